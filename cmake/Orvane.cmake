@@ -1,0 +1,24 @@
+# Helpers shared by the subsystem folders.
+
+# orvane_library(<name> DEPS <libs...>)
+# Builds every .cpp of the calling folder into the static library orvane_<name>.
+# The project root is the public include path, so headers are included as "core/String.h".
+function(orvane_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(orvane_${name} STATIC ${sources})
+  target_include_directories(orvane_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# orvane_test_program(<name> DEPS <libs...>)
+# One GoogleTest program per subsystem; every test case runs in its own process through CTest.
+function(orvane_test_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} orvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE ORVANE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ORVANE_RENDER=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+endfunction()

@@ -1,0 +1,19 @@
+#pragma once
+// The engine's random generator: the C runtime's classic contract (0..32767 from a linear congruence),
+// shared by all game logic so that results do not depend on the platform's own rand().
+// Main thread only.
+#include <cstdint>
+
+namespace Random {
+
+constexpr int kMax = 32767;
+
+// Seeds the generator (the runtime's srand).
+void Seed(uint32_t seed);
+// Next number in 0..32767 (the runtime's rand).
+int Next();
+// Current state, and restoring it (tests and saved state).
+uint32_t State();
+void SetState(uint32_t state);
+
+}  // namespace Random

@@ -24,7 +24,9 @@ Matrix3 Matrix3::RotationZ(float angle) {
     return r;
 }
 
-Matrix3& Matrix3::RotateZ(Matrix3& out, float angle) { return Multiply(out, RotationZ(angle)); }
+Matrix3& Matrix3::RotateZ(Matrix3& out, float angle) {
+    return Multiply(out, RotationZ(angle));
+}
 
 Matrix4 Matrix4::FromMatrix3(const Matrix3& mat) {
     Matrix4 r;
@@ -59,7 +61,9 @@ Matrix4 Matrix4::Multiply(const Matrix4& a, const Matrix4& b) {
     return r;
 }
 
-Matrix4& Matrix4::MulInPlace(Matrix4& dst, const Matrix4& src) { return dst = Multiply(dst, src); }
+Matrix4& Matrix4::MulInPlace(Matrix4& dst, const Matrix4& src) {
+    return dst = Multiply(dst, src);
+}
 
 Matrix4 Matrix4::InverseRigid(const Matrix4& mat) {
     Matrix4 r;

@@ -12,7 +12,9 @@ Quaternion Quaternion::Mul(const Quaternion& q, const Quaternion& r) {
             q.w * r.w - (q.x * r.x + q.y * r.y + q.z * r.z)};
 }
 
-Quaternion& Quaternion::MulInPlace(Quaternion& q, const Quaternion& r) { return q = Mul(q, r); }
+Quaternion& Quaternion::MulInPlace(Quaternion& q, const Quaternion& r) {
+    return q = Mul(q, r);
+}
 
 Quaternion Quaternion::Inverse(const Quaternion& q) {
     const float length = std::sqrt(Dot(q, q));
@@ -23,14 +25,16 @@ Quaternion Quaternion::Inverse(const Quaternion& q) {
 
 Vec3& Quaternion::RotateVector(const Quaternion& q, Vec3& v) {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const Vec3 r{(1.0f - 2.0f * (y * y + z * z)) * v.x + 2.0f * (x * y - z * w) * v.y + 2.0f * (x * z + y * w) * v.z,
-                 2.0f * (x * y + z * w) * v.x + (1.0f - 2.0f * (x * x + z * z)) * v.y + 2.0f * (y * z - x * w) * v.z,
-                 2.0f * (x * z - y * w) * v.x + 2.0f * (y * z + x * w) * v.y + (1.0f - 2.0f * (x * x + y * y)) * v.z};
+    const Vec3 r{
+        (1.0f - 2.0f * (y * y + z * z)) * v.x + 2.0f * (x * y - z * w) * v.y + 2.0f * (x * z + y * w) * v.z,
+        2.0f * (x * y + z * w) * v.x + (1.0f - 2.0f * (x * x + z * z)) * v.y + 2.0f * (y * z - x * w) * v.z,
+        2.0f * (x * z - y * w) * v.x + 2.0f * (y * z + x * w) * v.y + (1.0f - 2.0f * (x * x + y * y)) * v.z};
     return v = r;
 }
 
 Vec3 Quaternion::GetDirection(const Quaternion& q) {
-    return {2.0f * (q.x * q.z + q.y * q.w), 2.0f * (q.y * q.z - q.x * q.w), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
+    return {2.0f * (q.x * q.z + q.y * q.w), 2.0f * (q.y * q.z - q.x * q.w),
+            1.0f - 2.0f * (q.x * q.x + q.y * q.y)};
 }
 
 Quaternion Quaternion::FromAxisAngle(const Vec3& axis, float angle) {

@@ -4,7 +4,9 @@
 
 #include "core/Transform.h"
 
-void SphereSet::SetCount(int count) { spheres_.resize(count > 0 ? static_cast<size_t>(count) : 0); }
+void SphereSet::SetCount(int count) {
+    spheres_.resize(count > 0 ? static_cast<size_t>(count) : 0);
+}
 
 int SphereSet::FindOverlap(const SphereSet& a, const SphereSet& b, int& i, int& j) {
     if (!Sphere::Intersects(a.bound, b.bound)) return 0;

@@ -2,7 +2,9 @@
 
 namespace {
 
-Vec3 MultiplyComponents(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 MultiplyComponents(const Vec3& a, const Vec3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 }  // namespace
 
@@ -77,10 +79,14 @@ Vec3 Transform::ComposePosition(const Transform& parent, const Transform& child,
             Vec3 p = child.position;
             return Apply(p, parent);
         }
-        case InheritPosition: return parent.position + child.position;
-        case InheritNegatedPosition: return -parent.position;
-        case InheritScaledPosition: return parent.position * factor + child.position;
-        default: return Vec3::Zero;
+        case InheritPosition:
+            return parent.position + child.position;
+        case InheritNegatedPosition:
+            return -parent.position;
+        case InheritScaledPosition:
+            return parent.position * factor + child.position;
+        default:
+            return Vec3::Zero;
     }
 }
 
@@ -88,11 +94,15 @@ Quaternion Transform::ComposeRotation(const Transform& parent, const Transform& 
     switch (kind) {
         case InheritFull:
         case InheritRotation:
-        case InheritFullOwnScale: return Quaternion::Mul(child.rotation, parent.rotation);
+        case InheritFullOwnScale:
+            return Quaternion::Mul(child.rotation, parent.rotation);
         case InheritPosition:
-        case InheritScaledPosition: return child.rotation;
-        case InheritInverseRotation: return Quaternion::Inverse(parent.rotation);
-        default: return Quaternion::Identity;
+        case InheritScaledPosition:
+            return child.rotation;
+        case InheritInverseRotation:
+            return Quaternion::Inverse(parent.rotation);
+        default:
+            return Quaternion::Identity;
     }
 }
 

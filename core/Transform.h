@@ -15,14 +15,14 @@ struct Transform {
 
     // How a child's world transform follows its parent (the scene node's inherit mode).
     enum InheritKind : int32_t {
-        InheritNone = 0,            // origin, identity rotation
-        InheritFull = 1,            // parent applied to position, rotations composed
-        InheritPosition = 2,        // parent position added, own rotation
-        InheritRotation = 3,        // at the origin, rotations composed
-        InheritNegatedPosition = 4, // at the negated parent position, identity rotation
-        InheritInverseRotation = 5, // at the origin, inverse of the parent rotation
-        InheritScaledPosition = 6,  // parent position times the factor added, own rotation
-        InheritFullOwnScale = 7,    // as InheritFull, but the parent scale is not inherited
+        InheritNone = 0,             // origin, identity rotation
+        InheritFull = 1,             // parent applied to position, rotations composed
+        InheritPosition = 2,         // parent position added, own rotation
+        InheritRotation = 3,         // at the origin, rotations composed
+        InheritNegatedPosition = 4,  // at the negated parent position, identity rotation
+        InheritInverseRotation = 5,  // at the origin, inverse of the parent rotation
+        InheritScaledPosition = 6,   // parent position times the factor added, own rotation
+        InheritFullOwnScale = 7,     // as InheritFull, but the parent scale is not inherited
     };
 
     // Scale (1, 1, 1), no scale.

@@ -5,15 +5,21 @@
 #include "core/MathUtil.h"
 #include "core/Matrix4.h"
 
-Vec3 Vec3::Divide(const Vec3& v, float s) { return Scale(v, 1.0f / s); }
+Vec3 Vec3::Divide(const Vec3& v, float s) {
+    return Scale(v, 1.0f / s);
+}
 
-Vec3& Vec3::DivideInPlace(Vec3& v, float s) { return v = Scale(v, 1.0f / s); }
+Vec3& Vec3::DivideInPlace(Vec3& v, float s) {
+    return v = Scale(v, 1.0f / s);
+}
 
 Vec3 Vec3::Cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-float Vec3::Length(const Vec3& v) { return std::sqrt(LengthSquared(v)); }
+float Vec3::Length(const Vec3& v) {
+    return std::sqrt(LengthSquared(v));
+}
 
 Vec3& Vec3::Normalize(Vec3& v) {
     const float length = Length(v);
@@ -30,7 +36,9 @@ int Vec3::NearlyEqual(const Vec3& a, const Vec3& b, float tolerance) {
     return Fabs(a.x - b.x) <= tolerance && Fabs(a.y - b.y) <= tolerance && Fabs(a.z - b.z) <= tolerance;
 }
 
-float Vec3::AngleBetween(const Vec3& a, const Vec3& b) { return SafeAcos(Dot(Normalized(a), Normalized(b))); }
+float Vec3::AngleBetween(const Vec3& a, const Vec3& b) {
+    return SafeAcos(Dot(Normalized(a), Normalized(b)));
+}
 
 Vec3 Vec3::UpVectorFor(const Vec3& direction) {
     const Vec3 n = Normalized(direction);

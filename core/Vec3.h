@@ -1,8 +1,6 @@
 #pragma once
 // Row vectors of the engine maths: left-handed (+X right, +Y up, +Z forward), 32-bit floats,
 // multiplied on the left of row-major matrices (v' = v x M).
-#include <cstdint>
-
 struct Matrix4;
 
 struct Vec3 {
@@ -47,17 +45,33 @@ inline constexpr Vec3 Vec3::AxisX{1.0f, 0.0f, 0.0f};
 inline constexpr Vec3 Vec3::AxisY{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 Vec3::AxisZ{0.0f, 0.0f, 1.0f};
 
-inline Vec3 operator+(const Vec3& a, const Vec3& b) { return Vec3::Add(a, b); }
-inline Vec3 operator-(const Vec3& a, const Vec3& b) { return Vec3::Subtract(a, b); }
-inline Vec3 operator-(const Vec3& v) { return {-v.x, -v.y, -v.z}; }
-inline Vec3 operator*(const Vec3& v, float s) { return Vec3::Scale(v, s); }
-inline Vec3& operator+=(Vec3& a, const Vec3& b) { return a = a + b; }
-inline Vec3& operator-=(Vec3& a, const Vec3& b) { return a = a - b; }
-inline Vec3& operator*=(Vec3& v, float s) { return v = v * s; }
+inline Vec3 operator+(const Vec3& a, const Vec3& b) {
+    return Vec3::Add(a, b);
+}
+inline Vec3 operator-(const Vec3& a, const Vec3& b) {
+    return Vec3::Subtract(a, b);
+}
+inline Vec3 operator-(const Vec3& v) {
+    return {-v.x, -v.y, -v.z};
+}
+inline Vec3 operator*(const Vec3& v, float s) {
+    return Vec3::Scale(v, s);
+}
+inline Vec3& operator+=(Vec3& a, const Vec3& b) {
+    return a = a + b;
+}
+inline Vec3& operator-=(Vec3& a, const Vec3& b) {
+    return a = a - b;
+}
+inline Vec3& operator*=(Vec3& v, float s) {
+    return v = v * s;
+}
 
 // Index (0 x, 1 y, 2 z) of the component with the largest magnitude; the first one wins a tie.
 int Vec3MaxAbsAxis(const Vec3& v);
-inline float Vec3Component(const Vec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+inline float Vec3Component(const Vec3& v, int axis) {
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
 
 // A 4-component row vector; default-constructed all zero (the element constructor of 4-float arrays).
 struct Vec4 {

@@ -30,7 +30,9 @@ inline ::testing::AssertionResult SameRotation(const Quaternion& actual, const Q
     return ::testing::AssertionFailure() << actual << " is not the rotation " << expected;
 }
 
-inline Vec3 Rotated(const Quaternion& q, Vec3 v) { return Quaternion::RotateVector(q, v); }
+inline Vec3 Rotated(const Quaternion& q, Vec3 v) {
+    return Quaternion::RotateVector(q, v);
+}
 
 constexpr float kHalfPi = 1.57079633f;
 constexpr float kPi = 3.14159265f;

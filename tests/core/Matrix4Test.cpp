@@ -1,7 +1,6 @@
-#include "core/Matrix4.h"
-
 #include "MathExpect.h"
 #include "core/Matrix3.h"
+#include "core/Matrix4.h"
 #include "core/Transform.h"
 
 namespace {
@@ -18,7 +17,8 @@ Vec3 Point(const Vec3& p, const Matrix4& m) {
 }  // namespace
 
 TEST(Matrix4, InverseRigidTimesTheMatrixIsTheIdentity) {
-    const Transform t = Transform::Make({4, -2, 7}, Quaternion::FromAxisAngle(Vec3::Normalized({1, 1, 0}), 0.8f));
+    const Transform t =
+        Transform::Make({4, -2, 7}, Quaternion::FromAxisAngle(Vec3::Normalized({1, 1, 0}), 0.8f));
     const Matrix4 m = Transform::ToMatrix(t);
     ExpectMatrixNear(Matrix4::Multiply(Matrix4::InverseRigid(m), m), Matrix4{});
     ExpectMatrixNear(Matrix4::Multiply(m, Matrix4::InverseRigid(m)), Matrix4{});

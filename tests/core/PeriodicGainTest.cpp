@@ -1,6 +1,6 @@
-#include "core/PeriodicGain.h"
-
 #include <gtest/gtest.h>
+
+#include "core/PeriodicGain.h"
 
 TEST(PeriodicGain, AddsTheStepOncePerPeriod) {
     float value = 10.0f;
@@ -18,12 +18,11 @@ TEST(PeriodicGain, ClampsBetweenZeroAndTheLimit) {
         float start, limit, step, dt, expected;
     };
     const Case cases[] = {
-        {98.0f, 100.0f, 5.0f, 1.0f, 100.0f},    // step past the limit
-        {150.0f, 100.0f, 5.0f, 0.1f, 100.0f},   // clamped even without a step
-        {3.0f, 100.0f, -5.0f, 1.0f, 0.0f},      // draining stops at 0
-        {-10.0f, -50.0f, -20.0f, 1.0f, -30.0f}, // a negative limit: range [-50, 0]
-        {-40.0f, -50.0f, -20.0f, 1.0f, -50.0f},
-        {5.0f, -50.0f, 0.0f, 0.1f, 0.0f},
+        {98.0f, 100.0f, 5.0f, 1.0f, 100.0f},     // step past the limit
+        {150.0f, 100.0f, 5.0f, 0.1f, 100.0f},    // clamped even without a step
+        {3.0f, 100.0f, -5.0f, 1.0f, 0.0f},       // draining stops at 0
+        {-10.0f, -50.0f, -20.0f, 1.0f, -30.0f},  // a negative limit: range [-50, 0]
+        {-40.0f, -50.0f, -20.0f, 1.0f, -50.0f}, {5.0f, -50.0f, 0.0f, 0.1f, 0.0f},
     };
     for (const Case& c : cases) {
         float value = c.start;

@@ -1,7 +1,6 @@
-#include "core/Quaternion.h"
-
 #include "MathExpect.h"
 #include "core/Matrix4.h"
+#include "core/Quaternion.h"
 
 namespace {
 
@@ -70,7 +69,8 @@ TEST(Quaternion, FromDirection) {
 
     const Vec3 directions[] = {{1, 2, 3}, {-4, -1, 0.5f}, {0.2f, -0.9f, -0.1f}};
     for (const Vec3& d : directions)
-        EXPECT_TRUE(VecNear(Quaternion::GetDirection(Quaternion::FromDirection(d)), Vec3::Normalized(d))) << d;
+        EXPECT_TRUE(VecNear(Quaternion::GetDirection(Quaternion::FromDirection(d)), Vec3::Normalized(d)))
+            << d;
 }
 
 TEST(Quaternion, FromBasisMatchesTheForwardUpMatrixOnEveryBranch) {
@@ -78,11 +78,11 @@ TEST(Quaternion, FromBasisMatchesTheForwardUpMatrixOnEveryBranch) {
         Vec3 forward, up;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {0, 1, 0}},       // positive trace
-        {{0, 0, -1}, {0, 1, 0}},      // largest diagonal element 1
-        {{0, 0, -1}, {0, -1, 0}},     // element 0
-        {{0, 0, 1}, {0, -1, 0}},      // element 2
-        {{3, 1, -2}, {0.2f, 1, 0}},   // general
+        {{0, 0, 1}, {0, 1, 0}},      // positive trace
+        {{0, 0, -1}, {0, 1, 0}},     // largest diagonal element 1
+        {{0, 0, -1}, {0, -1, 0}},    // element 0
+        {{0, 0, 1}, {0, -1, 0}},     // element 2
+        {{3, 1, -2}, {0.2f, 1, 0}},  // general
         {{-1, 0.1f, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -115,7 +115,8 @@ TEST(Quaternion, Slerp) {
         EXPECT_NEAR(r.w, c.expected.w, 1e-5f) << c.t;
     }
     // The shorter arc: from a towards -b goes the same way as towards b.
-    EXPECT_TRUE(SameRotation(Quaternion::Slerp(a, {-b.x, -b.y, -b.z, -b.w}, 0.5f), Quaternion::Slerp(a, b, 0.5f)));
+    EXPECT_TRUE(
+        SameRotation(Quaternion::Slerp(a, {-b.x, -b.y, -b.z, -b.w}, 0.5f), Quaternion::Slerp(a, b, 0.5f)));
 }
 
 TEST(Quaternion, SlerpOfNearlyEqualRotationsUsesLinearWeights) {

@@ -1,8 +1,7 @@
-#include "core/SphereSet.h"
-
 #include <initializer_list>
 
 #include "MathExpect.h"
+#include "core/SphereSet.h"
 #include "core/Transform.h"
 
 namespace {
@@ -44,9 +43,9 @@ TEST(SphereSet, FindOverlapChecksBoundsThenPairsInOrder) {
 TEST(SphereSet, IntersectRayTakesTheNearestSubSphere) {
     const SphereSet s = MakeSet({10, {0, 0, 10}}, {{1, {0, 0, 15}}, {1, {0, 0, 8}}, {1, {5, 0, 10}}});
     EXPECT_NEAR(SphereSet::IntersectRay({0, 0, 0}, {0, 0, 1}, s), 7.0f, 1e-5f);
-    EXPECT_EQ(SphereSet::IntersectRay({0, 3, 0}, {0, 0, 1}, s), -1.0f);        // inside the bound only
-    EXPECT_EQ(SphereSet::IntersectRay({0, 0, -30}, {0, 1, 0}, s), -1.0f);      // misses the bound
-    const SphereSet hidden = MakeSet({1, {0, 5, 50}}, {{1, {0, 0, 8}}});       // the bound decides
+    EXPECT_EQ(SphereSet::IntersectRay({0, 3, 0}, {0, 0, 1}, s), -1.0f);    // inside the bound only
+    EXPECT_EQ(SphereSet::IntersectRay({0, 0, -30}, {0, 1, 0}, s), -1.0f);  // misses the bound
+    const SphereSet hidden = MakeSet({1, {0, 5, 50}}, {{1, {0, 0, 8}}});   // the bound decides
     EXPECT_EQ(SphereSet::IntersectRay({0, 0, 0}, {0, 0, 1}, hidden), -1.0f);
 }
 

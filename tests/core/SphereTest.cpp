@@ -1,6 +1,5 @@
-#include "core/Sphere.h"
-
 #include "MathExpect.h"
+#include "core/Sphere.h"
 #include "core/Transform.h"
 
 TEST(Sphere, IntersectsWhenTouching) {
@@ -9,10 +8,8 @@ TEST(Sphere, IntersectsWhenTouching) {
         int expected;
     };
     const Case cases[] = {
-        {{1, {0, 0, 0}}, {1, {2, 0, 0}}, 1},
-        {{1, {0, 0, 0}}, {1, {2.001f, 0, 0}}, 0},
-        {{1, {0, 0, 0}}, {0.5f, {0, 0, 0}}, 1},
-        {{3, {1, 1, 1}}, {1, {1, 1, -3}}, 1},
+        {{1, {0, 0, 0}}, {1, {2, 0, 0}}, 1},    {{1, {0, 0, 0}}, {1, {2.001f, 0, 0}}, 0},
+        {{1, {0, 0, 0}}, {0.5f, {0, 0, 0}}, 1}, {{3, {1, 1, 1}}, {1, {1, 1, -3}}, 1},
         {{3, {1, 1, 1}}, {1, {1, 5, -3}}, 0},
     };
     for (const Case& c : cases) {
@@ -28,16 +25,16 @@ TEST(Sphere, RayIntersectSphere) {
         float expected;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, 4.0f},
-        {{0.6f, 0, 0}, {0, 0, 1}, 4.2f},
-        {{0, 0, 0}, {0, 1, 0}, -1.0f},    // passes beside it
-        {{0, 0, 0}, {0, 0, -1}, -1.0f},   // centre behind the origin
+        {{0, 0, 0}, {0, 0, 1}, 4.0f},      {{0.6f, 0, 0}, {0, 0, 1}, 4.2f},
+        {{0, 0, 0}, {0, 1, 0}, -1.0f},      // passes beside it
+        {{0, 0, 0}, {0, 0, -1}, -1.0f},     // centre behind the origin
         {{0, 0, 4.5f}, {0, 0, -1}, -1.0f},  // inside, centre behind
-        {{0, 0, 4.5f}, {0, 0, 1}, 0.0f},  // starts inside, centre ahead
+        {{0, 0, 4.5f}, {0, 0, 1}, 0.0f},    // starts inside, centre ahead
         {{0, 2, 0}, {0, 0, 1}, -1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(RayIntersectSphere(c.origin, s, c.direction), c.expected, 1e-5f) << c.origin << c.direction;
+        EXPECT_NEAR(RayIntersectSphere(c.origin, s, c.direction), c.expected, 1e-5f)
+            << c.origin << c.direction;
 }
 
 TEST(Sphere, TransformUsesTheSignedLargestScale) {

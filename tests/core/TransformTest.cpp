@@ -1,6 +1,5 @@
-#include "core/Transform.h"
-
 #include "MathExpect.h"
+#include "core/Transform.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ TEST(Transform, ComposeFollowsTheInheritKind) {
         int kind;
         Vec3 position, forward, up, scale;
     };
-    const Vec3 kBothForward{0, -1, 0}, kBothUp{1, 0, 0};     // child's turn, then the parent's
-    const Vec3 kChildForward{0, -1, 0}, kChildUp{0, 0, 1};   // child's turn only
+    const Vec3 kBothForward{0, -1, 0}, kBothUp{1, 0, 0};    // child's turn, then the parent's
+    const Vec3 kChildForward{0, -1, 0}, kChildUp{0, 0, 1};  // child's turn only
     const Case cases[] = {
         {0, {0, 0, 0}, Vec3::AxisZ, Vec3::AxisY, {2, 2, 1}},
         {1, {1, 2, 1}, kBothForward, kBothUp, {2, 2, 1}},
@@ -82,8 +81,8 @@ TEST(Transform, InterpolateAppliesTheUnitScaleRule) {
 }
 
 TEST(Transform, ApplyInverseApplyAndMatrixAgree) {
-    const Transform t = Scaled({3, -1, 2}, Quaternion::FromAxisAngle(Vec3::Normalized({1, -2, 0.5f}), 2.2f),
-                               {2, 0.5f, -3});
+    const Transform t =
+        Scaled({3, -1, 2}, Quaternion::FromAxisAngle(Vec3::Normalized({1, -2, 0.5f}), 2.2f), {2, 0.5f, -3});
     const Vec3 points[] = {{0, 0, 0}, {1, 2, 3}, {-4, 0.5f, 7}};
     for (const Vec3& p : points) {
         Vec3 world = p;

@@ -1,19 +1,19 @@
-#include "core/Vec3.h"
-
 #include <cmath>
 
 #include "MathExpect.h"
 #include "core/Matrix4.h"
+#include "core/Vec3.h"
 
 TEST(Vec3, UpVectorForLevelAndVerticalDirections) {
     struct Case {
         Vec3 direction, expected;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {0, 1, 0}},    {{3, 0, -4}, {0, 1, 0}},  {{0, -1, 0}, {0, 0, 1}},
-        {{0, 5, 0}, {0, 0, 1}},    {{0, 0, 0}, {0, 1, 0}},   // no direction: world up
+        {{0, 0, 1}, {0, 1, 0}}, {{3, 0, -4}, {0, 1, 0}}, {{0, -1, 0}, {0, 0, 1}},
+        {{0, 5, 0}, {0, 0, 1}}, {{0, 0, 0}, {0, 1, 0}},  // no direction: world up
     };
-    for (const Case& c : cases) EXPECT_TRUE(VecNear(Vec3::UpVectorFor(c.direction), c.expected)) << c.direction;
+    for (const Case& c : cases)
+        EXPECT_TRUE(VecNear(Vec3::UpVectorFor(c.direction), c.expected)) << c.direction;
 }
 
 TEST(Vec3, UpVectorForSlopedDirectionsPointsUpAndIsPerpendicular) {

@@ -1,0 +1,3 @@
+#pragma once
+// A normally distributed number (mean 0, standard deviation 1) from the engine generator, for effects.
+float RandomGaussian();

@@ -1,0 +1,16 @@
+#include "core/Stream.h"
+
+int WriteInt32(OutputStream& stream, int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                              static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+    return stream.Write(bytes, 4);
+}
+
+int ReadInt32(InputStream& stream, int32_t& value) {
+    uint8_t bytes[4];
+    if (!stream.Read(bytes, 4)) return 0;
+    value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                                 static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    return 1;
+}

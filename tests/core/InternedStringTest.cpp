@@ -1,0 +1,134 @@
+#include "core/InternedString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/HashStringCache.h"
+#include "core/TypedName.h"
+#include "support/LogCapture.h"
+
+TEST(HashStringCache, HashAndBucketOfKnownTexts) {
+    const struct {
+        const char* text;
+        uint32_t hash;
+        int bucket;
+    } cases[] = {{"abc", 0xCF418044u, 96}, {"a", 0x3AB551CEu, 87}, {"", 0u, 0}};
+    for (const auto& c : cases) {
+        const uint32_t h = HashStringCache::Hash(c.text, static_cast<int>(std::strlen(c.text)));
+        EXPECT_EQ(h, c.hash) << c.text;
+        EXPECT_EQ(HashStringCache::BucketOf(h), c.bucket) << c.text;
+    }
+    InternedString abc("abc");
+    EXPECT_EQ(abc.Entry()->bucket, 96);
+}
+
+TEST(InternedString, SameTextSharesOneCountedEntry) {
+    HashStringCache* cache = HashStringCache::Instance();
+    const int before = cache->EntryCount();
+    {
+        InternedString a("shared name");
+        InternedString b = InternedString::FromString(String("shared name"));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(a.Entry()->references, 2);
+        EXPECT_EQ(cache->EntryCount(), before + 1);
+        EXPECT_STREQ(a.Text(), "shared name");
+
+        InternedString other("Shared Name");  // case matters
+        EXPECT_NE(a, other);
+        EXPECT_EQ(cache->EntryCount(), before + 2);
+
+        a = b;  // same entry: no count changes
+        EXPECT_EQ(a.Entry()->references, 2);
+        a = a;
+        EXPECT_EQ(a.Entry()->references, 2);
+
+        a.Release();
+        EXPECT_TRUE(a.IsNull());
+        EXPECT_EQ(b.Entry()->references, 1);
+    }
+    EXPECT_EQ(cache->EntryCount(), before);
+    EXPECT_EQ(cache->Find(String("shared name")), nullptr);
+}
+
+TEST(InternedString, EmptyTextIsTheNullHandle) {
+    const int before = HashStringCache::Instance()->EntryCount();
+    InternedString a(""), b(static_cast<const char*>(nullptr)), c = InternedString::FromString(String());
+    EXPECT_TRUE(a.IsNull());
+    EXPECT_TRUE(b.IsNull());
+    EXPECT_TRUE(c.IsNull());
+    EXPECT_EQ(a, InternedString::Null());
+    EXPECT_STREQ(a.Text(), "");
+    EXPECT_EQ(a.ToString().Length(), 0);
+    EXPECT_EQ(HashStringCache::Instance()->EntryCount(), before);
+}
+
+TEST(InternedString, AssignmentMovesReferences) {
+    InternedString a("first"), b("second");
+    const HashStringEntry* first = a.Entry();
+    InternedString keep(a);
+    EXPECT_EQ(first->references, 2);
+    a = b;
+    EXPECT_EQ(first->references, 1);
+    EXPECT_EQ(b.Entry()->references, 2);
+}
+
+TEST(HashStringCache, DumpShowsSixtyCharactersOfEachText) {
+    HashStringCache::ResetForTests();
+    InternedString sixty(std::string(60, 'a').c_str());
+    InternedString sixtyOne(std::string(61, 'b').c_str());
+    InternedString twice("x"), again("x");
+    testsupport::LogCapture log;
+    HashStringCache::Instance()->Dump();
+    const auto& lines = log.Lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "---------------------------\n");
+    EXPECT_EQ(lines[1], "String cache status:\n");
+    EXPECT_EQ(lines[2], "Strings: node count=3\n");
+    EXPECT_EQ(lines[3], "---Contents--- output format: <ref_count>|(<len>)<str_data>\n");
+    EXPECT_EQ(lines.back(), "---------------------------\n");
+    const std::string all = log.Text();
+    EXPECT_NE(all.find("   1|(60)'" + std::string(60, 'a') + "'\n"), std::string::npos);
+    EXPECT_NE(all.find("   1|(61)'" + std::string(60, 'b') + "'...\n"), std::string::npos);
+    const int xBucket = twice.Entry()->bucket;
+    EXPECT_NE(all.find("---bucket " + std::to_string(xBucket) + "\n   2|(1)'x'\n\n"), std::string::npos);
+}
+
+TEST(HashStringCache, DeletesItselfWhenTheLastNameGoesAfterShutdown) {
+    HashStringCache::ResetForTests();
+    auto* name = new InternedString("last one");
+    HashStringCache::ReleaseWhenEmpty();
+    EXPECT_TRUE(HashStringCache::HasInstance());
+    delete name;
+    EXPECT_FALSE(HashStringCache::HasInstance());
+
+    InternedString fresh("again");  // a new, empty cache
+    EXPECT_EQ(HashStringCache::Instance()->EntryCount(), 1);
+
+    fresh.Release();
+    EXPECT_TRUE(HashStringCache::HasInstance());  // the new cache was not told to go
+    HashStringCache::ReleaseWhenEmpty();
+    EXPECT_FALSE(HashStringCache::HasInstance());  // already empty: gone at once
+}
+
+TEST(TypedName, TypeAndNameOfReferencePoints) {
+    const struct {
+        const char *text, *type, *name;
+    } cases[] = {
+        {"Module:gun1", "MODULE", "gun1"},
+        {"gun1", "UNKNOWN", ""},
+        {"Module:", "MODULE", ""},
+        {"fire:a:b", "FIRE", "a:b"},
+        {"\xe0\xe1:x", "\xc0\xc1", "x"},
+    };
+    for (const auto& c : cases) {
+        InternedString type;
+        String name("?");
+        TypedName::ParseType(c.text, type);
+        TypedName::ParseName(c.text, name);
+        EXPECT_STREQ(type.Text(), c.type) << c.text;
+        EXPECT_EQ(type, InternedString(c.type)) << c.text;
+        EXPECT_STREQ(name.Text(), c.name) << c.text;
+    }
+}

@@ -95,7 +95,9 @@ int EngineList::Prepend(void* value) {
     return 1;
 }
 
-void* EngineList::Last() const { return m_tail ? m_tail->value : nullptr; }
+void* EngineList::Last() const {
+    return m_tail ? m_tail->value : nullptr;
+}
 
 void EngineList::CopyFrom(const EngineList& other) {
     if (&other == this) return;
@@ -142,7 +144,9 @@ int EngineList::Remove(void* value) {
     return value != nullptr;
 }
 
-int EngineList::Contains(void* value) { return Find(value) != nullptr; }
+int EngineList::Contains(void* value) {
+    return Find(value) != nullptr;
+}
 
 int EngineList::AddUnique(void* value) {
     if (Find(value)) return 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The engine's list: a doubly linked list of untyped value pointers addressed by index. A cached cursor
 // remembers the node last reached by index, so a loop that gets items 0, 1, 2, ... in turn costs one step per
-// item, and the first and last items are reached directly. Every insertion, removal or swap resets the cursor.
-// The list owns its nodes, never its values, except through DeleteAll. Even reads move the cursor: main
-// thread only, and one reader at a time.
+// item, and the first and last items are reached directly. Every insertion, removal or swap resets the
+// cursor. The list owns its nodes, never its values, except through DeleteAll. Even reads move the cursor:
+// main thread only, and one reader at a time.
 class InternedString;
 
 class EngineList {

@@ -111,11 +111,14 @@ int DigitValue(char c) {
 
 // Reads digits of the base into value (wrapping); returns the end of the digits.
 const char* ReadDigits(const char* p, int base, uint32_t& value) {
-    for (int d; (d = DigitValue(*p)) < base; ++p) value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+    for (int d; (d = DigitValue(*p)) < base; ++p)
+        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
     return p;
 }
 
-bool HasHexPrefix(const char* p) { return p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && CP1251::IsHexDigit(p[2]); }
+bool HasHexPrefix(const char* p) {
+    return p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && CP1251::IsHexDigit(p[2]);
+}
 
 const char* SkipSpaceAndSign(const char* p, bool& negative) {
     while (CP1251::IsSpace(*p)) ++p;

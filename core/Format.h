@@ -22,7 +22,8 @@ int FormatBoundedV(char* buffer, int size, const char* format, va_list args)
 // Checks an outside text against the kinds of the arguments that will be passed with it, one letter per
 // argument: 'i' an int (or smaller integer), 'f' a double, 's' a zero-terminated text. The text may use fewer
 // conversions than there are arguments, never more, each in argument order and of the matching kind
-// ('i': d i u x X o c with no length or h/hh; 'f': f F e E g G a A with no length or l; 's': s with no length).
+// ('i': d i u x X o c with no length or h/hh; 'f': f F e E g G a A with no length or l; 's': s with no
+// length).
 // "%%" is allowed; '*', positional arguments, "%n" and widths or precisions over 4 digits are refused.
 bool FormatIsSafe(const char* text, const char* argumentKinds);
 

@@ -41,7 +41,9 @@ HashStringCache* HashStringCache::Instance() {
     return g_instance;
 }
 
-bool HashStringCache::HasInstance() { return g_instance != nullptr; }
+bool HashStringCache::HasInstance() {
+    return g_instance != nullptr;
+}
 
 void HashStringCache::ReleaseWhenEmpty() {
     if (!g_instance) return;
@@ -63,36 +65,39 @@ HashStringCache::HashStringCache() : m_buckets(new EngineListOf<HashStringEntry>
 
 HashStringCache::~HashStringCache() {
     if (m_entryCount > 0 && g_dumpOnDestroy) Dump();
-    for (int b = 0; b < m_usedBuckets; ++b) m_buckets[b].DeleteAll();
+    for (int b = 0; b < kBucketCount; ++b) m_buckets[b].DeleteAll();
     delete[] m_buckets;
     m_buckets = nullptr;
     m_entryCount = 0;
 }
 
-HashStringEntry* HashStringCache::FindInBucket(const char* text, int length, int bucket) {
-    EngineListOf<HashStringEntry>& list = m_buckets[bucket];
+HashStringEntry* HashStringCache::FindInBucket(const char* text, int length, uint32_t hash) {
+    EngineListOf<HashStringEntry>& list = m_buckets[BucketOf(hash)];
     for (int i = 0; i < list.Count(); ++i) {
         HashStringEntry* entry = list.GetAt(i);
-        if (entry->text.Length() == length && std::memcmp(entry->text.Text(), text, length) == 0) return entry;
+        // Equal texts have equal hashes: the stored hash spares most text compares.
+        if (entry->hash == hash && entry->text.Length() == length &&
+            std::memcmp(entry->text.Text(), text, static_cast<size_t>(length)) == 0) {
+            return entry;
+        }
     }
     return nullptr;
 }
 
 HashStringEntry* HashStringCache::Find(const String& text) {
     if (text.IsEmpty()) return nullptr;
-    return FindInBucket(text.Text(), text.Length(), BucketOf(Hash(text.Text(), text.Length())));
+    return FindInBucket(text.Text(), text.Length(), Hash(text.Text(), text.Length()));
 }
 
 HashStringEntry* HashStringCache::Add(const char* text, int length) {
     if (!text || length <= 0) return nullptr;
     const uint32_t hash = Hash(text, length);
-    const int bucket = BucketOf(hash);
-    if (HashStringEntry* entry = FindInBucket(text, length, bucket)) {
+    if (HashStringEntry* entry = FindInBucket(text, length, hash)) {
         ++entry->references;
         return entry;
     }
-    HashStringEntry* entry = new HashStringEntry{String(text, length), hash, bucket, 1};
-    m_buckets[bucket].Append(entry);
+    HashStringEntry* entry = new HashStringEntry{String(text, length), hash, BucketOf(hash), 1};
+    m_buckets[entry->bucket].Append(entry);
     ++m_entryCount;
     return entry;
 }
@@ -114,7 +119,7 @@ void HashStringCache::Dump() {
     LogWrite("Strings: node count=%d\n", m_entryCount);
     LogWrite("---Contents--- output format: <ref_count>|(<len>)<str_data>\n");
     constexpr int kShownCharacters = 60;
-    for (int b = 0; b < m_usedBuckets; ++b) {
+    for (int b = 0; b < kBucketCount; ++b) {
         EngineListOf<HashStringEntry>& list = m_buckets[b];
         if (list.IsEmpty()) continue;
         LogWrite("---bucket %d\n", b);

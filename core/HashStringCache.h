@@ -16,7 +16,7 @@ struct HashStringEntry {
 class HashStringCache {
 public:
     static constexpr int kBucketCount = 251;
-    static constexpr int kAllocatedBuckets = 256;
+    static constexpr int kAllocatedBuckets = 256;  // of which kBucketCount are used
 
     // The cache, created on first use.
     static HashStringCache* Instance();
@@ -46,11 +46,9 @@ public:
 private:
     HashStringCache();
     ~HashStringCache();
-    HashStringEntry* FindInBucket(const char* text, int length, int bucket);
+    HashStringEntry* FindInBucket(const char* text, int length, uint32_t hash);
 
     EngineListOf<HashStringEntry>* m_buckets;
-    int m_usedBuckets = kBucketCount;
-    int m_allocatedBuckets = kAllocatedBuckets;
     int m_entryCount = 0;
     bool m_deleteWhenEmpty = false;
 };

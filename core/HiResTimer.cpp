@@ -8,13 +8,17 @@ namespace {
 
 std::atomic<int64_t> g_startTicks{0};
 
-int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+int64_t Now() {
+    return std::chrono::steady_clock::now().time_since_epoch().count();
+}
 
 }  // namespace
 
 namespace HiResTimer {
 
-void Start() { g_startTicks.store(Now(), std::memory_order_relaxed); }
+void Start() {
+    g_startTicks.store(Now(), std::memory_order_relaxed);
+}
 
 float Elapsed() {
     using Period = std::chrono::steady_clock::period;

@@ -38,6 +38,12 @@ const InternedString& InternedString::Null() {
     return null;
 }
 
-const char* InternedString::Text() const { return m_entry ? m_entry->text.Text() : ""; }
-const String& InternedString::ToString() const { return m_entry ? m_entry->text : String::Empty(); }
-int InternedString::Length() const { return m_entry ? m_entry->text.Length() : 0; }
+const char* InternedString::Text() const {
+    return m_entry ? m_entry->text.Text() : "";
+}
+const String& InternedString::ToString() const {
+    return m_entry ? m_entry->text : String::Empty();
+}
+int InternedString::Length() const {
+    return m_entry ? m_entry->text.Length() : 0;
+}

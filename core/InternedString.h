@@ -7,8 +7,8 @@ struct HashStringEntry;
 
 class InternedString {
 public:
-    InternedString() = default;                  // the null handle
-    InternedString(const char* text);            // null or empty text gives the null handle
+    InternedString() = default;        // the null handle
+    InternedString(const char* text);  // null or empty text gives the null handle
     static InternedString FromString(const String& text);
     InternedString(const InternedString& other);
     InternedString& operator=(const InternedString& other);

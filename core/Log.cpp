@@ -31,7 +31,9 @@ void WriteStamped(const char* level, const char* format, va_list args) {
 
 }  // namespace
 
-void LogSetSink(LogSink sink) { g_sink = sink; }
+void LogSetSink(LogSink sink) {
+    g_sink = sink;
+}
 
 void LogError(const char* format, ...) {
     va_list args;

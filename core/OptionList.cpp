@@ -7,7 +7,9 @@ namespace {
 
 constexpr char kSeparators[] = " \"\t\r\n\f=:";
 
-bool IsSeparator(char c) { return c != 0 && std::strchr(kSeparators, c) != nullptr; }
+bool IsSeparator(char c) {
+    return c != 0 && std::strchr(kSeparators, c) != nullptr;
+}
 
 InternedString LowerName(const char* name) {
     String lower(name);
@@ -33,7 +35,9 @@ const OptionList::Option* OptionList::Find(const char* name) const {
     return m_options.GetAt(m_options.IndexOf(LowerName(name)));
 }
 
-int OptionList::Has(const char* name) const { return Find(name) != nullptr; }
+int OptionList::Has(const char* name) const {
+    return Find(name) != nullptr;
+}
 
 const String& OptionList::GetValue(const char* name) const {
     const Option* option = Find(name);

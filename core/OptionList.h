@@ -4,8 +4,8 @@
 // reference point texts use it.
 //
 // Grammar: words are separated by blanks, '=' and ':'; a value follows its name when '=' or ':' stands
-// between them; double quotes hold a word with blanks ("" is an empty value); ';' outside quotes ends the text.
-// A name followed by a word with blanks only between them keeps the empty value.
+// between them; double quotes hold a word with blanks ("" is an empty value); ';' outside quotes ends the
+// text. A name followed by a word with blanks only between them keeps the empty value.
 #include "core/EngineList.h"
 #include "core/InternedString.h"
 #include "core/String.h"

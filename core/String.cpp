@@ -14,15 +14,27 @@ namespace {
 constexpr int kFormatBufferSize = 8192;
 constexpr int kStreamLengthLimit = 0x7fff;
 
-int LengthOf(const char* text) { return text ? static_cast<int>(std::strlen(text)) : 0; }
+int LengthOf(const char* text) {
+    return text ? static_cast<int>(std::strlen(text)) : 0;
+}
 
 }  // namespace
 
-String::String() { SetText(nullptr, 0); }
-String::String(const char* text) { SetText(text, LengthOf(text)); }
-String::String(const char* text, int length) { SetText(text, text ? length : 0); }
-String::String(char c) { SetText(&c, c ? 1 : 0); }
-String::String(const String& other) { SetText(other.Text(), other.Length()); }
+String::String() {
+    SetText(nullptr, 0);
+}
+String::String(const char* text) {
+    SetText(text, LengthOf(text));
+}
+String::String(const char* text, int length) {
+    SetText(text, text ? length : 0);
+}
+String::String(char c) {
+    SetText(&c, c ? 1 : 0);
+}
+String::String(const String& other) {
+    SetText(other.Text(), other.Length());
+}
 String::~String() = default;
 
 void String::SetText(const char* text, int length) {
@@ -146,8 +158,12 @@ int String::FindText(const char* text) const {
     return found ? static_cast<int>(found - Text()) : -1;
 }
 
-int String::ToInt() const { return ScanInt(Text()); }
-float String::ToFloat() const { return ScanFloat(Text()); }
+int String::ToInt() const {
+    return ScanInt(Text());
+}
+float String::ToFloat() const {
+    return ScanFloat(Text());
+}
 
 int String::Format(const char* format, ...) {
     char buffer[kFormatBufferSize];
@@ -184,8 +200,12 @@ void String::SplitPath(const String& path, String* extension, String* folder, St
     }
 }
 
-int String::Equals(const String& other) const { return std::strcmp(Text(), other.Text()) == 0; }
-int String::EqualsText(const char* text) const { return std::strcmp(Text(), text ? text : "") == 0; }
+int String::Equals(const String& other) const {
+    return std::strcmp(Text(), other.Text()) == 0;
+}
+int String::EqualsText(const char* text) const {
+    return std::strcmp(Text(), text ? text : "") == 0;
+}
 
 int String::CompareOrder(const String& a, const String& b) {
     const int order = std::strcmp(a.Text(), b.Text());

@@ -11,14 +11,14 @@ class OutputStream;
 
 class String {
 public:
-    String();                                // the empty text
-    String(const char* text);                // a copy; null is the empty text
-    String(const char* text, int length);    // a copy of length bytes
-    explicit String(char c);                 // a text of that one character ('\0' gives the empty text)
+    String();                              // the empty text
+    String(const char* text);              // a copy; null is the empty text
+    String(const char* text, int length);  // a copy of length bytes
+    explicit String(char c);               // a text of that one character ('\0' gives the empty text)
     String(const String& other);
     ~String();
 
-    String& operator=(const char* text);     // null is the empty text
+    String& operator=(const char* text);  // null is the empty text
     String& operator=(const String& other) { return Assign(other); }
     String& Assign(const String& other);
     // Makes the text n characters long (terminator written at n) and returns them for the caller to fill.
@@ -36,19 +36,19 @@ public:
     // Appends this text to destination and returns destination.
     String& AppendTo(String& destination) const;
     static String Concat(const String& a, const String& b);
-    String Left(int n) const;                // whole text when n > length, empty when n <= 0
+    String Left(int n) const;  // whole text when n > length, empty when n <= 0
     String Right(int n) const;
     // count characters from start; a negative start counts from the end; cut at the end of the text.
     // Empty for count <= 0 or a start outside the text.
     String Mid(int start, int count) const;
-    void Trim(char ch);                      // in place: the runs of ch at both ends go
-    void TrimBlanks();                       // the same for spaces and tabs
-    String& MakeUpper();                     // code page 1251 case folding
+    void Trim(char ch);   // in place: the runs of ch at both ends go
+    void TrimBlanks();    // the same for spaces and tabs
+    String& MakeUpper();  // code page 1251 case folding
     String& MakeLower();
-    int Find(char ch) const;                 // index of the first ch, or -1
-    int FindText(const char* text) const;    // index of the first occurrence, or -1
-    int ToInt() const;                       // read as "%i"; 0 when no number starts the text
-    float ToFloat() const;                   // read as "%f"; 0 when no number starts the text
+    int Find(char ch) const;               // index of the first ch, or -1
+    int FindText(const char* text) const;  // index of the first occurrence, or -1
+    int ToInt() const;                     // read as "%i"; 0 when no number starts the text
+    float ToFloat() const;                 // read as "%f"; 0 when no number starts the text
 
     // printf-style, through an 8192-byte buffer: a result longer than 8191 characters is cut there and
     // the count is 8190. Returns the character count.
@@ -80,7 +80,9 @@ private:
     CharBuffer m_buffer;
 };
 
-inline bool operator<(const String& a, const String& b) { return String::Less(a, b) != 0; }
+inline bool operator<(const String& a, const String& b) {
+    return String::Less(a, b) != 0;
+}
 
 // A float as decimal text with precision decimals; a value that prints as a whole number loses its decimals
 // ("2.00" becomes "2").

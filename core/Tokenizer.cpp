@@ -21,7 +21,8 @@ int MatchAt(const InternedStringArray& array, const String& text, int position) 
     const int remaining = text.Length() - position;
     for (int i = 0; i < array.Count(); ++i) {
         const int length = array[i].Length();
-        if (length <= remaining && std::memcmp(text.Text() + position, array[i].Text(), length) == 0) return i;
+        if (length <= remaining && std::memcmp(text.Text() + position, array[i].Text(), length) == 0)
+            return i;
     }
     return -1;
 }

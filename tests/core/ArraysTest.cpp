@@ -1,14 +1,11 @@
-#include "core/Arrays.h"
-
 #include <gtest/gtest.h>
 
+#include "core/Arrays.h"
 #include "core/GrowableBuffer.h"
 #include "core/HashStringCache.h"
 
 TEST(EngineArray, CapacityIsTheMultipleOf16AboveTheCount) {
-    const struct {
-        int count, capacity;
-    } cases[] = {{0, 0}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {32, 48}};
+    const struct { int count, capacity; } cases[] = {{0, 0}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {32, 48}};
     for (const auto& c : cases) {
         DWordArray array;
         array.Resize(c.count);

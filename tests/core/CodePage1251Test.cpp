@@ -1,11 +1,11 @@
-#include "core/CodePage1251.h"
-
 #include <gtest/gtest.h>
+
+#include "core/CodePage1251.h"
 
 TEST(CodePage1251, CaseFoldingCoversCyrillicLetters) {
     const struct {
         unsigned char upper, lower;
-    } pairs[] = {{'A', 'a'}, {'Z', 'z'}, {0xC0, 0xE0}, {0xDF, 0xFF}, {0xA8, 0xB8}, {0x8A, 0x9A},
+    } pairs[] = {{'A', 'a'},   {'Z', 'z'},   {0xC0, 0xE0}, {0xDF, 0xFF}, {0xA8, 0xB8}, {0x8A, 0x9A},
                  {0x80, 0x90}, {0x81, 0x83}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xB2, 0xB3}, {0xBD, 0xBE}};
     for (const auto& p : pairs) {
         const char upper = static_cast<char>(p.upper), lower = static_cast<char>(p.lower);
@@ -32,7 +32,8 @@ TEST(CodePage1251, FoldingIsConsistentForEveryByte) {
         if (!CP1251::IsAlpha(c)) {
             EXPECT_EQ(CP1251::ToUpper(c), c) << b;
         }
-        EXPECT_FALSE(CP1251::IsAlpha(c) && (CP1251::IsDigit(c) || CP1251::IsSpace(c) || CP1251::IsPunct(c))) << b;
+        EXPECT_FALSE(CP1251::IsAlpha(c) && (CP1251::IsDigit(c) || CP1251::IsSpace(c) || CP1251::IsPunct(c)))
+            << b;
     }
 }
 
@@ -45,7 +46,8 @@ TEST(CodePage1251, CharacterClasses) {
     EXPECT_TRUE(CP1251::IsBlank('\xA0') && CP1251::IsBlank('\t') && !CP1251::IsBlank('\n'));
     EXPECT_TRUE(CP1251::IsPunct('\xAB') && CP1251::IsPunct('\x96') && CP1251::IsPunct('!'));
     EXPECT_TRUE(CP1251::IsControl('\x1f') && CP1251::IsControl('\x7f') && !CP1251::IsControl('\x80'));
-    EXPECT_TRUE(CP1251::IsPrint(' ') && CP1251::IsPrint('\xFF') && !CP1251::IsPrint('\t') && !CP1251::IsPrint('\x98'));
+    EXPECT_TRUE(CP1251::IsPrint(' ') && CP1251::IsPrint('\xFF') && !CP1251::IsPrint('\t') &&
+                !CP1251::IsPrint('\x98'));
 }
 
 TEST(CodePage1251, CaseInsensitiveComparison) {

@@ -1,16 +1,17 @@
-#include "core/EngineList.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "core/EngineList.h"
 #include "core/InternedString.h"
 #include "core/Random.h"
 
 namespace {
 
 int g_values[64];
-void* V(int i) { return &g_values[i]; }
+void* V(int i) {
+    return &g_values[i];
+}
 
 std::vector<void*> Contents(EngineList& list) {
     std::vector<void*> values;

@@ -1,11 +1,10 @@
-#include "core/Format.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "core/Format.h"
 #include "support/LogCapture.h"
 
 TEST(Format, BoundedResultsAtTheBufferEdge) {
@@ -73,9 +72,22 @@ TEST(Format, ScanIntReadsLikePercentI) {
         const char* text;
         int value, consumed;
     } cases[] = {
-        {"42", 42, 2},     {"  -17x", -17, 5}, {"+5", 5, 2},          {"0x1F", 31, 4},   {"0X1f", 31, 4},
-        {"-0x10", -16, 5}, {"010", 8, 3},      {"08", 0, 1},          {"0", 0, 1},       {"0xg", 0, 1},
-        {"abc", 0, 0},     {"", 0, 0},         {"-", 0, 0},           {"\xA0" "7", 7, 2},
+        {"42", 42, 2},
+        {"  -17x", -17, 5},
+        {"+5", 5, 2},
+        {"0x1F", 31, 4},
+        {"0X1f", 31, 4},
+        {"-0x10", -16, 5},
+        {"010", 8, 3},
+        {"08", 0, 1},
+        {"0", 0, 1},
+        {"0xg", 0, 1},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"-", 0, 0},
+        {"\xA0"
+         "7",
+         7, 2},
         {"4294967297", 1, 10},  // wraps instead of undefined behaviour
     };
     for (const auto& c : cases) {
@@ -97,8 +109,8 @@ TEST(Format, ScanHexAndScanFloat) {
         float value;
         int consumed;
     } cases[] = {
-        {"1.5", 1.5f, 3},    {" -2.5e2", -250.0f, 7}, {".5", 0.5f, 2}, {"5.", 5.0f, 2}, {"3e", 3.0f, 1},
-        {"0x10", 0.0f, 1},   {"abc", 0.0f, 0},        {".", 0.0f, 0},  {"inf", 0.0f, 0}, {"+7.25f", 7.25f, 5},
+        {"1.5", 1.5f, 3},  {" -2.5e2", -250.0f, 7}, {".5", 0.5f, 2}, {"5.", 5.0f, 2},  {"3e", 3.0f, 1},
+        {"0x10", 0.0f, 1}, {"abc", 0.0f, 0},        {".", 0.0f, 0},  {"inf", 0.0f, 0}, {"+7.25f", 7.25f, 5},
     };
     for (const auto& c : cases) {
         int consumed = -1;

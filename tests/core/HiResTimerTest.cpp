@@ -1,9 +1,9 @@
-#include "core/HiResTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+#include "core/HiResTimer.h"
 
 TEST(HiResTimer, CountsSecondsFromStart) {
     HiResTimer::Start();

@@ -1,11 +1,10 @@
-#include "core/InternedString.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "core/HashStringCache.h"
+#include "core/InternedString.h"
 #include "core/TypedName.h"
 #include "support/LogCapture.h"
 
@@ -116,11 +115,8 @@ TEST(TypedName, TypeAndNameOfReferencePoints) {
     const struct {
         const char *text, *type, *name;
     } cases[] = {
-        {"Module:gun1", "MODULE", "gun1"},
-        {"gun1", "UNKNOWN", ""},
-        {"Module:", "MODULE", ""},
-        {"fire:a:b", "FIRE", "a:b"},
-        {"\xe0\xe1:x", "\xc0\xc1", "x"},
+        {"Module:gun1", "MODULE", "gun1"}, {"gun1", "UNKNOWN", ""},         {"Module:", "MODULE", ""},
+        {"fire:a:b", "FIRE", "a:b"},       {"\xe0\xe1:x", "\xc0\xc1", "x"},
     };
     for (const auto& c : cases) {
         InternedString type;

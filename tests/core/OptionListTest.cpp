@@ -1,9 +1,9 @@
-#include "core/OptionList.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/OptionList.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "core/RandomGaussian.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/Random.h"
+#include "core/RandomGaussian.h"
 
 TEST(RandomGaussian, HasMeanZeroAndUnitDeviation) {
     Random::Seed(2024);

@@ -1,5 +1,3 @@
-#include "core/String.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "core/String.h"
 
 namespace {
 
@@ -16,7 +15,8 @@ public:
     explicit VectorInput(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
     int Read(void* buffer, int count) override {
         if (count > static_cast<int>(m_bytes.size()) - m_position) return 0;
-        std::copy(m_bytes.begin() + m_position, m_bytes.begin() + m_position + count, static_cast<uint8_t*>(buffer));
+        std::copy(m_bytes.begin() + m_position, m_bytes.begin() + m_position + count,
+                  static_cast<uint8_t*>(buffer));
         m_position += count;
         return 1;
     }
@@ -103,8 +103,10 @@ TEST(String, LeftRightMid) {
     const struct {
         int start, count;
         const char* result;
-    } mids[] = {{-2, 5, "ef"}, {1, 3, "bcd"}, {4, 10, "ef"}, {0, 0, ""}, {2, -1, ""}, {6, 1, ""}, {-9, 2, ""}};
-    for (const auto& m : mids) EXPECT_STREQ(abcdef.Mid(m.start, m.count).Text(), m.result) << m.start << "," << m.count;
+    } mids[] = {{-2, 5, "ef"}, {1, 3, "bcd"}, {4, 10, "ef"}, {0, 0, ""},
+                {2, -1, ""},   {6, 1, ""},    {-9, 2, ""}};
+    for (const auto& m : mids)
+        EXPECT_STREQ(abcdef.Mid(m.start, m.count).Text(), m.result) << m.start << "," << m.count;
 }
 
 TEST(String, AppendingAndConcatenation) {
@@ -215,9 +217,9 @@ TEST(String, FloatToString) {
         int precision;
         const char* text;
     } cases[] = {
-        {3.0f, 3, "3"},       {2.0f, 2, "2"},   {1.996f, 2, "2"},      {2.5f, 1, "2.5"},
-        {2.25f, 1, halfDecimal}, {-4.0f, 2, "-4"}, {0.125f, 0, "0"},     {7.0f, 0, "7"},
-        {1e10f, 1, "10000000000.0"},
+        {3.0f, 3, "3"},   {2.0f, 2, "2"},          {1.996f, 2, "2"},
+        {2.5f, 1, "2.5"}, {2.25f, 1, halfDecimal}, {-4.0f, 2, "-4"},
+        {0.125f, 0, "0"}, {7.0f, 0, "7"},          {1e10f, 1, "10000000000.0"},
     };
     for (const auto& c : cases) EXPECT_STREQ(FloatToString(c.value, c.precision).Text(), c.text) << c.value;
     // A value that is not a number stays as printed instead of turning into a whole number.

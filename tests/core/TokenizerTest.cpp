@@ -1,9 +1,9 @@
-#include "core/Tokenizer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/Tokenizer.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ std::vector<std::string> Describe(const TokenArray& tokens) {
     std::vector<std::string> out;
     for (int i = 0; i < tokens.Count(); ++i) {
         const Token& t = tokens[i];
-        out.push_back(std::string(t.token.Text()) + "|" + t.separatorBefore.Text() + "|" + t.separatorAfter.Text() +
-                      "|" + t.quote.Text());
+        out.push_back(std::string(t.token.Text()) + "|" + t.separatorBefore.Text() + "|" +
+                      t.separatorAfter.Text() + "|" + t.quote.Text());
     }
     return out;
 }

@@ -1,0 +1,54 @@
+// Interning distinct names into the string cache, then looking each of them up again: 100,000 names, and
+// 5,000 (about what a run holds) for comparison. The cache has a fixed 251 buckets, so the cost per name
+// grows with the number of names.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/HashStringCache.h"
+#include "core/InternedString.h"
+
+namespace {
+
+std::vector<std::string> MakeNames(int count) {
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) names.push_back("object_name_" + std::to_string(i * 7919));
+    return names;
+}
+
+}  // namespace
+
+static void BM_InternDistinctNames(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<std::string> names = MakeNames(count);
+    for (auto _ : state) {
+        std::vector<InternedString> handles;
+        handles.reserve(count);
+        for (const std::string& name : names) handles.emplace_back(name.c_str());
+        benchmark::DoNotOptimize(handles.data());
+        state.PauseTiming();
+        handles.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_InternDistinctNames)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void BM_LookUpInternedNames(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<std::string> names = MakeNames(count);
+    std::vector<InternedString> held;
+    held.reserve(count);
+    for (const std::string& name : names) held.emplace_back(name.c_str());
+    for (auto _ : state) {
+        // Each lookup finds the existing entry (one more reference, dropped again at once).
+        for (const std::string& name : names) {
+            InternedString found(name.c_str());
+            benchmark::DoNotOptimize(found.Entry());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_LookUpInternedNames)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,135 @@
+#pragma once
+// The input layer: a keyboard and a mouse device that buffer what happens while they are acquired, and what
+// the system knows about the keyboard outside those buffers (keys held, characters typed, Caps Lock).
+//
+// Devices follow the window's focus: a foreground device can be acquired only while the window has the focus,
+// and losing the focus takes its acquisition away (its next read answers InputLost, later ones NotAcquired,
+// until it is acquired again). Records that arrive while a device is not acquired are not kept.
+//
+// Back ends: NewInputSystem picks SDL2 for an SDL window; NullInputSystem (NullInput.h) is fed by hand.
+// Main thread only.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/InputTypes.h"
+
+namespace platform {
+
+class InputSystem;
+class Window;
+
+class InputDevice {
+public:
+    // At most this many records wait in a device; later ones are dropped until the game reads.
+    static constexpr int32_t kMaxPendingRecords = 1024;
+
+    ~InputDevice();
+    InputDevice(const InputDevice&) = delete;
+    InputDevice& operator=(const InputDevice&) = delete;
+
+    InputDeviceKind Kind() const { return m_kind; }
+    // Exactly one of EXCLUSIVE / NONEXCLUSIVE and one of FOREGROUND / BACKGROUND, NOWINKEY optional.
+    // Acquired while the device is acquired (unacquire first); InvalidParam for any other combination.
+    InputResult SetCooperativeLevel(uint32_t flags);
+    uint32_t CooperativeLevel() const { return m_cooperative; }
+    // The most records one read hands out (16 for a new keyboard, 64 for a new mouse); the rest waits for
+    // the next read. Acquired while acquired; InvalidParam outside 0..kMaxPendingRecords.
+    InputResult SetBufferSize(int32_t records);
+    int32_t BufferSize() const { return m_bufferSize; }
+    // Starts buffering: Ok, AlreadyAcquired, NotForeground (foreground device, window without the focus),
+    // or Failed when the input system is gone.
+    InputResult Acquire();
+    // Stops buffering and drops whatever was buffered.
+    InputResult Unacquire();
+    bool IsAcquired() const { return m_state == State::Acquired; }
+    // Moves the oldest records, at most min(capacity, buffer size), into `records` and sets *count.
+    // NotAcquired, InputLost, InvalidParam or Failed read nothing (*count 0).
+    InputResult GetDeviceData(InputRecord* records, int32_t capacity, int32_t* count);
+
+private:
+    friend class InputSystem;
+    enum class State { Unacquired, Acquired, Lost };
+
+    InputDevice(InputSystem& system, InputDeviceKind kind);
+    void Receive(const InputRecord& record);
+    void OnFocusLost();
+
+    InputSystem* m_system;
+    InputDeviceKind m_kind;
+    uint32_t m_cooperative = COOPERATIVE_NONEXCLUSIVE | COOPERATIVE_FOREGROUND;
+    int32_t m_bufferSize;
+    State m_state = State::Unacquired;
+    std::deque<InputRecord> m_records;
+};
+
+class InputSystem {
+public:
+    virtual ~InputSystem();
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // A new device of that kind: non-exclusive, foreground, not acquired. Devices should go before the
+    // system; one that outlives it answers Failed.
+    std::unique_ptr<InputDevice> CreateDevice(InputDeviceKind kind);
+
+    // Whether the window has the focus.
+    bool HasFocus() const { return m_focused; }
+    // 256 bytes by key code: 0x80 for a key held down; the Caps Lock entry also has 0x01 while the lock is
+    // on.
+    void GetKeyboardState(uint8_t state[kKeyCodeCount]) const;
+    // The code page 1251 characters (at most two) that the key typed when it was last pressed, in the layout
+    // and with the Shift state of that moment. Returns how many (0: it typed nothing the code page can show).
+    int32_t TypedCharacters(int32_t keyCode, char out[2]) const;
+    bool IsCapsLockOn() const { return m_capsLock; }
+    // Switches the Caps Lock state, as pressing the key would.
+    void ToggleCapsLock();
+    // Whether an acquired exclusive mouse holds the pointer.
+    bool IsMouseCaptured() const { return m_mouseCaptured; }
+
+protected:
+    explicit InputSystem(bool focused);
+
+    // The event stream, in arrival order; back ends turn what they see into these calls. Each call is one
+    // event with its own sequence number. Key codes outside 1..255 and unknown buttons are ignored;
+    // the system's own key repetition makes no records.
+    void FeedKey(int32_t keyCode, bool down, bool repeat = false, uint32_t timestamp = 0);
+    // Text typed by the last key pressed (UTF-8); anything else is ignored.
+    void FeedText(std::string_view utf8);
+    void FeedMouseMotion(int32_t dx, int32_t dy, uint32_t timestamp = 0);
+    // Buttons 0 left, 1 right, 2 middle, 3 first side button.
+    void FeedMouseButton(int32_t button, bool down, uint32_t timestamp = 0);
+    // Notches away from the user are positive; each is kWheelStep in the record.
+    void FeedMouseWheel(int32_t notches, uint32_t timestamp = 0);
+    // A raw record for the devices of one kind.
+    void FeedRecord(InputDeviceKind kind, uint32_t offset, uint32_t data, uint32_t timestamp = 0);
+    void FeedFocus(bool focused);
+    void FeedCapsLock(bool on);
+
+    // What the back end does to the system when the pointer capture or the Caps Lock state changes.
+    virtual void ApplyMouseCapture(bool captured) {}
+    virtual void ApplyCapsLock(bool on) {}
+
+private:
+    friend class InputDevice;
+    void Deliver(InputDeviceKind kind, uint32_t offset, uint32_t data, uint32_t timestamp, uint32_t sequence);
+    void Forget(InputDevice* device);
+    void UpdateMouseCapture();
+
+    std::vector<InputDevice*> m_devices;
+    bool m_focused;
+    bool m_capsLock = false;
+    bool m_mouseCaptured = false;
+    uint32_t m_sequence = 0;
+    uint8_t m_keysDown[kKeyCodeCount] = {};
+    char m_typed[kKeyCodeCount][2] = {};
+    uint8_t m_typedCount[kKeyCodeCount] = {};
+    int32_t m_textKey = 0;  // the key pressed last, while its text may still come
+};
+
+// The input of a window: SDL2 for a created SDL window, otherwise the null back end.
+std::unique_ptr<InputSystem> NewInputSystem(Window& window);
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+// The input system over SDL2. It watches SDL's events as they are queued, so it sees them in arrival order
+// whoever drains the queue (the window's message pump does), and whether they came from the desktop or
+// from SDL_PushEvent.
+#include <SDL2/SDL.h>
+
+#include "platform/PlatformLog.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/NullInput.h"
+#include "platform/input/ScanCodeTable.h"
+#include "platform/window/Window.h"
+
+namespace platform {
+namespace {
+
+class SdlInputSystem final : public InputSystem {
+public:
+    explicit SdlInputSystem(Window& window);
+    ~SdlInputSystem() override;
+
+protected:
+    void ApplyMouseCapture(bool captured) override;
+    void ApplyCapsLock(bool on) override;
+
+private:
+    static int Watch(void* self, SDL_Event* event);
+    void Handle(const SDL_Event& event);
+    // Events of no window (nothing had the keyboard focus) count as ours too.
+    bool IsOurs(Uint32 windowId) const { return windowId == 0 || windowId == m_windowId; }
+
+    Window& m_window;
+    Uint32 m_windowId;
+    bool m_captureFailed = false;
+};
+
+SdlInputSystem::SdlInputSystem(Window& window)
+    : InputSystem(window.HasFocus()),
+      m_window(window),
+      m_windowId(SDL_GetWindowID(static_cast<SDL_Window*>(window.NativeHandle()))) {
+    FeedCapsLock((SDL_GetModState() & KMOD_CAPS) != 0);
+    SDL_AddEventWatch(&SdlInputSystem::Watch, this);
+}
+
+SdlInputSystem::~SdlInputSystem() {
+    SDL_DelEventWatch(&SdlInputSystem::Watch, this);
+    if (IsMouseCaptured()) ApplyMouseCapture(false);
+}
+
+int SdlInputSystem::Watch(void* self, SDL_Event* event) {
+    static_cast<SdlInputSystem*>(self)->Handle(*event);
+    return 0;
+}
+
+int32_t ButtonIndex(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+void SdlInputSystem::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!IsOurs(event.key.windowID)) return;
+            FeedCapsLock((event.key.keysym.mod & KMOD_CAPS) != 0);
+            FeedKey(KeyCodeFromScancode(event.key.keysym.scancode), event.type == SDL_KEYDOWN,
+                    event.key.repeat != 0, event.key.timestamp);
+            return;
+        case SDL_TEXTINPUT:
+            if (IsOurs(event.text.windowID)) FeedText(event.text.text);
+            return;
+        case SDL_MOUSEMOTION:
+            if (!IsOurs(event.motion.windowID)) return;
+            // The pointer arriving where we warped it is no movement of the player's.
+            if (m_window.TakeWarpEcho(event.motion.x, event.motion.y)) return;
+            FeedMouseMotion(event.motion.xrel, event.motion.yrel, event.motion.timestamp);
+            return;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!IsOurs(event.button.windowID)) return;
+            FeedMouseButton(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                            event.button.timestamp);
+            return;
+        case SDL_MOUSEWHEEL: {
+            if (!IsOurs(event.wheel.windowID)) return;
+            const int32_t notches =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            FeedMouseWheel(notches, event.wheel.timestamp);
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            if (event.window.windowID != m_windowId) return;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FeedFocus(true);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FeedFocus(false);
+            return;
+        default:
+            return;
+    }
+}
+
+void SdlInputSystem::ApplyMouseCapture(bool captured) {
+    // Headless drivers cannot capture; the game reads the mouse all the same, so say it once.
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && !m_captureFailed) {
+        m_captureFailed = true;
+        Log(LogLevel::Warning, "Input: cannot capture the mouse: %s\n", SDL_GetError());
+    }
+}
+
+void SdlInputSystem::ApplyCapsLock(bool on) {
+    const SDL_Keymod mod = SDL_GetModState();
+    SDL_SetModState(static_cast<SDL_Keymod>(on ? (mod | KMOD_CAPS) : (mod & ~KMOD_CAPS)));
+}
+
+}  // namespace
+
+std::unique_ptr<InputSystem> NewInputSystem(Window& window) {
+    if (window.NativeHandle()) return std::make_unique<SdlInputSystem>(window);
+    return std::make_unique<NullInputSystem>(window.HasFocus());
+}
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+#include "platform/window/Window.h"
+
+#include "platform/PlatformLog.h"
+
+namespace platform {
+namespace {
+
+// The frame and caption of a plain desktop window; creation takes them off again, so only the client size
+// the game asked for matters.
+constexpr int32_t kFrameSize = 3;
+constexpr int32_t kCaptionSize = 24;
+
+}  // namespace
+
+Window::~Window() = default;
+
+void Window::SetWindowProc(WindowProc proc) {
+    m_proc = std::move(proc);
+}
+
+void Window::Destroy() {
+    // The procedure may well destroy the window again from its Destroy handling.
+    if (m_destroying || !Exists()) return;
+    m_destroying = true;
+    WindowMessage message;
+    message.kind = WindowMessageKind::Destroy;
+    Dispatch(message);
+    DestroyNative();
+    m_warpPending = false;
+    m_reportedFocus = -1;
+    m_destroying = false;
+}
+
+bool Window::PeekMessage(WindowMessage& out, bool remove) {
+    PumpEvents(false);
+    if (m_queue.empty()) return false;
+    out = m_queue.front();
+    if (remove) m_queue.pop_front();
+    return true;
+}
+
+bool Window::WaitMessage(WindowMessage& out) {
+    while (m_queue.empty()) {
+        if (!PumpEvents(true)) return false;
+    }
+    out = m_queue.front();
+    m_queue.pop_front();
+    return true;
+}
+
+int64_t Window::Dispatch(const WindowMessage& message) {
+    if (m_proc) return m_proc(*this, message);
+    return DefaultHandling(message);
+}
+
+int64_t Window::DefaultHandling(const WindowMessage& message) {
+    if (message.kind == WindowMessageKind::Close) Destroy();
+    return 0;
+}
+
+void Window::Post(const WindowMessage& message) {
+    m_queue.push_back(message);
+}
+
+void Window::PostQuit(int32_t exitCode) {
+    WindowMessage message;
+    message.kind = WindowMessageKind::Quit;
+    message.state = exitCode;
+    Post(message);
+}
+
+int32_t Window::GetSystemMetric(SystemMetric metric) {
+    switch (metric) {
+        case SystemMetric::ScreenWidth:
+            return ScreenBounds().width;
+        case SystemMetric::ScreenHeight:
+            return ScreenBounds().height;
+        case SystemMetric::DialogFrameX:
+        case SystemMetric::DialogFrameY:
+            return kFrameSize;
+        case SystemMetric::CaptionHeight:
+            return kCaptionSize;
+    }
+    return 0;
+}
+
+bool Window::ClientFromOuter(const WindowCreateParams& params, WindowRect& client) {
+    client.width = params.width - 2 * kFrameSize;
+    client.height = params.height - 2 * kFrameSize - kCaptionSize;
+    if (client.width <= 0 || client.height <= 0) {
+        Log(LogLevel::Error, "Window: bad window size %ix%i\n", params.width, params.height);
+        return false;
+    }
+    const bool placed = params.x != WindowCreateParams::kDefaultPosition &&
+                        params.y != WindowCreateParams::kDefaultPosition && !params.fullScreen;
+    client.x = placed ? params.x + kFrameSize : WindowCreateParams::kDefaultPosition;
+    client.y = placed ? params.y + kFrameSize + kCaptionSize : WindowCreateParams::kDefaultPosition;
+    return true;
+}
+
+void Window::PostFocusChange(bool focused) {
+    if (m_reportedFocus == (focused ? 1 : 0)) return;
+    m_reportedFocus = focused ? 1 : 0;
+    WindowMessage app;
+    app.kind = WindowMessageKind::ActivateApp;
+    app.state = focused ? 1 : 0;
+    WindowMessage activate;
+    activate.kind = WindowMessageKind::Activate;
+    activate.state = static_cast<int32_t>(focused ? ActivateState::Active : ActivateState::Inactive);
+    Post(focused ? app : activate);
+    Post(focused ? activate : app);
+}
+
+int32_t Window::ShowCursor(bool show) {
+    const bool wasVisible = m_cursorCount >= 0;
+    m_cursorCount += show ? 1 : -1;
+    const bool visible = m_cursorCount >= 0;
+    if (visible != wasVisible) ApplyCursorVisible(visible);
+    return m_cursorCount;
+}
+
+void Window::WarpCursor(int32_t x, int32_t y) {
+    if (!Exists()) return;
+    // Marked before the move: some drivers report the motion while the warp call is still running.
+    m_warpPending = true;
+    m_warpX = x;
+    m_warpY = y;
+    if (!WarpNative(x, y)) m_warpPending = false;
+}
+
+bool Window::TakeWarpEcho(int32_t x, int32_t y) {
+    if (!m_warpPending || x != m_warpX || y != m_warpY) return false;
+    m_warpPending = false;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// What the window layer does the same on every back end: the null window, cursor counting, message boxes,
+// the clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/PlatformLog.h"
+#include "platform/window/Clock.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/NullWindow.h"
+
+namespace {
+
+using namespace platform;
+
+std::vector<std::string>& LoggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void CaptureLine(LogLevel, const char* line) {
+    LoggedLines().push_back(line);
+}
+
+// A created null window with a 400 x 300 client area.
+void CreateSmall(NullWindow& window) {
+    WindowCreateParams params;
+    params.width = 406;
+    params.height = 330;
+    ASSERT_TRUE(window.Create(params));
+}
+
+TEST(NullWindow, ShowsWithTheFocusAndNeverWaits) {
+    NullWindow window(1280, 1024);
+    EXPECT_EQ(window.WorkArea().width, 1280);
+    WindowCreateParams params;
+    params.x = 100;
+    params.y = 50;
+    params.width = 806;
+    params.height = 630;
+    ASSERT_TRUE(window.Create(params));
+    EXPECT_EQ(window.ClientRect().width, 800);
+    EXPECT_EQ(window.ClientRect().height, 600);
+    int32_t x = 0, y = 0;
+    window.ClientToScreen(x, y);
+    EXPECT_EQ(x, 103);
+    EXPECT_EQ(y, 77);
+
+    window.Show(true);
+    WindowMessage message;
+    ASSERT_TRUE(window.WaitMessage(message));
+    EXPECT_EQ(message.kind, WindowMessageKind::ActivateApp);
+    ASSERT_TRUE(window.WaitMessage(message));
+    EXPECT_EQ(message.kind, WindowMessageKind::Activate);
+    EXPECT_FALSE(window.WaitMessage(message)) << "nothing can ever come";
+
+    window.Show(false);
+    ASSERT_TRUE(window.PeekMessage(message, true));
+    EXPECT_EQ(message.state, int32_t(ActivateState::Inactive));
+    ASSERT_TRUE(window.PeekMessage(message, true));
+    EXPECT_EQ(message.kind, WindowMessageKind::ActivateApp);
+    EXPECT_EQ(message.state, 0);
+}
+
+TEST(NullWindow, DispatchWithoutAProcedureClosesByDestroying) {
+    NullWindow window;
+    CreateSmall(window);
+    WindowMessage close;
+    close.kind = WindowMessageKind::Close;
+    window.Dispatch(close);
+    EXPECT_FALSE(window.Exists());
+}
+
+TEST(NullWindow, CursorShowsWhileItsCountIsNotNegativeAndWarpsMove) {
+    NullWindow window;
+    CreateSmall(window);
+    EXPECT_EQ(window.ShowCursor(true), 1);
+    EXPECT_EQ(window.ShowCursor(false), 0);
+    EXPECT_TRUE(window.IsCursorVisible());
+    EXPECT_EQ(window.ShowCursor(false), -1);
+    EXPECT_FALSE(window.IsCursorVisible());
+    EXPECT_EQ(window.ShowCursor(true), 0);
+    EXPECT_TRUE(window.IsCursorVisible());
+
+    window.WarpCursor(30, 40);
+    EXPECT_EQ(window.CursorX(), 30);
+    EXPECT_EQ(window.CursorY(), 40);
+    EXPECT_FALSE(window.TakeWarpEcho(30, 40)) << "no echo is expected where none comes";
+}
+
+TEST(MessageBox, GoesToTheSinkOrHeadlessToTheLogWithoutWaiting) {
+    std::vector<MessageBoxRequest> shown;
+    SetMessageBoxSink([&](const MessageBoxRequest& request) { shown.push_back(request); });
+    EXPECT_EQ(ShowMessageBox("Error", "Error occured, please see log-file for info", MessageBoxIcon::Error),
+              MessageBoxResult::Ok);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Error");
+    EXPECT_EQ(shown[0].icon, MessageBoxIcon::Error);
+
+    SetMessageBoxSink(nullptr);
+    SetLogSink(CaptureLine);
+    EXPECT_EQ(ShowMessageBox("Install", "Cannot start \xC0", MessageBoxIcon::None), MessageBoxResult::Ok);
+    SetLogSink(nullptr);
+    ASSERT_EQ(LoggedLines().size(), 1u);
+    EXPECT_EQ(LoggedLines()[0], "Message box \"Install\": Cannot start \xC0\n");
+}
+
+TEST(Clock, CountsSleptTimeAtItsFrequency) {
+    const int64_t frequency = PerformanceFrequency();
+    ASSERT_GT(frequency, 0);
+    const int64_t start = PerformanceCounter();
+    SleepMilliseconds(20);
+    EXPECT_GE(PerformanceCounter() - start, frequency / 50);
+}
+
+}  // namespace

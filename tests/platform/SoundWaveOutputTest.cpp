@@ -1,0 +1,118 @@
+// End to end through the real device path: OpenAL Soft's wave back end writes what the mixer played to
+// a file, so a sound played through OpenSoundDevice must show up in it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sound/SoundDevice.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+
+namespace {
+
+uint32_t U32(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+uint16_t U16(const std::string& bytes, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// The samples of a RIFF/WAVE file as floats (16-bit integer or 32-bit float data); empty when unreadable.
+std::vector<float> ReadWaveSamples(const std::string& file) {
+    std::vector<float> samples;
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return samples;
+    bool isFloat = false;
+    uint16_t bits = 0;
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const std::string id = file.substr(at, 4);
+        uint32_t size = U32(file, at + 4);
+        const size_t body = at + 8;
+        if (id == "fmt " && body + 16 <= file.size()) {
+            uint16_t tag = U16(file, body);
+            bits = U16(file, body + 14);
+            // The extensible form keeps the real tag at the start of its sub-format.
+            if (tag == 0xFFFE && body + 26 <= file.size()) tag = U16(file, body + 24);
+            isFloat = tag == 3;
+        } else if (id == "data") {
+            // The writer patches the size when it closes; take the rest of the file if it did not.
+            if (size == 0 || body + size > file.size()) size = static_cast<uint32_t>(file.size() - body);
+            for (size_t i = body; i + bits / 8 <= body + size; i += bits / 8) {
+                if (isFloat && bits == 32) {
+                    float f;
+                    std::memcpy(&f, file.data() + i, 4);
+                    samples.push_back(f);
+                } else if (!isFloat && bits == 16) {
+                    samples.push_back(static_cast<int16_t>(U16(file, i)) / 32768.0f);
+                }
+            }
+            return samples;
+        }
+        at = body + size + (size & 1);
+    }
+    return samples;
+}
+
+}  // namespace
+
+TEST(SoundWaveOutput, APlayedSoundReachesTheOutputFile) {
+    testsupport::TempDir dir;
+    const std::string output = dir.File("played.wav");
+    dir.Write("alsoft.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + output + "\n");
+    // Read when the library first opens a device, which no earlier code in this process has done.
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", dir.File("alsoft.conf").c_str(), 1);
+
+    {
+        std::string failure;
+        std::unique_ptr<SoundDevice> device = OpenSoundDevice(&failure);
+        if (!failure.empty()) GTEST_SKIP() << "OpenAL Soft's wave back end is unavailable here: " << failure;
+
+        // A quarter of a second of a 441 Hz tone at half of full scale.
+        const uint32_t frames = 44100 / 4;
+        SoundBufferDesc desc;
+        desc.flags = kSoundCtrlVolume;
+        desc.format = MakeSoundFormat(1, 44100, 16);
+        desc.bytes = frames * 2;
+        std::unique_ptr<SoundBuffer> buffer;
+        ASSERT_EQ(device->CreateBuffer(desc, &buffer), SoundResult::Ok);
+        SoundLockRegions regions;
+        ASSERT_EQ(buffer->Lock(0, 0, &regions, kSoundLockEntireBuffer), SoundResult::Ok);
+        auto* samples = static_cast<int16_t*>(regions.first);
+        for (uint32_t i = 0; i < frames; ++i) {
+            samples[i] = static_cast<int16_t>(16384 * std::sin(2 * 3.14159265 * 441 * i / 44100));
+        }
+        ASSERT_EQ(buffer->Unlock(regions), SoundResult::Ok);
+        ASSERT_EQ(buffer->Play(), SoundResult::Ok);
+
+        // The wave writer mixes in real time: wait for the one-shot to end, with room to spare.
+        uint32_t status = kSoundStatusPlaying;
+        for (int i = 0; i < 500 && (status & kSoundStatusPlaying); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_EQ(buffer->GetStatus(&status), SoundResult::Ok);
+        }
+        EXPECT_EQ(status & kSoundStatusPlaying, 0u) << "the one-shot never ended";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }  // closing the device finishes the file
+
+    std::vector<float> samples = ReadWaveSamples(dir.Read("played.wav"));
+    ASSERT_FALSE(samples.empty()) << "no readable wave file at " << output;
+    size_t loud = 0;
+    float peak = 0.0f;
+    for (float s : samples) {
+        peak = std::max(peak, std::fabs(s));
+        if (std::fabs(s) > 0.25f) ++loud;
+    }
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+    // Both channels carry the tone for most of its quarter second.
+    EXPECT_GT(loud, 44100u / 4);
+}

@@ -12,7 +12,8 @@ namespace platform {
 class LoopbackSoundDevice : public SoundDevice {
 public:
     // Null when OpenAL cannot make a loopback device; then *failure (when given) says why.
-    static std::unique_ptr<LoopbackSoundDevice> Create(uint32_t frequency = 44100, std::string* failure = nullptr);
+    static std::unique_ptr<LoopbackSoundDevice> Create(uint32_t frequency = 44100,
+                                                       std::string* failure = nullptr);
 
     virtual uint32_t Frequency() const = 0;
     // Mixes the next frames as interleaved left/right floats (1.0 is full scale) and moves every play

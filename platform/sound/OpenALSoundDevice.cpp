@@ -35,13 +35,13 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kQueuedChunks = 4;     // chunks kept queued ahead of the play cursor
+constexpr uint32_t kQueuedChunks = 4;      // chunks kept queued ahead of the play cursor
 constexpr uint32_t kChunksPerSecond = 20;  // a chunk lasts 50 ms at the playback rate
 constexpr uint32_t kMinChunkFrames = 256;
 constexpr auto kFeedPeriod = std::chrono::milliseconds(10);
-constexpr uint32_t kRenderSlice = 256;     // loopback frames mixed between two feeds
+constexpr uint32_t kRenderSlice = 256;  // loopback frames mixed between two feeds
 constexpr uint32_t kOutputFrequency = 44100;
-constexpr float kSpeedOfSound = 343.3f;   // metres per second
+constexpr float kSpeedOfSound = 343.3f;  // metres per second
 
 void SetVector(ALuint source, ALenum parameter, const SoundVector& v) {
     alSource3f(source, parameter, v.x, v.y, -v.z);
@@ -49,16 +49,7 @@ void SetVector(ALuint source, ALenum parameter, const SoundVector& v) {
 
 class OpenALCore : public SoundCore {
 public:
-    ~OpenALCore() override {
-        if (m_context) {
-            MakeCurrent();
-            if (!m_freeSources.empty()) alDeleteSources(static_cast<ALsizei>(m_freeSources.size()), m_freeSources.data());
-            if (!m_freeBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(m_freeBuffers.size()), m_freeBuffers.data());
-            alcSetThreadContext(nullptr);
-            alcDestroyContext(m_context);
-        }
-        if (m_device) alcCloseDevice(m_device);
-    }
+    ~OpenALCore() override { ReleaseOutput(); }
 
     // Opens the default output, or a loopback device; false with *failure set when it cannot.
     bool Open(bool loopback, uint32_t frequency, std::string* failure);
@@ -69,11 +60,19 @@ public:
     }
 
     void BeginBatch() override {
+        if (!m_context) return;
         MakeCurrent();
         alDeferUpdatesSOFT();
     }
-    void EndBatch() override { alProcessUpdatesSOFT(); }
+    void EndBatch() override {
+        if (m_context) alProcessUpdatesSOFT();
+    }
     void ApplyListener() override;
+    // Every buffer has stopped, so every source and chunk is back in the pools: the output can go.
+    void CloseLocked() override {
+        SoundCore::CloseLocked();
+        ReleaseOutput();
+    }
 
     bool AcquireSource(ALuint* source);
     void ReleaseSource(ALuint source);
@@ -87,6 +86,8 @@ public:
     void ServiceAllLocked();
 
 private:
+    void ReleaseOutput();
+
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     std::vector<ALuint> m_freeSources;
@@ -97,22 +98,25 @@ private:
 bool OpenALCore::Open(bool loopback, uint32_t frequency, std::string* failure) {
     m_device = loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
     if (!m_device) {
-        *failure = loopback ? "OpenAL: cannot open a loopback device" : "OpenAL: cannot open the default output";
+        *failure =
+            loopback ? "OpenAL: cannot open a loopback device" : "OpenAL: cannot open the default output";
         return false;
     }
     if (!alcIsExtensionPresent(m_device, "ALC_EXT_thread_local_context")) {
         *failure = "OpenAL: thread-local contexts are not supported";
         return false;
     }
-    if (loopback && !alcIsRenderFormatSupportedSOFT(m_device, static_cast<ALCsizei>(frequency), ALC_STEREO_SOFT,
-                                                    ALC_FLOAT_SOFT)) {
+    if (loopback && !alcIsRenderFormatSupportedSOFT(m_device, static_cast<ALCsizei>(frequency),
+                                                    ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
         *failure = "OpenAL: the loopback device cannot render stereo floats";
         return false;
     }
     // Plain stereo panning as the game's mixer had it; more voices than the default, since every
     // playing buffer takes one.
-    std::vector<ALCint> attributes = {ALC_FREQUENCY, static_cast<ALCint>(frequency), ALC_HRTF_SOFT, ALC_FALSE,
-                                      ALC_MONO_SOURCES, 448, ALC_STEREO_SOURCES, 64};
+    std::vector<ALCint> attributes = {ALC_FREQUENCY,      static_cast<ALCint>(frequency),
+                                      ALC_HRTF_SOFT,      ALC_FALSE,
+                                      ALC_MONO_SOURCES,   448,
+                                      ALC_STEREO_SOURCES, 64};
     if (loopback) {
         attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                              ALC_FLOAT_SOFT, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
@@ -124,7 +128,8 @@ bool OpenALCore::Open(bool loopback, uint32_t frequency, std::string* failure) {
         return false;
     }
     MakeCurrent();
-    if (!alIsExtensionPresent("AL_SOFT_deferred_updates") || !alIsExtensionPresent("AL_SOFT_direct_channels")) {
+    if (!alIsExtensionPresent("AL_SOFT_deferred_updates") ||
+        !alIsExtensionPresent("AL_SOFT_direct_channels")) {
         *failure = "OpenAL: deferred updates or direct channels are not supported";
         return false;
     }
@@ -137,7 +142,27 @@ bool OpenALCore::Open(bool loopback, uint32_t frequency, std::string* failure) {
     return true;
 }
 
+void OpenALCore::ReleaseOutput() {
+    if (m_context) {
+        MakeCurrent();
+        if (!m_freeSources.empty())
+            alDeleteSources(static_cast<ALsizei>(m_freeSources.size()), m_freeSources.data());
+        if (!m_freeBuffers.empty())
+            alDeleteBuffers(static_cast<ALsizei>(m_freeBuffers.size()), m_freeBuffers.data());
+        m_freeSources.clear();
+        m_freeBuffers.clear();
+        alcSetThreadContext(nullptr);
+        alcDestroyContext(m_context);
+        m_context = nullptr;
+    }
+    if (m_device) {
+        alcCloseDevice(m_device);
+        m_device = nullptr;
+    }
+}
+
 void OpenALCore::ApplyListener() {
+    if (!m_context) return;
     MakeCurrent();
     const SoundListenerParameters& p = listenerApplied;
     alListener3f(AL_POSITION, p.position.x, p.position.y, -p.position.z);
@@ -190,7 +215,7 @@ public:
 private:
     struct Chunk {
         ALuint buffer;
-        uint32_t frame;   // ring position of the chunk's first frame
+        uint32_t frame;  // ring position of the chunk's first frame
         uint32_t frames;
     };
 
@@ -217,7 +242,7 @@ private:
     OpenALCore& m_al;
     ALuint m_source = 0;
     Chunk m_queue[kQueuedChunks] = {};
-    uint32_t m_head = 0;   // oldest queued chunk
+    uint32_t m_head = 0;  // oldest queued chunk
     uint32_t m_count = 0;
     uint32_t m_feedFrame = 0;  // ring position the next chunk is copied from
     bool m_feedEnded = false;  // a non-looping buffer has queued its last frame
@@ -290,7 +315,8 @@ uint32_t OpenALBuffer::Convert(uint32_t frame, uint32_t frames, uint8_t* out) co
         while (done < frames) {
             const uint32_t at = (frame + done) % total;
             const uint32_t span = std::min(frames - done, total - at);
-            std::memcpy(out + done * format.blockAlign, ring + at * format.blockAlign, span * format.blockAlign);
+            std::memcpy(out + done * format.blockAlign, ring + at * format.blockAlign,
+                        span * format.blockAlign);
             done += span;
         }
         return frames * format.blockAlign;
@@ -329,7 +355,7 @@ void OpenALBuffer::Feed() {
         m_feedFrame %= total;
     }
     const SoundFormat& format = m_data->format;
-    const ALenum alFormat = !Is3D() ? AL_FORMAT_STEREO16
+    const ALenum alFormat = !Is3D()                     ? AL_FORMAT_STEREO16
                             : format.bitsPerSample == 8 ? AL_FORMAT_MONO8
                                                         : AL_FORMAT_MONO16;
     const uint32_t outFrameBytes = Is3D() ? format.blockAlign : 4;
@@ -347,7 +373,8 @@ void OpenALBuffer::Feed() {
         if (!m_al.AcquireBuffer(&id)) break;
         uint8_t* scratch = m_al.Scratch(static_cast<size_t>(frames) * outFrameBytes);
         const uint32_t bytes = Convert(m_feedFrame % total, frames, scratch);
-        alBufferData(id, alFormat, scratch, static_cast<ALsizei>(bytes), static_cast<ALsizei>(format.samplesPerSecond));
+        alBufferData(id, alFormat, scratch, static_cast<ALsizei>(bytes),
+                     static_cast<ALsizei>(format.samplesPerSecond));
         alSourceQueueBuffers(m_source, 1, &id);
         m_queue[(m_head + m_count) % kQueuedChunks] = Chunk{id, m_feedFrame % total, frames};
         ++m_count;
@@ -425,12 +452,13 @@ void OpenALBuffer::StopVoice() {
 }
 
 void OpenALCore::ServiceAllLocked() {
+    if (!m_context) return;
     MakeCurrent();
     for (SoundBufferBase* buffer : buffers) buffer->ServiceLocked();
 }
 
-std::unique_ptr<SoundBufferBase> MakeBuffer(const std::shared_ptr<OpenALCore>& core, std::shared_ptr<SoundData> data,
-                                            uint32_t flags) {
+std::unique_ptr<SoundBufferBase> MakeBuffer(const std::shared_ptr<OpenALCore>& core,
+                                            std::shared_ptr<SoundData> data, uint32_t flags) {
     return std::make_unique<OpenALBuffer>(core, std::move(data), flags);
 }
 
@@ -505,7 +533,8 @@ private:
 std::unique_ptr<SoundDevice> OpenSoundDevice(std::string* failure) {
     auto core = std::make_shared<OpenALCore>();
     std::string why;
-    if (core->Open(false, kOutputFrequency, &why)) return std::make_unique<OpenALSoundDevice>(std::move(core));
+    if (core->Open(false, kOutputFrequency, &why))
+        return std::make_unique<OpenALSoundDevice>(std::move(core));
     if (failure) *failure = why;
     return NullSoundDevice::Create();
 }
@@ -513,7 +542,8 @@ std::unique_ptr<SoundDevice> OpenSoundDevice(std::string* failure) {
 std::unique_ptr<LoopbackSoundDevice> LoopbackSoundDevice::Create(uint32_t frequency, std::string* failure) {
     auto core = std::make_shared<OpenALCore>();
     std::string why;
-    if (core->Open(true, frequency, &why)) return std::make_unique<OpenALLoopbackDevice>(std::move(core), frequency);
+    if (core->Open(true, frequency, &why))
+        return std::make_unique<OpenALLoopbackDevice>(std::move(core), frequency);
     if (failure) *failure = why;
     return nullptr;
 }

@@ -22,7 +22,8 @@ public:
     // Hands out the bytes [offset, offset + bytes) as one or two regions (two when the range wraps).
     // The regions are a copy of the buffer's memory; Unlock writes the counted bytes back.
     // InvalidParam for an offset or a size outside the buffer, InvalidCall while a lock is open.
-    virtual SoundResult Lock(uint32_t offset, uint32_t bytes, SoundLockRegions* regions, uint32_t flags = 0) = 0;
+    virtual SoundResult Lock(uint32_t offset, uint32_t bytes, SoundLockRegions* regions,
+                             uint32_t flags = 0) = 0;
     // Ends the open lock; regions as handed out, byte counts at most the locked ones.
     virtual SoundResult Unlock(const SoundLockRegions& regions) = 0;
 

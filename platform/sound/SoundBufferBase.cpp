@@ -29,10 +29,7 @@ void SoundBufferBase::Register() {
 
 void SoundBufferBase::Shutdown() {
     std::lock_guard<std::mutex> lock(m_core->mutex);
-    if (m_playing) {
-        UpdateVoice();
-        if (m_playing) StopLocked();
-    }
+    StopLocked();
     if (m_registered) {
         auto& list = m_core->buffers;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -51,7 +48,8 @@ void SoundBufferBase::CopySettingsFrom(const SoundBufferBase& original) {
     m_distanceMuted = original.m_distanceMuted;
 }
 
-SoundResult SoundBufferBase::Lock(uint32_t offset, uint32_t bytes, SoundLockRegions* regions, uint32_t flags) {
+SoundResult SoundBufferBase::Lock(uint32_t offset, uint32_t bytes, SoundLockRegions* regions,
+                                  uint32_t flags) {
     if (!regions) return SoundResult::InvalidParam;
     *regions = SoundLockRegions{};
     std::lock_guard<std::mutex> lock(m_core->mutex);
@@ -107,6 +105,7 @@ SoundResult SoundBufferBase::Unlock(const SoundLockRegions& regions) {
 
 SoundResult SoundBufferBase::Play(uint32_t flags) {
     std::lock_guard<std::mutex> lock(m_core->mutex);
+    if (m_core->closed) return SoundResult::Failed;
     const bool looping = (flags & kSoundPlayLooping) != 0;
     if (m_playing) {
         UpdateVoice();
@@ -122,18 +121,9 @@ SoundResult SoundBufferBase::Play(uint32_t flags) {
     return result;
 }
 
-void SoundBufferBase::StopLocked() {
-    m_position = VoicePlayFrame();
-    StopVoice();
-    m_playing = false;
-}
-
 SoundResult SoundBufferBase::Stop() {
     std::lock_guard<std::mutex> lock(m_core->mutex);
-    if (m_playing) {
-        UpdateVoice();
-        if (m_playing) StopLocked();
-    }
+    StopLocked();
     return SoundResult::Ok;
 }
 
@@ -216,7 +206,8 @@ SoundResult SoundBufferBase::GetPan(int32_t* pan) {
 
 SoundResult SoundBufferBase::SetFrequency(uint32_t frequency) {
     if (!(m_flags & kSoundCtrlFrequency)) return SoundResult::ControlUnavailable;
-    if (frequency != kSoundFrequencyOriginal && (frequency < kSoundFrequencyMin || frequency > kSoundFrequencyMax)) {
+    if (frequency != kSoundFrequencyOriginal &&
+        (frequency < kSoundFrequencyMin || frequency > kSoundFrequencyMax)) {
         return SoundResult::InvalidParam;
     }
     std::lock_guard<std::mutex> lock(m_core->mutex);
@@ -324,6 +315,15 @@ void SoundBufferBase::CommitLocked(bool listenerChanged) {
 
 void SoundBufferBase::ListenerChangedLocked() {
     if (Is3D()) Apply3DLocked();
+}
+
+void SoundBufferBase::StopLocked() {
+    if (!m_playing) return;
+    UpdateVoice();
+    if (!m_playing) return;
+    m_position = VoicePlayFrame();
+    StopVoice();
+    m_playing = false;
 }
 
 void SoundBufferBase::FocusChangedLocked() {

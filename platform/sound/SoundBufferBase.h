@@ -55,6 +55,8 @@ public:
     void ListenerChangedLocked();
     // The application's focus changed.
     void FocusChangedLocked();
+    // Stops a playing buffer where its cursor is.
+    void StopLocked();
     // The feeder's periodic turn (back ends that need one).
     virtual void ServiceLocked() {}
 
@@ -93,9 +95,9 @@ protected:
     uint32_t m_frequency = kSoundFrequencyOriginal;
     bool m_playing = false;
     bool m_looping = false;
-    uint32_t m_position = 0;  // frame where a stopped buffer will start
-    Sound3DParameters m_3dPending;   // the last values set
-    Sound3DParameters m_3dApplied;   // the values heard
+    uint32_t m_position = 0;        // frame where a stopped buffer will start
+    Sound3DParameters m_3dPending;  // the last values set
+    Sound3DParameters m_3dApplied;  // the values heard
     bool m_3dDirty = false;
     bool m_distanceMuted = false;
 
@@ -103,7 +105,6 @@ private:
     template <typename Change>
     SoundResult Update3D(SoundApply apply, Change change);
     void Apply3DLocked();
-    void StopLocked();
     bool m_registered = false;
 };
 

@@ -46,7 +46,8 @@ bool IsValid3DParameters(const Sound3DParameters& p) {
            p.insideConeAngle <= 360 && p.outsideConeAngle <= 360 && p.coneOutsideVolume >= kSoundVolumeMin &&
            p.coneOutsideVolume <= kSoundVolumeMax && IsFinite(p.minDistance) && p.minDistance > 0.0f &&
            IsFinite(p.maxDistance) && p.maxDistance > 0.0f &&
-           (p.mode == Sound3DMode::Normal || p.mode == Sound3DMode::HeadRelative || p.mode == Sound3DMode::Disable);
+           (p.mode == Sound3DMode::Normal || p.mode == Sound3DMode::HeadRelative ||
+            p.mode == Sound3DMode::Disable);
 }
 
 void SoundCore::CommitLocked() {
@@ -66,6 +67,11 @@ void SoundCore::ListenerAppliedLocked() {
     ApplyListener();
     for (SoundBufferBase* buffer : buffers) buffer->ListenerChangedLocked();
     EndBatch();
+}
+
+void SoundCore::CloseLocked() {
+    for (SoundBufferBase* buffer : buffers) buffer->StopLocked();
+    closed = true;
 }
 
 void SoundCore::SetApplicationActiveLocked(bool active) {
@@ -111,7 +117,8 @@ SoundResult SoundListenerImpl::SetVelocity(const SoundVector& velocity, SoundApp
     return Update(apply, [&](SoundListenerParameters& p) { p.velocity = velocity; });
 }
 
-SoundResult SoundListenerImpl::SetOrientation(const SoundVector& front, const SoundVector& top, SoundApply apply) {
+SoundResult SoundListenerImpl::SetOrientation(const SoundVector& front, const SoundVector& top,
+                                              SoundApply apply) {
     return Update(apply, [&](SoundListenerParameters& p) {
         p.front = front;
         p.top = top;
@@ -138,7 +145,8 @@ SoundResult SoundListenerImpl::CommitDeferredSettings() {
 
 SoundResult ValidateSoundBufferDesc(const SoundBufferDesc& desc) {
     if (!IsValidSoundFormat(desc.format)) return SoundResult::InvalidParam;
-    if (desc.bytes < kSoundBufferMinBytes || desc.bytes > kSoundBufferMaxBytes) return SoundResult::InvalidParam;
+    if (desc.bytes < kSoundBufferMinBytes || desc.bytes > kSoundBufferMaxBytes)
+        return SoundResult::InvalidParam;
     if (desc.bytes < desc.format.blockAlign) return SoundResult::InvalidParam;
     if (desc.flags & kSoundCtrl3D) {
         // Positioning needs one point source; panning makes no sense on top of it.

@@ -33,6 +33,7 @@ public:
     SoundListenerParameters listenerPending;
     SoundListenerParameters listenerApplied;
     bool listenerDirty = false;
+    bool closed = false;  // the device object is gone: buffers keep their memory but no longer play
 
     // Back-end hooks.
     // Brackets a group of changes that must be heard together.
@@ -46,6 +47,8 @@ public:
     // The listener's applied settings changed by themselves (an immediate setting).
     void ListenerAppliedLocked();
     void SetApplicationActiveLocked(bool active);
+    // The device object is going: stops every buffer; back ends also let go of their output.
+    virtual void CloseLocked();
 };
 
 // The listener face of a SoundCore.

@@ -2,7 +2,8 @@
 // The sound output: makes buffers, owns the listener, and mixes at 44100 Hz stereo.
 // OpenSoundDevice opens the system's default output through OpenAL Soft; when that fails it hands out
 // the null device, which accepts every call and plays silently, so callers never check which they got.
-// Buffers may outlive the device object (they then stay valid but make no sound). Safe from any thread.
+// Buffers may outlive the device object: they keep their memory and settings, but stop, and Play then
+// fails. Safe from any thread.
 #include <memory>
 #include <string>
 

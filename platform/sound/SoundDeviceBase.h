@@ -20,7 +20,12 @@ SoundResult PrepareDuplicate(SoundCore& core, SoundBuffer& original, SoundBuffer
 template <class Interface>
 class SoundDeviceBase : public Interface {
 public:
-    explicit SoundDeviceBase(std::shared_ptr<SoundCore> core) : m_core(std::move(core)), m_listener(*m_core) {}
+    explicit SoundDeviceBase(std::shared_ptr<SoundCore> core)
+        : m_core(std::move(core)), m_listener(*m_core) {}
+    ~SoundDeviceBase() override {
+        std::lock_guard<std::mutex> lock(m_core->mutex);
+        m_core->CloseLocked();
+    }
 
     SoundResult CreateBuffer(const SoundBufferDesc& desc, std::unique_ptr<SoundBuffer>* buffer) override;
     SoundResult DuplicateBuffer(SoundBuffer& original, std::unique_ptr<SoundBuffer>* duplicate) override;

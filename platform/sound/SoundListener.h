@@ -16,7 +16,8 @@ public:
     virtual SoundResult SetPosition(const SoundVector& position, SoundApply apply) = 0;
     virtual SoundResult SetVelocity(const SoundVector& velocity, SoundApply apply) = 0;
     // front and top must be non-zero and not parallel.
-    virtual SoundResult SetOrientation(const SoundVector& front, const SoundVector& top, SoundApply apply) = 0;
+    virtual SoundResult SetOrientation(const SoundVector& front, const SoundVector& top,
+                                       SoundApply apply) = 0;
     virtual SoundResult SetDistanceFactor(float factor, SoundApply apply) = 0;
     virtual SoundResult SetRolloffFactor(float factor, SoundApply apply) = 0;
     virtual SoundResult SetDopplerFactor(float factor, SoundApply apply) = 0;

@@ -7,14 +7,22 @@ namespace platform {
 
 const char* SoundResultText(SoundResult result) {
     switch (result) {
-        case SoundResult::Ok: return "ok";
-        case SoundResult::Failed: return "the sound back end failed";
-        case SoundResult::InvalidParam: return "invalid parameter";
-        case SoundResult::InvalidCall: return "call not allowed in the current state";
-        case SoundResult::ControlUnavailable: return "the buffer was created without this control";
-        case SoundResult::OutOfMemory: return "out of memory";
-        case SoundResult::BufferLost: return "the buffer is lost";
-        case SoundResult::NoVoice: return "no free voice";
+        case SoundResult::Ok:
+            return "ok";
+        case SoundResult::Failed:
+            return "the sound back end failed";
+        case SoundResult::InvalidParam:
+            return "invalid parameter";
+        case SoundResult::InvalidCall:
+            return "call not allowed in the current state";
+        case SoundResult::ControlUnavailable:
+            return "the buffer was created without this control";
+        case SoundResult::OutOfMemory:
+            return "out of memory";
+        case SoundResult::BufferLost:
+            return "the buffer is lost";
+        case SoundResult::NoVoice:
+            return "no free voice";
     }
     return "unknown sound result";
 }

@@ -14,8 +14,8 @@ enum class SoundResult : int32_t {
     InvalidCall,         // not allowed in the current state (a second lock, an unlock without a lock)
     ControlUnavailable,  // the buffer was created without the control flag the call needs
     OutOfMemory,
-    BufferLost,          // the buffer must be restored before use (fakes use it; our back ends never lose one)
-    NoVoice,             // every voice of the back end is busy
+    BufferLost,  // the buffer must be restored before use (fakes use it; our back ends never lose one)
+    NoVoice,     // every voice of the back end is busy
 };
 
 // A short English text for the log, never null.
@@ -35,19 +35,20 @@ bool IsValidSoundFormat(const SoundFormat& format);
 
 // Buffer creation flags.
 enum : uint32_t {
-    kSoundCtrl3D = 1u << 0,         // positioned in 3D (mono buffers only; excludes kSoundCtrlPan)
-    kSoundCtrlFrequency = 1u << 1,  // SetFrequency allowed
-    kSoundCtrlPan = 1u << 2,        // SetPan allowed
-    kSoundCtrlVolume = 1u << 3,     // SetVolume allowed
+    kSoundCtrl3D = 1u << 0,               // positioned in 3D (mono buffers only; excludes kSoundCtrlPan)
+    kSoundCtrlFrequency = 1u << 1,        // SetFrequency allowed
+    kSoundCtrlPan = 1u << 2,              // SetPan allowed
+    kSoundCtrlVolume = 1u << 3,           // SetVolume allowed
     kSoundMute3DAtMaxDistance = 1u << 4,  // silent while farther from the listener than its maximum distance
-    kSoundStickyFocus = 1u << 5,    // keeps sounding while the application is inactive
-    kSoundGlobalFocus = 1u << 6,    // likewise
+    kSoundStickyFocus = 1u << 5,          // keeps sounding while the application is inactive
+    kSoundGlobalFocus = 1u << 6,          // likewise
 };
 
-// Lock flags.
+// Lock flags: from the write cursor (the offset argument is ignored), or the entire buffer (the byte count
+// is ignored).
 enum : uint32_t {
-    kSoundLockFromWriteCursor = 1u << 0,  // the offset argument is ignored; the lock starts at the write cursor
-    kSoundLockEntireBuffer = 1u << 1,     // the byte count is ignored; the whole buffer is locked
+    kSoundLockFromWriteCursor = 1u << 0,
+    kSoundLockEntireBuffer = 1u << 1,
 };
 
 // Play flags.
@@ -93,10 +94,10 @@ struct SoundVector {
 struct Sound3DParameters {
     SoundVector position;
     SoundVector velocity;
-    uint32_t insideConeAngle = 360;   // degrees
+    uint32_t insideConeAngle = 360;  // degrees
     uint32_t outsideConeAngle = 360;
     SoundVector coneOrientation{0.0f, 0.0f, 1.0f};
-    int32_t coneOutsideVolume = 0;    // hundredths of a decibel, kSoundVolumeMin..0
+    int32_t coneOutsideVolume = 0;  // hundredths of a decibel, kSoundVolumeMin..0
     float minDistance = kSoundDefaultMinDistance;
     float maxDistance = kSoundDefaultMaxDistance;
     Sound3DMode mode = Sound3DMode::Normal;

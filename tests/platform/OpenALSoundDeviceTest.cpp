@@ -114,7 +114,8 @@ TEST_F(OpenALLoopback, PlaysTheRingThroughQueuedChunksAndTheCursorFollows) {
 
     // Round the end of the ring and on.
     out = Render(40000);
-    for (uint32_t i = 0; i < 40000; ++i) ASSERT_FLOAT_EQ(out[2 * i], Saw((10000 + i) % kRate) / 32768.0f) << i;
+    for (uint32_t i = 0; i < 40000; ++i)
+        ASSERT_FLOAT_EQ(out[2 * i], Saw((10000 + i) % kRate) / 32768.0f) << i;
     EXPECT_EQ(PlayCursor(*buffer), (50000u % kRate) * 2);
 }
 
@@ -130,7 +131,8 @@ TEST_F(OpenALLoopback, StreamsARingThatIsRefilledBehindThePlayCursor) {
     uint32_t written = ring, nextFill = 0, lastPlay = 0, heard = 0;
     for (int tick = 0; tick < 60; ++tick) {
         std::vector<float> out = Render(kRate / 20);
-        for (uint32_t i = 0; i < kRate / 20; ++i) ASSERT_FLOAT_EQ(out[2 * i], Saw(heard + i) / 32768.0f) << heard + i;
+        for (uint32_t i = 0; i < kRate / 20; ++i)
+            ASSERT_FLOAT_EQ(out[2 * i], Saw(heard + i) / 32768.0f) << heard + i;
         heard += kRate / 20;
 
         const uint32_t play = PlayCursor(*buffer) / 2;
@@ -181,8 +183,10 @@ TEST_F(OpenALLoopback, VolumeAndPanScaleEachChannel) {
         const float gain = 0.5f * SoundVolumeToGain(c.volume);
         Level level = Settled();
         // Within a thousandth, or one step of the 16-bit samples the pan is applied to.
-        EXPECT_NEAR(level.left, gain * left, gain * left * 1e-3f + 1 / 32768.0f) << c.volume << " pan " << c.pan;
-        EXPECT_NEAR(level.right, gain * right, gain * right * 1e-3f + 1 / 32768.0f) << c.volume << " pan " << c.pan;
+        EXPECT_NEAR(level.left, gain * left, gain * left * 1e-3f + 1 / 32768.0f)
+            << c.volume << " pan " << c.pan;
+        EXPECT_NEAR(level.right, gain * right, gain * right * 1e-3f + 1 / 32768.0f)
+            << c.volume << " pan " << c.pan;
     }
     // Refused values change nothing.
     EXPECT_EQ(buffer->SetVolume(-10001), SoundResult::InvalidParam);
@@ -204,8 +208,8 @@ TEST_F(OpenALLoopback, ThreeDimensionalBuffersFadeWithTheInverseDistance) {
     ASSERT_GT(reference, 0.1f);
     const struct {
         float distance, rolloff;
-    } cases[] = {{10.0f, 1.0f}, {40.0f, 1.0f}, {100.0f, 1.0f}, {500.0f, 1.0f}, {800.0f, 1.0f},
-                 {40.0f, 2.0f}, {100.0f, 0.5f}, {300.0f, 0.0f}};
+    } cases[] = {{10.0f, 1.0f},  {40.0f, 1.0f}, {100.0f, 1.0f}, {500.0f, 1.0f},
+                 {800.0f, 1.0f}, {40.0f, 2.0f}, {100.0f, 0.5f}, {300.0f, 0.0f}};
     for (const auto& c : cases) {
         ASSERT_EQ(device->Listener().SetRolloffFactor(c.rolloff, SoundApply::Immediate), SoundResult::Ok);
         const float expected = SoundDistanceGain(c.distance, 20.0f, 500.0f, c.rolloff);
@@ -246,7 +250,8 @@ TEST_F(OpenALLoopback, ZIsNegatedForOpenALsHandedness) {
     Level level = Settled();
     EXPECT_GT(level.right, 2 * level.left);
     // Facing +x, the right hand points to -z.
-    ASSERT_EQ(device->Listener().SetOrientation({1, 0, 0}, {0, 1, 0}, SoundApply::Immediate), SoundResult::Ok);
+    ASSERT_EQ(device->Listener().SetOrientation({1, 0, 0}, {0, 1, 0}, SoundApply::Immediate),
+              SoundResult::Ok);
     ASSERT_EQ(buffer->Set3DPosition({0, 0, -30}, SoundApply::Immediate), SoundResult::Ok);
     level = Settled();
     EXPECT_GT(level.right, 2 * level.left);
@@ -315,4 +320,23 @@ TEST_F(OpenALLoopback, DuplicatePlaysTheMemoryWrittenThroughItsOriginal) {
     original.reset();
     out = Render(1000);
     EXPECT_FLOAT_EQ(out[0], Saw(1000) / 32768.0f);
+}
+
+TEST_F(OpenALLoopback, BuffersOutlivingTheDeviceStopAndKeepTheirMemory) {
+    auto buffer = Make(kRate / 10, kSoundCtrlVolume);
+    Write(*buffer, 0, SawFrom(0, kRate / 10));
+    ASSERT_EQ(buffer->Play(kSoundPlayLooping), SoundResult::Ok);
+    Render(1000);
+    device.reset();
+
+    uint32_t status = 1;
+    ASSERT_EQ(buffer->GetStatus(&status), SoundResult::Ok);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(PlayCursor(*buffer), 2000u);
+    EXPECT_EQ(buffer->Play(), SoundResult::Failed);
+    EXPECT_EQ(buffer->SetVolume(-100), SoundResult::Ok);
+    SoundLockRegions regions;
+    ASSERT_EQ(buffer->Lock(2, 2, &regions), SoundResult::Ok);
+    EXPECT_EQ(*static_cast<int16_t*>(regions.first), Saw(1));
+    EXPECT_EQ(buffer->Unlock(regions), SoundResult::Ok);
 }

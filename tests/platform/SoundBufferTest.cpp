@@ -232,7 +232,8 @@ TEST(SoundBuffer, CreationRefusesBadDescriptions) {
     for (const auto& r : refused) {
         SoundBufferDesc desc{r.flags, r.bytes, r.format};
         std::unique_ptr<SoundBuffer> buffer;
-        EXPECT_EQ(device->CreateBuffer(desc, &buffer), SoundResult::InvalidParam) << r.flags << " " << r.bytes;
+        EXPECT_EQ(device->CreateBuffer(desc, &buffer), SoundResult::InvalidParam)
+            << r.flags << " " << r.bytes;
         EXPECT_EQ(buffer, nullptr);
     }
     auto mono3D = MakeBuffer(*device, 400, MakeSoundFormat(1, 44100, 16), kSoundCtrl3D | kSoundCtrlVolume);
@@ -248,8 +249,10 @@ TEST(SoundBuffer, CreationRefusesBadDescriptions) {
 TEST(SoundBuffer, ListenerRefusesDegenerateSettings) {
     auto device = NullSoundDevice::CreateWithManualClock();
     SoundListener& listener = device->Listener();
-    EXPECT_EQ(listener.SetOrientation({0, 0, 1}, {0, 0, 2}, SoundApply::Immediate), SoundResult::InvalidParam);
-    EXPECT_EQ(listener.SetOrientation({0, 0, 0}, {0, 1, 0}, SoundApply::Immediate), SoundResult::InvalidParam);
+    EXPECT_EQ(listener.SetOrientation({0, 0, 1}, {0, 0, 2}, SoundApply::Immediate),
+              SoundResult::InvalidParam);
+    EXPECT_EQ(listener.SetOrientation({0, 0, 0}, {0, 1, 0}, SoundApply::Immediate),
+              SoundResult::InvalidParam);
     EXPECT_EQ(listener.SetRolloffFactor(10.5f, SoundApply::Immediate), SoundResult::InvalidParam);
     EXPECT_EQ(listener.SetDistanceFactor(0.0f, SoundApply::Immediate), SoundResult::InvalidParam);
     EXPECT_EQ(listener.SetDopplerFactor(0.0f, SoundApply::Deferred), SoundResult::Ok);

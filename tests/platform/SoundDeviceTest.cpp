@@ -1,7 +1,5 @@
 // Opening the output: OpenAL Soft's null driver (what every test gets), and the fallback to the null
 // device when no output opens.
-#include "platform/sound/SoundDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+#include "platform/sound/SoundDevice.h"
 
 using namespace platform;
 

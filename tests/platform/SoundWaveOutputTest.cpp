@@ -20,7 +20,8 @@ namespace {
 
 uint32_t U32(const std::string& bytes, size_t at) {
     return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
-           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+           static_cast<uint8_t>(bytes[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
 }
 
 uint16_t U16(const std::string& bytes, size_t at) {
@@ -30,7 +31,8 @@ uint16_t U16(const std::string& bytes, size_t at) {
 // The samples of a RIFF/WAVE file as floats (16-bit integer or 32-bit float data); empty when unreadable.
 std::vector<float> ReadWaveSamples(const std::string& file) {
     std::vector<float> samples;
-    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0) return samples;
+    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0)
+        return samples;
     bool isFloat = false;
     uint16_t bits = 0;
     for (size_t at = 12; at + 8 <= file.size();) {

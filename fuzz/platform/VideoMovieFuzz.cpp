@@ -1,4 +1,5 @@
-// Opens arbitrary bytes as a movie and plays a few frames into every pixel layout, with a sound sink attached.
+// Opens arbitrary bytes as a movie and plays a few frames into every pixel layout, with a sound sink
+// attached.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -35,8 +36,9 @@ private:
 };
 
 constexpr platform::VideoPixelFormat kFormats[] = {
-    platform::VideoPixelFormat::XRGB8888, platform::VideoPixelFormat::ARGB8888, platform::VideoPixelFormat::RGB888,
-    platform::VideoPixelFormat::RGB565,   platform::VideoPixelFormat::XRGB1555, platform::VideoPixelFormat::ARGB4444,
+    platform::VideoPixelFormat::XRGB8888, platform::VideoPixelFormat::ARGB8888,
+    platform::VideoPixelFormat::RGB888,   platform::VideoPixelFormat::RGB565,
+    platform::VideoPixelFormat::XRGB1555, platform::VideoPixelFormat::ARGB4444,
 };
 
 }  // namespace
@@ -61,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < frames; ++i) {
         if (!movie->DecodeFrame()) break;
         const platform::VideoPixelFormat format = kFormats[i % std::size(kFormats)];
-        movie->CopyToBuffer(buffer.data(), movie->Width() * platform::VideoBytesPerPixel(format), movie->Height(),
-                            format);
+        movie->CopyToBuffer(buffer.data(), movie->Width() * platform::VideoBytesPerPixel(format),
+                            movie->Height(), format);
         if (movie->FrameNumber() == movie->FrameCount() && i % 2 == 0) break;
         if (!movie->NextFrame()) break;
     }

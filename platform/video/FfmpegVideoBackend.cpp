@@ -35,7 +35,8 @@ std::string ErrorText(int code) {
     return text;
 }
 
-// The reader seen through FFmpeg's I/O callbacks; FFmpeg may seek relative to the position, so it is kept here.
+// The reader seen through FFmpeg's I/O callbacks; FFmpeg may seek relative to the position, so it is kept
+// here.
 struct ReaderIo {
     VideoReader* reader = nullptr;
     int64_t position = 0;
@@ -79,7 +80,9 @@ int64_t SeekReader(void* opaque, int64_t offset, int whence) {
 // A movie is exactly the bytes its reader gives: demuxers that would open further files or URLs named inside
 // the data (playlists, concatenation lists, image sequences) are refused them, so a crafted video can neither
 // read other files nor reach the network.
-int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
 
 AVCodecContext* OpenDecoder(const AVStream* stream, std::string& error) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -179,7 +182,9 @@ FfmpegMovie::~FfmpegMovie() {
 bool FfmpegMovie::OpenContainer(std::string& error) {
     m_reader->Seek(0);
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    if (buffer) m_ioContext = avio_alloc_context(buffer, kIoBufferSize, 0, &m_io, ReadFromReader, nullptr, SeekReader);
+    if (buffer)
+        m_ioContext =
+            avio_alloc_context(buffer, kIoBufferSize, 0, &m_io, ReadFromReader, nullptr, SeekReader);
     m_format = avformat_alloc_context();
     m_packet = av_packet_alloc();
     m_picture = av_frame_alloc();
@@ -242,8 +247,10 @@ bool FfmpegMovie::Open(std::string& error) {
         exact = true;
     } else if (frameRate > 0.0) {
         double seconds = 0.0;
-        if (stream->duration > 0) seconds = stream->duration * av_q2d(stream->time_base);
-        else if (m_format->duration > 0) seconds = static_cast<double>(m_format->duration) / AV_TIME_BASE;
+        if (stream->duration > 0)
+            seconds = stream->duration * av_q2d(stream->time_base);
+        else if (m_format->duration > 0)
+            seconds = static_cast<double>(m_format->duration) / AV_TIME_BASE;
         const double estimate = std::ceil(seconds * frameRate - 1e-3);
         if (estimate >= 1.0 && estimate < INT_MAX) frameCount = static_cast<int>(estimate);
     }
@@ -344,9 +351,9 @@ void FfmpegMovie::DeliverSound(const AVFrame* frame) {
         swr_free(&m_resampler);
         AVChannelLayout output{};
         av_channel_layout_default(&output, m_sinkChannels);
-        const int result = swr_alloc_set_opts2(&m_resampler, &output, AV_SAMPLE_FMT_S16, m_sinkRate, &layout,
-                                               static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                               0, nullptr);
+        const int result =
+            swr_alloc_set_opts2(&m_resampler, &output, AV_SAMPLE_FMT_S16, m_sinkRate, &layout,
+                                static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
         av_channel_layout_uninit(&output);
         if (result < 0 || swr_init(m_resampler) < 0) swr_free(&m_resampler);
         av_channel_layout_uninit(&m_resamplerLayout);
@@ -361,8 +368,8 @@ void FfmpegMovie::DeliverSound(const AVFrame* frame) {
     if (capacity <= 0) return;
     m_samples.resize(static_cast<size_t>(capacity) * m_sinkChannels);
     auto* out = reinterpret_cast<uint8_t*>(m_samples.data());
-    const int frames = swr_convert(m_resampler, &out, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                   frame->nb_samples);
+    const int frames = swr_convert(m_resampler, &out, capacity,
+                                   const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (frames > 0) m_sink->Write(m_samples.data(), frames);
 }
 
@@ -373,10 +380,9 @@ bool FfmpegMovie::ConvertPicture(uint8_t* bgra, int stride) {
         SetError("the video decoder gave an empty picture");
         return false;
     }
-    SwsContext* scaler = sws_getCachedContext(m_scaler, frame->width, frame->height,
-                                              static_cast<AVPixelFormat>(frame->format), Width(), Height(),
-                                              AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr,
-                                              nullptr);
+    SwsContext* scaler = sws_getCachedContext(
+        m_scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), Width(), Height(),
+        AV_PIX_FMT_BGRA, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!scaler) {
         const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
         SetError(std::string("cannot convert video pictures of the format ") + (name ? name : "?"));
@@ -386,8 +392,8 @@ bool FfmpegMovie::ConvertPicture(uint8_t* bgra, int stride) {
     const int range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     if (scaler != m_scaler || frame->colorspace != m_scalerColorSpace || range != m_scalerRange) {
         const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
-        sws_setColorspaceDetails(scaler, sws_getCoefficients(space), range, sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                 0, 1 << 16, 1 << 16);
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(space), range,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         m_scalerColorSpace = frame->colorspace;
         m_scalerRange = range;
     }
@@ -445,6 +451,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<VideoBackend> CreateFfmpegVideoBackend() { return std::make_unique<FfmpegVideoBackend>(); }
+std::unique_ptr<VideoBackend> CreateFfmpegVideoBackend() {
+    return std::make_unique<FfmpegVideoBackend>();
+}
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
-// Where a movie's sound goes. The caller supplies a sink (the sound layer's stream, or a test's recorder); the
-// movie decodes its audio track to interleaved signed 16-bit samples and hands them over as it reads the file,
-// a little ahead of the picture. A movie without a sink, or whose sink refuses the format, plays silently.
-// Main thread only; the movie never keeps the sink past its own lifetime.
+// Where a movie's sound goes. The caller supplies a sink (the sound layer's stream, or a test's recorder);
+// the movie decodes its audio track to interleaved signed 16-bit samples and hands them over as it reads the
+// file, a little ahead of the picture. A movie without a sink, or whose sink refuses the format, plays
+// silently. Main thread only; the movie never keeps the sink past its own lifetime.
 #include <cstdint>
 
 namespace platform {

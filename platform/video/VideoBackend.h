@@ -23,7 +23,8 @@ class VideoBackend {
 public:
     virtual ~VideoBackend() = default;
     // Opens the movie that `reader` reads; the movie owns the reader from then on. Returns null on failure
-    // (no reader, unreadable data, no video stream, no decoder) with `error` set to a line the caller can log.
+    // (no reader, unreadable data, no video stream, no decoder) with `error` set to a line the caller can
+    // log.
     virtual std::unique_ptr<VideoMovie> Open(std::unique_ptr<VideoReader> reader,
                                              const VideoOpenOptions& options, std::string& error) = 0;
 };

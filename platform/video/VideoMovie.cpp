@@ -58,7 +58,8 @@ void PackRow(const uint8_t* bgra, uint8_t* out, int width, VideoPixelFormat form
             break;
         case VideoPixelFormat::XRGB1555:
             for (int x = 0; x < width; ++x, bgra += 4, out += 2)
-                Store16(out, 0x8000u | Narrow(bgra[2], 5) << 10 | Narrow(bgra[1], 5) << 5 | Narrow(bgra[0], 5));
+                Store16(out,
+                        0x8000u | Narrow(bgra[2], 5) << 10 | Narrow(bgra[1], 5) << 5 | Narrow(bgra[0], 5));
             break;
         case VideoPixelFormat::ARGB4444:
             for (int x = 0; x < width; ++x, bgra += 4, out += 2)
@@ -95,8 +96,8 @@ VideoMovie::~VideoMovie() = default;
 void VideoMovie::Describe(int width, int height, double frameRate, int frameCount, bool exactCount) {
     m_width = width;
     m_height = height;
-    m_frameRate = std::isfinite(frameRate) && frameRate > 0.0 && frameRate <= 1000.0 ? frameRate
-                                                                                      : kDefaultFrameRate;
+    m_frameRate =
+        std::isfinite(frameRate) && frameRate > 0.0 && frameRate <= 1000.0 ? frameRate : kDefaultFrameRate;
     m_exactCount = exactCount && frameCount > 0;
     m_frameCount = frameCount > 0 ? frameCount : INT_MAX;
     m_stride = width * 4;
@@ -107,11 +108,17 @@ void VideoMovie::Describe(int width, int height, double frameRate, int frameCoun
     m_start = Now();
 }
 
-double VideoMovie::Now() const { return m_clock->Seconds(); }
+double VideoMovie::Now() const {
+    return m_clock->Seconds();
+}
 
-double VideoMovie::DueTime(int frame) const { return m_start + (frame - 1) / m_frameRate; }
+double VideoMovie::DueTime(int frame) const {
+    return m_start + (frame - 1) / m_frameRate;
+}
 
-bool VideoMovie::Wait() const { return Now() < DueTime(m_frameNumber); }
+bool VideoMovie::Wait() const {
+    return Now() < DueTime(m_frameNumber);
+}
 
 bool VideoMovie::DecodeFrame() {
     if (m_decoded == m_frameNumber) return true;

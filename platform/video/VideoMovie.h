@@ -1,8 +1,8 @@
 #pragma once
-// One open movie: its size and rate, a 1-based frame counter, the frame schedule kept by a clock, and the current
-// picture copied into a caller's buffer in one of the texture layouts. Back ends (FFmpeg, null) only supply
-// pictures; counting, timing and copying live here, so every back end behaves alike.
-// A player's turn, once per rendered frame:
+// One open movie: its size and rate, a 1-based frame counter, the frame schedule kept by a clock, and the
+// current picture copied into a caller's buffer in one of the texture layouts. Back ends (FFmpeg, null) only
+// supply pictures; counting, timing and copying live here, so every back end behaves alike. A player's turn,
+// once per rendered frame:
 //     if (!movie.Wait()) { movie.DecodeFrame(); movie.CopyToBuffer(...);
 //                          if (last frame and not looping) stop; else movie.NextFrame(); }
 // Main thread only.
@@ -13,8 +13,9 @@
 
 namespace platform {
 
-// Layouts of a destination buffer. Multi-byte pixels are little-endian words with the first-named channel in the
-// top bits: XRGB8888 is stored as the bytes B, G, R, X, and RGB888 as B, G, R. X bits are written as ones.
+// Layouts of a destination buffer. Multi-byte pixels are little-endian words with the first-named channel in
+// the top bits: XRGB8888 is stored as the bytes B, G, R, X, and RGB888 as B, G, R. X bits are written as
+// ones.
 enum class VideoPixelFormat { XRGB8888, ARGB8888, RGB888, RGB565, XRGB1555, ARGB4444 };
 
 // Bytes per pixel of a layout.
@@ -37,24 +38,24 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     double FrameRate() const { return m_frameRate; }
-    // Frames in the movie: exact when the file records it; otherwise an estimate from the duration, kept ahead
-    // of the frames decoded until the end of the stream settles it. A file holding fewer frames than it
+    // Frames in the movie: exact when the file records it; otherwise an estimate from the duration, kept
+    // ahead of the frames decoded until the end of the stream settles it. A file holding fewer frames than it
     // promised is settled the same way, when decoding runs out.
     int FrameCount() const { return m_frameCount; }
     // The current frame, 1 to FrameCount(): the one DecodeFrame decodes.
     int FrameNumber() const { return m_frameNumber; }
 
-    // True while the current frame is not yet due. Frame n is due (n - 1) / FrameRate() seconds after the movie
-    // opened or went back to its start; a frame taken much later than due restarts the schedule from itself, so
-    // a stall never makes the movie race to catch up.
+    // True while the current frame is not yet due. Frame n is due (n - 1) / FrameRate() seconds after the
+    // movie opened or went back to its start; a frame taken much later than due restarts the schedule from
+    // itself, so a stall never makes the movie race to catch up.
     bool Wait() const;
-    // Decodes the current frame into the movie's picture (frames passed by NextFrame without decoding are decoded
-    // on the way). When the stream ends early, the count shrinks to the frames it had and the last one stays
-    // current. False when the decoder fails (message in Error()); the previous picture stays.
+    // Decodes the current frame into the movie's picture (frames passed by NextFrame without decoding are
+    // decoded on the way). When the stream ends early, the count shrinks to the frames it had and the last
+    // one stays current. False when the decoder fails (message in Error()); the previous picture stays.
     bool DecodeFrame();
     // Copies the picture into `destination`: min(rows, Height()) rows of Width() pixels, `pitch` bytes apart;
-    // bytes past each row's pixels are left alone. False, with nothing written, for a null destination, a pitch
-    // shorter than a row, or no picture decoded yet.
+    // bytes past each row's pixels are left alone. False, with nothing written, for a null destination, a
+    // pitch shorter than a row, or no picture decoded yet.
     bool CopyToBuffer(void* destination, int pitch, int rows, VideoPixelFormat format);
     // Moves to the next frame; after the last one, back to the first (GoToStart). False when that fails.
     bool NextFrame();
@@ -75,8 +76,8 @@ protected:
     // Decodes the stream's next frame into `bgra`: Width() x Height() pixels of the bytes B, G, R, A,
     // `stride` bytes a row. End when the stream has no more frames; Failed after SetError.
     virtual Picture DecodeNextPicture(uint8_t* bgra, int stride) = 0;
-    // Called when the last frame by an exact count has been decoded, so a back end can deliver what remains of
-    // the sound before the player stops.
+    // Called when the last frame by an exact count has been decoded, so a back end can deliver what remains
+    // of the sound before the player stops.
     virtual void FinishStream() {}
     // Puts the stream back before its first frame; false after SetError.
     virtual bool RewindStream() = 0;

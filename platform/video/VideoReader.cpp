@@ -23,6 +23,8 @@ bool VideoMemoryReader::Seek(int64_t position) {
     return true;
 }
 
-int64_t VideoMemoryReader::Size() const { return static_cast<int64_t>(m_bytes.size()); }
+int64_t VideoMemoryReader::Size() const {
+    return static_cast<int64_t>(m_bytes.size());
+}
 
 }  // namespace platform

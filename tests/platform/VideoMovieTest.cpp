@@ -59,7 +59,8 @@ std::unique_ptr<VideoMovie> OpenBytes(std::string bytes, const platform::VideoOp
                                       std::string* error = nullptr) {
     auto backend = platform::CreateFfmpegVideoBackend();
     std::string message;
-    auto movie = backend->Open(std::make_unique<platform::VideoMemoryReader>(std::move(bytes)), options, message);
+    auto movie =
+        backend->Open(std::make_unique<platform::VideoMemoryReader>(std::move(bytes)), options, message);
     if (error) *error = message;
     return movie;
 }
@@ -81,9 +82,12 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {VideoPixelFormat::XRGB8888, 4, 16, 8, 8, 8, 0, 8, 24, 8}, {VideoPixelFormat::ARGB8888, 4, 16, 8, 8, 8, 0, 8, 24, 8},
-    {VideoPixelFormat::RGB888, 3, 16, 8, 8, 8, 0, 8, 0, 0},    {VideoPixelFormat::RGB565, 2, 11, 5, 5, 6, 0, 5, 0, 0},
-    {VideoPixelFormat::XRGB1555, 2, 10, 5, 5, 5, 0, 5, 15, 1}, {VideoPixelFormat::ARGB4444, 2, 8, 4, 4, 4, 0, 4, 12, 4},
+    {VideoPixelFormat::XRGB8888, 4, 16, 8, 8, 8, 0, 8, 24, 8},
+    {VideoPixelFormat::ARGB8888, 4, 16, 8, 8, 8, 0, 8, 24, 8},
+    {VideoPixelFormat::RGB888, 3, 16, 8, 8, 8, 0, 8, 0, 0},
+    {VideoPixelFormat::RGB565, 2, 11, 5, 5, 6, 0, 5, 0, 0},
+    {VideoPixelFormat::XRGB1555, 2, 10, 5, 5, 5, 0, 5, 15, 1},
+    {VideoPixelFormat::ARGB4444, 2, 8, 4, 4, 4, 0, 4, 12, 4},
 };
 
 const Layout& LayoutOf(VideoPixelFormat format) {
@@ -94,7 +98,8 @@ const Layout& LayoutOf(VideoPixelFormat format) {
 
 // Checks one pixel against a colour, each channel within half a step of its precision (plus `slack` in 8-bit
 // units for lossy codecs).
-void ExpectPixel(const uint8_t* pixel, const Layout& layout, Rgb expected, int slack, const std::string& where) {
+void ExpectPixel(const uint8_t* pixel, const Layout& layout, Rgb expected, int slack,
+                 const std::string& where) {
     uint32_t word = 0;
     for (int i = 0; i < layout.bytes; ++i) word |= static_cast<uint32_t>(pixel[i]) << (8 * i);
     auto channel = [&](int shift, int bits) { return static_cast<int>(word >> shift & ((1u << bits) - 1)); };
@@ -114,21 +119,23 @@ void ExpectPixel(const uint8_t* pixel, const Layout& layout, Rgb expected, int s
 // The centre pixel of the movie's current picture as XRGB8888.
 void ExpectCentre(VideoMovie& movie, uint32_t colour, int slack, const std::string& where) {
     std::vector<uint8_t> buffer(static_cast<size_t>(movie.Width()) * movie.Height() * 4);
-    ASSERT_TRUE(movie.CopyToBuffer(buffer.data(), movie.Width() * 4, movie.Height(), VideoPixelFormat::XRGB8888))
+    ASSERT_TRUE(
+        movie.CopyToBuffer(buffer.data(), movie.Width() * 4, movie.Height(), VideoPixelFormat::XRGB8888))
         << movie.Error();
     const size_t centre = (static_cast<size_t>(movie.Height() / 2) * movie.Width() + movie.Width() / 2) * 4;
     ExpectPixel(buffer.data() + centre, LayoutOf(VideoPixelFormat::XRGB8888), Channels(colour), slack, where);
 }
 
-// Plays to the end the way a player does (decode, stop at the last frame, else step on); returns the red value
-// at the centre of each picture shown.
+// Plays to the end the way a player does (decode, stop at the last frame, else step on); returns the red
+// value at the centre of each picture shown.
 std::vector<int> PlayToEnd(VideoMovie& movie) {
     std::vector<int> reds;
     std::vector<uint8_t> buffer(static_cast<size_t>(movie.Width()) * movie.Height() * 4);
     const size_t centre = (static_cast<size_t>(movie.Height() / 2) * movie.Width() + movie.Width() / 2) * 4;
     for (int guard = 0; guard < 1000; ++guard) {
         EXPECT_TRUE(movie.DecodeFrame()) << movie.Error();
-        EXPECT_TRUE(movie.CopyToBuffer(buffer.data(), movie.Width() * 4, movie.Height(), VideoPixelFormat::XRGB8888));
+        EXPECT_TRUE(
+            movie.CopyToBuffer(buffer.data(), movie.Width() * 4, movie.Height(), VideoPixelFormat::XRGB8888));
         reds.push_back(buffer[centre + 2]);
         if (movie.FrameNumber() == movie.FrameCount()) break;
         movie.NextFrame();
@@ -212,7 +219,8 @@ TEST(FfmpegVideo, CopiesIntoEveryLayoutWithPitchAndRowLimit) {
                     ExpectPixel(row + x * layout.bytes, layout, Channels(colour), codec.slack,
                                 name + " pixel " + std::to_string(x) + "," + std::to_string(y));
                 for (int i = written; i < pitch; ++i)
-                    ASSERT_EQ(row[i], kUntouched) << name << " wrote past its pixels at row " << y << " byte " << i;
+                    ASSERT_EQ(row[i], kUntouched)
+                        << name << " wrote past its pixels at row " << y << " byte " << i;
             }
         }
     }
@@ -248,7 +256,8 @@ TEST(FfmpegVideo, HandsTheSoundTrackToTheSinkAsPcm) {
         spec.audioChannels = c.channels;
         const int frames = 8000 * 5 / 25;
         for (int i = 0; i < frames; ++i)
-            for (int ch = 0; ch < c.channels; ++ch) spec.audioSamples.push_back(static_cast<int16_t>((i * 7 + ch * 1000) % 20000));
+            for (int ch = 0; ch < c.channels; ++ch)
+                spec.audioSamples.push_back(static_cast<int16_t>((i * 7 + ch * 1000) % 20000));
 
         RecordingSink sink;
         {
@@ -260,7 +269,8 @@ TEST(FfmpegVideo, HandsTheSoundTrackToTheSinkAsPcm) {
             EXPECT_EQ(sink.rate, 8000);
             EXPECT_EQ(sink.channels, c.sinkChannels);
             EXPECT_EQ(PlayToEnd(*movie).size(), kColours.size());
-            // By the last picture the whole track has been delivered, so a movie that stops there keeps its end.
+            // By the last picture the whole track has been delivered, so a movie that stops there keeps its
+            // end.
             ASSERT_EQ(sink.samples.size(), static_cast<size_t>(frames) * c.sinkChannels);
             EXPECT_EQ(sink.ends, 0);
         }
@@ -338,7 +348,8 @@ TEST(FfmpegVideo, WaitsForEachFrameByTheClock) {
 }
 
 TEST(FfmpegVideo, CountsTheFramesOfContainersThatDoNotRecordThem) {
-    const std::vector<uint32_t> colours = {0x100000, 0x200000, 0x300000, 0x400000, 0x500000, 0x600000, 0x700000};
+    const std::vector<uint32_t> colours = {0x100000, 0x200000, 0x300000, 0x400000,
+                                           0x500000, 0x600000, 0x700000};
     VideoClipSpec spec;
     spec.container = "matroska";
     spec.videoCodec = "ffv1";
@@ -434,7 +445,8 @@ TEST(FfmpegVideo, AReaderFailingMidwayEndsTheMovieCleanly) {
     std::string clip = Encode(spec);
     const auto failAt = static_cast<int64_t>(clip.size() * 3 / 4);
     std::string error;
-    auto movie = platform::CreateFfmpegVideoBackend()->Open(std::make_unique<FailingReader>(clip, failAt), {}, error);
+    auto movie =
+        platform::CreateFfmpegVideoBackend()->Open(std::make_unique<FailingReader>(clip, failAt), {}, error);
     ASSERT_TRUE(movie) << error;
     PlayToEnd(*movie);
     EXPECT_LT(movie->FrameCount(), 60);

@@ -32,11 +32,19 @@ int64_t SeekOutput(void* opaque, int64_t offset, int whence) {
     auto* out = static_cast<MemoryOutput*>(opaque);
     const auto size = static_cast<int64_t>(out->bytes.size());
     switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return size;
-        case SEEK_SET: out->position = offset; break;
-        case SEEK_CUR: out->position += offset; break;
-        case SEEK_END: out->position = size + offset; break;
-        default: return AVERROR(EINVAL);
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            out->position = offset;
+            break;
+        case SEEK_CUR:
+            out->position += offset;
+            break;
+        case SEEK_END:
+            out->position = size + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
     }
     return out->position;
 }
@@ -113,8 +121,8 @@ bool Encoder::AddVideo(const VideoClipSpec& spec, std::string& error) {
     m_picture->height = spec.height;
     if (av_frame_get_buffer(m_rgb, 0) < 0 || av_frame_get_buffer(m_picture, 0) < 0)
         return error = "out of memory", false;
-    m_scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height, m_video->pix_fmt,
-                              SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    m_scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+                              m_video->pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     return m_scaler ? true : (error = "no conversion to the encoder's format", false);
 }
 

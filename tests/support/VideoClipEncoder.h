@@ -1,5 +1,6 @@
 #pragma once
-// Encodes small video clips in memory with FFmpeg's encoders, so the video tests never need a checked-in clip.
+// Encodes small video clips in memory with FFmpeg's encoders, so the video tests never need a checked-in
+// clip.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,38 +1,134 @@
 #include "core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <string>
 
+#include "core/CrashReport.h"
+#include "core/File.h"
 #include "core/Format.h"
+#include "core/PathResolver.h"
+#include "core/VFS.h"
 
 namespace {
 
-constexpr int kLineBufferSize = 256;  // a line holds at most 255 characters
-LogSink g_sink = nullptr;
+constexpr int kLineSize = 256;  // a line holds at most 255 characters
+constexpr int kMessageBoxSize = 8192;
 
-void Emit(const char* text) {
-    if (g_sink) g_sink(text, static_cast<int>(std::strlen(text)));
+// Recursive: opening the log goes through the file system, which may itself report a refused path. Never
+// destroyed, so that writers running during exit (the holder below, static destructors) still find it.
+std::recursive_mutex& LogMutex() {
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
 }
 
-void WriteStamped(const char* level, const char* format, va_list args) {
-    if (!g_sink) return;
-    char line[kLineBufferSize];
+File* g_logFile = nullptr;
+int g_crashDescriptor = -1;
+LogSink g_sink = nullptr;
+MessageBoxSink* g_messageBoxSink = nullptr;
+char g_versionLine[64];
+
+// Closes a log still open when the program leaves without LogStop.
+struct LogHolder {
+    ~LogHolder() {
+        if (g_logFile) LogStop();
+    }
+} g_logHolder;
+
+// Writes a finished text to the file (flushed) and to the sink; the caller holds the lock.
+void Emit(const char* text) {
+    int length = static_cast<int>(std::strlen(text));
+    if (g_sink) g_sink(text, length);
+    if (!g_logFile || length == 0) return;
+    g_logFile->Write(text, length, nullptr);
+    g_logFile->Flush();
+}
+
+// "%X, %#x": the time, then the long date, as the C locale writes them.
+void FormatLocalTime(char* buffer, int size, const char* before, const char* after) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    size_t stamp = std::strftime(line, sizeof line, "(%H:%M:%S) ", &local);
-    int tagged = FormatBounded(line + stamp, kLineBufferSize - static_cast<int>(stamp), "%s", level);
-    int used = static_cast<int>(stamp) + tagged;
-    // The message is formatted on its own and appended, so a long format is never cut inside a conversion.
-    if (used < kLineBufferSize - 1) FormatBoundedV(line + used, kLineBufferSize - used, format, args);
+    char time[32];
+    char date[64];
+    std::strftime(time, sizeof time, "%H:%M:%S", &local);
+    std::strftime(date, sizeof date, "%A, %B %d, %Y", &local);
+    FormatBounded(buffer, size, "%s%s, %s%s", before, time, date, after);
+}
+
+void WriteStamped(const char* level, const char* format, va_list args) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    if (!g_logFile && !g_sink) return;
+    // The message is formatted on its own first, so a long format is never cut inside a conversion; then the
+    // whole line is cut at 255 characters.
+    char message[kLineSize];
+    FormatBoundedV(message, kLineSize, format, args);
+    char line[kLineSize];
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "(%H:%M:%S) ", &local);
+    FormatBounded(line, kLineSize, "%s%s%s", stamp, level, message);
+    Emit(line);
+}
+
+void WriteRaw(const char* format, va_list args, bool alsoToDebugger) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    if (!g_logFile && !g_sink && !alsoToDebugger) return;
+    char line[kLineSize];
+    FormatBoundedV(line, kLineSize, format, args);
+    if (alsoToDebugger) std::fputs(line, stderr);
     Emit(line);
 }
 
 }  // namespace
 
-void LogSetSink(LogSink sink) {
-    g_sink = sink;
+void LogStart(const char* fileName) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    if (g_logFile) return;
+    const char* version = ReadEngineVersion();
+    File* file = VFS::OpenWrite(fileName);
+    if (!file) return;
+    g_logFile = file;
+
+    // The crash report cannot go through the file system from a signal handler: it gets a descriptor of its
+    // own on the same file, opened for appending now.
+    std::string realPath;
+    if (VFS::GetRealWritePath(fileName, realPath)) {
+        g_crashDescriptor = open(realPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+        CrashReport::SetTarget(g_crashDescriptor);
+    }
+
+    char start[kLineSize];
+    FormatLocalTime(start, kLineSize, "Log started: ", "\n\n");
+    // Both texts are written as they are: a '%' in the version file stays a '%'.
+    Emit(start);
+    Emit(version);
+}
+
+void LogStop() {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    if (!g_logFile) return;
+    char stop[kLineSize];
+    FormatLocalTime(stop, kLineSize, "\nLog stopped: ", "\n");
+    Emit(stop);
+    CrashReport::SetTarget(-1);
+    if (g_crashDescriptor >= 0) close(g_crashDescriptor);
+    g_crashDescriptor = -1;
+    delete g_logFile;
+    g_logFile = nullptr;
+}
+
+int LogIsOpen() {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    return g_logFile ? 1 : 0;
 }
 
 void LogError(const char* format, ...) {
@@ -57,11 +153,56 @@ void LogInfo(const char* format, ...) {
 }
 
 void LogWrite(const char* format, ...) {
-    if (!g_sink) return;
-    char line[kLineBufferSize];
     va_list args;
     va_start(args, format);
-    FormatBoundedV(line, kLineBufferSize, format, args);
+    WriteRaw(format, args, false);
     va_end(args);
-    Emit(line);
+}
+
+void LogWriteDebug(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    WriteRaw(format, args, true);
+    va_end(args);
+}
+
+void LogSetSink(LogSink sink) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    g_sink = sink;
+}
+
+const char* ReadEngineVersion() {
+    const char* prefix = "Engine version: ";
+    std::string path;
+    FILE* file = nullptr;
+    if (PathResolver::ResolveDiskPath("DATA\\GUI\\version.ini", path)) file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        FormatBounded(g_versionLine, sizeof g_versionLine, "%s%s", prefix, "version file not found.\n\n");
+        return g_versionLine;
+    }
+    char text[20] = {};
+    if (!std::fgets(text, sizeof text, file)) text[0] = 0;
+    std::fclose(file);
+    // The line break goes, in either of its forms.
+    text[std::strcspn(text, "\r\n")] = 0;
+    FormatBounded(g_versionLine, sizeof g_versionLine, "%s%s\n\n", prefix, text);
+    return g_versionLine;
+}
+
+void ReportDXError(uint32_t code) {
+    LogError("\tDX Error (0x%08X): %s\n", code, DXErrorName(code));
+    ShowMessageBox("Error", kMessageBoxIconError, "%s", "Error occured, please see log-file for info");
+}
+
+void SetMessageBoxSink(MessageBoxSink* sink) { g_messageBoxSink = sink; }
+
+int ShowMessageBox(const char* caption, uint32_t style, const char* format, ...) {
+    static char text[kMessageBoxSize];
+    va_list args;
+    va_start(args, format);
+    FormatBoundedV(text, kMessageBoxSize, format, args);
+    va_end(args);
+    if (g_messageBoxSink) return g_messageBoxSink->Show(caption ? caption : "", text, style);
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text);
+    return kMessageBoxResultOk;
 }

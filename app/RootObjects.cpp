@@ -1,0 +1,168 @@
+// Root's creation and deletion of every manager, in the program's fixed orders. It lives with the program
+// because it reaches every library; the libraries themselves only know Root's slots and accessors.
+#include "ai/AIParameters.h"
+#include "core/Console.h"
+#include "core/HashStringCache.h"
+#include "core/HiResTimer.h"
+#include "core/Log.h"
+#include "core/MainINI.h"
+#include "core/Root.h"
+#include "core/ScreenLog.h"
+#include "core/TimeManager.h"
+#include "core/VFS.h"
+#include "crew/DiplomacyManager.h"
+#include "crew/PilotManager.h"
+#include "crew/ShipFlight.h"
+#include "crew/SpecialsManager.h"
+#include "crew/TeamManager.h"
+#include "game/Game.h"
+#include "game/LocalizationManager.h"
+#include "game/SaveManager.h"
+#include "gameui/hud/GameInterface.h"
+#include "gui/GUIApplication.h"
+#include "media/BinkVideoCodec.h"
+#include "media/Input.h"
+#include "media/KeyMapTable.h"
+#include "media/MouseControl.h"
+#include "media/SoundControlActive.h"
+#include "media/SoundManager.h"
+#include "mission/ManagerDialog.h"
+#include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
+#include "modules/ModuleManager.h"
+#include "modules/TradeSystem.h"
+#include "render/CameraManager.h"
+#include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/MaterialManager.h"
+#include "render/MeshManager.h"
+#include "render/TextureManager.h"
+#include "script/ScriptDispatcher.h"
+#include "world/CollisionManager.h"
+#include "world/LocationManager.h"
+#include "world/PortalManager.h"
+
+#include <new>
+
+namespace {
+
+// A failed allocation leaves the slot null; later accessor calls report it.
+template <class T>
+T* Create() {
+    return new (std::nothrow) T();
+}
+
+template <class T>
+void Delete(T*& slot) {
+    delete slot;
+    slot = nullptr;
+}
+
+}  // namespace
+
+void Root::InitObjects() {
+    LogInfo("Root::InitObjects()\n");
+    HiResTimer::Start();
+    g_VFS = VFS::Instance();
+    ShipFlight::InitCachedNames();
+
+    g_Console = Create<Console>();
+    g_MainINI = Create<MainINI>();
+    g_TimeManager = Create<TimeManager>();
+    g_LayerManager = Create<LayerManager>();
+    g_Engine3D = Create<Engine3D>();
+    // The resource managers are layers: they need the layer manager made above.
+    g_TextureManager = Create<TextureManager>();
+    g_AIParameters = Create<AIParameters>();
+    g_MeshManager = Create<MeshManager>();
+    g_MaterialManager = Create<MaterialManager>();
+    g_ScreenLog = Create<ScreenLog>();
+    g_Input = Create<Input>();
+    g_KeyMapTable = Create<KeyMapTable>();
+    g_MouseControl = Create<MouseControl>();
+    g_GUIApplication = Create<GUIApplication>();
+    g_CameraManager = Create<CameraManager>();
+    g_DiplomacyManager = Create<DiplomacyManager>();
+    g_GameInterface = Create<GameInterface>();
+    g_Game = Create<Game>();
+    g_CollisionManager = Create<CollisionManager>();
+    g_SoundManager = Create<SoundManager>();
+    g_SoundControlActive = Create<SoundControlActive>();
+    g_BinkVideoCodec = Create<BinkVideoCodec>();
+    g_TeamManager = Create<TeamManager>();
+    if (g_TeamManager) g_TeamManager->Init();
+    g_ModuleManager = Create<ModuleManager>();
+    g_PilotManager = Create<PilotManager>();
+    g_ScriptDispatcher = Create<ScriptDispatcher>();
+    if (g_ScriptDispatcher) g_ScriptDispatcher->RegisterScriptInterface();
+    g_ManagerDialog = Create<ManagerDialog>();
+    g_SaveManager = Create<SaveManager>();
+    g_SpecialsManager = Create<SpecialsManager>();
+    g_LocalizationManager = Create<LocalizationManager>();
+    g_LocationManager = Create<LocationManager>();
+    g_TradeSystem = Create<TradeSystem>();
+    g_PortalManager = Create<PortalManager>();
+    g_QuestManager2 = Create<QuestManager2>();
+    g_RecruitManager = Create<RecruitManager>();
+
+    LogInfo("Root::InitObjects() OK\n");
+}
+
+void Root::ReleaseObjects() {
+    LogInfo("Root::ReleaseObjects()\n");
+
+    Delete(g_SpecialsManager);
+    Delete(g_LocalizationManager);
+    Delete(g_SaveManager);
+    Delete(g_ManagerDialog);
+    Delete(g_PilotManager);
+    Delete(g_ModuleManager);
+    Delete(g_TeamManager);
+    Delete(g_BinkVideoCodec);
+    Delete(g_SoundControlActive);
+    if (g_SoundManager) {
+        if (SoundManager* sound = GetSoundManager()) sound->Release();
+        Delete(g_SoundManager);
+    }
+    Delete(g_GameInterface);
+    Delete(g_DiplomacyManager);
+    Delete(g_CameraManager);
+    Delete(g_CollisionManager);
+    Delete(g_Game);
+    Delete(g_GUIApplication);
+    Delete(g_MouseControl);
+    Delete(g_KeyMapTable);
+    Delete(g_Input);
+    Delete(g_ScreenLog);
+    Delete(g_AIParameters);
+    Delete(g_MainINI);
+    Delete(g_LocationManager);
+    Delete(g_TradeSystem);
+    Delete(g_PortalManager);
+    Delete(g_QuestManager2);
+    Delete(g_RecruitManager);
+
+    if (g_LayerManager) {
+        // Deleting the layers deletes the texture, mesh and material managers, which are layers; their slots
+        // must not point at them for the rest of the shutdown.
+        g_LayerManager->DeleteAllLayers();
+        g_TextureManager = nullptr;
+        g_MeshManager = nullptr;
+        g_MaterialManager = nullptr;
+    } else {
+        Delete(g_MaterialManager);
+        Delete(g_MeshManager);
+        Delete(g_TextureManager);
+    }
+    Delete(g_Engine3D);
+    Delete(g_LayerManager);
+    Delete(g_TimeManager);
+    Delete(g_Console);
+    Delete(g_ScriptDispatcher);
+
+    g_VFS = nullptr;
+    ShipFlight::ReleaseCachedNames();
+    HashStringCache::ReleaseWhenEmpty();
+
+    LogInfo("Root::ReleaseObjects() OK\n");
+}

@@ -1,0 +1,104 @@
+#include "core/VFSStream.h"
+
+#include <fcntl.h>
+#include <physfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "core/PathResolver.h"
+
+VFSStream::VFSStream(PHYSFS_File* handle, const char* name, uint32_t mode, std::string commitPath,
+                     std::string temporaryPath)
+    : File(0), m_handle(handle), m_commitPath(std::move(commitPath)), m_temporaryPath(std::move(temporaryPath)) {
+    m_name = name;
+    m_mode = mode;
+    m_open = handle ? 1 : 0;
+}
+
+VFSStream::~VFSStream() { Close(); }
+
+int VFSStream::Open(const char* name, uint32_t mode) { return 0; }
+
+int VFSStream::Close() {
+    if (!m_handle) return 0;
+    bool closed = PHYSFS_close(m_handle) != 0;
+    m_handle = nullptr;
+    m_open = 0;
+    if (m_commitPath.empty()) return 1;
+
+    bool replaced = false;
+    if (closed && !m_failed) {
+        // On disk before it takes the old file's place.
+        int fd = open(m_temporaryPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+        replaced = std::rename(m_temporaryPath.c_str(), m_commitPath.c_str()) == 0;
+    }
+    if (!replaced) unlink(m_temporaryPath.c_str());
+    PathResolver::ForgetListings();
+    m_commitPath.clear();
+    return replaced ? 1 : 0;
+}
+
+int VFSStream::Seek(int32_t offset, int origin) {
+    if (!m_handle) return 0;
+    int64_t base = 0;
+    if (origin == kSeekCurrent) {
+        base = PHYSFS_tell(m_handle);
+        if (base < 0) return 0;
+    } else if (origin == kSeekEnd) {
+        base = PHYSFS_fileLength(m_handle);
+        if (base < 0) return 0;
+        offset = -offset;
+    }
+    int64_t target = base + offset;
+    if (target < 0) return 0;
+    return PHYSFS_seek(m_handle, static_cast<PHYSFS_uint64>(target)) ? 1 : 0;
+}
+
+int VFSStream::Read(void* buffer, int32_t count, int32_t* outCount) {
+    if (outCount) *outCount = 0;
+    if (!m_handle || count < 0) return 0;
+    if (count == 0) return 1;
+    PHYSFS_sint64 done = PHYSFS_readBytes(m_handle, buffer, static_cast<PHYSFS_uint64>(count));
+    if (done < 0) return 0;
+    if (outCount) *outCount = static_cast<int32_t>(done);
+    return done == count ? 1 : 0;
+}
+
+int VFSStream::Write(const void* buffer, int32_t count, int32_t* outCount) {
+    if (outCount) *outCount = 0;
+    if (!m_handle || count < 0) return 0;
+    if (count == 0) return 1;
+    PHYSFS_sint64 done = PHYSFS_writeBytes(m_handle, buffer, static_cast<PHYSFS_uint64>(count));
+    if (outCount && done > 0) *outCount = static_cast<int32_t>(done);
+    if (done != count) {
+        m_failed = true;
+        return 0;
+    }
+    return 1;
+}
+
+int VFSStream::IsAtStart() const { return m_handle && PHYSFS_tell(m_handle) == 0 ? 1 : 0; }
+
+int VFSStream::IsEOF() const {
+    if (!m_handle) return 0;
+    PHYSFS_sint64 position = PHYSFS_tell(m_handle);
+    return position >= 0 && position == PHYSFS_fileLength(m_handle) ? 1 : 0;
+}
+
+int32_t VFSStream::GetSize() const {
+    if (!m_handle) return 0;
+    return static_cast<int32_t>(PHYSFS_fileLength(m_handle));
+}
+
+int32_t VFSStream::GetPosition() const {
+    if (!m_handle) return 0;
+    return static_cast<int32_t>(PHYSFS_tell(m_handle));
+}
+
+int VFSStream::Flush() { return m_handle && PHYSFS_flush(m_handle) ? 1 : 0; }

@@ -1,0 +1,34 @@
+#pragma once
+// The game application: window, message loop, game states and time modes. Until the game is built its
+// start-up reports that nothing is ready, so the program skips the main loop and shuts down.
+#include <cstdint>
+
+class InterfaceMap;
+
+class Game {
+public:
+    // Time modes of SetTimeMode.
+    static constexpr int32_t kPaused = 0;
+    static constexpr int32_t kNormal = 1;
+
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // True when window, device, input, sound and the first game state are ready; false skips the main loop.
+    bool InitApplication(void* instance, const char* commandLine);
+    // The main loop; returns when the game ends.
+    void MainLoop();
+    // 0 pauses (the mode before the pause is kept), 1 runs normally, 2, 3 and 4 run at speeds 2, 4 and 8.
+    void SetTimeMode(int32_t mode);
+
+    int32_t GetTimeMode() const { return m_timeMode; }
+    // The overlay map, null until it exists.
+    InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
+
+private:
+    InterfaceMap* m_interfaceMap = nullptr;
+    int32_t m_timeMode = kNormal;
+    int32_t m_modeBeforePause = kNormal;
+};

@@ -1,0 +1,9 @@
+#include "game/LocalizationManager.h"
+
+#include "core/String.h"
+
+LocalizationManager::LocalizationManager() = default;
+
+LocalizationManager::~LocalizationManager() = default;
+
+String LocalizationManager::GetString(const String& key) const { return key; }

@@ -1,0 +1,9 @@
+#pragma once
+// The dialog manager. Until missions are built it is an empty object that Root creates and deletes.
+class ManagerDialog {
+public:
+    ManagerDialog() = default;
+    ~ManagerDialog() = default;
+    ManagerDialog(const ManagerDialog&) = delete;
+    ManagerDialog& operator=(const ManagerDialog&) = delete;
+};

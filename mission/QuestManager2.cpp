@@ -1,0 +1,5 @@
+#include "mission/QuestManager2.h"
+
+QuestManager2::QuestManager2() = default;
+
+QuestManager2::~QuestManager2() = default;

@@ -1,0 +1,19 @@
+#pragma once
+// The running quests. Until quests are built there is no current quest, so its name is empty; quest entries are
+// stamped with that name.
+#include "core/String.h"
+
+class QuestManager2 {
+public:
+    QuestManager2();
+    ~QuestManager2();
+    QuestManager2(const QuestManager2&) = delete;
+    QuestManager2& operator=(const QuestManager2&) = delete;
+
+    // The current quest's name; empty when there is none.
+    const String& GetCurrentQuestName() const { return m_currentQuestName; }
+    void SetCurrentQuestName(const String& name) { m_currentQuestName = name; }
+
+private:
+    String m_currentQuestName;
+};

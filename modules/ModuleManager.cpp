@@ -1,0 +1,5 @@
+#include "modules/ModuleManager.h"
+
+ModuleManager::ModuleManager() = default;
+
+ModuleManager::~ModuleManager() = default;

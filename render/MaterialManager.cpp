@@ -1,0 +1,7 @@
+#include "render/MaterialManager.h"
+
+#include "core/Root.h"
+
+MaterialManager::MaterialManager() : Layer(Root::GetLayerManager(), kLayerId) {}
+
+MaterialManager::~MaterialManager() = default;

@@ -1,0 +1,7 @@
+#include "render/TextureManager.h"
+
+#include "core/Root.h"
+
+TextureManager::TextureManager() : Layer(Root::GetLayerManager(), kLayerId) {}
+
+TextureManager::~TextureManager() = default;

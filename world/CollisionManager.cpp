@@ -1,0 +1,3 @@
+#include "world/CollisionManager.h"
+
+CollisionManager::~CollisionManager() = default;

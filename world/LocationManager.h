@@ -1,0 +1,16 @@
+#pragma once
+// The location manager. Until locations are built it holds only what the id remapping of a stored location
+// reads: a switch that is on while a location's objects are read back, and the table from stored ids to new ids.
+#include <cstdint>
+#include <map>
+
+class LocationManager {
+public:
+    LocationManager() = default;
+    ~LocationManager() = default;
+    LocationManager(const LocationManager&) = delete;
+    LocationManager& operator=(const LocationManager&) = delete;
+
+    int32_t m_remapSwitch = 0;
+    std::map<uint32_t, uint32_t> m_remapTable;
+};

@@ -15,6 +15,7 @@
 #include "core/Format.h"
 #include "core/PathResolver.h"
 #include "core/VFS.h"
+#include "core/VFSStream.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ void LogStart(const char* fileName) {
     std::lock_guard<std::recursive_mutex> lock(LogMutex());
     if (g_logFile) return;
     const char* version = ReadEngineVersion();
-    File* file = VFS::OpenWrite(fileName);
+    // Written directly, not through a replacing temporary file: every line must be on disk when written.
+    File* file = VFS::OpenWrite(fileName, false);
     if (!file) return;
     g_logFile = file;
 

@@ -98,7 +98,7 @@ int TextFile::WriteLine(const char* format, ...) {
 }
 
 int TextFile::SaveLines() {
-    if (!m_open || !m_inner || !(m_inner->GetMode() & kFileWrite)) return 0;
+    if (!m_open || !m_inner || !(m_mode & kFileWrite)) return 0;
     if (!m_inner->Seek(0, kSeekStart)) return 0;
     for (int i = 0; i < m_lines.Count(); ++i) {
         Line* line = m_lines.GetAt(i);
@@ -118,7 +118,7 @@ int TextFile::SaveLines() {
 int TextFile::Close() {
     if (!m_open) return 0;
     int result = 1;
-    if (m_inner->GetMode() & kFileWrite) {
+    if (m_mode & kFileWrite) {
         result = SaveLines();
         // A file that replaces its target keeps the previous one when the lines did not all get written.
         if (!result) {

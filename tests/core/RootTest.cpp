@@ -1,0 +1,40 @@
+#include "core/Root.h"
+
+#include <gtest/gtest.h>
+
+#include "core/VFS.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using testsupport::LogCapture;
+
+TEST(RootTest, AccessorsWithoutRootLogTheRootExpressionAndReturnNull) {
+    ASSERT_EQ(nullptr, g_Root);
+    LogCapture log;
+    EXPECT_EQ(nullptr, Root::GetGame());
+    EXPECT_EQ(nullptr, Root::GetSoundControlActive());
+    ASSERT_EQ(2u, log.Lines().size());
+    EXPECT_NE(std::string::npos, log.Lines()[0].find("(ERROR) class Root: error in expression: ((g_Root)) == FALSE\n"));
+}
+
+TEST(RootTest, AnEmptySlotLogsItsMemberAndAFilledOneIsReturnedQuietly) {
+    Root root;  // every slot starts null
+    g_Root = &root;
+    LogCapture log;
+    EXPECT_EQ(nullptr, Root::GetSoundControlActive());
+    EXPECT_EQ(nullptr, Root::GetMaterialManager());
+    EXPECT_EQ(nullptr, Root::GetRecruitManager());
+    VFS vfs;
+    root.g_VFS = &vfs;
+    EXPECT_EQ(&vfs, Root::GetVFS());
+    root.g_VFS = nullptr;
+    g_Root = nullptr;
+    ASSERT_EQ(3u, log.Lines().size());
+    EXPECT_NE(std::string::npos,
+              log.Lines()[0].find("class Root: error in expression: ((g_Root->g_SoundControlActive)) == FALSE\n"));
+    EXPECT_NE(std::string::npos, log.Lines()[1].find("((g_Root->g_MaterialManager))"));
+    EXPECT_NE(std::string::npos, log.Lines()[2].find("((g_Root->g_RecruitManager))"));
+}
+
+}  // namespace

@@ -7,8 +7,35 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "game/Game.h"
+#include "platform/PlatformLog.h"
+#include "platform/window/MessageBox.h"
 
 namespace {
+
+// The platform layers sit below the log: their lines come here.
+void PlatformLogLine(platform::LogLevel level, const char* line) {
+    switch (level) {
+        case platform::LogLevel::Error: LogError("%s", line); break;
+        case platform::LogLevel::Warning: LogWarning("%s", line); break;
+        default: LogInfo("%s", line); break;
+    }
+}
+
+// The log's message boxes, shown by the window layer (a logged line when there is no desktop).
+class PlatformMessageBoxes : public MessageBoxSink {
+public:
+    int Show(const char* caption, const char* text, uint32_t style) override {
+        platform::MessageBoxIcon icon = platform::MessageBoxIcon::None;
+        switch (style & 0xf0) {
+            case kMessageBoxIconError: icon = platform::MessageBoxIcon::Error; break;
+            case kMessageBoxIconWarning: icon = platform::MessageBoxIcon::Warning; break;
+            case kMessageBoxIconQuestion:
+            case kMessageBoxIconInformation: icon = platform::MessageBoxIcon::Information; break;
+            default: break;
+        }
+        return static_cast<int>(platform::ShowMessageBox(caption, text, icon));
+    }
+};
 
 // The arguments as one command-line text, as the game reads it: separated by blanks, an argument holding a
 // blank in double quotes.
@@ -36,6 +63,9 @@ int RunProgram(int argc, char** argv) {
     VFS::Mount();
 
     LogStart("LOGfile.txt");
+    platform::SetLogSink(PlatformLogLine);
+    PlatformMessageBoxes messageBoxes;
+    SetMessageBoxSink(&messageBoxes);
 
     g_Root = new Root();
     g_Root->InitObjects();
@@ -51,6 +81,8 @@ int RunProgram(int argc, char** argv) {
     }
 
     CrashReport::Uninstall();
+    SetMessageBoxSink(nullptr);
+    platform::SetLogSink(nullptr);
     LogStop();
     delete vfs;
     return 0;

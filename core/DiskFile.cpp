@@ -112,10 +112,6 @@ int DiskFile::Write(const void* buffer, int32_t count, int32_t* outCount) {
     return (m_mode & kFileFlushEachWrite) ? Flush() : 1;
 }
 
-int DiskFile::IsAtStart() const { return m_open && m_position == 0 ? 1 : 0; }
-
-int DiskFile::IsEOF() const { return m_open && m_position == m_size ? 1 : 0; }
-
 int32_t DiskFile::GetSize() const {
     if (!m_open) return -1;
     if (m_size >= 0) return m_size;

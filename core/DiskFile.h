@@ -20,8 +20,6 @@ public:
     int Read(void* buffer, int32_t count, int32_t* outCount) override;
     // Needs bit 2; with bit 0x10 the result is that of Flush.
     int Write(const void* buffer, int32_t count, int32_t* outCount) override;
-    int IsAtStart() const override;
-    int IsEOF() const override;
     // -1 when closed.
     int32_t GetSize() const override;
     // Commits the file's buffers to disk.

@@ -36,9 +36,9 @@ public:
     virtual int Read(void* buffer, int32_t count, int32_t* outCount) = 0;
     virtual int Write(const void* buffer, int32_t count, int32_t* outCount) = 0;
     // 1 when open and at position 0.
-    virtual int IsAtStart() const = 0;
+    virtual int IsAtStart() const { return m_open && m_position == 0 ? 1 : 0; }
     // 1 when open and the position equals the size.
-    virtual int IsEOF() const = 0;
+    virtual int IsEOF() const { return m_open && m_position == m_size ? 1 : 0; }
     // Size in bytes (lines for a TextFile); -1 when not known.
     virtual int32_t GetSize() const = 0;
     virtual int32_t GetPosition() const { return m_position; }
@@ -52,6 +52,10 @@ public:
 
 protected:
     explicit File(int32_t kind) : m_kind(kind) {}
+
+    // Seek over a position counted by the file itself (bytes or lines): origin 2 is size - offset - 1, so offset
+    // 0 names the last unit. A position before the start is refused; one past the end is allowed.
+    int SeekWithinSize(int32_t offset, int origin);
 
     int32_t m_kind;
     String m_name;

@@ -138,22 +138,7 @@ int TextFile::Close() {
     return result;
 }
 
-int TextFile::Seek(int32_t offset, int origin) {
-    if (!m_open) return 0;
-    int64_t target = offset;
-    if (origin == kSeekCurrent) {
-        target = static_cast<int64_t>(m_position) + offset;
-    } else if (origin == kSeekEnd) {
-        target = static_cast<int64_t>(m_size) - offset - 1;
-    }
-    if (target < 0 || target > INT32_MAX) return 0;
-    m_position = static_cast<int32_t>(target);
-    return 1;
-}
-
-int TextFile::IsAtStart() const { return m_open && m_position == 0 ? 1 : 0; }
-
-int TextFile::IsEOF() const { return m_open && m_position == m_size ? 1 : 0; }
+int TextFile::Seek(int32_t offset, int origin) { return SeekWithinSize(offset, origin); }
 
 int32_t TextFile::GetSize() const { return m_open ? m_size : -1; }
 

@@ -31,8 +31,6 @@ public:
     int Seek(int32_t offset, int origin) override;
     int Read(void* buffer, int32_t count, int32_t* outCount) override { return 0; }
     int Write(const void* buffer, int32_t count, int32_t* outCount) override { return 0; }
-    int IsAtStart() const override;
-    int IsEOF() const override;
     int32_t GetSize() const override;  // the line count
     int Flush() override { return SaveLines(); }
 

@@ -78,19 +78,7 @@ int VFSFile::Close() {
     return 1;
 }
 
-int VFSFile::Seek(int32_t offset, int origin) {
-    if (!m_open) return 0;
-    int64_t target = offset;
-    if (origin == kSeekCurrent) {
-        target = static_cast<int64_t>(m_position) + offset;
-    } else if (origin == kSeekEnd) {
-        target = static_cast<int64_t>(m_size) - offset - 1;
-    }
-    // A position before the block would let reads and writes reach memory that is not the file's.
-    if (target < 0 || target > INT32_MAX) return 0;
-    m_position = static_cast<int32_t>(target);
-    return 1;
-}
+int VFSFile::Seek(int32_t offset, int origin) { return SeekWithinSize(offset, origin); }
 
 int VFSFile::Read(void* buffer, int32_t count, int32_t* outCount) {
     if (outCount) *outCount = 0;
@@ -123,6 +111,3 @@ int VFSFile::Write(const void* buffer, int32_t count, int32_t* outCount) {
     return 1;
 }
 
-int VFSFile::IsAtStart() const { return m_open && m_position == 0 ? 1 : 0; }
-
-int VFSFile::IsEOF() const { return m_open && m_position == m_size ? 1 : 0; }

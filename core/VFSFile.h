@@ -26,8 +26,6 @@ public:
     int Read(void* buffer, int32_t count, int32_t* outCount) override;
     // Grows the block by at least 512 bytes when the data does not fit; the size is then the block's size.
     int Write(const void* buffer, int32_t count, int32_t* outCount) override;
-    int IsAtStart() const override;
-    int IsEOF() const override;
     int32_t GetSize() const override { return m_size; }
     int Flush() override { return 1; }
 

@@ -12,21 +12,7 @@ namespace {
 
 using testsupport::LogCapture;
 using testsupport::TestFileSystem;
-
-// The log's lines without their time stamps, which change from run to run.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (line.size() > 11 && line[0] == '(' && line[9] == ')') line = line.substr(11);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
+using testsupport::UnstampedLines;
 
 TEST(LogTest, StartWritesTheStartAndVersionLinesOnceAndStopClosesTheFile) {
     TestFileSystem fs;
@@ -42,7 +28,7 @@ TEST(LogTest, StartWritesTheStartAndVersionLinesOnceAndStopClosesTheFile) {
     LogStop();
     LogError("after the stop\n");
 
-    const std::vector<std::string> lines = Lines(fs.Read("LOGfile.txt"));
+    const std::vector<std::string> lines = UnstampedLines(fs.Read("LOGfile.txt"));
     ASSERT_EQ(10u, lines.size());
     EXPECT_EQ(0u, lines[0].find("Log started: "));
     EXPECT_EQ("", lines[1]);
@@ -117,7 +103,7 @@ TEST(LogTest, ReportDXErrorLogsTheCodeAndShowsTheFatalBox) {
     ReportDXError(0x8876086Cu);
     SetMessageBoxSink(nullptr);
     ASSERT_EQ(1u, log.Lines().size());
-    EXPECT_EQ("(ERROR) \tDX Error (0x8876086C): Unknown error: #2156", Lines(log.Lines()[0])[0]);
+    EXPECT_EQ("(ERROR) \tDX Error (0x8876086C): Unknown error: #2156", UnstampedLines(log.Lines()[0])[0]);
     ASSERT_EQ(1u, boxes.shown.size());
     EXPECT_EQ("Error|Error occured, please see log-file for info|16", boxes.shown[0]);
 }

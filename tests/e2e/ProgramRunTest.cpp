@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,44 +28,30 @@ int RunProgramIn(const testsupport::TempDir& folder) {
     return WEXITSTATUS(status);
 }
 
-// The log's lines with the time stamps of stamped lines removed.
-std::vector<std::string> LogLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (line.size() > 11 && line[0] == '(' && line[9] == ')') line = line.substr(11);
-        if (!line.empty()) lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 TEST(ProgramRunTest, StartsLogsItsManagersAndShutsDownCleanly) {
     testsupport::TempDir folder;
     folder.Write("DATA/GUI/version.ini", "0.1 demo\r\n");
     ASSERT_EQ(0, RunProgramIn(folder));
 
-    const std::vector<std::string> lines = LogLines(folder.Read("LOGfile.txt"));
-    ASSERT_EQ(8u, lines.size());
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ASSERT_EQ(11u, lines.size());
     EXPECT_EQ(0u, lines[0].find("Log started: "));
-    EXPECT_EQ("Engine version: 0.1 demo", lines[1]);
-    EXPECT_EQ("(INFO) Root::InitObjects()", lines[2]);
-    EXPECT_EQ("(INFO) Root::InitObjects() OK", lines[3]);
-    EXPECT_EQ("(INFO) Root::ReleaseObjects()", lines[4]);
-    EXPECT_EQ("(INFO) GUIApplication::Release()", lines[5]);
-    EXPECT_EQ("(INFO) Root::ReleaseObjects() OK", lines[6]);
-    EXPECT_EQ(0u, lines[7].find("Log stopped: "));
+    EXPECT_EQ("Engine version: 0.1 demo", lines[2]);
+    EXPECT_EQ("(INFO) Root::InitObjects()", lines[4]);
+    EXPECT_EQ("(INFO) Root::InitObjects() OK", lines[5]);
+    EXPECT_EQ("(INFO) Root::ReleaseObjects()", lines[6]);
+    EXPECT_EQ("(INFO) GUIApplication::Release()", lines[7]);
+    EXPECT_EQ("(INFO) Root::ReleaseObjects() OK", lines[8]);
+    EXPECT_EQ("", lines[9]);
+    EXPECT_EQ(0u, lines[10].find("Log stopped: "));
 }
 
 TEST(ProgramRunTest, RunsWithoutAVersionFileOrData) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunProgramIn(folder));
-    const std::vector<std::string> lines = LogLines(folder.Read("LOGfile.txt"));
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ("Engine version: version file not found.", lines[1]);
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ("Engine version: version file not found.", lines[2]);
 }
 
 }  // namespace

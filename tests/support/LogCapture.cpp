@@ -27,4 +27,21 @@ std::string LogCapture::Text() const {
     return all;
 }
 
+std::vector<std::string> UnstampedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        // "(12:34:56) " before the level
+        if (line.size() > 11 && line[0] == '(' && line[3] == ':' && line[6] == ':' && line[9] == ')') {
+            line = line.substr(11);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace testsupport

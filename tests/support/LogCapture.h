@@ -21,4 +21,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// The lines of a log text, each without its line break, a stamped line without its time stamp.
+std::vector<std::string> UnstampedLines(const std::string& text);
+
 }  // namespace testsupport

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 
-AIParameters::AIParameters() { LogStart("LOGFILE.TXT"); }
+AIParameters::AIParameters() {
+    LogStart("LOGFILE.TXT");
+}
 
 AIParameters::~AIParameters() = default;

@@ -15,9 +15,15 @@ namespace {
 // The platform layers sit below the log: their lines come here.
 void PlatformLogLine(platform::LogLevel level, const char* line) {
     switch (level) {
-        case platform::LogLevel::Error: LogError("%s", line); break;
-        case platform::LogLevel::Warning: LogWarning("%s", line); break;
-        default: LogInfo("%s", line); break;
+        case platform::LogLevel::Error:
+            LogError("%s", line);
+            break;
+        case platform::LogLevel::Warning:
+            LogWarning("%s", line);
+            break;
+        default:
+            LogInfo("%s", line);
+            break;
     }
 }
 
@@ -27,11 +33,18 @@ public:
     int Show(const char* caption, const char* text, uint32_t style) override {
         platform::MessageBoxIcon icon = platform::MessageBoxIcon::None;
         switch (style & 0xf0) {
-            case kMessageBoxIconError: icon = platform::MessageBoxIcon::Error; break;
-            case kMessageBoxIconWarning: icon = platform::MessageBoxIcon::Warning; break;
+            case kMessageBoxIconError:
+                icon = platform::MessageBoxIcon::Error;
+                break;
+            case kMessageBoxIconWarning:
+                icon = platform::MessageBoxIcon::Warning;
+                break;
             case kMessageBoxIconQuestion:
-            case kMessageBoxIconInformation: icon = platform::MessageBoxIcon::Information; break;
-            default: break;
+            case kMessageBoxIconInformation:
+                icon = platform::MessageBoxIcon::Information;
+                break;
+            default:
+                break;
         }
         return static_cast<int>(platform::ShowMessageBox(caption, text, icon));
     }

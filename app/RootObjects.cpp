@@ -1,5 +1,7 @@
 // Root's creation and deletion of every manager, in the program's fixed orders. It lives with the program
 // because it reaches every library; the libraries themselves only know Root's slots and accessors.
+#include <new>
+
 #include "ai/AIParameters.h"
 #include "core/Console.h"
 #include "core/HashStringCache.h"
@@ -41,8 +43,6 @@
 #include "world/CollisionManager.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
-
-#include <new>
 
 namespace {
 

@@ -33,7 +33,8 @@ const CodeText kCodes[] = {
      "The thread attempted to access an array element that is out of bounds, and the underlying hardware "
      "supports bounds checking."},
     {0xC000008Du, "EXCEPTION_FLT_DENORMAL_OPERAND",
-     "One of the operands in a floating-point operation is denormal. A denormal value is one that is too small "
+     "One of the operands in a floating-point operation is denormal. A denormal value is one that is too "
+     "small "
      "to represent as a standard floating-point value."},
     {0xC000008Eu, "EXCEPTION_FLT_DIVIDE_BY_ZERO",
      "The thread attempted to divide a floating-point value by a floating-point divisor of zero."},
@@ -201,8 +202,12 @@ void Uninstall() {
     g_installed = false;
 }
 
-void SetTarget(int fd) { g_target = fd; }
-int Target() { return g_target; }
+void SetTarget(int fd) {
+    g_target = fd;
+}
+int Target() {
+    return g_target;
+}
 
 uint32_t ExceptionCodeFor(int signal, int signalCode) {
     switch (signal) {
@@ -216,15 +221,24 @@ uint32_t ExceptionCodeFor(int signal, int signalCode) {
             return signalCode == ILL_PRVOPC ? 0xC0000096u : kIllegalInstruction;
         case SIGFPE:
             switch (signalCode) {
-                case FPE_INTDIV: return 0xC0000094u;
-                case FPE_INTOVF: return 0xC0000095u;
-                case FPE_FLTDIV: return 0xC000008Eu;
-                case FPE_FLTOVF: return 0xC0000091u;
-                case FPE_FLTUND: return 0xC0000093u;
-                case FPE_FLTRES: return 0xC000008Fu;
-                case FPE_FLTINV: return 0xC0000090u;
-                case FPE_FLTSUB: return 0xC000008Cu;
-                default: return 0;
+                case FPE_INTDIV:
+                    return 0xC0000094u;
+                case FPE_INTOVF:
+                    return 0xC0000095u;
+                case FPE_FLTDIV:
+                    return 0xC000008Eu;
+                case FPE_FLTOVF:
+                    return 0xC0000091u;
+                case FPE_FLTUND:
+                    return 0xC0000093u;
+                case FPE_FLTRES:
+                    return 0xC000008Fu;
+                case FPE_FLTINV:
+                    return 0xC0000090u;
+                case FPE_FLTSUB:
+                    return 0xC000008Cu;
+                default:
+                    return 0;
             }
         default:
             return 0;

@@ -3,8 +3,8 @@
 // instruction, trap), the "[EXCEPTION]" lines go to the log file, and then the process ends the way it would
 // have without the report: the fault is never swallowed and no shutdown code runs.
 //
-// The handler only makes async-signal-safe calls: the report is built in preallocated buffers and written with
-// write() to a descriptor the log opened beforehand.
+// The handler only makes async-signal-safe calls: the report is built in preallocated buffers and written
+// with write() to a descriptor the log opened beforehand.
 #include <cstdint>
 
 namespace CrashReport {

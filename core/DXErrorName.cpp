@@ -1,6 +1,6 @@
-#include "core/Log.h"
-
 #include <cstdio>
+
+#include "core/Log.h"
 
 namespace {
 
@@ -11,7 +11,9 @@ struct DXErrorEntry {
 
 // Error codes of DirectDraw and Direct3D immediate mode with their symbolic names. Most are the facility
 // code 0x8876 with the error number in the low word; five DirectDraw errors share the general system codes.
-constexpr uint32_t DirectDrawCode(uint32_t number) { return 0x88760000u + number; }
+constexpr uint32_t DirectDrawCode(uint32_t number) {
+    return 0x88760000u + number;
+}
 
 const DXErrorEntry kDXErrors[] = {
     {0x00000000u, "DD_OK"},
@@ -180,6 +182,7 @@ const char* DXErrorName(uint32_t code) {
     for (const DXErrorEntry& entry : kDXErrors) {
         if (entry.code == code) return entry.name;
     }
-    std::snprintf(g_unknownName, sizeof g_unknownName, "Unknown error: #%ld", static_cast<long>(code & 0xffffu));
+    std::snprintf(g_unknownName, sizeof g_unknownName, "Unknown error: #%ld",
+                  static_cast<long>(code & 0xffffu));
     return g_unknownName;
 }

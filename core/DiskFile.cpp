@@ -14,7 +14,9 @@
 
 DiskFile::DiskFile() : File(1) {}
 
-DiskFile::~DiskFile() { Close(); }
+DiskFile::~DiskFile() {
+    Close();
+}
 
 int DiskFile::Open(const char* name, uint32_t mode) {
     if (m_open) return 0;
@@ -101,7 +103,8 @@ int DiskFile::Write(const void* buffer, int32_t count, int32_t* outCount) {
     if (count == 0) return 1;
     int32_t done = 0;
     while (done < count) {
-        ssize_t n = write(m_handle, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
+        ssize_t n =
+            write(m_handle, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
         if (n <= 0) break;
         done += static_cast<int32_t>(n);
     }
@@ -120,7 +123,9 @@ int32_t DiskFile::GetSize() const {
     return static_cast<int32_t>(info.st_size);
 }
 
-int DiskFile::Flush() { return m_open && fsync(m_handle) == 0 ? 1 : 0; }
+int DiskFile::Flush() {
+    return m_open && fsync(m_handle) == 0 ? 1 : 0;
+}
 
 namespace {
 
@@ -189,7 +194,8 @@ int DeleteFolderTree(const char* folder) {
         return 0;
     }
     std::string path;
-    if (!PathResolver::ResolveBelow(PathResolver::DiskRoot(), relative, path) || !IsRealFolder(path)) return 0;
+    if (!PathResolver::ResolveBelow(PathResolver::DiskRoot(), relative, path) || !IsRealFolder(path))
+        return 0;
     bool deleted = DeleteRealTree(path);
     PathResolver::ForgetListings();
     return deleted ? 1 : 0;

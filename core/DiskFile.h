@@ -1,7 +1,7 @@
 #pragma once
 // Files and folders of the real disk, outside the virtual file system. Paths are the program's own, relative
-// to the disk folder the program runs in (PathResolver::DiskRoot), resolved without regard to case; paths that
-// would leave that folder are refused, and symbolic links are never followed.
+// to the disk folder the program runs in (PathResolver::DiskRoot), resolved without regard to case; paths
+// that would leave that folder are refused, and symbolic links are never followed.
 #include "core/Arrays.h"
 #include "core/File.h"
 
@@ -34,8 +34,8 @@ private:
 // gives them, names only. 0 when the folder text is empty, both switches are off or the path is refused;
 // otherwise 1, also when nothing matched.
 int ListFolder(const char* folder, const char* pattern, int listFiles, int listFolders, StringArray& out);
-// Deletes a disk folder with all it contains; 1 on success. Links inside are removed, never followed; the disk
-// folder itself and a folder that is a link are refused.
+// Deletes a disk folder with all it contains; 1 on success. Links inside are removed, never followed; the
+// disk folder itself and a folder that is a link are refused.
 int DeleteFolderTree(const char* folder);
 // 1 when a disk file can be opened for reading.
 int FileExists(const char* path);

@@ -1,8 +1,8 @@
 #pragma once
 // The one file interface of the program: files of the virtual file system (VFSStream), files on the real disk
 // (DiskFile), files held in memory (VFSFile) and line-oriented text files over any of them (TextFile).
-// Operations report failure by returning 0 and log nothing; the caller decides what to log. A file that failed
-// to open stays closed and may be opened again. Main thread only.
+// Operations report failure by returning 0 and log nothing; the caller decides what to log. A file that
+// failed to open stays closed and may be opened again. Main thread only.
 #include <cstdint>
 
 #include "core/String.h"
@@ -11,7 +11,7 @@
 enum FileMode : uint32_t {
     kFileRead = 0x1,
     kFileWrite = 0x2,
-    kFileCreateNew = 0x4,        // an existing disk file is deleted first, then created empty
+    kFileCreateNew = 0x4,  // an existing disk file is deleted first, then created empty
     kFileCreateIfMissing = 0x8,
     kFileFlushEachWrite = 0x10,  // text files: the lines are written out after every new line
     kFileBorrowMemory = 0x20,    // memory files: use the caller's block instead of a copy
@@ -53,8 +53,8 @@ public:
 protected:
     explicit File(int32_t kind) : m_kind(kind) {}
 
-    // Seek over a position counted by the file itself (bytes or lines): origin 2 is size - offset - 1, so offset
-    // 0 names the last unit. A position before the start is refused; one past the end is allowed.
+    // Seek over a position counted by the file itself (bytes or lines): origin 2 is size - offset - 1, so
+    // offset 0 names the last unit. A position before the start is refused; one past the end is allowed.
     int SeekWithinSize(int32_t offset, int origin);
 
     int32_t m_kind;

@@ -3,7 +3,9 @@
 #include "core/VFS.h"
 #include "core/VFSStream.h"
 
-FileInputStream::~FileInputStream() { delete m_file; }
+FileInputStream::~FileInputStream() {
+    delete m_file;
+}
 
 int FileInputStream::Open(const char* path) {
     delete m_file;
@@ -11,13 +13,21 @@ int FileInputStream::Open(const char* path) {
     return m_file ? 1 : 0;
 }
 
-int FileInputStream::Read(void* buffer, int count) { return m_file ? m_file->Read(buffer, count, nullptr) : 0; }
+int FileInputStream::Read(void* buffer, int count) {
+    return m_file ? m_file->Read(buffer, count, nullptr) : 0;
+}
 
-int FileInputStream::GetPosition() { return m_file ? m_file->GetPosition() : 0; }
+int FileInputStream::GetPosition() {
+    return m_file ? m_file->GetPosition() : 0;
+}
 
-int FileInputStream::GetSize() { return m_file ? m_file->GetSize() : 0; }
+int FileInputStream::GetSize() {
+    return m_file ? m_file->GetSize() : 0;
+}
 
-FileOutputStream::~FileOutputStream() { delete m_file; }
+FileOutputStream::~FileOutputStream() {
+    delete m_file;
+}
 
 int FileOutputStream::Open(const char* path) {
     delete m_file;
@@ -25,7 +35,9 @@ int FileOutputStream::Open(const char* path) {
     return m_file ? 1 : 0;
 }
 
-int FileOutputStream::Write(const void* buffer, int count) { return m_file ? m_file->Write(buffer, count, nullptr) : 0; }
+int FileOutputStream::Write(const void* buffer, int count) {
+    return m_file ? m_file->Write(buffer, count, nullptr) : 0;
+}
 
 int FileOutputStream::Close() {
     if (!m_file) return 0;

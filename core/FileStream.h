@@ -1,6 +1,6 @@
 #pragma once
-// Streams over files of the virtual file system, for Save and Load. Each owns the file it opened; deleting the
-// stream closes the file. Without a file every operation returns 0.
+// Streams over files of the virtual file system, for Save and Load. Each owns the file it opened; deleting
+// the stream closes the file. Without a file every operation returns 0.
 #include "core/Stream.h"
 
 class VFSStream;

@@ -196,7 +196,9 @@ void ReportDXError(uint32_t code) {
     ShowMessageBox("Error", kMessageBoxIconError, "%s", "Error occured, please see log-file for info");
 }
 
-void SetMessageBoxSink(MessageBoxSink* sink) { g_messageBoxSink = sink; }
+void SetMessageBoxSink(MessageBoxSink* sink) {
+    g_messageBoxSink = sink;
+}
 
 int ShowMessageBox(const char* caption, uint32_t style, const char* format, ...) {
     static char text[kMessageBoxSize];

@@ -1,15 +1,15 @@
 #pragma once
-// The program's log, "LOGfile.txt" in the write folder: a start line with the engine's version, stamped error,
-// warning and information lines ("(12:34:56) (ERROR) text"), raw writes and a stop line. A line, stamp and level
-// included, holds at most 255 characters; every line is flushed when written, so the log survives a crash.
-// Lines logged while no log is open are dropped.
+// The program's log, "LOGfile.txt" in the write folder: a start line with the engine's version, stamped
+// error, warning and information lines ("(12:34:56) (ERROR) text"), raw writes and a stop line. A line, stamp
+// and level included, holds at most 255 characters; every line is flushed when written, so the log survives a
+// crash. Lines logged while no log is open are dropped.
 //
 // Every line is formatted from the caller's format and arguments; outside text must be passed as an argument
 // ("%s"), never as the format. The writers take one lock, so the music thread may log too.
 #include <cstdint>
 
-// Opens the log (created empty in the write folder) and writes the start and version lines. Does nothing when a
-// log is already open, so code that must report early may call it first with its own name.
+// Opens the log (created empty in the write folder) and writes the start and version lines. Does nothing when
+// a log is already open, so code that must report early may call it first with its own name.
 void LogStart(const char* fileName);
 // Writes the stop line and closes the log.
 void LogStop();
@@ -44,7 +44,12 @@ enum MessageBoxStyle : uint32_t {
     kMessageBoxIconWarning = 0x30,
     kMessageBoxIconInformation = 0x40,
 };
-enum MessageBoxResult : int { kMessageBoxResultOk = 1, kMessageBoxResultCancel = 2, kMessageBoxResultYes = 6, kMessageBoxResultNo = 7 };
+enum MessageBoxResult : int {
+    kMessageBoxResultOk = 1,
+    kMessageBoxResultCancel = 2,
+    kMessageBoxResultYes = 6,
+    kMessageBoxResultNo = 7
+};
 
 // Where message boxes go. The window layer installs one that shows real boxes; without one the text goes to
 // standard error and the result is "OK".
@@ -58,7 +63,8 @@ void SetMessageBoxSink(MessageBoxSink* sink);
 
 // Formats a text (at most 8191 characters) and shows it in a message box with no owner window; returns the
 // button pressed.
-int ShowMessageBox(const char* caption, uint32_t style, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int ShowMessageBox(const char* caption, uint32_t style, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 // Receives every finished line (its characters, without a terminator) whether or not a log file is open; for
 // tests. Null (the default) sends nothing.

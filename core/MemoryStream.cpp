@@ -38,7 +38,8 @@ int MemoryStream::Write(const void* buffer, int count) {
 
 int MemoryStream::Save(OutputStream& out) {
     int result = WriteInt32(out, GetSize());
-    for (int32_t i = m_readPosition; i < m_writePosition; ++i) result &= out.Write(&m_bytes[static_cast<size_t>(i)], 1);
+    for (int32_t i = m_readPosition; i < m_writePosition; ++i)
+        result &= out.Write(&m_bytes[static_cast<size_t>(i)], 1);
     return result;
 }
 

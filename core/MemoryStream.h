@@ -23,8 +23,9 @@ public:
 
     // Writes the unread byte count (signed 32-bit), then each unread byte; the AND of all writes.
     int Save(OutputStream& out);
-    // Reads a byte count and that many bytes, which become the whole content. A negative count or one that the
-    // input cannot supply fails (0) and leaves the stream as it was; nothing is allocated beyond what arrived.
+    // Reads a byte count and that many bytes, which become the whole content. A negative count or one that
+    // the input cannot supply fails (0) and leaves the stream as it was; nothing is allocated beyond what
+    // arrived.
     int Load(InputStream& in);
 
     // The size of the byte array (at least the write position).

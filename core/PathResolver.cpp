@@ -39,7 +39,9 @@ const std::vector<std::string>* ListingOf(const std::string& folder) {
     return &listings.emplace(folder, std::move(names)).first->second;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 }  // namespace
 
@@ -74,7 +76,9 @@ bool Sanitize(const char* path, std::string& out) {
     return true;
 }
 
-const std::string& DiskRoot() { return g_diskRoot; }
+const std::string& DiskRoot() {
+    return g_diskRoot;
+}
 
 void SetDiskRoot(const std::string& folder) {
     g_diskRoot = folder.empty() ? std::string(".") : folder;
@@ -142,7 +146,9 @@ void ForgetListings() {
     ++g_listingGeneration;
 }
 
-unsigned ListingGeneration() { return g_listingGeneration; }
+unsigned ListingGeneration() {
+    return g_listingGeneration;
+}
 
 bool MatchWildcard(const char* pattern, const char* name) {
     if (std::strcmp(pattern, "*.*") == 0 || std::strcmp(pattern, "*") == 0) return true;
@@ -167,6 +173,8 @@ bool MatchWildcard(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
-bool SameNameIgnoringCase(const char* a, const char* b) { return CP1251::CompareNoCase(a, b) == 0; }
+bool SameNameIgnoringCase(const char* a, const char* b) {
+    return CP1251::CompareNoCase(a, b) == 0;
+}
 
 }  // namespace PathResolver

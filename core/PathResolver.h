@@ -12,17 +12,19 @@
 namespace PathResolver {
 
 // The program path in the file system's form: '\' becomes '/', leading separators and empty or "." components
-// are dropped ("" is the root itself). Returns false and logs an error for a path that would leave its root: a
+// are dropped ("" is the root itself). Returns false and logs an error for a path that would leave its root:
+// a
 // ".." component, a drive letter or any other ':', or a network path ("\\server\share").
 bool Sanitize(const char* path, std::string& out);
 
-// The real folder that disk paths of the program start from: the current folder (".") unless a test set another.
+// The real folder that disk paths of the program start from: the current folder (".") unless a test set
+// another.
 const std::string& DiskRoot();
 void SetDiskRoot(const std::string& folder);
 
-// Finds a sanitised path below a real folder, each component compared exactly first and then without regard to
-// case (code page 1251). Components that do not exist keep their spelling, so the result also names a file or
-// folder to create. fullPath receives root + "/" + the resolved path (the root itself for an empty path).
+// Finds a sanitised path below a real folder, each component compared exactly first and then without regard
+// to case (code page 1251). Components that do not exist keep their spelling, so the result also names a file
+// or folder to create. fullPath receives root + "/" + the resolved path (the root itself for an empty path).
 // Returns false when a component on the way is a symbolic link or not a folder.
 bool ResolveBelow(const std::string& root, const std::string& relative, std::string& fullPath);
 

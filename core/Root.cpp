@@ -44,19 +44,22 @@ Root::Root()
 
 namespace {
 
-void ReportMissing(const char* expression) { LogError("class Root: error in expression: (%s) == FALSE\n", expression); }
+void ReportMissing(const char* expression) {
+    LogError("class Root: error in expression: (%s) == FALSE\n", expression);
+}
 
 }  // namespace
 
-// Each accessor checks g_Root, then the slot, logging the expression that failed; it returns the slot either way.
-#define ROOT_ACCESSOR(Type, Member)                         \
-    Type* Root::Get##Member() {                             \
-        if (!g_Root) {                                      \
-            ReportMissing("(g_Root)");                      \
-            return nullptr;                                 \
-        }                                                   \
+// Each accessor checks g_Root, then the slot, logging the expression that failed; it returns the slot either
+// way.
+#define ROOT_ACCESSOR(Type, Member)                                        \
+    Type* Root::Get##Member() {                                            \
+        if (!g_Root) {                                                     \
+            ReportMissing("(g_Root)");                                     \
+            return nullptr;                                                \
+        }                                                                  \
         if (!g_Root->g_##Member) ReportMissing("(g_Root->g_" #Member ")"); \
-        return g_Root->g_##Member;                          \
+        return g_Root->g_##Member;                                         \
     }
 
 ROOT_ACCESSOR(Game, Game)

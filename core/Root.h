@@ -3,12 +3,12 @@
 // them. The program's entry creates it, fills it with Root::InitObjects, empties it with Root::ReleaseObjects
 // and deletes it; g_Root is null before and after.
 //
-// Every accessor checks g_Root and its slot: a missing one logs "class Root: error in expression: (%s) == FALSE"
-// and the accessor returns null. Callers do not check again.
+// Every accessor checks g_Root and its slot: a missing one logs "class Root: error in expression: (%s) ==
+// FALSE" and the accessor returns null. Callers do not check again.
 //
-// InitObjects and ReleaseObjects create and delete the managers of every library, so they are defined with the
-// program (app/RootObjects.cpp), not here: the core library links without the libraries built on it. Tests
-// that need a manager set the public slot themselves.
+// InitObjects and ReleaseObjects create and delete the managers of every library, so they are defined with
+// the program (app/RootObjects.cpp), not here: the core library links without the libraries built on it.
+// Tests that need a manager set the public slot themselves.
 //
 // Main thread; the music thread also calls accessors. Nothing here is locked.
 
@@ -55,7 +55,8 @@ public:
     Root(const Root&) = delete;
     Root& operator=(const Root&) = delete;
 
-    // Creates every manager in the fixed order of the program's start-up; a failed allocation leaves its slot null.
+    // Creates every manager in the fixed order of the program's start-up; a failed allocation leaves its slot
+    // null.
     void InitObjects();
     // Deletes every manager in the fixed shutdown order and nulls its slot.
     void ReleaseObjects();

@@ -15,7 +15,9 @@ constexpr int kLineBufferSize = 1024;  // a written line holds at most 1023 char
 
 TextFile::TextFile() : File(0) {}
 
-TextFile::~TextFile() { Close(); }
+TextFile::~TextFile() {
+    Close();
+}
 
 int TextFile::Open(const char* name, uint32_t mode) {
     if (m_open) return 0;
@@ -138,8 +140,14 @@ int TextFile::Close() {
     return result;
 }
 
-int TextFile::Seek(int32_t offset, int origin) { return SeekWithinSize(offset, origin); }
+int TextFile::Seek(int32_t offset, int origin) {
+    return SeekWithinSize(offset, origin);
+}
 
-int32_t TextFile::GetSize() const { return m_open ? m_size : -1; }
+int32_t TextFile::GetSize() const {
+    return m_open ? m_size : -1;
+}
 
-void TextFile::ClearLines() { m_lines.DeleteAll(); }
+void TextFile::ClearLines() {
+    m_lines.DeleteAll();
+}

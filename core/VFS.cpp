@@ -19,7 +19,8 @@ namespace {
 VFS* g_instance = nullptr;
 std::string g_writeFolder;  // real path of the write folder; empty while nothing is mounted
 
-// Merged listings of the tree's folders (every mount that has the folder), sorted, keyed by the folder's path.
+// Merged listings of the tree's folders (every mount that has the folder), sorted, keyed by the folder's
+// path.
 struct MergedListings {
     std::unordered_map<std::string, std::vector<std::string>> folders;
     unsigned generation = 0;
@@ -135,7 +136,9 @@ std::string TrimSeparators(const char* text) {
 
 }  // namespace
 
-VFS::VFS() { g_instance = this; }
+VFS::VFS() {
+    g_instance = this;
+}
 
 VFS::~VFS() {
     // The log file is a file of this file system.
@@ -149,7 +152,9 @@ VFS::~VFS() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-VFS* VFS::Instance() { return g_instance; }
+VFS* VFS::Instance() {
+    return g_instance;
+}
 
 int VFS::Init(const char* argv0) {
     if (!m_initialised && !PHYSFS_isInit() && PHYSFS_init(argv0)) m_initialised = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The virtual file system over PhysicsFS. Its search path is the program's folder, then every ZIP archive named
+// The virtual file system over PhysicsFS. Its search path is the program's folder, then every ZIP archive
+// named
 // "*.DAT" in the disk folder "DATA" (in descending byte order of its path, so loose files beat archives and a
 // later-sorting archive beats an earlier one); its write folder is the program's folder.
 //
@@ -34,8 +35,8 @@ public:
     // The one instance, null when none exists.
     static VFS* Instance();
 
-    // Starts the library unless it already runs (argv0: the program's argv[0], which the library needs on some
-    // systems); 1 when it runs.
+    // Starts the library unless it already runs (argv0: the program's argv[0], which the library needs on
+    // some systems); 1 when it runs.
     int Init(const char* argv0);
     // Sets the write folder and the search path: the program's folder (baseFolder in tests; null means the
     // folder of the executable), then the archives of "DATA" in the disk folder (PathResolver::DiskRoot).
@@ -48,11 +49,12 @@ public:
     static int IsDirectory(const char* path);
     // Seconds since the epoch of the first match; -1 on failure.
     static int64_t GetLastModTime(const char* path);
-    // The first match in the search path, for reading (mode 1), named with the path as passed; null on failure.
+    // The first match in the search path, for reading (mode 1), named with the path as passed; null on
+    // failure.
     static VFSStream* OpenRead(const char* path);
-    // Creates or truncates a file in the write folder (mode 2). With replace (the default), the writes go to a
-    // temporary file that takes the target's place when the stream closes after every write succeeded; without
-    // it, the target itself is truncated at once and written directly (the log).
+    // Creates or truncates a file in the write folder (mode 2). With replace (the default), the writes go to
+    // a temporary file that takes the target's place when the stream closes after every write succeeded;
+    // without it, the target itself is truncated at once and written directly (the log).
     static VFSStream* OpenWrite(const char* path, bool replace = true);
     // Opens a file of the write folder for appending (created when missing).
     static VFSStream* OpenAppend(const char* path);

@@ -8,7 +8,9 @@
 
 VFSFile::VFSFile() : File(2) {}
 
-VFSFile::~VFSFile() { Close(); }
+VFSFile::~VFSFile() {
+    Close();
+}
 
 void VFSFile::FreeBlock() {
     if (m_ownsData) delete[] m_data;
@@ -78,7 +80,9 @@ int VFSFile::Close() {
     return 1;
 }
 
-int VFSFile::Seek(int32_t offset, int origin) { return SeekWithinSize(offset, origin); }
+int VFSFile::Seek(int32_t offset, int origin) {
+    return SeekWithinSize(offset, origin);
+}
 
 int VFSFile::Read(void* buffer, int32_t count, int32_t* outCount) {
     if (outCount) *outCount = 0;
@@ -110,4 +114,3 @@ int VFSFile::Write(const void* buffer, int32_t count, int32_t* outCount) {
     if (outCount) *outCount = count;
     return 1;
 }
-

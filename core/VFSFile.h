@@ -1,7 +1,7 @@
 #pragma once
 // A file whose whole content is one block of memory: a file of the virtual file system read in at once, a
-// caller's block, or the growing buffer of a saved game. The block is owned, or borrowed from the caller (mode
-// bit 0x20).
+// caller's block, or the growing buffer of a saved game. The block is owned, or borrowed from the caller
+// (mode bit 0x20).
 #include "core/File.h"
 
 class VFSFile : public File {
@@ -15,7 +15,8 @@ public:
     // 0x20, otherwise read into an owned block (the source's position is restored). Fails when this file is
     // open, the source is closed, or a seek or read of the source fails.
     int FillFromFile(int32_t size, File& source, uint32_t mode);
-    // Opens over a caller's block: borrowed when the mode bits already hold 0x20, otherwise copied. Mode 0x21.
+    // Opens over a caller's block: borrowed when the mode bits already hold 0x20, otherwise copied. Mode
+    // 0x21.
     int AttachMemory(const void* data, int32_t count);
 
     int Close() override;  // frees an owned block

@@ -11,15 +11,22 @@
 
 VFSStream::VFSStream(PHYSFS_File* handle, const char* name, uint32_t mode, std::string commitPath,
                      std::string temporaryPath)
-    : File(0), m_handle(handle), m_commitPath(std::move(commitPath)), m_temporaryPath(std::move(temporaryPath)) {
+    : File(0),
+      m_handle(handle),
+      m_commitPath(std::move(commitPath)),
+      m_temporaryPath(std::move(temporaryPath)) {
     m_name = name;
     m_mode = mode;
     m_open = handle ? 1 : 0;
 }
 
-VFSStream::~VFSStream() { Close(); }
+VFSStream::~VFSStream() {
+    Close();
+}
 
-int VFSStream::Open(const char* name, uint32_t mode) { return 0; }
+int VFSStream::Open(const char* name, uint32_t mode) {
+    return 0;
+}
 
 int VFSStream::Close() {
     if (!m_handle) return 0;
@@ -83,7 +90,9 @@ int VFSStream::Write(const void* buffer, int32_t count, int32_t* outCount) {
     return 1;
 }
 
-int VFSStream::IsAtStart() const { return m_handle && PHYSFS_tell(m_handle) == 0 ? 1 : 0; }
+int VFSStream::IsAtStart() const {
+    return m_handle && PHYSFS_tell(m_handle) == 0 ? 1 : 0;
+}
 
 int VFSStream::IsEOF() const {
     if (!m_handle) return 0;
@@ -101,4 +110,6 @@ int32_t VFSStream::GetPosition() const {
     return static_cast<int32_t>(PHYSFS_tell(m_handle));
 }
 
-int VFSStream::Flush() { return m_handle && PHYSFS_flush(m_handle) ? 1 : 0; }
+int VFSStream::Flush() {
+    return m_handle && PHYSFS_flush(m_handle) ? 1 : 0;
+}

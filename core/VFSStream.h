@@ -3,8 +3,8 @@
 // it closes it.
 //
 // A file opened with VFS::OpenWrite in replace mode is written to a temporary file beside its target; Close
-// renames it over the target only when every write succeeded and Discard was not called, so a failed save never
-// destroys the previous file.
+// renames it over the target only when every write succeeded and Discard was not called, so a failed save
+// never destroys the previous file.
 #include <string>
 
 #include "core/File.h"
@@ -13,7 +13,8 @@ struct PHYSFS_File;
 
 class VFSStream : public File {
 public:
-    // Made by VFS only. commitPath and temporaryPath are real paths, empty unless the file replaces its target.
+    // Made by VFS only. commitPath and temporaryPath are real paths, empty unless the file replaces its
+    // target.
     VFSStream(PHYSFS_File* handle, const char* name, uint32_t mode, std::string commitPath = std::string(),
               std::string temporaryPath = std::string());
     ~VFSStream() override;

@@ -33,6 +33,12 @@ void ShipFlight::ReleaseCachedNames() {
     names.mothership.Release();
 }
 
-const InternedString& ShipFlight::PlayerName() { return Names().player; }
-const InternedString& ShipFlight::PlayerGroupName() { return Names().playerGroup; }
-const InternedString& ShipFlight::MothershipName() { return Names().mothership; }
+const InternedString& ShipFlight::PlayerName() {
+    return Names().player;
+}
+const InternedString& ShipFlight::PlayerGroupName() {
+    return Names().playerGroup;
+}
+const InternedString& ShipFlight::MothershipName() {
+    return Names().mothership;
+}

@@ -1,6 +1,6 @@
 #pragma once
-// Flights of ships. Until flights are built this holds only the three shared names that team, group and flight
-// lookups compare by handle: "Player", "PlayerGroup" and "Mothership".
+// Flights of ships. Until flights are built this holds only the three shared names that team, group and
+// flight lookups compare by handle: "Player", "PlayerGroup" and "Mothership".
 #include "core/InternedString.h"
 
 class ShipFlight {

@@ -1,6 +1,6 @@
 #pragma once
-// The team manager. Until teams are built it holds no teams; its second set-up step, which Root runs right after
-// construction, is where the console command __team_dump is registered once the console exists.
+// The team manager. Until teams are built it holds no teams; its second set-up step, which Root runs right
+// after construction, is where the console command __team_dump is registered once the console exists.
 class TeamManager {
 public:
     TeamManager();

@@ -4,7 +4,9 @@ Game::Game() = default;
 
 Game::~Game() = default;
 
-bool Game::InitApplication(void* instance, const char* commandLine) { return false; }
+bool Game::InitApplication(void* instance, const char* commandLine) {
+    return false;
+}
 
 void Game::MainLoop() {}
 

@@ -6,4 +6,6 @@ LocalizationManager::LocalizationManager() = default;
 
 LocalizationManager::~LocalizationManager() = default;
 
-String LocalizationManager::GetString(const String& key) const { return key; }
+String LocalizationManager::GetString(const String& key) const {
+    return key;
+}

@@ -7,16 +7,21 @@
 
 GUIApplication::GUIApplication() = default;
 
-GUIApplication::~GUIApplication() { Release(); }
+GUIApplication::~GUIApplication() {
+    Release();
+}
 
-void GUIApplication::Release() { LogInfo("GUIApplication::Release()\n"); }
+void GUIApplication::Release() {
+    LogInfo("GUIApplication::Release()\n");
+}
 
 String GUIApplication::FormatHintText(const String& text) {
     String result;
     const char* p = text.Text();
     const char* runStart = p;
     auto flush = [&](const char* end) {
-        if (end > runStart) result = String::Concat(result, String(runStart, static_cast<int>(end - runStart)));
+        if (end > runStart)
+            result = String::Concat(result, String(runStart, static_cast<int>(end - runStart)));
     };
     while (*p) {
         if (p[0] == '<' && p[1] == '/') {

@@ -1,6 +1,6 @@
 #pragma once
-// Keyboard and mouse input as the rest of the program polls it: one state per DirectInput key code and one per
-// mouse button, advanced once per frame by the input update. Until the input devices are built nothing
+// Keyboard and mouse input as the rest of the program polls it: one state per DirectInput key code and one
+// per mouse button, advanced once per frame by the input update. Until the input devices are built nothing
 // advances the states; they can be set directly.
 #include <cstdint>
 

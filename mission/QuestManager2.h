@@ -1,6 +1,6 @@
 #pragma once
-// The running quests. Until quests are built there is no current quest, so its name is empty; quest entries are
-// stamped with that name.
+// The running quests. Until quests are built there is no current quest, so its name is empty; quest entries
+// are stamped with that name.
 #include "core/String.h"
 
 class QuestManager2 {

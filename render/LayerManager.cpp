@@ -17,7 +17,9 @@ LayerManager::LayerManager() {
     for (Layer*& layer : m_layers) layer = nullptr;
 }
 
-LayerManager::~LayerManager() { DeleteAllLayers(); }
+LayerManager::~LayerManager() {
+    DeleteAllLayers();
+}
 
 Layer* LayerManager::GetLayer(int id) const {
     if (id < 0 || id >= kMaxLayers) return nullptr;

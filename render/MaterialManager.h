@@ -1,6 +1,6 @@
 #pragma once
-// The resource manager of materials: itself layer 34 (LAYER_RES_MATERIALS) of the layer manager, so deleting the layers
-// deletes it. Until the resources are built it holds nothing.
+// The resource manager of materials: itself layer 34 (LAYER_RES_MATERIALS) of the layer manager, so deleting
+// the layers deletes it. Until the resources are built it holds nothing.
 #include "render/LayerManager.h"
 
 class MaterialManager : public Layer {

@@ -1,6 +1,6 @@
 #pragma once
-// The resource manager of shared mesh geometry: itself layer 35 (LAYER_RES_MESHES) of the layer manager, so deleting the layers
-// deletes it. Until the resources are built it holds nothing.
+// The resource manager of shared mesh geometry: itself layer 35 (LAYER_RES_MESHES) of the layer manager, so
+// deleting the layers deletes it. Until the resources are built it holds nothing.
 #include "render/LayerManager.h"
 
 class MeshManager : public Layer {

@@ -1,6 +1,6 @@
 #pragma once
-// The resource manager of textures: itself layer 32 (LAYER_RES_TEXTURES) of the layer manager, so deleting the layers
-// deletes it. Until the resources are built it holds nothing.
+// The resource manager of textures: itself layer 32 (LAYER_RES_TEXTURES) of the layer manager, so deleting
+// the layers deletes it. Until the resources are built it holds nothing.
 #include "render/LayerManager.h"
 
 class TextureManager : public Layer {

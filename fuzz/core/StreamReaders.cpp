@@ -1,5 +1,5 @@
-// The binary stream readers over a memory stream: texts in their stream form, byte counts of memory streams and
-// plain 32-bit values, read in the order the input's first byte chooses, until the input runs out.
+// The binary stream readers over a memory stream: texts in their stream form, byte counts of memory streams
+// and plain 32-bit values, read in the order the input's first byte chooses, until the input runs out.
 #include <cstddef>
 #include <cstdint>
 

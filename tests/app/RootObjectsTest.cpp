@@ -17,15 +17,42 @@ using testsupport::LogCapture;
 
 // The number of empty slots of a Root (all 36 of them).
 int EmptySlots(const Root& root) {
-    const void* slots[] = {
-        root.g_Game, root.g_GameInterface, root.g_VFS, root.g_ScreenLog, root.g_Input, root.g_MouseControl,
-        root.g_LayerManager, root.g_MaterialManager, root.g_MeshManager, root.g_TextureManager, root.g_AIParameters,
-        root.g_Console, root.g_MainINI, root.g_GUIApplication, root.g_ModuleManager, root.g_ScriptDispatcher,
-        root.g_KeyMapTable, root.g_TimeManager, root.g_CameraManager, root.g_TeamManager, root.g_SoundManager,
-        root.g_SoundControlActive, root.g_BinkVideoCodec, root.g_CollisionManager, root.g_DiplomacyManager,
-        root.g_PilotManager, root.g_ManagerDialog, root.g_SaveManager, root.g_SpecialsManager,
-        root.g_LocalizationManager, root.g_LocationManager, root.g_TradeSystem, root.g_PortalManager,
-        root.g_QuestManager2, root.g_RecruitManager, root.g_Engine3D};
+    const void* slots[] = {root.g_Game,
+                           root.g_GameInterface,
+                           root.g_VFS,
+                           root.g_ScreenLog,
+                           root.g_Input,
+                           root.g_MouseControl,
+                           root.g_LayerManager,
+                           root.g_MaterialManager,
+                           root.g_MeshManager,
+                           root.g_TextureManager,
+                           root.g_AIParameters,
+                           root.g_Console,
+                           root.g_MainINI,
+                           root.g_GUIApplication,
+                           root.g_ModuleManager,
+                           root.g_ScriptDispatcher,
+                           root.g_KeyMapTable,
+                           root.g_TimeManager,
+                           root.g_CameraManager,
+                           root.g_TeamManager,
+                           root.g_SoundManager,
+                           root.g_SoundControlActive,
+                           root.g_BinkVideoCodec,
+                           root.g_CollisionManager,
+                           root.g_DiplomacyManager,
+                           root.g_PilotManager,
+                           root.g_ManagerDialog,
+                           root.g_SaveManager,
+                           root.g_SpecialsManager,
+                           root.g_LocalizationManager,
+                           root.g_LocationManager,
+                           root.g_TradeSystem,
+                           root.g_PortalManager,
+                           root.g_QuestManager2,
+                           root.g_RecruitManager,
+                           root.g_Engine3D};
     static_assert(sizeof slots / sizeof slots[0] == 36);
     int empty = 0;
     for (const void* slot : slots) empty += slot ? 0 : 1;

@@ -1,5 +1,3 @@
-#include "core/CrashReport.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +6,7 @@
 
 #include <string>
 
+#include "core/CrashReport.h"
 #include "core/Log.h"
 #include "support/TestFileSystem.h"
 
@@ -29,8 +28,10 @@ std::string ReportFor(uint32_t code, bool hasAddress, uintptr_t address) {
 
 TEST(CrashReportTest, ReportLinesForAKnownCode) {
     std::string report = ReportFor(0xC0000094u, true, 0x401a2b);
-    EXPECT_EQ(0u, report.find("\n[EXCEPTION] 0x00401a2b EXCEPTION_INT_DIVIDE_BY_ZERO (The thread attempted to divide "
-                              "an integer value by an integer divisor of zero.)\n[EXCEPTION] [INFO] Memory Usage = "));
+    EXPECT_EQ(
+        0u,
+        report.find("\n[EXCEPTION] 0x00401a2b EXCEPTION_INT_DIVIDE_BY_ZERO (The thread attempted to divide "
+                    "an integer value by an integer divisor of zero.)\n[EXCEPTION] [INFO] Memory Usage = "));
     EXPECT_NE(std::string::npos, report.find(" Mb\n[EXCEPTION] [INFO] heapchk return = -2 HEAP Ok\n"));
 }
 
@@ -38,7 +39,8 @@ TEST(CrashReportTest, UnknownCodeGivesAnEmptyNameAndMissingAddressIsMarked) {
     std::string report = ReportFor(0x12345678u, false, 0);
     EXPECT_EQ(0u, report.find("\n[EXCEPTION] 0x????????  (Unknown error.)\n"));
     // A 64-bit address keeps all its digits.
-    EXPECT_NE(std::string::npos, ReportFor(0xC0000005u, true, 0x7f00deadbeefULL).find("[EXCEPTION] 0x7f00deadbeef "));
+    EXPECT_NE(std::string::npos,
+              ReportFor(0xC0000005u, true, 0x7f00deadbeefULL).find("[EXCEPTION] 0x7f00deadbeef "));
 }
 
 TEST(CrashReportTest, SignalsMapToExceptionCodes) {
@@ -71,9 +73,11 @@ TEST(CrashReportDeathTest, ARealFaultWritesTheReportToTheLogAndEndsTheProcess) {
         testing::KilledBySignal(SIGSEGV), "");
     const std::string log = fs.Read("LOGfile.txt");
     EXPECT_NE(std::string::npos, log.find("\n[EXCEPTION] 0x"));
-    EXPECT_NE(std::string::npos,
-              log.find(" EXCEPTION_ACCESS_VIOLATION (The thread attempted to read from or write to a virtual address "
-                       "for which it does not have the appropriate access.)\n"));
+    EXPECT_NE(
+        std::string::npos,
+        log.find(
+            " EXCEPTION_ACCESS_VIOLATION (The thread attempted to read from or write to a virtual address "
+            "for which it does not have the appropriate access.)\n"));
     EXPECT_NE(std::string::npos, log.find("[EXCEPTION] [INFO] heapchk return = -2 HEAP Ok\n"));
     EXPECT_EQ(std::string::npos, log.find("Log stopped"));
 }

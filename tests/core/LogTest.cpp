@@ -1,10 +1,9 @@
-#include "core/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/Log.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 

@@ -1,11 +1,10 @@
-#include "core/MemoryStream.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/FileStream.h"
+#include "core/MemoryStream.h"
 #include "support/TestFileSystem.h"
 
 namespace {
@@ -75,11 +74,15 @@ TEST(MemoryStreamTest, LoadRefusesCountsTheInputCannotSupply) {
         std::string input;
     };
     const Case cases[] = {
-        {std::string("\xff\xff\xff\xff", 4)},              // -1
-        {std::string("\x00\x00\x00\x80", 4)},              // most negative
-        {std::string("\xff\xff\xff\x7f" "abc", 7)},        // 2^31 - 1 with three bytes behind it
-        {std::string("\x05\x00\x00\x00" "abcd", 8)},       // one byte short
-        {std::string("\x01\x00", 2)},                      // no whole count
+        {std::string("\xff\xff\xff\xff", 4)},  // -1
+        {std::string("\x00\x00\x00\x80", 4)},  // most negative
+        {std::string("\xff\xff\xff\x7f"
+                     "abc",
+                     7)},  // 2^31 - 1 with three bytes behind it
+        {std::string("\x05\x00\x00\x00"
+                     "abcd",
+                     8)},              // one byte short
+        {std::string("\x01\x00", 2)},  // no whole count
     };
     for (const Case& test : cases) {
         MemoryStream source;

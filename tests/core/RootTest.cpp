@@ -1,7 +1,6 @@
-#include "core/Root.h"
-
 #include <gtest/gtest.h>
 
+#include "core/Root.h"
 #include "core/VFS.h"
 #include "support/LogCapture.h"
 
@@ -15,7 +14,8 @@ TEST(RootTest, AccessorsWithoutRootLogTheRootExpressionAndReturnNull) {
     EXPECT_EQ(nullptr, Root::GetGame());
     EXPECT_EQ(nullptr, Root::GetSoundControlActive());
     ASSERT_EQ(2u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Lines()[0].find("(ERROR) class Root: error in expression: ((g_Root)) == FALSE\n"));
+    EXPECT_NE(std::string::npos,
+              log.Lines()[0].find("(ERROR) class Root: error in expression: ((g_Root)) == FALSE\n"));
 }
 
 TEST(RootTest, AnEmptySlotLogsItsMemberAndAFilledOneIsReturnedQuietly) {
@@ -31,8 +31,9 @@ TEST(RootTest, AnEmptySlotLogsItsMemberAndAFilledOneIsReturnedQuietly) {
     root.g_VFS = nullptr;
     g_Root = nullptr;
     ASSERT_EQ(3u, log.Lines().size());
-    EXPECT_NE(std::string::npos,
-              log.Lines()[0].find("class Root: error in expression: ((g_Root->g_SoundControlActive)) == FALSE\n"));
+    EXPECT_NE(
+        std::string::npos,
+        log.Lines()[0].find("class Root: error in expression: ((g_Root->g_SoundControlActive)) == FALSE\n"));
     EXPECT_NE(std::string::npos, log.Lines()[1].find("((g_Root->g_MaterialManager))"));
     EXPECT_NE(std::string::npos, log.Lines()[2].find("((g_Root->g_RecruitManager))"));
 }

@@ -1,10 +1,9 @@
-#include "core/VFS.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "core/VFS.h"
 #include "core/VFSStream.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
@@ -157,7 +156,8 @@ TEST(VFSTest, EnumerateMatchesAnywhereInTheJoinedPath) {
 
     StringArray found;
     EXPECT_EQ(3, VFS::Enumerate("\\DATA\\AI\\", found, "ini"));
-    EXPECT_EQ((std::vector<std::string>{"DATA/AI/a.ini", "DATA/AI/b.ini.bak", "DATA/AI/f.ini"}), Entries(found));
+    EXPECT_EQ((std::vector<std::string>{"DATA/AI/a.ini", "DATA/AI/b.ini.bak", "DATA/AI/f.ini"}),
+              Entries(found));
 
     StringArray all;
     all.Append(String("kept"));

@@ -5,7 +5,9 @@
 
 namespace testsupport {
 
-TestFileSystem::TestFileSystem() { PathResolver::SetDiskRoot(m_folder.Path()); }
+TestFileSystem::TestFileSystem() {
+    PathResolver::SetDiskRoot(m_folder.Path());
+}
 
 TestFileSystem::~TestFileSystem() {
     Unmount();
@@ -19,6 +21,8 @@ int TestFileSystem::Mount() {
     return VFS::Mount(m_folder.Path().c_str());
 }
 
-void TestFileSystem::Unmount() { m_vfs.reset(); }
+void TestFileSystem::Unmount() {
+    m_vfs.reset();
+}
 
 }  // namespace testsupport

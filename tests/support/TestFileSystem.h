@@ -1,7 +1,7 @@
 #pragma once
 // A program folder for one test: a temporary folder that is both the disk folder the program runs in and the
-// virtual file system's base and write folder. Write the files first, then Mount (archives in "DATA" are found
-// by the mount). Everything is undone when the object goes.
+// virtual file system's base and write folder. Write the files first, then Mount (archives in "DATA" are
+// found by the mount). Everything is undone when the object goes.
 #include <memory>
 #include <string>
 
@@ -24,7 +24,9 @@ public:
     void Unmount();
 
     const TempDir& Folder() const { return m_folder; }
-    void Write(const std::string& relative, const std::string& bytes) const { m_folder.Write(relative, bytes); }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        m_folder.Write(relative, bytes);
+    }
     std::string Read(const std::string& relative) const { return m_folder.Read(relative); }
     bool Exists(const std::string& relative) const { return m_folder.Exists(relative); }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/video/VideoAudioSink.h"
@@ -84,10 +85,33 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
     return AVERROR(EPERM);
 }
 
+// Only the decoders of motion video and its sound are run on a movie's bytes. Still-image decoders (some
+// backed by other libraries with their own faults) are never reached, even through a crafted container.
+constexpr const char* kAllowedDecoders =
+    "bink,binkaudio_rdft,binkaudio_dct,ffv1,mpeg4,msmpeg4v1,msmpeg4v2,msmpeg4,h264,hevc,vp8,vp9,av1,libdav1d,"
+    "theora,mpeg1video,mpeg2video,mjpeg,rawvideo,vorbis,libvorbis,opus,libopus,aac,mp3float,mp3,mp2float,mp2,flac,"
+    "pcm_s16le,pcm_s16be,pcm_u8,pcm_s24le,pcm_s32le,pcm_f32le,adpcm_ima_wav,adpcm_ms";
+
+bool IsAllowedDecoder(const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* p = kAllowedDecoders; *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t itemLength = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        if (itemLength == length && std::strncmp(p, name, length) == 0) return true;
+        if (!end) break;
+        p = end + 1;
+    }
+    return false;
+}
+
 AVCodecContext* OpenDecoder(const AVStream* stream, std::string& error) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         error = std::string("no decoder for the codec ") + avcodec_get_name(stream->codecpar->codec_id);
+        return nullptr;
+    }
+    if (!IsAllowedDecoder(codec->name)) {
+        error = std::string("the codec ") + codec->name + " is not a video codec this player runs";
         return nullptr;
     }
     AVCodecContext* context = avcodec_alloc_context3(codec);
@@ -201,6 +225,8 @@ bool FfmpegMovie::OpenContainer(std::string& error) {
     // protocol at all.
     AVDictionary* settings = nullptr;
     av_dict_set(&settings, "protocol_whitelist", "none", 0);
+    // The decoders that probing the streams may start are held to the same list as playback.
+    av_dict_set(&settings, "codec_whitelist", kAllowedDecoders, 0);
     int result = avformat_open_input(&m_format, "", nullptr, &settings);  // frees m_format on failure
     av_dict_free(&settings);
     if (result < 0) {

@@ -400,6 +400,8 @@ TEST(FfmpegVideo, FailsToOpenWhatIsNotAVideo) {
         {"garbage", garbage},
         {"text", "[Description]\nvideo=intro.bik\n"},
         {"sound only", Encode(soundOnly)},
+        // A still-image codestream whose decoder library crashed on it: such decoders are never run.
+        {"still image", std::string("\xff\xda\x29\x45\x42\x56\x54\x54\x00\x00\x00\x3d\x00\xff\xfb\x8a\x00\x00\x00\x45\x42\x00\x54\xff\x21\x54\x56\x00\x00\x3d\x00\x00\x00\x00\x00", 35)},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,0 +1,27 @@
+#include "platform/d3d/System.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/d3d/Device.h"
+#include "platform/d3d/NullDevice.h"
+
+namespace gfx {
+
+System::~System() = default;
+Device::~Device() = default;
+
+RenderBackend RenderBackendFromEnvironment() {
+    const char* value = std::getenv("ORVANE_RENDER");
+    return value && std::strcmp(value, "null") == 0 ? RenderBackend::Null : RenderBackend::Gl;
+}
+
+std::unique_ptr<System> CreateSystem(RenderBackend backend, const SystemConfig& config) {
+    switch (backend) {
+    case RenderBackend::Null: return std::make_unique<NullSystem>(NullProfile::Default(), config);
+    case RenderBackend::Gl: return nullptr;  // not built yet
+    }
+    return nullptr;
+}
+
+}  // namespace gfx

@@ -37,16 +37,10 @@ Result CpuSurface::GetDesc(SurfaceDesc& out) const {
 
 // ---- Texture ---------------------------------------------------------------------------------------------
 
-uint32_t CpuTexture::FullChain(uint32_t width, uint32_t height) {
-    uint32_t levels = 1;
-    for (uint32_t size = std::max(width, height); size > 1; size >>= 1) ++levels;
-    return levels;
-}
-
 CpuTexture::CpuTexture(uint32_t serial, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                        Format format, Pool pool, std::shared_ptr<ResourceHooks> hooks)
     : Texture(serial), m_usage(usage), m_format(format), m_pool(pool), m_hooks(std::move(hooks)) {
-    levels = std::clamp<uint32_t>(levels, 1, FullChain(width, height));
+    levels = std::clamp<uint32_t>(levels, 1, MipChainLength(width, height));
     m_levels.resize(levels);
     for (uint32_t i = 0; i < levels; ++i) {
         Level& l = m_levels[i];

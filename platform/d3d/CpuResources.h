@@ -70,9 +70,6 @@ public:
     uint32_t LevelHeight(uint32_t level) const { return m_levels[level].height; }
     bool IsLocked(uint32_t level) const { return m_levels[level].lockFlags != kUnlocked; }
 
-    // Number of levels of the full chain down to 1x1.
-    static uint32_t FullChain(uint32_t width, uint32_t height);
-
 private:
     static constexpr uint32_t kUnlocked = 0xFFFFFFFFu;
     struct Level {

@@ -29,6 +29,8 @@ public:
     virtual Result GetDeviceCaps(Caps& out) const = 0;
     virtual Result GetDisplayMode(DisplayMode& out) const = 0;
     virtual Result GetPresentParameters(PresentParameters& out) const = 0;
+    // System::CheckDeviceFormat for this device's adapter, type and display format.
+    virtual Result CheckDeviceFormat(uint32_t usage, ResourceType type, Format format) const = 0;
 
     // Depth buffer and viewport.
     virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSample type,

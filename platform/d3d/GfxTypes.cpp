@@ -82,6 +82,12 @@ uint64_t LevelBytes(Format f, uint32_t width, uint32_t height) {
     return uint64_t(RowBytes(f, width)) * RowCount(f, height);
 }
 
+uint32_t MipChainLength(uint32_t width, uint32_t height) {
+    uint32_t levels = 1;
+    for (uint32_t size = std::max(width, height); size > 1; size >>= 1) ++levels;
+    return levels;
+}
+
 const char* PoolName(Pool p) {
     static const char* const names[] = {"Default", "Managed", "SystemMem", "Scratch"};
     return NameFrom(names, uint32_t(p));

@@ -65,6 +65,8 @@ bool HasStencil(Format f);
 uint32_t RowBytes(Format f, uint32_t width);
 uint32_t RowCount(Format f, uint32_t height);  // rows of blocks for compressed formats
 uint64_t LevelBytes(Format f, uint32_t width, uint32_t height);
+// Levels of a full mip chain down to 1x1.
+uint32_t MipChainLength(uint32_t width, uint32_t height);
 
 // ---- Resources -----------------------------------------------------------------------------------------
 enum class Pool : uint32_t { Default = 0, Managed = 1, SystemMem = 2, Scratch = 3 };

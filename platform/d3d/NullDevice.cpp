@@ -108,6 +108,26 @@ namespace {
 
 bool Contains(const std::vector<Format>& list, Format f) { return std::find(list.begin(), list.end(), f) != list.end(); }
 
+// What the profile supports, as the format checks of the system and the device answer it.
+Result ProfileSupports(const NullProfile& p, Format adapterFormat, uint32_t usage, ResourceType type, Format format) {
+    if (adapterFormat == Format::Unknown) return kInvalidCall;
+    if (!Contains(p.displayFormats, adapterFormat)) return kNotAvailable;
+    bool ok;
+    if (usage & Usage::DepthStencil)
+        ok = Contains(p.depthFormats, format) && (type == ResourceType::Surface || type == ResourceType::Texture);
+    else if (usage & Usage::RenderTarget)
+        ok = Contains(p.renderTargetFormats, format);
+    else if (type == ResourceType::Texture)
+        ok = Contains(p.textureFormats, format);
+    else if (type == ResourceType::Surface)
+        ok = Contains(p.textureFormats, format) || Contains(p.displayFormats, format);
+    else if (type == ResourceType::IndexBuffer)
+        ok = format == Format::Index16 || format == Format::Index32;
+    else
+        ok = false;
+    return ok ? kOk : kNotAvailable;
+}
+
 bool IsPow2(uint32_t v) { return v && (v & (v - 1)) == 0; }
 
 const char* BehaviorName(uint32_t behavior) {
@@ -277,17 +297,19 @@ public:
 
     Result GetDisplayMode(DisplayMode& out) const override {
         Result r = m_control->TakeFault(NullCall::GetDisplayMode);
-        if (Failed(r)) return r;
-        if (m_params.windowed)
-            out = m_control->Profile().desktop;
-        else
-            out = {m_params.backBufferWidth, m_params.backBufferHeight, m_refreshRate, m_params.backBufferFormat};
-        return kOk;
+        if (Succeeded(r)) GetDisplayModeUnchecked(out);
+        return r;
     }
 
     Result GetPresentParameters(PresentParameters& out) const override {
         out = m_params;
         return kOk;
+    }
+
+    Result CheckDeviceFormat(uint32_t usage, ResourceType type, Format format) const override {
+        DisplayMode mode;
+        GetDisplayModeUnchecked(mode);
+        return ProfileSupports(m_control->Profile(), mode.format, usage, type, format);
     }
 
     Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSample type,
@@ -411,7 +433,7 @@ public:
         uint32_t serial = 0;
         if (Succeeded(r)) {
             const Caps& caps = m_control->Profile().caps;
-            const uint32_t chain = (caps.textureCaps & TextureCaps::MipMap) ? CpuTexture::FullChain(width, height) : 1;
+            const uint32_t chain = (caps.textureCaps & TextureCaps::MipMap) ? MipChainLength(width, height) : 1;
             serial = m_control->NextSerial(ResourceType::Texture);
             out = std::make_unique<CpuTexture>(serial, width, height, levels ? levels : chain, usage, format, pool,
                                                m_shared);
@@ -636,6 +658,13 @@ public:
 private:
     CommandLog& Log() const { return m_control->Log(); }
 
+    void GetDisplayModeUnchecked(DisplayMode& out) const {
+        if (m_params.windowed)
+            out = m_control->Profile().desktop;
+        else
+            out = {m_params.backBufferWidth, m_params.backBufferHeight, m_refreshRate, m_params.backBufferFormat};
+    }
+
     void Apply(const PresentParameters& params, uint32_t refreshRate) {
         m_params = params;
         m_refreshRate = refreshRate;
@@ -694,7 +723,7 @@ private:
         if ((caps.textureCaps & TextureCaps::Pow2) && !pow2 &&
             !((caps.textureCaps & TextureCaps::NonPow2Conditional) && levels == 1))
             return kInvalidCall;
-        const uint32_t chain = (caps.textureCaps & TextureCaps::MipMap) ? CpuTexture::FullChain(width, height) : 1;
+        const uint32_t chain = (caps.textureCaps & TextureCaps::MipMap) ? MipChainLength(width, height) : 1;
         if (levels > chain) return kInvalidCall;
         return kOk;
     }
@@ -778,23 +807,8 @@ Result NullSystem::GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) con
 
 Result NullSystem::CheckDeviceFormat(uint32_t adapter, DeviceType, Format adapterFormat, uint32_t usage,
                                      ResourceType type, Format format) const {
-    const NullProfile& p = m_control->Profile();
-    if (adapter != 0 || adapterFormat == Format::Unknown) return kInvalidCall;
-    if (!Contains(p.displayFormats, adapterFormat)) return kNotAvailable;
-    bool ok;
-    if (usage & Usage::DepthStencil)
-        ok = Contains(p.depthFormats, format) && (type == ResourceType::Surface || type == ResourceType::Texture);
-    else if (usage & Usage::RenderTarget)
-        ok = Contains(p.renderTargetFormats, format);
-    else if (type == ResourceType::Texture)
-        ok = Contains(p.textureFormats, format);
-    else if (type == ResourceType::Surface)
-        ok = Contains(p.textureFormats, format) || Contains(p.displayFormats, format);
-    else if (type == ResourceType::IndexBuffer)
-        ok = format == Format::Index16 || format == Format::Index32;
-    else
-        ok = false;
-    return ok ? kOk : kNotAvailable;
+    if (adapter != 0) return kInvalidCall;
+    return ProfileSupports(m_control->Profile(), adapterFormat, usage, type, format);
 }
 
 Result NullSystem::CheckDepthStencilMatch(uint32_t adapter, DeviceType, Format adapterFormat,

@@ -499,7 +499,9 @@ public:
     }
 
     Result SetTexture(uint32_t stage, Texture* texture) override {
-        Result r = stage < kMaxTextureStages ? kOk : kInvalidCall;
+        // Textures are sampled from video memory: system-memory and scratch copies cannot be bound.
+        const bool drawable = !texture || (texture->GetPool() != Pool::SystemMem && texture->GetPool() != Pool::Scratch);
+        Result r = stage < kMaxTextureStages && drawable ? kOk : kInvalidCall;
         if (Succeeded(r)) m_state.texture[stage] = texture;
         Log().Add("SetTexture " + std::to_string(stage) + " " + CommandLog::Name(texture), r);
         return r;

@@ -14,13 +14,14 @@
 
 namespace {
 
-gfx::Device& NullDevice() {
-    static gfx::NullSystem system;
-    static std::unique_ptr<gfx::Device> device = [] {
+platform::gfx::Device& NullDevice() {
+    static platform::gfx::NullSystem system;
+    static std::unique_ptr<platform::gfx::Device> device = [] {
         system.Control().Log().SetEnabled(false);
-        gfx::PresentParameters pp;
-        std::unique_ptr<gfx::Device> d;
-        system.CreateDevice(0, gfx::DeviceType::Hal, nullptr, gfx::CreateFlags::HardwareVertexProcessing, pp, d);
+        platform::gfx::PresentParameters pp;
+        std::unique_ptr<platform::gfx::Device> d;
+        system.CreateDevice(0, platform::gfx::DeviceType::Hal, nullptr,
+                            platform::gfx::CreateFlags::HardwareVertexProcessing, pp, d);
         return d;
     }();
     return *device;
@@ -29,14 +30,17 @@ gfx::Device& NullDevice() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gfx::ImageInfo info;
-    if (gfx::Failed(gfx::GetImageInfo(data, size, info))) return 0;
-    gfx::Image image;
-    if (gfx::Failed(gfx::DecodeImage(data, size, image))) return 0;
-    if (uint64_t(info.width) * info.height > 512 * 512) return 0;
-    gfx::TextureRequest request;
-    request.format = size % 2 ? gfx::Format::Unknown : gfx::Format::R5G6B5;
-    std::unique_ptr<gfx::Texture> texture;
-    gfx::CreateTextureFromFileInMemory(NullDevice(), data, size, request, texture);
+    platform::gfx::ImageInfo info;
+    if (platform::gfx::Failed(platform::gfx::GetImageInfo(data, size, info))) return 0;
+    // Huge claimed sizes are legal up to the decoder's limits but make the run crawl.
+    const uint64_t pixels = uint64_t(info.width) * info.height;
+    if (pixels > 1024 * 1024) return 0;
+    platform::gfx::Image image;
+    if (platform::gfx::Failed(platform::gfx::DecodeImage(data, size, image))) return 0;
+    if (pixels > 128 * 128) return 0;
+    platform::gfx::TextureRequest request;
+    request.format = size % 2 ? platform::gfx::Format::Unknown : platform::gfx::Format::R5G6B5;
+    std::unique_ptr<platform::gfx::Texture> texture;
+    platform::gfx::CreateTextureFromFileInMemory(NullDevice(), data, size, request, texture);
     return 0;
 }

@@ -6,7 +6,7 @@
 
 #include "platform/d3d/Resource.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -26,9 +26,15 @@ float BitsToFloat(uint32_t bits) {
     return f;
 }
 
-std::string Hex(uint32_t v) { return Printf("0x%08x", v); }
-std::string Dec(uint32_t v) { return v < 0x10000 ? Printf("%u", v) : Printf("0x%x", v); }
-std::string Flt(uint32_t bits) { return Printf("%g", double(BitsToFloat(bits))); }
+std::string Hex(uint32_t v) {
+    return Printf("0x%08x", v);
+}
+std::string Dec(uint32_t v) {
+    return v < 0x10000 ? Printf("%u", v) : Printf("0x%x", v);
+}
+std::string Flt(uint32_t bits) {
+    return Printf("%g", double(BitsToFloat(bits)));
+}
 
 }  // namespace
 
@@ -47,7 +53,9 @@ void CommandLog::Clear() {
     m_dropped = 0;
 }
 
-std::vector<std::string> CommandLog::Lines() const { return {m_lines.begin(), m_lines.end()}; }
+std::vector<std::string> CommandLog::Lines() const {
+    return {m_lines.begin(), m_lines.end()};
+}
 
 std::string CommandLog::Text() const {
     std::string text;
@@ -92,41 +100,58 @@ std::string CommandLog::Name(const Resource* resource) {
     if (!resource) return "null";
     const char* kind = "res";
     switch (resource->Type()) {
-    case ResourceType::Texture: kind = "tex"; break;
-    case ResourceType::Surface: kind = "surf"; break;
-    case ResourceType::VertexBuffer: kind = "vb"; break;
-    case ResourceType::IndexBuffer: kind = "ib"; break;
-    default: break;
+        case ResourceType::Texture:
+            kind = "tex";
+            break;
+        case ResourceType::Surface:
+            kind = "surf";
+            break;
+        case ResourceType::VertexBuffer:
+            kind = "vb";
+            break;
+        case ResourceType::IndexBuffer:
+            kind = "ib";
+            break;
+        default:
+            break;
     }
     return Printf("%s%u", kind, resource->Serial());
 }
 
 std::string CommandLog::Value(RenderState state, uint32_t value) {
     switch (state) {
-    case RenderState::FogStart:
-    case RenderState::FogEnd:
-    case RenderState::FogDensity:
-    case RenderState::SlopeScaleDepthBias:
-    case RenderState::DepthBias: return Flt(value);
-    case RenderState::FogColor:
-    case RenderState::Ambient:
-    case RenderState::TextureFactor:
-    case RenderState::BlendFactor:
-    case RenderState::StencilMask:
-    case RenderState::StencilWriteMask: return Hex(value);
-    default: return Dec(value);
+        case RenderState::FogStart:
+        case RenderState::FogEnd:
+        case RenderState::FogDensity:
+        case RenderState::SlopeScaleDepthBias:
+        case RenderState::DepthBias:
+            return Flt(value);
+        case RenderState::FogColor:
+        case RenderState::Ambient:
+        case RenderState::TextureFactor:
+        case RenderState::BlendFactor:
+        case RenderState::StencilMask:
+        case RenderState::StencilWriteMask:
+            return Hex(value);
+        default:
+            return Dec(value);
     }
 }
 
 std::string CommandLog::Value(SamplerState state, uint32_t value) {
     switch (state) {
-    case SamplerState::BorderColor: return Hex(value);
-    case SamplerState::MipMapLodBias: return Flt(value);
-    default: return Dec(value);
+        case SamplerState::BorderColor:
+            return Hex(value);
+        case SamplerState::MipMapLodBias:
+            return Flt(value);
+        default:
+            return Dec(value);
     }
 }
 
-std::string CommandLog::Value(TextureStageState, uint32_t value) { return Dec(value); }
+std::string CommandLog::Value(TextureStageState, uint32_t value) {
+    return Dec(value);
+}
 
 std::string CommandLog::Flags(uint32_t flags, const char* const* names, const uint32_t* bits, size_t count) {
     std::string text;
@@ -178,18 +203,20 @@ std::string CommandLog::MatrixText(const Matrix& m) {
 std::string CommandLog::LightText(const Light& l) {
     static const char* const types[] = {"?", "Point", "Spot", "Directional"};
     const char* type = uint32_t(l.type) < 4 ? types[uint32_t(l.type)] : "?";
-    return Printf("%s dif=%s spe=%s amb=%s pos=(%g,%g,%g) dir=(%g,%g,%g) range=%g falloff=%g att=(%g,%g,%g) "
-                  "theta=%g phi=%g",
-                  type, ColorText(l.diffuse).c_str(), ColorText(l.specular).c_str(), ColorText(l.ambient).c_str(),
-                  double(l.position.x), double(l.position.y), double(l.position.z), double(l.direction.x),
-                  double(l.direction.y), double(l.direction.z), double(l.range), double(l.falloff),
-                  double(l.attenuation0), double(l.attenuation1), double(l.attenuation2), double(l.theta),
-                  double(l.phi));
+    return Printf(
+        "%s dif=%s spe=%s amb=%s pos=(%g,%g,%g) dir=(%g,%g,%g) range=%g falloff=%g att=(%g,%g,%g) "
+        "theta=%g phi=%g",
+        type, ColorText(l.diffuse).c_str(), ColorText(l.specular).c_str(), ColorText(l.ambient).c_str(),
+        double(l.position.x), double(l.position.y), double(l.position.z), double(l.direction.x),
+        double(l.direction.y), double(l.direction.z), double(l.range), double(l.falloff),
+        double(l.attenuation0), double(l.attenuation1), double(l.attenuation2), double(l.theta),
+        double(l.phi));
 }
 
 std::string CommandLog::MaterialText(const Material& m) {
-    return Printf("dif=%s amb=%s spe=%s emi=%s pow=%g", ColorText(m.diffuse).c_str(), ColorText(m.ambient).c_str(),
-                  ColorText(m.specular).c_str(), ColorText(m.emissive).c_str(), double(m.power));
+    return Printf("dif=%s amb=%s spe=%s emi=%s pow=%g", ColorText(m.diffuse).c_str(),
+                  ColorText(m.ambient).c_str(), ColorText(m.specular).c_str(), ColorText(m.emissive).c_str(),
+                  double(m.power));
 }
 
 std::string CommandLog::PresentText(const PresentParameters& p) {
@@ -198,8 +225,9 @@ std::string CommandLog::PresentText(const PresentParameters& p) {
                            : p.presentationInterval == PresentInterval::Default ? "Default"
                                                                                 : "?";
     return Printf("%ux%u %s %s ms=%u/%u interval=%s%s%s", p.backBufferWidth, p.backBufferHeight,
-                  p.windowed ? "windowed" : "fullscreen", FormatName(p.backBufferFormat), uint32_t(p.multiSampleType),
-                  p.multiSampleQuality, interval, p.enableAutoDepthStencil ? " depth=" : "",
+                  p.windowed ? "windowed" : "fullscreen", FormatName(p.backBufferFormat),
+                  uint32_t(p.multiSampleType), p.multiSampleQuality, interval,
+                  p.enableAutoDepthStencil ? " depth=" : "",
                   p.enableAutoDepthStencil ? FormatName(p.autoDepthStencilFormat) : "");
 }
 
@@ -213,4 +241,4 @@ uint32_t CommandLog::Hash(const void* data, size_t bytes, uint32_t seed) {
     return h;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

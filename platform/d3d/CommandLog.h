@@ -13,7 +13,7 @@
 
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Resource;
 
@@ -64,4 +64,4 @@ private:
     bool m_enabled = true;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

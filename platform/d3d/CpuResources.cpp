@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gfx {
+namespace platform::gfx {
 
 Resource::~Resource() = default;
 ResourceHooks::~ResourceHooks() = default;
@@ -76,7 +76,8 @@ Result CpuTexture::CheckLock(uint32_t level, const Rect* rect, uint32_t flags) c
     const bool dynamic = (m_usage & Usage::Dynamic) != 0;
     if (m_pool == Pool::Default && !dynamic) return kInvalidCall;
     if ((flags & LockFlags::NoOverwrite) != 0) return kInvalidCall;
-    if ((flags & LockFlags::Discard) != 0 && (!dynamic || (flags & LockFlags::ReadOnly) != 0)) return kInvalidCall;
+    if ((flags & LockFlags::Discard) != 0 && (!dynamic || (flags & LockFlags::ReadOnly) != 0))
+        return kInvalidCall;
     if (rect) {
         const Level& l = m_levels[level];
         if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
@@ -84,7 +85,8 @@ Result CpuTexture::CheckLock(uint32_t level, const Rect* rect, uint32_t flags) c
             return kInvalidCall;
         if (IsCompressed(m_format)) {
             auto aligned = [](int32_t v, uint32_t edge) { return v % 4 == 0 || uint32_t(v) == edge; };
-            if (rect->left % 4 || rect->top % 4 || !aligned(rect->right, l.width) || !aligned(rect->bottom, l.height))
+            if (rect->left % 4 || rect->top % 4 || !aligned(rect->right, l.width) ||
+                !aligned(rect->bottom, l.height))
                 return kInvalidCall;
         }
     }
@@ -160,8 +162,8 @@ bool CpuBufferStorage::OverlapsDrawn(uint32_t offset, uint32_t size) const {
 namespace {
 
 template <typename Buffer>
-Result LockBuffer(Buffer& buffer, CpuBufferStorage& storage, ResourceHooks* hooks, uint32_t offset, uint32_t size,
-                  void** data, uint32_t flags) {
+Result LockBuffer(Buffer& buffer, CpuBufferStorage& storage, ResourceHooks* hooks, uint32_t offset,
+                  uint32_t size, void** data, uint32_t flags) {
     Result r = data ? storage.CheckLock(offset, size, flags) : kInvalidCall;
     if (hooks) r = hooks->OnLock(buffer, {0, offset, size, flags, nullptr}, r);
     if (Failed(r)) return r;
@@ -205,7 +207,9 @@ Result CpuVertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32
     return LockBuffer(*this, m_storage, m_hooks.get(), offset, size, data, flags);
 }
 
-Result CpuVertexBuffer::Unlock() { return UnlockBuffer(*this, m_storage, m_hooks.get()); }
+Result CpuVertexBuffer::Unlock() {
+    return UnlockBuffer(*this, m_storage, m_hooks.get());
+}
 
 CpuIndexBuffer::CpuIndexBuffer(uint32_t serial, uint32_t bytes, uint32_t usage, Format format, Pool pool,
                                std::shared_ptr<ResourceHooks> hooks)
@@ -231,6 +235,8 @@ Result CpuIndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_
     return LockBuffer(*this, m_storage, m_hooks.get(), offset, size, data, flags);
 }
 
-Result CpuIndexBuffer::Unlock() { return UnlockBuffer(*this, m_storage, m_hooks.get()); }
+Result CpuIndexBuffer::Unlock() {
+    return UnlockBuffer(*this, m_storage, m_hooks.get());
+}
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/d3d/Resource.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // What a back end hears from its CPU resources. All of it is optional.
 class ResourceHooks {
@@ -24,7 +24,9 @@ public:
     // (a back end may refuse the lock).
     virtual Result OnLock(Resource& resource, const LockInfo& info, Result result) { return result; }
     // An unlock was asked for (`result` as above); `written` when the lock was not read-only.
-    virtual Result OnUnlock(Resource& resource, uint32_t level, bool written, Result result) { return result; }
+    virtual Result OnUnlock(Resource& resource, uint32_t level, bool written, Result result) {
+        return result;
+    }
     virtual void OnPreLoad(Resource& resource) {}
     virtual void OnDestroy(Resource& resource) {}
 };
@@ -48,8 +50,8 @@ private:
 class CpuTexture final : public Texture {
 public:
     // `levels` must already be resolved (at least 1, at most the full chain).
-    CpuTexture(uint32_t serial, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-               Pool pool, std::shared_ptr<ResourceHooks> hooks);
+    CpuTexture(uint32_t serial, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+               Format format, Pool pool, std::shared_ptr<ResourceHooks> hooks);
     ~CpuTexture() override;
 
     ResourceType Type() const override { return ResourceType::Texture; }
@@ -162,4 +164,4 @@ private:
     std::shared_ptr<ResourceHooks> m_hooks;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

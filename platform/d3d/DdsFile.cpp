@@ -3,21 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
 constexpr size_t kHeaderBytes = 128;  // magic + 124-byte description
 
 // Description flags, pixel-format flags and capability bits of the file format.
-constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8, kFlagPixelFormat = 0x1000,
-                   kFlagMipMapCount = 0x20000, kFlagLinearSize = 0x80000, kFlagDepth = 0x800000;
-constexpr uint32_t kPfAlphaPixels = 0x1, kPfAlpha = 0x2, kPfFourCC = 0x4, kPfRgb = 0x40, kPfLuminance = 0x20000;
+constexpr uint32_t kFlagCaps = 0x1, kFlagHeight = 0x2, kFlagWidth = 0x4, kFlagPitch = 0x8,
+                   kFlagPixelFormat = 0x1000, kFlagMipMapCount = 0x20000, kFlagLinearSize = 0x80000,
+                   kFlagDepth = 0x800000;
+constexpr uint32_t kPfAlphaPixels = 0x1, kPfAlpha = 0x2, kPfFourCC = 0x4, kPfRgb = 0x40,
+                   kPfLuminance = 0x20000;
 constexpr uint32_t kCapsComplex = 0x8, kCapsTexture = 0x1000, kCapsMipMap = 0x400000;
 constexpr uint32_t kCaps2CubeMap = 0x200, kCaps2Volume = 0x200000;
 
 constexpr uint32_t FourCC(char a, char b, char c, char d) {
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 |
+           uint32_t(uint8_t(d)) << 24;
 }
 
 struct PixelLayout {
@@ -52,7 +55,9 @@ constexpr FourCCFormat kFourCCs[] = {
     {Format::DXT5, FourCC('D', 'X', 'T', '5')},
 };
 
-uint32_t Read32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Read32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void Write32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
@@ -88,7 +93,8 @@ Result ReadDdsInfo(const uint8_t* data, size_t size, ImageInfo& out) {
     if (!data || size < kHeaderBytes || !IsDdsFile(data, size)) return kInvalidData;
     const uint8_t* h = data + 4;
     if (Read32(h) != 124) return kInvalidData;
-    const uint32_t flags = Read32(h + 4), height = Read32(h + 8), width = Read32(h + 12), depth = Read32(h + 20);
+    const uint32_t flags = Read32(h + 4), height = Read32(h + 8), width = Read32(h + 12),
+                   depth = Read32(h + 20);
     const uint32_t mipCount = Read32(h + 24), caps = Read32(h + 104), caps2 = Read32(h + 108);
     if (width == 0 || height == 0 || width > kMaxImageDimension || height > kMaxImageDimension ||
         uint64_t(width) * height > kMaxImagePixels)
@@ -123,14 +129,16 @@ Result ReadDds(const uint8_t* data, size_t size, Image& out) {
     // The levels must all be present before anything is allocated.
     uint64_t needed = 0;
     for (uint32_t i = 0; i < info.mipLevels; ++i)
-        needed += LevelBytes(info.format, std::max<uint32_t>(1, info.width >> i), std::max<uint32_t>(1, info.height >> i));
+        needed += LevelBytes(info.format, std::max<uint32_t>(1, info.width >> i),
+                             std::max<uint32_t>(1, info.height >> i));
     if (needed > size - kHeaderBytes) return kInvalidData;
 
     Image image;
     image.format = info.format;
     const uint8_t* p = data + kHeaderBytes;
     for (uint32_t i = 0; i < info.mipLevels; ++i) {
-        ImageLevel& level = image.AddLevel(std::max<uint32_t>(1, info.width >> i), std::max<uint32_t>(1, info.height >> i));
+        ImageLevel& level =
+            image.AddLevel(std::max<uint32_t>(1, info.width >> i), std::max<uint32_t>(1, info.height >> i));
         std::memcpy(level.bytes.data(), p, level.bytes.size());
         p += level.bytes.size();
     }
@@ -197,4 +205,4 @@ Result WriteDds(const Image& image, std::vector<uint8_t>& out) {
     return kOk;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -9,7 +9,7 @@
 
 #include "platform/d3d/Image.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 bool IsDdsFile(const uint8_t* data, size_t size);
 // Header only. kInvalidData for a broken header or a format we do not read.
@@ -19,4 +19,4 @@ Result ReadDds(const uint8_t* data, size_t size, Image& out);
 // kInvalidCall for an image without levels or in a format a file cannot hold (depth, index).
 Result WriteDds(const Image& image, std::vector<uint8_t>& out);
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -11,7 +11,7 @@
 
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Surface;
 class Texture;
@@ -34,7 +34,8 @@ public:
 
     // Depth buffer and viewport.
     virtual Result CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, MultiSample type,
-                                             uint32_t quality, bool discard, std::unique_ptr<Surface>& out) = 0;
+                                             uint32_t quality, bool discard,
+                                             std::unique_ptr<Surface>& out) = 0;
     virtual Result SetDepthStencilSurface(Surface* surface) = 0;  // null: no depth buffer
     virtual Surface* GetDepthStencilSurface() const = 0;
     virtual Result SetViewport(const Viewport& viewport) = 0;
@@ -61,8 +62,8 @@ public:
 
     // Resources. `levels` 0 makes the whole mip chain. Formats and pools the device does not
     // offer give kInvalidCall; exhausted memory gives kOutOfVideoMemory.
-    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                                 Pool pool, std::unique_ptr<Texture>& out) = 0;
+    virtual Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                 Format format, Pool pool, std::unique_ptr<Texture>& out) = 0;
     virtual Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
                                       std::unique_ptr<VertexBuffer>& out) = 0;
     virtual Result CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool pool,
@@ -73,7 +74,8 @@ public:
     // Bindings. The device does not own what is bound.
     virtual Result SetTexture(uint32_t stage, Texture* texture) = 0;
     virtual Texture* GetTexture(uint32_t stage) const = 0;
-    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) = 0;
+    virtual Result SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
+                                   uint32_t stride) = 0;
     virtual Result SetFVF(uint32_t fvf) = 0;
     virtual Result SetIndices(IndexBuffer* buffer) = 0;
 
@@ -85,7 +87,8 @@ public:
     virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
     // Index i refers to vertex baseVertex + i; every index must lie in [minIndex, minIndex + vertexCount).
     virtual Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
-                                        uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
+                                        uint32_t vertexCount, uint32_t startIndex,
+                                        uint32_t primitiveCount) = 0;
     // Draws from caller memory with the current vertex format; the stream source is left unbound.
     virtual Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                    uint32_t stride) = 0;
@@ -94,4 +97,4 @@ public:
                                           const void* vertices, uint32_t stride) = 0;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

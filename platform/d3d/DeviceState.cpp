@@ -4,7 +4,7 @@
 
 #include "platform/d3d/Resource.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -14,70 +14,107 @@ uint32_t FloatBits(float f) {
     return u;
 }
 
-bool IsZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsZero(const Vector3& v) {
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
 
 }  // namespace
 
-DeviceState::DeviceState() { SetDefaults(false); }
+DeviceState::DeviceState() {
+    SetDefaults(false);
+}
 
 uint32_t DeviceState::DefaultRenderState(RenderState state, bool autoDepthStencil) {
     switch (state) {
-    case RenderState::ZEnable: return autoDepthStencil ? ZBuffer::On : ZBuffer::Off;
-    case RenderState::FillMode: return FillMode::Solid;
-    case RenderState::ShadeMode: return ShadeMode::Gouraud;
-    case RenderState::ZWriteEnable: return 1;
-    case RenderState::LastPixel: return 1;
-    case RenderState::SrcBlend: return Blend::One;
-    case RenderState::DestBlend: return Blend::Zero;
-    case RenderState::CullMode: return Cull::CounterClockwise;
-    case RenderState::ZFunc: return Compare::LessEqual;
-    case RenderState::AlphaFunc: return Compare::Always;
-    case RenderState::FogStart: return FloatBits(0.0f);
-    case RenderState::FogEnd: return FloatBits(1.0f);
-    case RenderState::FogDensity: return FloatBits(1.0f);
-    case RenderState::StencilFail:
-    case RenderState::StencilZFail:
-    case RenderState::StencilPass: return StencilOp::Keep;
-    case RenderState::StencilFunc: return Compare::Always;
-    case RenderState::StencilMask:
-    case RenderState::StencilWriteMask:
-    case RenderState::TextureFactor:
-    case RenderState::BlendFactor: return 0xFFFFFFFFu;
-    case RenderState::Clipping:
-    case RenderState::Lighting:
-    case RenderState::ColorVertex:
-    case RenderState::LocalViewer: return 1;
-    case RenderState::DiffuseMaterialSource: return MaterialSource::Color1;
-    case RenderState::SpecularMaterialSource: return MaterialSource::Color2;
-    case RenderState::ColorWriteEnable: return ColorWrite::All;
-    case RenderState::BlendOp: return BlendOp::Add;
-    default: return 0;  // off, zero, none, material source "material"
+        case RenderState::ZEnable:
+            return autoDepthStencil ? ZBuffer::On : ZBuffer::Off;
+        case RenderState::FillMode:
+            return FillMode::Solid;
+        case RenderState::ShadeMode:
+            return ShadeMode::Gouraud;
+        case RenderState::ZWriteEnable:
+            return 1;
+        case RenderState::LastPixel:
+            return 1;
+        case RenderState::SrcBlend:
+            return Blend::One;
+        case RenderState::DestBlend:
+            return Blend::Zero;
+        case RenderState::CullMode:
+            return Cull::CounterClockwise;
+        case RenderState::ZFunc:
+            return Compare::LessEqual;
+        case RenderState::AlphaFunc:
+            return Compare::Always;
+        case RenderState::FogStart:
+            return FloatBits(0.0f);
+        case RenderState::FogEnd:
+            return FloatBits(1.0f);
+        case RenderState::FogDensity:
+            return FloatBits(1.0f);
+        case RenderState::StencilFail:
+        case RenderState::StencilZFail:
+        case RenderState::StencilPass:
+            return StencilOp::Keep;
+        case RenderState::StencilFunc:
+            return Compare::Always;
+        case RenderState::StencilMask:
+        case RenderState::StencilWriteMask:
+        case RenderState::TextureFactor:
+        case RenderState::BlendFactor:
+            return 0xFFFFFFFFu;
+        case RenderState::Clipping:
+        case RenderState::Lighting:
+        case RenderState::ColorVertex:
+        case RenderState::LocalViewer:
+            return 1;
+        case RenderState::DiffuseMaterialSource:
+            return MaterialSource::Color1;
+        case RenderState::SpecularMaterialSource:
+            return MaterialSource::Color2;
+        case RenderState::ColorWriteEnable:
+            return ColorWrite::All;
+        case RenderState::BlendOp:
+            return BlendOp::Add;
+        default:
+            return 0;  // off, zero, none, material source "material"
     }
 }
 
 uint32_t DeviceState::DefaultSamplerState(uint32_t sampler, SamplerState state) {
     switch (state) {
-    case SamplerState::AddressU:
-    case SamplerState::AddressV:
-    case SamplerState::AddressW: return Address::Wrap;
-    case SamplerState::MagFilter:
-    case SamplerState::MinFilter: return Filter::Point;
-    case SamplerState::MaxAnisotropy: return 1;
-    default: return 0;
+        case SamplerState::AddressU:
+        case SamplerState::AddressV:
+        case SamplerState::AddressW:
+            return Address::Wrap;
+        case SamplerState::MagFilter:
+        case SamplerState::MinFilter:
+            return Filter::Point;
+        case SamplerState::MaxAnisotropy:
+            return 1;
+        default:
+            return 0;
     }
 }
 
 uint32_t DeviceState::DefaultTextureStageState(uint32_t stage, TextureStageState state) {
     switch (state) {
-    case TextureStageState::ColorOp: return stage == 0 ? TextureOp::Modulate : TextureOp::Disable;
-    case TextureStageState::AlphaOp: return stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable;
-    case TextureStageState::ColorArg1:
-    case TextureStageState::AlphaArg1: return TextureArg::Texture;
-    case TextureStageState::ColorArg2:
-    case TextureStageState::AlphaArg2: return TextureArg::Current;
-    case TextureStageState::TexCoordIndex: return stage;
-    case TextureStageState::TextureTransformFlags: return TextureTransform::Disable;
-    default: return 0;
+        case TextureStageState::ColorOp:
+            return stage == 0 ? TextureOp::Modulate : TextureOp::Disable;
+        case TextureStageState::AlphaOp:
+            return stage == 0 ? TextureOp::SelectArg1 : TextureOp::Disable;
+        case TextureStageState::ColorArg1:
+        case TextureStageState::AlphaArg1:
+            return TextureArg::Texture;
+        case TextureStageState::ColorArg2:
+        case TextureStageState::AlphaArg2:
+            return TextureArg::Current;
+        case TextureStageState::TexCoordIndex:
+            return stage;
+        case TextureStageState::TextureTransformFlags:
+            return TextureTransform::Disable;
+        default:
+            return 0;
     }
 }
 
@@ -128,13 +165,15 @@ Result DeviceState::GetSamplerState(uint32_t sampler, SamplerState state, uint32
 }
 
 Result DeviceState::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
-    if (stage >= kMaxTextureStages || uint32_t(state) >= uint32_t(TextureStageState::Count)) return kInvalidCall;
+    if (stage >= kMaxTextureStages || uint32_t(state) >= uint32_t(TextureStageState::Count))
+        return kInvalidCall;
     m_stage[stage][size_t(state)] = value;
     return kOk;
 }
 
 Result DeviceState::GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t& out) const {
-    if (stage >= kMaxTextureStages || uint32_t(state) >= uint32_t(TextureStageState::Count)) return kInvalidCall;
+    if (stage >= kMaxTextureStages || uint32_t(state) >= uint32_t(TextureStageState::Count))
+        return kInvalidCall;
     out = m_stage[stage][size_t(state)];
     return kOk;
 }
@@ -161,12 +200,14 @@ Light DeviceState::DefaultLight() {
 
 Result DeviceState::SetLight(uint32_t index, const Light& light) {
     switch (light.type) {
-    case LightType::Point: break;
-    case LightType::Spot:
-    case LightType::Directional:
-        if (IsZero(light.direction)) return kInvalidCall;
-        break;
-    default: return kInvalidCall;
+        case LightType::Point:
+            break;
+        case LightType::Spot:
+        case LightType::Directional:
+            if (IsZero(light.direction)) return kInvalidCall;
+            break;
+        default:
+            return kInvalidCall;
     }
     m_lights[index].light = light;
     return kOk;
@@ -202,4 +243,4 @@ void DeviceState::Forget(const Resource* resource) {
     if (depthStencil == resource) depthStencil = nullptr;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Resource;
 class Surface;
@@ -73,4 +73,4 @@ private:
     Viewport m_viewport;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

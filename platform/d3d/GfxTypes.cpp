@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -46,27 +46,52 @@ const char* NameFrom(const char* const (&names)[N], uint32_t index) {
 
 const char* ResultName(Result r) {
     switch (r) {
-    case kOk: return "Ok";
-    case kFail: return "Fail";
-    case kOutOfMemory: return "OutOfMemory";
-    case kInvalidArgument: return "InvalidArgument";
-    case kOutOfVideoMemory: return "OutOfVideoMemory";
-    case kDeviceLost: return "DeviceLost";
-    case kDeviceNotReset: return "DeviceNotReset";
-    case kNotAvailable: return "NotAvailable";
-    case kInvalidCall: return "InvalidCall";
-    case kInvalidData: return "InvalidData";
-    default: return r >= 0 ? "Ok" : "Unknown";
+        case kOk:
+            return "Ok";
+        case kFail:
+            return "Fail";
+        case kOutOfMemory:
+            return "OutOfMemory";
+        case kInvalidArgument:
+            return "InvalidArgument";
+        case kOutOfVideoMemory:
+            return "OutOfVideoMemory";
+        case kDeviceLost:
+            return "DeviceLost";
+        case kDeviceNotReset:
+            return "DeviceNotReset";
+        case kNotAvailable:
+            return "NotAvailable";
+        case kInvalidCall:
+            return "InvalidCall";
+        case kInvalidData:
+            return "InvalidData";
+        default:
+            return r >= 0 ? "Ok" : "Unknown";
     }
 }
 
-const char* FormatName(Format f) { return Info(f).name; }
-uint32_t FormatBitsPerPixel(Format f) { return Info(f).bits; }
-bool IsCompressed(Format f) { return Info(f).blockBytes != 0; }
-uint32_t BlockBytes(Format f) { return Info(f).blockBytes; }
-bool IsDepthFormat(Format f) { return Info(f).depth; }
-bool HasAlpha(Format f) { return Info(f).alpha; }
-bool HasStencil(Format f) { return Info(f).stencil; }
+const char* FormatName(Format f) {
+    return Info(f).name;
+}
+uint32_t FormatBitsPerPixel(Format f) {
+    return Info(f).bits;
+}
+bool IsCompressed(Format f) {
+    return Info(f).blockBytes != 0;
+}
+uint32_t BlockBytes(Format f) {
+    return Info(f).blockBytes;
+}
+bool IsDepthFormat(Format f) {
+    return Info(f).depth;
+}
+bool HasAlpha(Format f) {
+    return Info(f).alpha;
+}
+bool HasStencil(Format f) {
+    return Info(f).stencil;
+}
 
 uint32_t RowBytes(Format f, uint32_t width) {
     const FormatInfo& info = Info(f);
@@ -96,9 +121,14 @@ const char* PoolName(Pool p) {
 uint32_t FvfStride(uint32_t fvf) {
     uint32_t size = 0;
     switch (fvf & Fvf::PositionMask) {
-    case Fvf::Xyz: size = 12; break;
-    case Fvf::XyzRhw: size = 16; break;
-    default: return 0;
+        case Fvf::Xyz:
+            size = 12;
+            break;
+        case Fvf::XyzRhw:
+            size = 16;
+            break;
+        default:
+            return 0;
     }
     if (fvf & Fvf::Normal) size += 12;
     if (fvf & Fvf::PSize) size += 4;
@@ -109,53 +139,96 @@ uint32_t FvfStride(uint32_t fvf) {
 }
 
 const char* PrimitiveTypeName(PrimitiveType t) {
-    static const char* const names[] = {"?",           "PointList",     "LineList",   "LineStrip",
-                                        "TriangleList", "TriangleStrip", "TriangleFan"};
+    static const char* const names[] = {
+        "?", "PointList", "LineList", "LineStrip", "TriangleList", "TriangleStrip", "TriangleFan"};
     return NameFrom(names, uint32_t(t));
 }
 
 uint32_t VerticesForPrimitives(PrimitiveType t, uint32_t primitives) {
     if (primitives == 0) return 0;
     switch (t) {
-    case PrimitiveType::PointList: return primitives;
-    case PrimitiveType::LineList: return primitives * 2;
-    case PrimitiveType::LineStrip: return primitives + 1;
-    case PrimitiveType::TriangleList: return primitives * 3;
-    case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan: return primitives + 2;
+        case PrimitiveType::PointList:
+            return primitives;
+        case PrimitiveType::LineList:
+            return primitives * 2;
+        case PrimitiveType::LineStrip:
+            return primitives + 1;
+        case PrimitiveType::TriangleList:
+            return primitives * 3;
+        case PrimitiveType::TriangleStrip:
+        case PrimitiveType::TriangleFan:
+            return primitives + 2;
     }
     return 0;
 }
 
 const char* RenderStateName(RenderState s) {
     static const char* const names[] = {
-        "ZEnable",          "FillMode",         "ShadeMode",
-        "ZWriteEnable",     "AlphaTestEnable",  "LastPixel",
-        "SrcBlend",         "DestBlend",        "CullMode",
-        "ZFunc",            "AlphaRef",         "AlphaFunc",
-        "DitherEnable",     "AlphaBlendEnable", "FogEnable",
-        "SpecularEnable",   "FogColor",         "FogTableMode",
-        "FogStart",         "FogEnd",           "FogDensity",
-        "RangeFogEnable",   "StencilEnable",    "StencilFail",
-        "StencilZFail",     "StencilPass",      "StencilFunc",
-        "StencilRef",       "StencilMask",      "StencilWriteMask",
-        "TextureFactor",    "Wrap0",            "Wrap1",
-        "Wrap2",            "Wrap3",            "Wrap4",
-        "Wrap5",            "Wrap6",            "Wrap7",
-        "Clipping",         "Lighting",         "Ambient",
-        "FogVertexMode",    "ColorVertex",      "LocalViewer",
-        "NormalizeNormals", "DiffuseMaterialSource", "SpecularMaterialSource",
-        "AmbientMaterialSource", "EmissiveMaterialSource", "ClipPlaneEnable",
-        "ColorWriteEnable", "BlendOp",          "SlopeScaleDepthBias",
-        "DepthBias",        "BlendFactor",
+        "ZEnable",
+        "FillMode",
+        "ShadeMode",
+        "ZWriteEnable",
+        "AlphaTestEnable",
+        "LastPixel",
+        "SrcBlend",
+        "DestBlend",
+        "CullMode",
+        "ZFunc",
+        "AlphaRef",
+        "AlphaFunc",
+        "DitherEnable",
+        "AlphaBlendEnable",
+        "FogEnable",
+        "SpecularEnable",
+        "FogColor",
+        "FogTableMode",
+        "FogStart",
+        "FogEnd",
+        "FogDensity",
+        "RangeFogEnable",
+        "StencilEnable",
+        "StencilFail",
+        "StencilZFail",
+        "StencilPass",
+        "StencilFunc",
+        "StencilRef",
+        "StencilMask",
+        "StencilWriteMask",
+        "TextureFactor",
+        "Wrap0",
+        "Wrap1",
+        "Wrap2",
+        "Wrap3",
+        "Wrap4",
+        "Wrap5",
+        "Wrap6",
+        "Wrap7",
+        "Clipping",
+        "Lighting",
+        "Ambient",
+        "FogVertexMode",
+        "ColorVertex",
+        "LocalViewer",
+        "NormalizeNormals",
+        "DiffuseMaterialSource",
+        "SpecularMaterialSource",
+        "AmbientMaterialSource",
+        "EmissiveMaterialSource",
+        "ClipPlaneEnable",
+        "ColorWriteEnable",
+        "BlendOp",
+        "SlopeScaleDepthBias",
+        "DepthBias",
+        "BlendFactor",
     };
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(RenderState::Count));
     return NameFrom(names, uint32_t(s));
 }
 
 const char* SamplerStateName(SamplerState s) {
-    static const char* const names[] = {"AddressU",  "AddressV",  "AddressW",      "BorderColor", "MagFilter",
-                                        "MinFilter", "MipFilter", "MipMapLodBias", "MaxMipLevel", "MaxAnisotropy"};
+    static const char* const names[] = {"AddressU",    "AddressV",     "AddressW",  "BorderColor",
+                                        "MagFilter",   "MinFilter",    "MipFilter", "MipMapLodBias",
+                                        "MaxMipLevel", "MaxAnisotropy"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(SamplerState::Count));
     return NameFrom(names, uint32_t(s));
 }
@@ -168,8 +241,9 @@ const char* TextureStageStateName(TextureStageState s) {
 }
 
 const char* TransformKindName(TransformKind k) {
-    static const char* const names[] = {"World",    "View",     "Projection", "Texture0", "Texture1", "Texture2",
-                                        "Texture3", "Texture4", "Texture5",   "Texture6", "Texture7"};
+    static const char* const names[] = {"World",    "View",     "Projection", "Texture0",
+                                        "Texture1", "Texture2", "Texture3",   "Texture4",
+                                        "Texture5", "Texture6", "Texture7"};
     static_assert(sizeof(names) / sizeof(names[0]) == size_t(TransformKind::Count));
     return NameFrom(names, uint32_t(k));
 }
@@ -185,4 +259,4 @@ Matrix Matrix::Identity() {
     return r;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -5,7 +5,7 @@
 // (state values, vertex format bits, result codes); state identifiers are our own dense indices.
 #include <cstdint>
 
-namespace gfx {
+namespace platform::gfx {
 
 // ---- Results -------------------------------------------------------------------------------------------
 // 0 is success; failures are negative 32-bit codes, reported to the log by name and number.
@@ -20,8 +20,12 @@ constexpr Result kDeviceNotReset = int32_t(0x88760869);
 constexpr Result kNotAvailable = int32_t(0x8876086A);
 constexpr Result kInvalidCall = int32_t(0x8876086C);
 constexpr Result kInvalidData = int32_t(0x88760B59);  // an image file that cannot be decoded
-inline bool Succeeded(Result r) { return r >= 0; }
-inline bool Failed(Result r) { return r < 0; }
+inline bool Succeeded(Result r) {
+    return r >= 0;
+}
+inline bool Failed(Result r) {
+    return r < 0;
+}
 // Short name of a result ("Ok", "DeviceLost", ...); "0x%08X" text for unknown codes is the caller's.
 const char* ResultName(Result r);
 
@@ -519,7 +523,9 @@ enum : uint32_t {
 };
 }
 // Comparison and blend capabilities carry one bit per value: bit (value - 1).
-constexpr uint32_t CapBit(uint32_t value) { return 1u << (value - 1); }
+constexpr uint32_t CapBit(uint32_t value) {
+    return 1u << (value - 1);
+}
 
 struct Caps {
     DeviceType deviceType = DeviceType::Hal;
@@ -548,4 +554,4 @@ struct Caps {
     uint32_t maxStreamStride = 0;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -5,7 +5,7 @@
 
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 enum class ImageFileFormat { Unknown, Bmp, Jpg, Tga, Png, Dds };
 const char* ImageFileFormatName(ImageFileFormat f);
@@ -42,4 +42,4 @@ struct ImageInfo {
 constexpr uint32_t kMaxImageDimension = 16384;
 constexpr uint64_t kMaxImagePixels = uint64_t(8192) * 8192;
 
-}  // namespace gfx
+}  // namespace platform::gfx

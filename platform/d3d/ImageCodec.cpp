@@ -1,17 +1,18 @@
 #include "platform/d3d/ImageCodec.h"
 
 #include <stb/stb_image.h>
-#include <stb/stb_image_resize.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/d3d/DdsFile.h"
 #include "platform/d3d/PixelConvert.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -22,7 +23,8 @@ bool LooksLikeTga(const uint8_t* d, size_t size) {
     if (size < 18) return false;
     const uint8_t colorMapType = d[1], imageType = d[2], bits = d[16];
     if (colorMapType > 1) return false;
-    if (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 && imageType != 10 && imageType != 11)
+    if (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 && imageType != 10 &&
+        imageType != 11)
         return false;
     if (colorMapType == 1 && d[7] != 15 && d[7] != 16 && d[7] != 24 && d[7] != 32) return false;
     if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return false;
@@ -32,10 +34,14 @@ bool LooksLikeTga(const uint8_t* d, size_t size) {
 
 Format FormatForChannels(int channels, ImageFileFormat file) {
     switch (channels) {
-    case 1: return Format::L8;
-    case 2: return Format::A8L8;
-    case 3: return file == ImageFileFormat::Jpg ? Format::X8R8G8B8 : Format::R8G8B8;
-    default: return Format::A8R8G8B8;
+        case 1:
+            return Format::L8;
+        case 2:
+            return Format::A8L8;
+        case 3:
+            return file == ImageFileFormat::Jpg ? Format::X8R8G8B8 : Format::R8G8B8;
+        default:
+            return Format::A8R8G8B8;
     }
 }
 
@@ -57,16 +63,111 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// Taps of a separable resampling filter: for every output texel the input texels it reads and their
+// weights (summing to 1). Input texel i covers [i, i + 1); edges repeat the outermost texel.
+struct Kernel {
+    std::vector<uint32_t> begin;  // per output texel, into taps; one extra entry at the end
+    std::vector<std::pair<uint32_t, float>> taps;
+};
+
+Kernel MakeKernel(uint32_t in, uint32_t out, ImageFilter filter) {
+    Kernel k;
+    const double scale = double(in) / out;
+    const bool box = filter == ImageFilter::Box;
+    // The triangle widens with the reduction so every input texel counts; the box spans one output texel.
+    const double support = box ? std::max(scale, 1.0) * 0.5 : std::max(scale, 1.0);
+    for (uint32_t o = 0; o < out; ++o) {
+        k.begin.push_back(uint32_t(k.taps.size()));
+        const double center = (o + 0.5) * scale;
+        const int64_t lo = int64_t(std::floor(center - support)), hi = int64_t(std::ceil(center + support));
+        double sum = 0;
+        const size_t first = k.taps.size();
+        for (int64_t i = lo; i <= hi; ++i) {
+            const double w =
+                box ? std::min(double(i + 1), center + support) - std::max(double(i), center - support)
+                    : 1.0 - std::fabs(i + 0.5 - center) / support;
+            if (w <= 0) continue;
+            k.taps.push_back({uint32_t(std::clamp<int64_t>(i, 0, int64_t(in) - 1)), float(w)});
+            sum += w;
+        }
+        for (size_t t = first; t < k.taps.size(); ++t) k.taps[t].second = float(k.taps[t].second / sum);
+    }
+    k.begin.push_back(uint32_t(k.taps.size()));
+    return k;
+}
+
+// One input row resampled across, with colour premultiplied by alpha so transparent texels do not bleed.
+void ResampleRow(const uint8_t* row, const Kernel& across, uint32_t outWidth, float* out) {
+    for (uint32_t o = 0; o < outWidth; ++o) {
+        float acc[4] = {0, 0, 0, 0};
+        for (uint32_t t = across.begin[o]; t < across.begin[o + 1]; ++t) {
+            const uint8_t* texel = row + size_t(across.taps[t].first) * 4;
+            const float w = across.taps[t].second, a = texel[3] * (1.0f / 255.0f);
+            acc[0] += w * texel[0] * a;
+            acc[1] += w * texel[1] * a;
+            acc[2] += w * texel[2] * a;
+            acc[3] += w * a;
+        }
+        std::copy(acc, acc + 4, out + size_t(o) * 4);
+    }
+}
+
+uint8_t ToByte(float v) {
+    return uint8_t(std::clamp(std::lround(v), 0L, 255L));
+}
+
+// Separable filtering one output row at a time, so memory stays a few rows whatever the sizes.
+void ResampleFiltered(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t newWidth,
+                      uint32_t newHeight, ImageFilter filter, uint8_t* out) {
+    const Kernel across = MakeKernel(width, newWidth, filter), down = MakeKernel(height, newHeight, filter);
+    std::vector<float> row(size_t(newWidth) * 4), acc(size_t(newWidth) * 4);
+    // Rows resampled for the previous output row, reused while enlarging.
+    std::vector<std::pair<uint32_t, std::vector<float>>> cache, next;
+    for (uint32_t o = 0; o < newHeight; ++o) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const uint32_t tapCount = down.begin[o + 1] - down.begin[o];
+        next.clear();
+        for (uint32_t t = down.begin[o]; t < down.begin[o + 1]; ++t) {
+            const uint32_t source = down.taps[t].first;
+            auto hit =
+                std::find_if(cache.begin(), cache.end(), [&](const auto& c) { return c.first == source; });
+            if (hit != cache.end()) {
+                row = hit->second;
+            } else {
+                ResampleRow(rgba + size_t(source) * width * 4, across, newWidth, row.data());
+            }
+            if (tapCount <= 8) next.emplace_back(source, row);
+            const float w = down.taps[t].second;
+            for (size_t i = 0; i < acc.size(); ++i) acc[i] += w * row[i];
+        }
+        cache.swap(next);
+        uint8_t* dst = out + size_t(o) * newWidth * 4;
+        for (uint32_t x = 0; x < newWidth; ++x) {
+            const float* p = &acc[size_t(x) * 4];
+            const float alpha = p[3];
+            const float unpremultiply = alpha > 1e-6f ? 1.0f / alpha : 0.0f;
+            for (int c = 0; c < 3; ++c) dst[x * 4 + c] = ToByte(p[c] * unpremultiply);
+            dst[x * 4 + 3] = ToByte(alpha * 255.0f);
+        }
+    }
+}
+
 }  // namespace
 
 const char* ImageFileFormatName(ImageFileFormat f) {
     switch (f) {
-    case ImageFileFormat::Bmp: return "BMP";
-    case ImageFileFormat::Jpg: return "JPG";
-    case ImageFileFormat::Tga: return "TGA";
-    case ImageFileFormat::Png: return "PNG";
-    case ImageFileFormat::Dds: return "DDS";
-    default: return "Unknown";
+        case ImageFileFormat::Bmp:
+            return "BMP";
+        case ImageFileFormat::Jpg:
+            return "JPG";
+        case ImageFileFormat::Tga:
+            return "TGA";
+        case ImageFileFormat::Png:
+            return "PNG";
+        case ImageFileFormat::Dds:
+            return "DDS";
+        default:
+            return "Unknown";
     }
 }
 
@@ -123,8 +224,9 @@ Result DecodeImage(const uint8_t* data, size_t size, Image& out, ImageInfo* info
     if (!rgba) return kInvalidData;
     Image image;
     const Format format = FormatForChannels(channels, file);
-    r = SizeAcceptable(uint64_t(width), uint64_t(height)) ? ImageFromRgba(rgba, uint32_t(width), uint32_t(height), format, image)
-                                                         : kInvalidData;
+    r = SizeAcceptable(uint64_t(width), uint64_t(height))
+            ? ImageFromRgba(rgba, uint32_t(width), uint32_t(height), format, image)
+            : kInvalidData;
     stbi_image_free(rgba);
     if (Failed(r)) return r;
     if (info) {
@@ -140,7 +242,8 @@ Result DecodeImage(const uint8_t* data, size_t size, Image& out, ImageInfo* info
 
 Result EncodeImage(const Image& image, ImageFileFormat fileFormat, std::vector<uint8_t>& out) {
     if (fileFormat == ImageFileFormat::Dds) return WriteDds(image, out);
-    if (fileFormat != ImageFileFormat::Bmp && fileFormat != ImageFileFormat::Jpg && fileFormat != ImageFileFormat::Png)
+    if (fileFormat != ImageFileFormat::Bmp && fileFormat != ImageFileFormat::Jpg &&
+        fileFormat != ImageFileFormat::Png)
         return kInvalidCall;
     std::vector<uint8_t> rgba;
     Result r = ImageToRgba(image, 0, rgba);
@@ -148,19 +251,24 @@ Result EncodeImage(const Image& image, ImageFileFormat fileFormat, std::vector<u
     const int width = int(image.Width()), height = int(image.Height());
     const int channels = HasAlpha(image.format) && fileFormat != ImageFileFormat::Jpg ? 4 : 3;
     if (channels == 3) {
-        for (size_t i = 0, n = size_t(width) * height; i < n; ++i) std::memmove(&rgba[i * 3], &rgba[i * 4], 3);
+        for (size_t i = 0, n = size_t(width) * height; i < n; ++i)
+            std::memmove(&rgba[i * 3], &rgba[i * 4], 3);
         rgba.resize(size_t(width) * height * 3);
     }
     std::vector<uint8_t> bytes;
     int ok = 0;
     switch (fileFormat) {
-    case ImageFileFormat::Bmp: ok = stbi_write_bmp_to_func(AppendBytes, &bytes, width, height, channels, rgba.data()); break;
-    case ImageFileFormat::Jpg:
-        ok = stbi_write_jpg_to_func(AppendBytes, &bytes, width, height, channels, rgba.data(), kJpegQuality);
-        break;
-    default:
-        ok = stbi_write_png_to_func(AppendBytes, &bytes, width, height, channels, rgba.data(), width * channels);
-        break;
+        case ImageFileFormat::Bmp:
+            ok = stbi_write_bmp_to_func(AppendBytes, &bytes, width, height, channels, rgba.data());
+            break;
+        case ImageFileFormat::Jpg:
+            ok = stbi_write_jpg_to_func(AppendBytes, &bytes, width, height, channels, rgba.data(),
+                                        kJpegQuality);
+            break;
+        default:
+            ok = stbi_write_png_to_func(AppendBytes, &bytes, width, height, channels, rgba.data(),
+                                        width * channels);
+            break;
     }
     if (!ok) return kFail;
     out = std::move(bytes);
@@ -193,7 +301,8 @@ Result ImageToRgba(const Image& image, uint32_t level, std::vector<uint8_t>& rgb
         uint64_t(l.pitch) * RowCount(image.format, l.height) > l.bytes.size())
         return kInvalidCall;
     std::vector<uint8_t> texels(size_t(l.width) * l.height * 4);
-    if (!DecodeToRgba(image.format, l.bytes.data(), l.pitch, l.width, l.height, texels.data())) return kInvalidCall;
+    if (!DecodeToRgba(image.format, l.bytes.data(), l.pitch, l.width, l.height, texels.data()))
+        return kInvalidCall;
     rgba = std::move(texels);
     return kOk;
 }
@@ -227,10 +336,7 @@ Result ResizeRgba(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t
             }
         }
     } else {
-        const stbir_filter kind = filter == ImageFilter::Box ? STBIR_FILTER_BOX : STBIR_FILTER_TRIANGLE;
-        if (!stbir_resize_uint8_generic(rgba, int(width), int(height), 0, result.data(), int(newWidth), int(newHeight), 0,
-                                        4, 3, 0, STBIR_EDGE_CLAMP, kind, STBIR_COLORSPACE_LINEAR, nullptr))
-            return kFail;
+        ResampleFiltered(rgba, width, height, newWidth, newHeight, filter, result.data());
     }
     out = std::move(result);
     return kOk;
@@ -265,4 +371,4 @@ Result WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& 
     return ok ? kOk : kFail;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

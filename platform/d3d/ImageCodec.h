@@ -10,7 +10,7 @@
 
 #include "platform/d3d/Image.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 enum class ImageFilter { Default, None, Point, Linear, Triangle, Box };
 
@@ -30,7 +30,9 @@ Result ConvertImage(const Image& image, Format format, Image& out);
 // Level 0 in RGBA8 (r, g, b, a bytes), and an image in a format made from RGBA8 texels.
 Result ImageToRgba(const Image& image, uint32_t level, std::vector<uint8_t>& rgba);
 Result ImageFromRgba(const uint8_t* rgba, uint32_t width, uint32_t height, Format format, Image& out);
-// RGBA8 resampling. None copies the overlapping corner and leaves the rest transparent black.
+// RGBA8 resampling: Linear and Triangle a tent filter (bilinear when enlarging), Box the average over
+// each output texel, Point the nearest texel; None copies the overlapping corner and leaves the rest
+// transparent black.
 Result ResizeRgba(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t newWidth, uint32_t newHeight,
                   ImageFilter filter, std::vector<uint8_t>& out);
 
@@ -39,4 +41,4 @@ Result ResizeRgba(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t
 Result ReadFileBytes(const std::string& path, std::vector<uint8_t>& out);
 Result WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 
-}  // namespace gfx
+}  // namespace platform::gfx

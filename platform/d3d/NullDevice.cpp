@@ -7,36 +7,38 @@
 #include "platform/d3d/Device.h"
 #include "platform/d3d/DeviceState.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // ---- Profile and control ---------------------------------------------------------------------------------
 
 NullProfile NullProfile::Default() {
     NullProfile p;
     p.displayFormats = {Format::X8R8G8B8, Format::R5G6B5};
-    const uint32_t sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}};
+    const uint32_t sizes[][2] = {{640, 480},  {800, 600},   {1024, 768},
+                                 {1280, 720}, {1280, 1024}, {1920, 1080}};
     for (Format f : p.displayFormats)
         for (const auto& s : sizes)
             for (uint32_t refresh : {60u, 75u}) p.modes.push_back({s[0], s[1], refresh, f});
     p.desktop = {1920, 1080, 60, Format::X8R8G8B8};
     // No R8G8B8 or X4R4G4B4 textures, as on the cards of the time.
-    p.textureFormats = {Format::A8R8G8B8, Format::A1R5G5B5, Format::A4R4G4B4, Format::R5G6B5, Format::X8R8G8B8,
-                        Format::X1R5G5B5, Format::A8,       Format::L8,       Format::A8L8,   Format::DXT1,
-                        Format::DXT2,     Format::DXT3,     Format::DXT4,     Format::DXT5};
+    p.textureFormats = {Format::A8R8G8B8, Format::A1R5G5B5, Format::A4R4G4B4, Format::R5G6B5,
+                        Format::X8R8G8B8, Format::X1R5G5B5, Format::A8,       Format::L8,
+                        Format::A8L8,     Format::DXT1,     Format::DXT2,     Format::DXT3,
+                        Format::DXT4,     Format::DXT5};
     p.depthFormats = {Format::D16, Format::D24X8, Format::D24S8};
     p.renderTargetFormats = {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5};
     p.multiSampleQualityLevels = 4;
 
     Caps& c = p.caps;
-    c.rasterCaps = RasterCaps::FogVertex | RasterCaps::FogTable | RasterCaps::MipMapLodBias | RasterCaps::FogRange |
-                   RasterCaps::Anisotropy | RasterCaps::WFog | RasterCaps::ZFog;
+    c.rasterCaps = RasterCaps::FogVertex | RasterCaps::FogTable | RasterCaps::MipMapLodBias |
+                   RasterCaps::FogRange | RasterCaps::Anisotropy | RasterCaps::WFog | RasterCaps::ZFog;
     c.zCmpCaps = c.alphaCmpCaps = CapBit(Compare::Always + 1) - 1;
     c.srcBlendCaps = c.destBlendCaps = CapBit(Blend::InvBlendFactor + 1) - 1;
     c.textureCaps = TextureCaps::Perspective | TextureCaps::Pow2 | TextureCaps::Alpha |
                     TextureCaps::NonPow2Conditional | TextureCaps::Projected | TextureCaps::MipMap;
     c.textureFilterCaps = FilterCaps::MinPoint | FilterCaps::MinLinear | FilterCaps::MinAnisotropic |
-                          FilterCaps::MipPoint | FilterCaps::MipLinear | FilterCaps::MagPoint | FilterCaps::MagLinear |
-                          FilterCaps::MagAnisotropic;
+                          FilterCaps::MipPoint | FilterCaps::MipLinear | FilterCaps::MagPoint |
+                          FilterCaps::MagLinear | FilterCaps::MagAnisotropic;
     c.textureAddressCaps = CapBit(Address::MirrorOnce + 1) - 1;
     c.stencilCaps = CapBit(StencilOp::Decr + 1) - 1;
     c.textureOpCaps = CapBit(TextureOp::ModulateInvColorAddAlpha + 1) - 1;
@@ -81,15 +83,17 @@ void NullControl::SetDeviceState(NullDeviceState state, int testsUntilResettable
 
 Result NullControl::CooperativeLevel() {
     switch (m_state) {
-    case NullDeviceState::Operational: return kOk;
-    case NullDeviceState::NotReset: return kDeviceNotReset;
-    case NullDeviceState::Lost:
-        if (m_testsUntilResettable == 0) {
-            m_state = NullDeviceState::NotReset;
+        case NullDeviceState::Operational:
+            return kOk;
+        case NullDeviceState::NotReset:
             return kDeviceNotReset;
-        }
-        if (m_testsUntilResettable > 0) --m_testsUntilResettable;
-        return kDeviceLost;
+        case NullDeviceState::Lost:
+            if (m_testsUntilResettable == 0) {
+                m_state = NullDeviceState::NotReset;
+                return kDeviceNotReset;
+            }
+            if (m_testsUntilResettable > 0) --m_testsUntilResettable;
+            return kDeviceLost;
     }
     return kDeviceLost;
 }
@@ -106,15 +110,19 @@ uint32_t NullControl::NextSerial(ResourceType type) {
 
 namespace {
 
-bool Contains(const std::vector<Format>& list, Format f) { return std::find(list.begin(), list.end(), f) != list.end(); }
+bool Contains(const std::vector<Format>& list, Format f) {
+    return std::find(list.begin(), list.end(), f) != list.end();
+}
 
 // What the profile supports, as the format checks of the system and the device answer it.
-Result ProfileSupports(const NullProfile& p, Format adapterFormat, uint32_t usage, ResourceType type, Format format) {
+Result ProfileSupports(const NullProfile& p, Format adapterFormat, uint32_t usage, ResourceType type,
+                       Format format) {
     if (adapterFormat == Format::Unknown) return kInvalidCall;
     if (!Contains(p.displayFormats, adapterFormat)) return kNotAvailable;
     bool ok;
     if (usage & Usage::DepthStencil)
-        ok = Contains(p.depthFormats, format) && (type == ResourceType::Surface || type == ResourceType::Texture);
+        ok = Contains(p.depthFormats, format) &&
+             (type == ResourceType::Surface || type == ResourceType::Texture);
     else if (usage & Usage::RenderTarget)
         ok = Contains(p.renderTargetFormats, format);
     else if (type == ResourceType::Texture)
@@ -128,15 +136,21 @@ Result ProfileSupports(const NullProfile& p, Format adapterFormat, uint32_t usag
     return ok ? kOk : kNotAvailable;
 }
 
-bool IsPow2(uint32_t v) { return v && (v & (v - 1)) == 0; }
+bool IsPow2(uint32_t v) {
+    return v && (v & (v - 1)) == 0;
+}
 
 const char* BehaviorName(uint32_t behavior) {
     switch (behavior & (CreateFlags::SoftwareVertexProcessing | CreateFlags::HardwareVertexProcessing |
                         CreateFlags::MixedVertexProcessing)) {
-    case CreateFlags::SoftwareVertexProcessing: return "Software";
-    case CreateFlags::HardwareVertexProcessing: return "Hardware";
-    case CreateFlags::MixedVertexProcessing: return "Mixed";
-    default: return "?";
+        case CreateFlags::SoftwareVertexProcessing:
+            return "Software";
+        case CreateFlags::HardwareVertexProcessing:
+            return "Hardware";
+        case CreateFlags::MixedVertexProcessing:
+            return "Mixed";
+        default:
+            return "?";
     }
 }
 
@@ -198,7 +212,8 @@ Result ResolvePresent(NullControl& control, const SystemConfig& config, void* wi
     if (p.backBufferCount == 0) p.backBufferCount = 1;
     if (p.backBufferCount > 3) return kInvalidCall;
     if (uint32_t(p.swapEffect) < 1 || uint32_t(p.swapEffect) > 3) return kInvalidCall;
-    if (p.presentationInterval != PresentInterval::Default && p.presentationInterval != PresentInterval::One &&
+    if (p.presentationInterval != PresentInterval::Default &&
+        p.presentationInterval != PresentInterval::One &&
         p.presentationInterval != PresentInterval::Immediate)
         return kInvalidCall;
     if (!p.deviceWindow) p.deviceWindow = window;
@@ -220,7 +235,8 @@ Result ResolvePresent(NullControl& control, const SystemConfig& config, void* wi
             return kInvalidCall;
     } else {
         auto mode = std::find_if(profile.modes.begin(), profile.modes.end(), [&](const DisplayMode& m) {
-            return m.width == p.backBufferWidth && m.height == p.backBufferHeight && m.format == p.backBufferFormat &&
+            return m.width == p.backBufferWidth && m.height == p.backBufferHeight &&
+                   m.format == p.backBufferFormat &&
                    (p.fullScreenRefreshRate == 0 || p.fullScreenRefreshRate == m.refreshRate);
         });
         if (mode == profile.modes.end()) return kInvalidCall;
@@ -229,10 +245,12 @@ Result ResolvePresent(NullControl& control, const SystemConfig& config, void* wi
     if (p.multiSampleType == MultiSample::None) {
         if (p.multiSampleQuality != 0) return kInvalidCall;
     } else if (p.multiSampleType != MultiSample::NonMaskable ||
-               p.multiSampleQuality >= profile.multiSampleQualityLevels || p.swapEffect != SwapEffect::Discard) {
+               p.multiSampleQuality >= profile.multiSampleQualityLevels ||
+               p.swapEffect != SwapEffect::Discard) {
         return kInvalidCall;
     }
-    if (p.enableAutoDepthStencil && !Contains(profile.depthFormats, p.autoDepthStencilFormat)) return kInvalidCall;
+    if (p.enableAutoDepthStencil && !Contains(profile.depthFormats, p.autoDepthStencilFormat))
+        return kInvalidCall;
     return kOk;
 }
 
@@ -282,8 +300,9 @@ public:
 
     Result Present() override {
         Result r = m_state.inScene ? kInvalidCall
-                   : m_control->DeviceState() != NullDeviceState::Operational ? kDeviceLost
-                                                                               : m_control->TakeFault(NullCall::Present);
+                   : m_control->DeviceState() != NullDeviceState::Operational
+                       ? kDeviceLost
+                       : m_control->TakeFault(NullCall::Present);
         if (r == kDeviceLost && m_control->DeviceState() == NullDeviceState::Operational)
             m_control->SetDeviceState(NullDeviceState::Lost);
         Log().Add("Present", r);
@@ -316,13 +335,15 @@ public:
                                      uint32_t quality, bool discard, std::unique_ptr<Surface>& out) override {
         out.reset();
         Result r = m_control->TakeFault(NullCall::CreateDepthStencilSurface);
-        if (Succeeded(r) && (width == 0 || height == 0 || !Contains(m_control->Profile().depthFormats, format) ||
-                             !ValidMultiSample(type, quality)))
+        if (Succeeded(r) &&
+            (width == 0 || height == 0 || !Contains(m_control->Profile().depthFormats, format) ||
+             !ValidMultiSample(type, quality)))
             r = kInvalidCall;
         uint32_t serial = 0;
         if (Succeeded(r)) {
             serial = m_control->NextSerial(ResourceType::Surface);
-            out = std::make_unique<CpuSurface>(serial, DepthDesc(width, height, format, type, quality), m_shared);
+            out = std::make_unique<CpuSurface>(serial, DepthDesc(width, height, format, type, quality),
+                                               m_shared);
             m_control->Track(Pool::Default, +1);
         }
         Log().Addf(r, "CreateDepthStencilSurface surf%u %ux%u %s ms=%u/%u discard=%d", serial, width, height,
@@ -355,7 +376,8 @@ public:
              !(v.maxZ <= 1.0f)))
             r = kInvalidCall;
         if (Succeeded(r)) m_state.SetViewport(v);
-        Log().Addf(r, "SetViewport %u %u %u %u %g %g", v.x, v.y, v.width, v.height, double(v.minZ), double(v.maxZ));
+        Log().Addf(r, "SetViewport %u %u %u %u %g %g", v.x, v.y, v.width, v.height, double(v.minZ),
+                   double(v.maxZ));
         return r;
     }
 
@@ -366,7 +388,9 @@ public:
 
     Result SetRenderState(RenderState state, uint32_t value) override {
         Result r = m_state.SetRenderState(state, value);
-        Log().Add(std::string("SetRenderState ") + RenderStateName(state) + " " + CommandLog::Value(state, value), r);
+        Log().Add(
+            std::string("SetRenderState ") + RenderStateName(state) + " " + CommandLog::Value(state, value),
+            r);
         return r;
     }
     Result GetRenderState(RenderState state, uint32_t& out) const override {
@@ -406,7 +430,9 @@ public:
         Log().Addf(r, "LightEnable %u %d", index, enable ? 1 : 0);
         return r;
     }
-    Result GetLightEnable(uint32_t index, bool& out) const override { return m_state.GetLightEnable(index, out); }
+    Result GetLightEnable(uint32_t index, bool& out) const override {
+        return m_state.GetLightEnable(index, out);
+    }
 
     Result SetMaterial(const Material& material) override {
         m_state.SetMaterial(material);
@@ -420,28 +446,32 @@ public:
 
     Result SetTransform(TransformKind kind, const Matrix& matrix) override {
         Result r = m_state.SetTransform(kind, matrix);
-        Log().Add(std::string("SetTransform ") + TransformKindName(kind) + " " + CommandLog::MatrixText(matrix), r);
+        Log().Add(
+            std::string("SetTransform ") + TransformKindName(kind) + " " + CommandLog::MatrixText(matrix), r);
         return r;
     }
-    Result GetTransform(TransformKind kind, Matrix& out) const override { return m_state.GetTransform(kind, out); }
+    Result GetTransform(TransformKind kind, Matrix& out) const override {
+        return m_state.GetTransform(kind, out);
+    }
 
-    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                         std::unique_ptr<Texture>& out) override {
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, std::unique_ptr<Texture>& out) override {
         out.reset();
         Result r = m_control->TakeFault(NullCall::CreateTexture);
         if (Succeeded(r)) r = CheckTexture(width, height, levels, usage, format, pool);
         uint32_t serial = 0;
         if (Succeeded(r)) {
             const Caps& caps = m_control->Profile().caps;
-            const uint32_t chain = (caps.textureCaps & TextureCaps::MipMap) ? MipChainLength(width, height) : 1;
+            const uint32_t chain =
+                (caps.textureCaps & TextureCaps::MipMap) ? MipChainLength(width, height) : 1;
             serial = m_control->NextSerial(ResourceType::Texture);
-            out = std::make_unique<CpuTexture>(serial, width, height, levels ? levels : chain, usage, format, pool,
-                                               m_shared);
+            out = std::make_unique<CpuTexture>(serial, width, height, levels ? levels : chain, usage, format,
+                                               pool, m_shared);
             levels = out->GetLevelCount();
             m_control->Track(pool, +1);
         }
-        Log().Addf(r, "CreateTexture tex%u %ux%ux%u %s %s usage=%s", serial, width, height, levels, FormatName(format),
-                   PoolName(pool), CommandLog::UsageText(usage).c_str());
+        Log().Addf(r, "CreateTexture tex%u %ux%ux%u %s %s usage=%s", serial, width, height, levels,
+                   FormatName(format), PoolName(pool), CommandLog::UsageText(usage).c_str());
         return r;
     }
 
@@ -449,7 +479,8 @@ public:
                               std::unique_ptr<VertexBuffer>& out) override {
         out.reset();
         Result r = m_control->TakeFault(NullCall::CreateVertexBuffer);
-        if (Succeeded(r) && (bytes == 0 || bytes < FvfStride(fvf) || !BufferUsageValid(usage, pool))) r = kInvalidCall;
+        if (Succeeded(r) && (bytes == 0 || bytes < FvfStride(fvf) || !BufferUsageValid(usage, pool)))
+            r = kInvalidCall;
         uint32_t serial = 0;
         if (Succeeded(r)) {
             serial = m_control->NextSerial(ResourceType::VertexBuffer);
@@ -465,8 +496,9 @@ public:
                              std::unique_ptr<IndexBuffer>& out) override {
         out.reset();
         Result r = m_control->TakeFault(NullCall::CreateIndexBuffer);
-        const bool formatOk = format == Format::Index16 ||
-                              (format == Format::Index32 && m_control->Profile().caps.maxVertexIndex > 0xFFFF);
+        const bool formatOk =
+            format == Format::Index16 ||
+            (format == Format::Index32 && m_control->Profile().caps.maxVertexIndex > 0xFFFF);
         if (Succeeded(r) && (bytes == 0 || !formatOk || !BufferUsageValid(usage, pool))) r = kInvalidCall;
         uint32_t serial = 0;
         if (Succeeded(r)) {
@@ -474,8 +506,8 @@ public:
             out = std::make_unique<CpuIndexBuffer>(serial, bytes, usage, format, pool, m_shared);
             m_control->Track(pool, +1);
         }
-        Log().Addf(r, "CreateIndexBuffer ib%u %u %s %s usage=%s", serial, bytes, FormatName(format), PoolName(pool),
-                   CommandLog::UsageText(usage).c_str());
+        Log().Addf(r, "CreateIndexBuffer ib%u %u %s %s usage=%s", serial, bytes, FormatName(format),
+                   PoolName(pool), CommandLog::UsageText(usage).c_str());
         return r;
     }
 
@@ -483,9 +515,9 @@ public:
         auto& src = static_cast<CpuTexture&>(source);
         auto& dst = static_cast<CpuTexture&>(destination);
         Result r = kOk;
-        if (src.GetPool() != Pool::SystemMem || dst.GetPool() != Pool::Default || src.GetFormat() != dst.GetFormat() ||
-            src.LevelWidth(0) != dst.LevelWidth(0) || src.LevelHeight(0) != dst.LevelHeight(0) ||
-            src.GetLevelCount() < dst.GetLevelCount())
+        if (src.GetPool() != Pool::SystemMem || dst.GetPool() != Pool::Default ||
+            src.GetFormat() != dst.GetFormat() || src.LevelWidth(0) != dst.LevelWidth(0) ||
+            src.LevelHeight(0) != dst.LevelHeight(0) || src.GetLevelCount() < dst.GetLevelCount())
             r = kInvalidCall;
         for (uint32_t i = 0; Succeeded(r) && i < dst.GetLevelCount(); ++i)
             if (src.IsLocked(i) || dst.IsLocked(i)) r = kInvalidCall;
@@ -500,7 +532,8 @@ public:
 
     Result SetTexture(uint32_t stage, Texture* texture) override {
         // Textures are sampled from video memory: system-memory and scratch copies cannot be bound.
-        const bool drawable = !texture || (texture->GetPool() != Pool::SystemMem && texture->GetPool() != Pool::Scratch);
+        const bool drawable =
+            !texture || (texture->GetPool() != Pool::SystemMem && texture->GetPool() != Pool::Scratch);
         Result r = stage < kMaxTextureStages && drawable ? kOk : kInvalidCall;
         if (Succeeded(r)) m_state.texture[stage] = texture;
         Log().Add("SetTexture " + std::to_string(stage) + " " + CommandLog::Name(texture), r);
@@ -520,7 +553,8 @@ public:
             m_state.streamOffset = offset;
             m_state.streamStride = stride;
         }
-        Log().Addf(r, "SetStreamSource %u %s %u %u", stream, CommandLog::Name(buffer).c_str(), offset, stride);
+        Log().Addf(r, "SetStreamSource %u %s %u %u", stream, CommandLog::Name(buffer).c_str(), offset,
+                   stride);
         return r;
     }
 
@@ -563,7 +597,8 @@ public:
             r = kInvalidCall;
         else if ((flags & ClearFlags::Stencil) && !HasStencil(depth.format))
             r = kInvalidCall;
-        Log().Addf(r, "Clear %s 0x%08x %g %u", CommandLog::ClearFlagsText(flags).c_str(), color, double(z), stencil);
+        Log().Addf(r, "Clear %s 0x%08x %g %u", CommandLog::ClearFlagsText(flags).c_str(), color, double(z),
+                   stencil);
         return r;
     }
 
@@ -583,12 +618,13 @@ public:
                 vb->Storage().MarkDrawn(begin, end);
             }
         }
-        Log().Addf(r, "DrawPrimitive %s %u %u h=%08x", PrimitiveTypeName(type), startVertex, primitiveCount, hash);
+        Log().Addf(r, "DrawPrimitive %s %u %u h=%08x", PrimitiveTypeName(type), startVertex, primitiveCount,
+                   hash);
         return r;
     }
 
-    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
-                                uint32_t startIndex, uint32_t primitiveCount) override {
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
+                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override {
         uint32_t hash = 0;
         Result r = CheckDraw(type);
         const uint32_t count = VerticesForPrimitives(type, primitiveCount);
@@ -604,17 +640,19 @@ public:
             const uint64_t vertexEnd = vertexBegin + uint64_t(vertexCount) * m_state.streamStride;
             if (int64_t(baseVertex) + minIndex < 0 || indexEnd > ib->Storage().Size() ||
                 vertexEnd > vb->Storage().Size() ||
-                !IndicesInRange(ib->Storage().Bytes() + indexBegin, count, indexSize, minIndex, vertexCount)) {
+                !IndicesInRange(ib->Storage().Bytes() + indexBegin, count, indexSize, minIndex,
+                                vertexCount)) {
                 r = kInvalidCall;
             } else {
                 hash = CommandLog::Hash(ib->Storage().Bytes() + indexBegin, size_t(indexEnd - indexBegin));
-                hash = CommandLog::Hash(vb->Storage().Bytes() + vertexBegin, size_t(vertexEnd - vertexBegin), hash);
+                hash = CommandLog::Hash(vb->Storage().Bytes() + vertexBegin, size_t(vertexEnd - vertexBegin),
+                                        hash);
                 vb->Storage().MarkDrawn(vertexBegin, vertexEnd);
                 ib->Storage().MarkDrawn(indexBegin, indexEnd);
             }
         }
-        Log().Addf(r, "DrawIndexedPrimitive %s %d %u %u %u %u h=%08x", PrimitiveTypeName(type), baseVertex, minIndex,
-                   vertexCount, startIndex, primitiveCount, hash);
+        Log().Addf(r, "DrawIndexedPrimitive %s %d %u %u %u %u h=%08x", PrimitiveTypeName(type), baseVertex,
+                   minIndex, vertexCount, startIndex, primitiveCount, hash);
         return r;
     }
 
@@ -628,7 +666,8 @@ public:
             if (count) hash = CommandLog::Hash(vertices, size_t(count) * stride);
             UnbindAfterUserDraw(false);
         }
-        Log().Addf(r, "DrawPrimitiveUP %s %u %u h=%08x", PrimitiveTypeName(type), primitiveCount, stride, hash);
+        Log().Addf(r, "DrawPrimitiveUP %s %u %u h=%08x", PrimitiveTypeName(type), primitiveCount, stride,
+                   hash);
         return r;
     }
 
@@ -652,8 +691,8 @@ public:
             }
             UnbindAfterUserDraw(true);
         }
-        Log().Addf(r, "DrawIndexedPrimitiveUP %s %u %u %u %s %u h=%08x", PrimitiveTypeName(type), minIndex, vertexCount,
-                   primitiveCount, FormatName(indexFormat), stride, hash);
+        Log().Addf(r, "DrawIndexedPrimitiveUP %s %u %u %u %s %u h=%08x", PrimitiveTypeName(type), minIndex,
+                   vertexCount, primitiveCount, FormatName(indexFormat), stride, hash);
         return r;
     }
 
@@ -664,7 +703,8 @@ private:
         if (m_params.windowed)
             out = m_control->Profile().desktop;
         else
-            out = {m_params.backBufferWidth, m_params.backBufferHeight, m_refreshRate, m_params.backBufferFormat};
+            out = {m_params.backBufferWidth, m_params.backBufferHeight, m_refreshRate,
+                   m_params.backBufferFormat};
     }
 
     void Apply(const PresentParameters& params, uint32_t refreshRate) {
@@ -684,7 +724,8 @@ private:
         }
     }
 
-    static SurfaceDesc DepthDesc(uint32_t width, uint32_t height, Format format, MultiSample type, uint32_t quality) {
+    static SurfaceDesc DepthDesc(uint32_t width, uint32_t height, Format format, MultiSample type,
+                                 uint32_t quality) {
         SurfaceDesc d;
         d.format = format;
         d.type = ResourceType::Surface;
@@ -704,7 +745,8 @@ private:
 
     static bool BufferUsageValid(uint32_t usage, Pool pool) {
         const uint32_t known = Usage::WriteOnly | Usage::SoftwareProcessing | Usage::Dynamic;
-        return (usage & ~known) == 0 && pool != Pool::Scratch && !(pool == Pool::Managed && (usage & Usage::Dynamic));
+        return (usage & ~known) == 0 && pool != Pool::Scratch &&
+               !(pool == Pool::Managed && (usage & Usage::Dynamic));
     }
 
     Result CheckTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
@@ -786,7 +828,8 @@ NullSystem::~NullSystem() = default;
 uint32_t NullSystem::GetAdapterModeCount(uint32_t adapter, Format format) const {
     if (adapter != 0) return 0;
     const auto& modes = m_control->Profile().modes;
-    return uint32_t(std::count_if(modes.begin(), modes.end(), [&](const DisplayMode& m) { return m.format == format; }));
+    return uint32_t(
+        std::count_if(modes.begin(), modes.end(), [&](const DisplayMode& m) { return m.format == format; }));
 }
 
 Result NullSystem::EnumAdapterModes(uint32_t adapter, Format format, uint32_t index, DisplayMode& out) const {
@@ -817,8 +860,8 @@ Result NullSystem::CheckDepthStencilMatch(uint32_t adapter, DeviceType, Format a
                                           Format renderTargetFormat, Format depthFormat) const {
     const NullProfile& p = m_control->Profile();
     if (adapter != 0 || adapterFormat == Format::Unknown) return kInvalidCall;
-    const bool target = Contains(p.displayFormats, renderTargetFormat) ||
-                        Contains(p.renderTargetFormats, renderTargetFormat);
+    const bool target =
+        Contains(p.displayFormats, renderTargetFormat) || Contains(p.renderTargetFormats, renderTargetFormat);
     return target && Contains(p.depthFormats, depthFormat) ? kOk : kNotAvailable;
 }
 
@@ -826,7 +869,8 @@ Result NullSystem::CheckDeviceMultiSampleType(uint32_t adapter, DeviceType, Form
                                               MultiSample type, uint32_t* qualityLevels) const {
     const NullProfile& p = m_control->Profile();
     if (adapter != 0) return kInvalidCall;
-    const bool known = Contains(p.displayFormats, surfaceFormat) || Contains(p.renderTargetFormats, surfaceFormat) ||
+    const bool known = Contains(p.displayFormats, surfaceFormat) ||
+                       Contains(p.renderTargetFormats, surfaceFormat) ||
                        Contains(p.depthFormats, surfaceFormat);
     if (!known) return kNotAvailable;
     uint32_t levels = 0;
@@ -850,19 +894,22 @@ Result NullSystem::GetDeviceCaps(uint32_t adapter, DeviceType deviceType, Caps& 
 Result NullSystem::CreateDevice(uint32_t adapter, DeviceType deviceType, void* window, uint32_t behavior,
                                 PresentParameters& params, std::unique_ptr<Device>& out) {
     out.reset();
-    const uint32_t processing = behavior & (CreateFlags::SoftwareVertexProcessing |
-                                            CreateFlags::HardwareVertexProcessing | CreateFlags::MixedVertexProcessing);
+    const uint32_t processing =
+        behavior & (CreateFlags::SoftwareVertexProcessing | CreateFlags::HardwareVertexProcessing |
+                    CreateFlags::MixedVertexProcessing);
     Result r = m_control->TakeFault(NullCall::CreateDevice);
     PresentParameters resolved = params;
     uint32_t refresh = 0;
-    if (Succeeded(r) && (adapter != 0 || (deviceType != DeviceType::Hal && deviceType != DeviceType::Reference) ||
-                         (processing != CreateFlags::SoftwareVertexProcessing &&
-                          processing != CreateFlags::HardwareVertexProcessing &&
-                          processing != CreateFlags::MixedVertexProcessing)))
+    if (Succeeded(r) &&
+        (adapter != 0 || (deviceType != DeviceType::Hal && deviceType != DeviceType::Reference) ||
+         (processing != CreateFlags::SoftwareVertexProcessing &&
+          processing != CreateFlags::HardwareVertexProcessing &&
+          processing != CreateFlags::MixedVertexProcessing)))
         r = kInvalidCall;
     if (Succeeded(r)) r = ResolvePresent(*m_control, m_config, window, resolved, &refresh);
-    m_control->Log().Add(std::string("CreateDevice ") + DeviceTypeName(deviceType) + " " + BehaviorName(behavior) +
-                             " " + CommandLog::PresentText(Succeeded(r) ? resolved : params),
+    m_control->Log().Add(std::string("CreateDevice ") + DeviceTypeName(deviceType) + " " +
+                             BehaviorName(behavior) + " " +
+                             CommandLog::PresentText(Succeeded(r) ? resolved : params),
                          r);
     if (Failed(r)) return r;
     params = resolved;
@@ -871,4 +918,4 @@ Result NullSystem::CreateDevice(uint32_t adapter, DeviceType deviceType, void* w
     return kOk;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

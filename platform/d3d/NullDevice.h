@@ -10,7 +10,7 @@
 #include "platform/d3d/CommandLog.h"
 #include "platform/d3d/System.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // The machine the null system pretends to be. Default(): a typical card of its time.
 struct NullProfile {
@@ -113,8 +113,9 @@ public:
                              ResourceType type, Format format) const override;
     Result CheckDepthStencilMatch(uint32_t adapter, DeviceType deviceType, Format adapterFormat,
                                   Format renderTargetFormat, Format depthFormat) const override;
-    Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType deviceType, Format surfaceFormat, bool windowed,
-                                      MultiSample type, uint32_t* qualityLevels) const override;
+    Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType deviceType, Format surfaceFormat,
+                                      bool windowed, MultiSample type,
+                                      uint32_t* qualityLevels) const override;
     Result GetDeviceCaps(uint32_t adapter, DeviceType deviceType, Caps& out) const override;
     Result CreateDevice(uint32_t adapter, DeviceType deviceType, void* window, uint32_t behavior,
                         PresentParameters& params, std::unique_ptr<Device>& out) override;
@@ -124,4 +125,4 @@ private:
     SystemConfig m_config;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -17,24 +17,53 @@ struct Layout {
 
 bool PlainLayout(Format f, Layout& out) {
     switch (f) {
-    case Format::R8G8B8: out = {3, 0, 0xFF0000, 0xFF00, 0xFF, 0}; return true;
-    case Format::A8R8G8B8: out = {4, 0xFF000000, 0xFF0000, 0xFF00, 0xFF, 0}; return true;
-    case Format::X8R8G8B8: out = {4, 0, 0xFF0000, 0xFF00, 0xFF, 0}; return true;
-    case Format::R5G6B5: out = {2, 0, 0xF800, 0x7E0, 0x1F, 0}; return true;
-    case Format::X1R5G5B5: out = {2, 0, 0x7C00, 0x3E0, 0x1F, 0}; return true;
-    case Format::A1R5G5B5: out = {2, 0x8000, 0x7C00, 0x3E0, 0x1F, 0}; return true;
-    case Format::A4R4G4B4: out = {2, 0xF000, 0xF00, 0xF0, 0xF, 0}; return true;
-    case Format::X4R4G4B4: out = {2, 0, 0xF00, 0xF0, 0xF, 0}; return true;
-    case Format::A8B8G8R8: out = {4, 0xFF000000, 0xFF, 0xFF00, 0xFF0000, 0}; return true;
-    case Format::X8B8G8R8: out = {4, 0, 0xFF, 0xFF00, 0xFF0000, 0}; return true;
-    case Format::A8: out = {1, 0xFF, 0, 0, 0, 0}; return true;
-    case Format::L8: out = {1, 0, 0, 0, 0, 0xFF}; return true;
-    case Format::A8L8: out = {2, 0xFF00, 0, 0, 0, 0xFF}; return true;
-    default: return false;
+        case Format::R8G8B8:
+            out = {3, 0, 0xFF0000, 0xFF00, 0xFF, 0};
+            return true;
+        case Format::A8R8G8B8:
+            out = {4, 0xFF000000, 0xFF0000, 0xFF00, 0xFF, 0};
+            return true;
+        case Format::X8R8G8B8:
+            out = {4, 0, 0xFF0000, 0xFF00, 0xFF, 0};
+            return true;
+        case Format::R5G6B5:
+            out = {2, 0, 0xF800, 0x7E0, 0x1F, 0};
+            return true;
+        case Format::X1R5G5B5:
+            out = {2, 0, 0x7C00, 0x3E0, 0x1F, 0};
+            return true;
+        case Format::A1R5G5B5:
+            out = {2, 0x8000, 0x7C00, 0x3E0, 0x1F, 0};
+            return true;
+        case Format::A4R4G4B4:
+            out = {2, 0xF000, 0xF00, 0xF0, 0xF, 0};
+            return true;
+        case Format::X4R4G4B4:
+            out = {2, 0, 0xF00, 0xF0, 0xF, 0};
+            return true;
+        case Format::A8B8G8R8:
+            out = {4, 0xFF000000, 0xFF, 0xFF00, 0xFF0000, 0};
+            return true;
+        case Format::X8B8G8R8:
+            out = {4, 0, 0xFF, 0xFF00, 0xFF0000, 0};
+            return true;
+        case Format::A8:
+            out = {1, 0xFF, 0, 0, 0, 0};
+            return true;
+        case Format::L8:
+            out = {1, 0, 0, 0, 0, 0xFF};
+            return true;
+        case Format::A8L8:
+            out = {2, 0xFF00, 0, 0, 0, 0xFF};
+            return true;
+        default:
+            return false;
     }
 }
 
-uint32_t Shift(uint32_t mask) { return mask ? uint32_t(__builtin_ctz(mask)) : 0; }
+uint32_t Shift(uint32_t mask) {
+    return mask ? uint32_t(__builtin_ctz(mask)) : 0;
+}
 
 // Channel value to 8 bits and back, rounded, so that n-bit -> 8-bit -> n-bit is exact.
 uint8_t Expand(uint32_t texel, uint32_t mask) {
@@ -59,7 +88,8 @@ void WriteTexel(uint8_t* p, uint32_t bytes, uint32_t v) {
     for (uint32_t i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
-void DecodePlain(const Layout& f, const uint8_t* src, uint32_t pitch, uint32_t width, uint32_t height, uint8_t* rgba) {
+void DecodePlain(const Layout& f, const uint8_t* src, uint32_t pitch, uint32_t width, uint32_t height,
+                 uint8_t* rgba) {
     for (uint32_t y = 0; y < height; ++y) {
         const uint8_t* row = src + size_t(y) * pitch;
         for (uint32_t x = 0; x < width; ++x, rgba += 4) {
@@ -76,7 +106,8 @@ void DecodePlain(const Layout& f, const uint8_t* src, uint32_t pitch, uint32_t w
     }
 }
 
-void EncodePlain(const Layout& f, const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t* dst, uint32_t pitch) {
+void EncodePlain(const Layout& f, const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t* dst,
+                 uint32_t pitch) {
     const uint32_t all = f.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * f.bytes)) - 1;
     const uint32_t unused = all & ~(f.a | f.r | f.g | f.b | f.l);
     for (uint32_t y = 0; y < height; ++y) {
@@ -151,16 +182,18 @@ void DecodeInterpolatedAlpha(const uint8_t* block, uint8_t out[64]) {
 
 void DecodeBlock(Format f, const uint8_t* block, uint8_t out[64]) {
     switch (f) {
-    case Format::DXT1: DecodeColorBlock(block, true, out); break;
-    case Format::DXT2:
-    case Format::DXT3:
-        DecodeColorBlock(block + 8, false, out);
-        DecodeExplicitAlpha(block, out);
-        break;
-    default:
-        DecodeColorBlock(block + 8, false, out);
-        DecodeInterpolatedAlpha(block, out);
-        break;
+        case Format::DXT1:
+            DecodeColorBlock(block, true, out);
+            break;
+        case Format::DXT2:
+        case Format::DXT3:
+            DecodeColorBlock(block + 8, false, out);
+            DecodeExplicitAlpha(block, out);
+            break;
+        default:
+            DecodeColorBlock(block + 8, false, out);
+            DecodeInterpolatedAlpha(block, out);
+            break;
     }
 }
 
@@ -190,7 +223,8 @@ void EncodePunchThroughBlock(const uint8_t in[64], uint8_t* block) {
             int best = 1 << 30;
             for (uint32_t p = 0; p < 3; ++p) {
                 int d = 0;
-                for (int i = 0; i < 3; ++i) d += (in[t * 4 + i] - palette[p][i]) * (in[t * 4 + i] - palette[p][i]);
+                for (int i = 0; i < 3; ++i)
+                    d += (in[t * 4 + i] - palette[p][i]) * (in[t * 4 + i] - palette[p][i]);
                 if (d < best) best = d, index = p;
             }
         }
@@ -203,24 +237,26 @@ void EncodePunchThroughBlock(const uint8_t in[64], uint8_t* block) {
 
 void EncodeBlock(Format f, const uint8_t in[64], uint8_t* block) {
     switch (f) {
-    case Format::DXT1: {
-        bool holes = false;
-        for (int t = 0; t < 16; ++t) holes |= in[t * 4 + 3] < 128;
-        if (holes)
-            EncodePunchThroughBlock(in, block);
-        else
-            stb_compress_dxt_block(block, in, 0, STB_DXT_HIGHQUAL);
-        break;
-    }
-    case Format::DXT2:
-    case Format::DXT3:
-        for (int t = 0; t < 16; t += 2) {
-            const uint32_t a0 = (in[t * 4 + 3] * 15u + 127) / 255, a1 = (in[t * 4 + 7] * 15u + 127) / 255;
-            block[t / 2] = uint8_t(a0 | a1 << 4);
+        case Format::DXT1: {
+            bool holes = false;
+            for (int t = 0; t < 16; ++t) holes |= in[t * 4 + 3] < 128;
+            if (holes)
+                EncodePunchThroughBlock(in, block);
+            else
+                stb_compress_dxt_block(block, in, 0, STB_DXT_HIGHQUAL);
+            break;
         }
-        stb_compress_dxt_block(block + 8, in, 0, STB_DXT_HIGHQUAL);
-        break;
-    default: stb_compress_dxt_block(block, in, 1, STB_DXT_HIGHQUAL); break;
+        case Format::DXT2:
+        case Format::DXT3:
+            for (int t = 0; t < 16; t += 2) {
+                const uint32_t a0 = (in[t * 4 + 3] * 15u + 127) / 255, a1 = (in[t * 4 + 7] * 15u + 127) / 255;
+                block[t / 2] = uint8_t(a0 | a1 << 4);
+            }
+            stb_compress_dxt_block(block + 8, in, 0, STB_DXT_HIGHQUAL);
+            break;
+        default:
+            stb_compress_dxt_block(block, in, 1, STB_DXT_HIGHQUAL);
+            break;
     }
 }
 
@@ -242,7 +278,8 @@ bool DecodeToRgba(Format format, const uint8_t* src, uint32_t pitch, uint32_t wi
             DecodeBlock(format, row + size_t(bx / 4) * blockBytes, texels);
             for (uint32_t y = by; y < std::min(by + 4, height); ++y)
                 for (uint32_t x = bx; x < std::min(bx + 4, width); ++x)
-                    std::memcpy(rgba + (size_t(y) * width + x) * 4, texels + ((y - by) * 4 + (x - bx)) * 4, 4);
+                    std::memcpy(rgba + (size_t(y) * width + x) * 4, texels + ((y - by) * 4 + (x - bx)) * 4,
+                                4);
         }
     }
     return true;
@@ -273,4 +310,4 @@ bool EncodeFromRgba(Format format, const uint8_t* rgba, uint32_t width, uint32_t
     return true;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

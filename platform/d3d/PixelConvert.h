@@ -6,7 +6,7 @@
 
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // `src` holds `height` rows (of blocks) `pitch` bytes apart; `rgba` receives width * height texels.
 // Formats without alpha give alpha 255; A8 gives black with its alpha.
@@ -16,4 +16,4 @@ bool DecodeToRgba(Format format, const uint8_t* src, uint32_t pitch, uint32_t wi
 bool EncodeFromRgba(Format format, const uint8_t* rgba, uint32_t width, uint32_t height, uint8_t* dst,
                     uint32_t pitch);
 
-}  // namespace gfx
+}  // namespace platform::gfx

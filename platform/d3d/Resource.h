@@ -5,7 +5,7 @@
 // NoOverwrite only on dynamic resources; default-pool textures lock only when dynamic.
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Resource {
 public:
@@ -72,4 +72,4 @@ protected:
     using Resource::Resource;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

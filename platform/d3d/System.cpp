@@ -6,7 +6,7 @@
 #include "platform/d3d/Device.h"
 #include "platform/d3d/NullDevice.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 System::~System() = default;
 Device::~Device() = default;
@@ -18,10 +18,12 @@ RenderBackend RenderBackendFromEnvironment() {
 
 std::unique_ptr<System> CreateSystem(RenderBackend backend, const SystemConfig& config) {
     switch (backend) {
-    case RenderBackend::Null: return std::make_unique<NullSystem>(NullProfile::Default(), config);
-    case RenderBackend::Gl: return nullptr;  // not built yet
+        case RenderBackend::Null:
+            return std::make_unique<NullSystem>(NullProfile::Default(), config);
+        case RenderBackend::Gl:
+            return nullptr;  // not built yet
     }
     return nullptr;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

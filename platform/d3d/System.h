@@ -7,7 +7,7 @@
 
 #include "platform/d3d/GfxTypes.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Device;
 
@@ -18,18 +18,20 @@ public:
     virtual uint32_t GetAdapterCount() const = 0;
     // Display modes of one display format on an adapter, enumerated by index.
     virtual uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const = 0;
-    virtual Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t index, DisplayMode& out) const = 0;
+    virtual Result EnumAdapterModes(uint32_t adapter, Format format, uint32_t index,
+                                    DisplayMode& out) const = 0;
     virtual Result GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) const = 0;
 
     // kOk when `format` can be used as `type` with `usage` while the display runs in `adapterFormat`,
     // kNotAvailable when not, kInvalidCall for a bad adapter or display format.
-    virtual Result CheckDeviceFormat(uint32_t adapter, DeviceType deviceType, Format adapterFormat, uint32_t usage,
-                                     ResourceType type, Format format) const = 0;
+    virtual Result CheckDeviceFormat(uint32_t adapter, DeviceType deviceType, Format adapterFormat,
+                                     uint32_t usage, ResourceType type, Format format) const = 0;
     virtual Result CheckDepthStencilMatch(uint32_t adapter, DeviceType deviceType, Format adapterFormat,
                                           Format renderTargetFormat, Format depthFormat) const = 0;
     // On success `qualityLevels` (when not null) receives the number of quality levels of the type.
     virtual Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType deviceType, Format surfaceFormat,
-                                              bool windowed, MultiSample type, uint32_t* qualityLevels) const = 0;
+                                              bool windowed, MultiSample type,
+                                              uint32_t* qualityLevels) const = 0;
     virtual Result GetDeviceCaps(uint32_t adapter, DeviceType deviceType, Caps& out) const = 0;
 
     // Makes a device for the window. `behavior` holds one CreateFlags vertex-processing flag;
@@ -52,4 +54,4 @@ struct SystemConfig {
 // The system of a back end, or null when that back end is not built into this program.
 std::unique_ptr<System> CreateSystem(RenderBackend backend, const SystemConfig& config = {});
 
-}  // namespace gfx
+}  // namespace platform::gfx

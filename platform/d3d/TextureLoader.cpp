@@ -6,7 +6,7 @@
 #include "platform/d3d/Device.h"
 #include "platform/d3d/Resource.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -20,25 +20,31 @@ uint32_t NextPow2(uint32_t v) {
 void FallbackFormats(Format wanted, std::vector<Format>& out) {
     out.assign(1, wanted);
     switch (wanted) {
-    case Format::A4R4G4B4:
-    case Format::A1R5G5B5: out.insert(out.end(), {Format::A4R4G4B4, Format::A1R5G5B5, Format::A8R8G8B8}); break;
-    case Format::R5G6B5:
-    case Format::X1R5G5B5:
-    case Format::X4R4G4B4:
-        out.insert(out.end(), {Format::R5G6B5, Format::X1R5G5B5, Format::X8R8G8B8, Format::A8R8G8B8,
-                               Format::A1R5G5B5, Format::A4R4G4B4});
-        break;
-    case Format::R8G8B8:
-    case Format::X8R8G8B8:
-    case Format::X8B8G8R8:
-    case Format::L8:
-        out.insert(out.end(), {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5, Format::X1R5G5B5});
-        break;
-    case Format::DXT2: out.insert(out.end(), {Format::DXT3, Format::A8R8G8B8, Format::A4R4G4B4}); break;
-    case Format::DXT4: out.insert(out.end(), {Format::DXT5, Format::A8R8G8B8, Format::A4R4G4B4}); break;
-    default:  // formats with alpha
-        out.insert(out.end(), {Format::A8R8G8B8, Format::A4R4G4B4, Format::A1R5G5B5, Format::X8R8G8B8});
-        break;
+        case Format::A4R4G4B4:
+        case Format::A1R5G5B5:
+            out.insert(out.end(), {Format::A4R4G4B4, Format::A1R5G5B5, Format::A8R8G8B8});
+            break;
+        case Format::R5G6B5:
+        case Format::X1R5G5B5:
+        case Format::X4R4G4B4:
+            out.insert(out.end(), {Format::R5G6B5, Format::X1R5G5B5, Format::X8R8G8B8, Format::A8R8G8B8,
+                                   Format::A1R5G5B5, Format::A4R4G4B4});
+            break;
+        case Format::R8G8B8:
+        case Format::X8R8G8B8:
+        case Format::X8B8G8R8:
+        case Format::L8:
+            out.insert(out.end(), {Format::X8R8G8B8, Format::A8R8G8B8, Format::R5G6B5, Format::X1R5G5B5});
+            break;
+        case Format::DXT2:
+            out.insert(out.end(), {Format::DXT3, Format::A8R8G8B8, Format::A4R4G4B4});
+            break;
+        case Format::DXT4:
+            out.insert(out.end(), {Format::DXT5, Format::A8R8G8B8, Format::A4R4G4B4});
+            break;
+        default:  // formats with alpha
+            out.insert(out.end(), {Format::A8R8G8B8, Format::A4R4G4B4, Format::A1R5G5B5, Format::X8R8G8B8});
+            break;
     }
 }
 
@@ -51,8 +57,8 @@ uint32_t RequestedSize(uint32_t request, uint32_t fileSize) {
 
 void ApplyColorKey(std::vector<uint8_t>& rgba, uint32_t key) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const uint32_t argb = uint32_t(rgba[i + 3]) << 24 | uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 |
-                              rgba[i + 2];
+        const uint32_t argb =
+            uint32_t(rgba[i + 3]) << 24 | uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
         if (argb == key) std::memset(&rgba[i], 0, 4);
     }
 }
@@ -64,8 +70,10 @@ Result BuildChain(const Image& source, uint32_t width, uint32_t height, uint32_t
     Result r = ImageToRgba(source, 0, rgba);
     if (Failed(r)) return r;
     if (request.colorKey) ApplyColorKey(rgba, request.colorKey);
-    const ImageFilter filter = request.filter == ImageFilter::Default ? ImageFilter::Triangle : request.filter;
-    const ImageFilter mipFilter = request.mipFilter == ImageFilter::Default ? ImageFilter::Box : request.mipFilter;
+    const ImageFilter filter =
+        request.filter == ImageFilter::Default ? ImageFilter::Triangle : request.filter;
+    const ImageFilter mipFilter =
+        request.mipFilter == ImageFilter::Default ? ImageFilter::Box : request.mipFilter;
     r = ResizeRgba(rgba.data(), source.Width(), source.Height(), width, height, filter, next);
     if (Failed(r)) return r;
     rgba.swap(next);
@@ -75,7 +83,8 @@ Result BuildChain(const Image& source, uint32_t width, uint32_t height, uint32_t
     for (uint32_t i = 0; i < levels; ++i) {
         const uint32_t w = std::max<uint32_t>(1, width >> i), h = std::max<uint32_t>(1, height >> i);
         if (i > 0) {
-            const uint32_t pw = std::max<uint32_t>(1, width >> (i - 1)), ph = std::max<uint32_t>(1, height >> (i - 1));
+            const uint32_t pw = std::max<uint32_t>(1, width >> (i - 1)),
+                           ph = std::max<uint32_t>(1, height >> (i - 1));
             r = ResizeRgba(rgba.data(), pw, ph, w, h, mipFilter, next);
             if (Failed(r)) return r;
             rgba.swap(next);
@@ -118,7 +127,8 @@ Result CheckTextureRequirements(const Device& device, uint32_t& width, uint32_t&
     FallbackFormats(format == Format::Unknown ? Format::A8R8G8B8 : format, candidates);
     const uint32_t checkUsage = usage & (Usage::RenderTarget | Usage::DepthStencil);
     auto supported = std::find_if(candidates.begin(), candidates.end(), [&](Format f) {
-        return pool == Pool::Scratch || Succeeded(device.CheckDeviceFormat(checkUsage, ResourceType::Texture, f));
+        return pool == Pool::Scratch ||
+               Succeeded(device.CheckDeviceFormat(checkUsage, ResourceType::Texture, f));
     });
     if (supported == candidates.end()) return kNotAvailable;
     format = *supported;
@@ -128,7 +138,8 @@ Result CheckTextureRequirements(const Device& device, uint32_t& width, uint32_t&
     w = std::min(w, kMaxImageDimension);
     h = std::min(h, kMaxImageDimension);
     const bool oneLevel = levels == 1 || !(caps.textureCaps & TextureCaps::MipMap);
-    if ((caps.textureCaps & TextureCaps::Pow2) && !((caps.textureCaps & TextureCaps::NonPow2Conditional) && oneLevel)) {
+    if ((caps.textureCaps & TextureCaps::Pow2) &&
+        !((caps.textureCaps & TextureCaps::NonPow2Conditional) && oneLevel)) {
         w = NextPow2(w);
         h = NextPow2(h);
     }
@@ -146,15 +157,16 @@ Result CheckTextureRequirements(const Device& device, uint32_t& width, uint32_t&
     return kOk;
 }
 
-Result CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                     Pool pool, std::unique_ptr<Texture>& out) {
+Result CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                     Format format, Pool pool, std::unique_ptr<Texture>& out) {
     Result r = CheckTextureRequirements(device, width, height, levels, usage, format, pool);
     if (Failed(r)) return r;
     return device.CreateTexture(width, height, levels, usage, format, pool, out);
 }
 
-Result CreateTextureFromFileInMemory(Device& device, const void* data, size_t size, const TextureRequest& request,
-                                     std::unique_ptr<Texture>& out, ImageInfo* info) {
+Result CreateTextureFromFileInMemory(Device& device, const void* data, size_t size,
+                                     const TextureRequest& request, std::unique_ptr<Texture>& out,
+                                     ImageInfo* info) {
     if (!data || size == 0) return kInvalidCall;
     Image image;
     ImageInfo facts;
@@ -170,7 +182,8 @@ Result CreateTextureFromFileInMemory(Device& device, const void* data, size_t si
 
     // The file's own levels serve as they are when nothing about them has to change.
     Image levelsToLoad;
-    if (!request.colorKey && width == image.Width() && height == image.Height() && image.levels.size() >= levels) {
+    if (!request.colorKey && width == image.Width() && height == image.Height() &&
+        image.levels.size() >= levels) {
         image.levels.resize(levels);
         r = ConvertImage(image, format, levelsToLoad);
     } else {
@@ -184,7 +197,8 @@ Result CreateTextureFromFileInMemory(Device& device, const void* data, size_t si
         std::unique_ptr<Texture> staging;
         r = device.CreateTexture(width, height, levels, 0, format, Pool::SystemMem, staging);
         if (Succeeded(r)) r = FillTexture(*staging, levelsToLoad);
-        if (Succeeded(r)) r = device.CreateTexture(width, height, levels, request.usage, format, request.pool, texture);
+        if (Succeeded(r))
+            r = device.CreateTexture(width, height, levels, request.usage, format, request.pool, texture);
         if (Succeeded(r)) r = device.UpdateTexture(*staging, *texture);
     } else {
         r = device.CreateTexture(width, height, levels, request.usage, format, request.pool, texture);
@@ -216,7 +230,8 @@ Result ReadTexture(Texture& texture, Image& out) {
         ImageLevel& level = image.AddLevel(desc.width, desc.height);
         for (uint32_t y = 0; y < RowCount(image.format, level.height); ++y)
             std::memcpy(level.bytes.data() + size_t(y) * level.pitch,
-                        static_cast<const uint8_t*>(locked.bits) + size_t(y) * uint32_t(locked.pitch), level.pitch);
+                        static_cast<const uint8_t*>(locked.bits) + size_t(y) * uint32_t(locked.pitch),
+                        level.pitch);
         if (Failed(r = texture.UnlockRect(i))) return r;
     }
     out = std::move(image);
@@ -237,4 +252,4 @@ Result SaveTextureToFile(Texture& texture, ImageFileFormat fileFormat, const std
     return WriteFileAtomically(path, bytes);
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

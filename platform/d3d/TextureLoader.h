@@ -10,7 +10,7 @@
 
 #include "platform/d3d/ImageCodec.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Device;
 class Texture;
@@ -40,14 +40,15 @@ Result CheckTextureRequirements(const Device& device, uint32_t& width, uint32_t&
                                 uint32_t usage, Format& format, Pool pool);
 
 // An empty texture after CheckTextureRequirements.
-Result CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                     Pool pool, std::unique_ptr<Texture>& out);
+Result CreateTexture(Device& device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                     Format format, Pool pool, std::unique_ptr<Texture>& out);
 
 // A texture from an image file's bytes. The top level is resampled to the chosen size, lower levels
 // come from the file when it has them at that size, else they are made with the mip filter.
 // `info` (optional) receives the file's facts.
-Result CreateTextureFromFileInMemory(Device& device, const void* data, size_t size, const TextureRequest& request,
-                                     std::unique_ptr<Texture>& out, ImageInfo* info = nullptr);
+Result CreateTextureFromFileInMemory(Device& device, const void* data, size_t size,
+                                     const TextureRequest& request, std::unique_ptr<Texture>& out,
+                                     ImageInfo* info = nullptr);
 
 // Image facts of a file on disk.
 Result GetImageInfoFromFile(const std::string& path, ImageInfo& out);
@@ -57,4 +58,4 @@ Result ReadTexture(Texture& texture, Image& out);
 Result SaveTextureToMemory(Texture& texture, ImageFileFormat fileFormat, std::vector<uint8_t>& out);
 Result SaveTextureToFile(Texture& texture, ImageFileFormat fileFormat, const std::string& path);
 
-}  // namespace gfx
+}  // namespace platform::gfx

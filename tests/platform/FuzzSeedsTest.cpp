@@ -14,7 +14,7 @@
 #include "platform/d3d/DdsFile.h"
 #include "platform/d3d/ImageCodec.h"
 
-using namespace gfx;
+using namespace platform::gfx;
 
 namespace {
 
@@ -42,10 +42,14 @@ std::vector<uint8_t> Dds(Format format, uint32_t width, uint32_t height, uint32_
 
 std::vector<Seed> DdsSeeds() {
     std::vector<Seed> seeds = {
-        {"dxt1_4x4", Dds(Format::DXT1, 4, 4, 1)},       {"dxt3_8x4_mips", Dds(Format::DXT3, 8, 4, 4)},
-        {"dxt5_4x8_mips", Dds(Format::DXT5, 4, 8, 2)},  {"argb8888_2x2_mips", Dds(Format::A8R8G8B8, 2, 2, 2)},
-        {"rgb888_3x1", Dds(Format::R8G8B8, 3, 1, 1)},   {"rgb565_2x1", Dds(Format::R5G6B5, 2, 1, 1)},
-        {"argb4444_1x2", Dds(Format::A4R4G4B4, 1, 2, 1)}, {"a8l8_2x2", Dds(Format::A8L8, 2, 2, 1)},
+        {"dxt1_4x4", Dds(Format::DXT1, 4, 4, 1)},
+        {"dxt3_8x4_mips", Dds(Format::DXT3, 8, 4, 4)},
+        {"dxt5_4x8_mips", Dds(Format::DXT5, 4, 8, 2)},
+        {"argb8888_2x2_mips", Dds(Format::A8R8G8B8, 2, 2, 2)},
+        {"rgb888_3x1", Dds(Format::R8G8B8, 3, 1, 1)},
+        {"rgb565_2x1", Dds(Format::R5G6B5, 2, 1, 1)},
+        {"argb4444_1x2", Dds(Format::A4R4G4B4, 1, 2, 1)},
+        {"a8l8_2x2", Dds(Format::A8L8, 2, 2, 1)},
     };
     // A cube map: six faces of one level each.
     std::vector<uint8_t> cube = Dds(Format::DXT1, 4, 4, 1);

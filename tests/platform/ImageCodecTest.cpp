@@ -9,7 +9,7 @@
 #include "platform/d3d/ImageCodec.h"
 #include "platform/d3d/PixelConvert.h"
 
-using namespace gfx;
+using namespace platform::gfx;
 
 namespace {
 
@@ -56,10 +56,11 @@ void Put32(std::vector<uint8_t>& file, size_t at, uint32_t v) {
 }
 
 TEST(DdsFile, RoundTripsEveryFormatWithItsMipChain) {
-    const Format formats[] = {Format::A8R8G8B8, Format::X8R8G8B8, Format::R8G8B8, Format::R5G6B5, Format::A1R5G5B5,
-                              Format::X1R5G5B5, Format::A4R4G4B4, Format::X4R4G4B4, Format::A8B8G8R8,
-                              Format::X8B8G8R8, Format::A8,       Format::L8,       Format::A8L8,   Format::DXT1,
-                              Format::DXT2,     Format::DXT3,     Format::DXT4,     Format::DXT5};
+    const Format formats[] = {Format::A8R8G8B8, Format::X8R8G8B8, Format::R8G8B8,   Format::R5G6B5,
+                              Format::A1R5G5B5, Format::X1R5G5B5, Format::A4R4G4B4, Format::X4R4G4B4,
+                              Format::A8B8G8R8, Format::X8B8G8R8, Format::A8,       Format::L8,
+                              Format::A8L8,     Format::DXT1,     Format::DXT2,     Format::DXT3,
+                              Format::DXT4,     Format::DXT5};
     for (Format format : formats) {
         SCOPED_TRACE(FormatName(format));
         const Image image = MakeImage(format, 16, 8, 5);
@@ -76,7 +77,8 @@ TEST(DdsFile, RoundTripsEveryFormatWithItsMipChain) {
         ASSERT_EQ(DecodeImage(file.data(), file.size(), back), kOk);
         ASSERT_EQ(back.format, format);
         ASSERT_EQ(back.levels.size(), 5u);
-        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(back.levels[i].bytes, image.levels[i].bytes) << "level " << i;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(back.levels[i].bytes, image.levels[i].bytes) << "level " << i;
     }
 }
 
@@ -110,7 +112,8 @@ TEST(DdsFile, DecodesBlocksMadeByAnotherCompressor) {
         for (uint32_t by = 0; by < h; by += 4)
             for (uint32_t bx = 0; bx < w; bx += 4) {
                 uint8_t block[64], out[16];
-                for (uint32_t y = 0; y < 4; ++y) std::memcpy(block + y * 16, &source[((by + y) * w + bx) * 4], 16);
+                for (uint32_t y = 0; y < 4; ++y)
+                    std::memcpy(block + y * 16, &source[((by + y) * w + bx) * 4], 16);
                 stb_compress_dxt_block(out, block, alpha ? 1 : 0, STB_DXT_HIGHQUAL);
                 file.insert(file.end(), out, out + (alpha ? 16 : 8));
             }
@@ -125,7 +128,8 @@ TEST(DdsFile, DecodesBlocksMadeByAnotherCompressor) {
 
 TEST(PixelConvert, DecodesHandMadeBlocks) {
     // DXT1 with the first colour below the second: three colours and transparent black.
-    const uint8_t dxt1[8] = {0x00, 0x00, 0xFF, 0xFF, 0b11100100, 0, 0, 0};  // indices 0,1,2,3 in the first row
+    const uint8_t dxt1[8] = {0x00,       0x00, 0xFF, 0xFF,
+                             0b11100100, 0,    0,    0};  // indices 0,1,2,3 in the first row
     uint8_t rgba[64];
     ASSERT_TRUE(DecodeToRgba(Format::DXT1, dxt1, 8, 4, 4, rgba));
     const uint8_t firstRow[16] = {0, 0, 0, 255, 255, 255, 255, 255, 128, 128, 128, 255, 0, 0, 0, 0};
@@ -157,9 +161,11 @@ TEST(PixelConvert, PlainFormatsKeepEveryValue) {
         std::vector<uint16_t> texels(65536);
         for (uint32_t i = 0; i < 65536; ++i) texels[i] = uint16_t(i);
         std::vector<uint8_t> rgba(65536 * 4);
-        ASSERT_TRUE(DecodeToRgba(format, reinterpret_cast<uint8_t*>(texels.data()), 512, 256, 256, rgba.data()));
+        ASSERT_TRUE(
+            DecodeToRgba(format, reinterpret_cast<uint8_t*>(texels.data()), 512, 256, 256, rgba.data()));
         std::vector<uint16_t> back(65536);
-        ASSERT_TRUE(EncodeFromRgba(format, rgba.data(), 256, 256, reinterpret_cast<uint8_t*>(back.data()), 512));
+        ASSERT_TRUE(
+            EncodeFromRgba(format, rgba.data(), 256, 256, reinterpret_cast<uint8_t*>(back.data()), 512));
         for (uint32_t i = 0; i < 65536; ++i) ASSERT_EQ(back[i], texels[i]) << i;
     }
     // Unused bits are written as ones; formats without alpha read as opaque.
@@ -204,10 +210,18 @@ TEST(ImageCodec, ReadsStbFormatsByContent) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> file;
         switch (c.file) {
-        case ImageFileFormat::Png: stbi_write_png_to_func(AppendTo, &file, w, h, 4, rgba.data(), w * 4); break;
-        case ImageFileFormat::Tga: stbi_write_tga_to_func(AppendTo, &file, w, h, 3, rgb.data()); break;
-        case ImageFileFormat::Bmp: stbi_write_bmp_to_func(AppendTo, &file, w, h, 3, rgb.data()); break;
-        default: stbi_write_jpg_to_func(AppendTo, &file, w, h, 3, rgb.data(), 100); break;
+            case ImageFileFormat::Png:
+                stbi_write_png_to_func(AppendTo, &file, w, h, 4, rgba.data(), w * 4);
+                break;
+            case ImageFileFormat::Tga:
+                stbi_write_tga_to_func(AppendTo, &file, w, h, 3, rgb.data());
+                break;
+            case ImageFileFormat::Bmp:
+                stbi_write_bmp_to_func(AppendTo, &file, w, h, 3, rgb.data());
+                break;
+            default:
+                stbi_write_jpg_to_func(AppendTo, &file, w, h, 3, rgb.data(), 100);
+                break;
         }
         EXPECT_EQ(DetectImageFileFormat(file.data(), file.size()), c.file);
         ImageInfo info;
@@ -261,12 +275,8 @@ TEST(DdsFile, RefusesBrokenHeadersAndShortData) {
         size_t at;  // byte offset of a 32-bit field, or SIZE_MAX to cut the file
         uint32_t value;
     } const cases[] = {
-        {"one byte short", SIZE_MAX, 1},
-        {"header size", 4, 100},
-        {"zero width", 16, 0},
-        {"huge size", 12, 0x10000},
-        {"unknown code", 84, 0x39545844},
-        {"volume", 112, 0x200000},
+        {"one byte short", SIZE_MAX, 1},   {"header size", 4, 100},          {"zero width", 16, 0},
+        {"huge size", 12, 0x10000},        {"unknown code", 84, 0x39545844}, {"volume", 112, 0x200000},
         {"more levels than bytes", 28, 5},
     };
     for (const auto& c : cases) {
@@ -314,8 +324,10 @@ TEST(ImageCodec, EncodesTheSaveFormats) {
 TEST(ImageCodec, ResizesWithEachFilter) {
     // A flat colour stays flat under the smoothing filters.
     std::vector<uint8_t> flat(3 * 5 * 4);
-    for (size_t i = 0; i < flat.size(); i += 4) flat[i] = 200, flat[i + 1] = 100, flat[i + 2] = 50, flat[i + 3] = 255;
-    for (ImageFilter filter : {ImageFilter::Triangle, ImageFilter::Box, ImageFilter::Linear, ImageFilter::Point}) {
+    for (size_t i = 0; i < flat.size(); i += 4)
+        flat[i] = 200, flat[i + 1] = 100, flat[i + 2] = 50, flat[i + 3] = 255;
+    for (ImageFilter filter :
+         {ImageFilter::Triangle, ImageFilter::Box, ImageFilter::Linear, ImageFilter::Point}) {
         std::vector<uint8_t> out;
         ASSERT_EQ(ResizeRgba(flat.data(), 3, 5, 4, 8, filter, out), kOk);
         ASSERT_EQ(out.size(), 4u * 8 * 4);
@@ -329,7 +341,8 @@ TEST(ImageCodec, ResizesWithEachFilter) {
     const uint8_t row[2 * 4] = {10, 0, 0, 255, 90, 0, 0, 255};
     std::vector<uint8_t> out;
     ASSERT_EQ(ResizeRgba(row, 2, 1, 4, 1, ImageFilter::Point, out), kOk);
-    EXPECT_EQ((std::vector<uint8_t>{out[0], out[4], out[8], out[12]}), (std::vector<uint8_t>{10, 10, 90, 90}));
+    EXPECT_EQ((std::vector<uint8_t>{out[0], out[4], out[8], out[12]}),
+              (std::vector<uint8_t>{10, 10, 90, 90}));
     ASSERT_EQ(ResizeRgba(row, 2, 1, 4, 2, ImageFilter::None, out), kOk);
     EXPECT_EQ(out[4], 90);
     EXPECT_EQ(out[8], 0);
@@ -338,6 +351,20 @@ TEST(ImageCodec, ResizesWithEachFilter) {
     ASSERT_EQ(ResizeRgba(row, 2, 1, 8, 1, ImageFilter::Triangle, out), kOk);
     for (int x = 1; x < 8; ++x) EXPECT_GE(out[x * 4], out[(x - 1) * 4]);
     EXPECT_EQ(ResizeRgba(row, 2, 1, 0, 1, ImageFilter::Triangle, out), kInvalidCall);
+
+    // Awkward ratios in both directions (one once tripped an assertion in a resampling library).
+    const std::vector<uint8_t> wide(6249 * 2 * 4, 77);
+    for (ImageFilter filter : {ImageFilter::Triangle, ImageFilter::Box}) {
+        ASSERT_EQ(ResizeRgba(wide.data(), 6249, 2, 4096, 2, filter, out), kOk);
+        EXPECT_EQ(out[4095 * 4], 77);
+        ASSERT_EQ(ResizeRgba(wide.data(), 6249, 2, 3, 7, filter, out), kOk);
+        EXPECT_EQ(out[20 * 4 + 1], 77);
+    }
+    // Transparent texels do not darken their neighbours.
+    const uint8_t holes[2 * 4] = {255, 255, 255, 255, 0, 0, 0, 0};
+    ASSERT_EQ(ResizeRgba(holes, 2, 1, 1, 1, ImageFilter::Box, out), kOk);
+    EXPECT_EQ(out[0], 255);
+    EXPECT_NEAR(out[3], 128, 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "platform/d3d/NullDevice.h"
 #include "platform/d3d/Resource.h"
 
-using namespace gfx;
+using namespace platform::gfx;
 
 namespace {
 
@@ -33,7 +33,8 @@ protected:
         pp.enableAutoDepthStencil = autoDepth;
         pp.autoDepthStencilFormat = Format::D16;
         device.reset();
-        Result r = system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, device);
+        Result r =
+            system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, device);
         Log().Clear();
         return r;
     }
@@ -41,7 +42,8 @@ protected:
     CommandLog& Log() { return system.Control().Log(); }
     NullControl& Control() { return system.Control(); }
 
-    std::unique_ptr<VertexBuffer> MakeVertexBuffer(uint32_t bytes, uint32_t usage, Pool pool, uint32_t fvf = 0x142) {
+    std::unique_ptr<VertexBuffer> MakeVertexBuffer(uint32_t bytes, uint32_t usage, Pool pool,
+                                                   uint32_t fvf = 0x142) {
         std::unique_ptr<VertexBuffer> vb;
         EXPECT_EQ(device->CreateVertexBuffer(bytes, usage, fvf, pool, vb), kOk);
         return vb;
@@ -56,18 +58,28 @@ TEST_F(NullDeviceTest, StartsWithTheDeviceModelDefaults) {
         RenderState state;
         uint32_t value;
     } const renderStates[] = {
-        {RenderState::ZEnable, ZBuffer::Off},         {RenderState::ZWriteEnable, 1},
-        {RenderState::ZFunc, Compare::LessEqual},     {RenderState::CullMode, Cull::CounterClockwise},
-        {RenderState::Lighting, 1},                   {RenderState::LocalViewer, 1},
-        {RenderState::SpecularEnable, 0},             {RenderState::NormalizeNormals, 0},
-        {RenderState::TextureFactor, 0xFFFFFFFF},     {RenderState::FogEnd, Bits(1.0f)},
-        {RenderState::FogStart, Bits(0.0f)},          {RenderState::FogTableMode, FogMode::None},
-        {RenderState::SrcBlend, Blend::One},          {RenderState::DestBlend, Blend::Zero},
-        {RenderState::AlphaFunc, Compare::Always},    {RenderState::AlphaRef, 0},
-        {RenderState::AlphaBlendEnable, 0},           {RenderState::ColorWriteEnable, 15},
+        {RenderState::ZEnable, ZBuffer::Off},
+        {RenderState::ZWriteEnable, 1},
+        {RenderState::ZFunc, Compare::LessEqual},
+        {RenderState::CullMode, Cull::CounterClockwise},
+        {RenderState::Lighting, 1},
+        {RenderState::LocalViewer, 1},
+        {RenderState::SpecularEnable, 0},
+        {RenderState::NormalizeNormals, 0},
+        {RenderState::TextureFactor, 0xFFFFFFFF},
+        {RenderState::FogEnd, Bits(1.0f)},
+        {RenderState::FogStart, Bits(0.0f)},
+        {RenderState::FogTableMode, FogMode::None},
+        {RenderState::SrcBlend, Blend::One},
+        {RenderState::DestBlend, Blend::Zero},
+        {RenderState::AlphaFunc, Compare::Always},
+        {RenderState::AlphaRef, 0},
+        {RenderState::AlphaBlendEnable, 0},
+        {RenderState::ColorWriteEnable, 15},
         {RenderState::DiffuseMaterialSource, MaterialSource::Color1},
         {RenderState::AmbientMaterialSource, MaterialSource::Material},
-        {RenderState::StencilMask, 0xFFFFFFFF},       {RenderState::Ambient, 0},
+        {RenderState::StencilMask, 0xFFFFFFFF},
+        {RenderState::Ambient, 0},
     };
     for (const auto& c : renderStates) {
         uint32_t value = 12345;
@@ -120,11 +132,13 @@ TEST_F(NullDeviceTest, RecordsEveryCallInTheCommandLog) {
     ASSERT_EQ(vb->Unlock(), kOk);
 
     device->SetRenderState(RenderState::CullMode, Cull::None);
-    device->SetRenderState(RenderState::CullMode, Cull::None);  // logged again: the log shows calls, not changes
+    device->SetRenderState(RenderState::CullMode,
+                           Cull::None);  // logged again: the log shows calls, not changes
     device->SetRenderState(RenderState::FogStart, Bits(0.5f));
     device->SetRenderState(RenderState::TextureFactor, 0x80FF0000);
     device->SetSamplerState(1, SamplerState::MipMapLodBias, Bits(-1.4f));
-    device->SetTextureStageState(0, TextureStageState::TexCoordIndex, 1 | TexCoordGen::CameraSpaceReflectionVector);
+    device->SetTextureStageState(0, TextureStageState::TexCoordIndex,
+                                 1 | TexCoordGen::CameraSpaceReflectionVector);
     device->SetTexture(0, nullptr);
     device->SetFVF(Fvf::Xyz | Fvf::Diffuse | Fvf::Tex1);
     device->SetStreamSource(0, vb.get(), 0, 24);
@@ -149,7 +163,9 @@ TEST_F(NullDeviceTest, RecordsEveryCallInTheCommandLog) {
         "SetStreamSource 0 vb1 0 24\n"
         "BeginScene\n"
         "Clear Target 0xff0f0f0f 1 0\n"
-        "DrawPrimitive TriangleList 0 1 h=" + hash + "\n"
+        "DrawPrimitive TriangleList 0 1 h=" +
+        hash +
+        "\n"
         "EndScene\n"
         "Present\n";
     EXPECT_EQ(Log().Text(), expected);
@@ -255,7 +271,8 @@ TEST_F(NullDeviceTest, TextureLevelsLockWithTheirPitch) {
     static_cast<uint16_t*>(locked.bits)[0] = 0x1234;
     texture->UnlockRect(0);
     ASSERT_EQ(texture->LockRect(0, locked, nullptr, LockFlags::ReadOnly), kOk);
-    EXPECT_EQ(reinterpret_cast<const uint16_t*>(static_cast<uint8_t*>(locked.bits) + 3 * locked.pitch)[2], 0x1234);
+    EXPECT_EQ(reinterpret_cast<const uint16_t*>(static_cast<uint8_t*>(locked.bits) + 3 * locked.pitch)[2],
+              0x1234);
     texture->UnlockRect(0);
     ASSERT_EQ(texture->LockRect(4, locked, nullptr, LockFlags::ReadOnly), kOk);
     EXPECT_EQ(static_cast<uint16_t*>(locked.bits)[0], 0xF81F);
@@ -273,8 +290,10 @@ TEST_F(NullDeviceTest, TextureLevelsLockWithTheirPitch) {
     EXPECT_EQ(locked.pitch, 32);  // four blocks of 8 bytes per row of blocks
     dxt->UnlockRect(0);
 
-    ASSERT_EQ(device->CreateTexture(64, 64, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, target), kOk);
-    EXPECT_EQ(target->LockRect(0, locked, nullptr, 0), kInvalidCall) << "default-pool textures are not lockable";
+    ASSERT_EQ(device->CreateTexture(64, 64, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Default, target),
+              kOk);
+    EXPECT_EQ(target->LockRect(0, locked, nullptr, 0), kInvalidCall)
+        << "default-pool textures are not lockable";
 }
 
 TEST_F(NullDeviceTest, TextureCreationFollowsTheProfile) {
@@ -285,12 +304,12 @@ TEST_F(NullDeviceTest, TextureCreationFollowsTheProfile) {
         Result expected;
     } const cases[] = {
         {256, 256, 1, 0, Format::A8R8G8B8, Pool::Managed, kOk},
-        {256, 256, 1, 0, Format::R8G8B8, Pool::Managed, kInvalidCall},    // not offered by the card
-        {256, 256, 1, 0, Format::X4R4G4B4, Pool::Managed, kInvalidCall},  // nor this one
-        {100, 60, 1, 0, Format::A8R8G8B8, Pool::Managed, kOk},            // non-power-of-two with one level
-        {100, 60, 0, 0, Format::A8R8G8B8, Pool::Managed, kInvalidCall},   // ... but not with mips
-        {256, 256, 10, 0, Format::A8R8G8B8, Pool::Managed, kInvalidCall}, // more levels than the chain
-        {8192, 8, 1, 0, Format::A8R8G8B8, Pool::Managed, kInvalidCall},   // beyond the maximum size
+        {256, 256, 1, 0, Format::R8G8B8, Pool::Managed, kInvalidCall},     // not offered by the card
+        {256, 256, 1, 0, Format::X4R4G4B4, Pool::Managed, kInvalidCall},   // nor this one
+        {100, 60, 1, 0, Format::A8R8G8B8, Pool::Managed, kOk},             // non-power-of-two with one level
+        {100, 60, 0, 0, Format::A8R8G8B8, Pool::Managed, kInvalidCall},    // ... but not with mips
+        {256, 256, 10, 0, Format::A8R8G8B8, Pool::Managed, kInvalidCall},  // more levels than the chain
+        {8192, 8, 1, 0, Format::A8R8G8B8, Pool::Managed, kInvalidCall},    // beyond the maximum size
         {64, 64, 1, Usage::RenderTarget, Format::X8R8G8B8, Pool::Managed, kInvalidCall},
         {64, 64, 1, Usage::Dynamic, Format::X8R8G8B8, Pool::Managed, kInvalidCall},
         {64, 64, 1, Usage::Dynamic, Format::X8R8G8B8, Pool::Default, kOk},
@@ -298,7 +317,8 @@ TEST_F(NullDeviceTest, TextureCreationFollowsTheProfile) {
     };
     for (const auto& c : cases) {
         std::unique_ptr<Texture> texture;
-        EXPECT_EQ(device->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, c.pool, texture), c.expected)
+        EXPECT_EQ(device->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, c.pool, texture),
+                  c.expected)
             << c.width << "x" << c.height << " " << FormatName(c.format);
         EXPECT_EQ(texture != nullptr, Succeeded(c.expected));
     }
@@ -312,7 +332,8 @@ TEST_F(NullDeviceTest, InjectedFailuresReachTheCaller) {
     EXPECT_EQ(device->CreateVertexBuffer(48, 0, 0x42, Pool::Managed, b), kOutOfVideoMemory);
     EXPECT_EQ(b, nullptr);
     EXPECT_EQ(device->CreateVertexBuffer(48, 0, 0x42, Pool::Managed, c), kOk);
-    EXPECT_EQ(Log().Matching("CreateVertexBuffer")[1], "CreateVertexBuffer vb0 48 fvf=0x42 Managed usage=0 -> OutOfVideoMemory");
+    EXPECT_EQ(Log().Matching("CreateVertexBuffer")[1],
+              "CreateVertexBuffer vb0 48 fvf=0x42 Managed usage=0 -> OutOfVideoMemory");
 
     Control().FailCalls(NullCall::CreateTexture, kOutOfVideoMemory);
     Control().FailCalls(NullCall::CreateIndexBuffer, kOutOfMemory);
@@ -320,7 +341,8 @@ TEST_F(NullDeviceTest, InjectedFailuresReachTheCaller) {
     std::unique_ptr<Texture> texture;
     std::unique_ptr<IndexBuffer> ib;
     void* data = nullptr;
-    EXPECT_EQ(device->CreateTexture(64, 64, 1, 0, Format::A8R8G8B8, Pool::Managed, texture), kOutOfVideoMemory);
+    EXPECT_EQ(device->CreateTexture(64, 64, 1, 0, Format::A8R8G8B8, Pool::Managed, texture),
+              kOutOfVideoMemory);
     EXPECT_EQ(device->CreateIndexBuffer(64, 0, Format::Index16, Pool::Managed, ib), kOutOfMemory);
     EXPECT_EQ(a->Lock(0, 0, &data, 0), kInvalidCall);
     EXPECT_EQ(a->Lock(0, 0, &data, 0), kOk) << "a fault fires only as often as asked";
@@ -330,12 +352,16 @@ TEST_F(NullDeviceTest, InjectedFailuresReachTheCaller) {
     Control().FailCalls(NullCall::CreateDevice, kNotAvailable);
     PresentParameters pp;
     std::unique_ptr<Device> second;
-    EXPECT_EQ(system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, second),
-              kNotAvailable);
-    EXPECT_EQ(system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::SoftwareVertexProcessing, pp, second), kOk);
+    EXPECT_EQ(
+        system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, second),
+        kNotAvailable);
+    EXPECT_EQ(
+        system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::SoftwareVertexProcessing, pp, second),
+        kOk);
     const auto created = Log().Matching("CreateDevice");
     ASSERT_EQ(created.size(), 2u);
-    EXPECT_EQ(created[0], "CreateDevice Hal Mixed 0x0 windowed Unknown ms=0/0 interval=Default -> NotAvailable");
+    EXPECT_EQ(created[0],
+              "CreateDevice Hal Mixed 0x0 windowed Unknown ms=0/0 interval=Default -> NotAvailable");
     EXPECT_EQ(created[1], "CreateDevice Hal Software 800x600 windowed X8R8G8B8 ms=0/0 interval=Default");
 }
 
@@ -388,7 +414,8 @@ TEST_F(NullDeviceTest, InvalidDrawsAndClearsAreRefused) {
     EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), kInvalidCall) << "outside a scene";
     device->BeginScene();
     EXPECT_EQ(device->BeginScene(), kInvalidCall);
-    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), kInvalidCall) << "no indices";
+    EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), kInvalidCall)
+        << "no indices";
     device->SetIndices(ib.get());
     EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), kOk);
     EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 3, 0, 2), kInvalidCall)
@@ -402,13 +429,15 @@ TEST_F(NullDeviceTest, InvalidDrawsAndClearsAreRefused) {
     EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), kInvalidCall) << "buffer locked";
     vb->Unlock();
     device->SetStreamSource(0, vb.get(), 0, 16);
-    EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), kInvalidCall) << "stride below the format";
+    EXPECT_EQ(device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), kInvalidCall)
+        << "stride below the format";
 
     // Depth and stencil clears need a depth buffer that has them.
     EXPECT_EQ(device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0), kInvalidCall);
     std::unique_ptr<Surface> d16, d24s8;
     ASSERT_EQ(device->CreateDepthStencilSurface(800, 600, Format::D16, MultiSample::None, 0, true, d16), kOk);
-    ASSERT_EQ(device->CreateDepthStencilSurface(800, 600, Format::D24S8, MultiSample::None, 0, true, d24s8), kOk);
+    ASSERT_EQ(device->CreateDepthStencilSurface(800, 600, Format::D24S8, MultiSample::None, 0, true, d24s8),
+              kOk);
     ASSERT_EQ(device->SetDepthStencilSurface(d16.get()), kOk);
     const uint32_t all = ClearFlags::Target | ClearFlags::ZBuffer | ClearFlags::Stencil;
     EXPECT_EQ(device->Clear(ClearFlags::Target | ClearFlags::ZBuffer, 0, 1.0f, 0), kOk);
@@ -420,7 +449,8 @@ TEST_F(NullDeviceTest, InvalidDrawsAndClearsAreRefused) {
     EXPECT_EQ(device->EndScene(), kInvalidCall);
 
     std::unique_ptr<Surface> small;
-    ASSERT_EQ(device->CreateDepthStencilSurface(640, 480, Format::D16, MultiSample::None, 0, true, small), kOk);
+    ASSERT_EQ(device->CreateDepthStencilSurface(640, 480, Format::D16, MultiSample::None, 0, true, small),
+              kOk);
     EXPECT_EQ(device->SetDepthStencilSurface(small.get()), kInvalidCall) << "smaller than the back buffer";
     EXPECT_EQ(device->SetViewport({0, 0, 801, 600, 0, 1}), kInvalidCall);
     EXPECT_EQ(device->SetViewport({0, 0, 400, 300, 0, 1}), kOk);
@@ -438,20 +468,23 @@ TEST_F(NullDeviceTest, UserMemoryDrawsLeaveStreamAndIndicesUnbound) {
 
     const float vertices[4 * 6] = {};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
-    ASSERT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, Format::Index16, vertices, 24),
+    ASSERT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, Format::Index16,
+                                             vertices, 24),
               kOk);
     EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), kInvalidCall)
         << "a cache that still believes the buffers are bound draws nothing";
     device->SetStreamSource(0, vb.get(), 0, 24);
     device->SetIndices(ib.get());
     EXPECT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0, 2), kOk);
-    EXPECT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 3, 2, indices, Format::Index16, vertices, 24),
+    EXPECT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 3, 2, indices, Format::Index16,
+                                             vertices, 24),
               kInvalidCall);
     const std::string up = Log().Matching("DrawIndexedPrimitiveUP")[0];
     uint32_t hash = CommandLog::Hash(indices, sizeof indices);
     hash = CommandLog::Hash(vertices, sizeof vertices, hash);
     char expected[128];
-    std::snprintf(expected, sizeof expected, "DrawIndexedPrimitiveUP TriangleList 0 4 2 Index16 24 h=%08x", hash);
+    std::snprintf(expected, sizeof expected, "DrawIndexedPrimitiveUP TriangleList 0 4 2 Index16 24 h=%08x",
+                  hash);
     EXPECT_EQ(up, expected);
 }
 
@@ -532,12 +565,14 @@ TEST(NullSystem, AnswersLikeACardOfItsTime) {
         {Usage::DepthStencil, ResourceType::Surface, Format::A8R8G8B8, kNotAvailable},
     };
     for (const auto& c : checks)
-        EXPECT_EQ(system.CheckDeviceFormat(0, DeviceType::Hal, display, c.usage, c.type, c.format), c.expected)
+        EXPECT_EQ(system.CheckDeviceFormat(0, DeviceType::Hal, display, c.usage, c.type, c.format),
+                  c.expected)
             << FormatName(c.format);
     EXPECT_EQ(system.CheckDepthStencilMatch(0, DeviceType::Hal, display, display, Format::D16), kOk);
 
     uint32_t levels = 0;
-    ASSERT_EQ(system.CheckDeviceMultiSampleType(0, DeviceType::Hal, display, true, MultiSample::NonMaskable, &levels),
+    ASSERT_EQ(system.CheckDeviceMultiSampleType(0, DeviceType::Hal, display, true, MultiSample::NonMaskable,
+                                                &levels),
               kOk);
     EXPECT_EQ(levels, 4u);
     Caps caps;
@@ -560,7 +595,8 @@ TEST(NullSystem, PresentParametersAreCheckedAndCompleted) {
     int window = 0;
     std::unique_ptr<Device> device;
     PresentParameters windowed;
-    ASSERT_EQ(system.CreateDevice(0, DeviceType::Hal, &window, CreateFlags::HardwareVertexProcessing, windowed, device),
+    ASSERT_EQ(system.CreateDevice(0, DeviceType::Hal, &window, CreateFlags::HardwareVertexProcessing,
+                                  windowed, device),
               kOk);
     EXPECT_EQ(windowed.backBufferWidth, 1024u);
     EXPECT_EQ(windowed.backBufferHeight, 700u);
@@ -597,8 +633,9 @@ TEST(NullSystem, PresentParametersAreCheckedAndCompleted) {
     }
     PresentParameters bad;
     bad.presentationInterval = 7;
-    EXPECT_EQ(system.CreateDevice(0, DeviceType::Hal, &window, CreateFlags::HardwareVertexProcessing, bad, device),
-              kInvalidCall);
+    EXPECT_EQ(
+        system.CreateDevice(0, DeviceType::Hal, &window, CreateFlags::HardwareVertexProcessing, bad, device),
+        kInvalidCall);
     EXPECT_EQ(system.CreateDevice(0, DeviceType::Hal, &window, 0, windowed, device), kInvalidCall)
         << "a vertex-processing kind is required";
 }

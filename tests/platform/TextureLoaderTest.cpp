@@ -10,7 +10,7 @@
 #include "platform/d3d/TextureLoader.h"
 #include "support/TempDir.h"
 
-using namespace gfx;
+using namespace platform::gfx;
 
 namespace {
 
@@ -34,11 +34,12 @@ protected:
         device.reset();
         system = std::make_unique<NullSystem>(std::move(profile));
         PresentParameters pp;
-        return system->CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::HardwareVertexProcessing, pp, device);
+        return system->CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::HardwareVertexProcessing, pp,
+                                    device);
     }
 
-    Result Load(const std::vector<uint8_t>& file, const TextureRequest& request, std::unique_ptr<Texture>& out,
-                ImageInfo* info = nullptr) {
+    Result Load(const std::vector<uint8_t>& file, const TextureRequest& request,
+                std::unique_ptr<Texture>& out, ImageInfo* info = nullptr) {
         return CreateTextureFromFileInMemory(*device, file.data(), file.size(), request, out, info);
     }
 
@@ -155,12 +156,9 @@ TEST_F(TextureLoaderTest, DefaultPoolTexturesAreFilledThroughSystemMemory) {
     system->Control().Log().Clear();
     ASSERT_EQ(Load(Png(4, 4, 4), request, texture), kOk);
     EXPECT_EQ(texture->GetPool(), Pool::Default);
-    const std::vector<std::string> expected = {"CreateTexture tex1 4x4x1 A8R8G8B8 SystemMem usage=0",
-                                               "LockRect tex1 0 0",
-                                               "UnlockRect tex1 0",
-                                               "CreateTexture tex2 4x4x1 A8R8G8B8 Default usage=0",
-                                               "UpdateTexture tex1 tex2",
-                                               "Release tex1"};
+    const std::vector<std::string> expected = {
+        "CreateTexture tex1 4x4x1 A8R8G8B8 SystemMem usage=0", "LockRect tex1 0 0",       "UnlockRect tex1 0",
+        "CreateTexture tex2 4x4x1 A8R8G8B8 Default usage=0",   "UpdateTexture tex1 tex2", "Release tex1"};
     EXPECT_EQ(system->Control().Log().Lines(), expected);
 }
 

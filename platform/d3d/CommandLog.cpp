@@ -10,14 +10,20 @@ namespace platform::gfx {
 
 namespace {
 
+// Lines are short; a longer one is cut at 1023 characters.
+std::string VPrintf(const char* format, va_list args) {
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Printf(const char* format, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string text = VPrintf(format, args);
     va_end(args);
-    return buffer;
+    return text;
 }
 
 float BitsToFloat(uint32_t bits) {
@@ -88,12 +94,11 @@ void CommandLog::Add(std::string line, Result result) {
 
 void CommandLog::Addf(Result result, const char* format, ...) {
     if (!m_enabled) return;
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    std::string line = VPrintf(format, args);
     va_end(args);
-    Add(buffer, result);
+    Add(std::move(line), result);
 }
 
 std::string CommandLog::Name(const Resource* resource) {

@@ -10,6 +10,7 @@
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/ScreenLog.h"
+#include "core/String.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "crew/DiplomacyManager.h"
@@ -58,6 +59,21 @@ void Delete(T*& slot) {
     slot = nullptr;
 }
 
+// The time manager's view of the engine and the game, through Root's slots at the moment it asks.
+class ProgramTimeHost : public TimeManagerHost {
+public:
+    bool IsDeviceLost() override { return g_Root && g_Root->g_Engine3D && g_Root->g_Engine3D->IsDeviceLost(); }
+    void FallBackFromSpeed8() override {
+        if (Game* game = Root::GetGame()) game->SetTimeMode(3);
+        const String key("#UI_HintGameError8X");
+        LocalizationManager* localization = Root::GetLocalizationManager();
+        const String hint = localization ? localization->GetString(key) : key;
+        if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->AddGameLogMessage(hint.Text(), -1.0f);
+    }
+};
+
+ProgramTimeHost g_timeHost;
+
 }  // namespace
 
 void Root::InitObjects() {
@@ -67,8 +83,10 @@ void Root::InitObjects() {
     ShipFlight::InitCachedNames();
 
     g_Console = Create<Console>();
+    if (g_Console) g_Console->RegisterBuiltins();
     g_MainINI = Create<MainINI>();
     g_TimeManager = Create<TimeManager>();
+    if (g_TimeManager) g_TimeManager->SetHost(&g_timeHost);
     g_LayerManager = Create<LayerManager>();
     g_Engine3D = Create<Engine3D>();
     // The resource managers are layers: they need the layer manager made above.

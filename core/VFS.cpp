@@ -92,6 +92,8 @@ int SearchPathIndex(const char* realDir) {
 // search path, so a loose file beats an archive whatever the case of either. A path that exists nowhere keeps
 // its own spelling. False when the path is refused.
 bool ResolveRead(const char* path, std::string& out) {
+    // Before the library starts nothing is mounted, and listing a folder would reach its missing state.
+    if (!PHYSFS_isInit()) return false;
     std::string relative;
     if (!PathResolver::Sanitize(path, relative)) return false;
     out = relative;
@@ -263,6 +265,7 @@ int VFS::Delete(const char* path) {
 }
 
 int VFS::Enumerate(const char* folder, StringArray& out, const char* extension) {
+    if (!PHYSFS_isInit()) return out.Count();
     const std::string text = TrimSeparators(folder);
     std::string relative;
     if (!PathResolver::Sanitize(text.c_str(), relative)) return out.Count();

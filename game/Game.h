@@ -1,6 +1,8 @@
 #pragma once
-// The game application: window, message loop, game states and time modes. Until the game is built its
-// start-up reports that nothing is ready, so the program skips the main loop and shuts down.
+// The game application: window, message loop, game states and time modes. Until the game is built its start-up
+// only prepares the time manager and the configuration (its console entries, then "default.cfg" and
+// "DATA\GUI\controls.cfg"), and reports that nothing else is ready, so the program skips the main loop and shuts
+// down; the configuration is saved back when the game is deleted.
 #include <cstdint>
 
 class InterfaceMap;
@@ -12,7 +14,7 @@ public:
     static constexpr int32_t kNormal = 1;
 
     Game();
-    ~Game();
+    ~Game();  // saves the configuration when the start-up read it, then unregisters the game's console entries
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -31,4 +33,5 @@ private:
     InterfaceMap* m_interfaceMap = nullptr;
     int32_t m_timeMode = kNormal;
     int32_t m_modeBeforePause = kNormal;
+    bool m_configurationRead = false;
 };

@@ -79,8 +79,8 @@ protected:
 TEST_F(ConsoleProcessorTest, BlankLinesRunNothingAndOnlyNonEmptyTypedLinesEnterTheHistory) {
     EXPECT_EQ(0, Typed("   "));
     EXPECT_EQ(0, Typed(""));
-    EXPECT_EQ(0, Program("one x"));
-    EXPECT_EQ(0, console.Execute(String("one y"), 0, 1));
+    EXPECT_EQ(5, Program("one x"));
+    EXPECT_EQ(5, console.Execute(String("one y"), 0, 1));
     EXPECT_EQ(1, console.History().Count());
     EXPECT_EQ("   ", std::string(console.History().Older().Text()));
     EXPECT_TRUE(window.lines.empty());

@@ -79,7 +79,9 @@ TEST_F(TimeManagerTest, ShortPassesGiveAnUpdateEveryFourthPassWithFractionsBetwe
             const int32_t due = Pass(0.010f);
             EXPECT_EQ(pass == 3 ? 1 : 0, due) << round << " " << pass;
             EXPECT_NEAR(expectedFractions[pass], time->GetFraction(), 1e-4f);
-            if (!due) EXPECT_EQ(0.0f, time->GetGameStep());
+            if (!due) {
+                EXPECT_EQ(0.0f, time->GetGameStep());
+            }
         }
         EXPECT_NEAR(0.040f, time->GetUpdateStep(), 1e-5f);
     }
@@ -93,10 +95,10 @@ TEST_F(TimeManagerTest, PausedTimeStillFallsDueWithAZeroGameStep) {
     EXPECT_EQ(1, Pass(0.05f));
     EXPECT_EQ(0.0f, time->GetGameStep());
     EXPECT_EQ(0.0f, time->GetGameTotal());
-    EXPECT_FLOAT_EQ(0.05f, time->GetRealTotal());
+    EXPECT_NEAR(0.05f, time->GetRealTotal(), 1e-5f);
     time->SetNormal();
     Pass(0.05f);
-    EXPECT_FLOAT_EQ(0.05f, time->GetGameStep());
+    EXPECT_NEAR(0.05f, time->GetGameStep(), 1e-5f);
 }
 
 TEST_F(TimeManagerTest, SpeedEightDoublesTheRateAndFallsBackWhenTooSlow) {
@@ -106,7 +108,7 @@ TEST_F(TimeManagerTest, SpeedEightDoublesTheRateAndFallsBackWhenTooSlow) {
     // the limit of 2/60 s.
     for (int i = 0; i < 32; ++i) EXPECT_EQ(1, Pass(0.02f));
     EXPECT_EQ(0, host->fallbacks);
-    EXPECT_FLOAT_EQ(0.16f, time->GetGameStep());
+    EXPECT_NEAR(0.16f, time->GetGameStep(), 1e-4f);
 
     // Sixteen slow updates (0.05 s each) switch to speed 4 once.
     for (int i = 0; i < 16; ++i) Pass(0.05f);

@@ -1,31 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A run folder as the game expects it: the program beside "DATA". Returns the program's exit code, or -1 when
-// it did not exit normally.
 int RunProgramIn(const testsupport::TempDir& folder) {
-    const std::string program = folder.File("orvane");
-    fs::copy_file(ORVANE_PROGRAM, program, fs::copy_options::overwrite_existing);
-    pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.Path().c_str()) == 0) execl(program.c_str(), "orvane", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM);
 }
 
 TEST(ProgramRunTest, StartsLogsItsManagersAndShutsDownCleanly) {

@@ -1,0 +1,13 @@
+#pragma once
+// Whole-program runs: the built program copied into a test's folder and started there, as the game expects to
+// run (the program beside "main.ini", "default.cfg" and "DATA").
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+// Returns the program's exit code, or -1 when it did not exit normally.
+int RunProgramIn(const TempDir& folder, const std::string& program);
+
+}  // namespace testsupport

@@ -62,13 +62,16 @@ void Delete(T*& slot) {
 // The time manager's view of the engine and the game, through Root's slots at the moment it asks.
 class ProgramTimeHost : public TimeManagerHost {
 public:
-    bool IsDeviceLost() override { return g_Root && g_Root->g_Engine3D && g_Root->g_Engine3D->IsDeviceLost(); }
+    bool IsDeviceLost() override {
+        return g_Root && g_Root->g_Engine3D && g_Root->g_Engine3D->IsDeviceLost();
+    }
     void FallBackFromSpeed8() override {
         if (Game* game = Root::GetGame()) game->SetTimeMode(3);
         const String key("#UI_HintGameError8X");
         LocalizationManager* localization = Root::GetLocalizationManager();
         const String hint = localization ? localization->GetString(key) : key;
-        if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->AddGameLogMessage(hint.Text(), -1.0f);
+        if (GameInterface* gameInterface = Root::GetGameInterface())
+            gameInterface->AddGameLogMessage(hint.Text(), -1.0f);
     }
 };
 

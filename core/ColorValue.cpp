@@ -9,5 +9,6 @@ uint32_t Channel(float from, float to, float t) {
 }  // namespace
 
 uint32_t ColorLerpARGB(const ColorValue& a, const ColorValue& b, float t) {
-    return Channel(a.a, b.a, t) << 24 | Channel(a.r, b.r, t) << 16 | Channel(a.g, b.g, t) << 8 | Channel(a.b, b.b, t);
+    return Channel(a.a, b.a, t) << 24 | Channel(a.r, b.r, t) << 16 | Channel(a.g, b.g, t) << 8 |
+           Channel(a.b, b.b, t);
 }

@@ -154,7 +154,8 @@ int Console::SaveConfig() {
         if (variable->name == cheats) continue;
         String line = variable->ToConfigLine();
         if (line.IsEmpty()) {
-            // The grammar has no escape: a value with '"' or a line break would read back as other statements.
+            // The grammar has no escape: a value with '"' or a line break would read back as other
+            // statements.
             if (variable->store && !variable->name.IsNull())
                 LogWarning("Console::SaveConfig: '%s' holds a value that cannot be written back; not saved\n",
                            variable->name.Text());

@@ -1,16 +1,16 @@
 #pragma once
 // The console: a registry of named commands and typed variables that every subsystem fills at start-up, the
 // store of variable values that outlives registration and is written back to the configuration files, and the
-// processor that runs command lines against the registry (typed in the console window, read from configuration
-// scripts, or formatted by program code).
+// processor that runs command lines against the registry (typed in the console window, read from
+// configuration scripts, or formatted by program code).
 //
-// Names are case-insensitive (lower-cased and interned). Failures are printed console messages and a result of
-// 0; nothing is logged or thrown. Console output goes to the console window and, for one statement, to an echo
-// file; never to the log. Main thread only.
+// Names are case-insensitive (lower-cased and interned). Failures are printed console messages and a result
+// of 0; nothing is logged or thrown. Console output goes to the console window and, for one statement, to an
+// echo file; never to the log. Main thread only.
 //
 // Command-line grammar: statements separated by ';' (a line whose first character is ';' is a comment), words
-// separated by blanks, arguments in double quotes (no escape for '"'), ">>" or ">>>" and a file name to copy the
-// statement's output into that file (">>>" also keeps it out of the window), "/?" for the usage line.
+// separated by blanks, arguments in double quotes (no escape for '"'), ">>" or ">>>" and a file name to copy
+// the statement's output into that file (">>>" also keeps it out of the window), "/?" for the usage line.
 #include <cstdint>
 
 #include "core/ConsoleHistory.h"
@@ -30,12 +30,13 @@ using ConsoleChangeHandler = int32_t (*)(Console& console, ConsoleVariable& vari
 
 // One registered name.
 struct ConsoleEntry {
-    InternedString name;                     // lower-cased
+    InternedString name;                      // lower-cased
     ConsoleCommandHandler command = nullptr;  // commands
     ConsoleChangeHandler change = nullptr;    // variables; may be null
     ConsoleArgList args;
-    ConsoleVariable* variable = nullptr;     // the bound record of a variable (owned by the console); null for a command
-    int32_t profile = 1;                     // non-zero: a variable's line also goes to the player profile's file
+    ConsoleVariable* variable =
+        nullptr;          // the bound record of a variable (owned by the console); null for a command
+    int32_t profile = 1;  // non-zero: a variable's line also goes to the player profile's file
 };
 
 // The stored values of one name. A configuration line may create it before anyone registers the name; the
@@ -47,8 +48,8 @@ public:
     ConsoleVariable(const ConsoleVariable&) = delete;
     ConsoleVariable& operator=(const ConsoleVariable&) = delete;
 
-    // Assigns the list's first n values (all when n is 0) over the stored ones, appending where there are none;
-    // further stored values stay. Then calls the change handler of a bound entry.
+    // Assigns the list's first n values (all when n is 0) over the stored ones, appending where there are
+    // none; further stored values stay. Then calls the change handler of a bound entry.
     void SetValues(ConsoleValueList& list, int n);
     // Replaces the values by one UNASSIGNED value per declared argument, then calls a bound entry's handler.
     void InitFromArgs(const ConsoleArgList& args);
@@ -64,7 +65,7 @@ public:
 
     ConsoleValueList values;  // owned, in declaration order
     InternedString name;
-    int32_t store = 0;        // non-zero: written to the configuration files
+    int32_t store = 0;  // non-zero: written to the configuration files
 
 private:
     void Notify();
@@ -99,10 +100,12 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // Registry. Registration results are the entry's index, or -1 (null handler, name taken, no value declared).
+    // Registry. Registration results are the entry's index, or -1 (null handler, name taken, no value
+    // declared).
     int RegisterCommand(const char* name, ConsoleCommandHandler handler, const ConsoleArgList& args);
     // Binds the stored values of the name at once (the change handler normally runs once here).
-    int RegisterVariable(const char* name, ConsoleChangeHandler handler, const ConsoleArgList& args, int32_t profile);
+    int RegisterVariable(const char* name, ConsoleChangeHandler handler, const ConsoleArgList& args,
+                         int32_t profile);
     // 1 when an entry was removed; its variable's values stay.
     int Unregister(const char* name);
     int Exists(const char* name);
@@ -130,7 +133,8 @@ public:
     // Formats (at most 1023 characters) and routes the text to the echo file and the console window.
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    // Writes "default.cfg" and, when a profile is current, the profile's ".cfg"; 1 when "default.cfg" was written.
+    // Writes "default.cfg" and, when a profile is current, the profile's ".cfg"; 1 when "default.cfg" was
+    // written.
     int SaveConfig();
 
     // The registered name after / before the one given (see the console window's name stepping).
@@ -143,8 +147,8 @@ public:
     ConsoleWindow* GetWindow() const { return m_window; }
     void SetProfileSource(CurrentProfileSource* source) { m_profileSource = source; }
 
-    // Outside text as one quoted argument word; false (out untouched) when it holds '"' or a line break, which
-    // no quoted word can carry.
+    // Outside text as one quoted argument word; false (out untouched) when it holds '"' or a line break,
+    // which no quoted word can carry.
     static bool QuoteArgument(const char* text, String& out);
 
 private:
@@ -152,7 +156,8 @@ private:
     friend class ConsoleCompletion;
     struct Statement;
 
-    int32_t ExecuteStatement(const String& line, int programFlag, int internalFlag, String& rest, bool& hasRest);
+    int32_t ExecuteStatement(const String& line, int programFlag, int internalFlag, String& rest,
+                             bool& hasRest);
     bool HandleWord(Statement& statement, const String& word, bool quoted);
     int ParseArg(const String& word, ConsoleEntry& entry, ConsoleValueList& values);
     int CheckArgs(ConsoleValueList& values, const ConsoleEntry& entry);

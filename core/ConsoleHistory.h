@@ -45,7 +45,8 @@ public:
     // blank; the text unchanged when nothing matches or (with listFlag) after listing the matches to printTo.
     // The matches are rebuilt from the text only while the state is stale.
     String& Complete(const String& text, String& result, Console* printTo, int listFlag);
-    // The matches of the prefix (blanks trimmed, lower-cased; empty matches every name), in registration order.
+    // The matches of the prefix (blanks trimmed, lower-cased; empty matches every name), in registration
+    // order.
     void Refill(const String& prefix);
     // Prints the heading, the matches and their count (rebuilding them when stale) when printTo is given.
     void ListMatches(const String& prefix, Console* printTo);

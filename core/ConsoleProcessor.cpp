@@ -22,14 +22,16 @@ constexpr char kArgumentCount[] =
     "@tab@</color:1 1 .1/>'%s'</color:1 .2 .2/>: illegal number of arguments: required </color:1 1 .1/>%d"
     "</color:1 .2 .2/>, but passed </color:1 1 .1/>%d</color:1 .2 .2/>";
 constexpr char kCannotConvert[] =
-    "@tab@cmd </color:1 1 .1/>'%s' arg </color:1 1 .1/>#%d</color:1 .2 .2/>; cannot convert from </color:1 1 .1/>"
+    "@tab@cmd </color:1 1 .1/>'%s' arg </color:1 1 .1/>#%d</color:1 .2 .2/>; cannot convert from </color:1 1 "
+    ".1/>"
     "'%s'</color:1 .2 .2/> to type </color:1 1 .1/><%s></color:1 .2 .2/>";
 constexpr char kUsageHeading[] = "</color:1 1 .1/>usage:";
 constexpr char kVariableShown[] = "@tab@</color:1 1 .1/>%s: ";
 constexpr char kFileNotFound[] = "@tab@</color:1 .2 .2/>file not found: </color:1 1 .1/>'%s'";
 constexpr char kCommandList[] = "</color:1 1 .1/>Command list:";
 constexpr char kRefusedRedirect[] =
-    "@tab@</color:1 .2 .2/>cannot write output to </color:1 1 .1/>'%s'</color:1 .2 .2/>: not a plain file name";
+    "@tab@</color:1 .2 .2/>cannot write output to </color:1 1 .1/>'%s'</color:1 .2 .2/>: not a plain file "
+    "name";
 constexpr char kNestedTooDeep[] = "@tab@</color:1 .2 .2/>scripts nested too deep: </color:1 1 .1/>'%s'";
 
 bool IsSeparator(char c) {
@@ -134,65 +136,65 @@ int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int int
 
 bool Console::HandleWord(Statement& statement, const String& word, bool quoted) {
     switch (statement.state) {
-    case Statement::kName:
-        if (word.IsEmpty()) return false;
-        statement.entry = FindEntry(word.Text());
-        if (!statement.entry) Print(kNotRegistered, word.Text());
-        statement.state = statement.entry ? Statement::kArguments : Statement::kUnregistered;
-        statement.name = word;
-        return false;
-
-    case Statement::kArguments:
-    case Statement::kUnregistered:
-        if (word.IsEmpty() && !quoted) return false;
-        if (!quoted) {
-            if (word.EqualsText(">>") || word.EqualsText(">>>")) {
-                if (word.Length() == 3) m_silent = 1;
-                statement.state = Statement::kRedirectTarget;
-                return false;
-            }
-            if (word.EqualsText("/?")) {
-                statement.help = true;
-                return false;
-            }
-        }
-        if (statement.help) return false;
-        if (statement.state == Statement::kUnregistered) {
-            auto* value = new ConsoleValue();
-            value->SetString(word);
-            statement.values.Append(value);
+        case Statement::kName:
+            if (word.IsEmpty()) return false;
+            statement.entry = FindEntry(word.Text());
+            if (!statement.entry) Print(kNotRegistered, word.Text());
+            statement.state = statement.entry ? Statement::kArguments : Statement::kUnregistered;
+            statement.name = word;
             return false;
-        }
-        if (ParseArg(word, *statement.entry, statement.values)) return false;
-        if (statement.entry->args.Count() > statement.values.Count()) {
-            // The word could not be converted.
-            PrintArgumentCount(*statement.entry, statement.values.Count());
+
+        case Statement::kArguments:
+        case Statement::kUnregistered:
+            if (word.IsEmpty() && !quoted) return false;
+            if (!quoted) {
+                if (word.EqualsText(">>") || word.EqualsText(">>>")) {
+                    if (word.Length() == 3) m_silent = 1;
+                    statement.state = Statement::kRedirectTarget;
+                    return false;
+                }
+                if (word.EqualsText("/?")) {
+                    statement.help = true;
+                    return false;
+                }
+            }
+            if (statement.help) return false;
+            if (statement.state == Statement::kUnregistered) {
+                auto* value = new ConsoleValue();
+                value->SetString(word);
+                statement.values.Append(value);
+                return false;
+            }
+            if (ParseArg(word, *statement.entry, statement.values)) return false;
+            if (statement.entry->args.Count() > statement.values.Count()) {
+                // The word could not be converted.
+                PrintArgumentCount(*statement.entry, statement.values.Count());
+                PrintUsage(*statement.entry);
+                statement.aborted = true;
+                return true;
+            }
+            if (statement.passed < 0) {
+                statement.passed = statement.values.Count() + 1;
+                return false;
+            }
+            PrintArgumentCount(*statement.entry, statement.passed);
             PrintUsage(*statement.entry);
             statement.aborted = true;
             return true;
-        }
-        if (statement.passed < 0) {
-            statement.passed = statement.values.Count() + 1;
-            return false;
-        }
-        PrintArgumentCount(*statement.entry, statement.passed);
-        PrintUsage(*statement.entry);
-        statement.aborted = true;
-        return true;
 
-    case Statement::kRedirectTarget:
-        if (word.IsEmpty()) return false;
-        // Output files stay plain files of the write folder: no path can reach the program's other files.
-        if (!IsPlainFileName(word.Text())) {
-            LogError("Console: refused output file name '%s'\n", word.Text());
-            m_silent = 0;
-            Print(kRefusedRedirect, word.Text());
-            statement.aborted = true;
+        case Statement::kRedirectTarget:
+            if (word.IsEmpty()) return false;
+            // Output files stay plain files of the write folder: no path can reach the program's other files.
+            if (!IsPlainFileName(word.Text())) {
+                LogError("Console: refused output file name '%s'\n", word.Text());
+                m_silent = 0;
+                Print(kRefusedRedirect, word.Text());
+                statement.aborted = true;
+                return true;
+            }
+            m_echoFile = word;
+            statement.redirected = true;
             return true;
-        }
-        m_echoFile = word;
-        statement.redirected = true;
-        return true;
     }
     return false;
 }
@@ -204,26 +206,30 @@ int Console::ParseArg(const String& word, ConsoleEntry& entry, ConsoleValueList&
     auto* value = new ConsoleValue(declared);
     bool accepted = true;
     switch (declared.type) {
-    case CONSOLE_INT: {
-        const int32_t number = word.IsEmpty() ? 0 : ScanInt(word.Text());
-        accepted = !word.IsEmpty() && (number != 0 || word[0] == '0' || word[0] == '.');
-        if (accepted) value->SetInt(number);
-        break;
-    }
-    case CONSOLE_FLOAT: {
-        const float number = word.IsEmpty() ? 0.0f : ScanFloat(word.Text());
-        accepted = !word.IsEmpty() && (number != 0.0f || word[0] == '0' || word[0] == '.');
-        if (accepted) value->SetFloat(number);
-        break;
-    }
-    case CONSOLE_BOOL: {
-        ConsoleValue text;
-        text.SetString(word);
-        value->SetBool(text.AsBool());
-        break;
-    }
-    case CONSOLE_STRING: value->SetString(word); break;
-    default: delete value; return 0;
+        case CONSOLE_INT: {
+            const int32_t number = word.IsEmpty() ? 0 : ScanInt(word.Text());
+            accepted = !word.IsEmpty() && (number != 0 || word[0] == '0' || word[0] == '.');
+            if (accepted) value->SetInt(number);
+            break;
+        }
+        case CONSOLE_FLOAT: {
+            const float number = word.IsEmpty() ? 0.0f : ScanFloat(word.Text());
+            accepted = !word.IsEmpty() && (number != 0.0f || word[0] == '0' || word[0] == '.');
+            if (accepted) value->SetFloat(number);
+            break;
+        }
+        case CONSOLE_BOOL: {
+            ConsoleValue text;
+            text.SetString(word);
+            value->SetBool(text.AsBool());
+            break;
+        }
+        case CONSOLE_STRING:
+            value->SetString(word);
+            break;
+        default:
+            delete value;
+            return 0;
     }
     if (!accepted) {
         Print(kCannotConvert, entry.name.Text(), index + 1, word.Text(), TypeNameOrEmpty(declared.type));
@@ -266,11 +272,20 @@ int32_t Console::Invoke(ConsoleEntry& entry, ConsoleValueList& values) {
     for (int i = 0; i < variable->values.Count() && i < declared.Count(); ++i) {
         const ConsoleValue* value = variable->values.GetAt(i);
         switch (declared[i].type) {
-        case CONSOLE_INT: shown.AppendFormat("%d ", value->GetInt()); break;
-        case CONSOLE_FLOAT: shown.AppendFormat("%.4f ", static_cast<double>(value->AsFloat())); break;
-        case CONSOLE_BOOL: shown.AppendFormat("%s ", value->AsBool() ? "TRUE" : "FALSE"); break;
-        case CONSOLE_STRING: shown.AppendFormat("'%s' ", value->AsString().Text()); break;
-        default: break;
+            case CONSOLE_INT:
+                shown.AppendFormat("%d ", value->GetInt());
+                break;
+            case CONSOLE_FLOAT:
+                shown.AppendFormat("%.4f ", static_cast<double>(value->AsFloat()));
+                break;
+            case CONSOLE_BOOL:
+                shown.AppendFormat("%s ", value->AsBool() ? "TRUE" : "FALSE");
+                break;
+            case CONSOLE_STRING:
+                shown.AppendFormat("'%s' ", value->AsString().Text());
+                break;
+            default:
+                break;
         }
     }
     Print("%s", shown.Text());
@@ -363,7 +378,8 @@ int32_t CommandExec(Console& console, ConsoleValueList& args) {
 int32_t CommandList(Console& console, ConsoleValueList& args) {
     if (args.IsEmpty()) {
         console.Print(kCommandList);
-        for (int i = 0; i < console.EntryCount(); ++i) console.Print("@tab@%s", console.GetEntry(i)->name.Text());
+        for (int i = 0; i < console.EntryCount(); ++i)
+            console.Print("@tab@%s", console.GetEntry(i)->name.Text());
         console.Print("%d command(s)||", console.EntryCount());
     } else {
         console.Completion().ListMatches(args.GetAt(0)->AsString(), &console);

@@ -4,16 +4,23 @@
 
 const char* ConsoleTypeName(int32_t type) {
     switch (type) {
-    case CONSOLE_UNASSIGNED: return "UNASSIGNED";
-    case CONSOLE_INT: return "INT";
-    case CONSOLE_FLOAT: return "FLOAT";
-    case CONSOLE_BOOL: return "BOOL";
-    case CONSOLE_STRING: return "String";
-    default: return nullptr;
+        case CONSOLE_UNASSIGNED:
+            return "UNASSIGNED";
+        case CONSOLE_INT:
+            return "INT";
+        case CONSOLE_FLOAT:
+            return "FLOAT";
+        case CONSOLE_BOOL:
+            return "BOOL";
+        case CONSOLE_STRING:
+            return "String";
+        default:
+            return nullptr;
     }
 }
 
-ConsoleArg::ConsoleArg(int32_t type, const char* name, int32_t required) : type(type), name(name), required(required) {}
+ConsoleArg::ConsoleArg(int32_t type, const char* name, int32_t required)
+    : type(type), name(name), required(required) {}
 
 ConsoleArg& ConsoleArg::AssignArg(const ConsoleArg& other) {
     type = other.type;
@@ -86,42 +93,63 @@ bool IsTrueWord(const char* text) {
 
 int32_t ConsoleValue::GetInt() const {
     switch (type) {
-    case CONSOLE_INT:
-    case CONSOLE_BOOL: return m_int;
-    case CONSOLE_FLOAT: return static_cast<int32_t>(static_cast<int64_t>(m_float));
-    case CONSOLE_STRING: return ScanInt(m_text.Text());
-    default: return 0;
+        case CONSOLE_INT:
+        case CONSOLE_BOOL:
+            return m_int;
+        case CONSOLE_FLOAT:
+            return static_cast<int32_t>(static_cast<int64_t>(m_float));
+        case CONSOLE_STRING:
+            return ScanInt(m_text.Text());
+        default:
+            return 0;
     }
 }
 
 float ConsoleValue::AsFloat() const {
     switch (type) {
-    case CONSOLE_INT:
-    case CONSOLE_BOOL: return static_cast<float>(m_int);
-    case CONSOLE_FLOAT: return m_float;
-    case CONSOLE_STRING: return ScanFloat(m_text.Text());
-    default: return 0.0f;
+        case CONSOLE_INT:
+        case CONSOLE_BOOL:
+            return static_cast<float>(m_int);
+        case CONSOLE_FLOAT:
+            return m_float;
+        case CONSOLE_STRING:
+            return ScanFloat(m_text.Text());
+        default:
+            return 0.0f;
     }
 }
 
 bool ConsoleValue::AsBool() const {
     switch (type) {
-    case CONSOLE_INT:
-    case CONSOLE_BOOL: return m_int != 0;
-    case CONSOLE_FLOAT: return m_float != 0.0f;
-    case CONSOLE_STRING: return IsTrueWord(m_text.Text());
-    default: return false;
+        case CONSOLE_INT:
+        case CONSOLE_BOOL:
+            return m_int != 0;
+        case CONSOLE_FLOAT:
+            return m_float != 0.0f;
+        case CONSOLE_STRING:
+            return IsTrueWord(m_text.Text());
+        default:
+            return false;
     }
 }
 
 String ConsoleValue::AsString() const {
     String text;
     switch (type) {
-    case CONSOLE_INT: text.Format("%d", m_int); break;
-    case CONSOLE_FLOAT: text.Format("%.4f", static_cast<double>(m_float)); break;
-    case CONSOLE_BOOL: text = m_int ? "TRUE" : "FALSE"; break;
-    case CONSOLE_STRING: text = m_text; break;
-    default: break;
+        case CONSOLE_INT:
+            text.Format("%d", m_int);
+            break;
+        case CONSOLE_FLOAT:
+            text.Format("%.4f", static_cast<double>(m_float));
+            break;
+        case CONSOLE_BOOL:
+            text = m_int ? "TRUE" : "FALSE";
+            break;
+        case CONSOLE_STRING:
+            text = m_text;
+            break;
+        default:
+            break;
     }
     return text;
 }
@@ -138,11 +166,20 @@ int ConsoleValue::CanConvert(int32_t toType) const {
 void ConsoleValue::Reset(int32_t toType) {
     Clear();
     switch (toType) {
-    case CONSOLE_INT: SetInt(0); break;
-    case CONSOLE_FLOAT: SetFloat(0.0f); break;
-    case CONSOLE_BOOL: SetBool(0); break;
-    case CONSOLE_STRING: SetString(String()); break;
-    default: break;
+        case CONSOLE_INT:
+            SetInt(0);
+            break;
+        case CONSOLE_FLOAT:
+            SetFloat(0.0f);
+            break;
+        case CONSOLE_BOOL:
+            SetBool(0);
+            break;
+        case CONSOLE_STRING:
+            SetString(String());
+            break;
+        default:
+            break;
     }
 }
 

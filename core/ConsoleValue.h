@@ -1,6 +1,6 @@
 #pragma once
-// The typed values of the console: argument descriptors (type, display name, required flag), values built from
-// them, and the declared argument list of a command or variable. Main thread only.
+// The typed values of the console: argument descriptors (type, display name, required flag), values built
+// from them, and the declared argument list of a command or variable. Main thread only.
 #include <cstdint>
 
 #include "core/Arrays.h"

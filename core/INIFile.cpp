@@ -16,7 +16,8 @@ StandardColorLookup g_standardColorLookup = nullptr;
 
 // "INIFile::Open('%s'): duplicate section [%s]" in the program's code page 1251.
 constexpr char kDuplicateSection[] =
-    "INIFile::Open('%s'): \xED\xE0\xE9\xE4\xE5\xED \xE4\xF3\xE1\xEB\xE8\xEA\xE0\xF2 \xF1\xE5\xEA\xF6\xE8\xE8 [%s]\n";
+    "INIFile::Open('%s'): \xED\xE0\xE9\xE4\xE5\xED \xE4\xF3\xE1\xEB\xE8\xEA\xE0\xF2 \xF1\xE5\xEA\xF6\xE8\xE8 "
+    "[%s]\n";
 
 InternedString UpperKey(const String& text) {
     String key(text);
@@ -166,7 +167,8 @@ void INIFile::Parse(const char* text, int length) {
             const String written = line.Mid(1, line.Length() - 2);
             const InternedString asWritten = UpperKey(written);
             bool duplicate = false;
-            for (int i = 0; i < m_sections.Count() && !duplicate; ++i) duplicate = m_sections.GetAt(i)->name == asWritten;
+            for (int i = 0; i < m_sections.Count() && !duplicate; ++i)
+                duplicate = m_sections.GetAt(i)->name == asWritten;
             if (duplicate) {
                 if (!LogIsOpen()) LogStart("LOGfile.txt");
                 LogError(kDuplicateSection, m_fileName.Text(), written.Text());
@@ -185,7 +187,8 @@ void INIFile::Parse(const char* text, int length) {
         const String keyText = line.Left(equals);
         const InternedString asWritten = UpperKey(keyText);
         bool repeated = false;
-        for (int i = 0; i < current->keys.Count() && !repeated; ++i) repeated = current->keys.GetAt(i)->name == asWritten;
+        for (int i = 0; i < current->keys.Count() && !repeated; ++i)
+            repeated = current->keys.GetAt(i)->name == asWritten;
         if (repeated) continue;
         auto* key = new INIKey;
         key->name = TrimmedUpperKey(keyText);
@@ -271,12 +274,13 @@ const ColorValue* INIFile::GetColor(const char* section, const char* key, const 
         result = named;
         return &result;
     }
-    LogError("INIFile('%s')::GetColor(['%s'] '%s'): color not found: '%s'\n", m_fileName.Text(), section ? section : "",
-             key ? key : "", value);
+    LogError("INIFile('%s')::GetColor(['%s'] '%s'): color not found: '%s'\n", m_fileName.Text(),
+             section ? section : "", key ? key : "", value);
     return defaultValue;
 }
 
-const ColorValue* INIFile::GetColorBytes(const char* section, const char* key, const ColorValue* defaultValue) {
+const ColorValue* INIFile::GetColorBytes(const char* section, const char* key,
+                                         const ColorValue* defaultValue) {
     static ColorValue result;
     const INIKey* found = Lookup(section, key);
     if (!found) return defaultValue;

@@ -115,8 +115,8 @@ public:
     INIFileCache(const INIFileCache&) = delete;
     INIFileCache& operator=(const INIFileCache&) = delete;
 
-    // The cached file of that name (compared lower-cased), loaded and cached on first request; null for a null or
-    // empty name or a file that cannot be loaded. A file dropped with INIFile::Clear is loaded anew.
+    // The cached file of that name (compared lower-cased), loaded and cached on first request; null for a
+    // null or empty name or a file that cannot be loaded. A file dropped with INIFile::Clear is loaded anew.
     INIFile* Get(const char* name);
     void DeleteAll();
 

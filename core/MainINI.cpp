@@ -22,9 +22,12 @@ struct RealKey {
     float MainINI::*field;
 };
 
-#define ORVANE_FLAG(section, name) {section, #name, &MainINI::name, KeyKind::kFlag}
-#define ORVANE_INTEGER(section, name) {section, #name, &MainINI::name, KeyKind::kInteger}
-#define ORVANE_REAL(section, name) {section, #name, &MainINI::name}
+#define ORVANE_FLAG(section, name) \
+    { section, #name, &MainINI::name, KeyKind::kFlag }
+#define ORVANE_INTEGER(section, name) \
+    { section, #name, &MainINI::name, KeyKind::kInteger }
+#define ORVANE_REAL(section, name) \
+    { section, #name, &MainINI::name }
 
 const IntegerKey kIntegerKeys[] = {
     ORVANE_FLAG("START_OPTION", StartGame),
@@ -104,7 +107,8 @@ MainINI::MainINI() {
         field = key.kind == KeyKind::kFlag ? file.GetBool(key.section, key.key, field)
                                            : file.GetInt(key.section, key.key, field);
     }
-    for (const RealKey& key : kRealKeys) this->*key.field = file.GetFloat(key.section, key.key, this->*key.field);
+    for (const RealKey& key : kRealKeys)
+        this->*key.field = file.GetFloat(key.section, key.key, this->*key.field);
     g_UIDNumBreak = file.GetInt("DEBUG", "UIDNumBreak", -1);
 
     Clamp(TextureDetail, 0, 3);

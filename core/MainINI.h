@@ -1,8 +1,8 @@
 #pragma once
 // The main settings: "main.ini", read once when Root creates this object, into plain typed fields that every
-// subsystem reads through Root::GetMainINI (or Instance). Nothing writes the file. A missing file, section or key
-// gives the defaults below. Also the developer's debug key switches, read each frame while DebugMode is set.
-// Main thread only.
+// subsystem reads through Root::GetMainINI (or Instance). Nothing writes the file. A missing file, section or
+// key gives the defaults below. Also the developer's debug key switches, read each frame while DebugMode is
+// set. Main thread only.
 #include <cstdint>
 
 class MainINI {
@@ -91,8 +91,9 @@ private:
 // [DEBUG] UIDNumBreak, kept for the developer; nothing reads it.
 extern int32_t g_UIDNumBreak;
 
-// The developer's keyboard switches: with DebugMode on, Ctrl and a main-keyboard digit hold that digit's switch
-// while the key is down; Ctrl, Shift and a release of the digit flip its toggle. Indexed by the digit 0..9.
+// The developer's keyboard switches: with DebugMode on, Ctrl and a main-keyboard digit hold that digit's
+// switch while the key is down; Ctrl, Shift and a release of the digit flip its toggle. Indexed by the digit
+// 0..9.
 namespace DebugKeys {
 
 extern int32_t Hold[10];

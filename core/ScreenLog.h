@@ -30,8 +30,9 @@ public:
     void Clear();
     // Puts a line at the head of the ring for the lifetime (the text is cut at 255 characters).
     void AddLine(const char* text, uint32_t color);
-    // Once per frame, after the layers: the visible lines oldest first from y = 5, 17 pixels apart, each with a
-    // black shadow one pixel right and down; every drawn line loses one frame. Nothing when the head is empty.
+    // Once per frame, after the layers: the visible lines oldest first from y = 5, 17 pixels apart, each with
+    // a black shadow one pixel right and down; every drawn line loses one frame. Nothing when the head is
+    // empty.
     void Draw(ScreenTextDrawer& drawer);
 
 private:

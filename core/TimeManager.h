@@ -1,11 +1,11 @@
 #pragma once
-// The time manager turns the real clock into game time. Once per pass of the main loop the game's frame update
-// calls Update, which clamps the real time since the previous pass to 0.1 s and decides whether a game update is
-// due: the world updates at a fixed rate (30 a second once the game has started, twice that at speed 8) while
-// the screen is drawn on every pass, with a fraction telling the renderer how far it is between two updates.
-// One pass gives at most one update. Game time runs at the speed 1, 2, 4 or 8 times real time, or 0 while paused;
-// when the machine cannot keep speed 8 the game falls back to speed 4 and tells the player.
-// Main thread only.
+// The time manager turns the real clock into game time. Once per pass of the main loop the game's frame
+// update calls Update, which clamps the real time since the previous pass to 0.1 s and decides whether a game
+// update is due: the world updates at a fixed rate (30 a second once the game has started, twice that at
+// speed 8) while the screen is drawn on every pass, with a fraction telling the renderer how far it is
+// between two updates. One pass gives at most one update. Game time runs at the speed 1, 2, 4 or 8 times real
+// time, or 0 while paused; when the machine cannot keep speed 8 the game falls back to speed 4 and tells the
+// player. Main thread only.
 #include <cstdint>
 
 // What the time manager needs of the 3D engine and the game; the program installs it.
@@ -46,10 +46,10 @@ public:
     float GetSpeed() const { return m_speed; }
     float GetRealTotal() const { return m_realTotal; }
     float GetGameTotal() const { return m_gameTotal; }
-    float GetFrameTime() const { return m_frameTime; }      // the last clamped frame time
-    float GetUpdateStep() const { return m_updateStep; }    // real time of this pass's update; 0 when none
-    float GetGameStep() const { return m_gameStep; }        // game time to advance in this pass's update
-    float GetFraction() const { return m_fraction; }        // 0..1 towards the next update
+    float GetFrameTime() const { return m_frameTime; }    // the last clamped frame time
+    float GetUpdateStep() const { return m_updateStep; }  // real time of this pass's update; 0 when none
+    float GetGameStep() const { return m_gameStep; }      // game time to advance in this pass's update
+    float GetFraction() const { return m_fraction; }      // 0..1 towards the next update
     int32_t GetUpdateCount() const { return m_updateCount; }
     int32_t GetFrameCount() const { return m_frameCount; }
     int32_t IsUpdateDue() const { return m_updateDue; }

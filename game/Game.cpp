@@ -15,7 +15,8 @@ int32_t ClearScreenLog(Console&, ConsoleValueList&) {
 
 int32_t SetCameraRocking(Console&, ConsoleVariable& variable) {
     MainINI* settings = Root::GetMainINI();
-    if (settings && !variable.values.IsEmpty()) settings->CameraRocking = variable.values.GetAt(0)->GetInt() != 0;
+    if (settings && !variable.values.IsEmpty())
+        settings->CameraRocking = variable.values.GetAt(0)->GetInt() != 0;
     return 1;
 }
 
@@ -50,19 +51,20 @@ void Game::MainLoop() {}
 void Game::SetTimeMode(int32_t mode) {
     TimeManager* time = Root::GetTimeManager();
     switch (mode) {
-    case kPaused:
-        if (m_timeMode != kPaused) m_modeBeforePause = m_timeMode;
-        if (time) time->Pause();
-        break;
-    case kNormal:
-        if (time) time->SetNormal();
-        break;
-    case 2:
-    case 3:
-    case 4:
-        if (time) time->SetSpeed(static_cast<float>(1 << (mode - 1)));
-        break;
-    default: break;
+        case kPaused:
+            if (m_timeMode != kPaused) m_modeBeforePause = m_timeMode;
+            if (time) time->Pause();
+            break;
+        case kNormal:
+            if (time) time->SetNormal();
+            break;
+        case 2:
+        case 3:
+        case 4:
+            if (time) time->SetSpeed(static_cast<float>(1 << (mode - 1)));
+            break;
+        default:
+            break;
     }
     m_timeMode = mode;
 }

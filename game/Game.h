@@ -1,8 +1,8 @@
 #pragma once
-// The game application: window, message loop, game states and time modes. Until the game is built its start-up
-// only prepares the time manager and the configuration (its console entries, then "default.cfg" and
-// "DATA\GUI\controls.cfg"), and reports that nothing else is ready, so the program skips the main loop and shuts
-// down; the configuration is saved back when the game is deleted.
+// The game application: window, message loop, game states and time modes. Until the game is built its
+// start-up only prepares the time manager and the configuration (its console entries, then "default.cfg" and
+// "DATA\GUI\controls.cfg"), and reports that nothing else is ready, so the program skips the main loop and
+// shuts down; the configuration is saved back when the game is deleted.
 #include <cstdint>
 
 class InterfaceMap;
@@ -14,7 +14,8 @@ public:
     static constexpr int32_t kNormal = 1;
 
     Game();
-    ~Game();  // saves the configuration when the start-up read it, then unregisters the game's console entries
+    ~Game();  // saves the configuration when the start-up read it, then unregisters the game's console
+              // entries
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 

@@ -1,6 +1,6 @@
 #pragma once
-// The 3D engine's window, device settings and render kernel. Until the engine is built it is an object without
-// a device that Root creates and deletes; its device is never lost.
+// The 3D engine's window, device settings and render kernel. Until the engine is built it is an object
+// without a device that Root creates and deletes; its device is never lost.
 #include <cstdint>
 
 class Engine3D {

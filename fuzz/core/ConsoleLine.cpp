@@ -1,6 +1,6 @@
 // Any command line must run without a crash against a registry of every value type. Text that QuoteArgument
-// accepts must reach a command as exactly one argument, unchanged, and a variable's configuration line must set
-// the same value again when it is executed.
+// accepts must reach a command as exactly one argument, unchanged, and a variable's configuration line must
+// set the same value again when it is executed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +26,9 @@ int32_t Changed(Console&, ConsoleVariable&) {
 void Register(Console& console) {
     console.RegisterBuiltins();
     console.RegisterCommand("take", Receive, ConsoleArgList().Add(CONSOLE_STRING, "text", 1));
-    console.RegisterCommand("numbers", Receive,
-                            ConsoleArgList().Add(CONSOLE_INT, "i", 1).Add(CONSOLE_FLOAT, "f", 0).Add(CONSOLE_BOOL, "b", 0));
+    console.RegisterCommand(
+        "numbers", Receive,
+        ConsoleArgList().Add(CONSOLE_INT, "i", 1).Add(CONSOLE_FLOAT, "f", 0).Add(CONSOLE_BOOL, "b", 0));
     console.RegisterVariable("var", Changed,
                              ConsoleArgList().Add(CONSOLE_INT, "i", 1).Add(CONSOLE_STRING, "s", 0), 1);
     console.RegisterVariable("text", Changed, ConsoleArgList().Add(CONSOLE_STRING, "s", 1), 0);

@@ -1,10 +1,11 @@
 // Any INI text must parse without a crash; every stored section and key must be found again by its name, and
 // every getter must read every key.
+#include "core/INIFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/INIFile.h"
 #include "core/VFSFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

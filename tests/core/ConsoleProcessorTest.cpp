@@ -34,9 +34,10 @@ int32_t Changed(Console&, ConsoleVariable&) {
 const std::string kNotFound = "@tab@</color:1 .2 .2/>command not found: </color:1 1 .1/>'";
 
 std::string ArgumentCount(const std::string& name, int required, int passed) {
-    return "@tab@</color:1 1 .1/>'" + name + "'</color:1 .2 .2/>: illegal number of arguments: required </color:1 1 .1/>" +
-           std::to_string(required) + "</color:1 .2 .2/>, but passed </color:1 1 .1/>" + std::to_string(passed) +
-           "</color:1 .2 .2/>";
+    return "@tab@</color:1 1 .1/>'" + name +
+           "'</color:1 .2 .2/>: illegal number of arguments: required </color:1 1 .1/>" +
+           std::to_string(required) + "</color:1 .2 .2/>, but passed </color:1 1 .1/>" +
+           std::to_string(passed) + "</color:1 .2 .2/>";
 }
 
 class ConsoleProcessorTest : public ::testing::Test {
@@ -51,9 +52,9 @@ protected:
         console.RegisterCommand("any", RecordCall,
                                 ConsoleArgList().Add(CONSOLE_STRING, "", 0).Add(CONSOLE_STRING, "", 0));
         console.RegisterCommand("two_lines", PrintTwoLines, ConsoleArgList());
-        console.RegisterVariable("size", Changed,
-                                 ConsoleArgList().Add(CONSOLE_INT, "x", 1).Add(CONSOLE_INT, "y", 1).Add(CONSOLE_BOOL, "on", 0),
-                                 0);
+        console.RegisterVariable(
+            "size", Changed,
+            ConsoleArgList().Add(CONSOLE_INT, "x", 1).Add(CONSOLE_INT, "y", 1).Add(CONSOLE_BOOL, "on", 0), 0);
     }
     int32_t Typed(const char* line) { return console.Execute(String(line), 0, 0); }
     int32_t Program(const char* line) { return console.Execute(String(line), 1, 0); }
@@ -124,9 +125,10 @@ TEST_F(ConsoleProcessorTest, UnconvertibleWordsAbortTheWholeLine) {
     EXPECT_TRUE(g_calls.empty());
     const Lines printed = window.Take();
     ASSERT_EQ(4u, printed.size());
-    EXPECT_EQ("@tab@cmd </color:1 1 .1/>'number' arg </color:1 1 .1/>#1</color:1 .2 .2/>; cannot convert from "
-              "</color:1 1 .1/>'abc'</color:1 .2 .2/> to type </color:1 1 .1/><INT></color:1 .2 .2/>",
-              printed[0]);
+    EXPECT_EQ(
+        "@tab@cmd </color:1 1 .1/>'number' arg </color:1 1 .1/>#1</color:1 .2 .2/>; cannot convert from "
+        "</color:1 1 .1/>'abc'</color:1 .2 .2/> to type </color:1 1 .1/><INT></color:1 .2 .2/>",
+        printed[0]);
     EXPECT_EQ(ArgumentCount("number", 2, 0), printed[1]);
     EXPECT_EQ("</color:1 1 .1/>usage:", printed[2]);
     EXPECT_EQ("@tab@number <INT 'n'> [FLOAT 'f']", printed[3]);
@@ -139,11 +141,13 @@ TEST_F(ConsoleProcessorTest, UnconvertibleWordsAbortTheWholeLine) {
 TEST_F(ConsoleProcessorTest, SurplusWordsAreCountedAndAThirdAbandonsTheLine) {
     Typed("one a b");
     EXPECT_TRUE(g_calls.empty());
-    EXPECT_EQ((Lines{ArgumentCount("one", 1, 2), "</color:1 1 .1/>usage:", "@tab@one <String 'word'>"}), window.Take());
+    EXPECT_EQ((Lines{ArgumentCount("one", 1, 2), "</color:1 1 .1/>usage:", "@tab@one <String 'word'>"}),
+              window.Take());
 
     Typed("one a b c; one d");
     EXPECT_TRUE(g_calls.empty());
-    EXPECT_EQ((Lines{ArgumentCount("one", 1, 2), "</color:1 1 .1/>usage:", "@tab@one <String 'word'>"}), window.Take());
+    EXPECT_EQ((Lines{ArgumentCount("one", 1, 2), "</color:1 1 .1/>usage:", "@tab@one <String 'word'>"}),
+              window.Take());
 
     Typed("one");
     EXPECT_EQ(ArgumentCount("one", 1, 0), window.Take()[0]);
@@ -164,7 +168,8 @@ TEST_F(ConsoleProcessorTest, VariablesAreShownSetAndCheckedForTheirCount) {
     EXPECT_EQ(1, Typed("size 3 4 t"));
     EXPECT_EQ((Lines{"@tab@</color:1 1 .1/>size: 3 4 TRUE "}), window.Take());
     EXPECT_EQ(1, Typed("size 7"));
-    EXPECT_EQ((Lines{ArgumentCount("size", 3, 1), "</color:1 1 .1/>usage:", "@tab@size <INT 'x'> <INT 'y'> [BOOL 'on']"}),
+    EXPECT_EQ((Lines{ArgumentCount("size", 3, 1),
+                     "</color:1 1 .1/>usage:", "@tab@size <INT 'x'> <INT 'y'> [BOOL 'on']"}),
               window.Take());
     EXPECT_EQ(3, console.GetVariable("size").values.GetAt(0)->GetInt());
     EXPECT_EQ(1, Typed("size 5 6"));
@@ -261,9 +266,11 @@ TEST_F(ConsoleProcessorTest, AScriptThatRunsItselfStopsAtTheNestingLimit) {
     EXPECT_EQ(1, console.ExecFile("loop.cfg", 0));
     EXPECT_EQ(static_cast<size_t>(Console::kMaxExecDepth), g_calls.size());
     bool reported = false;
-    for (const std::string& line : window.lines) reported |= line.find("scripts nested too deep") != std::string::npos;
+    for (const std::string& line : window.lines)
+        reported |= line.find("scripts nested too deep") != std::string::npos;
     EXPECT_TRUE(reported);
-    EXPECT_NE(std::string::npos, log.Text().find("Console::ExecFile('loop.cfg'): scripts nested more than 32 deep"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("Console::ExecFile('loop.cfg'): scripts nested more than 32 deep"));
 }
 
 TEST_F(ConsoleProcessorTest, HistoryBrowsesNewestFirstAndKeepsTheLast256) {
@@ -295,7 +302,8 @@ TEST_F(ConsoleProcessorTest, CompletionCompletesCyclesAndLists) {
     EXPECT_EQ("exec ", std::string(completion.Complete(String("e"), result, &console, 0).Text()));
     window.Take();
     EXPECT_EQ("e", std::string(completion.Complete(String("e"), result, &console, 1).Text()));
-    EXPECT_EQ((Lines{"</color:1 1 .1/>Command list:", "@tab@exec", "@tab@echo", "2 command(s)||"}), window.Take());
+    EXPECT_EQ((Lines{"</color:1 1 .1/>Command list:", "@tab@exec", "@tab@echo", "2 command(s)||"}),
+              window.Take());
     completion.stale = 1;
     EXPECT_EQ("zz", std::string(completion.Complete(String("zz"), result, &console, 0).Text()));
 

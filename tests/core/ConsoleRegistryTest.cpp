@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <string>
@@ -39,7 +38,8 @@ TEST_F(ConsoleRegistryTest, NamesIgnoreCaseAndRegistrationRefusesRepeatsAndEmpty
     EXPECT_EQ(-1, console.RegisterCommand("DO_IT", Nothing, ConsoleArgList()));
     EXPECT_EQ(-1, console.RegisterCommand("other", nullptr, ConsoleArgList()));
     EXPECT_EQ(-1, console.RegisterVariable("var", RecordChange, ConsoleArgList(), 0));
-    EXPECT_EQ(-1, console.RegisterVariable("do_it", RecordChange, ConsoleArgList().Add(CONSOLE_INT, "v", 1), 0));
+    EXPECT_EQ(-1,
+              console.RegisterVariable("do_it", RecordChange, ConsoleArgList().Add(CONSOLE_INT, "v", 1), 0));
     EXPECT_EQ(1, console.EntryCount());
     EXPECT_EQ(Nothing, console.FindEntry("do_it")->command);
     EXPECT_EQ(1, console.Unregister("Do_It"));
@@ -50,7 +50,10 @@ TEST_F(ConsoleRegistryTest, ArgumentListsGrowInSixteensAndCountLeadingRequiredAr
     ConsoleArgList list;
     EXPECT_EQ(0, list.Count());
     EXPECT_EQ(16, list.Capacity());
-    list.Add(CONSOLE_INT, "a", 1).Add(CONSOLE_FLOAT, "", 1).Add(CONSOLE_BOOL, "c", 0).Add(CONSOLE_STRING, "d", 1);
+    list.Add(CONSOLE_INT, "a", 1)
+        .Add(CONSOLE_FLOAT, "", 1)
+        .Add(CONSOLE_BOOL, "c", 0)
+        .Add(CONSOLE_STRING, "d", 1);
     EXPECT_EQ(4, list.Count());
     EXPECT_EQ(2, list.RequiredCount());
     for (int i = 4; i < 16; ++i) list.Add(CONSOLE_INT, "x", 0);
@@ -83,9 +86,10 @@ TEST(ConsoleValueTest, ConversionsFollowTheTable) {
         float real;
         bool flag;
     };
-    for (const Case& c : {Case{"0x10", 16, 0.0f, false}, Case{"017", 15, 17.0f, false}, Case{"2.5", 2, 2.5f, false},
-                          Case{"t", 0, 0.0f, true}, Case{"TRUE", 0, 0.0f, true}, Case{"True", 0, 0.0f, false},
-                          Case{"1", 1, 1.0f, true}, Case{"abc", 0, 0.0f, false}}) {
+    for (const Case& c :
+         {Case{"0x10", 16, 0.0f, false}, Case{"017", 15, 17.0f, false}, Case{"2.5", 2, 2.5f, false},
+          Case{"t", 0, 0.0f, true}, Case{"TRUE", 0, 0.0f, true}, Case{"True", 0, 0.0f, false},
+          Case{"1", 1, 1.0f, true}, Case{"abc", 0, 0.0f, false}}) {
         value.SetString(c.text);
         EXPECT_EQ(c.integer, value.GetInt()) << c.text;
         EXPECT_EQ(c.real, value.AsFloat()) << c.text;
@@ -179,7 +183,8 @@ TEST_F(ConsoleRegistryTest, ConfigurationLinesQuoteEveryValue) {
     console.Execute(String("gr_showfps 1"), 0, 0);
     console.Execute(String("mixed 0.123456 \"50% of a;b\""), 0, 0);
     EXPECT_EQ("gr_showfps \"TRUE\"", std::string(console.GetVariable("gr_showfps").ToConfigLine().Text()));
-    EXPECT_EQ("mixed \"0.1235\" \"50% of a;b\"", std::string(console.GetVariable("mixed").ToConfigLine().Text()));
+    EXPECT_EQ("mixed \"0.1235\" \"50% of a;b\"",
+              std::string(console.GetVariable("mixed").ToConfigLine().Text()));
     EXPECT_EQ(0.123456f, console.GetVariable("mixed").values.GetAt(0)->AsFloat());
 
     ConsoleVariable unnamed(console);

@@ -1,9 +1,8 @@
-#include "core/INIFile.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/INIFile.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 
@@ -30,16 +29,17 @@ protected:
 };
 
 TEST_F(INIFileTest, LinesCommentsAndNamesFollowTheFileRules) {
-    Load("; heading comment\r\n"
-         "[ Graph ]\r\n"
-         "\tkey = value ; comment\r\n"
-         "path=a=b\n"
-         "x=1\n"
-         "X=2\n"
-         "no equals sign\n"
-         "  empty =\r\n"
-         "[other]\n"
-         "k=v");
+    Load(
+        "; heading comment\r\n"
+        "[ Graph ]\r\n"
+        "\tkey = value ; comment\r\n"
+        "path=a=b\n"
+        "x=1\n"
+        "X=2\n"
+        "no equals sign\n"
+        "  empty =\r\n"
+        "[other]\n"
+        "k=v");
     EXPECT_EQ("value", Value("graph", "KEY"));
     EXPECT_EQ("value", Value("GRAPH", "key"));
     EXPECT_EQ("value", Value("Graph", "Key"));
@@ -65,7 +65,8 @@ TEST_F(INIFileTest, ADuplicateSectionIsLoggedOnceAndItsKeysAreIgnored) {
     for (const std::string& line : log.Lines()) {
         if (line.find("INIFile::Open('test.ini'): ") == std::string::npos) continue;
         ++reports;
-        EXPECT_NE(std::string::npos, line.find("\xE4\xF3\xE1\xEB\xE8\xEA\xE0\xF2 \xF1\xE5\xEA\xF6\xE8\xE8 [a]"));
+        EXPECT_NE(std::string::npos,
+                  line.find("\xE4\xF3\xE1\xEB\xE8\xEA\xE0\xF2 \xF1\xE5\xEA\xF6\xE8\xE8 [a]"));
     }
     EXPECT_EQ(1, reports);
 }
@@ -79,10 +80,11 @@ TEST_F(INIFileTest, RepeatsWrittenWithBlanksAreStoredTwiceAndTheFirstIsFound) {
 }
 
 TEST_F(INIFileTest, TypedGettersReadTheirFormsAndKeepDefaultsForMissingKeys) {
-    Load("[V]\n"
-         "t1=true\nt2=TRUE\nt3=10\nt4=not\nf1=false\nf2=0\nf3=yes\nf4=ON\n"
-         "dec=42\nhex=0x1F\noct=024\ntail=16abc\nword=abc\nneg=-7\n"
-         "real=2.5\nbadreal=x\n");
+    Load(
+        "[V]\n"
+        "t1=true\nt2=TRUE\nt3=10\nt4=not\nf1=false\nf2=0\nf3=yes\nf4=ON\n"
+        "dec=42\nhex=0x1F\noct=024\ntail=16abc\nword=abc\nneg=-7\n"
+        "real=2.5\nbadreal=x\n");
     for (const char* key : {"t1", "t2", "t3", "t4"}) EXPECT_EQ(1, ini.GetBool("V", key, 0)) << key;
     for (const char* key : {"f1", "f2", "f3", "f4"}) EXPECT_EQ(0, ini.GetBool("V", key, 1)) << key;
     EXPECT_EQ(1, ini.GetBool("V", "missing", 1));
@@ -111,8 +113,10 @@ int LookupNamedColor(const char* name, ColorValue& color) {
 
 TEST_F(INIFileTest, ColorsFromHexNumbersNamesAndBytes) {
     LogCapture log;
-    Load("[C]\nhex=0xFF0000FF\nbadhex=none 0x\nfour=1 0 0 0.5\nthree=0 1 0\ntwo=0.5 0.5\nname=GOLD\nbytes=255 128 0 64\n"
-         "fewbytes=255 128 0\nbigbytes=255 300 0 0\n");
+    Load(
+        "[C]\nhex=0xFF0000FF\nbadhex=none 0x\nfour=1 0 0 0.5\nthree=0 1 0\ntwo=0.5 0.5\nname=GOLD\nbytes=255 "
+        "128 0 64\n"
+        "fewbytes=255 128 0\nbigbytes=255 300 0 0\n");
     const ColorValue fallback{0.0f, 0.0f, 0.0f, 1.0f};
 
     const ColorValue* hex = ini.GetColor("C", "hex", &fallback);

@@ -1,7 +1,6 @@
-#include "core/MainINI.h"
-
 #include <gtest/gtest.h>
 
+#include "core/MainINI.h"
 #include "support/TestFileSystem.h"
 
 namespace {

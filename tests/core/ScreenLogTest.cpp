@@ -1,11 +1,10 @@
-#include "core/ScreenLog.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/ColorValue.h"
+#include "core/ScreenLog.h"
 
 namespace {
 
@@ -18,7 +17,9 @@ struct DrawCall {
 
 class RecordingDrawer : public ScreenTextDrawer {
 public:
-    void DrawScreenText(const char* text, uint32_t color, int x, int y) override { calls.push_back({text, color, x, y}); }
+    void DrawScreenText(const char* text, uint32_t color, int x, int y) override {
+        calls.push_back({text, color, x, y});
+    }
     std::vector<DrawCall> calls;
 };
 

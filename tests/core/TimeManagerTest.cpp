@@ -1,10 +1,9 @@
-#include "core/TimeManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "core/MainINI.h"
+#include "core/TimeManager.h"
 #include "support/TestFileSystem.h"
 
 namespace {

@@ -32,9 +32,10 @@ TEST(ConfigRunTest, ReadsTheSettingsRunsTheScriptsAndWritesTheConfigurationBack)
 
     ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM));
 
-    EXPECT_EQ(kHeader + "camera_rocking \"1\"\r\n"
-                        "gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\"\r\n"
-                        "ui_bind_placeholder \"F1\" \"help\"\r\n",
+    EXPECT_EQ(kHeader +
+                  "camera_rocking \"1\"\r\n"
+                  "gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\"\r\n"
+                  "ui_bind_placeholder \"F1\" \"help\"\r\n",
               folder.Read("default.cfg"));
     EXPECT_EQ("[GAME]\r\nDebugMode=1\r\n", folder.Read("main.ini"));
 }

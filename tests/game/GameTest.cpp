@@ -1,5 +1,3 @@
-#include "game/Game.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +8,7 @@
 #include "core/Root.h"
 #include "core/ScreenLog.h"
 #include "core/TimeManager.h"
+#include "game/Game.h"
 #include "support/TestFileSystem.h"
 
 namespace {

@@ -58,10 +58,8 @@ public:
     // default), binds, sets the store flag and calls the change handler.
     void Bind(const char* name);
     // The configuration line: name, then every value's text in double quotes; empty when not stored or
-    // unnamed, or when a value cannot be written back (see IsWritable).
+    // unnamed, or when a value holds '"' or a line break, which no quoted word can carry back.
     String ToConfigLine();
-    // 1 when every value can be written as a quoted word that reads back the same: no '"', no line break.
-    int IsWritable();
 
     ConsoleValueList values;  // owned, in declaration order
     InternedString name;
@@ -153,7 +151,6 @@ public:
 
 private:
     friend class ConsoleVariable;
-    friend class ConsoleCompletion;
     struct Statement;
 
     int32_t ExecuteStatement(const String& line, int programFlag, int internalFlag, String& rest,
@@ -163,8 +160,6 @@ private:
     int CheckArgs(ConsoleValueList& values, const ConsoleEntry& entry);
     int32_t Invoke(ConsoleEntry& entry, ConsoleValueList& values);
     void PrintUsage(const ConsoleEntry& entry);
-    // The usage through the processor's own re-entry ("name /?"), keeping this statement's output routing.
-    void ExecuteUsage(const ConsoleEntry& entry);
     void PrintArgumentCount(const ConsoleEntry& entry, int passed);
     void Route(const char* text);
     void WriteEchoRecord(const char* text);

@@ -57,7 +57,6 @@ struct Console::Statement {
     bool help = false;
     int passed = -1;  // set by the first surplus word
     bool aborted = false;
-    bool redirected = false;
 };
 
 int32_t Console::Execute(const String& line, int programFlag, int internalFlag) {
@@ -184,7 +183,8 @@ bool Console::HandleWord(Statement& statement, const String& word, bool quoted) 
 
         case Statement::kRedirectTarget:
             if (word.IsEmpty()) return false;
-            // Output files stay plain files of the write folder: no path can reach the program's other files.
+            // Output files stay plain files directly in the write folder: no path leaves it or reaches into
+            // its folders (profiles, saved games).
             if (!IsPlainFileName(word.Text())) {
                 LogError("Console: refused output file name '%s'\n", word.Text());
                 m_silent = 0;
@@ -193,7 +193,6 @@ bool Console::HandleWord(Statement& statement, const String& word, bool quoted) 
                 return true;
             }
             m_echoFile = word;
-            statement.redirected = true;
             return true;
     }
     return false;

@@ -49,14 +49,6 @@ void ConsoleVariable::Bind(const char* newName) {
     if (entry->change) entry->change(*m_console, *this);
 }
 
-int ConsoleVariable::IsWritable() {
-    for (int i = 0; i < values.Count(); ++i) {
-        String quoted;
-        if (!Console::QuoteArgument(values.GetAt(i)->AsString().Text(), quoted)) return 0;
-    }
-    return 1;
-}
-
 String ConsoleVariable::ToConfigLine() {
     String line;
     if (!store || name.IsNull()) return line;

@@ -1,10 +1,18 @@
 #pragma once
-// The 3D engine's window, device settings and render kernel. Until the engine is built it is an object
-// without a device that Root creates and deletes; its device is never lost.
+// The 3D engine's window, device settings and render kernel. Until the engine is built it is an object without
+// a device that Root creates and deletes; its device is never lost, and it holds the device settings that the
+// input code reads.
 #include <cstdint>
 
 class Engine3D {
 public:
+    // What the device was (or will be) created with.
+    struct DeviceSettings {
+        uint32_t backBufferWidth = 0;
+        uint32_t backBufferHeight = 0;
+        int32_t fullScreen = 0;
+    };
+
     Engine3D() = default;
     ~Engine3D() = default;
     Engine3D(const Engine3D&) = delete;
@@ -12,6 +20,8 @@ public:
 
     // The device-lost flag: set when the device is lost, cleared by the next successful present.
     int32_t IsDeviceLost() const { return m_deviceLost; }
+
+    DeviceSettings deviceSettings;
 
 private:
     int32_t m_deviceLost = 0;

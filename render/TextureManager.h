@@ -1,12 +1,24 @@
 #pragma once
 // The resource manager of textures: itself layer 32 (LAYER_RES_TEXTURES) of the layer manager, so deleting
-// the layers deletes it. Until the resources are built it holds nothing.
+// the layers deletes it. Until the resources are built it hands out symbol textures that draw nothing.
+#include <cstdint>
+
+#include "core/EngineList.h"
 #include "render/LayerManager.h"
+
+class TuvSet;
 
 class TextureManager : public Layer {
 public:
     static constexpr int kLayerId = 32;
     // Takes its layer from the layer manager in Root (none when there is no layer manager).
     TextureManager();
-    ~TextureManager() override;
+    ~TextureManager() override;  // deletes every texture
+
+    // The symbol texture of an image and its rectangle file (relative to "DATA\TEXTURE\"), shared by both
+    // names, with one more reference. A missing rectangle file is logged; the texture is made all the same.
+    TuvSet* GetSymbollTextureWithCoords(const char* name, const char* coordinatesPath, int32_t format);
+
+private:
+    EngineListOf<TuvSet> m_textures;
 };

@@ -15,6 +15,10 @@ public:
 
     // Passes a message to the in-flight game log window when that window is open; otherwise does nothing.
     void AddGameLogMessage(const char* text, float lifeTime);
+    // One frame while the application is active: the mouse control, the key map's GLOBAL scope, then the key
+    // map's update. Until the interface states exist nothing raises the other scopes, so only bindings made
+    // global fire.
+    void Update(float dt);
 
     int32_t GetCameraMode() const { return m_cameraMode; }
     void SetCameraMode(int32_t mode) { m_cameraMode = mode; }

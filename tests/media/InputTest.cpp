@@ -1,35 +1,367 @@
+// The device state logic of Input over the null input system: key and button states with their one-frame
+// life, typed text with the engine's repeat, double clicks, movement, wheel and clamping, key names.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "InputFixture.h"
+#include "core/String.h"
 #include "media/Input.h"
+#include "platform/input/NullInput.h"
+#include "platform/window/MessageBox.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-TEST(InputTest, KeyStatesAnswerIsKeyDown) {
-    struct Case {
-        int32_t state;
-        int anyDown;
-        int justPressed;
-    };
-    const Case cases[] = {
-        {Input::kUp, 0, 0},
-        {Input::kPressed, 1, 1},
-        {Input::kHeld, 1, 0},
-        {Input::kReleased, 0, 0},
-    };
-    Input input;
-    for (const Case& test : cases) {
-        input.SetKeyState(0x1D, test.state);
-        EXPECT_EQ(test.anyDown, input.IsKeyDown(0x1D, 0)) << test.state;
-        EXPECT_EQ(test.justPressed, input.IsKeyDown(0x1D, 1)) << test.state;
+using InputTest = testsupport::InputFixture;
+
+TEST_F(InputTest, KeyStatesLiveOneFrameEach) {
+    feed->FeedKey(platform::KEY_A, true);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_PRESSED);
+    EXPECT_EQ(input.IsKeyDown(platform::KEY_A, 1), 1);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_HELD);
+    EXPECT_EQ(input.IsKeyDown(platform::KEY_A, 1), 0);
+    EXPECT_EQ(input.IsKeyDown(platform::KEY_A, 0), 1);
+    feed->FeedKey(platform::KEY_A, false);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_RELEASED);
+    EXPECT_EQ(input.IsKeyReleased(platform::KEY_A), 1);
+    EXPECT_EQ(input.IsKeyDown(platform::KEY_A, 0), 0);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_UP);
+}
+
+TEST_F(InputTest, PressAndReleaseInOneFrameReadAsReleaseAndTypeNothing) {
+    feed->FeedKey(platform::KEY_A, true);
+    feed->FeedText("a");
+    feed->FeedKey(platform::KEY_A, false);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_RELEASED);
+    EXPECT_EQ(TypedText(), "");
+    Frame();
+    EXPECT_EQ(TypedText(), "");
+}
+
+TEST_F(InputTest, ConsumedKeyComesBackHeldNextFrame) {
+    feed->FeedKey(platform::KEY_SPACE, true);
+    Frame();
+    input.ClearKey(platform::KEY_SPACE);
+    EXPECT_EQ(input.IsKeyDown(platform::KEY_SPACE, 0), 0);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_SPACE), KEY_HELD);
+
+    // A consumed release stays consumed.
+    feed->FeedKey(platform::KEY_SPACE, false);
+    Frame();
+    input.ClearKey(platform::KEY_SPACE);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_SPACE), KEY_UP);
+}
+
+TEST_F(InputTest, CodesOutsideTheTableNeverReachTheArrays) {
+    for (int32_t code : {-1, 256, 100000, -100000}) {
+        input.ClearKey(code);
+        input.ClearMouseButton(code);
+        EXPECT_EQ(input.IsKeyDown(code, 0), 0);
+        EXPECT_EQ(input.IsKeyReleased(code), 0);
+        EXPECT_EQ(input.GetKeyState(code), KEY_UP);
+        EXPECT_EQ(input.GetMouseButtonState(code), KEY_UP);
+        EXPECT_EQ(input.DIKToVirtualKey(code), 0);
     }
-    input.SetKeyState(0x9D, Input::kPressed);
-    input.ClearKey(0x9D);
-    EXPECT_EQ(0, input.IsKeyDown(0x9D, 0));
-    EXPECT_EQ(0, input.IsKeyDown(256, 0));
-    EXPECT_EQ(0, input.IsKeyDown(-1, 0));
-    input.SetMouseButtonState(1, Input::kHeld);
-    input.ClearMouseButton(1);
-    EXPECT_EQ(Input::kUp, input.GetMouseButtonState(1));
+}
+
+TEST_F(InputTest, ModifiersReadLeftOrRight) {
+    feed->FeedKey(platform::KEY_RCONTROL, true);
+    Frame();
+    EXPECT_TRUE(input.IsModifierDown(MODIFIER_CTRL));
+    EXPECT_FALSE(input.IsModifierDown(MODIFIER_ALT));
+    EXPECT_FALSE(input.IsModifierDown(7));
+    EXPECT_TRUE(input.IsAnyModifierDown());
+    feed->FeedKey(platform::KEY_RCONTROL, false);
+    feed->FeedKey(platform::KEY_LSHIFT, true);
+    Frame();
+    EXPECT_FALSE(input.IsModifierDown(MODIFIER_CTRL));
+    EXPECT_TRUE(input.IsModifierDown(MODIFIER_SHIFT));
+}
+
+TEST_F(InputTest, InactiveApplicationReadsEverythingUp) {
+    feed->FeedKey(platform::KEY_W, true);
+    feed->FeedMouseButton(0, true);
+    Frame();
+    Frame();
+    g_ApplicationActive = 0;
+    EXPECT_EQ(input.Update(DEV_KEYBOARD, kFrame), 0);
+    EXPECT_EQ(input.Update(DEV_MOUSE, kFrame), 0);
+    EXPECT_EQ(input.GetKeyState(platform::KEY_W), KEY_UP);
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_LEFT), KEY_UP);
+    // Back again, a key still held reads up until it is pressed anew.
+    g_ApplicationActive = 1;
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_W), KEY_UP);
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_LEFT), KEY_UP);
+}
+
+TEST_F(InputTest, CapsLockFollowsTheSystemToggle) {
+    feed->FeedCapsLock(true);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_CAPITAL), KEY_HELD);
+    feed->FeedKey(platform::KEY_CAPITAL, false);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_CAPITAL), KEY_HELD);
+    input.ToggleCapsLock();
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_CAPITAL), KEY_UP);
+}
+
+TEST_F(InputTest, KeyboardReadsSixteenRecordsAFrame) {
+    const int32_t keys[] = {
+        platform::KEY_Q, platform::KEY_W, platform::KEY_E, platform::KEY_R, platform::KEY_T, platform::KEY_Y,
+        platform::KEY_U, platform::KEY_I, platform::KEY_O, platform::KEY_P, platform::KEY_A, platform::KEY_S,
+        platform::KEY_D, platform::KEY_F, platform::KEY_G, platform::KEY_H, platform::KEY_J, platform::KEY_K};
+    for (int32_t key : keys) feed->FeedKey(key, true);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_H), KEY_PRESSED);
+    EXPECT_EQ(input.GetKeyState(platform::KEY_J), KEY_UP);
+    Frame();
+    EXPECT_EQ(input.GetKeyState(platform::KEY_H), KEY_HELD);
+    EXPECT_EQ(input.GetKeyState(platform::KEY_J), KEY_PRESSED);
+    EXPECT_EQ(input.GetKeyState(platform::KEY_K), KEY_PRESSED);
+}
+
+TEST_F(InputTest, HeldLetterRepeatsAfterTheFirstDelayThenEveryInterval) {
+    feed->FeedKey(platform::KEY_A, true);
+    feed->FeedText("a");
+    now = 10.0f;
+    Frame();
+    EXPECT_EQ(TypedText(), "");  // the frame of the press types nothing yet
+    Frame();
+    EXPECT_EQ(TypedText(), "a");
+    struct Step {
+        float time;
+        const char* typed;
+    } steps[] = {{10.1f, ""},   {10.19f, ""}, {10.2f, "a"}, {10.22f, ""},
+                 {10.25f, "a"}, {10.3f, "a"}, {10.33f, ""}};
+    for (const Step& step : steps) {
+        now = step.time;
+        Frame();
+        EXPECT_EQ(TypedText(), step.typed) << "at " << step.time;
+    }
+    feed->FeedKey(platform::KEY_A, false);
+    Frame();
+    now = 11.0f;
+    Frame();
+    EXPECT_EQ(TypedText(), "");
+}
+
+TEST_F(InputTest, EditingKeysSetFlagsAndOthersTypeNothing) {
+    feed->FeedKey(platform::KEY_BACK, true);
+    feed->FeedKey(platform::KEY_LEFT, true);
+    feed->FeedKey(platform::KEY_GRAVE, true);  // no typed-text entry
+    feed->FeedText("`");
+    feed->FeedKey(platform::KEY_1, true);
+    feed->FeedText("!");
+    Frame();
+    Frame();
+    String text;
+    int backspace = 0, del = 0, left = 0, right = 0;
+    EXPECT_EQ(input.ReadTextInput(text, backspace, del, left, right), 1);
+    EXPECT_STREQ(text.Text(), "!");
+    EXPECT_EQ(backspace, 1);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(del, 0);
+    EXPECT_EQ(right, 0);
+}
+
+TEST_F(InputTest, CyrillicLettersArriveInCodePage1251) {
+    feed->FeedKey(platform::KEY_A, true);
+    feed->FeedText("\xD1\x84");  // U+0444
+    Frame();
+    Frame();
+    EXPECT_EQ(TypedText(), "\xF4");
+}
+
+TEST_F(InputTest, VirtualKeysOnlyForTypingKeys) {
+    EXPECT_EQ(input.DIKToVirtualKey(platform::KEY_A), 'A');
+    EXPECT_EQ(input.DIKToVirtualKey(platform::KEY_0), '0');
+    EXPECT_EQ(input.DIKToVirtualKey(platform::KEY_NUMPAD7), 0x67);
+    EXPECT_EQ(input.DIKToVirtualKey(platform::KEY_SPACE), 0x20);
+    for (int32_t key : {platform::KEY_GRAVE, platform::KEY_BACKSLASH, platform::KEY_OEM_102,
+                        platform::KEY_ADD, platform::KEY_F1, platform::KEY_RETURN}) {
+        EXPECT_EQ(input.DIKToVirtualKey(key), 0) << key;
+    }
+    Input bare;
+    EXPECT_EQ(bare.DIKToVirtualKey(platform::KEY_A), 0);  // no keyboard
+}
+
+TEST_F(InputTest, DoubleClickNeedsTwoReleasesWithinTheTime) {
+    struct Case {
+        int frames;  // between the two releases, 0.05 s each
+        int doubleClick;
+    } cases[] = {{3, 1}, {5, 0}};
+    for (const Case& c : cases) {
+        Frame(1.0f);  // far from any earlier release
+        Click(MOUSE_LEFT);
+        Frame(0.05f);
+        for (int i = 1; i < c.frames; ++i) {
+            Frame(0.05f);
+            EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], 0);
+        }
+        Click(MOUSE_LEFT);
+        Frame(0.05f);  // the second release
+        EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], 0);
+        Frame(0.05f);  // the frame after it reports
+        EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], c.doubleClick) << c.frames;
+        Frame(0.05f);
+        EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], 0);
+    }
+}
+
+TEST_F(InputTest, ButtonsFollowTheKeyStates) {
+    feed->FeedMouseButton(1, true);
+    feed->FeedMouseButton(3, true);  // a fourth button is ignored
+    Frame();
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_RIGHT), KEY_PRESSED);
+    Frame();
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_RIGHT), KEY_HELD);
+    input.ClearMouseButton(MOUSE_RIGHT);
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_RIGHT), KEY_UP);
+    Frame();
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_RIGHT), KEY_HELD);
+    feed->FeedMouseButton(1, false);
+    Frame();
+    EXPECT_EQ(input.GetMouseButtonState(MOUSE_RIGHT), KEY_RELEASED);
+}
+
+TEST_F(InputTest, MovementIsScaledAndTracked) {
+    MouseState& mouse = input.GetMouseState();
+    EXPECT_EQ(mouse.flags, MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_SCREEN);
+    mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE;
+    input.SetMouseSensitivity(2.0f);
+    feed->FeedMouseMotion(10, 5);
+    feed->FeedMouseMotion(3, -1);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.dx, 26.0f);
+    EXPECT_FLOAT_EQ(mouse.dy, 8.0f);
+    EXPECT_FLOAT_EQ(mouse.x, 26.0f);
+    EXPECT_FLOAT_EQ(mouse.y, 8.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.dx, 0.0f);
+
+    // A position set from outside is adopted; the movement of that frame is left out.
+    mouse.x = 300.0f;
+    mouse.y = 200.0f;
+    mouse.flags |= MOUSEFLAG_POSITION_SET;
+    feed->FeedMouseMotion(50, 50);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.x, 300.0f);
+    EXPECT_FLOAT_EQ(mouse.y, 200.0f);
+    EXPECT_EQ(mouse.flags & MOUSEFLAG_POSITION_SET, 0);
+}
+
+TEST_F(InputTest, WheelNotchesAddUpInBothDirections) {
+    MouseState& mouse = input.GetMouseState();
+    feed->FeedMouseWheel(1);
+    feed->FeedMouseWheel(2);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.wheel, 360.0f);
+    feed->FeedMouseWheel(-1);
+    feed->FeedMouseWheel(-1);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.wheel, -240.0f);
+    input.SetWheelScale(0.5f);
+    feed->FeedMouseWheel(1);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.wheel, 60.0f);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.wheel, 0.0f);
+}
+
+TEST_F(InputTest, ClampRectangleHoldsThePublishedPositionInside) {
+    MouseState& mouse = input.GetMouseState();
+    mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_RECT;
+    mouse.clampLeft = 0;
+    mouse.clampTop = 0;
+    mouse.clampWidth = 800;
+    mouse.clampHeight = 600;
+    feed->FeedMouseMotion(799, 10);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.x, 799.0f);
+    EXPECT_EQ(mouse.flags & MOUSEFLAG_CLAMPED_X, 0);
+    feed->FeedMouseMotion(1, 0);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.x, 799.0f);
+    EXPECT_NE(mouse.flags & MOUSEFLAG_CLAMPED_X, 0);
+    EXPECT_EQ(mouse.flags & MOUSEFLAG_CLAMPED_Y, 0);
+    // The tracked position runs on inside the screen (1024 wide, the window at its corner) and is still
+    // limited in the next frame.
+    feed->FeedMouseMotion(500, -50);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.trackedX, 1024.0f);
+    EXPECT_FLOAT_EQ(mouse.trackedY, 0.0f);
+    EXPECT_FLOAT_EQ(mouse.x, 799.0f);
+    EXPECT_NE(mouse.flags & MOUSEFLAG_CLAMPED_X, 0);
+    EXPECT_EQ(mouse.flags & MOUSEFLAG_CLAMPED_Y, 0);
+    // Coming back inside clears the flags.
+    feed->FeedMouseMotion(-624, 300);
+    Frame();
+    EXPECT_FLOAT_EQ(mouse.x, 400.0f);
+    EXPECT_EQ(mouse.flags & (MOUSEFLAG_CLAMPED_X | MOUSEFLAG_CLAMPED_Y), 0);
+}
+
+TEST_F(InputTest, ReadFailureKeepsTheStatesAndReacquires) {
+    feed->FeedKey(platform::KEY_Z, true);
+    Frame();
+    Frame();
+    feed->FeedFocus(false);
+    EXPECT_EQ(input.Update(DEV_KEYBOARD, kFrame), 0);
+    EXPECT_EQ(input.GetKeyState(platform::KEY_Z), KEY_HELD);
+    feed->FeedFocus(true);
+    EXPECT_EQ(input.Update(DEV_KEYBOARD, kFrame), 0);  // the device was not acquired yet
+    EXPECT_EQ(input.Update(DEV_KEYBOARD, kFrame), 1);
+}
+
+TEST(KeyNameToCodeTest, NamesWithOrWithoutPrefixInAnyCase) {
+    struct Case {
+        const char* name;
+        int32_t code;
+    } cases[] = {
+        {"ESCAPE", 1},        {"DIK_ESCAPE", 1}, {"escape", 1},     {"Dik_Escape", 1},
+        {"PGUP", 201},        {"DIK_PGDN", 209}, {"F1", 59},        {"numpadenter", 156},
+        {"MEDIASELECT", 237}, {"", -1},          {"NONE", -1},      {"DIK_NONE", -1},
+        {"DIK_", -1},         {"ESCAPE ", -1},   {"NOSUCHKEY", -1}, {"DIK_DIK_ESCAPE", -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeyNameToCode(c.name), c.code) << c.name;
+    EXPECT_EQ(KeyNameToCode(nullptr), -1);
+    // A name far longer than any key name is refused without being copied into a fixed field.
+    EXPECT_EQ(KeyNameToCode(std::string(5000, 'A').c_str()), -1);
+    EXPECT_EQ(KeyNameToCode(("ESCAPE" + std::string(40, ' ')).c_str()), -1);
+}
+
+TEST(InputSetUpTest, FailuresAreReportedInABoxAndTheLog) {
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxSink(
+        [&](const platform::MessageBoxRequest& request) { boxes.push_back(request.text); });
+    testsupport::LogCapture log;
+    Input input;
+    EXPECT_EQ(input.CreateDevice(DEV_KEYBOARD), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Input::CreateDevice - FAILED - directInput == NULL:\n    Return value: ", 0),
+              0u);
+    EXPECT_NE(log.Text().find("directInput == NULL"), std::string::npos);
+
+    EXPECT_EQ(input.Init(nullptr, std::make_unique<platform::NullInputSystem>()), 1);
+    EXPECT_EQ(input.Init(nullptr, std::make_unique<platform::NullInputSystem>()), 0);  // already there
+    EXPECT_EQ(input.CreateDevice(5), 0);
+    EXPECT_NE(
+        log.Text().find("----- Input::CreateDevice FAILED: deviceID = 5 - UNCKNOWN DEVICE ID -----\n\n"),
+        std::string::npos);
+    EXPECT_EQ(input.CreateDevice(DEV_MOUSE), 1);
+    EXPECT_EQ(input.CreateDevice(DEV_MOUSE), 0);  // silently: it exists
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(input.Update(DEV_KEYBOARD, 0.1f), 1);  // no keyboard
+    platform::SetMessageBoxSink(nullptr);
 }
 
 }  // namespace

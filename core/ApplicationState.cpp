@@ -1,0 +1,3 @@
+#include "core/ApplicationState.h"
+
+std::atomic<int> g_ApplicationActive{0};

@@ -1,72 +1,318 @@
 #include "render/LayerManager.h"
 
+#include "core/Root.h"
+#include "core/TimeManager.h"
+#include "core/Vec3.h"
 #include "render/LayerObject.h"
+#include "render/SceneRoot.h"
 
-Layer::Layer(LayerManager* owner, int id) : m_owner(owner), m_id(id) {
-    if (!m_owner || id < 0 || id >= LayerManager::kMaxLayers) {
-        m_owner = nullptr;
-        return;
-    }
-    delete m_owner->m_layers[id];
+namespace {
+
+constexpr const char* kLayerNames[LAYER_NAMED_COUNT] = {
+    "LAYER_ROOTSCENE",
+    "LAYER_PROCTIMER",
+    "LAYER_GAMETRASH",
+    "LAYER_GAMEOBJECT",
+    "LAYER_GAMEOBJECT_SEARCH",
+    "LAYER_GAMECARCAS",
+    "LAYER_MAPCARCASS",
+    "LAYER_TRIGGERS",
+    "LAYER_SHIPFLIGHTS",
+    "LAYER_SHIPGROUPS",
+    "LAYER_GAMETEAMS",
+    "LAYER_MAPOBJECT",
+    "LAYER_NET",
+    "LAYER_CAMERA",
+    "LAYER_FONEPLANES",
+    "LAYER_FAROBJECTS",
+    "LAYER_FARTRANSPARANTOBJECTS",
+    "LAYER_OBJECTS",
+    "LAYER_TRANSPARANTOBJECTS",
+    "LAYER_ALLMESHOBJECTS",
+    "LAYER_LIGHT",
+    "LAYER_MAPITEM",
+    "LAYER_TEXTURETRASNFORM",
+    "LAYER_PARTICLES",
+    "LAYER_LINEOBJECTS",
+    "LAYER_MAPMANAGER",
+    "LAYER_LENSFLARE",
+    "LAYER_PLAINFX",
+    "LAYER_FLATSYM",
+    "LAYER_PLANESYM",
+    "LAYER_PLANEHUD",
+    "LAYER_MOUSE",
+    "LAYER_RES_TEXTURES",
+    "LAYER_RES_PLAINRES",
+    "LAYER_RES_MATERIALS",
+    "LAYER_RES_MESHES",
+    "LAYER_RES_SOUNDS",
+    "LAYER_MARKETS",
+};
+
+bool IsLayerId(int32_t id) { return id >= 0 && id < LayerManager::kMaxLayers; }
+
+}  // namespace
+
+// ---- Layer -------------------------------------------------------------------------------------------------
+
+Layer::Layer(LayerManager* owner, int32_t id, LayerCallback begin, LayerCallback end)
+    : m_begin(begin), m_end(end), m_id(id), m_owner(IsLayerId(id) ? owner : nullptr) {
+    if (!m_owner) return;
+    Layer* previous = m_owner->m_layers[id];
+    m_owner->m_layers[id] = nullptr;
+    delete previous;
     m_owner->m_layers[id] = this;
 }
 
 Layer::~Layer() {
-    while (m_objects.Count() > 0) RemoveObject(static_cast<LayerObject*>(m_objects.GetAt(0)));
+    DeleteAllObjects();
     if (m_owner && m_owner->m_layers[m_id] == this) m_owner->m_layers[m_id] = nullptr;
 }
 
 void Layer::AddObject(LayerObject* object) {
     if (!object) return;
     RemoveObject(object);
-    m_objects.Prepend(object);
-    object->m_layers.Append(this);
+    Link(object, m_head);
 }
 
 void Layer::AppendObject(LayerObject* object) {
     if (!object) return;
     RemoveObject(object);
-    m_objects.Append(object);
-    object->m_layers.Append(this);
+    Link(object, nullptr);
+}
+
+// Inserts a new element for the object before the element given (null: at the end).
+void Layer::Link(LayerObject* object, LayerElement* before) {
+    LayerElement* after = before ? before->prev : m_head;
+    if (!before)
+        while (after && after->next) after = after->next;
+    auto* element = new LayerElement{object, after, before};
+    if (after)
+        after->next = element;
+    else
+        m_head = element;
+    if (before) before->prev = element;
+    object->m_memberships = new LayerMembership{this, element, object->m_memberships};
+    ++m_count;
+}
+
+LayerObject* Layer::GetObjectAt(int32_t index) const {
+    if (index < 0) return nullptr;
+    LayerElement* element = m_head;
+    while (element && index-- > 0) element = element->next;
+    return element ? element->object : nullptr;
 }
 
 void Layer::RemoveObject(LayerObject* object) {
-    if (!object || !object->m_layers.Remove(this)) return;
-    m_objects.Remove(object);
+    if (!object) return;
+    for (LayerMembership** link = &object->m_memberships; *link; link = &(*link)->next) {
+        LayerMembership* membership = *link;
+        if (membership->layer != this) continue;
+        Unlink(membership->element);
+        *link = membership->next;
+        delete membership;
+        return;
+    }
 }
+
+void Layer::Unlink(LayerElement* element) {
+    for (LayerIterator* walk = m_walks; walk; walk = walk->m_nextWalk)
+        if (walk->m_position == element) walk->m_position = element->next;
+    if (element->prev)
+        element->prev->next = element->next;
+    else
+        m_head = element->next;
+    if (element->next) element->next->prev = element->prev;
+    delete element;
+    --m_count;
+}
+
+void Layer::DeleteAllObjects() {
+    while (m_head) {
+        LayerObject* object = m_head->object;
+        RemoveObject(object);
+        delete object;
+    }
+}
+
+void Layer::DeleteMarkedObjects() {
+    LayerIterator walk(this);
+    while (LayerObject* object = walk.Next())
+        if (object->GetTag()) delete object;
+}
+
+float Layer::StepFor(float timeStep) const {
+    if (!m_gameTimeFlag) return timeStep;
+    TimeManager* time = Root::GetTimeManager();
+    return time ? time->GetGameStep() : timeStep;
+}
+
+void Layer::Render(float frameFraction) {
+    if (m_count == 0 && !m_renderWhenEmpty) return;
+    if (m_begin) m_begin();
+    LayerIterator walk(this);
+    while (LayerObject* object = walk.Next()) object->Render(frameFraction);
+    if (m_end) m_end();
+}
+
+void Layer::Update(float timeStep) {
+    const float step = StepFor(timeStep);
+    LayerIterator walk(this);
+    while (LayerObject* object = walk.Next()) object->Update(step);
+}
+
+void Layer::Update2(float timeStep) {
+    const float step = StepFor(timeStep);
+    LayerIterator walk(this);
+    while (LayerObject* object = walk.Next()) object->Update2(step);
+}
+
+// ---- Walks -------------------------------------------------------------------------------------------------
+
+LayerIterator::LayerIterator(Layer* layer)
+    : m_layer(layer), m_position(layer ? layer->m_head : nullptr), m_nextWalk(layer ? layer->m_walks : nullptr) {
+    if (m_layer) m_layer->m_walks = this;
+}
+
+LayerIterator::~LayerIterator() {
+    if (!m_layer) return;
+    for (LayerIterator** link = &m_layer->m_walks; *link; link = &(*link)->m_nextWalk) {
+        if (*link == this) {
+            *link = m_nextWalk;
+            return;
+        }
+    }
+}
+
+LayerObject* LayerIterator::Next() {
+    if (!m_position) return nullptr;
+    LayerObject* object = m_position->object;
+    m_position = m_position->next;
+    return object;
+}
+
+// ---- Sorted layer --------------------------------------------------------------------------------------------
+
+void SortedLayer::Render(float frameFraction) {
+    if (GetObjectCount() == 0 && !m_renderWhenEmpty) return;
+    if (m_begin) m_begin();
+    Vec3 camera;
+    if (const SceneRoot* root = SceneRoot::Current()) root->GetActiveCameraPosition(camera);
+    {
+        LayerIterator walk(this);
+        while (LayerObject* object = walk.Next()) {
+            Vec3 position;
+            float radius = 0.0f;
+            if (object->GetSortPosition(frameFraction, position, radius)) {
+                const Vec3 d = Vec3::Subtract(position, camera);
+                m_sorted.emplace(d.x * d.x + d.y * d.y + d.z * d.z, object);
+            } else {
+                object->Render(frameFraction);
+            }
+        }
+    }
+    // Farthest first; of equal distances the one inserted last.
+    for (auto it = m_sorted.rbegin(); it != m_sorted.rend(); ++it) it->second->Render(frameFraction);
+    if (m_end) m_end();
+    m_sorted.clear();
+}
+
+// ---- Manager -------------------------------------------------------------------------------------------------
 
 LayerManager::LayerManager() {
     for (Layer*& layer : m_layers) layer = nullptr;
 }
 
-LayerManager::~LayerManager() {
-    DeleteAllLayers();
-}
+LayerManager::~LayerManager() { DeleteAllLayers(); }
 
-Layer* LayerManager::GetLayer(int id) const {
-    if (id < 0 || id >= kMaxLayers) return nullptr;
-    return m_layers[id];
-}
-
-Layer* LayerManager::CreateLayer(int id, LayerRenderCallback begin, LayerRenderCallback end, int render,
-                                 int update, int gameTime) {
-    if (id < 0 || id >= kMaxLayers) return nullptr;
+Layer* LayerManager::CreateLayer(int32_t id, LayerCallback begin, LayerCallback end, int32_t renderFlag,
+                                 int32_t updateFlag, int32_t gameTimeFlag) {
+    if (!IsLayerId(id)) return nullptr;
     Layer* layer = m_layers[id];
-    if (!layer) layer = new Layer(this, id);
-    layer->beginRender = begin;
-    layer->endRender = end;
-    layer->render = render;
-    layer->update = update;
-    layer->gameTime = gameTime;
+    if (layer) {
+        layer->m_begin = begin;
+        layer->m_end = end;
+    } else {
+        layer = new Layer(this, id, begin, end);
+    }
+    layer->m_renderFlag = renderFlag;
+    layer->m_updateFlag = updateFlag;
+    layer->m_gameTimeFlag = gameTimeFlag;
     return layer;
 }
 
+Layer* LayerManager::GetLayer(int32_t id) const { return IsLayerId(id) ? m_layers[id] : nullptr; }
+
+const char* LayerManager::LayerName(int32_t id) {
+    return id >= 0 && id < LAYER_NAMED_COUNT ? kLayerNames[id] : nullptr;
+}
+
+// Every pass reads the slots afresh, so a layer that an object deletes or creates during the pass is
+// skipped or visited by its id like any other.
+void LayerManager::UpdatePass1(float timeStep) {
+    for (int32_t id = 0; id < kMaxLayers; ++id)
+        if (Layer* layer = m_layers[id]; layer && layer->m_updateFlag) layer->Update(timeStep);
+}
+
+void LayerManager::UpdatePass2(float timeStep) {
+    for (int32_t id = 0; id < kMaxLayers; ++id)
+        if (Layer* layer = m_layers[id]; layer && layer->m_updateFlag) layer->Update2(timeStep);
+}
+
+void LayerManager::UpdatePass3(float timeStep) {
+    for (int32_t id = 0; id < kMaxLayers; ++id) {
+        Layer* layer = m_layers[id];
+        if (!layer || !layer->m_updateFlag) continue;
+        const float step = layer->StepFor(timeStep);
+        LayerIterator walk(layer);
+        while (LayerObject* object = walk.Next()) object->Update3(step);
+    }
+    DeleteMarkedObjects();
+}
+
+void LayerManager::RenderPass(float frameFraction) {
+    for (int32_t id = 0; id < kMaxLayers; ++id)
+        if (Layer* layer = m_layers[id]; layer && layer->m_renderFlag) layer->Render(frameFraction);
+}
+
+void LayerManager::DeviceLostPass() {
+    for (int32_t id = 0; id < kMaxLayers; ++id) {
+        Layer* layer = m_layers[id];
+        if (!layer) continue;
+        {
+            LayerIterator walk(layer);
+            while (LayerObject* object = walk.Next())
+                if (object->AreDeviceResourcesValid()) object->OnDeviceLost();
+        }
+        if (m_layers[id] == layer) layer->DeleteMarkedObjects();
+    }
+}
+
+void LayerManager::DeviceResetPass() {
+    for (int32_t id = 0; id < kMaxLayers; ++id) {
+        Layer* layer = m_layers[id];
+        if (!layer) continue;
+        {
+            LayerIterator walk(layer);
+            while (LayerObject* object = walk.Next())
+                if (!object->AreDeviceResourcesValid()) object->OnDeviceReset();
+        }
+        if (m_layers[id] == layer) layer->DeleteMarkedObjects();
+    }
+}
+
+void LayerManager::DeleteMarkedObjects() {
+    for (int32_t id = 0; id < kMaxLayers; ++id)
+        if (Layer* layer = m_layers[id]) layer->DeleteMarkedObjects();
+}
+
 void LayerManager::DeleteAllLayers() {
-    for (int id = 0; id < kMaxLayers; ++id) {
+    for (int32_t id = 0; id < kMaxLayers; ++id) {
         Layer* layer = m_layers[id];
         if (!layer) continue;
         m_layers[id] = nullptr;
         layer->m_owner = nullptr;
         delete layer;
+        id = -1;  // a deleted layer's objects may have made layers again: start over from the lowest id
     }
 }

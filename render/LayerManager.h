@@ -1,72 +1,199 @@
 #pragma once
-// The numbered layers and their manager, in the minimal form the program and the mouse cursor need until the
-// layer system is built: a layer registers with its manager under its id and keeps a list of member objects
-// (the most recently added first); LayerManager::DeleteAllLayers deletes every layer (the texture, mesh and
-// material managers are layers, so they go with them). Layers do not own their members.
-#include "core/EngineList.h"
+// The numbered layers (ids 0..49; 0..37 named) and their manager, Root's g_LayerManager. A layer keeps its
+// members newest first and carries the render states of its kind of object in a begin and an end callback.
+// The game's frame runs three update passes over the layers, Engine3D one render pass and, on device loss
+// and reset, two device passes; every pass visits the layers in ascending id order. Deleting a layer
+// deletes its objects.
+//
+// Main thread only; passes must not be re-entered. During a pass an object may remove or tag itself and
+// tag others; deleting another object directly is safe for the walks of this file too.
+#include <cstdint>
+#include <map>
 
+class Layer;
+class LayerIterator;
 class LayerManager;
 class LayerObject;
 
-// Layer ids the screen overlays use.
-enum LayerId : int {
-    LAYER_PLANESYM = 29,  // screen-space symbol planes
-    LAYER_PLANEHUD = 30,  // the GUI
-    LAYER_MOUSE = 31,     // the cursor, above everything
+enum LayerId : int32_t {
+    LAYER_ROOTSCENE = 0,
+    LAYER_PROCTIMER,
+    LAYER_GAMETRASH,
+    LAYER_GAMEOBJECT,
+    LAYER_GAMEOBJECT_SEARCH,
+    LAYER_GAMECARCAS,
+    LAYER_MAPCARCASS,
+    LAYER_TRIGGERS,
+    LAYER_SHIPFLIGHTS,
+    LAYER_SHIPGROUPS,
+    LAYER_GAMETEAMS,
+    LAYER_MAPOBJECT,
+    LAYER_NET,
+    LAYER_CAMERA,
+    LAYER_FONEPLANES,
+    LAYER_FAROBJECTS,
+    LAYER_FARTRANSPARANTOBJECTS,
+    LAYER_OBJECTS,
+    LAYER_TRANSPARANTOBJECTS,
+    LAYER_ALLMESHOBJECTS,
+    LAYER_LIGHT,
+    LAYER_MAPITEM,
+    LAYER_TEXTURETRASNFORM,
+    LAYER_PARTICLES,
+    LAYER_LINEOBJECTS,
+    LAYER_MAPMANAGER,
+    LAYER_LENSFLARE,
+    LAYER_PLAINFX,
+    LAYER_FLATSYM,
+    LAYER_PLANESYM,
+    LAYER_PLANEHUD,
+    LAYER_MOUSE,
+    LAYER_RES_TEXTURES,
+    LAYER_RES_PLAINRES,
+    LAYER_RES_MATERIALS,
+    LAYER_RES_MESHES,
+    LAYER_RES_SOUNDS,
+    LAYER_MARKETS,
+    LAYER_NAMED_COUNT,
 };
 
-using LayerRenderCallback = void (*)();
+// A layer's record of one member, and an object's record of one layer.
+struct LayerElement {
+    LayerObject* object;
+    LayerElement* prev;
+    LayerElement* next;
+};
+struct LayerMembership {
+    Layer* layer;
+    LayerElement* element;
+    LayerMembership* next;
+};
+
+using LayerCallback = void (*)();
 
 class Layer {
 public:
-    // Registers with owner (may be null) under id 0..49; an earlier layer of that id is deleted.
-    Layer(LayerManager* owner, int id);
-    // Leaves the owner's table; the members leave the layer.
+    // Takes the owner's slot of the id (deleting a layer already there, with its objects); render and
+    // update on, game time and render-when-empty off. Without an owner, or for an id outside 0..49, the
+    // layer stands alone: no pass visits it.
+    Layer(LayerManager* owner, int32_t id, LayerCallback begin = nullptr, LayerCallback end = nullptr);
+    // Deletes every object of the layer and leaves the owner's slot.
     virtual ~Layer();
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
 
-    int GetId() const { return m_id; }
-    LayerManager* GetOwner() const { return m_owner; }
+    // Begin callback, each object's Render newest first, end callback; nothing for an empty layer unless it
+    // renders when empty.
+    virtual void Render(float frameFraction);
+    // Each object's Update (Update2) with the pass's step, or the game-time step on a game-time layer.
+    virtual void Update(float timeStep);
+    virtual void Update2(float timeStep);
 
-    // Puts the object at the head of the list (moving it there when it is already a member).
+    // Makes the object the newest member (moving it to the head when it already is one).
     void AddObject(LayerObject* object);
-    // Puts the object at the end of the list (moving it there when it is already a member).
+    // Makes the object the last member (moving it to the end when it already is one).
     void AppendObject(LayerObject* object);
-    // Takes the object out; nothing when it is not a member.
+    // Nothing when the object is not a member.
     void RemoveObject(LayerObject* object);
-    int GetObjectCount() const { return m_objects.Count(); }
-    LayerObject* GetObjectAt(int index) { return static_cast<LayerObject*>(m_objects.GetAt(index)); }
+    // Deletes every member (they leave their other layers in their destructors).
+    void DeleteAllObjects();
+    // Deletes every member whose tag is nonzero.
+    void DeleteMarkedObjects();
 
-    LayerRenderCallback beginRender = nullptr;
-    LayerRenderCallback endRender = nullptr;
-    int render = 1;
-    int update = 1;
-    int gameTime = 0;
+    int32_t GetId() const { return m_id; }
+    LayerManager* GetOwner() const { return m_owner; }
+    int32_t GetObjectCount() const { return m_count; }
+    // The member at a position, newest first; null outside 0..count-1. Walks that may remove members use
+    // LayerIterator.
+    LayerObject* GetObjectAt(int32_t index) const;
+
+    int32_t m_renderFlag = 1;
+    int32_t m_updateFlag = 1;
+    int32_t m_gameTimeFlag = 0;
+    int32_t m_renderWhenEmpty = 0;
+    LayerCallback m_begin;
+    LayerCallback m_end;
+
+protected:
+    // The step a pass gives the objects: the game-time step on a game-time layer.
+    float StepFor(float timeStep) const;
 
 private:
+    friend class LayerObject;
+    friend class LayerIterator;
     friend class LayerManager;
+    void Link(LayerObject* object, LayerElement* before);
+    void Unlink(LayerElement* element);
+
+    int32_t m_count = 0;
+    LayerElement* m_head = nullptr;
+    LayerIterator* m_walks = nullptr;  // walks in progress, moved on when their element goes
+    int32_t m_id;
     LayerManager* m_owner;
-    int m_id;
-    EngineList m_objects;
+};
+
+// A walk over a layer's members, newest first, that stays valid when any member leaves the layer or is
+// deleted during the walk (it moves on to the next one). Walks may nest.
+class LayerIterator {
+public:
+    explicit LayerIterator(Layer* layer);
+    ~LayerIterator();
+    LayerIterator(const LayerIterator&) = delete;
+    LayerIterator& operator=(const LayerIterator&) = delete;
+
+    // The next member, or null at the end.
+    LayerObject* Next();
+
+private:
+    friend class Layer;
+    Layer* m_layer;
+    LayerElement* m_position;
+    LayerIterator* m_nextWalk;
+};
+
+// The particle layer: objects that report a sort position are drawn after the others, farthest from the
+// active camera first.
+class SortedLayer : public Layer {
+public:
+    using Layer::Layer;
+    void Render(float frameFraction) override;
+
+private:
+    std::multimap<float, LayerObject*> m_sorted;
 };
 
 class LayerManager {
 public:
-    static constexpr int kMaxLayers = 50;
+    static constexpr int32_t kMaxLayers = 50;
 
     LayerManager();
-    ~LayerManager();  // deletes the layers left
+    ~LayerManager();  // deletes every layer
     LayerManager(const LayerManager&) = delete;
     LayerManager& operator=(const LayerManager&) = delete;
 
-    // The layer of an id, null when none or out of range.
-    Layer* GetLayer(int id) const;
-    // The layer of an id, made when missing; an existing layer keeps its members and takes the callbacks and
-    // flags given. Null for an id outside 0..49.
-    Layer* CreateLayer(int id, LayerRenderCallback begin, LayerRenderCallback end, int render, int update,
-                       int gameTime);
-    // Deletes every layer, in ascending id order.
+    // The layer of the id with these callbacks and flags: an existing layer keeps its members and its
+    // render-when-empty flag; otherwise a new Layer. Null for an id outside 0..49.
+    Layer* CreateLayer(int32_t id, LayerCallback begin, LayerCallback end, int32_t renderFlag, int32_t updateFlag,
+                       int32_t gameTimeFlag);
+    // The layer of an id; null when none or out of range.
+    Layer* GetLayer(int32_t id) const;
+    // "LAYER_ROOTSCENE" .. "LAYER_MARKETS"; null for ids without a name.
+    static const char* LayerName(int32_t id);
+
+    // The game's three update passes, in this order once per update; the third ends with
+    // DeleteMarkedObjects.
+    void UpdatePass1(float timeStep);
+    void UpdatePass2(float timeStep);
+    void UpdatePass3(float timeStep);
+    // Engine3D's render pass, between the begin and the end of the scene.
+    void RenderPass(float frameFraction);
+    // Every object with valid device resources gets OnDeviceLost; each layer's tagged objects go after it.
+    void DeviceLostPass();
+    // Every object without valid device resources gets OnDeviceReset; each layer's tagged objects go after it.
+    void DeviceResetPass();
+    // Deletes the tagged objects of every layer.
+    void DeleteMarkedObjects();
+    // Deletes every layer (with its objects) in ascending id order.
     void DeleteAllLayers();
 
 private:

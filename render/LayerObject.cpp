@@ -3,20 +3,23 @@
 #include "core/Root.h"
 #include "render/LayerManager.h"
 
-LayerObject::LayerObject(int layerId) {
-    if (LayerManager* layers = Root::GetLayerManager()) {
-        if (Layer* layer = layers->CreateLayer(layerId, nullptr, nullptr, 1, 1, 0)) layer->AddObject(this);
-    }
+LayerObject::LayerObject(int32_t layerId) {
+    if (layerId < 0 || layerId >= LayerManager::kMaxLayers) return;
+    LayerManager* manager = Root::GetLayerManager();
+    if (!manager) return;
+    Layer* layer = manager->GetLayer(layerId);
+    if (!layer) layer = manager->CreateLayer(layerId, nullptr, nullptr, 1, 1, 0);
+    if (layer) layer->AddObject(this);
 }
 
-LayerObject::~LayerObject() {
-    RemoveFromAllLayers();
-}
+LayerObject::~LayerObject() { RemoveFromAllLayers(); }
 
 void LayerObject::RemoveFromAllLayers() {
-    while (m_layers.Count() > 0) static_cast<Layer*>(m_layers.GetAt(0))->RemoveObject(this);
+    while (m_memberships) m_memberships->layer->RemoveObject(this);
 }
 
-int LayerObject::IsInLayer(const Layer* layer) const {
-    return const_cast<EngineList&>(m_layers).Contains(const_cast<Layer*>(layer));
+int32_t LayerObject::IsInLayer(const Layer* layer) const {
+    for (const LayerMembership* m = m_memberships; m; m = m->next)
+        if (m->layer == layer) return 1;
+    return 0;
 }

@@ -3,7 +3,16 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/VFS.h"
+#include "render/PixelFormat.h"
 #include "render/TuvSet.h"
+
+int32_t TextureManager::s_defaultFormat = PIXELFORMAT_RGB_888;
+int32_t TextureManager::s_defaultAlphaFormat = PIXELFORMAT_ARGB_8888;
+
+void TextureManager::SetDefaultFormats(int32_t opaque, int32_t alpha) {
+    s_defaultFormat = opaque;
+    s_defaultAlphaFormat = alpha;
+}
 
 TuvSet::TuvSet(const char* name, const char* coordinatesPath, int32_t format)
     : m_name(name), m_coordinatesPath(coordinatesPath), m_format(format) {}

@@ -25,37 +25,53 @@ uint32_t FloatBits(float value) {
 
 // Engine values that the graphics layer numbers one higher (comparisons, blends, stencil operations,
 // fill, shade and cull modes, address modes); kInvalid outside 0..last.
-uint32_t PlusOne(int32_t value, int32_t last) { return value >= 0 && value <= last ? uint32_t(value) + 1 : kInvalid; }
+uint32_t PlusOne(int32_t value, int32_t last) {
+    return value >= 0 && value <= last ? uint32_t(value) + 1 : kInvalid;
+}
 
-uint32_t Flag(int32_t value) { return value ? 1u : 0u; }
+uint32_t Flag(int32_t value) {
+    return value ? 1u : 0u;
+}
 
 template <size_t N>
 uint32_t FromTable(const uint32_t (&table)[N], int32_t value) {
     return value >= 0 && size_t(value) < N ? table[value] : kInvalid;
 }
 
-constexpr uint32_t kFogModes[] = {gfx::FogMode::None, gfx::FogMode::Linear, gfx::FogMode::Exp, gfx::FogMode::Exp2};
-constexpr uint32_t kFilters[] = {gfx::Filter::None, gfx::Filter::Point, gfx::Filter::Linear, gfx::Filter::Anisotropic,
-                                 gfx::Filter::PyramidalQuad};
+constexpr uint32_t kFogModes[] = {gfx::FogMode::None, gfx::FogMode::Linear, gfx::FogMode::Exp,
+                                  gfx::FogMode::Exp2};
+constexpr uint32_t kFilters[] = {gfx::Filter::None, gfx::Filter::Point, gfx::Filter::Linear,
+                                 gfx::Filter::Anisotropic, gfx::Filter::PyramidalQuad};
 constexpr uint32_t kTextureOps[] = {
-    gfx::TextureOp::Disable,           gfx::TextureOp::SelectArg1,
-    gfx::TextureOp::SelectArg2,        gfx::TextureOp::Modulate,
-    gfx::TextureOp::ModulateColorAddAlpha, gfx::TextureOp::ModulateAlphaAddColor,
-    gfx::TextureOp::Modulate2x,        gfx::TextureOp::Modulate4x,
-    gfx::TextureOp::Add,               gfx::TextureOp::AddSigned,
-    gfx::TextureOp::AddSmooth,         gfx::TextureOp::Subtract,
-    gfx::TextureOp::BlendDiffuseAlpha, gfx::TextureOp::BlendTextureAlpha,
-    gfx::TextureOp::BlendCurrentAlpha, gfx::TextureOp::BlendFactorAlpha,
+    gfx::TextureOp::Disable,
+    gfx::TextureOp::SelectArg1,
+    gfx::TextureOp::SelectArg2,
+    gfx::TextureOp::Modulate,
+    gfx::TextureOp::ModulateColorAddAlpha,
+    gfx::TextureOp::ModulateAlphaAddColor,
+    gfx::TextureOp::Modulate2x,
+    gfx::TextureOp::Modulate4x,
+    gfx::TextureOp::Add,
+    gfx::TextureOp::AddSigned,
+    gfx::TextureOp::AddSmooth,
+    gfx::TextureOp::Subtract,
+    gfx::TextureOp::BlendDiffuseAlpha,
+    gfx::TextureOp::BlendTextureAlpha,
+    gfx::TextureOp::BlendCurrentAlpha,
+    gfx::TextureOp::BlendFactorAlpha,
 };
-constexpr uint32_t kArgSources[] = {gfx::TextureArg::Current, gfx::TextureArg::Texture, gfx::TextureArg::Diffuse,
-                                    gfx::TextureArg::Specular, gfx::TextureArg::TFactor};
+constexpr uint32_t kArgSources[] = {gfx::TextureArg::Current, gfx::TextureArg::Texture,
+                                    gfx::TextureArg::Diffuse, gfx::TextureArg::Specular,
+                                    gfx::TextureArg::TFactor};
 constexpr uint32_t kTexGens[] = {gfx::TexCoordGen::PassThru, gfx::TexCoordGen::CameraSpaceNormal,
                                  gfx::TexCoordGen::CameraSpacePosition,
                                  gfx::TexCoordGen::CameraSpaceReflectionVector, gfx::TexCoordGen::SphereMap};
 
 uint32_t TextureArg(int32_t arg) {
     if (arg < 0 || arg > 14) return kInvalid;
-    const uint32_t modifier = arg >= 10 ? uint32_t(gfx::TextureArg::AlphaReplicate) : arg >= 5 ? uint32_t(gfx::TextureArg::Complement) : 0u;
+    const uint32_t modifier = arg >= 10  ? uint32_t(gfx::TextureArg::AlphaReplicate)
+                              : arg >= 5 ? uint32_t(gfx::TextureArg::Complement)
+                                         : 0u;
     return kArgSources[arg % 5] | modifier;
 }
 
@@ -65,12 +81,17 @@ gfx::Matrix ToMatrix(const Matrix4& matrix) {
     return out;
 }
 
-gfx::Color4 ToColor(const RenderColor& c) { return {c.r, c.g, c.b, c.a}; }
-RenderColor FromColor(const gfx::Color4& c) { return {c.r, c.g, c.b, c.a}; }
+gfx::Color4 ToColor(const RenderColor& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+RenderColor FromColor(const gfx::Color4& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 }  // namespace
 
-D3D9_RenderDevice::D3D9_RenderDevice(gfx::System* system, gfx::Device* device) : m_system(system), m_device(device) {}
+D3D9_RenderDevice::D3D9_RenderDevice(gfx::System* system, gfx::Device* device)
+    : m_system(system), m_device(device) {}
 
 D3D9_RenderDevice::~D3D9_RenderDevice() = default;
 
@@ -96,15 +117,21 @@ int32_t D3D9_RenderDevice::SetStage(int32_t stage, gfx::TextureStageState state,
     return Check(m_device->SetTextureStageState(uint32_t(stage), state, value));
 }
 
-int32_t D3D9_RenderDevice::SetFillMode(int32_t mode) { return SetState(gfx::RenderState::FillMode, PlusOne(mode, 2)); }
+int32_t D3D9_RenderDevice::SetFillMode(int32_t mode) {
+    return SetState(gfx::RenderState::FillMode, PlusOne(mode, 2));
+}
 int32_t D3D9_RenderDevice::SetShadeMode(int32_t mode) {
     return SetState(gfx::RenderState::ShadeMode, PlusOne(mode, 2));
 }
 int32_t D3D9_RenderDevice::SetDitherEnable(int32_t enable) {
     return SetState(gfx::RenderState::DitherEnable, Flag(enable));
 }
-int32_t D3D9_RenderDevice::SetCullMode(int32_t mode) { return SetState(gfx::RenderState::CullMode, PlusOne(mode, 2)); }
-int32_t D3D9_RenderDevice::SetClipping(int32_t enable) { return SetState(gfx::RenderState::Clipping, Flag(enable)); }
+int32_t D3D9_RenderDevice::SetCullMode(int32_t mode) {
+    return SetState(gfx::RenderState::CullMode, PlusOne(mode, 2));
+}
+int32_t D3D9_RenderDevice::SetClipping(int32_t enable) {
+    return SetState(gfx::RenderState::Clipping, Flag(enable));
+}
 int32_t D3D9_RenderDevice::SetClipPlaneEnable(uint32_t mask) {
     return SetState(gfx::RenderState::ClipPlaneEnable, mask);
 }
@@ -114,18 +141,24 @@ int32_t D3D9_RenderDevice::SetZEnable(int32_t mode) {
 int32_t D3D9_RenderDevice::SetZWriteEnable(int32_t enable) {
     return SetState(gfx::RenderState::ZWriteEnable, Flag(enable));
 }
-int32_t D3D9_RenderDevice::SetZFunc(int32_t compare) { return SetState(gfx::RenderState::ZFunc, PlusOne(compare, 7)); }
+int32_t D3D9_RenderDevice::SetZFunc(int32_t compare) {
+    return SetState(gfx::RenderState::ZFunc, PlusOne(compare, 7));
+}
 int32_t D3D9_RenderDevice::SetSlopeScaleDepthBias(float bias) {
     return SetState(gfx::RenderState::SlopeScaleDepthBias, FloatBits(bias));
 }
-int32_t D3D9_RenderDevice::SetDepthBias(float bias) { return SetState(gfx::RenderState::DepthBias, FloatBits(bias)); }
+int32_t D3D9_RenderDevice::SetDepthBias(float bias) {
+    return SetState(gfx::RenderState::DepthBias, FloatBits(bias));
+}
 int32_t D3D9_RenderDevice::SetAlphaBlendEnable(int32_t enable) {
     return SetState(gfx::RenderState::AlphaBlendEnable, Flag(enable));
 }
 int32_t D3D9_RenderDevice::SetAlphaTestEnable(int32_t enable) {
     return SetState(gfx::RenderState::AlphaTestEnable, Flag(enable));
 }
-int32_t D3D9_RenderDevice::SetAlphaRef(int32_t ref) { return SetState(gfx::RenderState::AlphaRef, uint32_t(ref)); }
+int32_t D3D9_RenderDevice::SetAlphaRef(int32_t ref) {
+    return SetState(gfx::RenderState::AlphaRef, uint32_t(ref));
+}
 int32_t D3D9_RenderDevice::SetAlphaFunc(int32_t compare) {
     return SetState(gfx::RenderState::AlphaFunc, PlusOne(compare, 7));
 }
@@ -135,8 +168,12 @@ int32_t D3D9_RenderDevice::SetSrcBlend(int32_t blend) {
 int32_t D3D9_RenderDevice::SetDestBlend(int32_t blend) {
     return SetState(gfx::RenderState::DestBlend, PlusOne(blend, 14));
 }
-int32_t D3D9_RenderDevice::SetBlendFactor(uint32_t argb) { return SetState(gfx::RenderState::BlendFactor, argb); }
-int32_t D3D9_RenderDevice::SetLighting(int32_t enable) { return SetState(gfx::RenderState::Lighting, Flag(enable)); }
+int32_t D3D9_RenderDevice::SetBlendFactor(uint32_t argb) {
+    return SetState(gfx::RenderState::BlendFactor, argb);
+}
+int32_t D3D9_RenderDevice::SetLighting(int32_t enable) {
+    return SetState(gfx::RenderState::Lighting, Flag(enable));
+}
 
 int32_t D3D9_RenderDevice::SetLight(int32_t index, const LightRecord& light) {
     if (!m_device || index < 0) return 0;
@@ -166,7 +203,8 @@ int32_t D3D9_RenderDevice::GetLight(int32_t index, LightRecord& light, int32_t& 
     if (!m_device || index < 0) return 0;
     gfx::Light in;
     bool on = false;
-    if (!Check(m_device->GetLight(uint32_t(index), in)) || !Check(m_device->GetLightEnable(uint32_t(index), on)))
+    if (!Check(m_device->GetLight(uint32_t(index), in)) ||
+        !Check(m_device->GetLightEnable(uint32_t(index), on)))
         return 0;
     light.type = int32_t(in.type) - 1;
     light.diffuse = FromColor(in.diffuse);
@@ -196,7 +234,9 @@ int32_t D3D9_RenderDevice::SetMaterial(const MaterialRecord& material) {
     return Check(m_device->SetMaterial(out));
 }
 
-int32_t D3D9_RenderDevice::SetAmbient(uint32_t argb) { return SetState(gfx::RenderState::Ambient, argb); }
+int32_t D3D9_RenderDevice::SetAmbient(uint32_t argb) {
+    return SetState(gfx::RenderState::Ambient, argb);
+}
 int32_t D3D9_RenderDevice::SetSpecularEnable(int32_t enable) {
     return SetState(gfx::RenderState::SpecularEnable, Flag(enable));
 }
@@ -211,7 +251,9 @@ int32_t D3D9_RenderDevice::SetNormalizeNormals(int32_t enable) {
 }
 
 namespace {
-uint32_t MaterialSource(int32_t source) { return source >= 0 && source <= 2 ? uint32_t(source) : kInvalid; }
+uint32_t MaterialSource(int32_t source) {
+    return source >= 0 && source <= 2 ? uint32_t(source) : kInvalid;
+}
 }  // namespace
 
 int32_t D3D9_RenderDevice::SetDiffuseMaterialSource(int32_t source) {
@@ -229,16 +271,24 @@ int32_t D3D9_RenderDevice::SetEmissiveMaterialSource(int32_t source) {
 int32_t D3D9_RenderDevice::SetColorWriteEnable(uint32_t mask) {
     return SetState(gfx::RenderState::ColorWriteEnable, mask);
 }
-int32_t D3D9_RenderDevice::SetFogEnable(int32_t enable) { return SetState(gfx::RenderState::FogEnable, Flag(enable)); }
+int32_t D3D9_RenderDevice::SetFogEnable(int32_t enable) {
+    return SetState(gfx::RenderState::FogEnable, Flag(enable));
+}
 int32_t D3D9_RenderDevice::SetFogVertexMode(int32_t mode) {
     return SetState(gfx::RenderState::FogVertexMode, FromTable(kFogModes, mode));
 }
 int32_t D3D9_RenderDevice::SetFogTableMode(int32_t mode) {
     return SetState(gfx::RenderState::FogTableMode, FromTable(kFogModes, mode));
 }
-int32_t D3D9_RenderDevice::SetFogColor(uint32_t argb) { return SetState(gfx::RenderState::FogColor, argb); }
-int32_t D3D9_RenderDevice::SetFogStart(float start) { return SetState(gfx::RenderState::FogStart, FloatBits(start)); }
-int32_t D3D9_RenderDevice::SetFogEnd(float end) { return SetState(gfx::RenderState::FogEnd, FloatBits(end)); }
+int32_t D3D9_RenderDevice::SetFogColor(uint32_t argb) {
+    return SetState(gfx::RenderState::FogColor, argb);
+}
+int32_t D3D9_RenderDevice::SetFogStart(float start) {
+    return SetState(gfx::RenderState::FogStart, FloatBits(start));
+}
+int32_t D3D9_RenderDevice::SetFogEnd(float end) {
+    return SetState(gfx::RenderState::FogEnd, FloatBits(end));
+}
 int32_t D3D9_RenderDevice::SetFogDensity(float density) {
     return SetState(gfx::RenderState::FogDensity, FloatBits(density));
 }
@@ -257,8 +307,12 @@ int32_t D3D9_RenderDevice::SetStencilPass(int32_t op) {
 int32_t D3D9_RenderDevice::SetStencilFunc(int32_t compare) {
     return SetState(gfx::RenderState::StencilFunc, PlusOne(compare, 7));
 }
-int32_t D3D9_RenderDevice::SetStencilRef(uint32_t ref) { return SetState(gfx::RenderState::StencilRef, ref); }
-int32_t D3D9_RenderDevice::SetStencilMask(uint32_t mask) { return SetState(gfx::RenderState::StencilMask, mask); }
+int32_t D3D9_RenderDevice::SetStencilRef(uint32_t ref) {
+    return SetState(gfx::RenderState::StencilRef, ref);
+}
+int32_t D3D9_RenderDevice::SetStencilMask(uint32_t mask) {
+    return SetState(gfx::RenderState::StencilMask, mask);
+}
 int32_t D3D9_RenderDevice::SetStencilWriteMask(uint32_t mask) {
     return SetState(gfx::RenderState::StencilWriteMask, mask);
 }
@@ -269,7 +323,9 @@ int32_t D3D9_RenderDevice::HasStencilBuffer() const {
     return depth && gfx::Succeeded(depth->GetDesc(desc)) && desc.format == gfx::Format::D24S8 ? 1 : 0;
 }
 
-int32_t D3D9_RenderDevice::GetMaxSimultaneousTextures() const { return int32_t(m_caps.maxSimultaneousTextures); }
+int32_t D3D9_RenderDevice::GetMaxSimultaneousTextures() const {
+    return int32_t(m_caps.maxSimultaneousTextures);
+}
 
 int32_t D3D9_RenderDevice::SetTextureFactor(uint32_t argb) {
     return SetState(gfx::RenderState::TextureFactor, argb);
@@ -363,13 +419,18 @@ int32_t D3D9_RenderDevice::SetTextureMatrix(int32_t stage, const Matrix4& matrix
     return Check(m_device->SetTransform(kind, ToMatrix(matrix)));
 }
 
-int32_t D3D9_RenderDevice::BeginScene() { return m_device ? Check(m_device->BeginScene()) : 0; }
-int32_t D3D9_RenderDevice::EndScene() { return m_device ? Check(m_device->EndScene()) : 0; }
+int32_t D3D9_RenderDevice::BeginScene() {
+    return m_device ? Check(m_device->BeginScene()) : 0;
+}
+int32_t D3D9_RenderDevice::EndScene() {
+    return m_device ? Check(m_device->EndScene()) : 0;
+}
 
 int32_t D3D9_RenderDevice::SetIndexBuffer(IndexBuffer* buffer) {
     if (!m_device) return 0;
     if (s_boundIndexBuffer == buffer) return 1;
-    gfx::IndexBuffer* deviceBuffer = buffer ? static_cast<D3D9_IndexBuffer*>(buffer)->GetDeviceBuffer() : nullptr;
+    gfx::IndexBuffer* deviceBuffer =
+        buffer ? static_cast<D3D9_IndexBuffer*>(buffer)->GetDeviceBuffer() : nullptr;
     if (!Check(m_device->SetIndices(deviceBuffer))) {
         LogError("D3D9_RenderDevice::SetIndexBuffer: SetIndices error - cant set index buffer.\n");
         return 0;
@@ -398,10 +459,9 @@ int32_t D3D9_RenderDevice::Render(RenderGeometry* geometry) {
     const auto type = gfx::PrimitiveType(geometry->GetPrimitiveKind());
     if (indexBuffer) {
         if (!SetIndexBuffer(indexBuffer)) return 0;
-        if (!Check(m_device->DrawIndexedPrimitive(type, geometry->GetStartVertex(), 0,
-                                                  uint32_t(geometry->GetVertexCount()),
-                                                  uint32_t(geometry->GetStartIndex()),
-                                                  uint32_t(geometry->GetPrimitiveCount())))) {
+        if (!Check(m_device->DrawIndexedPrimitive(
+                type, geometry->GetStartVertex(), 0, uint32_t(geometry->GetVertexCount()),
+                uint32_t(geometry->GetStartIndex()), uint32_t(geometry->GetPrimitiveCount())))) {
             LogError("D3D9_RenderDevice::Render: DrawIndexedPrimitive error.\n");
             return 0;
         }
@@ -425,18 +485,18 @@ int32_t D3D9_RenderDevice::Clear(uint32_t argb) {
     return Check(m_device->Clear(flags, argb, 1.0f, 0));
 }
 
-int32_t D3D9_RenderDevice::DrawPrimitiveUP(int32_t kind, int32_t vertexFormat, int32_t stride, const void* vertices,
-                                           int32_t vertexCount) {
+int32_t D3D9_RenderDevice::DrawPrimitiveUP(int32_t kind, int32_t vertexFormat, int32_t stride,
+                                           const void* vertices, int32_t vertexCount) {
     if (!m_device || DebugKeys::Hold[2]) return 0;
     m_device->SetFVF(VertexFormatFVF(vertexFormat));
-    m_lastResult = m_device->DrawPrimitiveUP(gfx::PrimitiveType(kind), uint32_t(PrimitiveCount(kind, vertexCount)),
-                                             vertices, uint32_t(stride));
+    m_lastResult = m_device->DrawPrimitiveUP(
+        gfx::PrimitiveType(kind), uint32_t(PrimitiveCount(kind, vertexCount)), vertices, uint32_t(stride));
     return m_lastResult == gfx::kOk ? 1 : 0;
 }
 
 int32_t D3D9_RenderDevice::DrawIndexedPrimitiveUP(int32_t kind, int32_t vertexFormat, int32_t stride,
-                                                  const void* vertices, int32_t vertexCount, const uint16_t* indices,
-                                                  int32_t indexCount) {
+                                                  const void* vertices, int32_t vertexCount,
+                                                  const uint16_t* indices, int32_t indexCount) {
     if (!m_device || DebugKeys::Hold[2]) return 0;
     m_device->SetFVF(VertexFormatFVF(vertexFormat));
     m_lastResult = m_device->DrawIndexedPrimitiveUP(gfx::PrimitiveType(kind), 0, uint32_t(vertexCount),

@@ -52,7 +52,9 @@ DeviceSettings ReadSettings() {
     return s;
 }
 
-Engine3D* Engine() { return g_Root ? g_Root->g_Engine3D : nullptr; }
+Engine3D* Engine() {
+    return g_Root ? g_Root->g_Engine3D : nullptr;
+}
 
 // Every device result of the kernel's initialisation is kept in Engine3D, which returns the last one when the
 // initialisation fails.
@@ -142,10 +144,12 @@ int32_t D3D9_RenderKernel::Init(void* window, int32_t fullScreen, int32_t width,
 
     if (!m_system) m_system = gfx::CreateSystem(gfx::RenderBackendFromEnvironment());
     if (!m_system) {
-        ShowMessageBox("Install DirectX 9.0c", kMessageBoxOk, "%s",
-                       "Cannot initialize DirectX; you have to install DirectX 9.0c or newer to play this game.");
-        LogError("Cannot initialize DirectX (probably you have older verison of DirectX than DirectX 9.0c; please "
-                 "install DirectX 9.0c or newer.)\n");
+        ShowMessageBox(
+            "Install DirectX 9.0c", kMessageBoxOk, "%s",
+            "Cannot initialize DirectX; you have to install DirectX 9.0c or newer to play this game.");
+        LogError(
+            "Cannot initialize DirectX (probably you have older verison of DirectX than DirectX 9.0c; please "
+            "install DirectX 9.0c or newer.)\n");
         std::exit(-1);
     }
     m_window = window;
@@ -164,14 +168,14 @@ int32_t D3D9_RenderKernel::Init(void* window, int32_t fullScreen, int32_t width,
     m_depthStencil.reset();
     m_device.reset();
     gfx::PresentParameters params = m_present;
-    if (gfx::Failed(Record(m_system->CreateDevice(0, s_deviceType, window, gfx::CreateFlags::MixedVertexProcessing,
-                                                  params, m_device)))) {
-        LogWarning("D3D9_RenderKernel::Init: probably Hardware or Mixed VertexProcessing is not supported, using "
-                   "Software emulation...\n");
+    if (gfx::Failed(Record(m_system->CreateDevice(
+            0, s_deviceType, window, gfx::CreateFlags::MixedVertexProcessing, params, m_device)))) {
+        LogWarning(
+            "D3D9_RenderKernel::Init: probably Hardware or Mixed VertexProcessing is not supported, using "
+            "Software emulation...\n");
         params = m_present;
-        if (gfx::Failed(Record(m_system->CreateDevice(0, s_deviceType, window,
-                                                      gfx::CreateFlags::SoftwareVertexProcessing, params,
-                                                      m_device)))) {
+        if (gfx::Failed(Record(m_system->CreateDevice(
+                0, s_deviceType, window, gfx::CreateFlags::SoftwareVertexProcessing, params, m_device)))) {
             LogError("D3D9_RenderKernel::Init: cant create Direct3DDevice9\n");
             return 0;
         }
@@ -198,12 +202,16 @@ int32_t D3D9_RenderKernel::PrepareNewDisplayParams(int32_t fullScreen, int32_t w
         m_backBufferFormat = -1;
         return 1;
     }
-    const int32_t wanted = bitsPerPixel == 16 ? PIXELFORMAT_RGB_565 : bitsPerPixel == 32 ? PIXELFORMAT_XRGB_8888 : -1;
+    const int32_t wanted = bitsPerPixel == 16   ? PIXELFORMAT_RGB_565
+                           : bitsPerPixel == 32 ? PIXELFORMAT_XRGB_8888
+                                                : -1;
     m_backBufferFormat = GetDisplayFormat(wanted, 1);
     if (m_backBufferFormat == -1) {
-        LogError("D3D9_RenderKernel::PrepareNewDisplayParams: invalid bpp value (%i), cant get backbuffer compatable "
-                 "format\n",
-                 bitsPerPixel);
+        LogError(
+            "D3D9_RenderKernel::PrepareNewDisplayParams: invalid bpp value (%i), cant get backbuffer "
+            "compatable "
+            "format\n",
+            bitsPerPixel);
         return 0;
     }
     return 1;
@@ -234,13 +242,13 @@ int32_t D3D9_RenderKernel::InitDevice() {
     for (int32_t id = 0; id < PIXELFORMAT_COUNT; ++id) m_depthFormats[id] = 0;
     for (int32_t id : {PIXELFORMAT_Z16, PIXELFORMAT_Z24X8, PIXELFORMAT_Z24S8}) {
         const gfx::Format depth = D3DFormatFromPixelFormat(id);
-        m_depthFormats[id] = gfx::Succeeded(Record(m_system->CheckDeviceFormat(0, s_deviceType, display,
-                                                                               gfx::Usage::DepthStencil,
-                                                                               gfx::ResourceType::Surface, depth))) &&
-                                     gfx::Succeeded(Record(m_system->CheckDepthStencilMatch(
-                                         0, s_deviceType, display, m_present.backBufferFormat, depth)))
-                                 ? 1
-                                 : 0;
+        m_depthFormats[id] =
+            gfx::Succeeded(Record(m_system->CheckDeviceFormat(
+                0, s_deviceType, display, gfx::Usage::DepthStencil, gfx::ResourceType::Surface, depth))) &&
+                    gfx::Succeeded(Record(m_system->CheckDepthStencilMatch(
+                        0, s_deviceType, display, m_present.backBufferFormat, depth)))
+                ? 1
+                : 0;
         anyDepth |= m_depthFormats[id];
     }
     if (!anyDepth) {
@@ -248,11 +256,11 @@ int32_t D3D9_RenderKernel::InitDevice() {
         return 0;
     }
     for (int32_t id = 0; id < PIXELFORMAT_COUNT; ++id)
-        m_textureFormats[id] = gfx::Succeeded(m_system->CheckDeviceFormat(0, s_deviceType, display, 0,
-                                                                          gfx::ResourceType::Texture,
-                                                                          D3DFormatFromPixelFormat(id)))
-                                   ? 1
-                                   : 0;
+        m_textureFormats[id] =
+            gfx::Succeeded(m_system->CheckDeviceFormat(
+                0, s_deviceType, display, 0, gfx::ResourceType::Texture, D3DFormatFromPixelFormat(id)))
+                ? 1
+                : 0;
     if (settings.logPixelFormats) LogSupportedFormats();
 
     const int32_t wantedDepth = settings.zBufferBpp == 24   ? PIXELFORMAT_Z24X8
@@ -265,15 +273,16 @@ int32_t D3D9_RenderKernel::InitDevice() {
     m_depthStencil.reset();
     gfx::Result created;
     if (quality < 1) {
-        created = m_device->CreateDepthStencilSurface(m_present.backBufferWidth, m_present.backBufferHeight,
-                                                      depthFormat, gfx::MultiSample::None, 0, true, m_depthStencil);
+        created =
+            m_device->CreateDepthStencilSurface(m_present.backBufferWidth, m_present.backBufferHeight,
+                                                depthFormat, gfx::MultiSample::None, 0, true, m_depthStencil);
         LogInfo("D3D9_RenderKernel::Init: MultiSampleQuality = 0\n");
     } else {
         LogInfo("D3D9_RenderKernel::Init: MultiSampleQuality_Curr = %i\n", quality);
         LogInfo("D3D9_RenderKernel::Init: MultiSampleQuality_Max = %i\n", maxQuality);
         created = m_device->CreateDepthStencilSurface(m_present.backBufferWidth, m_present.backBufferHeight,
-                                                      depthFormat, gfx::MultiSample::NonMaskable, uint32_t(quality),
-                                                      true, m_depthStencil);
+                                                      depthFormat, gfx::MultiSample::NonMaskable,
+                                                      uint32_t(quality), true, m_depthStencil);
     }
     if (gfx::Failed(Record(created))) {
         LogError("D3D9_RenderKernel::Init: cant create depth buffer\n");
@@ -311,9 +320,11 @@ int32_t D3D9_RenderKernel::InitDevice() {
         LogInfo("Not used Anisotropy\n");
     for (int32_t stage = 0; stage < 2; ++stage) {
         if (filters & gfx::FilterCaps::MagLinear) device->SetMagFilter(stage, kFilterLinear);
-        if (useAnisotropy && (filters & gfx::FilterCaps::MagAnisotropic)) device->SetMagFilter(stage, kFilterAnisotropic);
+        if (useAnisotropy && (filters & gfx::FilterCaps::MagAnisotropic))
+            device->SetMagFilter(stage, kFilterAnisotropic);
         if (filters & gfx::FilterCaps::MinLinear) device->SetMinFilter(stage, kFilterLinear);
-        if (useAnisotropy && (filters & gfx::FilterCaps::MinAnisotropic)) device->SetMinFilter(stage, kFilterAnisotropic);
+        if (useAnisotropy && (filters & gfx::FilterCaps::MinAnisotropic))
+            device->SetMinFilter(stage, kFilterAnisotropic);
         device->SetMipFilter(stage, kFilterLinear);
         if (useAnisotropy) device->SetMaxAnisotropy(stage, anisotropy);
     }

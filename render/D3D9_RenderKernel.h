@@ -20,8 +20,10 @@ public:
     explicit D3D9_RenderKernel(std::unique_ptr<platform::gfx::System> system = nullptr);
     ~D3D9_RenderKernel() override;
 
-    int32_t Init(void* window, int32_t fullScreen, int32_t width, int32_t height, int32_t bitsPerPixel) override;
-    int32_t PrepareNewDisplayParams(int32_t fullScreen, int32_t width, int32_t height, int32_t bitsPerPixel) override;
+    int32_t Init(void* window, int32_t fullScreen, int32_t width, int32_t height,
+                 int32_t bitsPerPixel) override;
+    int32_t PrepareNewDisplayParams(int32_t fullScreen, int32_t width, int32_t height,
+                                    int32_t bitsPerPixel) override;
     int32_t ShowRenderedScene(int32_t& deviceLost) override;
     int32_t TestDevice(int32_t& resettable) override;
     int32_t InitDevice() override;

@@ -21,24 +21,37 @@ namespace {
 
 bool PoolFromDesc(int32_t pool, gfx::Pool& out) {
     switch (pool) {
-    case -1:
-    case 2: out = gfx::Pool::Managed; return true;
-    case 0: out = gfx::Pool::Default; return true;
-    case 1: out = gfx::Pool::SystemMem; return true;
-    default: return false;
+        case -1:
+        case 2:
+            out = gfx::Pool::Managed;
+            return true;
+        case 0:
+            out = gfx::Pool::Default;
+            return true;
+        case 1:
+            out = gfx::Pool::SystemMem;
+            return true;
+        default:
+            return false;
     }
 }
 
 int32_t PoolToDesc(gfx::Pool pool) {
     switch (pool) {
-    case gfx::Pool::Default: return 0;
-    case gfx::Pool::Managed: return 2;
-    case gfx::Pool::SystemMem: return 1;
-    default: return -1;
+        case gfx::Pool::Default:
+            return 0;
+        case gfx::Pool::Managed:
+            return 2;
+        case gfx::Pool::SystemMem:
+            return 1;
+        default:
+            return -1;
     }
 }
 
-uint32_t SizeRequest(int32_t value) { return value == -1 ? gfx::kDefault : uint32_t(value); }
+uint32_t SizeRequest(int32_t value) {
+    return value == -1 ? gfx::kDefault : uint32_t(value);
+}
 
 // The common tail of every creator: the engine handle with the device texture's description.
 Texture* Wrap(std::unique_ptr<gfx::Texture> deviceTexture) {
@@ -58,11 +71,14 @@ Texture* Wrap(std::unique_ptr<gfx::Texture> deviceTexture) {
 }
 
 // The whole file through the virtual file system.
-bool ReadFile(const char* path, ByteBuffer& out) { return path && VFS::ReadWholeFile(out, path) == 1; }
+bool ReadFile(const char* path, ByteBuffer& out) {
+    return path && VFS::ReadWholeFile(out, path) == 1;
+}
 
 }  // namespace
 
-// ---- Texture -------------------------------------------------------------------------------------------------
+// ---- Texture
+// -------------------------------------------------------------------------------------------------
 
 D3D9_Texture::D3D9_Texture(std::unique_ptr<gfx::Texture> texture) : m_texture(std::move(texture)) {}
 
@@ -95,7 +111,8 @@ int32_t D3D9_Texture::Describe(const TextureDesc& desc) {
         int64_t total = 0;
         for (uint32_t i = 0; i < m_texture->GetLevelCount(); ++i) {
             gfx::SurfaceDesc level;
-            if (gfx::Succeeded(m_texture->GetLevelDesc(i, level))) total += int64_t(level.width) * level.height;
+            if (gfx::Succeeded(m_texture->GetLevelDesc(i, level)))
+                total += int64_t(level.width) * level.height;
         }
         if (m_format == PIXELFORMAT_DXT1) total /= 2;
         m_memorySize = int32_t(total);
@@ -103,7 +120,8 @@ int32_t D3D9_Texture::Describe(const TextureDesc& desc) {
     return 1;
 }
 
-// ---- Factory -------------------------------------------------------------------------------------------------
+// ---- Factory
+// -------------------------------------------------------------------------------------------------
 
 D3D9_TextureFactory::D3D9_TextureFactory(RenderKernel* kernel, gfx::Device* device)
     : m_kernel(kernel), m_device(device) {
@@ -122,8 +140,8 @@ Texture* D3D9_TextureFactory::CraeteTexture(int32_t width, int32_t height, int32
     }
     std::unique_ptr<gfx::Texture> texture;
     if (!m_device || width <= 0 || height <= 0 ||
-        gfx::Failed(m_device->CreateTexture(uint32_t(width), uint32_t(height), 1, 0, D3DFormatFromPixelFormat(chosen),
-                                            gfx::Pool::Managed, texture))) {
+        gfx::Failed(m_device->CreateTexture(uint32_t(width), uint32_t(height), 1, 0,
+                                            D3DFormatFromPixelFormat(chosen), gfx::Pool::Managed, texture))) {
         LogError("CraeteTexture: can`t create texture %ix%i, %s\n", width, height, PixelFormatName(format));
         return nullptr;
     }
@@ -143,9 +161,10 @@ Texture* D3D9_TextureFactory::CraeteTextureEx(const TextureDesc& desc) {
     }
     std::unique_ptr<gfx::Texture> texture;
     const uint32_t usage = desc.renderTarget ? uint32_t(gfx::Usage::RenderTarget) : 0u;
-    if (!m_device || gfx::Failed(gfx::CreateTexture(*m_device, SizeRequest(desc.width), SizeRequest(desc.height),
-                                                    SizeRequest(desc.mipLevels), usage,
-                                                    D3DFormatFromPixelFormat(chosen), pool, texture))) {
+    if (!m_device ||
+        gfx::Failed(gfx::CreateTexture(*m_device, SizeRequest(desc.width), SizeRequest(desc.height),
+                                       SizeRequest(desc.mipLevels), usage, D3DFormatFromPixelFormat(chosen),
+                                       pool, texture))) {
         LogError("CraeteTextureEx: can`t create texture %ix%i, %s\n", desc.width, desc.height,
                  PixelFormatName(desc.format));
         return nullptr;
@@ -177,8 +196,8 @@ Texture* D3D9_TextureFactory::LoadTexure(const char* path) {
     request.format = FileFormat(*m_kernel, file);
     request.pool = gfx::Pool::Managed;
     std::unique_ptr<gfx::Texture> texture;
-    if (!m_device || gfx::Failed(gfx::CreateTextureFromFileInMemory(*m_device, file.data.get(), size_t(file.size),
-                                                                    request, texture))) {
+    if (!m_device || gfx::Failed(gfx::CreateTextureFromFileInMemory(*m_device, file.data.get(),
+                                                                    size_t(file.size), request, texture))) {
         LogError("LoadTexure: can`t load texture %s\n", path);
         return nullptr;
     }
@@ -207,8 +226,8 @@ Texture* D3D9_TextureFactory::LoadTexureEx(const char* path, const TextureDesc& 
         return nullptr;
     }
     std::unique_ptr<gfx::Texture> texture;
-    if (!m_device || gfx::Failed(gfx::CreateTextureFromFileInMemory(*m_device, file.data.get(), size_t(file.size),
-                                                                    request, texture))) {
+    if (!m_device || gfx::Failed(gfx::CreateTextureFromFileInMemory(*m_device, file.data.get(),
+                                                                    size_t(file.size), request, texture))) {
         LogError("LoadTexureEx: can`t load texture %s (%ix%i, %s)\n", path, desc.width, desc.height,
                  PixelFormatName(desc.format));
         return nullptr;
@@ -216,7 +235,8 @@ Texture* D3D9_TextureFactory::LoadTexureEx(const char* path, const TextureDesc& 
     return Wrap(std::move(texture));
 }
 
-int32_t D3D9_TextureFactory::SaveTextureToFile(Texture* texture, const char* fileName, const char* extension) {
+int32_t D3D9_TextureFactory::SaveTextureToFile(Texture* texture, const char* fileName,
+                                               const char* extension) {
     static const struct {
         const char* name;
         gfx::ImageFileFormat format;
@@ -271,10 +291,15 @@ int32_t D3D9_TextureFactory::GetImageInfo(const char* fileName, TextureDesc& des
     // Read through the virtual file system (not only the disk), so textures inside archives answer too.
     ByteBuffer file;
     gfx::ImageInfo info;
-    if (!ReadFile(fileName, file) || gfx::Failed(gfx::GetImageInfo(file.data.get(), size_t(file.size), info)) ||
+    if (!ReadFile(fileName, file) ||
+        gfx::Failed(gfx::GetImageInfo(file.data.get(), size_t(file.size), info)) ||
         info.resourceType != gfx::ResourceType::Texture)
         return 0;
-    desc = {int32_t(info.width), int32_t(info.height), int32_t(info.mipLevels), 0,
-            PixelFormatFromD3DFormat(info.format), 2};
+    desc = {int32_t(info.width),
+            int32_t(info.height),
+            int32_t(info.mipLevels),
+            0,
+            PixelFormatFromD3DFormat(info.format),
+            2};
     return desc.format >= 0 && desc.format < PIXELFORMAT_COUNT ? 1 : 0;
 }

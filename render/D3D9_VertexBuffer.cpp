@@ -36,9 +36,9 @@ uint32_t FloatBits(float value) {
 // The lock and unlock rules the two static buffer kinds share. Buffer is gfx::VertexBuffer or
 // gfx::IndexBuffer; the lock state lives in the engine object's fields.
 template <class Buffer>
-int32_t LockBuffer(Buffer* buffer, const BufferCreationFlags& flags, int32_t elementSize, int32_t elementCount,
-                   int32_t kind, int32_t first, int32_t count, int32_t& lockKind, void*& data, int32_t& lockedCount,
-                   const char* failure) {
+int32_t LockBuffer(Buffer* buffer, const BufferCreationFlags& flags, int32_t elementSize,
+                   int32_t elementCount, int32_t kind, int32_t first, int32_t count, int32_t& lockKind,
+                   void*& data, int32_t& lockedCount, const char* failure) {
     if (!buffer || first < 0 || count < 0 || lockKind != 0) {
         LogError("%s", failure);
         return 0;
@@ -62,7 +62,8 @@ int32_t LockBuffer(Buffer* buffer, const BufferCreationFlags& flags, int32_t ele
 }
 
 template <class Buffer>
-int32_t UnlockBuffer(Buffer* buffer, int32_t& lockKind, void*& data, int32_t& lockedCount, const char* failure) {
+int32_t UnlockBuffer(Buffer* buffer, int32_t& lockKind, void*& data, int32_t& lockedCount,
+                     const char* failure) {
     if (!buffer || lockKind == 0) return 0;
     if (gfx::Failed(buffer->Unlock())) {
         LogError("%s", failure);
@@ -77,7 +78,8 @@ int32_t UnlockBuffer(Buffer* buffer, int32_t& lockKind, void*& data, int32_t& lo
 
 }  // namespace
 
-// ---- Vertex buffer -----------------------------------------------------------------------------------------
+// ---- Vertex buffer
+// -----------------------------------------------------------------------------------------
 
 D3D9_VertexBuffer::D3D9_VertexBuffer(gfx::Device* device, const BufferCreationFlags& flags)
     : m_device(device), m_flags(flags) {}
@@ -85,8 +87,8 @@ D3D9_VertexBuffer::D3D9_VertexBuffer(gfx::Device* device, const BufferCreationFl
 D3D9_VertexBuffer::~D3D9_VertexBuffer() = default;
 
 int32_t D3D9_VertexBuffer::Lock(int32_t kind, int32_t first, int32_t count) {
-    return LockBuffer(m_buffer.get(), m_flags, m_elementSize, m_count, kind, first, count, m_lockKind, m_lockedData,
-                      m_lockedCount, "D3D9_VertexBuffer::Lock: cant lock vertex_buffer\n");
+    return LockBuffer(m_buffer.get(), m_flags, m_elementSize, m_count, kind, first, count, m_lockKind,
+                      m_lockedData, m_lockedCount, "D3D9_VertexBuffer::Lock: cant lock vertex_buffer\n");
 }
 
 int32_t D3D9_VertexBuffer::Unlock() {
@@ -116,7 +118,8 @@ int32_t D3D9_VertexBuffer::CreateVertexBuffer(int32_t vertexFormat, int32_t coun
     return 1;
 }
 
-// ---- Index buffer ------------------------------------------------------------------------------------------
+// ---- Index buffer
+// ------------------------------------------------------------------------------------------
 
 D3D9_IndexBuffer::D3D9_IndexBuffer(gfx::Device* device, const BufferCreationFlags& flags)
     : m_device(device), m_flags(flags) {}
@@ -124,8 +127,8 @@ D3D9_IndexBuffer::D3D9_IndexBuffer(gfx::Device* device, const BufferCreationFlag
 D3D9_IndexBuffer::~D3D9_IndexBuffer() = default;
 
 int32_t D3D9_IndexBuffer::Lock(int32_t kind, int32_t first, int32_t count) {
-    return LockBuffer(m_buffer.get(), m_flags, m_elementSize, m_count, kind, first, count, m_lockKind, m_lockedData,
-                      m_lockedCount, "D3D9_IndexBuffer::Lock: cant lock index_buffer\n");
+    return LockBuffer(m_buffer.get(), m_flags, m_elementSize, m_count, kind, first, count, m_lockKind,
+                      m_lockedData, m_lockedCount, "D3D9_IndexBuffer::Lock: cant lock index_buffer\n");
 }
 
 int32_t D3D9_IndexBuffer::Unlock() {
@@ -140,7 +143,8 @@ int32_t D3D9_IndexBuffer::CreateIndexBuffer(int32_t count, int32_t is32) {
     std::unique_ptr<gfx::IndexBuffer> buffer;
     if (!m_device || count < 0 ||
         gfx::Failed(m_device->CreateIndexBuffer(uint32_t(elementSize) * uint32_t(count), usage,
-                                                is32 ? gfx::Format::Index32 : gfx::Format::Index16, pool, buffer))) {
+                                                is32 ? gfx::Format::Index32 : gfx::Format::Index16, pool,
+                                                buffer))) {
         LogError("D3D9_IndexBuffer::CreateIndexBuffer: CreateIndexBuffer error.\n");
         return 0;
     }
@@ -156,7 +160,8 @@ int32_t D3D9_IndexBuffer::CreateIndexBuffer(int32_t count, int32_t is32) {
     return 1;
 }
 
-// ---- Dynamic vertex buffer ---------------------------------------------------------------------------------
+// ---- Dynamic vertex buffer
+// ---------------------------------------------------------------------------------
 
 D3D9_DynamicVertexBuffer::D3D9_DynamicVertexBuffer(gfx::Device* device, RenderDevice* renderDevice)
     : m_device(device), m_renderDevice(renderDevice) {}
@@ -167,9 +172,9 @@ int32_t D3D9_DynamicVertexBuffer::CreateBuffer(int32_t vertexFormat, int32_t ver
     const int32_t stride = VertexFormatStride(vertexFormat);
     std::unique_ptr<gfx::VertexBuffer> buffer;
     if (!m_device || vertexCount < 0 ||
-        gfx::Failed(m_device->CreateVertexBuffer(uint32_t(stride) * uint32_t(vertexCount),
-                                                 gfx::Usage::Dynamic | gfx::Usage::WriteOnly,
-                                                 VertexFormatFVF(vertexFormat), gfx::Pool::Default, buffer))) {
+        gfx::Failed(m_device->CreateVertexBuffer(
+            uint32_t(stride) * uint32_t(vertexCount), gfx::Usage::Dynamic | gfx::Usage::WriteOnly,
+            VertexFormatFVF(vertexFormat), gfx::Pool::Default, buffer))) {
         LogError("D3D9_DynamicVertexBuffer::CreateBuffer: CreateVertexBuffer error.\n");
         return 0;
     }
@@ -179,7 +184,8 @@ int32_t D3D9_DynamicVertexBuffer::CreateBuffer(int32_t vertexFormat, int32_t ver
     return 1;
 }
 
-int32_t D3D9_DynamicVertexBuffer::FillBuffer(const void* vertices, int32_t offset, int32_t bytes, int32_t discard) {
+int32_t D3D9_DynamicVertexBuffer::FillBuffer(const void* vertices, int32_t offset, int32_t bytes,
+                                             int32_t discard) {
     if (!m_buffer || offset < 0 || bytes < 0) return 0;
     if (bytes == 0) return 1;  // nothing to write; a lock of nothing would cover the rest of the buffer
     void* data = nullptr;
@@ -199,12 +205,14 @@ int32_t D3D9_DynamicVertexBuffer::FillBuffer(const void* vertices, int32_t offse
 int32_t D3D9_DynamicVertexBuffer::RenderPrepairedVertexes() {
     if (m_pendingCount <= 0 || !m_buffer || !m_device) return 0;
     if (gfx::Failed(m_device->SetStreamSource(0, m_buffer.get(), 0, uint32_t(m_stride)))) {
-        LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetStreamSource error - cant set stream "
-                 "source.\n");
+        LogError(
+            "D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetStreamSource error - cant set stream "
+            "source.\n");
         return 0;
     }
     if (gfx::Failed(m_device->SetFVF(m_fvf))) {
-        LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetFVF error - cant set vertex format.\n");
+        LogError(
+            "D3D9_DynamicVertexBuffer::RenderPrepairedVertexes(): SetFVF error - cant set vertex format.\n");
         return 0;
     }
     const int32_t primitives = PrimitiveCount(m_kind, m_indexBuffer ? m_indexCount : m_pendingCount);
@@ -219,8 +227,9 @@ int32_t D3D9_DynamicVertexBuffer::RenderPrepairedVertexes() {
 
 int32_t D3D9_DynamicVertexBuffer::DrawIndexed(uint32_t primitiveCount) {
     if (!m_renderDevice || !m_renderDevice->SetIndexBuffer(m_indexBuffer)) {
-        LogError("D3D9_DynamicVertexBuffer::RenderPrepairedVertexes: SetIndexBuffer error - cant set index "
-                 "buffer.\n");
+        LogError(
+            "D3D9_DynamicVertexBuffer::RenderPrepairedVertexes: SetIndexBuffer error - cant set index "
+            "buffer.\n");
         return 0;
     }
     bool fog = false;

@@ -43,7 +43,8 @@ int32_t DynamicVertexBuffer::AddVertices(int32_t kind, const void* vertices, int
     return 1;
 }
 
-int32_t DynamicVertexBuffer::Draw(const void* vertices, int32_t count, IndexBuffer* indexBuffer, int32_t indexCount) {
+int32_t DynamicVertexBuffer::Draw(const void* vertices, int32_t count, IndexBuffer* indexBuffer,
+                                  int32_t indexCount) {
     if (m_pendingCount > 0) {
         RenderPrepairedVertexes();
         ResetBatch();

@@ -1,7 +1,7 @@
 #pragma once
-// The 3D engine's window, device settings and render kernel. Until the engine is built it is an object without
-// a device that Root creates and deletes; its device is never lost, and it holds the device settings that the
-// input code reads and what the render kernel's device set-up writes into it.
+// The 3D engine's window, device settings and render kernel. Until the engine is built it is an object
+// without a device that Root creates and deletes; its device is never lost, and it holds the device settings
+// that the input code reads and what the render kernel's device set-up writes into it.
 #include <cstdint>
 
 class Engine3D {

@@ -49,11 +49,14 @@ constexpr const char* kLayerNames[LAYER_NAMED_COUNT] = {
     "LAYER_MARKETS",
 };
 
-bool IsLayerId(int32_t id) { return id >= 0 && id < LayerManager::kMaxLayers; }
+bool IsLayerId(int32_t id) {
+    return id >= 0 && id < LayerManager::kMaxLayers;
+}
 
 }  // namespace
 
-// ---- Layer -------------------------------------------------------------------------------------------------
+// ---- Layer
+// -------------------------------------------------------------------------------------------------
 
 Layer::Layer(LayerManager* owner, int32_t id, LayerCallback begin, LayerCallback end)
     : m_begin(begin), m_end(end), m_id(id), m_owner(IsLayerId(id) ? owner : nullptr) {
@@ -167,10 +170,13 @@ void Layer::Update2(float timeStep) {
     while (LayerObject* object = walk.Next()) object->Update2(step);
 }
 
-// ---- Walks -------------------------------------------------------------------------------------------------
+// ---- Walks
+// -------------------------------------------------------------------------------------------------
 
 LayerIterator::LayerIterator(Layer* layer)
-    : m_layer(layer), m_position(layer ? layer->m_head : nullptr), m_nextWalk(layer ? layer->m_walks : nullptr) {
+    : m_layer(layer),
+      m_position(layer ? layer->m_head : nullptr),
+      m_nextWalk(layer ? layer->m_walks : nullptr) {
     if (m_layer) m_layer->m_walks = this;
 }
 
@@ -191,7 +197,8 @@ LayerObject* LayerIterator::Next() {
     return object;
 }
 
-// ---- Sorted layer --------------------------------------------------------------------------------------------
+// ---- Sorted layer
+// --------------------------------------------------------------------------------------------
 
 void SortedLayer::Render(float frameFraction) {
     if (GetObjectCount() == 0 && !m_renderWhenEmpty) return;
@@ -217,13 +224,16 @@ void SortedLayer::Render(float frameFraction) {
     m_sorted.clear();
 }
 
-// ---- Manager -------------------------------------------------------------------------------------------------
+// ---- Manager
+// -------------------------------------------------------------------------------------------------
 
 LayerManager::LayerManager() {
     for (Layer*& layer : m_layers) layer = nullptr;
 }
 
-LayerManager::~LayerManager() { DeleteAllLayers(); }
+LayerManager::~LayerManager() {
+    DeleteAllLayers();
+}
 
 Layer* LayerManager::CreateLayer(int32_t id, LayerCallback begin, LayerCallback end, int32_t renderFlag,
                                  int32_t updateFlag, int32_t gameTimeFlag) {
@@ -241,7 +251,9 @@ Layer* LayerManager::CreateLayer(int32_t id, LayerCallback begin, LayerCallback 
     return layer;
 }
 
-Layer* LayerManager::GetLayer(int32_t id) const { return IsLayerId(id) ? m_layers[id] : nullptr; }
+Layer* LayerManager::GetLayer(int32_t id) const {
+    return IsLayerId(id) ? m_layers[id] : nullptr;
+}
 
 const char* LayerManager::LayerName(int32_t id) {
     return id >= 0 && id < LAYER_NAMED_COUNT ? kLayerNames[id] : nullptr;

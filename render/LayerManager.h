@@ -173,8 +173,8 @@ public:
 
     // The layer of the id with these callbacks and flags: an existing layer keeps its members and its
     // render-when-empty flag; otherwise a new Layer. Null for an id outside 0..49.
-    Layer* CreateLayer(int32_t id, LayerCallback begin, LayerCallback end, int32_t renderFlag, int32_t updateFlag,
-                       int32_t gameTimeFlag);
+    Layer* CreateLayer(int32_t id, LayerCallback begin, LayerCallback end, int32_t renderFlag,
+                       int32_t updateFlag, int32_t gameTimeFlag);
     // The layer of an id; null when none or out of range.
     Layer* GetLayer(int32_t id) const;
     // "LAYER_ROOTSCENE" .. "LAYER_MARKETS"; null for ids without a name.
@@ -189,7 +189,8 @@ public:
     void RenderPass(float frameFraction);
     // Every object with valid device resources gets OnDeviceLost; each layer's tagged objects go after it.
     void DeviceLostPass();
-    // Every object without valid device resources gets OnDeviceReset; each layer's tagged objects go after it.
+    // Every object without valid device resources gets OnDeviceReset; each layer's tagged objects go after
+    // it.
     void DeviceResetPass();
     // Deletes the tagged objects of every layer.
     void DeleteMarkedObjects();

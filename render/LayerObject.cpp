@@ -12,7 +12,9 @@ LayerObject::LayerObject(int32_t layerId) {
     if (layer) layer->AddObject(this);
 }
 
-LayerObject::~LayerObject() { RemoveFromAllLayers(); }
+LayerObject::~LayerObject() {
+    RemoveFromAllLayers();
+}
 
 void LayerObject::RemoveFromAllLayers() {
     while (m_memberships) m_memberships->layer->RemoveObject(this);

@@ -55,7 +55,9 @@ void MaskBits(uint32_t mask, int32_t& bits, int32_t& shift) {
     }
 }
 
-bool IsKnown(int32_t id) { return id >= 0 && id < PIXELFORMAT_COUNT; }
+bool IsKnown(int32_t id) {
+    return id >= 0 && id < PIXELFORMAT_COUNT;
+}
 
 void Append(EngineArray<int32_t>& list, std::initializer_list<int32_t> ids) {
     for (int32_t id : ids) list.Append(id);
@@ -95,7 +97,9 @@ const PixelFormatInfo& GetPixelFormatInfo(int32_t id) {
     return g_pixelFormats[IsKnown(id) ? id : PIXELFORMAT_COUNT];
 }
 
-const char* PixelFormatName(int32_t id) { return kNames[IsKnown(id) ? id : PIXELFORMAT_COUNT]; }
+const char* PixelFormatName(int32_t id) {
+    return kNames[IsKnown(id) ? id : PIXELFORMAT_COUNT];
+}
 
 int32_t PixelFormatFromName(const char* name) {
     if (!name) return -1;
@@ -112,39 +116,48 @@ int32_t FormatPreference::Build(int32_t id) {
     m_first.Append(id);
     m_second.Append(id);
     switch (id) {
-    case PIXELFORMAT_ARGB_8888: Append(m_second, {2, 1}); break;
-    case PIXELFORMAT_ARGB_1555: Append(m_first, {0, 2}); break;
-    case PIXELFORMAT_ARGB_4444:
-        Append(m_first, {0});
-        Append(m_second, {1});
-        break;
-    case PIXELFORMAT_RGB_888:
-        Append(m_first, {5, 0, 2});
-        Append(m_second, {4, 6, 7, 1});
-        break;
-    case PIXELFORMAT_RGB_565:
-        Append(m_first, {6, 3, 5, 0});
-        Append(m_second, {6, 7, 1, 2});
-        break;
-    case PIXELFORMAT_XRGB_8888:
-        Append(m_first, {0});
-        Append(m_second, {3, 4, 6, 7, 1, 2});
-        break;
-    case PIXELFORMAT_XRGB_1555:
-        Append(m_first, {4, 3, 5, 0});
-        Append(m_second, {4, 7, 1, 2});
-        break;
-    case PIXELFORMAT_XRGB_4444:
-        Append(m_first, {4, 6, 5, 3, 0});
-        Append(m_second, {4, 6, 2, 1});
-        break;
-    case PIXELFORMAT_Z16: Append(m_first, {14, 15}); break;
-    case PIXELFORMAT_Z24X8:
-        Append(m_first, {15});
-        Append(m_second, {13});
-        break;
-    case PIXELFORMAT_Z24S8: Append(m_second, {14, 13}); break;
-    default: break;  // the compressed formats have no substitutes
+        case PIXELFORMAT_ARGB_8888:
+            Append(m_second, {2, 1});
+            break;
+        case PIXELFORMAT_ARGB_1555:
+            Append(m_first, {0, 2});
+            break;
+        case PIXELFORMAT_ARGB_4444:
+            Append(m_first, {0});
+            Append(m_second, {1});
+            break;
+        case PIXELFORMAT_RGB_888:
+            Append(m_first, {5, 0, 2});
+            Append(m_second, {4, 6, 7, 1});
+            break;
+        case PIXELFORMAT_RGB_565:
+            Append(m_first, {6, 3, 5, 0});
+            Append(m_second, {6, 7, 1, 2});
+            break;
+        case PIXELFORMAT_XRGB_8888:
+            Append(m_first, {0});
+            Append(m_second, {3, 4, 6, 7, 1, 2});
+            break;
+        case PIXELFORMAT_XRGB_1555:
+            Append(m_first, {4, 3, 5, 0});
+            Append(m_second, {4, 7, 1, 2});
+            break;
+        case PIXELFORMAT_XRGB_4444:
+            Append(m_first, {4, 6, 5, 3, 0});
+            Append(m_second, {4, 6, 2, 1});
+            break;
+        case PIXELFORMAT_Z16:
+            Append(m_first, {14, 15});
+            break;
+        case PIXELFORMAT_Z24X8:
+            Append(m_first, {15});
+            Append(m_second, {13});
+            break;
+        case PIXELFORMAT_Z24S8:
+            Append(m_second, {14, 13});
+            break;
+        default:
+            break;  // the compressed formats have no substitutes
     }
     return 1;
 }

@@ -24,13 +24,13 @@ public:
     virtual const char* GetName() const = 0;
 
     // Rasterisation and depth.
-    virtual int32_t SetFillMode(int32_t mode) = 0;    // RenderFill
-    virtual int32_t SetShadeMode(int32_t mode) = 0;   // RenderShade
+    virtual int32_t SetFillMode(int32_t mode) = 0;   // RenderFill
+    virtual int32_t SetShadeMode(int32_t mode) = 0;  // RenderShade
     virtual int32_t SetDitherEnable(int32_t enable) = 0;
-    virtual int32_t SetCullMode(int32_t mode) = 0;    // RenderCull
+    virtual int32_t SetCullMode(int32_t mode) = 0;  // RenderCull
     virtual int32_t SetClipping(int32_t enable) = 0;
     virtual int32_t SetClipPlaneEnable(uint32_t mask) = 0;
-    virtual int32_t SetZEnable(int32_t mode) = 0;     // 0 off, 1 on, 2 w-buffer
+    virtual int32_t SetZEnable(int32_t mode) = 0;  // 0 off, 1 on, 2 w-buffer
     virtual int32_t SetZWriteEnable(int32_t enable) = 0;
     virtual int32_t SetZFunc(int32_t compare) = 0;
     virtual int32_t SetSlopeScaleDepthBias(float bias) = 0;
@@ -86,13 +86,14 @@ public:
     virtual int32_t HasStencilBuffer() const = 0;
     int32_t GetStageLimit() const { return 8; }
     // Function, reference, mask, fail, z-fail, pass in this order, each only after the previous succeeded.
-    int32_t SetStencil(int32_t compare, uint32_t ref, uint32_t mask, int32_t fail, int32_t zFail, int32_t pass);
+    int32_t SetStencil(int32_t compare, uint32_t ref, uint32_t mask, int32_t fail, int32_t zFail,
+                       int32_t pass);
     virtual int32_t GetMaxSimultaneousTextures() const = 0;
 
     // Texture stages and samplers; the stage comes first.
     virtual int32_t SetTextureFactor(uint32_t argb) = 0;
     virtual int32_t SetWrap(int32_t coordinateSet, uint32_t wrapBits) = 0;  // set 0..7
-    virtual int32_t SetAddressU(int32_t stage, int32_t mode) = 0;          // RenderAddress
+    virtual int32_t SetAddressU(int32_t stage, int32_t mode) = 0;           // RenderAddress
     virtual int32_t SetAddressV(int32_t stage, int32_t mode) = 0;
     virtual int32_t SetAddressW(int32_t stage, int32_t mode) = 0;
     virtual int32_t SetBorderColor(int32_t stage, uint32_t argb) = 0;
@@ -102,7 +103,7 @@ public:
     virtual int32_t SetMaxAnisotropy(int32_t stage, int32_t value) = 0;
     virtual int32_t SetMipMapLodBias(int32_t stage, float bias) = 0;
     virtual int32_t SetMaxMipLevel(int32_t stage, int32_t level) = 0;
-    virtual int32_t SetColorOp(int32_t stage, int32_t op) = 0;  // RenderTextureOp
+    virtual int32_t SetColorOp(int32_t stage, int32_t op) = 0;     // RenderTextureOp
     virtual int32_t SetColorArg1(int32_t stage, int32_t arg) = 0;  // RenderTextureArg
     virtual int32_t SetColorArg2(int32_t stage, int32_t arg) = 0;
     virtual int32_t SetAlphaOp(int32_t stage, int32_t op) = 0;
@@ -133,8 +134,9 @@ public:
     // switch 2 is on.
     virtual int32_t DrawPrimitiveUP(int32_t kind, int32_t vertexFormat, int32_t stride, const void* vertices,
                                     int32_t vertexCount) = 0;
-    virtual int32_t DrawIndexedPrimitiveUP(int32_t kind, int32_t vertexFormat, int32_t stride, const void* vertices,
-                                           int32_t vertexCount, const uint16_t* indices, int32_t indexCount) = 0;
+    virtual int32_t DrawIndexedPrimitiveUP(int32_t kind, int32_t vertexFormat, int32_t stride,
+                                           const void* vertices, int32_t vertexCount, const uint16_t* indices,
+                                           int32_t indexCount) = 0;
 
     // The process-wide bind memory. Destructors of textures and index buffers call ForgetBinding; a device
     // reset or a new device forgets everything.

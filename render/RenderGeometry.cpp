@@ -26,8 +26,10 @@ int32_t RenderGeometry::CreateBuffers(int32_t vertexFormat, int32_t kind, int32_
     return 1;
 }
 
-int32_t RenderGeometry::CreateForFormat(int32_t vertexFormat, int32_t kind, int32_t vertexCount, int32_t indexCount) {
-    if (!CreateBuffers(vertexFormat, kind, vertexCount, VertexFormatStride(vertexFormat), indexCount, 0)) return 0;
+int32_t RenderGeometry::CreateForFormat(int32_t vertexFormat, int32_t kind, int32_t vertexCount,
+                                        int32_t indexCount) {
+    if (!CreateBuffers(vertexFormat, kind, vertexCount, VertexFormatStride(vertexFormat), indexCount, 0))
+        return 0;
     m_primitiveKind = m_wholeKind = kind;
     m_primitiveCount = m_wholeCount = PrimitiveCount(kind, indexCount ? indexCount : vertexCount);
     m_startVertex = 0;
@@ -36,7 +38,8 @@ int32_t RenderGeometry::CreateForFormat(int32_t vertexFormat, int32_t kind, int3
     return 1;
 }
 
-void RenderGeometry::SetDrawRange(int32_t kind, int32_t primitiveCount, int32_t startVertex, int32_t startIndex) {
+void RenderGeometry::SetDrawRange(int32_t kind, int32_t primitiveCount, int32_t startVertex,
+                                  int32_t startIndex) {
     m_primitiveKind = kind;
     m_primitiveCount = primitiveCount;
     m_startVertex = startVertex;

@@ -6,11 +6,15 @@
 
 namespace {
 
-bool IsKnownId(int32_t id) { return id >= 0 && id < PIXELFORMAT_COUNT; }
+bool IsKnownId(int32_t id) {
+    return id >= 0 && id < PIXELFORMAT_COUNT;
+}
 
 }  // namespace
 
-RenderKernel::RenderKernel() { InitPixelFormatTable(); }
+RenderKernel::RenderKernel() {
+    InitPixelFormatTable();
+}
 
 RenderKernel::~RenderKernel() {
     delete m_textureFactory;
@@ -30,12 +34,14 @@ int32_t RenderKernel::PrepareNewDisplayParams(int32_t fullScreen, int32_t width,
     return 1;
 }
 
-int32_t RenderKernel::PickFormat(const int32_t supported[PIXELFORMAT_COUNT], int32_t id, int32_t preferFirst) const {
+int32_t RenderKernel::PickFormat(const int32_t supported[PIXELFORMAT_COUNT], int32_t id,
+                                 int32_t preferFirst) const {
     if (!IsKnownId(id)) return -1;
     if (supported[id]) return id;
     const FormatPreference& preference = m_preferences[id];
     int32_t result = preferFirst ? preference.PickFirst(supported) : preference.PickSecond(supported);
-    if (result == -1) result = preferFirst ? preference.PickSecond(supported) : preference.PickFirst(supported);
+    if (result == -1)
+        result = preferFirst ? preference.PickSecond(supported) : preference.PickFirst(supported);
     return result;
 }
 
@@ -51,9 +57,15 @@ int32_t RenderKernel::GetDisplayFormat(int32_t id, int32_t preferFirst) const {
     return PickFormat(m_displayFormats, id, preferFirst);
 }
 
-int32_t RenderKernel::IsDisplayFormatSupported(int32_t id) const { return IsKnownId(id) ? m_displayFormats[id] : 0; }
-int32_t RenderKernel::IsDepthFormatSupported(int32_t id) const { return IsKnownId(id) ? m_depthFormats[id] : 0; }
-int32_t RenderKernel::IsTextureFormatSupported(int32_t id) const { return IsKnownId(id) ? m_textureFormats[id] : 0; }
+int32_t RenderKernel::IsDisplayFormatSupported(int32_t id) const {
+    return IsKnownId(id) ? m_displayFormats[id] : 0;
+}
+int32_t RenderKernel::IsDepthFormatSupported(int32_t id) const {
+    return IsKnownId(id) ? m_depthFormats[id] : 0;
+}
+int32_t RenderKernel::IsTextureFormatSupported(int32_t id) const {
+    return IsKnownId(id) ? m_textureFormats[id] : 0;
+}
 
 int32_t RenderKernel::CommonSetUp() {
     for (int32_t id = 0; id < PIXELFORMAT_COUNT; ++id) m_preferences[id].Build(id);

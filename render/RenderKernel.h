@@ -33,9 +33,11 @@ public:
     RenderKernel& operator=(const RenderKernel&) = delete;
 
     // Creates the device for the window (an opaque platform handle); 1 or 0.
-    virtual int32_t Init(void* window, int32_t fullScreen, int32_t width, int32_t height, int32_t bitsPerPixel) = 0;
+    virtual int32_t Init(void* window, int32_t fullScreen, int32_t width, int32_t height,
+                         int32_t bitsPerPixel) = 0;
     // Stores new display parameters for the next reset; the base stores the four values and returns 1.
-    virtual int32_t PrepareNewDisplayParams(int32_t fullScreen, int32_t width, int32_t height, int32_t bitsPerPixel);
+    virtual int32_t PrepareNewDisplayParams(int32_t fullScreen, int32_t width, int32_t height,
+                                            int32_t bitsPerPixel);
     // Presents the frame; deviceLost is set when the device was lost (then 0 is returned).
     virtual int32_t ShowRenderedScene(int32_t& deviceLost) = 0;
     // 1 when the device is lost; resettable is set when it may be reset now.

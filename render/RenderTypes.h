@@ -82,13 +82,23 @@ enum RenderTexCoordGen : int32_t {
     kTexGenSphereMap,
 };
 
-enum RenderFilter : int32_t { kFilterNone = 0, kFilterPoint, kFilterLinear, kFilterAnisotropic, kFilterPyramidalQuad };
+enum RenderFilter : int32_t {
+    kFilterNone = 0,
+    kFilterPoint,
+    kFilterLinear,
+    kFilterAnisotropic,
+    kFilterPyramidalQuad
+};
 enum RenderAddress : int32_t { kAddressWrap = 0, kAddressMirror, kAddressClamp, kAddressBorder };
 enum RenderFogMode : int32_t { kFogNone = 0, kFogLinear, kFogExp, kFogExp2 };
 enum RenderCull : int32_t { kCullNone = 0, kCullClockwise, kCullCounterClockwise };
 enum RenderFill : int32_t { kFillPoint = 0, kFillWireframe, kFillSolid };
 enum RenderShade : int32_t { kShadeFlat = 0, kShadeGouraud, kShadePhong };
-enum RenderMaterialSource : int32_t { kMaterialSourceMaterial = 0, kMaterialSourceColor1, kMaterialSourceColor2 };
+enum RenderMaterialSource : int32_t {
+    kMaterialSourceMaterial = 0,
+    kMaterialSourceColor1,
+    kMaterialSourceColor2
+};
 
 enum RenderPrimitive : int32_t {
     kPrimitivePointList = 1,

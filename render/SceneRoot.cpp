@@ -2,7 +2,9 @@
 
 SceneRoot* SceneRoot::s_current = nullptr;
 
-SceneRoot::SceneRoot() { s_current = this; }
+SceneRoot::SceneRoot() {
+    s_current = this;
+}
 
 SceneRoot::~SceneRoot() {
     if (s_current == this) s_current = nullptr;

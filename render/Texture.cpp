@@ -4,7 +4,9 @@
 #include "render/RenderDevice.h"
 #include "render/TextureFactory.h"
 
-Texture::~Texture() { RenderDevice::ForgetBinding(this); }
+Texture::~Texture() {
+    RenderDevice::ForgetBinding(this);
+}
 
 int32_t Texture::Describe(const TextureDesc& desc) {
     if (m_format != -1) {

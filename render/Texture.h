@@ -14,7 +14,12 @@ struct TextureDesc {
     int32_t pool;    // -1 the factory's choice (managed), 0 default, 1 system memory, 2 managed
 };
 
-enum TexturePool : int32_t { kTexturePoolAny = -1, kTexturePoolDefault = 0, kTexturePoolSystem = 1, kTexturePoolManaged = 2 };
+enum TexturePool : int32_t {
+    kTexturePoolAny = -1,
+    kTexturePoolDefault = 0,
+    kTexturePoolSystem = 1,
+    kTexturePoolManaged = 2
+};
 enum TextureLockKind : int32_t { kTextureUnlocked = 0, kTextureLockWrite = 1, kTextureLockReadOnly = 2 };
 
 class Texture {

@@ -1,7 +1,7 @@
 #pragma once
 // The resource manager of textures: itself layer 32 (LAYER_RES_TEXTURES) of the layer manager, so deleting
-// the layers deletes it. Until the resources are built it hands out symbol textures that draw nothing and keeps
-// the default texture formats that the device set-up chooses.
+// the layers deletes it. Until the resources are built it hands out symbol textures that draw nothing and
+// keeps the default texture formats that the device set-up chooses.
 #include <cstdint>
 
 #include "core/EngineList.h"

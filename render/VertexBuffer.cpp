@@ -6,7 +6,9 @@
 
 VertexBuffer::~VertexBuffer() = default;
 
-IndexBuffer::~IndexBuffer() { RenderDevice::ForgetBinding(this); }
+IndexBuffer::~IndexBuffer() {
+    RenderDevice::ForgetBinding(this);
+}
 
 int32_t IndexBuffer::FillQuadPattern(const int32_t* pattern, int32_t n) {
     if (!pattern || n <= 0) return 0;

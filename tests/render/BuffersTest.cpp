@@ -107,7 +107,8 @@ TEST_F(BuffersTest, QuadPatternRepeatsFourHigher) {
         std::vector<uint32_t> indices;
         for (int32_t i = 0; i < 12; ++i) {
             uint32_t index = 0;
-            std::memcpy(&index, static_cast<uint8_t*>(quads->GetLockedData()) + i * (is32 ? 4 : 2), is32 ? 4 : 2);
+            std::memcpy(&index, static_cast<uint8_t*>(quads->GetLockedData()) + i * (is32 ? 4 : 2),
+                        is32 ? 4 : 2);
             indices.push_back(index);
         }
         EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}), indices);
@@ -183,9 +184,10 @@ TEST_F(BuffersTest, TheFogRequestServesTheNextIndexedDraw) {
     DynamicVertexBuffer::RaiseFogRequest(0.5f);
     CommandLog().Clear();
     ASSERT_EQ(1, buffer->Draw(v.data(), 4, quads.get(), 6));
-    const std::vector<std::string> fog = {"SetRenderState FogEnable 1", "SetRenderState FogColor 0xff102030",
-                                          "SetRenderState FogTableMode 3", "SetRenderState FogStart 0",
-                                          "SetRenderState FogEnd 1", "SetRenderState FogEnable 0"};
+    const std::vector<std::string> fog = {
+        "SetRenderState FogEnable 1",    "SetRenderState FogColor 0xff102030",
+        "SetRenderState FogTableMode 3", "SetRenderState FogStart 0",
+        "SetRenderState FogEnd 1",       "SetRenderState FogEnable 0"};
     EXPECT_EQ(fog, Commands("SetRenderState"));
     EXPECT_EQ(0, DynamicVertexBuffer::IsFogRequested());
     CommandLog().Clear();

@@ -1,5 +1,3 @@
-#include "render/LayerManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "core/Vec3.h"
+#include "render/LayerManager.h"
 #include "render/LayerObject.h"
 #include "render/SceneRoot.h"
 
@@ -61,8 +60,12 @@ private:
     Vec3 m_position;
 };
 
-void Begin() { g_events.push_back("begin"); }
-void End() { g_events.push_back("end"); }
+void Begin() {
+    g_events.push_back("begin");
+}
+void End() {
+    g_events.push_back("end");
+}
 
 class LayerManagerTest : public ::testing::Test {
 protected:
@@ -92,7 +95,8 @@ TEST_F(LayerManagerTest, PassesVisitLayersInIdOrderWhateverTheCreationOrder) {
     EXPECT_EQ((std::vector<std::string>{"p5 render", "p17 render", "p25 render", "p40 render"}), g_events);
     g_events.clear();
     manager.DeleteAllLayers();
-    EXPECT_EQ((std::vector<std::string>{"p5 deleted", "p17 deleted", "p25 deleted", "p40 deleted"}), g_events);
+    EXPECT_EQ((std::vector<std::string>{"p5 deleted", "p17 deleted", "p25 deleted", "p40 deleted"}),
+              g_events);
     EXPECT_EQ(nullptr, manager.GetLayer(17));
 }
 
@@ -186,8 +190,8 @@ TEST_F(LayerManagerTest, TaggedObjectsFinishTheUpdateAndGoAfterTheThirdPass) {
     manager.UpdatePass2(1.0f);
     manager.UpdatePass3(1.0f);
     const std::vector<std::string> expected = {
-        "tagged update",  "twice update",  "twice update",  "tagged update2", "twice update2",
-        "twice update2",  "tagged update3", "twice update3", "twice update3", "tagged deleted"};
+        "tagged update", "twice update",   "twice update",  "tagged update2", "twice update2",
+        "twice update2", "tagged update3", "twice update3", "twice update3",  "tagged deleted"};
     EXPECT_EQ(expected, g_events);
     EXPECT_EQ(1, manager.GetLayer(3)->GetObjectCount());
 }
@@ -207,8 +211,9 @@ TEST_F(LayerManagerTest, GameTimeLayersTakeTheGameStep) {
     new Probe("game", 17);
     new Probe("real", 13);
     manager.UpdatePass1(0.25f);
-    EXPECT_EQ((std::vector<std::string>{"real update 25", "game update " + std::to_string(int(gameStep * 100))}),
-              g_events);
+    EXPECT_EQ(
+        (std::vector<std::string>{"real update 25", "game update " + std::to_string(int(gameStep * 100))}),
+        g_events);
     root.g_TimeManager = nullptr;
 }
 
@@ -254,7 +259,7 @@ TEST_F(LayerManagerTest, SortedLayerDrawsUnsortedFirstThenFarToNear) {
     tieNew->Sort(5, 0, 10);
     manager.RenderPass(0.0f);
     // List order (newest first) for the unsorted; equal distances: the later inserted first.
-    const std::vector<std::string> expected = {"flat2 render", "flat1 render", "far render",
+    const std::vector<std::string> expected = {"flat2 render",  "flat1 render",  "far render",
                                                "tieOld render", "tieNew render", "near render"};
     EXPECT_EQ(expected, g_events);
 }

@@ -1,8 +1,8 @@
-#include "render/PixelFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "render/PixelFormat.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ TEST(PixelFormatTest, RecordsDeriveBitCountsAndShiftsFromTheMasks) {
 }
 
 TEST(PixelFormatTest, NamesMatchExactly) {
-    for (int32_t id = 0; id < PIXELFORMAT_COUNT; ++id) EXPECT_EQ(id, PixelFormatFromName(PixelFormatName(id)));
+    for (int32_t id = 0; id < PIXELFORMAT_COUNT; ++id)
+        EXPECT_EQ(id, PixelFormatFromName(PixelFormatName(id)));
     EXPECT_EQ(PIXELFORMAT_DXT3, PixelFormatFromName("PIXELFORMAT_DXT3"));
     EXPECT_EQ(-1, PixelFormatFromName("pixelformat_dxt3"));
     EXPECT_EQ(-1, PixelFormatFromName("PIXELFORMAT_UNKNOWN"));

@@ -1,5 +1,3 @@
-#include "render/RenderDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +9,7 @@
 #include "platform/d3d/Resource.h"
 #include "render/D3D9_Texture.h"
 #include "render/D3D9_VertexBuffer.h"
+#include "render/RenderDevice.h"
 #include "render/RenderGeometry.h"
 #include "render/VertexBuffer.h"
 
@@ -49,7 +48,8 @@ TEST_F(RenderDeviceTest, OperationsMapEngineValuesToTheDevice) {
         {[d] { return d->SetFogTableMode(kFogExp); }, "SetRenderState FogTableMode 1"},
         {[d] { return d->SetFogStart(0.5f); }, "SetRenderState FogStart 0.5"},
         {[d] { return d->SetStencilPass(kStencilReplace); }, "SetRenderState StencilPass 3"},
-        {[d] { return d->SetDiffuseMaterialSource(kMaterialSourceColor2); }, "SetRenderState DiffuseMaterialSource 2"},
+        {[d] { return d->SetDiffuseMaterialSource(kMaterialSourceColor2); },
+         "SetRenderState DiffuseMaterialSource 2"},
         {[d] { return d->SetWrap(3, 1); }, "SetRenderState Wrap3 1"},
         {[d] { return d->SetTextureFactor(0x80ff0000); }, "SetRenderState TextureFactor 0x80ff0000"},
         {[d] { return d->SetAddressU(0, kAddressClamp); }, "SetSamplerState 0 AddressU 3"},
@@ -59,7 +59,8 @@ TEST_F(RenderDeviceTest, OperationsMapEngineValuesToTheDevice) {
         {[d] { return d->SetColorArg1(0, kTexArgTFactor); }, "SetTextureStageState 0 ColorArg1 3"},
         {[d] { return d->SetAlphaArg2(0, kTexArgDiffuse + kTexArgAlphaReplicate); },
          "SetTextureStageState 0 AlphaArg2 32"},
-        {[d] { return d->SetColorArg2(1, kTexArgCurrent + kTexArgComplement); }, "SetTextureStageState 1 ColorArg2 17"},
+        {[d] { return d->SetColorArg2(1, kTexArgCurrent + kTexArgComplement); },
+         "SetTextureStageState 1 ColorArg2 17"},
         {[d] { return d->SetTexCoordIndex(1, 1, kTexGenCameraSpaceReflection); },
          "SetTextureStageState 1 TexCoordIndex 0x30001"},
     };
@@ -90,7 +91,8 @@ TEST_F(RenderDeviceTest, RenderStatesAreSetOnlyWhenTheyChange) {
     // The source blend is one already; the factor's default is white.
     const std::vector<std::string> expected = {"SetRenderState ZWriteEnable 0", "SetRenderState DestBlend 2",
                                                "SetRenderState BlendFactor 0x00000000",
-                                               "SetSamplerState 0 MaxAnisotropy 4", "SetSamplerState 0 MaxAnisotropy 4"};
+                                               "SetSamplerState 0 MaxAnisotropy 4",
+                                               "SetSamplerState 0 MaxAnisotropy 4"};
     EXPECT_EQ(expected, CommandLog().Lines());
     // A combined setter stops at its first failure.
     CommandLog().Clear();
@@ -101,8 +103,19 @@ TEST_F(RenderDeviceTest, RenderStatesAreSetOnlyWhenTheyChange) {
 }
 
 TEST_F(RenderDeviceTest, LightsReadBackEveryField) {
-    LightRecord light = {1, {1, 2, 3}, {0, 0, 1}, {1, 0.5f, 0.25f, 1}, {0, 0, 0, 1}, {0.1f, 0.1f, 0.1f, 1},
-                         100, 1, 0.5f, 1.5707964f, 0, 1, 0};
+    LightRecord light = {1,
+                         {1, 2, 3},
+                         {0, 0, 1},
+                         {1, 0.5f, 0.25f, 1},
+                         {0, 0, 0, 1},
+                         {0.1f, 0.1f, 0.1f, 1},
+                         100,
+                         1,
+                         0.5f,
+                         1.5707964f,
+                         0,
+                         1,
+                         0};
     ASSERT_EQ(1, Device()->SetLight(3, light));
     ASSERT_EQ(1, Device()->EnableLight(3, 1));
     LightRecord back = {};
@@ -155,8 +168,8 @@ TEST_F(RenderDeviceTest, AResetOrADrawFromMemoryForgetsTheBindings) {
     const float vertices[3 * 4] = {};
     const uint16_t triangle[3] = {0, 1, 2};
     ASSERT_EQ(1, Device()->BeginScene());
-    ASSERT_EQ(1, Device()->DrawIndexedPrimitiveUP(kPrimitiveTriangleList, kVertexXyzColor, 16, vertices, 3, triangle,
-                                                  3));
+    ASSERT_EQ(1, Device()->DrawIndexedPrimitiveUP(kPrimitiveTriangleList, kVertexXyzColor, 16, vertices, 3,
+                                                  triangle, 3));
     ASSERT_EQ(1, Device()->EndScene());
     ASSERT_EQ(1, Device()->SetIndexBuffer(indices.get()));
     EXPECT_EQ(2u, Commands("SetIndices").size());

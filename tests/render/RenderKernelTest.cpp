@@ -1,10 +1,9 @@
-#include "render/RenderKernel.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "RenderFixture.h"
+#include "render/RenderKernel.h"
 #include "render/TextureManager.h"
 
 namespace {
@@ -40,8 +39,8 @@ TEST(RenderKernelFormatsTest, SupportedIdsPassPreferenceListsAnswerTheRest) {
         int32_t id, preferFirst, texture, depth;
     };
     const Case cases[] = {
-        {PIXELFORMAT_RGB_888, 1, PIXELFORMAT_ARGB_8888, -1},  // first list 3, 5, 0, 2
-        {PIXELFORMAT_RGB_888, 0, PIXELFORMAT_RGB_565, -1},    // second list 3, 4, ...
+        {PIXELFORMAT_RGB_888, 1, PIXELFORMAT_ARGB_8888, -1},    // first list 3, 5, 0, 2
+        {PIXELFORMAT_RGB_888, 0, PIXELFORMAT_RGB_565, -1},      // second list 3, 4, ...
         {PIXELFORMAT_ARGB_1555, 0, PIXELFORMAT_ARGB_8888, -1},  // second list empty: the first answers
         {PIXELFORMAT_RGB_565, 1, PIXELFORMAT_RGB_565, -1},
         {PIXELFORMAT_DXT1, 1, -1, -1},
@@ -74,7 +73,8 @@ TEST_F(D3D9KernelTest, InitCreatesAMixedDeviceAndSetsItUp) {
     ASSERT_EQ(1, InitKernel());
     EXPECT_TRUE(Logged("<Used HAL device>"));
     ASSERT_EQ(1u, Commands("CreateDevice").size());
-    EXPECT_EQ(0u, Commands("CreateDevice")[0].find("CreateDevice Hal Mixed 800x600 windowed X8R8G8B8 ms=0/0"));
+    EXPECT_EQ(0u,
+              Commands("CreateDevice")[0].find("CreateDevice Hal Mixed 800x600 windowed X8R8G8B8 ms=0/0"));
     EXPECT_EQ(2, kernel->GetRefCount());  // the texture factory holds one
     EXPECT_EQ(800, kernel->GetBackBufferWidth());
     EXPECT_EQ(PIXELFORMAT_XRGB_8888, kernel->GetBackBufferFormat());
@@ -84,7 +84,8 @@ TEST_F(D3D9KernelTest, InitCreatesAMixedDeviceAndSetsItUp) {
     EXPECT_FALSE(Commands("SetViewport 0 0 800 600 0 1").empty());
     // The default states: z test, specular and counter-clockwise culling differ from a new device's.
     const std::vector<std::string> states = Commands("SetRenderState");
-    EXPECT_EQ((std::vector<std::string>{"SetRenderState ZEnable 1", "SetRenderState SpecularEnable 1"}), states);
+    EXPECT_EQ((std::vector<std::string>{"SetRenderState ZEnable 1", "SetRenderState SpecularEnable 1"}),
+              states);
     EXPECT_STREQ("D3D9_RenderDevice", Device()->GetName());
     EXPECT_EQ(8, Device()->GetMaxSimultaneousTextures());
     EXPECT_EQ(1, D3D9_RenderKernel::SupportsTableFog());
@@ -97,7 +98,8 @@ TEST_F(D3D9KernelTest, DeviceCreationFallsBackToSoftwareThenFails) {
     control = system->SharedControl();
     kernel = std::make_unique<D3D9_RenderKernel>(std::move(system));
     ASSERT_EQ(1, kernel->Init(nullptr, 0, 800, 600, 32));
-    EXPECT_TRUE(Logged("probably Hardware or Mixed VertexProcessing is not supported, using Software emulation"));
+    EXPECT_TRUE(
+        Logged("probably Hardware or Mixed VertexProcessing is not supported, using Software emulation"));
     ASSERT_EQ(2u, Commands("CreateDevice").size());
     EXPECT_EQ(0u, Commands("CreateDevice")[1].find("CreateDevice Hal Software"));
 
@@ -118,7 +120,7 @@ TEST_F(D3D9KernelTest, MultisamplingRoundsTiesToEven) {
         uint32_t levels;
         int32_t quality;  // 0: none
     };
-    const Case cases[] = {{0, 4, 0}, {2, 4, 1}, {2, 1, 0}, {4, 4, 3}, {1, 4, 0},
+    const Case cases[] = {{0, 4, 0}, {2, 4, 1}, {2, 1, 0}, {4, 4, 3},  {1, 4, 0},
                           {1, 2, 0}, {3, 2, 1}, {1, 6, 1}, {1, 10, 1}, {3, 10, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fsaa << " x " << c.levels);
@@ -126,8 +128,10 @@ TEST_F(D3D9KernelTest, MultisamplingRoundsTiesToEven) {
         gfx::NullProfile profile = gfx::NullProfile::Default();
         profile.multiSampleQualityLevels = c.levels;
         ASSERT_EQ(1, InitKernel(profile));
-        const std::string expected = "ms=" + std::to_string(c.quality ? 1 : 0) + "/" + std::to_string(c.quality);
-        EXPECT_NE(std::string::npos, Commands("CreateDevice")[0].find(expected)) << Commands("CreateDevice")[0];
+        const std::string expected =
+            "ms=" + std::to_string(c.quality ? 1 : 0) + "/" + std::to_string(c.quality);
+        EXPECT_NE(std::string::npos, Commands("CreateDevice")[0].find(expected))
+            << Commands("CreateDevice")[0];
         EXPECT_NE(std::string::npos, Commands("CreateDepthStencilSurface")[0].find(expected));
         EXPECT_TRUE(Logged(c.quality ? "MultiSampleQuality = " + std::to_string(c.quality)
                                      : std::string("MultiSampleType = NONE")));
@@ -152,15 +156,20 @@ TEST_F(D3D9KernelTest, AnisotropyRoundsTiesToEven) {
         const std::string filter = c.used ? " 3" : " 2";  // anisotropic or linear
         for (int stage : {0, 1}) {
             const std::string prefix = "SetSamplerState " + std::to_string(stage) + " ";
-            EXPECT_NE(samplers.end(), std::find(samplers.begin(), samplers.end(), prefix + "MagFilter" + filter));
-            EXPECT_NE(samplers.end(), std::find(samplers.begin(), samplers.end(), prefix + "MinFilter" + filter));
+            EXPECT_NE(samplers.end(),
+                      std::find(samplers.begin(), samplers.end(), prefix + "MagFilter" + filter));
+            EXPECT_NE(samplers.end(),
+                      std::find(samplers.begin(), samplers.end(), prefix + "MinFilter" + filter));
             EXPECT_NE(samplers.end(), std::find(samplers.begin(), samplers.end(), prefix + "MipFilter 2"));
-            EXPECT_NE(samplers.end(), std::find(samplers.begin(), samplers.end(), prefix + "MipMapLodBias -1.4"));
-            const bool maxSet = std::find(samplers.begin(), samplers.end(),
-                                          prefix + "MaxAnisotropy " + std::to_string(c.used)) != samplers.end();
+            EXPECT_NE(samplers.end(),
+                      std::find(samplers.begin(), samplers.end(), prefix + "MipMapLodBias -1.4"));
+            const bool maxSet =
+                std::find(samplers.begin(), samplers.end(),
+                          prefix + "MaxAnisotropy " + std::to_string(c.used)) != samplers.end();
             EXPECT_EQ(c.used != 0, maxSet);
         }
-        const std::string line = c.used ? "Used Anisotropy = " + std::to_string(c.used) : "Not used Anisotropy";
+        const std::string line =
+            c.used ? "Used Anisotropy = " + std::to_string(c.used) : "Not used Anisotropy";
         EXPECT_NE(std::string::npos, caseLog.Text().find(line));
     }
 }
@@ -183,7 +192,8 @@ TEST_F(D3D9KernelTest, NullProfileIsARealisticCard) {
     ASSERT_EQ(1, InitKernel());
     EXPECT_EQ(0, kernel->IsTextureFormatSupported(PIXELFORMAT_RGB_888));
     EXPECT_EQ(PIXELFORMAT_XRGB_8888, kernel->GetTextureFormat(PIXELFORMAT_RGB_888, 1));
-    for (int32_t id : {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12}) EXPECT_EQ(1, kernel->IsTextureFormatSupported(id)) << id;
+    for (int32_t id : {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 12})
+        EXPECT_EQ(1, kernel->IsTextureFormatSupported(id)) << id;
     for (int32_t id : {13, 14, 15}) EXPECT_EQ(1, kernel->IsDepthFormatSupported(id)) << id;
     EXPECT_TRUE(Logged("Hard MaxActiveLights = 8"));
     EXPECT_TRUE(Logged("Max Anisotropy = 16"));

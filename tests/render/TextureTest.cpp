@@ -28,8 +28,8 @@ protected:
         gfx::Image image, level;
         ASSERT_EQ(gfx::kOk, gfx::ImageFromRgba(rgba.data(), width, height, format, image));
         for (uint32_t i = 1; i < levels; ++i) {
-            ASSERT_EQ(gfx::kOk, gfx::ImageFromRgba(rgba.data(), std::max(1u, width >> i), std::max(1u, height >> i),
-                                                   format, level));
+            ASSERT_EQ(gfx::kOk, gfx::ImageFromRgba(rgba.data(), std::max(1u, width >> i),
+                                                   std::max(1u, height >> i), format, level));
             image.levels.push_back(level.levels[0]);
         }
         std::vector<uint8_t> bytes;
@@ -60,13 +60,15 @@ TEST_F(TextureTest, MemorySizesCountEveryLevel) {
     struct Case {
         int32_t format, size, levels, bytes;
     };
-    const Case cases[] = {{PIXELFORMAT_ARGB_8888, 256, 3, 262144 + 65536 + 16384},
-                          {PIXELFORMAT_DXT1, 256, 1, 32768},
-                          {PIXELFORMAT_DXT5, 256, 1, 65536},
-                          {PIXELFORMAT_DXT1, 8, 4, (64 + 16 + 4 + 1) / 2},  // texels of each level, not blocks
-                          {PIXELFORMAT_RGB_565, 64, 1, 8192}};
+    const Case cases[] = {
+        {PIXELFORMAT_ARGB_8888, 256, 3, 262144 + 65536 + 16384},
+        {PIXELFORMAT_DXT1, 256, 1, 32768},
+        {PIXELFORMAT_DXT5, 256, 1, 65536},
+        {PIXELFORMAT_DXT1, 8, 4, (64 + 16 + 4 + 1) / 2},  // texels of each level, not blocks
+        {PIXELFORMAT_RGB_565, 64, 1, 8192}};
     for (const Case& c : cases) {
-        std::unique_ptr<Texture> texture(factory->CraeteTextureEx({c.size, c.size, c.levels, 0, c.format, -1}));
+        std::unique_ptr<Texture> texture(
+            factory->CraeteTextureEx({c.size, c.size, c.levels, 0, c.format, -1}));
         ASSERT_TRUE(texture) << c.format;
         EXPECT_EQ(c.format, texture->GetFormat());
         EXPECT_EQ(c.levels, texture->GetMipLevels());
@@ -129,7 +131,8 @@ TEST_F(TextureTest, LoadingKeepsTheFilesFormatUnlessAskedOtherwise) {
 
     CommandLog().Clear();
     EXPECT_EQ(nullptr, factory->LoadTexureEx("DATA\\TEXTURE\\glow.dds", {-1, -1, 1, 0, -1, 3}));
-    EXPECT_TRUE(Logged("LoadTexureEx: can`t find D3DPOOL format for PIXELFORMAT_UNKNOWN (DATA\\TEXTURE\\glow.dds)"));
+    EXPECT_TRUE(
+        Logged("LoadTexureEx: can`t find D3DPOOL format for PIXELFORMAT_UNKNOWN (DATA\\TEXTURE\\glow.dds)"));
     EXPECT_TRUE(Commands("CreateTexture").empty());
 }
 
@@ -139,8 +142,10 @@ TEST_F(TextureTest, UnreadableFilesAreReported) {
     EXPECT_TRUE(Logged("LoadTexure: can`t load texture file: DATA\\TEXTURE\\missing.dds"));
     EXPECT_EQ(nullptr, factory->LoadTexure("DATA\\TEXTURE\\broken.dds"));
     EXPECT_TRUE(Logged("LoadTexure: can`t load texture DATA\\TEXTURE\\broken.dds"));
-    EXPECT_EQ(nullptr, factory->LoadTexureEx("DATA\\TEXTURE\\broken.dds", {32, 32, 1, 0, PIXELFORMAT_DXT1, 2}));
-    EXPECT_TRUE(Logged("LoadTexureEx: can`t load texture DATA\\TEXTURE\\broken.dds (32x32, PIXELFORMAT_DXT1)"));
+    EXPECT_EQ(nullptr,
+              factory->LoadTexureEx("DATA\\TEXTURE\\broken.dds", {32, 32, 1, 0, PIXELFORMAT_DXT1, 2}));
+    EXPECT_TRUE(
+        Logged("LoadTexureEx: can`t load texture DATA\\TEXTURE\\broken.dds (32x32, PIXELFORMAT_DXT1)"));
     EXPECT_EQ(nullptr, factory->LoadTexureEx("..\\outside.dds", {-1, -1, 1, 0, -1, 2}));
     EXPECT_TRUE(Logged("LoadTexureEx: can`t load texture file: ..\\outside.dds"));
 }
@@ -203,7 +208,8 @@ TEST_F(TextureTest, LocksExposeTheTopLevel) {
     EXPECT_EQ(0x7f, static_cast<uint8_t*>(texture->GetBits())[0]);
     EXPECT_EQ(1, texture->Unlock());
     EXPECT_EQ(1u, Commands("PreLoad").size());
-    EXPECT_EQ((std::vector<std::string>{"LockRect tex1 0 0", "LockRect tex1 0 ReadOnly"}), Commands("LockRect"));
+    EXPECT_EQ((std::vector<std::string>{"LockRect tex1 0 0", "LockRect tex1 0 ReadOnly"}),
+              Commands("LockRect"));
 }
 
 TEST_F(TextureTest, DeviceSizeRules) {

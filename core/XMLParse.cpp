@@ -1,0 +1,375 @@
+// The XML reader's parser: the text helpers and the parse operation of every node kind. The texts are
+// zero-terminated; "the end of the text" is the terminating zero.
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "core/CodePage1251.h"
+#include "core/XML.h"
+
+namespace XML {
+
+namespace {
+
+struct EntityRecord {
+    const char* text;
+    int length;
+    char character;
+};
+
+// Searched in this order.
+constexpr EntityRecord XMLEntity[] = {
+    {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
+};
+
+}  // namespace
+
+bool IsXmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Null for no position or the end of the text; otherwise the first character that is not a blank (which may be
+// the end of the text).
+const char* SkipBlanks(const char* text) {
+    if (!text || !*text) return nullptr;
+    while (IsXmlBlank(*text)) ++text;
+    return text;
+}
+
+// True when the text begins with the pattern: the first character always compared without regard to case,
+// the others exactly or without regard to case. An empty text matches nothing.
+bool MatchText(const char* text, const char* pattern, bool exact) {
+    if (!text || !*text) return false;
+    if (CP1251::ToLower(*text) != CP1251::ToLower(*pattern)) return false;
+    for (++text, ++pattern; *pattern; ++text, ++pattern) {
+        if (exact ? *text != *pattern : CP1251::ToLower(*text) != CP1251::ToLower(*pattern)) return false;
+    }
+    return true;
+}
+
+// A name: a letter or '_', then letters, digits, '_', '-', '.' and ':'. The position after it, or null when the
+// text does not begin a name.
+const char* ReadXmlName(const char* text, String& name) {
+    if (!text || !(CP1251::IsAlpha(*text) || *text == '_')) return nullptr;
+    const char* start = text;
+    while (CP1251::IsAlnum(*text) || *text == '_' || *text == '-' || *text == '.' || *text == ':') ++text;
+    name = String(start, static_cast<int>(text - start));
+    return text;
+}
+
+namespace {
+
+// A character of a hexadecimal reference: a digit gives its value, a letter its place in the alphabet plus 9;
+// anything else counts as 0.
+int ReferenceDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    return 0;
+}
+
+}  // namespace
+
+// Decodes the entity at the '&' of text into character; returns the position after it. An entity that is not
+// recognised gives the '&' itself.
+const char* DecodeEntity(const char* text, char& character) {
+    if (text[1] == '#' && text[2] == 'x' && text[3] && text[4]) {
+        character = static_cast<char>((16 * ReferenceDigit(text[3]) + ReferenceDigit(text[4])) & 0xff);
+        // The reference ends with ';'; anything else there (the end of the text, a '<') is left to be read.
+        return text[5] == ';' ? text + 6 : text + 5;
+    }
+    for (const EntityRecord& entity : XMLEntity) {
+        if (std::strncmp(text, entity.text, static_cast<size_t>(entity.length)) == 0) {
+            character = entity.character;
+            return text + entity.length;
+        }
+    }
+    character = '&';
+    return text + 1;
+}
+
+namespace {
+
+// Reads text into out up to the end pattern (compared without regard to case) or the end of the text, and
+// returns the position of the pattern or of the end. Entities are decoded. With condense, leading blanks are
+// skipped, each run of blanks between characters becomes one blank and blanks before the pattern are dropped.
+const char* ReadTextUntil(const char* text, std::string& out, const char* endPattern, bool condense) {
+    out.clear();
+    if (condense) {
+        while (IsXmlBlank(*text)) ++text;
+    }
+    const bool oneCharacter = endPattern[1] == 0;
+    const char endFolded = CP1251::ToLower(endPattern[0]);
+    bool pendingBlank = false;
+    while (*text) {
+        if (oneCharacter ? CP1251::ToLower(*text) == endFolded : MatchText(text, endPattern, false)) break;
+        if (condense && IsXmlBlank(*text)) {
+            pendingBlank = true;
+            ++text;
+            continue;
+        }
+        if (pendingBlank) {
+            out += ' ';
+            pendingBlank = false;
+        }
+        if (*text == '&') {
+            char character;
+            text = DecodeEntity(text, character);
+            out += character;
+        } else {
+            // A run of plain characters goes in at once.
+            const char* start = text;
+            ++text;
+            while (*text && *text != '&' && !(condense && IsXmlBlank(*text)) &&
+                   (oneCharacter ? CP1251::ToLower(*text) != endFolded : !MatchText(text, endPattern, false))) {
+                ++text;
+            }
+            out.append(start, static_cast<size_t>(text - start));
+        }
+    }
+    return text;
+}
+
+bool IsBlankText(const String& text) {
+    for (int i = 0; i < text.Length(); ++i) {
+        if (!IsXmlBlank(text[i])) return false;
+    }
+    return true;
+}
+
+String ToString(const std::string& text) {
+    return String(text.data(), static_cast<int>(text.size()));
+}
+
+// Scratch space for the texts being read; parsing is main-thread only and never re-enters a text read.
+std::string& Scratch() {
+    static std::string scratch;
+    return scratch;
+}
+
+}  // namespace
+
+// ReadTextUntil, then past the pattern when it was found: the position after the pattern, or the end of the
+// text.
+const char* ReadXmlText(const char* text, String& value, const char* endPattern, bool condense) {
+    std::string& scratch = Scratch();
+    const char* end = ReadTextUntil(text, scratch, endPattern, condense);
+    value = ToString(scratch);
+    return *end ? end + std::strlen(endPattern) : end;
+}
+
+XMLNode* XMLNode::CreateNodeFor(const char* text) {
+    text = SkipBlanks(text);
+    if (!text || *text != '<') return nullptr;
+    XMLNode* node;
+    if (MatchText(text, "<?xml", true)) {
+        node = new (std::nothrow) XMLDeclaration;
+    } else if (CP1251::IsAlpha(text[1]) || text[1] == '_') {
+        node = new (std::nothrow) XMLElement;
+    } else if (MatchText(text, "<!--", false)) {
+        node = new (std::nothrow) XMLComment;
+    } else {
+        node = new (std::nothrow) XMLUnknown;
+    }
+    if (!node) {
+        SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    node->m_parent = this;
+    return node;
+}
+
+const char* XMLDocument::Parse(const char* text) {
+    if (!text || !*text) {
+        m_errorId = XML_ERROR_DOCUMENT_EMPTY;
+        return nullptr;
+    }
+    const char* position = SkipBlanks(text);
+    // Anything that does not begin with '<' (text after the root element, a byte-order mark) ends the document
+    // quietly.
+    while (position && *position) {
+        XMLNode* node = CreateNodeFor(position);
+        if (!node) break;
+        position = node->Parse(position);
+        LinkEndChild(node);
+        position = SkipBlanks(position);
+    }
+    return position;
+}
+
+const char* XMLElement::Parse(const char* text) {
+    const char* position = SkipBlanks(text);
+    if (!position || *position != '<') {
+        SetDocumentError(XML_ERROR_PARSING_ELEMENT);
+        return nullptr;
+    }
+    String name;
+    position = ReadXmlName(SkipBlanks(position + 1), name);
+    if (!position || !*position) {
+        SetDocumentError(XML_ERROR_FAILED_TO_READ_ELEMENT_NAME);
+        return nullptr;
+    }
+    m_value = name;
+    SetName(name);
+
+    XMLDocument* document = GetDocument();
+    while (position && *position) {
+        position = SkipBlanks(position);
+        if (!position || !*position) {
+            SetDocumentError(XML_ERROR_READING_ATTRIBUTES);
+            return nullptr;
+        }
+        if (*position == '/') {
+            if (position[1] != '>') {
+                SetDocumentError(XML_ERROR_PARSING_EMPTY);
+                return nullptr;
+            }
+            return position + 2;
+        }
+        if (*position == '>') {
+            position = ParseContent(position + 1);
+            // Content that failed or ran to the end of the text ends the element without a further error.
+            if (!position || !*position) return position;
+            const int nameLength = m_value.Length();
+            if (position[0] == '<' && position[1] == '/' &&
+                CP1251::CompareNoCaseN(position + 2, m_value.Text(), nameLength) == 0 &&
+                position[2 + nameLength] == '>') {
+                return position + nameLength + 3;
+            }
+            SetDocumentError(XML_ERROR_READING_END_TAG);
+            return nullptr;
+        }
+        XMLAttribute attribute(document);
+        position = attribute.Parse(position);
+        if (!position) {
+            SetDocumentError(XML_ERROR_PARSING_ELEMENT);
+            return nullptr;
+        }
+        XMLAttribute* stored = AttributeFor(attribute.GetName(), attribute.GetLowerName());
+        if (!stored) {
+            SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
+            return nullptr;
+        }
+        stored->SetValue(attribute.GetValue());
+    }
+    // The text ended right after an attribute.
+    return position;
+}
+
+const char* XMLElement::ParseContent(const char* text) {
+    const char* position = text;
+    for (;;) {
+        position = SkipBlanks(position);
+        if (!position) {
+            SetDocumentError(XML_ERROR_READING_ELEMENT_VALUE);
+            return nullptr;
+        }
+        if (!*position) return position;  // only blanks were left
+        if (position[0] == '<' && position[1] == '/') return position;
+        if (*position == '<') {
+            XMLNode* node = CreateNodeFor(position);
+            if (!node) return nullptr;
+            LinkEndChild(node);
+            // The next round starts after the child even when it failed; a failed child gives no position.
+            position = node->Parse(position);
+            continue;
+        }
+        XMLText* textNode = new (std::nothrow) XMLText;
+        if (!textNode) {
+            SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
+            return nullptr;
+        }
+        textNode->m_parent = this;
+        position = textNode->Parse(position);
+        if (IsBlankText(textNode->GetValue())) {
+            textNode->m_parent = nullptr;
+            delete textNode;
+        } else {
+            LinkEndChild(textNode);
+        }
+    }
+}
+
+const char* XMLAttribute::Parse(const char* text) {
+    auto fail = [this]() -> const char* {
+        if (m_document) m_document->SetError(XML_ERROR_READING_ATTRIBUTES);
+        return nullptr;
+    };
+    String name;
+    const char* position = ReadXmlName(SkipBlanks(text), name);
+    if (!position || !*position) return fail();
+    SetName(name);
+    position = SkipBlanks(position);
+    if (!position || *position != '=') return fail();
+    position = SkipBlanks(position + 1);
+    if (!position || !*position) return fail();
+    if (*position == '\'' || *position == '"') {
+        const char quote[2] = {*position, 0};
+        return ReadXmlText(position + 1, m_value, quote, false);
+    }
+    // Without quotes: up to a blank, '/' or '>', taken as it is.
+    const char* start = position;
+    while (*position && !IsXmlBlank(*position) && *position != '/' && *position != '>') ++position;
+    m_value = String(start, static_cast<int>(position - start));
+    return position;
+}
+
+const char* XMLText::Parse(const char* text) {
+    std::string& scratch = Scratch();
+    const char* end = ReadTextUntil(text, scratch, "<", true);
+    m_value = ToString(scratch);
+    return end;
+}
+
+const char* XMLComment::Parse(const char* text) {
+    const char* position = SkipBlanks(text);
+    if (!MatchText(position, "<!--", false)) {
+        SetDocumentError(XML_ERROR_PARSING_COMMENT);
+        return nullptr;
+    }
+    return ReadXmlText(position + 4, m_value, "-->", false);
+}
+
+const char* XMLUnknown::Parse(const char* text) {
+    const char* position = SkipBlanks(text);
+    if (!position || *position != '<') {
+        SetDocumentError(XML_ERROR_PARSING_UNKNOWN);
+        return nullptr;
+    }
+    const char* start = ++position;
+    while (*position && *position != '>') ++position;
+    m_value = String(start, static_cast<int>(position - start));
+    return *position ? position + 1 : position;
+}
+
+const char* XMLDeclaration::Parse(const char* text) {
+    const char* position = SkipBlanks(text);
+    if (!MatchText(position, "<?xml", true)) {
+        SetDocumentError(XML_ERROR_PARSING_DECLARATION);
+        return nullptr;
+    }
+    position += 5;
+    m_version = String();
+    m_encoding = String();
+    m_standalone = String();
+    while (position && *position) {
+        if (*position == '>') return position + 1;
+        position = SkipBlanks(position);
+        String* field = MatchText(position, "version", true)      ? &m_version
+                        : MatchText(position, "encoding", true)   ? &m_encoding
+                        : MatchText(position, "standalone", true) ? &m_standalone
+                                                                  : nullptr;
+        if (field) {
+            // Read as an attribute without a document: its errors end the declaration without an error id.
+            XMLAttribute attribute;
+            position = attribute.Parse(position);
+            *field = attribute.GetValue();
+        } else {
+            while (*position && *position != '>' && !IsXmlBlank(*position)) ++position;
+        }
+    }
+    // The text ended inside the declaration.
+    return nullptr;
+}
+
+}  // namespace XML

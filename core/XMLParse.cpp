@@ -197,9 +197,23 @@ const char* XMLDocument::Parse(const char* text) {
     return position;
 }
 
+namespace {
+
+// Elements nest by recursion; a file nested deeper than any real data fails instead of exhausting the stack.
+constexpr int kMaxElementDepth = 1000;
+int g_elementDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++g_elementDepth; }
+    ~DepthGuard() { --g_elementDepth; }
+};
+
+}  // namespace
+
 const char* XMLElement::Parse(const char* text) {
+    const DepthGuard depth;
     const char* position = SkipBlanks(text);
-    if (!position || *position != '<') {
+    if (!position || *position != '<' || g_elementDepth > kMaxElementDepth) {
         SetDocumentError(XML_ERROR_PARSING_ELEMENT);
         return nullptr;
     }
@@ -279,10 +293,8 @@ const char* XMLElement::ParseContent(const char* text) {
             SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
             return nullptr;
         }
-        textNode->m_parent = this;
         position = textNode->Parse(position);
         if (IsBlankText(textNode->GetValue())) {
-            textNode->m_parent = nullptr;
             delete textNode;
         } else {
             LinkEndChild(textNode);

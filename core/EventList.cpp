@@ -1,0 +1,79 @@
+#include "core/EventList.h"
+
+#include "core/Stream.h"
+
+namespace {
+
+EventList::EventCreator g_eventCreator = nullptr;
+
+QuestEvent* CreateEvent() {
+    return g_eventCreator ? g_eventCreator() : nullptr;
+}
+
+}  // namespace
+
+void EventList::SetEventCreator(EventCreator creator) {
+    g_eventCreator = creator;
+}
+
+EventList::EventList(const String& name) : m_name(name) {}
+
+EventList::~EventList() {
+    Clear();
+}
+
+int EventList::Add(const char* quest, const char* location, const char* action) {
+    QuestEvent* event = CreateEvent();
+    if (!event) return 0;
+    event->SetNames(quest, location, action);
+    m_events.Append(event);
+    return 1;
+}
+
+void EventList::PopFront() {
+    if (m_events.IsEmpty()) return;
+    QuestEvent* event = m_events.GetAt(0);
+    event->Finish();
+    m_events.RemoveAt(0);
+    delete event;
+}
+
+void EventList::CallFront() {
+    if (m_events.IsEmpty()) return;
+    m_events.GetAt(0)->Start();
+}
+
+void EventList::Clear() {
+    m_events.DeleteAll();
+}
+
+int EventList::SaveState(OutputStream& stream) {
+    int result = m_name.WriteToStream(stream);
+    result &= WriteInt32(stream, m_events.Count());
+    for (int i = 0; i < m_events.Count(); ++i) {
+        QuestEvent* event = m_events.GetAt(i);
+        result &= WriteInt32(stream, event->m_kind);
+        result &= event->SaveState(stream);
+    }
+    return result;
+}
+
+int EventList::LoadState(InputStream& stream) {
+    // A list loaded twice holds the second load's events only.
+    Clear();
+    int32_t count = 0;
+    if (!m_name.ReadFromStream(stream) || !ReadInt32(stream, count) || count < 0) return 0;
+    // Every event costs at least its kind's 4 bytes, so a damaged count ends at the end of the stream.
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t kind = 0;
+        if (!ReadInt32(stream, kind) || kind != 0) return 0;
+        QuestEvent* event = CreateEvent();
+        if (!event) return 0;
+        if (!event->LoadState(stream)) {
+            delete event;
+            return 0;
+        }
+        m_events.Append(event);
+    }
+    return 1;
+}

@@ -1,0 +1,100 @@
+#include "core/ScriptQuestList.h"
+
+#include "core/Root.h"
+#include "core/Stream.h"
+#include "mission/QuestManager2.h"
+
+namespace {
+
+// The name of the first running quest; empty when there is none.
+String CurrentQuestName() {
+    QuestManager2* quests = Root::GetQuestManager2();
+    return quests ? quests->GetCurrentQuestName() : String();
+}
+
+int SaveList(OutputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
+    int result = WriteInt32(stream, list.Count());
+    for (int i = 0; i < list.Count(); ++i) result &= list.GetAt(i)->SaveState(stream);
+    return result;
+}
+
+int LoadList(InputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
+    int32_t count = 0;
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    // Every entry costs at least 20 bytes, so a damaged count ends at the end of the stream.
+    for (int32_t i = 0; i < count; ++i) {
+        ScriptQuestEntry* entry = new ScriptQuestEntry;
+        if (!entry->LoadState(stream)) {
+            delete entry;
+            return 0;
+        }
+        list.Append(entry);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ScriptQuestEntry::SaveState(OutputStream& stream) {
+    int result = WriteInt32(stream, state);
+    result &= title.WriteToStream(stream);
+    result &= name.WriteToStream(stream);
+    result &= description.WriteToStream(stream);
+    result &= owner.WriteToStream(stream);
+    return result;
+}
+
+int ScriptQuestEntry::LoadState(InputStream& stream) {
+    return ReadInt32(stream, state) && title.ReadFromStream(stream) && name.ReadFromStream(stream) &&
+           description.ReadFromStream(stream) && owner.ReadFromStream(stream);
+}
+
+ScriptQuestList::~ScriptQuestList() {
+    m_open.DeleteAll();
+    m_second.DeleteAll();
+}
+
+ScriptQuestEntry* ScriptQuestList::Find(const char* name) {
+    const char* wanted = name ? name : "";
+    for (int i = 0; i < m_open.Count(); ++i) {
+        ScriptQuestEntry* entry = m_open.GetAt(i);
+        if (entry->name.EqualsText(wanted)) return entry;
+    }
+    return nullptr;
+}
+
+int ScriptQuestList::Add(const char* name, const char* title, const char* description, int32_t state) {
+    if (Find(name)) return 0;
+    ScriptQuestEntry* entry = new ScriptQuestEntry;
+    entry->state = state;
+    entry->title = title;
+    entry->name = name;
+    entry->description = description;
+    entry->owner = CurrentQuestName();
+    m_open.Append(entry);
+    return 1;
+}
+
+void ScriptQuestList::RemoveForeign() {
+    const String current = CurrentQuestName();
+    for (int i = m_open.Count() - 1; i >= 0; --i) {
+        ScriptQuestEntry* entry = m_open.GetAt(i);
+        if (entry->state != ScriptQuestEntry::kNew && !entry->owner.Equals(current)) {
+            m_open.RemoveAt(i);
+            delete entry;
+        }
+    }
+}
+
+int ScriptQuestList::SaveState(OutputStream& stream) {
+    int result = SaveList(stream, m_open);
+    result &= SaveList(stream, m_second);
+    return result;
+}
+
+int ScriptQuestList::LoadState(InputStream& stream) {
+    // A list loaded twice holds the second load's entries only.
+    m_open.DeleteAll();
+    m_second.DeleteAll();
+    return LoadList(stream, m_open) && LoadList(stream, m_second);
+}

@@ -1,8 +1,11 @@
 // The XML reader's tree: names, ownership, queries, copies and loading a file. The parser is in XMLParse.cpp.
 #include "core/XML.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/CodePage1251.h"
 #include "core/VFS.h"
@@ -41,17 +44,127 @@ String TrimmedName(const char* text) {
     return String(text, length);
 }
 
-String Lowered(const String& text) {
-    String lower(text);
-    lower.MakeLower();
-    return lower;
+// A database read builds and later deletes hundreds of thousands of nodes; a free list per size keeps that
+// traffic off the general allocator, whose reuse of such a mix of freed blocks is slow. Blocks are kept for the
+// next document until the program ends. Sanitizer builds use the general allocator, so that they see every
+// node's lifetime.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolNodes = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolNodes = false;
+#else
+constexpr bool kPoolNodes = true;
+#endif
+#else
+constexpr bool kPoolNodes = true;
+#endif
+
+class NodePool {
+public:
+    static constexpr size_t kGranularity = 16;
+    static constexpr size_t kLargestPooled = 256;
+    static constexpr size_t kChunkBytes = 64 * 1024;
+
+    static bool Pools(size_t size) { return kPoolNodes && size <= kLargestPooled; }
+
+    void* Allocate(size_t size) {
+        FreeBlock*& head = m_free[ClassOf(size)];
+        if (head) {
+            FreeBlock* block = head;
+            head = block->next;
+            return block;
+        }
+        const size_t rounded = (ClassOf(size) + 1) * kGranularity;
+        if (m_left < rounded) {
+            m_chunks.emplace_back(new (std::nothrow) char[kChunkBytes]);
+            if (!m_chunks.back()) {
+                m_chunks.pop_back();
+                return nullptr;
+            }
+            m_cursor = m_chunks.back().get();
+            m_left = kChunkBytes;
+        }
+        void* block = m_cursor;
+        m_cursor += rounded;
+        m_left -= rounded;
+        return block;
+    }
+
+    void Free(void* block, size_t size) {
+        FreeBlock*& head = m_free[ClassOf(size)];
+        head = new (block) FreeBlock{head};
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGranularity; }
+
+    FreeBlock* m_free[kLargestPooled / kGranularity] = {};
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    char* m_cursor = nullptr;
+    size_t m_left = 0;
+};
+
+// Never destroyed: documents held by static objects may be deleted after every static of this file.
+NodePool& Pool() {
+    static NodePool* pool = new NodePool;
+    return *pool;
 }
 
-void SetNames(const String& text, InternedString& name, InternedString& lowerName) {
-    const String trimmed = TrimmedName(text.Text());
-    name = InternedString::FromString(trimmed);
-    lowerName = InternedString::FromString(Lowered(trimmed));
+}  // namespace
+
+// Not inlined: the compiler would otherwise pair the general allocator's new with this class's delete and warn.
+[[gnu::noinline]] void* XMLBase::operator new(size_t size) {
+    if (!NodePool::Pools(size)) return ::operator new(size);
+    void* block = Pool().Allocate(size);
+    if (!block) throw std::bad_alloc();
+    return block;
 }
+
+[[gnu::noinline]] void* XMLBase::operator new(size_t size, const std::nothrow_t&) noexcept {
+    if (!NodePool::Pools(size)) return ::operator new(size, std::nothrow);
+    return Pool().Allocate(size);
+}
+
+[[gnu::noinline]] void XMLBase::operator delete(void* block, size_t size) noexcept {
+    if (!block) return;
+    if (!NodePool::Pools(size)) {
+        ::operator delete(block);
+        return;
+    }
+    Pool().Free(block, size);
+}
+
+void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName) {
+    while (length > 0 && IsXmlBlank(*text)) {
+        ++text;
+        --length;
+    }
+    while (length > 0 && IsXmlBlank(text[length - 1])) --length;
+    // Names are short: interned from a zero-terminated copy on the stack, without a heap allocation.
+    char local[128];
+    std::string spill;
+    char* copy = local;
+    if (length >= static_cast<int>(sizeof local)) {
+        spill.resize(static_cast<size_t>(length) + 1);
+        copy = spill.data();
+    }
+    std::memcpy(copy, text, static_cast<size_t>(length));
+    copy[length] = 0;
+    name = InternedString(copy);
+    bool changed = false;
+    for (int i = 0; i < length; ++i) {
+        const char lower = CP1251::ToLower(copy[i]);
+        changed |= lower != copy[i];
+        copy[i] = lower;
+    }
+    lowerName = changed ? InternedString(copy) : name;
+}
+
+namespace {
 
 // What a query compares with: the handle of the trimmed name, lower-cased unless exact, and the text itself
 // for the children that have no name.
@@ -76,7 +189,7 @@ struct NameKey {
 }  // namespace
 
 void XMLAttribute::SetName(const String& name) {
-    SetNames(name, m_name, m_lowerName);
+    InternNames(name.Text(), name.Length(), m_name, m_lowerName);
 }
 
 XMLNode::~XMLNode() {
@@ -85,16 +198,18 @@ XMLNode::~XMLNode() {
 }
 
 void XMLNode::SetName(const String& name) {
-    SetNames(name, m_name, m_lowerName);
+    InternNames(name.Text(), name.Length(), m_name, m_lowerName);
 }
 
 void XMLNode::DetachChildren() {
-    for (int i = m_children.Count() - 1; i >= 0; --i) {
-        XMLNode* child = GetChild(i);
+    // The last child first: blocks go back in the reverse order of their allocation, which the allocator hands
+    // out again in the order of the next document's parse.
+    for (int last = m_children.Count() - 1; last >= 0; --last) {
+        XMLNode* child = GetChild(last);
         child->m_parent = nullptr;  // so it does not take itself out of the list being emptied
         delete child;
+        m_children.RemoveAt(last);
     }
-    m_children.Clear();
 }
 
 void XMLNode::Clear() {
@@ -232,11 +347,13 @@ int XMLDocument::LoadFile(const char* fileName) {
 }
 
 XMLElement::~XMLElement() {
+    // Children were made after the attributes, so they go first (see DetachChildren).
+    DetachChildren();
     ClearAttributes();
 }
 
 void XMLElement::ClearAttributes() {
-    m_attributes.DeleteAll<XMLAttribute>();
+    for (int last = m_attributes.Count() - 1; last >= 0; --last) delete static_cast<XMLAttribute*>(m_attributes.RemoveAt(last));
 }
 
 XMLNode* XMLElement::Clone() const {
@@ -271,18 +388,17 @@ XMLAttribute* XMLElement::FindAttribute(const char* name, int exact) {
     return nullptr;
 }
 
-XMLAttribute* XMLElement::AttributeFor(const InternedString& name, const InternedString& lowerName) {
+void XMLElement::StoreAttribute(XMLAttribute* parsed) {
     const int count = m_attributes.Count();
     for (int i = 0; i < count; ++i) {
         XMLAttribute* attribute = GetAttribute(i);
-        if (attribute->GetLowerName() == lowerName) return attribute;
+        if (attribute->m_lowerName == parsed->m_lowerName) {
+            attribute->m_value = parsed->m_value;
+            delete parsed;
+            return;
+        }
     }
-    XMLAttribute* attribute = new (std::nothrow) XMLAttribute;
-    if (!attribute) return nullptr;
-    attribute->m_name = name;
-    attribute->m_lowerName = lowerName;
-    m_attributes.Append(attribute);
-    return attribute;
+    m_attributes.Append(parsed);
 }
 
 XMLNode* XMLText::Clone() const {

@@ -14,7 +14,9 @@
 // attributes; deleting the document deletes the tree.
 //
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "core/EngineList.h"
 #include "core/InternedString.h"
@@ -51,6 +53,11 @@ public:
     XMLBase(const XMLBase&) = delete;
     XMLBase& operator=(const XMLBase&) = delete;
     virtual ~XMLBase() = default;
+
+    // Nodes and attributes come from a pool of the reader's own.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block, size_t size) noexcept;
 
     // Parses this object from a zero-terminated text; the position after it, or null on failure (the owning
     // document's error id is set).
@@ -202,9 +209,9 @@ public:
     const char* ParseContent(const char* text);
 
 private:
-    // Where a parsed attribute's value goes: the attribute whose lower name matches, else a new one of that name
-    // appended to the attributes (null when it cannot be made).
-    XMLAttribute* AttributeFor(const InternedString& name, const InternedString& lowerName);
+    // Takes a parsed attribute: its value goes to the attribute whose lower name matches (keeping that one's
+    // spelling; parsed is deleted), else parsed is appended.
+    void StoreAttribute(XMLAttribute* parsed);
     void ClearAttributes();
 
     EngineList m_attributes;

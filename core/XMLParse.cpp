@@ -49,13 +49,59 @@ bool MatchText(const char* text, const char* pattern, bool exact) {
 
 // A name: a letter or '_', then letters, digits, '_', '-', '.' and ':'. The position after it, or null when the
 // text does not begin a name.
-const char* ReadXmlName(const char* text, String& name) {
+const char* ReadXmlName(const char* text) {
     if (!text || !(CP1251::IsAlpha(*text) || *text == '_')) return nullptr;
-    const char* start = text;
     while (CP1251::IsAlnum(*text) || *text == '_' || *text == '-' || *text == '.' || *text == ':') ++text;
-    name = String(start, static_cast<int>(text - start));
     return text;
 }
+
+void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName);  // XML.cpp
+
+namespace {
+
+// Names repeat all through a database. While a document parses, the handles of the names met last are kept, so
+// a repeated name costs one compare instead of two lookups in the string cache.
+class NameCache {
+public:
+    void Intern(const char* text, int length, InternedString& name, InternedString& lowerName) {
+        if (length <= 0 || length > kLongest) {
+            InternNames(text, length, name, lowerName);
+            return;
+        }
+        Slot& slot = m_slots[(length * 7 + static_cast<uint8_t>(text[0]) * 3 + static_cast<uint8_t>(text[length - 1])) %
+                             kSlots];
+        if (slot.length != length || std::memcmp(slot.text, text, static_cast<size_t>(length)) != 0) {
+            InternNames(text, length, slot.name, slot.lowerName);
+            std::memcpy(slot.text, text, static_cast<size_t>(length));
+            slot.length = length;
+        }
+        name = slot.name;
+        lowerName = slot.lowerName;
+    }
+
+private:
+    static constexpr int kLongest = 32;
+    static constexpr int kSlots = 64;
+    struct Slot {
+        int length = -1;
+        char text[kLongest];
+        InternedString name;
+        InternedString lowerName;
+    };
+    Slot m_slots[kSlots];
+};
+
+NameCache* g_parseNames = nullptr;  // the cache of the document being parsed, if any
+
+void InternParsedName(const char* text, int length, InternedString& name, InternedString& lowerName) {
+    if (g_parseNames) {
+        g_parseNames->Intern(text, length, name, lowerName);
+    } else {
+        InternNames(text, length, name, lowerName);
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -98,11 +144,15 @@ const char* ReadTextUntil(const char* text, std::string& out, const char* endPat
     if (condense) {
         while (IsXmlBlank(*text)) ++text;
     }
+    // A one-character pattern (a quote, '<') is found by comparing with both of its cases.
     const bool oneCharacter = endPattern[1] == 0;
-    const char endFolded = CP1251::ToLower(endPattern[0]);
+    const char endLower = CP1251::ToLower(endPattern[0]);
+    const char endUpper = CP1251::ToUpper(endPattern[0]);
+    auto atEnd = [&](const char* p) {
+        return oneCharacter ? *p == endLower || *p == endUpper : MatchText(p, endPattern, false);
+    };
     bool pendingBlank = false;
-    while (*text) {
-        if (oneCharacter ? CP1251::ToLower(*text) == endFolded : MatchText(text, endPattern, false)) break;
+    while (*text && !atEnd(text)) {
         if (condense && IsXmlBlank(*text)) {
             pendingBlank = true;
             ++text;
@@ -116,16 +166,12 @@ const char* ReadTextUntil(const char* text, std::string& out, const char* endPat
             char character;
             text = DecodeEntity(text, character);
             out += character;
-        } else {
-            // A run of plain characters goes in at once.
-            const char* start = text;
-            ++text;
-            while (*text && *text != '&' && !(condense && IsXmlBlank(*text)) &&
-                   (oneCharacter ? CP1251::ToLower(*text) != endFolded : !MatchText(text, endPattern, false))) {
-                ++text;
-            }
-            out.append(start, static_cast<size_t>(text - start));
+            continue;
         }
+        // A run of plain characters goes in at once.
+        const char* start = text++;
+        while (*text && *text != '&' && !(condense && IsXmlBlank(*text)) && !atEnd(text)) ++text;
+        out.append(start, static_cast<size_t>(text - start));
     }
     return text;
 }
@@ -137,8 +183,10 @@ bool IsBlankText(const String& text) {
     return true;
 }
 
-String ToString(const std::string& text) {
-    return String(text.data(), static_cast<int>(text.size()));
+// Sets the text to length characters from text, reusing its block when it is large enough.
+void SetRange(String& target, const char* text, size_t length) {
+    char* block = target.Reserve(static_cast<int>(length));
+    if (length) std::memcpy(block, text, length);
 }
 
 // Scratch space for the texts being read; parsing is main-thread only and never re-enters a text read.
@@ -154,7 +202,7 @@ std::string& Scratch() {
 const char* ReadXmlText(const char* text, String& value, const char* endPattern, bool condense) {
     std::string& scratch = Scratch();
     const char* end = ReadTextUntil(text, scratch, endPattern, condense);
-    value = ToString(scratch);
+    SetRange(value, scratch.data(), scratch.size());
     return *end ? end + std::strlen(endPattern) : end;
 }
 
@@ -184,6 +232,9 @@ const char* XMLDocument::Parse(const char* text) {
         m_errorId = XML_ERROR_DOCUMENT_EMPTY;
         return nullptr;
     }
+    NameCache names;
+    NameCache* const outer = g_parseNames;
+    g_parseNames = &names;
     const char* position = SkipBlanks(text);
     // Anything that does not begin with '<' (text after the root element, a byte-order mark) ends the document
     // quietly.
@@ -194,6 +245,7 @@ const char* XMLDocument::Parse(const char* text) {
         LinkEndChild(node);
         position = SkipBlanks(position);
     }
+    g_parseNames = outer;
     return position;
 }
 
@@ -217,14 +269,14 @@ const char* XMLElement::Parse(const char* text) {
         SetDocumentError(XML_ERROR_PARSING_ELEMENT);
         return nullptr;
     }
-    String name;
-    position = ReadXmlName(SkipBlanks(position + 1), name);
+    const char* name = SkipBlanks(position + 1);
+    position = ReadXmlName(name);
     if (!position || !*position) {
         SetDocumentError(XML_ERROR_FAILED_TO_READ_ELEMENT_NAME);
         return nullptr;
     }
-    m_value = name;
-    SetName(name);
+    SetRange(m_value, name, static_cast<size_t>(position - name));
+    InternParsedName(m_value.Text(), m_value.Length(), m_name, m_lowerName);
 
     XMLDocument* document = GetDocument();
     while (position && *position) {
@@ -253,18 +305,18 @@ const char* XMLElement::Parse(const char* text) {
             SetDocumentError(XML_ERROR_READING_END_TAG);
             return nullptr;
         }
-        XMLAttribute attribute(document);
-        position = attribute.Parse(position);
-        if (!position) {
-            SetDocumentError(XML_ERROR_PARSING_ELEMENT);
-            return nullptr;
-        }
-        XMLAttribute* stored = AttributeFor(attribute.GetName(), attribute.GetLowerName());
-        if (!stored) {
+        XMLAttribute* attribute = new (std::nothrow) XMLAttribute(document);
+        if (!attribute) {
             SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
             return nullptr;
         }
-        stored->SetValue(attribute.GetValue());
+        position = attribute->Parse(position);
+        if (!position) {
+            delete attribute;
+            SetDocumentError(XML_ERROR_PARSING_ELEMENT);
+            return nullptr;
+        }
+        StoreAttribute(attribute);
     }
     // The text ended right after an attribute.
     return position;
@@ -307,10 +359,10 @@ const char* XMLAttribute::Parse(const char* text) {
         if (m_document) m_document->SetError(XML_ERROR_READING_ATTRIBUTES);
         return nullptr;
     };
-    String name;
-    const char* position = ReadXmlName(SkipBlanks(text), name);
+    const char* name = SkipBlanks(text);
+    const char* position = ReadXmlName(name);
     if (!position || !*position) return fail();
-    SetName(name);
+    InternParsedName(name, static_cast<int>(position - name), m_name, m_lowerName);
     position = SkipBlanks(position);
     if (!position || *position != '=') return fail();
     position = SkipBlanks(position + 1);
@@ -322,14 +374,14 @@ const char* XMLAttribute::Parse(const char* text) {
     // Without quotes: up to a blank, '/' or '>', taken as it is.
     const char* start = position;
     while (*position && !IsXmlBlank(*position) && *position != '/' && *position != '>') ++position;
-    m_value = String(start, static_cast<int>(position - start));
+    SetRange(m_value, start, static_cast<size_t>(position - start));
     return position;
 }
 
 const char* XMLText::Parse(const char* text) {
     std::string& scratch = Scratch();
     const char* end = ReadTextUntil(text, scratch, "<", true);
-    m_value = ToString(scratch);
+    SetRange(m_value, scratch.data(), scratch.size());
     return end;
 }
 
@@ -350,7 +402,7 @@ const char* XMLUnknown::Parse(const char* text) {
     }
     const char* start = ++position;
     while (*position && *position != '>') ++position;
-    m_value = String(start, static_cast<int>(position - start));
+    SetRange(m_value, start, static_cast<size_t>(position - start));
     return *position ? position + 1 : position;
 }
 

@@ -14,8 +14,11 @@ namespace {
 void Walk(XML::XMLNode* node, int depth) {
     if (depth > 64) return;
     for (XML::XMLElement* e = node->NextChildElement(nullptr); e; e = node->NextChildElement(e)) {
-        if (node->NextNamedChildElement(nullptr, e->GetName().Text(), 1) == nullptr) std::abort();
-        if (node->NextNamedChildElement(nullptr, e->GetValue(), 0) == nullptr) std::abort();
+        // An element whose name could not be read stays in the tree without one.
+        if (!e->GetName().IsNull()) {
+            if (node->NextNamedChildElement(nullptr, e->GetName().Text(), 1) == nullptr) std::abort();
+            if (node->NextNamedChildElement(nullptr, e->GetValue(), 0) == nullptr) std::abort();
+        }
         for (int i = 0; i < e->GetAttributeCount(); ++i) {
             XML::XMLAttribute* attribute = e->GetAttribute(i);
             if (e->FindAttribute(attribute->GetName().Text()) == nullptr) std::abort();

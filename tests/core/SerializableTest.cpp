@@ -28,6 +28,7 @@ public:
     uint32_t GetObjectUniqID() const override { return uniq; }
     int SaveState(OutputStream& stream) override {
         int result = WriteInt32(stream, value);
+        result &= WriteInt32(stream, static_cast<int32_t>(uniq));
         result &= WriteSeparator(stream);
         return result;
     }

@@ -1,9 +1,29 @@
 #include "ai/AIParameters.h"
 
+#include "core/INIFile.h"
 #include "core/Log.h"
+
+namespace {
+
+// The key's value, or, logged, the default when the file lacks it.
+float ReadFloat(INIFile& file, const char* section, const char* key, float defaultValue) {
+    if (!file.KeyExists(section, key)) {
+        // "The file Ai.ini has no parameter [%s] %s", in the log's code page.
+        LogError("\xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini \xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
+                 "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [%s] %s\n",
+                 section, key);
+        return defaultValue;
+    }
+    return file.GetFloat(section, key, defaultValue);
+}
+
+}  // namespace
 
 AIParameters::AIParameters() {
     LogStart("LOGFILE.TXT");
+    INIFile file("DATA\\AI\\AI.ini");
+    m_timeHide = ReadFloat(file, "DrawPointer", "TimeHide", m_timeHide);
+    m_minFadeDistHelper = ReadFloat(file, "Global parameters", "MinFadeDistHelper", m_minFadeDistHelper);
 }
 
 AIParameters::~AIParameters() = default;

@@ -1,6 +1,7 @@
 #pragma once
-// The AI parameters of "DATA\AI\AI.ini". Code reads the Root slot directly (there is no accessor). Until the
-// INI reader exists the constructor reads nothing and the fields keep their zero defaults.
+// The AI parameters of "DATA\AI\AI.ini", read once when Root creates them. Code reads the Root slot directly
+// (there is no accessor). Until the pilot AI is built only the keys that the helper pointers use are read; a
+// missing key is logged and its default kept.
 class AIParameters {
 public:
     // Opens the log as "LOGFILE.TXT" when no log is open yet, so that missing keys can be reported.
@@ -9,6 +10,6 @@ public:
     AIParameters(const AIParameters&) = delete;
     AIParameters& operator=(const AIParameters&) = delete;
 
-    float m_timeHide = 0.0f;           // "DrawPointer" / TimeHide, seconds
-    float m_minFadeDistHelper = 0.0f;  // "Global parameters" / MinFadeDistHelper
+    float m_timeHide = 2.0f;            // "DrawPointer" / TimeHide, seconds
+    float m_minFadeDistHelper = 10.0f;  // "Global parameters" / MinFadeDistHelper
 };

@@ -90,10 +90,6 @@ uint32_t PackChannel(float channel) {
     return static_cast<uint32_t>(static_cast<int64_t>(channel * 255.0f)) & 0xFFu;
 }
 
-float UnpackChannel(uint32_t packed, int shift) {
-    return static_cast<float>((packed >> shift) & 0xFFu) / 255.0f;
-}
-
 }  // namespace
 
 void SetStandardColorLookup(StandardColorLookup lookup) {
@@ -256,8 +252,7 @@ const ColorValue* INIFile::GetColor(const char* section, const char* key, const 
         int consumed = 0;
         const uint32_t read = ScanHex(value, &consumed);
         if (consumed) packed = read;
-        result = {UnpackChannel(packed, 16), UnpackChannel(packed, 8), UnpackChannel(packed, 0),
-                  UnpackChannel(packed, 24)};
+        result = ColorFromARGB(packed);
         return &result;
     }
 

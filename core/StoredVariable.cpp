@@ -51,14 +51,14 @@ int ReadValue(InputStream& stream, Vec3& value) {
     return result;
 }
 
-int WriteValue(OutputStream& stream, const ColorF& value) {
+int WriteValue(OutputStream& stream, const ColorValue& value) {
     int result = WriteValue(stream, value.r);
     result &= WriteValue(stream, value.g);
     result &= WriteValue(stream, value.b);
     result &= WriteValue(stream, value.a);
     return result;
 }
-int ReadValue(InputStream& stream, ColorF& value) {
+int ReadValue(InputStream& stream, ColorValue& value) {
     int result = ReadValue(stream, value.r);
     result &= ReadValue(stream, value.g);
     result &= ReadValue(stream, value.b);
@@ -102,7 +102,7 @@ float AttributeFloat(XML::XMLElement* element, const char* name, float fallback)
 
 struct NamedColor {
     const char* name;
-    const ColorF* color;
+    const ColorValue* color;
 };
 
 }  // namespace
@@ -170,7 +170,7 @@ template class StoredValue<float, StoredVariable::kFloat>;
 template class StoredValue<int32_t, StoredVariable::kBool>;
 template class StoredValue<String, StoredVariable::kString>;
 template class StoredValue<Vec3, StoredVariable::kVector>;
-template class StoredValue<ColorF, StoredVariable::kColor>;
+template class StoredValue<ColorValue, StoredVariable::kColor>;
 template class StoredValue<UniqID, StoredVariable::kUniqID>;
 template class StoredValue<int32_t, StoredVariable::kInt12>;
 
@@ -247,13 +247,13 @@ int StoredVector::Parse(XML::XMLElement* element) {
     return 1;
 }
 
-const ColorF StoredColor::BLACK{0.0f, 0.0f, 0.0f, 1.0f};
-const ColorF StoredColor::WHITE{1.0f, 1.0f, 1.0f, 1.0f};
-const ColorF StoredColor::GRAY{0.5f, 0.5f, 0.5f, 1.0f};
-const ColorF StoredColor::RED{1.0f, 0.0f, 0.0f, 1.0f};
-const ColorF StoredColor::GREEN{0.0f, 1.0f, 0.0f, 1.0f};
-const ColorF StoredColor::BLUE{0.0f, 0.0f, 1.0f, 1.0f};
-const ColorF StoredColor::YELLOW{1.0f, 1.0f, 0.0f, 1.0f};
+const ColorValue StoredColor::BLACK{0.0f, 0.0f, 0.0f, 1.0f};
+const ColorValue StoredColor::WHITE{1.0f, 1.0f, 1.0f, 1.0f};
+const ColorValue StoredColor::GRAY{0.5f, 0.5f, 0.5f, 1.0f};
+const ColorValue StoredColor::RED{1.0f, 0.0f, 0.0f, 1.0f};
+const ColorValue StoredColor::GREEN{0.0f, 1.0f, 0.0f, 1.0f};
+const ColorValue StoredColor::BLUE{0.0f, 0.0f, 1.0f, 1.0f};
+const ColorValue StoredColor::YELLOW{1.0f, 1.0f, 0.0f, 1.0f};
 
 int StoredColor::Parse(XML::XMLElement* element) {
     if (!element) return 0;
@@ -274,7 +274,7 @@ int StoredColor::Parse(XML::XMLElement* element) {
         return 1;
     }
     if (XML::XMLAttribute* hex = element->FindAttribute("hex", 1)) {
-        m_value = ColorF::FromARGB(ScanHex(hex->GetValue().Text()));
+        m_value = ColorFromARGB(ScanHex(hex->GetValue().Text()));
         return 1;
     }
     XML::XMLAttribute* alpha = element->FindAttribute("a", 1);
@@ -283,7 +283,7 @@ int StoredColor::Parse(XML::XMLElement* element) {
         return 1;
     }
     // A missing channel reads as 0, a missing alpha as opaque.
-    m_value = ColorF{AttributeFloat(element, "r", 0.0f), AttributeFloat(element, "g", 0.0f),
+    m_value = ColorValue{AttributeFloat(element, "r", 0.0f), AttributeFloat(element, "g", 0.0f),
                      AttributeFloat(element, "b", 0.0f), AttributeFloat(element, "a", 1.0f)};
     return 1;
 }

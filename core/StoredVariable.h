@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "core/Arrays.h"
-#include "core/ColorF.h"
+#include "core/ColorValue.h"
 #include "core/String.h"
 #include "core/UniqID.h"
 #include "core/Vec3.h"
@@ -144,9 +144,9 @@ public:
 
 // Kind 10: a colour from the attributes "std" (a named colour), "hex" (0xAARRGGBB) or "r", "g", "b", "a";
 // white when the element has fewer than four attributes.
-class StoredColor : public StoredValue<ColorF, StoredVariable::kColor> {
+class StoredColor : public StoredValue<ColorValue, StoredVariable::kColor> {
 public:
-    static const ColorF BLACK, WHITE, GRAY, RED, GREEN, BLUE, YELLOW;
+    static const ColorValue BLACK, WHITE, GRAY, RED, GREEN, BLUE, YELLOW;
 
     StoredColor() : StoredValue(WHITE, WHITE) {}
     int Parse(XML::XMLElement* element) override;

@@ -1,13 +1,14 @@
 #pragma once
 // The team manager. Until teams are built it holds no teams; its second set-up step, which Root runs right
-// after construction, is where the console command __team_dump is registered once the console exists.
+// after construction, registers the console command __team_dump (which lists the teams: none yet), and the
+// destructor unregisters it.
 class TeamManager {
 public:
     TeamManager();
-    ~TeamManager();
+    ~TeamManager();  // unregisters __team_dump
     TeamManager(const TeamManager&) = delete;
     TeamManager& operator=(const TeamManager&) = delete;
 
-    // The second set-up step.
+    // The second set-up step: registers __team_dump.
     void Init();
 };

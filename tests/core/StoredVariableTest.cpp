@@ -22,6 +22,10 @@ struct Element {
     XML::XMLDocument document;
 };
 
+bool Same(const ColorValue& a, const ColorValue& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 std::vector<uint8_t> Drain(MemoryStream& stream) {
     std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetSize()));
     if (!bytes.empty()) stream.Read(bytes.data(), static_cast<int>(bytes.size()));
@@ -107,22 +111,22 @@ TEST(StoredVariableTest, VectorsNeedContentAndThreeAttributes) {
 TEST(StoredVariableTest, Colours) {
     struct Case {
         const char* text;
-        ColorF expected;
+        ColorValue expected;
     } cases[] = {
         {"<c std='red'/>", StoredColor::WHITE},
         {"<c r='0' g='0' b='0' a='1' std=' red '/>", StoredColor::RED},
         {"<c r='0' g='0' b='0' a='1' std='Yellow'/>", StoredColor::YELLOW},
         {"<c r='0' g='0' b='0' a='1' std='mauve'/>", StoredColor::BLUE},  // unknown names keep the colour
         {"<c r='0' g='0' b='0' a='' />", StoredColor::WHITE},
-        {"<c r='0.25' g='0.5' b='1' a='0'/>", ColorF{0.25f, 0.5f, 1.0f, 0.0f}},
-        {"<c r='0' g='0' b='0' hex='0x80FF0000'/>", ColorF{1.0f, 0.0f, 0.0f, 128.0f / 255.0f}},
+        {"<c r='0.25' g='0.5' b='1' a='0'/>", ColorValue{0.25f, 0.5f, 1.0f, 0.0f}},
+        {"<c r='0' g='0' b='0' hex='0x80FF0000'/>", ColorValue{1.0f, 0.0f, 0.0f, 128.0f / 255.0f}},
     };
     for (const Case& c : cases) {
         Element element(c.text);
         StoredColor color;
         color.Set(StoredColor::BLUE);
         EXPECT_EQ(1, color.Parse(element.Get())) << c.text;
-        EXPECT_TRUE(color.Get() == c.expected) << c.text;
+        EXPECT_TRUE(Same(color.Get(), c.expected)) << c.text;
     }
 }
 
@@ -187,7 +191,7 @@ TEST(VarStructTest, ParseStopsAtTheFirstMissingMember) {
     DialogMessage record;
     EXPECT_EQ(1, record.Parse(complete.Get()));
     EXPECT_STREQ("Hi", record.message.Get().Text());
-    EXPECT_TRUE(record.color.Get() == StoredColor::GREEN);
+    EXPECT_TRUE(Same(record.color.Get(), StoredColor::GREEN));
     EXPECT_EQ(1, record.parsedCalls);
 
     Element missing("<DialogMessage><pilot_name>Bob</pilot_name><message>Yo</message></DialogMessage>");
@@ -225,7 +229,7 @@ TEST(VarStructTest, RoundTripThroughAStream) {
     EXPECT_EQ(-4, loaded.count.Get());
     EXPECT_EQ(-4, loaded.count.GetStored());
     EXPECT_EQ(1, loaded.count.IsCommitted());
-    EXPECT_TRUE(loaded.color.Get() == StoredColor::GRAY);
+    EXPECT_TRUE(Same(loaded.color.Get(), StoredColor::GRAY));
     EXPECT_EQ(40u, loaded.id.Get().Get());
     EXPECT_EQ(nullptr, loaded.GetElement());
 

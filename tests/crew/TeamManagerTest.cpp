@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "core/Console.h"
+#include "core/Root.h"
+#include "crew/TeamManager.h"
+
+namespace {
+
+TEST(TeamManagerTest, TheTeamDumpCommandLivesWithTheManager) {
+    Root root;
+    Console console;
+    root.g_Console = &console;
+    g_Root = &root;
+    {
+        TeamManager teams;
+        EXPECT_EQ(nullptr, console.FindEntry("__team_dump"));
+        teams.Init();
+        ASSERT_NE(nullptr, console.FindEntry("__team_dump"));
+        EXPECT_EQ(1, console.Execute(String("__team_dump"), 1, 0));
+    }
+    EXPECT_EQ(nullptr, console.FindEntry("__team_dump"));
+    g_Root = nullptr;
+}
+
+}  // namespace

@@ -9,9 +9,10 @@ namespace {
 float ReadFloat(INIFile& file, const char* section, const char* key, float defaultValue) {
     if (!file.KeyExists(section, key)) {
         // "The file Ai.ini has no parameter [%s] %s", in the log's code page.
-        LogError("\xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini \xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
-                 "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [%s] %s\n",
-                 section, key);
+        LogError(
+            "\xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini \xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
+            "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [%s] %s\n",
+            section, key);
         return defaultValue;
     }
     return file.GetFloat(section, key, defaultValue);

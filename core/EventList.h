@@ -3,8 +3,8 @@
 // actions and runs them one at a time. The missions define the events (QuestEvent); this list creates them
 // through the creator the missions install (SetEventCreator), saves and loads them, runs and deletes them.
 //
-// Stream form: the name (String stream form), the event count (int32), then per event its kind (int32) and the
-// event's own form. Main thread only.
+// Stream form: the name (String stream form), the event count (int32), then per event its kind (int32) and
+// the event's own form. Main thread only.
 #include <cstdint>
 
 #include "core/EngineList.h"
@@ -46,8 +46,8 @@ public:
 
     // The AND of every transfer.
     int SaveState(OutputStream& stream) override;
-    // Replaces the events by those of the stream. Stops with 0 at the first failed read, at a kind other than 0
-    // or at an event that cannot be created or loaded; the events read before stay.
+    // Replaces the events by those of the stream. Stops with 0 at the first failed read, at a kind other than
+    // 0 or at an event that cannot be created or loaded; the events read before stay.
     int LoadState(InputStream& stream) override;
 
     const String& GetName() const { return m_name; }

@@ -41,8 +41,8 @@ public:
     // Deletes every open entry whose state is not kNew and whose owner is not the current quest.
     void RemoveForeign();
 
-    // Stream form: the open list's count (int32) and entries, then the second list's count and entries. The AND
-    // of every transfer.
+    // Stream form: the open list's count (int32) and entries, then the second list's count and entries. The
+    // AND of every transfer.
     int SaveState(OutputStream& stream) override;
     // Replaces both lists by the stream's entries; stops with 0 at the first failed read. The entries read
     // before a failure stay.

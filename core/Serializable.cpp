@@ -35,12 +35,14 @@ Serializable* Serializable::LoadObject(InputStream& stream) {
 
     Serializable* object = ClassRegistry::CreateInstance(classId);
     if (!object) {
-        LogInfo("Serializable: cannot create instance for ClassID %s\n", ClassRegistry::GetClassName(classId).Text());
+        LogInfo("Serializable: cannot create instance for ClassID %s\n",
+                ClassRegistry::GetClassName(classId).Text());
         LogPreviousLoaded();
         return nullptr;
     }
     if (!object->LoadState(stream)) {
-        LogInfo("Serializable: cannot load object (ClassID %s)\n", ClassRegistry::GetClassName(classId).Text());
+        LogInfo("Serializable: cannot load object (ClassID %s)\n",
+                ClassRegistry::GetClassName(classId).Text());
         LogPreviousLoaded();
         delete object;
         return nullptr;
@@ -56,9 +58,10 @@ int Serializable::ReadSeparator(InputStream& stream, const Serializable* object)
     if (value == kSeparator) return 1;
     const String name = object ? ClassRegistry::GetCreatableClassName(*object->GetClassID()) : String();
     // "read (%X) instead of (%X) - out of range", in the log's code page.
-    LogError("Serializable(classid=%s)::ReadSeparator(): (save/load error) \xF1\xF7\xE8\xF2\xE0\xED\xEE (%X) "
-             "\xE2\xEC\xE5\xF1\xF2\xEE (%X) - \xE2\xFB\xF5\xEE\xE4 \xE7\xE0 \xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED\n",
-             name.Text(), static_cast<unsigned>(value), static_cast<unsigned>(kSeparator));
+    LogError(
+        "Serializable(classid=%s)::ReadSeparator(): (save/load error) \xF1\xF7\xE8\xF2\xE0\xED\xEE (%X) "
+        "\xE2\xEC\xE5\xF1\xF2\xEE (%X) - \xE2\xFB\xF5\xEE\xE4 \xE7\xE0 \xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED\n",
+        name.Text(), static_cast<unsigned>(value), static_cast<unsigned>(kSeparator));
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The bases of everything that goes into a saved game.
 //
-// Storable: an object that saves itself to a stream and loads itself back. Every SaveState and LoadState returns
-// the logical AND of its stream transfers (1 when all succeeded).
+// Storable: an object that saves itself to a stream and loads itself back. Every SaveState and LoadState
+// returns the logical AND of its stream transfers (1 when all succeeded).
 //
 // Serializable: a Storable with a registered class id (ClassRegistry). SaveObject writes the id before the
 // object's data, so LoadObject can make an object of the right class again. Object data carries the separator
@@ -36,14 +36,14 @@ public:
     // The UniqID of a game object (class id 0 and its descendants); 0 for everything else.
     virtual uint32_t GetObjectUniqID() const { return 0; }
 
-    // Writes the object's class id (4 bytes), then the object; the result of the object's SaveState (0 when the
-    // id could not be written).
+    // Writes the object's class id (4 bytes), then the object; the result of the object's SaveState (0 when
+    // the id could not be written).
     static int SaveObject(OutputStream& stream, Serializable* object);
-    // Reads an object written by SaveObject: a new object owned by the caller, or null when the id has no creator
-    // or the object's load failed (both logged) or the id cannot be read.
+    // Reads an object written by SaveObject: a new object owned by the caller, or null when the id has no
+    // creator or the object's load failed (both logged) or the id cannot be read.
     static Serializable* LoadObject(InputStream& stream);
-    // Reads 4 bytes: 1 when they hold the separator; 0 when the read fails, or, logged, when they hold anything
-    // else.
+    // Reads 4 bytes: 1 when they hold the separator; 0 when the read fails, or, logged, when they hold
+    // anything else.
     static int ReadSeparator(InputStream& stream, const Serializable* object);
     // Writes the separator; 1 on success.
     static int WriteSeparator(OutputStream& stream);

@@ -77,8 +77,8 @@ int ReadValue(InputStream& stream, UniqID& value) {
     return 1;
 }
 
-// The content of a variable's element: 1 with text at its first text child's value, or with text null when the
-// element has no child nodes at all; 0 for a null element or one whose children hold no text.
+// The content of a variable's element: 1 with text at its first text child's value, or with text null when
+// the element has no child nodes at all; 0 for a null element or one whose children hold no text.
 int ElementText(XML::XMLElement* element, const char*& text) {
     text = nullptr;
     if (!element) return 0;
@@ -284,7 +284,7 @@ int StoredColor::Parse(XML::XMLElement* element) {
     }
     // A missing channel reads as 0, a missing alpha as opaque.
     m_value = ColorValue{AttributeFloat(element, "r", 0.0f), AttributeFloat(element, "g", 0.0f),
-                     AttributeFloat(element, "b", 0.0f), AttributeFloat(element, "a", 1.0f)};
+                         AttributeFloat(element, "b", 0.0f), AttributeFloat(element, "a", 1.0f)};
     return 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Stored variables: named, typed values that a description record reads from the XML element of the same name,
-// saves to and loads from a binary stream, and can commit (remember) and revert.
+// Stored variables: named, typed values that a description record reads from the XML element of the same
+// name, saves to and loads from a binary stream, and can commit (remember) and revert.
 //
 // A VarStruct is itself a stored variable holding an ordered list of member variables: a record class derives
 // from it, declares its members as fields and registers each with its element name (AddMember); the
@@ -48,7 +48,8 @@ public:
     virtual ~StoredVariable() = default;
 
     virtual int32_t GetType() const = 0;
-    // Writes or reads the stream form; the AND of every transfer (each is attempted). A load clears the element.
+    // Writes or reads the stream form; the AND of every transfer (each is attempted). A load clears the
+    // element.
     virtual int Save(OutputStream& stream) = 0;
     virtual int Load(InputStream& stream) = 0;
     // Reads the value from the variable's own element; 0 for a null element or unreadable content.
@@ -59,8 +60,8 @@ public:
     virtual void Revert() = 0;
     // The element found by the last LoadFromXML; null after a load from a stream.
     virtual XML::XMLElement* GetElement() const { return m_element; }
-    // Copies committed, value and stored copy from a variable of the same kind. Assigning a variable to itself
-    // or from another kind is logged and copies nothing. Returns this.
+    // Copies committed, value and stored copy from a variable of the same kind. Assigning a variable to
+    // itself or from another kind is logged and copies nothing. Returns this.
     virtual StoredVariable& AssignFrom(const StoredVariable& other);
     // The first child element of parent named as this variable (blanks at its ends ignored, case ignored).
     virtual XML::XMLElement* FindElement(XML::XMLNode* parent) const;
@@ -86,7 +87,8 @@ protected:
 template <class T, int32_t KindNumber>
 class StoredValue : public StoredVariable {
 public:
-    explicit StoredValue(const T& initial = T(), const T& stored = T()) : m_value(initial), m_stored(stored) {}
+    explicit StoredValue(const T& initial = T(), const T& stored = T())
+        : m_value(initial), m_stored(stored) {}
 
     int32_t GetType() const override { return KindNumber; }
     int Save(OutputStream& stream) override;

@@ -1,10 +1,10 @@
 #pragma once
-// The identity of a game object within a running game: one unsigned 32-bit number, 0 for "no id". Saved games,
-// stored locations, scripts and counted pointers refer to objects by it, never by address.
+// The identity of a game object within a running game: one unsigned 32-bit number, 0 for "no id". Saved
+// games, stored locations, scripts and counted pointers refer to objects by it, never by address.
 //
-// New ids come from one process-wide counter that starts at 1. Every id read back or copied pushes the counter
-// past itself, so fresh ids never collide with loaded ones; values of 2147483646 or more are invalid for ids and
-// for the counter and are reported. The counter only grows during a run.
+// New ids come from one process-wide counter that starts at 1. Every id read back or copied pushes the
+// counter past itself, so fresh ids never collide with loaded ones; values of 2147483646 or more are invalid
+// for ids and for the counter and are reported. The counter only grows during a run.
 //
 // Main thread only.
 #include <cstdint>
@@ -24,15 +24,16 @@ public:
     uint32_t Get() const { return m_value; }
     bool operator==(const UniqID& other) const { return m_value == other.m_value; }
 
-    // For ids read back (scripts, stored variables, files): 0 leaves this id as it is; any other value is taken
-    // and raises the counter past it, or, when it or the counter is invalid, is taken with a logged error.
+    // For ids read back (scripts, stored variables, files): 0 leaves this id as it is; any other value is
+    // taken and raises the counter past it, or, when it or the counter is invalid, is taken with a logged
+    // error.
     void InitFromExistUniqID(uint32_t value);
     // Takes a fresh id from the counter.
     void Generate();
 
-    // Translates a stored id while a stored location is read back: unchanged when the location manager's remap
-    // switch is off (or there is no manager); otherwise the id's new id, drawn from the counter on first sight.
-    // 0 stays 0.
+    // Translates a stored id while a stored location is read back: unchanged when the location manager's
+    // remap switch is off (or there is no manager); otherwise the id's new id, drawn from the counter on
+    // first sight. 0 stays 0.
     static uint32_t Remap(uint32_t id, LocationManager* manager);
 
     // The counter: the next fresh id.

@@ -45,9 +45,9 @@ String TrimmedName(const char* text) {
 }
 
 // A database read builds and later deletes hundreds of thousands of nodes; a free list per size keeps that
-// traffic off the general allocator, whose reuse of such a mix of freed blocks is slow. Blocks are kept for the
-// next document until the program ends. Sanitizer builds use the general allocator, so that they see every
-// node's lifetime.
+// traffic off the general allocator, whose reuse of such a mix of freed blocks is slow. Blocks are kept for
+// the next document until the program ends. Sanitizer builds use the general allocator, so that they see
+// every node's lifetime.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPoolNodes = false;
 #elif defined(__has_feature)
@@ -116,7 +116,8 @@ NodePool& Pool() {
 
 }  // namespace
 
-// Not inlined: the compiler would otherwise pair the general allocator's new with this class's delete and warn.
+// Not inlined: the compiler would otherwise pair the general allocator's new with this class's delete and
+// warn.
 [[gnu::noinline]] void* XMLBase::operator new(size_t size) {
     if (!NodePool::Pools(size)) return ::operator new(size);
     void* block = Pool().Allocate(size);
@@ -202,8 +203,8 @@ void XMLNode::SetName(const String& name) {
 }
 
 void XMLNode::DetachChildren() {
-    // The last child first: blocks go back in the reverse order of their allocation, which the allocator hands
-    // out again in the order of the next document's parse.
+    // The last child first: blocks go back in the reverse order of their allocation, which the allocator
+    // hands out again in the order of the next document's parse.
     for (int last = m_children.Count() - 1; last >= 0; --last) {
         XMLNode* child = GetChild(last);
         child->m_parent = nullptr;  // so it does not take itself out of the list being emptied
@@ -258,7 +259,8 @@ XMLNode* XMLNode::NextMatching(const XMLNode* after, Match match) {
 }
 
 XMLElement* XMLNode::NextChildElement(const XMLNode* after) {
-    return static_cast<XMLElement*>(NextMatching(after, [](XMLNode* child) { return child->GetType() == ELEMENT; }));
+    return static_cast<XMLElement*>(
+        NextMatching(after, [](XMLNode* child) { return child->GetType() == ELEMENT; }));
 }
 
 XMLElement* XMLNode::NextNamedChildElement(const XMLNode* after, const char* name, int exact) {
@@ -353,7 +355,8 @@ XMLElement::~XMLElement() {
 }
 
 void XMLElement::ClearAttributes() {
-    for (int last = m_attributes.Count() - 1; last >= 0; --last) delete static_cast<XMLAttribute*>(m_attributes.RemoveAt(last));
+    for (int last = m_attributes.Count() - 1; last >= 0; --last)
+        delete static_cast<XMLAttribute*>(m_attributes.RemoveAt(last));
 }
 
 XMLNode* XMLElement::Clone() const {

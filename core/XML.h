@@ -2,16 +2,16 @@
 // The XML reader of the game's databases: it loads a file of the virtual file system into a tree of nodes and
 // answers queries on it. It only reads; nothing writes XML.
 //
-// It accepts a practical subset of XML 1.0 with tolerances of its own: parsing stops quietly at text after the
-// root element, an element left open at the end of a text ending in blanks is kept, the entities are the five
-// named ones and two-digit hexadecimal references ("&#x41;"), and the bytes of the file are taken as they are
-// (code page 1251), whatever a declaration says. Names are interned as written and lower-cased, so every query
-// can match exactly or without regard to case.
+// It accepts a practical subset of XML 1.0 with tolerances of its own: parsing stops quietly at text after
+// the root element, an element left open at the end of a text ending in blanks is kept, the entities are the
+// five named ones and two-digit hexadecimal references ("&#x41;"), and the bytes of the file are taken as
+// they are (code page 1251), whatever a declaration says. Names are interned as written and lower-cased, so
+// every query can match exactly or without regard to case.
 //
 // A loader creates an XMLDocument with the file name, calls LoadFile, logs XMLErrorText[GetError()] when it
 // fails (the reader logs nothing itself), and walks the elements with NextChildElement, NextNamedChildElement
-// and NextChild, reading attributes with XMLElement::FindAttribute. A node owns its children and an element its
-// attributes; deleting the document deletes the tree.
+// and NextChild, reading attributes with XMLElement::FindAttribute. A node owns its children and an element
+// its attributes; deleting the document deletes the tree.
 //
 // Main thread only.
 #include <cstddef>
@@ -71,7 +71,8 @@ class XMLAttribute : public XMLBase {
 public:
     explicit XMLAttribute(XMLDocument* owner = nullptr) { m_document = owner; }
 
-    // name = value, the value in single or double quotes (entities decoded) or unquoted up to a blank, '/' or '>'.
+    // name = value, the value in single or double quotes (entities decoded) or unquoted up to a blank, '/' or
+    // '>'.
     const char* Parse(const char* text) override;
 
     // Sets both name forms: the text without blanks at its ends, as written and lower-cased.
@@ -110,8 +111,8 @@ public:
     virtual void SetValue(const String& value) { m_value = value; }
     // A deep copy without parent.
     virtual XMLNode* Clone() const = 0;
-    // Replaces target's children by clones of this node's children and copies the name and the value (and what
-    // the kind adds, when target is of the same kind).
+    // Replaces target's children by clones of this node's children and copies the name and the value (and
+    // what the kind adds, when target is of the same kind).
     virtual void CopyTo(XMLNode* target) const;
 
     // This node or its nearest ancestor that is a document; null when none.
@@ -139,8 +140,9 @@ public:
     XMLNode* NextChild(const XMLNode* after, const char* name, int exact = 0);
     XMLNode* NextChild(const XMLNode* after, const String& name, int exact = 0);
 
-    // Makes an unparsed node of the kind the text begins with, as a child-to-be of this node: null when the text
-    // (after blanks) does not begin with '<', or, with the document's error 3, when the node cannot be made.
+    // Makes an unparsed node of the kind the text begins with, as a child-to-be of this node: null when the
+    // text (after blanks) does not begin with '<', or, with the document's error 3, when the node cannot be
+    // made.
     XMLNode* CreateNodeFor(const char* text);
 
 protected:
@@ -171,8 +173,8 @@ public:
     // An empty document whose value and name are the file name; nothing is read.
     explicit XMLDocument(const char* fileName);
 
-    // Reads and parses a file of the virtual file system (the document's value when fileName is null); the tree
-    // is cleared first. 1 on success; 0 with the error id set.
+    // Reads and parses a file of the virtual file system (the document's value when fileName is null); the
+    // tree is cleared first. 1 on success; 0 with the error id set.
     int LoadFile(const char* fileName = nullptr);
     // Parses a whole zero-terminated text as the document's content.
     const char* Parse(const char* text) override;
@@ -198,14 +200,14 @@ public:
     XMLNode* Clone() const override;
     void CopyTo(XMLNode* target) const override;
 
-    // The attribute whose name matches exactly (exact != 0) or without regard to case; null when none. The name
-    // loses its blanks at both ends first; an empty name matches nothing.
+    // The attribute whose name matches exactly (exact != 0) or without regard to case; null when none. The
+    // name loses its blanks at both ends first; an empty name matches nothing.
     XMLAttribute* FindAttribute(const char* name, int exact = 0);
     int GetAttributeCount() const { return m_attributes.Count(); }
     XMLAttribute* GetAttribute(int i) { return static_cast<XMLAttribute*>(m_attributes.GetAt(i)); }
 
-    // Reads the children up to the element's end tag; the position of the end tag, the end of the text, or null
-    // on failure.
+    // Reads the children up to the element's end tag; the position of the end tag, the end of the text, or
+    // null on failure.
     const char* ParseContent(const char* text);
 
 private:

@@ -28,8 +28,8 @@ bool IsXmlBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Null for no position or the end of the text; otherwise the first character that is not a blank (which may be
-// the end of the text).
+// Null for no position or the end of the text; otherwise the first character that is not a blank (which may
+// be the end of the text).
 const char* SkipBlanks(const char* text) {
     if (!text || !*text) return nullptr;
     while (IsXmlBlank(*text)) ++text;
@@ -47,8 +47,8 @@ bool MatchText(const char* text, const char* pattern, bool exact) {
     return true;
 }
 
-// A name: a letter or '_', then letters, digits, '_', '-', '.' and ':'. The position after it, or null when the
-// text does not begin a name.
+// A name: a letter or '_', then letters, digits, '_', '-', '.' and ':'. The position after it, or null when
+// the text does not begin a name.
 const char* ReadXmlName(const char* text) {
     if (!text || !(CP1251::IsAlpha(*text) || *text == '_')) return nullptr;
     while (CP1251::IsAlnum(*text) || *text == '_' || *text == '-' || *text == '.' || *text == ':') ++text;
@@ -59,8 +59,8 @@ void InternNames(const char* text, int length, InternedString& name, InternedStr
 
 namespace {
 
-// Names repeat all through a database. While a document parses, the handles of the names met last are kept, so
-// a repeated name costs one compare instead of two lookups in the string cache.
+// Names repeat all through a database. While a document parses, the handles of the names met last are kept,
+// so a repeated name costs one compare instead of two lookups in the string cache.
 class NameCache {
 public:
     void Intern(const char* text, int length, InternedString& name, InternedString& lowerName) {
@@ -68,7 +68,8 @@ public:
             InternNames(text, length, name, lowerName);
             return;
         }
-        Slot& slot = m_slots[(length * 7 + static_cast<uint8_t>(text[0]) * 3 + static_cast<uint8_t>(text[length - 1])) %
+        Slot& slot = m_slots[(length * 7 + static_cast<uint8_t>(text[0]) * 3 +
+                              static_cast<uint8_t>(text[length - 1])) %
                              kSlots];
         if (slot.length != length || std::memcmp(slot.text, text, static_cast<size_t>(length)) != 0) {
             InternNames(text, length, slot.name, slot.lowerName);
@@ -236,8 +237,8 @@ const char* XMLDocument::Parse(const char* text) {
     NameCache* const outer = g_parseNames;
     g_parseNames = &names;
     const char* position = SkipBlanks(text);
-    // Anything that does not begin with '<' (text after the root element, a byte-order mark) ends the document
-    // quietly.
+    // Anything that does not begin with '<' (text after the root element, a byte-order mark) ends the
+    // document quietly.
     while (position && *position) {
         XMLNode* node = CreateNodeFor(position);
         if (!node) break;

@@ -19,5 +19,6 @@ TeamManager::~TeamManager() {
 }
 
 void TeamManager::Init() {
-    if (Console* console = Root::GetConsole()) console->RegisterCommand("__team_dump", DumpTeams, ConsoleArgList());
+    if (Console* console = Root::GetConsole())
+        console->RegisterCommand("__team_dump", DumpTeams, ConsoleArgList());
 }

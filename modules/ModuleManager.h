@@ -1,6 +1,6 @@
 #pragma once
-// The module manager. Until modules are built it holds only its own cache of the description files its modules
-// read; Root creates and deletes it.
+// The module manager. Until modules are built it holds only its own cache of the description files its
+// modules read; Root creates and deletes it.
 #include "core/INIFile.h"
 
 class ModuleManager {

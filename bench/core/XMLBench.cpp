@@ -10,10 +10,12 @@
 namespace {
 
 std::string MakeDatabase(size_t targetBytes) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<!-- generated database -->\n<Database>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<!-- generated database -->\n<Database>\n";
     for (int i = 0; xml.size() < targetBytes; ++i) {
         const std::string n = std::to_string(i);
-        xml += "  <Ship name=\"SHIP_" + n + "\" class='Interceptor' team=\"T" + std::to_string(i % 7) + "\">\n";
+        xml +=
+            "  <Ship name=\"SHIP_" + n + "\" class='Interceptor' team=\"T" + std::to_string(i % 7) + "\">\n";
         xml += "    <hit_points>" + std::to_string(100 + i % 900) + "</hit_points>\n";
         xml += "    <max_energy>" + std::to_string(i % 50) + ".5</max_energy>\n";
         xml += "    <mesh>DATA\\OBJECT\\ship_" + std::to_string(i % 40) + ".imd</mesh>\n";
@@ -23,8 +25,8 @@ std::string MakeDatabase(size_t targetBytes) {
         xml += "    <position x=\"" + n + ".0\" y=\"-12.5\" z=\"300\">p</position>\n";
         xml += "    <Modules>\n";
         for (int m = 0; m < 3; ++m) {
-            xml += "      <Module slot=\"" + std::to_string(m) + "\" name=\"GUN_" + std::to_string((i + m) % 30) +
-                   "\"/>\n";
+            xml += "      <Module slot=\"" + std::to_string(m) + "\" name=\"GUN_" +
+                   std::to_string((i + m) % 30) + "\"/>\n";
         }
         xml += "    </Modules>\n    <!-- ship " + n + " -->\n  </Ship>\n";
     }

@@ -1,5 +1,5 @@
-// Any byte stream must load without a crash, a hang or an allocation beyond what it holds: objects by class id
-// (a record of every stored variable kind followed by the separator), the same record read directly, quest
+// Any byte stream must load without a crash, a hang or an allocation beyond what it holds: objects by class
+// id (a record of every stored variable kind followed by the separator), the same record read directly, quest
 // event lists and quest entry tables.
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,8 @@ MemoryStream* StreamOf(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool registered = [] {
-        ClassRegistry::RegisterCreator(Record::kClassID, [] { return static_cast<Serializable*>(new Record); });
+        ClassRegistry::RegisterCreator(Record::kClassID,
+                                       [] { return static_cast<Serializable*>(new Record); });
         EventList::SetEventCreator([] { return static_cast<QuestEvent*>(new Event); });
         return true;
     }();

@@ -10,7 +10,8 @@ namespace {
 
 TEST(AIParametersTest, ReadsTheHelperPointerKeys) {
     testsupport::TestFileSystem fs;
-    fs.Write("DATA/AI/ai.ini", "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n");
+    fs.Write("DATA/AI/ai.ini",
+             "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -28,9 +29,10 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     AIParameters parameters;
     EXPECT_EQ(2.0f, parameters.m_timeHide);
     EXPECT_EQ(7.0f, parameters.m_minFadeDistHelper);
-    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) \xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini "
-                                                     "\xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
-                                                     "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [DrawPointer] TimeHide\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) \xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini "
+                              "\xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
+                              "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [DrawPointer] TimeHide\n"));
     EXPECT_EQ(log.Text().find("(ERROR)"), log.Text().rfind("(ERROR)"));
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::LogCapture;
 
-constexpr int32_t kExplosionID = 67;  // a game object class (parent GameObject)
+constexpr int32_t kExplosionID = 67;     // a game object class (parent GameObject)
 constexpr int32_t kCommandStopID = 116;  // not a game object
 
 // A saved class as the game's own are written: its fields, then the separator.
@@ -159,8 +159,10 @@ TEST(SerializableTest, ClassWithoutCreatorLogsTwoLines) {
     EXPECT_EQ(nullptr, Serializable::LoadObject(stream));
     ASSERT_EQ(2u, log.Lines().size());
     EXPECT_TRUE(Contains(log, "Serializable: cannot create instance for ClassID AbstractModule\n"));
-    EXPECT_TRUE(Contains(log, "Serializable: previous loaded info: ClassID = non-initialized extra class metadata, "
-                              "UniqID = 0\n"));
+    EXPECT_TRUE(
+        Contains(log,
+                 "Serializable: previous loaded info: ClassID = non-initialized extra class metadata, "
+                 "UniqID = 0\n"));
 }
 
 TEST(SerializableTest, FailedLoadNamesThePreviousObject) {
@@ -177,9 +179,10 @@ TEST(SerializableTest, FailedLoadNamesThePreviousObject) {
     LogCapture log;
     EXPECT_EQ(nullptr, Serializable::LoadObject(stream));
     ASSERT_EQ(3u, log.Lines().size());
-    EXPECT_TRUE(Contains(log, "(ERROR) Serializable(classid=CommandStop)::ReadSeparator(): (save/load error) "
-                              "\xF1\xF7\xE8\xF2\xE0\xED\xEE (3039) \xE2\xEC\xE5\xF1\xF2\xEE (ABCDEF0) - "
-                              "\xE2\xFB\xF5\xEE\xE4 \xE7\xE0 \xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED\n"));
+    EXPECT_TRUE(Contains(log,
+                         "(ERROR) Serializable(classid=CommandStop)::ReadSeparator(): (save/load error) "
+                         "\xF1\xF7\xE8\xF2\xE0\xED\xEE (3039) \xE2\xEC\xE5\xF1\xF2\xEE (ABCDEF0) - "
+                         "\xE2\xFB\xF5\xEE\xE4 \xE7\xE0 \xE4\xE8\xE0\xEF\xE0\xE7\xEE\xED\n"));
     EXPECT_TRUE(Contains(log, "Serializable: cannot load object (ClassID CommandStop)\n"));
     EXPECT_TRUE(Contains(log, "Serializable: previous loaded info: ClassID = Explosion, UniqID = 900\n"));
 }
@@ -203,9 +206,7 @@ TEST(SerializableTest, ReadSeparator) {
 
 TEST(RefCountedTest, DeletingWithReferencesIsReported) {
     LogCapture log;
-    {
-        RefCounted clean;
-    }
+    { RefCounted clean; }
     EXPECT_TRUE(log.Lines().empty());
     {
         RefCounted held;

@@ -5,8 +5,8 @@
 
 #include "core/MemoryStream.h"
 #include "core/Root.h"
-#include "core/Stream.h"
 #include "core/StoredVariable.h"
+#include "core/Stream.h"
 #include "core/XML.h"
 #include "support/LogCapture.h"
 #include "world/LocationManager.h"
@@ -33,8 +33,9 @@ std::vector<uint8_t> Drain(MemoryStream& stream) {
 }
 
 TEST(StoredVariableTest, IntegersAreFoundByFoldedNameAndReadWithPercentI) {
-    Element parent("<Record><COUNT>0x10</COUNT><octal> 010</octal><bad>abc</bad><empty/>"
-                   "<noText><!--x--></noText></Record>");
+    Element parent(
+        "<Record><COUNT>0x10</COUNT><octal> 010</octal><bad>abc</bad><empty/>"
+        "<noText><!--x--></noText></Record>");
     StoredInt count;
     count.SetName(" count ");
     EXPECT_EQ(1, count.LoadFromXML(parent.Get()));
@@ -151,7 +152,8 @@ TEST(StoredVariableTest, CommitRevertAndAssign) {
     EXPECT_EQ(1.5f, f.Get());
     f.AssignFrom(f);
     ASSERT_EQ(2u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Lines()[0].find("StoredVariable::AssignFrom() - cannot assign - invalid types!\n"));
+    EXPECT_NE(std::string::npos,
+              log.Lines()[0].find("StoredVariable::AssignFrom() - cannot assign - invalid types!\n"));
     EXPECT_NE(std::string::npos,
               log.Lines()[1].find("StoredVariable::AssignFrom() - cannot assign variable to itself!\n"));
 

@@ -43,16 +43,18 @@ TEST(UniqIDTest, InvalidIdsAreLoggedAndLeaveTheCounter) {
     EXPECT_EQ(2147483646u, id.Get());
     EXPECT_EQ(10u, UniqID::GetNextValue());
     ASSERT_EQ(1u, log.Lines().size());
-    EXPECT_NE(std::string::npos,
-              log.Lines()[0].find("(ERROR) UniqID::InitFromExistUniqID next_uniq_dw or uniq_dw >= 2147483646. UID "
-                                  "is not correct.\n"));
+    EXPECT_NE(
+        std::string::npos,
+        log.Lines()[0].find("(ERROR) UniqID::InitFromExistUniqID next_uniq_dw or uniq_dw >= 2147483646. UID "
+                            "is not correct.\n"));
 
     UniqID copy;
     copy = id;
     EXPECT_EQ(2147483646u, copy.Get());
     EXPECT_EQ(10u, UniqID::GetNextValue());
     ASSERT_EQ(2u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Lines()[1].find("UniqID::operator= next_uniq_dw or uniq_dw >= 2147483646."));
+    EXPECT_NE(std::string::npos,
+              log.Lines()[1].find("UniqID::operator= next_uniq_dw or uniq_dw >= 2147483646."));
 
     // An exhausted counter refuses every id.
     UniqID::SetNextValueForTests(2147483647u);

@@ -113,7 +113,8 @@ TEST(XMLTest, NameQueriesAreExactOrFoldedAndIgnoreBlanksAround) {
     XMLElement* root = parsed.Root();
 
     std::string folded;
-    for (XMLElement* e = root->NextNamedChildElement(nullptr, "item"); e; e = root->NextNamedChildElement(e, "item")) {
+    for (XMLElement* e = root->NextNamedChildElement(nullptr, "item"); e;
+         e = root->NextNamedChildElement(e, "item")) {
         folded += AttributeValue(e, "n");
     }
     EXPECT_EQ("123", folded);
@@ -125,11 +126,13 @@ TEST(XMLTest, NameQueriesAreExactOrFoldedAndIgnoreBlanksAround) {
     }
     EXPECT_EQ("1", exact);
 
-    EXPECT_EQ(root->NextNamedChildElement(nullptr, "item"), root->NextNamedChildElement(nullptr, " \titem  "));
+    EXPECT_EQ(root->NextNamedChildElement(nullptr, "item"),
+              root->NextNamedChildElement(nullptr, " \titem  "));
     EXPECT_EQ(nullptr, root->NextNamedChildElement(nullptr, "missing"));
     EXPECT_EQ(nullptr, root->NextNamedChildElement(nullptr, ""));
 
-    // NextChild also sees nodes without a name, by their value; an unknown `after` starts from the first child.
+    // NextChild also sees nodes without a name, by their value; an unknown `after` starts from the first
+    // child.
     XMLNode* first = root->NextChild(nullptr, "ITEM");
     EXPECT_EQ(XMLNode::ELEMENT, first->GetType());
     XMLNode* comment = root->NextChild(first, "item");

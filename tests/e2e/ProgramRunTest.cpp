@@ -16,7 +16,8 @@ int RunProgramIn(const testsupport::TempDir& folder) {
 TEST(ProgramRunTest, StartsLogsItsManagersAndShutsDownCleanly) {
     testsupport::TempDir folder;
     folder.Write("DATA/GUI/version.ini", "0.1 demo\r\n");
-    folder.Write("DATA/AI/AI.ini", "[DrawPointer]\r\nTimeHide=2\r\n[Global parameters]\r\nMinFadeDistHelper=10\r\n");
+    folder.Write("DATA/AI/AI.ini",
+                 "[DrawPointer]\r\nTimeHide=2\r\n[Global parameters]\r\nMinFadeDistHelper=10\r\n");
     ASSERT_EQ(0, RunProgramIn(folder));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));

@@ -68,9 +68,7 @@ public:
             InternNames(text, length, name, lowerName);
             return;
         }
-        Slot& slot = m_slots[(length * 7 + static_cast<uint8_t>(text[0]) * 3 +
-                              static_cast<uint8_t>(text[length - 1])) %
-                             kSlots];
+        Slot& slot = m_slots[SlotOf(text, length)];
         if (slot.length != length || std::memcmp(slot.text, text, static_cast<size_t>(length)) != 0) {
             InternNames(text, length, slot.name, slot.lowerName);
             std::memcpy(slot.text, text, static_cast<size_t>(length));
@@ -82,7 +80,13 @@ public:
 
 private:
     static constexpr int kLongest = 32;
-    static constexpr int kSlots = 64;
+    static constexpr int kSlots = 256;
+
+    static int SlotOf(const char* text, int length) {
+        uint32_t hash = 2166136261u;  // FNV-1a
+        for (int i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
+        return static_cast<int>(hash % kSlots);
+    }
     struct Slot {
         int length = -1;
         char text[kLongest];

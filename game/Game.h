@@ -5,6 +5,8 @@
 // shuts down; the configuration is saved back when the game is deleted.
 #include <cstdint>
 
+#include "core/String.h"
+
 class InterfaceMap;
 
 class Game {
@@ -27,6 +29,10 @@ public:
     void SetTimeMode(int32_t mode);
 
     int32_t GetTimeMode() const { return m_timeMode; }
+    // The id of the current game state; 0 while there is none (until the states are built, always).
+    int32_t GetCurrentStateId() const { return m_currentStateId; }
+    // The level to load; until missions are built there is no current mission to fall back on.
+    String GetCurrentLevelName() const { return m_levelToLoad; }
     // The overlay map, null until it exists.
     InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
 
@@ -35,4 +41,6 @@ private:
     int32_t m_timeMode = kNormal;
     int32_t m_modeBeforePause = kNormal;
     bool m_configurationRead = false;
+    int32_t m_currentStateId = 0;
+    String m_levelToLoad;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the current language by key (keys begin with "#"). Until localisation is built there are no
 // tables, and a key's text is the key itself.
-class String;
+#include "core/String.h"
 
 class LocalizationManager {
 public:
@@ -11,4 +11,9 @@ public:
     LocalizationManager& operator=(const LocalizationManager&) = delete;
 
     String GetString(const String& key) const;
+    // "DATA\LocData\" followed by the language folder (which ends in '\'; empty until the language is set).
+    String MakeLocalizedPath() const;
+
+private:
+    String m_languageFolder;
 };

@@ -4,6 +4,7 @@
 
 #include "core/INIFile.h"
 #include "core/Root.h"
+#include "core/Stream.h"
 #include "game/Game.h"
 #include "game/LocalizationManager.h"
 #include "media/DS8_SoundStream.h"

@@ -41,7 +41,7 @@ int SoundInstance::Start(SoundManager* manager) {
         m_errorCode = SoundManager::kErrorSetPosition;
         return 0;
     }
-    if (m_buffer->Play(m_looping ? platform::kSoundPlayLooping : 0) != SoundResult::Ok) {
+    if (m_buffer->Play(m_looping ? static_cast<uint32_t>(platform::kSoundPlayLooping) : 0u) != SoundResult::Ok) {
         m_errorCode = SoundManager::kErrorPlay;
         return 0;
     }

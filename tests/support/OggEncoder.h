@@ -1,0 +1,14 @@
+#pragma once
+// Encodes Ogg Vorbis in memory with libvorbisenc, so the music tests never need a checked-in track.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Interleaved 16-bit samples as one Ogg Vorbis stream; empty on failure.
+std::string EncodeOggVorbis(int channels, int rate, const std::vector<int16_t>& samples);
+// A sine tone of that length at half of full scale, the same on every channel.
+std::vector<int16_t> ToneSamples(int channels, int rate, double seconds, double frequency);
+
+}  // namespace testsupport

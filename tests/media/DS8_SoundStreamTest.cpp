@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/OggEncoder.h"
 #include "support/TestFileSystem.h"
+#include "media/SoundTrace.h"
+#include "tests/media/FaultySoundDevice.h"
 #include "tests/media/SoundFixtures.h"
 
 using namespace soundtest;
@@ -220,4 +222,45 @@ TEST_F(StreamTest, LengthOfAnOggTrackOpenedThroughTheFileSystem) {
     EXPECT_EQ(nullptr, LoadOggFile(*m_device, 3.0f, "DATA\\MUSIC\\broken.OGG", "broken", 1));
     EXPECT_NE(std::string::npos, log.Text().find("LoadOggFile: Search complete: file 'none.ogg' is not found.\n"));
     EXPECT_NE(std::string::npos, log.Text().find("LoadOggFile: cannot init OGG stream from: DATA\\MUSIC\\broken.OGG\n"));
+}
+
+TEST(StreamFaultTest, AFailedLockIsRestoredAndTriedOnceMore) {
+    FaultySoundDevice device;
+    platform::SoundBufferDesc desc;
+    desc.flags = platform::kSoundCtrlVolume;
+    desc.format = platform::MakeSoundFormat(1, kRate, 8);
+    desc.bytes = 30;
+    std::unique_ptr<platform::SoundBuffer> buffer;
+    ASSERT_EQ(SoundResult::Ok, device.CreateBuffer(desc, &buffer));
+    DS8_SoundStream stream(std::move(buffer), 30);
+    ASSERT_TRUE(stream.SetSource(new MemorySource(Ramp(200), 1, kRate, 8)));
+    ASSERT_TRUE(stream.Play());
+
+    testsupport::LogCapture log;
+    device.faults.failedLocks = 1;
+    device.Advance(20.0 / kRate);
+    EXPECT_TRUE(stream.UpdateBuffer());
+    EXPECT_EQ(20u, stream.GetTotalPlayed());
+    EXPECT_EQ(1, device.faults.restores);
+    EXPECT_NE(std::string::npos, log.Text().find("::UpdateBuffer: lock failed hr = 0x6, params: play_pos 20, "
+                                                 "write_pos 20, lock_offset 0, lock_size 20\n"));
+    EXPECT_NE(std::string::npos, log.Text().find("::UpdateBuffer: status after Restore(): 0x5, hr = 0\n"));
+
+    device.faults.failedLocks = 2;
+    device.Advance(20.0 / kRate);
+    EXPECT_FALSE(stream.UpdateBuffer());
+    EXPECT_EQ(20u, stream.GetTotalPlayed()) << "nothing was refilled";
+    EXPECT_NE(std::string::npos, log.Text().find("::UpdateBuffer: ERROR while Lock and Restore buffer, hr = 0x6\n"));
+}
+
+TEST(StreamTraceTest, TracesAreWrittenOnlyWhileAsked) {
+    testsupport::LogCapture log;
+    { DS8_SoundStream quiet(nullptr, 30); }
+    EXPECT_TRUE(log.Lines().empty());
+    SoundTrace::Set(true);
+    { DS8_SoundStream traced(nullptr, 30); }
+    SoundTrace::Set(false);
+    ASSERT_EQ(2u, log.Lines().size());
+    EXPECT_NE(std::string::npos, log.Lines()[0].find("]::Constructor(), is_play = 0, is_pause = 0\n"));
+    EXPECT_NE(std::string::npos, log.Lines()[1].find("]::Destructor(), is_play = 0, is_pause = 0\n"));
 }

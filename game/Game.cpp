@@ -5,6 +5,7 @@
 #include "core/Root.h"
 #include "core/ScreenLog.h"
 #include "core/TimeManager.h"
+#include "media/SoundManager.h"
 
 namespace {
 
@@ -35,11 +36,16 @@ Game::~Game() {
 
 bool Game::InitApplication(void* instance, const char* commandLine) {
     if (TimeManager* time = Root::GetTimeManager()) time->Reset();
-    if (Console* console = Root::GetConsole()) {
+    Console* console = Root::GetConsole();
+    if (console) {
         console->RegisterCommand("__clear_slog", ClearScreenLog, ConsoleArgList());
         console->RegisterVariable("camera_rocking", SetCameraRocking,
                                   ConsoleArgList().Add(CONSOLE_INT, "camera_rocking", 1), 0);
         console->ExecFile("default.cfg", 0);
+    }
+    // After "default.cfg", whose volumes the sound manager's variables take up when they register.
+    if (SoundManager* sound = Root::GetSoundManager()) sound->Init(instance);
+    if (console) {
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
         m_configurationRead = true;
     }

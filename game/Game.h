@@ -1,8 +1,8 @@
 #pragma once
 // The game application: window, message loop, game states and time modes. Until the game is built its
-// start-up only prepares the time manager and the configuration (its console entries, then "default.cfg" and
-// "DATA\GUI\controls.cfg"), and reports that nothing else is ready, so the program skips the main loop and
-// shuts down; the configuration is saved back when the game is deleted.
+// start-up only prepares the time manager, the configuration (its console entries, then "default.cfg" and
+// "DATA\GUI\controls.cfg") and the sound, and reports that nothing else is ready, so the program skips the
+// main loop and shuts down; the configuration is saved back when the game is deleted.
 #include <cstdint>
 
 #include "core/String.h"

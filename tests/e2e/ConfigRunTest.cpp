@@ -35,6 +35,8 @@ TEST(ConfigRunTest, ReadsTheSettingsRunsTheScriptsAndWritesTheConfigurationBack)
     EXPECT_EQ(kHeader +
                   "camera_rocking \"1\"\r\n"
                   "gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\"\r\n"
+                  "volume_sound \"1.0000\"\r\n"
+                  "volume_music \"1.0000\"\r\n"
                   "ui_bind_placeholder \"F1\" \"help\"\r\n",
               folder.Read("default.cfg"));
     EXPECT_EQ("[GAME]\r\nDebugMode=1\r\n", folder.Read("main.ini"));
@@ -43,7 +45,8 @@ TEST(ConfigRunTest, ReadsTheSettingsRunsTheScriptsAndWritesTheConfigurationBack)
 TEST(ConfigRunTest, WithoutAConfigurationTheRegisteredVariablesAreWritten) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM));
-    EXPECT_EQ(kHeader + "camera_rocking \"0\"\r\n", folder.Read("default.cfg"));
+    EXPECT_EQ(kHeader + "camera_rocking \"0\"\r\nvolume_sound \"1.0000\"\r\nvolume_music \"1.0000\"\r\n",
+              folder.Read("default.cfg"));
 }
 
 }  // namespace

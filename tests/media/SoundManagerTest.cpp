@@ -11,6 +11,7 @@
 #include "media/MusicManager.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
+#include "media/SoundObject.h"
 #include "platform/sound/SoundBuffer.h"
 #include "platform/sound/SoundDevice.h"
 #include "render/SceneNode.h"
@@ -373,4 +374,24 @@ TEST(SoundManagerConfigTest, AStoredVolumeIsAppliedAtStartUp) {
     delete g_Root->g_Console;
     delete g_Root;
     g_Root = nullptr;
+}
+
+TEST_F(SoundManagerTest, ASoundObjectMovesItsInstanceAndSurvivesTheManagerDeletingIt) {
+    auto* object = new SoundObject(sound.CreateSound3D("a.wav", Vec3{}, 1.0f, kSoundFlagLoop));
+    ASSERT_NE(nullptr, object->GetInstance());
+    object->SetPosition(Vec3{4, 5, 6});
+    EXPECT_EQ(6.0f, object->GetInstance()->GetPosition().z);
+    platform::Sound3DParameters parameters;
+    object->GetInstance()->GetBuffer()->Get3DParameters(&parameters);
+    EXPECT_EQ(6.0f, parameters.position.z);
+
+    sound.DeleteAll3DSounds();
+    EXPECT_EQ(nullptr, object->GetInstance());
+    object->SetPosition(Vec3{1, 1, 1});
+    delete object;  // nothing is deleted twice
+    EXPECT_EQ(0, sound.CacheEntryCount3D());
+
+    // Deleted by its owner first, the instance leaves the manager.
+    delete new SoundObject(sound.CreateSound3D("a.wav", Vec3{}, 1.0f, 0));
+    EXPECT_EQ(0, sound.CreatedCount3D());
 }

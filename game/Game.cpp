@@ -43,8 +43,9 @@ bool Game::InitApplication(void* instance, const char* commandLine) {
                                   ConsoleArgList().Add(CONSOLE_INT, "camera_rocking", 1), 0);
         console->ExecFile("default.cfg", 0);
     }
-    // After "default.cfg", whose volumes the sound manager's variables take up when they register.
-    if (SoundManager* sound = Root::GetSoundManager()) sound->Init(instance);
+    // After "default.cfg", whose volumes the sound manager's variables take up when they register. The
+    // output needs no window.
+    if (SoundManager* sound = Root::GetSoundManager()) sound->Init(nullptr);
     if (console) {
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
         m_configurationRead = true;

@@ -248,12 +248,12 @@ DS8_SoundStream* LoadOggFile(platform::SoundDevice& device, float streamSeconds,
                              const char* trackName, int report) {
     File* file = VFS::OpenRead(path);
     if (!file) {
-        if (report) LogWrite("LoadOggFile: Search complete: file '%s.ogg' is not found.\n", trackName);
+        if (report) LogWarning("LoadOggFile: Search complete: file '%s.ogg' is not found.\n", trackName);
         return nullptr;
     }
     auto* source = new OggSampleSource(file);
     if (!source->Open()) {
-        if (report) LogWrite("LoadOggFile: cannot init OGG stream from: %s\n", path);
+        if (report) LogError("LoadOggFile: cannot init OGG stream from: %s\n", path);
         delete source;
         return nullptr;
     }

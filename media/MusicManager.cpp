@@ -1,6 +1,7 @@
 #include "media/MusicManager.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "core/INIFile.h"
 #include "core/Root.h"
@@ -359,7 +360,11 @@ int MusicManager::StartThread() {
     Lock lock(m_lock);
     if (m_thread.joinable()) return 0;
     m_stopRequest.store(0);
-    m_thread = std::thread(&MusicManager::ThreadMain, this);
+    try {
+        m_thread = std::thread(&MusicManager::ThreadMain, this);
+    } catch (const std::system_error&) {
+        return 0;
+    }
     m_threadId = m_thread.get_id();
     return 1;
 }

@@ -146,7 +146,8 @@ float DS8_SoundStream::GetVolume() {
 }
 
 float DS8_SoundStream::GetPlayPosition() {
-    if (!m_buffer || !m_source || m_source->GetBlockAlign() == 0 || m_source->GetSampleRate() == 0) return 0.0f;
+    if (!m_buffer || !m_source || m_source->GetBlockAlign() == 0 || m_source->GetSampleRate() == 0)
+        return 0.0f;
     uint32_t play = 0;
     if (m_buffer->GetCurrentPosition(&play, nullptr) != SoundResult::Ok) return 0.0f;
     const uint32_t frames = play / m_source->GetBlockAlign() + m_totalPlayed;
@@ -187,7 +188,9 @@ bool DS8_SoundStream::UpdateBuffer() {
     SoundLockRegions regions;
     SoundResult result = m_buffer->Lock(lockOffset, lockSize, &regions);
     if (result != SoundResult::Ok) {
-        if (trace) LogWrite("DS8_SoundStream[0x%p]::UpdateBuffer() WARNING, Lock FAILED BUFFER\n", static_cast<void*>(this));
+        if (trace)
+            LogWrite("DS8_SoundStream[0x%p]::UpdateBuffer() WARNING, Lock FAILED BUFFER\n",
+                     static_cast<void*>(this));
         LogWarning(
             "DS8_SoundStream[0x%p]::UpdateBuffer: lock failed hr = %#x, params: play_pos %i, write_pos %i, "
             "lock_offset %i, lock_size %i\n",
@@ -209,7 +212,8 @@ bool DS8_SoundStream::UpdateBuffer() {
     uint32_t fromSource = m_source->Read(regions.first, regions.firstBytes);
     if (trace) {
         LogWrite("DS8_SoundStream[0x%p]::UpdateBuffer-4-(), readed from stream = %i, need = %i\n",
-                 static_cast<void*>(this), static_cast<int>(fromSource), static_cast<int>(regions.firstBytes));
+                 static_cast<void*>(this), static_cast<int>(fromSource),
+                 static_cast<int>(regions.firstBytes));
     }
     Pad(static_cast<uint8_t*>(regions.first) + fromSource, regions.firstBytes - fromSource);
     if (regions.second) {
@@ -218,7 +222,8 @@ bool DS8_SoundStream::UpdateBuffer() {
             second = m_source->Read(regions.second, regions.secondBytes);
             if (trace) {
                 LogWrite("DS8_SoundStream[0x%p]::UpdateBuffer-5-(), readed from stream = %i, need = %i\n",
-                         static_cast<void*>(this), static_cast<int>(second), static_cast<int>(regions.secondBytes));
+                         static_cast<void*>(this), static_cast<int>(second),
+                         static_cast<int>(regions.secondBytes));
             }
         }
         Pad(static_cast<uint8_t*>(regions.second) + second, regions.secondBytes - second);
@@ -226,8 +231,8 @@ bool DS8_SoundStream::UpdateBuffer() {
     }
     result = m_buffer->Unlock(regions);
     if (result != SoundResult::Ok) {
-        LogError("DS8_SoundStream[0x%p]::UpdateBuffer: ERROR Unlock buffer, hr = %#x\n", static_cast<void*>(this),
-                 ResultCode(result));
+        LogError("DS8_SoundStream[0x%p]::UpdateBuffer: ERROR Unlock buffer, hr = %#x\n",
+                 static_cast<void*>(this), ResultCode(result));
     }
 
     m_totalPlayed += static_cast<uint32_t>(played);
@@ -235,10 +240,11 @@ bool DS8_SoundStream::UpdateBuffer() {
     // Silence written past the source's end does not move the fill position.
     m_nextBufferFillPos = (m_nextBufferFillPos + fromSource / blockAlign) % m_bufferLength;
     if (trace) {
-        LogWrite("DS8_SoundStream[0x%p]::UpdateBuffer-6-(), next_buffer_fill_pos = %i, total_played = %i, "
-                 "last_play_pos = %i\n",
-                 static_cast<void*>(this), static_cast<int>(m_nextBufferFillPos), static_cast<int>(m_totalPlayed),
-                 static_cast<int>(m_lastPlayPos));
+        LogWrite(
+            "DS8_SoundStream[0x%p]::UpdateBuffer-6-(), next_buffer_fill_pos = %i, total_played = %i, "
+            "last_play_pos = %i\n",
+            static_cast<void*>(this), static_cast<int>(m_nextBufferFillPos), static_cast<int>(m_totalPlayed),
+            static_cast<int>(m_lastPlayPos));
     }
     if (m_source->GetFrameCount() < m_totalPlayed) Stop();
     return true;
@@ -261,8 +267,9 @@ DS8_SoundStream* LoadOggFile(platform::SoundDevice& device, float streamSeconds,
     const auto length = static_cast<uint32_t>(streamSeconds * static_cast<float>(source->GetSampleRate()));
     platform::SoundBufferDesc desc;
     desc.flags = platform::kSoundCtrlVolume;
-    desc.format = platform::MakeSoundFormat(static_cast<uint16_t>(source->GetChannels()), source->GetSampleRate(),
-                                            static_cast<uint16_t>(source->GetBitsPerSample()));
+    desc.format =
+        platform::MakeSoundFormat(static_cast<uint16_t>(source->GetChannels()), source->GetSampleRate(),
+                                  static_cast<uint16_t>(source->GetBitsPerSample()));
     const uint64_t bytes = static_cast<uint64_t>(source->GetBlockAlign()) * length;
     desc.bytes = bytes > UINT32_MAX ? 0 : static_cast<uint32_t>(bytes);
     std::unique_ptr<platform::SoundBuffer> buffer;

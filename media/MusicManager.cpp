@@ -32,7 +32,8 @@ MusicManager::MusicManager(platform::SoundDevice* device, float streamSeconds)
     : m_device(device), m_streamLength(streamSeconds) {
     g_musicManager = this;
     String localized;
-    if (g_Root && g_Root->g_LocalizationManager) localized = g_Root->g_LocalizationManager->MakeLocalizedPath();
+    if (g_Root && g_Root->g_LocalizationManager)
+        localized = g_Root->g_LocalizationManager->MakeLocalizedPath();
     const char* subfolders[kFolderCount] = {nullptr, "Trade", "Levels", "Quests", "Voice"};
     for (int i = kTradeFolder; i < kFolderCount; ++i) {
         m_folders[i].path.Format("%s%s", localized.Text(), subfolders[i]);

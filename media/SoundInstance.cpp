@@ -41,7 +41,8 @@ int SoundInstance::Start(SoundManager* manager) {
         m_errorCode = SoundManager::kErrorSetPosition;
         return 0;
     }
-    if (m_buffer->Play(m_looping ? static_cast<uint32_t>(platform::kSoundPlayLooping) : 0u) != SoundResult::Ok) {
+    if (m_buffer->Play(m_looping ? static_cast<uint32_t>(platform::kSoundPlayLooping) : 0u) !=
+        SoundResult::Ok) {
         m_errorCode = SoundManager::kErrorPlay;
         return 0;
     }
@@ -78,7 +79,8 @@ int SoundInstance::Seek(float fraction) {
 
 int SoundInstance::IsPlaying() {
     uint32_t status = 0;
-    return m_buffer && m_buffer->GetStatus(&status) == SoundResult::Ok && (status & platform::kSoundStatusPlaying);
+    return m_buffer && m_buffer->GetStatus(&status) == SoundResult::Ok &&
+           (status & platform::kSoundStatusPlaying);
 }
 
 int SoundInstance::SetVolume(float volume) {

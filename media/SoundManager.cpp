@@ -100,7 +100,8 @@ void SoundManager::Init(void* window) {
     (void)window;  // the output needs no window
     std::string failure;
     std::unique_ptr<platform::SoundDevice> device = platform::OpenSoundDevice(&failure);
-    if (!failure.empty()) LogWarning("SoundManager::Init: no sound output (%s); sounds are silent\n", failure.c_str());
+    if (!failure.empty())
+        LogWarning("SoundManager::Init: no sound output (%s); sounds are silent\n", failure.c_str());
     InitWithDevice(std::move(device));
 }
 
@@ -258,7 +259,8 @@ int SoundManager::PlaySound3D(const char* name, const Vec3& position, float volu
     return StartFireAndForget(instance, m_playing3D, m_cap3D);
 }
 
-int SoundManager::StartFireAndForget(SoundInstance* instance, EngineListOf<SoundInstance>& playing, int32_t cap) {
+int SoundManager::StartFireAndForget(SoundInstance* instance, EngineListOf<SoundInstance>& playing,
+                                     int32_t cap) {
     playing.Append(instance);
     // The newest is last, so a positive cap never reaches it.
     if (cap > 0) {
@@ -295,7 +297,8 @@ SoundInstance* SoundManager::CreateSound(const char* name, float volume) {
     return instance;
 }
 
-SoundInstance* SoundManager::CreateSound3D(const char* name, const Vec3& position, float volume, int32_t flags) {
+SoundInstance* SoundManager::CreateSound3D(const char* name, const Vec3& position, float volume,
+                                           int32_t flags) {
     if (!m_initialised) return nullptr;
     auto* instance = new SoundInstance(this, true);
     instance->m_idle = 1;
@@ -325,7 +328,8 @@ int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, flo
     } else {
         path.Format("DATA\\SOUND\\%s", name ? name : "");
         if (!VFS::Exists(path.Text())) {
-            LogWarning(is3D ? "Sound3D file not found: '%s'\n" : "Sound file not found: '%s'\n", name ? name : "");
+            LogWarning(is3D ? "Sound3D file not found: '%s'\n" : "Sound file not found: '%s'\n",
+                       name ? name : "");
             return 0;
         }
     }
@@ -388,10 +392,12 @@ int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, flo
         }
         platform::SoundBufferDesc desc;
         desc.bytes = created->dataSize;
-        desc.format = platform::MakeSoundFormat(static_cast<uint16_t>(source->GetChannels()), source->GetSampleRate(),
-                                                static_cast<uint16_t>(source->GetBitsPerSample()));
+        desc.format =
+            platform::MakeSoundFormat(static_cast<uint16_t>(source->GetChannels()), source->GetSampleRate(),
+                                      static_cast<uint16_t>(source->GetBitsPerSample()));
         if (is3D) {
-            desc.flags = platform::kSoundCtrl3D | platform::kSoundCtrlVolume | platform::kSoundMute3DAtMaxDistance;
+            desc.flags =
+                platform::kSoundCtrl3D | platform::kSoundCtrlVolume | platform::kSoundMute3DAtMaxDistance;
             if (flags & kSoundFlagStickyFocus) {
                 desc.flags |= platform::kSoundStickyFocus;
             } else if (flags & kSoundFlagGlobalFocus) {
@@ -409,7 +415,8 @@ int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, flo
             return 0;
         }
         if (!is3D && created->sampleRate) {
-            created->length = static_cast<float>(source->GetFrameCount()) / static_cast<float>(created->sampleRate);
+            created->length =
+                static_cast<float>(source->GetFrameCount()) / static_cast<float>(created->sampleRate);
         }
         entry = created.release();
         entry->instanceCount = 1;
@@ -430,7 +437,8 @@ int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, flo
             m_errorCode = kErrorStatus;
             return 0;
         }
-        if (buffer.Restore() == SoundResult::BufferLost) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (buffer.Restore() == SoundResult::BufferLost)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (buffer.GetStatus(&status) != SoundResult::Ok) {
             m_errorCode = kErrorStatus;
             return 0;
@@ -547,48 +555,44 @@ void SoundManager::SetPaused(int32_t paused) {
     }
 }
 
+int SoundManager::ListenerResult(SoundResult result, int32_t error) {
+    if (result == SoundResult::Ok) return 1;
+    m_errorCode = error;
+    return 0;
+}
+
 int SoundManager::SetListenerPosition(const Vec3& position) {
-    if (!m_initialised) return 0;
-    if (m_device->Listener().SetPosition(ToSoundVector(position), GetApply()) !=
-        SoundResult::Ok) {
-        m_errorCode = kErrorListenerPosition;
+    if (!m_initialised ||
+        !ListenerResult(m_device->Listener().SetPosition(ToSoundVector(position), GetApply()),
+                        kErrorListenerPosition))
         return 0;
-    }
     m_listenerPosition = position;
     return 1;
 }
 
 int SoundManager::SetListenerOrientation(const Vec3& front) {
-    if (!m_initialised) return 0;
     const Vec3 top{0.0f, 1.0f, 0.0f};
-    if (m_device->Listener().SetOrientation(ToSoundVector(front), ToSoundVector(top),
-                                            GetApply()) != SoundResult::Ok) {
-        m_errorCode = kErrorListenerOrientation;
+    if (!m_initialised || !ListenerResult(m_device->Listener().SetOrientation(ToSoundVector(front),
+                                                                              ToSoundVector(top), GetApply()),
+                                          kErrorListenerOrientation))
         return 0;
-    }
     m_listenerFront = front;
     m_listenerTop = top;
     return 1;
 }
 
 int SoundManager::SetRolloffFactor(float factor) {
-    if (!m_initialised) return 0;
-    if (m_device->Listener().SetRolloffFactor(factor, GetApply()) !=
-        SoundResult::Ok) {
-        m_errorCode = kErrorRolloffFactor;
+    if (!m_initialised ||
+        !ListenerResult(m_device->Listener().SetRolloffFactor(factor, GetApply()), kErrorRolloffFactor))
         return 0;
-    }
     m_rolloffFactor = factor;
     return 1;
 }
 
 int SoundManager::SetDopplerFactor(float factor) {
-    if (!m_initialised) return 0;
-    if (m_device->Listener().SetDopplerFactor(factor, GetApply()) !=
-        SoundResult::Ok) {
-        m_errorCode = kErrorDopplerFactor;
+    if (!m_initialised ||
+        !ListenerResult(m_device->Listener().SetDopplerFactor(factor, GetApply()), kErrorDopplerFactor))
         return 0;
-    }
     m_dopplerFactor = factor;
     return 1;
 }

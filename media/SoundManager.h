@@ -17,7 +17,8 @@
 namespace platform {
 class SoundDevice;
 enum class SoundApply;
-}
+enum class SoundResult : int32_t;
+}  // namespace platform
 
 class MusicManager;
 class SoundInstance;
@@ -151,6 +152,8 @@ private:
     void CollectFinished();
     void FollowCamera();
     void RegisterConsoleVariables();
+    // 1 for an accepted listener setting; else records error and answers 0.
+    int ListenerResult(platform::SoundResult result, int32_t error);
 
     MusicManager* m_musicManager = nullptr;
     int32_t m_initialised = 0;

@@ -7,9 +7,9 @@ public:
     // Takes ownership of file.
     explicit WAV_SampleSource(File* file) : SampleSource(file) {}
 
-    // Walks the chunks for "fmt " and "data". False with "WAV_SampleSource: wav ID not found" in the log for a
-    // file that is not RIFF/WAVE; false without a message for a missing file or an unusable format. A "data"
-    // size reaching past the end of the file is cut to the bytes that are there.
+    // Walks the chunks for "fmt " and "data". False with "WAV_SampleSource: wav ID not found" in the log for
+    // a file that is not RIFF/WAVE; false without a message for a missing file or an unusable format. A
+    // "data" size reaching past the end of the file is cut to the bytes that are there.
     bool Open() override;
     uint32_t Read(void* buffer, uint32_t bytes) override;
     bool Rewind() override;

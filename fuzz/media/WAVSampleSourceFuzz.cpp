@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The data size is cut to the file, so a buffer of it is never larger than the input.
     std::vector<uint8_t> pcm(source.GetDataSize());
     uint32_t total = 0;
-    for (uint32_t got; (got = source.Read(pcm.data() + total, source.GetDataSize() - total)) != 0;) total += got;
+    for (uint32_t got; (got = source.Read(pcm.data() + total, source.GetDataSize() - total)) != 0;)
+        total += got;
     if (source.Rewind()) source.Read(pcm.data(), source.GetDataSize() / 2);
     return 0;
 }

@@ -6,11 +6,11 @@
 
 #include "media/DS8_SoundStream.h"
 #include "media/SoundManager.h"
+#include "media/SoundTrace.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "support/LogCapture.h"
 #include "support/OggEncoder.h"
 #include "support/TestFileSystem.h"
-#include "media/SoundTrace.h"
 #include "tests/media/FaultySoundDevice.h"
 #include "tests/media/SoundFixtures.h"
 
@@ -31,7 +31,8 @@ protected:
         m_source = new MemorySource(pcm, channels, kRate, bits);
         platform::SoundBufferDesc desc;
         desc.flags = platform::kSoundCtrlVolume;
-        desc.format = platform::MakeSoundFormat(static_cast<uint16_t>(channels), kRate, static_cast<uint16_t>(bits));
+        desc.format =
+            platform::MakeSoundFormat(static_cast<uint16_t>(channels), kRate, static_cast<uint16_t>(bits));
         desc.bytes = lengthFrames * desc.format.blockAlign;
         std::unique_ptr<platform::SoundBuffer> buffer;
         EXPECT_EQ(SoundResult::Ok, m_device->CreateBuffer(desc, &buffer));
@@ -45,7 +46,8 @@ protected:
     // The ring's bytes as they stand.
     std::string Ring() {
         platform::SoundLockRegions regions;
-        EXPECT_EQ(SoundResult::Ok, m_stream->GetBuffer()->Lock(0, 0, &regions, platform::kSoundLockEntireBuffer));
+        EXPECT_EQ(SoundResult::Ok,
+                  m_stream->GetBuffer()->Lock(0, 0, &regions, platform::kSoundLockEntireBuffer));
         std::string bytes(static_cast<const char*>(regions.first), regions.firstBytes);
         regions.firstBytes = 0;
         m_stream->GetBuffer()->Unlock(regions);
@@ -183,8 +185,8 @@ TEST_F(StreamTest, VolumeBecomesANaturalLogAttenuationAndTheDeviceRangeIsKept) {
         bool accepted;
         int32_t attenuation;
     } cases[] = {
-        {1.0f, 1.0f, true, 0},       {0.5f, 1.0f, true, -1386}, {1.0f, 0.5f, true, -1386},
-        {0.0f, 1.0f, true, -8000},   {0.5f, 0.0f, true, -8000}, {-1.0f, 1.0f, true, -8000},
+        {1.0f, 1.0f, true, 0},        {0.5f, 1.0f, true, -1386}, {1.0f, 0.5f, true, -1386},
+        {0.0f, 1.0f, true, -8000},    {0.5f, 0.0f, true, -8000}, {-1.0f, 1.0f, true, -8000},
         {0.005f, 1.0f, false, -8000},  // -10596 is below the device's range: refused, the last one stays
         {0.011f, 1.0f, true, -9019},   // no floor at 0.01 for streams
     };
@@ -220,8 +222,10 @@ TEST_F(StreamTest, LengthOfAnOggTrackOpenedThroughTheFileSystem) {
     testsupport::LogCapture log;
     EXPECT_EQ(nullptr, LoadOggFile(*m_device, 3.0f, "DATA\\MUSIC\\none.OGG", "none", 1));
     EXPECT_EQ(nullptr, LoadOggFile(*m_device, 3.0f, "DATA\\MUSIC\\broken.OGG", "broken", 1));
-    EXPECT_NE(std::string::npos, log.Text().find("LoadOggFile: Search complete: file 'none.ogg' is not found.\n"));
-    EXPECT_NE(std::string::npos, log.Text().find("LoadOggFile: cannot init OGG stream from: DATA\\MUSIC\\broken.OGG\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("LoadOggFile: Search complete: file 'none.ogg' is not found.\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("LoadOggFile: cannot init OGG stream from: DATA\\MUSIC\\broken.OGG\n"));
 }
 
 TEST(StreamFaultTest, AFailedLockIsRestoredAndTriedOnceMore) {
@@ -250,7 +254,8 @@ TEST(StreamFaultTest, AFailedLockIsRestoredAndTriedOnceMore) {
     device.Advance(20.0 / kRate);
     EXPECT_FALSE(stream.UpdateBuffer());
     EXPECT_EQ(20u, stream.GetTotalPlayed()) << "nothing was refilled";
-    EXPECT_NE(std::string::npos, log.Text().find("::UpdateBuffer: ERROR while Lock and Restore buffer, hr = 0x6\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("::UpdateBuffer: ERROR while Lock and Restore buffer, hr = 0x6\n"));
 }
 
 TEST(StreamTraceTest, TracesAreWrittenOnlyWhileAsked) {

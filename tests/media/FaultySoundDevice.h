@@ -30,13 +30,17 @@ public:
         }
         return inner->Lock(offset, bytes, regions, flags);
     }
-    platform::SoundResult Unlock(const platform::SoundLockRegions& regions) override { return inner->Unlock(regions); }
+    platform::SoundResult Unlock(const platform::SoundLockRegions& regions) override {
+        return inner->Unlock(regions);
+    }
     platform::SoundResult Play(uint32_t flags) override { return inner->Play(flags); }
     platform::SoundResult Stop() override { return inner->Stop(); }
     platform::SoundResult GetCurrentPosition(uint32_t* play, uint32_t* write) override {
         return inner->GetCurrentPosition(play, write);
     }
-    platform::SoundResult SetCurrentPosition(uint32_t offset) override { return inner->SetCurrentPosition(offset); }
+    platform::SoundResult SetCurrentPosition(uint32_t offset) override {
+        return inner->SetCurrentPosition(offset);
+    }
     platform::SoundResult GetStatus(uint32_t* status) override {
         const platform::SoundResult result = inner->GetStatus(status);
         if (m_faults.lostStatuses != 0) {
@@ -54,7 +58,9 @@ public:
     platform::SoundResult SetPan(int32_t pan) override { return inner->SetPan(pan); }
     platform::SoundResult GetPan(int32_t* pan) override { return inner->GetPan(pan); }
     platform::SoundResult SetFrequency(uint32_t frequency) override { return inner->SetFrequency(frequency); }
-    platform::SoundResult GetFrequency(uint32_t* frequency) override { return inner->GetFrequency(frequency); }
+    platform::SoundResult GetFrequency(uint32_t* frequency) override {
+        return inner->GetFrequency(frequency);
+    }
     platform::SoundResult Get3DParameters(platform::Sound3DParameters* parameters) override {
         return inner->Get3DParameters(parameters);
     }
@@ -62,10 +68,12 @@ public:
                                           platform::SoundApply apply) override {
         return inner->Set3DParameters(parameters, apply);
     }
-    platform::SoundResult Set3DPosition(const platform::SoundVector& position, platform::SoundApply apply) override {
+    platform::SoundResult Set3DPosition(const platform::SoundVector& position,
+                                        platform::SoundApply apply) override {
         return inner->Set3DPosition(position, apply);
     }
-    platform::SoundResult Set3DVelocity(const platform::SoundVector& velocity, platform::SoundApply apply) override {
+    platform::SoundResult Set3DVelocity(const platform::SoundVector& velocity,
+                                        platform::SoundApply apply) override {
         return inner->Set3DVelocity(velocity, apply);
     }
     platform::SoundResult Set3DMinDistance(float distance, platform::SoundApply apply) override {
@@ -95,7 +103,8 @@ public:
     }
     platform::SoundResult DuplicateBuffer(platform::SoundBuffer& original,
                                           std::unique_ptr<platform::SoundBuffer>* duplicate) override {
-        return Wrap(m_inner->DuplicateBuffer(*static_cast<FaultyBuffer&>(original).inner, duplicate), duplicate);
+        return Wrap(m_inner->DuplicateBuffer(*static_cast<FaultyBuffer&>(original).inner, duplicate),
+                    duplicate);
     }
     platform::SoundListener& Listener() override { return m_inner->Listener(); }
     void SetApplicationActive(bool active) override { m_inner->SetApplicationActive(active); }

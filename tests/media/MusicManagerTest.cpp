@@ -40,7 +40,8 @@ protected:
         fs.Write("loose/three.OGG", second);
         fs.Write("DATA/LocData/Voice/hello.ogg", second);
         fs.Write("DATA/LocData/Trade/offer.ogg", second);
-        fs.Write("DATA/MUSIC/music.ini", "[GlobalParameters]\npauseMainMusicVolume=0.25\nfadeTimeBattleEnd = 3\n");
+        fs.Write("DATA/MUSIC/music.ini",
+                 "[GlobalParameters]\npauseMainMusicVolume=0.25\nfadeTimeBattleEnd = 3\n");
         ASSERT_EQ(1, fs.Mount());
         g_Root = new Root();
         g_Root->g_LocalizationManager = new LocalizationManager();
@@ -84,7 +85,8 @@ TEST_F(MusicManagerTest, TracksAreSearchedInTheMusicVoiceAndTradeFoldersAndOnlyT
 
     EXPECT_EQ(nullptr, music->OpenStream("missing", 0));
     ASSERT_EQ(1u, log.Lines().size());
-    EXPECT_NE(std::string::npos, log.Text().find("LoadOggFile: Search complete: file 'missing.ogg' is not found.\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("LoadOggFile: Search complete: file 'missing.ogg' is not found.\n"));
     EXPECT_EQ(nullptr, music->FindStream("ONE")) << "names are case-sensitive";
     EXPECT_EQ(1, music->CloseStream(one));
     EXPECT_EQ(0, music->CloseStream(one));
@@ -257,10 +259,11 @@ TEST_F(MusicManagerTest, TheSavedBodyHasTheGamesLayout) {
     ASSERT_EQ(1, music->SaveState(stream));
     std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
     ASSERT_EQ(1, stream.Read(bytes.data(), stream.GetSize()));
-    const std::string expected = Le32(2) +                                                           //
-                                 Le32(1) + Le32(7) + "Ambient" + Le32(0) + Le32(2) +                  //
-                                 Le32(2) + "a1" + Le32(2) + "a2" +                                    //
-                                 Le32(0) + Le32(6) + "Battle" + Le32(static_cast<uint32_t>(-1)) + Le32(0) +  //
+    const std::string expected = Le32(2) +                                            //
+                                 Le32(1) + Le32(7) + "Ambient" + Le32(0) + Le32(2) +  //
+                                 Le32(2) + "a1" + Le32(2) + "a2" +                    //
+                                 Le32(0) + Le32(6) + "Battle" + Le32(static_cast<uint32_t>(-1)) +
+                                 Le32(0) +  //
                                  Le32(0);
     EXPECT_EQ(expected, bytes);
 
@@ -290,7 +293,8 @@ TEST_F(MusicManagerTest, ABrokenSectionKeepsWhatItCanAndReportsIt) {
 
     // A forged count of lists and a forged track count: only what arrives is kept.
     MemoryStream forged;
-    const std::string body = Le32(0x7fffffff) + Le32(0) + Le32(1) + "x" + Le32(0) + Le32(0x7fffffff) + Le32(2) + "t1";
+    const std::string body =
+        Le32(0x7fffffff) + Le32(0) + Le32(1) + "x" + Le32(0) + Le32(0x7fffffff) + Le32(2) + "t1";
     forged.Write(body.data(), static_cast<int>(body.size()));
     EXPECT_EQ(0, music->LoadState(forged));
     ASSERT_EQ(1, music->GetPlayListCount()) << "the failed list is kept";
@@ -342,7 +346,8 @@ TEST_F(MusicManagerTest, TheWorkerRunsTheTickAndStopsOnRequest) {
 
 TEST(MusicParametersTest, MusicIniValuesAreFloatsAndMissingOnesAreZero) {
     testsupport::TestFileSystem fs;
-    fs.Write("DATA/MUSIC/music.ini", "[GlobalParameters]\npauseMainMusicVolume=0.25\nfadeTimeBattleEnd = 3\n");
+    fs.Write("DATA/MUSIC/music.ini",
+             "[GlobalParameters]\npauseMainMusicVolume=0.25\nfadeTimeBattleEnd = 3\n");
     ASSERT_EQ(1, fs.Mount());
     EXPECT_FLOAT_EQ(0.25f, ReadMusicParameter("pauseMainMusicVolume"));
     EXPECT_FLOAT_EQ(3.0f, ReadMusicParameter("FADETIMEBATTLEEND"));

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "media/OggSampleSource.h"
-#include "media/WAV_SampleSource.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
+#include "media/OggSampleSource.h"
+#include "media/WAV_SampleSource.h"
 #include "support/LogCapture.h"
 #include "support/OggEncoder.h"
 #include "support/TestFileSystem.h"
@@ -38,12 +38,14 @@ TEST(WAVSampleSourceTest, WalksTheChunksAsTheGameFilesAreWritten) {
     const WavCase cases[] = {
         {"plain 16-bit mono", Wav(1, 22050, 16, pcm), true, 20},
         {"fmt of 16 bytes followed directly by data", Riff(fmt + Chunk("data", pcm)), true, 20},
-        {"fmt of 15 bytes", Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 16).substr(0, 15)) + Chunk("data", pcm)), false,
-         0},
+        {"fmt of 15 bytes", Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 16).substr(0, 15)) + Chunk("data", pcm)),
+         false, 0},
         {"data of 15 bytes", Riff(fmt + Chunk("data", Ramp(15))), false, 0},
         {"data of 16 bytes", Riff(fmt + Chunk("data", Ramp(16))), true, 16},
-        {"odd chunk before fmt, no pad byte", Riff(Chunk("LIST", "abc") + fmt + Chunk("data", pcm)), true, 20},
-        {"odd chunk before data, no pad byte", Riff(fmt + Chunk("junk", "12345") + Chunk("data", pcm)), true, 20},
+        {"odd chunk before fmt, no pad byte", Riff(Chunk("LIST", "abc") + fmt + Chunk("data", pcm)), true,
+         20},
+        {"odd chunk before data, no pad byte", Riff(fmt + Chunk("junk", "12345") + Chunk("data", pcm)), true,
+         20},
         {"chunk of size 0 ends the walk", Riff(Chunk("LIST", "") + fmt + Chunk("data", pcm)), false, 0},
         {"float samples", Riff(Chunk("fmt ", FmtBody(3, 1, 22050, 32)) + Chunk("data", pcm)), false, 0},
         {"three channels", Riff(Chunk("fmt ", FmtBody(1, 3, 22050, 16)) + Chunk("data", pcm)), false, 0},
@@ -51,7 +53,8 @@ TEST(WAVSampleSourceTest, WalksTheChunksAsTheGameFilesAreWritten) {
         {"no data chunk", Riff(fmt), false, 0},
         {"data size past the end is cut to the file", Riff(fmt + Chunk("data", pcm, 0x7ffffff0)), true, 20},
         {"data size of 4 GB is cut to the file", Riff(fmt + Chunk("data", pcm, 0xffffffff)), true, 20},
-        {"skip that would pass 2 GB", Riff(Chunk("LIST", "abcd", 0xfffffff0) + fmt + Chunk("data", pcm)), false, 0},
+        {"skip that would pass 2 GB", Riff(Chunk("LIST", "abcd", 0xfffffff0) + fmt + Chunk("data", pcm)),
+         false, 0},
     };
     for (const WavCase& c : cases) {
         WAV_SampleSource source(MemoryFile(c.file));
@@ -142,7 +145,9 @@ TEST(OggSampleSourceTest, DecodesTheWholeStreamAsLittleEndian16BitAndRewinds) {
 TEST(OggSampleSourceTest, RefusesWhatTheDecoderDoesNotAccept) {
     testsupport::TestFileSystem fs;
     fs.Write("noise.ogg", Ramp(5000));
-    fs.Write("cut.ogg", testsupport::EncodeOggVorbis(1, 8000, testsupport::ToneSamples(1, 8000, 1.0, 300)).substr(0, 60));
+    fs.Write(
+        "cut.ogg",
+        testsupport::EncodeOggVorbis(1, 8000, testsupport::ToneSamples(1, 8000, 1.0, 300)).substr(0, 60));
     ASSERT_EQ(1, fs.Mount());
     for (const char* name : {"noise.ogg", "cut.ogg"}) {
         OggSampleSource source(VFS::OpenRead(name));

@@ -87,8 +87,8 @@ TEST(SoundVolumeTest, VolumeToAttenuationHasAFloorAt001) {
     const struct {
         float volume;
         int32_t attenuation;
-    } cases[] = {{1.0f, 0}, {0.5f, -1386}, {0.011f, -9019}, {0.01f, -8000}, {0.0f, -8000},
-                 {-1.0f, -8000}, {2.0f, 0}};
+    } cases[] = {{1.0f, 0},     {0.5f, -1386},  {0.011f, -9019}, {0.01f, -8000},
+                 {0.0f, -8000}, {-1.0f, -8000}, {2.0f, 0}};
     for (const auto& c : cases) EXPECT_EQ(c.attenuation, VolumeToAttenuation(c.volume)) << c.volume;
 }
 
@@ -129,7 +129,8 @@ TEST_F(SoundManagerTest, NamesAreFoundAsGivenOrBelowTheSoundFolder) {
     EXPECT_EQ(0, sound.PlaySound("broken.wav", 1.0f));
     EXPECT_EQ(SoundManager::kErrorOpenFile, sound.GetErrorCode());
     EXPECT_NE(std::string::npos,
-              log.Text().find("SoundManager::GetBufForPlay:  cant read file 'DATA\\SOUND\\broken.wav', wrong format\n"));
+              log.Text().find(
+                  "SoundManager::GetBufForPlay:  cant read file 'DATA\\SOUND\\broken.wav', wrong format\n"));
     EXPECT_EQ(2, sound.CacheEntryCount2D());
     delete prefixed;
     delete direct;
@@ -181,7 +182,7 @@ TEST_F(SoundManagerTest, FinishedInstancesAreCollectedTwiceASecond) {
     SoundInstance* created = sound.CreateSound("a.wav", 1.0f);
     ASSERT_EQ(1, created->Start(&sound));
     SoundBufferEntry* entry = created->GetEntry();
-    Advance(kRate);  // both have ended
+    Advance(kRate);      // both have ended
     sound.Update(0.5f);  // not more than 0.5 s yet
     EXPECT_EQ(1, sound.PlayingCount2D());
     sound.Update(0.25f);
@@ -250,7 +251,8 @@ TEST_F(SoundManagerTest, VolumesMultiplyWithTheSoundVolume) {
 }
 
 TEST_F(SoundManagerTest, ThreeDInstancesAreMonoWithTheDefaultDistances) {
-    SoundInstance* looping = sound.CreateSound3D("a.wav", Vec3{1, 2, 3}, 1.0f, kSoundFlagLoop | kSoundFlagGlobalFocus);
+    SoundInstance* looping =
+        sound.CreateSound3D("a.wav", Vec3{1, 2, 3}, 1.0f, kSoundFlagLoop | kSoundFlagGlobalFocus);
     ASSERT_NE(nullptr, looping);
     EXPECT_TRUE(looping->IsLooping());
     EXPECT_FLOAT_EQ(20.0f, looping->GetMinDistance());

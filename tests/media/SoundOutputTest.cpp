@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -35,7 +34,8 @@ TEST(SoundOutputTest, ASoundAndAStreamedTrackReachTheOutput) {
     testsupport::TestFileSystem fs;
     const std::vector<int16_t> tone = testsupport::ToneSamples(1, 44100, 0.25, 441.0);
     fs.Write("DATA/SOUND/tone.wav",
-             soundtest::Wav(1, 44100, 16, std::string(reinterpret_cast<const char*>(tone.data()), tone.size() * 2)));
+             soundtest::Wav(1, 44100, 16,
+                            std::string(reinterpret_cast<const char*>(tone.data()), tone.size() * 2)));
     fs.Write("DATA/MUSIC/theme.ogg",
              testsupport::EncodeOggVorbis(1, 44100, testsupport::ToneSamples(1, 44100, 1.0, 882.0)));
     const std::string output = fs.Folder().File("played.wav");
@@ -80,14 +80,9 @@ TEST(SoundOutputTest, ASoundAndAStreamedTrackReachTheOutput) {
 
     const std::vector<float> samples = testsupport::ReadWaveSamples(fs.Folder().Read("played.wav"));
     ASSERT_FALSE(samples.empty()) << "no readable wave file at " << output;
-    size_t loud = 0;
-    float peak = 0.0f;
-    for (float s : samples) {
-        peak = std::max(peak, std::fabs(s));
-        if (std::fabs(s) > 0.25f) ++loud;
-    }
-    EXPECT_NEAR(0.5f, peak, 0.08f);
+    const testsupport::WaveLevels levels = testsupport::MeasureWave(samples, 0.25f);
+    EXPECT_NEAR(0.5f, levels.peak, 0.08f);
     // A quarter second of sound gives about 15000 loud samples on two channels; the track's second adds
     // about 59000 more.
-    EXPECT_GT(loud, 60000u);
+    EXPECT_GT(levels.loud, 60000u);
 }

@@ -17,7 +17,6 @@
 
 using namespace platform;
 
-
 TEST(SoundWaveOutput, APlayedSoundReachesTheOutputFile) {
     testsupport::TempDir dir;
     const std::string output = dir.File("played.wav");
@@ -60,13 +59,8 @@ TEST(SoundWaveOutput, APlayedSoundReachesTheOutputFile) {
 
     std::vector<float> samples = testsupport::ReadWaveSamples(dir.Read("played.wav"));
     ASSERT_FALSE(samples.empty()) << "no readable wave file at " << output;
-    size_t loud = 0;
-    float peak = 0.0f;
-    for (float s : samples) {
-        peak = std::max(peak, std::fabs(s));
-        if (std::fabs(s) > 0.25f) ++loud;
-    }
-    EXPECT_NEAR(peak, 0.5f, 0.05f);
+    const testsupport::WaveLevels levels = testsupport::MeasureWave(samples, 0.25f);
+    EXPECT_NEAR(levels.peak, 0.5f, 0.05f);
     // Both channels carry the tone for most of its quarter second.
-    EXPECT_GT(loud, 44100u / 4);
+    EXPECT_GT(levels.loud, 44100u / 4);
 }

@@ -1,5 +1,7 @@
 #include "support/WaveSamples.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -52,6 +54,15 @@ std::vector<float> ReadWaveSamples(const std::string& file) {
         at = body + size + (size & 1);
     }
     return samples;
+}
+
+WaveLevels MeasureWave(const std::vector<float>& samples, float loudThreshold) {
+    WaveLevels levels;
+    for (float s : samples) {
+        levels.peak = std::max(levels.peak, std::fabs(s));
+        if (std::fabs(s) > loudThreshold) ++levels.loud;
+    }
+    return levels;
 }
 
 }  // namespace testsupport

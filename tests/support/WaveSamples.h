@@ -9,4 +9,11 @@ namespace testsupport {
 // form included); empty when unreadable. A data size the writer never patched means the rest of the file.
 std::vector<float> ReadWaveSamples(const std::string& file);
 
+// The largest magnitude, and how many samples are louder than the threshold.
+struct WaveLevels {
+    float peak = 0.0f;
+    size_t loud = 0;
+};
+WaveLevels MeasureWave(const std::vector<float>& samples, float loudThreshold);
+
 }  // namespace testsupport

@@ -106,6 +106,7 @@ void SoundManager::Init(void* window) {
 }
 
 void SoundManager::InitWithDevice(std::unique_ptr<platform::SoundDevice> device) {
+    if (m_initialised) Release();
     m_soundVolume = 1.0f;
     m_initialised = 0;
     m_paused = 0;
@@ -184,6 +185,7 @@ int SoundManager::Update(float seconds) {
     Input* input = g_Root ? g_Root->g_Input : nullptr;
     SoundTrace::Set(input && input->IsKeyDown(kF12, 0));
     if (!m_initialised) return 0;
+    if (m_musicManager) m_musicManager->RefreshTrackContext();
     if (m_paused) return 1;
     FollowCamera();
     if (m_applyMode == 1 && m_device->Listener().CommitDeferredSettings() != SoundResult::Ok)

@@ -89,6 +89,21 @@ const String& VoiceFilePath(const char* name) {
     return path;
 }
 
+SoundInstance* CreateSoundByName(const char* name, float volume) {
+    SoundManager* sound = Root::GetSoundManager();
+    return sound ? sound->CreateSound(name, volume) : nullptr;
+}
+
+int PlaySound3DAt(const char* name, const Vec3& position, float volume) {
+    SoundManager* sound = Root::GetSoundManager();
+    return sound ? sound->PlaySound3D(name, position, volume) : 0;
+}
+
+int PlayVoice(const char* name, float volume) {
+    SoundManager* sound = Root::GetSoundManager();
+    return sound ? sound->PlaySound(VoiceFilePath(name).Text(), volume) : 0;
+}
+
 SoundManager::SoundManager() = default;
 
 SoundManager::~SoundManager() {

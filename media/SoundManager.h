@@ -185,6 +185,11 @@ private:
     Vec3 m_sentFront;
 };
 
+// Shortcuts through Root's sound manager.
+SoundInstance* CreateSoundByName(const char* name, float volume);
+int PlaySound3DAt(const char* name, const Vec3& position, float volume);
+int PlayVoice(const char* name, float volume);
+
 // The path of a localised voice file: the language's folder, "Voice\" and the name. The text lives in one
 // shared String that the next call overwrites.
 const String& VoiceFilePath(const char* name);

@@ -8,6 +8,7 @@
 #include "core/MainINI.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
+#include "game/LocalizationManager.h"
 #include "media/MusicManager.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
@@ -396,4 +397,20 @@ TEST_F(SoundManagerTest, ASoundObjectMovesItsInstanceAndSurvivesTheManagerDeleti
     // Deleted by its owner first, the instance leaves the manager.
     delete new SoundObject(sound.CreateSound3D("a.wav", Vec3{}, 1.0f, 0));
     EXPECT_EQ(0, sound.CreatedCount3D());
+}
+
+TEST_F(SoundManagerTest, VoicesComeFromTheLanguageFolderAndTheShortcutsReachRootsManager) {
+    fs.Write("DATA/LocData/Voice/docked.wav", MonoWav(64));
+    g_Root->g_LocalizationManager = new LocalizationManager();
+    EXPECT_STREQ("DATA\\LocData\\Voice\\docked.wav", VoiceFilePath("docked.wav").Text());
+    EXPECT_EQ(1, PlayVoice("docked.wav", 1.0f));
+    EXPECT_EQ(1, sound.PlayVoice3D("docked.wav", Vec3{}, 1.0f));
+    EXPECT_EQ(1, PlaySound3DAt("a.wav", Vec3{}, 1.0f));
+    SoundInstance* created = CreateSoundByName("a.wav", 1.0f);
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ(1, sound.PlayingCount2D());
+    EXPECT_EQ(2, sound.PlayingCount3D());
+    delete created;
+    delete g_Root->g_LocalizationManager;
+    g_Root->g_LocalizationManager = nullptr;
 }

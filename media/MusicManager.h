@@ -15,6 +15,7 @@
 
 #include "core/Arrays.h"
 #include "core/EngineList.h"
+#include "core/Serializable.h"
 #include "core/String.h"
 
 namespace platform {
@@ -22,11 +23,9 @@ class SoundDevice;
 }
 
 class DS8_SoundStream;
-class InputStream;
 class MusicPlayList;
-class OutputStream;
 
-class MusicManager {
+class MusicManager : public Storable {
 public:
     static constexpr float kDefaultFadeTime = 5.0f;
     // The worker's pause between passes, in milliseconds.
@@ -38,7 +37,7 @@ public:
     // the worker thread.
     MusicManager(platform::SoundDevice* device, float streamSeconds);
     // Stops the thread, then deletes every stream and play list.
-    virtual ~MusicManager();
+    ~MusicManager() override;
     MusicManager(const MusicManager&) = delete;
     MusicManager& operator=(const MusicManager&) = delete;
 
@@ -104,10 +103,11 @@ public:
     void SetApplicationActive(int32_t active) { m_applicationActive.store(active); }
 
     // The body of the saved-game section "STREAMID_MusicPlayList"; the AND of every transfer.
-    int SaveState(OutputStream& stream);
-    int LoadState(InputStream& stream);
+    int SaveState(OutputStream& stream) override;
+    int LoadState(InputStream& stream) override;
     // After a whole load: restarts the current play list and turns play-list stepping back on. 1.
     int OnLoadState();
+    int OnAfterLoad() override { return OnLoadState(); }
 
     int GetPlayListCount();
     int32_t GetCurrentPlayListIndex();

@@ -4,12 +4,10 @@
 #include <cstdint>
 
 #include "core/Arrays.h"
+#include "core/Serializable.h"
 #include "core/String.h"
 
-class InputStream;
-class OutputStream;
-
-class MusicPlayList {
+class MusicPlayList : public Storable {
 public:
     // Track index values besides 0 .. count - 1.
     static constexpr int32_t kBeforeFirst = -1;
@@ -19,13 +17,12 @@ public:
     MusicPlayList();
     // A new list: not looping, before the first track.
     explicit MusicPlayList(const char* name);
-    virtual ~MusicPlayList();
+    ~MusicPlayList() override;
 
     // Loop flag, name, current index, then the track names; 1 when every write succeeded.
-    int SaveState(OutputStream& stream);
+    int SaveState(OutputStream& stream) override;
     // Reads what SaveState wrote; 0 at the first failure (what was read stays).
-    int LoadState(InputStream& stream);
-    int OnAfterLoad() { return 1; }
+    int LoadState(InputStream& stream) override;
 
     // Moves to the next track and returns its name; the empty name when the list has ended or is empty.
     const String& NextTrack();

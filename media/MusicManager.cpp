@@ -508,11 +508,6 @@ float MusicManager::GetFadeOutRemaining() {
     return m_fadeOutRemaining;
 }
 
-float MusicManager::GetFadeInTime() {
-    Lock lock(m_lock);
-    return m_fadeInTime;
-}
-
 float MusicManager::GetFadeOutTime() {
     Lock lock(m_lock);
     return m_fadeOutTime;

@@ -115,7 +115,6 @@ public:
     DS8_SoundStream* GetOutgoingStream();
     float GetFadeInRemaining();
     float GetFadeOutRemaining();
-    float GetFadeInTime();
     float GetFadeOutTime();
 
 private:

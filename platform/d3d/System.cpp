@@ -5,6 +5,7 @@
 
 #include "platform/d3d/Device.h"
 #include "platform/d3d/NullDevice.h"
+#include "platform/d3d/gl/GlSystem.h"
 
 namespace platform::gfx {
 
@@ -21,7 +22,7 @@ std::unique_ptr<System> CreateSystem(RenderBackend backend, const SystemConfig& 
         case RenderBackend::Null:
             return std::make_unique<NullSystem>(NullProfile::Default(), config);
         case RenderBackend::Gl:
-            return nullptr;  // not built yet
+            return GlSystem::Create(config);
     }
     return nullptr;
 }

@@ -651,7 +651,7 @@ TEST(GraphicsBackend, ChosenFromTheEnvironment) {
     auto null = CreateSystem(RenderBackend::Null);
     ASSERT_NE(null, nullptr);
     EXPECT_NE(dynamic_cast<NullSystem*>(null.get()), nullptr);
-    EXPECT_EQ(CreateSystem(RenderBackend::Gl), nullptr) << "not built yet";
+    EXPECT_NE(CreateSystem(RenderBackend::Gl), nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include "platform/window/Window.h"
 #include "tests/support/XDisplay.h"
 
-using namespace gfx;
+using namespace platform::gfx;
 
 namespace {
 

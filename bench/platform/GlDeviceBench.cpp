@@ -1,8 +1,8 @@
-// 1,000 lit, textured meshes of 500 triangles each, one draw per mesh, drawn for 100 frames: by the GL back end
-// under X (a private Xvfb with Mesa's software rasteriser when DISPLAY is unset), and the same calls on the
-// null back end, which is the share of the frame that checking and recording the calls costs.
-// Counters: fps; for GL the time inside the device calls (our code and the driver's vertex work) against the
-// time in Present (where the driver rasterises), and the GL state changes per frame.
+// 1,000 lit, textured meshes of 500 triangles each, one draw per mesh, drawn for 100 frames: by the GL back
+// end under X (a private Xvfb with Mesa's software rasteriser when DISPLAY is unset), and the same calls on
+// the null back end, which is the share of the frame that checking and recording the calls costs. Counters:
+// fps; for GL the time inside the device calls (our code and the driver's vertex work) against the time in
+// Present (where the driver rasterises), and the GL state changes per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,7 +59,8 @@ struct Scene {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) {
                 const uint16_t i = uint16_t(r * (kColumns + 1) + c), below = uint16_t(i + kColumns + 1);
-                for (uint16_t index : {i, uint16_t(i + 1), below, uint16_t(i + 1), uint16_t(below + 1), below})
+                for (uint16_t index :
+                     {i, uint16_t(i + 1), below, uint16_t(i + 1), uint16_t(below + 1), below})
                     indices.push_back(index);
             }
         vertexCount = uint32_t(grid.size());
@@ -69,7 +70,8 @@ struct Scene {
             const uint32_t vbBytes = uint32_t(grid.size() * sizeof(Vertex));
             const uint32_t ibBytes = uint32_t(indices.size() * sizeof(uint16_t));
             void* data = nullptr;
-            if (Failed(device.CreateVertexBuffer(vbBytes, Usage::WriteOnly, kFvf, Pool::Managed, mesh.vertices)) ||
+            if (Failed(device.CreateVertexBuffer(vbBytes, Usage::WriteOnly, kFvf, Pool::Managed,
+                                                 mesh.vertices)) ||
                 Failed(mesh.vertices->Lock(0, 0, &data, 0)))
                 return false;
             std::memcpy(data, grid.data(), vbBytes);
@@ -86,7 +88,8 @@ struct Scene {
             mesh.world.m[3][2] = 12.0f + float(m / 100) * 2.0f;
             meshes.push_back(std::move(mesh));
         }
-        if (Failed(device.CreateTexture(64, 64, 0, 0, Format::A8R8G8B8, Pool::Managed, texture))) return false;
+        if (Failed(device.CreateTexture(64, 64, 0, 0, Format::A8R8G8B8, Pool::Managed, texture)))
+            return false;
         for (uint32_t level = 0; level < texture->GetLevelCount(); ++level) {
             LockedRect lr;
             if (Failed(texture->LockRect(level, lr, nullptr, 0))) return false;
@@ -98,7 +101,8 @@ struct Scene {
                         ((x ^ y) & 8) ? 0xFFC0C0C0u : 0xFF406080u;
             texture->UnlockRect(level);
         }
-        if (Failed(device.CreateDepthStencilSurface(kWidth, kHeight, Format::D24X8, MultiSample::None, 0, true, depth)))
+        if (Failed(device.CreateDepthStencilSurface(kWidth, kHeight, Format::D24X8, MultiSample::None, 0,
+                                                    true, depth)))
             return false;
         device.SetDepthStencilSurface(depth.get());
 
@@ -152,7 +156,9 @@ PresentParameters Immediate() {
     return pp;
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 void BM_GlMeshes(benchmark::State& state) {
     std::string why;
@@ -171,8 +177,8 @@ void BM_GlMeshes(benchmark::State& state) {
     std::unique_ptr<Device> device;
     PresentParameters pp = Immediate();
     if (!window->Create(wp) || !system ||
-        Failed(system->CreateDevice(0, DeviceType::Hal, window->NativeHandle(), CreateFlags::MixedVertexProcessing, pp,
-                                    device))) {
+        Failed(system->CreateDevice(0, DeviceType::Hal, window->NativeHandle(),
+                                    CreateFlags::MixedVertexProcessing, pp, device))) {
         state.SkipWithError("no GL device");
         return;
     }
@@ -202,9 +208,8 @@ void BM_GlMeshes(benchmark::State& state) {
     state.counters["present_ms"] = Seconds(present) * 1000.0 / frames;
     state.counters["gl_states"] = double(end.stateCalls - start.stateCalls) / frames;
     state.counters["gl_draws"] = double(end.drawCalls - start.drawCalls) / frames;
-    state.counters["uploads"] = double(end.bufferUploads - start.bufferUploads + end.textureUploads -
-                                       start.textureUploads) /
-                                frames;
+    state.counters["uploads"] =
+        double(end.bufferUploads - start.bufferUploads + end.textureUploads - start.textureUploads) / frames;
 }
 BENCHMARK(BM_GlMeshes)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -214,7 +219,8 @@ void BM_NullMeshes(benchmark::State& state) {
     std::unique_ptr<Device> device;
     PresentParameters pp = Immediate();
     Scene scene;
-    if (Failed(system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, device)) ||
+    if (Failed(system.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp,
+                                   device)) ||
         !scene.Build(*device)) {
         state.SkipWithError("no null device");
         return;

@@ -388,9 +388,10 @@ public:
 
     Result SetRenderState(RenderState state, uint32_t value) override {
         Result r = m_state.SetRenderState(state, value);
-        Log().Add(
-            std::string("SetRenderState ") + RenderStateName(state) + " " + CommandLog::Value(state, value),
-            r);
+        if (Log().Enabled())
+            Log().Add(std::string("SetRenderState ") + RenderStateName(state) + " " +
+                          CommandLog::Value(state, value),
+                      r);
         return r;
     }
     Result GetRenderState(RenderState state, uint32_t& out) const override {
@@ -399,9 +400,10 @@ public:
 
     Result SetSamplerState(uint32_t sampler, SamplerState state, uint32_t value) override {
         Result r = m_state.SetSamplerState(sampler, state, value);
-        Log().Add("SetSamplerState " + std::to_string(sampler) + " " + SamplerStateName(state) + " " +
-                      CommandLog::Value(state, value),
-                  r);
+        if (Log().Enabled())
+            Log().Add("SetSamplerState " + std::to_string(sampler) + " " + SamplerStateName(state) + " " +
+                          CommandLog::Value(state, value),
+                      r);
         return r;
     }
     Result GetSamplerState(uint32_t sampler, SamplerState state, uint32_t& out) const override {
@@ -410,9 +412,10 @@ public:
 
     Result SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) override {
         Result r = m_state.SetTextureStageState(stage, state, value);
-        Log().Add("SetTextureStageState " + std::to_string(stage) + " " + TextureStageStateName(state) + " " +
-                      CommandLog::Value(state, value),
-                  r);
+        if (Log().Enabled())
+            Log().Add("SetTextureStageState " + std::to_string(stage) + " " + TextureStageStateName(state) +
+                          " " + CommandLog::Value(state, value),
+                      r);
         return r;
     }
     Result GetTextureStageState(uint32_t stage, TextureStageState state, uint32_t& out) const override {
@@ -421,7 +424,8 @@ public:
 
     Result SetLight(uint32_t index, const Light& light) override {
         Result r = m_state.SetLight(index, light);
-        Log().Add("SetLight " + std::to_string(index) + " " + CommandLog::LightText(light), r);
+        if (Log().Enabled())
+            Log().Add("SetLight " + std::to_string(index) + " " + CommandLog::LightText(light), r);
         return r;
     }
     Result GetLight(uint32_t index, Light& out) const override { return m_state.GetLight(index, out); }
@@ -436,7 +440,7 @@ public:
 
     Result SetMaterial(const Material& material) override {
         m_state.SetMaterial(material);
-        Log().Add("SetMaterial " + CommandLog::MaterialText(material));
+        if (Log().Enabled()) Log().Add("SetMaterial " + CommandLog::MaterialText(material));
         return kOk;
     }
     Result GetMaterial(Material& out) const override {
@@ -446,8 +450,10 @@ public:
 
     Result SetTransform(TransformKind kind, const Matrix& matrix) override {
         Result r = m_state.SetTransform(kind, matrix);
-        Log().Add(
-            std::string("SetTransform ") + TransformKindName(kind) + " " + CommandLog::MatrixText(matrix), r);
+        if (Log().Enabled())
+            Log().Add(
+                std::string("SetTransform ") + TransformKindName(kind) + " " + CommandLog::MatrixText(matrix),
+                r);
         return r;
     }
     Result GetTransform(TransformKind kind, Matrix& out) const override {
@@ -536,7 +542,8 @@ public:
             !texture || (texture->GetPool() != Pool::SystemMem && texture->GetPool() != Pool::Scratch);
         Result r = stage < kMaxTextureStages && drawable ? kOk : kInvalidCall;
         if (Succeeded(r)) m_state.texture[stage] = texture;
-        Log().Add("SetTexture " + std::to_string(stage) + " " + CommandLog::Name(texture), r);
+        if (Log().Enabled())
+            Log().Add("SetTexture " + std::to_string(stage) + " " + CommandLog::Name(texture), r);
         return r;
     }
 
@@ -553,8 +560,9 @@ public:
             m_state.streamOffset = offset;
             m_state.streamStride = stride;
         }
-        Log().Addf(r, "SetStreamSource %u %s %u %u", stream, CommandLog::Name(buffer).c_str(), offset,
-                   stride);
+        if (Log().Enabled())
+            Log().Addf(r, "SetStreamSource %u %s %u %u", stream, CommandLog::Name(buffer).c_str(), offset,
+                       stride);
         return r;
     }
 
@@ -568,7 +576,7 @@ public:
     Result SetIndices(IndexBuffer* buffer) override {
         Result r = m_control->TakeFault(NullCall::SetIndices);
         if (Succeeded(r)) m_state.indices = buffer;
-        Log().Add("SetIndices " + CommandLog::Name(buffer), r);
+        if (Log().Enabled()) Log().Add("SetIndices " + CommandLog::Name(buffer), r);
         return r;
     }
 
@@ -614,7 +622,8 @@ public:
             if (end > vb->Storage().Size()) {
                 r = kInvalidCall;
             } else {
-                hash = CommandLog::Hash(vb->Storage().Bytes() + begin, size_t(end - begin));
+                if (Log().Enabled())
+                    hash = CommandLog::Hash(vb->Storage().Bytes() + begin, size_t(end - begin));
                 vb->Storage().MarkDrawn(begin, end);
             }
         }
@@ -644,9 +653,12 @@ public:
                                 vertexCount)) {
                 r = kInvalidCall;
             } else {
-                hash = CommandLog::Hash(ib->Storage().Bytes() + indexBegin, size_t(indexEnd - indexBegin));
-                hash = CommandLog::Hash(vb->Storage().Bytes() + vertexBegin, size_t(vertexEnd - vertexBegin),
-                                        hash);
+                if (Log().Enabled()) {
+                    hash =
+                        CommandLog::Hash(ib->Storage().Bytes() + indexBegin, size_t(indexEnd - indexBegin));
+                    hash = CommandLog::Hash(vb->Storage().Bytes() + vertexBegin,
+                                            size_t(vertexEnd - vertexBegin), hash);
+                }
                 vb->Storage().MarkDrawn(vertexBegin, vertexEnd);
                 ib->Storage().MarkDrawn(indexBegin, indexEnd);
             }
@@ -663,7 +675,7 @@ public:
         const uint32_t count = VerticesForPrimitives(type, primitiveCount);
         if (Succeeded(r) && count && (!vertices || stride < FvfStride(m_state.fvf))) r = kInvalidCall;
         if (Succeeded(r)) {
-            if (count) hash = CommandLog::Hash(vertices, size_t(count) * stride);
+            if (count && Log().Enabled()) hash = CommandLog::Hash(vertices, size_t(count) * stride);
             UnbindAfterUserDraw(false);
         }
         Log().Addf(r, "DrawPrimitiveUP %s %u %u h=%08x", PrimitiveTypeName(type), primitiveCount, stride,
@@ -684,7 +696,7 @@ public:
              !IndicesInRange(static_cast<const uint8_t*>(indices), count, indexSize, minIndex, vertexCount)))
             r = kInvalidCall;
         if (Succeeded(r)) {
-            if (count) {
+            if (count && Log().Enabled()) {
                 hash = CommandLog::Hash(indices, size_t(count) * indexSize);
                 hash = CommandLog::Hash(static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride,
                                         size_t(vertexCount) * stride, hash);
@@ -697,6 +709,8 @@ public:
     }
 
 private:
+    // Log text and draw hashes are made only while the log records: the GL back end checks every call here
+    // with its log off, many times a frame.
     CommandLog& Log() const { return m_control->Log(); }
 
     void GetDisplayModeUnchecked(DisplayMode& out) const {

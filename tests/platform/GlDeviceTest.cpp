@@ -21,8 +21,9 @@
 
 using namespace platform::gfx;
 
-// D-Bus (through SDL's X11 start) and Mesa keep a few allocations until the process ends, and Mesa unloads its
-// driver before the leak check runs. The fixture keeps every library loaded so that these can be told apart.
+// D-Bus (through SDL's X11 start) and Mesa keep a few allocations until the process ends, and Mesa unloads
+// its driver before the leak check runs. The fixture keeps every library loaded so that these can be told
+// apart.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libGLX_mesa.so\nleak:libLLVM\n";
 }
@@ -32,7 +33,8 @@ namespace {
 void KeepLibrariesLoaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -65,14 +67,21 @@ uint32_t Bits(float f) {
     return u;
 }
 
-int Channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xFF); }
-int Red(uint32_t argb) { return Channel(argb, 16); }
-int Green(uint32_t argb) { return Channel(argb, 8); }
+int Channel(uint32_t argb, int shift) {
+    return int((argb >> shift) & 0xFF);
+}
+int Red(uint32_t argb) {
+    return Channel(argb, 16);
+}
+int Green(uint32_t argb) {
+    return Channel(argb, 8);
+}
 
 ::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
     for (int shift : {16, 8, 0})
         if (std::abs(Channel(actual, shift) - Channel(expected, shift)) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "pixel 0x" << actual << " is not near 0x" << expected;
+            return ::testing::AssertionFailure()
+                   << std::hex << "pixel 0x" << actual << " is not near 0x" << expected;
     return ::testing::AssertionSuccess();
 }
 
@@ -136,15 +145,15 @@ protected:
         PresentParameters pp;
         pp.backBufferFormat = Format::X8R8G8B8;
         pp.presentationInterval = PresentInterval::Immediate;
-        const Result r =
-            system->CreateDevice(0, DeviceType::Hal, window->NativeHandle(), CreateFlags::MixedVertexProcessing, pp,
-                                 device);
+        const Result r = system->CreateDevice(0, DeviceType::Hal, window->NativeHandle(),
+                                              CreateFlags::MixedVertexProcessing, pp, device);
         if (r == kNotAvailable) GTEST_SKIP() << "no OpenGL context on the X display";
         ASSERT_EQ(r, kOk);
         ASSERT_EQ(pp.backBufferWidth, kWidth);
         ASSERT_EQ(pp.backBufferHeight, kHeight);
         gl = static_cast<GlDevice*>(device.get());
-        ASSERT_EQ(device->CreateDepthStencilSurface(kWidth, kHeight, Format::D24X8, MultiSample::None, 0, true, depth),
+        ASSERT_EQ(device->CreateDepthStencilSurface(kWidth, kHeight, Format::D24X8, MultiSample::None, 0,
+                                                    true, depth),
                   kOk);
         ASSERT_EQ(device->SetDepthStencilSurface(depth.get()), kOk);
     }
@@ -168,7 +177,8 @@ protected:
     }
     uint32_t Pixel(int x, int y) const {
         EXPECT_TRUE(x >= 0 && y >= 0 && uint32_t(x) < kWidth && uint32_t(y) < kHeight) << x << "," << y;
-        return frame[size_t(std::clamp(y, 0, int(kHeight) - 1)) * kWidth + size_t(std::clamp(x, 0, int(kWidth) - 1))];
+        return frame[size_t(std::clamp(y, 0, int(kHeight) - 1)) * kWidth +
+                     size_t(std::clamp(x, 0, int(kWidth) - 1))];
     }
 
     std::unique_ptr<Texture> MakeTexture(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb,
@@ -179,8 +189,8 @@ protected:
         LockedRect lr;
         EXPECT_EQ(t->LockRect(0, lr, nullptr, 0), kOk);
         for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * uint32_t(lr.pitch), &argb[size_t(y) * width],
-                        width * 4);
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * uint32_t(lr.pitch),
+                        &argb[size_t(y) * width], width * 4);
         EXPECT_EQ(t->UnlockRect(0), kOk);
         return t;
     }
@@ -240,14 +250,16 @@ TEST_F(GlDeviceTest, LitTexturedMeshFollowsItsWorldSpaceLight) {
     // lights the left one. Its texture half is red, the right face's green.
     const float s = 0.70710678f;
     const LitVertex faces[8] = {
-        {-2, 1, 6, -s, 0, -s, 0.25f, 0.5f}, {0, 1, 4, -s, 0, -s, 0.25f, 0.5f},
+        {-2, 1, 6, -s, 0, -s, 0.25f, 0.5f},  {0, 1, 4, -s, 0, -s, 0.25f, 0.5f},
         {-2, -1, 6, -s, 0, -s, 0.25f, 0.5f}, {0, -1, 4, -s, 0, -s, 0.25f, 0.5f},
-        {0, 1, 4, s, 0, -s, 0.75f, 0.5f},   {2, 1, 6, s, 0, -s, 0.75f, 0.5f},
-        {0, -1, 4, s, 0, -s, 0.75f, 0.5f},  {2, -1, 6, s, 0, -s, 0.75f, 0.5f},
+        {0, 1, 4, s, 0, -s, 0.75f, 0.5f},    {2, 1, 6, s, 0, -s, 0.75f, 0.5f},
+        {0, -1, 4, s, 0, -s, 0.75f, 0.5f},   {2, -1, 6, s, 0, -s, 0.75f, 0.5f},
     };
     // Four unused vertices first: the draw reaches the faces through its base vertex.
     std::unique_ptr<VertexBuffer> vb;
-    ASSERT_EQ(device->CreateVertexBuffer(12 * sizeof(LitVertex), Usage::WriteOnly, kLitFvf, Pool::Managed, vb), kOk);
+    ASSERT_EQ(
+        device->CreateVertexBuffer(12 * sizeof(LitVertex), Usage::WriteOnly, kLitFvf, Pool::Managed, vb),
+        kOk);
     void* data = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &data, 0), kOk);
     std::memset(data, 0, 4 * sizeof(LitVertex));
@@ -255,7 +267,8 @@ TEST_F(GlDeviceTest, LitTexturedMeshFollowsItsWorldSpaceLight) {
     ASSERT_EQ(vb->Unlock(), kOk);
     const uint16_t indices[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
     std::unique_ptr<IndexBuffer> ib;
-    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, Usage::WriteOnly, Format::Index16, Pool::Managed, ib), kOk);
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, Usage::WriteOnly, Format::Index16, Pool::Managed, ib),
+              kOk);
     ASSERT_EQ(ib->Lock(0, 0, &data, 0), kOk);
     std::memcpy(data, indices, sizeof indices);
     ASSERT_EQ(ib->Unlock(), kOk);
@@ -309,10 +322,8 @@ TEST_F(GlDeviceTest, BlendingOverAKnownBackground) {
     struct Case {
         uint32_t source, destination;
     } const cases[] = {
-        {Blend::SrcAlpha, Blend::InvSrcAlpha},
-        {Blend::One, Blend::One},
-        {Blend::Zero, Blend::InvSrcAlpha},
-        {Blend::DestColor, Blend::Zero},
+        {Blend::SrcAlpha, Blend::InvSrcAlpha}, {Blend::One, Blend::One},
+        {Blend::Zero, Blend::InvSrcAlpha},     {Blend::DestColor, Blend::Zero},
         {Blend::BothSrcAlpha, Blend::Zero},
     };
     for (const Case& c : cases) {
@@ -328,19 +339,26 @@ TEST_F(GlDeviceTest, BlendingOverAKnownBackground) {
         const float a = float(color >> 24) / 255.0f;
         uint32_t expected = 0xFF000000u;
         for (int shift : {16, 8, 0}) {
-            const float src = float(Channel(color, shift)) / 255.0f, dst = float(Channel(background, shift)) / 255.0f;
+            const float src = float(Channel(color, shift)) / 255.0f,
+                        dst = float(Channel(background, shift)) / 255.0f;
             auto factor = [&](uint32_t blend) {
                 switch (blend) {
-                case Blend::One: return 1.0f;
-                case Blend::SrcAlpha: return a;
-                case Blend::InvSrcAlpha: return 1.0f - a;
-                case Blend::DestColor: return dst;
-                default: return 0.0f;
+                    case Blend::One:
+                        return 1.0f;
+                    case Blend::SrcAlpha:
+                        return a;
+                    case Blend::InvSrcAlpha:
+                        return 1.0f - a;
+                    case Blend::DestColor:
+                        return dst;
+                    default:
+                        return 0.0f;
                 }
             };
             // "Both source alpha" sets the destination factor too.
             const bool both = c.source == Blend::BothSrcAlpha;
-            const float out = src * (both ? a : factor(c.source)) + dst * (both ? 1.0f - a : factor(c.destination));
+            const float out =
+                src * (both ? a : factor(c.source)) + dst * (both ? 1.0f - a : factor(c.destination));
             expected |= uint32_t(std::lround(std::clamp(out, 0.0f, 1.0f) * 255.0f)) << shift;
         }
         EXPECT_TRUE(Near(Pixel(80, 60), expected, 3));
@@ -358,7 +376,7 @@ TEST_F(GlDeviceTest, FogThickensWithDistance) {
     };
     const float start = 0.0f, end = 100.0f, density = 0.02f;
     const ColorVertex quads[8] = {
-        {-8, 5, 10, 0xFFFFFFFFu},  {-0.5f, 5, 10, 0xFFFFFFFFu},  {-8, -5, 10, 0xFFFFFFFFu},
+        {-8, 5, 10, 0xFFFFFFFFu},     {-0.5f, 5, 10, 0xFFFFFFFFu}, {-8, -5, 10, 0xFFFFFFFFu},
         {-0.5f, -5, 10, 0xFFFFFFFFu}, {4.5f, 45, 90, 0xFFFFFFFFu}, {72, 45, 90, 0xFFFFFFFFu},
         {4.5f, -45, 90, 0xFFFFFFFFu}, {72, -45, 90, 0xFFFFFFFFu},
     };
@@ -381,13 +399,17 @@ TEST_F(GlDeviceTest, FogThickensWithDistance) {
         ASSERT_EQ(device->SetRenderState(RenderState::FogVertexMode, c.table ? FogMode::None : c.mode), kOk);
         ASSERT_EQ(device->SetFVF(kColorFvf), kOk);
         ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quads, sizeof(ColorVertex)), kOk);
-        ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quads + 4, sizeof(ColorVertex)), kOk);
+        ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quads + 4, sizeof(ColorVertex)),
+                  kOk);
         End();
         auto visibility = [&](float z) {
             switch (c.mode) {
-            case FogMode::Linear: return (end - z) / (end - start);
-            case FogMode::Exp: return std::exp(-density * z);
-            default: return std::exp(-(density * z) * (density * z));
+                case FogMode::Linear:
+                    return (end - z) / (end - start);
+                case FogMode::Exp:
+                    return std::exp(-density * z);
+                default:
+                    return std::exp(-(density * z) * (density * z));
             }
         };
         EXPECT_NEAR(Red(Pixel(nx, ny)), 255.0f * visibility(10), 12);
@@ -399,7 +421,7 @@ TEST_F(GlDeviceTest, FogThickensWithDistance) {
 TEST_F(GlDeviceTest, AlphaTestCutsAtItsReference) {
     struct Case {
         uint32_t reference, function;
-        float cut;            // fraction of the width where the gradient crosses the reference
+        float cut;  // fraction of the width where the gradient crosses the reference
         bool drawnRightOfCut;
     } const cases[] = {
         {128, Compare::GreaterEqual, 0.5f, true},
@@ -439,25 +461,45 @@ TEST_F(GlDeviceTest, TextureStagesCombineAsTheDeviceModelSays) {
     };
     const uint32_t off = TextureOp::Disable;
     const Case cases[] = {
-        {"modulate", true, {TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse}, {off, 0, 0},
+        {"modulate",
+         true,
+         {TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse},
+         {off, 0, 0},
          [&](int s) { return unit(texel, s) * unit(diffuse, s); }},
-        {"add", true, {TextureOp::Add, TextureArg::Texture, TextureArg::Diffuse}, {off, 0, 0},
+        {"add",
+         true,
+         {TextureOp::Add, TextureArg::Texture, TextureArg::Diffuse},
+         {off, 0, 0},
          [&](int s) { return std::min(1.0f, unit(texel, s) + unit(diffuse, s)); }},
-        {"factor without a texture", false, {TextureOp::Modulate, TextureArg::Diffuse, TextureArg::TFactor},
-         {off, 0, 0}, [&](int s) { return unit(diffuse, s) * unit(factor, s); }},
-        {"texture read without a texture", false, {TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse},
-         {off, 0, 0}, [&](int s) { return unit(diffuse, s); }},
-        {"blend by factor alpha", true, {TextureOp::BlendFactorAlpha, TextureArg::Texture, TextureArg::Diffuse},
+        {"factor without a texture",
+         false,
+         {TextureOp::Modulate, TextureArg::Diffuse, TextureArg::TFactor},
+         {off, 0, 0},
+         [&](int s) { return unit(diffuse, s) * unit(factor, s); }},
+        {"texture read without a texture",
+         false,
+         {TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse},
+         {off, 0, 0},
+         [&](int s) { return unit(diffuse, s); }},
+        {"blend by factor alpha",
+         true,
+         {TextureOp::BlendFactorAlpha, TextureArg::Texture, TextureArg::Diffuse},
          {off, 0, 0},
          [&](int s) {
              const float a = float(factor >> 24) / 255.0f;
              return unit(texel, s) * a + unit(diffuse, s) * (1.0f - a);
          }},
-        {"modulate alpha add colour", true, {TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Current},
+        {"modulate alpha add colour",
+         true,
+         {TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Current},
          {TextureOp::ModulateAlphaAddColor, TextureArg::Current, TextureArg::Diffuse},
-         [&](int s) { return std::min(1.0f, unit(texel, s) + float(texel >> 24) / 255.0f * unit(diffuse, s)); }},
-        {"texture alpha replicated", true,
-         {TextureOp::Modulate, TextureArg::Texture | TextureArg::AlphaReplicate, TextureArg::Diffuse}, {off, 0, 0},
+         [&](int s) {
+             return std::min(1.0f, unit(texel, s) + float(texel >> 24) / 255.0f * unit(diffuse, s));
+         }},
+        {"texture alpha replicated",
+         true,
+         {TextureOp::Modulate, TextureArg::Texture | TextureArg::AlphaReplicate, TextureArg::Diffuse},
+         {off, 0, 0},
          [&](int s) { return float(texel >> 24) / 255.0f * unit(diffuse, s); }},
     };
     for (const Case& c : cases) {
@@ -471,7 +513,8 @@ TEST_F(GlDeviceTest, TextureStagesCombineAsTheDeviceModelSays) {
             ASSERT_EQ(device->SetTextureStageState(i, TextureStageState::ColorArg1, stages[i]->arg1), kOk);
             ASSERT_EQ(device->SetTextureStageState(i, TextureStageState::ColorArg2, stages[i]->arg2), kOk);
             // Stage 0 passes the texture's alpha on (the diffuse one without a texture).
-            ASSERT_EQ(device->SetTextureStageState(i, TextureStageState::AlphaOp, TextureOp::SelectArg1), kOk);
+            ASSERT_EQ(device->SetTextureStageState(i, TextureStageState::AlphaOp, TextureOp::SelectArg1),
+                      kOk);
             ASSERT_EQ(device->SetTextureStageState(i, TextureStageState::AlphaArg1,
                                                    i == 0 ? TextureArg::Texture : TextureArg::Current),
                       kOk);
@@ -494,9 +537,10 @@ TEST_F(GlDeviceTest, TextureMatrixTranslatesPairsByItsThirdRow) {
         Begin(0xFF000000u);
         ASSERT_EQ(device->SetTexture(0, texture.get()), kOk);
         ASSERT_EQ(device->SetTransform(TransformKind::Texture0, shift), kOk);
-        ASSERT_EQ(device->SetTextureStageState(0, TextureStageState::TextureTransformFlags,
-                                               transformed ? TextureTransform::Count2 : TextureTransform::Disable),
-                  kOk);
+        ASSERT_EQ(
+            device->SetTextureStageState(0, TextureStageState::TextureTransformFlags,
+                                         transformed ? TextureTransform::Count2 : TextureTransform::Disable),
+            kOk);
         ScreenVertex quad[4];
         ScreenQuad(quad, 0, 0, kWidth, kHeight, 0xFFFFFFFFu, 0.0f, 0.0f, 0.5f, 1.0f);
         DrawScreenQuad(quad);
@@ -507,8 +551,8 @@ TEST_F(GlDeviceTest, TextureMatrixTranslatesPairsByItsThirdRow) {
 
 TEST_F(GlDeviceTest, DynamicBuffersAppendAndDiscard) {
     std::unique_ptr<VertexBuffer> vb;
-    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ScreenVertex), Usage::Dynamic | Usage::WriteOnly, kScreenFvf,
-                                         Pool::Default, vb),
+    ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(ScreenVertex), Usage::Dynamic | Usage::WriteOnly,
+                                         kScreenFvf, Pool::Default, vb),
               kOk);
     auto write = [&](uint32_t first, uint32_t flags, float left, uint32_t color) {
         void* data = nullptr;
@@ -539,7 +583,8 @@ TEST_F(GlDeviceTest, SameSceneGivesTheNullDevicesCommandLog) {
         std::unique_ptr<Texture> texture;
         check(d.CreateTexture(4, 4, 0, 0, Format::A8R8G8B8, Pool::Managed, texture), "texture");
         std::unique_ptr<VertexBuffer> vb;
-        check(d.CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf, Pool::Managed, vb), "vb");
+        check(d.CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf, Pool::Managed, vb),
+              "vb");
         if (!texture || !vb) return failures;
         LockedRect lr;
         check(texture->LockRect(0, lr, nullptr, 0), "lock texture");
@@ -572,7 +617,9 @@ TEST_F(GlDeviceTest, SameSceneGivesTheNullDevicesCommandLog) {
     pp.backBufferHeight = kHeight;
     pp.backBufferFormat = Format::X8R8G8B8;
     pp.presentationInterval = PresentInterval::Immediate;
-    ASSERT_EQ(null.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, nullDevice), kOk);
+    ASSERT_EQ(
+        null.CreateDevice(0, DeviceType::Hal, nullptr, CreateFlags::MixedVertexProcessing, pp, nullDevice),
+        kOk);
     null.Control().Log().Clear();
     EXPECT_EQ(scene(*nullDevice), expectedFailures);
     const std::vector<std::string> nullLines = null.Control().Log().Lines();
@@ -636,8 +683,8 @@ TEST_F(GlDeviceTest, ResetKeepsManagedTexturesAndRestoresDefaults) {
             ASSERT_EQ(device->GetRenderState(RenderState::ColorWriteEnable, writes), kOk);
             EXPECT_EQ(writes, ColorWrite::All);
             EXPECT_EQ(device->GetTexture(0), nullptr);
-            ASSERT_EQ(device->CreateDepthStencilSurface(kWidth, kHeight, Format::D24X8, MultiSample::None, 0, true,
-                                                        depth),
+            ASSERT_EQ(device->CreateDepthStencilSurface(kWidth, kHeight, Format::D24X8, MultiSample::None, 0,
+                                                        true, depth),
                       kOk);
             ASSERT_EQ(device->SetDepthStencilSurface(depth.get()), kOk);
         }

@@ -73,8 +73,8 @@ bool GlApi::Load(const char*& missing) {
     }
     s3tc = HasExtension(extensions, "GL_EXT_texture_compression_s3tc");
     combine3 = HasExtension(extensions, "GL_ATI_texture_env_combine3");
-    vertexArrayBgra =
-        HasExtension(extensions, "GL_ARB_vertex_array_bgra") || HasExtension(extensions, "GL_EXT_vertex_array_bgra");
+    vertexArrayBgra = HasExtension(extensions, "GL_ARB_vertex_array_bgra") ||
+                      HasExtension(extensions, "GL_EXT_vertex_array_bgra");
     anisotropy = HasExtension(extensions, "GL_EXT_texture_filter_anisotropic") ||
                  HasExtension(extensions, "GL_ARB_texture_filter_anisotropic");
     fogDistance = HasExtension(extensions, "GL_NV_fog_distance");

@@ -23,11 +23,11 @@ struct GlApi {
     PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
 
     int versionMajor = 0, versionMinor = 0;
-    bool s3tc = false;           // DXT1..5 upload compressed
-    bool combine3 = false;       // MODULATE_ADD for the multiply-add stage operations
+    bool s3tc = false;             // DXT1..5 upload compressed
+    bool combine3 = false;         // MODULATE_ADD for the multiply-add stage operations
     bool vertexArrayBgra = false;  // vertex colours read in their stored byte order
     bool anisotropy = false;
-    bool fogDistance = false;    // radial (range) fog
+    bool fogDistance = false;  // radial (range) fog
     bool mirrorOnce = false;
     float maxAnisotropy = 1.0f;
     int textureUnits = 1;

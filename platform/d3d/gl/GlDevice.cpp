@@ -1,5 +1,6 @@
 // The GL device: construction, presentation, states and resources. Drawing is in GlDeviceDraw.cpp.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/PlatformLog.h"
 #include "platform/d3d/gl/GlDeviceImpl.h"
@@ -7,8 +8,9 @@
 
 namespace platform::gfx::gl {
 
-GlDeviceImpl::GlDeviceImpl(SDL_Window* window, SDL_GLContext context, const GlApi& api, std::unique_ptr<Device> front,
-                           const PresentParameters& params, bool compressedTextures)
+GlDeviceImpl::GlDeviceImpl(SDL_Window* window, SDL_GLContext context, const GlApi& api,
+                           std::unique_ptr<Device> front, const PresentParameters& params,
+                           bool compressedTextures)
     : m_window(window),
       m_context(context),
       m_api(api),
@@ -59,7 +61,8 @@ void GlDeviceImpl::ApplyPresentation(const PresentParameters& params) {
     const bool fullScreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
     if (params.windowed) {
         if (fullScreen && SDL_SetWindowFullscreen(m_window, 0) != 0)
-            platform::Log(platform::LogLevel::Error, "GL device: cannot leave full screen: %s\n", SDL_GetError());
+            platform::Log(platform::LogLevel::Error, "GL device: cannot leave full screen: %s\n",
+                          SDL_GetError());
     } else {
         // The device owns the display mode in full screen, as the device model's devices do.
         SDL_DisplayMode wanted{}, closest{};
@@ -67,11 +70,12 @@ void GlDeviceImpl::ApplyPresentation(const PresentParameters& params) {
         wanted.h = int(params.backBufferHeight);
         wanted.refresh_rate = int(params.fullScreenRefreshRate);
         const int display = std::max(SDL_GetWindowDisplayIndex(m_window), 0);
-        if (SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(m_window, &closest);
+        if (SDL_GetClosestDisplayMode(display, &wanted, &closest))
+            SDL_SetWindowDisplayMode(m_window, &closest);
         SDL_SetWindowSize(m_window, wanted.w, wanted.h);
         if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0)
-            platform::Log(platform::LogLevel::Error, "GL device: cannot go full screen at %ix%i: %s\n", wanted.w,
-                          wanted.h, SDL_GetError());
+            platform::Log(platform::LogLevel::Error, "GL device: cannot go full screen at %ix%i: %s\n",
+                          wanted.w, wanted.h, SDL_GetError());
     }
     SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
 }
@@ -134,26 +138,30 @@ Result GlDeviceImpl::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& wid
 
 uint32_t GlDeviceImpl::DirtyFor(RenderState state) {
     switch (state) {
-    case RenderState::FogEnable:
-    case RenderState::FogColor:
-    case RenderState::FogTableMode:
-    case RenderState::FogStart:
-    case RenderState::FogEnd:
-    case RenderState::FogDensity:
-    case RenderState::RangeFogEnable:
-    case RenderState::FogVertexMode: return kDirtyFog;
-    case RenderState::Lighting:
-    case RenderState::Ambient:
-    case RenderState::SpecularEnable:
-    case RenderState::ColorVertex:
-    case RenderState::LocalViewer:
-    case RenderState::NormalizeNormals:
-    case RenderState::DiffuseMaterialSource:
-    case RenderState::SpecularMaterialSource:
-    case RenderState::AmbientMaterialSource:
-    case RenderState::EmissiveMaterialSource: return kDirtyLighting;
-    case RenderState::TextureFactor: return kDirtyStages;
-    default: return kDirtyRaster;
+        case RenderState::FogEnable:
+        case RenderState::FogColor:
+        case RenderState::FogTableMode:
+        case RenderState::FogStart:
+        case RenderState::FogEnd:
+        case RenderState::FogDensity:
+        case RenderState::RangeFogEnable:
+        case RenderState::FogVertexMode:
+            return kDirtyFog;
+        case RenderState::Lighting:
+        case RenderState::Ambient:
+        case RenderState::SpecularEnable:
+        case RenderState::ColorVertex:
+        case RenderState::LocalViewer:
+        case RenderState::NormalizeNormals:
+        case RenderState::DiffuseMaterialSource:
+        case RenderState::SpecularMaterialSource:
+        case RenderState::AmbientMaterialSource:
+        case RenderState::EmissiveMaterialSource:
+            return kDirtyLighting;
+        case RenderState::TextureFactor:
+            return kDirtyStages;
+        default:
+            return kDirtyRaster;
     }
 }
 
@@ -190,8 +198,11 @@ Result GlDeviceImpl::SetTextureStageState(uint32_t stage, TextureStageState stat
 Result GlDeviceImpl::SetLight(uint32_t index, const Light& light) {
     Result r = m_front->SetLight(index, light);
     if (Succeeded(r)) {
-        m_lights[index].light = light;
-        m_dirty |= kDirtyLights;
+        auto [slot, added] = m_lights.try_emplace(index);
+        if (added || std::memcmp(&slot->second.light, &light, sizeof light) != 0) {
+            slot->second.light = light;
+            if (slot->second.enabled) m_dirty |= kDirtyLights;
+        }
     }
     return r;
 }
@@ -200,16 +211,17 @@ Result GlDeviceImpl::LightEnable(uint32_t index, bool enable) {
     Result r = m_front->LightEnable(index, enable);
     if (Succeeded(r)) {
         auto it = m_lights.find(index);
-        if (it == m_lights.end()) it = m_lights.emplace(index, LightSlot{DeviceState::DefaultLight(), false}).first;
+        if (it == m_lights.end())
+            it = m_lights.emplace(index, LightSlot{DeviceState::DefaultLight(), false}).first;
+        if (it->second.enabled != enable) m_dirty |= kDirtyLights;
         it->second.enabled = enable;
-        m_dirty |= kDirtyLights;
     }
     return r;
 }
 
 Result GlDeviceImpl::SetMaterial(const Material& material) {
     Result r = m_front->SetMaterial(material);
-    if (Succeeded(r)) {
+    if (Succeeded(r) && std::memcmp(&m_state.GetMaterial(), &material, sizeof material) != 0) {
         m_state.SetMaterial(material);
         m_dirty |= kDirtyLighting;
     }
@@ -221,11 +233,19 @@ Result GlDeviceImpl::SetTransform(TransformKind kind, const Matrix& matrix) {
     if (Succeeded(r)) {
         m_state.SetTransform(kind, matrix);
         switch (kind) {
-        case TransformKind::World: m_dirty |= kDirtyWorld; break;
-        case TransformKind::View: m_dirty |= kDirtyView; break;
-        // Table fog reads its distances through the projection.
-        case TransformKind::Projection: m_dirty |= kDirtyProjection | kDirtyFog; break;
-        default: m_dirty |= kDirtyTextureMatrices; break;
+            case TransformKind::World:
+                m_dirty |= kDirtyWorld;
+                break;
+            case TransformKind::View:
+                m_dirty |= kDirtyView;
+                break;
+            // Table fog reads its distances through the projection.
+            case TransformKind::Projection:
+                m_dirty |= kDirtyProjection | kDirtyFog;
+                break;
+            default:
+                m_dirty |= kDirtyTextureMatrices;
+                break;
         }
     }
     return r;
@@ -248,8 +268,8 @@ Result GlDeviceImpl::SetDepthStencilSurface(Surface* surface) {
 
 // ---- Resources -------------------------------------------------------------------------------------------
 
-Result GlDeviceImpl::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                                   Pool pool, std::unique_ptr<Texture>& out) {
+Result GlDeviceImpl::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                   Format format, Pool pool, std::unique_ptr<Texture>& out) {
     std::unique_ptr<Texture> cpu;
     Result r = m_front->CreateTexture(width, height, levels, usage, format, pool, cpu);
     out.reset();
@@ -299,7 +319,8 @@ Texture* GlDeviceImpl::GetTexture(uint32_t stage) const {
     return stage < kMaxTextureStages ? m_textures[stage] : nullptr;
 }
 
-Result GlDeviceImpl::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset, uint32_t stride) {
+Result GlDeviceImpl::SetStreamSource(uint32_t stream, VertexBuffer* buffer, uint32_t offset,
+                                     uint32_t stride) {
     GlVertexBuffer* gl = buffer ? dynamic_cast<GlVertexBuffer*>(buffer) : nullptr;
     if (buffer && !gl) return kInvalidCall;
     Result r = m_front->SetStreamSource(stream, gl ? &gl->Front() : nullptr, offset, stride);

@@ -11,7 +11,7 @@ namespace platform::gfx {
 
 // Work the device handed to GL since it was made.
 struct GlStats {
-    uint64_t stateCalls = 0;      // state changes that reached GL (redundant ones never do)
+    uint64_t stateCalls = 0;  // state changes that reached GL (redundant ones never do)
     uint64_t drawCalls = 0;
     uint64_t textureUploads = 0;  // texture levels sent to GL
     uint64_t bufferUploads = 0;   // vertex and index ranges sent to GL

@@ -44,46 +44,84 @@ struct PixelTransfer {
 
 bool PlainTransfer(Format f, PixelTransfer& out) {
     switch (f) {
-    case Format::A8R8G8B8: out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
-    case Format::X8R8G8B8: out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
-    case Format::R8G8B8: out = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE}; return true;
-    case Format::R5G6B5: out = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5}; return true;
-    case Format::X1R5G5B5: out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
-    case Format::A1R5G5B5: out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV}; return true;
-    case Format::A4R4G4B4: out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
-    case Format::X4R4G4B4: out = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
-    case Format::A8B8G8R8: out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}; return true;
-    case Format::X8B8G8R8: out = {GL_RGB8, GL_RGBA, GL_UNSIGNED_BYTE}; return true;
-    case Format::A8: out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE}; return true;
-    case Format::L8: out = {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE}; return true;
-    case Format::A8L8: out = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE}; return true;
-    default: return false;
+        case Format::A8R8G8B8:
+            out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::X8R8G8B8:
+            out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::R8G8B8:
+            out = {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::R5G6B5:
+            out = {GL_RGB5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+            return true;
+        case Format::X1R5G5B5:
+            out = {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+            return true;
+        case Format::A1R5G5B5:
+            out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+            return true;
+        case Format::A4R4G4B4:
+            out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+            return true;
+        case Format::X4R4G4B4:
+            out = {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+            return true;
+        case Format::A8B8G8R8:
+            out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::X8B8G8R8:
+            out = {GL_RGB8, GL_RGBA, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::A8:
+            out = {GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::L8:
+            out = {GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE};
+            return true;
+        case Format::A8L8:
+            out = {GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE};
+            return true;
+        default:
+            return false;
     }
 }
 
 // Premultiplied DXT2 and DXT4 share the block layout of DXT3 and DXT5.
 GLenum CompressedFormat(Format f) {
     switch (f) {
-    case Format::DXT1: return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
-    case Format::DXT2:
-    case Format::DXT3: return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
-    case Format::DXT4:
-    case Format::DXT5: return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    default: return 0;
+        case Format::DXT1:
+            return GL_COMPRESSED_RGBA_S3TC_DXT1_EXT;
+        case Format::DXT2:
+        case Format::DXT3:
+            return GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+        case Format::DXT4:
+        case Format::DXT5:
+            return GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        default:
+            return 0;
     }
 }
 
 GLenum TexGenMode(uint32_t coordinateIndex) {
     switch (coordinateIndex & 0xFFFF0000u) {
-    case TexCoordGen::CameraSpaceNormal: return GL_NORMAL_MAP;
-    case TexCoordGen::CameraSpacePosition: return GL_EYE_LINEAR;
-    case TexCoordGen::CameraSpaceReflectionVector: return GL_REFLECTION_MAP;
-    case TexCoordGen::SphereMap: return GL_SPHERE_MAP;
-    default: return 0;
+        case TexCoordGen::CameraSpaceNormal:
+            return GL_NORMAL_MAP;
+        case TexCoordGen::CameraSpacePosition:
+            return GL_EYE_LINEAR;
+        case TexCoordGen::CameraSpaceReflectionVector:
+            return GL_REFLECTION_MAP;
+        case TexCoordGen::SphereMap:
+            return GL_SPHERE_MAP;
+        default:
+            return 0;
     }
 }
 
-const void* BufferOffset(uint64_t offset) { return reinterpret_cast<const void*>(uintptr_t(offset)); }
+const void* BufferOffset(uint64_t offset) {
+    return reinterpret_cast<const void*>(uintptr_t(offset));
+}
 
 }  // namespace
 
@@ -109,7 +147,8 @@ void GlDeviceImpl::Prepare(uint32_t fvf) {
         ApplyStages(fvf);
     } else {
         for (int unit = 0; unit < m_units; ++unit)
-            if (m_unitTexture[unit] && m_unitTexture[unit]->dirtyLevels) EnsureTexture(unit, *m_unitTexture[unit]);
+            if (m_unitTexture[unit] && m_unitTexture[unit]->dirtyLevels)
+                EnsureTexture(unit, *m_unitTexture[unit]);
     }
     if (!rhw && (m_dirty & (kDirtyLights | kDirtyView))) ApplyLights();
     if (m_dirty & (kDirtyWorld | kDirtyView | kDirtyProjection | kDirtyLights)) ApplyTransforms(rhw);
@@ -122,7 +161,8 @@ void GlDeviceImpl::Prepare(uint32_t fvf) {
 void GlDeviceImpl::ApplyViewport() {
     const Viewport& v = m_state.GetViewport();
     // The device model counts rows from the top, GL from the bottom.
-    m_cache.Viewport(GLint(v.x), m_drawableHeight - GLint(v.y + v.height), GLsizei(v.width), GLsizei(v.height));
+    m_cache.Viewport(GLint(v.x), m_drawableHeight - GLint(v.y + v.height), GLsizei(v.width),
+                     GLsizei(v.height));
     m_cache.DepthRange(v.minZ, v.maxZ);
 }
 
@@ -132,8 +172,8 @@ void GlDeviceImpl::ApplyRaster() {
         m_state.GetRenderState(s, v);
         return v;
     };
-    const bool depth = rs(RenderState::ZEnable) != ZBuffer::Off && m_front->GetDepthStencilSurface() &&
-                       m_api.depthBits > 0;
+    const bool depth =
+        rs(RenderState::ZEnable) != ZBuffer::Off && m_front->GetDepthStencilSurface() && m_api.depthBits > 0;
     m_cache.Enable(GlCache::DepthTest, depth);
     if (depth) {
         m_cache.DepthFunc(CompareFunc(rs(RenderState::ZFunc)));
@@ -157,9 +197,11 @@ void GlDeviceImpl::ApplyRaster() {
     const bool alphaTest = rs(RenderState::AlphaTestEnable) != 0;
     m_cache.Enable(GlCache::AlphaTest, alphaTest);
     if (alphaTest)
-        m_cache.AlphaFunc(CompareFunc(rs(RenderState::AlphaFunc)), GLfloat(rs(RenderState::AlphaRef) & 0xFF) / 255.0f);
+        m_cache.AlphaFunc(CompareFunc(rs(RenderState::AlphaFunc)),
+                          GLfloat(rs(RenderState::AlphaRef) & 0xFF) / 255.0f);
 
-    // Front faces are clockwise on the screen (see StartContext); the device model culls the other ones by default.
+    // Front faces are clockwise on the screen (see StartContext); the device model culls the other ones by
+    // default.
     const uint32_t cull = rs(RenderState::CullMode);
     m_cache.Enable(GlCache::CullFace, cull == Cull::Clockwise || cull == Cull::CounterClockwise);
     if (cull == Cull::CounterClockwise) m_cache.CullFaceSide(GL_BACK);
@@ -173,7 +215,8 @@ void GlDeviceImpl::ApplyRaster() {
         m_cache.StencilFunc(CompareFunc(rs(RenderState::StencilFunc)), GLint(rs(RenderState::StencilRef)),
                             rs(RenderState::StencilMask));
         m_cache.StencilOp(StencilOperation(rs(RenderState::StencilFail)),
-                          StencilOperation(rs(RenderState::StencilZFail)), StencilOperation(rs(RenderState::StencilPass)));
+                          StencilOperation(rs(RenderState::StencilZFail)),
+                          StencilOperation(rs(RenderState::StencilPass)));
         m_cache.StencilMask(rs(RenderState::StencilWriteMask));
     }
 
@@ -186,7 +229,8 @@ void GlDeviceImpl::ApplyRaster() {
     const float bias = FloatOf(rs(RenderState::DepthBias));
     const bool offset = slope != 0.0f || bias != 0.0f;
     m_cache.Enable(GlCache::PolygonOffsetFill, offset);
-    if (offset) m_cache.PolygonOffset(slope, bias * std::ldexp(1.0f, m_api.depthBits > 0 ? m_api.depthBits : 24));
+    if (offset)
+        m_cache.PolygonOffset(slope, bias * std::ldexp(1.0f, m_api.depthBits > 0 ? m_api.depthBits : 24));
 
     m_cache.Enable(GlCache::Dither, rs(RenderState::DitherEnable) != 0);
     m_cache.Enable(GlCache::ScissorTest, false);
@@ -222,9 +266,11 @@ void GlDeviceImpl::ApplyLights() {
         const GLfloat direction[3] = {l.direction.x, l.direction.y, l.direction.z};
         glLightfv(id, GL_SPOT_DIRECTION, direction);
         // GL has no range or inner cone; the outer cone and the falloff are the nearest it has.
-        const float cutoff = l.type == LightType::Spot ? std::clamp(l.phi * 0.5f * 57.29578f, 0.0f, 90.0f) : 180.0f;
+        const float cutoff =
+            l.type == LightType::Spot ? std::clamp(l.phi * 0.5f * 57.29578f, 0.0f, 90.0f) : 180.0f;
         glLightf(id, GL_SPOT_CUTOFF, cutoff);
-        glLightf(id, GL_SPOT_EXPONENT, l.type == LightType::Spot ? std::clamp(l.falloff, 0.0f, 128.0f) : 0.0f);
+        glLightf(id, GL_SPOT_EXPONENT,
+                 l.type == LightType::Spot ? std::clamp(l.falloff, 0.0f, 128.0f) : 0.0f);
         const bool attenuated = l.type != LightType::Directional &&
                                 (l.attenuation0 != 0.0f || l.attenuation1 != 0.0f || l.attenuation2 != 0.0f);
         glLightf(id, GL_CONSTANT_ATTENUATION, attenuated ? l.attenuation0 : 1.0f);
@@ -238,7 +284,8 @@ void GlDeviceImpl::ApplyLights() {
 
 void GlDeviceImpl::ApplyTransforms(bool rhw) {
     const Viewport& v = m_state.GetViewport();
-    const float width = float(std::max<uint32_t>(v.width, 1)), height = float(std::max<uint32_t>(v.height, 1));
+    const float width = float(std::max<uint32_t>(v.width, 1)),
+                height = float(std::max<uint32_t>(v.height, 1));
     Matrix projection = Matrix::Identity();
     Matrix modelView = Matrix::Identity();
     if (rhw) {
@@ -293,12 +340,12 @@ void GlDeviceImpl::ApplyLighting(uint32_t fvf, bool rhw) {
     auto fromVertex = [&](RenderState s) { return vertexColor && rs(s) == MaterialSource::Color1; };
     const bool diffuse = fromVertex(RenderState::DiffuseMaterialSource);
     const bool ambient = fromVertex(RenderState::AmbientMaterialSource);
-    const GLenum tracked = diffuse && ambient                                         ? GL_AMBIENT_AND_DIFFUSE
-                           : diffuse                                                  ? GL_DIFFUSE
-                           : ambient                                                  ? GL_AMBIENT
-                           : fromVertex(RenderState::EmissiveMaterialSource)          ? GL_EMISSION
+    const GLenum tracked = diffuse && ambient                                ? GL_AMBIENT_AND_DIFFUSE
+                           : diffuse                                         ? GL_DIFFUSE
+                           : ambient                                         ? GL_AMBIENT
+                           : fromVertex(RenderState::EmissiveMaterialSource) ? GL_EMISSION
                            : specular && fromVertex(RenderState::SpecularMaterialSource) ? GL_SPECULAR
-                                                                                      : 0;
+                                                                                         : 0;
     if (!tracked) m_cache.Enable(GlCache::ColorMaterial, false);
     if (tracked) m_cache.ColorMaterialMode(tracked);
     const Material& m = m_state.GetMaterial();
@@ -410,8 +457,8 @@ void GlDeviceImpl::ApplyTextureMatrices(bool rhw) {
         if (count >= 1 && count <= 4) {
             m_state.GetTransform(TransformKind(uint32_t(TransformKind::Texture0) + uint32_t(unit)), g);
             if (TexGenMode(index) == 0) {
-                // Stored coordinates are pairs: the device model reads them as (u, v, 1, 0), GL as (s, t, 0, 1),
-                // so the device model's third row is GL's translation row.
+                // Stored coordinates are pairs: the device model reads them as (u, v, 1, 0), GL as (s, t, 0,
+                // 1), so the device model's third row is GL's translation row.
                 for (int c = 0; c < 4; ++c) {
                     g.m[3][c] = g.m[2][c];
                     g.m[2][c] = 0.0f;
@@ -426,7 +473,8 @@ void GlDeviceImpl::ApplyTextureMatrices(bool rhw) {
     (void)rhw;
 }
 
-// ---- Textures and buffers on their way to GL ------------------------------------------------------------------
+// ---- Textures and buffers on their way to GL
+// ------------------------------------------------------------------
 
 void GlDeviceImpl::Upload(GlTexture& texture) {
     EnsureTexture(0, texture);
@@ -471,12 +519,14 @@ void GlDeviceImpl::UploadLevel(GlTexture& texture, uint32_t level) {
     if (compressed && m_compressedTextures) {
         const GLsizei bytes = GLsizei(cpu.LevelPitch(level) * RowCount(format, cpu.LevelHeight(level)));
         if (allocated)
-            m_api.CompressedTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, width, height, compressed, bytes, bits);
+            m_api.CompressedTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, width, height, compressed, bytes,
+                                          bits);
         else
             m_api.CompressedTexImage2D(GL_TEXTURE_2D, glLevel, compressed, width, height, 0, bytes, bits);
     } else if (PlainTransfer(format, transfer)) {
         if (allocated)
-            glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, width, height, transfer.format, transfer.type, bits);
+            glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, width, height, transfer.format, transfer.type,
+                            bits);
         else
             glTexImage2D(GL_TEXTURE_2D, glLevel, transfer.internalFormat, width, height, 0, transfer.format,
                          transfer.type, bits);
@@ -567,7 +617,8 @@ void GlDeviceImpl::Upload(GlBufferSide& side, GLenum target, const CpuBufferStor
         // After a discarding lock GL may hand out fresh storage, so draws still queued keep the old bytes.
         if (side.orphan) m_api.BufferData(target, GLsizeiptr(storage.Size()), nullptr, usage);
         if (side.dirtyBegin != side.dirtyEnd)
-            m_api.BufferSubData(target, GLintptr(side.dirtyBegin), GLsizeiptr(side.dirtyEnd - side.dirtyBegin),
+            m_api.BufferSubData(target, GLintptr(side.dirtyBegin),
+                                GLsizeiptr(side.dirtyEnd - side.dirtyBegin),
                                 storage.Bytes() + side.dirtyBegin);
     } else {
         return;
@@ -577,7 +628,8 @@ void GlDeviceImpl::Upload(GlBufferSide& side, GLenum target, const CpuBufferStor
     ++m_stats.bufferUploads;
 }
 
-// ---- Clearing and drawing ------------------------------------------------------------------------------------
+// ---- Clearing and drawing
+// ------------------------------------------------------------------------------------
 
 Result GlDeviceImpl::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     Result r = m_front->Clear(flags, color, z, stencil);
@@ -602,10 +654,12 @@ Result GlDeviceImpl::Clear(uint32_t flags, uint32_t color, float z, uint32_t ste
     }
     // The device model clears the viewport's rectangle only.
     const Viewport& v = m_state.GetViewport();
-    const bool whole = v.x == 0 && v.y == 0 && int(v.width) >= m_drawableWidth && int(v.height) >= m_drawableHeight;
+    const bool whole =
+        v.x == 0 && v.y == 0 && int(v.width) >= m_drawableWidth && int(v.height) >= m_drawableHeight;
     m_cache.Enable(GlCache::ScissorTest, !whole);
     if (!whole)
-        m_cache.Scissor(GLint(v.x), m_drawableHeight - GLint(v.y + v.height), GLsizei(v.width), GLsizei(v.height));
+        m_cache.Scissor(GLint(v.x), m_drawableHeight - GLint(v.y + v.height), GLsizei(v.width),
+                        GLsizei(v.height));
     if (mask) glClear(mask);
     m_cache.Enable(GlCache::ScissorTest, false);
     m_dirty |= kDirtyRaster;
@@ -649,7 +703,8 @@ const uint8_t* GlDeviceImpl::Convert(const uint8_t* vertices, uint32_t count, ui
 void GlDeviceImpl::SetPointers(const VertexSource& source, uint32_t stride, uint32_t fvf) {
     m_cache.ArrayBuffer(source.buffer);
     auto at = [&](uint32_t offset) -> const void* {
-        return source.client ? static_cast<const void*>(source.client + offset) : BufferOffset(source.offset + offset);
+        return source.client ? static_cast<const void*>(source.client + offset)
+                             : BufferOffset(source.offset + offset);
     };
     const GLsizei step = GLsizei(stride);
     const bool rhw = (fvf & Fvf::PositionMask) == Fvf::XyzRhw;
@@ -686,7 +741,8 @@ void GlDeviceImpl::SetPointers(const VertexSource& source, uint32_t stride, uint
 
 void GlDeviceImpl::AfterDraw(uint32_t fvf) {
     ++m_stats.drawCalls;
-    if (fvf & (Fvf::Normal | Fvf::Diffuse | Fvf::Specular | Fvf::TexCountMask)) m_cache.ForgetCurrentAttributes();
+    if (fvf & (Fvf::Normal | Fvf::Diffuse | Fvf::Specular | Fvf::TexCountMask))
+        m_cache.ForgetCurrentAttributes();
 }
 
 void GlDeviceImpl::DrawArrays(PrimitiveType type, const VertexSource& source, uint32_t first, uint32_t count,
@@ -697,8 +753,8 @@ void GlDeviceImpl::DrawArrays(PrimitiveType type, const VertexSource& source, ui
 }
 
 void GlDeviceImpl::DrawClientIndexed(PrimitiveType type, const uint8_t* vertices, uint32_t vertexCount,
-                                     uint32_t stride, const uint8_t* indices, uint32_t indexSize, uint32_t count,
-                                     uint32_t minIndex) {
+                                     uint32_t stride, const uint8_t* indices, uint32_t indexSize,
+                                     uint32_t count, uint32_t minIndex) {
     VertexSource source;
     source.client = NeedsConversion(m_fvf) ? Convert(vertices, vertexCount, stride, m_fvf) : vertices;
     // The front checked every index against [minIndex, minIndex + vertexCount).
@@ -741,8 +797,10 @@ Result GlDeviceImpl::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uin
 }
 
 Result GlDeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
-                                          uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) {
-    Result r = m_front->DrawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
+                                          uint32_t vertexCount, uint32_t startIndex,
+                                          uint32_t primitiveCount) {
+    Result r =
+        m_front->DrawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
     if (Failed(r) || count == 0 || !m_stream || !m_indices) return r;
     Prepare(m_fvf);
@@ -791,8 +849,8 @@ Result GlDeviceImpl::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount
 Result GlDeviceImpl::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
                                             uint32_t primitiveCount, const void* indices, Format indexFormat,
                                             const void* vertices, uint32_t stride) {
-    Result r = m_front->DrawIndexedPrimitiveUP(type, minIndex, vertexCount, primitiveCount, indices, indexFormat,
-                                               vertices, stride);
+    Result r = m_front->DrawIndexedPrimitiveUP(type, minIndex, vertexCount, primitiveCount, indices,
+                                               indexFormat, vertices, stride);
     if (Failed(r)) return r;
     m_stream = nullptr;
     m_streamOffset = m_streamStride = 0;
@@ -800,8 +858,9 @@ Result GlDeviceImpl::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInde
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
     if (count == 0) return r;
     Prepare(m_fvf);
-    DrawClientIndexed(type, static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, vertexCount, stride,
-                      static_cast<const uint8_t*>(indices), indexFormat == Format::Index32 ? 4 : 2, count, minIndex);
+    DrawClientIndexed(type, static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, vertexCount,
+                      stride, static_cast<const uint8_t*>(indices), indexFormat == Format::Index32 ? 4 : 2,
+                      count, minIndex);
     return r;
 }
 

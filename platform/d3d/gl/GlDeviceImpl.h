@@ -29,7 +29,9 @@ public:
     Result Present() override;
     Result GetDeviceCaps(Caps& out) const override { return m_front->GetDeviceCaps(out); }
     Result GetDisplayMode(DisplayMode& out) const override { return m_front->GetDisplayMode(out); }
-    Result GetPresentParameters(PresentParameters& out) const override { return m_front->GetPresentParameters(out); }
+    Result GetPresentParameters(PresentParameters& out) const override {
+        return m_front->GetPresentParameters(out);
+    }
     Result CheckDeviceFormat(uint32_t usage, ResourceType type, Format format) const override {
         return m_front->CheckDeviceFormat(usage, type, format);
     }
@@ -59,14 +61,18 @@ public:
     Result SetLight(uint32_t index, const Light& light) override;
     Result GetLight(uint32_t index, Light& out) const override { return m_front->GetLight(index, out); }
     Result LightEnable(uint32_t index, bool enable) override;
-    Result GetLightEnable(uint32_t index, bool& out) const override { return m_front->GetLightEnable(index, out); }
+    Result GetLightEnable(uint32_t index, bool& out) const override {
+        return m_front->GetLightEnable(index, out);
+    }
     Result SetMaterial(const Material& material) override;
     Result GetMaterial(Material& out) const override { return m_front->GetMaterial(out); }
     Result SetTransform(TransformKind kind, const Matrix& matrix) override;
-    Result GetTransform(TransformKind kind, Matrix& out) const override { return m_front->GetTransform(kind, out); }
+    Result GetTransform(TransformKind kind, Matrix& out) const override {
+        return m_front->GetTransform(kind, out);
+    }
 
-    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, Pool pool,
-                         std::unique_ptr<Texture>& out) override;
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, std::unique_ptr<Texture>& out) override;
     Result CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, Pool pool,
                               std::unique_ptr<VertexBuffer>& out) override;
     Result CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool pool,
@@ -83,13 +89,13 @@ public:
     Result EndScene() override { return m_front->EndScene(); }
     Result Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
     Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
-    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex, uint32_t vertexCount,
-                                uint32_t startIndex, uint32_t primitiveCount) override;
+    Result DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex, uint32_t minIndex,
+                                uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
     Result DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                            uint32_t stride) override;
-    Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
-                                  const void* indices, Format indexFormat, const void* vertices,
-                                  uint32_t stride) override;
+    Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                  uint32_t primitiveCount, const void* indices, Format indexFormat,
+                                  const void* vertices, uint32_t stride) override;
 
     Result ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
     const GlStats& Stats() const override { return m_stats; }
@@ -149,7 +155,8 @@ private:
     bool NeedsConversion(uint32_t fvf) const;
     const uint8_t* Convert(const uint8_t* vertices, uint32_t count, uint32_t stride, uint32_t fvf);
     void SetPointers(const VertexSource& source, uint32_t stride, uint32_t fvf);
-    void DrawArrays(PrimitiveType type, const VertexSource& source, uint32_t first, uint32_t count, uint32_t stride);
+    void DrawArrays(PrimitiveType type, const VertexSource& source, uint32_t first, uint32_t count,
+                    uint32_t stride);
     // Indexed vertices from client memory: `vertices` is the vertex that index `minIndex` names.
     void DrawClientIndexed(PrimitiveType type, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
                            const uint8_t* indices, uint32_t indexSize, uint32_t count, uint32_t minIndex);
@@ -178,10 +185,10 @@ private:
     uint32_t m_appliedFvf = ~0u;
     int m_appliedRhw = -1;
     int m_drawableWidth = 0, m_drawableHeight = 0;
-    int m_units = 1;                             // texture stages GL can run
-    int m_unitTexCoordSet[GlCache::kMaxUnits] = {};  // vertex coordinate set per unit, -1 for none
+    int m_units = 1;                                    // texture stages GL can run
+    int m_unitTexCoordSet[GlCache::kMaxUnits] = {};     // vertex coordinate set per unit, -1 for none
     GlTexture* m_unitTexture[GlCache::kMaxUnits] = {};  // the stage texture bound on each unit
-    GLuint m_white = 0;                          // 1 x 1 white texture for stages without their own
+    GLuint m_white = 0;                                 // 1 x 1 white texture for stages without their own
     std::vector<uint8_t> m_scratchVertices;
     std::vector<uint32_t> m_scratchIndices;
     std::vector<uint8_t> m_scratchTexels;

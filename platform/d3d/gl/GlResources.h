@@ -35,7 +35,9 @@ public:
     uint32_t GetUsage() const override { return m_cpu->GetUsage(); }
     void PreLoad() override;
     uint32_t GetLevelCount() const override { return m_cpu->GetLevelCount(); }
-    Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override { return m_cpu->GetLevelDesc(level, out); }
+    Result GetLevelDesc(uint32_t level, SurfaceDesc& out) const override {
+        return m_cpu->GetLevelDesc(level, out);
+    }
     Result LockRect(uint32_t level, LockedRect& out, const Rect* rect, uint32_t flags) override;
     Result UnlockRect(uint32_t level) override;
 

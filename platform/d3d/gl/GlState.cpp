@@ -10,80 +10,128 @@ namespace platform::gfx::gl {
 
 GLenum CompareFunc(uint32_t compare) {
     switch (compare) {
-    case Compare::Never: return GL_NEVER;
-    case Compare::Less: return GL_LESS;
-    case Compare::Equal: return GL_EQUAL;
-    case Compare::LessEqual: return GL_LEQUAL;
-    case Compare::Greater: return GL_GREATER;
-    case Compare::NotEqual: return GL_NOTEQUAL;
-    case Compare::GreaterEqual: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+        case Compare::Never:
+            return GL_NEVER;
+        case Compare::Less:
+            return GL_LESS;
+        case Compare::Equal:
+            return GL_EQUAL;
+        case Compare::LessEqual:
+            return GL_LEQUAL;
+        case Compare::Greater:
+            return GL_GREATER;
+        case Compare::NotEqual:
+            return GL_NOTEQUAL;
+        case Compare::GreaterEqual:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
     }
 }
 
 GLenum BlendFactor(uint32_t blend, bool source) {
     switch (blend) {
-    case Blend::Zero: return GL_ZERO;
-    case Blend::One: return GL_ONE;
-    case Blend::SrcColor: return GL_SRC_COLOR;
-    case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case Blend::SrcAlpha: return GL_SRC_ALPHA;
-    case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
-    case Blend::DestAlpha: return GL_DST_ALPHA;
-    case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case Blend::DestColor: return GL_DST_COLOR;
-    case Blend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
-    case Blend::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
-    // The "both" factors set the destination from the source: (a, 1 - a) or (1 - a, a).
-    case Blend::BothSrcAlpha: return source ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
-    case Blend::BothInvSrcAlpha: return source ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
-    case Blend::BlendFactor: return GL_CONSTANT_COLOR;
-    case Blend::InvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
-    default: return source ? GL_ONE : GL_ZERO;
+        case Blend::Zero:
+            return GL_ZERO;
+        case Blend::One:
+            return GL_ONE;
+        case Blend::SrcColor:
+            return GL_SRC_COLOR;
+        case Blend::InvSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case Blend::SrcAlpha:
+            return GL_SRC_ALPHA;
+        case Blend::InvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case Blend::DestAlpha:
+            return GL_DST_ALPHA;
+        case Blend::InvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case Blend::DestColor:
+            return GL_DST_COLOR;
+        case Blend::InvDestColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        case Blend::SrcAlphaSat:
+            return GL_SRC_ALPHA_SATURATE;
+        // The "both" factors set the destination from the source: (a, 1 - a) or (1 - a, a).
+        case Blend::BothSrcAlpha:
+            return source ? GL_SRC_ALPHA : GL_ONE_MINUS_SRC_ALPHA;
+        case Blend::BothInvSrcAlpha:
+            return source ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
+        case Blend::BlendFactor:
+            return GL_CONSTANT_COLOR;
+        case Blend::InvBlendFactor:
+            return GL_ONE_MINUS_CONSTANT_COLOR;
+        default:
+            return source ? GL_ONE : GL_ZERO;
     }
 }
 
 GLenum BlendEquation(uint32_t op) {
     switch (op) {
-    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
-    case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
-    case BlendOp::Min: return GL_MIN;
-    case BlendOp::Max: return GL_MAX;
-    default: return GL_FUNC_ADD;
+        case BlendOp::Subtract:
+            return GL_FUNC_SUBTRACT;
+        case BlendOp::RevSubtract:
+            return GL_FUNC_REVERSE_SUBTRACT;
+        case BlendOp::Min:
+            return GL_MIN;
+        case BlendOp::Max:
+            return GL_MAX;
+        default:
+            return GL_FUNC_ADD;
     }
 }
 
 GLenum StencilOperation(uint32_t op) {
     switch (op) {
-    case StencilOp::Zero: return GL_ZERO;
-    case StencilOp::Replace: return GL_REPLACE;
-    case StencilOp::IncrSat: return GL_INCR;
-    case StencilOp::DecrSat: return GL_DECR;
-    case StencilOp::Invert: return GL_INVERT;
-    case StencilOp::Incr: return GL_INCR_WRAP;
-    case StencilOp::Decr: return GL_DECR_WRAP;
-    default: return GL_KEEP;
+        case StencilOp::Zero:
+            return GL_ZERO;
+        case StencilOp::Replace:
+            return GL_REPLACE;
+        case StencilOp::IncrSat:
+            return GL_INCR;
+        case StencilOp::DecrSat:
+            return GL_DECR;
+        case StencilOp::Invert:
+            return GL_INVERT;
+        case StencilOp::Incr:
+            return GL_INCR_WRAP;
+        case StencilOp::Decr:
+            return GL_DECR_WRAP;
+        default:
+            return GL_KEEP;
     }
 }
 
 GLenum PrimitiveMode(PrimitiveType type) {
     switch (type) {
-    case PrimitiveType::PointList: return GL_POINTS;
-    case PrimitiveType::LineList: return GL_LINES;
-    case PrimitiveType::LineStrip: return GL_LINE_STRIP;
-    case PrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
-    case PrimitiveType::TriangleFan: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
+        case PrimitiveType::PointList:
+            return GL_POINTS;
+        case PrimitiveType::LineList:
+            return GL_LINES;
+        case PrimitiveType::LineStrip:
+            return GL_LINE_STRIP;
+        case PrimitiveType::TriangleStrip:
+            return GL_TRIANGLE_STRIP;
+        case PrimitiveType::TriangleFan:
+            return GL_TRIANGLE_FAN;
+        default:
+            return GL_TRIANGLES;
     }
 }
 
 GLenum AddressMode(uint32_t address, bool mirrorOnce) {
     switch (address) {
-    case Address::Mirror: return GL_MIRRORED_REPEAT;
-    case Address::Clamp: return GL_CLAMP_TO_EDGE;
-    case Address::Border: return GL_CLAMP_TO_BORDER;
-    case Address::MirrorOnce: return mirrorOnce ? GL_MIRROR_CLAMP_TO_EDGE_EXT : GL_CLAMP_TO_EDGE;
-    default: return GL_REPEAT;
+        case Address::Mirror:
+            return GL_MIRRORED_REPEAT;
+        case Address::Clamp:
+            return GL_CLAMP_TO_EDGE;
+        case Address::Border:
+            return GL_CLAMP_TO_BORDER;
+        case Address::MirrorOnce:
+            return mirrorOnce ? GL_MIRROR_CLAMP_TO_EDGE_EXT : GL_CLAMP_TO_EDGE;
+        default:
+            return GL_REPEAT;
     }
 }
 
@@ -105,12 +153,22 @@ struct Source {
 Source Argument(uint32_t arg, bool alpha, bool wantAlpha = false) {
     GLenum source;
     switch (arg & TextureArg::SelectMask) {
-    case TextureArg::Diffuse: source = GL_PRIMARY_COLOR; break;
-    case TextureArg::Texture: source = GL_TEXTURE; break;
-    case TextureArg::TFactor: source = GL_CONSTANT; break;
-    // The combiners cannot see the specular colour; it is added after the stages instead.
-    case TextureArg::Specular: source = GL_PRIMARY_COLOR; break;
-    default: source = GL_PREVIOUS; break;
+        case TextureArg::Diffuse:
+            source = GL_PRIMARY_COLOR;
+            break;
+        case TextureArg::Texture:
+            source = GL_TEXTURE;
+            break;
+        case TextureArg::TFactor:
+            source = GL_CONSTANT;
+            break;
+        // The combiners cannot see the specular colour; it is added after the stages instead.
+        case TextureArg::Specular:
+            source = GL_PRIMARY_COLOR;
+            break;
+        default:
+            source = GL_PREVIOUS;
+            break;
     }
     const bool complement = (arg & TextureArg::Complement) != 0;
     const bool useAlpha = alpha || wantAlpha || (arg & TextureArg::AlphaReplicate) != 0;
@@ -124,10 +182,18 @@ Source Argument(uint32_t arg, bool alpha, bool wantAlpha = false) {
 
 Source Complemented(Source s) {
     switch (s.operand) {
-    case GL_SRC_COLOR: s.operand = GL_ONE_MINUS_SRC_COLOR; break;
-    case GL_ONE_MINUS_SRC_COLOR: s.operand = GL_SRC_COLOR; break;
-    case GL_SRC_ALPHA: s.operand = GL_ONE_MINUS_SRC_ALPHA; break;
-    default: s.operand = GL_SRC_ALPHA; break;
+        case GL_SRC_COLOR:
+            s.operand = GL_ONE_MINUS_SRC_COLOR;
+            break;
+        case GL_ONE_MINUS_SRC_COLOR:
+            s.operand = GL_SRC_COLOR;
+            break;
+        case GL_SRC_ALPHA:
+            s.operand = GL_ONE_MINUS_SRC_ALPHA;
+            break;
+        default:
+            s.operand = GL_SRC_ALPHA;
+            break;
     }
     return s;
 }
@@ -156,44 +222,74 @@ void Translate(CombinerHalf& half, uint32_t op, uint32_t arg1, uint32_t arg2, bo
     const GLenum alphaOperand = GL_SRC_ALPHA;
     const GLenum multiplyAdd = GL_MODULATE_ADD_ATI;
     switch (op) {
-    case TextureOp::SelectArg1: Set(half, GL_REPLACE, a1); break;
-    case TextureOp::SelectArg2: Set(half, GL_REPLACE, a2); break;
-    case TextureOp::Modulate: Set(half, GL_MODULATE, a1, a2); break;
-    case TextureOp::Modulate2x: Set(half, GL_MODULATE, a1, a2, {GL_CONSTANT, alphaOperand}, 2.0f); break;
-    case TextureOp::Modulate4x: Set(half, GL_MODULATE, a1, a2, {GL_CONSTANT, alphaOperand}, 4.0f); break;
-    case TextureOp::Add: Set(half, GL_ADD, a1, a2); break;
-    case TextureOp::AddSigned: Set(half, GL_ADD_SIGNED, a1, a2); break;
-    case TextureOp::AddSigned2x: Set(half, GL_ADD_SIGNED, a1, a2, {GL_CONSTANT, alphaOperand}, 2.0f); break;
-    case TextureOp::Subtract: Set(half, GL_SUBTRACT, a1, a2); break;
-    // GL's INTERPOLATE is s0 * s2 + s1 * (1 - s2).
-    case TextureOp::BlendDiffuseAlpha:
-        Set(half, GL_INTERPOLATE, a1, a2, {GL_PRIMARY_COLOR, alphaOperand});
-        break;
-    case TextureOp::BlendTextureAlpha: Set(half, GL_INTERPOLATE, a1, a2, {GL_TEXTURE, alphaOperand}); break;
-    case TextureOp::BlendFactorAlpha: Set(half, GL_INTERPOLATE, a1, a2, {GL_CONSTANT, alphaOperand}); break;
-    case TextureOp::BlendCurrentAlpha: Set(half, GL_INTERPOLATE, a1, a2, {GL_PREVIOUS, alphaOperand}); break;
-    // MODULATE_ADD is s0 * s2 + s1. a1 + a2 - a1 * a2 = a2 * (1 - a1) + a1.
-    case TextureOp::AddSmooth: Set(half, multiplyAdd, a2, a1, Complemented(a1)); break;
-    // a1 + a2 * (1 - texture alpha).
-    case TextureOp::BlendTextureAlphaPm:
-        Set(half, multiplyAdd, a2, a1, {GL_TEXTURE, GL_ONE_MINUS_SRC_ALPHA});
-        break;
-    // a1.rgb + a1.a * a2.rgb
-    case TextureOp::ModulateAlphaAddColor:
-        Set(half, multiplyAdd, Argument(arg1, alpha, true), a1, a2);
-        break;
-    // a1.rgb * a2.rgb + a1.a
-    case TextureOp::ModulateColorAddAlpha: Set(half, multiplyAdd, a1, Argument(arg1, alpha, true), a2); break;
-    // (1 - a1.a) * a2.rgb + a1.rgb
-    case TextureOp::ModulateInvAlphaAddColor:
-        Set(half, multiplyAdd, Complemented(Argument(arg1, alpha, true)), a1, a2);
-        break;
-    // (1 - a1.rgb) * a2.rgb + a1.a
-    case TextureOp::ModulateInvColorAddAlpha:
-        Set(half, multiplyAdd, Complemented(a1), Argument(arg1, alpha, true), a2);
-        break;
-    // Premodulation has no fixed-function form here; the stage modulates.
-    default: Set(half, GL_MODULATE, a1, a2); break;
+        case TextureOp::SelectArg1:
+            Set(half, GL_REPLACE, a1);
+            break;
+        case TextureOp::SelectArg2:
+            Set(half, GL_REPLACE, a2);
+            break;
+        case TextureOp::Modulate:
+            Set(half, GL_MODULATE, a1, a2);
+            break;
+        case TextureOp::Modulate2x:
+            Set(half, GL_MODULATE, a1, a2, {GL_CONSTANT, alphaOperand}, 2.0f);
+            break;
+        case TextureOp::Modulate4x:
+            Set(half, GL_MODULATE, a1, a2, {GL_CONSTANT, alphaOperand}, 4.0f);
+            break;
+        case TextureOp::Add:
+            Set(half, GL_ADD, a1, a2);
+            break;
+        case TextureOp::AddSigned:
+            Set(half, GL_ADD_SIGNED, a1, a2);
+            break;
+        case TextureOp::AddSigned2x:
+            Set(half, GL_ADD_SIGNED, a1, a2, {GL_CONSTANT, alphaOperand}, 2.0f);
+            break;
+        case TextureOp::Subtract:
+            Set(half, GL_SUBTRACT, a1, a2);
+            break;
+        // GL's INTERPOLATE is s0 * s2 + s1 * (1 - s2).
+        case TextureOp::BlendDiffuseAlpha:
+            Set(half, GL_INTERPOLATE, a1, a2, {GL_PRIMARY_COLOR, alphaOperand});
+            break;
+        case TextureOp::BlendTextureAlpha:
+            Set(half, GL_INTERPOLATE, a1, a2, {GL_TEXTURE, alphaOperand});
+            break;
+        case TextureOp::BlendFactorAlpha:
+            Set(half, GL_INTERPOLATE, a1, a2, {GL_CONSTANT, alphaOperand});
+            break;
+        case TextureOp::BlendCurrentAlpha:
+            Set(half, GL_INTERPOLATE, a1, a2, {GL_PREVIOUS, alphaOperand});
+            break;
+        // MODULATE_ADD is s0 * s2 + s1. a1 + a2 - a1 * a2 = a2 * (1 - a1) + a1.
+        case TextureOp::AddSmooth:
+            Set(half, multiplyAdd, a2, a1, Complemented(a1));
+            break;
+        // a1 + a2 * (1 - texture alpha).
+        case TextureOp::BlendTextureAlphaPm:
+            Set(half, multiplyAdd, a2, a1, {GL_TEXTURE, GL_ONE_MINUS_SRC_ALPHA});
+            break;
+        // a1.rgb + a1.a * a2.rgb
+        case TextureOp::ModulateAlphaAddColor:
+            Set(half, multiplyAdd, Argument(arg1, alpha, true), a1, a2);
+            break;
+        // a1.rgb * a2.rgb + a1.a
+        case TextureOp::ModulateColorAddAlpha:
+            Set(half, multiplyAdd, a1, Argument(arg1, alpha, true), a2);
+            break;
+        // (1 - a1.a) * a2.rgb + a1.rgb
+        case TextureOp::ModulateInvAlphaAddColor:
+            Set(half, multiplyAdd, Complemented(Argument(arg1, alpha, true)), a1, a2);
+            break;
+        // (1 - a1.rgb) * a2.rgb + a1.a
+        case TextureOp::ModulateInvColorAddAlpha:
+            Set(half, multiplyAdd, Complemented(a1), Argument(arg1, alpha, true), a2);
+            break;
+        // Premodulation has no fixed-function form here; the stage modulates.
+        default:
+            Set(half, GL_MODULATE, a1, a2);
+            break;
     }
     if (half.mode == multiplyAdd && !combine3) {
         half.mode = GL_ADD;
@@ -220,7 +316,8 @@ StageSetup TranslateStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorAr
     if (colorOp == TextureOp::Disable) return setup;
     // Reading a missing texture, or leaving alpha without an operation, passes the current value on.
     const uint32_t current = TextureArg::Current;
-    if (!hasTexture && ReadsTexture(colorOp, colorArg1, colorArg2)) colorOp = TextureOp::SelectArg1, colorArg1 = current;
+    if (!hasTexture && ReadsTexture(colorOp, colorArg1, colorArg2))
+        colorOp = TextureOp::SelectArg1, colorArg1 = current;
     if (alphaOp == TextureOp::Disable || (!hasTexture && ReadsTexture(alphaOp, alphaArg1, alphaArg2)))
         alphaOp = TextureOp::SelectArg1, alphaArg1 = current;
     auto passes = [](uint32_t op, uint32_t arg1, uint32_t arg2) {
@@ -232,7 +329,8 @@ StageSetup TranslateStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorAr
         return setup;
     }
     setup.kind = StageSetup::Kind::Combine;
-    setup.readsTexture = ReadsTexture(colorOp, colorArg1, colorArg2) || ReadsTexture(alphaOp, alphaArg1, alphaArg2);
+    setup.readsTexture =
+        ReadsTexture(colorOp, colorArg1, colorArg2) || ReadsTexture(alphaOp, alphaArg1, alphaArg2);
     Translate(setup.combiner.rgb, colorOp, colorArg1, colorArg2, false, combine3);
     Translate(setup.combiner.alpha, alphaOp, alphaArg1, alphaArg2, true, combine3);
     return setup;
@@ -243,8 +341,10 @@ StageSetup TranslateStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorAr
 namespace {
 
 constexpr GLenum kCapNames[GlCache::CapCount] = {
-    GL_DEPTH_TEST, GL_BLEND,      GL_ALPHA_TEST,          GL_CULL_FACE, GL_FOG,       GL_LIGHTING,    GL_NORMALIZE,
-    GL_COLOR_MATERIAL, GL_STENCIL_TEST, GL_DITHER, GL_POLYGON_OFFSET_FILL, GL_COLOR_SUM, GL_SCISSOR_TEST,
+    GL_DEPTH_TEST,   GL_BLEND,    GL_ALPHA_TEST,          GL_CULL_FACE,
+    GL_FOG,          GL_LIGHTING, GL_NORMALIZE,           GL_COLOR_MATERIAL,
+    GL_STENCIL_TEST, GL_DITHER,   GL_POLYGON_OFFSET_FILL, GL_COLOR_SUM,
+    GL_SCISSOR_TEST,
 };
 constexpr GLenum kArrayNames[GlCache::ArrayCount] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY,
                                                      GL_SECONDARY_COLOR_ARRAY};
@@ -269,7 +369,9 @@ void GlCache::ForgetCurrentAttributes() {
     std::memset(m_shadow.texCoord, 0xFF, sizeof m_shadow.texCoord);
 }
 
-void GlCache::Count() { ++m_stats.stateCalls; }
+void GlCache::Count() {
+    ++m_stats.stateCalls;
+}
 
 void GlCache::Enable(Cap cap, bool on) {
     const uint8_t value = on ? 1 : 0;
@@ -323,7 +425,8 @@ void GlCache::DepthMask(bool write) {
 }
 
 void GlCache::AlphaFunc(GLenum func, GLfloat reference) {
-    if (m_shadow.alphaFunc == func && std::memcmp(&m_shadow.alphaRef, &reference, sizeof reference) == 0) return;
+    if (m_shadow.alphaFunc == func && std::memcmp(&m_shadow.alphaRef, &reference, sizeof reference) == 0)
+        return;
     m_shadow.alphaFunc = func;
     m_shadow.alphaRef = reference;
     Count();
@@ -339,12 +442,15 @@ void GlCache::CullFaceSide(GLenum face) {
 void GlCache::ColorMask(uint32_t channels) {
     if (!Update(m_shadow.colorMask, channels)) return;
     Count();
-    glColorMask((channels & ColorWrite::Red) ? GL_TRUE : GL_FALSE, (channels & ColorWrite::Green) ? GL_TRUE : GL_FALSE,
-                (channels & ColorWrite::Blue) ? GL_TRUE : GL_FALSE, (channels & ColorWrite::Alpha) ? GL_TRUE : GL_FALSE);
+    glColorMask((channels & ColorWrite::Red) ? GL_TRUE : GL_FALSE,
+                (channels & ColorWrite::Green) ? GL_TRUE : GL_FALSE,
+                (channels & ColorWrite::Blue) ? GL_TRUE : GL_FALSE,
+                (channels & ColorWrite::Alpha) ? GL_TRUE : GL_FALSE);
 }
 
 void GlCache::StencilFunc(GLenum func, GLint reference, GLuint mask) {
-    if (m_shadow.stencilFunc == func && m_shadow.stencilRef == reference && m_shadow.stencilFuncMask == mask) return;
+    if (m_shadow.stencilFunc == func && m_shadow.stencilRef == reference && m_shadow.stencilFuncMask == mask)
+        return;
     m_shadow.stencilFunc = func;
     m_shadow.stencilRef = reference;
     m_shadow.stencilFuncMask = mask;
@@ -353,7 +459,9 @@ void GlCache::StencilFunc(GLenum func, GLint reference, GLuint mask) {
 }
 
 void GlCache::StencilOp(GLenum fail, GLenum depthFail, GLenum pass) {
-    if (m_shadow.stencilFail == fail && m_shadow.stencilDepthFail == depthFail && m_shadow.stencilPass == pass) return;
+    if (m_shadow.stencilFail == fail && m_shadow.stencilDepthFail == depthFail &&
+        m_shadow.stencilPass == pass)
+        return;
     m_shadow.stencilFail = fail;
     m_shadow.stencilDepthFail = depthFail;
     m_shadow.stencilPass = pass;
@@ -647,7 +755,8 @@ void GlCache::TexGen(int unit, GLenum mode) {
         }
     }
     if (mode == GL_EYE_LINEAR) {
-        // Eye planes are taken through the inverse of the model-view matrix in force: give them under identity.
+        // Eye planes are taken through the inverse of the model-view matrix in force: give them under
+        // identity.
         static const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         LoadMatrix(ModelView, kIdentity);
         static const GLfloat kPlanes[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};

@@ -24,7 +24,8 @@ NullProfile ProfileFromDisplay() {
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode m{};
         if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
-        const DisplayMode mode{uint32_t(m.w), uint32_t(m.h), uint32_t(std::max(m.refresh_rate, 0)), Format::X8R8G8B8};
+        const DisplayMode mode{uint32_t(m.w), uint32_t(m.h), uint32_t(std::max(m.refresh_rate, 0)),
+                               Format::X8R8G8B8};
         const bool seen = std::any_of(p.modes.begin(), p.modes.end(), [&](const DisplayMode& o) {
             return o.width == mode.width && o.height == mode.height && o.refreshRate == mode.refreshRate;
         });
@@ -44,12 +45,13 @@ NullProfile ProfileFromDisplay() {
 // What the context can do, as capabilities.
 void ApplyContext(NullProfile& p, const gl::GlApi& api) {
     Caps& c = p.caps;
-    c.rasterCaps = RasterCaps::FogVertex | RasterCaps::FogTable | RasterCaps::MipMapLodBias | RasterCaps::WFog |
-                   RasterCaps::ZFog | (api.anisotropy ? RasterCaps::Anisotropy : 0u) |
+    c.rasterCaps = RasterCaps::FogVertex | RasterCaps::FogTable | RasterCaps::MipMapLodBias |
+                   RasterCaps::WFog | RasterCaps::ZFog | (api.anisotropy ? RasterCaps::Anisotropy : 0u) |
                    (api.fogDistance ? RasterCaps::FogRange : 0u);
-    c.textureCaps = TextureCaps::Perspective | TextureCaps::Alpha | TextureCaps::Projected | TextureCaps::MipMap;
-    c.textureFilterCaps = FilterCaps::MinPoint | FilterCaps::MinLinear | FilterCaps::MipPoint | FilterCaps::MipLinear |
-                          FilterCaps::MagPoint | FilterCaps::MagLinear;
+    c.textureCaps =
+        TextureCaps::Perspective | TextureCaps::Alpha | TextureCaps::Projected | TextureCaps::MipMap;
+    c.textureFilterCaps = FilterCaps::MinPoint | FilterCaps::MinLinear | FilterCaps::MipPoint |
+                          FilterCaps::MipLinear | FilterCaps::MagPoint | FilterCaps::MagLinear;
     if (api.anisotropy) c.textureFilterCaps |= FilterCaps::MinAnisotropic | FilterCaps::MagAnisotropic;
     c.textureAddressCaps = CapBit(Address::Wrap) | CapBit(Address::Mirror) | CapBit(Address::Clamp) |
                            CapBit(Address::Border) | (api.mirrorOnce ? CapBit(Address::MirrorOnce) : 0u);
@@ -61,7 +63,8 @@ void ApplyContext(NullProfile& p, const gl::GlApi& api) {
     c.maxActiveLights = uint32_t(std::clamp(api.maxLights, 0, 8));
     c.maxPrimitiveCount = 0xFFFFFF;
     c.maxVertexIndex = 0xFFFFFF;
-    // The depth buffer is the window's; every depth format is that one buffer, the stencil one only with stencil bits.
+    // The depth buffer is the window's; every depth format is that one buffer, the stencil one only with
+    // stencil bits.
     p.depthFormats.clear();
     if (api.depthBits > 0) p.depthFormats = {Format::D16, Format::D24X8};
     if (api.depthBits > 0 && api.stencilBits >= 8) p.depthFormats.push_back(Format::D24S8);
@@ -82,7 +85,8 @@ std::unique_ptr<GlSystem> GlSystem::Create(const SystemConfig& config, const GlO
             return w > 0 && h > 0;
         };
     }
-    auto system = std::unique_ptr<GlSystem>(new GlSystem(std::make_unique<NullSystem>(ProfileFromDisplay(), front), options));
+    auto system = std::unique_ptr<GlSystem>(
+        new GlSystem(std::make_unique<NullSystem>(ProfileFromDisplay(), front), options));
     system->Control().Log().SetEnabled(false);
     return system;
 }
@@ -95,9 +99,13 @@ GlSystem::~GlSystem() {
     platform::sdlvideo::Release();
 }
 
-NullControl& GlSystem::Control() { return m_front->Control(); }
+NullControl& GlSystem::Control() {
+    return m_front->Control();
+}
 
-uint32_t GlSystem::GetAdapterCount() const { return m_front->GetAdapterCount(); }
+uint32_t GlSystem::GetAdapterCount() const {
+    return m_front->GetAdapterCount();
+}
 
 uint32_t GlSystem::GetAdapterModeCount(uint32_t adapter, Format format) const {
     return m_front->GetAdapterModeCount(adapter, format);
@@ -111,19 +119,21 @@ Result GlSystem::GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) const
     return m_front->GetAdapterDisplayMode(adapter, out);
 }
 
-Result GlSystem::CheckDeviceFormat(uint32_t adapter, DeviceType deviceType, Format adapterFormat, uint32_t usage,
-                                   ResourceType type, Format format) const {
+Result GlSystem::CheckDeviceFormat(uint32_t adapter, DeviceType deviceType, Format adapterFormat,
+                                   uint32_t usage, ResourceType type, Format format) const {
     return m_front->CheckDeviceFormat(adapter, deviceType, adapterFormat, usage, type, format);
 }
 
 Result GlSystem::CheckDepthStencilMatch(uint32_t adapter, DeviceType deviceType, Format adapterFormat,
                                         Format renderTargetFormat, Format depthFormat) const {
-    return m_front->CheckDepthStencilMatch(adapter, deviceType, adapterFormat, renderTargetFormat, depthFormat);
+    return m_front->CheckDepthStencilMatch(adapter, deviceType, adapterFormat, renderTargetFormat,
+                                           depthFormat);
 }
 
 Result GlSystem::CheckDeviceMultiSampleType(uint32_t adapter, DeviceType deviceType, Format surfaceFormat,
                                             bool windowed, MultiSample type, uint32_t* qualityLevels) const {
-    return m_front->CheckDeviceMultiSampleType(adapter, deviceType, surfaceFormat, windowed, type, qualityLevels);
+    return m_front->CheckDeviceMultiSampleType(adapter, deviceType, surfaceFormat, windowed, type,
+                                               qualityLevels);
 }
 
 Result GlSystem::GetDeviceCaps(uint32_t adapter, DeviceType deviceType, Caps& out) const {
@@ -143,7 +153,8 @@ Result GlSystem::CreateDevice(uint32_t adapter, DeviceType deviceType, void* win
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GLContext context = SDL_GL_CreateContext(sdlWindow);
     if (!context) {
-        platform::Log(platform::LogLevel::Error, "GL device: cannot make an OpenGL 2.1 context: %s\n", SDL_GetError());
+        platform::Log(platform::LogLevel::Error, "GL device: cannot make an OpenGL 2.1 context: %s\n",
+                      SDL_GetError());
         return kNotAvailable;
     }
     gl::GlApi api;

@@ -38,10 +38,12 @@ public:
                              ResourceType type, Format format) const override;
     Result CheckDepthStencilMatch(uint32_t adapter, DeviceType deviceType, Format adapterFormat,
                                   Format renderTargetFormat, Format depthFormat) const override;
-    Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType deviceType, Format surfaceFormat, bool windowed,
-                                      MultiSample type, uint32_t* qualityLevels) const override;
+    Result CheckDeviceMultiSampleType(uint32_t adapter, DeviceType deviceType, Format surfaceFormat,
+                                      bool windowed, MultiSample type,
+                                      uint32_t* qualityLevels) const override;
     Result GetDeviceCaps(uint32_t adapter, DeviceType deviceType, Caps& out) const override;
-    // `window` (or params.deviceWindow) is the SDL window; kNotAvailable when no GL context can be made on it.
+    // `window` (or params.deviceWindow) is the SDL window; kNotAvailable when no GL context can be made on
+    // it.
     Result CreateDevice(uint32_t adapter, DeviceType deviceType, void* window, uint32_t behavior,
                         PresentParameters& params, std::unique_ptr<Device>& out) override;
 

@@ -573,6 +573,54 @@ TEST_F(GlDeviceTest, DynamicBuffersAppendAndDiscard) {
     EXPECT_TRUE(Near(Pixel(80, 20), 0xFF0000FFu, 2));
 }
 
+TEST_F(GlDeviceTest, IndexedDrawsFindTheirVerticesThroughTheBaseVertex) {
+    // Three quads in clip space (identity transforms): red on the left, green in the middle, blue on the
+    // right.
+    std::vector<ColorVertex> vertices;
+    const uint32_t colors[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    for (int q = 0; q < 3; ++q) {
+        const float left = -0.9f + 0.6f * float(q), right = left + 0.5f;
+        for (auto [x, y] : {std::pair{left, 0.5f}, {right, 0.5f}, {left, -0.5f}, {right, -0.5f}})
+            vertices.push_back({x, y, 0.5f, colors[q]});
+    }
+    std::unique_ptr<VertexBuffer> vb;
+    ASSERT_EQ(device->CreateVertexBuffer(uint32_t(vertices.size() * sizeof(ColorVertex)), Usage::WriteOnly,
+                                         kColorFvf, Pool::Managed, vb),
+              kOk);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), kOk);
+    std::memcpy(data, vertices.data(), vertices.size() * sizeof(ColorVertex));
+    ASSERT_EQ(vb->Unlock(), kOk);
+    const uint16_t indices[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    std::unique_ptr<IndexBuffer> ib;
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, Usage::WriteOnly, Format::Index16, Pool::Managed, ib),
+              kOk);
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), kOk);
+    std::memcpy(data, indices, sizeof indices);
+    ASSERT_EQ(ib->Unlock(), kOk);
+
+    struct Case {
+        int32_t baseVertex;
+        uint32_t minIndex, startIndex;
+        int quad;
+    } const cases[] = {{0, 0, 0, 0}, {4, 0, 0, 1}, {0, 4, 6, 1}, {8, 0, 0, 2}, {-4, 4, 6, 0}, {4, 4, 6, 2}};
+    const int probes[3] = {int(kWidth) * 1 / 5 - 4, int(kWidth) / 2, int(kWidth) * 4 / 5 + 4};
+    ASSERT_EQ(device->SetRenderState(RenderState::Lighting, 0), kOk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << c.baseVertex << " start " << c.startIndex);
+        Begin(0xFF000000u);
+        ASSERT_EQ(device->SetFVF(kColorFvf), kOk);
+        ASSERT_EQ(device->SetStreamSource(0, vb.get(), 0, sizeof(ColorVertex)), kOk);
+        ASSERT_EQ(device->SetIndices(ib.get()), kOk);
+        ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, c.baseVertex, c.minIndex, 4,
+                                               c.startIndex, 2),
+                  kOk);
+        End();
+        for (int q = 0; q < 3; ++q)
+            EXPECT_TRUE(Near(Pixel(probes[q], 60), q == c.quad ? colors[q] : 0xFF000000u, 2)) << "quad " << q;
+    }
+}
+
 TEST_F(GlDeviceTest, SameSceneGivesTheNullDevicesCommandLog) {
     // What the renderer asks of a device, recorded by both back ends.
     auto scene = [](Device& d) -> std::vector<std::string> {

@@ -810,7 +810,8 @@ Result GlDeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex
     // GL 2.1 has no base vertex: the vertex pointers start base vertices further on instead.
     const int64_t zero = int64_t(m_streamOffset) + int64_t(baseVertex) * int64_t(m_streamStride);
     if (NeedsConversion(m_fvf) || zero < 0) {
-        const uint8_t* first = vertices.Bytes() + zero + int64_t(minIndex) * m_streamStride;
+        // The front checked that the vertex the first index names lies in the buffer.
+        const uint8_t* first = vertices.Bytes() + (zero + int64_t(minIndex) * int64_t(m_streamStride));
         DrawClientIndexed(type, first, vertexCount, m_streamStride,
                           indices.Bytes() + uint64_t(startIndex) * indexSize, indexSize, count, minIndex);
         return r;

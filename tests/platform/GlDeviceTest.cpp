@@ -130,7 +130,9 @@ protected:
     void SetUp() override {
         std::string why;
         if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL tests need an X server: " << why;
-        setenv("SDL_VIDEODRIVER", "x11", 1);  // the test environment asks every test for the dummy driver
+        // The test environment asks every test for the dummy driver; this one needs X (and gives it back).
+        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) m_videoDriver = driver;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
         window = platform::NewSdlWindow();
         platform::WindowCreateParams params;
         params.width = int32_t(kWidth) + 2 * window->GetSystemMetric(platform::SystemMetric::DialogFrameX);
@@ -164,6 +166,10 @@ protected:
         device.reset();
         system.reset();
         window.reset();
+        if (m_videoDriver.empty())
+            unsetenv("SDL_VIDEODRIVER");
+        else
+            setenv("SDL_VIDEODRIVER", m_videoDriver.c_str(), 1);
     }
 
     virtual GlOptions Options() const { return {}; }
@@ -216,6 +222,9 @@ protected:
     std::unique_ptr<Surface> depth;
     GlDevice* gl = nullptr;
     std::vector<uint32_t> frame;
+
+private:
+    std::string m_videoDriver;
 };
 
 TEST_F(GlDeviceTest, ScreenQuadsLandOnWholePixels) {

@@ -1,19 +1,18 @@
 #pragma once
-// An X display for the programs that draw with GL (the GL tests and benchmarks): the one DISPLAY names, or
-// else a private Xvfb started for this process (it picks a free display number itself) and stopped when the
-// process exits. Header-only, so that the benchmarks, which do not link the test support library, share it.
+// An X display for the programs that draw with GL (the GL tests and benchmarks): the one DISPLAY names when
+// its server is there, or else a private Xvfb started for this process. Xvfb picks a free display number
+// itself, and it ends with the process, however the process ends. Header-only, so that the benchmarks, which
+// do not link the test support library, share it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -32,39 +31,60 @@ inline void StopServer() {
     pid = 0;
 }
 
+// A local display (":N" or ":N.M") is there when its socket is; other kinds are taken on trust.
+inline bool Reachable(const char* display) {
+    if (display[0] != ':') return true;
+    std::string number;
+    for (const char* p = display + 1; *p >= '0' && *p <= '9'; ++p) number += *p;
+    return number.empty() || access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;
+}
+
 }  // namespace xdisplay
 
 // True when DISPLAY names a display (already, or now a private Xvfb); otherwise false with the reason.
 inline bool EnsureXDisplay(std::string& why) {
+    pid_t& server = xdisplay::ServerPid();
+    if (server > 0 && waitpid(server, nullptr, WNOHANG) == 0) return true;
+    server = 0;
     const char* display = std::getenv("DISPLAY");
-    if (display && *display) return true;
+    if (display && *display && xdisplay::Reachable(display)) return true;
+
     int fds[2];
     if (pipe(fds) != 0) {
         why = "cannot make a pipe for Xvfb";
         return false;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> args = {
-        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    // Everything the child needs is made before the fork. Without a reset the server takes new clients at
+    // once after the last one left (tests run one after another in one process).
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                     "-screen",   "0",          "1024x768x24",
+                                     "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The server goes when this process goes, even when it crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        const int quiet = open("/dev/null", O_RDWR);
+        dup2(quiet, 0);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
     close(fds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(fds[0]);
-        why = "Xvfb cannot be started (is the xvfb package installed?)";
+        why = "cannot start a process for Xvfb";
         return false;
     }
-    xdisplay::ServerPid() = pid;
-    std::atexit(xdisplay::StopServer);
+    server = pid;
+    static const bool registered = std::atexit(xdisplay::StopServer) == 0;
+    (void)registered;
     // Xvfb writes its display number once it takes connections.
     std::string number;
     pollfd ready{fds[0], POLLIN, 0};
@@ -75,8 +95,13 @@ inline bool EnsureXDisplay(std::string& why) {
     }
     close(fds[0]);
     if (number.empty()) {
-        xdisplay::StopServer();
-        why = "Xvfb did not report a display";
+        int status = 0;
+        const bool exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited) xdisplay::StopServer();
+        server = 0;
+        why = exited && WIFEXITED(status) && WEXITSTATUS(status) == 127
+                  ? "Xvfb is not installed (tools/setup installs it)"
+                  : "Xvfb did not report a display";
         return false;
     }
     setenv("DISPLAY", (":" + number).c_str(), 1);

@@ -19,7 +19,7 @@ GlDeviceImpl::GlDeviceImpl(SDL_Window* window, SDL_GLContext context, const GlAp
       m_compressedTextures(compressedTextures && api.s3tc),
       m_cache(m_api, m_stats) {
     // The context lives on the video subsystem; keep it up as long as this device.
-    platform::sdlvideo::Acquire();
+    m_videoHeld = platform::sdlvideo::Acquire();
     m_shared->device = this;
     m_units = std::clamp(api.textureUnits, 1, GlCache::kMaxUnits);
     StartContext();
@@ -33,7 +33,7 @@ GlDeviceImpl::~GlDeviceImpl() {
     if (m_white) glDeleteTextures(1, &m_white);
     SDL_GL_DeleteContext(m_context);
     m_front.reset();
-    platform::sdlvideo::Release();
+    if (m_videoHeld) platform::sdlvideo::Release();
 }
 
 void GlDeviceImpl::StartContext() {
@@ -58,12 +58,7 @@ void GlDeviceImpl::ApplyPresentation(const PresentParameters& params) {
     if (SDL_GL_SetSwapInterval(params.presentationInterval == PresentInterval::Immediate ? 0 : 1) != 0 &&
         params.presentationInterval != PresentInterval::Immediate)
         platform::Log(platform::LogLevel::Warning, "GL device: no vertical sync: %s\n", SDL_GetError());
-    const bool fullScreen = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (params.windowed) {
-        if (fullScreen && SDL_SetWindowFullscreen(m_window, 0) != 0)
-            platform::Log(platform::LogLevel::Error, "GL device: cannot leave full screen: %s\n",
-                          SDL_GetError());
-    } else {
+    if (!params.windowed) {
         // The device owns the display mode in full screen, as the device model's devices do.
         SDL_DisplayMode wanted{}, closest{};
         wanted.w = int(params.backBufferWidth);
@@ -78,6 +73,12 @@ void GlDeviceImpl::ApplyPresentation(const PresentParameters& params) {
                           wanted.w, wanted.h, SDL_GetError());
     }
     SDL_GL_GetDrawableSize(m_window, &m_drawableWidth, &m_drawableHeight);
+}
+
+void GlDeviceImpl::PrepareWindow(SDL_Window* window, const PresentParameters& params) {
+    if (params.windowed && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) &&
+        SDL_SetWindowFullscreen(window, 0) != 0)
+        platform::Log(platform::LogLevel::Error, "GL device: cannot leave full screen: %s\n", SDL_GetError());
 }
 
 void GlDeviceImpl::ResetMirror(const PresentParameters& params) {
@@ -96,6 +97,7 @@ void GlDeviceImpl::ResetMirror(const PresentParameters& params) {
 }
 
 Result GlDeviceImpl::Reset(PresentParameters& params) {
+    PrepareWindow(m_window, params);
     Result r = m_front->Reset(params);
     if (Failed(r)) return r;
     ApplyPresentation(params);

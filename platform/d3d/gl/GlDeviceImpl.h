@@ -100,6 +100,10 @@ public:
     Result ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
     const GlStats& Stats() const override { return m_stats; }
 
+    // Windowed back buffers take the window's client size: full screen is left before the parameters are
+    // resolved. Full screen itself is entered once they are accepted.
+    static void PrepareWindow(SDL_Window* window, const PresentParameters& params);
+
     // From the resources.
     void Forget(GlTexture& texture);
     void Forget(const Resource& buffer, GlBufferSide& side);
@@ -132,7 +136,7 @@ private:
     };
 
     void StartContext();  // GL state that never changes, and the white texture
-    void ApplyPresentation(const PresentParameters& params);
+    void ApplyPresentation(const PresentParameters& params);  // full screen and vertical sync
     void ResetMirror(const PresentParameters& params);
     static uint32_t DirtyFor(RenderState state);
 
@@ -164,6 +168,7 @@ private:
 
     SDL_Window* m_window;
     SDL_GLContext m_context;
+    bool m_videoHeld = false;
     GlApi m_api;
     std::unique_ptr<Device> m_front;
     std::shared_ptr<GlShared> m_shared;

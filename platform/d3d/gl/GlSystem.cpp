@@ -166,6 +166,7 @@ Result GlSystem::CreateDevice(uint32_t adapter, DeviceType deviceType, void* win
     }
     ApplyContext(Control().Profile(), api);
 
+    gl::GlDeviceImpl::PrepareWindow(sdlWindow, params);
     std::unique_ptr<Device> front;
     Result r = m_front->CreateDevice(adapter, deviceType, sdlWindow, behavior, params, front);
     if (Failed(r)) {

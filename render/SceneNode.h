@@ -1,35 +1,193 @@
 #pragma once
-// A node of the scene's transform hierarchy, in the minimal form its users need until the scene graph is
-// built: a node has no parent, so its world transform is its own position and rotation, and changing either
-// invalidates it.
-#include "core/Quaternion.h"
-#include "core/Vec3.h"
+// A node of the transform hierarchy. Each node has a local transform relative to its parent and an inherit
+// mode saying how its world transform follows the parent's. World values (position, rotation, scale, the
+// whole transform, the matrix), the matrix interpolated between the previous and the current game update,
+// and the bound sphere of a subtree are computed on demand and cached under dirty bits: a change to a node
+// invalidates it and its whole subtree, and the cached subtree bounds of its ancestors.
+//
+// Cameras, lights, the scene root, meshes, effect nodes and symbols derive from it. Main thread only; even
+// the getters write the caches.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Matrix4.h"
+#include "core/SphereSet.h"
+#include "core/String.h"
+#include "core/Transform.h"
 
 class SceneNode {
 public:
-    // Invalidation flag of a changed transform.
-    static constexpr int kTransformChanged = 2;
+    // Kinds the engine's classes give their nodes; other values belong to the classes that set them.
+    enum Kind : int32_t {
+        kKindPlain = 0,
+        kKindMesh = 1,
+        kKindLight = 2,
+        kKindCamera = 3,
+        kKindEngineTrail = 5,
+        kKindEngineEffect = 6,
+        kKindScreenSprite = 7,
+        kKindAura = 9,
+        kKindBoundEllipse = 10,
+        kKindDust = 11,
+        kKindSpaceDust = 12,
+        kKindLensFlare = 13,
+        kKindEffect = 14,
+    };
+    // Bits of GetFlags.
+    enum Flag : int32_t {
+        kOwnedByParent = 0x01,  // deleted together with the parent
+        kWorldPositionValid = 0x02,
+        kWorldRotationValid = 0x04,
+        kWorldScaleValid = 0x08,
+        kWorldTransformValid = 0x10,
+        kInterpolatedValid = 0x20,  // for the interpolation cache key
+        kPrevValid = 0x40,
+        kWorldMatrixValid = 0x80,
+    };
+    // Invalidation flags: what changed. kInvalidateRederivePrev re-derives the previous transform from the
+    // parent's; any nonzero value drops the whole-transform, matrix and interpolation caches.
+    enum Invalidation : int32_t {
+        kInvalidatePosition = 2,
+        kInvalidateRotation = 4,
+        kInvalidateScale = 8,
+        kInvalidateMoved = 14,     // position, rotation and scale
+        kInvalidateDetached = 30,  // 14 | 0x10
+        kInvalidateRederivePrev = 0x20,
+        kInvalidateAttachedMoving = 46,  // 14 | 0x20
+    };
+    // Bits of the debug-draw flags.
+    enum DebugFlag : int32_t {
+        kDebugAxes = 0x01,
+        kDebugBox = 0x02,
+        kDebugSphere = 0x04,
+        kDebugSubtreeSphere = 0x08,
+        kDebugPartSpheres = 0x10,
+    };
 
-    SceneNode() = default;
-    virtual ~SceneNode() = default;
+    // Detached, at the origin, owned by a future parent, inherit mode 1.
+    SceneNode();
+    // Releases the children (owned ones deleted, the others moved to the scene root's world node), then
+    // leaves the parent.
+    virtual ~SceneNode();
     SceneNode(const SceneNode&) = delete;
     SceneNode& operator=(const SceneNode&) = delete;
 
-    // Called with a flag whenever the node's transform is invalidated; derived nodes react to it.
-    virtual void Invalidate(int flag) {}
+    // Adds debug lines for the shapes the flags select, in the node space the matrix gives.
+    virtual void DebugDraw(int32_t flags, const Matrix4& matrix);
+    // Called by every invalidation with its flags.
+    virtual void OnInvalidate(int32_t flags) {}
 
-    Vec3 GetWorldPosition() const { return m_position; }
-    Quaternion GetWorldRotation() const { return m_rotation; }
-    void SetPosition(const Vec3& position) {
-        m_position = position;
-        Invalidate(kTransformChanged);
-    }
-    void SetRotation(const Quaternion& rotation) {
-        m_rotation = rotation;
-        Invalidate(kTransformChanged);
-    }
+    // Local transform. The writers store the value and invalidate with 2, 4 or 8.
+    const Transform& GetLocal() const { return m_local; }
+    void SetPosition(const Vec3& position);
+    void SetRotation(const Quaternion& rotation);
+    // Under the unit-scale rule.
+    void SetScale(const Vec3& scale);
+    // Adds the offset to the local position.
+    void Translate(const Vec3& offset);
+    // Turns the node about its own X axis (radians).
+    void Pitch(float angle);
+    // From the next update start on, one thirtieth of the motion is composed onto the local transform at
+    // every update start.
+    void SetConstantMotion(const Transform& motion);
+
+    // World values, each computed only when its cache is stale.
+    const Vec3& GetWorldPosition();
+    const Quaternion& GetWorldRotation();
+    const Vec3& GetWorldScale();
+    int32_t WorldHasScale();
+    const Transform& UpdateWorldTransform();
+    const Matrix4& GetWorldMatrix();
+    // The world transform at the start of the current update.
+    const Transform& GetPrevWorldTransform();
+    // The matrix between the previous and the current world transform at the frame fraction; the current one
+    // for a node unchanged since the update start or never updated.
+    const Matrix4& GetInterpolatedWorldMatrix(float frameFraction);
+    // The local bound sphere carried into world space.
+    void GetWorldBoundingSphere(Sphere& out);
+    // The world sphere around this node (or its position) and every child subtree of the kind; cached per kind.
+    const Sphere& GetSubtreeBoundingSphere(int32_t kind);
+
+    // Drops the world caches of the node and its subtree and the cached bounds of its ancestors.
+    void Invalidate(int32_t flags);
+    // Forgets the cached subtree sphere of the node and of every ancestor.
+    void InvalidateAncestorBounds();
+
+    // Moves the node under a new parent (null: only detaches it) with the inherit mode.
+    void AttachTo(SceneNode* parent, int32_t inheritMode);
+    // Takes the child out of the parent's children; 0 when it was not one.
+    static int32_t Detach(SceneNode* parent, SceneNode* child);
+    // Each child in order: deleted when owned by the node or deleteAll is set; otherwise detached and moved
+    // under the scene root's world node at the same world placement.
+    static void ReleaseChildren(SceneNode* node, int32_t deleteAll);
+    // Appends, in pre-order, every node of the subtree whose name begins with the prefix.
+    void CollectByNamePrefix(const char* prefix, std::vector<SceneNode*>& out);
+
+    // The start of a game update for the whole subtree: marks, previous transforms, per-update motions.
+    void BeginUpdate();
+    // Calls DebugDraw with the interpolated matrix when debug-draw flags are set.
+    void DrawDebug(float frameFraction);
+
+    SceneNode* GetParent() const { return m_parent; }
+    int32_t GetChildCount() const { return static_cast<int32_t>(m_children.size()); }
+    SceneNode* GetChild(int32_t index) const;
+    int32_t GetKind() const { return m_kind; }
+    const String& GetName() const { return m_name; }
+    void SetName(const char* name) { m_name = name; }
+    int32_t GetFlags() const { return m_flags; }
+    // Owned nodes are deleted with their parent; kept ones survive it in world space.
+    void SetOwnedByParent(int32_t owned);
+    int32_t GetInheritMode() const { return m_inheritMode; }
+    float GetInheritFactor() const { return m_inheritFactor; }
+    void SetInheritFactor(float factor);
+    int32_t GetDebugFlags() const { return m_debugFlags; }
+    void SetDebugFlags(int32_t flags) { m_debugFlags = flags; }
+    int32_t IsUnchangedSinceUpdateStart() const { return m_unchangedSinceUpdateStart; }
+    int32_t IsUnchangedForWholeUpdate() const { return m_unchangedForWholeUpdate; }
+    int32_t HasNoUpdateYet() const { return m_noUpdateYet; }
+    SphereSet& GetLocalBound() { return m_localBound; }
+    const SphereSet& GetLocalBound() const { return m_localBound; }
+
+protected:
+    void SetKind(int32_t kind) { m_kind = kind; }
+    // Sets the local bound sphere (part spheres unchanged).
+    void SetBoundSphere(float radius, const Vec3& centre);
 
 private:
-    Vec3 m_position;
-    Quaternion m_rotation;
+    // The world transform of this node under the parent's transform `parent` by the inherit mode.
+    Transform ComposeWithParent(const Transform& parent) const;
+    // Takes the child at index out of the children (the bounds and the child's own caches follow).
+    void RemoveChildAt(size_t index);
+
+    float m_interpolationKey = -1.0f;
+    SphereSet m_localBound;
+    int32_t m_debugFlags = 0;
+    Sphere m_subtreeSphere;
+    int32_t m_subtreeSphereKind = -1;
+    Transform m_local;
+    Transform m_world;
+    Transform m_prevWorld;
+    std::unique_ptr<Transform> m_motion;  // per-update motion
+    Matrix4 m_interpolatedMatrix;
+    Matrix4 m_worldMatrix;
+    int32_t m_flags = kOwnedByParent;
+    int32_t m_unchangedSinceUpdateStart = 0;
+    int32_t m_unchangedForWholeUpdate = 0;
+    int32_t m_noUpdateYet = 1;
+    int32_t m_inheritMode = Transform::InheritFull;
+    float m_inheritFactor = 1.0f;
+    SceneNode* m_parent = nullptr;
+    std::vector<SceneNode*> m_children;
+    int32_t m_kind = kKindPlain;
+    String m_name;
 };
+
+// Grows b's radius so that b contains a (b's centre stays).
+void IncludeSphere(const Sphere& a, Sphere& b);
+// The point (p, 1) times the matrix, divided by the resulting w when it is not 0.
+Vec3 Vec3TransformCoord(const Vec3& p, const Matrix4& matrix);
+// 1 when all three components are exactly 0.
+int32_t Vec3IsZero(const Vec3& v);
+// The rotation's X axis.
+Vec3 QuatToXAxis(const Quaternion& q);

@@ -1,0 +1,129 @@
+#include "render/QuadBuilders.h"
+
+#include <cmath>
+
+#include "core/Matrix4.h"
+#include "render/Engine3D.h"
+
+namespace {
+
+uint32_t Channel(float value) {
+    const float scaled = value * 255.0f;
+    if (!(scaled > 0.0f)) return 0;
+    if (scaled >= 255.0f) return 255;
+    return static_cast<uint32_t>(scaled);
+}
+
+// The unit direction on the screen from p to q (view space), through the engine's projection. An end at or
+// in front of the near plane is pulled to just beyond the other end's side first, so the direction stays
+// defined for segments that cross the camera plane.
+void ScreenDirection(const Vec3& p, const Vec3& q, float& ux, float& uy) {
+    Engine3D* engine = Engine3D::Get();
+    const Matrix4 projection = engine ? engine->GetProjection() : Matrix4{};
+    const float nearPlane = engine ? engine->GetNearPlane() : 0.0f;
+    Vec3 a = p, b = q;
+    const bool aFront = a.z <= nearPlane, bFront = b.z <= nearPlane;
+    if (aFront && bFront) {
+        a.z = -nearPlane;
+        b.z = -nearPlane;
+    } else if (aFront) {
+        a = q + Vec3::Normalized(p - q) * 0.001f;
+    } else if (bFront) {
+        b = p + Vec3::Normalized(q - p) * 0.001f;
+    }
+    Vec4 pa = Vec4::MulMatrix4({a.x, a.y, a.z, 1.0f}, projection);
+    Vec4 pb = Vec4::MulMatrix4({b.x, b.y, b.z, 1.0f}, projection);
+    if (pa.w != 0.0f) pa = {pa.x / pa.w, pa.y / pa.w, pa.z, pa.w};
+    if (pb.w != 0.0f) pb = {pb.x / pb.w, pb.y / pb.w, pb.z, pb.w};
+    ux = pb.x - pa.x;
+    uy = pb.y - pa.y;
+    Vec2Normalize(ux, uy);
+}
+
+Vec3 Offset(const Vec3& point, float x, float y) {
+    return {point.x + x, point.y + y, point.z};
+}
+
+void FillVertices(VertexXyzColorTex out[4], const Vec3 corners[4], uint32_t color, const TexCoord uv[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = {corners[i].x, corners[i].y, corners[i].z, color, uv[i].u, uv[i].v};
+}
+
+}  // namespace
+
+ColorF ColorF::FromARGB(uint32_t argb) {
+    const float k = 1.0f / 255.0f;
+    return {static_cast<float>((argb >> 16) & 0xff) * k, static_cast<float>((argb >> 8) & 0xff) * k,
+            static_cast<float>(argb & 0xff) * k, static_cast<float>(argb >> 24) * k};
+}
+
+uint32_t ColorF::ToARGB(const ColorF& color) {
+    return (Channel(color.a) << 24) | (Channel(color.r) << 16) | (Channel(color.g) << 8) | Channel(color.b);
+}
+
+float SinF(float x) {
+    return std::sin(x);
+}
+
+void Vec2Normalize(float& x, float& y) {
+    const float length = std::sqrt(x * x + y * y);
+    if (length == 0.0f) return;
+    x /= length;
+    y /= length;
+}
+
+void BuildRotatedQuad(const Vec3& centre, float width, float height, float angle, Vec3 out[4]) {
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    const float corners[4][2] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
+    float c = 1.0f, s = 0.0f;
+    if (angle != 0.0f) {
+        c = std::cos(angle);
+        s = SinF(angle);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float x = corners[i][0], y = corners[i][1];
+        out[i] = {centre.x + x * c - y * s, centre.y + x * s + y * c, centre.z};
+    }
+}
+
+void BuildBillboardQuad(VertexXyzColorTex out[4], const Vec3& centre, float width, float height, float angle,
+                        uint32_t color, const TexCoord uv[4]) {
+    Vec3 corners[4];
+    BuildRotatedQuad(centre, width, height, angle, corners);
+    FillVertices(out, corners, color, uv);
+}
+
+void BuildCameraFacingBeam(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) {
+    float ux = 0.0f, uy = 0.0f;
+    ScreenDirection(p, q, ux, uy);
+    const float h = width * 0.5f;
+    if (ux == 0.0f && uy == 0.0f) {
+        out[0] = Offset(p, -h, h);
+        out[1] = Offset(q, h, h);
+        out[2] = Offset(p, -h, -h);
+        out[3] = Offset(q, h, -h);
+        return;
+    }
+    const float nx = -uy, ny = ux;
+    out[0] = Offset(p, -h * ux + h * nx, -h * uy + h * ny);
+    out[1] = Offset(q, h * ux + h * nx, h * uy + h * ny);
+    out[2] = Offset(p, -h * ux - h * nx, -h * uy - h * ny);
+    out[3] = Offset(q, h * ux - h * nx, h * uy - h * ny);
+}
+
+void BuildCameraFacingStripSegment(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) {
+    float ux = 0.0f, uy = 0.0f;
+    ScreenDirection(p, q, ux, uy);
+    const float h = width * 0.5f;
+    const float nx = -uy * h, ny = ux * h;
+    out[0] = Offset(p, nx, ny);
+    out[1] = Offset(q, nx, ny);
+    out[2] = Offset(p, -nx, -ny);
+    out[3] = Offset(q, -nx, -ny);
+}
+
+void BuildLineQuad(VertexXyzColorTex out[4], const Vec3& p, const Vec3& q, float width, uint32_t color,
+                   const TexCoord uv[4]) {
+    Vec3 corners[4];
+    BuildCameraFacingBeam(p, q, width, corners);
+    FillVertices(out, corners, color, uv);
+}

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
+#include "core/GrowableBuffer.h"
 #include "core/Matrix4.h"
 #include "core/String.h"
 #include "core/Vec3.h"
@@ -103,6 +103,8 @@ public:
     void SetWindowModeHook(std::function<void()> hook) { m_windowModeHook = std::move(hook); }
     // Gives up the processor after a fast frame; tests record it instead.
     void SetSleep(std::function<void(uint32_t)> sleep) { m_sleep = std::move(sleep); }
+    // The clock of the frames-per-second measurement (seconds); HiResTimer by default.
+    void SetClock(float (*clock)()) { m_clock = clock; }
 
     RenderKernel* GetKernel() const { return m_kernel; }
     // The kernel's render device; null before Init.
@@ -124,9 +126,9 @@ public:
     float GetAspect() const { return m_aspect; }
     float GetFramesPerSecond() const { return m_framesPerSecond; }
     int32_t GetBlendMode() const { return m_blendMode; }
-    int32_t GetDebugLineEntryCount() const { return static_cast<int32_t>(m_debugLines.size()); }
-    int32_t GetDebugLineCapacity() const { return m_debugLineCapacity; }
-    const DebugLineVertex& GetDebugLineEntry(int32_t i) const { return m_debugLines[static_cast<size_t>(i)]; }
+    int32_t GetDebugLineEntryCount() const { return m_debugLineCount; }
+    int32_t GetDebugLineCapacity() const { return m_debugLines.Capacity(); }
+    const DebugLineVertex& GetDebugLineEntry(int32_t i) const { return m_debugLines.Data()[i]; }
 
     // The device-lost flag: set by a failed present and by the game when the application is deactivated,
     // cleared by the next successful present.
@@ -192,8 +194,8 @@ private:
     void* m_instance = nullptr;
     PlaneSymbol* m_fpsLabel = nullptr;
     int32_t m_releasing = 0;
-    std::vector<DebugLineVertex> m_debugLines;
-    int32_t m_debugLineCapacity = 0;
+    BufferStorage<DebugLineVertex> m_debugLines;
+    int32_t m_debugLineCount = 0;
     int32_t m_blendMode = -1;
     Vec3 m_viewOffset;
     int32_t m_viewOffsetEnabled = 0;
@@ -204,6 +206,7 @@ private:
     std::function<RenderKernel*()> m_kernelFactory;
     std::function<void()> m_windowModeHook;
     std::function<void(uint32_t)> m_sleep;
+    float (*m_clock)();
 };
 
 // Texture stage 0's second argument and operation; 1 when both calls succeed.

@@ -68,3 +68,11 @@ void PlaneSymbol::SetPosition(int index, float x, float y) {
 void PlaneSymbol::ShowRange(int first, int count) {
     for (int i = 0; i < GetSymbolCount(); ++i) m_symbols[i].visible = i >= first && i < first + count ? 1 : 0;
 }
+
+float g_ScreenScaleX = 1.0f;
+float g_ScreenScaleY = 1.0f;
+
+void UpdateScreenScale(int32_t width, int32_t height) {
+    g_ScreenScaleX = static_cast<float>(width) / 800.0f;
+    g_ScreenScaleY = static_cast<float>(height) / 600.0f;
+}

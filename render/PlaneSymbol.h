@@ -48,3 +48,9 @@ private:
     TuvSet* m_texture = nullptr;
     std::vector<PlaneSymbolItem> m_symbols;
 };
+
+// The scale from the virtual 800 x 600 screen to the render target: width / 800 and height / 600, set by
+// UpdateScreenScale whenever Engine3D makes its device objects.
+extern float g_ScreenScaleX;
+extern float g_ScreenScaleY;
+void UpdateScreenScale(int32_t width, int32_t height);

@@ -1,5 +1,7 @@
 #include "render/QuadBatch.h"
 
+#include <cstddef>
+
 #include "render/DynamicVertexBuffer.h"
 
 QuadBatch::QuadBatch(DynamicVertexBuffer* buffer, IndexBuffer* indexBuffer, int32_t vertexStride, int32_t capacity)

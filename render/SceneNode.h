@@ -7,6 +7,7 @@
 //
 // Cameras, lights, the scene root, meshes, effect nodes and symbols derive from it. Main thread only; even
 // the getters write the caches.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>

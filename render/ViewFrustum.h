@@ -3,6 +3,7 @@
 // normal . p - distance >= 0. Engine3D keeps the view-space frustum of its projection, each camera a
 // world-space copy, and rectangle selection builds five-plane frustums through the screen. Every test stops
 // at the first plane that decides. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "core/MathExpect.h"
+#include "core/Root.h"
+#include "render/Engine3D.h"
+#include "render/SceneRoot.h"
 
 namespace {
 
@@ -15,6 +18,10 @@ public:
         SetKind(kind);
         SetBoundSphere(radius, Vec3::Zero);
     }
+    ~KindNode() override {
+        if (deleted) *deleted = true;
+    }
+    bool* deleted = nullptr;
     int32_t invalidations = 0;
     void OnInvalidate(int32_t) override { ++invalidations; }
 };
@@ -227,6 +234,78 @@ TEST(SceneNodeTest, CollectByNamePrefixWalksInPreOrder) {
     std::vector<SceneNode*> found;
     root.CollectByNamePrefix("ENVIRONMENT_ITEM", found);
     EXPECT_EQ((std::vector<SceneNode*>{&root, nested, second}), found);
+}
+
+TEST(SceneNodeTest, ReleasingKeepsUnownedChildrenInTheWorld) {
+    SceneRoot scene;
+    SceneNode* holder = new SceneNode();
+    holder->AttachTo(scene.GetWorldNode(), Transform::InheritFull);
+    holder->SetPosition({10.0f, 0.0f, 0.0f});
+    holder->SetRotation(AboutY(90.0f));
+    holder->SetScale({2.0f, 2.0f, 2.0f});
+    bool ownedDeleted = false, keptDeleted = false;
+    KindNode* owned = new KindNode();
+    owned->deleted = &ownedDeleted;
+    KindNode* kept = new KindNode();
+    kept->deleted = &keptDeleted;
+    kept->SetOwnedByParent(0);
+    kept->SetPosition({1.0f, 0.0f, 0.0f});
+    owned->AttachTo(holder, Transform::InheritFull);
+    kept->AttachTo(holder, Transform::InheritFull);
+    const Transform before = kept->UpdateWorldTransform();
+
+    delete holder;
+    EXPECT_TRUE(ownedDeleted);
+    ASSERT_FALSE(keptDeleted);
+    EXPECT_EQ(scene.GetWorldNode(), kept->GetParent());
+    EXPECT_TRUE(VecNear(kept->GetWorldPosition(), before.position));
+    EXPECT_TRUE(SameRotation(kept->GetWorldRotation(), before.rotation));
+    EXPECT_TRUE(VecNear(kept->GetWorldScale(), {2.0f, 2.0f, 2.0f}));
+
+    // With the delete-all flag every child goes.
+    SceneNode::ReleaseChildren(scene.GetWorldNode(), 1);
+    EXPECT_TRUE(keptDeleted);
+    EXPECT_EQ(0, scene.GetWorldNode()->GetChildCount());
+}
+
+TEST(SceneNodeTest, DeletingTheSceneRootOnlyDetachesKeptNodes) {
+    auto scene = std::make_unique<SceneRoot>();
+    SceneNode kept;
+    kept.SetOwnedByParent(0);
+    kept.AttachTo(scene->GetWorldNode(), Transform::InheritFull);
+    scene.reset();
+    EXPECT_EQ(nullptr, kept.GetParent());
+    EXPECT_EQ(nullptr, SceneRoot::Current());
+}
+
+TEST(SceneNodeTest, DebugShapesGoToTheDebugLines) {
+    Engine3D engine;
+    Root root;
+    root.g_Engine3D = &engine;
+    g_Root = &root;
+    KindNode node(SceneNode::kKindMesh, 1.0f);
+    node.GetLocalBound().SetCount(2);
+    struct Case {
+        int32_t flags;
+        int32_t lines;
+    };
+    // Box 12 edges, axes 3, a sphere 3 circles of 32, the subtree sphere the same, two part spheres.
+    for (const Case c : {Case{SceneNode::kDebugBox, 12}, Case{SceneNode::kDebugAxes, 3},
+                         Case{SceneNode::kDebugSphere, 96}, Case{SceneNode::kDebugSubtreeSphere, 96},
+                         Case{SceneNode::kDebugPartSpheres, 192}, Case{0, 0}}) {
+        SCOPED_TRACE(c.flags);
+        node.SetDebugFlags(c.flags);
+        node.DrawDebug(1.0f);
+        EXPECT_EQ(2 * c.lines, engine.GetDebugLineEntryCount());
+        engine.DrawDebugLines();
+    }
+    node.SetDebugFlags(SceneNode::kDebugAxes);
+    node.SetPosition({5.0f, 0.0f, 0.0f});
+    node.DrawDebug(1.0f);
+    EXPECT_TRUE(VecNear(engine.GetDebugLineEntry(0).position, {5.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(VecNear(engine.GetDebugLineEntry(1).position, {6.4f, 0.0f, 0.0f}));
+    EXPECT_EQ(0xffff5555u, engine.GetDebugLineEntry(1).color);
+    g_Root = nullptr;
 }
 
 }  // namespace

@@ -85,7 +85,9 @@ int RunProgram(int argc, char** argv) {
 
     const std::string commandLine = JoinArguments(argc, argv);
     if (Game* game = Root::GetGame()) {
-        if (game->InitApplication(nullptr, commandLine.c_str())) game->MainLoop();
+        // The program's instance handle: an address that belongs to this program alone.
+        static int programInstance;
+        if (game->InitApplication(&programInstance, commandLine.c_str())) game->MainLoop();
     }
     if (g_Root) {
         g_Root->ReleaseObjects();

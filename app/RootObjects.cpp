@@ -92,6 +92,11 @@ void Root::InitObjects() {
     if (g_TimeManager) g_TimeManager->SetHost(&g_timeHost);
     g_LayerManager = Create<LayerManager>();
     g_Engine3D = Create<Engine3D>();
+    // The engine sits below the input: the mouse follows each new display mode through this hook.
+    if (g_Engine3D)
+        g_Engine3D->SetWindowModeHook([] {
+            if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
+        });
     // The resource managers are layers: they need the layer manager made above.
     g_TextureManager = Create<TextureManager>();
     g_AIParameters = Create<AIParameters>();

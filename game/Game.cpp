@@ -1,11 +1,13 @@
 #include "game/Game.h"
 
 #include "core/Console.h"
+#include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/ScreenLog.h"
 #include "core/TimeManager.h"
 #include "media/SoundManager.h"
+#include "render/Engine3D.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ int32_t SetCameraRocking(Console&, ConsoleVariable& variable) {
 Game::Game() = default;
 
 Game::~Game() {
+    if (m_engineStarted) {
+        if (Engine3D* engine = Engine3D::Get()) engine->Release(1);
+    }
     if (!m_configurationRead) return;
     // Saved while the game's entries are still registered, so the profile writer sees their flags.
     Console* console = Root::GetConsole();
@@ -50,7 +55,24 @@ bool Game::InitApplication(void* instance, const char* commandLine) {
         console->ExecFile("DATA\\GUI\\controls.cfg", 0);
         m_configurationRead = true;
     }
+    StartEngine(instance);
+    // Nothing else is ready yet: the program skips the main loop.
     return false;
+}
+
+bool Game::StartEngine(void* instance) {
+    Engine3D* engine = Engine3D::Get();
+    if (!engine) return false;
+    engine->SetInstance(instance);
+    engine->m_showFps = 1;
+    const int32_t result = engine->Init();
+    if (result < 0) {
+        ReportDXError(static_cast<uint32_t>(result));
+        engine->Release(1);
+        return false;
+    }
+    m_engineStarted = true;
+    return true;
 }
 
 void Game::MainLoop() {}

@@ -1,8 +1,9 @@
 #pragma once
 // The game application: window, message loop, game states and time modes. Until the game is built its
 // start-up only prepares the time manager, the configuration (its console entries, then "default.cfg" and
-// "DATA\GUI\controls.cfg") and the sound, and reports that nothing else is ready, so the program skips the
-// main loop and shuts down; the configuration is saved back when the game is deleted.
+// "DATA\GUI\controls.cfg"), the sound and the 3D engine (window and device), and reports that nothing else is
+// ready, so the program skips the main loop and shuts down; the engine is released and the configuration
+// saved back when the game is deleted.
 #include <cstdint>
 
 #include "core/String.h"
@@ -37,10 +38,14 @@ public:
     InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
 
 private:
+    // The 3D engine with the game's window and display settings; false (the engine released) on failure.
+    bool StartEngine(void* instance);
+
     InterfaceMap* m_interfaceMap = nullptr;
     int32_t m_timeMode = kNormal;
     int32_t m_modeBeforePause = kNormal;
     bool m_configurationRead = false;
     int32_t m_currentStateId = 0;
     String m_levelToLoad;
+    bool m_engineStarted = false;
 };

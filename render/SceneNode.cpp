@@ -167,8 +167,17 @@ const Matrix4& SceneNode::GetInterpolatedWorldMatrix(float frameFraction) {
 }
 
 void SceneNode::GetWorldBoundingSphere(Sphere& out) {
-    out = m_localBound.bound;
-    Sphere::Transform(out, UpdateWorldTransform());
+    // Culling asks every node every frame: a node that did not move keeps its sphere. Derived classes write
+    // the local bound directly, so the sphere it was built from is compared too.
+    const Sphere& local = m_localBound.bound;
+    if (!(m_flags & kWorldBoundValid) || local.radius != m_worldBoundSource.radius ||
+        !Vec3::NearlyEqual(local.centre, m_worldBoundSource.centre, 0.0f)) {
+        m_worldBoundSource = local;
+        m_worldBound = local;
+        Sphere::Transform(m_worldBound, UpdateWorldTransform());
+        m_flags |= kWorldBoundValid;
+    }
+    out = m_worldBound;
 }
 
 const Sphere& SceneNode::GetSubtreeBoundingSphere(int32_t kind) {
@@ -186,7 +195,7 @@ const Sphere& SceneNode::GetSubtreeBoundingSphere(int32_t kind) {
 }
 
 void SceneNode::Invalidate(int32_t flags) {
-    m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid);
+    m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldBoundValid);
     if (flags) {
         m_flags &= ~(kWorldTransformValid | kInterpolatedValid | kWorldMatrixValid);
         m_unchangedSinceUpdateStart = 0;
@@ -287,7 +296,7 @@ void SceneNode::BeginUpdate() {
     m_local.scale = MultiplyComponents(m_local.scale, motion.scale);
     m_local.hasScale = m_local.hasScale || motion.hasScale;
     m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid |
-                 kInterpolatedValid | kWorldMatrixValid);
+                 kInterpolatedValid | kWorldMatrixValid | kWorldBoundValid);
     m_unchangedSinceUpdateStart = 0;
     m_unchangedForWholeUpdate = 0;
     OnInvalidate(kInvalidateMoved);

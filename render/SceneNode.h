@@ -45,6 +45,7 @@ public:
         kInterpolatedValid = 0x20,  // for the interpolation cache key
         kPrevValid = 0x40,
         kWorldMatrixValid = 0x80,
+        kWorldBoundValid = 0x100,  // the world bound sphere for the local bound it was built from
     };
     // Invalidation flags: what changed. kInvalidateRederivePrev re-derives the previous transform from the
     // parent's; any nonzero value drops the whole-transform, matrix and interpolation caches.
@@ -105,7 +106,7 @@ public:
     // The matrix between the previous and the current world transform at the frame fraction; the current one
     // for a node unchanged since the update start or never updated.
     const Matrix4& GetInterpolatedWorldMatrix(float frameFraction);
-    // The local bound sphere carried into world space.
+    // The local bound sphere carried into world space (kept until the node moves or the bound changes).
     void GetWorldBoundingSphere(Sphere& out);
     // The world sphere around this node (or its position) and every child subtree of the kind; cached per kind.
     const Sphere& GetSubtreeBoundingSphere(int32_t kind);
@@ -172,6 +173,8 @@ private:
     std::unique_ptr<Transform> m_motion;  // per-update motion
     Matrix4 m_interpolatedMatrix;
     Matrix4 m_worldMatrix;
+    Sphere m_worldBound;
+    Sphere m_worldBoundSource;  // the local bound sphere m_worldBound was built from
     int32_t m_flags = kOwnedByParent;
     int32_t m_unchangedSinceUpdateStart = 0;
     int32_t m_unchangedForWholeUpdate = 0;

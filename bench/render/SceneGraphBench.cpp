@@ -1,7 +1,7 @@
 // One frame of the scene graph's work: the update start over the whole tree, then a cull of every node's
 // world bound sphere against a camera frustum and the interpolated matrix of every node in view. The tree
-// has four levels below the root (10, 100, 1000 and 9000 nodes). "ns_per_node" is the cost per node and
-// frame; "recomputed" counts the nodes per frame whose world matrix had to be built again.
+// has four levels below the root (10, 100, 1000 and 9000 nodes). "per_node" is the time per node and frame;
+// "recomputed" counts the nodes per frame whose world sphere or drawing matrix had to be built again.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -60,39 +60,54 @@ void Build(Scene& scene) {
     Transform camera;
     camera.position = {0.0f, 50.0f, -600.0f};
     ViewFrustum::Transform(scene.frustum, camera);
+}
+
+struct Totals {
+    int64_t recomputed = 0, visible = 0;
+    float sink = 0.0f;
+    size_t next = 0;
+};
+
+// One frame: the update start, movedPerFrame leaves moved, then the cull; counts into the totals.
+void Frame(Scene& scene, int movedPerFrame, Totals& totals) {
     scene.root->BeginUpdate();
+    for (int i = 0; i < movedPerFrame; ++i) {
+        scene.leaves[totals.next]->Translate({0.01f, 0.0f, 0.0f});
+        totals.next = (totals.next + 1) % scene.leaves.size();
+    }
+    for (SceneNode* node : scene.nodes) {
+        bool rebuilt = !(node->GetFlags() & SceneNode::kWorldBoundValid);
+        Sphere sphere;
+        node->GetWorldBoundingSphere(sphere);
+        if (!scene.frustum.IsSphereOutside(sphere.centre, sphere.radius)) {
+            ++totals.visible;
+            rebuilt = rebuilt || !(node->GetFlags() & SceneNode::kInterpolatedValid);
+            totals.sink += node->GetInterpolatedWorldMatrix(0.5f).m[12];
+        }
+        if (rebuilt) ++totals.recomputed;
+    }
 }
 
 void RunFrames(benchmark::State& state, int movedPerFrame) {
     Scene scene;
     Build(scene);
-    int64_t recomputed = 0, frames = 0, visible = 0;
-    size_t next = 0;
-    float sink = 0.0f;
+    Totals warmUp;
+    Frame(scene, movedPerFrame, warmUp);  // builds every cache once
+    Totals totals;
+    int64_t frames = 0;
     for (auto _ : state) {
-        scene.root->BeginUpdate();
-        for (int i = 0; i < movedPerFrame; ++i) {
-            SceneNode* leaf = scene.leaves[next];
-            next = (next + 1) % scene.leaves.size();
-            leaf->Translate({0.01f, 0.0f, 0.0f});
-        }
-        for (SceneNode* node : scene.nodes) {
-            if (!(node->GetFlags() & SceneNode::kWorldMatrixValid)) ++recomputed;
-            Sphere sphere;
-            node->GetWorldBoundingSphere(sphere);
-            if (scene.frustum.IsSphereOutside(sphere.centre, sphere.radius)) continue;
-            ++visible;
-            sink += node->GetInterpolatedWorldMatrix(0.5f).m[12];
-        }
+        Frame(scene, movedPerFrame, totals);
         ++frames;
     }
-    benchmark::DoNotOptimize(sink);
+    benchmark::DoNotOptimize(totals.sink);
     const double nodes = static_cast<double>(scene.nodes.size());
     state.counters["nodes"] = nodes;
-    state.counters["ns_per_node"] =
-        benchmark::Counter(nodes * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["recomputed"] = frames ? static_cast<double>(recomputed) / static_cast<double>(frames) : 0.0;
-    state.counters["visible"] = frames ? static_cast<double>(visible) / static_cast<double>(frames) : 0.0;
+    // Seconds per node and frame (printed with an SI prefix: "30n" is 30 ns).
+    state.counters["per_node"] =
+        benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters["recomputed"] = static_cast<double>(totals.recomputed) / n;
+    state.counters["visible"] = static_cast<double>(totals.visible) / n;
 }
 
 void BM_SceneGraphStill(benchmark::State& state) {

@@ -50,7 +50,8 @@ void Camera::DebugDraw(int32_t flags, const Matrix4& matrix) {
     const Vec3 corners[4] = {Vec3TransformCoord({-w, h, r}, matrix), Vec3TransformCoord({w, h, r}, matrix),
                              Vec3TransformCoord({w, -h, r}, matrix), Vec3TransformCoord({-w, -h, r}, matrix)};
     for (const Vec3& corner : corners) engine->AddDebugLine(origin, corner, 0xffffffff, 0xffdddddd);
-    for (int i = 0; i < 4; ++i) engine->AddDebugLine(corners[i], corners[(i + 1) % 4], 0xffdddddd, 0xffdddddd);
+    for (int i = 0; i < 4; ++i)
+        engine->AddDebugLine(corners[i], corners[(i + 1) % 4], 0xffdddddd, 0xffdddddd);
 }
 
 void Camera::Render(float frameFraction) {

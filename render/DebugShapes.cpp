@@ -38,7 +38,8 @@ void DrawAxes(const Vec3& origin, const Matrix4& matrix, const Vec3& lengths) {
         {0xffff0000, 0xffff5555}, {0xff00ff00, 0xff55ff55}, {0xff0000ff, 0xff5555ff}};
     const Vec3 start = Vec3TransformCoord(origin, matrix);
     for (int axis = 0; axis < 3; ++axis)
-        AddLine(start, start + Row(matrix, axis) * Vec3Component(lengths, axis), kColors[axis][0], kColors[axis][1]);
+        AddLine(start, start + Row(matrix, axis) * Vec3Component(lengths, axis), kColors[axis][0],
+                kColors[axis][1]);
 }
 
 void DrawSphere(const Matrix4& matrix, const Sphere& sphere, uint32_t color, int32_t segments) {

@@ -9,7 +9,8 @@ struct Vec3;
 
 // The twelve edges of the box between the corners.
 void DrawBox(const Vec3& minimum, const Vec3& maximum, uint32_t color, const Matrix4& matrix);
-// The matrix's three axes from the origin, each times its length: red, green and blue, fading towards the tip.
+// The matrix's three axes from the origin, each times its length: red, green and blue, fading towards the
+// tip.
 void DrawAxes(const Vec3& origin, const Matrix4& matrix, const Vec3& lengths);
 // Three circles of the sphere, parallel to the YZ, XZ and XY planes, each of the given number of points.
 void DrawSphere(const Matrix4& matrix, const Sphere& sphere, uint32_t color, int32_t segments);

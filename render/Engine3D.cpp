@@ -132,7 +132,8 @@ int32_t Engine3D::Init() {
     m_deviceLost = 0;
     LogInfo("STARTED 3D system INIT\n");
     if (!m_instance || !Xres || !Yres || !BPP) {
-        LogError("Engine: error init parameters (Xres=%i Yres=%i BPP=%i FullScr=%i)\n", Xres, Yres, BPP, FullScr);
+        LogError("Engine: error init parameters (Xres=%i Yres=%i BPP=%i FullScr=%i)\n", Xres, Yres, BPP,
+                 FullScr);
         return kFail;
     }
     if (!m_window || !m_window->Exists()) CreateMainWindow();
@@ -140,7 +141,8 @@ int32_t Engine3D::Init() {
     m_framesPerSecond = 0.0f;
     DeleteOwned(m_kernel);
     m_kernel = m_kernelFactory ? m_kernelFactory() : new (std::nothrow) D3D9_RenderKernel();
-    if (!m_kernel || !m_kernel->Init(m_window ? m_window->NativeHandle() : nullptr, FullScr, Xres, Yres, BPP)) {
+    if (!m_kernel ||
+        !m_kernel->Init(m_window ? m_window->NativeHandle() : nullptr, FullScr, Xres, Yres, BPP)) {
         // A set-up step that failed after a successful device call must not read as success.
         return m_lastDeviceResult < 0 ? m_lastDeviceResult : kFail;
     }
@@ -391,7 +393,8 @@ void Engine3D::SetBlendMode(int32_t mode) {
     if (device && (mode - 5) * (m_blendMode - 5) < 0) {
         if (device->SetColorArg1(0, kTexArgTexture)) SetStageColorOp(device, kTexArgDiffuse, kTexOpModulate);
         if (mode < 5) {
-            if (device->SetAlphaArg1(0, kTexArgTexture)) SetStageAlphaOp(device, kTexArgCurrent, kTexOpSelectArg1);
+            if (device->SetAlphaArg1(0, kTexArgTexture))
+                SetStageAlphaOp(device, kTexArgCurrent, kTexOpSelectArg1);
         } else if (device->SetAlphaArg1(0, kTexArgTexture + kTexArgAlphaReplicate)) {
             SetStageAlphaOp(device, kTexArgDiffuse + kTexArgAlphaReplicate, kTexOpModulate);
         }
@@ -446,7 +449,8 @@ int32_t Engine3D::DrawDebugLines() {
     }
     if (device && m_bufferB) {
         const int32_t n = std::min(m_debugLineCount, m_bufferB->GetCapacityVertices());
-        if (m_bufferB->AddVertices(kPrimitiveLineList, m_debugLines.Data(), n) && m_bufferB->GetPendingCount() > 0) {
+        if (m_bufferB->AddVertices(kPrimitiveLineList, m_debugLines.Data(), n) &&
+            m_bufferB->GetPendingCount() > 0) {
             result = m_bufferB->RenderPrepairedVertexes();
             m_bufferB->ResetBatch();
         }

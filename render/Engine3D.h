@@ -73,7 +73,8 @@ public:
     // Deletes the device objects and the kernel (and the window when asked). 0, or kFail when a release is
     // already running.
     int32_t Release(int32_t destroyWindow);
-    // The window's size may have changed: resets the device while a scene exists (a failure closes the window).
+    // The window's size may have changed: resets the device while a scene exists (a failure closes the
+    // window).
     void HandleResize();
     // New display settings through a reset; 0 (and the window closed) when it fails.
     int32_t ChangeDisplayMode(int32_t fullScreen, int32_t width, int32_t height, int32_t bitsPerPixel);
@@ -90,7 +91,8 @@ public:
     int32_t AddDebugLine(const Vec3& from, const Vec3& to, uint32_t colorFrom, uint32_t colorTo);
     // Draws the debug lines (as many as buffer B holds) and empties the list; the draw's result.
     int32_t DrawDebugLines();
-    // Draws one line of text with the frames-per-second label at pixel (x, y); the label, or null without one.
+    // Draws one line of text with the frames-per-second label at pixel (x, y); the label, or null without
+    // one.
     PlaneSymbol* DrawScreenText(const char* text, uint32_t color, int32_t x, int32_t y);
 
     // Settings and handles the game sets before Init. The game keeps its window procedure on the window.

@@ -121,7 +121,8 @@ void Light::DebugDraw(int32_t flags, const Matrix4& matrix) {
     const uint32_t color = TypeColor(m_record.type);
     const Vec3 apex = Vec3TransformCoord({0.0f, 0.0f, 2.0f * r}, matrix);
     const Vec3 base[4] = {Vec3TransformCoord({-r, r, 0.0f}, matrix), Vec3TransformCoord({r, r, 0.0f}, matrix),
-                          Vec3TransformCoord({r, -r, 0.0f}, matrix), Vec3TransformCoord({-r, -r, 0.0f}, matrix)};
+                          Vec3TransformCoord({r, -r, 0.0f}, matrix),
+                          Vec3TransformCoord({-r, -r, 0.0f}, matrix)};
     for (int i = 0; i < 4; ++i) {
         engine->AddDebugLine(base[i], base[(i + 1) % 4], color, color);
         engine->AddDebugLine(base[i], apex, color, color);

@@ -10,7 +10,8 @@ LightManager::LightManager() {
 }
 
 void LightManager::ReleaseSlot(int32_t slot, const Light* light) {
-    if (slot >= 0 && static_cast<size_t>(slot) < m_slots.size() && m_slots[static_cast<size_t>(slot)] == light)
+    if (slot >= 0 && static_cast<size_t>(slot) < m_slots.size() &&
+        m_slots[static_cast<size_t>(slot)] == light)
         m_slots[static_cast<size_t>(slot)] = nullptr;
 }
 

@@ -4,7 +4,8 @@
 
 #include "render/DynamicVertexBuffer.h"
 
-QuadBatch::QuadBatch(DynamicVertexBuffer* buffer, IndexBuffer* indexBuffer, int32_t vertexStride, int32_t capacity)
+QuadBatch::QuadBatch(DynamicVertexBuffer* buffer, IndexBuffer* indexBuffer, int32_t vertexStride,
+                     int32_t capacity)
     : m_capacity(capacity > 0 ? capacity : 1),
       m_quadBytes(4 * (vertexStride > 0 ? vertexStride : 1)),
       m_buffer(buffer),

@@ -87,8 +87,8 @@ Transform SceneNode::ComposeWithParent(const Transform& parent) const {
 const Vec3& SceneNode::GetWorldPosition() {
     if (!(m_flags & kWorldPositionValid)) {
         if (m_parent)
-            m_world.position = Transform::ComposePosition(m_parent->UpdateWorldTransform(), m_local, m_inheritMode,
-                                                          m_inheritFactor);
+            m_world.position = Transform::ComposePosition(m_parent->UpdateWorldTransform(), m_local,
+                                                          m_inheritMode, m_inheritFactor);
         else
             m_world.position = m_local.position;
         m_flags |= kWorldPositionValid;
@@ -99,7 +99,8 @@ const Vec3& SceneNode::GetWorldPosition() {
 const Quaternion& SceneNode::GetWorldRotation() {
     if (!(m_flags & kWorldRotationValid)) {
         if (m_parent)
-            m_world.rotation = Transform::ComposeRotation(m_parent->UpdateWorldTransform(), m_local, m_inheritMode);
+            m_world.rotation =
+                Transform::ComposeRotation(m_parent->UpdateWorldTransform(), m_local, m_inheritMode);
         else
             m_world.rotation = m_local.rotation;
         m_flags |= kWorldRotationValid;
@@ -110,7 +111,8 @@ const Quaternion& SceneNode::GetWorldRotation() {
 const Vec3& SceneNode::GetWorldScale() {
     if (!(m_flags & kWorldScaleValid)) {
         if (m_parent)
-            m_world.SetScale(Transform::ComposeScale(m_parent->UpdateWorldTransform(), m_local, m_inheritMode));
+            m_world.SetScale(
+                Transform::ComposeScale(m_parent->UpdateWorldTransform(), m_local, m_inheritMode));
         else
             m_world.SetScale(m_local.EffectiveScale());
         m_flags |= kWorldScaleValid;
@@ -159,7 +161,8 @@ const Matrix4& SceneNode::GetInterpolatedWorldMatrix(float frameFraction) {
         m_interpolatedMatrix = GetWorldMatrix();
     } else if (t > 0.0f) {
         const Transform& previous = GetPrevWorldTransform();
-        m_interpolatedMatrix = Transform::ToMatrix(Transform::Interpolate(previous, UpdateWorldTransform(), t));
+        m_interpolatedMatrix =
+            Transform::ToMatrix(Transform::Interpolate(previous, UpdateWorldTransform(), t));
     } else {
         m_interpolatedMatrix = Transform::ToMatrix(GetPrevWorldTransform());
     }
@@ -318,9 +321,11 @@ void SceneNode::DebugDraw(int32_t flags, const Matrix4& matrix) {
         DrawAxes(bound.centre, matrix, {length, length, length});
     }
     if (flags & kDebugSphere) DrawSphere(matrix, bound, 0xff17fff9, 32);
-    if (flags & kDebugSubtreeSphere) DrawSphere(Matrix4{}, GetSubtreeBoundingSphere(kKindMesh), 0xff20455f, 32);
+    if (flags & kDebugSubtreeSphere)
+        DrawSphere(Matrix4{}, GetSubtreeBoundingSphere(kKindMesh), 0xff20455f, 32);
     if (flags & kDebugPartSpheres)
-        for (int i = 0; i < m_localBound.GetCount(); ++i) DrawSphere(matrix, m_localBound.At(i), 0xffff00d8, 32);
+        for (int i = 0; i < m_localBound.GetCount(); ++i)
+            DrawSphere(matrix, m_localBound.At(i), 0xffff00d8, 32);
 }
 
 void IncludeSphere(const Sphere& a, Sphere& b) {

@@ -108,7 +108,8 @@ public:
     const Matrix4& GetInterpolatedWorldMatrix(float frameFraction);
     // The local bound sphere carried into world space (kept until the node moves or the bound changes).
     void GetWorldBoundingSphere(Sphere& out);
-    // The world sphere around this node (or its position) and every child subtree of the kind; cached per kind.
+    // The world sphere around this node (or its position) and every child subtree of the kind; cached per
+    // kind.
     const Sphere& GetSubtreeBoundingSphere(int32_t kind);
 
     // Drops the world caches of the node and its subtree and the cached bounds of its ancestors.

@@ -40,7 +40,8 @@ int32_t SceneRoot::OnDeviceLost() {
 
 int32_t SceneRoot::OnDeviceRestored() {
     Engine3D* engine = Engine3D::Get();
-    if (RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr) device->SetAmbient(m_ambientColor);
+    if (RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr)
+        device->SetAmbient(m_ambientColor);
     m_lightManager.MarkAllChanged();
     return 1;
 }

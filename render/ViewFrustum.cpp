@@ -49,8 +49,8 @@ void ViewFrustum::PlaneFromPoints(const Vec3& a, const Vec3& b, FrustumPlane& ou
     out.distance = Vec3::Dot(out.normal, c);
 }
 
-void ViewFrustum::FromPoints(ViewFrustum& out, const Vec3& apex, const Vec3& p1, const Vec3& p2, const Vec3& p3,
-                             const Vec3& p4, float nearDistance) {
+void ViewFrustum::FromPoints(ViewFrustum& out, const Vec3& apex, const Vec3& p1, const Vec3& p2,
+                             const Vec3& p3, const Vec3& p4, float nearDistance) {
     out.SetPlaneCount(nearDistance == 0.0f ? 5 : 6);
     PlaneFromPoints(p1, p3, out.m_planes[0], apex);
     PlaneFromPoints(p4, p2, out.m_planes[1], apex);

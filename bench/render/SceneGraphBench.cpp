@@ -37,7 +37,8 @@ void Build(Scene& scene) {
                 SceneNode* node = new BoundNode(1.0f);
                 const float angle = static_cast<float>(next.size()) * 0.37f;
                 const float reach = 400.0f / static_cast<float>(1 << depth);
-                node->SetPosition({reach * std::cos(angle), 0.1f * static_cast<float>(i), reach * std::sin(angle)});
+                node->SetPosition(
+                    {reach * std::cos(angle), 0.1f * static_cast<float>(i), reach * std::sin(angle)});
                 node->SetRotation(Quaternion::FromAxisAngle(Vec3::AxisY, angle));
                 node->AttachTo(parent, Transform::InheritFull);
                 next.push_back(node);
@@ -103,8 +104,8 @@ void RunFrames(benchmark::State& state, int movedPerFrame) {
     const double nodes = static_cast<double>(scene.nodes.size());
     state.counters["nodes"] = nodes;
     // Seconds per node and frame (printed with an SI prefix: "30n" is 30 ns).
-    state.counters["per_node"] =
-        benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] = benchmark::Counter(
+        nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     const double n = frames ? static_cast<double>(frames) : 1.0;
     state.counters["recomputed"] = static_cast<double>(totals.recomputed) / n;
     state.counters["visible"] = static_cast<double>(totals.visible) / n;

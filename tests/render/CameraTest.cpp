@@ -1,11 +1,10 @@
-#include "render/Camera.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "EngineFixture.h"
 #include "core/MathExpect.h"
+#include "render/Camera.h"
 #include "render/SceneRoot.h"
 
 namespace {
@@ -151,8 +150,8 @@ TEST_F(CameraTest, DebugDrawAddsTheViewPyramid) {
     ASSERT_EQ(22, engine->GetDebugLineEntryCount());
     const float h = 1000.0f * std::tan(engine->GetHalfFovY());
     EXPECT_EQ(0xffffffffu, engine->GetDebugLineEntry(6).color);
-    EXPECT_TRUE(VecNear(engine->GetDebugLineEntry(7).position, {-1000.0f * std::tan(engine->GetHalfFovX()), h, 1000.0f},
-                        0.05f));
+    EXPECT_TRUE(VecNear(engine->GetDebugLineEntry(7).position,
+                        {-1000.0f * std::tan(engine->GetHalfFovX()), h, 1000.0f}, 0.05f));
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "render/Engine3D.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include "EngineFixture.h"
 #include "core/MainINI.h"
 #include "render/DynamicVertexBuffer.h"
+#include "render/Engine3D.h"
 #include "render/PlaneSymbol.h"
 #include "render/QuadBatch.h"
 #include "render/RenderDevice.h"

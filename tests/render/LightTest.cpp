@@ -1,11 +1,10 @@
-#include "render/Light.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
 #include "core/MathExpect.h"
 #include "render/Camera.h"
 #include "render/LayerManager.h"
+#include "render/Light.h"
 #include "render/SceneRoot.h"
 
 namespace {
@@ -82,7 +81,7 @@ TEST_F(LightTest, StrengthByTypeDistanceAndCone) {
         {Light::kPoint, 100.0f, {0.0f, 0.0f, 110.0f}, -1.0f},
         {Light::kPoint, 100.0f, {0.0f, 0.0f, 120.0f}, -1.0f},
         {Light::kDirectional, 1.0f, {0.0f, 0.0f, 5000.0f}, 1.0f},
-        {Light::kSpot, 100.0f, {0.0f, 0.0f, 55.0f}, 0.5f},  // on the axis: the full cone factor
+        {Light::kSpot, 100.0f, {0.0f, 0.0f, 55.0f}, 0.5f},    // on the axis: the full cone factor
         {Light::kSpot, 100.0f, {0.0f, 0.0f, -55.0f}, -1.0f},  // behind: the cone closes
         {Light::kSpot, 100.0f, {0.0f, 0.0f, 111.0f}, -1.0f},  // farther along the axis than the reach
         {7, 100.0f, {0.0f, 0.0f, 55.0f}, -1.0f},

@@ -1,5 +1,3 @@
-#include "render/SceneNode.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include "core/MathExpect.h"
 #include "core/Root.h"
 #include "render/Engine3D.h"
+#include "render/SceneNode.h"
 #include "render/SceneRoot.h"
 
 namespace {
@@ -290,9 +289,9 @@ TEST(SceneNodeTest, DebugShapesGoToTheDebugLines) {
         int32_t lines;
     };
     // Box 12 edges, axes 3, a sphere 3 circles of 32, the subtree sphere the same, two part spheres.
-    for (const Case c : {Case{SceneNode::kDebugBox, 12}, Case{SceneNode::kDebugAxes, 3},
-                         Case{SceneNode::kDebugSphere, 96}, Case{SceneNode::kDebugSubtreeSphere, 96},
-                         Case{SceneNode::kDebugPartSpheres, 192}, Case{0, 0}}) {
+    for (const Case c :
+         {Case{SceneNode::kDebugBox, 12}, Case{SceneNode::kDebugAxes, 3}, Case{SceneNode::kDebugSphere, 96},
+          Case{SceneNode::kDebugSubtreeSphere, 96}, Case{SceneNode::kDebugPartSpheres, 192}, Case{0, 0}}) {
         SCOPED_TRACE(c.flags);
         node.SetDebugFlags(c.flags);
         node.DrawDebug(1.0f);

@@ -1,5 +1,3 @@
-#include "render/ViewFrustum.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include "core/Matrix4.h"
 #include "core/SphereSet.h"
 #include "core/Transform.h"
+#include "render/ViewFrustum.h"
 
 namespace {
 

@@ -10,7 +10,6 @@ SoundObject::~SoundObject() {
     delete m_instance;
 }
 
-void SoundObject::Invalidate(int flag) {
-    SceneNode::Invalidate(flag);
-    if (flag && m_instance) m_instance->SetPositionIfChanged(GetWorldPosition());
+void SoundObject::OnInvalidate(int32_t flags) {
+    if (flags && m_instance) m_instance->SetPositionIfChanged(GetWorldPosition());
 }

@@ -18,7 +18,7 @@ public:
     ~SoundObject() override;
 
     // A changed transform moves the instance to the node's world position.
-    void Invalidate(int flag) override;
+    void OnInvalidate(int32_t flags) override;
 
     SoundInstance* GetInstance() const { return m_instance; }
 

@@ -85,16 +85,11 @@ RenderDevice* EngineDevice() {
     return engine ? engine->GetRenderDevice() : nullptr;
 }
 
-template <class T>
-void DeleteOwned(T*& object) {
-    delete object;
-    object = nullptr;
-}
-
 // A dynamic vertex buffer of the format and size from the kernel; the object stays even when the device
 // buffer could not be made (it then refuses every addition).
-DynamicVertexBuffer* MakeDynamicBuffer(RenderKernel& kernel, int32_t format, int32_t vertices) {
-    DynamicVertexBuffer* buffer = kernel.MakeDynamicVertexBuffer();
+std::unique_ptr<DynamicVertexBuffer> MakeDynamicBuffer(RenderKernel& kernel, int32_t format,
+                                                       int32_t vertices) {
+    std::unique_ptr<DynamicVertexBuffer> buffer(kernel.MakeDynamicVertexBuffer());
     if (buffer) buffer->CreateBuffer(format, vertices);
     return buffer;
 }
@@ -104,8 +99,9 @@ DynamicVertexBuffer* MakeDynamicBuffer(RenderKernel& kernel, int32_t format, int
 Engine3D::Engine3D() : m_sleep(platform::SleepMilliseconds), m_clock(HiResTimer::Elapsed) {}
 
 Engine3D::~Engine3D() {
+    // The device objects go before the kernel that made them.
     DeleteDeviceObjects();
-    DeleteOwned(m_kernel);
+    m_kernel.reset();
 }
 
 Engine3D* Engine3D::Get() {
@@ -139,8 +135,8 @@ int32_t Engine3D::Init() {
     if (!m_window || !m_window->Exists()) CreateMainWindow();
 
     m_framesPerSecond = 0.0f;
-    DeleteOwned(m_kernel);
-    m_kernel = m_kernelFactory ? m_kernelFactory() : new (std::nothrow) D3D9_RenderKernel();
+    DeleteDeviceObjects();
+    m_kernel.reset(m_kernelFactory ? m_kernelFactory() : new (std::nothrow) D3D9_RenderKernel());
     if (!m_kernel ||
         !m_kernel->Init(m_window ? m_window->NativeHandle() : nullptr, FullScr, Xres, Yres, BPP)) {
         // A set-up step that failed after a successful device call must not read as success.
@@ -183,38 +179,37 @@ int32_t Engine3D::CreateDeviceObjects() {
         SetProjection(settings->FOV, settings->ZNearPlane, settings->ZFarPlane);
     if (RenderDevice* device = GetRenderDevice()) device->Clear(kClearColorAfterReset);
 
-    delete m_fpsLabel;
     // The label's font comes with the texture manager's fonts; until then it lays the text out unseen.
-    m_fpsLabel = new (std::nothrow) PlaneSymbol();
+    m_fpsLabel.reset(new (std::nothrow) PlaneSymbol());
     if (m_fpsLabel) m_fpsLabel->Hide();
 
     m_bufferA = MakeDynamicBuffer(*m_kernel, kVertexXyzColorTex, 20000);
     m_bufferB = MakeDynamicBuffer(*m_kernel, kVertexXyzColor, 20000);
     m_bufferC = MakeDynamicBuffer(*m_kernel, kVertexRhwColorTex, 10000);
 
-    m_quadIndexBuffer = m_kernel->MakeIndexBuffer(0, 1);
+    m_quadIndexBuffer.reset(m_kernel->MakeIndexBuffer(0, 1));
     if (m_quadIndexBuffer && m_quadIndexBuffer->CreateIndexBuffer(kQuadIndexCount, 0)) {
         static const int32_t kQuadPattern[6] = {0, 1, 2, 2, 1, 3};
         m_quadIndexBuffer->FillQuadPattern(kQuadPattern, 6);
     }
 
-    m_quadBatch = new (std::nothrow)
-        QuadBatch(m_bufferA, m_quadIndexBuffer, sizeof(VertexXyzColorTex), kQuadBatchCapacity);
-    m_screenQuadBatch = new (std::nothrow)
-        QuadBatch(m_bufferC, m_quadIndexBuffer, sizeof(VertexRhwColorTex), kQuadBatchCapacity);
+    m_quadBatch.reset(new (std::nothrow) QuadBatch(m_bufferA.get(), m_quadIndexBuffer.get(),
+                                                   sizeof(VertexXyzColorTex), kQuadBatchCapacity));
+    m_screenQuadBatch.reset(new (std::nothrow) QuadBatch(m_bufferC.get(), m_quadIndexBuffer.get(),
+                                                         sizeof(VertexRhwColorTex), kQuadBatchCapacity));
 
     if (SceneRoot* root = SceneRoot::Current()) root->OnDeviceRestored();
     return 1;
 }
 
 void Engine3D::DeleteDeviceObjects() {
-    DeleteOwned(m_fpsLabel);
-    DeleteOwned(m_quadBatch);
-    DeleteOwned(m_screenQuadBatch);
-    DeleteOwned(m_bufferA);
-    DeleteOwned(m_bufferB);
-    DeleteOwned(m_bufferC);
-    DeleteOwned(m_quadIndexBuffer);
+    m_fpsLabel.reset();
+    m_quadBatch.reset();
+    m_screenQuadBatch.reset();
+    m_bufferA.reset();
+    m_bufferB.reset();
+    m_bufferC.reset();
+    m_quadIndexBuffer.reset();
 }
 
 int32_t Engine3D::ReleaseDeviceObjects() {
@@ -249,7 +244,7 @@ int32_t Engine3D::Release(int32_t destroyWindow) {
     if (LayerManager* layers = Layers()) layers->DeviceLostPass();
     if (m_kernel) {
         m_kernel->ReleaseDevice();
-        DeleteOwned(m_kernel);
+        m_kernel.reset();
     }
     if (destroyWindow && m_window) m_window->Destroy();
     m_releasing = 0;
@@ -345,7 +340,7 @@ PlaneSymbol* Engine3D::DrawScreenText(const char* text, uint32_t color, int32_t 
     m_fpsLabel->Show();
     m_fpsLabel->Render(1.0f);
     m_fpsLabel->Hide();
-    return m_fpsLabel;
+    return m_fpsLabel.get();
 }
 
 void Engine3D::SetProjection(float fieldOfView, float nearPlane, float farPlane) {

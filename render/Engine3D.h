@@ -108,16 +108,16 @@ public:
     // The clock of the frames-per-second measurement (seconds); HiResTimer by default.
     void SetClock(float (*clock)()) { m_clock = clock; }
 
-    RenderKernel* GetKernel() const { return m_kernel; }
+    RenderKernel* GetKernel() const { return m_kernel.get(); }
     // The kernel's render device; null before Init.
     RenderDevice* GetRenderDevice() const;
-    DynamicVertexBuffer* GetBufferA() const { return m_bufferA; }
-    DynamicVertexBuffer* GetBufferB() const { return m_bufferB; }
-    DynamicVertexBuffer* GetBufferC() const { return m_bufferC; }
-    IndexBuffer* GetQuadIndexBuffer() const { return m_quadIndexBuffer; }
-    QuadBatch* GetQuadBatch() const { return m_quadBatch; }
-    QuadBatch* GetScreenQuadBatch() const { return m_screenQuadBatch; }
-    PlaneSymbol* GetFpsLabel() const { return m_fpsLabel; }
+    DynamicVertexBuffer* GetBufferA() const { return m_bufferA.get(); }
+    DynamicVertexBuffer* GetBufferB() const { return m_bufferB.get(); }
+    DynamicVertexBuffer* GetBufferC() const { return m_bufferC.get(); }
+    IndexBuffer* GetQuadIndexBuffer() const { return m_quadIndexBuffer.get(); }
+    QuadBatch* GetQuadBatch() const { return m_quadBatch.get(); }
+    QuadBatch* GetScreenQuadBatch() const { return m_screenQuadBatch.get(); }
+    PlaneSymbol* GetFpsLabel() const { return m_fpsLabel.get(); }
 
     const Matrix4& GetProjection() const { return m_projection; }
     const ViewFrustum& GetViewFrustum() const { return m_viewFrustum; }
@@ -185,16 +185,16 @@ private:
     float m_halfFovY = 0.0f;
     float m_aspect = 0.0f;
     int32_t m_deviceLost = 0;
-    RenderKernel* m_kernel = nullptr;  // owned
-    DynamicVertexBuffer* m_bufferA = nullptr;
-    DynamicVertexBuffer* m_bufferB = nullptr;
-    DynamicVertexBuffer* m_bufferC = nullptr;
-    IndexBuffer* m_quadIndexBuffer = nullptr;
-    QuadBatch* m_quadBatch = nullptr;
-    QuadBatch* m_screenQuadBatch = nullptr;
+    std::unique_ptr<RenderKernel> m_kernel;
+    std::unique_ptr<DynamicVertexBuffer> m_bufferA;
+    std::unique_ptr<DynamicVertexBuffer> m_bufferB;
+    std::unique_ptr<DynamicVertexBuffer> m_bufferC;
+    std::unique_ptr<IndexBuffer> m_quadIndexBuffer;
+    std::unique_ptr<QuadBatch> m_quadBatch;
+    std::unique_ptr<QuadBatch> m_screenQuadBatch;
     std::unique_ptr<platform::Window> m_window;
     void* m_instance = nullptr;
-    PlaneSymbol* m_fpsLabel = nullptr;
+    std::unique_ptr<PlaneSymbol> m_fpsLabel;
     int32_t m_releasing = 0;
     BufferStorage<DebugLineVertex> m_debugLines;
     int32_t m_debugLineCount = 0;

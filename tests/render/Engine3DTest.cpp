@@ -21,6 +21,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+class Engine3DTest : public EngineFixture {};
+
 // Index of the first command line that starts with the text; -1 when none.
 int IndexOf(const Lines& lines, const std::string& start) {
     for (size_t i = 0; i < lines.size(); ++i)
@@ -28,7 +30,7 @@ int IndexOf(const Lines& lines, const std::string& start) {
     return -1;
 }
 
-TEST_F(EngineFixture, InitSetsUpWindowDeviceAndSharedObjects) {
+TEST_F(Engine3DTest, InitSetsUpWindowDeviceAndSharedObjects) {
     ASSERT_EQ(0, InitEngine());
     EXPECT_TRUE(window->IsVisible());
     EXPECT_EQ(800, window->ClientRect().width);
@@ -76,7 +78,7 @@ TEST_F(EngineFixture, InitSetsUpWindowDeviceAndSharedObjects) {
     EXPECT_GE(IndexOf(lines, "CreateIndexBuffer ib1 100000 Index16"), 0);
 }
 
-TEST_F(EngineFixture, InitRefusesMissingSettingsBeforeMakingAnything) {
+TEST_F(Engine3DTest, InitRefusesMissingSettingsBeforeMakingAnything) {
     engine->Xres = 0;
     EXPECT_EQ(Engine3D::kFail, engine->Init());
     EXPECT_TRUE(Logged("Engine: error init parameters (Xres=0 Yres=600 BPP=16 FullScr=0)\n"));
@@ -88,7 +90,7 @@ TEST_F(EngineFixture, InitRefusesMissingSettingsBeforeMakingAnything) {
     EXPECT_EQ(Engine3D::kFail, engine->Init());
 }
 
-TEST_F(EngineFixture, InitUsesAWindowThatAlreadyExists) {
+TEST_F(Engine3DTest, InitUsesAWindowThatAlreadyExists) {
     platform::WindowCreateParams params;
     params.width = 300;
     params.height = 200;
@@ -98,7 +100,7 @@ TEST_F(EngineFixture, InitUsesAWindowThatAlreadyExists) {
     EXPECT_FALSE(window->IsVisible());  // not shown again: it is the game's
 }
 
-TEST_F(EngineFixture, AFailingKernelReportsAFailure) {
+TEST_F(Engine3DTest, AFailingKernelReportsAFailure) {
     engine->SetKernelFactory([this]() -> RenderKernel* {
         auto system = std::make_unique<gfx::NullSystem>(gfx::NullProfile::Default());
         control = system->SharedControl();
@@ -110,7 +112,7 @@ TEST_F(EngineFixture, AFailingKernelReportsAFailure) {
     EXPECT_EQ(0, engine->Release(1));
 }
 
-TEST_F(EngineFixture, BlendModesFollowTheTable) {
+TEST_F(Engine3DTest, BlendModesFollowTheTable) {
     ASSERT_EQ(0, InitEngine());
     struct Case {
         int32_t mode;
@@ -151,7 +153,7 @@ TEST_F(EngineFixture, BlendModesFollowTheTable) {
     }
 }
 
-TEST_F(EngineFixture, TextureStatisticsCountBindsAndDistinctTextures) {
+TEST_F(Engine3DTest, TextureStatisticsCountBindsAndDistinctTextures) {
     ASSERT_EQ(0, InitEngine());
     TextureFactory* factory = engine->GetKernel()->GetTextureFactory();
     std::unique_ptr<Texture> a(factory->CraeteTexture(64, 64, PIXELFORMAT_ARGB_8888));
@@ -178,7 +180,7 @@ TEST_F(EngineFixture, TextureStatisticsCountBindsAndDistinctTextures) {
     EXPECT_EQ(1, Engine3D::s_texturesUsed);
 }
 
-TEST_F(EngineFixture, ProjectionAndViewMatrix) {
+TEST_F(Engine3DTest, ProjectionAndViewMatrix) {
     ASSERT_EQ(0, InitEngine());
     engine->SetProjection(90.0f, 1.0f, 101.0f);
     const Matrix4& p = engine->GetProjection();
@@ -206,7 +208,7 @@ TEST_F(EngineFixture, ProjectionAndViewMatrix) {
     EXPECT_NE(views[1].find("0 0 1 0 1 10 0 1"), std::string::npos) << views[1];
 }
 
-TEST_F(EngineFixture, RenderFrameDrawsBetweenBeginAndEndAndSleepsAfterAFastFrame) {
+TEST_F(Engine3DTest, RenderFrameDrawsBetweenBeginAndEndAndSleepsAfterAFastFrame) {
     ASSERT_EQ(0, InitEngine());
     SceneRoot scene;
     scene.m_backgroundColor = 0xff102030;
@@ -233,7 +235,7 @@ TEST_F(EngineFixture, RenderFrameDrawsBetweenBeginAndEndAndSleepsAfterAFastFrame
     }
 }
 
-TEST_F(EngineFixture, FramesPerSecondLineAndScreenLogUseTheLabel) {
+TEST_F(Engine3DTest, FramesPerSecondLineAndScreenLogUseTheLabel) {
     ASSERT_EQ(0, InitEngine());
     engine->m_showFps = 1;
     for (int i = 0; i < 30; ++i) {
@@ -261,7 +263,7 @@ TEST_F(EngineFixture, FramesPerSecondLineAndScreenLogUseTheLabel) {
     EXPECT_EQ(nullptr, engine->DrawScreenText("x", 0, 0, 0));
 }
 
-TEST_F(EngineFixture, DebugLinesAreDrawnOnceAndTheListEmptied) {
+TEST_F(Engine3DTest, DebugLinesAreDrawnOnceAndTheListEmptied) {
     ASSERT_EQ(0, InitEngine());
     EXPECT_EQ(1, engine->AddDebugLine({0, 0, 0}, {1, 0, 0}, 0xff0000ff, 0xff00ff00));
     EXPECT_EQ(3, engine->AddDebugLine({0, 0, 0}, {0, 1, 0}, 0xffffffff, 0xffffffff));
@@ -284,7 +286,7 @@ TEST_F(EngineFixture, DebugLinesAreDrawnOnceAndTheListEmptied) {
     device->EndScene();
 }
 
-TEST_F(EngineFixture, MoreDebugLinesThanBufferBHoldsAreCut) {
+TEST_F(Engine3DTest, MoreDebugLinesThanBufferBHoldsAreCut) {
     ASSERT_EQ(0, InitEngine());
     for (int i = 0; i < 10001; ++i) engine->AddDebugLine({0, 0, 0}, {1, 1, 1}, 0, 0);
     EXPECT_EQ(20002, engine->GetDebugLineEntryCount());
@@ -300,7 +302,7 @@ TEST_F(EngineFixture, MoreDebugLinesThanBufferBHoldsAreCut) {
     EXPECT_EQ(20032 % 1024, engine->GetDebugLineCapacity());
 }
 
-TEST_F(EngineFixture, FailedPresentMarksTheDeviceLostAndRestoreRebuilds) {
+TEST_F(Engine3DTest, FailedPresentMarksTheDeviceLostAndRestoreRebuilds) {
     ASSERT_EQ(0, InitEngine());
     Commands().Clear();
     EXPECT_EQ(1, engine->RestoreDevice());  // not lost: nothing happens
@@ -322,7 +324,7 @@ TEST_F(EngineFixture, FailedPresentMarksTheDeviceLostAndRestoreRebuilds) {
     EXPECT_EQ(0, engine->IsDeviceLost());
 }
 
-TEST_F(EngineFixture, ReleaseTearsDownOnceAndRefusesReentry) {
+TEST_F(Engine3DTest, ReleaseTearsDownOnceAndRefusesReentry) {
     ASSERT_EQ(0, InitEngine());
     int32_t nested = 1;
     window->SetWindowProc([&](platform::Window&, const platform::WindowMessage& message) -> int64_t {
@@ -339,7 +341,7 @@ TEST_F(EngineFixture, ReleaseTearsDownOnceAndRefusesReentry) {
     EXPECT_EQ(1, engine->RenderFrame(1.0f));  // nothing to draw with: no crash
 }
 
-TEST_F(EngineFixture, ChangeDisplayModeResetsWithTheNewSize) {
+TEST_F(Engine3DTest, ChangeDisplayModeResetsWithTheNewSize) {
     ASSERT_EQ(0, InitEngine());
     EXPECT_EQ(1, engine->ChangeDisplayMode(1, 1280, 720, 32));
     EXPECT_EQ(1280, engine->GetKernel()->GetBackBufferWidth());

@@ -65,7 +65,9 @@ TEST(QuadBuildersTest, ColorsConvertByTruncation) {
     EXPECT_FLOAT_EQ(0.0f, x);
 }
 
-TEST_F(EngineFixture, QuadBatchDrawsWhenFullAndOnFlush) {
+class QuadBatchTest : public EngineFixture {};
+
+TEST_F(QuadBatchTest, DrawsWhenFullAndOnFlush) {
     ASSERT_EQ(0, InitEngine());
     QuadBatch* batch = engine->GetQuadBatch();
     engine->GetRenderDevice()->BeginScene();

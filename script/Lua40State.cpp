@@ -408,7 +408,9 @@ void ForEachScriptGlobal(lua_State* L, const std::function<void(lua_State*)>& vi
     lua_pushnil(L);
     while (lua_next(L, globals)) {
         const int keyType = lua_type(L, -2);
-        if ((keyType == LUA_TNUMBER || keyType == LUA_TSTRING) && GetSaveKind(L, -1) != kSaveSkip) {
+        const bool prelude = keyType == LUA_TSTRING && (std::strcmp(lua_tostring(L, -2), "_VERSION") == 0 ||
+                                                         std::strcmp(lua_tostring(L, -2), "PI") == 0);
+        if ((keyType == LUA_TNUMBER || keyType == LUA_TSTRING) && !prelude && GetSaveKind(L, -1) != kSaveSkip) {
             const int top = lua_gettop(L);
             visit(L);
             lua_settop(L, top);

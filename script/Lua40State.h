@@ -118,7 +118,8 @@ enum SaveKind : int { kSaveSkip, kSaveNumber, kSaveString, kSaveTable };
 // How a value is saved: numbers and true as numbers, texts, data tables; false, nil, functions, userdata
 // and the library's own tables (the globals table, string, table, math) are skipped.
 SaveKind GetSaveKind(lua_State* L, int index);
-// Calls visit for every global whose key is a number or a text and whose value is saved (GetSaveKind), with
+// Calls visit for every global whose key is a number or a text and whose value is saved (GetSaveKind), but
+// the prelude's own _VERSION and PI, with
 // the key at -2 and the value at -1. visit must leave the stack as it found it; it may set the visited
 // global to nil, and must add no global.
 void ForEachScriptGlobal(lua_State* L, const std::function<void(lua_State*)>& visit);

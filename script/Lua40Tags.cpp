@@ -201,7 +201,7 @@ int Dispatch(lua_State* L) {
         }
         lua_pop(L, 1);
     }
-    luaL_where(L, 2);
+    luaL_where(L, 1);
     const bool firstIsNumber = lua_type(L, 1) == LUA_TNUMBER;
     const int culprit = firstIsNumber || (event == kConcat && lua_type(L, 1) == LUA_TSTRING) ? 2 : 1;
     if (event == kLt) {

@@ -196,9 +196,8 @@ int ScriptRead(lua_State* L) {
     }
     const int first = 1 + shift;
     if (lua_gettop(L) < first) {
+        lua_settop(L, first - 1);
         lua_pushliteral(L, "*l");
-        lua_replace(L, first);
-        lua_settop(L, first);
     }
     const int last = lua_gettop(L);
     luaL_checkstack(L, last - first + 2, "too many formats");

@@ -135,6 +135,11 @@ public:
         for (const Edit& e : m_edits) {
             if (e.offset < position) return false;  // overlapping replacements: a fault of the translator
             out.append(source.substr(position, e.offset - position));
+            // A name put right after a name or keyword ("in{...}", "return%x") must not join it.
+            if (!e.text.empty() && !out.empty() && IsNameChar(static_cast<unsigned char>(e.text[0])) &&
+                IsNameChar(static_cast<unsigned char>(out.back()))) {
+                out += ' ';
+            }
             out += e.text;
             position = e.offset + e.length;
         }
@@ -801,8 +806,9 @@ private:
         std::string head = target + " = ";
         if (!upvalues.empty()) head += "(function(" + params + ") return ";
         head += "function";
-        m_edits.Replace(m_tokens[functionToken].start, m_tokens[lastName].end - m_tokens[functionToken].start,
-                        std::move(head));
+        // Token by token, so line breaks inside the header stay where they are.
+        ReplaceToken(functionToken, std::move(head));
+        for (size_t t = functionToken + 1; t <= lastName; ++t) ReplaceToken(t, "");
         if (method) {
             const bool hasParams = m_tokens[parenToken + 1].type != ')';
             m_edits.Insert(m_tokens[parenToken].end, 1, m_tokens[parenToken].end, m_tokens[parenToken].end, 0,
@@ -1016,7 +1022,8 @@ private:
                 if (newLine && m_parenthesised[m_p]) Fail("ambiguous syntax (function call x new statement)");
                 Next();
                 return;
-            default: Next(); return;
+            case kString: Next(); return;
+            default: Fail("function arguments expected");
         }
     }
 
@@ -1027,6 +1034,8 @@ private:
         int lastItem = -1;
         const int firstKind = ConstructorPart(lastItem);
         if (Type() == ';') {
+            // 5.1 wants a field before a separator: "{; x = 1}" loses its ';'.
+            if (firstKind < 0) ReplaceToken(m_p, " ");
             Next();
             int secondLast = -1;
             const int secondKind = ConstructorPart(secondLast);
@@ -1063,6 +1072,7 @@ private:
             }
             if (Type() != ',') break;
             Next();
+            if (Type() == ';') ReplaceToken(m_p - 1, " ");  // 5.1 refuses ",;"
             if (Type() == ';' || Type() == '}') break;
         }
         return record ? 1 : 0;

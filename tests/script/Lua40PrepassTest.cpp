@@ -23,7 +23,7 @@ TEST(Lua40PrepassTest, RewritesStayWithinTheirLines) {
         {"f = function() return %g end",
          "f = (function(__c40u_g) return function() return __c40u_g end end)(g)"},
         {"function t.a:m(x)\n return %y + x\nend",
-         "t.a.m = (function(__c40u_y) return function(self, x)\n return __c40u_y + x\nend end)(y)"},
+         "t.a.m = (function(__c40u_y) return function (self, x)\n return __c40u_y + x\nend end)(y)"},
         {"for k, v in\n t do end", "local __c40=...;for k, v in\n __c40.tpairs(t) do end"},
         {"x = a == b", "x = ((a == b) and 1 or nil)"},
         {"if a == b then end", "if a == b then end"},

@@ -96,7 +96,8 @@ int Failure(lua_State* L, const std::string& message) {
     return 2;
 }
 
-// Opens name with a C mode ("r", "w", "a", each with an optional "b"); pushes the handle, or nil and a message.
+// Opens name with a C mode ("r", "w", "a", each with an optional "b"); pushes the handle, or nil and a
+// message.
 int Open(lua_State* L, const char* name, const char* mode) {
     if (name[0] == '|') {
         LogError("Lua: scripts may not run programs (%s)\n", name);
@@ -184,7 +185,9 @@ bool ReadOne(lua_State* L, ScriptFile& f, int argument) {
             lua_pushlstring(L, d.data() + start, p - start);
             return true;
         }
-        default: luaL_argerror(L, argument, "invalid format"); return false;
+        default:
+            luaL_argerror(L, argument, "invalid format");
+            return false;
     }
 }
 
@@ -215,7 +218,8 @@ int ScriptRead(lua_State* L) {
 int ScriptWrite(lua_State* L) {
     int shift = 0;
     ScriptFile* f = Target(L, "_OUTPUT", shift);
-    if (!f || f->kind == ScriptFile::kClosed || f->kind == ScriptFile::kInput || f->kind == ScriptFile::kStdin) {
+    if (!f || f->kind == ScriptFile::kClosed || f->kind == ScriptFile::kInput ||
+        f->kind == ScriptFile::kStdin) {
         return Failure(L, "file is not open for writing");
     }
     const int last = lua_gettop(L);
@@ -287,7 +291,8 @@ int ScriptSeek(lua_State* L) {
     const char* whence = luaL_optstring(L, 2, "cur");
     const double offset = luaL_optnumber(L, 3, 0);
     if (f->kind == ScriptFile::kOutput) {
-        if (offset != 0 || std::strcmp(whence, "set") == 0) return Failure(L, "cannot seek in a file being written");
+        if (offset != 0 || std::strcmp(whence, "set") == 0)
+            return Failure(L, "cannot seek in a file being written");
         lua_pushnumber(L, static_cast<lua_Number>(f->written + static_cast<long long>(f->data.size())));
         return 1;
     }
@@ -301,7 +306,8 @@ int ScriptSeek(lua_State* L) {
         luaL_argerror(L, 2, "invalid mode");
     }
     const double target = base + offset;
-    if (!(target >= 0 && target <= static_cast<double>(f->data.size()))) return Failure(L, "invalid position");
+    if (!(target >= 0 && target <= static_cast<double>(f->data.size())))
+        return Failure(L, "invalid position");
     f->position = static_cast<size_t>(target);
     lua_pushnumber(L, target);
     return 1;
@@ -368,15 +374,13 @@ void RegisterFileFunctions(lua_State* L) {
     lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);
 
-    const luaL_Reg functions[] = {{"readfrom", ScriptReadFrom}, {"writeto", ScriptWriteTo},
-                                  {"appendto", ScriptAppendTo}, {"read", ScriptRead},
-                                  {"write", ScriptWrite},       {"openfile", ScriptOpenFile},
-                                  {"closefile", ScriptCloseFile}, {"flush", ScriptFlush},
-                                  {"seek", ScriptSeek},         {"remove", ScriptRemove},
-                                  {"rename", ScriptRename},     {"date", ScriptDate},
-                                  {"clock", ScriptClock},       {"getenv", ScriptGetEnv},
-                                  {"execute", ScriptExecute},   {"exit", ScriptExit},
-                                  {nullptr, nullptr}};
+    const luaL_Reg functions[] = {
+        {"readfrom", ScriptReadFrom},   {"writeto", ScriptWriteTo}, {"appendto", ScriptAppendTo},
+        {"read", ScriptRead},           {"write", ScriptWrite},     {"openfile", ScriptOpenFile},
+        {"closefile", ScriptCloseFile}, {"flush", ScriptFlush},     {"seek", ScriptSeek},
+        {"remove", ScriptRemove},       {"rename", ScriptRename},   {"date", ScriptDate},
+        {"clock", ScriptClock},         {"getenv", ScriptGetEnv},   {"execute", ScriptExecute},
+        {"exit", ScriptExit},           {nullptr, nullptr}};
     lua_newtable(L);
     for (const luaL_Reg* f = functions; f->name; ++f) {
         lua_pushcfunction(L, f->func);

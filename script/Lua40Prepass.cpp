@@ -47,22 +47,31 @@ struct Keyword {
     int type;
 };
 // Lua 4.0's reserved words; "true", "false" and "in" are plain names there.
-const Keyword kKeywords[] = {{"and", kAnd},       {"break", kBreak},   {"do", kDo},       {"else", kElse},
-                             {"elseif", kElseif}, {"end", kEnd},       {"for", kFor},     {"function", kFunction},
-                             {"if", kIf},         {"local", kLocal},   {"nil", kNil},     {"not", kNot},
-                             {"or", kOr},         {"repeat", kRepeat}, {"return", kReturn}, {"then", kThen},
-                             {"until", kUntil},   {"while", kWhile}};
+const Keyword kKeywords[] = {{"and", kAnd},     {"break", kBreak},       {"do", kDo},
+                             {"else", kElse},   {"elseif", kElseif},     {"end", kEnd},
+                             {"for", kFor},     {"function", kFunction}, {"if", kIf},
+                             {"local", kLocal}, {"nil", kNil},           {"not", kNot},
+                             {"or", kOr},       {"repeat", kRepeat},     {"return", kReturn},
+                             {"then", kThen},   {"until", kUntil},       {"while", kWhile}};
 
 const char* FixedTokenText(int type) {
     switch (type) {
-        case kEos: return "<eof>";
-        case kEq: return "==";
-        case kNe: return "~=";
-        case kLe: return "<=";
-        case kGe: return ">=";
-        case kConcat: return "..";
-        case kDots: return "...";
-        default: break;
+        case kEos:
+            return "<eof>";
+        case kEq:
+            return "==";
+        case kNe:
+            return "~=";
+        case kLe:
+            return "<=";
+        case kGe:
+            return ">=";
+        case kConcat:
+            return "..";
+        case kDots:
+            return "...";
+        default:
+            break;
     }
     for (const Keyword& k : kKeywords) {
         if (k.type == type) return k.text;
@@ -116,7 +125,8 @@ constexpr std::string_view kReservedPrefix = "__c40";
 
 class EditList {
 public:
-    void Insert(uint32_t offset, int phase, uint32_t spanStart, uint32_t spanEnd, int rank, std::string text) {
+    void Insert(uint32_t offset, int phase, uint32_t spanStart, uint32_t spanEnd, int rank,
+                std::string text) {
         m_edits.push_back({offset, 0, phase, spanStart, spanEnd, rank, Next(), std::move(text)});
     }
     void Replace(uint32_t offset, uint32_t length, std::string text) {
@@ -168,7 +178,8 @@ private:
 // the ones Lua 5.1 reports.
 class Lexer {
 public:
-    Lexer(std::string_view source, std::vector<Token>& tokens, std::vector<bool>& parenthesised, EditList& edits)
+    Lexer(std::string_view source, std::vector<Token>& tokens, std::vector<bool>& parenthesised,
+          EditList& edits)
         : m_src(source), m_tokens(tokens), m_parenthesised(parenthesised), m_edits(edits) {}
 
     void Run() {
@@ -298,7 +309,8 @@ private:
             ++m_pos;
             if (Peek(0) == '.') {
                 ++m_pos;
-                Fail("ambiguous syntax (decimal point x string concatenation)", m_src.substr(start, m_pos - start));
+                Fail("ambiguous syntax (decimal point x string concatenation)",
+                     m_src.substr(start, m_pos - start));
             }
         }
         while (IsDigit(static_cast<unsigned char>(Peek(0)))) ++m_pos;
@@ -465,20 +477,33 @@ struct Priority {
 bool BinaryPriority(int op, Priority& p) {
     switch (op) {
         case '+':
-        case '-': p = {5, 5}; return true;
+        case '-':
+            p = {5, 5};
+            return true;
         case '*':
-        case '/': p = {6, 6}; return true;
-        case '^': p = {9, 8}; return true;
-        case kConcat: p = {4, 3}; return true;
+        case '/':
+            p = {6, 6};
+            return true;
+        case '^':
+            p = {9, 8};
+            return true;
+        case kConcat:
+            p = {4, 3};
+            return true;
         case kEq:
         case kNe:
         case '<':
         case kLe:
         case '>':
-        case kGe: p = {2, 2}; return true;
+        case kGe:
+            p = {2, 2};
+            return true;
         case kAnd:
-        case kOr: p = {1, 1}; return true;
-        default: return false;
+        case kOr:
+            p = {1, 1};
+            return true;
+        default:
+            return false;
     }
 }
 constexpr int kUnaryPriority = 7;
@@ -490,8 +515,8 @@ bool IsComparison(int op) {
 
 class Translator {
 public:
-    Translator(std::string_view source, const std::vector<Token>& tokens, const std::vector<bool>& parenthesised,
-               EditList& edits)
+    Translator(std::string_view source, const std::vector<Token>& tokens,
+               const std::vector<bool>& parenthesised, EditList& edits)
         : m_src(source), m_tokens(tokens), m_parenthesised(parenthesised), m_edits(edits) {}
 
     void Chunk() {
@@ -500,7 +525,8 @@ public:
         m_main = &main;
         StatementList();
         if (Type() != kEos) Fail("'<eof>' expected");
-        if (m_needsHelper) m_edits.Insert(0, -1, 0, 0, 0, std::string("local ") + Lua40Prepass::kHelperName + "=...;");
+        if (m_needsHelper)
+            m_edits.Insert(0, -1, 0, 0, 0, std::string("local ") + Lua40Prepass::kHelperName + "=...;");
     }
 
 private:
@@ -604,9 +630,11 @@ private:
         const std::string_view name = TextOf(token);
         const int level = Resolve(name);
         if (level == -1 && m_fs == m_main) FailAt(token, "cannot access upvalue in main");
-        if (level != -1 && level != 1) FailAt(token, "upvalue must be global or local to immediately outer scope");
+        if (level != -1 && level != 1)
+            FailAt(token, "upvalue must be global or local to immediately outer scope");
         std::vector<::Upvalue>& list = m_fs->upvalues;
-        auto found = std::find_if(list.begin(), list.end(), [&](const ::Upvalue& u) { return u.name == name; });
+        auto found =
+            std::find_if(list.begin(), list.end(), [&](const ::Upvalue& u) { return u.name == name; });
         if (found == list.end()) {
             list.push_back({std::string(name), level == 1 ? LocalText(name) : GlobalText(name, m_fs->prev)});
         }
@@ -685,10 +713,18 @@ private:
                 Block();
                 CheckMatch(kEnd, kDo, line);
                 return false;
-            case kFor: ForStatement(line); return false;
-            case kRepeat: RepeatStatement(line); return false;
-            case kFunction: FunctionStatement(line); return false;
-            case kLocal: LocalStatement(); return false;
+            case kFor:
+                ForStatement(line);
+                return false;
+            case kRepeat:
+                RepeatStatement(line);
+                return false;
+            case kFunction:
+                FunctionStatement(line);
+                return false;
+            case kLocal:
+                LocalStatement();
+                return false;
             case kReturn:
                 Next();
                 if (!BlockFollow() && Type() != ';') ExpressionList();
@@ -697,7 +733,9 @@ private:
                 Next();
                 if (m_fs->loops == 0) Fail("no loop to break");
                 return true;
-            default: ExpressionStatement(); return false;
+            default:
+                ExpressionStatement();
+                return false;
         }
     }
     void Condition() { Finish(Expression(), kConditionContext); }
@@ -815,8 +853,8 @@ private:
                            hasParams ? "self, " : "self");
         }
         if (!upvalues.empty()) {
-            m_edits.Insert(m_tokens[endToken].end, 0, m_tokens[functionToken].start, m_tokens[endToken].end, 1,
-                           " end)(" + args + ")");
+            m_edits.Insert(m_tokens[endToken].end, 0, m_tokens[functionToken].start, m_tokens[endToken].end,
+                           1, " end)(" + args + ")");
         }
     }
 
@@ -839,7 +877,8 @@ private:
     }
 
     // ---- functions
-    void FunctionBody(bool method, int line, size_t& parenToken, size_t& endToken, std::vector<::Upvalue>& upvalues) {
+    void FunctionBody(bool method, int line, size_t& parenToken, size_t& endToken,
+                      std::vector<::Upvalue>& upvalues) {
         FuncState fs;
         fs.prev = m_fs;
         m_fs = &fs;
@@ -868,7 +907,8 @@ private:
     }
 
     // ---- expressions
-    int NewNode(ExprNode::Kind kind, int op, int left, int right, uint32_t first, uint32_t last, bool isCall) {
+    int NewNode(ExprNode::Kind kind, int op, int left, int right, uint32_t first, uint32_t last,
+                bool isCall) {
         m_nodes.push_back({kind, op, left, right, first, last, isCall});
         return static_cast<int>(m_nodes.size()) - 1;
     }
@@ -892,7 +932,8 @@ private:
             const bool isNot = Type() == kNot;
             Next();
             const int operand = SubExpression(kUnaryPriority);
-            node = NewNode(isNot ? ExprNode::kNot : ExprNode::kMinus, 0, operand, -1, first, LastToken(), false);
+            node =
+                NewNode(isNot ? ExprNode::kNot : ExprNode::kMinus, 0, operand, -1, first, LastToken(), false);
         } else {
             node = SimpleExpression();
         }
@@ -914,8 +955,12 @@ private:
             case kNumber:
             case kString:
             case kLongString:
-            case kNil: Next(); break;
-            case '{': Constructor(); break;
+            case kNil:
+                Next();
+                break;
+            case '{':
+                Constructor();
+                break;
             case kFunction: {
                 Next();
                 size_t parenToken = 0;
@@ -944,7 +989,8 @@ private:
                 PrimaryExpression(assignable, isCall);
                 return NewNode(ExprNode::kLeaf, 0, -1, -1, first, LastToken(), isCall);
             }
-            default: Fail("unexpected symbol");
+            default:
+                Fail("unexpected symbol");
         }
         return NewNode(ExprNode::kLeaf, 0, -1, -1, first, LastToken(), false);
     }
@@ -987,7 +1033,8 @@ private:
                 case ':': {
                     Next();
                     const size_t method = CheckName();
-                    if (IsKeywordName(TextOf(method))) FailAt(method, "method name is a reserved word in Lua 5.1");
+                    if (IsKeywordName(TextOf(method)))
+                        FailAt(method, "method name is a reserved word in Lua 5.1");
                     Arguments();
                     assignable = false;
                     isCall = true;
@@ -1001,7 +1048,8 @@ private:
                     assignable = false;
                     isCall = true;
                     break;
-                default: return;
+                default:
+                    return;
             }
         }
     }
@@ -1017,13 +1065,18 @@ private:
                 if (Type() != ')') ExpressionList();
                 CheckMatch(')', '(', line);
                 return;
-            case '{': Constructor(); return;
+            case '{':
+                Constructor();
+                return;
             case kLongString:
                 if (newLine && m_parenthesised[m_p]) Fail("ambiguous syntax (function call x new statement)");
                 Next();
                 return;
-            case kString: Next(); return;
-            default: Fail("function arguments expected");
+            case kString:
+                Next();
+                return;
+            default:
+                Fail("function arguments expected");
         }
     }
 
@@ -1090,8 +1143,11 @@ private:
         for (;;) {
             const ExprNode& n = m_nodes[node];
             switch (n.kind) {
-                case ExprNode::kLeaf: return;
-                case ExprNode::kParen: node = n.left; continue;
+                case ExprNode::kLeaf:
+                    return;
+                case ExprNode::kParen:
+                    node = n.left;
+                    continue;
                 case ExprNode::kNot:
                     if (context == kValueContext) WrapNode(node, 2, "((", ") and 1 or nil)");
                     node = n.left;
@@ -1108,7 +1164,8 @@ private:
                             WrapNode(n.left, 2, "(", ")");
                         }
                     } else {
-                        if (IsComparison(n.op) && context == kValueContext) WrapNode(node, 2, "((", ") and 1 or nil)");
+                        if (IsComparison(n.op) && context == kValueContext)
+                            WrapNode(node, 2, "((", ") and 1 or nil)");
                         context = kValueContext;
                     }
                     Finish(n.right, context);

@@ -36,7 +36,8 @@ int Panic(lua_State* L) {
 }
 
 int OpenLibraries(lua_State* L) {
-    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math, luaopen_debug};
+    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math,
+                                     luaopen_debug};
     for (lua_CFunction open : openers) {
         lua_pushcfunction(L, open);
         lua_call(L, 0, 0);
@@ -202,7 +203,8 @@ int ErrorHandler(lua_State* L) {
     lua_pop(L, 1);
     if (silent) return 1;  // already reported, or raised without a message
     std::string message;
-    if (!Lua40::ToText(L, 1, message)) message = std::string("(error object is a ") + luaL_typename(L, 1) + " value)";
+    if (!Lua40::ToText(L, 1, message))
+        message = std::string("(error object is a ") + luaL_typename(L, 1) + " value)";
     SetLastError(L, message);
     if (!ReportError(L, message.c_str())) {
         lua_getfield(L, LUA_REGISTRYINDEX, kHandlerFailedKey);
@@ -220,14 +222,21 @@ int FinishError(lua_State* L, int status) {
             lua_pop(L, 1);
             break;
         }
-        case LUA_ERRSYNTAX: result = kLua40ErrorSyntax; break;
+        case LUA_ERRSYNTAX:
+            result = kLua40ErrorSyntax;
+            break;
         case LUA_ERRMEM:
             result = kLua40ErrorMemory;
             SetLastError(L, "not enough memory");
             break;
-        case LUA_ERRERR: result = kLua40ErrorHandler; break;
-        case LUA_ERRFILE: result = kLua40ErrorFile; break;
-        default: break;
+        case LUA_ERRERR:
+            result = kLua40ErrorHandler;
+            break;
+        case LUA_ERRFILE:
+            result = kLua40ErrorFile;
+            break;
+        default:
+            break;
     }
     lua_pop(L, 1);
     return result;
@@ -302,27 +311,41 @@ int Call(lua_State* L, int argumentCount, int resultCount) {
 
 const char* StatusText(int status) {
     switch (status) {
-        case kLua40Ok: return "";
-        case kLua40ErrorRun: return "error while running the chunk";
-        case kLua40ErrorFile: return "error opening the file";
-        case kLua40ErrorSyntax: return "syntax error during pre-compilation";
-        case kLua40ErrorMemory: return "memory allocation error";
-        case kLua40ErrorHandler: return "error while running _ERRORMESSAGE";
-        default: return "unknown error";
+        case kLua40Ok:
+            return "";
+        case kLua40ErrorRun:
+            return "error while running the chunk";
+        case kLua40ErrorFile:
+            return "error opening the file";
+        case kLua40ErrorSyntax:
+            return "syntax error during pre-compilation";
+        case kLua40ErrorMemory:
+            return "memory allocation error";
+        case kLua40ErrorHandler:
+            return "error while running _ERRORMESSAGE";
+        default:
+            return "unknown error";
     }
 }
 
 int Type(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-        case LUA_TNUMBER: return kLua40TagNumber;
-        case LUA_TSTRING: return kLua40TagString;
-        case LUA_TTABLE: return kLua40TagTable;
-        case LUA_TFUNCTION: return kLua40TagFunction;
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? kLua40TagNumber : kLua40TagNil;
+        case LUA_TNUMBER:
+            return kLua40TagNumber;
+        case LUA_TSTRING:
+            return kLua40TagString;
+        case LUA_TTABLE:
+            return kLua40TagTable;
+        case LUA_TFUNCTION:
+            return kLua40TagFunction;
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? kLua40TagNumber : kLua40TagNil;
         case LUA_TUSERDATA:
         case LUA_TLIGHTUSERDATA:
-        case LUA_TTHREAD: return kLua40TagUserdata;
-        default: return kLua40TagNil;
+        case LUA_TTHREAD:
+            return kLua40TagUserdata;
+        default:
+            return kLua40TagNil;
     }
 }
 
@@ -348,12 +371,15 @@ bool ToText(lua_State* L, int index, std::string& out) {
             out.assign(text, length);
             return true;
         }
-        case LUA_TNUMBER: out = NumberText(lua_tonumber(L, index)); return true;
+        case LUA_TNUMBER:
+            out = NumberText(lua_tonumber(L, index));
+            return true;
         case LUA_TBOOLEAN:
             if (!lua_toboolean(L, index)) return false;
             out = "1";
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -385,9 +411,12 @@ int GetN(lua_State* L, int index) {
 
 SaveKind GetSaveKind(lua_State* L, int index) {
     switch (lua_type(L, index)) {
-        case LUA_TNUMBER: return kSaveNumber;
-        case LUA_TBOOLEAN: return lua_toboolean(L, index) ? kSaveNumber : kSaveSkip;
-        case LUA_TSTRING: return kSaveString;
+        case LUA_TNUMBER:
+            return kSaveNumber;
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? kSaveNumber : kSaveSkip;
+        case LUA_TSTRING:
+            return kSaveString;
         case LUA_TTABLE: {
             lua_checkstack(L, 2);
             lua_getfield(L, LUA_REGISTRYINDEX, kInternalKey);
@@ -397,7 +426,8 @@ SaveKind GetSaveKind(lua_State* L, int index) {
             lua_pop(L, 2);
             return internal ? kSaveSkip : kSaveTable;
         }
-        default: return kSaveSkip;
+        default:
+            return kSaveSkip;
     }
 }
 
@@ -409,8 +439,9 @@ void ForEachScriptGlobal(lua_State* L, const std::function<void(lua_State*)>& vi
     while (lua_next(L, globals)) {
         const int keyType = lua_type(L, -2);
         const bool prelude = keyType == LUA_TSTRING && (std::strcmp(lua_tostring(L, -2), "_VERSION") == 0 ||
-                                                         std::strcmp(lua_tostring(L, -2), "PI") == 0);
-        if ((keyType == LUA_TNUMBER || keyType == LUA_TSTRING) && !prelude && GetSaveKind(L, -1) != kSaveSkip) {
+                                                        std::strcmp(lua_tostring(L, -2), "PI") == 0);
+        if ((keyType == LUA_TNUMBER || keyType == LUA_TSTRING) && !prelude &&
+            GetSaveKind(L, -1) != kSaveSkip) {
             const int top = lua_gettop(L);
             visit(L);
             lua_settop(L, top);

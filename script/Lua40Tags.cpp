@@ -1,9 +1,9 @@
-// Lua 4.0's tags and tag methods over Lua 5.1's metatables. Each tag made by newtag has one metatable (kept in
-// the registry under its number) that carries the number under a private key; the methods live in a table per
-// tag. "index", "gettable", "settable", "function" and "gc" become the metatable's own fields; the arithmetic,
-// "concat", "lt" and "unm" fields are shared dispatchers that choose the method as 4.0 did (first operand's
-// tag, then the second's, then tag 0) and call it with 4.0's arguments (a, b, event name). Sharing them also
-// lets 5.1 compare values of two different tags.
+// Lua 4.0's tags and tag methods over Lua 5.1's metatables. Each tag made by newtag has one metatable (kept
+// in the registry under its number) that carries the number under a private key; the methods live in a table
+// per tag. "index", "gettable", "settable", "function" and "gc" become the metatable's own fields; the
+// arithmetic, "concat", "lt" and "unm" fields are shared dispatchers that choose the method as 4.0 did (first
+// operand's tag, then the second's, then tag 0) and call it with 4.0's arguments (a, b, event name). Sharing
+// them also lets 5.1 compare values of two different tags.
 #include <cstring>
 
 #include "core/Log.h"
@@ -35,10 +35,11 @@ enum Event : int {
     kFunction,
     kEventCount
 };
-const char* const kEventNames[kEventCount] = {"gettable", "settable", "index", "getglobal", "setglobal",
-                                              "add",      "sub",      "mul",   "div",       "pow",
-                                              "unm",      "lt",       "concat", "gc",       "function"};
-const char* const kBasicTypeNames[kLua40FirstNewTag] = {"userdata", "nil", "number", "string", "table", "function"};
+const char* const kEventNames[kEventCount] = {"gettable", "settable", "index",  "getglobal", "setglobal",
+                                              "add",      "sub",      "mul",    "div",       "pow",
+                                              "unm",      "lt",       "concat", "gc",        "function"};
+const char* const kBasicTypeNames[kLua40FirstNewTag] = {"userdata", "nil",   "number",
+                                                        "string",   "table", "function"};
 // Which events a basic tag accepts, as 4.0 allowed them.
 const char kValidEvents[kLua40FirstNewTag][kEventCount] = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1},  // userdata
@@ -53,15 +54,24 @@ bool IsDispatched(int event) {
 }
 const char* MetaField(int event) {
     switch (event) {
-        case kAdd: return "__add";
-        case kSub: return "__sub";
-        case kMul: return "__mul";
-        case kDiv: return "__div";
-        case kPow: return "__pow";
-        case kUnm: return "__unm";
-        case kLt: return "__lt";
-        case kConcat: return "__concat";
-        default: return nullptr;
+        case kAdd:
+            return "__add";
+        case kSub:
+            return "__sub";
+        case kMul:
+            return "__mul";
+        case kDiv:
+            return "__div";
+        case kPow:
+            return "__pow";
+        case kUnm:
+            return "__unm";
+        case kLt:
+            return "__lt";
+        case kConcat:
+            return "__concat";
+        default:
+            return nullptr;
     }
 }
 
@@ -119,7 +129,8 @@ void WarnOnce(lua_State* L, int tag, int event) {
     const std::string key = std::to_string(tag) + ":" + kEventNames[event];
     lua_getfield(L, -1, key.c_str());
     if (lua_isnil(L, -1)) {
-        LogWarning("Lua: the '%s' tag method of tag %d is kept but never called here\n", kEventNames[event], tag);
+        LogWarning("Lua: the '%s' tag method of tag %d is kept but never called here\n", kEventNames[event],
+                   tag);
         lua_pushboolean(L, 1);
         lua_setfield(L, -3, key.c_str());
     }
@@ -129,7 +140,8 @@ void WarnOnce(lua_State* L, int tag, int event) {
 // Brings the metatable in line with a changed method.
 void UpdateMetatable(lua_State* L, int tag, int event) {
     const bool fallback = (tag == kLua40TagUserdata || tag == kLua40TagNil) && IsDispatched(event);
-    const bool unsupported = event == kGetglobal || event == kSetglobal || (tag < kLua40FirstNewTag && !fallback);
+    const bool unsupported =
+        event == kGetglobal || event == kSetglobal || (tag < kLua40FirstNewTag && !fallback);
     if (unsupported) {
         PushMethod(L, tag, event);
         const bool set = !lua_isnil(L, -1);
@@ -163,7 +175,8 @@ void UpdateMetatable(lua_State* L, int tag, int event) {
             PushMethod(L, tag, kGc);
             lua_setfield(L, mt, "__gc");
             break;
-        default: break;
+        default:
+            break;
     }
     lua_settop(L, mt - 1);
 }
@@ -401,7 +414,8 @@ bool SetTag(lua_State* L, int index, int tag) {
 
 bool SetTagMethod(lua_State* L, int tag, const char* event) {
     const int e = EventIndex(event);
-    std::string refusal = e < 0 ? std::string("event `") + (event ? event : "") + "' is not valid" : Refusal(L, tag, e);
+    std::string refusal =
+        e < 0 ? std::string("event `") + (event ? event : "") + "' is not valid" : Refusal(L, tag, e);
     if (refusal.empty() && !lua_isnil(L, -1) && !lua_isfunction(L, -1)) refusal = "function or nil expected";
     if (!refusal.empty()) {
         LogError("Lua: settagmethod: %s\n", refusal.c_str());

@@ -1,15 +1,14 @@
-// The source pre-pass on arbitrary bytes: it never crashes, never adds or removes a line break, and whatever it
-// accepts compiles in Lua 5.1 (short of 5.1's own size limits).
-#include <lua.hpp>
+// The source pre-pass on arbitrary bytes: it never crashes, never adds or removes a line break, and whatever
+// it accepts compiles in Lua 5.1 (short of 5.1's own size limits).
+#include "script/Lua40Prepass.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <lua.hpp>
 #include <string_view>
-
-#include "script/Lua40Prepass.h"
 
 namespace {
 
@@ -18,7 +17,8 @@ long LineBreaks(std::string_view text) {
 }
 
 bool IsLimit(const char* message) {
-    const char* const limits[] = {"too many", "overflow", "too complex", "has more than", "too long", "too large"};
+    const char* const limits[] = {"too many",      "overflow", "too complex",
+                                  "has more than", "too long", "too large"};
     for (const char* limit : limits) {
         if (std::strstr(message, limit)) return true;
     }
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (luaL_loadbuffer(L, out.code.data(), out.code.size(), "=fuzz") == LUA_ERRSYNTAX) {
         const char* message = lua_tostring(L, -1);
         if (!message || !IsLimit(message)) {
-            std::fprintf(stderr, "translation does not compile: %s\n%s\n", message ? message : "?", out.code.c_str());
+            std::fprintf(stderr, "translation does not compile: %s\n%s\n", message ? message : "?",
+                         out.code.c_str());
             std::abort();
         }
     }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "script/Lua40State.h"
@@ -51,9 +50,10 @@ TEST(Lua40DialectTest, UpvaluesAreCopiesTakenWhenTheClosureIsMade) {
          "10,30"},
         {"method statement",
          "local k = 3 obj = {b = 1}\nfunction obj:get(a) return %k + a + self.b end\nreturn obj:get(2)", "6"},
-        {"nested functions", "function outer(a) return function(b) return %a + b end end return outer(1)(2)", "3"},
-        {"field of an upvalue", "local t = {n = 1} local f = function() %t.n = %t.n + 1 end f() f() return t.n",
+        {"nested functions", "function outer(a) return function(b) return %a + b end end return outer(1)(2)",
          "3"},
+        {"field of an upvalue",
+         "local t = {n = 1} local f = function() %t.n = %t.n + 1 end f() f() return t.n", "3"},
     };
     RUN_CASES(cases);
 }
@@ -75,8 +75,7 @@ TEST(Lua40DialectTest, ForInTraversesTheTable) {
     const Case cases[] = {
         {"pairs", "local t = {10, 20, 30} local s = 0 for k, v in t do s = s + k * v end return s", "140"},
         {"keys", "local n = 0 for k, v in {a = 1, b = 2} do n = n + v end return n", "3"},
-        {"not a table", "local x = 5\nfor k, v in x do end",
-         "error 1: test:2: `for' table must be a table"},
+        {"not a table", "local x = 5\nfor k, v in x do end", "error 1: test:2: `for' table must be a table"},
         {"until sees the globals, not the body's locals",
          "x = 'global' local n = 0 repeat local x = 'body' n = n + 1 until x == 'global' return n", "1"},
     };
@@ -91,10 +90,11 @@ TEST(Lua40DialectTest, ComparisonsAndNotGiveOneOrNil) {
          "local t = {x = 1} t.x = (1 == 2) local n = 0 for k, v in t do n = n + 1 end return n", "0"},
         {"as arguments", "return type(1 == 1), tostring(1 > 2)", "number,nil"},
         {"conditions unchanged",
-         "local n = 0 while not (n >= 3) do n = n + 1 end repeat n = n + 1 until n > 4 and not (n < 2) return n",
+         "local n = 0 while not (n >= 3) do n = n + 1 end repeat n = n + 1 until n > 4 and not (n < 2) "
+         "return n",
          "5"},
-        {"and/or keep 4.0's single priority", "local a, b, c = nil, 2, 3 return a or b and c, 1 or nil and nil",
-         "3,nil"},
+        {"and/or keep 4.0's single priority",
+         "local a, b, c = nil, 2, 3 return a or b and c, 1 or nil and nil", "3,nil"},
         {"and/or with comparisons", "return 1 == 1 and 'y', 1 == 2 or 'n', 1 == 2 and 'y'", "y,n,nil"},
     };
     RUN_CASES(cases);
@@ -112,14 +112,16 @@ TEST(Lua40DialectTest, ConstructorsLongStringsCommentsAndKeywordNames) {
          " getglobal('false')",
          "1,2,3,4,4"},
         {"number before a name", "local x=3y=4 return x..y", "34"},
-        {"numbers print with 16 digits", "return tostring(1/3), 10/2, 123456789012345", "0.3333333333333333,5,123456789012345"},
+        {"numbers print with 16 digits", "return tostring(1/3), 10/2, 123456789012345",
+         "0.3333333333333333,5,123456789012345"},
     };
     RUN_CASES(cases);
 }
 
 TEST(Lua40DialectTest, TableFunctionsFollowTheFieldN) {
     const Case cases[] = {
-        {"getn", "return getn({n = 5}), getn({[1] = 1, [2] = 2, [5] = 5}), getn({[1.5] = 1}), getn({})", "5,5,1,0"},
+        {"getn", "return getn({n = 5}), getn({[1] = 1, [2] = 2, [5] = 5}), getn({[1.5] = 1}), getn({})",
+         "5,5,1,0"},
         {"tinsert counts nil and shifts",
          "local t = {} tinsert(t, 'a') tinsert(t, nil) tinsert(t, 1, 'b') return t.n, t[1], t[2], t[3]",
          "3,b,a,nil"},
@@ -144,7 +146,8 @@ TEST(Lua40DialectTest, MathsInDegreesAndStrings) {
          "return r(sin(30)), r(cos(60)), r(tan(45)), r(atan2(1, 1)), r(asin(1)), r(acos(0)), r(atan(1))",
          "0.5,0.5,1,45,90,90,45"},
         {"mod, PI and ^", "return mod(-7, 3), floor(PI * 100), 2 ^ 10", "-1,314,1024"},
-        {"seeded random", "randomseed(7) local a = random(1, 10) randomseed(7) return a == random(1, 10), random(5, 5)",
+        {"seeded random",
+         "randomseed(7) local a = random(1, 10) randomseed(7) return a == random(1, 10), random(5, 5)",
          "1,5"},
         {"case folding of code page 1251", "return strupper('ab\\224\\255'), strlower('\\192Z')",
          "AB\xC0\xDF,\xE0z"},
@@ -152,7 +155,8 @@ TEST(Lua40DialectTest, MathsInDegreesAndStrings) {
         {"strfind start out of range", "local a = strfind('abc', 'b', 9)",
          "error 1: test:1: bad argument #3 to `strfind' (out of range)"},
         {"strbyte", "return strbyte('A'), strbyte('AB', -1)", "65,66"},
-        {"strbyte out of range", "local a = strbyte('', 1)", "error 1: test:1: bad argument #2 to `strbyte' (out of range)"},
+        {"strbyte out of range", "local a = strbyte('', 1)",
+         "error 1: test:1: bad argument #2 to `strbyte' (out of range)"},
         {"gsub function without captures gets no arguments",
          "return gsub('abc', '%w', function(...) return arg.n end)", "000,3"},
         {"gsub nil result deletes", "return gsub('abc', '(b)', function(c) end)", "ac,1"},
@@ -203,7 +207,8 @@ TEST(Lua40DialectTest, TagMethods) {
         {"invalid tag", "settag({}, 99)", "error 1: test:1: 99 is not a valid tag"},
         {"gc from a script", "settagmethod(newtag(), 'gc', print)",
          "error 1: test:1: deprecated use: cannot set the `gc' tag method from Lua"},
-        {"unknown event", "settagmethod(newtag(), 'foo', print)", "error 1: test:1: event `foo' is not valid"},
+        {"unknown event", "settagmethod(newtag(), 'foo', print)",
+         "error 1: test:1: event `foo' is not valid"},
         {"invalid for a basic type", "settagmethod(tag(1), 'add', print)",
          "error 1: test:1: cannot change `add' tag method for type `number'"},
         {"scripts cannot replace a tag's metatable", "local o = settag({}, newtag()) return getmetatable(o)",
@@ -221,7 +226,8 @@ TEST(Lua40DialectTest, CallDostringAndErrorReports) {
         {"unprotected call passes the error on", "call(function() error('bad') end, {})", "error 1: bad"},
         {"dostring", "return dostring('return 1, 2'), dostring('x = 1')", "1,1"},
         {"dostring results", "return dostring('return 1, 2')", "1,2"},
-        {"dostring errors", "local a, b = dostring('error(\"e\")') local c, d = dostring('x = ') return a, b, c, d",
+        {"dostring errors",
+         "local a, b = dostring('error(\"e\")') local c, d = dostring('x = ') return a, b, c, d",
          "nil,run-time error,nil,syntax error"},
         {"each error reported once, eh = nil silences",
          "_ERRORMESSAGE = function(m) msgs = (msgs or '') .. m .. ';' end\n"
@@ -244,11 +250,14 @@ TEST(Lua40DialectTest, ErrorLinesMatchTheScriptAfterTheRewrite) {
          "local x = 1\nlocal f = function() return %x end\nlocal t = {}\nfor k, v in t do end\n"
          "local s = [[\n\n]]\nlocal b = (1 == 2)\nlocal y = nil + 1\n",
          "error 1: test:9: attempt to perform arithmetic on a nil value"},
-        {"syntax", "local a = 1\n--[[\nlocal s = [[x\n]]\nb = = 1\n", "error 3: test:5: unexpected symbol near '='"},
+        {"syntax", "local a = 1\n--[[\nlocal s = [[x\n]]\nb = = 1\n",
+         "error 3: test:5: unexpected symbol near '='"},
         {"syntax found by 5.1", "local x = 1\n\nfunction f()\n  local x = ...\nend",
          "error 3: test:4: unexpected symbol near '...'"},
-        {"call on a new line", "local f = print\nf\n(1)", "error 3: test:3: ambiguous syntax (function call x new statement) near '('"},
-        {"precompiled", "\x1bLua\x40\x01", "error 3: test: precompiled chunks are refused: load the script's source"},
+        {"call on a new line", "local f = print\nf\n(1)",
+         "error 3: test:3: ambiguous syntax (function call x new statement) near '('"},
+        {"precompiled", "\x1bLua\x40\x01",
+         "error 3: test: precompiled chunks are refused: load the script's source"},
     };
     RUN_CASES(cases);
 }
@@ -256,7 +265,8 @@ TEST(Lua40DialectTest, ErrorLinesMatchTheScriptAfterTheRewrite) {
 TEST(Lua40DialectTest, SandboxKeepsProcessesNativeCodeAndLoadersAway) {
     const Case cases[] = {
         {"hidden libraries",
-         "return type(os), type(io), type(package), type(require), type(loadlib), type(loadstring), type(load),"
+         "return type(os), type(io), type(package), type(require), type(loadlib), type(loadstring), "
+         "type(load),"
          " type(debug), type(setfenv), type(coroutine), type(loadfile)",
          "nil,nil,nil,nil,nil,nil,nil,nil,nil,nil,nil"},
         {"kept facilities", "return type(string.format), type(table.concat), type(math.floor), type(pcall)",

@@ -10,7 +10,8 @@ namespace {
 
 std::string Translated(const std::string& source) {
     Lua40Translation out;
-    if (!Lua40Prepass::Translate(source, out)) return "error " + std::to_string(out.errorLine) + ": " + out.errorMessage;
+    if (!Lua40Prepass::Translate(source, out))
+        return "error " + std::to_string(out.errorLine) + ": " + out.errorMessage;
     return out.code;
 }
 
@@ -42,7 +43,8 @@ TEST(Lua40PrepassTest, RewritesStayWithinTheirLines) {
     for (const auto& c : cases) {
         const std::string out = Translated(c.source);
         EXPECT_EQ(c.expected, out) << c.source;
-        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(c.source, c.source + strlen(c.source), '\n'));
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'),
+                  std::count(c.source, c.source + strlen(c.source), '\n'));
     }
 }
 

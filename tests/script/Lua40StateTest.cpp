@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
-
 #include <set>
 #include <string>
 
@@ -27,7 +26,8 @@ TEST(Lua40StateTest, RunsLeaveTheirResultsOrNothing) {
 
     EXPECT_EQ(kLua40ErrorRun, DoString(s, "local x = nil + 1"));
     EXPECT_EQ(0, lua_gettop(L));
-    EXPECT_EQ("[string \"local x = nil + 1\"]:1: attempt to perform arithmetic on a nil value", s.LastError());
+    EXPECT_EQ("[string \"local x = nil + 1\"]:1: attempt to perform arithmetic on a nil value",
+              s.LastError());
     EXPECT_EQ(kLua40ErrorSyntax, DoString(s, "x = = 1"));
     EXPECT_EQ(0, lua_gettop(L));
     EXPECT_EQ(kLua40ErrorSyntax, s.DoBuffer("\x1bLua", 4, "@data/x.script"));

@@ -1,0 +1,454 @@
+#include "script/Lua40State.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "core/Log.h"
+#include "script/Lua40Files.h"
+#include "script/Lua40Internal.h"
+#include "script/Lua40Prepass.h"
+
+using namespace Lua40Internal;
+
+// Translations of short chunks, kept because the same trigger conditions and calls run again and again.
+struct Lua40State::Cache {
+    std::unordered_map<std::string, std::string> translations;
+};
+constexpr size_t kMaxCachedSource = 4096;
+constexpr size_t kMaxCachedEntries = 1024;
+
+struct Lua40Access {
+    static Lua40Files* Files(Lua40State& s) { return s.m_files; }
+    static std::string& LastError(Lua40State& s) { return s.m_lastError; }
+    static std::unordered_map<std::string, std::string>& Translations(Lua40State& s) {
+        return s.m_cache->translations;
+    }
+};
+
+namespace {
+
+int Panic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    LogError("Lua: unprotected error: %s\n", message ? message : "(no message)");
+    return 0;
+}
+
+int OpenLibraries(lua_State* L) {
+    const lua_CFunction openers[] = {luaopen_base, luaopen_table, luaopen_string, luaopen_math,
+                                     luaopen_debug};
+    for (lua_CFunction open : openers) {
+        lua_pushcfunction(L, open);
+        lua_call(L, 0, 0);
+    }
+    return 0;
+}
+
+// Registry tables and the C pieces the prelude receives.
+int SetUp(lua_State* L) {
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kHelperKey);
+    lua_pushcfunction(L, ErrorHandler);
+    lua_setfield(L, LUA_REGISTRYINDEX, kHandlerKey);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kSilentKey);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kHandlerFailedKey);
+    lua_newtable(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kInternalKey);
+    OpenTags(L);
+
+    if (luaL_loadbuffer(L, kPreludeSource, std::strlen(kPreludeSource), "=prelude") != 0) lua_error(L);
+    lua_newtable(L);
+    RegisterLibrary(L);
+    RegisterTagFunctions(L);
+    RegisterFileFunctions(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kSilentKey);
+    lua_setfield(L, -2, "silent");
+    lua_getfield(L, LUA_REGISTRYINDEX, kHelperKey);
+    lua_setfield(L, -2, "helper");
+    lua_getfield(L, LUA_REGISTRYINDEX, kInternalKey);
+    lua_setfield(L, -2, "internal");
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+bool Check(lua_State* L, int status, const char* step) {
+    if (status == 0) return true;
+    const char* message = lua_tostring(L, -1);
+    LogError("Lua: %s failed: %s\n", step, message ? message : "(no message)");
+    lua_pop(L, 1);
+    return false;
+}
+
+const std::string* Translate(lua_State* L, const char* bytes, size_t size, const char* chunkName,
+                             std::string& storage) {
+    Lua40State* owner = Owner(L);
+    const std::string_view source(bytes, size);
+    std::unordered_map<std::string, std::string>* cache =
+        owner && size <= kMaxCachedSource ? &Lua40Access::Translations(*owner) : nullptr;
+    if (cache) {
+        auto found = cache->find(std::string(source));
+        if (found != cache->end()) return &found->second;
+    }
+    Lua40Translation translation;
+    if (!Lua40Prepass::Translate(source, translation)) {
+        std::string message = ChunkId(chunkName);
+        if (translation.errorLine > 0) message += ":" + std::to_string(translation.errorLine);
+        message += ": " + translation.errorMessage;
+        lua_pushstring(L, message.c_str());
+        return nullptr;
+    }
+    if (cache) {
+        if (cache->size() >= kMaxCachedEntries) cache->clear();
+        return &cache->emplace(std::string(source), std::move(translation.code)).first->second;
+    }
+    storage = std::move(translation.code);
+    return &storage;
+}
+
+}  // namespace
+
+Lua40State::Lua40State(Lua40Files* files) : m_files(files), m_cache(std::make_unique<Cache>()) {
+    lua_State* L = luaL_newstate();
+    if (!L) {
+        LogError("Lua: cannot create the state (out of memory)\n");
+        return;
+    }
+    lua_atpanic(L, Panic);
+    lua_pushlightuserdata(L, this);
+    lua_setfield(L, LUA_REGISTRYINDEX, kStateKey);
+    if (!Check(L, lua_cpcall(L, OpenLibraries, nullptr), "opening the libraries") ||
+        !Check(L, lua_cpcall(L, SetUp, nullptr), "installing the 4.0 library")) {
+        lua_close(L);
+        return;
+    }
+    m_state = L;
+}
+
+Lua40State::~Lua40State() {
+    if (m_state) lua_close(m_state);
+}
+
+Lua40State* Lua40State::FromState(lua_State* L) {
+    return Owner(L);
+}
+
+int Lua40State::DoBuffer(const char* bytes, size_t size, const char* chunkName) {
+    if (!m_state) return kLua40ErrorRun;
+    return Lua40::DoBuffer(m_state, bytes, size, chunkName);
+}
+
+int Lua40State::DoString(const char* text) {
+    if (!text) return kLua40ErrorRun;
+    return DoBuffer(text, std::strlen(text), text);
+}
+
+int Lua40State::DoFile(const char* path) {
+    if (!m_state) return kLua40ErrorRun;
+    std::string bytes;
+    if (!path || !m_files || !m_files->ReadScript(path, bytes)) {
+        LogError("Lua: cannot read the script file %s\n", path ? path : "(null)");
+        m_lastError = "cannot read the script file";
+        return kLua40ErrorFile;
+    }
+    const std::string chunkName = std::string("@") + path;
+    return DoBuffer(bytes.data(), bytes.size(), chunkName.c_str());
+}
+
+namespace Lua40Internal {
+
+Lua40State* Owner(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kStateKey);
+    Lua40State* owner = static_cast<Lua40State*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return owner;
+}
+
+Lua40Files* Files(lua_State* L) {
+    Lua40State* owner = Owner(L);
+    return owner ? Lua40Access::Files(*owner) : nullptr;
+}
+
+void SetLastError(lua_State* L, const std::string& message) {
+    if (Lua40State* owner = Owner(L)) Lua40Access::LastError(*owner) = message;
+}
+
+bool ReportError(lua_State* L, const char* message) {
+    static const char kGuardKey[] = "Lua40.reporting";
+    lua_getfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    const bool reporting = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (reporting) return true;  // an error inside _ERRORMESSAGE's own work is not reported again
+    lua_getfield(L, LUA_GLOBALSINDEX, "_ERRORMESSAGE");
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        return true;
+    }
+    lua_pushboolean(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    lua_pushstring(L, message);
+    const int status = lua_pcall(L, 1, 0, 0);
+    if (status != 0) lua_pop(L, 1);
+    lua_pushnil(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    return status == 0;
+}
+
+int ErrorHandler(lua_State* L) {
+    lua_settop(L, 1);
+    lua_getfield(L, LUA_REGISTRYINDEX, kSilentKey);
+    const bool silent = lua_isnil(L, 1) || lua_rawequal(L, 1, -1);
+    lua_pop(L, 1);
+    if (silent) return 1;  // already reported, or raised without a message
+    std::string message;
+    if (!Lua40::ToText(L, 1, message))
+        message = std::string("(error object is a ") + luaL_typename(L, 1) + " value)";
+    SetLastError(L, message);
+    if (!ReportError(L, message.c_str())) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kHandlerFailedKey);
+        return 1;
+    }
+    return 1;
+}
+
+int FinishError(lua_State* L, int status) {
+    int result = kLua40ErrorRun;
+    switch (status) {
+        case LUA_ERRRUN: {
+            lua_getfield(L, LUA_REGISTRYINDEX, kHandlerFailedKey);
+            if (lua_rawequal(L, -1, -2)) result = kLua40ErrorHandler;
+            lua_pop(L, 1);
+            break;
+        }
+        case LUA_ERRSYNTAX:
+            result = kLua40ErrorSyntax;
+            break;
+        case LUA_ERRMEM:
+            result = kLua40ErrorMemory;
+            SetLastError(L, "not enough memory");
+            break;
+        case LUA_ERRERR:
+            result = kLua40ErrorHandler;
+            break;
+        case LUA_ERRFILE:
+            result = kLua40ErrorFile;
+            break;
+        default:
+            break;
+    }
+    lua_pop(L, 1);
+    return result;
+}
+
+std::string ChunkId(const char* chunkName) {
+    constexpr size_t kIdSize = 60;  // LUA_IDSIZE
+    const std::string source = chunkName ? chunkName : "?";
+    if (source[0] == '=') return source.substr(1, kIdSize - 1);
+    if (source[0] == '@') {
+        const size_t room = kIdSize - sizeof(" '...' ");
+        std::string name = source.substr(1);
+        if (name.size() > room) return "..." + name.substr(name.size() - room);
+        return name;
+    }
+    const size_t room = kIdSize - sizeof(" [string \"...\"] ");
+    size_t length = std::min(source.find_first_of("\n\r"), source.size());
+    if (length > room) length = room;
+    if (length < source.size()) return "[string \"" + source.substr(0, length) + "...\"]";
+    return "[string \"" + source + "\"]";
+}
+
+std::string NumberText(lua_Number n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.16g", n);
+    return text;
+}
+
+}  // namespace Lua40Internal
+
+namespace Lua40 {
+
+int DoBuffer(lua_State* L, const char* bytes, size_t size, const char* chunkName) {
+    if (!chunkName) chunkName = "?";
+    if (!lua_checkstack(L, 8)) return kLua40ErrorMemory;
+    SetLastError(L, "");
+    std::string storage;
+    const std::string* code = Translate(L, bytes, size, chunkName, storage);
+    int status;
+    if (!code) {
+        status = LUA_ERRSYNTAX;
+    } else {
+        status = luaL_loadbuffer(L, code->data(), code->size(), chunkName);
+    }
+    if (status != 0) {
+        // 4.0 reports syntax errors through _ERRORMESSAGE too; memory errors stay silent.
+        if (status == LUA_ERRSYNTAX) {
+            const char* message = lua_tostring(L, -1);
+            SetLastError(L, message ? message : "");
+            if (!ReportError(L, message ? message : "")) {
+                lua_pop(L, 1);
+                return kLua40ErrorHandler;
+            }
+        }
+        return FinishError(L, status);
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, kHelperKey);
+    return Call(L, 1, LUA_MULTRET);
+}
+
+int Call(lua_State* L, int argumentCount, int resultCount) {
+    const int function = lua_gettop(L) - argumentCount;
+    if (function < 1 || !lua_checkstack(L, 4)) return kLua40ErrorRun;
+    SetLastError(L, "");
+    lua_getfield(L, LUA_REGISTRYINDEX, kHandlerKey);
+    lua_insert(L, function);
+    const int status = lua_pcall(L, argumentCount, resultCount, function);
+    lua_remove(L, function);
+    if (status == 0) return kLua40Ok;
+    return FinishError(L, status);
+}
+
+const char* StatusText(int status) {
+    switch (status) {
+        case kLua40Ok:
+            return "";
+        case kLua40ErrorRun:
+            return "error while running the chunk";
+        case kLua40ErrorFile:
+            return "error opening the file";
+        case kLua40ErrorSyntax:
+            return "syntax error during pre-compilation";
+        case kLua40ErrorMemory:
+            return "memory allocation error";
+        case kLua40ErrorHandler:
+            return "error while running _ERRORMESSAGE";
+        default:
+            return "unknown error";
+    }
+}
+
+int Type(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TNUMBER:
+            return kLua40TagNumber;
+        case LUA_TSTRING:
+            return kLua40TagString;
+        case LUA_TTABLE:
+            return kLua40TagTable;
+        case LUA_TFUNCTION:
+            return kLua40TagFunction;
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? kLua40TagNumber : kLua40TagNil;
+        case LUA_TUSERDATA:
+        case LUA_TLIGHTUSERDATA:
+        case LUA_TTHREAD:
+            return kLua40TagUserdata;
+        default:
+            return kLua40TagNil;
+    }
+}
+
+bool IsNil(lua_State* L, int index) {
+    return lua_isnoneornil(L, index) || (lua_type(L, index) == LUA_TBOOLEAN && !lua_toboolean(L, index));
+}
+
+bool IsNumber(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) != 0;
+    return lua_isnumber(L, index) != 0;
+}
+
+double ToNumber(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TBOOLEAN) return lua_toboolean(L, index) ? 1.0 : 0.0;
+    return lua_tonumber(L, index);
+}
+
+bool ToText(lua_State* L, int index, std::string& out) {
+    switch (lua_type(L, index)) {
+        case LUA_TSTRING: {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, index, &length);
+            out.assign(text, length);
+            return true;
+        }
+        case LUA_TNUMBER:
+            out = NumberText(lua_tonumber(L, index));
+            return true;
+        case LUA_TBOOLEAN:
+            if (!lua_toboolean(L, index)) return false;
+            out = "1";
+            return true;
+        default:
+            return false;
+    }
+}
+
+int GetN(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TTABLE) return 0;
+    const int table = index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
+    lua_checkstack(L, 3);
+    lua_pushliteral(L, "n");
+    lua_rawget(L, table);
+    double n = 0;
+    const bool hasField = IsNumber(L, -1) && lua_type(L, -1) != LUA_TSTRING;
+    if (hasField) n = ToNumber(L, -1);
+    lua_pop(L, 1);
+    if (!hasField) {
+        lua_pushnil(L);
+        while (lua_next(L, table)) {
+            if (lua_type(L, -2) == LUA_TNUMBER && !IsNil(L, -1)) {
+                const double key = lua_tonumber(L, -2);
+                if (key > n) n = key;
+            }
+            lua_pop(L, 1);
+        }
+    }
+    // 4.0 truncated to int; out-of-range values are clamped rather than left undefined.
+    if (!(n > -2147483648.0)) return n == n ? INT32_MIN : 0;
+    if (n >= 2147483647.0) return INT32_MAX;
+    return static_cast<int>(n);
+}
+
+SaveKind GetSaveKind(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TNUMBER:
+            return kSaveNumber;
+        case LUA_TBOOLEAN:
+            return lua_toboolean(L, index) ? kSaveNumber : kSaveSkip;
+        case LUA_TSTRING:
+            return kSaveString;
+        case LUA_TTABLE: {
+            lua_checkstack(L, 2);
+            lua_getfield(L, LUA_REGISTRYINDEX, kInternalKey);
+            lua_pushvalue(L, index > 0 || index <= LUA_REGISTRYINDEX ? index : index - 1);
+            lua_rawget(L, -2);
+            const bool internal = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 2);
+            return internal ? kSaveSkip : kSaveTable;
+        }
+        default:
+            return kSaveSkip;
+    }
+}
+
+void ForEachScriptGlobal(lua_State* L, const std::function<void(lua_State*)>& visit) {
+    lua_checkstack(L, 4);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    const int globals = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, globals)) {
+        const int keyType = lua_type(L, -2);
+        const bool prelude = keyType == LUA_TSTRING && (std::strcmp(lua_tostring(L, -2), "_VERSION") == 0 ||
+                                                        std::strcmp(lua_tostring(L, -2), "PI") == 0);
+        if ((keyType == LUA_TNUMBER || keyType == LUA_TSTRING) && !prelude &&
+            GetSaveKind(L, -1) != kSaveSkip) {
+            const int top = lua_gettop(L);
+            visit(L);
+            lua_settop(L, top);
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
+}  // namespace Lua40

@@ -1,0 +1,127 @@
+#pragma once
+// The Lua state of the script system: Lua 5.1 made to run scripts written for Lua 4.0 unchanged. It owns the
+// state, opens the base, string, math and table facilities, installs the 4.0 global library (Lua40Prelude)
+// and the source pre-pass (Lua40Prepass), and keeps scripts in a sandbox: no process spawning, no native
+// code, no code loaded from bytecode, file functions confined to the host's write folder (Lua40Files).
+//
+// Everything the game does with a script goes through the functions below, which speak Lua 4.0's terms:
+// - every run and call is protected and returns 4.0's status (Lua40Status); on failure the error has been
+//   reported through the script's _ERRORMESSAGE (whose default sends it to the log) and nothing is left on
+//   the stack; LastError keeps the message;
+// - values read back follow 4.0, which had no booleans: true reads as the number 1 and false as nil.
+// Main thread only. No Lua error escapes these functions except those of the plain Lua C API.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+struct lua_State;
+class Lua40Files;
+
+// Lua 4.0's status codes of lua_dofile, lua_dostring, lua_dobuffer and lua_call.
+enum Lua40Status : int {
+    kLua40Ok = 0,
+    kLua40ErrorRun = 1,
+    kLua40ErrorFile = 2,
+    kLua40ErrorSyntax = 3,
+    kLua40ErrorMemory = 4,
+    kLua40ErrorHandler = 5,  // the error handler (_ERRORMESSAGE) failed
+};
+
+// Lua 4.0's basic tags (and type numbers); tags made by NewTag follow from 6 on.
+enum Lua40Tag : int {
+    kLua40TagUserdata = 0,
+    kLua40TagNil = 1,
+    kLua40TagNumber = 2,
+    kLua40TagString = 3,
+    kLua40TagTable = 4,
+    kLua40TagFunction = 5,
+    kLua40FirstNewTag = 6,
+};
+
+class Lua40State {
+public:
+    // Opens a state. files gives the file functions their folder (may be null: every file operation then
+    // fails); it must outlive the state. On failure (logged) IsOpen is false.
+    explicit Lua40State(Lua40Files* files = nullptr);
+    ~Lua40State();  // closes the state (pending script file writes are flushed)
+    Lua40State(const Lua40State&) = delete;
+    Lua40State& operator=(const Lua40State&) = delete;
+
+    bool IsOpen() const { return m_state != nullptr; }
+    lua_State* State() const { return m_state; }
+    // The object that owns a state opened here; null for any other state.
+    static Lua40State* FromState(lua_State* L);
+
+    // Runs a chunk of 4.0 source (chunkName as Lua's chunk names: "@file", "=name" or the text itself; null
+    // gives "?"). On success every result is left on the stack.
+    int DoBuffer(const char* bytes, size_t size, const char* chunkName);
+    // DoBuffer with the text as its own chunk name.
+    int DoString(const char* text);
+    // Reads the file through the Lua40Files host (ReadScript) and runs it as "@path"; kLua40ErrorFile
+    // (logged) when it cannot be read.
+    int DoFile(const char* path);
+
+    // The message of the last failed run or call ("" when it had none, as after error(nil)).
+    const std::string& LastError() const { return m_lastError; }
+
+private:
+    friend struct Lua40Access;
+    lua_State* m_state = nullptr;
+    Lua40Files* m_files = nullptr;
+    std::string m_lastError;
+    struct Cache;
+    std::unique_ptr<Cache> m_cache;
+};
+
+namespace Lua40 {
+
+// ---- running (any state opened by Lua40State)
+int DoBuffer(lua_State* L, const char* bytes, size_t size, const char* chunkName);
+// Calls the function below argumentCount arguments, protected, as 4.0's lua_call: on success resultCount
+// results (LUA_MULTRET: all) replace them; on failure the function and its arguments are removed and nothing
+// is pushed.
+int Call(lua_State* L, int argumentCount, int resultCount);
+// 4.0's text of a status: "error while running the chunk", ... ; "" for kLua40Ok.
+const char* StatusText(int status);
+
+// ---- values, as 4.0 saw them
+// 4.0's type of a value (Lua40Tag 0..5): true is a number, false and none are nil.
+int Type(lua_State* L, int index);
+// nil, false or none.
+bool IsNil(lua_State* L, int index);
+// A number, a text that converts to one, or true.
+bool IsNumber(lua_State* L, int index);
+// The value as a number: true is 1; 0 when it does not convert.
+double ToNumber(lua_State* L, int index);
+// A text or a number (as 4.0 wrote numbers, "%.16g"), true as "1"; false for anything else.
+bool ToText(lua_State* L, int index, std::string& out);
+// 4.0's getn: the numeric field "n", else the largest numeric key with a value (0 for a non-table).
+int GetN(lua_State* L, int index);
+
+// ---- tags (one metatable per tag; numbers given in creation order, so they are the same in every run)
+int NewTag(lua_State* L);
+// The value's tag: a tagged table's or userdata's own, else its basic tag.
+int Tag(lua_State* L, int index);
+// Gives a table or full userdata a tag made by NewTag (kLua40TagTable makes a table plain again); false
+// (logged) for an invalid tag or value.
+bool SetTag(lua_State* L, int index, int tag);
+// Pops a function or nil and makes it the tag's method for the event ("index", "add", ...); false (logged)
+// for an unknown tag or event. "gc" is accepted here (not from scripts). Arithmetic, "concat", "lt" and
+// "unm" methods get 4.0's arguments (a, b, event name).
+bool SetTagMethod(lua_State* L, int tag, const char* event);
+// Pushes the tag's method for the event (nil when none).
+void GetTagMethod(lua_State* L, int tag, const char* event);
+
+// ---- globals for saving and resetting
+enum SaveKind : int { kSaveSkip, kSaveNumber, kSaveString, kSaveTable };
+// How a value is saved: numbers and true as numbers, texts, data tables; false, nil, functions, userdata
+// and the library's own tables (the globals table, string, table, math) are skipped.
+SaveKind GetSaveKind(lua_State* L, int index);
+// Calls visit for every global whose key is a number or a text and whose value is saved (GetSaveKind), but
+// the prelude's own _VERSION and PI, with
+// the key at -2 and the value at -1. visit must leave the stack as it found it; it may set the visited
+// global to nil, and must add no global.
+void ForEachScriptGlobal(lua_State* L, const std::function<void(lua_State*)>& visit);
+
+}  // namespace Lua40

@@ -87,7 +87,7 @@ int RunProgram(int argc, char** argv) {
     if (Game* game = Root::GetGame()) {
         // The program's instance handle: an address that belongs to this program alone.
         static int programInstance;
-        if (game->InitApplication(&programInstance, commandLine.c_str())) game->MainLoop();
+        if (game->InitApplication(&programInstance, commandLine.c_str())) game->RunMessageLoop();
     }
     if (g_Root) {
         g_Root->ReleaseObjects();

@@ -1,6 +1,7 @@
 #include "core/VFS.h"
 
 #include <physfs.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,12 @@ namespace {
 
 VFS* g_instance = nullptr;
 std::string g_writeFolder;  // real path of the write folder; empty while nothing is mounted
+
+// A real folder, not a link to one.
+bool IsDiskFolder(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 // Merged listings of the tree's folders (every mount that has the folder), sorted, keyed by the folder's
 // path.
@@ -334,6 +341,15 @@ int VFS::AttachArchives(const StringArray& archives) {
     }
     PathResolver::ForgetListings();
     return result;
+}
+
+int VFS::AppendSearchFolder(const char* path) {
+    std::string relative, real;
+    if (!PHYSFS_isInit() || g_writeFolder.empty() || !PathResolver::Sanitize(path, relative)) return 0;
+    if (!PathResolver::ResolveBelow(g_writeFolder, relative, real) || !IsDiskFolder(real)) return 0;
+    const int attached = PHYSFS_mount(real.c_str(), nullptr, 1) ? 1 : 0;
+    PathResolver::ForgetListings();
+    return attached;
 }
 
 bool VFS::GetRealWritePath(const char* path, std::string& out) {

@@ -71,6 +71,9 @@ public:
     static int FindArchives(const char* folder, StringArray& out);
     // Appends each archive to the search path, logging each result; 1 when all were attached.
     static int AttachArchives(const StringArray& archives);
+    // Appends a disk folder of the program's folder to the end of the search path (the language's folder);
+    // 1 when it was attached, 0 for a refused path or a folder that is not on disk.
+    static int AppendSearchFolder(const char* path);
 
     // The real path a program path has in the write folder; false when it is refused or nothing is mounted.
     static bool GetRealWritePath(const char* path, std::string& out);

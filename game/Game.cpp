@@ -1,99 +1,185 @@
 #include "game/Game.h"
 
 #include "core/Console.h"
+#include "core/INIFile.h"
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
-#include "core/ScreenLog.h"
 #include "core/TimeManager.h"
-#include "media/SoundManager.h"
+#include "core/VFS.h"
+#include "game/GameConsole.h"
+#include "game/LocalizationManager.h"
+#include "game/persist/UserProfile.h"
+#include "game/persist/UserProfileManager.h"
+#include "game/states/GameState.h"
+#include "gameui/hud/GameInterface.h"
+#include "media/Input.h"
+#include "media/MouseControl.h"
+#include "media/VideoPlayer.h"
+#include "platform/window/Window.h"
 #include "render/Engine3D.h"
+#include "render/LayerManager.h"
 
 namespace {
 
-int32_t ClearScreenLog(Console&, ConsoleValueList&) {
-    if (ScreenLog* log = Root::GetScreenLog()) log->Clear();
-    return 1;
-}
-
-int32_t SetCameraRocking(Console&, ConsoleVariable& variable) {
-    MainINI* settings = Root::GetMainINI();
-    if (settings && !variable.values.IsEmpty())
-        settings->CameraRocking = variable.values.GetAt(0)->GetInt() != 0;
-    return 1;
-}
+constexpr const char* kMusicINI = "DATA\\MUSIC\\music.ini";
 
 }  // namespace
 
-Game::Game() = default;
-
-Game::~Game() {
-    if (m_engineStarted) {
-        if (Engine3D* engine = Engine3D::Get()) engine->Release(1);
-    }
-    if (!m_configurationRead) return;
-    // Saved while the game's entries are still registered, so the profile writer sees their flags.
-    Console* console = Root::GetConsole();
-    if (!console) return;
-    console->SaveConfig();
-    console->Unregister("__clear_slog");
+Game::Game() : m_videoPlayer(std::make_unique<VideoPlayer>()) {
+    INIFile music(kMusicINI);
+    pauseMusicVolume = music.GetFloat("GlobalParameters", "pauseMainMusicVolume", 0.0f);
+    pauseMusicFadeTime = music.GetFloat("GlobalParameters", "pauseMainMusicFadeTime", 0.0f);
 }
 
-bool Game::InitApplication(void* instance, const char* commandLine) {
+Game::~Game() {
+    Console* console = g_Root ? g_Root->g_Console : nullptr;
+    // Saved while the game's entries and the current profile still exist, so the profile's file is written
+    // with the per-profile flags.
+    if (m_configurationRead && console) console->SaveConfig();
+    if (console) console->SetProfileSource(nullptr);
+    m_profiles.reset();
+    if (m_consoleEntriesRegistered) UnregisterConsoleEntries();
+    m_options.Clear();
+    m_currentState.reset();
+    m_videoPlayer.reset();
+}
+
+int Game::InitApplication(void* instance, const char* commandLine) {
+    LogInfo("Game::InitApplication()\n");
+    RegisterFirstConsoleEntries();
     if (TimeManager* time = Root::GetTimeManager()) time->Reset();
     Console* console = Root::GetConsole();
     if (console) {
-        console->RegisterCommand("__clear_slog", ClearScreenLog, ConsoleArgList());
-        console->RegisterVariable("camera_rocking", SetCameraRocking,
-                                  ConsoleArgList().Add(CONSOLE_INT, "camera_rocking", 1), 0);
         console->ExecFile("default.cfg", 0);
-    }
-    // After "default.cfg", whose volumes the sound manager's variables take up when they register. The
-    // output needs no window.
-    if (SoundManager* sound = Root::GetSoundManager()) sound->Init(nullptr);
-    if (console) {
-        console->ExecFile("DATA\\GUI\\controls.cfg", 0);
         m_configurationRead = true;
     }
-    StartEngine(instance);
-    // Nothing else is ready yet: the program skips the main loop.
-    return false;
+
+    LocalizationManager* localization = Root::GetLocalizationManager();
+    if (!localization || !localization->Init()) return 0;
+    VFS::AppendSearchFolder(localization->MakeLocalizedPath().Text());
+
+    if (!CreateMainWindow(instance, commandLine)) return 0;
+    Engine3D* engine = Engine3D::Get();
+    platform::Window* window = engine ? engine->GetWindow() : nullptr;
+    if (!InitInput(window)) {
+        m_windowClosing = 1;
+        if (window) window->Destroy();
+        return 0;
+    }
+    if (console) console->ExecFile("DATA\\GUI\\controls.cfg", 0);
+
+    RegisterWorldConsoleEntries();
+    if (MouseControl* mouse = Root::GetMouseControl()) mouse->Init();
+    CreateLayers();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
+    SwitchState(STATE_INTRO);
+
+    m_profiles = std::make_unique<UserProfileManager>();
+    if (!m_profiles->Init()) return 0;
+    if (console) {
+        console->SetProfileSource(m_profiles.get());
+        RegisterProfileConsoleEntry(*console);
+    }
+    LogInfo("Game::InitApplication() OK\n");
+    return 1;
 }
 
-bool Game::StartEngine(void* instance) {
+void Game::CreateLayers() {
+    LayerManager* layers = Root::GetLayerManager();
+    if (!layers) return;
+    layers->CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 1);
+    for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_SHIPFLIGHTS, LAYER_SHIPGROUPS,
+                       LAYER_GAMETEAMS, LAYER_GAMECARCAS, LAYER_TRIGGERS, LAYER_MAPCARCASS})
+        layers->CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+    // The map's begin and end callbacks come with the world's map drawing.
+    layers->CreateLayer(LAYER_MAPMANAGER, nullptr, nullptr, 1, 0, 0);
+    layers->CreateLayer(LAYER_MAPITEM, nullptr, nullptr, 0, 0, 0);
+}
+
+void Game::ApplyStartOptions(const char* commandLine) {
+    m_options.Parse(commandLine ? commandLine : "");
     Engine3D* engine = Engine3D::Get();
-    if (!engine) return false;
+    Console* console = Root::GetConsole();
+    ConsoleEntry* resolution = console ? console->FindEntry("gr_init_resolution") : nullptr;
+    if (engine && resolution && resolution->variable && resolution->variable->values.Count() >= 4) {
+        ConsoleValueList& values = resolution->variable->values;
+        engine->Xres = values.GetAt(0)->GetInt();
+        engine->Yres = values.GetAt(1)->GetInt();
+        engine->BPP = values.GetAt(2)->GetInt();
+        engine->FullScr = values.GetAt(3)->AsBool() ? 1 : 0;
+    }
+    MainINI* settings = Root::GetMainINI();
+    if (m_options.Has("-loadlevel") && settings && settings->DebugMode) {
+        levelToLoad = m_options.GetValue("-loadlevel");
+        levelGiven = 1;
+    }
+}
+
+int Game::CreateMainWindow(void* instance, const char* commandLine) {
+    ApplyStartOptions(commandLine);
+    Engine3D* engine = Engine3D::Get();
+    if (!engine) return 0;
+    std::unique_ptr<platform::Window> window = platform::NewSdlWindow();
+    window->SetWindowProc([this](platform::Window& target, const platform::WindowMessage& message) {
+        return WindowProc(target, message);
+    });
+    engine->SetWindow(std::move(window));
+    engine->SetWindowModeHook([] {
+        if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
+    });
+    if (engine->FullScr) g_ApplicationActive = 1;
     engine->SetInstance(instance);
     engine->m_showFps = 1;
     const int32_t result = engine->Init();
     if (result < 0) {
         ReportDXError(static_cast<uint32_t>(result));
         engine->Release(1);
-        return false;
+        return 0;
     }
-    m_engineStarted = true;
-    return true;
+    if (platform::Window* created = engine->GetWindow()) created->SetMinimumSize(320, 200);
+    return 1;
 }
 
-void Game::MainLoop() {}
+void Game::SwitchState(int32_t id) {
+    SetState(id, m_currentState);
+}
 
-void Game::SetTimeMode(int32_t mode) {
-    TimeManager* time = Root::GetTimeManager();
-    switch (mode) {
-        case kPaused:
-            if (m_timeMode != kPaused) m_modeBeforePause = m_timeMode;
-            if (time) time->Pause();
-            break;
-        case kNormal:
-            if (time) time->SetNormal();
-            break;
-        case 2:
-        case 3:
-        case 4:
-            if (time) time->SetSpeed(static_cast<float>(1 << (mode - 1)));
-            break;
-        default:
-            break;
+int32_t Game::GetCurrentStateId() const {
+    return GetStateId(m_currentState);
+}
+
+void Game::CleanupGame() {
+    levelToLoad = String();
+    CleanupGameWorld();
+}
+
+void Game::CleanupGameWorld() {
+    if (GameInterface* gameInterface = Root::GetGameInterface()) {
+        if (gameInterface->GetCameraMode() == GameInterface::kMapCameraMode) gameInterface->SetCameraMode(0);
     }
-    m_timeMode = mode;
+    quitRequested = 0;
+}
+
+void Game::RequestTeleport() {
+    if (teleportPending) return;
+    teleportPending = 1;
+    teleportCountdown = kDeferredActionFrames;
+}
+
+void Game::RequestGameEnd() {
+    if (gameEndPending) return;
+    gameEndPending = 1;
+    gameEndCountdown = kDeferredActionFrames;
+}
+
+UserProfile* Game::SelectProfile(const char* name) {
+    if (!m_profiles) return nullptr;
+    UserProfile* profile = m_profiles->SetCurrentProfile(name);
+    // The variable keeps the name for the configuration file; its handler is not run again.
+    if (Console* console = Root::GetConsole()) {
+        ConsoleVariable& variable = console->GetVariable(kCurrentProfileVariable);
+        if (ConsoleValue* value = variable.values.GetAt(0)) value->SetString(String(name));
+    }
+    return profile;
 }

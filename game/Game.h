@@ -1,51 +1,167 @@
 #pragma once
-// The game application: window, message loop, game states and time modes. Until the game is built its
-// start-up only prepares the time manager, the configuration (its console entries, then "default.cfg" and
-// "DATA\GUI\controls.cfg"), the sound and the 3D engine (window and device), and reports that nothing else is
-// ready, so the program skips the main loop and shuts down; the engine is released and the configuration
-// saved back when the game is deleted.
+// The game application, Root's g_Game. It starts the program (InitApplication: configuration, text tables,
+// window and 3D device, input, sound, world, layers, interface, the first game state, profiles), runs the
+// message loop and the frame, keeps the time mode and the counted pause, owns the current game state and the
+// video player, and holds the flags through which windows and other subsystems ask the states for a change
+// (the states poll them every frame). Other subsystems switch the top-level mode only through SwitchState.
+//
+// Its window is the engine's; the game's window procedure handles activation, sizing, painting and closing.
+// Main thread only.
 #include <cstdint>
+#include <memory>
 
+#include "core/OptionList.h"
 #include "core/String.h"
 
+class GameState;
 class InterfaceMap;
+class UserProfile;
+class UserProfileManager;
+class VideoPlayer;
+
+namespace platform {
+class Window;
+struct WindowMessage;
+}  // namespace platform
 
 class Game {
 public:
-    // Time modes of SetTimeMode.
+    // Time modes.
     static constexpr int32_t kPaused = 0;
     static constexpr int32_t kNormal = 1;
+    // Failed device restores in a row after which the game gives up.
+    static constexpr int32_t kMaxRestoreFailures = 100;
+    // Frames between the request of a teleport or game end and its run.
+    static constexpr int32_t kDeferredActionFrames = 10;
 
     Game();
-    ~Game();  // saves the configuration when the start-up read it, then unregisters the game's console
-              // entries
+    // Saves the configuration (when the start-up read it), frees the profiles and unregisters the game's
+    // console entries.
+    ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // True when window, device, input, sound and the first game state are ready; false skips the main loop.
-    bool InitApplication(void* instance, const char* commandLine);
-    // The main loop; returns when the game ends.
-    void MainLoop();
-    // 0 pauses (the mode before the pause is kept), 1 runs normally, 2, 3 and 4 run at speeds 2, 4 and 8.
-    void SetTimeMode(int32_t mode);
+    // Start-up
+    // Everything between Root's creation and the message loop; 1 when the application is ready, 0 when a
+    // step failed (the loop is then skipped; nothing made is undone here). instance must not be null.
+    int InitApplication(void* instance, const char* commandLine);
+    // The start options, the window and the 3D device; 1 or 0 (reported and the engine released).
+    int CreateMainWindow(void* instance, const char* commandLine);
+    // Reads the command line; "gr_init_resolution" gives the display settings; "-loadlevel" names a level
+    // when "main.ini" DebugMode is set.
+    void ApplyStartOptions(const char* commandLine);
 
+    // The loop and the frame
+    // Runs until the window is destroyed.
+    void RunMessageLoop();
+    // One pass of the loop: time step, lost device, deferred actions, the update when due, rendering. 0 ends
+    // the application.
+    int UpdateGame();
+    int64_t WindowProc(platform::Window& window, const platform::WindowMessage& message);
+    // Frees the application's resources when the window is destroyed; 1.
+    int ReleaseApplication();
+    // The half-second trigger tick of game time.
+    void SlowTick(float gameTime);
+
+    // Time modes and the counted pause
+    // 0 paused, 1 normal, 2, 3 and 4 double, four and eight times speed.
+    void SetTimeMode(int32_t mode);
     int32_t GetTimeMode() const { return m_timeMode; }
-    // The id of the current game state; 0 while there is none (until the states are built, always).
-    int32_t GetCurrentStateId() const { return m_currentStateId; }
-    // The level to load; until missions are built there is no current mission to fall back on.
-    String GetCurrentLevelName() const { return m_levelToLoad; }
-    // The overlay map, null until it exists.
+    // Windows that stop the game pair BeginPause and EndPause; the mode and toggle before the first of them
+    // come back when the last ends. An end without a begin is logged and ignored.
+    void BeginPause();
+    void EndPause();
+    // Ends every pause at once.
+    void ResetPause();
+    int32_t GetPauseDepth() const { return m_pauseDepth; }
+
+    // States
+    // Switches the current game state (nothing when it already has that id).
+    void SwitchState(int32_t id);
+    int32_t GetCurrentStateId() const;
+    GameState* GetCurrentState() const { return m_currentState.get(); }
+
+    // The end of a game on the way to the menu, a load or out of the program; safe to run twice.
+    void CleanupGame();
+    void CleanupGameWorld();
+
+    // Deferred player actions: the request starts the countdown; the frame runs the action once it expires.
+    // Each has its own countdown, so neither is lost when both are pending.
+    void RequestTeleport();
+    void RequestGameEnd();
+
+    // Makes a profile current (running its ".cfg") and keeps it as the g_current_profile value, without
+    // putting the name on a console line. Null when there is no such profile.
+    UserProfile* SelectProfile(const char* name);
+
+    VideoPlayer* GetVideoPlayer() const { return m_videoPlayer.get(); }
+    UserProfileManager* GetProfiles() const { return m_profiles.get(); }
+    // The overlay map, null until a game made it.
     InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
+    const OptionList& GetOptions() const { return m_options; }
+    // The level to load; until missions are built there is no current mission to fall back on.
+    String GetCurrentLevelName() const { return levelToLoad; }
+    int32_t IsWindowClosing() const { return m_windowClosing; }
+    int32_t IsLoopStarted() const { return m_loopStarted; }
+
+    // Requests and shared state that windows, the player and the states read and write.
+    int32_t pauseToggle = 0;
+    float pauseMusicVolume = 0.0f;
+    float pauseMusicFadeTime = 0.0f;
+    String currentSystem;
+    String lastSystem;
+    String firstMission;
+    int32_t cheats = 0;
+    int32_t loadedFromSave = 0;
+    int32_t endingIndex = 0;
+    int32_t endingFlag = 0;
+    int32_t missionsPending = 0;
+    int32_t hangarDoorsOpenRequest = 0;
+    int32_t teleportCountdown = 0;
+    int32_t teleportPending = 0;
+    int32_t gameEndCountdown = 0;
+    int32_t gameEndPending = 0;
+    String locationFile;
+    int32_t quitRequested = 0;
+    int32_t loading = 0;
+    int32_t newGameFlags[3] = {0, 0, 0};
+    String levelToLoad;
+    int32_t levelGiven = 0;
+    int32_t levelChangePending = 0;
+    int32_t loadRequested = 0;
+    int32_t returnToMenu = 0;
+    String loadedPlace;
+    int32_t tutorialFlag = 0;
+    int32_t tutorialStep = 0;
+    int32_t tutorialNumber = 0;
+    int32_t aftermathWindowRequest = 0;
 
 private:
-    // The 3D engine with the game's window and display settings; false (the engine released) on failure.
-    bool StartEngine(void* instance);
+    void RegisterFirstConsoleEntries();
+    void RegisterWorldConsoleEntries();
+    void UnregisterConsoleEntries();
+    void CreateLayers();
+    void RunDeferredActions();
+    void UpdateDueFrame(float dt, float gameTime);
+    void AutoPause();
+    void CloseApplication(platform::Window& window);
 
-    InterfaceMap* m_interfaceMap = nullptr;
     int32_t m_timeMode = kNormal;
-    int32_t m_modeBeforePause = kNormal;
+    int32_t m_savedTimeMode = kNormal;
+    int32_t m_savedPauseToggle = 0;
+    int32_t m_pauseDepth = 0;
+    InterfaceMap* m_interfaceMap = nullptr;
+    std::unique_ptr<VideoPlayer> m_videoPlayer;
+    std::unique_ptr<GameState> m_currentState;
+    OptionList m_options;
+    std::unique_ptr<UserProfileManager> m_profiles;
+
+    // Window and loop state.
+    int32_t m_inSizeMove = 0;
+    int32_t m_loopStarted = 0;
+    int32_t m_restoreFailures = 0;
+    int32_t m_windowClosing = 0;
+    float m_slowTickSum = 0.0f;
     bool m_configurationRead = false;
-    int32_t m_currentStateId = 0;
-    String m_levelToLoad;
-    bool m_engineStarted = false;
+    bool m_consoleEntriesRegistered = false;
 };

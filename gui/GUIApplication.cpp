@@ -15,6 +15,17 @@ void GUIApplication::Release() {
     LogInfo("GUIApplication::Release()\n");
 }
 
+int GUIApplication::ShowSplashScreen(const char* name) {
+    if (!name) return 0;
+    DeleteSplashScreen();
+    return 0;
+}
+
+void GUIApplication::DeleteSplashScreen() {
+    splashFadeTime = 0.0f;
+    splashFadeLeft = 0.0f;
+}
+
 String GUIApplication::FormatHintText(const String& text) {
     return MarkupToPlainText(text);
 }

@@ -112,6 +112,8 @@ public:
     int IsKeyDown(int32_t code, int justPressed) const;
     int IsKeyReleased(int32_t code) const;
     int32_t GetKeyState(int32_t code) const;
+    // Every key's state, indexed by key code (kKeyCount entries).
+    const int32_t* GetKeyStates() const { return m_keys; }
     // Ctrl, Alt or Shift (ModifierKind), left or right; false for another kind.
     bool IsModifierDown(int32_t kind) const;
     bool IsAnyModifierDown() const;

@@ -9,13 +9,22 @@ GameInterface::GameInterface() = default;
 
 GameInterface::~GameInterface() = default;
 
+void GameInterface::Release() {
+    m_windows.CloseAll();
+    m_states.Clear();
+}
+
 void GameInterface::AddGameLogMessage(const char* text, float lifeTime) {}
 
 void GameInterface::Update(float dt) {
-    if (!g_ApplicationActive) return;
+    if (!g_ApplicationActive || interfaceDisabled) return;
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Update(dt);
     KeyMapTable* keyMap = Root::GetKeyMapTable();
     if (!keyMap) return;
     keyMap->RaiseScope(KEYMAP_SCOPE_GLOBAL);
     keyMap->Update();
+}
+
+void GameInterface::SwitchCamera(int32_t mode, float transition) {
+    m_cameraMode = mode;
 }

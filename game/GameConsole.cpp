@@ -1,0 +1,242 @@
+#include "game/GameConsole.h"
+
+#include "core/Console.h"
+#include "core/HashStringCache.h"
+#include "core/Log.h"
+#include "core/MainINI.h"
+#include "core/Root.h"
+#include "core/ScreenLog.h"
+#include "game/Game.h"
+#include "game/persist/UserProfileManager.h"
+#include "game/states/GameState.h"
+#include "render/Engine3D.h"
+#include "render/PixelFormat.h"
+#include "render/RenderKernel.h"
+
+int32_t g_ShowInvisible = 0;
+int32_t g_ShowMissBound = 0;
+int32_t g_AIShowState = 0;
+int32_t g_AIShowPointers = 1;
+
+namespace {
+
+// The names the game registers, in the order the destructor removes them.
+const char* const kGameEntries[] = {
+    "quit",          "gr_init_resolution", "gr_showmissbound",  "gr_ambient",  "gr_showfps",
+    "gr_togglefps",  "gr_showfpscounter",  "__pstr_dump",       "__clear_slog", "ai_showstate",
+    "g_showinvisible", "ai_showpointers",  "ai_togglepointers", kCurrentProfileVariable, "texture_detail",
+    "mip_mapping",   "g_cheats",
+};
+
+bool FirstValue(ConsoleVariable& variable, ConsoleValue*& value) {
+    value = variable.values.GetAt(0);
+    return value != nullptr;
+}
+
+int32_t DumpStringCache(Console& console, ConsoleValueList&) {
+    HashStringCache::Instance()->Dump();
+    console.Print("@tab@</color:1 1 .1/>PStrCache status dumped to LOG-file");
+    return 1;
+}
+
+int32_t ClearScreenLog(Console&, ConsoleValueList&) {
+    if (ScreenLog* log = Root::GetScreenLog()) log->Clear();
+    return 1;
+}
+
+int32_t Quit(Console&, ConsoleValueList&) {
+    Game* game = Root::GetGame();
+    if (game && game->GetCurrentStateId() != STATE_QUIT) game->SwitchState(STATE_QUIT);
+    return 1;
+}
+
+int32_t SetShowInvisible(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    if (FirstValue(variable, value)) g_ShowInvisible = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t SetCheats(Console&, ConsoleVariable& variable) {
+    static bool s_offBefore = false;
+    if (variable.values.Count() != 1) return 0;
+    const int32_t on = variable.values.GetAt(0)->AsBool() ? 1 : 0;
+    if (Game* game = Root::GetGame()) game->cheats = on;
+    if (on) {
+        LogInfo("ExecuteScriptFile - DATA\\Scripts\\Quests\\active.script\n");
+    } else {
+        if (s_offBefore) LogInfo("ExecuteScriptFile - DATA\\Scripts\\Quests\\inactive.script\n");
+        s_offBefore = true;
+    }
+    return 1;
+}
+
+int32_t SetInitResolution(Console&, ConsoleVariable& variable) {
+    ConsoleValueList& values = variable.values;
+    if (values.Count() < 4) return 1;
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
+    if (values.GetAt(0)->GetInt() == 0 || values.GetAt(1)->GetInt() == 0) {
+        values.GetAt(0)->SetInt(kernel ? kernel->GetPrimaryWidth() : 800);
+        values.GetAt(1)->SetInt(kernel ? kernel->GetPrimaryHeight() : 600);
+    }
+    const int32_t depth = values.GetAt(2)->GetInt();
+    if (depth != 16 && depth != 32) {
+        int32_t bits = kernel ? GetPixelFormatInfo(kernel->GetPrimaryFormat()).bitsPerPixel : 16;
+        values.GetAt(2)->SetInt(bits > 0 ? bits : 16);
+    }
+    return 1;
+}
+
+int32_t SetTextureDetail(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    MainINI* settings = Root::GetMainINI();
+    if (FirstValue(variable, value) && settings) settings->TextureDetail = value->GetInt();
+    return 1;
+}
+
+int32_t SetMipMapping(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    MainINI* settings = Root::GetMainINI();
+    if (FirstValue(variable, value) && settings) settings->TextureMipLevels = value->AsBool() ? -1 : 1;
+    return 1;
+}
+
+int32_t SetAnisotropy(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    MainINI* settings = Root::GetMainINI();
+    if (FirstValue(variable, value) && settings) settings->TextureAnisotropy = value->GetInt();
+    return 1;
+}
+
+int32_t SetFSAA(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    MainINI* settings = Root::GetMainINI();
+    if (FirstValue(variable, value) && settings) settings->FSAA = value->GetInt();
+    return 1;
+}
+
+int32_t SetCameraRocking(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    MainINI* settings = Root::GetMainINI();
+    if (FirstValue(variable, value) && settings) settings->CameraRocking = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t SetAIShowState(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    if (FirstValue(variable, value)) g_AIShowState = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t SetAIShowPointers(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    if (FirstValue(variable, value)) g_AIShowPointers = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t ToggleAIPointers(Console&, ConsoleValueList&) {
+    g_AIShowPointers = g_AIShowPointers ? 0 : 1;
+    return 1;
+}
+
+int32_t SetShowMissBound(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    if (FirstValue(variable, value)) g_ShowMissBound = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t SetShowFps(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value;
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if (FirstValue(variable, value) && engine) engine->m_showFps = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t ToggleFps(Console& console, ConsoleValueList&) {
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    if (engine) console.ExecuteF("gr_showfps %d", engine->m_showFps ? 0 : 1);
+    return 1;
+}
+
+int32_t PrintFps(Console& console, ConsoleValueList&) {
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    const double fps = engine ? engine->GetFramesPerSecond() : 0.0;
+    console.Print("@tab@</color:1 1 .1/>current FPS value is: %.2f", fps);
+    return 1;
+}
+
+// Lua chunks run only once the script system exists; until then every chunk fails.
+int32_t RunScript(Console& console, ConsoleValueList&) {
+    console.Print("@tab@</color:1 0 0/>Script result = false");
+    return 0;
+}
+
+int32_t SetCurrentProfile(Console&, ConsoleVariable& variable) {
+    if (variable.values.Count() != 1) {
+        LogWrite("ARG 0\n");
+        return 0;
+    }
+    Game* game = Root::GetGame();
+    UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
+    if (profiles) profiles->SetCurrentProfile(variable.values.GetAt(0)->AsString().Text());
+    return 1;
+}
+
+ConsoleArgList Flag(const char* name) {
+    return ConsoleArgList().Add(CONSOLE_BOOL, name, 1);
+}
+
+ConsoleArgList Integer(const char* name) {
+    return ConsoleArgList().Add(CONSOLE_INT, name, 1);
+}
+
+}  // namespace
+
+void Game::RegisterFirstConsoleEntries() {
+    Console* console = Root::GetConsole();
+    if (!console) return;
+    m_consoleEntriesRegistered = true;
+    const ConsoleArgList none;
+    console->RegisterCommand("__pstr_dump", DumpStringCache, none);
+    console->RegisterCommand("__clear_slog", ClearScreenLog, none);
+    console->RegisterCommand("quit", Quit, none);
+    console->RegisterVariable("g_showinvisible", SetShowInvisible, Flag("flag"), 1);
+    console->RegisterVariable("g_cheats", SetCheats, Flag("flag"), 0);
+    console->RegisterVariable("gr_init_resolution", SetInitResolution,
+                              ConsoleArgList()
+                                  .Add(CONSOLE_INT, "XRes", 1)
+                                  .Add(CONSOLE_INT, "YRes", 1)
+                                  .Add(CONSOLE_INT, "BitDepth", 1)
+                                  .Add(CONSOLE_BOOL, "FullScreen", 1),
+                              0);
+    console->RegisterVariable("texture_detail", SetTextureDetail, Integer("detail_level"), 0);
+    console->RegisterVariable("mip_mapping", SetMipMapping, Flag("flag"), 0);
+    console->RegisterVariable("texture_anisotropy", SetAnisotropy, Integer("anisotropy_level"), 0);
+    console->RegisterVariable("fsaa", SetFSAA, Integer("fsaa_level"), 0);
+    console->RegisterVariable("camera_rocking", SetCameraRocking, Integer("camera_rocking"), 0);
+    console->RegisterVariable("ai_showstate", SetAIShowState, Flag("flag"), 1);
+    console->RegisterVariable("ai_showpointers", SetAIShowPointers, Flag("flag"), 1);
+    console->RegisterCommand("ai_togglepointers", ToggleAIPointers, none);
+}
+
+void Game::RegisterWorldConsoleEntries() {
+    Console* console = Root::GetConsole();
+    if (!console) return;
+    console->RegisterVariable("gr_showmissbound", SetShowMissBound, Flag(""), 1);
+    console->RegisterVariable("gr_showfps", SetShowFps, Flag("flag"), 1);
+    console->RegisterCommand("gr_togglefps", ToggleFps, ConsoleArgList());
+    console->RegisterCommand("gr_showfpscounter", PrintFps, ConsoleArgList());
+    console->RegisterCommand("runscript", RunScript, ConsoleArgList().Add(CONSOLE_STRING, "text", 1));
+}
+
+void RegisterProfileConsoleEntry(Console& console) {
+    console.RegisterVariable(kCurrentProfileVariable, SetCurrentProfile,
+                             ConsoleArgList().Add(CONSOLE_STRING, "name", 1), 0);
+}
+
+void Game::UnregisterConsoleEntries() {
+    Console* console = g_Root ? g_Root->g_Console : nullptr;
+    if (!console) return;
+    // "texture_anisotropy", "fsaa", "camera_rocking" and "runscript" stay registered.
+    for (const char* name : kGameEntries) console->Unregister(name);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The game's console commands and variables, and the process-wide developer display flags they set (read by
+// the visibility check, the mesh drawing and the AI's debug drawing).
+#include <cstdint>
+
+class Console;
+
+constexpr const char* kCurrentProfileVariable = "g_current_profile";
+
+// Every flight counts as visible to the player.
+extern int32_t g_ShowInvisible;
+// Meshes draw their bounds.
+extern int32_t g_ShowMissBound;
+// The AI shows its state and its debug pointers.
+extern int32_t g_AIShowState;
+extern int32_t g_AIShowPointers;
+
+// g_current_profile, registered last in the start-up (its value from "default.cfg" makes that profile current).
+void RegisterProfileConsoleEntry(Console& console);

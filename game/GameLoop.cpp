@@ -1,0 +1,216 @@
+// The message loop, the frame and the window procedure of the game.
+#include "core/ApplicationState.h"
+#include "core/Log.h"
+#include "core/MainINI.h"
+#include "core/Random.h"
+#include "core/Root.h"
+#include "core/TimeManager.h"
+#include "crew/GamePlayer.h"
+#include "crew/TeamManager.h"
+#include "game/Game.h"
+#include "game/GameAutomation.h"
+#include "game/states/GameState.h"
+#include "gameui/hud/GameInterface.h"
+#include "gui/GUIApplication.h"
+#include "media/Input.h"
+#include "media/VideoPlayer.h"
+#include "platform/window/Clock.h"
+#include "platform/window/Window.h"
+#include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/RenderKernel.h"
+
+namespace {
+
+// Updates between two purges of the objects marked deleted.
+constexpr int32_t kPurgeInterval = 30;
+// Game time between two trigger checks.
+constexpr float kSlowTickPeriod = 0.5f;
+constexpr uint32_t kRestoreWaitMilliseconds = 100;
+
+}  // namespace
+
+void Game::RunMessageLoop() {
+    const int64_t counter = platform::PerformanceCounter();
+    Random::Seed(static_cast<uint32_t>(counter % static_cast<int64_t>(0xFFFFFFFF)));
+    Engine3D* engine = Engine3D::Get();
+    platform::Window* window = engine ? engine->GetWindow() : nullptr;
+    if (!window) return;
+
+    platform::WindowMessage message;
+    const bool waiting = window->PeekMessage(message, false);
+    m_loopStarted = 1;
+    if (waiting && message.kind == platform::WindowMessageKind::Quit) return;
+    for (;;) {
+        bool taken = false;
+        if (g_ApplicationActive) {
+            taken = window->PeekMessage(message, true);
+        } else {
+            taken = window->WaitMessage(message);
+            // No message can ever come (a window without an event source): nothing would end the loop.
+            if (!taken && !window->Exists()) return;
+        }
+        if (taken) {
+            if (message.kind == platform::WindowMessageKind::Quit) return;
+            window->Dispatch(message);
+        } else if (g_ApplicationActive && m_loopStarted) {
+            if (!UpdateGame()) CloseApplication(*window);
+        }
+    }
+}
+
+void Game::CloseApplication(platform::Window& window) {
+    CleanupGame();
+    m_windowClosing = 1;
+    window.Destroy();
+}
+
+void Game::RunDeferredActions() {
+    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    // Each action has its own countdown: with both pending, both run ten frames after their request.
+    if (teleportPending && teleportCountdown-- == 0) {
+        teleportPending = 0;
+        if (player) player->TeleportToLocation(0, 0, 0);
+    }
+    if (gameEndPending && gameEndCountdown-- == 0) {
+        gameEndPending = 0;
+        if (player) player->EndGame(0);
+    }
+}
+
+int Game::UpdateGame() {
+    GameAutomation::BeforeFrame();
+    TimeManager* time = Root::GetTimeManager();
+    if (time) time->Update();
+
+    Engine3D* engine = Engine3D::Get();
+    if (engine && engine->IsDeviceLost()) {
+        if (m_restoreFailures > kMaxRestoreFailures) {
+            LogError("Game: cannot reset render device\n");
+            return 0;
+        }
+        platform::SleepMilliseconds(kRestoreWaitMilliseconds);
+        if (!engine->RestoreDevice()) {
+            ++m_restoreFailures;
+            return 1;
+        }
+        LogInfo("Game::UpdateGame: handle Lost device ok\n");
+        m_restoreFailures = 0;
+        // The time spent restoring is not game time.
+        if (time) time->Update();
+    }
+
+    RunDeferredActions();
+
+    if (time && time->IsUpdateDue()) UpdateDueFrame(time->GetUpdateStep(), time->GetGameStep());
+
+    if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().AfterFrame();
+    GameAutomation::AfterFrame();
+
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (gui && gui->IsQuitRequested()) return 0;
+    AutoPause();
+    return 1;
+}
+
+void Game::UpdateDueFrame(float dt, float gameTime) {
+    if (Input* input = Root::GetInput()) {
+        input->Update(DEV_KEYBOARD, dt);
+        input->Update(DEV_MOUSE, dt);
+        DebugKeys::Update(input->GetKeyStates());
+    }
+    // Ctrl+6 freezes the world for the developer.
+    if (DebugKeys::Hold[6]) return;
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Update(dt);
+    if (m_currentState) m_currentState->OnProcessState(dt);
+    if (m_videoPlayer) m_videoPlayer->Update(dt);
+    if (LayerManager* layers = Root::GetLayerManager()) {
+        layers->UpdatePass1(dt);
+        layers->UpdatePass2(dt);
+        layers->UpdatePass3(dt);
+    }
+}
+
+void Game::SlowTick(float gameTime) {
+    m_slowTickSum += gameTime;
+    if (m_slowTickSum < kSlowTickPeriod) return;
+    // The excess is dropped: the next tick starts from zero.
+    m_slowTickSum = 0.0f;
+}
+
+void Game::AutoPause() {
+    const MainINI* settings = Root::GetMainINI();
+    Engine3D* engine = Engine3D::Get();
+    if (!settings || !engine || m_timeMode == kPaused) return;
+    if (engine->GetFramesPerSecond() < static_cast<float>(settings->AutoPauseWhileFPSLess)) SetTimeMode(kPaused);
+}
+
+int Game::ReleaseApplication() {
+    CleanupGameWorld();
+    SwitchState(STATE_NONE);
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Release();
+    if (Input* input = Root::GetInput()) input->Release();
+    if (Engine3D* engine = Engine3D::Get()) engine->Release(0);
+    return 1;
+}
+
+int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage& message) {
+    using platform::WindowMessageKind;
+    Engine3D* engine = Engine3D::Get();
+    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
+    switch (message.kind) {
+        case WindowMessageKind::Destroy:
+            ReleaseApplication();
+            window.PostQuit(0);
+            return 0;
+        case WindowMessageKind::Move:
+            m_inSizeMove = 0;
+            return window.DefaultHandling(message);
+        case WindowMessageKind::Size: {
+            if (!kernel || kernel->IsFullScreen()) return window.DefaultHandling(message);
+            m_inSizeMove = 1;
+            const auto kind = static_cast<platform::SizeKind>(message.state);
+            g_ApplicationActive = kind == platform::SizeKind::Minimized ? 0 : 1;
+            if (kind != platform::SizeKind::Minimized) {
+                engine->HandleResize();
+                m_inSizeMove = 0;
+            }
+            return 0;
+        }
+        case WindowMessageKind::Activate: {
+            const auto state = static_cast<platform::ActivateState>(message.state);
+            g_ApplicationActive = state == platform::ActivateState::Active ||
+                                          state == platform::ActivateState::ClickActive
+                                      ? 1
+                                      : 0;
+            if (Input* input = Root::GetInput()) input->UpdateAcquisition();
+            return 0;
+        }
+        case WindowMessageKind::Paint:
+            if (engine && kernel && !engine->IsDeviceLost()) {
+                int32_t lost = 0;
+                kernel->ShowRenderedScene(lost);
+                if (lost) engine->SetDeviceLost(1);
+            }
+            return window.DefaultHandling(message);
+        case WindowMessageKind::Close:
+            quitRequested = 1;
+            SwitchState(STATE_NONE);
+            CloseApplication(window);
+            return 0;
+        case WindowMessageKind::ActivateApp:
+            if (message.state == 1) return 0;
+            if (engine) {
+                engine->ReleaseDeviceObjects();
+                if (kernel) kernel->ReleaseDevice();
+                engine->SetDeviceLost(1);
+            }
+            g_ApplicationActive = 0;
+            if (Input* input = Root::GetInput()) input->UpdateAcquisition();
+            return 0;
+        default:
+            return window.DefaultHandling(message);
+    }
+}

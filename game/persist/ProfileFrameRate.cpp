@@ -1,0 +1,34 @@
+#include "game/persist/ProfileFrameRate.h"
+
+#include "core/Root.h"
+#include "render/Engine3D.h"
+
+namespace {
+
+float EngineFrameRate() {
+    return 0.0f;
+}
+
+void EngineReset() {}
+
+ProfileFrameRate::MeasuredSource g_measured = EngineFrameRate;
+ProfileFrameRate::ResetHook g_reset = EngineReset;
+
+}  // namespace
+
+namespace ProfileFrameRate {
+
+float Measured() {
+    return g_measured();
+}
+
+void ResetDevice() {
+    g_reset();
+}
+
+void SetSources(MeasuredSource measured, ResetHook reset) {
+    g_measured = measured ? measured : EngineFrameRate;
+    g_reset = reset ? reset : EngineReset;
+}
+
+}  // namespace ProfileFrameRate

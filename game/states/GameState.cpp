@@ -1,0 +1,72 @@
+#include "game/states/GameState.h"
+
+#include "game/states/StateEditEnvironment.h"
+#include "game/states/StateIntro.h"
+#include "game/states/StateQuit.h"
+#include "game/states/StateReturnToMenu.h"
+#include "game/states/StateStart.h"
+
+namespace {
+
+// A state whose mode is not built yet: it has its id and does nothing, so the game stays in it until
+// something switches away (the console's "quit", say).
+class PlaceholderState final : public GameState {
+public:
+    explicit PlaceholderState(int32_t id) : m_id(id) {}
+    int32_t GetId() const override { return m_id; }
+
+private:
+    int32_t m_id;
+};
+
+}  // namespace
+
+std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
+    switch (id) {
+        case STATE_START:
+            return std::make_unique<StateStart>();
+        case STATE_QUIT:
+            return std::make_unique<StateQuit>();
+        case STATE_EDITENVIRONMENT:
+            return std::make_unique<StateEditEnvironment>();
+        case STATE_EDITCLOUDS:
+            return std::make_unique<StateEditClouds>();
+        case STATE_RETURNTOMENU:
+            return std::make_unique<StateReturnToMenu>();
+        case STATE_LEAVELOCATION:
+            return std::make_unique<StateLeaveLocation>();
+        case STATE_INTRO:
+            return std::make_unique<StateIntro>();
+        case STATE_MENU:
+        case STATE_TESTGAME:
+        case STATE_LEVEL:
+        case STATE_INTERMISSION:
+        case STATE_LOADGAME:
+        case STATE_LOADLEVEL:
+        case STATE_ENDINGMOVIE:
+        case STATE_ENDGAMEMOVIE:
+        case STATE_LOCATIONMOVIE:
+        case STATE_PRESPLASHLOCATION:
+        case STATE_LOCATION:
+            return std::make_unique<PlaceholderState>(id);
+        default:
+            return nullptr;
+    }
+}
+
+int32_t SetState(int32_t id, std::unique_ptr<GameState>& slot) {
+    if (slot && slot->GetId() == id) return 1;
+    std::unique_ptr<GameState> next = id < STATE_ID_LIMIT ? GameState::CreateById(id) : nullptr;
+    if (slot) {
+        slot->OnLeave();
+        slot.reset();
+    }
+    slot = std::move(next);
+    // A switch made inside OnEnter replaces the slot's state; nothing here touches it afterwards.
+    if (slot) slot->OnEnter();
+    return 1;
+}
+
+int32_t GetStateId(const std::unique_ptr<GameState>& slot) {
+    return slot ? slot->GetId() : STATE_NONE;
+}

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "core/ApplicationState.h"
 #include "core/Console.h"
 #include "core/INIFile.h"
 #include "core/Log.h"
@@ -120,11 +121,11 @@ int Game::CreateMainWindow(void* instance, const char* commandLine) {
     ApplyStartOptions(commandLine);
     Engine3D* engine = Engine3D::Get();
     if (!engine) return 0;
-    std::unique_ptr<platform::Window> window = platform::NewSdlWindow();
-    window->SetWindowProc([this](platform::Window& target, const platform::WindowMessage& message) {
+    // The engine creates the window; a window given to it before (tests) is used as it is.
+    if (!engine->GetWindow()) engine->SetWindow(platform::NewSdlWindow());
+    engine->GetWindow()->SetWindowProc([this](platform::Window& target, const platform::WindowMessage& message) {
         return WindowProc(target, message);
     });
-    engine->SetWindow(std::move(window));
     engine->SetWindowModeHook([] {
         if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
     });

@@ -102,6 +102,9 @@ public:
     // The level to load; until missions are built there is no current mission to fall back on.
     String GetCurrentLevelName() const { return levelToLoad; }
     int32_t IsWindowClosing() const { return m_windowClosing; }
+    // How the frame waits before each device restore (tests pass one that does not wait); null: sleeping.
+    using SleepFunction = void (*)(uint32_t milliseconds);
+    void SetSleep(SleepFunction sleep) { m_sleep = sleep; }
     int32_t IsLoopStarted() const { return m_loopStarted; }
 
     // Requests and shared state that windows, the player and the states read and write.
@@ -162,6 +165,7 @@ private:
     int32_t m_restoreFailures = 0;
     int32_t m_windowClosing = 0;
     float m_slowTickSum = 0.0f;
+    SleepFunction m_sleep = nullptr;
     bool m_configurationRead = false;
     bool m_consoleEntriesRegistered = false;
 };

@@ -10,18 +10,22 @@
 #include "core/HiResTimer.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "media/Input.h"
+#include "platform/input/InputSystem.h"
+#include "render/Engine3D.h"
 
 namespace {
 
 struct ScriptLine {
-    long pass;
+    long frame;
     std::string line;
 };
 
 struct Automation {
     bool loaded = false;
     bool active = false;
-    long pass = 0;
+    bool firstFrameLogged = false;
+    long frame = 0;
     size_t next = 0;
     bool quitSent = false;
     std::vector<ScriptLine> lines;
@@ -45,19 +49,30 @@ void Load(Automation& automation) {
         const size_t start = text.find_first_not_of(" \t");
         if (start == std::string::npos || text[start] == '#') continue;
         char* end = nullptr;
-        const long pass = std::strtol(text.c_str() + start, &end, 10);
+        const long frame = std::strtol(text.c_str() + start, &end, 10);
         const size_t rest = text.find_first_not_of(" \t", static_cast<size_t>(end - text.c_str()));
         if (end == text.c_str() + start || rest == std::string::npos) {
             LogError("Automation: bad line '%s'\n", text.c_str());
             continue;
         }
-        automation.lines.push_back(ScriptLine{pass, text.substr(rest)});
+        automation.lines.push_back(ScriptLine{frame, text.substr(rest)});
     }
     std::stable_sort(automation.lines.begin(), automation.lines.end(),
-                     [](const ScriptLine& a, const ScriptLine& b) { return a.pass < b.pass; });
+                     [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
 }
 
-void Run(const std::string& line) {
+void PressKey(const std::string& name, bool down) {
+    Engine3D* engine = Engine3D::Get();
+    platform::Window* window = engine ? engine->GetWindow() : nullptr;
+    if (!window || !platform::SimulateKey(*window, KeyNameToCode(name.c_str()), down))
+        LogError("Automation: cannot press key '%s'\n", name.c_str());
+}
+
+void Run(long frame, const std::string& line) {
+    LogInfo("Automation: frame %ld: %s\n", frame, line.c_str());
+    const std::string down = "!keydown ", up = "!keyup ";
+    if (line.compare(0, down.size(), down) == 0) return PressKey(line.substr(down.size()), true);
+    if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 
@@ -65,25 +80,28 @@ void Run(const std::string& line) {
 
 namespace GameAutomation {
 
-void BeforeFrame() {
+void OnUpdate() {
     Automation& automation = g_automation;
     if (!automation.loaded) Load(automation);
     if (!automation.active) return;
-    ++automation.pass;
-    while (automation.next < automation.lines.size() && automation.lines[automation.next].pass <= automation.pass)
-        Run(automation.lines[automation.next++].line);
-    // One pass after the last line, so what it started gets a frame.
-    const long last = automation.lines.empty() ? 0 : automation.lines.back().pass;
-    if (automation.next == automation.lines.size() && automation.pass > last && !automation.quitSent) {
+    ++automation.frame;
+    while (automation.next < automation.lines.size() &&
+           automation.lines[automation.next].frame <= automation.frame)
+        Run(automation.frame, automation.lines[automation.next++].line);
+    // One frame after the last line, so what it started gets a frame.
+    const long last = automation.lines.empty() ? 0 : automation.lines.back().frame;
+    if (automation.next == automation.lines.size() && automation.frame > last && !automation.quitSent) {
         automation.quitSent = true;
-        Run("quit");
+        Run(automation.frame, "quit");
     }
 }
 
 void AfterFrame() {
-    const Automation& automation = g_automation;
-    if (automation.active && automation.pass == 1)
-        LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
+    Automation& automation = g_automation;
+    if (!automation.loaded) Load(automation);
+    if (!automation.active || automation.firstFrameLogged) return;
+    automation.firstFrameLogged = true;
+    LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
 }
 
 }  // namespace GameAutomation

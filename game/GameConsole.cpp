@@ -28,9 +28,11 @@ const char* const kGameEntries[] = {
     "mip_mapping",   "g_cheats",
 };
 
+// The variable's first value when one was assigned; registration also calls the handlers of variables that
+// have no value yet, and those keep their start values.
 bool FirstValue(ConsoleVariable& variable, ConsoleValue*& value) {
     value = variable.values.GetAt(0);
-    return value != nullptr;
+    return value != nullptr && value->type != CONSOLE_UNASSIGNED;
 }
 
 int32_t DumpStringCache(Console& console, ConsoleValueList&) {
@@ -58,8 +60,10 @@ int32_t SetShowInvisible(Console&, ConsoleVariable& variable) {
 
 int32_t SetCheats(Console&, ConsoleVariable& variable) {
     static bool s_offBefore = false;
+    ConsoleValue* value;
     if (variable.values.Count() != 1) return 0;
-    const int32_t on = variable.values.GetAt(0)->AsBool() ? 1 : 0;
+    if (!FirstValue(variable, value)) return 1;
+    const int32_t on = value->AsBool() ? 1 : 0;
     if (Game* game = Root::GetGame()) game->cheats = on;
     if (on) {
         LogInfo("ExecuteScriptFile - DATA\\Scripts\\Quests\\active.script\n");
@@ -176,9 +180,11 @@ int32_t SetCurrentProfile(Console&, ConsoleVariable& variable) {
         LogWrite("ARG 0\n");
         return 0;
     }
+    ConsoleValue* value;
+    if (!FirstValue(variable, value)) return 1;
     Game* game = Root::GetGame();
     UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
-    if (profiles) profiles->SetCurrentProfile(variable.values.GetAt(0)->AsString().Text());
+    if (profiles) profiles->SetCurrentProfile(value->AsString().Text());
     return 1;
 }
 

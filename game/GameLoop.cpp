@@ -80,7 +80,6 @@ void Game::RunDeferredActions() {
 }
 
 int Game::UpdateGame() {
-    GameAutomation::BeforeFrame();
     TimeManager* time = Root::GetTimeManager();
     if (time) time->Update();
 
@@ -90,7 +89,7 @@ int Game::UpdateGame() {
             LogError("Game: cannot reset render device\n");
             return 0;
         }
-        platform::SleepMilliseconds(kRestoreWaitMilliseconds);
+        (m_sleep ? m_sleep : platform::SleepMilliseconds)(kRestoreWaitMilliseconds);
         if (!engine->RestoreDevice()) {
             ++m_restoreFailures;
             return 1;
@@ -103,7 +102,10 @@ int Game::UpdateGame() {
 
     RunDeferredActions();
 
-    if (time && time->IsUpdateDue()) UpdateDueFrame(time->GetUpdateStep(), time->GetGameStep());
+    if (time && time->IsUpdateDue()) {
+        GameAutomation::OnUpdate();
+        UpdateDueFrame(time->GetUpdateStep(), time->GetGameStep());
+    }
 
     if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().AfterFrame();

@@ -1,15 +1,17 @@
 #include "game/persist/ProfileFrameRate.h"
 
-#include "core/Root.h"
 #include "render/Engine3D.h"
 
 namespace {
 
 float EngineFrameRate() {
-    return 0.0f;
+    const Engine3D* engine = Engine3D::Get();
+    return engine ? engine->GetFramesPerSecond() : 0.0f;
 }
 
-void EngineReset() {}
+void EngineReset() {
+    if (Engine3D* engine = Engine3D::Get()) engine->ResetDevice();
+}
 
 ProfileFrameRate::MeasuredSource g_measured = EngineFrameRate;
 ProfileFrameRate::ResetHook g_reset = EngineReset;

@@ -145,7 +145,10 @@ int UserProfile::CreateDefaults(const char* name) {
 int UserProfile::SaveInfo() {
     const String path = Joined(MakeFolder().Text(), "profile.info");
     // The file is replaced only once the new one is written, so a failed write keeps the old settings.
+    // The writer saves only a file that has a name: loading gives it one, and its old content goes.
     INIFile info;
+    info.Load(path.Text());
+    info.ClearSections();
     info.SetString(kProfile, "user_name", userName.Text());
     info.SetInt(kProfile, "no_hints", no_hints);
     int counter = 0;

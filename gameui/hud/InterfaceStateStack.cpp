@@ -1,5 +1,7 @@
 #include "gameui/hud/InterfaceStateStack.h"
 
+#include <cstddef>
+
 void InterfaceStateStack::Push(int32_t kind) {
     m_kinds.push_back(kind);
 }
@@ -10,7 +12,7 @@ void InterfaceStateStack::Pop() {
 
 int32_t InterfaceStateStack::FindFromTop(int32_t kind) const {
     for (int32_t i = GetCount() - 1; i >= 0; --i)
-        if (m_kinds[static_cast<size_t>(i)] == kind) return i;
+        if (m_kinds[static_cast<std::size_t>(i)] == kind) return i;
     return -1;
 }
 
@@ -31,5 +33,5 @@ void InterfaceStateStack::PopThrough(int32_t kind) {
 
 int32_t InterfaceStateStack::GetKindAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return 0;
-    return m_kinds[static_cast<size_t>(index)];
+    return m_kinds[static_cast<std::size_t>(index)];
 }

@@ -132,4 +132,8 @@ private:
 // The input of a window: SDL2 for a created SDL window, otherwise the null back end.
 std::unique_ptr<InputSystem> NewInputSystem(Window& window);
 
+// Queues a key press or release of a key code on an SDL window as if the keyboard had sent it (the program's
+// test automation). False for a window without SDL or a key code no scan code gives.
+bool SimulateKey(Window& window, int32_t keyCode, bool down);
+
 }  // namespace platform

@@ -126,4 +126,20 @@ std::unique_ptr<InputSystem> NewInputSystem(Window& window) {
     return std::make_unique<NullInputSystem>(window.HasFocus());
 }
 
+bool SimulateKey(Window& window, int32_t keyCode, bool down) {
+    auto* native = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!native || keyCode <= 0) return false;
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        if (KeyCodeFromScancode(scancode) != keyCode) continue;
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = SDL_GetWindowID(native);
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+        event.key.keysym.sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+        return SDL_PushEvent(&event) == 1;
+    }
+    return false;
+}
+
 }  // namespace platform

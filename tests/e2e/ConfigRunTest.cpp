@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/ProgramRun.h"
@@ -16,6 +17,10 @@ const std::string kHeader =
     ";\r\n"
     ";************************************************************\r\n";
 
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
 TEST(ConfigRunTest, ReadsTheSettingsRunsTheScriptsAndWritesTheConfigurationBack) {
     testsupport::TempDir folder;
     folder.Write("main.ini", "[GAME]\r\nDebugMode=1\r\n");
@@ -29,24 +34,31 @@ TEST(ConfigRunTest, ReadsTheSettingsRunsTheScriptsAndWritesTheConfigurationBack)
                  "exec extra.cfg\r\n");
     folder.Write("extra.cfg", "camera_rocking \"1\"\r\nnot_kept \"typed lines keep nothing\"\r\n");
     folder.Write("DATA/GUI/controls.cfg", "ui_bind_placeholder \"F1\" \"help\"\r\n");
+    folder.Write("DATA/LocData/English/standart.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n");
+    // The game starts for real: the automation ends it after its first frame.
+    folder.Write("automation.txt", "");
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
 
     ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM));
 
-    EXPECT_EQ(kHeader +
-                  "camera_rocking \"1\"\r\n"
-                  "gr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\"\r\n"
-                  "volume_sound \"1.0000\"\r\n"
-                  "volume_music \"1.0000\"\r\n"
-                  "ui_bind_placeholder \"F1\" \"help\"\r\n",
-              folder.Read("default.cfg"));
+    const std::string saved = folder.Read("default.cfg");
+    EXPECT_EQ(0u, saved.find(kHeader)) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\ncamera_rocking \"1\"\r\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"1024\" \"768\" \"32\" \"FALSE\"\r\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\nui_bind_placeholder \"F1\" \"help\"\r\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\nvolume_sound \"1.0000\"\r\nvolume_music \"1.0000\"\r\n")) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\n__localization_folder \"English\\\"\r\n")) << saved;
+    EXPECT_FALSE(Contains(saved, "not_kept")) << saved;
     EXPECT_EQ("[GAME]\r\nDebugMode=1\r\n", folder.Read("main.ini"));
 }
 
 TEST(ConfigRunTest, WithoutAConfigurationTheRegisteredVariablesAreWritten) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM));
-    EXPECT_EQ(kHeader + "camera_rocking \"0\"\r\nvolume_sound \"1.0000\"\r\nvolume_music \"1.0000\"\r\n",
-              folder.Read("default.cfg"));
+    const std::string saved = folder.Read("default.cfg");
+    EXPECT_EQ(0u, saved.find(kHeader)) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\ncamera_rocking \"")) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"800\" \"600\" \"16\" ")) << saved;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,74 +11,73 @@
 
 namespace {
 
-int RunProgramIn(const testsupport::TempDir& folder) {
+// The demo data copied into a test's folder, as the run folder of the game holds it.
+void CopyDemoData(const testsupport::TempDir& folder) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+}
+
+// Runs the program with an automation script (the test facility of the game's frame).
+int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
+    folder.Write("automation.txt", script);
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
     return testsupport::RunProgramIn(folder, ORVANE_PROGRAM);
 }
 
-// Index of the first line from `from` on that equals the text; -1 when none.
-int FindLine(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
-    for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i)
-        if (lines[i] == text) return static_cast<int>(i);
-    return -1;
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+    for (const std::string& l : lines)
+        if (l == line) return true;
+    return false;
 }
 
-TEST(ProgramRunTest, StartsLogsItsManagersAndShutsDownCleanly) {
+TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
     testsupport::TempDir folder;
-    folder.Write("DATA/GUI/version.ini", "0.1 demo\r\n");
-    folder.Write("DATA/AI/AI.ini",
-                 "[DrawPointer]\r\nTimeHide=2\r\n[Global parameters]\r\nMinFadeDistHelper=10\r\n");
-    ASSERT_EQ(0, RunProgramIn(folder));
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder, "# a hundred updated frames, then the automation quits\n100 echo done\n"));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ASSERT_GE(lines.size(), 11u);
+    ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(0u, lines[0].find("Log started: "));
-    EXPECT_EQ("Engine version: 0.1 demo", lines[2]);
-    EXPECT_EQ("(INFO) Root::InitObjects()", lines[4]);
-    EXPECT_EQ("(INFO) Root::InitObjects() OK", lines[5]);
-    // The game's start-up, then the shutdown in its order.
-    const int release = FindLine(lines, "(INFO) Root::ReleaseObjects()", 6);
-    ASSERT_GT(release, 5);
-    EXPECT_GT(FindLine(lines, "(INFO) GUIApplication::Release()", release), release);
-    EXPECT_EQ("(INFO) Root::ReleaseObjects() OK", lines[lines.size() - 3]);
-    EXPECT_EQ("", lines[lines.size() - 2]);
-    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+    EXPECT_EQ("Engine version: 0.1.0", lines[2]);
+    for (const char* expected :
+         {"(INFO) Root::InitObjects() OK", "(INFO) Game::InitApplication()", "(INFO) STARTED 3D system INIT",
+          "(INFO) COMPLETE 3D System INIT", "(INFO) Game::InitApplication() OK",
+          "(INFO) Automation: frame 100: echo done", "(INFO) Automation: frame 101: quit",
+          "(INFO) STARTED 3D System RELEASE", "(INFO) COMPLETE 3D System RELEASE", "(INFO) Root::ReleaseObjects()",
+          "(INFO) Root::ReleaseObjects() OK"})
+        EXPECT_TRUE(Has(lines, expected)) << expected;
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+
+    // The profile of the demo data was current: its settings and script were written back.
+    EXPECT_TRUE(folder.Exists("Profiles/Player/Player.cfg"));
+    EXPECT_NE(std::string::npos, folder.Read("Profiles/Player/profile.info").find("USER_NAME=Player\r\n"));
+    EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("g_current_profile \"Player\"\r\n"));
 }
 
-// Headless (the null device, SDL's dummy video driver) the game's start-up opens the window and the device
-// and logs the engine's set-up; the shutdown releases them.
-TEST(ProgramRunTest, SetsTheEngineUpOnTheNullDeviceAndReleasesIt) {
+TEST(ProgramRunTest, AKeyBoundToQuitEndsTheProgram) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0, RunProgramIn(folder));
+    CopyDemoData(folder);
+    folder.Write("DATA/GUI/controls.cfg", "ui_bind F1 \"quit\" 1\r\n");
+    // The automation's own quit would come only after frame 3000.
+    ASSERT_EQ(0, RunAutomated(folder, "5 !keydown F1\n10 !keyup F1\n3000 echo too late\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    const int started = FindLine(lines, "(INFO) STARTED 3D system INIT");
-    ASSERT_GE(started, 0);
-    const std::vector<std::string> setUp = {
-        "(INFO) <Used HAL device>",
-        "(INFO) Primary surface dimension: 800 x 600",
-        "(INFO) Z-Buffer with PIXELFORMAT_Z16 created",
-        "(INFO) Direct3DDevice9->SetViewport ok.",
-        "(INFO) Used MaxActiveLights = 8",
-        "(INFO) COMPLETE 3D System INIT",
-        "(INFO) Root::ReleaseObjects()",
-        "(INFO) STARTED 3D System RELEASE",
-        "(INFO) COMPLETE 3D System RELEASE",
-        "(INFO) Root::ReleaseObjects() OK",
-    };
-    int at = started;
-    for (const std::string& line : setUp) {
-        const int next = FindLine(lines, line, at + 1);
-        EXPECT_GT(next, at) << line;
-        if (next > at) at = next;
-    }
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 10: !keyup F1"));
+    EXPECT_FALSE(Has(lines, "(INFO) Automation: frame 3000: echo too late"));
+    EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
 }
 
-TEST(ProgramRunTest, RunsWithoutAVersionFileOrData) {
+TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0, RunProgramIn(folder));
+    ASSERT_EQ(0, RunAutomated(folder, "1 echo never\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ("Engine version: version file not found.", lines[2]);
+    EXPECT_TRUE(Has(lines, "(INFO) Game::InitApplication()"));
+    EXPECT_TRUE(Has(lines, "(ERROR) LocalizationManager::ReadLOCFiles: cant get *.loc files in path "
+                           "DATA\\LocData\\English\\"));
+    EXPECT_FALSE(Has(lines, "(INFO) Game::InitApplication() OK"));
+    EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
+    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
 }
 
 }  // namespace

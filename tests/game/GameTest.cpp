@@ -3,74 +3,254 @@
 #include <memory>
 #include <string>
 
-#include "core/Console.h"
-#include "core/MainINI.h"
-#include "core/Root.h"
+#include "GameFixture.h"
+#include "core/ApplicationState.h"
 #include "core/ScreenLog.h"
-#include "core/TimeManager.h"
-#include "game/Game.h"
-#include "support/TestFileSystem.h"
+#include "game/GameConsole.h"
+#include "game/persist/UserProfile.h"
+#include "game/persist/UserProfileManager.h"
+#include "game/states/GameState.h"
+#include "platform/d3d/NullDevice.h"
+#include "platform/window/NullWindow.h"
+#include "render/D3D9_RenderKernel.h"
+#include "render/Engine3D.h"
+#include "support/LogCapture.h"
 
 namespace {
 
-class CountingDrawer : public ScreenTextDrawer {
-public:
-    void DrawScreenText(const char*, uint32_t, int, int) override { ++calls; }
-    int calls = 0;
-};
+using testsupport::GameFixture;
 
-// A Root holding the managers the game's start-up uses, over a program folder.
-class GameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        files.Write("default.cfg", "camera_rocking \"0\"\r\nkept_value \"x\"\r\n");
-        files.Write("DATA/GUI/controls.cfg", "__clear_slog\r\n");
-        ASSERT_EQ(1, files.Mount());
-        g_Root = &root;
-        root.g_Console = &console;
-        root.g_MainINI = &settings;
-        root.g_TimeManager = &time;
-        root.g_ScreenLog = &screenLog;
-    }
-    void TearDown() override { g_Root = nullptr; }
+class GameFrameTest : public GameFixture {};
 
-    testsupport::TestFileSystem files;
-    Root root;
-    Console console;
-    MainINI settings;
-    TimeManager time;
-    ScreenLog screenLog;
-};
-
-TEST_F(GameTest, StartUpResetsTimeRunsTheScriptsAndShutdownSavesTheConfiguration) {
-    screenLog.AddLine("shown until cleared", 0xFFFFFFFFu);
-    {
-        Game game;
-        EXPECT_FALSE(game.InitApplication(nullptr, ""));
-        EXPECT_EQ(30.0f, time.GetUpdatesPerSecond());
-        EXPECT_EQ(0, settings.CameraRocking);
-        CountingDrawer drawer;
-        screenLog.Draw(drawer);
-        EXPECT_EQ(0, drawer.calls);  // controls.cfg ran __clear_slog
-
-        console.Execute(String("camera_rocking 3"), 0, 0);
-        EXPECT_EQ(1, settings.CameraRocking);
-        game.SetTimeMode(4);
-        EXPECT_EQ(8.0f, time.GetSpeed());
-        game.SetTimeMode(0);
-        EXPECT_EQ(TimeManager::kPaused, time.GetMode());
-        game.SetTimeMode(1);
-        EXPECT_EQ(1.0f, time.GetSpeed());
-    }
-    EXPECT_EQ(0, console.Exists("__clear_slog"));
-    EXPECT_EQ(1, console.Exists("camera_rocking"));
-    const std::string saved = files.Read("default.cfg");
-    EXPECT_NE(std::string::npos, saved.find("\r\ncamera_rocking \"3\"\r\nkept_value \"x\"\r\n"));
+TEST_F(GameFrameTest, TeleportAndGameEndCountDownSeparately) {
+    game->RequestTeleport();
+    for (int i = 0; i < 5; ++i) Frame();
+    game->RequestGameEnd();
+    game->RequestTeleport();  // a second request does not restart the countdown
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(1, game->teleportPending);
+    Frame();  // the eleventh frame after the request runs it
+    EXPECT_EQ(0, game->teleportPending);
+    EXPECT_EQ(1, game->gameEndPending);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(0, game->gameEndPending);
 }
 
-TEST_F(GameTest, AGameThatNeverStartedLeavesTheConfigurationAlone) {
-    { Game game; }
-    EXPECT_EQ("camera_rocking \"0\"\r\nkept_value \"x\"\r\n", files.Read("default.cfg"));
+TEST_F(GameFrameTest, TheGUIQuitFlagEndsTheLoop) {
+    EXPECT_EQ(1, Frame());
+    gui->SetQuitRequested(1);
+    EXPECT_EQ(0, Frame());
+}
+
+TEST_F(GameFrameTest, TheStateRunsOnlyOnDueUpdates) {
+    game->SwitchState(STATE_START);
+    EXPECT_EQ(1, Frame());
+    ASSERT_EQ(STATE_MENU, game->GetCurrentStateId());
+    game->SwitchState(STATE_START);
+    // A pass with no update due renders only.
+    ASSERT_EQ(1, game->UpdateGame());
+    EXPECT_EQ(STATE_START, game->GetCurrentStateId());
+}
+
+class GameConsoleTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine = std::make_unique<Engine3D>();
+        root.g_Engine3D = engine.get();
+    }
+    void TearDown() override {
+        root.g_Engine3D = nullptr;
+        GameFixture::TearDown();
+        engine.reset();
+    }
+    ConsoleValueList& Values(const char* name) { return console->GetVariable(name).values; }
+
+    std::unique_ptr<Engine3D> engine;
+};
+
+TEST_F(GameConsoleTest, StartUpRegistersTheEntriesAndShutdownRemovesThem) {
+    // No text tables: the start-up stops after "default.cfg" and still writes the configuration back.
+    files.Write("default.cfg", "gr_init_resolution \"0\" \"0\" \"24\" \"1\"\r\ng_cheats \"1\" \"2\"\r\nkept \"x\"\r\n");
+    EXPECT_EQ(0, game->InitApplication(&root, ""));
+    ConsoleValueList& resolution = Values("gr_init_resolution");
+    EXPECT_EQ(800, resolution.GetAt(0)->GetInt());
+    EXPECT_EQ(600, resolution.GetAt(1)->GetInt());
+    EXPECT_EQ(16, resolution.GetAt(2)->GetInt());
+    EXPECT_TRUE(resolution.GetAt(3)->AsBool());
+    EXPECT_EQ(1, console->Exists("quit"));
+    EXPECT_EQ(1, console->Exists("__localization_folder"));
+
+    game.reset();
+    root.g_Game = nullptr;
+    for (const char* gone : {"quit", "gr_init_resolution", "__pstr_dump", "g_cheats", "ai_togglepointers"})
+        EXPECT_EQ(0, console->Exists(gone)) << gone;
+    for (const char* kept : {"texture_anisotropy", "fsaa", "camera_rocking"})
+        EXPECT_EQ(1, console->Exists(kept)) << kept;
+    const std::string saved = files.Read("default.cfg");
+    EXPECT_NE(std::string::npos, saved.find("gr_init_resolution \"800\" \"600\" \"16\" \"TRUE\"\r\n")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("kept \"x\"\r\n"));
+    EXPECT_EQ(std::string::npos, saved.find("g_cheats"));
+}
+
+TEST_F(GameConsoleTest, EntriesChangeWhatTheyName) {
+    game->InitApplication(&root, "");
+    console->Execute(String("g_cheats 1 2"), 0, 0);
+    EXPECT_EQ(0, game->cheats);
+    console->Execute(String("g_cheats 1"), 0, 0);
+    EXPECT_EQ(1, game->cheats);
+
+    EXPECT_EQ(1, g_AIShowPointers);
+    console->Execute(String("ai_togglepointers"), 0, 0);
+    EXPECT_EQ(0, g_AIShowPointers);
+    console->Execute(String("mip_mapping 1"), 0, 0);
+    EXPECT_EQ(-1, settings->TextureMipLevels);
+    console->Execute(String("fsaa 2; texture_anisotropy 3; texture_detail 1"), 0, 0);
+    EXPECT_EQ(2, settings->FSAA);
+    EXPECT_EQ(3, settings->TextureAnisotropy);
+    EXPECT_EQ(1, settings->TextureDetail);
+}
+
+TEST_F(GameConsoleTest, LevelsOnTheCommandLineNeedDebugMode) {
+    game->ApplyStartOptions("-LoadLevel:map1 -other");
+    EXPECT_EQ("", std::string(game->levelToLoad.Text()));
+    EXPECT_EQ(0, game->levelGiven);
+    settings->DebugMode = 1;
+    game->ApplyStartOptions("-LoadLevel:map1 -other");
+    EXPECT_EQ("map1", std::string(game->levelToLoad.Text()));
+    EXPECT_EQ(1, game->levelGiven);
+    EXPECT_EQ(1, game->GetOptions().Has("-other"));
+}
+
+// A full start-up over a program folder: text tables, window and null device, input, profiles.
+class GameStartTest : public GameConsoleTest {
+protected:
+    void WriteFiles() override {
+        files.Write("DATA/LocData/English/standart.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#UI_A = a\r\n");
+        files.Write("Profiles/Pia/profile.info", "[PROFILE]\r\nUSER_NAME=Pia\r\n");
+        files.Write("Profiles/Pia/Pia.cfg", "gr_showfps \"0\"\r\n");
+        files.Write("default.cfg", "g_current_profile \"Pia\"\r\n");
+        files.Write("DATA/GUI/controls.cfg", "controls_ran \"1\"\r\n");
+    }
+    void SetUp() override {
+        GameConsoleTest::SetUp();
+        auto nullWindow = std::make_unique<platform::NullWindow>();
+        window = nullWindow.get();
+        engine->SetWindow(std::move(nullWindow));
+        engine->SetKernelFactory([this]() -> RenderKernel* {
+            auto system = std::make_unique<platform::gfx::NullSystem>(platform::gfx::NullProfile::Default());
+            control = system->SharedControl();
+            return new D3D9_RenderKernel(std::move(system));
+        });
+    }
+    void TearDown() override {
+        if (game) game->ReleaseApplication();
+        g_ApplicationActive = 0;
+        GameConsoleTest::TearDown();
+    }
+
+    platform::NullWindow* window = nullptr;
+    std::shared_ptr<platform::gfx::NullControl> control;
+};
+
+TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
+    testsupport::LogCapture log;
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication()\n"));
+    EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication() OK\n"));
+    EXPECT_EQ(STATE_INTRO, game->GetCurrentStateId());
+    EXPECT_TRUE(window->Exists());
+    EXPECT_EQ(1, console->GetVariable("controls_ran").values.GetAt(0)->GetInt());
+    ASSERT_NE(nullptr, game->GetProfiles()->GetCurrentProfile());
+    EXPECT_STREQ("Pia", game->GetProfiles()->GetCurrentProfile()->GetName().Text());
+    EXPECT_EQ(0, engine->m_showFps);  // the profile's script ran
+    console->Execute(String("gr_togglefps"), 0, 0);
+    EXPECT_EQ(1, engine->m_showFps);
+    console->Execute(String("gr_togglefps"), 0, 0);
+    EXPECT_EQ(0, engine->m_showFps);
+    EXPECT_FALSE(console->GetVariable("gr_showfps").values.GetAt(0)->AsBool());
+    EXPECT_NE(nullptr, layers->GetLayer(LAYER_TRIGGERS));
+    EXPECT_NE(nullptr, layers->GetLayer(LAYER_MAPMANAGER));
+    EXPECT_EQ("a", std::string(localization->GetString(String("#ui_a")).Text()));
+}
+
+TEST_F(GameStartTest, ALostDeviceIsRestoredAfterAWait) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    platform::WindowMessage deactivate;
+    deactivate.kind = platform::WindowMessageKind::ActivateApp;
+    deactivate.state = 0;
+    game->WindowProc(*window, deactivate);
+    EXPECT_EQ(0, g_ApplicationActive);
+    EXPECT_EQ(1, engine->IsDeviceLost());
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(1, Frame());
+    EXPECT_EQ(0, engine->IsDeviceLost());
+    EXPECT_NE(std::string::npos, log.Text().find("Game::UpdateGame: handle Lost device ok\n"));
+}
+
+TEST_F(GameStartTest, TheGameEndsAfterMoreThanAHundredFailedRestores) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    static int s_waits;
+    s_waits = 0;
+    game->SetSleep([](uint32_t milliseconds) { s_waits += milliseconds == 100 ? 1 : 1000; });
+    control->FailCalls(platform::gfx::NullCall::Reset, platform::gfx::kFail, 1000);
+    engine->SetDeviceLost(1);
+    testsupport::LogCapture log;
+    int passes = 0;
+    while (Frame()) ASSERT_LT(++passes, 200);
+    EXPECT_EQ(101, passes);
+    EXPECT_EQ(101, s_waits);
+    EXPECT_NE(std::string::npos, log.Text().find("Game: cannot reset render device\n"));
+}
+
+TEST_F(GameStartTest, WindowMessagesSetTheActiveFlag) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    struct Case {
+        platform::WindowMessageKind kind;
+        int32_t state;
+        int active;
+    } cases[] = {
+        {platform::WindowMessageKind::Activate, int32_t(platform::ActivateState::Active), 1},
+        {platform::WindowMessageKind::Size, int32_t(platform::SizeKind::Minimized), 0},
+        {platform::WindowMessageKind::Size, int32_t(platform::SizeKind::Restored), 1},
+        {platform::WindowMessageKind::Activate, int32_t(platform::ActivateState::Inactive), 0},
+        {platform::WindowMessageKind::Activate, int32_t(platform::ActivateState::ClickActive), 1},
+        {platform::WindowMessageKind::ActivateApp, 1, 1},
+    };
+    for (const Case& c : cases) {
+        platform::WindowMessage message;
+        message.kind = c.kind;
+        message.state = c.state;
+        EXPECT_EQ(0, game->WindowProc(*window, message));
+        EXPECT_EQ(c.active, g_ApplicationActive.load()) << int(c.kind) << " " << c.state;
+    }
+}
+
+TEST_F(GameStartTest, ClosingTheWindowLeavesTheStateAndEndsTheLoop) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    platform::WindowMessage close;
+    close.kind = platform::WindowMessageKind::Close;
+    window->Post(close);
+    game->RunMessageLoop();
+    EXPECT_EQ(0, game->GetCurrentStateId());
+    EXPECT_EQ(1, game->IsWindowClosing());
+    EXPECT_FALSE(window->Exists());
+    EXPECT_EQ(0, game->quitRequested);  // cleared by the clean-up
+}
+
+TEST_F(GameStartTest, QuitEndsTheLoopThroughTheQuitState) {
+    // The loop's updates come with the real clock.
+    TimeManager realTime;
+    root.g_TimeManager = &realTime;
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    console->Execute(String("quit"), 0, 0);
+    g_ApplicationActive = 1;
+    game->RunMessageLoop();
+    EXPECT_EQ(1, gui->IsQuitRequested());
+    EXPECT_FALSE(window->Exists());
+    EXPECT_EQ(0, game->GetCurrentStateId());
+    root.g_TimeManager = time.get();
 }
 
 }  // namespace

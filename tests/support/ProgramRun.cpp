@@ -13,6 +13,8 @@ int RunProgramIn(const TempDir& folder, const std::string& program) {
     fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
     const pid_t child = fork();
     if (child == 0) {
+        // A program that never ends is killed (the alarm outlives the exec) and reads as a failed run.
+        alarm(120);
         if (chdir(folder.Path().c_str()) == 0) execl(copy.c_str(), "orvane", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-// Returns the program's exit code, or -1 when it did not exit normally.
+// Returns the program's exit code, or -1 when it did not exit normally (it is killed after two minutes).
 int RunProgramIn(const TempDir& folder, const std::string& program);
 
 }  // namespace testsupport

@@ -16,10 +16,13 @@
 #include "gameui/hud/GameInterface.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "platform/window/Window.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
+#include "render/World.h"
 
 namespace {
 
@@ -68,7 +71,14 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         if (window) window->Destroy();
         return 0;
     }
+    if (SoundManager* sound = Root::GetSoundManager()) sound->Init(window);
     if (console) console->ExecFile("DATA\\GUI\\controls.cfg", 0);
+
+    m_world = new World();
+    g_World = m_world;
+    LogInfo("Starting InitWorld()\n");
+    m_world->InitWorld();
+    LogInfo("InitWorld() Complete\n");
 
     RegisterWorldConsoleEntries();
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Init();
@@ -159,6 +169,13 @@ void Game::CleanupGameWorld() {
     if (GameInterface* gameInterface = Root::GetGameInterface()) {
         if (gameInterface->GetCameraMode() == GameInterface::kMapCameraMode) gameInterface->SetCameraMode(0);
     }
+    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr) {
+        music->FadeOutCurrent(0.0f);
+        music->CloseAllStreams();
+    }
+    if (m_world) m_world->Clear();
+    if (sound) sound->DeleteAll3DSounds();
     quitRequested = 0;
 }
 

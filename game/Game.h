@@ -18,6 +18,7 @@ class InterfaceMap;
 class UserProfile;
 class UserProfileManager;
 class VideoPlayer;
+class World;
 
 namespace platform {
 class Window;
@@ -155,6 +156,7 @@ private:
     int32_t m_pauseDepth = 0;
     InterfaceMap* m_interfaceMap = nullptr;
     std::unique_ptr<VideoPlayer> m_videoPlayer;
+    World* m_world = nullptr;  // owned; also the process-wide g_World
     std::unique_ptr<GameState> m_currentState;
     OptionList m_options;
     std::unique_ptr<UserProfileManager> m_profiles;

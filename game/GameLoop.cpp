@@ -13,12 +13,15 @@
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "platform/window/Clock.h"
 #include "platform/window/Window.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "render/RenderKernel.h"
+#include "render/World.h"
 
 namespace {
 
@@ -27,6 +30,15 @@ constexpr int32_t kPurgeInterval = 30;
 // Game time between two trigger checks.
 constexpr float kSlowTickPeriod = 0.5f;
 constexpr uint32_t kRestoreWaitMilliseconds = 100;
+
+// The sound follows the window's activation; on activation the music takes its own volume again.
+void NotifySoundOfActivation() {
+    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    if (!sound) return;
+    sound->SetApplicationActive(g_ApplicationActive);
+    MusicManager* music = sound->GetMusicManager();
+    if (music && g_ApplicationActive) music->SetVolume(music->GetVolume());
+}
 
 }  // namespace
 
@@ -125,6 +137,7 @@ void Game::UpdateDueFrame(float dt, float gameTime) {
     }
     // Ctrl+6 freezes the world for the developer.
     if (DebugKeys::Hold[6]) return;
+    if (SoundManager* sound = Root::GetSoundManager()) sound->Update(dt);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Update(dt);
     if (m_currentState) m_currentState->OnProcessState(dt);
     if (m_videoPlayer) m_videoPlayer->Update(dt);
@@ -153,6 +166,11 @@ int Game::ReleaseApplication() {
     CleanupGameWorld();
     SwitchState(STATE_NONE);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Release();
+    if (m_world) {
+        if (g_World == m_world) g_World = nullptr;
+        delete m_world;
+        m_world = nullptr;
+    }
     if (Input* input = Root::GetInput()) input->Release();
     if (Engine3D* engine = Engine3D::Get()) engine->Release(0);
     return 1;
@@ -187,6 +205,7 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
                                           state == platform::ActivateState::ClickActive
                                       ? 1
                                       : 0;
+            NotifySoundOfActivation();
             if (Input* input = Root::GetInput()) input->UpdateAcquisition();
             return 0;
         }
@@ -210,6 +229,7 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
                 engine->SetDeviceLost(1);
             }
             g_ApplicationActive = 0;
+            NotifySoundOfActivation();
             if (Input* input = Root::GetInput()) input->UpdateAcquisition();
             return 0;
         default:

@@ -359,9 +359,3 @@ void LocalizationManager::SetSystemString(const char* key, const String& value) 
         }
     }
 }
-
-String LocalizationManager::MakeLocalizedPath() const {
-    String path;
-    path.Format("DATA\\LocData\\%s", m_languageFolder.Text());
-    return path;
-}

@@ -1,6 +1,7 @@
 #pragma once
 // The world scene, in the minimal form its users need until the scene is built: the camera node the player
-// sees through, which may be absent or marked inactive. Start-up creates the world and keeps it in g_World.
+// sees through, which may be absent or marked inactive. Start-up creates the world, keeps it in g_World and
+// runs InitWorld, which has nothing to set up yet; Clear has nothing to drop.
 class SceneNode;
 
 class World {
@@ -9,6 +10,11 @@ public:
     virtual ~World() = default;
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // The world's start-up; 1 when it is ready.
+    int InitWorld() { return 1; }
+    // Drops the environment and the child nodes.
+    void Clear() {}
 
     // Null until a camera is set.
     SceneNode* GetCamera() const { return m_camera; }

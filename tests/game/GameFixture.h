@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/ApplicationState.h"
 #include "core/Console.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
@@ -15,6 +16,10 @@
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
+#include "platform/d3d/NullDevice.h"
+#include "platform/window/NullWindow.h"
+#include "render/D3D9_RenderKernel.h"
+#include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "support/TestFileSystem.h"
 
@@ -90,6 +95,51 @@ protected:
     std::unique_ptr<LayerManager> layers;
     std::unique_ptr<Input> input;
     std::unique_ptr<Game> game;
+};
+
+// The same with a 3D engine in the Root (not started).
+class EngineGameFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine = std::make_unique<Engine3D>();
+        root.g_Engine3D = engine.get();
+    }
+    void TearDown() override {
+        root.g_Engine3D = nullptr;
+        GameFixture::TearDown();
+        engine.reset();
+    }
+
+    std::unique_ptr<Engine3D> engine;
+};
+
+// A full start-up over a program folder with a text table: the engine on a window without a desktop and the
+// null graphics device, the input, the profiles.
+class GameStartFixture : public EngineGameFixture {
+protected:
+    void WriteFiles() override {
+        files.Write("DATA/LocData/English/standart.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#UI_A = a\r\n");
+    }
+    void SetUp() override {
+        EngineGameFixture::SetUp();
+        auto nullWindow = std::make_unique<platform::NullWindow>();
+        window = nullWindow.get();
+        engine->SetWindow(std::move(nullWindow));
+        engine->SetKernelFactory([this]() -> RenderKernel* {
+            auto system = std::make_unique<platform::gfx::NullSystem>(platform::gfx::NullProfile::Default());
+            control = system->SharedControl();
+            return new D3D9_RenderKernel(std::move(system));
+        });
+    }
+    void TearDown() override {
+        if (game) game->ReleaseApplication();
+        g_ApplicationActive = 0;
+        EngineGameFixture::TearDown();
+    }
+
+    platform::NullWindow* window = nullptr;
+    std::shared_ptr<platform::gfx::NullControl> control;
 };
 
 }  // namespace testsupport

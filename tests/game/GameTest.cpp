@@ -52,21 +52,9 @@ TEST_F(GameFrameTest, TheStateRunsOnlyOnDueUpdates) {
     EXPECT_EQ(STATE_START, game->GetCurrentStateId());
 }
 
-class GameConsoleTest : public GameFixture {
+class GameConsoleTest : public testsupport::EngineGameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
-    }
-    void TearDown() override {
-        root.g_Engine3D = nullptr;
-        GameFixture::TearDown();
-        engine.reset();
-    }
     ConsoleValueList& Values(const char* name) { return console->GetVariable(name).values; }
-
-    std::unique_ptr<Engine3D> engine;
 };
 
 TEST_F(GameConsoleTest, StartUpRegistersTheEntriesAndShutdownRemovesThem) {
@@ -122,35 +110,15 @@ TEST_F(GameConsoleTest, LevelsOnTheCommandLineNeedDebugMode) {
     EXPECT_EQ(1, game->GetOptions().Has("-other"));
 }
 
-// A full start-up over a program folder: text tables, window and null device, input, profiles.
-class GameStartTest : public GameConsoleTest {
+class GameStartTest : public testsupport::GameStartFixture {
 protected:
     void WriteFiles() override {
-        files.Write("DATA/LocData/English/standart.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#UI_A = a\r\n");
+        GameStartFixture::WriteFiles();
         files.Write("Profiles/Pia/profile.info", "[PROFILE]\r\nUSER_NAME=Pia\r\n");
         files.Write("Profiles/Pia/Pia.cfg", "gr_showfps \"0\"\r\n");
         files.Write("default.cfg", "g_current_profile \"Pia\"\r\n");
         files.Write("DATA/GUI/controls.cfg", "controls_ran \"1\"\r\n");
     }
-    void SetUp() override {
-        GameConsoleTest::SetUp();
-        auto nullWindow = std::make_unique<platform::NullWindow>();
-        window = nullWindow.get();
-        engine->SetWindow(std::move(nullWindow));
-        engine->SetKernelFactory([this]() -> RenderKernel* {
-            auto system = std::make_unique<platform::gfx::NullSystem>(platform::gfx::NullProfile::Default());
-            control = system->SharedControl();
-            return new D3D9_RenderKernel(std::move(system));
-        });
-    }
-    void TearDown() override {
-        if (game) game->ReleaseApplication();
-        g_ApplicationActive = 0;
-        GameConsoleTest::TearDown();
-    }
-
-    platform::NullWindow* window = nullptr;
-    std::shared_ptr<platform::gfx::NullControl> control;
 };
 
 TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {

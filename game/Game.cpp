@@ -133,9 +133,10 @@ int Game::CreateMainWindow(void* instance, const char* commandLine) {
     if (!engine) return 0;
     // The engine creates the window; a window given to it before (tests) is used as it is.
     if (!engine->GetWindow()) engine->SetWindow(platform::NewSdlWindow());
-    engine->GetWindow()->SetWindowProc([this](platform::Window& target, const platform::WindowMessage& message) {
-        return WindowProc(target, message);
-    });
+    engine->GetWindow()->SetWindowProc(
+        [this](platform::Window& target, const platform::WindowMessage& message) {
+            return WindowProc(target, message);
+        });
     engine->SetWindowModeHook([] {
         if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
     });

@@ -22,10 +22,23 @@ namespace {
 
 // The names the game registers, in the order the destructor removes them.
 const char* const kGameEntries[] = {
-    "quit",          "gr_init_resolution", "gr_showmissbound",  "gr_ambient",  "gr_showfps",
-    "gr_togglefps",  "gr_showfpscounter",  "__pstr_dump",       "__clear_slog", "ai_showstate",
-    "g_showinvisible", "ai_showpointers",  "ai_togglepointers", kCurrentProfileVariable, "texture_detail",
-    "mip_mapping",   "g_cheats",
+    "quit",
+    "gr_init_resolution",
+    "gr_showmissbound",
+    "gr_ambient",
+    "gr_showfps",
+    "gr_togglefps",
+    "gr_showfpscounter",
+    "__pstr_dump",
+    "__clear_slog",
+    "ai_showstate",
+    "g_showinvisible",
+    "ai_showpointers",
+    "ai_togglepointers",
+    kCurrentProfileVariable,
+    "texture_detail",
+    "mip_mapping",
+    "g_cheats",
 };
 
 // The variable's first value when one was assigned; registration also calls the handlers of variables that

@@ -15,5 +15,6 @@ extern int32_t g_ShowMissBound;
 extern int32_t g_AIShowState;
 extern int32_t g_AIShowPointers;
 
-// g_current_profile, registered last in the start-up (its value from "default.cfg" makes that profile current).
+// g_current_profile, registered last in the start-up (its value from "default.cfg" makes that profile
+// current).
 void RegisterProfileConsoleEntry(Console& console);

@@ -159,7 +159,8 @@ void Game::AutoPause() {
     const MainINI* settings = Root::GetMainINI();
     Engine3D* engine = Engine3D::Get();
     if (!settings || !engine || m_timeMode == kPaused) return;
-    if (engine->GetFramesPerSecond() < static_cast<float>(settings->AutoPauseWhileFPSLess)) SetTimeMode(kPaused);
+    if (engine->GetFramesPerSecond() < static_cast<float>(settings->AutoPauseWhileFPSLess))
+        SetTimeMode(kPaused);
 }
 
 int Game::ReleaseApplication() {
@@ -201,10 +202,9 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
         }
         case WindowMessageKind::Activate: {
             const auto state = static_cast<platform::ActivateState>(message.state);
-            g_ApplicationActive = state == platform::ActivateState::Active ||
-                                          state == platform::ActivateState::ClickActive
-                                      ? 1
-                                      : 0;
+            g_ApplicationActive =
+                state == platform::ActivateState::Active || state == platform::ActivateState::ClickActive ? 1
+                                                                                                          : 0;
             NotifySoundOfActivation();
             if (Input* input = Root::GetInput()) input->UpdateAcquisition();
             return 0;

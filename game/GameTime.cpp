@@ -8,7 +8,8 @@
 namespace {
 
 // The in-flight screen's hint line for each mode.
-const char* const kModeHints[] = {"#UI_HintGamePaused", "", "#UI_HintGame2X", "#UI_HintGame4X", "#UI_HintGame8X"};
+const char* const kModeHints[] = {"#UI_HintGamePaused", "", "#UI_HintGame2X", "#UI_HintGame4X",
+                                  "#UI_HintGame8X"};
 
 }  // namespace
 

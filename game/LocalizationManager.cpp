@@ -96,7 +96,8 @@ bool UnscrambleLocText(int layer, const String& scrambled, String& plain) {
     bytes.reserve(static_cast<size_t>((length - 8) / 2));
     for (int i = 0; i + 8 < length; i += 2)
         bytes.push_back(static_cast<uint8_t>(HexValue(text[i]) * 16 + HexValue(text[i + 1])));
-    const uint8_t seedByte = static_cast<uint8_t>(HexValue(text[length - 8]) * 16 + HexValue(text[length - 7]));
+    const uint8_t seedByte =
+        static_cast<uint8_t>(HexValue(text[length - 8]) * 16 + HexValue(text[length - 7]));
     ScrambleBytes(*constants, seedByte, bytes);
     size_t end = 0;
     while (end < bytes.size() && bytes[end] != 0) ++end;
@@ -175,7 +176,8 @@ int LocalizationManager::ReadLOCFiles(const char* subFolder) {
     for (int i = 0; i < files.Count(); ++i) {
         const char* file = files[i].Text();
         if (!LoadLOCFile(file)) {
-            LogError("LocalizationManager::ReadLOCFiles('%s'): cannot load LOC file '%s'\n", folder.Text(), file);
+            LogError("LocalizationManager::ReadLOCFiles('%s'): cannot load LOC file '%s'\n", folder.Text(),
+                     file);
             return 0;
         }
     }

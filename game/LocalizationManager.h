@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the current language. The program writes every text the player reads as a key beginning with
 // '#' ("#UI_Autosave"); GetString turns it into the language's text. The texts come from text tables (".loc"
-// files) in the language's folder under "DATA\LocData\", read at start-up by Init and, for a mission, location
-// or trade, later by ReadLOCFiles with a sub folder.
+// files) in the language's folder under "DATA\LocData\", read at start-up by Init and, for a mission,
+// location or trade, later by ReadLOCFiles with a sub folder.
 //
 // Four stores: five SYSTEM slots (message box titles and the money format) and the STANDART, DYNAMIC and
 // MODDING maps of key to text. MODDING overrides STANDART, which comes before DYNAMIC. Keys are kept
@@ -89,7 +89,7 @@ private:
 };
 
 // The two scrambling layers of DYNAMIC values (1: undone when a table is read, 2: undone at every lookup). A
-// scrambled text is the bytes as upper-case hexadecimal digits followed by an 8-digit seed. The same operation
-// scrambles and unscrambles the body; Unscramble is false for a text that is not of that form.
+// scrambled text is the bytes as upper-case hexadecimal digits followed by an 8-digit seed. The same
+// operation scrambles and unscrambles the body; Unscramble is false for a text that is not of that form.
 String ScrambleLocText(int layer, const String& plain, uint32_t seed);
 bool UnscrambleLocText(int layer, const String& scrambled, String& plain);

@@ -22,9 +22,9 @@ public:
     UserProfile(const UserProfile&) = delete;
     UserProfile& operator=(const UserProfile&) = delete;
 
-    // Takes the name and reads "profile.info". A missing folder gives 0, or with create set a new profile with
-    // the new-profile settings; a folder without a readable "profile.info" gets one written anew. 0 for a name
-    // that is not a valid profile name.
+    // Takes the name and reads "profile.info". A missing folder gives 0, or with create set a new profile
+    // with the new-profile settings; a folder without a readable "profile.info" gets one written anew. 0 for
+    // a name that is not a valid profile name.
     int Load(const char* name, int create);
     // Writes "profile.info" (the previous file stays when the write fails); 1 when it was written.
     int SaveInfo();

@@ -12,7 +12,8 @@ constexpr int32_t kNoInputState = 4;
 }  // namespace
 
 void StateQuit::OnEnter() {
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Push(kNoInputState);
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().Push(kNoInputState);
 }
 
 void StateQuit::OnProcessState(float dt) {

@@ -25,8 +25,8 @@ public:
     // Passes a message to the in-flight game log window when that window is open; otherwise does nothing.
     void AddGameLogMessage(const char* text, float lifeTime);
     // One frame while the application is active and the interface is enabled: the mouse control, the key
-    // map's GLOBAL scope, then the key map's update. Until the interface states exist nothing raises the other
-    // scopes, so only bindings made global fire.
+    // map's GLOBAL scope, then the key map's update. Until the interface states exist nothing raises the
+    // other scopes, so only bindings made global fire.
     void Update(float dt);
     // Switches the player's camera to a mode (1: the normal flight camera) with a transition value.
     void SwitchCamera(int32_t mode, float transition);

@@ -1,7 +1,7 @@
 #pragma once
-// The game's stack of screens (the in-flight screen, the main menu, the station ...), by window kind. Until the
-// screens are built a window is a numbered placeholder that only keeps its kind and the hint text the time
-// modes give the in-flight screen. Main thread only.
+// The game's stack of screens (the in-flight screen, the main menu, the station ...), by window kind. Until
+// the screens are built a window is a numbered placeholder that only keeps its kind and the hint text the
+// time modes give the in-flight screen. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -32,7 +32,8 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder, "# a hundred updated frames, then the automation quits\n100 echo done\n"));
+    ASSERT_EQ(0,
+              RunAutomated(folder, "# a hundred updated frames, then the automation quits\n100 echo done\n"));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ASSERT_GE(lines.size(), 12u);
@@ -42,8 +43,8 @@ TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
          {"(INFO) Root::InitObjects() OK", "(INFO) Game::InitApplication()", "(INFO) STARTED 3D system INIT",
           "(INFO) COMPLETE 3D System INIT", "(INFO) Game::InitApplication() OK",
           "(INFO) Automation: frame 100: echo done", "(INFO) Automation: frame 101: quit",
-          "(INFO) STARTED 3D System RELEASE", "(INFO) COMPLETE 3D System RELEASE", "(INFO) Root::ReleaseObjects()",
-          "(INFO) Root::ReleaseObjects() OK"})
+          "(INFO) STARTED 3D System RELEASE", "(INFO) COMPLETE 3D System RELEASE",
+          "(INFO) Root::ReleaseObjects()", "(INFO) Root::ReleaseObjects() OK"})
         EXPECT_TRUE(Has(lines, expected)) << expected;
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
@@ -73,8 +74,9 @@ TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ("Engine version: version file not found.", lines[2]);
     EXPECT_TRUE(Has(lines, "(INFO) Game::InitApplication()"));
-    EXPECT_TRUE(Has(lines, "(ERROR) LocalizationManager::ReadLOCFiles: cant get *.loc files in path "
-                           "DATA\\LocData\\English\\"));
+    EXPECT_TRUE(Has(lines,
+                    "(ERROR) LocalizationManager::ReadLOCFiles: cant get *.loc files in path "
+                    "DATA\\LocData\\English\\"));
     EXPECT_FALSE(Has(lines, "(INFO) Game::InitApplication() OK"));
     EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));

@@ -48,8 +48,8 @@ TEST_F(StateMachineTest, AResetStateBetweenTwoModesOnlyEntersAndLeaves) {
     EXPECT_EQ(23, States().GetTopKind());
 
     game->SwitchState(STATE_RETURNTOMENU);
-    // The editor's OnLeave popped its input state; the reset state's OnEnter dropped the mission texts and the
-    // splash, and stopped the interface.
+    // The editor's OnLeave popped its input state; the reset state's OnEnter dropped the mission texts and
+    // the splash, and stopped the interface.
     EXPECT_EQ(0, States().GetCount());
     EXPECT_EQ(0.0f, gui->splashFadeTime);
     EXPECT_EQ(1, gameInterface->interfaceDisabled);

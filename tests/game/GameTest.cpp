@@ -59,7 +59,8 @@ protected:
 
 TEST_F(GameConsoleTest, StartUpRegistersTheEntriesAndShutdownRemovesThem) {
     // No text tables: the start-up stops after "default.cfg" and still writes the configuration back.
-    files.Write("default.cfg", "gr_init_resolution \"0\" \"0\" \"24\" \"1\"\r\ng_cheats \"1\" \"2\"\r\nkept \"x\"\r\n");
+    files.Write("default.cfg",
+                "gr_init_resolution \"0\" \"0\" \"24\" \"1\"\r\ng_cheats \"1\" \"2\"\r\nkept \"x\"\r\n");
     EXPECT_EQ(0, game->InitApplication(&root, ""));
     ConsoleValueList& resolution = Values("gr_init_resolution");
     EXPECT_EQ(800, resolution.GetAt(0)->GetInt());
@@ -76,7 +77,8 @@ TEST_F(GameConsoleTest, StartUpRegistersTheEntriesAndShutdownRemovesThem) {
     for (const char* kept : {"texture_anisotropy", "fsaa", "camera_rocking"})
         EXPECT_EQ(1, console->Exists(kept)) << kept;
     const std::string saved = files.Read("default.cfg");
-    EXPECT_NE(std::string::npos, saved.find("gr_init_resolution \"800\" \"600\" \"16\" \"TRUE\"\r\n")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("gr_init_resolution \"800\" \"600\" \"16\" \"TRUE\"\r\n"))
+        << saved;
     EXPECT_NE(std::string::npos, saved.find("kept \"x\"\r\n"));
     EXPECT_EQ(std::string::npos, saved.find("g_cheats"));
 }

@@ -28,8 +28,11 @@ TEST_F(GameTimeTest, ModesSetTheSpeedAndTheHint) {
         float speed;
         const char* hint;
     } cases[] = {
-        {2, 2.0f, "#UI_HintGame2X"}, {3, 4.0f, "#UI_HintGame4X"}, {4, 8.0f, "#UI_HintGame8X"},
-        {0, 0.0f, "#UI_HintGamePaused"}, {1, 1.0f, ""},
+        {2, 2.0f, "#UI_HintGame2X"},
+        {3, 4.0f, "#UI_HintGame4X"},
+        {4, 8.0f, "#UI_HintGame8X"},
+        {0, 0.0f, "#UI_HintGamePaused"},
+        {1, 1.0f, ""},
     };
     for (const Case& c : cases) {
         game->SetTimeMode(c.mode);

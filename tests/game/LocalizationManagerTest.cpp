@@ -23,7 +23,9 @@ protected:
         g_Root = nullptr;
     }
 
-    int Load(const std::string& text) { return manager.LoadLOCText("test.loc", text.data(), static_cast<int>(text.size())); }
+    int Load(const std::string& text) {
+        return manager.LoadLOCText("test.loc", text.data(), static_cast<int>(text.size()));
+    }
     std::string Text(const char* key) const { return manager.GetString(String(key)).Text(); }
 
     Root root;
@@ -112,7 +114,8 @@ TEST_F(LocalizationTest, ModdingOverridesStandartAndDuplicatesStopAStandartTable
 }
 
 TEST_F(LocalizationTest, SystemSlotsTakeOnlyTheirNames) {
-    ASSERT_EQ(1, Load("LOCALE_FILE\nFILETYPE SYSTEM\nmbt_error = Error\nGAME_MONEY_FORMAT = %d cr\nOTHER = x\n"));
+    ASSERT_EQ(
+        1, Load("LOCALE_FILE\nFILETYPE SYSTEM\nmbt_error = Error\nGAME_MONEY_FORMAT = %d cr\nOTHER = x\n"));
     EXPECT_EQ("Error", std::string(manager.GetSystemString(LocalizationManager::MBT_ERROR).Text()));
     EXPECT_EQ("%d cr", std::string(manager.GetSystemString(LocalizationManager::GAME_MONEY_FORMAT).Text()));
     EXPECT_EQ("", std::string(manager.GetSystemString(LocalizationManager::MBT_APPLY).Text()));
@@ -127,7 +130,8 @@ TEST_F(LocalizationTest, CyrillicKeysFoldTheSameInEveryTable) {
 }
 
 TEST_F(LocalizationTest, DynamicTextsAreUnscrambledAtLoadAndLookup) {
-    const String stored = ScrambleLocText(1, ScrambleLocText(2, String("Mission text"), 0x12345678u), 0x9ABCDEF0u);
+    const String stored =
+        ScrambleLocText(1, ScrambleLocText(2, String("Mission text"), 0x12345678u), 0x9ABCDEF0u);
     std::string table = "LOCALE_FILE\nFILETYPE DYNAMIC\n#M_TEXT = ";
     table += stored.Text();
     table += "\n#M_BROKEN = 12345\nPLAIN = kept as it is\n";
@@ -163,12 +167,17 @@ TEST(LocScrambleTest, RoundTripsAndRefusesMalformedTexts) {
 class LocalizationFolderTest : public LocalizationTest {
 protected:
     void SetUp() override {
-        files.Write("DATA/LocData/English/b_standart.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#GREETING = Hello\r\n");
-        files.Write("DATA/LocData/English/a_system.loc", "LOCALE_FILE\r\nFILETYPE SYSTEM\r\nMBT_EXIT = Exit\r\n");
-        files.Write("DATA/LocData/Deutsch/standart.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#GREETING = Hallo\r\n");
-        files.Write("DATA/LocData/Broken/a.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#A = a\r\n#A = again\r\n");
+        files.Write("DATA/LocData/English/b_standart.loc",
+                    "LOCALE_FILE\r\nFILETYPE STANDART\r\n#GREETING = Hello\r\n");
+        files.Write("DATA/LocData/English/a_system.loc",
+                    "LOCALE_FILE\r\nFILETYPE SYSTEM\r\nMBT_EXIT = Exit\r\n");
+        files.Write("DATA/LocData/Deutsch/standart.loc",
+                    "LOCALE_FILE\r\nFILETYPE STANDART\r\n#GREETING = Hallo\r\n");
+        files.Write("DATA/LocData/Broken/a.loc",
+                    "LOCALE_FILE\r\nFILETYPE STANDART\r\n#A = a\r\n#A = again\r\n");
         files.Write("DATA/LocData/Broken/b.loc", "LOCALE_FILE\r\nFILETYPE STANDART\r\n#B = b\r\n");
-        files.Write("DATA/LocData/English/Missions/m1/texts.loc", "LOCALE_FILE\r\nFILETYPE MODDING\r\n#GREETING = Hi\r\n");
+        files.Write("DATA/LocData/English/Missions/m1/texts.loc",
+                    "LOCALE_FILE\r\nFILETYPE MODDING\r\n#GREETING = Hi\r\n");
         ASSERT_EQ(1, files.Mount());
         LocalizationTest::SetUp();
     }
@@ -190,7 +199,9 @@ TEST_F(LocalizationFolderTest, AMissingOrEmptyFolderSelectsEnglish) {
         console.Execute(String((std::string("__localization_folder ") + value).c_str()), 1, 0);
         manager.Init();
         EXPECT_EQ("English\\", std::string(manager.GetLanguageFolder().Text())) << value;
-        EXPECT_EQ("English\\", std::string(console.GetVariable("__localization_folder").values.GetAt(0)->AsString().Text()));
+        EXPECT_EQ(
+            "English\\",
+            std::string(console.GetVariable("__localization_folder").values.GetAt(0)->AsString().Text()));
     }
     EXPECT_EQ("Hello", Text("#GREETING"));
     EXPECT_EQ("Exit", std::string(manager.GetSystemString(LocalizationManager::MBT_EXIT).Text()));
@@ -200,7 +211,8 @@ TEST_F(LocalizationFolderTest, AFailedTableStopsTheFolder) {
     console.Execute(String("__localization_folder Broken\\"), 1, 0);
     testsupport::LogCapture log;
     EXPECT_EQ(0, manager.Init());
-    EXPECT_NE(std::string::npos, log.Text().find("ReadLOCFiles('DATA\\LocData\\Broken\\'): cannot load LOC file"))
+    EXPECT_NE(std::string::npos,
+              log.Text().find("ReadLOCFiles('DATA\\LocData\\Broken\\'): cannot load LOC file"))
         << log.Text();
     EXPECT_NE(std::string::npos, log.Text().find("a.loc'")) << log.Text();
     EXPECT_EQ("a", Text("#A"));

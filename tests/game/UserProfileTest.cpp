@@ -53,9 +53,11 @@ TEST_F(ProfileTest, ANewProfileRoundTripsThroughProfileInfo) {
     ASSERT_EQ(1, created->SaveInfo());
     EXPECT_EQ(
         "[PROFILE]\r\nUSER_NAME=Ann the Pilot\r\nNO_HINTS=0\r\nSTARTALLSHIPS=1\r\nENABLEALLROCKETS=1\r\n"
-        "SHOWHEALTHBARS=1\r\nAUTOSAVEON=1\r\nSAVESELECTIONCAMERATYPE=0\r\nSETICONSQZSTYLE=0\r\nCONFIRMUNDOCK=1\r\n"
+        "SHOWHEALTHBARS=1\r\nAUTOSAVEON=1\r\nSAVESELECTIONCAMERATYPE=0\r\nSETICONSQZSTYLE=0\r\nCONFIRMUNDOCK="
+        "1\r\n"
         "[SHOWED_HINTS]\r\nHINT0=#HINT_A\r\nHINT1=#HINT_B\r\n"
-        "[PAUSE_SETTINGS]\r\nENEMY_DETECTED_PAUSE=1\r\nENEMY_DESTROYED_PAUSE=0\r\nSHIP_ARMOR_50_PROCENT_PAUSE=1\r\n"
+        "[PAUSE_SETTINGS]\r\nENEMY_DETECTED_PAUSE=1\r\nENEMY_DESTROYED_PAUSE=0\r\nSHIP_ARMOR_50_PROCENT_"
+        "PAUSE=1\r\n"
         "MOTHERSHIP_ARMOR_20_PROCENT_PAUSE=1\r\nPLAYER_SHIP_DESTROYED_PAUSE=1\r\n",
         files.Read("Profiles/Ann/profile.info"));
 
@@ -162,7 +164,8 @@ TEST_F(ProfileTest, DeletingRemovesOnlyThatFolderAndNeverFollowsLinks) {
     files.Write("Outside/keep.txt", "keep");
     UserProfileManager profiles;
     ASSERT_EQ(1, profiles.Init());
-    ASSERT_EQ(0, symlink(files.Folder().File("Outside").c_str(), files.Folder().File("Profiles/Fay/link").c_str()));
+    ASSERT_EQ(
+        0, symlink(files.Folder().File("Outside").c_str(), files.Folder().File("Profiles/Fay/link").c_str()));
     profiles.SetCurrentProfile("Fay");
     EXPECT_EQ(1, profiles.DeleteProfile("fay"));
     EXPECT_EQ(nullptr, profiles.GetCurrentProfile());
@@ -175,7 +178,8 @@ TEST_F(ProfileTest, BadFoldersAreLoggedAndSkipped) {
     files.Write("Profiles/Good/profile.info", "[PROFILE]\r\nUSER_NAME=Good\r\n");
     files.Write("Profiles/semi;colon/profile.info", "[PROFILE]\r\n");
     files.Write("Outside/profile.info", "[PROFILE]\r\n");
-    ASSERT_EQ(0, symlink(files.Folder().File("Outside").c_str(), files.Folder().File("Profiles/Linked").c_str()));
+    ASSERT_EQ(
+        0, symlink(files.Folder().File("Outside").c_str(), files.Folder().File("Profiles/Linked").c_str()));
     testsupport::LogCapture log;
     UserProfileManager profiles;
     EXPECT_EQ(1, profiles.Init());
@@ -198,7 +202,8 @@ TEST_F(ProfileTest, AFastMachineGetsAntiAliasingOnItsFirstProfile) {
         Console fresh;
         root.g_Console = &fresh;
         UserProfile profile;
-        const std::string name = "Fast" + std::to_string(c.expected) + std::to_string(static_cast<int>(c.fps));
+        const std::string name =
+            "Fast" + std::to_string(c.expected) + std::to_string(static_cast<int>(c.fps));
         ASSERT_EQ(1, profile.Load(name.c_str(), 1));
         if (c.expected) {
             EXPECT_EQ(c.expected, fresh.GetVariable("fsaa").values.GetAt(0)->GetInt()) << c.fps;

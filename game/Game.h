@@ -148,7 +148,10 @@ private:
     void RunDeferredActions();
     void UpdateDueFrame(float dt, float gameTime);
     void AutoPause();
+    // The end of the application: the clean-up, then the window goes (its destruction releases the rest).
     void CloseApplication(platform::Window& window);
+    // The user asks the window to close: the state leaves first.
+    void OnCloseRequest(platform::Window& window);
 
     int32_t m_timeMode = kNormal;
     int32_t m_savedTimeMode = kNormal;

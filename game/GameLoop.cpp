@@ -59,8 +59,13 @@ void Game::RunMessageLoop() {
             taken = window->PeekMessage(message, true);
         } else {
             taken = window->WaitMessage(message);
-            // No message can ever come (a window without an event source): nothing would end the loop.
-            if (!taken && !window->Exists()) return;
+            if (!taken) {
+                // No message can ever come (the event source failed): close as the user would, and stop when
+                // even that cannot bring the last message.
+                if (!window->Exists()) return;
+                OnCloseRequest(*window);
+                continue;
+            }
         }
         if (taken) {
             if (message.kind == platform::WindowMessageKind::Quit) return;
@@ -69,6 +74,12 @@ void Game::RunMessageLoop() {
             if (!UpdateGame()) CloseApplication(*window);
         }
     }
+}
+
+void Game::OnCloseRequest(platform::Window& window) {
+    quitRequested = 1;
+    SwitchState(STATE_NONE);
+    CloseApplication(window);
 }
 
 void Game::CloseApplication(platform::Window& window) {
@@ -217,9 +228,7 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
             }
             return window.DefaultHandling(message);
         case WindowMessageKind::Close:
-            quitRequested = 1;
-            SwitchState(STATE_NONE);
-            CloseApplication(window);
+            OnCloseRequest(window);
             return 0;
         case WindowMessageKind::ActivateApp:
             if (message.state == 1) return 0;

@@ -47,6 +47,15 @@ Game::~Game() {
     m_options.Clear();
     m_currentState.reset();
     m_videoPlayer.reset();
+    // Left only when the window was never destroyed (a start-up that failed late).
+    DeleteWorld();
+}
+
+void Game::DeleteWorld() {
+    if (!m_world) return;
+    if (g_World == m_world) g_World = nullptr;
+    delete m_world;
+    m_world = nullptr;
 }
 
 int Game::InitApplication(void* instance, const char* commandLine) {

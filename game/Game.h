@@ -145,8 +145,10 @@ private:
     void RegisterWorldConsoleEntries();
     void UnregisterConsoleEntries();
     void CreateLayers();
+    // Deletes the world and clears the process-wide pointer to it.
+    void DeleteWorld();
     void RunDeferredActions();
-    void UpdateDueFrame(float dt, float gameTime);
+    void UpdateDueFrame(float dt);
     void AutoPause();
     // The end of the application: the clean-up, then the window goes (its destruction releases the rest).
     void CloseApplication(platform::Window& window);
@@ -165,7 +167,6 @@ private:
     std::unique_ptr<UserProfileManager> m_profiles;
 
     // Window and loop state.
-    int32_t m_inSizeMove = 0;
     int32_t m_loopStarted = 0;
     int32_t m_restoreFailures = 0;
     int32_t m_windowClosing = 0;

@@ -127,7 +127,7 @@ int Game::UpdateGame() {
 
     if (time && time->IsUpdateDue()) {
         GameAutomation::OnUpdate();
-        UpdateDueFrame(time->GetUpdateStep(), time->GetGameStep());
+        UpdateDueFrame(time->GetUpdateStep());
     }
 
     if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
@@ -140,7 +140,7 @@ int Game::UpdateGame() {
     return 1;
 }
 
-void Game::UpdateDueFrame(float dt, float gameTime) {
+void Game::UpdateDueFrame(float dt) {
     if (Input* input = Root::GetInput()) {
         input->Update(DEV_KEYBOARD, dt);
         input->Update(DEV_MOUSE, dt);
@@ -178,11 +178,7 @@ int Game::ReleaseApplication() {
     CleanupGameWorld();
     SwitchState(STATE_NONE);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Release();
-    if (m_world) {
-        if (g_World == m_world) g_World = nullptr;
-        delete m_world;
-        m_world = nullptr;
-    }
+    DeleteWorld();
     if (Input* input = Root::GetInput()) input->Release();
     if (Engine3D* engine = Engine3D::Get()) engine->Release(0);
     return 1;
@@ -197,18 +193,11 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
             ReleaseApplication();
             window.PostQuit(0);
             return 0;
-        case WindowMessageKind::Move:
-            m_inSizeMove = 0;
-            return window.DefaultHandling(message);
         case WindowMessageKind::Size: {
             if (!kernel || kernel->IsFullScreen()) return window.DefaultHandling(message);
-            m_inSizeMove = 1;
             const auto kind = static_cast<platform::SizeKind>(message.state);
             g_ApplicationActive = kind == platform::SizeKind::Minimized ? 0 : 1;
-            if (kind != platform::SizeKind::Minimized) {
-                engine->HandleResize();
-                m_inSizeMove = 0;
-            }
+            if (kind != platform::SizeKind::Minimized) engine->HandleResize();
             return 0;
         }
         case WindowMessageKind::Activate: {

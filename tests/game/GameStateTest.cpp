@@ -15,7 +15,9 @@ TEST(GameStateFactoryTest, MakesEveryStateOfItsIdAndNothingElse) {
         std::unique_ptr<GameState> state = GameState::CreateById(id);
         const bool valid = (id >= 1 && id <= 16) || id == 18 || id == 19;
         ASSERT_EQ(valid, state != nullptr) << id;
-        if (state) EXPECT_EQ(id, state->GetId());
+        if (state) {
+            EXPECT_EQ(id, state->GetId());
+        }
     }
 }
 

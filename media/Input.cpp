@@ -496,6 +496,12 @@ int32_t Input::GetMouseButtonState(int32_t button) const {
     return IsButton(button) ? m_mouse.buttons[button] : KEY_UP;
 }
 
+int Input::IsMouseButtonDown(int32_t button, int justPressed) const {
+    const int32_t state = GetMouseButtonState(button);
+    if (justPressed) return state == KEY_PRESSED;
+    return IsStateDown(state);
+}
+
 int Input::ReadTextInput(String& text, int& backspace, int& del, int& left, int& right) {
     text = "";
     backspace = del = left = right = 0;

@@ -121,6 +121,8 @@ public:
     void ClearKey(int32_t code);
     void ClearMouseButton(int32_t button);
     int32_t GetMouseButtonState(int32_t button) const;
+    // The twin of IsKeyDown for mouse buttons.
+    int IsMouseButtonDown(int32_t button, int justPressed) const;
     MouseState& GetMouseState() { return m_mouse; }
     const MouseState& GetMouseState() const { return m_mouse; }
 

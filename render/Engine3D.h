@@ -138,6 +138,7 @@ public:
     void SetDeviceLost(int32_t lost) { m_deviceLost = lost; }
     // While the flag is set, SetViewMatrix adds the offset to the view's translation.
     void SetViewOffset(const Vec3& offset, int32_t enabled);
+    int32_t IsViewOffsetEnabled() const { return m_viewOffsetEnabled; }
 
     // The game's console variables write these before Init.
     int32_t Xres = 800;

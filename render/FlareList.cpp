@@ -1,7 +1,10 @@
 #include "render/FlareList.h"
 
 #include "render/LayerManager.h"
+#include "render/SceneRoot.h"
 
-FlareList::FlareList() : LayerObject(LAYER_PARTICLES) {}
+FlareList::FlareList(SceneRoot* owner) : LayerObject(LAYER_PARTICLES), m_owner(owner) {}
 
-FlareList::~FlareList() = default;
+FlareList::~FlareList() {
+    if (m_owner) m_owner->ForgetFlareList(this);
+}

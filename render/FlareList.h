@@ -3,8 +3,14 @@
 // is an empty layer object that the scene root creates and deletes.
 #include "render/LayerObject.h"
 
+class SceneRoot;
+
 class FlareList : public LayerObject {
 public:
-    FlareList();
+    explicit FlareList(SceneRoot* owner);
+    // Deleted with its layer, the owner forgets it.
     ~FlareList() override;
+
+private:
+    SceneRoot* m_owner;
 };

@@ -290,7 +290,7 @@ SceneRoot::SceneRoot() : m_layerPart(new LayerPart(*this)) {
     camera->AttachTo(this, Transform::InheritFull);
     SetActiveCamera(camera);
 
-    m_flareList = new FlareList();
+    m_flareList = new FlareList(this);
 }
 
 void SceneRoot::RegisterLayers() {
@@ -330,7 +330,6 @@ SceneRoot::~SceneRoot() {
     m_alternateCamera = nullptr;
     if (m_objectsLayer) m_objectsLayer->DeleteAllObjects();
     delete m_flareList;
-    m_flareList = nullptr;
     m_lightManager.DeleteAllLights();
     m_transparent.Clear();
     m_farTransparent.Clear();

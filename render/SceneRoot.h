@@ -64,6 +64,10 @@ public:
     SceneNode* GetWorldNode() const { return m_worldNode; }
     LightManager& GetLightManager() { return m_lightManager; }
     FlareList* GetFlareList() const { return m_flareList; }
+    // The flare list is going (deleted with its layer).
+    void ForgetFlareList(const FlareList* list) {
+        if (m_flareList == list) m_flareList = nullptr;
+    }
     Layer* GetAllMeshesLayer() const { return m_allMeshesLayer; }
     Layer* GetObjectsLayer() const { return m_objectsLayer; }
     Layer* GetCameraLayer() const { return m_cameraLayer; }

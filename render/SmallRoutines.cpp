@@ -5,6 +5,7 @@
 
 #include "core/MathUtil.h"
 #include "core/Random.h"
+#include "render/SceneNode.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ void QuatNormalize(Quaternion& q) {
 
 void Vec4Scale(float out[4], const float in[4], float factor) {
     for (int i = 0; i < 4; ++i) out[i] = in[i] * factor;
+}
+
+void RotateNodeAroundLocalY(SceneNode* node, float angle) {
+    if (!node) return;
+    Quaternion rotation = node->GetLocal().rotation;
+    Vec3 axis;
+    QuatToYAxis(rotation, axis);
+    const float s = std::sin(angle * 0.5f);
+    const Quaternion turn{axis.x * s, axis.y * s, axis.z * s, Cos(angle * 0.5f)};
+    Quaternion::MulInPlace(rotation, turn);
+    node->SetRotation(rotation);
 }
 
 void QuatFromForward(const Vec3& direction, Quaternion& out) {

@@ -53,7 +53,7 @@ public:
     int32_t m_height = 0;
     int32_t m_releaseWhenUnreferenced = 1;
 
-private:
+protected:
     friend class TextureManager;
     std::unique_ptr<Texture> m_deviceTexture;
     TextureManager* m_manager = nullptr;

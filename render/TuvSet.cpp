@@ -1,12 +1,15 @@
 #include "render/TuvSet.h"
 
+#include <cmath>
+
 #include "render/Texture.h"
 
 namespace {
 
-// A float count truncated towards zero; 0 for NaN and negative values, capped where a cell count cannot reach.
+// A float count truncated towards zero; 0 for NaN, infinite and negative values (a cell of no size makes no
+// grid), capped where a cell count cannot reach.
 int64_t TruncatedCount(float value) {
-    if (!(value > 0.0f)) return 0;
+    if (!(value > 0.0f) || std::isinf(value)) return 0;
     return value >= 2147483647.0f ? 2147483647 : static_cast<int64_t>(value);
 }
 

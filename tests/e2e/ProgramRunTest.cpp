@@ -40,7 +40,8 @@ TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
     EXPECT_EQ(0u, lines[0].find("Log started: "));
     EXPECT_EQ("Engine version: 0.1.0", lines[2]);
     for (const char* expected :
-         {"(INFO) Root::InitObjects() OK", "(INFO) Game::InitApplication()", "(INFO) STARTED 3D system INIT",
+         {"(INFO) Init texture manager", "(INFO) Init Mesh manager", "(INFO) Init material manager",
+          "(INFO) Root::InitObjects() OK", "(INFO) Game::InitApplication()", "(INFO) STARTED 3D system INIT",
           "(INFO) COMPLETE 3D System INIT", "(INFO) Game::InitApplication() OK",
           "(INFO) Automation: frame 100: echo done", "(INFO) Automation: frame 101: quit",
           "(INFO) STARTED 3D System RELEASE", "(INFO) COMPLETE 3D System RELEASE",

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Random.h"
+#include "render/SceneNode.h"
 
 namespace {
 
@@ -55,6 +56,21 @@ TEST(SmallRoutinesTest, QuatFromForwardTurnsPlusZIntoTheDirection) {
         ExpectVec(forward, expected.x, expected.y, expected.z);
         EXPECT_NEAR(1.0f, std::sqrt(Quaternion::Dot(q, q)), 1e-6f);
     }
+}
+
+TEST(SmallRoutinesTest, RotateNodeAroundLocalYTurnsAboutTheNodesOwnUpAxis) {
+    SceneNode node;
+    // Rolled by 90 degrees about +Z: the node's up axis is world -X.
+    node.SetRotation(Quaternion::FromAxisAngle(Vec3::AxisZ, kPi / 2));
+    RotateNodeAroundLocalY(&node, kPi / 2);
+    Vec3 up;
+    QuatToYAxis(node.GetLocal().rotation, up);
+    ExpectVec(up, -1.0f, 0.0f, 0.0f);
+    // The forward axis turned about that up axis.
+    const Vec3 forward = Quaternion::GetDirection(node.GetLocal().rotation);
+    EXPECT_NEAR(0.0f, forward.z, 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(forward.y), 1e-5f);
+    RotateNodeAroundLocalY(nullptr, 1.0f);
 }
 
 TEST(SmallRoutinesTest, QuatNormalizeAndVec4Scale) {

@@ -1,0 +1,75 @@
+#pragma once
+// The engine fixture with the resource managers in Root and a helper to write texture files: what the
+// resource, material layer and scene root tests share.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "core/PathResolver.h"
+#include "platform/d3d/DdsFile.h"
+#include "platform/d3d/GfxTypes.h"
+#include "platform/d3d/Image.h"
+#include "render/MaterialManager.h"
+#include "render/MeshManager.h"
+#include "render/TextureManager.h"
+
+class SceneFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        textures = new TextureManager();
+        meshes = new MeshManager();
+        materials = new MaterialManager();
+        root.g_TextureManager = textures;
+        root.g_MeshManager = meshes;
+        root.g_MaterialManager = materials;
+    }
+
+    void TearDown() override {
+        // The resources go while the kernel that made their device objects still exists.
+        delete textures;
+        delete meshes;
+        delete materials;
+        root.g_TextureManager = nullptr;
+        root.g_MeshManager = nullptr;
+        root.g_MaterialManager = nullptr;
+        EngineFixture::TearDown();
+    }
+
+    // An ARGB_8888 DDS file of the size under "data/texture/".
+    void WriteTexture(const std::string& name, uint32_t width, uint32_t height) {
+        namespace gfx = platform::gfx;
+        gfx::Image image;
+        image.format = gfx::Format::A8R8G8B8;
+        gfx::ImageLevel& level = image.AddLevel(width, height);
+        for (size_t i = 0; i < level.bytes.size(); ++i) level.bytes[i] = static_cast<uint8_t>(i * 7);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(gfx::kOk, gfx::WriteDds(image, bytes));
+        WriteFile("data/texture/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // A file of the program folder, seen at once by the file system.
+    void WriteFile(const std::string& relative, const std::string& bytes) {
+        files.Write(relative, bytes);
+        PathResolver::ForgetListings();
+    }
+
+    // The last value each texture stage state of the commands since the last Clear was set to, by
+    // "<stage> <state>" ("0 ColorOp").
+    std::map<std::string, uint32_t> StageStates() {
+        std::map<std::string, uint32_t> states;
+        for (const std::string& line : Matching("SetTextureStageState ")) {
+            const size_t valueAt = line.rfind(' ');
+            const std::string key = line.substr(21, valueAt - 21);
+            states[key] = static_cast<uint32_t>(std::stoul(line.substr(valueAt + 1), nullptr, 0));
+        }
+        return states;
+    }
+
+    TextureManager* textures = nullptr;
+    MeshManager* meshes = nullptr;
+    MaterialManager* materials = nullptr;
+};

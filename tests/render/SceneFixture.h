@@ -9,6 +9,7 @@
 
 #include "EngineFixture.h"
 #include "core/PathResolver.h"
+#include "core/VFS.h"
 #include "platform/d3d/DdsFile.h"
 #include "platform/d3d/GfxTypes.h"
 #include "platform/d3d/Image.h"
@@ -26,6 +27,7 @@ protected:
         root.g_TextureManager = textures;
         root.g_MeshManager = meshes;
         root.g_MaterialManager = materials;
+        root.g_VFS = VFS::Instance();
     }
 
     void TearDown() override {

@@ -125,6 +125,7 @@ TEST_F(LightTest, InfluenceWeighsTheDirection) {
 
 TEST_F(LightTest, CameraWeight) {
     Light light(Record(Light::kPoint, 100.0f));
+    scene->GetActiveCamera()->SetPosition(Vec3::Zero);
     EXPECT_FLOAT_EQ(3.0f, light.CameraWeight());
     scene->GetActiveCamera()->SetPosition({0.0f, 10.0f, 0.0f});
     EXPECT_FLOAT_EQ(2.0f * 5.0f / 100.0f, light.CameraWeight());

@@ -101,7 +101,9 @@ TEST_F(MaterialTextureLayerTest, TheNamedSlotsChooseTheKind) {
                                                                                       : "?";
         EXPECT_EQ(c.kind, kind);
         EXPECT_EQ(c.textured, layer->GetTexture() != nullptr) << c.kind;
-        if (layer->GetTexture()) EXPECT_STREQ("hull.dds", layer->GetTexture()->m_name.Text());
+        if (layer->GetTexture()) {
+            EXPECT_STREQ("hull.dds", layer->GetTexture()->m_name.Text());
+        }
         EXPECT_EQ(c.alphaStage, layer->m_alphaStage) << c.kind;
         EXPECT_EQ(1, layer->GetPassCount());
     }

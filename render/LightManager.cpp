@@ -34,7 +34,8 @@ void LightManager::DeleteAllLights() {
 }
 
 void LightManager::ReleaseSlot(int32_t slot, const Light* light) {
-    if (slot >= 0 && slot < static_cast<int32_t>(m_slots.size()) && m_slots[slot] == light) m_slots[slot] = nullptr;
+    if (slot >= 0 && slot < static_cast<int32_t>(m_slots.size()) && m_slots[slot] == light)
+        m_slots[slot] = nullptr;
 }
 
 void LightManager::Assign(int32_t slot, Light* light) {

@@ -12,7 +12,8 @@ class Light;
 
 class LightManager {
 public:
-    // Takes the light layer (LAYER_LIGHT, made when missing) and as many slots as Engine3D's used light limit.
+    // Takes the light layer (LAYER_LIGHT, made when missing) and as many slots as Engine3D's used light
+    // limit.
     LightManager();
     // Deletes every light of the light layer.
     ~LightManager();

@@ -10,8 +10,8 @@ bool SameColor(const RenderColor& a, const RenderColor& b) {
 }
 
 bool SameValues(const MaterialRecord& a, const MaterialRecord& b) {
-    return SameColor(a.ambient, b.ambient) && SameColor(a.diffuse, b.diffuse) && SameColor(a.specular, b.specular) &&
-           SameColor(a.emissive, b.emissive) && a.power == b.power;
+    return SameColor(a.ambient, b.ambient) && SameColor(a.diffuse, b.diffuse) &&
+           SameColor(a.specular, b.specular) && SameColor(a.emissive, b.emissive) && a.power == b.power;
 }
 
 MaterialRecord g_madeMaterial;

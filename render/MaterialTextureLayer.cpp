@@ -143,7 +143,8 @@ int32_t NoTextureLayer::BindBaseTexture() {
     return 1;
 }
 
-TransparentTextureLayer::TransparentTextureLayer(const char* textureName) : MaterialTextureLayer(0, textureName) {}
+TransparentTextureLayer::TransparentTextureLayer(const char* textureName)
+    : MaterialTextureLayer(0, textureName) {}
 
 int32_t TransparentTextureLayer::BeginPass(int32_t pass) {
     Bind(m_texture, 0);
@@ -184,7 +185,8 @@ int32_t GlowTextureLayer::EndPasses() {
     return 1;
 }
 
-ReflectionTextureLayer::ReflectionTextureLayer(const char* textureName) : ReflectionTextureLayer(1, textureName) {}
+ReflectionTextureLayer::ReflectionTextureLayer(const char* textureName)
+    : ReflectionTextureLayer(1, textureName) {}
 
 ReflectionTextureLayer::ReflectionTextureLayer(int32_t alphaStage, const char* textureName)
     : MaterialTextureLayer(alphaStage, textureName) {}
@@ -219,7 +221,8 @@ int32_t ReflectionTextureLayer::EndPasses() {
 
 // --- the kinds of the shader effects ---
 
-FadeTextureLayer::FadeTextureLayer(const char* textureName, float opacity) : MaterialTextureLayer(0, textureName) {
+FadeTextureLayer::FadeTextureLayer(const char* textureName, float opacity)
+    : MaterialTextureLayer(0, textureName) {
     SetOpacity(opacity);
 }
 
@@ -238,7 +241,8 @@ int32_t FadeTextureLayer::BeginPass(int32_t pass) {
     RenderDevice* device = Device();
     if (!device) return 1;
     device->SetTextureFactor(AlphaTextureFactor(m_opacity));
-    if (device->SetAlphaArg1(0, kTexArgTFactor + kTexArgAlphaReplicate) && device->SetAlphaArg2(0, kTexArgCurrent))
+    if (device->SetAlphaArg1(0, kTexArgTFactor + kTexArgAlphaReplicate) &&
+        device->SetAlphaArg2(0, kTexArgCurrent))
         device->SetAlphaOp(0, kTexOpSelectArg1);
     return 1;
 }
@@ -299,7 +303,9 @@ int32_t ReflectionFxTextureLayer::EndPasses() {
 
 OverlayFxTextureLayer::OverlayFxTextureLayer(const char* textureName, const char* overlayName, float amount,
                                              int32_t textureOnly)
-    : MaterialTextureLayer(2, textureName), m_amount(amount), m_textureOnly(textureOnly),
+    : MaterialTextureLayer(2, textureName),
+      m_amount(amount),
+      m_textureOnly(textureOnly),
       m_overlay(TakeTexture(overlayName)) {
     for (float& value : m_textureMatrix.m) value = 0.0f;
 }

@@ -136,7 +136,8 @@ private:
 // A second texture scrolled over the base by the texture matrix, added in proportion to the amount.
 class OverlayFxTextureLayer : public MaterialTextureLayer {
 public:
-    OverlayFxTextureLayer(const char* textureName, const char* overlayName, float amount, int32_t textureOnly);
+    OverlayFxTextureLayer(const char* textureName, const char* overlayName, float amount,
+                          int32_t textureOnly);
     ~OverlayFxTextureLayer() override;  // releases the second texture
     int32_t BeginPass(int32_t pass) override;
     int32_t EndPasses() override;

@@ -28,8 +28,9 @@ bool InsideTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c, 
 
 }  // namespace
 
-float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* positions, int32_t positionCount,
-                         const int32_t* indices, int32_t triangleCount, const Vec3* normals, int32_t normalCount) {
+float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* positions,
+                         int32_t positionCount, const int32_t* indices, int32_t triangleCount,
+                         const Vec3* normals, int32_t normalCount) {
     float nearest = FLT_MAX;
     for (int32_t i = 0; i < triangleCount && i < normalCount; ++i) {
         const int32_t* corner = indices + 3 * i;
@@ -83,7 +84,8 @@ int32_t MeshResource::CopyGeometry() {
     if (!vertices->Lock(kLockReadOnly, 0, vertexCount)) return 0;
     m_positions.Resize(vertexCount);
     const auto* vertexBytes = static_cast<const uint8_t*>(vertices->GetLockedData());
-    for (int32_t i = 0; i < vertexCount; ++i) std::memcpy(&m_positions[i], vertexBytes + i * kVertexStride, 12);
+    for (int32_t i = 0; i < vertexCount; ++i)
+        std::memcpy(&m_positions[i], vertexBytes + i * kVertexStride, 12);
     vertices->Unlock();
 
     if (!indices->Lock(kLockReadOnly, 0, indexCount)) return 0;
@@ -121,8 +123,8 @@ float MeshResource::IntersectRay(const Vec3& direction, const Vec3& origin) {
     const IndexBuffer* buffer = m_geometry->GetIndexBuffer();
     int32_t triangles = buffer ? buffer->GetCount() / 3 : 0;
     if (triangles > m_indices.Count() / 3) triangles = m_indices.Count() / 3;
-    return IntersectTriangles(direction, origin, m_positions.Data(), m_positions.Count(), m_indices.Data(), triangles,
-                              m_faceNormals.Data(), m_faceNormals.Count());
+    return IntersectTriangles(direction, origin, m_positions.Data(), m_positions.Count(), m_indices.Data(),
+                              triangles, m_faceNormals.Data(), m_faceNormals.Count());
 }
 
 // --- MeshManager ---
@@ -136,7 +138,8 @@ MeshManager::~MeshManager() {
     DeleteAllObjects();
 }
 
-MeshResource* MeshManager::GetMesh(const char* name, int32_t vertexCount, int32_t indexCount, int32_t& created) {
+MeshResource* MeshManager::GetMesh(const char* name, int32_t vertexCount, int32_t indexCount,
+                                   int32_t& created) {
     const char* wanted = name ? name : "";
     MeshResource* mesh = nullptr;
     LayerIterator walk(this);

@@ -65,5 +65,6 @@ public:
 
 // The nearest hit (t >= 0) of the ray o + t d on the triangles (three indices each, one face normal each)
 // that face it; -1 when there is none. Triangles with an index or normal out of range are left out.
-float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* positions, int32_t positionCount,
-                         const int32_t* indices, int32_t triangleCount, const Vec3* normals, int32_t normalCount);
+float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* positions,
+                         int32_t positionCount, const int32_t* indices, int32_t triangleCount,
+                         const Vec3* normals, int32_t normalCount);

@@ -1,7 +1,7 @@
 #pragma once
-// One material of a mesh file: the blend kind its sub-meshes are drawn with, its name, the lighting values and
-// twelve texture slots (a name and a value each). The slots a material names choose the texture layer of its
-// sub-meshes (MaterialTextureLayer::Create).
+// One material of a mesh file: the blend kind its sub-meshes are drawn with, its name, the lighting values
+// and twelve texture slots (a name and a value each). The slots a material names choose the texture layer of
+// its sub-meshes (MaterialTextureLayer::Create).
 #include <cstdint>
 
 #include "core/String.h"

@@ -154,7 +154,8 @@ void SceneRoot::EffectsEnd() {
     RenderDevice* device = Device();
     if (!device) return;
     SceneRoot* root = SceneRoot::Current();
-    if (Camera* camera = root ? root->GetActiveCamera() : nullptr) Engine()->SetViewMatrix(camera->GetViewMatrix());
+    if (Camera* camera = root ? root->GetActiveCamera() : nullptr)
+        Engine()->SetViewMatrix(camera->GetViewMatrix());
     device->SetLighting(0);
     CountStateChange();
     device->SetCullMode(kCullCounterClockwise);
@@ -241,8 +242,9 @@ void MouseEnd() {
 }
 
 // A layer of the id with the callbacks and flags; null without a layer manager.
-Layer* RegisterLayer(int32_t id, int32_t render, int32_t update, int32_t gameTime, LayerCallback begin = nullptr,
-                     LayerCallback end = nullptr, int32_t renderWhenEmpty = -1) {
+Layer* RegisterLayer(int32_t id, int32_t render, int32_t update, int32_t gameTime,
+                     LayerCallback begin = nullptr, LayerCallback end = nullptr,
+                     int32_t renderWhenEmpty = -1) {
     LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
     Layer* layer = layers ? layers->CreateLayer(id, begin, end, render, update, gameTime) : nullptr;
     if (layer && renderWhenEmpty >= 0) layer->m_renderWhenEmpty = renderWhenEmpty;
@@ -310,7 +312,8 @@ void SceneRoot::RegisterLayers() {
     RegisterLayer(LAYER_TEXTURETRASNFORM, 1, 1, 1, &TextureTransformBegin, &TextureTransformEnd);
     if (layers) {
         // A new particle layer: any earlier one goes with its objects.
-        Layer* particles = new SortedLayer(layers, LAYER_PARTICLES, &SceneRoot::EffectsBegin, &SceneRoot::EffectsEnd);
+        Layer* particles =
+            new SortedLayer(layers, LAYER_PARTICLES, &SceneRoot::EffectsBegin, &SceneRoot::EffectsEnd);
         particles->m_renderFlag = 1;
         particles->m_updateFlag = 1;
         particles->m_gameTimeFlag = 1;
@@ -365,7 +368,8 @@ void SceneRoot::SetActiveCamera(Camera* camera) {
     if (m_activeCamera && m_activeCamera != camera) {
         // Objects that follow the camera move over to the new one.
         std::vector<SceneNode*> children;
-        for (int32_t i = 0; i < m_activeCamera->GetChildCount(); ++i) children.push_back(m_activeCamera->GetChild(i));
+        for (int32_t i = 0; i < m_activeCamera->GetChildCount(); ++i)
+            children.push_back(m_activeCamera->GetChild(i));
         for (SceneNode* child : children) child->AttachTo(camera, child->GetInheritMode());
         camera->Invalidate(kInvalidateMoved);
     }

@@ -13,7 +13,8 @@ float RandomUnit() {
     return static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
 }
 
-void CopyColours(ThreeColourFade& fade, const float colour1[4], const float colour2[4], const float colour3[4]) {
+void CopyColours(ThreeColourFade& fade, const float colour1[4], const float colour2[4],
+                 const float colour3[4]) {
     std::memcpy(fade.colours[0], colour1, sizeof fade.colours[0]);
     std::memcpy(fade.colours[1], colour2, sizeof fade.colours[1]);
     std::memcpy(fade.colours[2], colour3, sizeof fade.colours[2]);
@@ -73,8 +74,8 @@ void QuatFromForward(const Vec3& direction, Quaternion& out) {
     }
 }
 
-int32_t FlashFX::Start(FlashFX* effect, const float colour1[4], const float colour2[4], const float colour3[4],
-                       float time2, float time3, float time4, int32_t flags) {
+int32_t FlashFX::Start(FlashFX* effect, const float colour1[4], const float colour2[4],
+                       const float colour3[4], float time2, float time3, float time4, int32_t flags) {
     ThreeColourFade& fade = effect->fade;
     CopyColours(fade, colour1, colour2, colour3);
     fade.times[1] = time2;

@@ -39,8 +39,8 @@ struct FlashFX {
     ThreeColourFade fade;
     // Copies the colours, the times into the second to fourth time values (the first is kept) and the
     // flags; fade state 3, elapsed 0. Returns 1.
-    static int32_t Start(FlashFX* effect, const float colour1[4], const float colour2[4], const float colour3[4],
-                         float time2, float time3, float time4, int32_t flags);
+    static int32_t Start(FlashFX* effect, const float colour1[4], const float colour2[4],
+                         const float colour3[4], float time2, float time3, float time4, int32_t flags);
 };
 struct ScreenPlaneFX {
     ThreeColourFade fade;

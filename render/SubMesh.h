@@ -21,8 +21,8 @@ public:
     SubMesh(const SubMesh&) = delete;
     SubMesh& operator=(const SubMesh&) = delete;
 
-    // Inserts the sub-mesh before the first entry with a smaller sort key, else at the end: the list runs from
-    // the farthest to the nearest, and equal keys keep their order of arrival.
+    // Inserts the sub-mesh before the first entry with a smaller sort key, else at the end: the list runs
+    // from the farthest to the nearest, and equal keys keep their order of arrival.
     virtual void InsertSorted(EngineListOf<SubMesh>& list);
     // Draws the geometry with the material and the texture layer's passes at the frame fraction.
     void Draw(float frameFraction);
@@ -36,5 +36,5 @@ public:
     MeshObject* m_owner = nullptr;
     MaterialTextureLayer* m_textureLayer = nullptr;          // owned
     MaterialTextureLayer* m_overrideTextureLayer = nullptr;  // owned
-    float m_sortKey = 0.0f;  // squared distance from the camera
+    float m_sortKey = 0.0f;                                  // squared distance from the camera
 };

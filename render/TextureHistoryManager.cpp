@@ -68,9 +68,10 @@ private:
 bool ParseEntry(const char* line, TextureHistoryEntry& entry) {
     LineScanner scan(line);
     std::string format;
-    const bool complete = scan.Int(entry.priority) && scan.Word(format, kMaxFormatWord) && scan.Int(entry.width) &&
-                          scan.Int(entry.height) && scan.Int(entry.mipLevels) && scan.Int(entry.maxRefCount) &&
-                          scan.Int(entry.zeroRefCount) && scan.Float(entry.lifetime) && scan.Int(entry.size);
+    const bool complete = scan.Int(entry.priority) && scan.Word(format, kMaxFormatWord) &&
+                          scan.Int(entry.width) && scan.Int(entry.height) && scan.Int(entry.mipLevels) &&
+                          scan.Int(entry.maxRefCount) && scan.Int(entry.zeroRefCount) &&
+                          scan.Float(entry.lifetime) && scan.Int(entry.size);
     if (!complete) return false;
     entry.format = FormatFromWord(format);
     return true;
@@ -82,7 +83,8 @@ bool HasPrefix(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-TextureHistoryManager::TextureHistoryManager(TextureManager* owner) : m_owner(owner), m_clock(&DefaultClock) {}
+TextureHistoryManager::TextureHistoryManager(TextureManager* owner)
+    : m_owner(owner), m_clock(&DefaultClock) {}
 
 int32_t TextureHistoryManager::Add(const TextureResource* texture) {
     TextureHistoryEntry& entry = m_entries[texture->m_name.Text()];
@@ -124,9 +126,10 @@ int32_t TextureHistoryManager::SaveHistoryToFile(const char* path) {
             entry.lifetime += now - entry.referencedSince;
             entry.referencedSince = now;
         }
-        result &= file.WriteLine("%8i %9s %5i %6i %6i %6i %7i %8.2f %6i  %s", entry.priority, FormatWord(entry.format),
-                                 entry.width, entry.height, entry.mipLevels, entry.maxRefCount, entry.zeroRefCount,
-                                 static_cast<double>(entry.lifetime), entry.size >> 10, name.c_str());
+        result &= file.WriteLine("%8i %9s %5i %6i %6i %6i %7i %8.2f %6i  %s", entry.priority,
+                                 FormatWord(entry.format), entry.width, entry.height, entry.mipLevels,
+                                 entry.maxRefCount, entry.zeroRefCount, static_cast<double>(entry.lifetime),
+                                 entry.size >> 10, name.c_str());
     }
     // A failed write keeps the previous file, and is reported.
     if (!file.Close() || !result) {
@@ -146,7 +149,8 @@ int32_t TextureHistoryManager::LoadTexturesFromHistoryFile(const char* path) {
 int32_t TextureHistoryManager::LoadTexturesFromHistory(TextFile& file, const char* path) {
     String line;
     if (!file.NextLine(line) || !std::strstr(line.Text(), kHeader)) {
-        LogError("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file %s (corrupt?)\n", path);
+        LogError("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file %s (corrupt?)\n",
+                 path);
         return 0;
     }
     int32_t result = 1;
@@ -164,7 +168,8 @@ int32_t TextureHistoryManager::LoadTexturesFromHistory(TextFile& file, const cha
         if (name.empty() || HasPrefix(name, "interface") || HasPrefix(name, "gui")) continue;
         if (!ShouldPreload(entry) || !m_owner) continue;
 
-        TextureResource* texture = m_owner->GetTexture(name.c_str(), entry.priority, entry.format, entry.mipLevels);
+        TextureResource* texture =
+            m_owner->GetTexture(name.c_str(), entry.priority, entry.format, entry.mipLevels);
         texture->Release();
         if (entry.maxRefCount == 1) {
             texture->m_releaseWhenUnreferenced = 1;

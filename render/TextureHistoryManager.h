@@ -4,8 +4,8 @@
 // to preload the textures that earned it. Main thread only.
 //
 // File: the header line "PRIORITY    FORMAT WIDTH HEIGHT MIPCNT MAXRFC ZERORFC LIFETIME SIZE Kb NAME", then
-// one line per texture in name order: a fixed part of 70 characters ("%8i %9s %5i %6i %6i %6i %7i %8.2f %6i ")
-// and, from column 71, the name.
+// one line per texture in name order: a fixed part of 70 characters ("%8i %9s %5i %6i %6i %6i %7i %8.2f %6i
+// ") and, from column 71, the name.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -21,8 +21,8 @@ struct TextureHistoryEntry {
     int32_t height = 0;
     int32_t mipLevels = 0;
     int32_t maxRefCount = 0;
-    int32_t zeroRefCount = 0;  // how often it was seen unreferenced
-    float lifetime = 0.0f;     // seconds referenced in total
+    int32_t zeroRefCount = 0;      // how often it was seen unreferenced
+    float lifetime = 0.0f;         // seconds referenced in total
     float referencedSince = 0.0f;  // the clock's time; 0 while unreferenced
     int32_t size = 0;              // bytes of the largest device texture
 };
@@ -36,7 +36,8 @@ public:
     int32_t Add(const TextureResource* texture);
     // Writes every entry; 0 (logged) when the file cannot be created or written.
     int32_t SaveHistoryToFile(const char* path);
-    // Preloads the textures of a history file; 0 for a missing file, a bad header (logged) or any skipped line.
+    // Preloads the textures of a history file; 0 for a missing file, a bad header (logged) or any skipped
+    // line.
     int32_t LoadTexturesFromHistoryFile(const char* path);
     // The same over a text file opened for reading; path names it in the log.
     int32_t LoadTexturesFromHistory(TextFile& file, const char* path);

@@ -198,7 +198,8 @@ TuvSet* TextureManager::GetSymbollTexture(int32_t symbols, const char* name, int
         set->m_name = wanted;
         Adopt(set);
         if (!TuvSet::BuildGrid(set, symbols, cellWidth, cellHeight))
-            LogWarning("TextureManager::GetSymbollTexture: error while init %i symbols in '%s'\n", symbols, wanted);
+            LogWarning("TextureManager::GetSymbollTexture: error while init %i symbols in '%s'\n", symbols,
+                       wanted);
     }
     HandOut(set);
     return set;
@@ -229,7 +230,8 @@ TuvSet* TextureManager::GetFontTexture(const char* fontName) {
 int32_t TextureManager::LoadTextureFile(TextureResource* texture) {
     texture->DeleteDeviceTexture();
     const MainINI* settings = MainINI::Instance();
-    if (settings && settings->TraceLoadTexture) LogWriteDebug("(STAT):\tLoading TEXTURE: %s\n", texture->m_name.Text());
+    if (settings && settings->TraceLoadTexture)
+        LogWriteDebug("(STAT):\tLoading TEXTURE: %s\n", texture->m_name.Text());
     TextureFactory* factory = Factory();
     if (!factory) return 0;
 

@@ -70,8 +70,8 @@ public:
     // The plain texture of the file name (exact bytes), priority 0..2, pixel format id (-1 from the file) and
     // mip levels. A new one is not released when unreferenced (see ReleaseUnusedTextures).
     TextureResource* GetTexture(const char* name, int32_t priority, int32_t format, int32_t mipLevels);
-    // The symbol texture of an image with the rectangles of a ".tuv" file (both relative to the texture root);
-    // without a path, GetSymbollTexture (1, name, -1, -1, format).
+    // The symbol texture of an image with the rectangles of a ".tuv" file (both relative to the texture
+    // root); without a path, GetSymbollTexture (1, name, -1, -1, format).
     TuvSet* GetSymbollTextureWithCoords(const char* name, const char* coordinatesPath, int32_t format);
     // The symbol texture of an image cut into a grid of that many cells of the size (-1: the texture's).
     TuvSet* GetSymbollTexture(int32_t symbols, const char* name, int32_t cellWidth, int32_t cellHeight,

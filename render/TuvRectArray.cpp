@@ -23,7 +23,8 @@ std::vector<std::string> SplitLines(const uint8_t* data, int32_t size) {
     const char* zero = static_cast<const char*>(std::memchr(text, 0, static_cast<size_t>(size)));
     if (zero) end = zero;
     while (text < end) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
         const char* stop = lineEnd ? lineEnd : end;
         size_t length = static_cast<size_t>(stop - text);
         if (length > 0 && text[length - 1] == '\r') --length;
@@ -61,8 +62,8 @@ const char* AfterKeyword(const std::string& line, const char* keyword) {
 }
 
 uint32_t ReadU32LE(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 float ReadFloatLE(const uint8_t* p) {

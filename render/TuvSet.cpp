@@ -56,7 +56,8 @@ int32_t TuvSet::GridCellRect(TuvRect& out, int32_t index, float cellWidth, float
         const int64_t column = index % columns;
         const int64_t row = index / columns;
         out = TuvRect::FromEdges(cellWidth * static_cast<float>(column), cellHeight * static_cast<float>(row),
-                                 cellWidth * static_cast<float>(column + 1), cellHeight * static_cast<float>(row + 1));
+                                 cellWidth * static_cast<float>(column + 1),
+                                 cellHeight * static_cast<float>(row + 1));
         return 1;
     }
     out = TuvRect::FromEdges(0.0f, 0.0f, areaWidth, areaHeight);

@@ -24,8 +24,8 @@ public:
     static int32_t BuildGrid(TuvSet* set, int32_t symbols, int32_t cellWidth, int32_t cellHeight);
     // The rectangle of cell index of a grid of cells cw x ch over an area W x H; 1, or 0 with the whole area
     // for an index beyond the grid.
-    static int32_t GridCellRect(TuvRect& out, int32_t index, float cellWidth, float cellHeight, float areaWidth,
-                                float areaHeight);
+    static int32_t GridCellRect(TuvRect& out, int32_t index, float cellWidth, float cellHeight,
+                                float areaWidth, float areaHeight);
 
     TuvRectArray& GetRects() { return m_rects; }
     const TuvRectArray& GetRects() const { return m_rects; }

@@ -1,5 +1,3 @@
-#include "render/MaterialTextureLayer.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 
 #include "SceneFixture.h"
 #include "core/MainINI.h"
+#include "render/MaterialTextureLayer.h"
 #include "render/MeshMaterialRecord.h"
 #include "render/SceneRoot.h"
 
@@ -107,7 +106,8 @@ TEST_F(MaterialTextureLayerTest, TheNamedSlotsChooseTheKind) {
         EXPECT_EQ(c.alphaStage, layer->m_alphaStage) << c.kind;
         EXPECT_EQ(1, layer->GetPassCount());
     }
-    std::unique_ptr<MaterialTextureLayer> blended(MaterialTextureLayer::Create(Material({{1, "hull.dds"}}, 2)));
+    std::unique_ptr<MaterialTextureLayer> blended(
+        MaterialTextureLayer::Create(Material({{1, "hull.dds"}}, 2)));
     EXPECT_EQ(2, blended->m_blendKind);
     // The layers hold their base texture: released with them.
     TextureResource* hull = blended->GetTexture();
@@ -120,8 +120,11 @@ TEST_F(MaterialTextureLayerTest, StagesOfTheMaterialKinds) {
     MakeSceneWithEnvironment();
     const std::string hull = DeviceName("hull.dds");
     const std::string sky = DeviceName("sky.dds");
-    const States defaults = {{"0 ColorArg1", Arg::Texture}, {"0 ColorArg2", Arg::Diffuse}, {"0 ColorOp", Op::Modulate},
-                             {"1 ColorOp", Op::Disable},    {"1 TexCoordIndex", 0}};
+    const States defaults = {{"0 ColorArg1", Arg::Texture},
+                             {"0 ColorArg2", Arg::Diffuse},
+                             {"0 ColorOp", Op::Modulate},
+                             {"1 ColorOp", Op::Disable},
+                             {"1 TexCoordIndex", 0}};
     const struct {
         const char* kind;
         MeshMaterialRecord material;
@@ -132,7 +135,12 @@ TEST_F(MaterialTextureLayerTest, StagesOfTheMaterialKinds) {
     } cases[] = {
         {"plain", Material({{1, "hull.dds"}}), {}, {"SetTexture 0 " + hull}, {}, {"SetTexture 0 null"}},
         {"none", Material({}), {}, {}, {}, {}},
-        {"transparent", Material({{1, "hull.dds"}, {6, "a"}}), {}, {"SetTexture 0 " + hull}, {}, {"SetTexture 0 null"}},
+        {"transparent",
+         Material({{1, "hull.dds"}, {6, "a"}}),
+         {},
+         {"SetTexture 0 " + hull},
+         {},
+         {"SetTexture 0 null"}},
         {"glow",
          Material({{1, "hull.dds"}, {5, "g"}}),
          {{"0 ColorOp", Op::Add},
@@ -171,7 +179,8 @@ TEST_F(MaterialTextureLayerTest, StagesOfTheMaterialKinds) {
     }
 
     // The transparent kind draws its base texture with blend mode 0.
-    std::unique_ptr<MaterialTextureLayer> transparent(MaterialTextureLayer::Create(Material({{1, "hull.dds"}, {6, "a"}})));
+    std::unique_ptr<MaterialTextureLayer> transparent(
+        MaterialTextureLayer::Create(Material({{1, "hull.dds"}, {6, "a"}})));
     engine->SetBlendMode(1);
     transparent->BindBaseTexture();
     EXPECT_EQ(0, engine->GetBlendMode());
@@ -265,8 +274,9 @@ TEST_F(MaterialTextureLayerTest, FadeLayerFactorAndTransparency) {
     fade.BeginPass(0);
     EXPECT_FLOAT_EQ(0.0f, fade.m_alpha);
     pass = Run([&] { fade.EndPasses(); });
-    EXPECT_EQ((States{{"0 AlphaArg1", Arg::Texture}, {"0 AlphaArg2", Arg::Current}, {"0 AlphaOp", Op::SelectArg1}}),
-              pass.states);
+    EXPECT_EQ(
+        (States{{"0 AlphaArg1", Arg::Texture}, {"0 AlphaArg2", Arg::Current}, {"0 AlphaOp", Op::SelectArg1}}),
+        pass.states);
 
     // Full opacity is opaque and draws at full alpha.
     fade.SetOpacity(7.0f);
@@ -282,7 +292,8 @@ TEST_F(MaterialTextureLayerTest, FadeLayerFactorAndTransparency) {
 
 TEST_F(MaterialTextureLayerTest, HoldSwitch3KeepsTexturesButSetsStages) {
     MakeSceneWithEnvironment();
-    std::unique_ptr<MaterialTextureLayer> layer(MaterialTextureLayer::Create(Material({{1, "hull.dds"}, {9, "e"}})));
+    std::unique_ptr<MaterialTextureLayer> layer(
+        MaterialTextureLayer::Create(Material({{1, "hull.dds"}, {9, "e"}})));
     DebugKeys::Hold[3] = 1;
     Pass pass = Run([&] { layer->BeginPass(0); });
     EXPECT_TRUE(pass.binds.empty());
@@ -294,7 +305,8 @@ TEST_F(MaterialTextureLayerTest, HoldSwitch3KeepsTexturesButSetsStages) {
 
 TEST_F(MaterialTextureLayerTest, ReflectionWithoutEnvironmentUnbindsStage1) {
     scene = std::make_unique<SceneRoot>();
-    std::unique_ptr<MaterialTextureLayer> layer(MaterialTextureLayer::Create(Material({{1, "hull.dds"}, {9, "e"}})));
+    std::unique_ptr<MaterialTextureLayer> layer(
+        MaterialTextureLayer::Create(Material({{1, "hull.dds"}, {9, "e"}})));
     engine->SetTexture(textures->GetTexture("sky.dds", 1, -1, 1)->GetDeviceTexture(), 1);
     Pass pass = Run([&] { layer->BeginPass(0); });
     EXPECT_EQ("SetTexture 1 null", pass.binds.back());

@@ -1,5 +1,3 @@
-#include "render/MeshManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "SceneFixture.h"
 #include "render/MaterialManager.h"
+#include "render/MeshManager.h"
 #include "render/MeshObject.h"
 #include "render/RenderGeometry.h"
 #include "render/SubMesh.h"
@@ -23,7 +22,8 @@ protected:
     }
 
     // Writes the positions (normal and texture coordinates left 0) and the 16-bit indices into the buffers.
-    static void Fill(MeshResource* mesh, const std::vector<Vec3>& positions, const std::vector<uint16_t>& indices) {
+    static void Fill(MeshResource* mesh, const std::vector<Vec3>& positions,
+                     const std::vector<uint16_t>& indices) {
         VertexBuffer* vertices = mesh->GetGeometry()->GetVertexBuffer();
         ASSERT_EQ(1, vertices->Lock(kLockWrite, 0, static_cast<int32_t>(positions.size())));
         auto* bytes = static_cast<uint8_t*>(vertices->GetLockedData());
@@ -40,7 +40,15 @@ protected:
     MeshResource* TwoWalls() {
         int32_t created = 0;
         MeshResource* mesh = meshes->GetMesh("walls#0", 8, 12, created);
-        Fill(mesh, {{-1, -1, 0}, {-1, 1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 10}, {-1, 1, 10}, {1, -1, 10}, {1, 1, 10}},
+        Fill(mesh,
+             {{-1, -1, 0},
+              {-1, 1, 0},
+              {1, -1, 0},
+              {1, 1, 0},
+              {-1, -1, 10},
+              {-1, 1, 10},
+              {1, -1, 10},
+              {1, 1, 10}},
              {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7});
         mesh->m_faceNormals.Resize(4);
         for (int i = 0; i < 4; ++i) mesh->m_faceNormals[i] = {0.0f, 0.0f, -1.0f};
@@ -138,7 +146,8 @@ TEST(IntersectTrianglesTest, TrianglesWithBadIndicesAreLeftOut) {
     const Vec3 positions[] = {{-1, -1, 2}, {-1, 1, 2}, {1, -1, 2}};
     const int32_t indices[] = {0, 1, 7, 0, 1, 2};
     const Vec3 normals[] = {{0, 0, -1}, {0, 0, -1}};
-    EXPECT_FLOAT_EQ(2.0f, IntersectTriangles({0, 0, 1}, {-0.5f, -0.5f, 0}, positions, 3, indices, 2, normals, 2));
+    EXPECT_FLOAT_EQ(2.0f,
+                    IntersectTriangles({0, 0, 1}, {-0.5f, -0.5f, 0}, positions, 3, indices, 2, normals, 2));
     EXPECT_EQ(-1.0f, IntersectTriangles({0, 0, 1}, {-0.5f, -0.5f, 0}, positions, 3, indices, 2, normals, 1));
 }
 

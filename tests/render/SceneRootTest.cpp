@@ -1,5 +1,3 @@
-#include "render/SceneRoot.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,9 +13,10 @@
 #include "render/MaterialTextureLayer.h"
 #include "render/MeshObject.h"
 #include "render/PlaneSymbol.h"
-#include "render/TuvSet.h"
 #include "render/RenderDevice.h"
+#include "render/SceneRoot.h"
 #include "render/SubMesh.h"
+#include "render/TuvSet.h"
 
 namespace {
 
@@ -80,13 +79,13 @@ TEST_F(SceneRootTest, ConstructionRegistersTheRenderedLayersAndCamera1) {
         int32_t id, render, update, gameTime, whenEmpty;
         bool begin, end;
     } table[] = {
-        {LAYER_ROOTSCENE, 1, 1, 0, 0, true, false},     {LAYER_PROCTIMER, 0, 1, 0, 0, false, false},
-        {LAYER_CAMERA, 0, 1, 0, 0, false, false},       {LAYER_FONEPLANES, 1, 1, 0, 0, true, true},
-        {LAYER_FAROBJECTS, 1, 1, 0, 0, true, true},     {LAYER_OBJECTS, 1, 1, 1, 0, true, true},
-        {LAYER_LINEOBJECTS, 1, 1, 0, 1, true, true},    {LAYER_ALLMESHOBJECTS, 0, 0, 0, 0, false, false},
+        {LAYER_ROOTSCENE, 1, 1, 0, 0, true, false},       {LAYER_PROCTIMER, 0, 1, 0, 0, false, false},
+        {LAYER_CAMERA, 0, 1, 0, 0, false, false},         {LAYER_FONEPLANES, 1, 1, 0, 0, true, true},
+        {LAYER_FAROBJECTS, 1, 1, 0, 0, true, true},       {LAYER_OBJECTS, 1, 1, 1, 0, true, true},
+        {LAYER_LINEOBJECTS, 1, 1, 0, 1, true, true},      {LAYER_ALLMESHOBJECTS, 0, 0, 0, 0, false, false},
         {LAYER_TEXTURETRASNFORM, 1, 1, 1, 0, true, true}, {LAYER_PARTICLES, 1, 1, 1, 0, true, true},
-        {LAYER_LENSFLARE, 1, 1, 0, 1, true, false},     {LAYER_FLATSYM, 1, 1, 0, 0, false, false},
-        {LAYER_PLANESYM, 1, 1, 0, 0, false, false},     {LAYER_MOUSE, 1, 1, 0, 1, false, true},
+        {LAYER_LENSFLARE, 1, 1, 0, 1, true, false},       {LAYER_FLATSYM, 1, 1, 0, 0, false, false},
+        {LAYER_PLANESYM, 1, 1, 0, 0, false, false},       {LAYER_MOUSE, 1, 1, 0, 1, false, true},
         {LAYER_LIGHT, 1, 1, 0, 0, false, false},
     };
     for (const auto& row : table) {
@@ -124,7 +123,8 @@ TEST_F(SceneRootTest, MeshesFadeWithDistanceFromTheActiveCamera) {
         float distance;
         int32_t visible;
         float alpha;
-    } cases[] = {{500.0f, 1, 1.0f}, {850.0f, 1, 0.75f}, {1000.0f, 1, 0.0f}, {1050.0f, 1, 0.0f}, {1101.0f, 0, 0.3f}};
+    } cases[] = {
+        {500.0f, 1, 1.0f}, {850.0f, 1, 0.75f}, {1000.0f, 1, 0.0f}, {1050.0f, 1, 0.0f}, {1101.0f, 0, 0.3f}};
     for (const auto& c : cases) {
         MeshObject* mesh = AddMesh(eye + Vec3{0.0f, 0.0f, c.distance});
         mesh->GetSubMesh(0)->m_textureLayer->m_alpha = 0.3f;

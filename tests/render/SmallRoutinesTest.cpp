@@ -1,11 +1,10 @@
-#include "render/SmallRoutines.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "core/Random.h"
 #include "render/SceneNode.h"
+#include "render/SmallRoutines.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "render/TextureHistoryManager.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "core/MainINI.h"
 #include "render/PixelFormat.h"
 #include "render/Texture.h"
+#include "render/TextureHistoryManager.h"
 
 namespace {
 
@@ -35,8 +34,8 @@ protected:
     static std::string Line(int priority, const char* format, int maxRef, int zeroRef, float lifetime,
                             const char* name) {
         char text[256];
-        std::snprintf(text, sizeof text, "%8i %9s %5i %6i %6i %6i %7i %8.2f %6i  %s", priority, format, 64, 64, 1,
-                      maxRef, zeroRef, static_cast<double>(lifetime), 16, name);
+        std::snprintf(text, sizeof text, "%8i %9s %5i %6i %6i %6i %7i %8.2f %6i  %s", priority, format, 64,
+                      64, 1, maxRef, zeroRef, static_cast<double>(lifetime), 16, name);
         return text;
     }
 
@@ -111,11 +110,12 @@ TEST_F(TextureHistoryTest, PreloadRules) {
 }
 
 TEST_F(TextureHistoryTest, BadLinesAreSkippedAndReportedWhileTheOthersPreload) {
-    const std::string text = std::string(kHeader) + "\n" + Line(3, "AUTO", 5, 0, 300.0f, "badpriority.dds") + "\n" +
-                             "       2      AUTO    64     64      1      5       0   300.00\n" +  // 8 fields
-                             "       1      DXT1    64     64      1      5       0   300.00     16\n" +  // no name
-                             Line(1, "DXT1", 5, 0, 300.0f, "Ships\\Hull.DDS") + "\n" +
-                             Line(2, "BOGUS", 5, 0, 300.0f, "odd.dds") + "\n";
+    const std::string text =
+        std::string(kHeader) + "\n" + Line(3, "AUTO", 5, 0, 300.0f, "badpriority.dds") + "\n" +
+        "       2      AUTO    64     64      1      5       0   300.00\n" +         // 8 fields
+        "       1      DXT1    64     64      1      5       0   300.00     16\n" +  // no name
+        Line(1, "DXT1", 5, 0, 300.0f, "Ships\\Hull.DDS") + "\n" + Line(2, "BOGUS", 5, 0, 300.0f, "odd.dds") +
+        "\n";
     WriteFile("data/precache/yard.txtcache", text);
 
     EXPECT_EQ(0, textures->LoadPrecacheFile("yard"));
@@ -130,10 +130,12 @@ TEST_F(TextureHistoryTest, BadLinesAreSkippedAndReportedWhileTheOthersPreload) {
 }
 
 TEST_F(TextureHistoryTest, RejectedFilesAndNames) {
-    WriteFile("data/precache/broken.txtcache", "PRIORITY FORMAT\n" + Line(1, "AUTO", 5, 0, 300.0f, "a.dds") + "\n");
+    WriteFile("data/precache/broken.txtcache",
+              "PRIORITY FORMAT\n" + Line(1, "AUTO", 5, 0, 300.0f, "a.dds") + "\n");
     EXPECT_EQ(0, textures->LoadPrecacheFile("broken"));
-    EXPECT_TRUE(Logged("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file "
-                       "DATA\\PreCache\\broken.txtcache (corrupt?)\n"));
+    EXPECT_TRUE(
+        Logged("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file "
+               "DATA\\PreCache\\broken.txtcache (corrupt?)\n"));
     EXPECT_EQ(0, textures->GetObjectCount());
 
     EXPECT_EQ(0, textures->LoadPrecacheFile("missing"));

@@ -1,11 +1,10 @@
-#include "render/TextureManager.h"
-
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
 #include "core/MainINI.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "render/TuvSet.h"
 
 namespace {
@@ -37,14 +36,15 @@ TEST_F(TextureManagerTest, TextureDetailScalesDownByPriority) {
         const char* name;
         int32_t priority, quality, width, height;
     } cases[] = {
-        {"wide.dds", 1, 2, 128, 64}, {"wide.dds", 2, 1, 256, 128}, {"wide.dds", 2, 3, 64, 32},
+        {"wide.dds", 1, 2, 128, 64},  {"wide.dds", 2, 1, 256, 128}, {"wide.dds", 2, 3, 64, 32},
         {"wide.dds", 0, 3, 512, 256}, {"wide.dds", 1, 0, 512, 256}, {"thin.dds", 1, 3, 16, 512},
     };
     for (const auto& c : cases) {
         textures->SetQualityIndex(c.quality);
         TextureResource* texture = textures->GetTexture(c.name, c.priority, -1, 1);
         ASSERT_NE(nullptr, texture->GetDeviceTexture()) << c.name;
-        EXPECT_EQ(c.width, texture->GetWidth()) << c.name << " priority " << c.priority << " quality " << c.quality;
+        EXPECT_EQ(c.width, texture->GetWidth())
+            << c.name << " priority " << c.priority << " quality " << c.quality;
         EXPECT_EQ(c.height, texture->GetHeight()) << c.name;
         texture->Release();
         textures->ReleaseUnusedTextures();

@@ -1,5 +1,3 @@
-#include "render/TuvRectArray.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 
 #include "core/Root.h"
 #include "core/VFS.h"
+#include "render/TuvRectArray.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 
@@ -18,7 +17,8 @@ using testsupport::TestFileSystem;
 
 std::string Binary(const std::string& firstLine, int32_t count, const std::vector<float>& values) {
     std::string bytes = firstLine;
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((static_cast<uint32_t>(count) >> (8 * i)) & 0xff));
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((static_cast<uint32_t>(count) >> (8 * i)) & 0xff));
     for (float value : values) {
         uint32_t bits;
         std::memcpy(&bits, &value, 4);
@@ -44,8 +44,7 @@ void SetMarker(TuvRectArray& table) {
 
 TEST(TuvRectArrayTest, TextFormNormalisesPixelsByTheBaseSize) {
     TuvRectArray table;
-    const std::string text =
-        "TUVTXT\r\nTUVCOUNT 2\r\nTUVBASE 256 128\r\n0 0 32 16\r\n  128.0 64 256 128\r\n";
+    const std::string text = "TUVTXT\r\nTUVCOUNT 2\r\nTUVBASE 256 128\r\n0 0 32 16\r\n  128.0 64 256 128\r\n";
     ASSERT_EQ(1, Load(text, table));
     ASSERT_EQ(2, table.GetCount());
     ExpectRect(table[0], 0.0f, 0.0f, 0.125f, 0.125f);
@@ -65,7 +64,8 @@ TEST(TuvRectArrayTest, TextFormWithMissingRectangleLinesKeepsThoseRead) {
 
 TEST(TuvRectArrayTest, BinaryFormReadsNormalisedRecordsAfterTheFirstLine) {
     TuvRectArray table;
-    const std::vector<float> values = {0, 0, 0.5f, 0, 0, 0.25f, 0.5f, 0.25f, 0.5f, 0.25f, 1, 0.25f, 0.5f, 1, 1, 1};
+    const std::vector<float> values = {0,    0,     0.5f, 0,     0,    0.25f, 0.5f, 0.25f,
+                                       0.5f, 0.25f, 1,    0.25f, 0.5f, 1,     1,    1};
     ASSERT_EQ(1, Load(Binary("TUVBIN\r\n", 2, values), table));
     ASSERT_EQ(2, table.GetCount());
     ExpectRect(table[0], 0.0f, 0.0f, 0.5f, 0.25f);

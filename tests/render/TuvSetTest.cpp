@@ -1,8 +1,7 @@
-#include "render/TuvSet.h"
-
 #include <gtest/gtest.h>
 
 #include "SceneFixture.h"
+#include "render/TuvSet.h"
 
 namespace {
 
@@ -66,7 +65,8 @@ TEST_F(TuvSetTest, CoordinatesFileAndFonts) {
     EXPECT_NE(cursor, lost);
     EXPECT_EQ(1, lost->GetRectCount());
     EXPECT_TRUE(Logged("LoadTUV error: cant open file DATA\\TEXTURE\\lost.tuv\n"));
-    EXPECT_TRUE(Logged("TextureManager::GetSymbollTextureWithCoords: error while load coor file 'lost.tuv'\n"));
+    EXPECT_TRUE(
+        Logged("TextureManager::GetSymbollTextureWithCoords: error while load coor file 'lost.tuv'\n"));
 
     WriteTexture("fonts/system.fnt", 32, 32);
     WriteFile("data/texture/fonts/system.tuv", "TUVTXT\nTUVCOUNT 1\nTUVBASE 32 32\n0 0 8 8\n");

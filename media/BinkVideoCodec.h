@@ -1,9 +1,90 @@
 #pragma once
-// The video player. Until video is built it is an empty object that Root creates and deletes.
+// The video codec (Root's g_BinkVideoCodec): opens movies through the video layer, reading them from the
+// virtual file system, keeps every open movie, and decodes their frames into locked textures. The game's own
+// movie format plays, and so does anything else the layer decodes.
+//
+// The codec is ready from its construction: movies play whether or not a sound device was handed to
+// InitSoundSystem, silently without one. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class SoundDevice;
+class VideoBackend;
+class VideoClock;
+class VideoMovie;
+}  // namespace platform
+
+class VideoSoundStream;
+
+// One open movie, owned by the codec between Open and Close.
+class BinkMovie {
+public:
+    ~BinkMovie();
+    BinkMovie(const BinkMovie&) = delete;
+    BinkMovie& operator=(const BinkMovie&) = delete;
+
+    uint32_t GetWidth() const;
+    uint32_t GetHeight() const;
+    uint32_t GetFrames() const;
+    // The frame the next decode shows, counted from 1.
+    uint32_t GetFrameNum() const;
+    platform::VideoMovie* GetMovie() const { return m_movie.get(); }
+    // Null when the codec has no sound device.
+    VideoSoundStream* GetSound() const { return m_sound.get(); }
+
+private:
+    friend class BinkVideoCodec;
+    BinkMovie() = default;
+
+    std::unique_ptr<VideoSoundStream> m_sound;  // before the movie: the movie ends its sound as it closes
+    std::unique_ptr<platform::VideoMovie> m_movie;
+};
+
 class BinkVideoCodec {
 public:
-    BinkVideoCodec() = default;
-    ~BinkVideoCodec() = default;
+    // Opens movies with the FFmpeg back end.
+    BinkVideoCodec();
+    // Opens movies with the given back end (tests pass the null one).
+    explicit BinkVideoCodec(std::unique_ptr<platform::VideoBackend> backend);
+    // Closes every open movie.
+    virtual ~BinkVideoCodec();
     BinkVideoCodec(const BinkVideoCodec&) = delete;
     BinkVideoCodec& operator=(const BinkVideoCodec&) = delete;
+
+    // Gives the movies' sound a device: 1 when it was set now; 0 when one was set before, or for no device
+    // ("BinkVideoCodec: canntot init sound system" logged; movies then play silently).
+    int32_t InitSoundSystem(platform::SoundDevice* device);
+    // A new open movie of the file (a path of the virtual file system), or null with the failure logged.
+    BinkMovie* Open(const char* file);
+    // 1 when the movie was open: it is closed and freed; 0 otherwise.
+    int32_t Close(BinkMovie* movie);
+    // Nonzero while the movie's current frame is not yet due; also keeps its sound fed.
+    int32_t Wait(BinkMovie* movie);
+    // Decodes the current frame into the destination (pixelFormat: the engine's pixel format id), `height`
+    // rows `pitch` bytes apart. 1 when the movie moved on to the next frame (a looping movie wraps to its
+    // first), 0 when the last frame of a non-looping movie was shown or the format has no mapping (then
+    // nothing is copied).
+    int32_t DecodeFrame(BinkMovie* movie, int32_t pixelFormat, void* destination, int32_t pitch, int32_t height,
+                        int32_t loop);
+    // Back to the first frame.
+    int32_t GoToStart(BinkMovie* movie);
+    // Closes every open movie and clears the ready flag; 0 when the codec was not ready.
+    int32_t CloseAll();
+
+    int32_t IsReady() const { return m_ready; }
+    int32_t GetOpenCount() const { return static_cast<int32_t>(m_movies.size()); }
+    // The clock of the frame schedule of movies opened from now on; null, the steady clock. Outlives them.
+    void SetClock(const platform::VideoClock* clock) { m_clock = clock; }
+
+private:
+    bool IsOpen(const BinkMovie* movie) const;
+
+    int32_t m_ready = 0;
+    std::vector<BinkMovie*> m_movies;  // owned
+    std::unique_ptr<platform::VideoBackend> m_backend;
+    platform::SoundDevice* m_soundDevice = nullptr;
+    bool m_soundSystemSet = false;
+    const platform::VideoClock* m_clock = nullptr;
 };

@@ -65,6 +65,14 @@ void PlaneSymbol::SetPosition(int index, float x, float y) {
     m_symbols[index].y = y;
 }
 
+void PlaneSymbol::SetSize(int index, float width, float height) {
+    for (int i = 0; i < GetSymbolCount(); ++i) {
+        if (index != -1 && index != i) continue;
+        m_symbols[i].width = width;
+        m_symbols[i].height = height;
+    }
+}
+
 void PlaneSymbol::ShowRange(int first, int count) {
     for (int i = 0; i < GetSymbolCount(); ++i) m_symbols[i].visible = i >= first && i < first + count ? 1 : 0;
 }

@@ -32,6 +32,8 @@ public:
     void SetColor(int index, uint32_t argb);
     // One symbol, or with index -1 all of them so that the first lands at (x, y).
     void SetPosition(int index, float x, float y);
+    // The size of one symbol, or of every symbol with index -1.
+    void SetSize(int index, float width, float height);
     // Symbols first .. first + count - 1 visible, the others hidden.
     void ShowRange(int first, int count);
 

@@ -111,7 +111,8 @@ BinkMovie* BinkVideoCodec::Open(const char* file) {
         LogError("BinkVideoCodec: cannot open video '%s': no video decoder\n", name);
         return nullptr;
     }
-    VFSStream* stream = VFS::OpenRead(name);
+    // A folder is no movie, though the disk may let it be opened.
+    VFSStream* stream = VFS::IsDirectory(name) ? nullptr : VFS::OpenRead(name);
     if (!stream) {
         LogError("BinkVideoCodec: cannot open video '%s'\n", name);
         return nullptr;

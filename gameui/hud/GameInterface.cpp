@@ -20,9 +20,9 @@ void GameInterface::Update(float dt) {
     if (!g_ApplicationActive || interfaceDisabled) return;
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Update(dt);
     KeyMapTable* keyMap = Root::GetKeyMapTable();
-    if (!keyMap) return;
-    keyMap->RaiseScope(KEYMAP_SCOPE_GLOBAL);
-    keyMap->Update();
+    if (keyMap) keyMap->RaiseScope(KEYMAP_SCOPE_GLOBAL);
+    m_states.Update(dt);
+    if (keyMap) keyMap->Update();
 }
 
 void GameInterface::SwitchCamera(int32_t mode, float transition) {

@@ -1,5 +1,7 @@
 #include "gameui/hud/GameWindowStack.h"
 
+#include "gameui/hud/GameVideoWindow.h"
+
 GameWindowStack::GameWindowStack() = default;
 
 GameWindowStack::~GameWindowStack() = default;
@@ -11,13 +13,24 @@ GameWindow* GameWindowStack::Open(int32_t kind, int32_t reuse) {
         m_windows.erase(m_windows.begin() + open);
         m_windows.push_back(std::move(window));
     } else {
-        m_windows.push_back(std::make_unique<GameWindow>(kind));
+        if (kind == GameVideoWindow::kKind)
+            m_windows.push_back(std::make_unique<GameVideoWindow>());
+        else
+            m_windows.push_back(std::make_unique<GameWindow>(kind));
     }
     return m_windows.back().get();
 }
 
 void GameWindowStack::CloseTop(int32_t keepBelow) {
     if (!m_windows.empty()) m_windows.pop_back();
+}
+
+void GameWindowStack::Close(GameWindow* window) {
+    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
+        if (it->get() != window) continue;
+        m_windows.erase(it);
+        return;
+    }
 }
 
 void GameWindowStack::CloseAll() {

@@ -47,6 +47,8 @@ public:
     GameWindow* Open(int32_t kind, int32_t reuse);
     // Closes the top window.
     void CloseTop(int32_t keepBelow);
+    // Closes that window wherever it is in the stack; nothing when it is not open.
+    void Close(GameWindow* window);
     // Closes every window, top first.
     void CloseAll();
     // The index of the topmost window of that kind, -1 when none.

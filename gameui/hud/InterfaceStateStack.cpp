@@ -2,17 +2,32 @@
 
 #include <cstddef>
 
+#include "gameui/hud/IState_Video.h"
+
+std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind) {
+    if (kind == IState_Video::kKind) return std::make_unique<IState_Video>();
+    return std::make_unique<InterfaceState>(kind);
+}
+
+InterfaceStateStack::InterfaceStateStack() = default;
+
+InterfaceStateStack::~InterfaceStateStack() = default;
+
 void InterfaceStateStack::Push(int32_t kind) {
-    m_kinds.push_back(kind);
+    m_states.push_back(CreateInterfaceState(kind));
+    m_states.back()->OnActivate();
 }
 
 void InterfaceStateStack::Pop() {
-    if (!m_kinds.empty()) m_kinds.pop_back();
+    if (m_states.empty()) return;
+    m_ended.push_back(std::move(m_states.back()));
+    m_states.pop_back();
+    m_ended.back()->OnDeactivate();
 }
 
 int32_t InterfaceStateStack::FindFromTop(int32_t kind) const {
     for (int32_t i = GetCount() - 1; i >= 0; --i)
-        if (m_kinds[static_cast<std::size_t>(i)] == kind) return i;
+        if (m_states[static_cast<size_t>(i)]->GetKind() == kind) return i;
     return -1;
 }
 
@@ -31,7 +46,20 @@ void InterfaceStateStack::PopThrough(int32_t kind) {
     while (GetCount() > index) Pop();
 }
 
+void InterfaceStateStack::Update(float dt) {
+    m_ended.clear();
+    for (int32_t i = GetCount() - 1; i >= 0; --i) {
+        const int32_t count = GetCount();
+        if (!m_states[static_cast<size_t>(i)]->ProcessInput(dt) || GetCount() != count) return;
+    }
+}
+
 int32_t InterfaceStateStack::GetKindAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return 0;
-    return m_kinds[static_cast<std::size_t>(index)];
+    return m_states[static_cast<size_t>(index)]->GetKind();
+}
+
+void InterfaceStateStack::Clear() {
+    while (!m_states.empty()) Pop();
+    m_ended.clear();
 }

@@ -1,0 +1,43 @@
+#pragma once
+// A screen plane that shows one movie: the movie's frames are decoded, whenever one is due, straight into a
+// dynamic texture of power-of-two size of which only the movie's top-left rectangle is shown. Reaches the
+// codec through Root. Main thread only.
+#include <cstdint>
+
+#include "render/PlaneSymbol.h"
+
+class BinkMovie;
+
+class BinkVideoTexture : public PlaneSymbol {
+public:
+    BinkVideoTexture();
+    // Closes its movie; the plane releases the texture.
+    ~BinkVideoTexture() override;
+
+    // Closes the movie it had, then opens the file and makes its texture; the plane becomes movie width x
+    // height pixels. 0 when the movie does not open or the texture cannot be made.
+    int32_t OpenMovie(const char* path);
+    // While playing: decodes the due frame into the texture (the result becomes the playing flag), then
+    // draws the plane.
+    void Render(float frameFraction) override;
+
+    BinkMovie* GetMovie() const { return m_movie; }
+
+    // Set when playback starts; cleared when the last frame of a non-looping movie has been shown.
+    int32_t m_playing = 0;
+    int32_t m_loop = 0;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+
+private:
+    void CloseMovie();
+
+    BinkMovie* m_movie = nullptr;
+};
+
+// The smallest power of two at least `size` (1 for 0).
+uint32_t NextPowerOfTwo(uint32_t size);
+// The texture size for a movie: each side the next power of two; on a device without non-square textures,
+// both the larger one.
+void VideoTextureSize(uint32_t width, uint32_t height, bool nonSquare, uint32_t& textureWidth,
+                      uint32_t& textureHeight);

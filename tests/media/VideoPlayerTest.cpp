@@ -3,6 +3,7 @@
 // interface stacks, the sound manager on the silent device, the pilot manager and the input.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
 #include "support/TestFileSystem.h"
+#include "support/VideoClipEncoder.h"
 
 namespace gfx = platform::gfx;
 
@@ -70,8 +72,9 @@ protected:
     }
 
     // The managers, with an engine whose device has the profile and a back buffer of the size.
+    // With `ffmpeg` the codec plays real files; otherwise every movie is a black 640 x 480 one.
     void Start(gfx::NullProfile profile = gfx::NullProfile::Default(), uint32_t width = 1280,
-               uint32_t height = 1024) {
+               uint32_t height = 1024, bool ffmpeg = false) {
         engine = std::make_unique<Engine3D>();
         root.g_Engine3D = engine.get();
         engine->SetWindow(std::make_unique<platform::NullWindow>(1280, 1024));
@@ -90,7 +93,8 @@ protected:
         spec.width = 640;
         spec.height = 480;
         spec.frameCount = kMovieFrames;
-        root.g_BinkVideoCodec = new BinkVideoCodec(platform::CreateNullVideoBackend(spec));
+        root.g_BinkVideoCodec = new BinkVideoCodec(ffmpeg ? platform::CreateFfmpegVideoBackend()
+                                                          : platform::CreateNullVideoBackend(spec));
         root.g_BinkVideoCodec->SetClock(&clock);
         root.g_PilotManager = new PilotManager();
         root.g_PilotManager->AddPilotRecord("Hero");
@@ -211,6 +215,41 @@ TEST_F(VideoPlayerTest, DecodesIntoTheTextureAndEndsAfterTheLastFrame) {
     EXPECT_EQ(PlanesOnScreen(), 0);
     EXPECT_EQ(root.g_BinkVideoCodec->GetOpenCount(), 0);
     EXPECT_EQ(root.g_SoundManager->IsPaused(), 0);
+}
+
+TEST_F(VideoPlayerTest, PlaysARealMovieIntoItsTexture) {
+    testsupport::VideoClipSpec spec;
+    spec.width = 40;
+    spec.height = 30;
+    spec.videoCodec = "ffv1";
+    spec.frameColours = {0xFF0000, 0x0000FF};
+    std::string error;
+    const std::string clip = testsupport::EncodeVideoClip(spec, &error);
+    ASSERT_FALSE(clip.empty()) << error;
+    files.Write("DATA/Video/small.avi", clip);
+    Describe("small.ini", "video=small.avi\n");
+    ASSERT_EQ(files.Mount(), 1);
+    Start(gfx::NullProfile::Default(), 800, 600, true);
+    ASSERT_EQ(Player().Play("small.ini"), 1);
+    EXPECT_EQ(Player().GetVideoTexture()->GetSymbol(0).height, 600.0f) << "30 rows scaled by 800 / 40";
+
+    Texture* texture = Player().GetVideoTexture()->GetTexture()->GetDeviceTexture();
+    ASSERT_EQ(texture->GetWidth(), 64);
+    ASSERT_EQ(texture->GetHeight(), 32);
+    auto pixel = [&](int x, int y) {
+        EXPECT_EQ(texture->Lock(kTextureLockReadOnly), 1);
+        const auto* row = static_cast<const uint8_t*>(texture->GetBits()) + y * texture->GetPitch();
+        uint32_t value = 0;
+        std::memcpy(&value, row + x * 4, 4);
+        texture->Unlock();
+        return value & 0xFFFFFFu;
+    };
+    Player().GetVideoTexture()->Render(0.0f);
+    EXPECT_EQ(pixel(20, 15), 0xFF0000u);
+    EXPECT_EQ(pixel(45, 15), 0u) << "the texture beyond the movie stays as it was";
+    RenderFrame();
+    EXPECT_EQ(pixel(39, 29), 0x0000FFu);
+    EXPECT_FALSE(Player().IsPlaying());
 }
 
 TEST_F(VideoPlayerTest, OnlyALoopValueWithOneOrTLoops) {

@@ -14,6 +14,7 @@
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/GameInterface.h"
+#include "media/BinkVideoCodec.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
 #include "media/MusicManager.h"
@@ -80,7 +81,10 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         if (window) window->Destroy();
         return 0;
     }
-    if (SoundManager* sound = Root::GetSoundManager()) sound->Init(window);
+    if (SoundManager* sound = Root::GetSoundManager()) {
+        sound->Init(window);
+        if (BinkVideoCodec* codec = Root::GetBinkVideoCodec()) codec->InitSoundSystem(sound->GetDevice());
+    }
     if (console) console->ExecFile("DATA\\GUI\\controls.cfg", 0);
 
     m_world = new World();

@@ -1,0 +1,89 @@
+// The intro at start-up: the intro state plays the clips of "intro_videos.ini" through the video player, the
+// frames are decoded as the game renders, and the start state follows once the last clip has ended.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameFixture.h"
+#include "crew/PilotManager.h"
+#include "game/states/GameState.h"
+#include "gameui/hud/GameVideoWindow.h"
+#include "media/BinkVideoCodec.h"
+#include "media/VideoPlayer.h"
+#include "platform/video/VideoMovie.h"
+#include "render/TextureManager.h"
+#include "support/VideoClipEncoder.h"
+
+namespace {
+
+class MovieClock final : public platform::VideoClock {
+public:
+    double Seconds() const override { return now; }
+    double now = 1.0;
+};
+
+class IntroVideoTest : public testsupport::GameStartFixture {
+protected:
+    void WriteFiles() override {
+        GameStartFixture::WriteFiles();
+        files.Write("Data/VideoDescription/intro_videos.ini", "[main]\nclips_count=1\n[clip1]\nname=intro.ini\n");
+        files.Write("DATA/VideoDescription/intro.ini", "[Description]\nvideo=intro.avi\ntitles=intro.ini\n");
+        files.Write("DATA/VideoDescription/Titles/intro.ini",
+                    "[SystemInfo]\ntitles_count=1\n[Text1]\nstart_time=0\ndurration=2\ntext=Welcome\n");
+        testsupport::VideoClipSpec spec;
+        spec.videoCodec = "ffv1";
+        spec.frameColours = {0x102030, 0x405060, 0x708090};
+        std::string error;
+        const std::string clip = testsupport::EncodeVideoClip(spec, &error);
+        ASSERT_FALSE(clip.empty()) << error;
+        files.Write("DATA/Video/intro.avi", clip);
+    }
+    void SetUp() override {
+        GameStartFixture::SetUp();
+        codec.SetClock(&clock);
+        root.g_BinkVideoCodec = &codec;
+        root.g_PilotManager = &pilots;
+        root.g_TextureManager = new TextureManager();  // a layer: the layers delete it
+    }
+    void TearDown() override {
+        GameStartFixture::TearDown();
+        root.g_BinkVideoCodec = nullptr;
+        root.g_PilotManager = nullptr;
+    }
+
+    // One pass of the frame; the movie's clock moves a frame of its own on.
+    int MovieFrame() {
+        clock.now += 1.0 / 25.0;
+        return Frame();
+    }
+
+    MovieClock clock;
+    BinkVideoCodec codec;
+    PilotManager pilots;
+};
+
+TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    ASSERT_EQ(STATE_INTRO, game->GetCurrentStateId());
+    VideoPlayer* player = game->GetVideoPlayer();
+    ASSERT_TRUE(player->IsPlaying());
+    EXPECT_EQ(26, States().GetTopKind());
+
+    int frames = 0;
+    while (game->GetCurrentStateId() == STATE_INTRO && frames < 20) {
+        MovieFrame();
+        ++frames;
+        if (frames == 1) {
+            ASSERT_NE(nullptr, player->GetTitleWindow());
+            EXPECT_EQ("Welcome", std::string(player->GetTitleWindow()->GetText().Text()));
+        }
+    }
+    EXPECT_GE(frames, 3) << "each of the three movie frames was shown";
+    EXPECT_LE(frames, 5);
+    EXPECT_EQ(STATE_START, game->GetCurrentStateId());
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(0, codec.GetOpenCount());
+    EXPECT_EQ(0, States().GetCount()) << "the video state went with the video";
+}
+
+}  // namespace

@@ -84,7 +84,8 @@ uint32_t BinkMovie::GetFrameNum() const {
 
 BinkVideoCodec::BinkVideoCodec() : BinkVideoCodec(platform::CreateFfmpegVideoBackend()) {}
 
-BinkVideoCodec::BinkVideoCodec(std::unique_ptr<platform::VideoBackend> backend) : m_backend(std::move(backend)) {
+BinkVideoCodec::BinkVideoCodec(std::unique_ptr<platform::VideoBackend> backend)
+    : m_backend(std::move(backend)) {
     m_ready = m_backend ? 1 : 0;
 }
 

@@ -66,8 +66,8 @@ public:
     // rows `pitch` bytes apart. 1 when the movie moved on to the next frame (a looping movie wraps to its
     // first), 0 when the last frame of a non-looping movie was shown or the format has no mapping (then
     // nothing is copied).
-    int32_t DecodeFrame(BinkMovie* movie, int32_t pixelFormat, void* destination, int32_t pitch, int32_t height,
-                        int32_t loop);
+    int32_t DecodeFrame(BinkMovie* movie, int32_t pixelFormat, void* destination, int32_t pitch,
+                        int32_t height, int32_t loop);
     // Back to the first frame.
     int32_t GoToStart(BinkMovie* movie);
     // Closes every open movie and clears the ready flag; 0 when the codec was not ready.

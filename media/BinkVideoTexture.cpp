@@ -68,8 +68,9 @@ int32_t BinkVideoTexture::OpenMovie(const char* path) {
     uint32_t textureHeight = 0;
     VideoTextureSize(m_width, m_height, DeviceTakesNonSquare(), textureWidth, textureHeight);
     TextureManager* textures = Root::GetTextureManager();
-    TuvSet* texture = textures ? textures->GetBlankSymbolTexture(textureWidth, static_cast<int32_t>(textureHeight))
-                               : nullptr;
+    TuvSet* texture = textures
+                          ? textures->GetBlankSymbolTexture(textureWidth, static_cast<int32_t>(textureHeight))
+                          : nullptr;
     if (!texture) return 0;
     if (!texture->GetDeviceTexture()) {
         texture->Release();
@@ -87,9 +88,10 @@ void BinkVideoTexture::Render(float frameFraction) {
         BinkVideoCodec* codec = Root::GetBinkVideoCodec();
         TuvSet* set = GetTexture();
         Texture* texture = set ? set->GetDeviceTexture() : nullptr;
-        if (codec && codec->IsReady() && !codec->Wait(m_movie) && texture && texture->Lock(kTextureLockWrite)) {
-            m_playing = codec->DecodeFrame(m_movie, texture->GetFormat(), texture->GetBits(), texture->GetPitch(),
-                                           static_cast<int32_t>(m_height), m_loop);
+        if (codec && codec->IsReady() && !codec->Wait(m_movie) && texture &&
+            texture->Lock(kTextureLockWrite)) {
+            m_playing = codec->DecodeFrame(m_movie, texture->GetFormat(), texture->GetBits(),
+                                           texture->GetPitch(), static_cast<int32_t>(m_height), m_loop);
             texture->Unlock();
         }
     }

@@ -96,7 +96,8 @@ int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
         gameInterface->GetStateStack().Push(kVideoInterfaceState);
         const GameWindowStack& windows = gameInterface->GetWindowStack();
         GameWindow* top = windows.GetAt(windows.GetCount() - 1);
-        if (top && top->GetKind() == GameVideoWindow::kKind) m_titleWindow = static_cast<GameVideoWindow*>(top);
+        if (top && top->GetKind() == GameVideoWindow::kKind)
+            m_titleWindow = static_cast<GameVideoWindow*>(top);
     }
     m_time = 0.0f;
 
@@ -117,7 +118,8 @@ int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
     const float movieHeight = static_cast<float>(m_videoTexture->m_height);
     const float planeHeight = movieWidth > 0.0f ? movieHeight * (width / movieWidth) : 0.0f;
     m_videoTexture->SetSize(-1, width, planeHeight);
-    m_videoTexture->SetPosition(-1, m_backingPlane->GetX(), m_backingPlane->GetY() + (height - planeHeight) * 0.5f);
+    m_videoTexture->SetPosition(-1, m_backingPlane->GetX(),
+                                m_backingPlane->GetY() + (height - planeHeight) * 0.5f);
     return 1;
 }
 

@@ -21,7 +21,8 @@ bool VideoSoundStream::Begin(int sampleRate, int channels) {
     End();
     if (!m_device || channels < 1 || channels > 2) return false;
     platform::SoundBufferDesc desc;
-    desc.format = platform::MakeSoundFormat(static_cast<uint16_t>(channels), static_cast<uint32_t>(sampleRate), 16);
+    desc.format =
+        platform::MakeSoundFormat(static_cast<uint16_t>(channels), static_cast<uint32_t>(sampleRate), 16);
     if (!platform::IsValidSoundFormat(desc.format)) return false;
     m_blockAlign = desc.format.blockAlign;
     m_size = desc.format.samplesPerSecond * m_blockAlign;
@@ -85,7 +86,8 @@ void VideoSoundStream::Service() {
     m_queued.erase(m_queued.begin(), m_queued.begin() + bytes);
     m_writeOffset = (m_writeOffset + bytes) % m_size;
     m_ahead += bytes;
-    if (!m_playing && m_buffer->Play(platform::kSoundPlayLooping) == platform::SoundResult::Ok) m_playing = true;
+    if (!m_playing && m_buffer->Play(platform::kSoundPlayLooping) == platform::SoundResult::Ok)
+        m_playing = true;
 }
 
 bool VideoSoundStream::WriteRing(uint32_t offset, uint32_t bytes, const uint8_t* source) {

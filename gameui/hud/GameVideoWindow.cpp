@@ -1,6 +1,7 @@
 #include "gameui/hud/GameVideoWindow.h"
 
-void GameVideoWindow::AddMessage(const UniqID& pilot, const String& text, float duration, const String& extra) {
+void GameVideoWindow::AddMessage(const UniqID& pilot, const String& text, float duration,
+                                 const String& extra) {
     m_pilot = pilot;
     m_text = text;
     m_duration = duration;

@@ -18,7 +18,8 @@ void IState_Video::OnActivate() {
 }
 
 void IState_Video::OnDeactivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().Close(m_window);
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetWindowStack().Close(m_window);
     m_window = nullptr;
     MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->Show();

@@ -26,7 +26,8 @@ class IntroVideoTest : public testsupport::GameStartFixture {
 protected:
     void WriteFiles() override {
         GameStartFixture::WriteFiles();
-        files.Write("Data/VideoDescription/intro_videos.ini", "[main]\nclips_count=1\n[clip1]\nname=intro.ini\n");
+        files.Write("Data/VideoDescription/intro_videos.ini",
+                    "[main]\nclips_count=1\n[clip1]\nname=intro.ini\n");
         files.Write("DATA/VideoDescription/intro.ini", "[Description]\nvideo=intro.avi\ntitles=intro.ini\n");
         files.Write("DATA/VideoDescription/Titles/intro.ini",
                     "[SystemInfo]\ntitles_count=1\n[Text1]\nstart_time=0\ndurration=2\ntext=Welcome\n");

@@ -126,7 +126,8 @@ TEST_F(CodecTest, ALoopingMovieWrapsToItsFirstFrame) {
 TEST_F(CodecTest, AFormatWithoutMappingCopiesNothing) {
     BinkMovie* movie = codec.Open("DATA\\Video\\clip.avi");
     ASSERT_NE(movie, nullptr);
-    for (int32_t format : {int32_t{PIXELFORMAT_ARGB_1555}, int32_t{PIXELFORMAT_XRGB_4444}, int32_t{PIXELFORMAT_DXT1}, int32_t{PIXELFORMAT_Z16}, int32_t{99}}) {
+    for (int32_t format : {int32_t{PIXELFORMAT_ARGB_1555}, int32_t{PIXELFORMAT_XRGB_4444},
+                           int32_t{PIXELFORMAT_DXT1}, int32_t{PIXELFORMAT_Z16}, int32_t{99}}) {
         std::vector<uint8_t> pixels(32 * 24 * 4, 0x5A);
         EXPECT_EQ(codec.DecodeFrame(movie, format, pixels.data(), 32 * 4, 24, 1), 0) << format;
         EXPECT_EQ(pixels, std::vector<uint8_t>(32 * 24 * 4, 0x5A)) << format;

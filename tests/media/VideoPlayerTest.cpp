@@ -1,6 +1,6 @@
 // The video player over the null video back end (black movies of a set size that read nothing but need their
-// file to exist), in a Root with the engine on the null graphics device, the texture manager, the game with its
-// interface stacks, the sound manager on the silent device, the pilot manager and the input.
+// file to exist), in a Root with the engine on the null graphics device, the texture manager, the game with
+// its interface stacks, the sound manager on the silent device, the pilot manager and the input.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -87,7 +87,8 @@ protected:
         engine->deviceSettings.backBufferWidth = width;
         engine->deviceSettings.backBufferHeight = height;
         root.g_TextureManager = new TextureManager();
-        m_enginePlanes = layers.GetLayer(LAYER_PLANESYM) ? layers.GetLayer(LAYER_PLANESYM)->GetObjectCount() : 0;
+        m_enginePlanes =
+            layers.GetLayer(LAYER_PLANESYM) ? layers.GetLayer(LAYER_PLANESYM)->GetObjectCount() : 0;
 
         platform::NullVideoSpec spec;
         spec.width = 640;

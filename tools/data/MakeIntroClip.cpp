@@ -24,7 +24,9 @@ struct Rgb {
 };
 
 uint32_t Pack(const Rgb& c) {
-    auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0), 255.0))); };
+    auto byte = [](double v) {
+        return static_cast<uint32_t>(std::lround(std::fmin(std::fmax(v, 0.0), 255.0)));
+    };
     return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 

@@ -36,30 +36,28 @@ private:
     VFSStream* m_file;
 };
 
-// The video layer's copy layout of an engine pixel format; false for formats a movie is never copied into.
+// The engine pixel formats a movie is copied into, with the video layer's layout of each.
+struct FormatMapping {
+    int32_t pixelFormat;
+    platform::VideoPixelFormat layout;
+};
+constexpr FormatMapping kFormatMappings[] = {
+    {PIXELFORMAT_ARGB_8888, platform::VideoPixelFormat::ARGB8888},
+    {PIXELFORMAT_ARGB_4444, platform::VideoPixelFormat::ARGB4444},
+    {PIXELFORMAT_RGB_888, platform::VideoPixelFormat::RGB888},
+    {PIXELFORMAT_RGB_565, platform::VideoPixelFormat::RGB565},
+    {PIXELFORMAT_XRGB_8888, platform::VideoPixelFormat::XRGB8888},
+    {PIXELFORMAT_XRGB_1555, platform::VideoPixelFormat::XRGB1555},
+};
+
+// False for the formats a movie is never copied into.
 bool MapPixelFormat(int32_t pixelFormat, platform::VideoPixelFormat& out) {
-    switch (pixelFormat) {
-        case PIXELFORMAT_ARGB_8888:
-            out = platform::VideoPixelFormat::ARGB8888;
-            return true;
-        case PIXELFORMAT_ARGB_4444:
-            out = platform::VideoPixelFormat::ARGB4444;
-            return true;
-        case PIXELFORMAT_RGB_888:
-            out = platform::VideoPixelFormat::RGB888;
-            return true;
-        case PIXELFORMAT_RGB_565:
-            out = platform::VideoPixelFormat::RGB565;
-            return true;
-        case PIXELFORMAT_XRGB_8888:
-            out = platform::VideoPixelFormat::XRGB8888;
-            return true;
-        case PIXELFORMAT_XRGB_1555:
-            out = platform::VideoPixelFormat::XRGB1555;
-            return true;
-        default:
-            return false;
+    for (const FormatMapping& mapping : kFormatMappings) {
+        if (mapping.pixelFormat != pixelFormat) continue;
+        out = mapping.layout;
+        return true;
     }
+    return false;
 }
 
 }  // namespace

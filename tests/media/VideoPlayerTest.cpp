@@ -45,6 +45,13 @@ public:
 
 constexpr int kMovieFrames = 5;
 
+void ExpectRect(const PlaneSymbolItem& item, float x, float y, float width, float height) {
+    EXPECT_EQ(item.x, x);
+    EXPECT_EQ(item.y, y);
+    EXPECT_EQ(item.width, width);
+    EXPECT_EQ(item.height, height);
+}
+
 class VideoPlayerTest : public testsupport::InputFixture {
 protected:
     void SetUp() override {
@@ -148,20 +155,13 @@ TEST_F(VideoPlayerTest, FillsTheWidthOverABlackScreenInAPowerOfTwoTexture) {
     ASSERT_NE(backing, nullptr);
     ASSERT_EQ(backing->GetSymbolCount(), 1);
     const PlaneSymbolItem& black = backing->GetSymbol(0);
-    EXPECT_EQ(black.x, 0.0f);
-    EXPECT_EQ(black.y, 0.0f);
-    EXPECT_EQ(black.width, 1280.0f);
-    EXPECT_EQ(black.height, 1024.0f);
+    ExpectRect(black, 0.0f, 0.0f, 1280.0f, 1024.0f);
     for (uint32_t colour : black.colors) EXPECT_EQ(colour, 0xFF000000u);
 
     BinkVideoTexture* video = Player().GetVideoTexture();
     ASSERT_NE(video, nullptr);
     ASSERT_EQ(video->GetSymbolCount(), 1);
-    const PlaneSymbolItem& movie = video->GetSymbol(0);
-    EXPECT_EQ(movie.x, 0.0f);
-    EXPECT_EQ(movie.y, 32.0f);
-    EXPECT_EQ(movie.width, 1280.0f);
-    EXPECT_EQ(movie.height, 960.0f);
+    ExpectRect(video->GetSymbol(0), 0.0f, 32.0f, 1280.0f, 960.0f);
 
     TuvSet* texture = video->GetTexture();
     ASSERT_NE(texture, nullptr);

@@ -1,5 +1,7 @@
 #include "media/BinkVideoTexture.h"
 
+#include <algorithm>
+
 #include "core/Root.h"
 #include "media/BinkVideoCodec.h"
 #include "render/Engine3D.h"
@@ -90,8 +92,10 @@ void BinkVideoTexture::Render(float frameFraction) {
         Texture* texture = set ? set->GetDeviceTexture() : nullptr;
         if (codec && codec->IsReady() && !codec->Wait(m_movie) && texture &&
             texture->Lock(kTextureLockWrite)) {
+            // A device that made the texture smaller than asked must not be written past its last row.
+            const int32_t rows = std::min(static_cast<int32_t>(m_height), texture->GetHeight());
             m_playing = codec->DecodeFrame(m_movie, texture->GetFormat(), texture->GetBits(),
-                                           texture->GetPitch(), static_cast<int32_t>(m_height), m_loop);
+                                           texture->GetPitch(), rows, m_loop);
             texture->Unlock();
         }
     }

@@ -32,7 +32,7 @@ int32_t TitleNumber(const char* name) {
     return canonical.EqualsText(name) ? static_cast<int32_t>(number) : 0;
 }
 
-// The game video window the player shows titles in, when it is still open on the game window stack.
+// Whether the window the player shows titles in is still open on the game window stack.
 bool IsWindowOpen(GameVideoWindow* window) {
     GameInterface* gameInterface = window ? Root::GetGameInterface() : nullptr;
     if (!gameInterface) return false;

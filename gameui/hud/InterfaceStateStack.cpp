@@ -27,7 +27,7 @@ void InterfaceStateStack::Pop() {
 
 int32_t InterfaceStateStack::FindFromTop(int32_t kind) const {
     for (int32_t i = GetCount() - 1; i >= 0; --i)
-        if (m_states[static_cast<size_t>(i)]->GetKind() == kind) return i;
+        if (m_states[static_cast<std::size_t>(i)]->GetKind() == kind) return i;
     return -1;
 }
 
@@ -50,13 +50,13 @@ void InterfaceStateStack::Update(float dt) {
     m_ended.clear();
     for (int32_t i = GetCount() - 1; i >= 0; --i) {
         const int32_t count = GetCount();
-        if (!m_states[static_cast<size_t>(i)]->ProcessInput(dt) || GetCount() != count) return;
+        if (!m_states[static_cast<std::size_t>(i)]->ProcessInput(dt) || GetCount() != count) return;
     }
 }
 
 int32_t InterfaceStateStack::GetKindAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return 0;
-    return m_states[static_cast<size_t>(index)]->GetKind();
+    return m_states[static_cast<std::size_t>(index)]->GetKind();
 }
 
 void InterfaceStateStack::Clear() {

@@ -1,10 +1,21 @@
 #pragma once
-// Flights of ships. Until flights are built this holds only the three shared names that team, group and
-// flight lookups compare by handle: "Player", "PlayerGroup" and "Mothership".
+// Flights of ships. Until flights are built this holds the three shared names that team, group and flight
+// lookups compare by handle ("Player", "PlayerGroup" and "Mothership") and the display colour that ship labels
+// take from a flight.
+#include "core/ColorValue.h"
 #include "core/InternedString.h"
+#include "world/GameObject.h"
 
-class ShipFlight {
+class ShipFlight : public GameObject {
 public:
+    static constexpr int32_t kClassID = 58;
+
+    ShipFlight() = default;
+    const int32_t* GetClassID() const override { return &s_classID; }
+
+    // The display colour of the flight by the relation of its group to the player's group.
+    static ColorValue GetRelationColour(const ShipFlight& flight) { return flight.relationColour; }
+
     // Creates the three names unless they exist (Root, before any manager is made).
     static void InitCachedNames();
     // Releases all three (Root, at the end of shutdown).
@@ -13,4 +24,10 @@ public:
     static const InternedString& PlayerName();
     static const InternedString& PlayerGroupName();
     static const InternedString& MothershipName();
+
+    // What GetRelationColour answers until groups and relations are built.
+    ColorValue relationColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+private:
+    static inline const int32_t s_classID = kClassID;
 };

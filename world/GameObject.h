@@ -1,0 +1,56 @@
+#pragma once
+// Game objects as the renderer sees them until world objects are built: the fields that camera targets and
+// ship labels read, and the counted pointer that keeps an object's record alive while something refers to it.
+// Main thread only.
+#include <cstdint>
+
+#include "core/Quaternion.h"
+#include "core/Serializable.h"
+
+class SceneNode;
+
+class GameObject : public Serializable {
+public:
+    static constexpr int32_t kClassID = 0;
+
+    GameObject() = default;
+    ~GameObject() override = default;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const int32_t* GetClassID() const override { return &s_classID; }
+    // Not saved until world objects are built.
+    int SaveState(OutputStream&) override { return 0; }
+    int LoadState(InputStream&) override { return 0; }
+
+    int32_t deleted = 0;       // set when the object is marked deleted
+    int32_t pointerCount = 0;  // counted references held by others
+    SceneNode* node = nullptr; // the object's mesh node; not owned
+    float radius = 0.0f;       // the object's size, used for framing
+    int32_t active = 0;        // set while the object is enabled in the world
+
+private:
+    static inline const int32_t s_classID = kClassID;
+};
+
+// A counted reference to a game object: holding one raises the object's pointer count.
+class GamePointer {
+public:
+    GamePointer() = default;
+    explicit GamePointer(GameObject* object) { Set(object); }
+    ~GamePointer() { Release(*this); }
+    GamePointer(const GamePointer&) = delete;
+    GamePointer& operator=(const GamePointer&) = delete;
+
+    // Drops the old target and counts the new one (null clears).
+    void Set(GameObject* object);
+    GameObject* Get() const { return m_object; }
+    // Lowers the held object's pointer count by one and clears the pointer; nothing when empty.
+    static void Release(GamePointer& pointer);
+
+private:
+    GameObject* m_object = nullptr;
+};
+
+// The quaternion divided by its length; the zero quaternion is written unchanged.
+void NormalizeQuaternion(Quaternion& out, const Quaternion& in);

@@ -36,7 +36,6 @@ public:
     float side = 40.0f;
 
 private:
-    friend class LabelNode;
     PlaneSymbol* ReplaceText(std::unique_ptr<PlaneSymbol>& slot, const String& text);
 
     SceneNode* m_node;  // deleted here unless its parent deleted it first

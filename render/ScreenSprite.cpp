@@ -69,12 +69,14 @@ void ScreenSprite::BuildBrackets() {
     }
 }
 
-WorldSprite::WorldSprite() : m_node(MakeSpriteNode()) {
+WorldSprite::WorldSprite() : m_node(MakeSpriteNode(&m_node)) {
     SetFrameMode();
     SetBlendMode(kWorldSpriteBlendMode);
 }
 
-WorldSprite::~WorldSprite() = default;
+WorldSprite::~WorldSprite() {
+    delete m_node;
+}
 
 void WorldSprite::SetScreenCentre(float x, float y) {
     const float h = side * 0.5f;
@@ -85,9 +87,10 @@ void WorldSprite::Render(float frameFraction) {
     SceneNode* marked = m_node ? m_node->GetParent() : nullptr;
     if (!marked || !IsShown()) return;
     const Vec3 point = WorldPositionAt(*m_node, frameFraction);
+    if (IsOutsideView(point)) return;
+    if (!IsPointVisible(point, marked->GetSubtreeBoundingSphere(SceneNode::kKindMesh).radius)) return;
     Vec3 screen;
-    if (!ProjectVisiblePoint(point, marked->GetSubtreeBoundingSphere(SceneNode::kKindMesh).radius, screen))
-        return;
+    if (!ProjectToPixels(point, screen)) return;
     SetScreenCentre(screen.x, screen.y);
     PlaneSymbol::Render(frameFraction);
 }

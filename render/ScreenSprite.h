@@ -2,7 +2,6 @@
 // Frames drawn on the screen: ScreenSprite draws a rectangle as four bars or as eight corner brackets;
 // WorldSprite keeps such brackets around a point of the 3D scene, following a scene node. Main thread only.
 #include <cstdint>
-#include <memory>
 
 #include "render/PlaneSymbol.h"
 
@@ -44,9 +43,10 @@ public:
     // The square of the sprite's side centred on the point.
     void SetScreenCentre(float x, float y);
 
-    SceneNode* GetNode() const { return m_node.get(); }
+    // The node to attach under the marked node; null once deleted with its parent.
+    SceneNode* GetNode() const { return m_node; }
     float side = 40.0f;
 
 private:
-    std::unique_ptr<SceneNode> m_node;
+    SceneNode* m_node;  // deleted here unless its parent deleted it first
 };

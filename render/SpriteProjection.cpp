@@ -1,0 +1,69 @@
+#include "render/SpriteProjection.h"
+
+#include "render/Camera.h"
+#include "render/Engine3D.h"
+#include "render/RenderKernel.h"
+#include "render/SceneNode.h"
+#include "render/SceneRoot.h"
+
+namespace {
+
+class SpriteNode : public SceneNode {
+public:
+    explicit SpriteNode(SceneNode** owner) : m_owner(owner) { SetKind(kKindScreenSprite); }
+    ~SpriteNode() override {
+        if (m_owner) *m_owner = nullptr;
+    }
+
+private:
+    SceneNode** m_owner;
+};
+
+Camera* ViewCamera() {
+    SceneRoot* root = SceneRoot::Current();
+    return root ? root->GetCameraInUse() : nullptr;
+}
+
+RenderKernel* Kernel() {
+    Engine3D* engine = Engine3D::Get();
+    return engine ? engine->GetKernel() : nullptr;
+}
+
+}  // namespace
+
+SceneNode* MakeSpriteNode(SceneNode** owner) {
+    return new SpriteNode(owner);
+}
+
+Vec3 WorldPositionAt(SceneNode& node, float frameFraction) {
+    const Matrix4& matrix = node.GetInterpolatedWorldMatrix(frameFraction);
+    return {matrix.At(3, 0), matrix.At(3, 1), matrix.At(3, 2)};
+}
+
+int32_t IsOutsideView(const Vec3& point) {
+    Camera* camera = ViewCamera();
+    return !camera || camera->GetFrustum().IsPointOutside(point);
+}
+
+int32_t IsPointVisible(const Vec3& point, float radius) {
+    // Meshes cannot answer ray tests yet: only the frustum hides a point.
+    return !IsOutsideView(point);
+}
+
+int32_t ProjectToPixels(const Vec3& point, Vec3& out) {
+    Camera* camera = ViewCamera();
+    if (!camera) return 0;
+    Camera::WorldToScreen(point, *camera, out);
+    ScaleToScreenPixels(out);
+    return 1;
+}
+
+float RenderTargetWidth() {
+    RenderKernel* kernel = Kernel();
+    return kernel ? static_cast<float>(kernel->GetBackBufferWidth()) : 0.0f;
+}
+
+float RenderTargetHeight() {
+    RenderKernel* kernel = Kernel();
+    return kernel ? static_cast<float>(kernel->GetBackBufferHeight()) : 0.0f;
+}

@@ -108,6 +108,7 @@ void Root::InitObjects() {
     g_MouseControl = Create<MouseControl>();
     g_GUIApplication = Create<GUIApplication>();
     g_CameraManager = Create<CameraManager>();
+    if (g_CameraManager) g_CameraManager->RegisterConsoleVars();
     g_DiplomacyManager = Create<DiplomacyManager>();
     g_GameInterface = Create<GameInterface>();
     g_Game = Create<Game>();

@@ -1,0 +1,398 @@
+// Plane symbols, screen sprites, ship labels and markers on the null device.
+#include <cmath>
+#include <string>
+
+#include "EngineFixture.h"
+#include "crew/GamePilot.h"
+#include "crew/ShipFlight.h"
+#include "render/Camera.h"
+#include "render/MarkerSprite.h"
+#include "render/ObjectTextLabel.h"
+#include "render/PlaneSymbol.h"
+#include "render/RenderGeometry.h"
+#include "render/SceneRoot.h"
+#include "render/ScreenSprite.h"
+#include "render/TextureManager.h"
+#include "render/TuvSet.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+class PlaneSymbolTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_EQ(0, InitEngine());
+        textures = std::make_unique<TextureManager>();
+        root.g_TextureManager = textures.get();
+        UpdateScreenScale(800, 600);
+    }
+    void TearDown() override {
+        scene.reset();
+        textures.reset();
+        root.g_TextureManager = nullptr;
+        EngineFixture::TearDown();
+    }
+
+    // A 256 x 128 symbol texture with rectangles of 16 x 16 pixels along its top row.
+    TuvSet* Sheet(int32_t rects) {
+        TuvSet* set = textures->GetBlankSymbolTexture(256, 128);
+        set->GetRects().Resize(rects);
+        for (int32_t i = 0; i < rects; ++i)
+            set->GetRects()[i] = TuvRect::FromEdges(i / 16.0f, 0.0f, (i + 1) / 16.0f, 0.125f);
+        return set;
+    }
+    size_t Draws() { return Matching("DrawIndexedPrimitive").size(); }
+    // A scene whose camera stands at (0, 0, -10) looking along +Z.
+    Camera& SceneCamera() {
+        scene = std::make_unique<SceneRoot>();
+        Camera* camera = scene->GetActiveCamera();
+        camera->SetPosition({0.0f, 0.0f, -10.0f});
+        camera->SetRotation(Quaternion::Identity);
+        camera->Render(1.0f);  // its view matrix, as the camera layer loads it before the symbols draw
+        return *camera;
+    }
+
+    std::unique_ptr<TextureManager> textures;
+    std::unique_ptr<SceneRoot> scene;
+};
+
+TEST_F(PlaneSymbolTest, ShowRangeTable) {
+    struct Case {
+        int32_t first, count, result, drawn;
+        const char* visible;
+    };
+    const Case cases[] = {
+        {2, -1, 1, 3, "00111"},  // the drawn count, cut to the end
+        {0, 0, 1, 5, "11111"},   // empty from 0: every symbol
+        {1, 0, 1, 0, "00000"},   // empty further on: none
+        {1, 2, 1, 2, "01100"},
+        {3, 9, 1, 2, "00011"},
+        {-1, 2, 0, 5, "11111"},  // refused, nothing changed
+        {5, 1, 0, 5, "11111"},
+    };
+    for (const Case& c : cases) {
+        PlaneSymbol plane;
+        plane.Resize(5, 1);
+        EXPECT_EQ(c.result, plane.ShowRange(c.first, c.count));
+        EXPECT_EQ(c.drawn, plane.GetDrawnCount());
+        std::string visible;
+        for (int32_t i = 0; i < 5; ++i) visible += plane.GetSymbol(i).visible ? '1' : '0';
+        EXPECT_EQ(c.visible, visible) << c.first << " " << c.count;
+    }
+}
+
+TEST_F(PlaneSymbolTest, VerticesArePixelCentredAndScaledFromTheVirtualScreen) {
+    PlaneSymbol plane;
+    plane.Resize(2, 1);
+    plane.SetPosition(0, 10.0f, 20.0f);
+    plane.SetSize(0, 30.0f, 40.0f);
+    plane.SetSymbolUV(0, 0.25f, 0.5f, 0.75f, 1.0f);
+    plane.SetCornerColor(PlaneSymbol::kTopRight | PlaneSymbol::kBottomLeft, 0, 0x80112233u);
+    plane.ShowRange(0, 1);
+    plane.RebuildVertices();
+    const PlaneSymbolVertex* v = plane.GetVertices();
+    const float xs[4] = {9.5f, 39.5f, 9.5f, 39.5f};
+    const float ys[4] = {19.5f, 19.5f, 59.5f, 59.5f};
+    const float us[4] = {0.25f, 0.75f, 0.25f, 0.75f};
+    const float vs[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+    const uint32_t colors[4] = {0xFFFFFFFFu, 0x80112233u, 0x80112233u, 0xFFFFFFFFu};
+    for (int corner = 0; corner < 4; ++corner) {
+        EXPECT_EQ(xs[corner], v[corner].x);
+        EXPECT_EQ(ys[corner], v[corner].y);
+        EXPECT_EQ(0.0f, v[corner].z);
+        EXPECT_EQ(0.5f, v[corner].rhw);
+        EXPECT_EQ(us[corner], v[corner].u);
+        EXPECT_EQ(vs[corner], v[corner].v);
+        EXPECT_EQ(colors[corner], v[corner].color);
+    }
+    UpdateScreenScale(1600, 1200);
+    plane.SetVirtualScreen(1);
+    plane.RebuildVertices();
+    EXPECT_EQ(19.5f, v[0].x);
+    EXPECT_EQ(119.5f, v[3].y);
+}
+
+TEST_F(PlaneSymbolTest, TextSymbolsComeFromTheFontRectangles) {
+    PlaneSymbol text;
+    text.SetTexture(Sheet(4));
+    EXPECT_EQ(0, text.SetText(nullptr, 32, 1));
+    EXPECT_EQ(1, text.SetText("!# ", 32, 1));
+    ASSERT_EQ(3, text.GetSymbolCount());
+    EXPECT_EQ(1, text.GetSymbol(0).index);
+    EXPECT_EQ(16.0f, text.GetSymbol(0).width);
+    EXPECT_EQ(16.0f, text.GetSymbol(0).height);
+    EXPECT_EQ(1.0f / 16.0f, text.GetSymbol(0).uv[0]);
+    EXPECT_EQ(16.0f, text.GetSymbol(1).x);  // laid out in a row
+    EXPECT_EQ(32.0f, text.GetSymbol(2).x);
+    // Characters below the first one index before the table: the whole texture.
+    text.SetText("\x1f", 32, 1);
+    EXPECT_EQ(-1, text.GetSymbol(0).index);
+    EXPECT_EQ(256.0f, text.GetSymbol(0).width);
+    EXPECT_EQ(1.0f, text.GetSymbol(0).uv[6]);
+    float width, height;
+    text.SetText("!!!", 32, 1);
+    text.GetBoundingRect(width, height);
+    EXPECT_EQ(48.0f, width);
+    EXPECT_EQ(16.0f, height);
+    text.SetCentre(100.0f, 100.0f);
+    EXPECT_EQ(76.0f, text.GetX());
+    text.ScaleAboutCentre(0.5f, 0.5f);
+    float cx, cy;
+    text.GetCentre(cx, cy);
+    EXPECT_EQ(100.0f, cx);
+    EXPECT_EQ(8.0f, text.GetSymbol(0).width);
+}
+
+TEST_F(PlaneSymbolTest, BlankTextCoversTheVirtualScreen) {
+    PlaneSymbol plane;
+    plane.SetTexture(Sheet(4));
+    plane.ReserveBlankText(3);
+    ASSERT_EQ(3, plane.GetSymbolCount());
+    for (int32_t i = 0; i < 3; ++i) {
+        const PlaneSymbolItem& item = plane.GetSymbol(i);
+        EXPECT_EQ(-1, item.index);
+        EXPECT_EQ(0.0f, item.x);
+        EXPECT_EQ(800.0f, item.width);
+        EXPECT_EQ(600.0f, item.height);
+        EXPECT_EQ(1.0f, item.uv[6]);
+    }
+    PlaneSymbol bare;  // without a texture: whole coordinates, the virtual screen's size
+    bare.SetSingleImage();
+    EXPECT_EQ(-1, bare.GetSymbol(0).index);
+    EXPECT_EQ(800.0f, bare.GetSymbol(0).width);
+    PlaneSymbol unsized;  // a texture without a device texture has no size
+    TuvSet* set = new TuvSet();
+    set->AddRef();
+    unsized.SetSingleImage(set);
+    EXPECT_EQ(10.0f, unsized.GetSymbol(0).width);
+}
+
+TEST_F(PlaneSymbolTest, OutOfRangeIndicesAndAnEmptyPlaneAreIgnored) {
+    PlaneSymbol plane;
+    plane.SetText("", 32, 1);
+    EXPECT_EQ(0, plane.GetSymbolCount());
+    plane.SetPosition(-1, 5.0f, 5.0f);
+    plane.SetCentre(5.0f, 5.0f);
+    float x, y;
+    plane.GetCentre(x, y);
+    EXPECT_EQ(0.0f, x);
+    plane.Resize(2, 1);
+    plane.SetPosition(7, 1.0f, 1.0f);
+    plane.SetSize(2, 1.0f, 1.0f);
+    plane.SetCornerColor(15, -1, 0u);
+    EXPECT_EQ(0, plane.SetSymbolUV(2, 0, 0, 1, 1));
+    EXPECT_EQ(0, plane.FlipSymbolU(-1));
+    EXPECT_EQ(1, plane.FlipSymbolV(1));
+    EXPECT_EQ(1.0f, plane.GetSymbol(1).uv[1]);
+    EXPECT_EQ(0xFFFFFFFFu, plane.GetSymbol(0).colors[0]);
+}
+
+TEST_F(PlaneSymbolTest, RenderDrawsOnceThroughTheScreenBufferAndNothingWhenHidden) {
+    PlaneSymbol plane;
+    plane.SetTexture(Sheet(4));
+    plane.SetText("!!!!", 32, 1);
+    plane.SetBlendMode(1);
+    const size_t before = Draws();
+    plane.Render(1.0f);
+    ASSERT_EQ(before + 1, Draws());
+    EXPECT_NE(std::string::npos, Matching("DrawIndexedPrimitive").back().find(" 8 "));  // 4 quads, 8 triangles
+    EXPECT_EQ(1, engine->GetBlendMode());
+    plane.ShowRange(1, 0);
+    plane.Render(1.0f);
+    plane.Hide();
+    plane.ShowRange(0, 0);
+    plane.Render(1.0f);
+    EXPECT_EQ(before + 1, Draws());
+}
+
+TEST_F(PlaneSymbolTest, StaticGeometryIsFilledOnceAndAgainAfterADeviceReset) {
+    PlaneSymbol plane;
+    plane.SetTexture(Sheet(4));
+    plane.SetText("!!", 32, 0);
+    ASSERT_NE(nullptr, plane.GetStaticGeometry());
+    const size_t locks = Matching("Lock vb").size();
+    const size_t draws = Draws();
+    plane.Render(1.0f);
+    plane.Render(1.0f);
+    EXPECT_EQ(draws + 2, Draws());
+    EXPECT_EQ(locks + 1, Matching("Lock vb").size());
+    EXPECT_EQ(4, plane.GetStaticGeometry()->GetPrimitiveCount());
+    plane.OnDeviceLost();
+    EXPECT_EQ(0, plane.AreDeviceResourcesValid());
+    plane.OnDeviceReset();
+    EXPECT_EQ(1, plane.AreDeviceResourcesValid());
+    plane.Render(1.0f);
+    EXPECT_EQ(locks + 2, Matching("Lock vb").size());
+}
+
+TEST_F(PlaneSymbolTest, ScreenSpriteSortsItsRectangleAndBuildsFramesOrBrackets) {
+    ScreenSprite sprite;
+    sprite.SetRect(10.0f, 20.0f, 0.0f, 5.0f);
+    EXPECT_EQ(0.0f, sprite.minX);
+    EXPECT_EQ(5.0f, sprite.minY);
+    EXPECT_EQ(10.0f, sprite.maxX);
+    EXPECT_EQ(20.0f, sprite.maxY);
+    ASSERT_EQ(4, sprite.GetSymbolCount());
+    const float frame[4][4] = {{-1, 4, 12, 1}, {-1, 4, 1, 17}, {-1, 20, 12, 1}, {10, 4, 1, 17}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const PlaneSymbolItem& bar = sprite.GetSymbol(i);
+        EXPECT_EQ(frame[i][0], bar.x);
+        EXPECT_EQ(frame[i][1], bar.y);
+        EXPECT_EQ(frame[i][2], bar.width);
+        EXPECT_EQ(frame[i][3], bar.height);
+    }
+    sprite.SetColor(0, 0xFF00FF00u);
+    sprite.SetFrameMode();
+    ASSERT_EQ(8, sprite.GetSymbolCount());
+    EXPECT_EQ(0xFF00FF00u, sprite.GetSymbol(7).colors[3]);
+    const PlaneSymbolItem& bracket = sprite.GetSymbol(5);  // right edge, lower bracket
+    EXPECT_EQ(10.0f, bracket.x);
+    EXPECT_FLOAT_EQ(21.0f - 17.0f * 0.3f, bracket.y);
+    EXPECT_FLOAT_EQ(17.0f * 0.3f, bracket.height);
+}
+
+TEST_F(PlaneSymbolTest, WorldSpriteBracketsTheProjectedNode) {
+    SceneCamera();
+    SceneNode marked;
+    WorldSprite sprite;
+    sprite.Render(1.0f);  // not attached: nothing
+    EXPECT_EQ(10.0f, sprite.maxX);
+    sprite.GetNode()->AttachTo(&marked, 1);
+    const size_t before = Draws();
+    sprite.Render(1.0f);
+    EXPECT_EQ(before + 1, Draws());
+    EXPECT_FLOAT_EQ(380.0f, sprite.minX);  // the screen centre, side 40
+    EXPECT_FLOAT_EQ(320.0f, sprite.maxY);
+    marked.SetPosition({0.0f, 0.0f, -20.0f});  // behind the camera
+    sprite.Render(1.0f);
+    EXPECT_EQ(before + 1, Draws());
+}
+
+TEST_F(PlaneSymbolTest, ANodeDeletedWithItsParentLeavesTheSpriteDetached) {
+    auto* marked = new SceneNode;
+    WorldSprite sprite;
+    sprite.GetNode()->AttachTo(marked, 1);
+    delete marked;
+    EXPECT_EQ(nullptr, sprite.GetNode());
+    sprite.Render(1.0f);
+}
+
+class ShipLabelTest : public PlaneSymbolTest {
+protected:
+    void SetUp() override {
+        PlaneSymbolTest::SetUp();
+        ship.name = "SHIP";  // four 10-pixel glyphs without a font image
+        ship.max_energy = 100.0f;
+        ship.energy = 150.0f;
+        ship.hit_points = 40.0f;
+        ship.hitPoints = 10.0f;
+    }
+    ShipCarcass ship;
+};
+
+TEST_F(ShipLabelTest, LayoutFramesTheShipAndKeepsTheTextsOnTheScreen) {
+    ObjectTextLabel label(&ship);
+    EXPECT_EQ(1, ship.pointerCount);
+    struct Case {
+        float px, py, nameX, nameY;
+    };
+    const Case cases[] = {
+        {100.0f, 100.0f, 122.0f, 82.0f},
+        {780.0f, 100.0f, 758.0f, 82.0f},  // near the right border: moved left
+        {799.0f, 100.0f, 758.0f, 82.0f},  // still past it: against the border
+        {100.0f, 5.0f, 122.0f, 2.0f},     // near the top
+    };
+    for (const Case& c : cases) {
+        label.Layout(c.px, c.py);
+        ASSERT_NE(nullptr, label.GetNameText());
+        EXPECT_EQ(c.nameX, label.GetNameText()->GetX()) << c.px << " " << c.py;
+        EXPECT_EQ(c.nameY, label.GetNameText()->GetY()) << c.px << " " << c.py;
+    }
+    EXPECT_EQ(nullptr, label.GetPilotText());
+    // Frame: the top edge's left half fades towards the middle.
+    const PlaneSymbolItem& top = label.GetSymbol(0);
+    EXPECT_EQ(80.0f, top.x);
+    EXPECT_EQ(20.0f, top.width);
+    EXPECT_EQ(0xFFFFFFFFu, top.colors[0]);
+    EXPECT_EQ(0x00FFFFFFu, top.colors[1]);
+    // Bars: energy clamped to its maximum (full), hit points a quarter.
+    PlaneSymbol* bars = label.GetBars();
+    ASSERT_NE(nullptr, bars);
+    EXPECT_EQ(40.0f, bars->GetSymbol(1).width);
+    EXPECT_EQ(10.0f, bars->GetSymbol(3).width);
+    EXPECT_EQ(14.0f, bars->GetSymbol(0).y);  // below the 10-pixel text
+    EXPECT_EQ(17.0f, bars->GetSymbol(2).y);
+    EXPECT_EQ(0xFF0032E0u, bars->GetSymbol(1).colors[0]);
+    EXPECT_EQ(100.0f, ship.energy);
+}
+
+TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {
+    GamePilot pilot;
+    ShipFlight flight;
+    flight.relationColour = {1.0f, 0.0f, 0.0f, 1.0f};
+    pilot.name = "ACE";
+    pilot.flight = &flight;
+    ship.pilot.Set(&pilot);
+    ObjectTextLabel label(&ship);
+    label.Layout(100.0f, 100.0f);
+    ASSERT_NE(nullptr, label.GetPilotText());
+    EXPECT_EQ(62.0f, label.GetPilotText()->GetY());
+    EXPECT_EQ(3, label.GetPilotText()->GetSymbolCount());
+    EXPECT_EQ(0xFFFF0000u, label.GetSymbol(4).colors[0]);
+    flight.deleted = 1;
+    label.Layout(100.0f, 100.0f);
+    EXPECT_EQ(0xFFFFFFFFu, label.GetSymbol(4).colors[0]);
+    ship.pilot.Set(nullptr);
+}
+
+TEST_F(ShipLabelTest, RenderDropsTheDeletedShipAndThePartsOutOfView) {
+    SceneCamera();
+    SceneNode mesh;
+    ObjectTextLabel label(&ship);
+    label.GetNode()->AttachTo(&mesh, 1);
+    label.Render(1.0f);
+    EXPECT_NE(nullptr, label.GetBars());
+    mesh.SetPosition({0.0f, 0.0f, -20.0f});
+    label.Render(1.0f);
+    EXPECT_EQ(nullptr, label.GetBars());
+    EXPECT_EQ(nullptr, label.GetNameText());
+    ship.deleted = 1;
+    label.Render(1.0f);
+    EXPECT_EQ(nullptr, label.GetShip());
+    EXPECT_EQ(0, ship.pointerCount);
+}
+
+TEST_F(PlaneSymbolTest, MarkerScalesWithDistanceAndVanishesBeyondTheFarDistance) {
+    SceneCamera();
+    SceneNode followed;
+    auto* marker = new MarkerSprite;
+    marker->AttachTo(&followed, 1);
+    marker->GetSymbol()->SetTexture(Sheet(1));
+    marker->GetSymbol()->SetSingleImage();
+    marker->flags = MarkerSprite::kScaleDistance | MarkerSprite::kCentre;
+    marker->nearDistance = 5.0f;
+    marker->farDistance = 50.0f;
+    const size_t before = Draws();
+    marker->RenderSymbol(1.0f);
+    EXPECT_EQ(before + 1, Draws());
+    EXPECT_GT(marker->scale, 0.1f);
+    EXPECT_LT(marker->scale, 1.0f);
+    float cx, cy;
+    marker->GetSymbol()->GetCentre(cx, cy);
+    EXPECT_EQ(400.0f, cx);
+    EXPECT_EQ(300.0f, cy);
+    followed.SetPosition({0.0f, 0.0f, 100.0f});
+    marker->RenderSymbol(1.0f);
+    EXPECT_EQ(before + 1, Draws());  // beyond the far distance and not kept: not drawn
+    marker->flags |= MarkerSprite::kKeepSmallest;
+    marker->RenderSymbol(1.0f);
+    EXPECT_EQ(before + 2, Draws());
+    EXPECT_FLOAT_EQ(0.1f, marker->scale);
+    followed.SetPosition({0.0f, 0.0f, -20.0f});
+    marker->RenderSymbol(1.0f);
+    EXPECT_EQ(3.4028235e38f, marker->depth);
+    // Deleted with the node it follows.
+}
+
+}  // namespace

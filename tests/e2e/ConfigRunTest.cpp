@@ -59,6 +59,7 @@ TEST(ConfigRunTest, WithoutAConfigurationTheRegisteredVariablesAreWritten) {
     EXPECT_EQ(0u, saved.find(kHeader)) << saved;
     EXPECT_TRUE(Contains(saved, "\r\ncamera_rocking \"")) << saved;
     EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"800\" \"600\" \"16\" ")) << saved;
+    EXPECT_TRUE(Contains(saved, "\r\nui_inertion_cameramove \"50.0000\"\r\n")) << saved;
 }
 
 }  // namespace

@@ -221,11 +221,13 @@ int32_t FreeCameraMotion::MoveSideways(float amount) {
 int32_t FreeCameraMotion::MoveToFocus(float amount) {
     const float dy = -Quaternion::GetDirection(rotation).y * amount;
     const float y = position.y + dy;
-    // The move is shortened so that the height stops on the box.
-    if (y < boxMin[1])
-        amount *= (boxMin[1] - position.y) / dy;
-    else if (y > boxMax[1])
-        amount *= (boxMax[1] - position.y) / dy;
+    // The move is shortened so that the height stops on the box (a level move cannot leave it).
+    if (dy != 0.0f) {
+        if (y < boxMin[1])
+            amount *= (boxMin[1] - position.y) / dy;
+        else if (y > boxMax[1])
+            amount *= (boxMax[1] - position.y) / dy;
+    }
     FocusMove(amount);
     return 1;
 }

@@ -145,6 +145,17 @@ TEST_F(CameraMotionTest, FreeMotionKeepsYawPitchAndItsBox) {
     EXPECT_NEAR(89.0f * kDegree - 0.5f, free->pitch.value, 1e-5f);
 }
 
+TEST_F(CameraMotionTest, LevelRotationDropsTheRoll) {
+    const Quaternion rolled = Quaternion::Mul(Quaternion::FromAxisAngle(Vec3::AxisZ, 0.7f),
+                                              Quaternion::FromAxisAngle(Vec3::AxisY, 1.0f));
+    std::unique_ptr<CameraMotion> motion(manager.CreateFixedMotion(Vec3::Zero, rolled));
+    motion->LevelRotation();
+    Vec3 x = Vec3::AxisX;
+    Quaternion::RotateVector(motion->rotation, x);
+    EXPECT_NEAR(0.0f, x.y, 1e-5f);
+    EXPECT_TRUE(Near(Quaternion::GetDirection(motion->rotation), Quaternion::GetDirection(rolled)));
+}
+
 TEST_F(CameraMotionTest, ObjectTargetFollowsItsNodeAndDiesWithIt) {
     auto* node = new SceneNode;
     GameObject object;

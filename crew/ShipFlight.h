@@ -1,7 +1,7 @@
 #pragma once
 // Flights of ships. Until flights are built this holds the three shared names that team, group and flight
-// lookups compare by handle ("Player", "PlayerGroup" and "Mothership") and the display colour that ship labels
-// take from a flight.
+// lookups compare by handle ("Player", "PlayerGroup" and "Mothership") and the display colour that ship
+// labels take from a flight.
 #include "core/ColorValue.h"
 #include "core/InternedString.h"
 #include "world/GameObject.h"

@@ -44,7 +44,8 @@ void SetDecay(int32_t first, int32_t last, float decay) {
 }
 
 int32_t OnInertionRotation(Console&, ConsoleVariable& variable) {
-    SetDecay(CameraManager::kRotateHorizontal, CameraManager::kRotateVertical, ClampVariable(variable, 0.1f, 0.9f));
+    SetDecay(CameraManager::kRotateHorizontal, CameraManager::kRotateVertical,
+             ClampVariable(variable, 0.1f, 0.9f));
     return 1;
 }
 

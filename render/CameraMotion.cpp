@@ -206,8 +206,8 @@ int32_t FreeCameraMotion::RotateVertical(float amount) {
 }
 
 int32_t FreeCameraMotion::MoveForward(float amount) {
-    const bool canPitch = (amount < 0.0f && pitch.value < pitch.maximum) ||
-                          (amount > 0.0f && pitch.value > pitch.minimum);
+    const bool canPitch =
+        (amount < 0.0f && pitch.value < pitch.maximum) || (amount > 0.0f && pitch.value > pitch.minimum);
     if (pitchFromMove && canPitch) return RotateVertical(-amount * pitchFromMoveFactor);
     ForwardMove(amount);
     return 1;

@@ -26,7 +26,9 @@ public:
 
     // A new key, in time order (before keys of the same time).
     void AddKey(float time, const Vec3& position);
-    const Vec3& GetKeyPosition(int32_t i) const { return static_cast<const PositionKey*>(KeyAt(i))->position; }
+    const Vec3& GetKeyPosition(int32_t i) const {
+        return static_cast<const PositionKey*>(KeyAt(i))->position;
+    }
     // The position at t (linear, eased or Catmull-Rom); the zero vector without keys.
     static Vec3 Evaluate(int32_t loop, const VectorKeyTrack& track, float t, int32_t kind);
 };
@@ -40,7 +42,8 @@ public:
     const Quaternion& GetKeyRotation(int32_t i) const {
         return static_cast<const RotationKey*>(KeyAt(i))->rotation;
     }
-    // The rotation at t by spherical interpolation (Catmull-Rom interpolates linearly); identity without keys.
+    // The rotation at t by spherical interpolation (Catmull-Rom interpolates linearly); identity without
+    // keys.
     static Quaternion Evaluate(int32_t loop, const RotationKeyTrack& track, float t, int32_t kind);
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// Keyframed tracks: keys kept in ascending time order, each a separate record owned by its track and beginning
-// with its time, evaluated by one of the interpolation kinds below (optionally looping from the last key back
-// to the first). KeyTrack holds floats; the camera's position and rotation tracks share the key array and its
-// search (CameraPath.h). Main thread only.
+// Keyframed tracks: keys kept in ascending time order, each a separate record owned by its track and
+// beginning with its time, evaluated by one of the interpolation kinds below (optionally looping from the
+// last key back to the first). KeyTrack holds floats; the camera's position and rotation tracks share the key
+// array and its search (CameraPath.h). Main thread only.
 #include <cstdint>
 
 #include "core/Arrays.h"
@@ -50,7 +50,8 @@ public:
     // from 0 at key i towards 1 at key j. wrapFromKeyTime selects how the segment from the last key back to
     // the first measures u: from that last key to t = 1 (0), or from t = 0 to the first key's time (1).
     // 0 for a track without keys.
-    int32_t FindSegment(int32_t loop, float t, int32_t wrapFromKeyTime, int32_t& i, int32_t& j, float& u) const;
+    int32_t FindSegment(int32_t loop, float t, int32_t wrapFromKeyTime, int32_t& i, int32_t& j,
+                        float& u) const;
     // The outer neighbours of a segment for cubic interpolation: the key before i and the key after j, each
     // wrapping round when looping, else held at the first and the last key.
     void OuterNeighbours(int32_t loop, int32_t i, int32_t j, int32_t& h, int32_t& k) const;

@@ -99,7 +99,8 @@ PlaneSymbol* ObjectTextLabel::ReplaceText(std::unique_ptr<PlaneSymbol>& slot, co
 void ObjectTextLabel::Layout(float px, float py) {
     const float h = side * 0.5f;
     GameObject* object = m_ship.Get();
-    ShipCarcass* ship = object && object->Is_A(ShipCarcass::kClassID) ? static_cast<ShipCarcass*>(object) : nullptr;
+    ShipCarcass* ship =
+        object && object->Is_A(ShipCarcass::kClassID) ? static_cast<ShipCarcass*>(object) : nullptr;
 
     ColorValue frame{1.0f, 1.0f, 1.0f, 1.0f};
     if (ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr)
@@ -108,10 +109,10 @@ void ObjectTextLabel::Layout(float px, float py) {
     const uint32_t faded = color & 0x00FFFFFFu;
     SetAllColors(color);
     const float bars[kFrameBars][4] = {
-        {px - h, py - h, h, 1.0f}, {px, py - h, h, 1.0f},     // top edge, left and right halves
-        {px + h, py - h, 1.0f, h}, {px + h, py, 1.0f, h},     // right edge, upper and lower
-        {px - h, py - h, 1.0f, h}, {px - h, py, 1.0f, h},     // left edge, upper and lower
-        {px - h, py + h, h, 1.0f}, {px, py + h, h, 1.0f},     // bottom edge, left and right
+        {px - h, py - h, h, 1.0f}, {px, py - h, h, 1.0f},  // top edge, left and right halves
+        {px + h, py - h, 1.0f, h}, {px + h, py, 1.0f, h},  // right edge, upper and lower
+        {px - h, py - h, 1.0f, h}, {px - h, py, 1.0f, h},  // left edge, upper and lower
+        {px - h, py + h, h, 1.0f}, {px, py + h, h, 1.0f},  // bottom edge, left and right
     };
     for (int32_t i = 0; i < kFrameBars; ++i) {
         SetPosition(i, bars[i][0], bars[i][1]);

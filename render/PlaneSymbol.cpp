@@ -45,7 +45,8 @@ void UpdateScreenScale(int32_t width, int32_t height) {
     g_ScreenScaleY = static_cast<float>(height) / kVirtualHeight;
 }
 
-PlaneSymbol::PlaneSymbol(int32_t virtualScreen) : LayerObject(LAYER_PLANESYM), m_virtualScreen(virtualScreen) {}
+PlaneSymbol::PlaneSymbol(int32_t virtualScreen)
+    : LayerObject(LAYER_PLANESYM), m_virtualScreen(virtualScreen) {}
 
 PlaneSymbol::~PlaneSymbol() {
     if (m_texture) m_texture->Release();
@@ -300,7 +301,8 @@ int32_t PlaneSymbol::ShowRange(int32_t first, int32_t count) {
     if (count < 0) count = m_drawnCount;
     const int32_t last = first + count - 1;
     if (last < 0 || last >= n) count = n - first;
-    for (int32_t k = 0; k < n; ++k) m_symbols[static_cast<size_t>(k)].visible = k >= first && k < first + count;
+    for (int32_t k = 0; k < n; ++k)
+        m_symbols[static_cast<size_t>(k)].visible = k >= first && k < first + count;
     m_drawnCount = count;
     m_dirty = 1;
     return 1;
@@ -320,7 +322,12 @@ void PlaneSymbol::RebuildVertices() {
         const float ys[4] = {top, top, bottom, bottom};
         PlaneSymbolVertex* quad = &m_vertices[static_cast<size_t>(m_drawnCount) * 4];
         for (int corner = 0; corner < 4; ++corner)
-            quad[corner] = {xs[corner], ys[corner], 0.0f, kRhw, item.colors[corner], item.uv[2 * corner],
+            quad[corner] = {xs[corner],
+                            ys[corner],
+                            0.0f,
+                            kRhw,
+                            item.colors[corner],
+                            item.uv[2 * corner],
                             item.uv[2 * corner + 1]};
         ++m_drawnCount;
     }
@@ -332,7 +339,8 @@ void PlaneSymbol::UploadVertices() {
     VertexBuffer* buffer = m_geometry->GetVertexBuffer();
     const int32_t count = 4 * m_drawnCount;
     if (!buffer || !buffer->Lock(kLockWriteAll, 0, count)) return;
-    std::memcpy(buffer->GetLockedData(), m_vertices.data(), sizeof(PlaneSymbolVertex) * static_cast<size_t>(count));
+    std::memcpy(buffer->GetLockedData(), m_vertices.data(),
+                sizeof(PlaneSymbolVertex) * static_cast<size_t>(count));
     buffer->Unlock();
     m_geometry->SetDrawRange(kPrimitiveTriangleList, 2 * m_drawnCount, 0, 0);
 }

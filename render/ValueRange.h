@@ -1,6 +1,7 @@
 #pragma once
-// A float value kept inside a range: clamped to [minimum, maximum], or, for a wrapping range (angles), brought
-// back into it by whole spans. Camera motions keep their angles and distances in ranges; effects use them too.
+// A float value kept inside a range: clamped to [minimum, maximum], or, for a wrapping range (angles),
+// brought back into it by whole spans. Camera motions keep their angles and distances in ranges; effects use
+// them too.
 #include <cstdint>
 
 struct ValueRange {

@@ -23,11 +23,11 @@ public:
     int SaveState(OutputStream&) override { return 0; }
     int LoadState(InputStream&) override { return 0; }
 
-    int32_t deleted = 0;       // set when the object is marked deleted
-    int32_t pointerCount = 0;  // counted references held by others
-    SceneNode* node = nullptr; // the object's mesh node; not owned
-    float radius = 0.0f;       // the object's size, used for framing
-    int32_t active = 0;        // set while the object is enabled in the world
+    int32_t deleted = 0;        // set when the object is marked deleted
+    int32_t pointerCount = 0;   // counted references held by others
+    SceneNode* node = nullptr;  // the object's mesh node; not owned
+    float radius = 0.0f;        // the object's size, used for framing
+    int32_t active = 0;         // set while the object is enabled in the world
 
 private:
     static inline const int32_t s_classID = kClassID;

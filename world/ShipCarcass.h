@@ -16,7 +16,8 @@ public:
     ShipCarcass() = default;
     const int32_t* GetClassID() const override { return &s_classID; }
 
-    // The flight of the ship's pilot; null without a pilot, or when the pilot or the flight is marked deleted.
+    // The flight of the ship's pilot; null without a pilot, or when the pilot or the flight is marked
+    // deleted.
     static ShipFlight* GetFlight(const ShipCarcass& ship);
     // The current energy, clamped to GetMaxEnergy first.
     static float GetArmor(ShipCarcass& ship);

@@ -18,13 +18,12 @@ TEST(InertiaFilterTest, DecaysSnapsReversesAndClamps) {
     filter.SetDeadZone(0.01f);
     filter.SetClamp(10.0f, -10.0f);  // given in the wrong order
     const Case cases[] = {
-        {1.0f, 0.0f, 0.85f},            // no input: decay
-        {0.011f, 0.0f, 0.0f},           // decayed into the dead zone: snaps
-        {-0.02f, 0.0f, -0.017f},        // outside the dead zone
-        {1.0f, -1.0f, 0.3f - 1.0f},     // opposing input: cut to 30 % first
-        {0.0f, -1.0f, -1.0f},           // from rest
-        {-1.0f, 2.0f, -0.3f + 2.0f},
-        {9.5f, 1.0f, 10.0f},            // clamped
+        {1.0f, 0.0f, 0.85f},                               // no input: decay
+        {0.011f, 0.0f, 0.0f},                              // decayed into the dead zone: snaps
+        {-0.02f, 0.0f, -0.017f},                           // outside the dead zone
+        {1.0f, -1.0f, 0.3f - 1.0f},                        // opposing input: cut to 30 % first
+        {0.0f, -1.0f, -1.0f},                              // from rest
+        {-1.0f, 2.0f, -0.3f + 2.0f}, {9.5f, 1.0f, 10.0f},  // clamped
         {-9.5f, -1.0f, -10.0f},
     };
     for (const Case& c : cases) {
@@ -57,7 +56,8 @@ protected:
 
 TEST_F(CameraManagerTest, StartsWithItsOwnValuesAndTheRotationFiltersClamped) {
     EXPECT_EQ(50.0f, g_CameraMoveDivisor);
-    for (int32_t i = 0; i < CameraManager::kInputCount; ++i) EXPECT_FLOAT_EQ(0.85f, manager->GetFilter(i).decay);
+    for (int32_t i = 0; i < CameraManager::kInputCount; ++i)
+        EXPECT_FLOAT_EQ(0.85f, manager->GetFilter(i).decay);
     EXPECT_EQ(10.0f, manager->GetFilter(0).maximum);
     EXPECT_EQ(-10.0f, manager->GetFilter(1).minimum);
     EXPECT_EQ(3.4028235e38f, manager->GetFilter(2).maximum);

@@ -39,7 +39,8 @@ TEST_F(CameraMotionTest, OrbitParametersKeepToTheirRanges) {
 
 TEST_F(CameraMotionTest, OrbitSitsAboveLevelOrBelowItsTargetAndLooksAtIt) {
     const Vec3 target{1.0f, 2.0f, 3.0f};
-    std::unique_ptr<CameraMotion> motion(manager.CreateOrbitMotion(new PointTarget(target), 0.0f, 0.0f, 10.0f));
+    std::unique_ptr<CameraMotion> motion(
+        manager.CreateOrbitMotion(new PointTarget(target), 0.0f, 0.0f, 10.0f));
     auto* orbit = static_cast<OrbitCameraMotion*>(motion.get());
     orbit->UpdatePose();
     EXPECT_NEAR(10.0f * std::cos(5.0f * kDegree), orbit->position.y - target.y, 1e-3f);
@@ -73,7 +74,8 @@ TEST_F(CameraMotionTest, ZoomingInStopsExactlyOnTheFocusLimit) {
 }
 
 TEST_F(CameraMotionTest, LookAtRefusesTurnsPastItsPitchLimits) {
-    std::unique_ptr<CameraMotion> motion(manager.CreateLookAtMotion(new PointTarget(Vec3::Zero), {0, 0, -10}));
+    std::unique_ptr<CameraMotion> motion(
+        manager.CreateLookAtMotion(new PointTarget(Vec3::Zero), {0, 0, -10}));
     auto* look = static_cast<LookAtCameraMotion*>(motion.get());
     look->UpdatePose();  // level: 90 degrees from the up pole
     EXPECT_EQ(0, look->RotateVertical(85.0f * kDegree));
@@ -93,8 +95,10 @@ TEST_F(CameraMotionTest, LookAtRefusesTurnsPastItsPitchLimits) {
 }
 
 TEST_F(CameraMotionTest, FollowOnATargetWithoutRotationIsAPlainOrbit) {
-    std::unique_ptr<CameraMotion> follow(manager.CreateFollowMotion(new PointTarget({5, 0, 0}), kPi, 0.3f, 0.5f));
-    std::unique_ptr<CameraMotion> orbit(manager.CreateOrbitMotion(new PointTarget({5, 0, 0}), 0.0f, 0.08726646f, 10));
+    std::unique_ptr<CameraMotion> follow(
+        manager.CreateFollowMotion(new PointTarget({5, 0, 0}), kPi, 0.3f, 0.5f));
+    std::unique_ptr<CameraMotion> orbit(
+        manager.CreateOrbitMotion(new PointTarget({5, 0, 0}), 0.0f, 0.08726646f, 10));
     follow->UpdatePose();
     orbit->UpdatePose();
     EXPECT_TRUE(Near(follow->position, orbit->position));
@@ -105,8 +109,8 @@ TEST_F(CameraMotionTest, FollowSnapsToItsStationThenClosesHalfTheGapPerUpdate) {
     SceneNode ship;
     GameObject object;
     object.node = &ship;
-    std::unique_ptr<CameraMotion> motion(manager.CreateFollowMotion(manager.CreateObjectTarget(&object), kPi,
-                                                                    20.0f * kDegree, 0.5f));
+    std::unique_ptr<CameraMotion> motion(
+        manager.CreateFollowMotion(manager.CreateObjectTarget(&object), kPi, 20.0f * kDegree, 0.5f));
     auto* follow = static_cast<FollowCameraMotion*>(motion.get());
     follow->UpdatePose();
     EXPECT_EQ(0, follow->firstUpdate);

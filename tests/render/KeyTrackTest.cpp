@@ -19,10 +19,10 @@ TEST(ValueRangeTest, ClampsOrWrapsByWholeSpans) {
         float value, expected;
     };
     const Case cases[] = {
-        {0.0f, kTwoPi, 1, 7.0f, 7.0f - kTwoPi},        // one span down
-        {0.0f, kTwoPi, 1, -0.5f, kTwoPi - 0.5f},       // one span up
-        {0.0f, kTwoPi, 1, kTwoPi, kTwoPi},             // a value on a bound stays
-        {0.0f, 1.0f, 1, 5.25f, 0.25f},                 // several spans at once
+        {0.0f, kTwoPi, 1, 7.0f, 7.0f - kTwoPi},   // one span down
+        {0.0f, kTwoPi, 1, -0.5f, kTwoPi - 0.5f},  // one span up
+        {0.0f, kTwoPi, 1, kTwoPi, kTwoPi},        // a value on a bound stays
+        {0.0f, 1.0f, 1, 5.25f, 0.25f},            // several spans at once
         {0.08726646f, 3.0543263f, 0, 0.0f, 0.08726646f},
         {0.08726646f, 3.0543263f, 0, 3.2f, 3.0543263f},
         {-1.0f, 1.0f, 0, 0.5f, 0.5f},
@@ -84,7 +84,8 @@ TEST(KeyTrackTest, EvaluateByKind) {
     track.AddKey(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(0.1f + std::sin(3.14159274f / 4.0f) * 0.9f, KeyTrack::Evaluate(0, track, 0.1f, 3));
     EXPECT_FLOAT_EQ(0.55f, KeyTrack::Evaluate(0, track, 0.1f, 1));
-    EXPECT_FLOAT_EQ(0.1f + (1.0f - std::cos(3.14159274f / 4.0f)) * 0.9f, KeyTrack::Evaluate(0, track, 0.1f, 2));
+    EXPECT_FLOAT_EQ(0.1f + (1.0f - std::cos(3.14159274f / 4.0f)) * 0.9f,
+                    KeyTrack::Evaluate(0, track, 0.1f, 2));
     EXPECT_FLOAT_EQ(0.1f, KeyTrack::Evaluate(0, track, 0.1f, 0));
     EXPECT_FLOAT_EQ(0.1f, KeyTrack::Evaluate(0, track, 0.1f, 9));  // unknown kinds step
     // Beyond the last key: held without looping; blending towards key 0 while looping.
@@ -96,7 +97,8 @@ TEST(KeyTrackTest, EvaluateByKind) {
     EXPECT_FLOAT_EQ(4.0f, KeyTrack::Evaluate(1, ramp, 1.0f, 1));
     KeyTrack single;
     single.AddKey(7.0f, 0.3f);
-    for (int32_t kind = 0; kind <= 4; ++kind) EXPECT_FLOAT_EQ(7.0f, KeyTrack::Evaluate(1, single, 0.9f, kind));
+    for (int32_t kind = 0; kind <= 4; ++kind)
+        EXPECT_FLOAT_EQ(7.0f, KeyTrack::Evaluate(1, single, 0.9f, kind));
 }
 
 TEST(KeyTrackTest, ZeroLengthSegmentsReadAsTheirStart) {
@@ -145,7 +147,8 @@ TEST(VectorKeyTrackTest, CatmullRomThroughTheNeighbourKeys) {
         const float expected = 0.5f * (2.0f * c.i + (c.j - c.h) * c.u +
                                        (2.0f * c.h - 5.0f * c.i + 4.0f * c.j - c.k) * c.u * c.u +
                                        (-c.h + 3.0f * c.i - 3.0f * c.j + c.k) * c.u * c.u * c.u);
-        EXPECT_NEAR(expected, VectorKeyTrack::Evaluate(c.loop, track, c.t, 4).x, 1e-4f) << c.t << " " << c.loop;
+        EXPECT_NEAR(expected, VectorKeyTrack::Evaluate(c.loop, track, c.t, 4).x, 1e-4f)
+            << c.t << " " << c.loop;
     }
     // Two keys without loop use the end keys twice: the curve is the straight line's smoothstep-like ease.
     VectorKeyTrack two;
@@ -178,7 +181,7 @@ TEST(CameraPathTest, ProgressRepeatAndEnd) {
     const PathStepCase cases[] = {
         {1, 2.0f, 0.5f, {0.25f, 0.5f, 0.75f, 1.0f, -1.0f}},
         {0, 1.0f, 0.75f, {0.75f, 0.5f, 0.25f, 1.0f, 0.75f}},  // endless
-        {2, 1.0f, 2.5f, {1.5f, -1.0f}},                        // one duration taken off per step
+        {2, 1.0f, 2.5f, {1.5f, -1.0f}},                       // one duration taken off per step
     };
     for (const PathStepCase& c : cases) {
         FixedCameraMotion motion;

@@ -66,9 +66,7 @@ TEST_F(PlaneSymbolTest, ShowRangeTable) {
         {2, -1, 1, 3, "00111"},  // the drawn count, cut to the end
         {0, 0, 1, 5, "11111"},   // empty from 0: every symbol
         {1, 0, 1, 0, "00000"},   // empty further on: none
-        {1, 2, 1, 2, "01100"},
-        {3, 9, 1, 2, "00011"},
-        {-1, 2, 0, 5, "11111"},  // refused, nothing changed
+        {1, 2, 1, 2, "01100"},  {3, 9, 1, 2, "00011"}, {-1, 2, 0, 5, "11111"},  // refused, nothing changed
         {5, 1, 0, 5, "11111"},
     };
     for (const Case& c : cases) {
@@ -196,7 +194,8 @@ TEST_F(PlaneSymbolTest, RenderDrawsOnceThroughTheScreenBufferAndNothingWhenHidde
     const size_t before = Draws();
     plane.Render(1.0f);
     ASSERT_EQ(before + 1, Draws());
-    EXPECT_NE(std::string::npos, Matching("DrawIndexedPrimitive").back().find(" 8 "));  // 4 quads, 8 triangles
+    EXPECT_NE(std::string::npos,
+              Matching("DrawIndexedPrimitive").back().find(" 8 "));  // 4 quads, 8 triangles
     EXPECT_EQ(1, engine->GetBlendMode());
     plane.ShowRange(1, 0);
     plane.Render(1.0f);

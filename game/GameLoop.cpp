@@ -14,6 +14,7 @@
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/MusicManager.h"
+#include "render/CameraManager.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "platform/window/Clock.h"
@@ -157,6 +158,7 @@ void Game::UpdateDueFrame(float dt) {
         layers->UpdatePass2(dt);
         layers->UpdatePass3(dt);
     }
+    if (CameraManager* cameras = Root::GetCameraManager()) cameras->Update(dt);
 }
 
 void Game::SlowTick(float gameTime) {

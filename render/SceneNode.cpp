@@ -281,6 +281,17 @@ void SceneNode::CollectByNamePrefix(const char* prefix, std::vector<SceneNode*>&
     for (SceneNode* child : m_children) child->CollectByNamePrefix(prefix, out);
 }
 
+void SceneNode::SetStaticRecursive(SceneNode* node) {
+    node->m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid |
+                       kInterpolatedValid | kPrevValid | kWorldMatrixValid);
+    node->m_prevWorld = node->UpdateWorldTransform();
+    node->m_flags |= kPrevValid;
+    node->m_unchangedSinceUpdateStart = 1;
+    node->m_unchangedForWholeUpdate = 0;
+    node->m_noUpdateYet = 1;
+    for (SceneNode* child : node->m_children) SetStaticRecursive(child);
+}
+
 void SceneNode::BeginUpdate() {
     if (m_unchangedSinceUpdateStart) m_unchangedForWholeUpdate = 1;
     m_unchangedSinceUpdateStart = 1;

@@ -124,6 +124,9 @@ public:
     // Each child in order: deleted when owned by the node or deleteAll is set; otherwise detached and moved
     // under the scene root's world node at the same world placement.
     static void ReleaseChildren(SceneNode* node, int32_t deleteAll);
+    // Drops the cached world values of the node and its subtree, recomputes them and makes them the previous
+    // ones too, so the subtree is drawn without interpolation until it moves again.
+    static void SetStaticRecursive(SceneNode* node);
     // Appends, in pre-order, every node of the subtree whose name begins with the prefix.
     void CollectByNamePrefix(const char* prefix, std::vector<SceneNode*>& out);
 

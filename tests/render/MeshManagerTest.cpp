@@ -7,7 +7,6 @@
 #include "SceneFixture.h"
 #include "render/MaterialManager.h"
 #include "render/MeshManager.h"
-#include "render/MeshObject.h"
 #include "render/RenderGeometry.h"
 #include "render/SubMesh.h"
 #include "render/VertexBuffer.h"
@@ -109,12 +108,11 @@ TEST_F(MeshManagerTest, RayHitsTheNearestFacingTriangleInFrontOfTheOrigin) {
 }
 
 TEST_F(MeshManagerTest, SubMeshRadiusIsTheFarthestVertex) {
-    MeshObject mesh;
-    SubMesh* sub = mesh.AddSubMesh();
-    sub->m_geometry = TwoWalls();
-    EXPECT_EQ(1, sub->ComputeRadius());
-    EXPECT_FLOAT_EQ(std::sqrt(102.0f), sub->m_radius);
-    EXPECT_EQ(0.0f, sub->m_centre.z);
+    SubMesh sub;
+    sub.m_geometry = TwoWalls();
+    EXPECT_EQ(1, sub.ComputeRadius());
+    EXPECT_FLOAT_EQ(std::sqrt(102.0f), sub.m_radius);
+    EXPECT_EQ(0.0f, sub.m_centre.z);
 }
 
 TEST_F(MeshManagerTest, MaterialsAreFoundByAllTheirValues) {

@@ -1,6 +1,6 @@
 #pragma once
-// The engine fixture with the resource managers in Root and a helper to write texture files: what the
-// resource, material layer and scene root tests share.
+// The engine fixture with the resource managers in Root and helpers to write texture and mesh files: what
+// the resource, material layer, scene root and mesh tests share.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +16,7 @@
 #include "render/MaterialManager.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
+#include "tools/mesh/ImdWriter.h"
 
 class SceneFixture : public EngineFixture {
 protected:
@@ -57,6 +58,22 @@ protected:
     void WriteFile(const std::string& relative, const std::string& bytes) {
         files.Write(relative, bytes);
         PathResolver::ForgetListings();
+    }
+
+    // "data/object/<name>.imd" (lower case on disk; the engine asks in its own case).
+    void WriteMesh(const std::string& name, const imd::Mesh& mesh) {
+        WriteFile("data/object/" + name + ".imd", imd::WriteImd(mesh));
+    }
+    // One opaque material and one triangle in the plane z = 0 facing -z (towards a camera at -z).
+    static imd::Mesh Triangle() {
+        imd::Mesh mesh;
+        mesh.materials.emplace_back();
+        mesh.materials[0].name = "plain";
+        imd::SubMesh sub;
+        sub.vertices = {{0, 0, 0, 0, 0}, {0, 1, 0, 0, 1}, {1, 0, 0, 1, 0}};
+        sub.faces = {{0, 1, 2}};
+        mesh.subMeshes.push_back(sub);
+        return mesh;
     }
 
     // The last value each texture stage state of the commands since the last Clear was set to, by

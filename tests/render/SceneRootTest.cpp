@@ -36,18 +36,14 @@ protected:
         SceneFixture::TearDown();
     }
 
-    // A mesh under the world node at the position, with one sub-mesh of a three-vertex geometry.
+    // A mesh under the world node at the position, with one sub-mesh of a three-vertex geometry and a material
+    // without textures.
     MeshObject* AddMesh(const Vec3& position, float radius = 1.0f) {
-        auto* mesh = new MeshObject();
+        WriteMesh("probe", Triangle());
+        auto* mesh = new MeshObject("probe");
         mesh->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
         mesh->SetPosition(position);
         mesh->GetLocalBound().bound.radius = radius;
-        SubMesh* sub = mesh->AddSubMesh();
-        int32_t created = 0;
-        sub->m_geometry = meshes->GetMesh("probe#0", 3, 3, created);
-        sub->m_material = new MaterialResource();
-        sub->m_material->AddRef();
-        sub->m_textureLayer = new NoTextureLayer();
         return mesh;
     }
 

@@ -1,0 +1,36 @@
+#pragma once
+// The effects attached to one mesh (shader and material effects of the visual effects); a base of every
+// MeshObject. The list owns its effects. Main thread only.
+#include <cstdint>
+
+#include "core/EngineList.h"
+
+// One effect on a mesh.
+class MeshFX {
+public:
+    MeshFX() = default;
+    virtual ~MeshFX() = default;
+    MeshFX(const MeshFX&) = delete;
+    MeshFX& operator=(const MeshFX&) = delete;
+
+    // Advances the effect; 0 when it has ended and may be deleted.
+    virtual int32_t Update(float timeStep) = 0;
+};
+
+class MeshFXList {
+public:
+    MeshFXList() = default;
+    // Deletes every effect left.
+    virtual ~MeshFXList();
+    MeshFXList(const MeshFXList&) = delete;
+    MeshFXList& operator=(const MeshFXList&) = delete;
+
+    // Takes the effect into the list (owned).
+    void AddFX(MeshFX* effect);
+    // Updates every effect; each whose update returns 0 is removed and deleted.
+    void UpdateFX(float timeStep);
+    int32_t GetFXCount() const { return m_effects.Count(); }
+
+private:
+    EngineListOf<MeshFX> m_effects;
+};

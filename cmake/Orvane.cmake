@@ -22,6 +22,10 @@ function(orvane_test_program name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} orvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE ORVANE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # Test code itself is built without optimisation (the sanitizers work the same) and with the test framework's
+  # headers precompiled: that is most of the build's time otherwise.
+  target_compile_options(test_${name} PRIVATE -O0)
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests splits a list-valued property into separate arguments (only the first variable
   # would be set), so the environment is set by a script that CTest runs once the test list is known.

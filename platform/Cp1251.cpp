@@ -15,12 +15,6 @@ constexpr uint16_t kUpperHalf[64] = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
 };
 
-uint32_t CodePointOfByte(unsigned char byte) {
-    if (byte < 0x80) return byte;
-    if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
-    return kUpperHalf[byte - 0x80];
-}
-
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -35,6 +29,12 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 }  // namespace
+
+uint32_t CodePointFromCp1251(unsigned char byte) {
+    if (byte < 0x80) return byte;
+    if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
+    return kUpperHalf[byte - 0x80];
+}
 
 int Cp1251FromCodePoint(uint32_t codePoint) {
     if (codePoint < 0x80) return static_cast<int>(codePoint);
@@ -86,7 +86,7 @@ std::string Cp1251ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        const uint32_t cp = CodePointOfByte(static_cast<unsigned char>(c));
+        const uint32_t cp = CodePointFromCp1251(static_cast<unsigned char>(c));
         if (cp != 0 || c == '\0') AppendUtf8(out, cp);
     }
     return out;

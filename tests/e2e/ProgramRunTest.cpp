@@ -47,10 +47,9 @@ TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
           "(INFO) STARTED 3D System RELEASE", "(INFO) COMPLETE 3D System RELEASE",
           "(INFO) Root::ReleaseObjects()", "(INFO) Root::ReleaseObjects() OK"})
         EXPECT_TRUE(Has(lines, expected)) << expected;
-    // The demo data has no cursor images yet (no data tool makes them): the cursor loads without them.
     for (const std::string& line : lines) {
-        if (line.find("DATA\\TEXTURE\\CURSOR\\") != std::string::npos) continue;
         EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+        EXPECT_EQ(std::string::npos, line.find("(WARN)")) << line;
     }
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
 

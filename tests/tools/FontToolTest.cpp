@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SymbolFixture.h"
+#include "tools/font/FontBuilder.h"
+
+namespace {
+
+using FontToolTest = SymbolFixture;
+
+constexpr int Glyph(int byte) {
+    return byte - 32;
+}
+
+std::vector<uint8_t> Face(const char* file) {
+    std::vector<uint8_t> bytes;
+    platform::gfx::ReadFileBytes(std::string(ORVANE_FONT_FOLDER) + "/" + file, bytes);
+    return bytes;
+}
+
+TEST_F(FontToolTest, DemoFontsHaveOneGlyphPerCharacterThroughTheTextureManager) {
+    ASSERT_EQ(0, InitEngine());
+    std::map<std::string, int> inkOfH;
+    for (const char* name : {"int01b", "int02", "system"}) {
+        SCOPED_TRACE(name);
+        InstallBuilt(std::string("DATA/TEXTURE/FONTS/") + name + ".fnt");
+        InstallBuilt(std::string("DATA/TEXTURE/FONTS/") + name + ".tuv");
+        TuvSet* font = textures->GetFontTexture(name);
+        ASSERT_NE(nullptr, font->GetDeviceTexture());
+        ASSERT_EQ(fonttool::kGlyphCount, font->GetRectCount());
+
+        int width = 0, lineHeight = 0;
+        SymbolSize(font, Glyph('A'), width, lineHeight);
+        EXPECT_GT(lineHeight, 0);
+        for (const int letter :
+             {int('A'), int('a'), int('W'), 0xC6 /* Cyrillic Zhe */, 0xFF /* Cyrillic ya */, 0xB9})
+            EXPECT_GT(InkTexels(font, Glyph(letter)), 0) << letter;
+        // The blank takes room and shows nothing; the unassigned byte and DEL take none.
+        SymbolSize(font, Glyph(' '), width, lineHeight);
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(0, InkTexels(font, Glyph(' ')));
+        for (const int empty : {0x7F, 0x98}) {
+            int height = 0;
+            SymbolSize(font, Glyph(empty), width, height);
+            EXPECT_EQ(0, width) << empty;
+        }
+
+        // Every glyph is as high as the line, and no two glyphs share a texel.
+        const TuvRectArray& rects = font->GetRects();
+        for (int i = 0; i < rects.GetCount(); ++i) {
+            int w = 0, h = 0;
+            SymbolSize(font, i, w, h);
+            EXPECT_EQ(lineHeight, h) << i;
+            for (int j = i + 1; j < rects.GetCount(); ++j) {
+                const TuvRect& a = rects[i];
+                const TuvRect& b = rects[j];
+                const bool apart = a.Right() <= b.Left() || b.Right() <= a.Left() || a.Bottom() <= b.Top() ||
+                                   b.Bottom() <= a.Top();
+                EXPECT_TRUE(apart) << i << " and " << j;
+            }
+        }
+        inkOfH[name] = InkTexels(font, Glyph('H'));
+    }
+    // int01b is the bold face at the size of the regular system font.
+    EXPECT_GT(inkOfH["int01b"], inkOfH["system"]);
+    EXPECT_FALSE(Logged("(ERROR)"));
+    EXPECT_FALSE(Logged("(WARN)"));
+}
+
+TEST(FontBuilderTest, DescriptionsTakeAPlainFaceNameAndALineHeight) {
+    fonttool::FontDescription description;
+    std::string error;
+    ASSERT_TRUE(
+        fonttool::ParseFontDescription("# comment\nface DejaVuSans.ttf\npixels 12\n", description, error))
+        << error;
+    EXPECT_EQ("DejaVuSans.ttf", description.face);
+    EXPECT_EQ(12, description.pixels);
+
+    const struct {
+        const char* text;
+        const char* error;
+    } broken[] = {
+        {"face ../../etc/passwd\npixels 12\n", "line 1: face needs a plain file name"},
+        {"face fonts/DejaVuSans.ttf\npixels 12\n", "line 1: face needs a plain file name"},
+        {"face \"a b\" c\npixels 12\n", "line 1: face needs a plain file name"},
+        {"face DejaVuSans.ttf\npixels 5\n", "line 2: pixels needs a height from 6 to 64"},
+        {"face DejaVuSans.ttf\npixels 65\n", "line 2: pixels needs a height from 6 to 64"},
+        {"face DejaVuSans.ttf\npixels 12.5\n", "line 2: pixels needs a height from 6 to 64"},
+        {"face DejaVuSans.ttf\nsize 12\n", "line 2: unknown statement size"},
+        {"pixels 12\n", "no face"},
+        {"face DejaVuSans.ttf\n", "no pixels"},
+    };
+    for (const auto& c : broken) {
+        EXPECT_FALSE(fonttool::ParseFontDescription(c.text, description, error)) << c.text;
+        EXPECT_EQ(c.error, error) << c.text;
+    }
+}
+
+TEST(FontBuilderTest, TheLargestHeightFitsAndABrokenFaceIsRefused) {
+    symbols::SymbolImage font;
+    std::string error;
+    ASSERT_TRUE(fonttool::BuildFont(Face("DejaVuSans-Bold.ttf"), 64, font, error)) << error;
+    EXPECT_TRUE(symbols::IsTextureSide(font.width));
+    EXPECT_TRUE(symbols::IsTextureSide(font.height));
+    ASSERT_EQ(size_t(fonttool::kGlyphCount), font.tuv.rects.size());
+    for (const auto& r : font.tuv.rects) {
+        EXPECT_LE(r[2], static_cast<float>(font.width));
+        EXPECT_LE(r[3], static_cast<float>(font.height));
+        EXPECT_EQ(64.0f, r[3] - r[1]);
+    }
+
+    // Files that are not whole faces never reach the rasteriser.
+    std::vector<uint8_t> cut = Face("DejaVuSans.ttf");
+    ASSERT_GT(cut.size(), 4096u);
+    cut.resize(4096);
+    const std::vector<uint8_t> broken[] = {{}, std::vector<uint8_t>(4096, 0x5A), cut};
+    for (const auto& face : broken) {
+        error.clear();
+        EXPECT_FALSE(fonttool::BuildFont(face, 12, font, error));
+        EXPECT_EQ("not a TrueType font", error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "tools/font/FontBuilder.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/FileName.h"
+#include "platform/Cp1251.h"
+#include "tools/mesh/MeshDescription.h"
+
+namespace fonttool {
+namespace {
+
+// Transparent texels between glyphs, so filtering at a rectangle's edge never picks up a neighbour.
+constexpr int kGap = 1;
+
+struct Glyph {
+    int index = -1;     // glyph of the face; -1 draws nothing
+    int cellWidth = 0;  // the rectangle's width
+    int inkLeft = 0;    // where the bitmap starts in the cell
+    int inkTop = 0;     // relative to the top of the line
+    int inkWidth = 0;
+    int inkHeight = 0;
+    int x = 0;  // the cell's place in the image
+    int y = 0;
+};
+
+uint32_t BigEndian(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | p[i];
+    return value;
+}
+
+// stb_truetype trusts the file it reads: the table directory and every table must lie inside the bytes, so
+// a cut or foreign file is refused instead of read past its end.
+bool TablesInside(const std::vector<uint8_t>& face, int offset) {
+    if (offset < 0 || face.size() < size_t(offset) + 12) return false;
+    const uint8_t* directory = face.data() + offset;
+    const uint32_t tables = BigEndian(directory + 4, 2);
+    if (face.size() < size_t(offset) + 12 + size_t(tables) * 16) return false;
+    for (uint32_t i = 0; i < tables; ++i) {
+        const uint8_t* entry = directory + 12 + size_t(i) * 16;
+        if (uint64_t(BigEndian(entry + 8, 4)) + BigEndian(entry + 12, 4) > face.size()) return false;
+    }
+    return true;
+}
+
+// Rows of cells from the top left; false when they do not fit.
+bool Pack(std::vector<Glyph>& glyphs, int lineHeight, int width, int height) {
+    int x = 0;
+    int y = 0;
+    for (Glyph& g : glyphs) {
+        if (g.cellWidth > width) return false;
+        if (x + g.cellWidth > width) {
+            x = 0;
+            y += lineHeight + kGap;
+        }
+        if (y + lineHeight > height) return false;
+        g.x = x;
+        g.y = y;
+        x += g.cellWidth + kGap;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseFontDescription(const std::string& text, FontDescription& out, std::string& error) {
+    out = FontDescription();
+    const bool parsed = symbols::ForEachStatement(
+        text,
+        [&out](const std::vector<std::string>& words, std::string& reason) {
+            if (words[0] == "face") {
+                if (words.size() != 2 || !IsPlainFileName(words[1].c_str()))
+                    return (reason = "face needs a plain file name", false);
+                out.face = words[1];
+            } else if (words[0] == "pixels") {
+                if (words.size() != 2 || !imd::ParseInt(words[1], out.pixels) || out.pixels < 6 ||
+                    out.pixels > 64)
+                    return (reason = "pixels needs a height from 6 to 64", false);
+            } else {
+                return (reason = "unknown statement " + words[0], false);
+            }
+            return true;
+        },
+        error);
+    if (!parsed) return false;
+    if (out.face.empty()) return (error = "no face", false);
+    if (out.pixels == 0) return (error = "no pixels", false);
+    return true;
+}
+
+bool BuildFont(const std::vector<uint8_t>& face, int32_t pixels, symbols::SymbolImage& out,
+               std::string& error) {
+    stbtt_fontinfo font;
+    // The collection header that finding the first font reads is 16 bytes.
+    const int offset = face.size() < 16 ? -1 : stbtt_GetFontOffsetForIndex(face.data(), 0);
+    if (!TablesInside(face, offset) || !stbtt_InitFont(&font, face.data(), offset))
+        return (error = "not a TrueType font", false);
+
+    const float scale = stbtt_ScaleForPixelHeight(&font, static_cast<float>(pixels));
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
+    const int baseline = static_cast<int>(std::lround(static_cast<float>(ascent) * scale));
+    const int lineHeight = pixels;
+
+    std::vector<Glyph> glyphs(kGlyphCount);
+    for (int i = 0; i < kGlyphCount; ++i) {
+        const uint32_t codePoint =
+            platform::CodePointFromCp1251(static_cast<unsigned char>(kFirstCharacter + i));
+        if (codePoint == 0 || codePoint == 0x7F) continue;  // the unassigned byte and DEL show nothing
+        Glyph& g = glyphs[i];
+        // A character the face lacks shows the face's missing-glyph box (glyph 0).
+        g.index = stbtt_FindGlyphIndex(&font, static_cast<int>(codePoint));
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(&font, g.index, &advance, &bearing);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&font, g.index, scale, scale, &x0, &y0, &x1, &y1);
+        g.inkLeft = std::max(0, x0);
+        g.inkTop = baseline + y0;
+        g.inkWidth = x1 - x0;
+        g.inkHeight = y1 - y0;
+        const int advancePixels = static_cast<int>(std::lround(static_cast<float>(advance) * scale));
+        g.cellWidth = std::max(advancePixels, g.inkWidth > 0 ? g.inkLeft + g.inkWidth : 0);
+    }
+
+    // The smallest image that holds every cell, wider rather than taller.
+    static constexpr int kSizes[][2] = {{64, 64},   {128, 64},  {128, 128},  {256, 128},  {256, 256},
+                                        {512, 256}, {512, 512}, {1024, 512}, {1024, 1024}};
+    int width = 0, height = 0;
+    for (const auto& size : kSizes) {
+        if (Pack(glyphs, lineHeight, size[0], size[1])) {
+            width = size[0];
+            height = size[1];
+            break;
+        }
+    }
+    if (width == 0) return (error = "the glyphs do not fit into 1024 x 1024", false);
+
+    out = symbols::SymbolImage();
+    out.width = static_cast<uint32_t>(width);
+    out.height = static_cast<uint32_t>(height);
+    // White everywhere, so filtering never darkens the edges; the glyphs are in alpha only.
+    out.rgba.assign(size_t(width) * height * 4, 255);
+    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 0;
+    out.tuv.baseWidth = static_cast<float>(width);
+    out.tuv.baseHeight = static_cast<float>(height);
+
+    std::vector<uint8_t> bitmap;
+    for (const Glyph& g : glyphs) {
+        out.tuv.rects.push_back({static_cast<float>(g.x), static_cast<float>(g.y),
+                                 static_cast<float>(g.x + g.cellWidth),
+                                 static_cast<float>(g.y + lineHeight)});
+        if (g.index < 0 || g.inkWidth <= 0 || g.inkHeight <= 0) continue;
+        bitmap.assign(size_t(g.inkWidth) * g.inkHeight, 0);
+        stbtt_MakeGlyphBitmap(&font, bitmap.data(), g.inkWidth, g.inkHeight, g.inkWidth, scale, scale,
+                              g.index);
+        for (int row = 0; row < g.inkHeight; ++row) {
+            const int lineRow = g.inkTop + row;
+            if (lineRow < 0 || lineRow >= lineHeight) continue;  // ink above or below the line is cut
+            for (int column = 0; column < g.inkWidth; ++column) {
+                const size_t texel = (size_t(g.y + lineRow) * width + g.x + g.inkLeft + column) * 4;
+                out.rgba[texel + 3] = bitmap[size_t(row) * g.inkWidth + column];
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace fonttool

@@ -35,15 +35,24 @@ private:
         if (code < 0x80) return static_cast<uint8_t>(code);
         if (code >= 0x0410 && code <= 0x044F) return static_cast<uint8_t>(code - 0x0410 + 0xC0);
         switch (code) {
-        case 0x0401: return 0xA8;  // Ё
-        case 0x0451: return 0xB8;  // ё
-        case 0x2116: return 0xB9;  // №
-        case 0x00AB: return 0xAB;  // «
-        case 0x00BB: return 0xBB;  // »
-        case 0x2014: return 0x97;  // em dash
-        case 0x2013: return 0x96;  // en dash
-        case 0x00A0: return 0xA0;  // no-break space
-        default: throw "no such character in code page 1251";
+            case 0x0401:
+                return 0xA8;  // Ё
+            case 0x0451:
+                return 0xB8;  // ё
+            case 0x2116:
+                return 0xB9;  // №
+            case 0x00AB:
+                return 0xAB;  // «
+            case 0x00BB:
+                return 0xBB;  // »
+            case 0x2014:
+                return 0x97;  // em dash
+            case 0x2013:
+                return 0x96;  // en dash
+            case 0x00A0:
+                return 0xA0;  // no-break space
+            default:
+                throw "no such character in code page 1251";
         }
     }
 

@@ -8,7 +8,8 @@ int32_t BoundEllipseFXProperties::Load(BoundEllipseFXProperties& properties, con
     return 1;
 }
 
-int32_t BoundEllipseFX::Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties, const Vec3& radii) {
+int32_t BoundEllipseFX::Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties,
+                             const Vec3& radii) {
     effect->m_properties = properties;
     effect->m_radii = radii;
     return 1;

@@ -18,7 +18,8 @@ class BoundEllipseFX : public SceneNode {
 public:
     BoundEllipseFX() { SetKind(kKindBoundEllipse); }
     // Takes the properties and the ellipse's radii; 1.
-    static int32_t Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties, const Vec3& radii);
+    static int32_t Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties,
+                        const Vec3& radii);
     const Vec3& GetRadii() const { return m_radii; }
 
     int32_t m_enabled = 1;

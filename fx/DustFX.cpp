@@ -142,7 +142,8 @@ int32_t DustFX::InitFromFile(const char* name) {
     ok = ok && textureName.ReadFromStream(in);
     if (ok) {
         TextureManager* textures = Root::GetTextureManager();
-        SetTexture(textures && !textureName.IsEmpty() ? textures->GetTexture(textureName.Text(), 0, -1, 1) : nullptr);
+        SetTexture(textures && !textureName.IsEmpty() ? textures->GetTexture(textureName.Text(), 0, -1, 1)
+                                                      : nullptr);
     }
     float positionFactor = -1.0f;
     ok = ok && ReadFloat(in, positionFactor);
@@ -159,12 +160,14 @@ int32_t DustFX::InitFromFile(const char* name) {
     int32_t count = 0;
     ok = ok && ReadInt32(in, count);
     // A count the rest of the file cannot hold is refused before anything is allocated.
-    if (ok && (count < 0 || static_cast<int64_t>(count) * kParticleBytes > in.GetSize() - in.GetPosition())) ok = 0;
+    if (ok && (count < 0 || static_cast<int64_t>(count) * kParticleBytes > in.GetSize() - in.GetPosition()))
+        ok = 0;
     if (ok) {
         m_particles.assign(static_cast<size_t>(count), CloudParticle());
         for (CloudParticle& p : m_particles)
-            ok = ok && ReadFloat(in, p.position.x) && ReadFloat(in, p.position.y) && ReadFloat(in, p.position.z) &&
-                 ReadFloat(in, p.width) && ReadFloat(in, p.height) && ReadFloat(in, p.angle);
+            ok = ok && ReadFloat(in, p.position.x) && ReadFloat(in, p.position.y) &&
+                 ReadFloat(in, p.position.z) && ReadFloat(in, p.width) && ReadFloat(in, p.height) &&
+                 ReadFloat(in, p.angle);
         for (CloudParticle& p : m_particles) {
             int32_t color = 0;
             ok = ok && ReadInt32(in, color);

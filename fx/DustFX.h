@@ -1,6 +1,6 @@
 #pragma once
-// Dust clouds: a fixed set of textured sprites (particles) laid out in space, a scene node of kind 11 stored in
-// its own ".cld" file under "DATA\PFX\DustFX\". Until the visual effects are built this stand-in keeps the
+// Dust clouds: a fixed set of textured sprites (particles) laid out in space, a scene node of kind 11 stored
+// in its own ".cld" file under "DATA\PFX\DustFX\". Until the visual effects are built this stand-in keeps the
 // particles and settings that the cloud editor sets, and reads and writes the cloud file; it draws nothing.
 // Main thread only.
 #include <cstdint>

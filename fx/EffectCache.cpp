@@ -29,8 +29,8 @@ SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, 
 
 }  // namespace
 
-SceneNode* CreateParticleSystem(const Vec3& position, const Vec3& direction, const char* file, SceneNode* parent,
-                                int32_t start) {
+SceneNode* CreateParticleSystem(const Vec3& position, const Vec3& direction, const char* file,
+                                SceneNode* parent, int32_t start) {
     return MakeEffectNode(EFFECT_PARTICLESYSTEM, file, position, parent);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The visual effects' caches of loaded parameter sets (one per effect kind, by file name), and the creation of
-// the effects that the environment editor spawns for testing. Until the visual effects are built these
-// stand-ins draw nothing: each request is recorded (kind and file name under "data/pfx/"), so a developer tool
-// and its tests can follow what was asked. Main thread only.
+// The visual effects' caches of loaded parameter sets (one per effect kind, by file name), and the creation
+// of the effects that the environment editor spawns for testing. Until the visual effects are built these
+// stand-ins draw nothing: each request is recorded (kind and file name under "data/pfx/"), so a developer
+// tool and its tests can follow what was asked. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +27,7 @@ class EffectCache {
 public:
     struct Request {
         int32_t kind;
-        String file;   // empty for a cache clear
+        String file;    // empty for a cache clear
         int32_t clear;  // 1: the kind's cache was cleared
     };
 
@@ -44,8 +44,8 @@ private:
 
 // A particle system of the parameter file at the position, along the direction, under the parent (null: the
 // scene's world node); the node, owned by the scene.
-SceneNode* CreateParticleSystem(const Vec3& position, const Vec3& direction, const char* file, SceneNode* parent,
-                                int32_t start);
+SceneNode* CreateParticleSystem(const Vec3& position, const Vec3& direction, const char* file,
+                                SceneNode* parent, int32_t start);
 // The explosion "data/pfx/explosion/<file>" at the position.
 SceneNode* CreateExplosion(const char* file, const Vec3& position, int32_t a, int32_t b, float c, int32_t d);
 // The ray effect of "test.rfx" towards the point.

@@ -30,8 +30,8 @@ public:
     int32_t Init() { return 1; }
     // One shot's visual of kind 0..4; 1.
     static int32_t CreateSFX(int32_t id, ProjectileManager* manager, const ShotPlacement& placement,
-                             const Vec3& direction, int32_t owner, float a, int32_t kind, int32_t configuration,
-                             float b, float c);
+                             const Vec3& direction, int32_t owner, float a, int32_t kind,
+                             int32_t configuration, float b, float c);
     const std::vector<Shot>& GetShots() const { return m_shots; }
 
     // Set: the update places each visual again before drawing it.

@@ -1,6 +1,7 @@
 #pragma once
 // The drifting dust around the camera, a scene node of kind 12 that the world attaches to its camera. Until
-// the visual effects are built this stand-in keeps its three start values and draws nothing. Main thread only.
+// the visual effects are built this stand-in keeps its three start values and draws nothing. Main thread
+// only.
 #include "render/SceneNode.h"
 
 class SpaceDust : public SceneNode {

@@ -48,6 +48,6 @@ private:
     INIFileCache m_iniFiles;
 };
 
-// Sets up the GUI application in Root for the window (fonts, windows, the console window); 0 on failure, such as
-// when there is no GUI application.
+// Sets up the GUI application in Root for the window (fonts, windows, the console window); 0 on failure, such
+// as when there is no GUI application.
 int InitGUIApplication(void* window);

@@ -468,4 +468,3 @@ Quaternion QuatFromAzimuthElevation(float azimuth, float elevation) {
     return Quaternion::Mul(Quaternion::FromAxisAngle(Vec3::AxisX, elevation - kHalfPi),
                            Quaternion::FromAxisAngle(Vec3::AxisY, azimuth));
 }
-

@@ -27,9 +27,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kSizeStep = 50.0f;
-const char* const kCommands[] = {"cl_glow_factor",   "cl_fade_factors", "cl_color",     "cl_texture_name",
-                                 "cl_side_count",    "cl_rotate_params", "cl_pos_factor", "cl_save_cld",
-                                 "cl_load_cld",      "cl_enable_fog"};
+const char* const kCommands[] = {"cl_glow_factor", "cl_fade_factors",  "cl_color",      "cl_texture_name",
+                                 "cl_side_count",  "cl_rotate_params", "cl_pos_factor", "cl_save_cld",
+                                 "cl_load_cld",    "cl_enable_fog"};
 
 constexpr Cp1251Literal kParameterError("Ошибка установки параметров");
 constexpr Cp1251Literal kColorError("Error: не правильный формат цвета, надо типа: 0xAARRGGBB");
@@ -84,7 +84,8 @@ struct CloudEditorCommands {
             cloud->m_glowFactor = factor;
             return 1;
         }
-        console.Print("Current cl_glow_factor = %i %.2f", cloud->m_glowStep, static_cast<double>(cloud->m_glowFactor));
+        console.Print("Current cl_glow_factor = %i %.2f", cloud->m_glowStep,
+                      static_cast<double>(cloud->m_glowFactor));
         return 1;
     }
     static int32_t FadeFactors(Console& console, ConsoleValueList& args) {
@@ -128,7 +129,8 @@ struct CloudEditorCommands {
             console.Print("%s", texture && texture->GetDeviceTexture() ? "Texture loaded ok"
                                                                        : "Error: texture not loaded");
         }
-        if (TextureResource* texture = cloud->GetTexture()) console.Print("Current texture %s", texture->m_name.Text());
+        if (TextureResource* texture = cloud->GetTexture())
+            console.Print("Current texture %s", texture->m_name.Text());
         return 1;
     }
     static int32_t SideCount(Console& console, ConsoleValueList& args) {
@@ -183,19 +185,22 @@ struct CloudEditorCommands {
             return 1;
         }
         if (cloud->GetInheritMode() == Transform::InheritScaledPosition)
-            console.Print("Current cl_pos_factor = %f", static_cast<double>(1.0f / (1.0f - cloud->GetInheritFactor())));
+            console.Print("Current cl_pos_factor = %f",
+                          static_cast<double>(1.0f / (1.0f - cloud->GetInheritFactor())));
         else
             console.Print("Current cl_pos_factor = 0 (disabled)");
         return 1;
     }
     static int32_t SaveCloud(Console& console, ConsoleValueList& args) {
         if (DustFX* cloud = Cloud())
-            console.Print("%s", cloud->SaveToFile(args.GetAt(0)->AsString().Text()) ? "Saved ok" : "Not saved");
+            console.Print("%s",
+                          cloud->SaveToFile(args.GetAt(0)->AsString().Text()) ? "Saved ok" : "Not saved");
         return 1;
     }
     static int32_t LoadCloud(Console& console, ConsoleValueList& args) {
         if (DustFX* cloud = Cloud())
-            console.Print("%s", cloud->InitFromFile(args.GetAt(0)->AsString().Text()) ? "Loaded ok" : "Not loaded");
+            console.Print("%s",
+                          cloud->InitFromFile(args.GetAt(0)->AsString().Text()) ? "Loaded ok" : "Not loaded");
         return 1;
     }
     static int32_t EnableFog(Console& console, ConsoleValueList& args) {
@@ -220,7 +225,8 @@ CloudEditorState::CloudEditorState() : InterfaceState(kKind) {
     m_cloud->m_rotateSpeed = 0.02f;
     m_cloud->m_rotateStep = 5;
     m_cloud->RandomizeSizes(0.0f, kPi);
-    if (SceneNode* node = s_world ? s_world->GetWorldNode() : nullptr) m_cloud->AttachTo(node, Transform::InheritFull);
+    if (SceneNode* node = s_world ? s_world->GetWorldNode() : nullptr)
+        m_cloud->AttachTo(node, Transform::InheritFull);
 
     // The marker needs the world's camera to live on.
     Camera* camera = s_world ? s_world->GetActiveCamera() : nullptr;
@@ -255,8 +261,9 @@ int32_t CloudEditorState::ProcessInput(float timeStep) {
 void CloudEditorState::Init() {
     Console* console = Root::GetConsole();
     if (!console) return;
-    console->RegisterCommand("cl_glow_factor", &CloudEditorCommands::GlowFactor,
-                             ConsoleArgList().Add(CONSOLE_INT, kArgStep.Text(), 0).Add(CONSOLE_FLOAT, kArgGlow.Text(), 0));
+    console->RegisterCommand(
+        "cl_glow_factor", &CloudEditorCommands::GlowFactor,
+        ConsoleArgList().Add(CONSOLE_INT, kArgStep.Text(), 0).Add(CONSOLE_FLOAT, kArgGlow.Text(), 0));
     console->RegisterCommand("cl_fade_factors", &CloudEditorCommands::FadeFactors,
                              ConsoleArgList()
                                  .Add(CONSOLE_FLOAT, kArgNear.Text(), 0)
@@ -268,8 +275,9 @@ void CloudEditorState::Init() {
                              ConsoleArgList().Add(CONSOLE_STRING, kArgTexture.Text(), 0));
     console->RegisterCommand("cl_side_count", &CloudEditorCommands::SideCount,
                              ConsoleArgList().Add(CONSOLE_INT, kArgSide.Text(), 0));
-    console->RegisterCommand("cl_rotate_params", &CloudEditorCommands::RotateParams,
-                             ConsoleArgList().Add(CONSOLE_INT, kArgStep.Text(), 0).Add(CONSOLE_FLOAT, kArgRotate.Text(), 0));
+    console->RegisterCommand(
+        "cl_rotate_params", &CloudEditorCommands::RotateParams,
+        ConsoleArgList().Add(CONSOLE_INT, kArgStep.Text(), 0).Add(CONSOLE_FLOAT, kArgRotate.Text(), 0));
     console->RegisterCommand("cl_pos_factor", &CloudEditorCommands::PositionFactor,
                              ConsoleArgList().Add(CONSOLE_FLOAT, kArgPosition.Text(), 0));
     console->RegisterCommand("cl_save_cld", &CloudEditorCommands::SaveCloud,
@@ -286,7 +294,8 @@ void CloudEditorState::ProcessInput(float timeStep, int32_t& flags) {
     if (input) {
         if (!Down(*input, platform::KEY_LSHIFT) && !Down(*input, platform::KEY_RSHIFT) &&
             Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT)) && IsMouseDragging()) {
-            if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Push(7);
+            if (GameInterface* gameInterface = Root::GetGameInterface())
+                gameInterface->GetStateStack().Push(7);
             input->ClearMouseButton(MOUSE_RIGHT);
         }
         CameraManager* cameras = g_Root ? g_Root->g_CameraManager : nullptr;

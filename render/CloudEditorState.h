@@ -1,9 +1,9 @@
 #pragma once
 // The cloud editor: a developer tool for building dust clouds inside the running game. The interface state of
-// kind 23; it owns one cloud. A click places a textured particle 3 to 4 units in front of the camera under the
-// mouse (Shift and the button held paints them), Backspace removes the last one, A and D change the particle
-// size, W and S the texture cell, the arrow keys move the camera, and "cl_" console commands set the cloud's
-// parameters and save and load it as a cloud file. One editor exists at a time. Main thread only.
+// kind 23; it owns one cloud. A click places a textured particle 3 to 4 units in front of the camera under
+// the mouse (Shift and the button held paints them), Backspace removes the last one, A and D change the
+// particle size, W and S the texture cell, the arrow keys move the camera, and "cl_" console commands set the
+// cloud's parameters and save and load it as a cloud file. One editor exists at a time. Main thread only.
 #include <cstdint>
 
 #include "core/String.h"

@@ -173,7 +173,8 @@ HelperLine* DrawPointer::BuildLine() {
     const auto& styles = HelperStyles::LineStyles();
     if (styles.empty()) return nullptr;
     const int32_t count = static_cast<int32_t>(styles.size());
-    const HelperLineStyle& style = styles[static_cast<size_t>(m_styleIndex >= 0 && m_styleIndex < count ? m_styleIndex : 0)];
+    const HelperLineStyle& style =
+        styles[static_cast<size_t>(m_styleIndex >= 0 && m_styleIndex < count ? m_styleIndex : 0)];
     m_line = new HelperLine();
     m_line->m_arrowSize = 1.0f;
     m_line->SetWidth(style.width);
@@ -269,8 +270,8 @@ void DrawPointer::Update() {
             return;
         }
         const GameObject* leader = ShipFlight::GetLeaderShip(*flight);
-        if (leader &&
-            Vec3::Length(PositionOf(*leader) - PositionOf(*object)) <= object->radius * 0.5f + leader->radius * 0.5f) {
+        if (leader && Vec3::Length(PositionOf(*leader) - PositionOf(*object)) <=
+                          object->radius * 0.5f + leader->radius * 0.5f) {
             // Arrived: no line while they touch; the targets stay for when they part.
             if (m_line) m_line->SetTag(1);
             m_line = nullptr;
@@ -355,7 +356,8 @@ int32_t DrawPointerOnMap::MakeLine() {
     const auto& styles = HelperStyles::MapStyles();
     if (!map || styles.empty()) return 0;
     const int32_t count = static_cast<int32_t>(styles.size());
-    const MapHelperStyle& style = styles[static_cast<size_t>(m_styleIndex >= 0 && m_styleIndex < count ? m_styleIndex : 0)];
+    const MapHelperStyle& style =
+        styles[static_cast<size_t>(m_styleIndex >= 0 && m_styleIndex < count ? m_styleIndex : 0)];
     m_mapLine = map->AddLine(m_sourceMapObject, m_targetMapObject, style.width, style.color, style.arrowFlags,
                              style.isDotted, style.shiftSpeed);
     m_mapLine->marker.flag = 1;
@@ -413,12 +415,14 @@ void DrawPointerOnMap::Update() {
         m_rebuildTarget = 0;
         m_targetMapObject = MakeTargetPoint();
     }
-    if (!InterfaceMap::IsMapObject(m_sourceMapObject, MapObject::kObject)) m_sourceMapObject = map->FindObject(flight);
+    if (!InterfaceMap::IsMapObject(m_sourceMapObject, MapObject::kObject))
+        m_sourceMapObject = map->FindObject(flight);
     if (!m_sourceMapObject) {
         ReleaseLines();
         return;
     }
-    if (!InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint)) m_targetMapObject = MakeTargetPoint();
+    if (!InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint))
+        m_targetMapObject = MakeTargetPoint();
     if (!m_targetMapObject) {
         ReleaseLines();
         return;

@@ -1,6 +1,6 @@
 #pragma once
-// Helper pointers: where one of the player's flights has been sent. DrawPointer draws an animated arrow line in
-// the scene from the flight's leader ship to the ordered object or point; DrawPointerOnMap draws the same
+// Helper pointers: where one of the player's flights has been sent. DrawPointer draws an animated arrow line
+// in the scene from the flight's leader ship to the ordered object or point; DrawPointerOnMap draws the same
 // order as a line of the interface map. Each flight control owns one of each, sets their targets with an
 // order, updates them every frame and saves them with itself. Lines show while "ai_showpointers" is on, else
 // they fade out after the AI parameters' TimeHide. Styles: HelperStyles.h. Main thread only.
@@ -102,7 +102,8 @@ public:
     void ReleaseLines();
 
     int SaveState(OutputStream& stream) override;
-    // Rebinds the targets; the saved target point is found and tagged for deletion; rebuilt by the next update.
+    // Rebinds the targets; the saved target point is found and tagged for deletion; rebuilt by the next
+    // update.
     int LoadState(InputStream& stream) override;
 
     MapObject* GetSourceMapObject() const { return m_sourceMapObject; }

@@ -32,7 +32,8 @@ bool IsAllZero(const Vec3& v) {
 }  // namespace
 
 Vec3 SkyPositionFromDegrees(const Vec3& anglesAndDistance) {
-    return DirectionFromAngles(anglesAndDistance.x * kDegreesToRadians, anglesAndDistance.y * kDegreesToRadians) *
+    return DirectionFromAngles(anglesAndDistance.x * kDegreesToRadians,
+                               anglesAndDistance.y * kDegreesToRadians) *
            anglesAndDistance.z;
 }
 

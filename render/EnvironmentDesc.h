@@ -1,7 +1,8 @@
 #pragma once
 // What an environment file (".env" under "data/environment/", section "SKY_PARAMS") describes: the star sky,
-// the sky box, fog, ambient and cloud colours, a reflection map, up to two suns and up to ten planets. Reading
-// is separate from building the scene so that the file's rules (defaults, skipped entries) stand on their own.
+// the sky box, fog, ambient and cloud colours, a reflection map, up to two suns and up to ten planets.
+// Reading is separate from building the scene so that the file's rules (defaults, skipped entries) stand on
+// their own.
 #include <cstdint>
 #include <vector>
 

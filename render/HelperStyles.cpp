@@ -54,7 +54,8 @@ int32_t HelperStyles::LoadLineStyles(const char* path) {
         HelperLineStyle& style = styles[static_cast<size_t>(number - 1)];
         style.color1 = ReadColorBytesARGB(ini, kSection, Key(key, number, "Color1"), style.color1);
         style.color2 = ReadColorBytesARGB(ini, kSection, Key(key, number, "Color2"), style.color2);
-        style.arrowColor = ReadColorBytesARGB(ini, kSection, Key(key, number, "ArrowColor"), style.arrowColor);
+        style.arrowColor =
+            ReadColorBytesARGB(ini, kSection, Key(key, number, "ArrowColor"), style.arrowColor);
         style.speed = ini.GetFloat(kSection, Key(key, number, "Speed"), style.speed);
         style.width = ini.GetFloat(kSection, Key(key, number, "Width"), style.width);
         if (const String* texture = ini.GetString(kSection, Key(key, number, "TextureName"), nullptr))

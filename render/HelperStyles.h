@@ -40,7 +40,8 @@ public:
     // Empties both tables (tests; the next Init reads the files again).
     static void Reset();
 
-    // The table index for a file's style number: number - 1, or 0 when that lies outside a table of the count.
+    // The table index for a file's style number: number - 1, or 0 when that lies outside a table of the
+    // count.
     static int32_t IndexForNumber(int32_t number, int32_t count);
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
-// The lens flare of a sun: a chain of screen-space flare images (the symbols of a symbol texture) that lines up
-// from the sun's screen position through the screen centre and fades in while the sun is in sight, out while
-// it is not. A scene node (kind 13) attached near the sun's direction and a plane symbol group drawn in
+// The lens flare of a sun: a chain of screen-space flare images (the symbols of a symbol texture) that lines
+// up from the sun's screen position through the screen centre and fades in while the sun is in sight, out
+// while it is not. A scene node (kind 13) attached near the sun's direction and a plane symbol group drawn in
 // LAYER_LENSFLARE with blend mode 3, in the virtual 800 x 600 screen. Main thread only.
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,7 @@ class TuvSet;
 
 class LensFlare : public SceneNode, public PlaneSymbol {
 public:
-    static constexpr float kFadeInSpeed = 6.6666670f;   // brightness per second
+    static constexpr float kFadeInSpeed = 6.6666670f;  // brightness per second
     static constexpr float kFadeOutSpeed = 4.1666670f;
 
     // Element i shows symbol i of the texture (count -1: every symbol); the flare takes over the caller's

@@ -1,8 +1,8 @@
 #pragma once
-// The sky box: six textured faces drawn around the camera on LAYER_FONEPLANES (whose begin callback centres the
-// world transform on the camera). Face textures are "<name>_<suffix>.dds" with the suffixes LF, RT, UP, DN, FR
-// and BK in face order. Faces the camera looks away from are skipped. A script can make the box spin about the
-// world axes. Main thread only.
+// The sky box: six textured faces drawn around the camera on LAYER_FONEPLANES (whose begin callback centres
+// the world transform on the camera). Face textures are "<name>_<suffix>.dds" with the suffixes LF, RT, UP,
+// DN, FR and BK in face order. Faces the camera looks away from are skipped. A script can make the box spin
+// about the world axes. Main thread only.
 #include <cstdint>
 #include <memory>
 

@@ -29,7 +29,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kNearCap = 0.61086524f;  // 35 degrees
+constexpr float kNearCap = 0.61086524f;      // 35 degrees
 constexpr float kFarCapExtra = 0.87266463f;  // 50 degrees
 constexpr float kEdgeTolerance = 1e-5f;
 // The debug hold switch that keeps textures from being bound.
@@ -70,8 +70,8 @@ StarPlane::~StarPlane() {
     if (m_texture) m_texture->Release();
 }
 
-void StarPlane::Init(float radius, TuvSet* texture, float polarCentre, float azimuthCentre, float azimuthWidth,
-                     float polarWidth) {
+void StarPlane::Init(float radius, TuvSet* texture, float polarCentre, float azimuthCentre,
+                     float azimuthWidth, float polarWidth) {
     if (texture) texture->AddRef();
     if (m_texture) m_texture->Release();
     m_texture = texture;
@@ -148,8 +148,9 @@ void StarPlane::Render(float frameFraction) {
 
 int32_t StarPlane::ReserveBuffers() {
     const int32_t stars = GetStarCount();
-    if (m_geometry && m_geometry->GetVertexBuffer() && m_geometry->GetVertexBuffer()->GetCount() >= 4 * stars &&
-        m_geometry->GetIndexBuffer() && m_geometry->GetIndexBuffer()->GetCount() >= 6 * stars)
+    if (m_geometry && m_geometry->GetVertexBuffer() &&
+        m_geometry->GetVertexBuffer()->GetCount() >= 4 * stars && m_geometry->GetIndexBuffer() &&
+        m_geometry->GetIndexBuffer()->GetCount() >= 6 * stars)
         return 1;
     m_geometry.reset(MakeGeometry());
     if (!m_geometry) return 0;
@@ -182,8 +183,8 @@ void StarPlane::BuildGeometry() {
         // A new roll at every rebuild: the stars turn to new random angles.
         const float roll = static_cast<float>(Random::Next()) / 32767.0f * kTwoPi;
         const Quaternion turn = Quaternion::FromAxisAngle(Vec3::AxisZ, roll);
-        const TuvRect rect = star.symbol >= 0 && star.symbol < symbols ? m_texture->GetRects()[star.symbol]
-                                                                        : TuvRect::Whole();
+        const TuvRect rect =
+            star.symbol >= 0 && star.symbol < symbols ? m_texture->GetRects()[star.symbol] : TuvRect::Whole();
         const Vec3 corners[4] = {{-s, s, m_radius}, {s, s, m_radius}, {-s, -s, m_radius}, {s, -s, m_radius}};
         for (int32_t c = 0; c < 4; ++c) {
             Vec3 p = corners[c];
@@ -192,8 +193,11 @@ void StarPlane::BuildGeometry() {
             v[4 * i + c] = {p.x, p.y, p.z, star.color, rect.uv[2 * c], rect.uv[2 * c + 1]};
         }
         const auto base = static_cast<uint16_t>(4 * i);
-        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                                  static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 1),
+        const uint16_t quad[6] = {base,
+                                  static_cast<uint16_t>(base + 1),
+                                  static_cast<uint16_t>(base + 2),
+                                  static_cast<uint16_t>(base + 2),
+                                  static_cast<uint16_t>(base + 1),
                                   static_cast<uint16_t>(base + 3)};
         std::memcpy(index + 6 * i, quad, sizeof quad);
     }
@@ -209,7 +213,8 @@ SkyStars::SkyStars() : LayerObject(LAYER_FONEPLANES) {
         LogError("SkyStars: not found pallete file: starspallete.raw in TEXTURE dir.\n");
         return;
     }
-    std::memcpy(m_palette, bytes.data.get(), static_cast<size_t>(bytes.size < kPaletteSize ? bytes.size : kPaletteSize));
+    std::memcpy(m_palette, bytes.data.get(),
+                static_cast<size_t>(bytes.size < kPaletteSize ? bytes.size : kPaletteSize));
 }
 
 SkyStars::~SkyStars() {
@@ -219,7 +224,8 @@ SkyStars::~SkyStars() {
 
 uint32_t SkyStars::PaletteColor(int32_t index) const {
     const uint8_t* entry = m_palette + 3 * (index & 0xff);
-    return 0xff000000u | static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[1]) << 8 | entry[0];
+    return 0xff000000u | static_cast<uint32_t>(entry[2]) << 16 | static_cast<uint32_t>(entry[1]) << 8 |
+           entry[0];
 }
 
 int32_t SkyStars::GetStarCount() const {
@@ -247,8 +253,8 @@ int32_t SkyStars::InitPlanes(const char* textureName, float radius, int32_t segm
     const float e = kTwoPi / static_cast<float>(segments);
     for (int32_t i = 0; i < 2 * segments; ++i) {
         auto plane = std::make_unique<StarPlane>();
-        plane->Init(radius, m_texture, i % 2 == 0 ? kPi / 4 : 3 * kPi / 4, e / 2 + e * static_cast<float>(i / 2), e,
-                    kHalfPi);
+        plane->Init(radius, m_texture, i % 2 == 0 ? kPi / 4 : 3 * kPi / 4,
+                    e / 2 + e * static_cast<float>(i / 2), e, kHalfPi);
         m_planes.push_back(std::move(plane));
     }
     return 1;
@@ -269,7 +275,8 @@ int32_t SkyStars::LoadFromFile(const char* path, float radiusOverride) {
         return 0;
     }
     InitPlanes(data.textureName.Text(), radiusOverride > 0.0f ? radiusOverride : data.radius, data.segments);
-    for (const SpriteStarRecord& star : data.sprites) AddPlaneStar(star.direction, star.color, star.size, star.symbol);
+    for (const SpriteStarRecord& star : data.sprites)
+        AddPlaneStar(star.direction, star.color, star.size, star.symbol);
     for (const PointStarRecord& star : data.points) AddPointStar(star.position, star.color);
     if (result != kStarsFileOk) {
         LogError("SkyStars::LoadFromFile: error loading file %s\n", path);

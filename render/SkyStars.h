@@ -2,9 +2,9 @@
 // The star sky of the world scene: a sphere of stars around the viewer on LAYER_FONEPLANES (whose begin
 // callback centres the world transform on the camera). Point stars are single coloured points drawn as one
 // point list; sprite stars are small textured quads, each showing one symbol of the star texture at a
-// direction on the sphere with its own size, colour and a random roll. The sphere is cut into 2n patches (star
-// planes): n azimuth segments in an upper ring (polar 0..90 degrees) and a lower ring (90..180). A patch is
-// drawn only when the camera may see it. Star colours come from a 256-colour palette,
+// direction on the sphere with its own size, colour and a random roll. The sphere is cut into 2n patches
+// (star planes): n azimuth segments in an upper ring (polar 0..90 degrees) and a lower ring (90..180). A
+// patch is drawn only when the camera may see it. Star colours come from a 256-colour palette,
 // "DATA\TEXTURE\starspallete.raw". Stored in stars files (StarsFile.h). Main thread only.
 #include <cstdint>
 #include <memory>
@@ -32,8 +32,8 @@ public:
               float polarWidth);
     // 1 when the direction's angles lie within the patch, edges included.
     int32_t Contains(const Vec3& direction) const;
-    // Appends the star (direction normalised); 0 when the symbol index is not one of the texture's symbols (or
-    // the plane is full).
+    // Appends the star (direction normalised); 0 when the symbol index is not one of the texture's symbols
+    // (or the plane is full).
     int32_t AddStar(const Vec3& direction, int32_t symbol, float size, uint32_t color);
     // Drops the last star and shortens the drawn range by its quad, without a rebuild; 0 when empty.
     int32_t RemoveLastStar();
@@ -94,8 +94,8 @@ public:
     // written.
     int32_t SaveStarsToFile(const char* path);
     void AddPointStar(const Vec3& position, uint32_t color);
-    // The index of the first plane containing the direction, which took the star unless it refused it; -1 when
-    // no plane contains it (the star is dropped).
+    // The index of the first plane containing the direction, which took the star unless it refused it; -1
+    // when no plane contains it (the star is dropped).
     int32_t AddPlaneStar(const Vec3& direction, uint32_t color, float size, int32_t symbol);
     // Random stars within the radius, coloured from the palette (the engine generator).
     void AddRandomPointStars(int32_t count);

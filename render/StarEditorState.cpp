@@ -39,8 +39,8 @@ namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
 const char kStarsFolder[] = "data/environment/";
-const char* const kCommands[] = {"env_star", "env_initstars", "env_savestars", "env_loadstars", "env_loadenv",
-                                 "env_color"};
+const char* const kCommands[] = {"env_star",      "env_initstars", "env_savestars",
+                                 "env_loadstars", "env_loadenv",   "env_color"};
 
 constexpr Cp1251Literal kPointStarSet("Текущая звезда: <точка> установлена");
 constexpr Cp1251Literal kNoStars("Ошибка: звёзды не загружены");
@@ -197,8 +197,9 @@ int32_t StarEditorState::ProcessInput(float timeStep) {
 void StarEditorState::Init() {
     Console* console = Root::GetConsole();
     if (!console) return;
-    console->RegisterCommand("env_star", &StarEditorCommands::Star,
-                             ConsoleArgList().Add(CONSOLE_INT, kArgIndex.Text(), 1).Add(CONSOLE_FLOAT, kArgSize.Text(), 1));
+    console->RegisterCommand(
+        "env_star", &StarEditorCommands::Star,
+        ConsoleArgList().Add(CONSOLE_INT, kArgIndex.Text(), 1).Add(CONSOLE_FLOAT, kArgSize.Text(), 1));
     console->RegisterCommand("env_initstars", &StarEditorCommands::InitStars,
                              ConsoleArgList().Add(CONSOLE_STRING, kArgTexture.Text(), 1));
     console->RegisterCommand("env_savestars", &StarEditorCommands::SaveStars,

@@ -1,10 +1,10 @@
 #pragma once
 // The environment editor: a developer tool for building star skies inside the running game, and a test bench
 // for the visual effect files. The interface state of kind 22; while it is on the stack a click on the sky
-// places a star at the clicked direction (Shift and the button held paints them), Backspace takes the last one
-// back, "env_" console commands choose the star, load and save stars files and environments, and the function
-// keys spawn test effects, each read again from its file ("test" with its kind's extension) at every press.
-// One editor exists at a time. Main thread only.
+// places a star at the clicked direction (Shift and the button held paints them), Backspace takes the last
+// one back, "env_" console commands choose the star, load and save stars files and environments, and the
+// function keys spawn test effects, each read again from its file ("test" with its kind's extension) at every
+// press. One editor exists at a time. Main thread only.
 #include <cstdint>
 #include <vector>
 

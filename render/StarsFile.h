@@ -18,7 +18,7 @@ class File;
 struct SpriteStarRecord {
     Vec3 direction;  // unit length
     uint32_t color = 0;
-    float size = 0.0f;  // half the quad's side
+    float size = 0.0f;   // half the quad's side
     int32_t symbol = 0;  // into the star texture's rectangle table
 };
 
@@ -47,11 +47,11 @@ enum StarsFileResult : int32_t {
 constexpr int32_t kMaxStarSegments = 1024;
 constexpr char kStarsFileMagic[10] = "STARSV1.0";
 
-// Reads the file from its current position into out (emptied first). Every count and length is checked against
-// the bytes left before anything is allocated. What was read before a failure stays in out.
+// Reads the file from its current position into out (emptied first). Every count and length is checked
+// against the bytes left before anything is allocated. What was read before a failure stays in out.
 StarsFileResult ReadStarsFile(File& file, StarsFileData& out);
 // Writes the whole layout; 1 when every write succeeded.
 int WriteStarsFile(File& file, const StarsFileData& data);
-// The String stream form into a file: 32-bit character count, then the characters. 0 when the file is not open
-// for writing or a write fails.
+// The String stream form into a file: 32-bit character count, then the characters. 0 when the file is not
+// open for writing or a write fails.
 int WriteStringToStream(const String& text, File& file);

@@ -22,8 +22,8 @@
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "render/Camera.h"
-#include "render/EnvironmentDesc.h"
 #include "render/Engine3D.h"
+#include "render/EnvironmentDesc.h"
 #include "render/LayerManager.h"
 #include "render/LensFlare.h"
 #include "render/Light.h"
@@ -51,9 +51,9 @@ constexpr float kLensFlareDistance = 200.0f;
 
 // The sounds every game uses, loaded at start-up so that their first play does not wait for the file.
 const char* const kPreloadedSounds[] = {
-    "GUI\\PM.wav",           "GUI\\PM1.wav",         "GUI\\Touch.wav",        "GUI\\Select.wav",
-    "s_fire_biggun1.wav",    "s_fire_smallgun1.wav", "s_hit_biggun1.wav",     "s_hit_smallgun1.wav",
-    "s_rocket_launch.wav",
+    "GUI\\PM.wav",       "GUI\\PM1.wav",        "GUI\\Touch.wav",
+    "GUI\\Select.wav",   "s_fire_biggun1.wav",  "s_fire_smallgun1.wav",
+    "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
 };
 const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
 
@@ -81,12 +81,12 @@ void DeleteNodes(std::vector<SceneNode*>& nodes) {
 
 const char* TextureKindLabel(int32_t kind) {
     switch (kind) {
-    case TextureResource::kSymbol:
-        return "SYMBOLL";
-    case TextureResource::kFont:
-        return "FONT";
-    default:
-        return "DIFFUSE";
+        case TextureResource::kSymbol:
+            return "SYMBOLL";
+        case TextureResource::kFont:
+            return "FONT";
+        default:
+            return "DIFFUSE";
     }
 }
 
@@ -106,8 +106,8 @@ struct MeshGroup {
 
 void CloseMeshGroup(const MeshGroup& group) {
     if (group.name.IsEmpty()) return;
-    LogWriteDebug("(STAT): MESH:%s.IMD \t V=%i I=%i F=%4i SizeSum=%6i bytes\n", group.name.Text(), group.vertices,
-                  group.indices, group.faces, group.size);
+    LogWriteDebug("(STAT): MESH:%s.IMD \t V=%i I=%i F=%4i SizeSum=%6i bytes\n", group.name.Text(),
+                  group.vertices, group.indices, group.faces, group.size);
 }
 
 }  // namespace
@@ -149,7 +149,8 @@ void World::InitWorld() {
     if (sound) {
         sound->SetSoundLimits(8, 8);
         for (const char* name : kPreloadedSounds)
-            if (SoundInstance* instance = sound->CreateSound(name, 1.0f)) sound->AddPreloadedInstance(instance);
+            if (SoundInstance* instance = sound->CreateSound(name, 1.0f))
+                sound->AddPreloadedInstance(instance);
         for (const char* name : kPreloadedVoices)
             if (SoundInstance* instance = sound->CreateSound(VoiceFilePath(name).Text(), 1.0f))
                 sound->AddPreloadedInstance(instance);
@@ -235,7 +236,8 @@ int32_t World::InitSky(const char* name) {
             m_stars = new SkyStars();
             if (m_stars->LoadFromFile(starsPath.Text(), desc.starsRadius)) {
                 if (desc.starsRandomPoint >= 1) m_stars->AddRandomPointStars(desc.starsRandomPoint);
-                if (desc.starsRandomPlain >= 1) m_stars->AddRandomPlaneStars(desc.starsRandomPlain, desc.plainRandomSize);
+                if (desc.starsRandomPlain >= 1)
+                    m_stars->AddRandomPlaneStars(desc.starsRandomPlain, desc.plainRandomSize);
             } else {
                 delete m_stars;
                 m_stars = nullptr;
@@ -383,13 +385,14 @@ void World::TraceStatistics() {
             const int32_t format = device ? device->GetFormat() : -1;
             const int32_t bytes = device ? GetPixelFormatInfo(format).bitsPerPixel * width * height / 8 : 0;
             const char* formatName = device ? PixelFormatName(format) : nullptr;
-            LogWriteDebug("(STAT): \t %4i x %4i %7s %21s RefCount=%3i   (%s)  (%i Kb or %i bytes)\n", height, width,
-                          TextureKindLabel(texture->m_kind), formatName ? formatName : "", texture->GetRefCount(),
-                          texture->m_name.Text(), bytes / 1024, bytes);
+            LogWriteDebug("(STAT): \t %4i x %4i %7s %21s RefCount=%3i   (%s)  (%i Kb or %i bytes)\n", height,
+                          width, TextureKindLabel(texture->m_kind), formatName ? formatName : "",
+                          texture->GetRefCount(), texture->m_name.Text(), bytes / 1024, bytes);
             textureTotal += bytes;
         }
     }
-    LogWriteDebug("(STAT): ---------------------------\n(STAT): All textures size: %i Kb\n\n", textureTotal / 1024);
+    LogWriteDebug("(STAT): ---------------------------\n(STAT): All textures size: %i Kb\n\n",
+                  textureTotal / 1024);
 
     LogWriteDebug("(STAT): MeshManager:\n");
     int32_t meshTotal = 0;
@@ -413,8 +416,8 @@ void World::TraceStatistics() {
             const int32_t size = vertexCount * (vertices ? vertices->GetElementSize() : 0) +
                                  indexCount * (indices ? indices->GetElementSize() : 0) +
                                  12 * mesh->m_positions.Count();
-            LogWriteDebug("(STAT): \t Vertex=(cnt=%6i) Index(cnt=%6i) Faces=%4i Size=%6i bytes (%s) \n", vertexCount,
-                          indexCount, faces, size, mesh->m_name.Text());
+            LogWriteDebug("(STAT): \t Vertex=(cnt=%6i) Index(cnt=%6i) Faces=%4i Size=%6i bytes (%s) \n",
+                          vertexCount, indexCount, faces, size, mesh->m_name.Text());
             group.vertices += vertexCount;
             group.indices += indexCount;
             group.faces += faces;
@@ -423,7 +426,8 @@ void World::TraceStatistics() {
         }
     }
     CloseMeshGroup(group);
-    LogWriteDebug("(STAT): ---------------------------\n(STAT): All meshes size: %i Kb\n\n", meshTotal / 1024);
+    LogWriteDebug("(STAT): ---------------------------\n(STAT): All meshes size: %i Kb\n\n",
+                  meshTotal / 1024);
 }
 
 void World::WriteReport() {
@@ -439,8 +443,8 @@ void World::WriteReport() {
     }
     text.WriteLine("\n<SoundManager>");
     SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
-    const int32_t sounds = sound ? sound->CreatedCount2D() + sound->CreatedCount3D() + sound->PlayingCount2D() +
-                                       sound->PlayingCount3D()
+    const int32_t sounds = sound ? sound->CreatedCount2D() + sound->CreatedCount3D() +
+                                       sound->PlayingCount2D() + sound->PlayingCount3D()
                                  : 0;
     text.WriteLine("Loaded sounds: %i", sounds);
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr)

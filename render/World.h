@@ -74,8 +74,8 @@ private:
     void CreateSun(int32_t index, const SunDesc& sun);
     void CreatePlanet(const PlanetDesc& planet);
 
-    SkyBox* m_skyBox = nullptr;    // owned
-    SkyStars* m_stars = nullptr;   // owned
+    SkyBox* m_skyBox = nullptr;                  // owned
+    SkyStars* m_stars = nullptr;                 // owned
     TextureResource* m_reflectionMap = nullptr;  // one reference held
     String m_environmentName;
 };

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result != kStarsFileOk) return 0;
     ByteSink sink;
     if (!WriteStarsFile(sink, stars)) std::abort();
-    if (sink.bytes.size() > size || std::memcmp(sink.bytes.data(), data, sink.bytes.size()) != 0) std::abort();
+    if (sink.bytes.size() > size || std::memcmp(sink.bytes.data(), data, sink.bytes.size()) != 0)
+        std::abort();
     return 0;
 }

@@ -79,8 +79,8 @@ MapObject* InterfaceMap::AddPoint(const Vec3& position) {
     return point;
 }
 
-MapLine* InterfaceMap::AddLine(MapObject* from, MapObject* to, float width, uint32_t color, uint32_t arrowFlags,
-                               int32_t dotted, float shiftSpeed) {
+MapLine* InterfaceMap::AddLine(MapObject* from, MapObject* to, float width, uint32_t color,
+                               uint32_t arrowFlags, int32_t dotted, float shiftSpeed) {
     MapLine* line = nullptr;
     LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
     if (Layer* layer = layers ? layers->GetLayer(LAYER_MAPOBJECT) : nullptr) {

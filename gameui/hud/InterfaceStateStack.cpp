@@ -8,14 +8,14 @@
 
 std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind) {
     switch (kind) {
-    case IState_Video::kKind:
-        return std::make_unique<IState_Video>();
-    case StarEditorState::kKind:
-        return std::make_unique<StarEditorState>();
-    case CloudEditorState::kKind:
-        return std::make_unique<CloudEditorState>();
-    default:
-        return std::make_unique<InterfaceState>(kind);
+        case IState_Video::kKind:
+            return std::make_unique<IState_Video>();
+        case StarEditorState::kKind:
+            return std::make_unique<StarEditorState>();
+        case CloudEditorState::kKind:
+            return std::make_unique<CloudEditorState>();
+        default:
+            return std::make_unique<InterfaceState>(kind);
     }
 }
 

@@ -1,11 +1,10 @@
 // The cloud editor: its console commands, the size and cell keys, particles placed and removed, cloud files.
-#include "render/CloudEditorState.h"
-
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
 #include "fx/DustFX.h"
 #include "render/Camera.h"
+#include "render/CloudEditorState.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Sky directions and their two angles.
-#include "render/DirectionAngles.h"
-
 #include <gtest/gtest.h>
+
+#include "render/DirectionAngles.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -13,13 +13,10 @@ TEST(DirectionAngles, AnglesOfTheAxes) {
         float elevation, azimuth;
     };
     const Case cases[] = {
-        {{0, 1, 0}, 0.0f, 0.0f},
-        {{0, -1, 0}, kPi, 0.0f},
-        {{0, 0, 1}, kPi / 2, 0.0f},
-        {{1, 0, 0}, kPi / 2, kPi / 2},
-        {{0, 0, -1}, kPi / 2, kPi},
-        {{-1, 0, 0}, kPi / 2, 3 * kPi / 2},  // a negative atan2 is raised by 2pi
-        {{0, 2, 0}, 0.0f, 0.0f},             // y outside [-1, 1]: elevation 0
+        {{0, 1, 0}, 0.0f, 0.0f},    {{0, -1, 0}, kPi, 0.0f},
+        {{0, 0, 1}, kPi / 2, 0.0f}, {{1, 0, 0}, kPi / 2, kPi / 2},
+        {{0, 0, -1}, kPi / 2, kPi}, {{-1, 0, 0}, kPi / 2, 3 * kPi / 2},  // a negative atan2 is raised by 2pi
+        {{0, 2, 0}, 0.0f, 0.0f},                                         // y outside [-1, 1]: elevation 0
     };
     for (const Case& c : cases) {
         float elevation = -1, azimuth = -1;

@@ -1,7 +1,5 @@
 // Helper pointers in the scene: styles, the player check, fading with ai_showpointers, arrival, the stream
 // form and rebuilding after a load.
-#include "render/DrawPointer.h"
-
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
@@ -9,9 +7,10 @@
 #include "core/MemoryStream.h"
 #include "crew/ShipFlight.h"
 #include "game/Game.h"
+#include "game/GameConsole.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
-#include "game/GameConsole.h"
+#include "render/DrawPointer.h"
 #include "render/HelperStyles.h"
 #include "world/PendingPointerTable.h"
 #include "world/ShipCarcass.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "WorldFixture.h"
-#include "render/Camera.h"
 #include "core/ApplicationState.h"
 #include "core/Cp1251Literal.h"
 #include "media/Input.h"
 #include "platform/input/NullInput.h"
 #include "platform/window/NullWindow.h"
+#include "render/Camera.h"
 #include "support/ConsoleRecorder.h"
 
 class EditorFixture : public WorldFixture {

@@ -1,6 +1,4 @@
 // Environment files: defaults, fog rules, colour bytes, suns and planets as the file gives them.
-#include "render/EnvironmentDesc.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "core/INIFile.h"
 #include "core/VFSFile.h"
+#include "render/EnvironmentDesc.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ TEST(EnvironmentDesc, FogVariants) {
     const Case cases[] = {
         {"FogStart=0.25\nFogEnd=0.75\nFogColor=255 0 0 255\n", 1, 0.25f, 0.75f, 0xff0000ffu},
         {"FogStart=-1\nFogEnd=0.5\nFogColor=255 0 0 255\n", 0, -1.0f, 1.0f, 0xff808080u},
-        {"FogStart=fog\n", 1, 0.0f, 1.0f, 0xff808080u},                     // not a number: 0
+        {"FogStart=fog\n", 1, 0.0f, 1.0f, 0xff808080u},                    // not a number: 0
         {"FogStart=0.5\nFogColor=255 0 0\n", 1, 0.5f, 1.0f, 0xff808080u},  // three numbers: default
         {"FogStart=0.5\nFogColor=255 300 0 0\n", 1, 0.5f, 1.0f, 0xff808080u},
         {"FogEnd=0.5\nFogColor=255 0 0 255\n", 0, -1.0f, 1.0f, 0xff808080u},  // no start: off
@@ -71,9 +70,10 @@ TEST(EnvironmentDesc, FogVariants) {
 
 TEST(EnvironmentDesc, ColourBytesComeBackExactly) {
     for (int value = 0; value < 256; ++value) {
-        const std::string line = "BaseAmbient=" + std::to_string(value) + " " + std::to_string(255 - value) + " " +
-                                 std::to_string(value) + " 1\n";
-        const uint32_t expected = uint32_t(value) << 24 | uint32_t(255 - value) << 16 | uint32_t(value) << 8 | 1u;
+        const std::string line = "BaseAmbient=" + std::to_string(value) + " " + std::to_string(255 - value) +
+                                 " " + std::to_string(value) + " 1\n";
+        const uint32_t expected =
+            uint32_t(value) << 24 | uint32_t(255 - value) << 16 | uint32_t(value) << 8 | 1u;
         EXPECT_EQ(expected, Read(line).baseAmbient) << line;
     }
 }
@@ -81,7 +81,8 @@ TEST(EnvironmentDesc, ColourBytesComeBackExactly) {
 TEST(EnvironmentDesc, SunsFromAnglesInDegrees) {
     const EnvironmentDesc desc = Read(
         "Sun1_Pos=0 0 0\nSun1_LensFlareFile=never\n"
-        "Sun2_Pos=45 60 1000\nSun2_ColorDiffuse=255 1 2 3\nSun2_LensFlareFile=flare1\nSun2_LensFlareScale=x\n");
+        "Sun2_Pos=45 60 1000\nSun2_ColorDiffuse=255 1 2 "
+        "3\nSun2_LensFlareFile=flare1\nSun2_LensFlareScale=x\n");
     EXPECT_EQ(0, desc.suns[0].present);
     ASSERT_EQ(1, desc.suns[1].present);
     const float s = std::sin(0.78539816f) * std::sin(1.0471976f);

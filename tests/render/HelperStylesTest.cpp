@@ -1,8 +1,7 @@
 // Helper pointer styles from the two configuration files.
-#include "render/HelperStyles.h"
-
 #include <gtest/gtest.h>
 
+#include "render/HelperStyles.h"
 #include "render/RenderFixture.h"
 
 namespace {
@@ -18,9 +17,10 @@ protected:
 }  // namespace
 
 TEST_F(HelperStylesTest, LineStylesWithDefaults) {
-    files.Write("DATA/PFX/helpers.cfg",
-                "[HelperLines]\nCount=2\nLine1_Width=0.5\nLine1_Color1=255 1 2 3\nLine1_Color2=128 10 20 30\n"
-                "Line1_ArrowColor=0 0 0 0\nLine1_Speed=2\nLine1_TextureName=arrow.dds\nLine1_GlowFactor=0.25\n");
+    files.Write(
+        "DATA/PFX/helpers.cfg",
+        "[HelperLines]\nCount=2\nLine1_Width=0.5\nLine1_Color1=255 1 2 3\nLine1_Color2=128 10 20 30\n"
+        "Line1_ArrowColor=0 0 0 0\nLine1_Speed=2\nLine1_TextureName=arrow.dds\nLine1_GlowFactor=0.25\n");
     ASSERT_EQ(1, HelperStyles::LoadLineStyles());
     const auto& styles = HelperStyles::LineStyles();
     ASSERT_EQ(2u, styles.size());

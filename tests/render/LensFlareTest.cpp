@@ -1,10 +1,9 @@
 // The lens flare: the chain's layout, the fade and where the elements go on the screen.
-#include "render/LensFlare.h"
-
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
 #include "render/Camera.h"
+#include "render/LensFlare.h"
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
 
@@ -17,7 +16,8 @@ protected:
         MakeWorld();
         // Three elements of 64, 32 and 16 pixels on one image.
         WriteTexture("flare.dds", 128, 64);
-        WriteFile("data/texture/flare.tuv", "TUVTXT\nTUVCOUNT 3\nTUVBASE 128 64\n0 0 64 64\n64 0 96 32\n96 0 112 16\n");
+        WriteFile("data/texture/flare.tuv",
+                  "TUVTXT\nTUVCOUNT 3\nTUVBASE 128 64\n0 0 64 64\n64 0 96 32\n96 0 112 16\n");
         camera = world->GetActiveCamera();
         camera->SetPosition(Vec3::Zero);
         camera->SetRotation(Quaternion::Identity);

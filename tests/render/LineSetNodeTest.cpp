@@ -1,9 +1,8 @@
 // The line set node: lines added, removed, recoloured and drawn as one line list.
-#include "render/LineSetNode.h"
-
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "render/LineSetNode.h"
 
 namespace {
 

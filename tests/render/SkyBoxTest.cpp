@@ -1,12 +1,11 @@
 // The sky box: faces, the faces the camera sees, textures and spin.
-#include "render/SkyBox.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "WorldFixture.h"
 #include "render/Camera.h"
+#include "render/SkyBox.h"
 
 namespace {
 
@@ -64,10 +63,12 @@ TEST_F(SkyBoxTest, LookingAlongPlusXDrawsTheLeftFaceAndCullsTheRightOne) {
 }
 
 TEST_F(SkyBoxTest, TexturesByFaceSuffix) {
-    for (const char* suffix : {"LF", "RT", "UP", "DN", "FR"}) WriteTexture(std::string("sky_") + suffix + ".dds", 8, 8);
+    for (const char* suffix : {"LF", "RT", "UP", "DN", "FR"})
+        WriteTexture(std::string("sky_") + suffix + ".dds", 8, 8);
     SkyBox box(500.0f);
     EXPECT_EQ(0, box.LoadTextures("sky"));  // "sky_BK.dds" is missing
-    for (int face = 0; face < 5; ++face) EXPECT_NE(nullptr, box.GetFaceTexture(face)->GetDeviceTexture()) << face;
+    for (int face = 0; face < 5; ++face)
+        EXPECT_NE(nullptr, box.GetFaceTexture(face)->GetDeviceTexture()) << face;
     EXPECT_EQ(nullptr, box.GetFaceTexture(5)->GetDeviceTexture());
     EXPECT_STREQ("sky_BK.dds", box.GetFaceTexture(5)->m_name.Text());
 
@@ -86,7 +87,8 @@ TEST_F(SkyBoxTest, TexturesByFaceSuffix) {
                 }
     EXPECT_TRUE(unboundBeforeBack);
 
-    for (const char* suffix : SkyBox::kFaceSuffixes) WriteTexture(std::string("full_") + suffix + ".dds", 8, 8);
+    for (const char* suffix : SkyBox::kFaceSuffixes)
+        WriteTexture(std::string("full_") + suffix + ".dds", 8, 8);
     EXPECT_EQ(1, box.LoadTextures("full"));
     EXPECT_STREQ("full_BK.dds", box.GetFaceTexture(5)->m_name.Text());
 }

@@ -1,6 +1,4 @@
 // The star sky: planes, star placement, stars files, random stars and what it draws.
-#include "render/SkyStars.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "WorldFixture.h"
 #include "core/Random.h"
 #include "render/Camera.h"
+#include "render/SkyStars.h"
 #include "render/TuvSet.h"
 
 namespace {
@@ -49,13 +48,12 @@ TEST_F(SkyStarsTest, PlanesCutTheSphereIntoTwoRings) {
         int32_t plane;
     };
     const Case cases[] = {
-        {{0, 1, 0}, 0},      // straight up: elevation 0, azimuth 0
-        {{0, -1, 0}, 1},     // straight down: elevation pi
-        {{0, 0, 1}, 0},      // on the ring border: the upper plane comes first
-        {{0, 0, -1}, 6},     // azimuth pi ends segment 3: the first plane with that border
-        {{-1, 0, 0}, 10},    // azimuth 3pi/2, level: segment 5's upper plane
-        {{-1, -0.5f, 0.1f}, 13},
-        {{0.3f, 0.2f, 1}, 0},
+        {{0, 1, 0}, 0},    // straight up: elevation 0, azimuth 0
+        {{0, -1, 0}, 1},   // straight down: elevation pi
+        {{0, 0, 1}, 0},    // on the ring border: the upper plane comes first
+        {{0, 0, -1}, 6},   // azimuth pi ends segment 3: the first plane with that border
+        {{-1, 0, 0}, 10},  // azimuth 3pi/2, level: segment 5's upper plane
+        {{-1, -0.5f, 0.1f}, 13}, {{0.3f, 0.2f, 1}, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.plane, sky.AddPlaneStar(c.direction, 0xffffffff, 1.0f, 0));
     EXPECT_EQ(2, sky.GetPlane(0)->GetStarCount() - 1);

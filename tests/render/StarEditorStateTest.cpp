@@ -1,6 +1,4 @@
 // The environment editor: its console commands (code page 1251 texts), star placing and undo, test keys.
-#include "render/StarEditorState.h"
-
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
@@ -10,6 +8,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "render/PlaneSymbol.h"
 #include "render/SkyStars.h"
+#include "render/StarEditorState.h"
 
 namespace {
 
@@ -175,9 +174,12 @@ TEST_F(StarEditorTest, TestKeysSpawnEffectsFromTheirFilesAgainAtEveryPress) {
         const char* file;
     };
     const Case cases[] = {
-        {platform::KEY_F2, EFFECT_PARTICLESYSTEM, "test.pst"}, {platform::KEY_F4, EFFECT_EXPLOSION, "test.exp"},
-        {platform::KEY_F5, EFFECT_RAY, "test.rfx"},            {platform::KEY_F6, EFFECT_AURA, "test.afx"},
-        {platform::KEY_F8, EFFECT_SHADER, "test.shfx"},        {platform::KEY_F9, EFFECT_FLASH, "test.flsh"},
+        {platform::KEY_F2, EFFECT_PARTICLESYSTEM, "test.pst"},
+        {platform::KEY_F4, EFFECT_EXPLOSION, "test.exp"},
+        {platform::KEY_F5, EFFECT_RAY, "test.rfx"},
+        {platform::KEY_F6, EFFECT_AURA, "test.afx"},
+        {platform::KEY_F8, EFFECT_SHADER, "test.shfx"},
+        {platform::KEY_F9, EFFECT_FLASH, "test.flsh"},
     };
     for (const Case& c : cases) {
         for (int press = 0; press < 2; ++press) {

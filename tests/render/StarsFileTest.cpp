@@ -1,7 +1,5 @@
 // The stars file: written and read back identically, foreign and broken files refused before anything is
 // allocated for them.
-#include "render/StarsFile.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "core/File.h"
 #include "core/VFSFile.h"
+#include "render/StarsFile.h"
 
 namespace {
 

@@ -21,9 +21,9 @@ protected:
         ASSERT_EQ(0, InitEngine());
         std::string palette(768, '\0');
         for (int i = 0; i < 256; ++i) {
-            palette[3 * i] = static_cast<char>(i);              // blue
-            palette[3 * i + 1] = static_cast<char>(255 - i);    // green
-            palette[3 * i + 2] = static_cast<char>(i / 2);      // red
+            palette[3 * i] = static_cast<char>(i);            // blue
+            palette[3 * i + 1] = static_cast<char>(255 - i);  // green
+            palette[3 * i + 2] = static_cast<char>(i / 2);    // red
         }
         WriteFile("DATA/TEXTURE/starspallete.raw", palette);
     }

@@ -1,22 +1,21 @@
 // The world scene: environments built from ".env" files, cleared and rebuilt, the saved-game body, the
 // statistics trace and the report.
-#include "render/World.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "WorldFixture.h"
 #include "core/MemoryStream.h"
+#include "fx/SpaceDust.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
-#include "fx/SpaceDust.h"
 #include "render/Camera.h"
 #include "render/LensFlare.h"
 #include "render/Light.h"
 #include "render/SkyBox.h"
 #include "render/SkyStars.h"
+#include "render/World.h"
 
 namespace {
 
@@ -77,8 +76,7 @@ TEST_F(WorldTest, NamesFromOutsideArePlainFileNames) {
 }
 
 TEST_F(WorldTest, SunsAreExcludedDirectionalLights) {
-    WriteEnvironment("suns.env",
-                     "Sun1_Pos=0 0 0\nSun2_Pos=45 60 1000\nSun2_ColorDiffuse=255 10 20 30\n");
+    WriteEnvironment("suns.env", "Sun1_Pos=0 0 0\nSun2_Pos=45 60 1000\nSun2_ColorDiffuse=255 10 20 30\n");
     ASSERT_EQ(1, world->InitSky("suns.env"));
     const auto lights = NodesOfKind(SceneNode::kKindLight);
     ASSERT_EQ(1u, lights.size());
@@ -161,8 +159,9 @@ TEST_F(WorldTest, StarSkyRadiusAndRandomStars) {
     ASSERT_NE(nullptr, world->GetStars());
     EXPECT_EQ(80.0f, world->GetStars()->GetRadius());
 
-    WriteEnvironment("wide.env", "StarsFile=sky.str\nStarsRadius=120\nStarsRandomPoint=7\nStarsRandomPlain=5\n"
-                                 "PlainRandomSize=0.5\n");
+    WriteEnvironment("wide.env",
+                     "StarsFile=sky.str\nStarsRadius=120\nStarsRandomPoint=7\nStarsRandomPlain=5\n"
+                     "PlainRandomSize=0.5\n");
     ASSERT_EQ(1, world->InitSky("wide.env"));
     EXPECT_EQ(120.0f, world->GetStars()->GetRadius());
     EXPECT_EQ(7, world->GetStars()->GetPointCount());
@@ -238,9 +237,11 @@ TEST_F(WorldTest, ReportListsLayersAndSounds) {
     world->WriteReport();
     const std::string text = files.Read("report.txt");
     ASSERT_FALSE(text.empty());
-    EXPECT_EQ(0u, text.find("World report file:\n\n\r\n<Registered layers>\r\nLayer:                Items:\r\n"));
+    EXPECT_EQ(0u,
+              text.find("World report file:\n\n\r\n<Registered layers>\r\nLayer:                Items:\r\n"));
     EXPECT_NE(std::string::npos, text.find("LAYER_ROOTSCENE        1\r\n"));
-    EXPECT_NE(std::string::npos, text.find("\r\n\n<SoundManager>\r\nLoaded sounds: 0\r\nLoaded musics: <not loaded>\r\n"));
+    EXPECT_NE(std::string::npos,
+              text.find("\r\n\n<SoundManager>\r\nLoaded sounds: 0\r\nLoaded musics: <not loaded>\r\n"));
     int layerLines = 0;
     for (size_t at = text.find("\r\nLAYER_"); at != std::string::npos; at = text.find("\r\nLAYER_", at + 1))
         ++layerLines;
@@ -253,7 +254,8 @@ TEST_F(WorldTest, ReportListsLayersAndSounds) {
     world->WriteReport();
     const std::string all = files.Read("report.txt");
     layerLines = 0;
-    for (size_t at = all.find("\r\nLAYER_"); at != std::string::npos; at = all.find("\r\nLAYER_", at + 1)) ++layerLines;
+    for (size_t at = all.find("\r\nLAYER_"); at != std::string::npos; at = all.find("\r\nLAYER_", at + 1))
+        ++layerLines;
     EXPECT_EQ(38, layerLines);
 }
 
@@ -293,8 +295,9 @@ TEST_F(WorldTest, InitWorldBuildsTheStartSceneAfterTheGUI) {
     world->InitWorld();
     const std::string text = LogSince(mark);
     size_t at = 0;
-    for (const char* line : {"InitWorld: Loading sound...", "InitWorld: loading sound ok", "GUIInit", "GUIInit OK",
-                             "RegisterActions OK", "Root::GetMouseControl().ChangeFullscreen() OK", "InitScene() OK"}) {
+    for (const char* line :
+         {"InitWorld: Loading sound...", "InitWorld: loading sound ok", "GUIInit", "GUIInit OK",
+          "RegisterActions OK", "Root::GetMouseControl().ChangeFullscreen() OK", "InitScene() OK"}) {
         at = text.find(line, at);
         EXPECT_NE(std::string::npos, at) << line;
     }

@@ -75,7 +75,8 @@ std::array<uint32_t, 256> Palette(const Description& description) {
         const float t = b[0] == a[0] ? 1.0f : static_cast<float>(i - a[0]) / static_cast<float>(b[0] - a[0]);
         uint32_t color = 0xff000000;
         for (int channel = 1; channel <= 3; ++channel) {
-            const float value = static_cast<float>(a[channel]) + (b[channel] - a[channel]) * std::clamp(t, 0.0f, 1.0f);
+            const float value =
+                static_cast<float>(a[channel]) + (b[channel] - a[channel]) * std::clamp(t, 0.0f, 1.0f);
             color |= static_cast<uint32_t>(std::lround(value)) << (8 * (3 - channel));
         }
         palette[static_cast<size_t>(i)] = color;
@@ -195,8 +196,10 @@ float ValueNoise(const Vec3& p, uint32_t seed) {
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k) corner[i][j][k] = Lattice(x0 + i, y0 + j, z0 + k, seed);
     auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
-    const float x00 = lerp(corner[0][0][0], corner[1][0][0], fx), x10 = lerp(corner[0][1][0], corner[1][1][0], fx);
-    const float x01 = lerp(corner[0][0][1], corner[1][0][1], fx), x11 = lerp(corner[0][1][1], corner[1][1][1], fx);
+    const float x00 = lerp(corner[0][0][0], corner[1][0][0], fx),
+                x10 = lerp(corner[0][1][0], corner[1][1][0], fx);
+    const float x01 = lerp(corner[0][0][1], corner[1][0][1], fx),
+                x11 = lerp(corner[0][1][1], corner[1][1][1], fx);
     return lerp(lerp(x00, x10, fy), lerp(x01, x11, fy), fz);
 }
 
@@ -212,7 +215,9 @@ float Clouds(const Vec3& direction, uint32_t seed) {
 }
 
 uint32_t PackARGB(float a, float r, float g, float b) {
-    auto channel = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto channel = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
@@ -266,14 +271,16 @@ bool SkyFace(const Description& description, platform::gfx::Image& image, std::s
             const float cloud = std::max(0.0f, Clouds(d, seed) - 0.45f) * 1.6f;
             const float tint = ValueNoise(d * 1.3f, seed + 17);
             const float band = std::exp(-8.0f * d.y * d.y) * 0.05f;  // a faint milky band round the horizon
-            PutPixel(level, x, y,
-                     PackARGB(1.0f, 0.02f + cloud * (0.25f + 0.3f * tint) + band, 0.02f + cloud * 0.12f + band,
-                              0.05f + cloud * (0.45f - 0.2f * tint) + band * 1.4f));
+            PutPixel(
+                level, x, y,
+                PackARGB(1.0f, 0.02f + cloud * (0.25f + 0.3f * tint) + band, 0.02f + cloud * 0.12f + band,
+                         0.05f + cloud * (0.45f - 0.2f * tint) + band * 1.4f));
         }
     return true;
 }
 
-// Cells in a row; shape(cell, dx, dy) gives (alpha, red, green, blue) at an offset -1..1 from the cell's centre.
+// Cells in a row; shape(cell, dx, dy) gives (alpha, red, green, blue) at an offset -1..1 from the cell's
+// centre.
 template <class Shape>
 bool CellRow(const Description& description, platform::gfx::Image& image, Shape shape) {
     const auto size = static_cast<uint32_t>(description.Number("size", 0, 32));
@@ -294,22 +301,23 @@ std::array<float, 4> StarSprite(uint32_t cell, float dx, float dy) {
     const float r = std::sqrt(dx * dx + dy * dy);
     float alpha = std::pow(std::max(0.0f, 1.0f - r), 2.0f + cell);
     if (cell % 2 == 1)  // spiked stars
-        alpha = std::max(alpha, std::max(0.0f, 1.0f - std::fabs(dx) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dy)) +
-                                    std::max(0.0f, 1.0f - std::fabs(dy) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dx)));
+        alpha = std::max(
+            alpha, std::max(0.0f, 1.0f - std::fabs(dx) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dy)) +
+                       std::max(0.0f, 1.0f - std::fabs(dy) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dx)));
     return {std::min(alpha, 1.0f), 1.0f, 1.0f, 1.0f};
 }
 
 std::array<float, 4> FlareElement(uint32_t cell, float dx, float dy) {
     const float r = std::sqrt(dx * dx + dy * dy);
     switch (cell % 4) {
-    case 0:  // the glow on the sun
-        return {std::pow(std::max(0.0f, 1.0f - r), 3.0f), 1.0f, 0.95f, 0.8f};
-    case 1:  // a thin ring
-        return {std::max(0.0f, 1.0f - std::fabs(r - 0.8f) * 12.0f) * 0.6f, 0.6f, 0.8f, 1.0f};
-    case 2:  // a soft disc
-        return {r < 0.9f ? 0.35f : std::max(0.0f, (1.0f - r) * 3.5f), 0.5f, 1.0f, 0.6f};
-    default:  // a small hot spot
-        return {std::pow(std::max(0.0f, 1.0f - r), 6.0f), 1.0f, 0.7f, 0.5f};
+        case 0:  // the glow on the sun
+            return {std::pow(std::max(0.0f, 1.0f - r), 3.0f), 1.0f, 0.95f, 0.8f};
+        case 1:  // a thin ring
+            return {std::max(0.0f, 1.0f - std::fabs(r - 0.8f) * 12.0f) * 0.6f, 0.6f, 0.8f, 1.0f};
+        case 2:  // a soft disc
+            return {r < 0.9f ? 0.35f : std::max(0.0f, (1.0f - r) * 3.5f), 0.5f, 1.0f, 0.6f};
+        default:  // a small hot spot
+            return {std::pow(std::max(0.0f, 1.0f - r), 6.0f), 1.0f, 0.7f, 0.5f};
     }
 }
 
@@ -345,13 +353,16 @@ bool BuildTexture(const Description& description, std::vector<uint8_t>& out, std
     else if (kind == "dust")
         ok = DustGrid(description, image);
     else if (kind == "swatch")
-        ok = CellRow(description, image, [](uint32_t, float, float) { return std::array<float, 4>{1, 1, 1, 1}; });
+        ok = CellRow(description, image, [](uint32_t, float, float) {
+            return std::array<float, 4>{1, 1, 1, 1};
+        });
     else {
         error = "unknown texture kind '" + kind + "'";
         return false;
     }
     if (!ok) return false;
-    if (image.Width() == 0 || image.Height() == 0 || platform::gfx::WriteDds(image, out) != platform::gfx::kOk) {
+    if (image.Width() == 0 || image.Height() == 0 ||
+        platform::gfx::WriteDds(image, out) != platform::gfx::kOk) {
         error = "the texture could not be written";
         return false;
     }
@@ -365,7 +376,8 @@ bool BuildFile(const std::string& text, const std::string& extension, std::vecto
     Description description;
     if (!Parse(text, description, error)) return false;
     std::string lower = extension;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (lower == ".raw") {
         BuildPalette(description, out);
         return true;

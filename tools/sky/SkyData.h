@@ -2,7 +2,7 @@
 // The demo sky's binary files, made from small text descriptions at build time:
 //   "<name>.raw.txt"  the star colour palette (768 bytes: 256 entries blue, green, red)
 //   "<name>.str.txt"  a stars file of random sprite and point stars
-//   "<name>.dds.txt"  a texture: a sky box face, a row of star sprites or a row of lens flare elements
+//   "<name>.dds.sky.txt"  a texture: a sky box face, a row of star sprites or lens flare elements, dust puffs
 // One statement a line, '#' starts a comment. Every description is deterministic (its own seed).
 //
 // Palette and star colours:   stop <index 0..255> <red> <green> <blue>   (colours blend between stops)

@@ -6,6 +6,8 @@
 #include "core/InternedString.h"
 #include "world/GameObject.h"
 
+class ShipCarcass;
+
 class ShipFlight : public GameObject {
 public:
     static constexpr int32_t kClassID = 58;
@@ -15,6 +17,10 @@ public:
 
     // The display colour of the flight by the relation of its group to the player's group.
     static ColorValue GetRelationColour(const ShipFlight& flight) { return flight.relationColour; }
+    // The name of the team that owns the flight's group.
+    static const InternedString& GetTeamName(const ShipFlight& flight) { return flight.teamName; }
+    // The ship of the flight's leader; null without a leader.
+    static ShipCarcass* GetLeaderShip(const ShipFlight& flight) { return flight.leader; }
 
     // Creates the three names unless they exist (Root, before any manager is made).
     static void InitCachedNames();
@@ -25,8 +31,10 @@ public:
     static const InternedString& PlayerGroupName();
     static const InternedString& MothershipName();
 
-    // What GetRelationColour answers until groups and relations are built.
+    // What GetRelationColour, GetTeamName and GetLeaderShip answer until groups, teams and pilots are built.
     ColorValue relationColour{1.0f, 1.0f, 1.0f, 1.0f};
+    InternedString teamName;
+    ShipCarcass* leader = nullptr;
 
 private:
     static inline const int32_t s_classID = kClassID;

@@ -99,6 +99,7 @@ public:
     UserProfileManager* GetProfiles() const { return m_profiles.get(); }
     // The overlay map, null until a game made it.
     InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
+    void SetInterfaceMap(InterfaceMap* map) { m_interfaceMap = map; }
     const OptionList& GetOptions() const { return m_options; }
     // The level to load; until missions are built there is no current mission to fall back on.
     String GetCurrentLevelName() const { return levelToLoad; }

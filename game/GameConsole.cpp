@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
+#include "gameui/hud/GameInterface.h"
 #include "render/Engine3D.h"
 #include "render/PixelFormat.h"
 #include "render/RenderKernel.h"
@@ -145,14 +146,22 @@ int32_t SetAIShowState(Console&, ConsoleVariable& variable) {
     return 1;
 }
 
+// The interface's map pointers follow the helper pointers.
+void ShowMapPointers() {
+    if (GameInterface* gameInterface = g_Root ? g_Root->g_GameInterface : nullptr)
+        gameInterface->mapPointersShown = g_AIShowPointers;
+}
+
 int32_t SetAIShowPointers(Console&, ConsoleVariable& variable) {
     ConsoleValue* value;
     if (FirstValue(variable, value)) g_AIShowPointers = value->AsBool() ? 1 : 0;
+    ShowMapPointers();
     return 1;
 }
 
 int32_t ToggleAIPointers(Console&, ConsoleValueList&) {
     g_AIShowPointers = g_AIShowPointers ? 0 : 1;
+    ShowMapPointers();
     return 1;
 }
 

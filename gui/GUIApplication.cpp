@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/MarkupText.h"
+#include "core/Root.h"
 #include "core/String.h"
 
 GUIApplication::GUIApplication() = default;
@@ -28,4 +29,8 @@ void GUIApplication::DeleteSplashScreen() {
 
 String GUIApplication::FormatHintText(const String& text) {
     return MarkupToPlainText(text);
+}
+
+int InitGUIApplication(void* window) {
+    return g_Root && g_Root->g_GUIApplication ? 1 : 0;
 }

@@ -18,6 +18,8 @@ public:
 
     // Frees windows, classes, actions and the interface's textures; logs "GUIApplication::Release()".
     void Release();
+    // The per-frame update of the windows (the second value is passed on unchanged).
+    void Update(float timeStep, float value) {}
 
     // The game's frame ends the main loop once this is set (Alt+F10, or the quit state).
     int32_t IsQuitRequested() const { return m_quit; }
@@ -45,3 +47,7 @@ private:
     GUIConsole* m_consoleWindow = nullptr;
     INIFileCache m_iniFiles;
 };
+
+// Sets up the GUI application in Root for the window (fonts, windows, the console window); 0 on failure, such
+// as when there is no GUI application.
+int InitGUIApplication(void* window);

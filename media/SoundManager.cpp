@@ -216,7 +216,7 @@ int SoundManager::Update(float seconds) {
 void SoundManager::FollowCamera() {
     if (!g_World) return;
     SceneNode* camera = g_World->GetCamera();
-    if (!camera || !g_World->IsCameraActive()) return;
+    if (!camera) return;
     SetListenerPosition(camera->GetWorldPosition());
     const Vec3 front = Quaternion::GetDirection(camera->GetWorldRotation());
     if (front.x != m_sentFront.x || front.y != m_sentFront.y || front.z != m_sentFront.z) {

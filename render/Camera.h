@@ -41,6 +41,8 @@ public:
     // The unit world direction through a point in normalised device coordinates (the current update's
     // placement, not interpolated).
     static void ScreenToWorldDirection(Vec3& out, Camera& camera, float x, float y);
+    // 1 when the world point lies in the active camera's view and no visible mesh blocks the line to it.
+    static int32_t IsPointInSight(const Vec3& point);
     // A five-plane frustum through the rectangle a..b (normalised device coordinates, a top-left and b
     // bottom-right or the reverse) out to the view depth (the far plane for a depth <= 0).
     static void FrustumFromScreenRect(Camera& camera, const float a[2], const float b[2], ViewFrustum& out,

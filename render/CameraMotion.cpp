@@ -6,6 +6,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "render/CameraPath.h"
 #include "render/CameraTarget.h"
+#include "render/DirectionAngles.h"
 #include "render/Engine3D.h"
 #include "render/SceneNode.h"
 #include "world/GameObject.h"
@@ -441,7 +442,7 @@ int32_t FollowCameraMotion::UpdatePose() {
     Quaternion heading;
     if (GetTarget() && GetTarget()->GetRotation(heading)) {
         float a, e;
-        DirectionToAzimuthElevation(Quaternion::GetDirection(heading), a, e);
+        DirectionToAzimuthElevation(Quaternion::GetDirection(heading), e, a);
         a = ValueRange::Fit(azimuth, a + azimuthOffset);
         float diff = a - azimuth.value;
         if (diff > kPi)
@@ -466,10 +467,4 @@ int32_t FollowCameraMotion::UpdatePose() {
 Quaternion QuatFromAzimuthElevation(float azimuth, float elevation) {
     return Quaternion::Mul(Quaternion::FromAxisAngle(Vec3::AxisX, elevation - kHalfPi),
                            Quaternion::FromAxisAngle(Vec3::AxisY, azimuth));
-}
-
-void DirectionToAzimuthElevation(const Vec3& direction, float& azimuth, float& elevation) {
-    azimuth = std::atan2(direction.x, direction.z);
-    if (azimuth < 0.0f) azimuth += kTwoPi;
-    elevation = PoleAngle(direction.y);
 }

@@ -209,5 +209,3 @@ public:
 
 // The rotation of an azimuth (about world Y) and an elevation from the up pole.
 Quaternion QuatFromAzimuthElevation(float azimuth, float elevation);
-// Azimuth atan2(x, z) in 0..2 pi and elevation acos(y) (0 outside -1..1) of a direction.
-void DirectionToAzimuthElevation(const Vec3& direction, float& azimuth, float& elevation);

@@ -263,7 +263,7 @@ public:
     }
 
     void Update(float timeStep) override { m_root.Update(); }
-    void Update2(float timeStep) override { m_root.Update2(); }
+    void Update2(float timeStep) override { m_root.Update2(timeStep); }
     void Update3(float timeStep) override { m_root.Update3(); }
     void OnDeviceLost() override { SetDeviceResourcesValid(0); }
     void OnDeviceReset() override {
@@ -441,7 +441,7 @@ void SceneRoot::Update() {
     BeginUpdate();
 }
 
-void SceneRoot::Update2() {
+void SceneRoot::Update2(float timeStep) {
     Engine3D* engine = Engine();
     if (!engine || !engine->IsViewOffsetEnabled()) return;
     engine->SetViewOffset(Vec3::Zero, 0);

@@ -92,13 +92,16 @@ public:
     uint32_t m_ambientColor = 0;
     uint32_t m_backgroundColor = 0;  // what Engine3D clears the frame to
 
+protected:
+    // The second update pass of the root's layer member; the world scene extends it.
+    virtual void Update2(float timeStep);
+
 private:
     class LayerPart;
     friend class LayerPart;
 
     // The layer passes of the root.
     void Update();
-    void Update2();
     void Update3();
     void OnDeviceReset();
     void Render(float frameFraction);

@@ -1,31 +1,87 @@
 #pragma once
-// The world scene, in the minimal form its users need until the scene is built: the camera node the player
-// sees through, which may be absent or marked inactive. Start-up creates the world, keeps it in g_World and
-// runs InitWorld, which has nothing to set up yet; Clear has nothing to drop.
-class SceneNode;
+// The world scene: the game's scene root extended with its environment, read from an environment file
+// (".env" under "data/environment/"): the star sky, a sky box, one directional light and lens flare per sun,
+// distant planet meshes, drifting space dust, fog, base ambient light and a cloud colour. Exactly one exists
+// (g_World, also the current scene root); the game's start-up creates it and runs InitWorld. Every InitSky
+// replaces the environment; nodes that belong to it carry the name "ENVIRONMENT_ITEM" (lights are found by
+// their kind). Developer tools behind DebugMode: a statistics trace (Ctrl + numpad minus) and "report.txt"
+// (Ctrl + numpad multiply). Main thread only.
+#include <cstdint>
+#include <vector>
 
-class World {
+#include "core/String.h"
+#include "render/SceneRoot.h"
+
+class InputStream;
+struct PlanetDesc;
+struct SunDesc;
+class OutputStream;
+class SkyBox;
+class SkyStars;
+class TextureResource;
+
+class World : public SceneRoot {
 public:
-    World() = default;
-    virtual ~World() = default;
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
+    // The name of every node the environment adds.
+    static constexpr const char* kEnvironmentItem = "ENVIRONMENT_ITEM";
+    // Where environment and stars files lie.
+    static constexpr const char* kEnvironmentFolder = "data/environment/";
 
-    // The world's start-up; 1 when it is ready.
-    int InitWorld() { return 1; }
-    // Drops the environment and the child nodes.
-    void Clear() {}
+    // An empty scene without environment; becomes the current scene root.
+    World();
+    // Releases the reflection map, deletes the star sky and the sky box, then the scene root goes.
+    ~World() override;
 
-    // Null until a camera is set.
-    SceneNode* GetCamera() const { return m_camera; }
-    int IsCameraActive() const { return m_camera && !m_cameraInactive; }
-    void SetCamera(SceneNode* camera) { m_camera = camera; }
-    void SetCameraInactive(int inactive) { m_cameraInactive = inactive; }
+    // The world start-up step: preloads the common sounds, starts the GUI, binds the interface's actions,
+    // applies the window mode and builds the initial scene.
+    void InitWorld();
+    // The game camera and the start environment ("sb23_black_l1.env"); a mesh of the command line's
+    // "-loadmesh".
+    void InitScene();
+    // Replaces the environment by the file's (a plain file name under "data/environment/"; empty: none);
+    // 1, or 0 when the name is refused or the file cannot be opened (the space dust then stays).
+    int32_t InitSky(const char* name);
+    // Removes every environment node, the sky box and the star sky; the colours stay.
+    void ClearEnvironment();
+    // The scene root's clear, with the environment.
+    void ClearScene() override;
+    // The GUI's update, the scene root's, then the developer keys.
+    void Update2(float timeStep) override;
+    // The statistics trace of textures and meshes, to the log.
+    void TraceStatistics();
+    // "report.txt" in the write folder: registered layers and loaded sounds.
+    void WriteReport();
+
+    // The body of the saved game's environment section: the environment's name in the String stream form.
+    int32_t SaveEnvironmentToStream(OutputStream& stream) const;
+    // Reads the name and builds that environment; the read's result (a refused name fails).
+    int32_t LoadEnvironmentFromStream(InputStream& stream);
+
+    const String& GetEnvironmentName() const { return m_environmentName; }
+    SkyBox* GetSkyBox() const { return m_skyBox; }
+    SkyStars* GetStars() const { return m_stars; }
+    // The editors replace the star sky; the world owns the new one (the old one is deleted).
+    void SetStars(SkyStars* stars);
+    TextureResource* GetReflectionMap() const { return m_reflectionMap; }
+
+    // For the game and the sound code: the camera the player sees through (the active camera), and the clear
+    // of the game's clean-up.
+    SceneNode* GetCamera() const;
+    void Clear() { ClearScene(); }
 
 private:
-    SceneNode* m_camera = nullptr;
-    int m_cameraInactive = 0;
+    void ReleaseReflectionMap();
+    void CreateSun(int32_t index, const SunDesc& sun);
+    void CreatePlanet(const PlanetDesc& planet);
+
+    SkyBox* m_skyBox = nullptr;                  // owned
+    SkyStars* m_stars = nullptr;                 // owned
+    TextureResource* m_reflectionMap = nullptr;  // one reference held
+    String m_environmentName;
 };
 
-// The process-wide world; null before start-up creates it.
+// The process-wide world; null before the game's start-up creates it.
 extern World* g_World;
+
+// Appends, in pre-order, every node of the subtree (the node included) of the kind.
+void CollectNodesByKind(SceneNode* node, int32_t kind, std::vector<SceneNode*>& out);

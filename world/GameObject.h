@@ -6,6 +6,7 @@
 
 #include "core/Quaternion.h"
 #include "core/Serializable.h"
+#include "core/UniqID.h"
 
 class SceneNode;
 
@@ -13,12 +14,14 @@ class GameObject : public Serializable {
 public:
     static constexpr int32_t kClassID = 0;
 
-    GameObject() = default;
+    // Takes a fresh UniqID.
+    GameObject() { id.Generate(); }
     ~GameObject() override = default;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
     const int32_t* GetClassID() const override { return &s_classID; }
+    uint32_t GetObjectUniqID() const override { return id.Get(); }
     // Not saved until world objects are built.
     int SaveState(OutputStream&) override { return 0; }
     int LoadState(InputStream&) override { return 0; }
@@ -28,6 +31,7 @@ public:
     SceneNode* node = nullptr;  // the object's mesh node; not owned
     float radius = 0.0f;        // the object's size, used for framing
     int32_t active = 0;         // set while the object is enabled in the world
+    UniqID id;
 
 private:
     static inline const int32_t s_classID = kClassID;
@@ -47,6 +51,9 @@ public:
     GameObject* Get() const { return m_object; }
     // Lowers the held object's pointer count by one and clears the pointer; nothing when empty.
     static void Release(GamePointer& pointer);
+    // Reads a 4-byte UniqID and binds the pointer to the object of that id, releasing its old target: the
+    // game's pending pointer table binds it once every object of the load exists. The read's result.
+    static int LoadFromStream(InputStream& stream, GamePointer& pointer);
 
 private:
     GameObject* m_object = nullptr;

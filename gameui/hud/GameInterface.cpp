@@ -2,6 +2,7 @@
 
 #include "core/ApplicationState.h"
 #include "core/Root.h"
+#include "media/Input.h"
 #include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
 
@@ -27,4 +28,11 @@ void GameInterface::Update(float dt) {
 
 void GameInterface::SwitchCamera(int32_t mode, float transition) {
     m_cameraMode = mode;
+}
+
+int32_t IsMouseDragging() {
+    const Input* input = g_Root ? g_Root->g_Input : nullptr;
+    if (!input) return 0;
+    const MouseState& mouse = input->GetMouseState();
+    return mouse.dx * mouse.dx + mouse.dy * mouse.dy > 4.0f;
 }

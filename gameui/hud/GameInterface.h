@@ -19,6 +19,9 @@ public:
 
     // Start-up: binds the interface actions and registers the interface's console variables.
     void Init() {}
+    // Binds the interface's global named actions (the world's start-up runs it); none until the interface is
+    // built.
+    void BindGlobalActions() {}
     // Shutdown: closes every screen and empties the input-state stack.
     void Release();
 
@@ -37,9 +40,20 @@ public:
     void SetCameraMode(int32_t mode) { m_cameraMode = mode; }
     // While 1, Update does nothing (the reset states set it between two modes).
     int32_t interfaceDisabled = 0;
+    // Whether the helper pointers show on the map; switched together with ai_showpointers.
+    int32_t mapPointersShown = 1;
 
 private:
     int32_t m_cameraMode = 0;
     InterfaceStateStack m_states;
     GameWindowStack m_windows;
 };
+
+// Bits of the input flags the editors' input steps take.
+enum InterfaceInputFlag : int32_t {
+    INPUT_CAMERA = 4,
+    INPUT_KEYBOARD_MOUSE = 8,  // keyboard and mouse input for this state
+};
+
+// 1 when this frame's mouse movement (the input's mouse state) is longer than 2.
+int32_t IsMouseDragging();

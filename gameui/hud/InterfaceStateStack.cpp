@@ -3,10 +3,20 @@
 #include <cstddef>
 
 #include "gameui/hud/IState_Video.h"
+#include "render/CloudEditorState.h"
+#include "render/StarEditorState.h"
 
 std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind) {
-    if (kind == IState_Video::kKind) return std::make_unique<IState_Video>();
-    return std::make_unique<InterfaceState>(kind);
+    switch (kind) {
+        case IState_Video::kKind:
+            return std::make_unique<IState_Video>();
+        case StarEditorState::kKind:
+            return std::make_unique<StarEditorState>();
+        case CloudEditorState::kKind:
+            return std::make_unique<CloudEditorState>();
+        default:
+            return std::make_unique<InterfaceState>(kind);
+    }
 }
 
 InterfaceStateStack::InterfaceStateStack() = default;

@@ -25,7 +25,8 @@ private:
     int32_t m_kind;
 };
 
-// A new state of the kind: the video state for 26, a plain state for every other kind.
+// A new state of the kind: the environment and cloud editors for 22 and 23, the video state for 26, a plain
+// state for every other kind.
 std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind);
 
 class InterfaceStateStack {

@@ -15,6 +15,7 @@
 #include "media/SoundObject.h"
 #include "platform/sound/SoundBuffer.h"
 #include "platform/sound/SoundDevice.h"
+#include "render/Camera.h"
 #include "render/SceneNode.h"
 #include "render/World.h"
 #include "support/LogCapture.h"
@@ -308,9 +309,9 @@ TEST_F(SoundManagerTest, ALostBufferIsRestoredAFewTimesThenGivenUp) {
 }
 
 TEST_F(SoundManagerTest, TheListenerFollowsTheCameraAndTurnsOnlyWhenItsFrontChanges) {
-    SceneNode camera;
+    Camera camera;
     World world;
-    world.SetCamera(&camera);
+    world.SetActiveCamera(&camera);
     g_World = &world;
     camera.SetPosition(Vec3{10, 20, 30});
     camera.SetRotation(Quaternion::FromAxisAngle(Vec3{0, 1, 0}, 1.5707964f));
@@ -328,12 +329,6 @@ TEST_F(SoundManagerTest, TheListenerFollowsTheCameraAndTurnsOnlyWhenItsFrontChan
     sound.GetDevice()->Listener().GetParameters(&listener);
     EXPECT_FLOAT_EQ(3.0f, listener.position.z);
     EXPECT_FLOAT_EQ(1.0f, listener.front.z);
-
-    world.SetCameraInactive(1);
-    camera.SetPosition(Vec3{7, 7, 7});
-    sound.Update(0.0f);
-    sound.GetDevice()->Listener().GetParameters(&listener);
-    EXPECT_FLOAT_EQ(3.0f, listener.position.z);
 }
 
 TEST_F(SoundManagerTest, VolumeVariablesAreClampedAndReachBothVolumes) {

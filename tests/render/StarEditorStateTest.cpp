@@ -1,0 +1,262 @@
+// The environment editor: its console commands (code page 1251 texts), star placing and undo, test keys.
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "fx/EffectCache.h"
+#include "fx/EngineFX.h"
+#include "fx/ProjectileManager.h"
+#include "gameui/hud/GameInterface.h"
+#include "render/PlaneSymbol.h"
+#include "render/SkyStars.h"
+#include "render/StarEditorState.h"
+
+namespace {
+
+constexpr Cp1251Literal kNoStars("Ошибка: звёзды не загружены");
+constexpr Cp1251Literal kStarError("Ошибка установки параметров для звезды");
+constexpr Cp1251Literal kPointSet("Текущая звезда: <точка> установлена");
+constexpr Cp1251Literal kIndexError("Ошибка: индекс превышает кол-во типов звёзд в рессурсе, макс 4");
+constexpr Cp1251Literal kSpriteSet("Текущая звезда: <плоская>, размер=2.000000, установлена");
+constexpr Cp1251Literal kInitialised("Иинициализированы звёзды по файлу stars.dds");
+constexpr Cp1251Literal kInitError("Ошибка инициализации звёзд по файлу");
+constexpr Cp1251Literal kSaveError("Ошибка сохранения файла ../up.str");
+constexpr Cp1251Literal kLoadError("Ошибка загрузки файла missing.env");
+constexpr Cp1251Literal kColorError("Error: не правельный формат цвета, надо типа: 0xFFFFFFF");
+
+class StarEditorTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        EffectCache::ResetRequests();
+        editor = std::make_unique<StarEditorState>();
+        editor->Init();
+    }
+    void TearDown() override {
+        editor.reset();
+        EditorFixture::TearDown();
+    }
+
+    SkyStars* Stars() { return world->GetStars(); }
+    void Edit() { editor->HandleEditKeys(); }
+
+    std::unique_ptr<StarEditorState> editor;
+};
+
+}  // namespace
+
+TEST_F(StarEditorTest, StartsOnTheEditEnvironmentWithDebugDrawing) {
+    EXPECT_EQ(StarEditorState::kKind, editor->GetKind());
+    EXPECT_EQ(3, editor->Priority());
+    EXPECT_EQ(editor.get(), StarEditorState::Current());
+    EXPECT_STREQ("edit.env", world->GetEnvironmentName().Text());
+    EXPECT_EQ(3, world->GetDebugFlags() & 3);
+    ASSERT_NE(nullptr, editor->GetPreview());
+    EXPECT_EQ(1, editor->GetPreview()->GetSymbolCount());
+    EXPECT_EQ(500.0f, editor->GetPreview()->GetSymbol(0).y);
+    ASSERT_NE(nullptr, StarEditorState::GetProjectileManager());
+    EXPECT_EQ(1, StarEditorState::GetProjectileManager()->m_placement);
+    editor.reset();
+    EXPECT_EQ(nullptr, StarEditorState::Current());
+    EXPECT_EQ(0, console->Exists("env_star"));
+}
+
+TEST_F(StarEditorTest, CommandTable) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> printed;
+    };
+    const Case cases[] = {
+        {"env_star 1 2.0", {kNoStars.Text(), kStarError.Text()}},
+        {"env_savestars a.str", {kNoStars.Text()}},
+        {"env_star 0 5", {kPointSet.Text()}},
+        {"env_initstars stars.dds", {kInitialised.Text()}},
+        {"env_star 4 2.0", {kSpriteSet.Text()}},
+        {"env_star 5 2.0", {kIndexError.Text(), kStarError.Text()}},
+        {"env_savestars a.str", {}},
+        {"env_savestars ../up.str", {kSaveError.Text()}},
+        {"env_loadstars a.str", {}},
+        {"env_loadenv missing.env", {kLoadError.Text()}},
+        {"env_color zz", {kColorError.Text()}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> printed = Run(c.line);
+        for (const std::string& text : c.printed) EXPECT_TRUE(Has(printed, text)) << c.line << ": " << text;
+        if (c.printed.empty()) {
+            EXPECT_TRUE(printed.empty()) << c.line << ": " << (printed.empty() ? "" : printed[0]);
+        }
+    }
+    EXPECT_TRUE(files.Exists("data/environment/a.str"));
+    EXPECT_FALSE(files.Exists("up.str"));
+}
+
+TEST_F(StarEditorTest, PointStarSizeAndColour) {
+    Run("env_star 0 5");
+    EXPECT_EQ(0, editor->GetStarIndex());
+    EXPECT_EQ(0.0f, editor->GetStarSize());
+    Run("env_color ff00ff00");
+    EXPECT_EQ(0xff00ff00u, editor->GetColor());
+    EXPECT_EQ(0xff00ff00u, editor->GetPreview()->GetSymbol(0).colors[3]);
+    Run("env_color 0x80FF0000");
+    EXPECT_EQ(0x80ff0000u, editor->GetColor());
+    Run("env_color nonsense");
+    EXPECT_EQ(0x80ff0000u, editor->GetColor());
+}
+
+TEST_F(StarEditorTest, ClicksPlaceStarsAndBackspaceTakesThemBack) {
+    Run("env_initstars stars.dds");
+    ASSERT_NE(nullptr, Stars());
+    Run("env_star 4 2.0");
+
+    Click(MOUSE_LEFT);  // a sprite star of symbol 3 ahead of the camera
+    Edit();
+    Run("env_star 0 1");
+    Click(MOUSE_LEFT);  // a point star
+    Edit();
+    Run("env_star 2 1.5");
+    Click(MOUSE_LEFT);
+    Edit();
+    ASSERT_EQ(3u, StarEditorState::GetUndoStack().size());
+    EXPECT_EQ(-1, StarEditorState::GetUndoStack()[1]);
+    const int32_t plane = StarEditorState::GetUndoStack()[0];
+    ASSERT_GE(plane, 0);
+    EXPECT_EQ(2, Stars()->GetPlane(plane)->GetStarCount());
+    EXPECT_EQ(3, Stars()->GetPlane(plane)->GetStar(0).symbol);
+    EXPECT_EQ(2.0f, Stars()->GetPlane(plane)->GetStar(0).size);
+    EXPECT_EQ(1, Stars()->GetPointCount());
+    EXPECT_NEAR(100.0f, Vec3::Length(Stars()->GetPoint(0).position), 1e-3f);
+
+    Tap(platform::KEY_BACK);
+    Edit();
+    EXPECT_EQ(1, Stars()->GetPlane(plane)->GetStarCount());
+    Tap(platform::KEY_BACK);
+    Edit();
+    EXPECT_EQ(0, Stars()->GetPointCount());
+    Tap(platform::KEY_BACK);
+    Edit();
+    EXPECT_EQ(0, Stars()->GetPlane(plane)->GetStarCount());
+    Tap(platform::KEY_BACK);  // nothing left
+    Edit();
+    EXPECT_TRUE(StarEditorState::GetUndoStack().empty());
+
+    // Loading and initialising empty the undo stack.
+    Click(MOUSE_LEFT);
+    Edit();
+    EXPECT_EQ(1u, StarEditorState::GetUndoStack().size());
+    Run("env_initstars stars.dds");
+    EXPECT_TRUE(StarEditorState::GetUndoStack().empty());
+}
+
+TEST_F(StarEditorTest, ShiftPaintsStarsOfVaryingSize) {
+    Run("env_initstars stars.dds");
+    Run("env_star 1 1.0");
+    feed->FeedKey(platform::KEY_LSHIFT, true);
+    feed->FeedMouseButton(MOUSE_LEFT, true);
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+        Edit();
+    }
+    ASSERT_EQ(20u, StarEditorState::GetUndoStack().size());
+    int stars = 0;
+    for (int32_t p = 0; p < Stars()->GetPlaneCount(); ++p)
+        for (int32_t i = 0; i < Stars()->GetPlane(p)->GetStarCount(); ++i) {
+            const float size = Stars()->GetPlane(p)->GetStar(i).size;
+            EXPECT_GE(size, 0.7f);
+            EXPECT_LE(size, 1.3001f);
+            ++stars;
+        }
+    EXPECT_EQ(20, stars);
+}
+
+TEST_F(StarEditorTest, TestKeysSpawnEffectsFromTheirFilesAgainAtEveryPress) {
+    struct Case {
+        int32_t key;
+        int32_t kind;
+        const char* file;
+    };
+    const Case cases[] = {
+        {platform::KEY_F2, EFFECT_PARTICLESYSTEM, "test.pst"},
+        {platform::KEY_F4, EFFECT_EXPLOSION, "test.exp"},
+        {platform::KEY_F5, EFFECT_RAY, "test.rfx"},
+        {platform::KEY_F6, EFFECT_AURA, "test.afx"},
+        {platform::KEY_F8, EFFECT_SHADER, "test.shfx"},
+        {platform::KEY_F9, EFFECT_FLASH, "test.flsh"},
+    };
+    for (const Case& c : cases) {
+        for (int press = 0; press < 2; ++press) {
+            EffectCache::ResetRequests();
+            Tap(c.key);
+            Edit();
+            const auto& requests = EffectCache::Requests();
+            bool loaded = false;
+            for (const auto& r : requests)
+                if (r.kind == c.kind && !r.clear && r.file.EqualsText(c.file)) loaded = true;
+            EXPECT_TRUE(loaded) << c.file;
+            if (c.kind != EFFECT_RAY) {
+                ASSERT_FALSE(requests.empty());
+                EXPECT_EQ(1, requests.front().clear) << c.file;  // the cache goes before the load
+            }
+        }
+    }
+    // Only one aura at a time.
+    EXPECT_EQ(1u, NodesOfKind(SceneNode::kKindAura).size());
+
+    Tap(platform::KEY_F3);
+    Edit();
+    ASSERT_NE(nullptr, StarEditorState::GetTestEngine());
+    EXPECT_EQ(1.0f, StarEditorState::GetTestEngine()->GetPower());
+    feed->FeedKey(platform::KEY_LEFT, true);
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        Edit();
+    }
+    feed->FeedKey(platform::KEY_LEFT, false);
+    EXPECT_NEAR(0.7f, StarEditorState::GetTestEngine()->GetPower(), 1e-5f);
+
+    const float speeds[4] = {70.0f, 50.0f, 20.0f, 20.0f};
+    const int32_t keys[4] = {platform::KEY_1, platform::KEY_2, platform::KEY_3, platform::KEY_4};
+    for (int i = 0; i < 4; ++i) {
+        Tap(keys[i]);
+        Edit();
+    }
+    const auto& shots = StarEditorState::GetProjectileManager()->GetShots();
+    ASSERT_EQ(4u, shots.size());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(i + 1, shots[i].kind);
+        EXPECT_EQ(10.0f, shots[i].a);
+        EXPECT_EQ(speeds[i], shots[i].b);
+        EXPECT_EQ(60.0f, shots[i].c);
+        EXPECT_EQ(1, shots[i].owner);
+        EXPECT_EQ(1.0f, shots[i].direction.z);
+    }
+}
+
+TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
+    editor.reset();
+    GameInterface gameInterface;
+    root.g_GameInterface = &gameInterface;
+    InterfaceStateStack& stack = gameInterface.GetStateStack();
+    stack.SwitchTo(StarEditorState::kKind);
+    ASSERT_NE(nullptr, StarEditorState::Current());
+    EXPECT_EQ(StarEditorState::kKind, stack.GetTopKind());
+    EXPECT_EQ(1, console->Exists("env_loadenv"));
+
+    // A right-button drag hands the input over to the camera state above the editor.
+    feed->FeedMouseButton(MOUSE_RIGHT, true);
+    feed->FeedMouseMotion(10, 0);
+    Frame();
+    stack.Update(1.0f / 30.0f);
+    EXPECT_EQ(7, stack.GetTopKind());
+    EXPECT_EQ(KEY_UP, input.GetMouseButtonState(MOUSE_RIGHT));
+
+    stack.SwitchTo(StarEditorState::kKind);
+    EXPECT_EQ(1, stack.GetCount());
+    stack.Pop();
+    // Leaving the stack ends the editor's commands at once; the state itself goes at the next update.
+    EXPECT_EQ(nullptr, StarEditorState::Current());
+    EXPECT_EQ(0, console->Exists("env_loadenv"));
+    stack.SwitchTo(StarEditorState::kKind);
+    stack.Update(1.0f / 30.0f);
+    EXPECT_EQ(1, console->Exists("env_loadenv"));  // the new editor's, not taken away by the old one
+    stack.Clear();
+    root.g_GameInterface = nullptr;
+}

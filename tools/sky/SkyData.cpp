@@ -1,0 +1,391 @@
+#include "tools/sky/SkyData.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "core/File.h"
+#include "core/Random.h"
+#include "platform/d3d/DdsFile.h"
+#include "render/StarsFile.h"
+
+namespace skydata {
+namespace {
+
+struct Description {
+    std::map<std::string, std::vector<std::string>> fields;
+    std::vector<std::array<int, 4>> stops;  // index, red, green, blue
+
+    const std::vector<std::string>* Find(const std::string& name) const {
+        auto it = fields.find(name);
+        return it == fields.end() ? nullptr : &it->second;
+    }
+    std::string Text(const std::string& name, const std::string& fallback) const {
+        const auto* values = Find(name);
+        return values && !values->empty() ? (*values)[0] : fallback;
+    }
+    double Number(const std::string& name, size_t index, double fallback) const {
+        const auto* values = Find(name);
+        return values && values->size() > index ? std::atof((*values)[index].c_str()) : fallback;
+    }
+};
+
+bool Parse(const std::string& text, Description& out, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string name;
+        if (!(words >> name)) continue;
+        std::vector<std::string> values;
+        for (std::string word; words >> word;) values.push_back(word);
+        if (name == "stop") {
+            if (values.size() != 4) {
+                error = "line " + std::to_string(number) + ": stop needs index, red, green, blue";
+                return false;
+            }
+            std::array<int, 4> stop;
+            for (int i = 0; i < 4; ++i) stop[i] = std::clamp(std::atoi(values[i].c_str()), 0, 255);
+            out.stops.push_back(stop);
+        } else {
+            out.fields[name] = values;
+        }
+    }
+    return true;
+}
+
+// 256 colours blended between the stops, as 0xAARRGGBB with alpha 255 (one white stop when none is given).
+std::array<uint32_t, 256> Palette(const Description& description) {
+    std::vector<std::array<int, 4>> stops = description.stops;
+    if (stops.empty()) stops.push_back({0, 255, 255, 255});
+    std::sort(stops.begin(), stops.end());
+    std::array<uint32_t, 256> palette{};
+    for (int i = 0; i < 256; ++i) {
+        size_t upper = 0;
+        while (upper < stops.size() && stops[upper][0] < i) ++upper;
+        const auto& b = stops[std::min(upper, stops.size() - 1)];
+        const auto& a = stops[upper == 0 ? 0 : upper - 1];
+        const float t = b[0] == a[0] ? 1.0f : static_cast<float>(i - a[0]) / static_cast<float>(b[0] - a[0]);
+        uint32_t color = 0xff000000;
+        for (int channel = 1; channel <= 3; ++channel) {
+            const float value =
+                static_cast<float>(a[channel]) + (b[channel] - a[channel]) * std::clamp(t, 0.0f, 1.0f);
+            color |= static_cast<uint32_t>(std::lround(value)) << (8 * (3 - channel));
+        }
+        palette[static_cast<size_t>(i)] = color;
+    }
+    return palette;
+}
+
+void BuildPalette(const Description& description, std::vector<uint8_t>& out) {
+    const auto palette = Palette(description);
+    out.clear();
+    for (uint32_t color : palette) {
+        out.push_back(static_cast<uint8_t>(color));        // blue
+        out.push_back(static_cast<uint8_t>(color >> 8));   // green
+        out.push_back(static_cast<uint8_t>(color >> 16));  // red
+    }
+}
+
+// A write-only File over a byte vector, for the stars file writer.
+class ByteFile : public File {
+public:
+    explicit ByteFile(std::vector<uint8_t>& bytes) : File(0), m_bytes(bytes) {
+        m_open = 1;
+        m_mode = kFileWrite;
+        m_size = 0;
+        m_position = 0;
+    }
+    int Open(const char*, uint32_t) override { return 0; }
+    int Seek(int32_t, int) override { return 0; }
+    int Read(void*, int32_t, int32_t*) override { return 0; }
+    int Write(const void* buffer, int32_t count, int32_t* outCount) override {
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+        m_size = m_position = static_cast<int32_t>(m_bytes.size());
+        if (outCount) *outCount = count;
+        return 1;
+    }
+    int32_t GetSize() const override { return m_size; }
+    int Flush() override { return 1; }
+
+private:
+    std::vector<uint8_t>& m_bytes;
+};
+
+float Uniform() {
+    return static_cast<float>(Random::Next()) / static_cast<float>(Random::kMax);
+}
+
+Vec3 RandomDirection() {
+    const float y = 2.0f * Uniform() - 1.0f;
+    const float angle = 6.2831855f * Uniform();
+    const float ring = std::sqrt(std::max(0.0f, 1.0f - y * y));
+    return {ring * std::cos(angle), y, ring * std::sin(angle)};
+}
+
+bool BuildStars(const Description& description, std::vector<uint8_t>& out, std::string& error) {
+    StarsFileData data;
+    data.textureName = description.Text("texture", "").c_str();
+    data.radius = static_cast<float>(description.Number("radius", 0, 100.0));
+    data.segments = static_cast<int32_t>(description.Number("segments", 0, 8));
+    const int symbols = static_cast<int>(description.Number("symbols", 0, 1));
+    if (data.textureName.IsEmpty() || data.segments < 1 || data.segments > kMaxStarSegments || symbols < 1) {
+        error = "a stars file needs a texture, 1 or more symbols and a segment count in range";
+        return false;
+    }
+    const auto palette = Palette(description);
+    Random::Seed(static_cast<uint32_t>(description.Number("seed", 0, 1)));
+
+    const int sprites = static_cast<int>(description.Number("sprites", 0, 0));
+    const float minSize = static_cast<float>(description.Number("sprites", 1, 1.0));
+    const float maxSize = static_cast<float>(description.Number("sprites", 2, minSize));
+    for (int i = 0; i < sprites; ++i) {
+        SpriteStarRecord star;
+        star.direction = RandomDirection();
+        star.color = palette[static_cast<size_t>(Random::Next() % 256)];
+        star.size = minSize + (maxSize - minSize) * Uniform();
+        star.symbol = Random::Next() % symbols;
+        data.sprites.push_back(star);
+    }
+    const int points = static_cast<int>(description.Number("points", 0, 0));
+    for (int i = 0; i < points; ++i) {
+        PointStarRecord star;
+        star.position = RandomDirection() * data.radius;
+        star.color = palette[static_cast<size_t>(Random::Next() % 256)];
+        data.points.push_back(star);
+    }
+    out.clear();
+    ByteFile file(out);
+    return WriteStarsFile(file, data) != 0;
+}
+
+// ---- Textures ----
+
+// A deterministic hash of a lattice point, 0..1.
+float Lattice(int x, int y, int z, uint32_t seed) {
+    uint32_t h = seed * 0x9e3779b9u;
+    h ^= static_cast<uint32_t>(x) * 0x85ebca6bu;
+    h = (h ^ (h >> 13)) * 0xc2b2ae35u;
+    h ^= static_cast<uint32_t>(y) * 0x27d4eb2fu;
+    h = (h ^ (h >> 15)) * 0x165667b1u;
+    h ^= static_cast<uint32_t>(z) * 0x9e3779b1u;
+    h = (h ^ (h >> 16)) * 0x85ebca6bu;
+    h ^= h >> 13;
+    return static_cast<float>(h & 0xffffff) / static_cast<float>(0xffffff);
+}
+
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float ValueNoise(const Vec3& p, uint32_t seed) {
+    const int x0 = static_cast<int>(std::floor(p.x));
+    const int y0 = static_cast<int>(std::floor(p.y));
+    const int z0 = static_cast<int>(std::floor(p.z));
+    const float fx = Smooth(p.x - x0), fy = Smooth(p.y - y0), fz = Smooth(p.z - z0);
+    float corner[2][2][2];
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) corner[i][j][k] = Lattice(x0 + i, y0 + j, z0 + k, seed);
+    auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+    const float x00 = lerp(corner[0][0][0], corner[1][0][0], fx),
+                x10 = lerp(corner[0][1][0], corner[1][1][0], fx);
+    const float x01 = lerp(corner[0][0][1], corner[1][0][1], fx),
+                x11 = lerp(corner[0][1][1], corner[1][1][1], fx);
+    return lerp(lerp(x00, x10, fy), lerp(x01, x11, fy), fz);
+}
+
+float Clouds(const Vec3& direction, uint32_t seed) {
+    float sum = 0.0f, amplitude = 0.5f;
+    Vec3 p = direction * 2.5f;
+    for (int octave = 0; octave < 5; ++octave) {
+        sum += amplitude * ValueNoise(p, seed + static_cast<uint32_t>(octave));
+        p = p * 2.03f;
+        amplitude *= 0.5f;
+    }
+    return sum;
+}
+
+uint32_t PackARGB(float a, float r, float g, float b) {
+    auto channel = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+void PutPixel(platform::gfx::ImageLevel& level, uint32_t x, uint32_t y, uint32_t argb) {
+    uint8_t* p = level.bytes.data() + y * level.pitch + x * 4;
+    p[0] = static_cast<uint8_t>(argb);
+    p[1] = static_cast<uint8_t>(argb >> 8);
+    p[2] = static_cast<uint8_t>(argb >> 16);
+    p[3] = static_cast<uint8_t>(argb >> 24);
+}
+
+// The sky box faces: the corners as the sky box places them, keyed by their texture coordinates, so that a
+// face's texel shows the sky in the very direction the box draws it and the faces meet without a seam.
+struct FaceCorners {
+    const char* suffix;
+    float corner[4][5];  // x, y, z, u, v
+};
+const FaceCorners kFaces[6] = {
+    {"LF", {{1, 1, 1, 0, 0}, {1, 1, -1, 1, 0}, {1, -1, 1, 0, 1}, {1, -1, -1, 1, 1}}},
+    {"RT", {{-1, 1, -1, 0, 0}, {-1, 1, 1, 1, 0}, {-1, -1, -1, 0, 1}, {-1, -1, 1, 1, 1}}},
+    {"UP", {{-1, 1, -1, 1, 1}, {1, 1, -1, 0, 1}, {-1, 1, 1, 1, 0}, {1, 1, 1, 0, 0}}},
+    {"DN", {{1, -1, -1, 0, 0}, {-1, -1, -1, 1, 0}, {1, -1, 1, 0, 1}, {-1, -1, 1, 1, 1}}},
+    {"FR", {{-1, 1, 1, 0, 0}, {1, 1, 1, 1, 0}, {-1, -1, 1, 0, 1}, {1, -1, 1, 1, 1}}},
+    {"BK", {{1, 1, -1, 0, 0}, {-1, 1, -1, 1, 0}, {1, -1, -1, 0, 1}, {-1, -1, -1, 1, 1}}},
+};
+
+Vec3 FaceDirection(const FaceCorners& face, float u, float v) {
+    Vec3 result;
+    for (const auto& c : face.corner) {
+        const float weight = (c[3] > 0.5f ? u : 1.0f - u) * (c[4] > 0.5f ? v : 1.0f - v);
+        result += Vec3{c[0], c[1], c[2]} * weight;
+    }
+    return Vec3::Normalize(result);
+}
+
+bool SkyFace(const Description& description, platform::gfx::Image& image, std::string& error) {
+    const std::string suffix = description.Text("face", "");
+    const FaceCorners* face = nullptr;
+    for (const auto& f : kFaces)
+        if (suffix == f.suffix) face = &f;
+    if (!face) {
+        error = "a sky face needs one of LF, RT, UP, DN, FR, BK";
+        return false;
+    }
+    const auto size = static_cast<uint32_t>(description.Number("size", 0, 128));
+    const auto seed = static_cast<uint32_t>(description.Number("seed", 0, 1));
+    auto& level = image.AddLevel(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const Vec3 d = FaceDirection(*face, (x + 0.5f) / size, (y + 0.5f) / size);
+            const float cloud = std::max(0.0f, Clouds(d, seed) - 0.45f) * 1.6f;
+            const float tint = ValueNoise(d * 1.3f, seed + 17);
+            const float band = std::exp(-8.0f * d.y * d.y) * 0.05f;  // a faint milky band round the horizon
+            PutPixel(
+                level, x, y,
+                PackARGB(1.0f, 0.02f + cloud * (0.25f + 0.3f * tint) + band, 0.02f + cloud * 0.12f + band,
+                         0.05f + cloud * (0.45f - 0.2f * tint) + band * 1.4f));
+        }
+    return true;
+}
+
+// Cells in a row; shape(cell, dx, dy) gives (alpha, red, green, blue) at an offset -1..1 from the cell's
+// centre.
+template <class Shape>
+bool CellRow(const Description& description, platform::gfx::Image& image, Shape shape) {
+    const auto size = static_cast<uint32_t>(description.Number("size", 0, 32));
+    const auto cells = static_cast<uint32_t>(description.Number("cells", 0, 4));
+    auto& level = image.AddLevel(size * cells, size);
+    for (uint32_t cell = 0; cell < cells; ++cell)
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const float dx = (x + 0.5f) / size * 2.0f - 1.0f;
+                const float dy = (y + 0.5f) / size * 2.0f - 1.0f;
+                const std::array<float, 4> c = shape(cell, dx, dy);
+                PutPixel(level, cell * size + x, y, PackARGB(c[0], c[1], c[2], c[3]));
+            }
+    return true;
+}
+
+std::array<float, 4> StarSprite(uint32_t cell, float dx, float dy) {
+    const float r = std::sqrt(dx * dx + dy * dy);
+    float alpha = std::pow(std::max(0.0f, 1.0f - r), 2.0f + cell);
+    if (cell % 2 == 1)  // spiked stars
+        alpha = std::max(
+            alpha, std::max(0.0f, 1.0f - std::fabs(dx) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dy)) +
+                       std::max(0.0f, 1.0f - std::fabs(dy) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dx)));
+    return {std::min(alpha, 1.0f), 1.0f, 1.0f, 1.0f};
+}
+
+std::array<float, 4> FlareElement(uint32_t cell, float dx, float dy) {
+    const float r = std::sqrt(dx * dx + dy * dy);
+    switch (cell % 4) {
+        case 0:  // the glow on the sun
+            return {std::pow(std::max(0.0f, 1.0f - r), 3.0f), 1.0f, 0.95f, 0.8f};
+        case 1:  // a thin ring
+            return {std::max(0.0f, 1.0f - std::fabs(r - 0.8f) * 12.0f) * 0.6f, 0.6f, 0.8f, 1.0f};
+        case 2:  // a soft disc
+            return {r < 0.9f ? 0.35f : std::max(0.0f, (1.0f - r) * 3.5f), 0.5f, 1.0f, 0.6f};
+        default:  // a small hot spot
+            return {std::pow(std::max(0.0f, 1.0f - r), 6.0f), 1.0f, 0.7f, 0.5f};
+    }
+}
+
+// A grid of side x side soft puffs of dust, each with its own lumps.
+bool DustGrid(const Description& description, platform::gfx::Image& image) {
+    const auto cell = static_cast<uint32_t>(description.Number("size", 0, 64));
+    const auto side = static_cast<uint32_t>(description.Number("cells", 0, 2));
+    const auto seed = static_cast<uint32_t>(description.Number("seed", 0, 1));
+    auto& level = image.AddLevel(cell * side, cell * side);
+    for (uint32_t y = 0; y < cell * side; ++y)
+        for (uint32_t x = 0; x < cell * side; ++x) {
+            const uint32_t index = (y / cell) * side + x / cell;
+            const float dx = ((x % cell) + 0.5f) / cell * 2.0f - 1.0f;
+            const float dy = ((y % cell) + 0.5f) / cell * 2.0f - 1.0f;
+            const float lumps = ValueNoise({dx * 3.0f, dy * 3.0f, static_cast<float>(index) * 7.0f}, seed);
+            const float alpha = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)) * (0.4f + 0.6f * lumps);
+            PutPixel(level, x, y, PackARGB(alpha, 0.8f, 0.8f, 0.85f));
+        }
+    return true;
+}
+
+bool BuildTexture(const Description& description, std::vector<uint8_t>& out, std::string& error) {
+    platform::gfx::Image image;
+    image.format = platform::gfx::Format::A8R8G8B8;
+    const std::string kind = description.Text("kind", "");
+    bool ok;
+    if (kind == "skyface")
+        ok = SkyFace(description, image, error);
+    else if (kind == "stars")
+        ok = CellRow(description, image, StarSprite);
+    else if (kind == "lensflare")
+        ok = CellRow(description, image, FlareElement);
+    else if (kind == "dust")
+        ok = DustGrid(description, image);
+    else if (kind == "swatch")
+        ok = CellRow(description, image, [](uint32_t, float, float) {
+            return std::array<float, 4>{1, 1, 1, 1};
+        });
+    else {
+        error = "unknown texture kind '" + kind + "'";
+        return false;
+    }
+    if (!ok) return false;
+    if (image.Width() == 0 || image.Height() == 0 ||
+        platform::gfx::WriteDds(image, out) != platform::gfx::kOk) {
+        error = "the texture could not be written";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BuildFile(const std::string& text, const std::string& extension, std::vector<uint8_t>& out,
+               std::string& error) {
+    Description description;
+    if (!Parse(text, description, error)) return false;
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (lower == ".raw") {
+        BuildPalette(description, out);
+        return true;
+    }
+    if (lower == ".str") return BuildStars(description, out, error);
+    if (lower == ".dds") return BuildTexture(description, out, error);
+    error = "no rule for the extension '" + extension + "'";
+    return false;
+}
+
+}  // namespace skydata

@@ -1,0 +1,24 @@
+#pragma once
+// The demo sky's binary files, made from small text descriptions at build time:
+//   "<name>.raw.txt"  the star colour palette (768 bytes: 256 entries blue, green, red)
+//   "<name>.str.txt"  a stars file of random sprite and point stars
+//   "<name>.dds.sky.txt"  a texture: a sky box face, a row of star sprites or lens flare elements, dust puffs
+// One statement a line, '#' starts a comment. Every description is deterministic (its own seed).
+//
+// Palette and star colours:   stop <index 0..255> <red> <green> <blue>   (colours blend between stops)
+// Stars file:   texture <name>   symbols <count>   radius <r>   segments <n>   seed <s>
+//               sprites <count> <min size> <max size>   points <count>   stop ...
+// Texture:      kind skyface|stars|lensflare|dust|swatch   size <pixels>   seed <s>
+//               face LF|RT|UP|DN|FR|BK (skyface)   cells <count> (stars, lensflare, swatch: a row of square
+//               cells; dust: a grid of cells x cells)
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace skydata {
+
+// Builds the file for the output's extension (".raw", ".str" or ".dds") from the description text.
+bool BuildFile(const std::string& description, const std::string& extension, std::vector<uint8_t>& out,
+               std::string& error);
+
+}  // namespace skydata

@@ -1,11 +1,13 @@
 // Engine3D on the GL back end under X (a private Xvfb with Mesa's software rasteriser when DISPLAY is unset):
 // the window it opens, the display modes it reaches, and what its drawing services put on the screen.
 // Pixels are probed with a tolerance, never compared as whole images.
+#include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -191,14 +193,13 @@ protected:
 
     // One quad of the screen quad batch, covering the pixels from (left, top) up to but not including
     // (right, bottom): pixel centres sit on whole numbers, so the edges lie half a pixel before them.
-    VertexRhwColorTex* ScreenQuad(float left, float top, float right, float bottom, uint32_t color,
-                                  float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+    VertexRhwColorTex* ScreenQuad(float left, float top, float right, float bottom, uint32_t color) {
         auto* v = static_cast<VertexRhwColorTex*>(engine->GetScreenQuadBatch()->TakeQuad());
         left -= 0.5f, top -= 0.5f, right -= 0.5f, bottom -= 0.5f;
-        v[0] = {left, top, 0.5f, 1.0f, color, u0, v0};
-        v[1] = {right, top, 0.5f, 1.0f, color, u1, v0};
-        v[2] = {left, bottom, 0.5f, 1.0f, color, u0, v1};
-        v[3] = {right, bottom, 0.5f, 1.0f, color, u1, v1};
+        v[0] = {left, top, 0.5f, 1.0f, color, 0, 0};
+        v[1] = {right, top, 0.5f, 1.0f, color, 1, 0};
+        v[2] = {left, bottom, 0.5f, 1.0f, color, 0, 1};
+        v[3] = {right, bottom, 0.5f, 1.0f, color, 1, 1};
         return v;
     }
     void FlushScreenQuads() { ASSERT_EQ(1, engine->GetScreenQuadBatch()->Flush()); }
@@ -242,10 +243,12 @@ TEST_F(EngineOnGlTest, InitOpensTheGameWindowWithAGlContextCentredInTheWorkArea)
     EXPECT_STREQ("Orvane", SDL_GetWindowTitle(SdlWindow()));
     EXPECT_STREQ("Engine_window", SDL_getenv("SDL_VIDEO_X11_WMCLASS"));
     EXPECT_TRUE(SDL_GetWindowFlags(SdlWindow()) & SDL_WINDOW_OPENGL);
+    // The context the device made is current: "major.minor ..." of at least 2.1.
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    ASSERT_NE(nullptr, version);
     int major = 0, minor = 0;
-    ASSERT_EQ(0, SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major));
-    ASSERT_EQ(0, SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor));
-    EXPECT_GE(major * 10 + minor, 21);
+    ASSERT_EQ(2, std::sscanf(version, "%d.%d", &major, &minor)) << version;
+    EXPECT_GE(major * 10 + minor, 21) << version;
 
     EXPECT_EQ(kWidth, window->ClientRect().width);
     EXPECT_EQ(kHeight, window->ClientRect().height);
@@ -350,19 +353,21 @@ TEST_F(EngineOnGlTest, AResizedWindowGetsABackBufferOfItsSize) {
 }
 
 TEST_F(EngineOnGlTest, AntialiasingSettingGivesAMultisampledWindow) {
-    for (int32_t fsaa : {0, 2}) {
+    // Two samples per step of the setting; a display without such a pixel format gives the window fewer, or
+    // none, and says so (Xvfb has no 8-sample format).
+    for (int32_t fsaa : {0, 2, 4}) {
         SCOPED_TRACE(testing::Message() << "FSAA " << fsaa);
         settings->FSAA = fsaa;
         ASSERT_EQ(0, Start());
         int buffers = 0, samples = 0;
         ASSERT_EQ(0, SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers));
         ASSERT_EQ(0, SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples));
-        // A display without such pixel formats gives the window fewer samples, or none, and says so.
-        const bool fewer = log.Text().find("Window: no pixel format with 4 samples") != std::string::npos;
+        const std::string fewer = "Window: no pixel format with " + std::to_string(2 * fsaa) + " samples";
         if (fsaa == 0)
             EXPECT_EQ(0, buffers);
         else
-            EXPECT_TRUE((buffers == 1 && samples >= 4) || fewer) << buffers << " " << samples;
+            EXPECT_TRUE((buffers == 1 && samples >= 2 * fsaa) || log.Text().find(fewer) != std::string::npos)
+                << buffers << " " << samples;
         ReleaseEngine();
         NewEngine();
     }
@@ -446,12 +451,14 @@ TEST_F(EngineOnGlTest, ScreenQuadsOfTheQuadBatchLandOnWholePixels) {
     FlushScreenQuads();
     End();
 
-    for (auto [x, y] : {std::pair{10, 20}, {29, 20}, {10, 39}, {29, 39}, {kWidth - 4, kHeight - 3},
-                        {kWidth - 1, kHeight - 1}})
-        EXPECT_TRUE(Near(Pixel(x, y), 0xFFFFFFFFu, 2)) << x << "," << y;
-    for (auto [x, y] : {std::pair{9, 20}, {30, 20}, {10, 19}, {10, 40}, {30, 40}, {kWidth - 5, kHeight - 1},
-                        {kWidth - 1, kHeight - 4}})
-        EXPECT_TRUE(Near(Pixel(x, y), 0xFF000000u, 2)) << x << "," << y;
+    // The corner pixels of both white quads (the second one in the screen's corner), and their neighbours.
+    const int right = kWidth - 1, bottom = kHeight - 1;
+    const std::pair<int, int> inside[] = {
+        {10, 20}, {29, 20}, {10, 39}, {29, 39}, {right - 3, bottom - 2}, {right, bottom}};
+    const std::pair<int, int> outside[] = {
+        {9, 20}, {30, 20}, {10, 19}, {10, 40}, {30, 40}, {right - 4, bottom}, {right, bottom - 3}};
+    for (auto [x, y] : inside) EXPECT_TRUE(Near(Pixel(x, y), 0xFFFFFFFFu, 2)) << x << "," << y;
+    for (auto [x, y] : outside) EXPECT_TRUE(Near(Pixel(x, y), 0xFF000000u, 2)) << x << "," << y;
     EXPECT_TRUE(Near(Pixel(50, 60), 0xFFFF0000u, 3));
     EXPECT_TRUE(Near(Pixel(51, 60), 0xFF00FF00u, 3));
     EXPECT_TRUE(Near(Pixel(50, 61), 0xFF0000FFu, 3));
@@ -467,9 +474,8 @@ std::unique_ptr<RenderGeometry> MakeTwoFaces(RenderKernel& kernel) {
     if (!mesh || !mesh->CreateForFormat(kVertexXyzNormalTex, kPrimitiveTriangleList, 8, 12)) return nullptr;
     const float s = 0.70710678f;
     const LitVertex vertices[8] = {
-        {-4, 2, 10, -s, 0, -s, 0.0f, 0}, {0, 2, 10, -s, 0, -s, 0.5f, 0},
-        {-4, -2, 10, -s, 0, -s, 0.0f, 1}, {0, -2, 10, -s, 0, -s, 0.5f, 1},
-        {0, 2, 10, s, 0, -s, 0.5f, 0},   {4, 2, 10, s, 0, -s, 1.0f, 0},
+        {-4, 2, 10, -s, 0, -s, 0.0f, 0}, {0, 2, 10, -s, 0, -s, 0.5f, 0}, {-4, -2, 10, -s, 0, -s, 0.0f, 1},
+        {0, -2, 10, -s, 0, -s, 0.5f, 1}, {0, 2, 10, s, 0, -s, 0.5f, 0},  {4, 2, 10, s, 0, -s, 1.0f, 0},
         {0, -2, 10, s, 0, -s, 0.5f, 1},  {4, -2, 10, s, 0, -s, 1.0f, 1},
     };
     const uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
@@ -524,10 +530,9 @@ TEST_F(EngineOnGlTest, LinearFogDarkensWithDistance) {
     // White quads at depths 10 and 90 in black fog from 0 to 100, by vertex and by table.
     const uint32_t white = 0xFFFFFFFFu;
     const ColorVertex quads[12] = {
-        {-3, 1, 10, white},  {-1, 1, 10, white},  {-3, -1, 10, white},
-        {-3, -1, 10, white}, {-1, 1, 10, white},  {-1, -1, 10, white},
-        {9, 9, 90, white},   {27, 9, 90, white},  {9, -9, 90, white},
-        {9, -9, 90, white},  {27, 9, 90, white},  {27, -9, 90, white},
+        {-3, 1, 10, white}, {-1, 1, 10, white},  {-3, -1, 10, white}, {-3, -1, 10, white},
+        {-1, 1, 10, white}, {-1, -1, 10, white}, {9, 9, 90, white},   {27, 9, 90, white},
+        {9, -9, 90, white}, {9, -9, 90, white},  {27, 9, 90, white},  {27, -9, 90, white},
     };
     for (bool table : {false, true}) {
         SCOPED_TRACE(table ? "table fog" : "vertex fog");

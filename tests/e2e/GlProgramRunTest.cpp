@@ -21,7 +21,7 @@ TEST(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
     if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL run needs an X server: " << why;
     testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
     testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
-    testsupport::ScopedEnv leakOptions("LSAN_OPTIONS", testsupport::ThirdPartyLeakOptions().c_str());
+    testsupport::ProgramLeakCheckOnGl leakCheck;
 
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);

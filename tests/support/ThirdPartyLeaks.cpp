@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstdlib>
+#include <string>
+
 // Read by LeakSanitizer at its leak check; a sanitizer-free build never calls it.
 extern "C" const char* __lsan_default_suppressions() {
     return
@@ -11,6 +14,15 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace testsupport {
+
+namespace {
+
+std::string WithOption(const char* variable, const std::string& option) {
+    const char* current = std::getenv(variable);
+    return current && *current ? std::string(current) + ":" + option : option;
+}
+
+}  // namespace
 
 void KeepLibrariesLoaded() {
     dl_iterate_phdr(
@@ -22,8 +34,10 @@ void KeepLibrariesLoaded() {
         nullptr);
 }
 
-std::string ThirdPartyLeakOptions() {
-    return std::string("suppressions=") + ORVANE_LSAN_SUPPRESSIONS + ":fast_unwind_on_malloc=0";
-}
+ProgramLeakCheckOnGl::ProgramLeakCheckOnGl()
+    : m_leakOptions("LSAN_OPTIONS",
+                    WithOption("LSAN_OPTIONS", "suppressions=" ORVANE_LSAN_SUPPRESSIONS).c_str()),
+      m_sanitizerOptions("ASAN_OPTIONS", WithOption("ASAN_OPTIONS", "verify_asan_link_order=0").c_str()),
+      m_preload("LD_PRELOAD", WithOption("LD_PRELOAD", ORVANE_NO_UNLOAD).c_str()) {}
 
 }  // namespace testsupport

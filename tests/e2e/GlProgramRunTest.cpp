@@ -59,10 +59,7 @@ TEST(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
     // The display modes are the X screen's, in 32 bits only (the null device's list has 16-bit ones too).
     int modes = 0;
     for (const std::string& line : lines) {
-        // The demo data has no cursor images yet.
-        if (line.find("DATA\\TEXTURE\\CURSOR\\") == std::string::npos) {
-            EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
-        }
+        EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
         EXPECT_EQ(std::string::npos, line.find("GL device:")) << line;
         if (line.find("\tMode ") == std::string::npos) continue;
         ++modes;

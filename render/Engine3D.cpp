@@ -158,6 +158,9 @@ void Engine3D::CreateMainWindow() {
     params.height = outerHeight;
     params.fullScreen = FullScr != 0;
     params.openGL = platform::gfx::RenderBackendFromEnvironment() == platform::gfx::RenderBackend::Gl;
+    // On GL the window's pixel format carries the antialiasing; the device cannot choose it afterwards.
+    const MainINI* settings = Root::GetMainINI();
+    if (params.openGL && settings) params.multisamples = 2 * settings->FSAA;
     if (!FullScr) {
         const platform::WindowRect work = window.WorkArea();
         params.x = work.x + ((work.width - outerWidth) >> 1);
@@ -266,6 +269,9 @@ int32_t Engine3D::ChangeDisplayMode(int32_t fullScreen, int32_t width, int32_t h
     Yres = height;
     BPP = bitsPerPixel;
     m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bitsPerPixel);
+    // A window's back buffer is its client area: the window takes the chosen size (the device itself
+    // changes the display for full screen).
+    if (!fullScreen && m_window && m_window->Exists()) m_window->SetFullScreen(false, width, height);
     if (!ResetDevice()) {
         if (m_window) m_window->Destroy();
         return 0;

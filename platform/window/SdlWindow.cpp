@@ -1,6 +1,7 @@
 // The window over SDL2.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/PlatformLog.h"
@@ -115,12 +116,20 @@ bool SdlWindow::Create(const WindowCreateParams& params) {
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, params.depthBits);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, params.stencilBits);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, params.multisamples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, params.multisamples > 0 ? params.multisamples : 0);
     }
     const int x = client.x == WindowCreateParams::kDefaultPosition ? SDL_WINDOWPOS_UNDEFINED : client.x;
     const int y = client.y == WindowCreateParams::kDefaultPosition ? SDL_WINDOWPOS_UNDEFINED : client.y;
-    m_window = SDL_CreateWindow(kTitle, x, y, client.width, client.height, flags);
+    // A display without a pixel format of that many samples gets the window with fewer, down to none.
+    for (int samples = params.openGL ? std::max(params.multisamples, 0) : 0;; samples /= 2) {
+        if (samples < 2) samples = 0;
+        if (params.openGL) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        }
+        m_window = SDL_CreateWindow(kTitle, x, y, client.width, client.height, flags);
+        if (m_window || samples == 0) break;
+        Log(LogLevel::Warning, "Window: no pixel format with %i samples: %s\n", samples, SDL_GetError());
+    }
     if (!m_window) {
         Log(LogLevel::Error, "Window: cannot create the window: %s\n", SDL_GetError());
         return false;

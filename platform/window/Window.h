@@ -60,6 +60,8 @@ struct WindowCreateParams {
     bool openGL = false;
     int32_t depthBits = 24;
     int32_t stencilBits = 8;
+    // Samples per pixel for antialiasing (0: none); fewer, down to none, when the display offers no such
+    // pixel format.
     int32_t multisamples = 0;
 };
 

@@ -1,8 +1,6 @@
 // The GL back end drawing for real under X (a private Xvfb with Mesa's software rasteriser when DISPLAY is
 // unset). Pixels are probed with a tolerance, never compared as whole images.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,28 +15,12 @@
 #include "platform/d3d/gl/GlDevice.h"
 #include "platform/d3d/gl/GlSystem.h"
 #include "platform/window/Window.h"
+#include "support/ThirdPartyLeaks.h"
 #include "support/XDisplay.h"
 
 using namespace platform::gfx;
 
-// D-Bus (through SDL's X11 start) and Mesa keep a few allocations until the process ends, and Mesa unloads
-// its driver before the leak check runs. The fixture keeps every library loaded so that these can be told
-// apart.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libgallium\nleak:libGLX_mesa.so\nleak:libLLVM\n";
-}
-
 namespace {
-
-void KeepLibrariesLoaded() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0])
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 120;
@@ -161,7 +143,7 @@ protected:
     }
 
     void TearDown() override {
-        KeepLibrariesLoaded();
+        testsupport::KeepLibrariesLoaded();
         depth.reset();
         device.reset();
         system.reset();

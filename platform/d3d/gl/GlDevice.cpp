@@ -100,7 +100,17 @@ Result GlDeviceImpl::Reset(PresentParameters& params) {
     PrepareWindow(m_window, params);
     Result r = m_front->Reset(params);
     if (Failed(r)) return r;
+    const int oldWidth = m_drawableWidth, oldHeight = m_drawableHeight;
     ApplyPresentation(params);
+    if (m_drawableWidth != oldWidth || m_drawableHeight != oldHeight) {
+        // Drivers take a window's new size at a swap, not before: one black frame, and the reset back buffer
+        // has its new size from the first frame on.
+        m_cache.Enable(GlCache::ScissorTest, false);
+        m_cache.ColorMask(ColorWrite::All);
+        m_cache.ClearColor(0xFF000000u);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(m_window);
+    }
     ResetMirror(params);
     return r;
 }

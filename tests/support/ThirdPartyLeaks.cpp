@@ -1,0 +1,43 @@
+#include "support/ThirdPartyLeaks.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <string>
+
+// Read by LeakSanitizer at its leak check; a sanitizer-free build never calls it.
+extern "C" const char* __lsan_default_suppressions() {
+    return
+#include "LsanSuppressions.inc"
+        ;
+}
+
+namespace testsupport {
+
+namespace {
+
+std::string WithOption(const char* variable, const std::string& option) {
+    const char* current = std::getenv(variable);
+    return current && *current ? std::string(current) + ":" + option : option;
+}
+
+}  // namespace
+
+void KeepLibrariesLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+ProgramLeakCheckOnGl::ProgramLeakCheckOnGl()
+    : m_leakOptions("LSAN_OPTIONS",
+                    WithOption("LSAN_OPTIONS", "suppressions=" ORVANE_LSAN_SUPPRESSIONS).c_str()),
+      m_sanitizerOptions("ASAN_OPTIONS", WithOption("ASAN_OPTIONS", "verify_asan_link_order=0").c_str()),
+      m_preload("LD_PRELOAD", WithOption("LD_PRELOAD", ORVANE_NO_UNLOAD).c_str()) {}
+
+}  // namespace testsupport

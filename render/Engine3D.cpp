@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "core/HiResTimer.h"
 #include "core/Log.h"
@@ -22,6 +23,8 @@
 #include "render/RenderDevice.h"
 #include "render/SceneRoot.h"
 #include "render/Texture.h"
+#include "render/TextureManager.h"
+#include "render/TuvSet.h"
 #include "render/VertexBuffer.h"
 
 uint32_t Engine3D::s_frameCounter = 0;
@@ -35,6 +38,7 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kDebugLineGrowStep = 32;
 constexpr int32_t kDebugLineShrinkStep = 1024;
 constexpr uint32_t kClearColorAfterReset = 0xff0f0f0f;
+constexpr const char* kScreenTextFont = "int02";
 
 // One blending case of the blend modes: source, destination, alpha blending, z writes.
 struct BlendCase {
@@ -93,6 +97,21 @@ std::unique_ptr<DynamicVertexBuffer> MakeDynamicBuffer(RenderKernel& kernel, int
     if (buffer) buffer->CreateBuffer(format, vertices);
     return buffer;
 }
+
+// The frames-per-second label. The engine deletes it with its device objects, but the label is also a member
+// of layer 29, and Root's shutdown deletes the layers before the engine: when that comes first the label
+// clears the engine's pointer, so it is deleted exactly once. Layer 29 goes before the texture layer, so
+// the label's font reference is returned while the font still exists.
+class FpsLabel final : public PlaneSymbol {
+public:
+    explicit FpsLabel(PlaneSymbol*& owner) : m_owner(owner) {}
+    ~FpsLabel() override {
+        if (m_owner == this) m_owner = nullptr;
+    }
+
+private:
+    PlaneSymbol*& m_owner;
+};
 
 }  // namespace
 
@@ -182,9 +201,13 @@ int32_t Engine3D::CreateDeviceObjects() {
         SetProjection(settings->FOV, settings->ZNearPlane, settings->ZFarPlane);
     if (RenderDevice* device = GetRenderDevice()) device->Clear(kClearColorAfterReset);
 
-    // The label's font comes with the texture manager's fonts; until then it lays the text out unseen.
-    m_fpsLabel.reset(new (std::nothrow) PlaneSymbol());
-    if (m_fpsLabel) m_fpsLabel->Hide();
+    delete std::exchange(m_fpsLabel, nullptr);
+    m_fpsLabel = new (std::nothrow) FpsLabel(m_fpsLabel);
+    if (m_fpsLabel) {
+        TextureManager* textures = Root::GetTextureManager();
+        if (textures) m_fpsLabel->SetTexture(textures->GetFontTexture(kScreenTextFont));
+        m_fpsLabel->Hide();
+    }
 
     m_bufferA = MakeDynamicBuffer(*m_kernel, kVertexXyzColorTex, 20000);
     m_bufferB = MakeDynamicBuffer(*m_kernel, kVertexXyzColor, 20000);
@@ -206,7 +229,7 @@ int32_t Engine3D::CreateDeviceObjects() {
 }
 
 void Engine3D::DeleteDeviceObjects() {
-    m_fpsLabel.reset();
+    delete std::exchange(m_fpsLabel, nullptr);
     m_quadBatch.reset();
     m_screenQuadBatch.reset();
     m_bufferA.reset();
@@ -343,10 +366,13 @@ PlaneSymbol* Engine3D::DrawScreenText(const char* text, uint32_t color, int32_t 
     m_fpsLabel->SetText(text, 32, 1);
     m_fpsLabel->SetPosition(-1, static_cast<float>(x), static_cast<float>(y));
     m_fpsLabel->SetColor(-1, color);
+    // Without its font every character would be a blank quad the size of the screen.
+    const TuvSet* font = m_fpsLabel->GetTexture();
+    if (!font || !font->GetDeviceTexture()) return m_fpsLabel;
     m_fpsLabel->Show();
     m_fpsLabel->Render(1.0f);
     m_fpsLabel->Hide();
-    return m_fpsLabel.get();
+    return m_fpsLabel;
 }
 
 void Engine3D::SetProjection(float fieldOfView, float nearPlane, float farPlane) {

@@ -91,8 +91,8 @@ public:
     int32_t AddDebugLine(const Vec3& from, const Vec3& to, uint32_t colorFrom, uint32_t colorTo);
     // Draws the debug lines (as many as buffer B holds) and empties the list; the draw's result.
     int32_t DrawDebugLines();
-    // Draws one line of text with the frames-per-second label at pixel (x, y); the label, or null without
-    // one.
+    // Draws one line of text with the frames-per-second label and its font "int02" at pixel (x, y); the
+    // label, or null without one. Nothing is drawn while the font has no texture.
     PlaneSymbol* DrawScreenText(const char* text, uint32_t color, int32_t x, int32_t y);
 
     // Settings and handles the game sets before Init. The game keeps its window procedure on the window.
@@ -117,7 +117,7 @@ public:
     IndexBuffer* GetQuadIndexBuffer() const { return m_quadIndexBuffer.get(); }
     QuadBatch* GetQuadBatch() const { return m_quadBatch.get(); }
     QuadBatch* GetScreenQuadBatch() const { return m_screenQuadBatch.get(); }
-    PlaneSymbol* GetFpsLabel() const { return m_fpsLabel.get(); }
+    PlaneSymbol* GetFpsLabel() const { return m_fpsLabel; }
 
     const Matrix4& GetProjection() const { return m_projection; }
     const ViewFrustum& GetViewFrustum() const { return m_viewFrustum; }
@@ -195,7 +195,9 @@ private:
     std::unique_ptr<QuadBatch> m_screenQuadBatch;
     std::unique_ptr<platform::Window> m_window;
     void* m_instance = nullptr;
-    std::unique_ptr<PlaneSymbol> m_fpsLabel;
+    // Made with the device objects and deleted with them. Being a plane symbol it is also a member of layer
+    // 29; should the layers be deleted first, the label clears this pointer as it goes.
+    PlaneSymbol* m_fpsLabel = nullptr;
     int32_t m_releasing = 0;
     BufferStorage<DebugLineVertex> m_debugLines;
     int32_t m_debugLineCount = 0;

@@ -15,6 +15,7 @@
 #include "platform/d3d/Image.h"
 #include "render/MaterialManager.h"
 #include "render/MeshManager.h"
+#include "render/PlaneSymbol.h"
 #include "render/TextureManager.h"
 #include "tools/mesh/ImdWriter.h"
 
@@ -32,7 +33,9 @@ protected:
     }
 
     void TearDown() override {
-        // The resources go while the kernel that made their device objects still exists.
+        // The resources go while the kernel that made their device objects still exists, and after the
+        // engine's screen-text label has given back its font.
+        if (engine) engine->ReleaseDeviceObjects();
         delete textures;
         delete meshes;
         delete materials;
@@ -40,6 +43,12 @@ protected:
         root.g_MeshManager = nullptr;
         root.g_MaterialManager = nullptr;
         EngineFixture::TearDown();
+    }
+
+    // The textures in the manager apart from the engine's screen-text font.
+    int32_t TestTextures() const {
+        const PlaneSymbol* label = engine ? engine->GetFpsLabel() : nullptr;
+        return textures->GetObjectCount() - (label && label->GetTexture() ? 1 : 0);
     }
 
     // An ARGB_8888 DDS file of the size under "data/texture/".

@@ -126,7 +126,7 @@ TEST_F(TextureHistoryTest, BadLinesAreSkippedAndReportedWhileTheOthersPreload) {
     EXPECT_EQ(1, hull->GetPriority());
     ASSERT_NE(nullptr, Loaded("odd.dds"));
     EXPECT_EQ(-1, Loaded("odd.dds")->m_format);
-    EXPECT_EQ(2, textures->GetObjectCount());
+    EXPECT_EQ(2, TestTextures());
 }
 
 TEST_F(TextureHistoryTest, RejectedFilesAndNames) {
@@ -136,7 +136,7 @@ TEST_F(TextureHistoryTest, RejectedFilesAndNames) {
     EXPECT_TRUE(
         Logged("TextureHistoryManager::LoadTexturesFromHistoryFile: error while read file "
                "DATA\\PreCache\\broken.txtcache (corrupt?)\n"));
-    EXPECT_EQ(0, textures->GetObjectCount());
+    EXPECT_EQ(0, TestTextures());
 
     EXPECT_EQ(0, textures->LoadPrecacheFile("missing"));
     EXPECT_EQ(0, textures->LoadPrecacheFile(""));

@@ -24,7 +24,7 @@ TEST_F(TextureManagerTest, SameNameIsSharedAndLetterCaseMakesAnotherTexture) {
     TextureResource* upper = textures->GetTexture("SHIP.dds", 2, -1, 1);
     EXPECT_NE(first, upper);
     EXPECT_EQ(1, upper->GetRefCount());
-    EXPECT_EQ(2, textures->GetObjectCount());
+    EXPECT_EQ(2, TestTextures());
     EXPECT_TRUE(Logged("Init texture manager\n"));
 }
 
@@ -70,18 +70,18 @@ TEST_F(TextureManagerTest, ReleasedPlainTextureStaysUntilUnusedTexturesAreReleas
     TextureResource* texture = textures->GetTexture("hull.dds", 2, -1, 1);
     EXPECT_EQ(0, texture->Release());
     layers.UpdatePass3(0.0f);
-    ASSERT_EQ(1, textures->GetObjectCount());
+    ASSERT_EQ(1, TestTextures());
 
     // Taken again before the deletion step, it stays.
     textures->ReleaseUnusedTextures();
     EXPECT_EQ(texture, textures->GetTexture("hull.dds", 2, -1, 1));
     layers.UpdatePass3(0.0f);
-    EXPECT_EQ(1, textures->GetObjectCount());
+    EXPECT_EQ(1, TestTextures());
 
     texture->Release();
     textures->ReleaseUnusedTextures();
     layers.UpdatePass3(0.0f);
-    EXPECT_EQ(0, textures->GetObjectCount());
+    EXPECT_EQ(0, TestTextures());
 }
 
 TEST_F(TextureManagerTest, MissingFileGivesATextureWithoutImage) {
@@ -102,9 +102,9 @@ TEST_F(TextureManagerTest, DeviceResetReloadsReferencedTexturesAndDeletesTheOthe
 
     layers.DeviceLostPass();
     EXPECT_EQ(nullptr, kept->GetDeviceTexture());
-    EXPECT_EQ(2, textures->GetObjectCount());
+    EXPECT_EQ(2, TestTextures());
     layers.DeviceResetPass();
-    ASSERT_EQ(1, textures->GetObjectCount());
+    ASSERT_EQ(1, TestTextures());
     EXPECT_EQ(kept, textures->GetObjectAt(0));
     EXPECT_NE(nullptr, kept->GetDeviceTexture());
     EXPECT_EQ(1, kept->AreDeviceResourcesValid());
@@ -130,7 +130,7 @@ TEST_F(TextureManagerTest, BlankSymbolTextureIsSquaredOnSquareOnlyDevices) {
     EXPECT_NE(blank, textures->GetBlankSymbolTexture(300, 200));
     blank->Release();
     layers.UpdatePass3(0.0f);
-    EXPECT_EQ(1, textures->GetObjectCount());
+    EXPECT_EQ(1, TestTextures());
 }
 
 TEST_F(TextureManagerTest, DeletingAReferencedResourceWarns) {

@@ -15,6 +15,13 @@
 
 class SymbolFixture : public SceneFixture {
 protected:
+    // The engine's screen-text font is there when the engine starts, as in the program folder.
+    void SetUp() override {
+        SceneFixture::SetUp();
+        InstallBuilt("DATA/TEXTURE/FONTS/int02.fnt");
+        InstallBuilt("DATA/TEXTURE/FONTS/int02.tuv");
+    }
+
     // A file of the built demo data ("DATA/TEXTURE/...") into the program folder.
     void InstallBuilt(const std::string& relative) {
         std::vector<uint8_t> bytes;

@@ -105,11 +105,15 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(platform::gfx::Succeeded(platform::gfx::ImageToRgba(image, 0, rgba)));
     ASSERT_EQ(size_t(800) * 600 * 4, rgba.size());
-    // The software rasteriser may round differently from a graphics card: "not black" has some slack.
-    size_t lit = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        if (rgba[i] + rgba[i + 1] + rgba[i + 2] > 24) ++lit;
-    EXPECT_GT(lit, rgba.size() / 4 / 4) << lit << " of " << rgba.size() / 4 << " pixels are not black";
+    // The sky fills the view left of the editor's panel and above its preview; "not black" has slack for a
+    // rasteriser that rounds differently. Stars alone on a black sky would light only a few pixels.
+    size_t lit = 0, seen = 0;
+    for (size_t y = 0; y < 450; ++y)
+        for (size_t x = 0; x < 560; ++x, ++seen) {
+            const uint8_t* p = &rgba[(y * 800 + x) * 4];
+            if (p[0] + p[1] + p[2] > 24) ++lit;
+        }
+    EXPECT_GT(lit, seen / 2) << lit << " of " << seen << " sky pixels are not black";
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ TEST(ProgramRunTest, LoadMeshOptionShowsTheMeshInTheWorld) {
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_TRUE(Has(lines, "(INFO) (STAT):\tLoading MESH: demo_ship_#0"));
+    ExpectNoErrors(lines);
     for (const std::string& line : lines) {
         EXPECT_EQ(std::string::npos, line.find("Mesh file not loaded")) << line;
         EXPECT_EQ(std::string::npos, line.find("empty_mesh")) << line;

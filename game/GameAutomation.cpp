@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/Console.h"
+#include "core/FileName.h"
 #include "core/HiResTimer.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "core/VFS.h"
+#include "core/VFSStream.h"
 #include "media/Input.h"
+#include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
 #include "render/Engine3D.h"
+#include "render/RenderKernel.h"
 
 namespace {
 
@@ -68,11 +74,67 @@ void PressKey(const std::string& name, bool down) {
         LogError("Automation: cannot press key '%s'\n", name.c_str());
 }
 
+namespace gfx = platform::gfx;
+
+// The image kind a screenshot's extension asks for (ASCII case ignored); Unknown for any other name.
+gfx::ImageFileFormat ScreenshotFormat(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return gfx::ImageFileFormat::Unknown;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (extension == "png") return gfx::ImageFileFormat::Png;
+    if (extension == "bmp") return gfx::ImageFileFormat::Bmp;
+    if (extension == "dds") return gfx::ImageFileFormat::Dds;
+    return gfx::ImageFileFormat::Unknown;
+}
+
+void WriteScreenshot(RenderKernel& kernel, const std::string& name, gfx::ImageFileFormat format) {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0, height = 0;
+    if (!kernel.ReadBackBuffer(pixels, width, height)) {
+        LogError("Automation: the device cannot read its frame back for '%s'\n", name.c_str());
+        return;
+    }
+    gfx::Image image;
+    image.format = gfx::Format::X8R8G8B8;
+    gfx::ImageLevel& level = image.AddLevel(uint32_t(width), uint32_t(height));
+    for (size_t i = 0; i < pixels.size() && 4 * i + 3 < level.bytes.size(); ++i)
+        for (int b = 0; b < 4; ++b) level.bytes[4 * i + size_t(b)] = uint8_t(pixels[i] >> (8 * b));
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<VFSStream> file;
+    if (gfx::Succeeded(gfx::EncodeImage(image, format, bytes))) file.reset(VFS::OpenWrite(name.c_str()));
+    if (!file || !file->Write(bytes.data(), int32_t(bytes.size()), nullptr) || !file->Close()) {
+        LogError("Automation: cannot write screenshot '%s'\n", name.c_str());
+        return;
+    }
+    LogInfo("Automation: screenshot '%s' %i x %i\n", name.c_str(), width, height);
+}
+
+// The frame being drawn, written just before it is presented (afterwards the back buffer is undefined).
+void TakeScreenshot(const std::string& name) {
+    const gfx::ImageFileFormat format = ScreenshotFormat(name);
+    if (!IsPlainFileName(name.c_str()) || format == gfx::ImageFileFormat::Unknown) {
+        LogError("Automation: refused screenshot name '%s'\n", name.c_str());
+        return;
+    }
+    Engine3D* engine = Engine3D::Get();
+    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
+    if (!kernel) {
+        LogError("Automation: no render kernel for screenshot '%s'\n", name.c_str());
+        return;
+    }
+    kernel->SetBeforePresent(
+        [name, format](RenderKernel& presenting) { WriteScreenshot(presenting, name, format); });
+}
+
 void Run(long frame, const std::string& line) {
     LogInfo("Automation: frame %ld: %s\n", frame, line.c_str());
-    const std::string down = "!keydown ", up = "!keyup ";
+    const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ";
     if (line.compare(0, down.size(), down) == 0) return PressKey(line.substr(down.size()), true);
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
+    if (line.compare(0, screenshot.size(), screenshot) == 0)
+        return TakeScreenshot(line.substr(screenshot.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 

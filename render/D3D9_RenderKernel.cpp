@@ -10,6 +10,7 @@
 #include "platform/d3d/Device.h"
 #include "platform/d3d/Resource.h"
 #include "platform/d3d/System.h"
+#include "platform/d3d/gl/GlDevice.h"
 #include "render/D3D9_Formats.h"
 #include "render/D3D9_RenderDevice.h"
 #include "render/D3D9_Texture.h"
@@ -372,6 +373,7 @@ int32_t D3D9_RenderKernel::ResetDevice() {
 int32_t D3D9_RenderKernel::ShowRenderedScene(int32_t& deviceLost) {
     if (!m_device) return 0;
     deviceLost = 0;
+    RunBeforePresent();
     const gfx::Result result = m_device->Present();
     if (gfx::Succeeded(result)) return 1;
     if (result == gfx::kDeviceLost) {
@@ -380,6 +382,16 @@ int32_t D3D9_RenderKernel::ShowRenderedScene(int32_t& deviceLost) {
     }
     LogError("D3D9_RenderKernel::ShowRenderedScene: DRIVER INTERNAL ERROR or D3DERR_INVALIDCALL\n");
     return 0;
+}
+
+int32_t D3D9_RenderKernel::ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    // Only a device that really draws has a frame to read.
+    auto* device = dynamic_cast<gfx::GlDevice*>(m_device.get());
+    uint32_t w = 0, h = 0;
+    if (!device || gfx::Failed(device->ReadBackBuffer(pixels, w, h))) return 0;
+    width = int32_t(w);
+    height = int32_t(h);
+    return 1;
 }
 
 int32_t D3D9_RenderKernel::TestDevice(int32_t& resettable) {

@@ -25,6 +25,18 @@ RenderKernel::~RenderKernel() {
     if (m_refCount != 0) LogWarning("RefCount(%i) != 0 (CRITICAL_ERROR)\n", m_refCount);
 }
 
+int32_t RenderKernel::ReadBackBuffer(std::vector<uint32_t>&, int32_t&, int32_t&) {
+    return 0;
+}
+
+void RenderKernel::RunBeforePresent() {
+    if (!m_beforePresent) return;
+    // Dropped first, so a hook may set the next one.
+    std::function<void(RenderKernel&)> hook = std::move(m_beforePresent);
+    m_beforePresent = nullptr;
+    hook(*this);
+}
+
 int32_t RenderKernel::PrepareNewDisplayParams(int32_t fullScreen, int32_t width, int32_t height,
                                               int32_t bitsPerPixel) {
     m_fullScreen = fullScreen;

@@ -6,6 +6,7 @@
 //
 // The kernel is reference counted: 1 from construction, plus 1 while its texture factory exists.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "render/PixelFormat.h"
@@ -63,6 +64,13 @@ public:
     virtual TextureFactory* MakeTextureFactory() = 0;
     virtual RenderDevice* MakeRenderDevice() = 0;
 
+    // The frame drawn since the last present, `width` x `height` pixels 0xAARRGGBB, top row first; 1, or 0
+    // when the device cannot read it back (the base). Only meaningful before the frame is presented: call it
+    // from the before-present hook.
+    virtual int32_t ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+    // Runs once, in the next ShowRenderedScene just before the frame is presented, then is dropped.
+    void SetBeforePresent(std::function<void(RenderKernel&)> hook) { m_beforePresent = std::move(hook); }
+
     // The display modes and the display, depth and texture formats, as info lines.
     void LogSupportedFormats() const;
 
@@ -92,6 +100,8 @@ protected:
     int32_t CommonSetUp();
     // Records one adapter mode (refresh rate 0) unless an equal one is recorded; sets its display flag.
     void AddDisplayMode(int32_t width, int32_t height, int32_t format);
+    // Runs and drops the before-present hook; the kernels call it before they present.
+    void RunBeforePresent();
 
     int32_t m_refCount = 1;
     int32_t m_displayFormats[PIXELFORMAT_COUNT] = {};
@@ -110,6 +120,7 @@ protected:
     int32_t m_fullScreen = 0;
     TextureFactory* m_textureFactory = nullptr;  // owned
     RenderDevice* m_renderDevice = nullptr;      // owned
+    std::function<void(RenderKernel&)> m_beforePresent;
 
 private:
     int32_t PickFormat(const int32_t supported[PIXELFORMAT_COUNT], int32_t id, int32_t preferFirst) const;

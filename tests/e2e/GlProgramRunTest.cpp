@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/d3d/ImageCodec.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/ScopedEnv.h"
@@ -16,19 +18,30 @@
 
 namespace {
 
-TEST(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
-    std::string why;
-    if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL run needs an X server: " << why;
-    testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
-    testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
-    testsupport::ProgramLeakCheckOnGl leakCheck;
+// The program on the demo data in the folder, on GL, driven by the game's test automation (which quits after
+// its last line); before it runs, `prepare` may change the folder's files.
+class GlProgramRunTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL run needs an X server: " << why;
+        std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    }
+
+    int Run(const std::string& script) {
+        testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
+        testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
+        testsupport::ProgramLeakCheckOnGl leakCheck;
+        folder.Write("automation.txt", script);
+        testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
+        return testsupport::RunProgramIn(folder, ORVANE_PROGRAM);
+    }
 
     testsupport::TempDir folder;
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    // Frames on the demo data through the game's test automation, which quits after its last line.
-    folder.Write("automation.txt", "30 echo done\n");
-    testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
-    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM));
+};
+
+TEST_F(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
+    ASSERT_EQ(0, Run("30 echo done\n"));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     // The engine's set-up on the GL device, then its release, in this order.
@@ -66,6 +79,41 @@ TEST(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
         EXPECT_NE(std::string::npos, line.find("Bpp=32")) << line;
     }
     EXPECT_GE(modes, 1);
+}
+
+TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
+    // Straight into the environment editor, which shows the demo sky box and stars.
+    std::string ini = folder.Read("main.ini");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"StartGame=1", "StartGame=0"}, {"EditEnv=0", "EditEnv=1"}}) {
+        const size_t at = ini.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        ini.replace(at, from.size(), to);
+    }
+    folder.Write("main.ini", ini);
+    ASSERT_EQ(0, Run("30 !screenshot sky.png\n"));
+
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) Automation: screenshot 'sky.png' 800 x 600"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    ASSERT_TRUE(folder.Exists("sky.png"));
+    const std::string file = folder.Read("sky.png");
+    platform::gfx::Image image;
+    ASSERT_TRUE(platform::gfx::Succeeded(
+        platform::gfx::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image)));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(platform::gfx::Succeeded(platform::gfx::ImageToRgba(image, 0, rgba)));
+    ASSERT_EQ(size_t(800) * 600 * 4, rgba.size());
+    // The sky fills the view left of the editor's panel and above its preview; "not black" has slack for a
+    // rasteriser that rounds differently. Stars alone on a black sky would light only a few pixels.
+    size_t lit = 0, seen = 0;
+    for (size_t y = 0; y < 450; ++y)
+        for (size_t x = 0; x < 560; ++x, ++seen) {
+            const uint8_t* p = &rgba[(y * 800 + x) * 4];
+            if (p[0] + p[1] + p[2] > 24) ++lit;
+        }
+    EXPECT_GT(lit, seen / 2) << lit << " of " << seen << " sky pixels are not black";
 }
 
 }  // namespace

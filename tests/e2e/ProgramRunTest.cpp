@@ -17,10 +17,23 @@ void CopyDemoData(const testsupport::TempDir& folder) {
 }
 
 // Runs the program with an automation script (the test facility of the game's frame).
-int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
+int RunAutomated(const testsupport::TempDir& folder, const std::string& script,
+                 const std::vector<std::string>& arguments = {}) {
     folder.Write("automation.txt", script);
     setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments);
+}
+
+// The demo "main.ini" with one value replaced.
+void SetMainIni(const testsupport::TempDir& folder, const std::string& from, const std::string& to) {
+    std::string text = folder.Read("main.ini");
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    folder.Write("main.ini", text.replace(at, from.size(), to));
+}
+
+void ExpectNoErrors(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
@@ -83,6 +96,80 @@ TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
                     "DATA\\LocData\\English\\"));
     EXPECT_FALSE(Has(lines, "(INFO) Game::InitApplication() OK"));
     EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
+    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+}
+
+TEST(ProgramRunTest, EditEnvStartsTheEnvironmentEditorOnTheDemoSkyAndStars) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    SetMainIni(folder, "StartGame=1", "StartGame=0");
+    SetMainIni(folder, "EditEnv=0", "EditEnv=1");
+    // The editor's console command exists only in its state; it saves the star sky the editor loaded.
+    ASSERT_EQ(0, RunAutomated(folder, "50 env_savestars e2e.str\n"));
+
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 50: env_savestars e2e.str"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+    // Every star of the demo file was loaded: the saved sky is as large as the file it came from.
+    ASSERT_TRUE(folder.Exists("DATA/ENVIRONMENT/e2e.str"));
+    EXPECT_EQ(folder.Read("DATA/ENVIRONMENT/demo_stars.str").size(),
+              folder.Read("DATA/ENVIRONMENT/e2e.str").size());
+}
+
+TEST(ProgramRunTest, WithoutTheEditorStateTheEditorCommandIsUnknown) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    SetMainIni(folder, "StartGame=1", "StartGame=0");
+    ASSERT_EQ(0, RunAutomated(folder, "50 env_savestars e2e.str\n"));
+    EXPECT_FALSE(folder.Exists("DATA/ENVIRONMENT/e2e.str"));
+}
+
+TEST(ProgramRunTest, LoadMeshOptionShowsTheMeshInTheWorld) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    SetMainIni(folder, "TraceLoadMesh=0", "TraceLoadMesh=1");
+    ASSERT_EQ(0, RunAutomated(folder, "20 echo done\n", {"-loadmesh:demo_ship"}));
+
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_TRUE(Has(lines, "(INFO) (STAT):\tLoading MESH: demo_ship_#0"));
+    ExpectNoErrors(lines);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::string::npos, line.find("Mesh file not loaded")) << line;
+        EXPECT_EQ(std::string::npos, line.find("empty_mesh")) << line;
+    }
+    EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
+    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+}
+
+TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder, "20 echo done\n", {"-loadmesh=no_such_mesh"}));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_TRUE(Has(lines, "(ERROR) Mesh file not loaded: \"no_such_mesh\""));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 20: echo done"));
+    EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+}
+
+TEST(ProgramRunTest, ScreenshotsNeedAPlainImageNameAndADeviceThatDraws) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(
+        0, RunAutomated(folder,
+                        "5 !screenshot ../outside.png\n6 !screenshot shot.txt\n7 !screenshot DATA/shot.png\n"
+                        "8 !screenshot shot.png\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const char* expected : {"(ERROR) Automation: refused screenshot name '../outside.png'",
+                                 "(ERROR) Automation: refused screenshot name 'shot.txt'",
+                                 "(ERROR) Automation: refused screenshot name 'DATA/shot.png'",
+                                 "(ERROR) Automation: the device cannot read its frame back for 'shot.png'"})
+        EXPECT_TRUE(Has(lines, expected)) << expected;
+    EXPECT_FALSE(folder.Exists("shot.png"));
+    EXPECT_FALSE(folder.Exists("DATA/shot.png"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) / ".." / "outside.png"));
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
 }
 

@@ -138,6 +138,8 @@ public:
 
     // Settings the console variables of the GUI and the game interface write (they clamp their values).
     void SetRepeatTimes(float firstDelay, float interval);
+    float GetFirstRepeatDelay() const { return m_firstRepeatDelay; }
+    float GetRepeatInterval() const { return m_keyRepeatInterval; }
     void SetMouseSensitivity(float sensitivity) { m_mouseSensitivity = sensitivity; }
     void SetWheelScale(float scale) { m_wheelScale = scale; }
     void SetDoubleClickTime(float seconds) { m_doubleClickTime = seconds; }

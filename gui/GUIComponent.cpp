@@ -1,0 +1,240 @@
+#include "gui/GUIComponent.h"
+
+#include <vector>
+
+#include "core/INIFile.h"
+#include "core/Log.h"
+#include "core/Root.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIEvent.h"
+#include "gui/controls/GUIWindow.h"
+
+namespace {
+
+// The "Class" value of a section; empty when the section or the key is missing.
+String SectionClass(INIFile* layout, const char* section) {
+    const String* value = layout ? layout->GetString(section, "Class", &String::Empty()) : nullptr;
+    return value ? *value : String();
+}
+
+// Gives a new child its place under the parent, as the factory does.
+GUIComponent* Adopt(GUIComponent* component, GUIComponent* parent) {
+    if (!component) return nullptr;
+    GUIComponent::SetParent(component, parent);
+    if (parent) {
+        component->SetUserData(parent->GetUserData());
+        component->SetOwner(parent->GetOwner());
+    }
+    return component;
+}
+
+}  // namespace
+
+GUIComponent::GUIComponent(const char* name) : m_name(name), m_className("GUIComponent") {}
+
+GUIComponent::~GUIComponent() {
+    // Non-virtual on purpose: the derived parts are gone already.
+    GUIComponent::DeleteChildren();
+    if (m_parent) m_parent->m_children.Remove(this);
+    m_parent = nullptr;
+    m_userData = nullptr;
+    m_owner = nullptr;
+}
+
+int GUIComponent::IsSameClass(const GUIComponent* other) const {
+    return other && other->m_classId == m_classId;
+}
+
+int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
+    if (noChildren || !layout || !section || !*section) return 0;
+    const int count = layout->GetInt(section, "Child", 0);
+    for (int k = 1; k <= count; ++k) {
+        String key;
+        key.Format("Object%d", k);
+        const String* childSection = layout->GetString(section, key.Text(), &String::Empty());
+        if (!childSection || childSection->IsEmpty()) continue;
+        // Copies: the layout's values may move while the child reads its keys.
+        const String childName = *childSection;
+        const String className = SectionClass(layout, childName.Text());
+        if (className.IsEmpty()) continue;
+        GUIComponent* child = CreateComponent(this, childName.Text(), className.Text());
+        if (!child) return -30;
+        const int result = child->Init(layout, childName.Text(), 0);
+        if (result < 0) return result;
+    }
+    return 0;
+}
+
+GUIComponent* GUIComponent::CreateNew(const char* name) const {
+    return MakeNew<GUIComponent>(name);
+}
+
+void GUIComponent::BringToFront() {
+    ChangeZOrder(1, this);
+}
+
+void GUIComponent::SendToBack() {
+    ChangeZOrder(2, this);
+}
+
+int GUIComponent::ProcessEvent(GUIEvent* event) {
+    if (m_eventCallback) m_eventCallback(m_userData, this, event);
+    return DispatchToChildren(this, event);
+}
+
+int GUIComponent::IsKindOf(int32_t classId) const {
+    return classId == GUICLSID_COMPONENT;
+}
+
+void GUIComponent::SetUserData(void* userData) {
+    m_userData = userData;
+    for (int i = 0; i < m_children.Count(); ++i) m_children.GetAt(i)->SetUserData(userData);
+}
+
+void GUIComponent::SetOwner(void* owner) {
+    m_owner = owner;
+    for (int i = 0; i < m_children.Count(); ++i) m_children.GetAt(i)->SetOwner(owner);
+}
+
+void GUIComponent::DeleteChildren() {
+    while (m_children.Count() > 0) {
+        GUIComponent* child = m_children.RemoveAt(0);
+        child->m_parent = nullptr;
+        child->SetUserData(nullptr);
+        child->SetOwner(nullptr);
+        delete child;
+    }
+}
+
+GUIComponent* GUIComponent::CreateComponent(GUIComponent* parent, const char* name, const char* className) {
+    GUIApplication* application = Root::GetGUIApplication();
+    GUIComponent* prototype = application ? application->FindPrototype(className) : nullptr;
+    if (!prototype) {
+        LogError("GUIComponent::CreateComponent(component_name='%s' component_class='%s') - component class not "
+                 "found!\n",
+                 name ? name : "", className ? className : "");
+        return nullptr;
+    }
+    return Adopt(prototype->CreateNew(name), parent);
+}
+
+GUIComponent* GUIComponent::CreateComponent(int32_t classId, GUIComponent* parent, const char* name) {
+    GUIApplication* application = Root::GetGUIApplication();
+    GUIComponent* prototype = application ? application->FindPrototype(classId) : nullptr;
+    if (!prototype) {
+        LogError("GUIComponent::CreateComponent(component_name='%s' component_CLSID='%d') - component class not "
+                 "found!\n",
+                 name ? name : "", classId);
+        return nullptr;
+    }
+    return Adopt(prototype->CreateNew(name), parent);
+}
+
+GUIComponent* GUIComponent::CreateComponent(const char* section, INIFile* layout, GUIComponent* parent,
+                                            const char* name, int noChildren) {
+    const char* fileName = layout ? layout->GetFileName().Text() : "";
+    const String className = SectionClass(layout, section);
+    if (className.IsEmpty()) {
+        LogError("GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' "
+                 "no_InitChild=%d) - field 'class_name' not found!\n",
+                 name ? name : "", section ? section : "", fileName, noChildren);
+        return nullptr;
+    }
+    GUIComponent* component = CreateComponent(parent, name, className.Text());
+    if (!component) return nullptr;
+    if (component->Init(layout, section, noChildren) >= 0) return component;
+    SetParent(component, nullptr);
+    delete component;
+    LogError("GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' no_InitChild=%d) - "
+             "obj->Init(...) FAILED!\n",
+             name ? name : "", section ? section : "", fileName, noChildren);
+    return nullptr;
+}
+
+GUIComponent* GUIComponent::CreateComponent(const char* layoutPath, const char* section, int noChildren,
+                                            GUIComponent* parent, const char* name) {
+    GUIApplication* application = Root::GetGUIApplication();
+    INIFile* layout = application ? application->GetLayoutCache().Get(layoutPath) : nullptr;
+    if (!layout) {
+        LogError("GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' "
+                 "no_InitChild=%d) - file not found!\n",
+                 name ? name : "", section ? section : "", layoutPath ? layoutPath : "", noChildren);
+        return nullptr;
+    }
+    GUIComponent* component = CreateComponent(section, layout, parent, name, noChildren);
+    layout->Clear();
+    return component;
+}
+
+GUIComponent* GUIComponent::FindComponent(const char* name) {
+    if (!name || !*name) return nullptr;
+    if (m_name.EqualsText(name)) return this;
+    for (int i = 0; i < m_children.Count(); ++i) {
+        GUIComponent* child = m_children.GetAt(i);
+        if (child->m_name.EqualsText(name)) return child;
+        if (GUIComponent* found = child->FindComponent(name)) return found;
+    }
+    return nullptr;
+}
+
+GUIComponent* GUIComponent::FindParentByName(GUIComponent* component, const char* name) {
+    if (!name || !*name) return nullptr;
+    for (GUIComponent* c = component; c; c = c->m_parent)
+        if (c->m_name.EqualsText(name)) return c;
+    return nullptr;
+}
+
+void GUIComponent::SetParent(GUIComponent* component, GUIComponent* parent) {
+    if (!component || component->m_parent == parent) return;
+    if (component->m_parent) component->m_parent->m_children.Remove(component);
+    component->m_parent = parent;
+    if (parent) {
+        parent->m_children.AddUnique(component);
+        component->SetUserData(parent->m_userData);
+        component->SetOwner(parent->m_owner);
+    } else {
+        component->SetUserData(nullptr);
+        component->SetOwner(nullptr);
+    }
+}
+
+void GUIComponent::ChangeZOrder(int kind, GUIComponent* component) {
+    if (!component || !component->m_parent) return;
+    EngineListOf<GUIComponent>& siblings = component->m_parent->m_children;
+    int index = -1;
+    for (int i = 0; i < siblings.Count() && index < 0; ++i)
+        if (siblings.GetAt(i)->m_name.Equals(component->m_name)) index = i;
+    if (index < 0) return;
+    if (kind == 1) {
+        for (; index < siblings.Count() - 1; ++index) siblings.Swap(index, index + 1);
+    } else if (kind == 2) {
+        for (; index > 0; --index) siblings.Swap(index, index - 1);
+    }
+}
+
+int GUIComponent::DispatchToChildren(GUIComponent* component, GUIEvent* event) {
+    if (!component) return -1;
+    const int count = component->m_children.Count();
+    if (count == 0) return -1;
+    // A handler may reorder its siblings (bring to front); every child still gets the event once.
+    std::vector<GUIComponent*> children;
+    children.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) children.push_back(component->m_children.GetAt(i));
+    int result = -1;
+    auto deliver = [&](GUIComponent* child) {
+        const int answer = child->ProcessEvent(event);
+        if (answer != -1) result = answer;
+    };
+    if (event && event->inputFlag) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it) deliver(*it);
+    } else {
+        for (GUIComponent* child : children) deliver(child);
+    }
+    return result;
+}
+
+GUIWindow* FindParentWindow(GUIComponent* component) {
+    for (GUIComponent* c = component; c; c = c->GetParent())
+        if (c->GetClassId() == GUICLSID_WINDOW) return static_cast<GUIWindow*>(c);
+    return nullptr;
+}

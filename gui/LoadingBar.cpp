@@ -1,0 +1,56 @@
+#include "gui/LoadingBar.h"
+
+#include "core/INIFile.h"
+#include "core/Root.h"
+#include "core/String.h"
+#include "gui/GUITypes.h"
+#include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/PlaneSymbol.h"
+
+namespace {
+
+// The layout is made for 1024 x 768; the bar is placed on an 800 x 600 screen.
+constexpr float kLayoutScale = 0.78125f;
+
+}  // namespace
+
+LoadingBar::LoadingBar(int32_t kind) : m_plane(std::make_unique<PlaneSymbol>()) {
+    m_plane->SetSingleImage(nullptr);
+    // Above the GUI, with the cursor.
+    m_plane->RemoveFromAllLayers();
+    if (LayerManager* layers = Root::GetLayerManager()) {
+        Layer* mouseLayer = layers->GetLayer(LAYER_MOUSE);
+        if (!mouseLayer) mouseLayer = layers->CreateLayer(LAYER_MOUSE, nullptr, nullptr, 1, 1, 0);
+        if (mouseLayer) mouseLayer->AddObject(m_plane.get());
+    }
+
+    INIFile layout;
+    if (layout.Load("DATA/GUI/Loading.scr")) {
+        String section;
+        section.Format("LoadingWindow%i", kind);
+        static const IntRect kWholeLayout{0, 0, 1024, 768};
+        const IntRect* rect = layout.GetRect(section.Text(), "BarRect", &kWholeLayout);
+        m_x = static_cast<float>(rect->x1) * kLayoutScale;
+        m_y = static_cast<float>(rect->y1) * kLayoutScale;
+        m_fullWidth = static_cast<float>(rect->x2) * kLayoutScale;
+        m_height = static_cast<float>(rect->y2) * kLayoutScale;
+        static const ColorValue kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+        m_color = GUIColorToARGB(*layout.GetColorBytes(section.Text(), "BarColor", &kWhite));
+    }
+    m_plane->SetPosition(0, m_x, m_y);
+    m_plane->SetSize(0, 0.0f, m_height);
+    m_plane->SetColor(0, m_color);
+}
+
+LoadingBar::~LoadingBar() = default;
+
+void LoadingBar::SetProgress(float fraction) {
+    if (fraction < 0.0f) fraction = 0.0f;
+    if (fraction > 1.0f) fraction = 1.0f;
+    m_plane->SetSize(0, m_fullWidth * fraction, m_height);
+}
+
+void RenderLoadingFrame() {
+    if (Engine3D* engine = Engine3D::Get()) engine->RenderFrame(0.0f);
+}

@@ -1,0 +1,255 @@
+#include "gui/controls/GUIText.h"
+
+#include <algorithm>
+
+#include "core/INIFile.h"
+#include "core/Root.h"
+#include "game/LocalizationManager.h"
+#include "gui/GUIFont.h"
+#include "gui/GUITextFX.h"
+#include "gui/GUITextureRect.h"
+#include "render/PlaneSymbol.h"
+
+namespace {
+
+String Localised(const String& text) {
+    if (text.IsEmpty() || text[0] != '#') return text;
+    LocalizationManager* localization = Root::GetLocalizationManager();
+    return localization ? localization->GetString(text) : text;
+}
+
+String Trimmed(const String& text) {
+    String trimmed = text;
+    trimmed.Trim(' ');
+    return trimmed;
+}
+
+}  // namespace
+
+GUIText::Line::~Line() = default;
+
+GUIText::GUIText(const char* name) : GUIVisual(name) {
+    SetClass("GUIText", GUICLSID_TEXT);
+}
+
+GUIText::~GUIText() {
+    ClearLines();
+}
+
+GUIComponent* GUIText::CreateNew(const char* name) const {
+    return MakeNew<GUIText>(name);
+}
+
+int GUIText::IsKindOf(int32_t classId) const {
+    return classId == GUICLSID_TEXT || GUIVisual::IsKindOf(classId);
+}
+
+int GUIText::SetTextureRect(GUITextureRect* texture) {
+    delete texture;
+    return 0;
+}
+
+int GUIText::Init(INIFile* layout, const char* section, int noChildren) {
+    const bool keys = layout && section && *section;
+    if (keys) {
+        if (const String* text = layout->GetString(section, "Caption", nullptr)) caption = *text;
+        const String fontName = *layout->GetString(section, "FontName", &String::Empty());
+        if (!fontName.IsEmpty() && (!m_font || !m_font->name.Equals(fontName)))
+            m_font.reset(GUIFont::Create(fontName.Text(), 0.1f, 0.8f, 0.1f, 1.0f));
+        maxStringsCount = layout->GetInt(section, "max_strings_count", -1);
+    }
+    if (!m_font) m_font.reset(GUIFont::Create("middle", 0.1f, 0.8f, 0.1f, 1.0f));
+    if (keys) {
+        m_font->size = layout->GetInt(section, "FontSize", m_font->size);
+        m_font->color = *layout->GetColor(section, "FontColor", &m_font->color);
+        m_font->flags = ParseFontFlags(layout->GetString(section, "FontFlags", &String::Empty())->Text());
+        spacing = layout->GetInt(section, "Spacing", spacing);
+    }
+    const int result = GUIVisual::Init(layout, section, noChildren);
+    if (result < 0) return result;
+    if (keys) {
+        alignment = ParseAlignFlags(layout->GetString(section, "Aligment", &String::Empty())->Text());
+        if (alignment == 0) alignment = ALH_LEFT | ALV_TOP;
+        textDX = layout->GetInt(section, "TextDX", textDX);
+        textDY = layout->GetInt(section, "TextDY", textDY);
+        const int32_t effectKind = ParseTextFXType(layout, section);
+        if (effectKind != GUITextFX::FX_NONE) {
+            std::unique_ptr<GUITextFX> effect(CreateTextFX(effectKind, m_font.get()));
+            if (effect && effect->LoadFromINI(layout, section)) {
+                effect->Reset();
+                m_textEffect = std::move(effect);
+            }
+        }
+        wordWrap = layout->GetBool(section, "word_wrap", wordWrap);
+        backgroundColor = *layout->GetColor(section, "background_color", &backgroundColor);
+        showBackground = layout->GetBool(section, "show_background", showBackground);
+    }
+    delete m_texture;
+    m_texture = nullptr;
+    return 0;
+}
+
+void GUIText::ClearLines() {
+    m_lines.clear();
+}
+
+void GUIText::UpdateText(int recolour) {
+    bool rebuilt = false;
+    if (!keepLines && (!caption.Equals(m_builtCaption) || m_lines.empty())) {
+        caption = Localised(caption);
+        m_builtCaption = caption;
+        ClearLines();
+        if (!caption.IsEmpty() && m_font) {
+            const char* start = caption.Text();
+            for (const char* p = start;; ++p) {
+                if (*p == '|' || *p == '\0') {
+                    AddWrappedLine(String(start, static_cast<int>(p - start)));
+                    if (*p == '\0') break;
+                    start = p + 1;
+                }
+            }
+        }
+        rebuilt = true;
+    }
+    if (!recolour || !m_font || !(rebuilt || keepLines)) return;
+    if (!SameColor(m_font->color, m_builtColor)) {
+        m_builtColor = m_font->color;
+        for (const auto& line : m_lines) line->plane->SetColor(-1, GUIColorToARGB(m_builtColor));
+    }
+    if (!(m_align & ALV_CENTER) && !(alignment & ALV_BOTTOM)) {
+        const int32_t n = static_cast<int32_t>(m_lines.size());
+        m_height = n * GetLineHeight() + (n - 1) * spacing;
+    }
+}
+
+void GUIText::AddWrappedLine(const String& piece) {
+    if (!m_font) return;
+    if (!wordWrap || m_width <= 0 || m_font->GetTextWidth(piece.Text()) <= m_width) {
+        AddLine(piece);
+        return;
+    }
+    String fitted;
+    const int length = piece.Length();
+    int position = 0;
+    while (position < length) {
+        int next = position + 1;
+        while (next < length && piece[next] != ' ') ++next;
+        const String word = piece.Mid(position, next - position);
+        position = next;
+        const bool last = position >= length;
+        if (maxStringsCount > 0 && static_cast<int32_t>(m_lines.size()) >= maxStringsCount) {
+            Line& tail = *m_lines.back();
+            tail.text = String::Concat(tail.text, "...");
+            tail.plane.reset(m_font->CreateTextPlane(tail.text.Text(), 0.0f, 0.0f));
+            return;
+        }
+        const String candidate = String::Concat(fitted, word);
+        if (m_font->GetTextWidth(candidate.Text()) > m_width) {
+            if (!fitted.IsEmpty()) AddLine(Trimmed(fitted));
+            fitted = word;
+            if (last) AddLine(Trimmed(fitted));
+        } else if (last) {
+            AddLine(Trimmed(candidate));
+        } else {
+            fitted = candidate;
+        }
+    }
+}
+
+void GUIText::AddLine(const String& text) {
+    auto line = std::make_unique<Line>();
+    line->text = text.IsEmpty() ? String(" ") : Localised(text);
+    line->plane.reset(m_font->CreateTextPlane(line->text.Text(), 0.0f, 0.0f));
+    if (m_textEffect) {
+        line->effect.reset(m_textEffect->Clone());
+        if (line->effect) line->effect->SetOwner(line->plane.get(), m_font.get());
+    }
+    m_lines.push_back(std::move(line));
+}
+
+int32_t GUIText::GetLineWidth(int line) {
+    UpdateText(0);
+    if (!m_font || line < 0 || line >= static_cast<int>(m_lines.size())) return 0;
+    return m_font->GetTextWidth(m_lines[static_cast<size_t>(line)]->text.Text());
+}
+
+int32_t GUIText::GetTextWidth() {
+    UpdateText(0);
+    int32_t widest = 0;
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) widest = std::max(widest, GetLineWidth(i));
+    return widest;
+}
+
+int32_t GUIText::GetLineHeight() {
+    if (!m_font || m_lines.empty()) return 0;
+    const PlaneSymbol* plane = m_lines.front()->plane.get();
+    return plane && plane->GetSymbolCount() > 0 ? static_cast<int32_t>(plane->GetSymbol(0).height) : 0;
+}
+
+GUIPoint GUIText::GetLineOrigin(int line) {
+    const int32_t n = static_cast<int32_t>(m_lines.size());
+    const int32_t lineWidth = GetLineWidth(line);
+    const int32_t lineHeight = GetLineHeight();
+    GUIPoint origin;
+    if (alignment & ALH_CENTER)
+        origin.x = (m_width - lineWidth) / 2 + textDX;
+    else if (alignment & ALH_LEFT)
+        origin.x = textDX;
+    else if (alignment & ALH_RIGHT)
+        origin.x = textDX + m_width - lineWidth;
+    if (alignment & ALV_CENTER)
+        origin.y = line * (lineHeight + spacing) + textDY + (m_height - lineHeight) / 2;
+    else if (alignment & ALV_TOP)
+        origin.y = line * (lineHeight + spacing) + textDY;
+    else if (alignment & ALV_BOTTOM)
+        origin.y = textDY + m_height - (lineHeight + spacing) * (n - line - 1) - lineHeight;
+    return origin;
+}
+
+void GUIText::SetFontColor(const ColorValue& color) {
+    if (!m_font) return;
+    m_font->color = color;
+    for (const auto& line : m_lines) line->plane->SetColor(-1, GUIColorToARGB(color));
+}
+
+void GUIText::Render() {
+    if (!m_font || (caption.IsEmpty() && !keepLines)) return;
+    GUIPoint position;
+    Align(&position);
+    UpdateText(1);
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+        const GUIPoint origin = GetLineOrigin(i);
+        PlaneSymbol* plane = m_lines[static_cast<size_t>(i)]->plane.get();
+        const float x = static_cast<float>(position.x + origin.x);
+        const float y = static_cast<float>(position.y + origin.y);
+        if (static_cast<int32_t>(plane->GetX()) != static_cast<int32_t>(x) ||
+            static_cast<int32_t>(plane->GetY()) != static_cast<int32_t>(y))
+            plane->SetPosition(-1, x, y);
+        plane->Render(1.0f);
+    }
+}
+
+void GUIText::Update(float seconds) {
+    GUIVisual::Update(seconds);
+    if (m_textEffect)
+        for (const auto& line : m_lines)
+            if (line->effect) line->effect->Update(seconds);
+    UpdateText(1);
+}
+
+void GUIText::StartTextFX() {
+    for (const auto& line : m_lines)
+        if (line->effect) line->effect->Start();
+}
+
+void GUIText::StopTextFX() {
+    for (const auto& line : m_lines)
+        if (line->effect) line->effect->Stop();
+}
+
+int GUIText::IsTextFXPlaying() const {
+    if (!m_textEffect) return 0;
+    for (const auto& line : m_lines)
+        if (line->effect && line->effect->IsRunning()) return 1;
+    return 0;
+}

@@ -15,7 +15,7 @@
 
 namespace {
 
-GUITextureManager* TextureManager() {
+GUITextureManager* GUITextures() {
     GUIApplication* application = Root::GetGUIApplication();
     return application ? application->GetTextureManager() : nullptr;
 }
@@ -127,7 +127,7 @@ GUITextureFX_CF::~GUITextureFX_CF() {
 int GUITextureFX_CF::LoadFromINI(INIFile* ini, const char* section) {
     const String name = ini && section ? *ini->GetString(section, "FX_Texture", &String::Empty()) : String();
     if (!name.IsEmpty()) {
-        GUITextureManager* textures = TextureManager();
+        GUITextureManager* textures = GUITextures();
         GUITextureRect* texture = textures ? textures->CreateTextureRect(name.Text()) : nullptr;
         if (texture) {
             delete m_texture;
@@ -181,7 +181,7 @@ void GUITextureFX_CF::SetTexture(GUITextureRect* texture) {
 }
 
 void GUITextureFX_CF::Init(const char* textureName) {
-    GUITextureManager* textures = TextureManager();
+    GUITextureManager* textures = GUITextures();
     GUITextureRect* texture = textures ? textures->CreateTextureRect(textureName) : nullptr;
     if (!texture) LogError("GUITextureFX_CF::Init: cannot load texture: '%s'\n", textureName ? textureName : "");
     SetTexture(texture);

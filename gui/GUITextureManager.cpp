@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Tokenizer.h"
 #include "core/VFS.h"
+#include "core/VFSStream.h"
 #include "gui/GUIKeywords.h"
 #include "gui/GUITextureRect.h"
 

@@ -11,6 +11,7 @@
 #include "gui/GUIScreen.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
+#include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
 
 namespace {

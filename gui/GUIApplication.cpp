@@ -587,14 +587,19 @@ const PrototypeEntry kPrototypes[] = {
 
 }  // namespace
 
-int InitGUIApplication() {
-    GUIApplication* application = Root::GetGUIApplication();
-    if (!application || !application->Init()) return 0;
+void GUIApplication::RegisterStandardPrototypes() {
     for (const PrototypeEntry& entry : kPrototypes) {
+        if (FindPrototype(entry.className)) continue;
         GUIComponent* prototype = entry.make(entry.className);
         prototype->SetName("");
         prototype->SetClassName(entry.className);
-        application->RegisterPrototype(prototype);
+        RegisterPrototype(prototype);
     }
+}
+
+int InitGUIApplication() {
+    GUIApplication* application = Root::GetGUIApplication();
+    if (!application || !application->Init()) return 0;
+    application->RegisterStandardPrototypes();
     return application->CreateSystemWindows();
 }

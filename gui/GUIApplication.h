@@ -51,6 +51,8 @@ public:
     int CreateConsole(File* textureFile, INIFile* layout);
 
     // Prototypes of the factory, searched in registration order.
+    // One prototype of every class built so far, in the factory's order (classes already there are kept).
+    void RegisterStandardPrototypes();
     void RegisterPrototype(GUIComponent* prototype);
     GUIComponent* FindPrototype(const char* className);
     GUIComponent* FindPrototype(int32_t classId);

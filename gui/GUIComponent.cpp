@@ -11,6 +11,14 @@
 
 namespace {
 
+// A broken layout must not recurse for ever (a section listing itself) or make components without end
+// (sections listing each other many times over).
+constexpr int kMaxLayoutDepth = 32;
+constexpr int kMaxLayoutComponents = 10000;
+constexpr int kMaxChildEntries = 65536;
+int g_layoutDepth = 0;
+int g_layoutComponents = 0;
+
 // The "Class" value of a section; empty when the section or the key is missing.
 String SectionClass(INIFile* layout, const char* section) {
     const String* value = layout ? layout->GetString(section, "Class", &String::Empty()) : nullptr;
@@ -47,7 +55,23 @@ int GUIComponent::IsSameClass(const GUIComponent* other) const {
 
 int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
     if (noChildren || !layout || !section || !*section) return 0;
-    const int count = layout->GetInt(section, "Child", 0);
+    int count = layout->GetInt(section, "Child", 0);
+    if (count <= 0) return 0;
+    if (count > kMaxChildEntries) {
+        LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - Child=%d, only %d entries are read\n", section,
+                 layout->GetFileName().Text(), count, kMaxChildEntries);
+        count = kMaxChildEntries;
+    }
+    if (g_layoutDepth == 0) g_layoutComponents = 0;
+    if (g_layoutDepth >= kMaxLayoutDepth) {
+        LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - children nest deeper than %d levels\n",
+                 section, layout->GetFileName().Text(), kMaxLayoutDepth);
+        return -30;
+    }
+    struct Nesting {
+        Nesting() { ++g_layoutDepth; }
+        ~Nesting() { --g_layoutDepth; }
+    } nesting;
     for (int k = 1; k <= count; ++k) {
         String key;
         key.Format("Object%d", k);
@@ -57,6 +81,11 @@ int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
         const String childName = *childSection;
         const String className = SectionClass(layout, childName.Text());
         if (className.IsEmpty()) continue;
+        if (++g_layoutComponents > kMaxLayoutComponents) {
+            LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - more than %d components\n", section,
+                     layout->GetFileName().Text(), kMaxLayoutComponents);
+            return -30;
+        }
         GUIComponent* child = CreateComponent(this, childName.Text(), className.Text());
         if (!child) return -30;
         const int result = child->Init(layout, childName.Text(), 0);

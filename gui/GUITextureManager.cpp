@@ -19,6 +19,17 @@ String Lower(const char* text) {
     return lower;
 }
 
+// Counts beyond this are broken files; reading stops there.
+constexpr int kMaxEntries = 65536;
+
+int ReadCount(INIFile& ini, const char* section, const char* key, const char* path) {
+    const int count = ini.GetInt(section, key, 0);
+    if (count <= kMaxEntries) return count;
+    LogError("GUITextureManager: '%s' [%s] %s=%d, only %d entries are read\n", path ? path : "", section, key, count,
+             kMaxEntries);
+    return kMaxEntries;
+}
+
 const String& ValueOf(INIFile& ini, const char* section, const char* key) {
     return *ini.GetString(section, key, &String::Empty());
 }
@@ -64,7 +75,7 @@ int GUITextureManager::ReadTextureFile(File& file, const char* path) {
         return 0;
     }
 
-    const int images = ini.GetInt("Images", "count", 0);
+    const int images = ReadCount(ini, "Images", "count", path);
     for (int i = 1; i <= images; ++i) {
         String section;
         section.Format("Image%d", i);
@@ -85,7 +96,7 @@ int GUITextureManager::ReadTextureFile(File& file, const char* path) {
         m_descriptions.Append(description);
     }
 
-    const int textures = ini.GetInt("Textures", "count", 0);
+    const int textures = ReadCount(ini, "Textures", "count", path);
     for (int j = 1; j <= textures; ++j) {
         String section;
         section.Format("Texture%d", j);
@@ -108,7 +119,7 @@ int GUITextureManager::ReadTextureFile(File& file, const char* path) {
 int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture, INIFile* ini, const char* section,
                             const char* fileName) {
     if (!texture || !ini || !section || !*section) return 0;
-    const int count = ini->GetInt(section, "rect", 0);
+    const int count = ReadCount(*ini, section, "rect", fileName);
     for (int k = 1; k <= count; ++k) {
         String key;
         key.Format("Rect%dIndex", k);

@@ -31,6 +31,14 @@ int32_t OffScreen(int32_t screen, int32_t size) {
     return screen + static_cast<int32_t>(static_cast<double>(kOffScreenFactor) * size);
 }
 
+// A quarter of the distance, truncated. At a distance of exactly 3 the quarter is 0 while arrival needs less
+// than 3: one pixel is taken then, or the movement would never arrive.
+int32_t MovementStep(int32_t distance) {
+    const int32_t step = distance / 4;
+    if (step == 0 && (distance >= 3 || distance <= -3)) return distance > 0 ? 1 : -1;
+    return step;
+}
+
 int32_t MovementKind(int32_t value) {
     return value >= 0 && value <= 5 ? value : 1;
 }
@@ -395,8 +403,8 @@ void GUIVisual::Update(float seconds) {
 
 void GUIVisual::StepMovement() {
     if (!m_arrived) {
-        m_left += (m_target.x - m_left) / 4;
-        m_top += (m_target.y - m_top) / 4;
+        m_left += MovementStep(m_target.x - m_left);
+        m_top += MovementStep(m_target.y - m_top);
     }
     if (std::abs(m_target.x - m_left) < 10 && std::abs(m_target.y - m_top) < 10 && m_movement == kMoveHiding) {
         m_left = m_top = 5000;

@@ -1,0 +1,192 @@
+#pragma once
+// A program folder and a Root with what the GUI reaches: console, main settings, time manager, layers, an
+// Engine3D over the null window and the null graphics device (started on demand, 800 x 600), the texture
+// manager, input with a shown cursor, the key map, the game interface, text tables, the Game and the
+// GUIApplication. Helpers write layouts, texture description files and textures.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Console.h"
+#include "core/INIFile.h"
+#include "core/MainINI.h"
+#include "core/PathResolver.h"
+#include "core/Root.h"
+#include "core/TimeManager.h"
+#include "core/VFS.h"
+#include "game/Game.h"
+#include "game/LocalizationManager.h"
+#include "gameui/hud/GameInterface.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIEvent.h"
+#include "gui/GUIStandartColors.h"
+#include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
+#include "gui/controls/GUIWindow.h"
+#include "media/Input.h"
+#include "media/KeyMapTable.h"
+#include "media/MouseControl.h"
+#include "platform/d3d/CommandLog.h"
+#include "platform/d3d/DdsFile.h"
+#include "platform/d3d/GfxTypes.h"
+#include "platform/d3d/Image.h"
+#include "platform/d3d/NullDevice.h"
+#include "platform/window/NullWindow.h"
+#include "render/D3D9_RenderKernel.h"
+#include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/TextureManager.h"
+#include "support/LogCapture.h"
+#include "support/TestFileSystem.h"
+
+namespace guitest {
+
+inline float g_clock = 0.0f;
+inline float Clock() {
+    return g_clock;
+}
+
+class GUIFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(1, files.Mount());
+        g_Root = &root;
+        root.g_VFS = VFS::Instance();
+        console = std::make_unique<Console>();
+        root.g_Console = console.get();
+        settings = std::make_unique<MainINI>();
+        root.g_MainINI = settings.get();
+        time = std::make_unique<TimeManager>(Clock);
+        root.g_TimeManager = time.get();
+        root.g_LayerManager = &layers;
+        engine = std::make_unique<Engine3D>();
+        root.g_Engine3D = engine.get();
+        engine->SetWindow(std::make_unique<platform::NullWindow>(1024, 768));
+        engine->SetInstance(&instance);
+        engine->SetSleep([](uint32_t) {});
+        engine->SetKernelFactory([this]() -> RenderKernel* {
+            auto system = std::make_unique<platform::gfx::NullSystem>(platform::gfx::NullProfile::Default());
+            control = system->SharedControl();
+            return new D3D9_RenderKernel(std::move(system));
+        });
+        textures = new TextureManager();
+        root.g_TextureManager = textures;
+        input = std::make_unique<Input>();
+        root.g_Input = input.get();
+        keyMap = std::make_unique<KeyMapTable>();
+        root.g_KeyMapTable = keyMap.get();
+        mouse = std::make_unique<MouseControl>();
+        root.g_MouseControl = mouse.get();
+        gameInterface = std::make_unique<GameInterface>();
+        root.g_GameInterface = gameInterface.get();
+        localization = std::make_unique<LocalizationManager>();
+        root.g_LocalizationManager = localization.get();
+        game = std::make_unique<Game>();
+        root.g_Game = game.get();
+        gui = std::make_unique<GUIApplication>();
+        root.g_GUIApplication = gui.get();
+        GUIStandartColors::Instance().Clear();
+    }
+
+    void TearDown() override {
+        gui.reset();
+        root.g_GUIApplication = nullptr;
+        game.reset();
+        localization.reset();
+        gameInterface.reset();
+        mouse.reset();
+        keyMap.reset();
+        input.reset();
+        delete textures;
+        root.g_TextureManager = nullptr;
+        engine.reset();
+        layers.DeleteAllLayers();
+        time.reset();
+        settings.reset();
+        console.reset();
+        GUIStandartColors::Instance().Clear();
+        g_Root = nullptr;
+    }
+
+    // The engine on the null device, back buffer 800 x 600; Init's result.
+    int32_t InitEngine() {
+        engine->BPP = 32;
+        return engine->Init();
+    }
+    // The GUI's own start-up without the system windows: texture manager, layer object, console names,
+    // colours, and the prototypes of every class.
+    void StartGUI() {
+        ASSERT_EQ(1, gui->Init());
+        gui->RegisterStandardPrototypes();
+    }
+    // The drawn cursor, shown: hints and the mouse routing need it.
+    void ShowCursor() {
+        mouse->SetCursorMode(MouseCursor::kDrawnCursor);
+        mouse->GetCursor()->Show();
+    }
+
+    // A file of the program folder, seen at once by the file system.
+    void WriteFile(const std::string& relative, const std::string& bytes) {
+        files.Write(relative, bytes);
+        PathResolver::ForgetListings();
+    }
+    // An ARGB_8888 DDS texture of the size under "data/texture/".
+    void WriteTexture(const std::string& name, uint32_t width, uint32_t height) {
+        namespace gfx = platform::gfx;
+        gfx::Image image;
+        image.format = gfx::Format::A8R8G8B8;
+        gfx::ImageLevel& level = image.AddLevel(width, height);
+        for (size_t i = 0; i < level.bytes.size(); ++i) level.bytes[i] = static_cast<uint8_t>(i * 7);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(gfx::kOk, gfx::WriteDds(image, bytes));
+        WriteFile("data/texture/" + name, std::string(bytes.begin(), bytes.end()));
+    }
+    // A layout file, opened through the GUI's layout cache.
+    INIFile* Layout(const std::string& path, const std::string& text) {
+        WriteFile(path, text);
+        return gui->GetLayoutCache().Get(path.c_str());
+    }
+    // A top-level window from a section of a layout text, made as LoadWindow makes it and shown.
+    GUIWindow* LoadShown(const std::string& text, const char* section) {
+        WriteFile("layout.scr", text);
+        if (!gui->LoadWindow("layout.scr", nullptr, section, "")) return nullptr;
+        GUIWindow* window = gui->FindWindow(section);
+        window->SetVisible(1);
+        return window;
+    }
+    // The key and mouse states of the next routing call.
+    MouseState& Mouse() { return input->GetMouseState(); }
+    void SetKey(int32_t code, int32_t state) { const_cast<int32_t*>(input->GetKeyStates())[code] = state; }
+    void PointAt(float x, float y) {
+        Mouse().x = x;
+        Mouse().y = y;
+    }
+    // One GUI update of that many seconds.
+    void Step(float seconds) { gui->Update(seconds, -1.0f); }
+
+    bool Logged(const std::string& text) const { return log.Text().find(text) != std::string::npos; }
+    platform::gfx::CommandLog& Commands() { return control->Log(); }
+
+    testsupport::LogCapture log;
+    testsupport::TestFileSystem files;
+    Root root;
+    int instance = 0;
+    LayerManager layers;
+    std::unique_ptr<Console> console;
+    std::unique_ptr<MainINI> settings;
+    std::unique_ptr<TimeManager> time;
+    std::unique_ptr<Engine3D> engine;
+    std::shared_ptr<platform::gfx::NullControl> control;
+    TextureManager* textures = nullptr;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<KeyMapTable> keyMap;
+    std::unique_ptr<MouseControl> mouse;
+    std::unique_ptr<GameInterface> gameInterface;
+    std::unique_ptr<LocalizationManager> localization;
+    std::unique_ptr<Game> game;
+    std::unique_ptr<GUIApplication> gui;
+};
+
+}  // namespace guitest

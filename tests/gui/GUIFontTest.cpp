@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "GUIFixture.h"
+#include "gui/GUIFont.h"
+#include "gui/LoadingBar.h"
+#include "render/PlaneSymbol.h"
+
+namespace guitest {
+namespace {
+
+// A font texture of 256 x 16 pixels whose glyphs are 3 pixels wide for even codes and 5 for odd ones, 12
+// pixels high, from code 32.
+class GUIFontTest : public GUIFixture {
+protected:
+    void SetUp() override {
+        GUIFixture::SetUp();
+        ASSERT_EQ(0, InitEngine());
+        WriteFont("test", 70);
+        WriteFont("small", 64);
+    }
+
+    void WriteFont(const std::string& name, int glyphs) {
+        WriteTexture("FONTS/" + name + ".fnt", 256, 16);
+        std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(glyphs) + "\nTUVBASE 256 16\n";
+        for (int i = 0; i < glyphs; ++i) {
+            const int width = GlyphWidth(i + 32);
+            table += std::to_string(i) + " 0 " + std::to_string(i + width) + " 12\n";
+        }
+        WriteFile("data/texture/FONTS/" + name + ".tuv", table);
+    }
+    static int GlyphWidth(int code) { return code % 2 == 0 ? 3 : 5; }
+};
+
+TEST_F(GUIFontTest, WidthSumsTheGlyphsAndSkipsCharactersWithoutOne) {
+    std::unique_ptr<GUIFont> font(GUIFont::Create("test", 1, 1, 1, 1));
+    EXPECT_EQ(10, font->size);
+    EXPECT_EQ(5 + 3 + 5, font->GetTextWidth("ABC"));  // 65, 66, 67
+    EXPECT_EQ(5 + 3 + 5, font->GetTextWidth("A\tB\nC"));
+    EXPECT_EQ(5, font->GetTextWidth("A\xE0"));  // 0xE0 lies beyond the table
+    EXPECT_EQ(12, font->GetHeight());
+    // Size in tenths scales before truncation: 1.5 x 13 = 19.5.
+    GUIFont large;
+    large.name = "test";
+    large.size = 15;
+    EXPECT_EQ(19, large.GetTextWidth("ABC"));
+    EXPECT_EQ(18, large.GetHeight());
+}
+
+TEST_F(GUIFontTest, SameTextIsAnsweredFromTheLastMeasurement) {
+    GUIFont font;
+    font.name = "test";
+    EXPECT_EQ(5, font.GetTextWidth("A"));
+    font.size = 20;  // a direct change is not seen for the same text
+    EXPECT_EQ(5, font.GetTextWidth("A"));
+    GUIFont other;
+    other.name = "test";
+    other.size = 20;
+    font.Assign(other);
+    EXPECT_EQ(10, font.GetTextWidth("A"));
+}
+
+TEST_F(GUIFontTest, SmallGlyphTableHasNoHeight) {
+    GUIFont font;
+    font.name = "small";
+    EXPECT_EQ(0, font.GetHeight());
+    GUIFont missing;
+    missing.name = "nothing";
+    EXPECT_EQ(0, missing.GetTextWidth("abc"));
+}
+
+TEST_F(GUIFontTest, TextPlaneIsColouredScaledLaidOutAndOutOfTheLayers) {
+    GUIFont font;
+    font.name = "test";
+    font.color = ColorValue{1.0f, 0.0f, 0.0f, 1.0f};
+    font.size = 20;
+    std::unique_ptr<PlaneSymbol> plane(font.CreateTextPlane("AB", 10.0f, 20.0f));
+    ASSERT_EQ(2, plane->GetSymbolCount());
+    EXPECT_EQ(0xFFFF0000u, plane->GetSymbol(1).colors[3]);
+    EXPECT_FLOAT_EQ(10.0f, plane->GetSymbol(0).width);
+    EXPECT_FLOAT_EQ(24.0f, plane->GetSymbol(0).height);
+    EXPECT_FLOAT_EQ(20.0f, plane->GetSymbol(1).x);
+    EXPECT_EQ(0, plane->IsInLayer(layers.GetLayer(LAYER_PLANESYM)));
+    EXPECT_EQ(ParseFontFlags("bold"), FONT_BOLD);
+    EXPECT_EQ(ParseFontFlags(""), FONT_NONE);
+}
+
+using LoadingBarTest = GUIFixture;
+
+TEST_F(LoadingBarTest, BarTakesItsPlaceFromTheLayoutScaledToTheScreen) {
+    WriteFile("DATA/GUI/Loading.scr", "[LoadingWindow1]\nBarRect=100 200 500 10\nBarColor=255 255 0 0\n"
+                                      "[LoadingWindow2]\nBarColor=128 0 0 255\n");
+    LoadingBar bar(1);
+    EXPECT_FLOAT_EQ(78.125f, bar.GetX());
+    EXPECT_FLOAT_EQ(156.25f, bar.GetY());
+    EXPECT_FLOAT_EQ(7.8125f, bar.GetHeight());
+    EXPECT_FLOAT_EQ(390.625f, bar.GetFullWidth());
+    EXPECT_EQ(0xFFFF0000u, bar.GetColor());
+    EXPECT_EQ(1, bar.GetPlane()->IsInLayer(layers.GetLayer(LAYER_MOUSE)));
+    EXPECT_EQ(0, bar.GetPlane()->IsInLayer(layers.GetLayer(LAYER_PLANESYM)));
+    EXPECT_FLOAT_EQ(0.0f, bar.GetPlane()->GetSymbol(0).width);
+    struct Case {
+        float fraction, width;
+    };
+    for (const Case& test : {Case{-0.5f, 0.0f}, Case{0.5f, 195.3125f}, Case{2.0f, 390.625f}}) {
+        bar.SetProgress(test.fraction);
+        EXPECT_FLOAT_EQ(test.width, bar.GetPlane()->GetSymbol(0).width) << test.fraction;
+        EXPECT_FLOAT_EQ(7.8125f, bar.GetPlane()->GetSymbol(0).height);
+    }
+
+    LoadingBar defaults(2);
+    EXPECT_FLOAT_EQ(0.0f, defaults.GetX());
+    EXPECT_FLOAT_EQ(600.0f, defaults.GetHeight());
+    EXPECT_FLOAT_EQ(800.0f, defaults.GetFullWidth());
+    EXPECT_EQ(0x800000FFu, defaults.GetColor());
+}
+
+}  // namespace
+}  // namespace guitest

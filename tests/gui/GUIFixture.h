@@ -143,6 +143,17 @@ protected:
         ASSERT_EQ(gfx::kOk, gfx::WriteDds(image, bytes));
         WriteFile("data/texture/" + name, std::string(bytes.begin(), bytes.end()));
     }
+    // A font of that many glyphs from code 32 on a 256 x 16 texture: even codes evenWidth pixels wide, odd
+    // ones oddWidth, every glyph height pixels high.
+    void WriteFont(const std::string& name, int glyphs, int evenWidth, int oddWidth, int height) {
+        WriteTexture("FONTS/" + name + ".fnt", 256, 16);
+        std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(glyphs) + "\nTUVBASE 256 16\n";
+        for (int i = 0; i < glyphs; ++i) {
+            const int width = (i + 32) % 2 == 0 ? evenWidth : oddWidth;
+            table += std::to_string(i) + " 0 " + std::to_string(i + width) + " " + std::to_string(height) + "\n";
+        }
+        WriteFile("data/texture/FONTS/" + name + ".tuv", table);
+    }
     // A layout file, opened through the GUI's layout cache.
     INIFile* Layout(const std::string& path, const std::string& text) {
         WriteFile(path, text);

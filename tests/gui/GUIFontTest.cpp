@@ -18,20 +18,10 @@ protected:
     void SetUp() override {
         GUIFixture::SetUp();
         ASSERT_EQ(0, InitEngine());
-        WriteFont("test", 70);
-        WriteFont("small", 64);
+        WriteFont("test", 70, 3, 5, 12);
+        WriteFont("small", 64, 3, 5, 12);
     }
 
-    void WriteFont(const std::string& name, int glyphs) {
-        WriteTexture("FONTS/" + name + ".fnt", 256, 16);
-        std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(glyphs) + "\nTUVBASE 256 16\n";
-        for (int i = 0; i < glyphs; ++i) {
-            const int width = GlyphWidth(i + 32);
-            table += std::to_string(i) + " 0 " + std::to_string(i + width) + " 12\n";
-        }
-        WriteFile("data/texture/FONTS/" + name + ".tuv", table);
-    }
-    static int GlyphWidth(int code) { return code % 2 == 0 ? 3 : 5; }
 };
 
 TEST_F(GUIFontTest, WidthSumsTheGlyphsAndSkipsCharactersWithoutOne) {

@@ -156,9 +156,12 @@ int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture,
 
 int GUITextureManager::ReadShortTextureFile(const char* path) {
     std::unique_ptr<File> file(path ? VFS::OpenRead(path) : nullptr);
-    if (!file) return 0;
+    return file ? ReadShortTextureFile(*file, path) : 0;
+}
+
+int GUITextureManager::ReadShortTextureFile(File& file, const char* path) {
     INIFile ini;
-    if (!ini.Open(*file)) return 0;
+    if (!ini.Open(file)) return 0;
     INISection* section = ini.FindSection("Textures");
     if (!section) return 0;
 

@@ -46,6 +46,8 @@ public:
     // Reads a short texture file; 0 silently when it cannot be read or has no "Textures" section, 0 with a
     // logged line at an illegal line (the lines before it stay).
     int ReadShortTextureFile(const char* path);
+    // The same from an open file (the path names it in messages).
+    int ReadShortTextureFile(File& file, const char* path);
     // Always a new texture rectangle for the caller: a short texture, a copy of a template, or the file pair.
     GUITextureRect* CreateTextureRect(const char* name);
     // A texture rectangle of one rectangle of a file pair (in the texture folder when useFolder is set),
@@ -59,6 +61,7 @@ public:
 
     const String& GetTextureFolder() const { return m_folder; }
     int GetTextureCount() const { return m_textures.Count(); }
+    GUITextureRect* GetTexture(int i) { return m_textures.GetAt(i); }
     int GetDescriptionCount() const { return m_descriptions.Count(); }
 
     // Given to new descriptions; the visual sets it while it loads a texture.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,33 @@ TEST_F(GUIHintsAndBoxesTest, BoxWithoutItsLayoutShowsNothing) {
     EXPECT_TRUE(Logged("ReadTextureFile ERROR"));
     EXPECT_EQ(0, game->GetPauseDepth());
     EXPECT_EQ(nullptr, Box());
+}
+
+}  // namespace
+}  // namespace guitest
+
+namespace guitest {
+namespace {
+
+using GUIDemoDataTest = GUIFixture;
+
+// The demo data's GUI files start the GUI: the console, the hint window and message boxes load.
+TEST_F(GUIDemoDataTest, DemoGUIFilesStartTheGUI) {
+    const std::string folder = std::string(ORVANE_TEST_SOURCE_DIR) + "/../../data/DATA/GUI/";
+    for (const char* name : {"system.def", "Console.def", "Console.scr", "Hint.scr", "Info.scr", "ingamemenu.def",
+                             "StandartColors.xml"}) {
+        std::ifstream file(folder + name, std::ios::binary);
+        ASSERT_TRUE(file) << name;
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        WriteFile(std::string("DATA/GUI/") + name, bytes.str());
+    }
+    ASSERT_EQ(1, InitGUIApplication());
+    EXPECT_NE(nullptr, gui->GetHintWindow());
+    EXPECT_EQ(1, GUIStandartColors::Instance().HasColor("ButtonNormal"));
+    EXPECT_EQ(1, gui->MessageBox("#UI_Title", "text", 2, nullptr, nullptr));
+    gui->CloseAllMessageBoxes();
+    EXPECT_EQ(0, game->GetPauseDepth());
 }
 
 }  // namespace

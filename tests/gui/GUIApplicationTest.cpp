@@ -298,3 +298,48 @@ TEST_F(GUIApplicationTest, LayerPassDrawsVisibleWindowsAndCarriesMovingOnesUp) {
 
 }  // namespace
 }  // namespace guitest
+
+namespace guitest {
+namespace {
+
+int g_hotKeyCalls = 0;
+void HotKeyAction(void*, GUIComponent*) {
+    ++g_hotKeyCalls;
+}
+
+using GUIWindowTest = GUIFixture;
+
+TEST_F(GUIWindowTest, HotKeyNeedsItsModifiersAndConsumesTheKey) {
+    ASSERT_EQ(0, InitEngine());
+    StartGUI();
+    gui->RegisterAction("A_TEST", &HotKeyAction);
+    GUIWindow* window = LoadShown("[w]\nClass=GUIWindow\nStyle=transparent SYSTEM_WINDOW\nExclusive=1\n"
+                                  "Hot_Key1=ESCAPE\nHot_Key1_Flags=ctrl shift\nHot_Key1_Action=A_TEST\n"
+                                  "Hot_Key2=\nHot_Key3=RETURN\nHot_Key3_Action=A_TEST\n",
+                                  "w");
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(GUIWND_TRANSPARENT | GUIWND_SYSTEM, window->style);
+    ASSERT_EQ(1, window->GetHotKeyCount());  // reading stopped at the empty second key
+    EXPECT_EQ(800, window->GetWidth());  // no size in the section: the back buffer's
+    EXPECT_EQ(600, window->GetHeight());
+    gui->SetFocusWindow(window);
+    g_hotKeyCalls = 0;
+    SetKey(platform::KEY_ESCAPE, KEY_RELEASED);
+    SetKey(platform::KEY_LCONTROL, KEY_HELD);
+    gui->ProcessKeyboard();
+    EXPECT_EQ(0, g_hotKeyCalls);
+    for (int32_t extra : {platform::KEY_LMENU, platform::KEY_Q}) {
+        SetKey(platform::KEY_ESCAPE, KEY_RELEASED);
+        SetKey(platform::KEY_LCONTROL, KEY_HELD);
+        SetKey(platform::KEY_RSHIFT, KEY_HELD);
+        SetKey(extra, KEY_HELD);
+        gui->ProcessKeyboard();
+    }
+    EXPECT_EQ(2, g_hotKeyCalls);
+    // The exclusive window leaves no key for anything after it.
+    EXPECT_EQ(KEY_UP, input->GetKeyState(platform::KEY_LCONTROL));
+    EXPECT_EQ(KEY_UP, input->GetKeyState(platform::KEY_ESCAPE));
+}
+
+}  // namespace
+}  // namespace guitest

@@ -12,7 +12,6 @@
 #include "core/VFS.h"
 #include "core/VFSStream.h"
 #include "gameui/hud/GameInterface.h"
-#include "media/Input.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIScreen.h"
 #include "gui/GUIStandartColors.h"
@@ -23,13 +22,15 @@
 #include "gui/controls/GUIPanel.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
+#include "media/Input.h"
 #include "render/LayerManager.h"
 #include "render/LayerObject.h"
 
 // The GUI's member of layer 30 (LAYER_PLANEHUD): the layer pass draws the whole GUI through it.
 class GUILayerObject : public LayerObject {
 public:
-    explicit GUILayerObject(GUIApplication* application) : LayerObject(LAYER_PLANEHUD), m_application(application) {}
+    explicit GUILayerObject(GUIApplication* application)
+        : LayerObject(LAYER_PLANEHUD), m_application(application) {}
     void Render(float) override { m_application->Render(); }
 
 private:
@@ -41,13 +42,15 @@ namespace {
 constexpr int32_t kConsoleInterfaceState = 5;
 
 const char* const kShortTextureFiles[] = {
-    "DATA\\TEXTURE\\GUI\\fr82.ini",       "DATA\\TEXTURE\\GUI\\sign-perks.ini", "DATA\\TEXTURE\\GUI\\sign-tac.ini",
-    "DATA\\TEXTURE\\GUI\\full-frame.ini", "DATA\\TEXTURE\\GUI\\l-design.ini",   "DATA\\TEXTURE\\GUI\\ranksdefs.ini",
+    "DATA\\TEXTURE\\GUI\\fr82.ini",     "DATA\\TEXTURE\\GUI\\sign-perks.ini",
+    "DATA\\TEXTURE\\GUI\\sign-tac.ini", "DATA\\TEXTURE\\GUI\\full-frame.ini",
+    "DATA\\TEXTURE\\GUI\\l-design.ini", "DATA\\TEXTURE\\GUI\\ranksdefs.ini",
 };
 
 const char* const kConsoleNames[] = {
-    "gui_con_color",    "gui_con_fontcolor", "_ui_before_repeat_delay",    "_ui_repeat_delay", "_ui_dclick_time",
-    "_gui_hint_pause", "_gui_hint_delay",   "_gui_max_drag_mouse_offset", "gui_toggleconsole",
+    "gui_con_color",     "gui_con_fontcolor", "_ui_before_repeat_delay", "_ui_repeat_delay",
+    "_ui_dclick_time",   "_gui_hint_pause",   "_gui_hint_delay",         "_gui_max_drag_mouse_offset",
+    "gui_toggleconsole",
 };
 
 GUIApplication* Application() {
@@ -61,8 +64,8 @@ float ValueAt(ConsoleVariable& variable, int i, float fallback) {
 }
 
 // A variable whose first registration must not zero the setting: an unset name takes the current values.
-void RegisterFloats(Console& console, const char* name, ConsoleChangeHandler handler, const ConsoleArgList& args,
-                    const float* current, int count) {
+void RegisterFloats(Console& console, const char* name, ConsoleChangeHandler handler,
+                    const ConsoleArgList& args, const float* current, int count) {
     ConsoleVariable& stored = console.GetVariable(name);
     if (stored.values.IsEmpty()) {
         for (int i = 0; i < count && i < args.Count(); ++i) {
@@ -122,8 +125,8 @@ int32_t OnConsoleColor(Console&, ConsoleVariable& variable) {
     GUIConsole* console = application ? application->GetConsole() : nullptr;
     GUITextureRect* texture = console ? console->GetTextureRect() : nullptr;
     if (!texture || variable.values.Count() < 3) return 0;
-    texture->SetColor(ColorValue{ValueAt(variable, 0, 0.0f), ValueAt(variable, 1, 0.0f), ValueAt(variable, 2, 0.0f),
-                                 ValueAt(variable, 3, 1.0f)});
+    texture->SetColor(ColorValue{ValueAt(variable, 0, 0.0f), ValueAt(variable, 1, 0.0f),
+                                 ValueAt(variable, 2, 0.0f), ValueAt(variable, 3, 1.0f)});
     return 1;
 }
 
@@ -190,11 +193,12 @@ void GUIApplication::RegisterConsoleNames() {
     RegisterNumber(*console, "_ui_before_repeat_delay", &OnBeforeRepeatDelay,
                    input ? input->GetFirstRepeatDelay() : 0.2f);
     RegisterNumber(*console, "_ui_repeat_delay", &OnRepeatDelay, input ? input->GetRepeatInterval() : 0.05f);
-    RegisterNumber(*console, "_ui_dclick_time", &OnDoubleClickTime, input ? input->GetDoubleClickTime() : 0.2f);
+    RegisterNumber(*console, "_ui_dclick_time", &OnDoubleClickTime,
+                   input ? input->GetDoubleClickTime() : 0.2f);
     RegisterNumber(*console, "_gui_hint_pause", &OnApplicationFloat<&GUIApplication::hintPause>, hintPause);
     RegisterNumber(*console, "_gui_hint_delay", &OnApplicationFloat<&GUIApplication::hintDelay>, hintDelay);
-    RegisterNumber(*console, "_gui_max_drag_mouse_offset", &OnApplicationFloat<&GUIApplication::dragThreshold>,
-                   dragThreshold);
+    RegisterNumber(*console, "_gui_max_drag_mouse_offset",
+                   &OnApplicationFloat<&GUIApplication::dragThreshold>, dragThreshold);
     ConsoleArgList args;
     args.Add(CONSOLE_FLOAT, "fast_flag", 0);
     console->RegisterCommand("gui_toggleconsole", &OnToggleConsole, args);
@@ -204,7 +208,10 @@ void GUIApplication::RegisterConsoleWindowNames() {
     Console* console = Root::GetConsole();
     if (!console || !m_console) return;
     ConsoleArgList colorArgs;
-    colorArgs.Add(CONSOLE_FLOAT, "r", 1).Add(CONSOLE_FLOAT, "g", 1).Add(CONSOLE_FLOAT, "b", 1).Add(CONSOLE_FLOAT, "a", 0);
+    colorArgs.Add(CONSOLE_FLOAT, "r", 1)
+        .Add(CONSOLE_FLOAT, "g", 1)
+        .Add(CONSOLE_FLOAT, "b", 1)
+        .Add(CONSOLE_FLOAT, "a", 0);
     const GUITextureRect* texture = m_console->GetTextureRect();
     const ColorValue background = texture ? texture->GetColor() : ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
     const float backgroundValues[] = {background.r, background.g, background.b, background.a};
@@ -286,7 +293,8 @@ int GUIApplication::CreateConsoleFromFiles(const char* texturePath, const char* 
 
 int GUIApplication::CreateConsole(File* textureFile, INIFile* layout) {
     LogInfo("GUIApplication::CreateConsole()\n");
-    if (textureFile && (!m_textureManager || !m_textureManager->ReadTextureFile(*textureFile, "console texture")))
+    if (textureFile &&
+        (!m_textureManager || !m_textureManager->ReadTextureFile(*textureFile, "console texture")))
         return 0;
     if (m_console) {
         Console* console = g_Root ? g_Root->g_Console : nullptr;
@@ -326,7 +334,8 @@ GUIComponent* GUIApplication::FindPrototype(int32_t classId) {
     return nullptr;
 }
 
-int GUIApplication::LoadWindow(const char* layoutPath, void* userData, const char* section, const char* windowName) {
+int GUIApplication::LoadWindow(const char* layoutPath, void* userData, const char* section,
+                               const char* windowName) {
     INIFile* layout = m_layouts.Get(layoutPath);
     if (!layout) return 0;
     const char* name = windowName && *windowName ? windowName : section;
@@ -516,8 +525,8 @@ int GUIApplication::ShowSplashScreen(const char* name) {
     if (!VFS::Exists(file.Text())) return 0;
     int32_t width = 0, height = 0;
     GUIScreen::GetBackBufferSize(width, height);
-    m_splash = m_textureManager->RegisterFileTexture(path.Text(), "Interface\\image_1024.tuv", GUISize{width, height},
-                                                     1, 0, 0);
+    m_splash = m_textureManager->RegisterFileTexture(path.Text(), "Interface\\image_1024.tuv",
+                                                     GUISize{width, height}, 1, 0, 0);
     if (!m_splash) {
         LogError("GUIApplication::ShowSplashScreen: cannot load texture: '%s'\n", name);
         return 0;

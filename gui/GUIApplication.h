@@ -137,8 +137,8 @@ public:
     GUIVisual* GetDragSource() const { return m_dragSource; }
     const GUIDragInfo& GetDragInfo() const { return m_drag; }
 
-    float hintPause = 1.0f;    // "_gui_hint_pause"
-    float hintDelay = 8.0f;    // "_gui_hint_delay"
+    float hintPause = 1.0f;      // "_gui_hint_pause"
+    float hintDelay = 8.0f;      // "_gui_hint_delay"
     float dragThreshold = 2.0f;  // "_gui_max_drag_mouse_offset"
     // Hint state.
     float hintRestTime = 0.0f;

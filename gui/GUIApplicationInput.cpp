@@ -117,7 +117,8 @@ int GUIApplication::ProcessMouse() {
             m_dragMoveX += mouse.dx;
             m_dragMoveY += mouse.dy;
             bool started = false;
-            if ((std::fabs(m_dragMoveX) > dragThreshold || std::fabs(m_dragMoveY) > dragThreshold) && m_dragSource) {
+            if ((std::fabs(m_dragMoveX) > dragThreshold || std::fabs(m_dragMoveY) > dragThreshold) &&
+                m_dragSource) {
                 GUIDragInfo info;
                 if (m_dragSource->BeginDrag(pointer, &info)) {
                     started = true;
@@ -139,11 +140,13 @@ int GUIApplication::ProcessMouse() {
         }
     }
 
-    if (m_pointerOverGUI || (m_mouseReceiver && m_mouseReceiver->IsMouseInputEnabled())) ReleaseButtons(mouse);
+    if (m_pointerOverGUI || (m_mouseReceiver && m_mouseReceiver->IsMouseInputEnabled()))
+        ReleaseButtons(mouse);
 
     if (m_focusWindow && m_focusWindow->hintLine) {
-        GUIText* line = m_focusWindow->hintLine->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(m_focusWindow->hintLine)
-                                                                          : nullptr;
+        GUIText* line = m_focusWindow->hintLine->IsKindOf(GUICLSID_TEXT)
+                            ? static_cast<GUIText*>(m_focusWindow->hintLine)
+                            : nullptr;
         GUIVisual* under = m_pointerOverGUI ? m_focusWindow->ComponentAt(pointer) : nullptr;
         if (under) {
             if (line) line->caption = under->hint;

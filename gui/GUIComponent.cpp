@@ -58,14 +58,15 @@ int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
     int count = layout->GetInt(section, "Child", 0);
     if (count <= 0) return 0;
     if (count > kMaxChildEntries) {
-        LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - Child=%d, only %d entries are read\n", section,
-                 layout->GetFileName().Text(), count, kMaxChildEntries);
+        LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - Child=%d, only %d entries are read\n",
+                 section, layout->GetFileName().Text(), count, kMaxChildEntries);
         count = kMaxChildEntries;
     }
     if (g_layoutDepth == 0) g_layoutComponents = 0;
     if (g_layoutDepth >= kMaxLayoutDepth) {
-        LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - children nest deeper than %d levels\n",
-                 section, layout->GetFileName().Text(), kMaxLayoutDepth);
+        LogError(
+            "GUIComponent::Init(section='%s' ini_file_name='%s') - children nest deeper than %d levels\n",
+            section, layout->GetFileName().Text(), kMaxLayoutDepth);
         return -30;
     }
     struct Nesting {
@@ -82,8 +83,8 @@ int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
         const String className = SectionClass(layout, childName.Text());
         if (className.IsEmpty()) continue;
         if (++g_layoutComponents > kMaxLayoutComponents) {
-            LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - more than %d components\n", section,
-                     layout->GetFileName().Text(), kMaxLayoutComponents);
+            LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - more than %d components\n",
+                     section, layout->GetFileName().Text(), kMaxLayoutComponents);
             return -30;
         }
         GUIComponent* child = CreateComponent(this, childName.Text(), className.Text());
@@ -139,9 +140,10 @@ GUIComponent* GUIComponent::CreateComponent(GUIComponent* parent, const char* na
     GUIApplication* application = Root::GetGUIApplication();
     GUIComponent* prototype = application ? application->FindPrototype(className) : nullptr;
     if (!prototype) {
-        LogError("GUIComponent::CreateComponent(component_name='%s' component_class='%s') - component class not "
-                 "found!\n",
-                 name ? name : "", className ? className : "");
+        LogError(
+            "GUIComponent::CreateComponent(component_name='%s' component_class='%s') - component class not "
+            "found!\n",
+            name ? name : "", className ? className : "");
         return nullptr;
     }
     return Adopt(prototype->CreateNew(name), parent);
@@ -151,9 +153,10 @@ GUIComponent* GUIComponent::CreateComponent(int32_t classId, GUIComponent* paren
     GUIApplication* application = Root::GetGUIApplication();
     GUIComponent* prototype = application ? application->FindPrototype(classId) : nullptr;
     if (!prototype) {
-        LogError("GUIComponent::CreateComponent(component_name='%s' component_CLSID='%d') - component class not "
-                 "found!\n",
-                 name ? name : "", classId);
+        LogError(
+            "GUIComponent::CreateComponent(component_name='%s' component_CLSID='%d') - component class not "
+            "found!\n",
+            name ? name : "", classId);
         return nullptr;
     }
     return Adopt(prototype->CreateNew(name), parent);
@@ -164,9 +167,10 @@ GUIComponent* GUIComponent::CreateComponent(const char* section, INIFile* layout
     const char* fileName = layout ? layout->GetFileName().Text() : "";
     const String className = SectionClass(layout, section);
     if (className.IsEmpty()) {
-        LogError("GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' "
-                 "no_InitChild=%d) - field 'class_name' not found!\n",
-                 name ? name : "", section ? section : "", fileName, noChildren);
+        LogError(
+            "GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' "
+            "no_InitChild=%d) - field 'class_name' not found!\n",
+            name ? name : "", section ? section : "", fileName, noChildren);
         return nullptr;
     }
     GUIComponent* component = CreateComponent(parent, name, className.Text());
@@ -174,9 +178,11 @@ GUIComponent* GUIComponent::CreateComponent(const char* section, INIFile* layout
     if (component->Init(layout, section, noChildren) >= 0) return component;
     SetParent(component, nullptr);
     delete component;
-    LogError("GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' no_InitChild=%d) - "
-             "obj->Init(...) FAILED!\n",
-             name ? name : "", section ? section : "", fileName, noChildren);
+    LogError(
+        "GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' no_InitChild=%d) "
+        "- "
+        "obj->Init(...) FAILED!\n",
+        name ? name : "", section ? section : "", fileName, noChildren);
     return nullptr;
 }
 
@@ -185,9 +191,10 @@ GUIComponent* GUIComponent::CreateComponent(const char* layoutPath, const char* 
     GUIApplication* application = Root::GetGUIApplication();
     INIFile* layout = application ? application->GetLayoutCache().Get(layoutPath) : nullptr;
     if (!layout) {
-        LogError("GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' "
-                 "no_InitChild=%d) - file not found!\n",
-                 name ? name : "", section ? section : "", layoutPath ? layoutPath : "", noChildren);
+        LogError(
+            "GUIComponent::CreateComponent(component_name='%s' section='%s' ini_file_name='%s' "
+            "no_InitChild=%d) - file not found!\n",
+            name ? name : "", section ? section : "", layoutPath ? layoutPath : "", noChildren);
         return nullptr;
     }
     GUIComponent* component = CreateComponent(section, layout, parent, name, noChildren);

@@ -24,23 +24,27 @@ int GUIFXTimer::LoadFromINI(INIFile* ini, const char* section) {
 void GUIFXTimer::ScheduleRepeat() {
     flags &= ~kRunning;
     switch (repeatMode) {
-    case kRepeatNone: flags &= ~kWaiting; break;
-    case kRepeatRandom: {
-        flags |= kWaiting;
-        // Waits in hundredths of a second from the minimum up to below the maximum; a range below one
-        // hundredth has nothing to draw from and waits the minimum.
-        const int32_t range = static_cast<int32_t>((repeatMax - repeatMin) * 100.0f);
-        repeatWait = repeatMin;
-        if (range > 0) repeatWait += static_cast<float>(Random::Next() % range) / 100.0f;
-        repeatElapsed = 0.0f;
-        break;
-    }
-    case kRepeatConstant:
-        flags |= kWaiting;
-        repeatWait = repeatMin;
-        repeatElapsed = 0.0f;
-        break;
-    default: repeatWait = 0.0f; break;
+        case kRepeatNone:
+            flags &= ~kWaiting;
+            break;
+        case kRepeatRandom: {
+            flags |= kWaiting;
+            // Waits in hundredths of a second from the minimum up to below the maximum; a range below one
+            // hundredth has nothing to draw from and waits the minimum.
+            const int32_t range = static_cast<int32_t>((repeatMax - repeatMin) * 100.0f);
+            repeatWait = repeatMin;
+            if (range > 0) repeatWait += static_cast<float>(Random::Next() % range) / 100.0f;
+            repeatElapsed = 0.0f;
+            break;
+        }
+        case kRepeatConstant:
+            flags |= kWaiting;
+            repeatWait = repeatMin;
+            repeatElapsed = 0.0f;
+            break;
+        default:
+            repeatWait = 0.0f;
+            break;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The text style of the GUI's text classes: a font name, a colour, a size in tenths (10 draws the glyphs at
 // their natural size) and flags. It measures texts against the font's glyph texture ("FONTS\<name>.fnt" with
-// its ".tuv" table, glyph = character code - 32, shared through the renderer's texture manager) and builds the
-// screen-space text planes the text classes draw themselves. Main thread only.
+// its ".tuv" table, glyph = character code - 32, shared through the renderer's texture manager) and builds
+// the screen-space text planes the text classes draw themselves. Main thread only.
 #include <cstdint>
 
 #include "core/ColorValue.h"

@@ -71,8 +71,9 @@ int GUIApplication::ShowHint(GUIPoint pointer, GUISize cursor, const String& tex
     GUIScreen::GetBackBufferSize(screenWidth, screenHeight);
     int32_t x = pointer.x;
     if (x + frame->GetWidth() > screenWidth) x = screenWidth - frame->GetWidth() - 1;
-    const int32_t y = pointer.y + cursor.h + frame->GetHeight() > screenHeight ? pointer.y - frame->GetHeight()
-                                                                              : pointer.y + cursor.h;
+    const int32_t y = pointer.y + cursor.h + frame->GetHeight() > screenHeight
+                          ? pointer.y - frame->GetHeight()
+                          : pointer.y + cursor.h;
     frame->SetLeft(x);
     frame->SetTop(y);
 
@@ -84,7 +85,8 @@ int GUIApplication::ShowHint(GUIPoint pointer, GUISize cursor, const String& tex
 
 String GUIApplication::FormatHintText(const String& text) {
     Tokenizer tokenizer;
-    for (const char* separator : {"|", "\r\n", "\r", "\n", "</", "/>", "\t", "@tab@"}) tokenizer.AddSeparator(separator);
+    for (const char* separator : {"|", "\r\n", "\r", "\n", "</", "/>", "\t", "@tab@"})
+        tokenizer.AddSeparator(separator);
     TokenArray pieces;
     String plain;
     if (!tokenizer.Split(text, pieces, 0, 0)) return plain;

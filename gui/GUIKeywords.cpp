@@ -14,7 +14,8 @@ int32_t ParseKeywordFlags(const char* value, const GUIKeyword* table, int count)
     return flags;
 }
 
-int32_t ParseKeywordChoice(const char* value, const GUIKeyword* table, int count, int foldCase, int32_t fallback) {
+int32_t ParseKeywordChoice(const char* value, const GUIKeyword* table, int count, int foldCase,
+                           int32_t fallback) {
     if (!value || !*value) return fallback;
     String text(value);
     if (foldCase) text.MakeUpper();
@@ -25,10 +26,10 @@ int32_t ParseKeywordChoice(const char* value, const GUIKeyword* table, int count
 
 int32_t ParseAlignFlags(const char* value) {
     static const GUIKeyword kNames[] = {
-        {"AL_NONE", AL_NONE},         {"ALH_CENTER", ALH_CENTER},     {"ALH_LEFT", ALH_LEFT},
-        {"ALH_RIGHT", ALH_RIGHT},     {"ALV_CENTER", ALV_CENTER},     {"ALV_TOP", ALV_TOP},
-        {"ALV_BOTTOM", ALV_BOTTOM},   {"ALX_RELATIVE", ALX_RELATIVE}, {"ALY_RELATIVE", ALY_RELATIVE},
-        {"AL_CLIENT", AL_CLIENT},     {"AL_DEFAULT", AL_NONE},        {"LEFT", ALH_LEFT},
+        {"AL_NONE", AL_NONE},       {"ALH_CENTER", ALH_CENTER},     {"ALH_LEFT", ALH_LEFT},
+        {"ALH_RIGHT", ALH_RIGHT},   {"ALV_CENTER", ALV_CENTER},     {"ALV_TOP", ALV_TOP},
+        {"ALV_BOTTOM", ALV_BOTTOM}, {"ALX_RELATIVE", ALX_RELATIVE}, {"ALY_RELATIVE", ALY_RELATIVE},
+        {"AL_CLIENT", AL_CLIENT},   {"AL_DEFAULT", AL_NONE},        {"LEFT", ALH_LEFT},
         {"RIGHT", ALH_RIGHT},
     };
     return ParseKeywordFlags(value, kNames);
@@ -36,7 +37,7 @@ int32_t ParseAlignFlags(const char* value) {
 
 int32_t ParseResizeBorderFlags(const char* value) {
     static const GUIKeyword kNames[] = {
-        {"RBH_LEFT", RBH_LEFT}, {"RBH_RIGHT", RBH_RIGHT},     {"RBV_TOP", RBV_TOP},
+        {"RBH_LEFT", RBH_LEFT},     {"RBH_RIGHT", RBH_RIGHT},   {"RBV_TOP", RBV_TOP},
         {"RBV_BOTTOM", RBV_BOTTOM}, {"RB_DEFAULT", RB_DEFAULT},
     };
     return ParseKeywordFlags(value, kNames);

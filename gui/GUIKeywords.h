@@ -1,7 +1,7 @@
 #pragma once
 // Keyword values of the GUI files (alignments, anchors, font flags, styles, effect kinds, repeat rules, ...)
-// are matched as substrings of the value: a flag set adds every listed name that occurs, a single choice takes
-// the first name of its table that occurs.
+// are matched as substrings of the value: a flag set adds every listed name that occurs, a single choice
+// takes the first name of its table that occurs.
 #include <cstdint>
 
 struct GUIKeyword {
@@ -13,7 +13,8 @@ struct GUIKeyword {
 int32_t ParseKeywordFlags(const char* value, const GUIKeyword* table, int count);
 // The value of the first table name (in table order) that the value contains, upper-cased first when
 // foldCase is set; fallback when none does.
-int32_t ParseKeywordChoice(const char* value, const GUIKeyword* table, int count, int foldCase, int32_t fallback);
+int32_t ParseKeywordChoice(const char* value, const GUIKeyword* table, int count, int foldCase,
+                           int32_t fallback);
 
 template <int N>
 int32_t ParseKeywordFlags(const char* value, const GUIKeyword (&table)[N]) {

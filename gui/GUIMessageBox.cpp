@@ -61,8 +61,8 @@ void SetUpButton(GUIButton* button, const char* hint, int32_t result, int32_t ke
 
 }  // namespace
 
-int GUIApplication::MessageBox(const char* title, const char* message, int buttons, GUIMessageBoxCallback callback,
-                               void* userData) {
+int GUIApplication::MessageBox(const char* title, const char* message, int buttons,
+                               GUIMessageBoxCallback callback, void* userData) {
     ++m_messageBoxCounter;
     if (!m_textureManager || !m_textureManager->ReadTextureFile("DATA\\GUI\\ingamemenu.def")) {
         LogError("ReadTextureFile ERROR\n");
@@ -164,6 +164,7 @@ void GUIApplication::CloseAllMessageBoxes() {
     // Boxes are known by their window name; a box already closed holds no pause any more.
     std::vector<GUIWindow*> boxes;
     for (int i = 0; i < m_windows.Count(); ++i)
-        if (m_windows.GetAt(i)->GetName().FindText(kMessageBoxPrefix) == 0) boxes.push_back(m_windows.GetAt(i));
+        if (m_windows.GetAt(i)->GetName().FindText(kMessageBoxPrefix) == 0)
+            boxes.push_back(m_windows.GetAt(i));
     for (GUIWindow* box : boxes) CloseMessageBox(box);
 }

@@ -39,10 +39,13 @@ int GUIStandartColors::LoadFromXML() {
         name.SetName("name");
         StoredColor color;
         color.SetName("color");
-        const char* failed = !name.LoadFromXML(define) ? "name" : !color.LoadFromXML(define) ? "color" : nullptr;
+        const char* failed = !name.LoadFromXML(define)    ? "name"
+                             : !color.LoadFromXML(define) ? "color"
+                                                          : nullptr;
         if (failed) {
-            LogError("GUIStandartColors::LoadFromXML - ColorDefine %d: element '%s' is missing or unreadable\n",
-                     index, failed);
+            LogError(
+                "GUIStandartColors::LoadFromXML - ColorDefine %d: element '%s' is missing or unreadable\n",
+                index, failed);
             return 0;
         }
         Insert(color.Get(), name.Get().Text());

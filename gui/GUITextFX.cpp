@@ -24,8 +24,9 @@ void StepChannel(float& value, float step, float end, int32_t& done) {
 
 int32_t ParseTextFXType(INIFile* ini, const char* section) {
     if (!ini || !section) return GUITextFX::FX_NONE;
-    static const GUIKeyword kNames[] = {
-        {"FX_NONE", GUITextFX::FX_NONE}, {"FX_HILIGHT", GUITextFX::FX_HILIGHT}, {"FX_FLASH", GUITextFX::FX_FLASH}};
+    static const GUIKeyword kNames[] = {{"FX_NONE", GUITextFX::FX_NONE},
+                                        {"FX_HILIGHT", GUITextFX::FX_HILIGHT},
+                                        {"FX_FLASH", GUITextFX::FX_FLASH}};
     return ParseKeywordChoice(ini->GetString(section, "FX_Type", &String::Empty())->Text(), kNames, 0,
                               GUITextFX::FX_NONE);
 }

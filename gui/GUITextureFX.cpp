@@ -57,14 +57,16 @@ void RequestClip(GUITextureRect* texture, const GUIRect& clip) {
     if (texture->GetFlags() & GUITextureRect::kClipEnabled) {
         if (changed) texture->SetFlags(GUITextureRect::kClipPending, 0);
     } else {
-        texture->SetFlags(GUITextureRect::kClipEnabled | GUITextureRect::kClipPending, GUITextureRect::kUnclipPending);
+        texture->SetFlags(GUITextureRect::kClipEnabled | GUITextureRect::kClipPending,
+                          GUITextureRect::kUnclipPending);
     }
 }
 
 // Switches an enabled clip off; the whole texture shows at the next draw.
 void RequestUnclip(GUITextureRect* texture) {
     if (texture && (texture->GetFlags() & GUITextureRect::kClipEnabled))
-        texture->SetFlags(GUITextureRect::kUnclipPending, GUITextureRect::kClipEnabled | GUITextureRect::kClipPending);
+        texture->SetFlags(GUITextureRect::kUnclipPending,
+                          GUITextureRect::kClipEnabled | GUITextureRect::kClipPending);
 }
 
 ColorValue WithAlpha(const ColorValue& color, float alpha) {
@@ -74,8 +76,9 @@ ColorValue WithAlpha(const ColorValue& color, float alpha) {
 }  // namespace
 
 int32_t GUITextureFX::ParseKind(const char* value) {
-    static const GUIKeyword kNames[] = {{"NONE", kNone},         {"CROSSFADE", kCrossFade}, {"HILIGHT", kHilight},
-                                        {"LINEARSHOW", kLinearShow}, {"BLINK", kBlink},     {"FLASH", kFlash}};
+    static const GUIKeyword kNames[] = {{"NONE", kNone},       {"CROSSFADE", kCrossFade},
+                                        {"HILIGHT", kHilight}, {"LINEARSHOW", kLinearShow},
+                                        {"BLINK", kBlink},     {"FLASH", kFlash}};
     return ParseKeywordChoice(value, kNames, 0, kNone);
 }
 
@@ -85,12 +88,23 @@ GUITextureFX* GUITextureFX::CreateFromINI(const char* section, GUIVisual* owner,
     if (!className || className->IsEmpty()) return nullptr;
     GUITextureFX* effect = nullptr;
     switch (ParseKind(className->Text())) {
-    case kCrossFade: effect = new GUITextureFX_CF(owner); break;
-    case kHilight: effect = new GUITextureFX_HL(owner); break;
-    case kLinearShow: effect = new GUITextureFX_LS(owner); break;
-    case kBlink: effect = new GUITextureFX_BL(owner); break;
-    case kFlash: effect = new GUITextureFX_FL(owner); break;
-    default: return nullptr;
+        case kCrossFade:
+            effect = new GUITextureFX_CF(owner);
+            break;
+        case kHilight:
+            effect = new GUITextureFX_HL(owner);
+            break;
+        case kLinearShow:
+            effect = new GUITextureFX_LS(owner);
+            break;
+        case kBlink:
+            effect = new GUITextureFX_BL(owner);
+            break;
+        case kFlash:
+            effect = new GUITextureFX_FL(owner);
+            break;
+        default:
+            return nullptr;
     }
     if (ParseKind(className->Text()) != kCrossFade) effect->SetOwner(owner);
     if (!effect->LoadFromINI(ini, section)) {
@@ -183,7 +197,8 @@ void GUITextureFX_CF::SetTexture(GUITextureRect* texture) {
 void GUITextureFX_CF::Init(const char* textureName) {
     GUITextureManager* textures = GUITextures();
     GUITextureRect* texture = textures ? textures->CreateTextureRect(textureName) : nullptr;
-    if (!texture) LogError("GUITextureFX_CF::Init: cannot load texture: '%s'\n", textureName ? textureName : "");
+    if (!texture)
+        LogError("GUITextureFX_CF::Init: cannot load texture: '%s'\n", textureName ? textureName : "");
     SetTexture(texture);
 }
 
@@ -401,10 +416,9 @@ int GUITextureFX_FL::Update(float seconds) {
     const float fall = playTime - rise;
     if (runTime >= rise) secondHalf = 1;
     const float t = secondHalf ? 1.0f - (runTime - rise) / fall : runTime / rise;
-    const ColorValue color{startColor.r + (endColor.r - startColor.r) * t,
-                           startColor.g + (endColor.g - startColor.g) * t,
-                           startColor.b + (endColor.b - startColor.b) * t,
-                           startColor.a + (endColor.a - startColor.a) * t};
+    const ColorValue color{
+        startColor.r + (endColor.r - startColor.r) * t, startColor.g + (endColor.g - startColor.g) * t,
+        startColor.b + (endColor.b - startColor.b) * t, startColor.a + (endColor.a - startColor.a) * t};
     if (GUITextureRect* texture = TargetTexture()) texture->SetColor(color);
     return 1;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Texture effects animate a visual's texture: a cross-fade to another texture (CROSSFADE), a window moving
 // across the texture (HILIGHT), the texture revealed from one edge (LINEARSHOW), a blink of the whole visual
-// (BLINK) and a colour flash (FLASH). A panel names its effect with "TextureFX", the name of another section of
-// its layout describing the effect ("class", "FX_Delay", ...); the panel owns it, feeds it the frame time and
-// lets it draw after its own texture. Game code starts and stops effects, or the repeat rule restarts them.
+// (BLINK) and a colour flash (FLASH). A panel names its effect with "TextureFX", the name of another section
+// of its layout describing the effect ("class", "FX_Delay", ...); the panel owns it, feeds it the frame time
+// and lets it draw after its own texture. Game code starts and stops effects, or the repeat rule restarts
+// them.
 //
 // The target visual is not owned; an effect whose target is missing does nothing. Main thread only.
 #include <cstdint>
@@ -86,7 +87,8 @@ public:
     int32_t doneX = 0, doneY = 0;
 };
 
-// Shows the target's texture from one edge up to a moving position; in reverse it hides the target at the end.
+// Shows the target's texture from one edge up to a moving position; in reverse it hides the target at the
+// end.
 class GUITextureFX_LS : public GUITextureFX {
 public:
     explicit GUITextureFX_LS(GUIVisual* target) : GUITextureFX(target) {}

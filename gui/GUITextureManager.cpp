@@ -25,8 +25,8 @@ constexpr int kMaxEntries = 65536;
 int ReadCount(INIFile& ini, const char* section, const char* key, const char* path) {
     const int count = ini.GetInt(section, key, 0);
     if (count <= kMaxEntries) return count;
-    LogError("GUITextureManager: '%s' [%s] %s=%d, only %d entries are read\n", path ? path : "", section, key, count,
-             kMaxEntries);
+    LogError("GUITextureManager: '%s' [%s] %s=%d, only %d entries are read\n", path ? path : "", section, key,
+             count, kMaxEntries);
     return kMaxEntries;
 }
 
@@ -35,8 +35,10 @@ const String& ValueOf(INIFile& ini, const char* section, const char* key) {
 }
 
 int32_t ParseMirrorNames(const char* value) {
-    static const GUIKeyword kNames[] = {
-        {"NONE", 0}, {"HORIZONTAL", GUISymbolRect::kMirrorX}, {"VERTICAL", GUISymbolRect::kMirrorY}, {"DEFAULT", 0}};
+    static const GUIKeyword kNames[] = {{"NONE", 0},
+                                        {"HORIZONTAL", GUISymbolRect::kMirrorX},
+                                        {"VERTICAL", GUISymbolRect::kMirrorY},
+                                        {"DEFAULT", 0}};
     return ParseKeywordFlags(value, kNames);
 }
 
@@ -51,7 +53,8 @@ GUITextureManager::~GUITextureManager() {
     m_descriptions.DeleteAll();
     m_shortTextures.clear();
     LogInfo("-------- GUITextureManager::~GUITextureManager ------------------------\n");
-    for (const String& name : GUITextureRect::LiveNames()) LogError("LEAK: texture found: name='%s'\n", name.Text());
+    for (const String& name : GUITextureRect::LiveNames())
+        LogError("LEAK: texture found: name='%s'\n", name.Text());
     LogInfo("-------- GUITextureManager::~GUITextureManager OK ---------------------\n");
 }
 
@@ -81,10 +84,11 @@ int GUITextureManager::ReadTextureFile(File& file, const char* path) {
         section.Format("Image%d", i);
         const String name = Lower(ValueOf(ini, section.Text(), "name").Text());
         if (name.IsEmpty()) {
-            LogError("GUITextureManager::ReadTextureFile(%s) - "
-                     "\xE8\xEC\xFF \xEE\xEF\xE8\xF1\xE0\xED\xE8\xFF \xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB \xB9 %d"
-                     " - \xEF\xF3\xF1\xF2\xEE\xE5!\n",
-                     path, i);
+            LogError(
+                "GUITextureManager::ReadTextureFile(%s) - "
+                "\xE8\xEC\xFF \xEE\xEF\xE8\xF1\xE0\xED\xE8\xFF \xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB \xB9 %d"
+                " - \xEF\xF3\xF1\xF2\xEE\xE5!\n",
+                path, i);
             continue;
         }
         if (FindDescription(name.Text())) continue;
@@ -102,10 +106,11 @@ int GUITextureManager::ReadTextureFile(File& file, const char* path) {
         section.Format("Texture%d", j);
         const String name = Lower(ValueOf(ini, section.Text(), "name").Text());
         if (name.IsEmpty()) {
-            LogError("GUITextureManager::ReadTextureFile(%s) - "
-                     "\xE8\xEC\xFF \xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB \xB9 %d"
-                     " - \xEF\xF3\xF1\xF2\xEE\xE5!\n",
-                     path, j);
+            LogError(
+                "GUITextureManager::ReadTextureFile(%s) - "
+                "\xE8\xEC\xFF \xF2\xE5\xEA\xF1\xF2\xF3\xF0\xFB \xB9 %d"
+                " - \xEF\xF3\xF1\xF2\xEE\xE5!\n",
+                path, j);
             continue;
         }
         if (FindTextureRectByName(name.Text())) continue;
@@ -116,8 +121,8 @@ int GUITextureManager::ReadTextureFile(File& file, const char* path) {
     return 1;
 }
 
-int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture, INIFile* ini, const char* section,
-                            const char* fileName) {
+int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture, INIFile* ini,
+                            const char* section, const char* fileName) {
     if (!texture || !ini || !section || !*section) return 0;
     const int count = ReadCount(*ini, section, "rect", fileName);
     for (int k = 1; k <= count; ++k) {
@@ -139,15 +144,19 @@ int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture,
 
         GUITextureDescription* description = manager.FindDescription(Lower(descriptionName.Text()).Text());
         if (!description) {
-            LogError("GUITexture(%s)::CreateRectanglesFromINI(%s) - texture description with name '%s' not found!\n",
-                     texture->GetName().Text(), fileName ? fileName : "", descriptionName.Text());
+            LogError(
+                "GUITexture(%s)::CreateRectanglesFromINI(%s) - texture description with name '%s' not "
+                "found!\n",
+                texture->GetName().Text(), fileName ? fileName : "", descriptionName.Text());
             continue;
         }
         GUISymbolRect* symbol = texture->AddSymbolRect(description, index, rect);
         key.Format("Rect%dLT", k);
-        symbol->modeLT = ParseResizeBorderFlags(ini->GetString(section, key.Text(), &String::Empty())->Text());
+        symbol->modeLT =
+            ParseResizeBorderFlags(ini->GetString(section, key.Text(), &String::Empty())->Text());
         key.Format("Rect%dRB", k);
-        symbol->modeRB = ParseResizeBorderFlags(ini->GetString(section, key.Text(), &String::Empty())->Text());
+        symbol->modeRB =
+            ParseResizeBorderFlags(ini->GetString(section, key.Text(), &String::Empty())->Text());
         key.Format("Rect%dMirror", k);
         symbol->SetMirror(ParseMirrorNames(ini->GetString(section, key.Text(), &String::Empty())->Text()));
     }
@@ -204,7 +213,8 @@ GUITextureRect* GUITextureManager::CreateTextureRect(const char* name) {
     if (const GUIShortTexture* entry = FindShortTexture(lower.Text())) {
         const String color = String::Concat(entry->colorStem, ".dds");
         const String coordinates = String::Concat(entry->coordinateStem, ".tuv");
-        return RegisterFileTexture(color.Text(), coordinates.Text(), GUISize{}, 1, entry->tuvIndex, entry->mirror);
+        return RegisterFileTexture(color.Text(), coordinates.Text(), GUISize{}, 1, entry->tuvIndex,
+                                   entry->mirror);
     }
     if (GUITextureRect* templateRect = FindTextureRectByName(lower.Text())) return templateRect->Clone();
     const String color = String::Concat(lower, ".dds");
@@ -222,7 +232,8 @@ GUITextureRect* GUITextureManager::RegisterFileTexture(const char* colorFile, co
         description = new GUITextureDescription();
         description->name = InternedString(descriptionName.Text());
         description->colorFile = useFolder ? String::Concat(m_folder, colorFile) : String(colorFile);
-        description->coordinateFile = useFolder ? String::Concat(m_folder, coordinateFile) : String(coordinateFile);
+        description->coordinateFile =
+            useFolder ? String::Concat(m_folder, coordinateFile) : String(coordinateFile);
         description->loadFlags = loadFlags;
         m_descriptions.Append(description);
     }

@@ -75,5 +75,5 @@ private:
 };
 
 // Fills a template with the symbol rectangles of a "Texture%d" section; 0 without a layout or section.
-int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture, INIFile* ini, const char* section,
-                            const char* fileName);
+int CreateRectanglesFromINI(GUITextureManager& manager, GUITextureRect* texture, INIFile* ini,
+                            const char* section, const char* fileName);

@@ -29,9 +29,9 @@ constexpr uint32_t kFlipBits = GUISymbolRect::kMirroredX | GUISymbolRect::kMirro
 
 PlaneSymbol* GUITextureDescription::CreatePlane(int32_t tuvIndex) const {
     TextureManager* textures = Root::GetTextureManager();
-    TuvSet* texture = textures ? textures->GetSymbollTextureWithCoords(colorFile.Text(), coordinateFile.Text(),
-                                                                        loadFlags)
-                               : nullptr;
+    TuvSet* texture =
+        textures ? textures->GetSymbollTextureWithCoords(colorFile.Text(), coordinateFile.Text(), loadFlags)
+                 : nullptr;
     PlaneSymbol* plane = new PlaneSymbol();
     plane->SetTexture(texture);
     // One character whose code is the index + 1 counted from code 1: the symbol index is the tuv index. The
@@ -258,7 +258,9 @@ void GUITextureRect::SetOpaque(int opaque) {
 void GUITextureRect::Render() {
     BuildIfNeeded();
     if (m_flags & kBlendPending) {
-        const int32_t mode = (m_flags & kOpaque) ? kBlendNone : m_color.a < 1.0f ? kBlendAlphaBelowOne : kBlendAlpha;
+        const int32_t mode = (m_flags & kOpaque) ? kBlendNone
+                             : m_color.a < 1.0f  ? kBlendAlphaBelowOne
+                                                 : kBlendAlpha;
         for (const auto& entry : m_symbols)
             if (entry->plane) entry->plane->SetBlendMode(mode);
         m_flags &= ~kBlendPending;

@@ -2,12 +2,12 @@
 // Texture rectangles: the drawables of the GUI. A GUITextureRect is a named group of symbol rectangles; each
 // shows one rectangle of a texture description (a colour texture with its ".tuv" rectangle table) at a place
 // and size inside the group, in one colour, optionally mirrored, with rules for following a change of the
-// group's size. Each symbol rectangle is drawn by a screen-space PlaneSymbol of its own, made at first use and
-// kept out of every layer: a group is drawn only when its owner calls Render.
+// group's size. Each symbol rectangle is drawn by a screen-space PlaneSymbol of its own, made at first use
+// and kept out of every layer: a group is drawn only when its owner calls Render.
 //
-// Changes (position, size, colour, flips, clipping, blend mode) are recorded in flags and pushed to the planes
-// when the group is drawn or measured. Every group's name is kept in a registry of live names, which the GUI
-// texture manager reports at shutdown to catch groups nobody deleted. Main thread only.
+// Changes (position, size, colour, flips, clipping, blend mode) are recorded in flags and pushed to the
+// planes when the group is drawn or measured. Every group's name is kept in a registry of live names, which
+// the GUI texture manager reports at shutdown to catch groups nobody deleted. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,7 +47,8 @@ public:
 
     virtual ~GUISymbolRect() = default;
 
-    // Requests the mirroring (bit 1 horizontal, bit 2 vertical); the flips reach the plane at its next update.
+    // Requests the mirroring (bit 1 horizontal, bit 2 vertical); the flips reach the plane at its next
+    // update.
     void SetMirror(int32_t value);
     // Pushes the pending position, size, colour and flips to the plane.
     void UpdatePlane();
@@ -55,8 +56,8 @@ public:
     PlaneSymbol* plane = nullptr;  // owned by the group's symbol entries
     int32_t symbolIndex = -1;      // -1 until bound
     int32_t tuvIndex = 0;
-    GUIRect base;       // placement in the group; w or h 0: the symbol's own size
-    GUIRect displayed;  // base, or its clipped part
+    GUIRect base;        // placement in the group; w or h 0: the symbol's own size
+    GUIRect displayed;   // base, or its clipped part
     int32_t modeLT = 5;  // resize-border flags of the left and top edges
     int32_t modeRB = 5;  // of the right and bottom edges
     ColorValue color{1.0f, 1.0f, 1.0f, 1.0f};

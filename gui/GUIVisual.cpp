@@ -90,13 +90,14 @@ int GUIVisual::Init(INIFile* layout, const char* section, int noChildren) {
         if (!textureName.IsEmpty() && !m_texture) {
             SetTexture(textureName.Text(), ini.GetBool(section, "texture_HiRes", 0));
             if (!m_texture && NeedsTexture()) {
-                LogError("GUIVisual(class='%s' name='%s')::Init: cannot load texture: '%s'\n", m_className.Text(),
-                         m_name.Text(), textureName.Text());
+                LogError("GUIVisual(class='%s' name='%s')::Init: cannot load texture: '%s'\n",
+                         m_className.Text(), m_name.Text(), textureName.Text());
             } else if (m_texture && ini.KeyExists(section, "Texture_Alpha")) {
                 m_texture->SetOpaque(!ini.GetBool(section, "Texture_Alpha", 0));
             }
         }
-        if (m_texture && ini.KeyExists(section, "Color")) m_texture->SetColor(*ini.GetColor(section, "Color", &kWhite));
+        if (m_texture && ini.KeyExists(section, "Color"))
+            m_texture->SetColor(*ini.GetColor(section, "Color", &kWhite));
 
         const String actionName = *ini.GetString(section, "Action", &String::Empty());
         GUIApplication* application = actionName.IsEmpty() ? nullptr : Root::GetGUIApplication();
@@ -142,35 +143,35 @@ int GUIVisual::ProcessEvent(GUIEvent* event) {
     if (!event) return 0;
     if (m_eventCallback) m_eventCallback(m_userData, this, event);
     switch (event->code) {
-    case GUIEVENT_UPDATE:
-        m_updated = 1;
-        Update(event->extra.seconds);
-        DispatchToChildren(this, event);
-        return 0;
-    case GUIEVENT_RENDER:
-        if (IsVisible(this) && m_updated) {
-            Render();
+        case GUIEVENT_UPDATE:
+            m_updated = 1;
+            Update(event->extra.seconds);
             DispatchToChildren(this, event);
-        }
-        return 0;
-    case GUIEVENT_KEY:
-        if (!IsVisible(this)) return 0;
-        if (IsKeyInputEnabled() && keyCallback) keyCallback(m_userData, this, event->extra.keys);
-        DispatchToChildren(this, event);
-        return 0;
-    case GUIEVENT_HOVER:
-        m_hover = event->extra.value;
-        if (m_hover) {
-            if (hoverEnterCallback) hoverEnterCallback(m_userData, this);
-        } else if (hoverLeaveCallback) {
-            hoverLeaveCallback(m_userData, this);
-        }
-        return 0;
-    case GUIEVENT_MOUSE:
-        break;
-    default:
-        if (!IsVisible(this)) return 0;
-        return DispatchToChildren(this, event);
+            return 0;
+        case GUIEVENT_RENDER:
+            if (IsVisible(this) && m_updated) {
+                Render();
+                DispatchToChildren(this, event);
+            }
+            return 0;
+        case GUIEVENT_KEY:
+            if (!IsVisible(this)) return 0;
+            if (IsKeyInputEnabled() && keyCallback) keyCallback(m_userData, this, event->extra.keys);
+            DispatchToChildren(this, event);
+            return 0;
+        case GUIEVENT_HOVER:
+            m_hover = event->extra.value;
+            if (m_hover) {
+                if (hoverEnterCallback) hoverEnterCallback(m_userData, this);
+            } else if (hoverLeaveCallback) {
+                hoverLeaveCallback(m_userData, this);
+            }
+            return 0;
+        case GUIEVENT_MOUSE:
+            break;
+        default:
+            if (!IsVisible(this)) return 0;
+            return DispatchToChildren(this, event);
     }
 
     if (!IsVisible(this)) return 0;
@@ -278,8 +279,8 @@ int GUIVisual::SetTexture(const char* name, int highResolution) {
         textures->loadFlags = saved;
     }
     if (!texture)
-        LogError("GUIVisual(class='%s' name='%s')::SetTexture: cannot load texture: '%s'\n", m_className.Text(),
-                 m_name.Text(), name);
+        LogError("GUIVisual(class='%s' name='%s')::SetTexture: cannot load texture: '%s'\n",
+                 m_className.Text(), m_name.Text(), name);
     return SetTextureRect(texture);
 }
 
@@ -406,7 +407,8 @@ void GUIVisual::StepMovement() {
         m_left += MovementStep(m_target.x - m_left);
         m_top += MovementStep(m_target.y - m_top);
     }
-    if (std::abs(m_target.x - m_left) < 10 && std::abs(m_target.y - m_top) < 10 && m_movement == kMoveHiding) {
+    if (std::abs(m_target.x - m_left) < 10 && std::abs(m_target.y - m_top) < 10 &&
+        m_movement == kMoveHiding) {
         m_left = m_top = 5000;
         m_target = {5000, 5000};
     }
@@ -472,15 +474,24 @@ void GUIVisual::StartAnimation(GUIVisual* visual) {
     GUIPoint start = home;
     GUIPoint target = home;
     switch (visual->m_showKind) {
-    case 1: start.x = -OffScreen(screenWidth, w); break;
-    case 2: start.x = OffScreen(screenWidth, w); break;
-    case 3: start.y = OffScreen(screenHeight, h); break;
-    case 4: start.y = -OffScreen(screenHeight, h); break;
-    case 5:
-        start = {-OffScreen(screenWidth, w), visual->m_top};
-        target = {home.x, visual->m_target.y};
-        break;
-    default: break;
+        case 1:
+            start.x = -OffScreen(screenWidth, w);
+            break;
+        case 2:
+            start.x = OffScreen(screenWidth, w);
+            break;
+        case 3:
+            start.y = OffScreen(screenHeight, h);
+            break;
+        case 4:
+            start.y = -OffScreen(screenHeight, h);
+            break;
+        case 5:
+            start = {-OffScreen(screenWidth, w), visual->m_top};
+            target = {home.x, visual->m_target.y};
+            break;
+        default:
+            break;
     }
     visual->m_left = start.x;
     visual->m_top = start.y;
@@ -500,13 +511,27 @@ void GUIVisual::StartHideAnimation(GUIVisual* visual) {
     const int32_t h = visual->m_height;
     GUIPoint& target = visual->m_target;
     switch (visual->m_hideKind) {
-    case 0: target = visual->m_home; break;
-    case 1: target.x = -OffScreen(screenWidth, w); break;
-    case 2: target.x = OffScreen(screenWidth, w); break;
-    case 3: target.y = OffScreen(screenHeight, h); break;
-    case 4: target.y = -OffScreen(screenHeight, h); break;
-    case 5: target.x = static_cast<int32_t>(static_cast<float>(screenWidth + w) - 1.5f * static_cast<float>(h)); break;
-    default: break;
+        case 0:
+            target = visual->m_home;
+            break;
+        case 1:
+            target.x = -OffScreen(screenWidth, w);
+            break;
+        case 2:
+            target.x = OffScreen(screenWidth, w);
+            break;
+        case 3:
+            target.y = OffScreen(screenHeight, h);
+            break;
+        case 4:
+            target.y = -OffScreen(screenHeight, h);
+            break;
+        case 5:
+            target.x =
+                static_cast<int32_t>(static_cast<float>(screenWidth + w) - 1.5f * static_cast<float>(h));
+            break;
+        default:
+            break;
     }
 }
 

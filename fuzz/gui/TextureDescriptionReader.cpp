@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t templates = static_cast<size_t>(manager.GetTextureCount());
     for (int i = 0; i <= manager.GetTextureCount() && i < 16; ++i) {
         // Every template, and a name no source knows (a file texture).
-        const char* name = i < manager.GetTextureCount() ? manager.GetTexture(i)->GetName().Text() : "nothing";
+        const char* name =
+            i < manager.GetTextureCount() ? manager.GetTexture(i)->GetName().Text() : "nothing";
         std::unique_ptr<GUITextureRect> copy(manager.CreateTextureRect(name));
         if (!copy) std::abort();
         copy->GetSize();

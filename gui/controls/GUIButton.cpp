@@ -69,8 +69,8 @@ int GUIButton::Init(INIFile* layout, const char* section, int noChildren) {
         if (name.IsEmpty()) continue;
         GUITextureRect* texture = NewTexture(name.Text());
         if (!texture) {
-            LogError("GUIButton(class='%s' name='%s')::Init: cannot load texture(%s): '%s'\n", m_className.Text(),
-                     m_name.Text(), state.logName, name.Text());
+            LogError("GUIButton(class='%s' name='%s')::Init: cannot load texture(%s): '%s'\n",
+                     m_className.Text(), m_name.Text(), state.logName, name.Text());
             continue;
         }
         texture->SetColor(*ini.GetColor(section, state.colorKey, &kWhite));

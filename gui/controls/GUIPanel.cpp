@@ -37,7 +37,8 @@ int GUIPanel::Init(INIFile* layout, const char* section, int noChildren) {
     if (result < 0) return result;
     if (layout && section && *section) {
         const String effectSection = *layout->GetString(section, "TextureFX", &String::Empty());
-        if (!effectSection.IsEmpty()) SetTextureFX(GUITextureFX::CreateFromINI(effectSection.Text(), this, layout));
+        if (!effectSection.IsEmpty())
+            SetTextureFX(GUITextureFX::CreateFromINI(effectSection.Text(), this, layout));
     }
     m_caption->Show();
     m_caption->SetAlign(AL_NONE);

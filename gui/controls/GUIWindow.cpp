@@ -71,7 +71,8 @@ int GUIWindow::Init(INIFile* layout, const char* section, int noChildren) {
             const int32_t code = KeyNameToCode(keyName.Text());
             if (code >= 0) {
                 key.Format("Hot_Key%d_Flags", n);
-                AddKeyHotKey(code, ini.GetString(section, key.Text(), &String::Empty())->Text(), actionName.Text());
+                AddKeyHotKey(code, ini.GetString(section, key.Text(), &String::Empty())->Text(),
+                             actionName.Text());
             } else {
                 AddActionHotKey(keyName.Text(), actionName.Text());
             }
@@ -152,37 +153,37 @@ void GUIWindow::FireHotKeys() {
 int GUIWindow::ProcessEvent(GUIEvent* event) {
     if (!event) return 0;
     switch (event->code) {
-    case GUIEVENT_UPDATE:
-        if (m_eventCallback) m_eventCallback(m_userData, this, event);
-        m_updated = 1;
-        Update(event->extra.seconds);
-        DispatchToChildren(this, event);
-        return 0;
-    case GUIEVENT_RENDER:
-        if (m_eventCallback) m_eventCallback(m_userData, this, event);
-        if (IsVisible(this)) {
-            Render();
+        case GUIEVENT_UPDATE:
+            if (m_eventCallback) m_eventCallback(m_userData, this, event);
+            m_updated = 1;
+            Update(event->extra.seconds);
             DispatchToChildren(this, event);
-        }
-        return 0;
-    case GUIEVENT_KEY:
-        if (m_eventCallback) m_eventCallback(m_userData, this, event);
-        if (!IsVisible(this)) return 0;
-        if ((style & GUIWND_TRANSP_KEY) && IsKeyInputEnabled() && keyCallback)
-            keyCallback(m_userData, this, event->extra.keys);
-        if ((style & GUIWND_TRANSPARENT) || IsKeyInputEnabled()) DispatchToChildren(this, event);
-        FireHotKeys();
-        if (exclusive) {
-            if (Input* input = Root::GetInput())
-                for (int32_t code = 0; code < Input::kKeyCount; ++code) input->ClearKey(code);
-        }
-        return 0;
-    case GUIEVENT_MOUSE:
-        if (m_eventCallback) m_eventCallback(m_userData, this, event);
-        if (IsVisible(this) && IsMouseInputEnabled()) ProcessWindowMouse(event);
-        return 0;
-    default:
-        return GUIVisual::ProcessEvent(event);
+            return 0;
+        case GUIEVENT_RENDER:
+            if (m_eventCallback) m_eventCallback(m_userData, this, event);
+            if (IsVisible(this)) {
+                Render();
+                DispatchToChildren(this, event);
+            }
+            return 0;
+        case GUIEVENT_KEY:
+            if (m_eventCallback) m_eventCallback(m_userData, this, event);
+            if (!IsVisible(this)) return 0;
+            if ((style & GUIWND_TRANSP_KEY) && IsKeyInputEnabled() && keyCallback)
+                keyCallback(m_userData, this, event->extra.keys);
+            if ((style & GUIWND_TRANSPARENT) || IsKeyInputEnabled()) DispatchToChildren(this, event);
+            FireHotKeys();
+            if (exclusive) {
+                if (Input* input = Root::GetInput())
+                    for (int32_t code = 0; code < Input::kKeyCount; ++code) input->ClearKey(code);
+            }
+            return 0;
+        case GUIEVENT_MOUSE:
+            if (m_eventCallback) m_eventCallback(m_userData, this, event);
+            if (IsVisible(this) && IsMouseInputEnabled()) ProcessWindowMouse(event);
+            return 0;
+        default:
+            return GUIVisual::ProcessEvent(event);
     }
 }
 

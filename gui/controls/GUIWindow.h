@@ -26,10 +26,10 @@ enum GUIHotKeyModifier : int32_t {
 };
 
 struct GUIWindowHotKey {
-    int32_t key = -1;              // key code; -1 for a hot key that follows a key-map action
-    GUIAction* action = nullptr;   // not owned
-    int32_t modifiers = 0;         // GUIHotKeyModifier bits
-    String keyMapAction;           // empty for a key hot key
+    int32_t key = -1;             // key code; -1 for a hot key that follows a key-map action
+    GUIAction* action = nullptr;  // not owned
+    int32_t modifiers = 0;        // GUIHotKeyModifier bits
+    String keyMapAction;          // empty for a key hot key
 };
 
 using GUIWindowCallback = void (*)(void* userData, int32_t value);

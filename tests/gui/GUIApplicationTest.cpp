@@ -313,14 +313,15 @@ TEST_F(GUIWindowTest, HotKeyNeedsItsModifiersAndConsumesTheKey) {
     ASSERT_EQ(0, InitEngine());
     StartGUI();
     gui->RegisterAction("A_TEST", &HotKeyAction);
-    GUIWindow* window = LoadShown("[w]\nClass=GUIWindow\nStyle=transparent SYSTEM_WINDOW\nExclusive=1\n"
-                                  "Hot_Key1=ESCAPE\nHot_Key1_Flags=ctrl shift\nHot_Key1_Action=A_TEST\n"
-                                  "Hot_Key2=\nHot_Key3=RETURN\nHot_Key3_Action=A_TEST\n",
-                                  "w");
+    GUIWindow* window = LoadShown(
+        "[w]\nClass=GUIWindow\nStyle=transparent SYSTEM_WINDOW\nExclusive=1\n"
+        "Hot_Key1=ESCAPE\nHot_Key1_Flags=ctrl shift\nHot_Key1_Action=A_TEST\n"
+        "Hot_Key2=\nHot_Key3=RETURN\nHot_Key3_Action=A_TEST\n",
+        "w");
     ASSERT_NE(nullptr, window);
     EXPECT_EQ(GUIWND_TRANSPARENT | GUIWND_SYSTEM, window->style);
     ASSERT_EQ(1, window->GetHotKeyCount());  // reading stopped at the empty second key
-    EXPECT_EQ(800, window->GetWidth());  // no size in the section: the back buffer's
+    EXPECT_EQ(800, window->GetWidth());      // no size in the section: the back buffer's
     EXPECT_EQ(600, window->GetHeight());
     gui->SetFocusWindow(window);
     g_hotKeyCalls = 0;

@@ -20,7 +20,8 @@ protected:
 
     std::vector<std::string> ChildNames(GUIComponent* component) {
         std::vector<std::string> names;
-        for (int i = 0; i < component->GetChildCount(); ++i) names.emplace_back(component->GetChild(i)->GetName().Text());
+        for (int i = 0; i < component->GetChildCount(); ++i)
+            names.emplace_back(component->GetChild(i)->GetName().Text());
         return names;
     }
 
@@ -34,15 +35,17 @@ void Record(void*, GUIComponent* component, GUIEvent*) {
 }
 
 TEST_F(GUIComponentTest, LayoutChildrenFollowTheirNumbersAndSkipGapsAndClasslessSections) {
-    INIFile* layout = Layout("test.scr",
-                             "[Main]\nClass=GUIWindow\nChild=4\nObject1=first\nObject2=noclass\nObject4=fourth\n"
-                             "[first]\nClass=GUIPanel\nChild=1\nObject1=inner\n"
-                             "[inner]\nClass=GUIVisual\n"
-                             "[NOCLASS]\nLeft=3\n"
-                             "[Fourth]\nClass=GUIText\n");
+    INIFile* layout =
+        Layout("test.scr",
+               "[Main]\nClass=GUIWindow\nChild=4\nObject1=first\nObject2=noclass\nObject4=fourth\n"
+               "[first]\nClass=GUIPanel\nChild=1\nObject1=inner\n"
+               "[inner]\nClass=GUIVisual\n"
+               "[NOCLASS]\nLeft=3\n"
+               "[Fourth]\nClass=GUIText\n");
     ASSERT_NE(nullptr, layout);
     ASSERT_EQ(0, parent->Init(layout, "main", 0));
-    // The third number is missing and "noclass" has no class: both are skipped; section names match in any case.
+    // The third number is missing and "noclass" has no class: both are skipped; section names match in any
+    // case.
     EXPECT_EQ((std::vector<std::string>{"first", "fourth"}), ChildNames(parent));
     EXPECT_STREQ("GUIPanel", parent->GetChild(0)->GetClassName().Text());
     EXPECT_STREQ("GUIText", parent->GetChild(1)->GetClassName().Text());
@@ -72,7 +75,8 @@ TEST_F(GUIComponentTest, FactoryHandsTheParentsUserDataAndOwnerToTheNewSubtree) 
     int data = 0, owner = 0;
     parent->SetUserData(&data);
     parent->SetOwner(&owner);
-    INIFile* layout = Layout("test.scr", "[box]\nClass=GUIPanel\nChild=1\nObject1=label\n[label]\nClass=GUIText\n");
+    INIFile* layout =
+        Layout("test.scr", "[box]\nClass=GUIPanel\nChild=1\nObject1=label\n[label]\nClass=GUIText\n");
     GUIComponent* box = GUIComponent::CreateComponent("box", layout, parent, "box", 0);
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(&data, box->FindComponent("label")->GetUserData());
@@ -92,7 +96,8 @@ TEST_F(GUIComponentTest, SectionFactoryReportsMissingClassAndFileThenMakesNothin
 }
 
 TEST_F(GUIComponentTest, FailingInitRemovesTheComponent) {
-    INIFile* layout = Layout("test.scr", "[box]\nClass=GUIPanel\nChild=1\nObject1=bad\n[bad]\nClass=NoSuchClass\n");
+    INIFile* layout =
+        Layout("test.scr", "[box]\nClass=GUIPanel\nChild=1\nObject1=bad\n[bad]\nClass=NoSuchClass\n");
     EXPECT_EQ(nullptr, GUIComponent::CreateComponent("box", layout, parent, "box", 0));
     EXPECT_TRUE(Logged("obj->Init(...) FAILED!"));
     EXPECT_EQ(0, parent->GetChildCount());

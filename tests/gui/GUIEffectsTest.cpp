@@ -108,7 +108,8 @@ TEST_F(GUIEffectsTest, CrossFadeCompletesOnTheFourthStepAndHandsOverItsTexture) 
 }
 
 TEST_F(GUIEffectsTest, MovingWindowStepsToItsEndAndClipsTheTargetMeanwhile) {
-    auto effect = Effect("class=HILIGHT\nStartPos=0 0\nEndPos=12 0\nOffset=5 0\nRectSize=4 6 4 6\nRandomSize=1\n");
+    auto effect =
+        Effect("class=HILIGHT\nStartPos=0 0\nEndPos=12 0\nOffset=5 0\nRectSize=4 6 4 6\nRandomSize=1\n");
     ASSERT_NE(nullptr, effect);
     auto* window = static_cast<GUITextureFX_HL*>(effect.get());
     window->Start();
@@ -248,7 +249,8 @@ TEST_F(GUITextFXTest, FadeInFlashRunsTwoFadesThenIsPlain) {
 }
 
 TEST_F(GUITextFXTest, EffectNameIsMatchedAsWritten) {
-    WriteFile("t.scr", "[a]\nFX_Type=fx_flash\n[b]\nFX_Type=MY_FX_FLASH\n[c]\nFX_Type=FX_HILIGHT\nFX_Color=0 1 0 1\n");
+    WriteFile("t.scr",
+              "[a]\nFX_Type=fx_flash\n[b]\nFX_Type=MY_FX_FLASH\n[c]\nFX_Type=FX_HILIGHT\nFX_Color=0 1 0 1\n");
     INIFile ini("t.scr");
     EXPECT_EQ(GUITextFX::FX_NONE, ParseTextFXType(&ini, "a"));
     EXPECT_EQ(GUITextFX::FX_FLASH, ParseTextFXType(&ini, "b"));

@@ -150,7 +150,8 @@ protected:
         std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(glyphs) + "\nTUVBASE 256 16\n";
         for (int i = 0; i < glyphs; ++i) {
             const int width = (i + 32) % 2 == 0 ? evenWidth : oddWidth;
-            table += std::to_string(i) + " 0 " + std::to_string(i + width) + " " + std::to_string(height) + "\n";
+            table +=
+                std::to_string(i) + " 0 " + std::to_string(i + width) + " " + std::to_string(height) + "\n";
         }
         WriteFile("data/texture/FONTS/" + name + ".tuv", table);
     }

@@ -21,7 +21,6 @@ protected:
         WriteFont("test", 70, 3, 5, 12);
         WriteFont("small", 64, 3, 5, 12);
     }
-
 };
 
 TEST_F(GUIFontTest, WidthSumsTheGlyphsAndSkipsCharactersWithoutOne) {
@@ -80,8 +79,9 @@ TEST_F(GUIFontTest, TextPlaneIsColouredScaledLaidOutAndOutOfTheLayers) {
 using LoadingBarTest = GUIFixture;
 
 TEST_F(LoadingBarTest, BarTakesItsPlaceFromTheLayoutScaledToTheScreen) {
-    WriteFile("DATA/GUI/Loading.scr", "[LoadingWindow1]\nBarRect=100 200 500 10\nBarColor=255 255 0 0\n"
-                                      "[LoadingWindow2]\nBarColor=128 0 0 255\n");
+    WriteFile("DATA/GUI/Loading.scr",
+              "[LoadingWindow1]\nBarRect=100 200 500 10\nBarColor=255 255 0 0\n"
+              "[LoadingWindow2]\nBarColor=128 0 0 255\n");
     LoadingBar bar(1);
     EXPECT_FLOAT_EQ(78.125f, bar.GetX());
     EXPECT_FLOAT_EQ(156.25f, bar.GetY());

@@ -29,15 +29,17 @@ protected:
         WriteFile("DATA/GUI/Console.def", kTextureFile);
         WriteFile("DATA/GUI/ingamemenu.def", kTextureFile);
         WriteFile("DATA/GUI/Console.scr", "[GameConsole]\nClass=GUIConsole\n");
-        WriteFile("DATA/GUI/Hint.scr", "[HintWindow]\nClass=GUIWindow\nChild=1\nObject1=pHint\n"
-                                       "[pHint]\nClass=GUIPanel\nChild=1\nObject1=lbText\n"
-                                       "[lbText]\nClass=GUIText\n");
-        WriteFile("DATA/GUI/Info.scr", "[Info]\nClass=GUIWindow\nWidth=800\nHeight=600\nChild=1\nObject1=pInfo\n"
-                                       "[pInfo]\nClass=GUIPanel\nWidth=300\nHeight=200\nChild=3\n"
-                                       "Object1=lbText\nObject2=bt1\nObject3=bt2\n"
-                                       "[lbText]\nClass=GUIText\nWidth=100\n"
-                                       "[bt1]\nClass=GUIButton\nVisible=0\nWidth=20\nHeight=10\n"
-                                       "[bt2]\nClass=GUIButton\nVisible=0\nLeft=30\nWidth=20\nHeight=10\n");
+        WriteFile("DATA/GUI/Hint.scr",
+                  "[HintWindow]\nClass=GUIWindow\nChild=1\nObject1=pHint\n"
+                  "[pHint]\nClass=GUIPanel\nChild=1\nObject1=lbText\n"
+                  "[lbText]\nClass=GUIText\n");
+        WriteFile("DATA/GUI/Info.scr",
+                  "[Info]\nClass=GUIWindow\nWidth=800\nHeight=600\nChild=1\nObject1=pInfo\n"
+                  "[pInfo]\nClass=GUIPanel\nWidth=300\nHeight=200\nChild=3\n"
+                  "Object1=lbText\nObject2=bt1\nObject3=bt2\n"
+                  "[lbText]\nClass=GUIText\nWidth=100\n"
+                  "[bt1]\nClass=GUIButton\nVisible=0\nWidth=20\nHeight=10\n"
+                  "[bt2]\nClass=GUIButton\nVisible=0\nLeft=30\nWidth=20\nHeight=10\n");
         ASSERT_EQ(1, InitGUIApplication());
         ShowCursor();
     }
@@ -172,7 +174,9 @@ TEST_F(GUIHintsAndBoxesTest, LongMessageMakesTheBoxAsWideAsTheScreenAllowsAndWra
     EXPECT_EQ((10 + 1) * 2 + 120, info->GetHeight());
     auto* close = static_cast<GUIButton*>(box->FindComponent("bt1"));
     EXPECT_EQ(ALH_CENTER | ALV_BOTTOM | ALY_RELATIVE, close->GetAlign());
-    EXPECT_EQ(0, box->FindComponent("bt2") ? static_cast<GUIVisual*>(box->FindComponent("bt2"))->GetVisibleFlag() : 0);
+    EXPECT_EQ(0, box->FindComponent("bt2")
+                     ? static_cast<GUIVisual*>(box->FindComponent("bt2"))->GetVisibleFlag()
+                     : 0);
 }
 
 TEST_F(GUIHintsAndBoxesTest, CloseAllClosesEveryBoxOnceWithoutResults) {
@@ -208,8 +212,8 @@ using GUIDemoDataTest = GUIFixture;
 // The demo data's GUI files start the GUI: the console, the hint window and message boxes load.
 TEST_F(GUIDemoDataTest, DemoGUIFilesStartTheGUI) {
     const std::string folder = std::string(ORVANE_TEST_SOURCE_DIR) + "/../../data/DATA/GUI/";
-    for (const char* name : {"system.def", "Console.def", "Console.scr", "Hint.scr", "Info.scr", "ingamemenu.def",
-                             "StandartColors.xml"}) {
+    for (const char* name : {"system.def", "Console.def", "Console.scr", "Hint.scr", "Info.scr",
+                             "ingamemenu.def", "StandartColors.xml"}) {
         std::ifstream file(folder + name, std::ios::binary);
         ASSERT_TRUE(file) << name;
         std::stringstream bytes;

@@ -38,7 +38,8 @@ TEST_F(GUIStandartColorsTest, MissingFileLeavesTheMapEmptyAndSucceeds) {
     GUIStandartColors::Instance().Insert(ColorValue{1, 0, 0, 1}, "Old");
     EXPECT_EQ(1, GUIStandartColors::Instance().LoadFromXML());
     EXPECT_EQ(0, GUIStandartColors::Instance().Count());
-    EXPECT_TRUE(Logged("GUIStandartColors::LoadFromXML - error opening file ('DATA\\GUI\\StandartColors.xml')"));
+    EXPECT_TRUE(
+        Logged("GUIStandartColors::LoadFromXML - error opening file ('DATA\\GUI\\StandartColors.xml')"));
 }
 
 TEST_F(GUIStandartColorsTest, EntryWithoutColorFailsTheLoadAndKeepsTheColorsBefore) {

@@ -54,8 +54,9 @@ TEST_F(GUITextureManagerTest, DescriptionFileFillsDescriptionsAndTemplates) {
     GUITextureRect* frame = manager->FindTextureRectByName("frame");
     ASSERT_NE(nullptr, frame);
     ASSERT_EQ(3, frame->GetSymbolRectCount());  // the rectangle of an unknown description is left out
-    EXPECT_TRUE(Logged("GUITexture(frame)::CreateRectanglesFromINI(DATA\\GUI\\test.def) - texture description with "
-                       "name 'nothing' not found!"));
+    EXPECT_TRUE(
+        Logged("GUITexture(frame)::CreateRectanglesFromINI(DATA\\GUI\\test.def) - texture description with "
+               "name 'nothing' not found!"));
     GUISymbolRect* first = frame->GetSymbolRect(0);
     EXPECT_EQ(2, first->tuvIndex);
     EXPECT_EQ(GUIRect({10, 20, 0, 0}), first->base);
@@ -63,16 +64,18 @@ TEST_F(GUITextureManagerTest, DescriptionFileFillsDescriptionsAndTemplates) {
     EXPECT_EQ(10, first->modeRB);
     GUISymbolRect* second = frame->GetSymbolRect(1);
     EXPECT_EQ(GUIRect({10, 20, 0, 0}), second->base);  // three numbers read as a place
-    EXPECT_EQ(0, second->modeLT);                       // absent keys replace the default 5
+    EXPECT_EQ(0, second->modeLT);                      // absent keys replace the default 5
     EXPECT_EQ(3, second->mirror);
     EXPECT_EQ(GUIRect({1, 2, 3, 4}), frame->GetSymbolRect(2)->base);
 }
 
 TEST_F(GUITextureManagerTest, FirstDefinitionOfANameStays) {
-    WriteFile("a.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=img\ncolor=a.dds\n"
-                       "[Textures]\ncount=1\n[Texture1]\nname=tex\nrect=1\nRect1Tex=img\n");
-    WriteFile("b.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=IMG\ncolor=b.dds\n"
-                       "[Textures]\ncount=1\n[Texture1]\nname=TEX\nrect=2\nRect1Tex=img\nRect2Tex=img\n");
+    WriteFile("a.def",
+              "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=img\ncolor=a.dds\n"
+              "[Textures]\ncount=1\n[Texture1]\nname=tex\nrect=1\nRect1Tex=img\n");
+    WriteFile("b.def",
+              "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=IMG\ncolor=b.dds\n"
+              "[Textures]\ncount=1\n[Texture1]\nname=TEX\nrect=2\nRect1Tex=img\nRect2Tex=img\n");
     ASSERT_EQ(1, manager->ReadTextureFile("a.def"));
     const size_t lines = log.Lines().size();
     ASSERT_EQ(1, manager->ReadTextureFile("b.def"));
@@ -93,12 +96,16 @@ TEST_F(GUITextureManagerTest, BrokenDescriptionFilesAreRefused) {
 }
 
 TEST_F(GUITextureManagerTest, ShortTextureLinesNameOneRectangleEach) {
-    WriteFile("short.ini", "[Textures]\nIcon= stem , \t,3,xy\nFrame=a,b,0x10\nicon=later,,1\nBad=a,b\nAfter=x,y,1\n");
-    WriteFile("plain.def", "[FileHeader]\nFileDesc=TextureFile\n[Textures]\ncount=1\n[Texture1]\nname=frame\n");
+    WriteFile("short.ini",
+              "[Textures]\nIcon= stem , \t,3,xy\nFrame=a,b,0x10\nicon=later,,1\nBad=a,b\nAfter=x,y,1\n");
+    WriteFile("plain.def",
+              "[FileHeader]\nFileDesc=TextureFile\n[Textures]\ncount=1\n[Texture1]\nname=frame\n");
     ASSERT_EQ(1, manager->ReadTextureFile("plain.def"));
     EXPECT_EQ(0, manager->ReadShortTextureFile("short.ini"));
-    EXPECT_TRUE(Logged("GUITextureManager::ReadShortTextureFile(short.ini) - texture 'frame' already exists!"));
-    EXPECT_TRUE(Logged("GUITextureManager::ReadShortTextureFile(short.ini) - key param 'bad' is illegal: 'a,b'"));
+    EXPECT_TRUE(
+        Logged("GUITextureManager::ReadShortTextureFile(short.ini) - texture 'frame' already exists!"));
+    EXPECT_TRUE(
+        Logged("GUITextureManager::ReadShortTextureFile(short.ini) - key param 'bad' is illegal: 'a,b'"));
     const GUIShortTexture* icon = manager->FindShortTexture("icon");
     ASSERT_NE(nullptr, icon);
     // The first line's entry was read; keys are folded, so "icon" names the same entry and the first stays
@@ -116,8 +123,9 @@ TEST_F(GUITextureManagerTest, ShortTextureLinesNameOneRectangleEach) {
 
 TEST_F(GUITextureManagerTest, CreateTextureRectPrefersShortTexturesThenTemplatesThenFiles) {
     WriteFile("short.ini", "[Textures]\nicon=GUI\\icons,GUI\\iconset,4,x\n");
-    WriteFile("t.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=i\ncolor=c.dds\n"
-                       "[Textures]\ncount=1\n[Texture1]\nname=frame\nrect=1\nRect1Tex=i\nRect1Size=1 2 3 4\n");
+    WriteFile("t.def",
+              "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=i\ncolor=c.dds\n"
+              "[Textures]\ncount=1\n[Texture1]\nname=frame\nrect=1\nRect1Tex=i\nRect1Size=1 2 3 4\n");
     ASSERT_EQ(1, manager->ReadShortTextureFile("short.ini"));
     ASSERT_EQ(1, manager->ReadTextureFile("t.def"));
 

@@ -16,7 +16,8 @@ protected:
         GUIFixture::SetUp();
         ASSERT_EQ(0, InitEngine());
         WriteTexture("GUI/sheet.dds", 64, 32);
-        WriteFile("data/texture/GUI/sheet.tuv", "TUVTXT\nTUVCOUNT 2\nTUVBASE 64 32\n0 0 32 16\n32 16 64 32\n");
+        WriteFile("data/texture/GUI/sheet.tuv",
+                  "TUVTXT\nTUVCOUNT 2\nTUVBASE 64 32\n0 0 32 16\n32 16 64 32\n");
         sheet.name = InternedString("sheet");
         sheet.colorFile = "GUI\\sheet.dds";
         sheet.coordinateFile = "GUI\\sheet.tuv";
@@ -59,10 +60,10 @@ TEST_F(GUITextureRectTest, ResizeMovesOrStretchesByTheBorderModes) {
         GUIRect result;
     };
     const Case cases[] = {
-        {5, 10, {0, 0, 150, 30}},   // stretched with the right and bottom borders
+        {5, 10, {0, 0, 150, 30}},     // stretched with the right and bottom borders
         {10, 10, {50, 10, 100, 20}},  // moved with them
-        {5, 5, {0, 0, 100, 20}},     // stays
-        {5, 2, {0, 0, 150, 20}},     // right border only
+        {5, 5, {0, 0, 100, 20}},      // stays
+        {5, 2, {0, 0, 150, 20}},      // right border only
     };
     for (const Case& test : cases) {
         auto group = One(GUIRect{0, 0, 100, 20});

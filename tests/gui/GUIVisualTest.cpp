@@ -19,7 +19,8 @@ protected:
         ShowCursor();
     }
 
-    GUIVisual* Make(GUIComponent* parent, const char* name, int32_t left, int32_t top, int32_t width, int32_t height) {
+    GUIVisual* Make(GUIComponent* parent, const char* name, int32_t left, int32_t top, int32_t width,
+                    int32_t height) {
         auto* visual = static_cast<GUIVisual*>(GUIComponent::CreateComponent(parent, name, "GUIVisual"));
         visual->SetLeft(left);
         visual->SetTop(top);
@@ -51,8 +52,9 @@ TEST(GUIKeywordsTest, AlignmentAndAnchorNamesAddEveryNameContained) {
         const char* value;
         int32_t align;
     };
-    const Case cases[] = {{"ALH_CENTER ALV_TOP", 17}, {"alv_bottom", 32}, {"", 0},   {"AL_CLIENT", 54},
-                          {"LEFT", 2},                {"ALH_RIGHT", 4},   {"junk", 0}};
+    const Case cases[] = {
+        {"ALH_CENTER ALV_TOP", 17}, {"alv_bottom", 32}, {"", 0}, {"AL_CLIENT", 54}, {"LEFT", 2},
+        {"ALH_RIGHT", 4},           {"junk", 0}};
     for (const Case& test : cases) EXPECT_EQ(test.align, ParseAlignFlags(test.value)) << test.value;
     EXPECT_EQ(10, ParseResizeBorderFlags("rbh_right | RBV_BOTTOM"));
     EXPECT_EQ(5, ParseResizeBorderFlags("RB_DEFAULT"));
@@ -63,10 +65,11 @@ TEST_F(GUIVisualTest, LayoutKeysSetTheFieldsAndMissingAnchorsFollowNothing) {
     GUIWindow* window = gui->CreateWindow("w");
     window->SetWidth(300);
     window->SetHeight(200);
-    INIFile* layout = Layout("v.scr",
-                             "[v]\nClass=GUIVisual\nVisible=0\nHint=Some hint\nShowHint=T\nAnim=1\nShowAnimation=9\n"
-                             "Left=10\nTop=20\nWidth=100\nHeight=50\nAlign=ALH_CENTER\nEnabled=1\nMouseInputEnabled=0\n"
-                             "clBackground=0x80FF0000\n");
+    INIFile* layout =
+        Layout("v.scr",
+               "[v]\nClass=GUIVisual\nVisible=0\nHint=Some hint\nShowHint=T\nAnim=1\nShowAnimation=9\n"
+               "Left=10\nTop=20\nWidth=100\nHeight=50\nAlign=ALH_CENTER\nEnabled=1\nMouseInputEnabled=0\n"
+               "clBackground=0x80FF0000\n");
     auto* visual = static_cast<GUIVisual*>(GUIComponent::CreateComponent("v", layout, window, "v", 0));
     ASSERT_NE(nullptr, visual);
     EXPECT_EQ(0, visual->GetVisibleFlag());
@@ -239,7 +242,8 @@ TEST_F(GUIVisualTest, RightAnchorShrinksOnceAndKeepsTheRightEdge) {
     GUIWindow* window = gui->CreateWindow("w");
     window->SetWidth(100);
     window->SetHeight(100);
-    INIFile* layout = Layout("v.scr", "[v]\nClass=GUIVisual\nLeft=10\nWidth=50\nHeight=100\nRBPoint=RBH_RIGHT\n");
+    INIFile* layout =
+        Layout("v.scr", "[v]\nClass=GUIVisual\nLeft=10\nWidth=50\nHeight=100\nRBPoint=RBH_RIGHT\n");
     auto* visual = static_cast<GUIVisual*>(GUIComponent::CreateComponent("v", layout, window, "v", 0));
     visual->Update(0.0f);
     EXPECT_EQ(40, visual->GetWidth());

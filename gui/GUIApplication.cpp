@@ -143,13 +143,6 @@ void ToggleConsoleAction(void*, GUIComponent*) {
     if (GUIApplication* application = Application()) application->ToggleConsole(0);
 }
 
-// Whether a component is the root or lies inside its subtree.
-bool IsInside(const GUIComponent* component, const GUIComponent* root) {
-    for (const GUIComponent* c = component; c; c = c->GetParent())
-        if (c == root) return true;
-    return false;
-}
-
 InterfaceStateStack* InterfaceStates() {
     GameInterface* gameInterface = Root::GetGameInterface();
     return gameInterface ? &gameInterface->GetStateStack() : nullptr;
@@ -243,7 +236,10 @@ void GUIApplication::Release() {
         m_console = nullptr;
     }
     m_prototypes.DeleteAll();
-    m_windows.DeleteAll();
+    // Out of the list first: a window's destructor looks for itself in it.
+    const std::vector<GUIWindow*> windows = Snapshot(m_windows);
+    m_windows.Clear();
+    for (GUIWindow* window : windows) delete window;
     m_focusWindow = nullptr;
     m_hintWindow = nullptr;
     m_mouseReceiver = nullptr;
@@ -431,19 +427,29 @@ bool GUIApplication::RemoveIfPending(int index) {
     GUIWindow* window = m_windows.GetAt(index);
     if (!window || !window->deletePending) return false;
     m_windows.RemoveAt(index);
-    // Nothing may keep pointing into the window that goes.
-    if (m_mouseReceiver && IsInside(m_mouseReceiver, window)) m_mouseReceiver = m_focusWindow;
-    if (m_focusWindow == window) {
-        m_focusWindow = nullptr;
-        if (m_mouseReceiver == window) m_mouseReceiver = nullptr;
-    }
-    if (m_hintWindow == window) m_hintWindow = nullptr;
-    if (hintComponent && IsInside(hintComponent, window)) hintComponent = nullptr;
-    if (m_dragSource && IsInside(m_dragSource, window)) EndDrag();
-    for (int i = 0; i < m_windows.Count(); ++i)
-        if (m_windows.GetAt(i)->previousFocus == window) m_windows.GetAt(i)->previousFocus = nullptr;
     delete window;
     return true;
+}
+
+void GUIApplication::ForgetComponent(GUIComponent* component) {
+    if (!component) return;
+    if (m_focusWindow == component) m_focusWindow = nullptr;
+    if (m_mouseReceiver == component) {
+        m_mouseReceiver = m_focusWindow;
+        m_capturedButton = 0;
+    }
+    if (m_hintWindow == component) m_hintWindow = nullptr;
+    if (hintComponent == component) hintComponent = nullptr;
+    if (m_dragSource == component) EndDrag();
+    if (m_console == component) m_console = nullptr;
+    for (int i = 0; i < m_windows.Count(); ++i) {
+        GUIWindow* window = m_windows.GetAt(i);
+        if (window == component) {
+            m_windows.RemoveAt(i--);
+            continue;
+        }
+        if (window->previousFocus == component) window->previousFocus = nullptr;
+    }
 }
 
 void GUIApplication::PassToWindows(GUIEvent* event) {

@@ -75,6 +75,9 @@ public:
     void HideWindow(GUIWindow* window, int close, int noMovement);
     void HideAllWindows(int close, int noMovement);
     void SetFocusWindow(GUIWindow* window);
+    // A component is going: nothing of the application may point at it any more (called by every component's
+    // destructor).
+    void ForgetComponent(GUIComponent* component);
     // Stamps the GUI time and hands the event to every window, visible or not.
     void BroadcastEvent(GUIEvent* event);
 

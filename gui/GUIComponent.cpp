@@ -47,6 +47,8 @@ GUIComponent::~GUIComponent() {
     m_parent = nullptr;
     m_userData = nullptr;
     m_owner = nullptr;
+    if (GUIApplication* application = g_Root ? g_Root->g_GUIApplication : nullptr)
+        application->ForgetComponent(this);
 }
 
 int GUIComponent::IsSameClass(const GUIComponent* other) const {

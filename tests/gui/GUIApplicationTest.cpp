@@ -129,6 +129,24 @@ TEST_F(GUIApplicationTest, ClosedWindowGoesAtTheNextPassAndTheOthersGetTheEventO
     EXPECT_EQ(nullptr, gui->FindWindow("c"));
 }
 
+TEST_F(GUIApplicationTest, DeletedComponentsAreForgotten) {
+    GUIWindow* window = Window("w", 100, 100);
+    GUIWindow* box = Window("box", 10, 10);
+    gui->SetFocusWindow(window);
+    box->previousFocus = window;
+    GUIVisual* child = Child(window, "child", 0, 0, 10, 10);
+    gui->SetMouseReceiver(child);
+    gui->SetCapturedButton(MOUSE_RIGHT);
+    window->DeleteChildren();
+    EXPECT_EQ(window, gui->GetMouseReceiver());
+    EXPECT_EQ(0, gui->GetCapturedButton());
+    delete window;
+    EXPECT_EQ(nullptr, gui->GetFocusWindow());
+    EXPECT_EQ(nullptr, gui->GetMouseReceiver());
+    EXPECT_EQ(nullptr, box->previousFocus);
+    EXPECT_EQ(1, gui->GetWindowCount());
+}
+
 TEST_F(GUIApplicationTest, WindowWithAnAnimatedChildThatNeverShowedStaysVisible) {
     GUIWindow* window = Window("w", 10, 10);
     GUIVisual* child = Child(window, "child", 0, 0, 5, 5);

@@ -1,5 +1,7 @@
 #include "gui/GUIComponent.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/INIFile.h"
@@ -14,10 +16,41 @@ namespace {
 // A broken layout must not recurse for ever (a section listing itself) or make components without end
 // (sections listing each other many times over).
 constexpr int kMaxLayoutDepth = 32;
-constexpr int kMaxLayoutComponents = 10000;
-constexpr int kMaxChildEntries = 65536;
+constexpr int kMaxLayoutComponents = 4096;
 int g_layoutDepth = 0;
 int g_layoutComponents = 0;
+
+struct ChildEntry {
+    int number;
+    String section;
+};
+
+// The non-empty "Object1" .. "Object<count>" values of a section, by number. Only the keys that are there are
+// looked at, so a huge "Child" value costs nothing.
+std::vector<ChildEntry> ChildEntries(INIFile* layout, const char* section, int count) {
+    std::vector<ChildEntry> entries;
+    INISection* found = layout->FindSection(section);
+    if (!found) return entries;
+    for (int i = 0; i < found->keys.Count(); ++i) {
+        const INIKey* key = found->keys.GetAt(i);
+        const char* name = key->name.Text();
+        if (std::strncmp(name, "OBJECT", 6) != 0 || name[6] < '1' || name[6] > '9' || key->value.IsEmpty())
+            continue;
+        int64_t number = 0;
+        const char* digit = name + 6;
+        for (; *digit >= '0' && *digit <= '9' && number <= count; ++digit)
+            number = number * 10 + (*digit - '0');
+        if (*digit || number > count) continue;
+        entries.push_back(ChildEntry{static_cast<int>(number), key->value});
+    }
+    // A key written twice names its first value, as a lookup by name finds it.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ChildEntry& a, const ChildEntry& b) { return a.number < b.number; });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const ChildEntry& a, const ChildEntry& b) { return a.number == b.number; }),
+                  entries.end());
+    return entries;
+}
 
 // The "Class" value of a section; empty when the section or the key is missing.
 String SectionClass(INIFile* layout, const char* section) {
@@ -57,13 +90,8 @@ int GUIComponent::IsSameClass(const GUIComponent* other) const {
 
 int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
     if (noChildren || !layout || !section || !*section) return 0;
-    int count = layout->GetInt(section, "Child", 0);
+    const int count = layout->GetInt(section, "Child", 0);
     if (count <= 0) return 0;
-    if (count > kMaxChildEntries) {
-        LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - Child=%d, only %d entries are read\n",
-                 section, layout->GetFileName().Text(), count, kMaxChildEntries);
-        count = kMaxChildEntries;
-    }
     if (g_layoutDepth == 0) g_layoutComponents = 0;
     if (g_layoutDepth >= kMaxLayoutDepth) {
         LogError(
@@ -75,23 +103,17 @@ int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
         Nesting() { ++g_layoutDepth; }
         ~Nesting() { --g_layoutDepth; }
     } nesting;
-    for (int k = 1; k <= count; ++k) {
-        String key;
-        key.Format("Object%d", k);
-        const String* childSection = layout->GetString(section, key.Text(), &String::Empty());
-        if (!childSection || childSection->IsEmpty()) continue;
-        // Copies: the layout's values may move while the child reads its keys.
-        const String childName = *childSection;
-        const String className = SectionClass(layout, childName.Text());
+    for (const ChildEntry& entry : ChildEntries(layout, section, count)) {
+        const String className = SectionClass(layout, entry.section.Text());
         if (className.IsEmpty()) continue;
         if (++g_layoutComponents > kMaxLayoutComponents) {
             LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - more than %d components\n",
                      section, layout->GetFileName().Text(), kMaxLayoutComponents);
             return -30;
         }
-        GUIComponent* child = CreateComponent(this, childName.Text(), className.Text());
+        GUIComponent* child = CreateComponent(this, entry.section.Text(), className.Text());
         if (!child) return -30;
-        const int result = child->Init(layout, childName.Text(), 0);
+        const int result = child->Init(layout, entry.section.Text(), 0);
         if (result < 0) return result;
     }
     return 0;

@@ -20,7 +20,7 @@ String Lower(const char* text) {
 }
 
 // Counts beyond this are broken files; reading stops there.
-constexpr int kMaxEntries = 65536;
+constexpr int kMaxEntries = 4096;
 
 int ReadCount(INIFile& ini, const char* section, const char* key, const char* path) {
     const int count = ini.GetInt(section, key, 0);

@@ -92,7 +92,7 @@ TEST_F(GUITextureManagerTest, BrokenDescriptionFilesAreRefused) {
     EXPECT_TRUE(Logged("GUITextureManager::ReadTextureFile('none.def') - cannot open file!"));
     WriteFile("huge.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=2000000000\n");
     EXPECT_EQ(1, manager->ReadTextureFile("huge.def"));
-    EXPECT_TRUE(Logged("only 65536 entries are read"));
+    EXPECT_TRUE(Logged("only 4096 entries are read"));
 }
 
 TEST_F(GUITextureManagerTest, ShortTextureLinesNameOneRectangleEach) {

@@ -31,6 +31,7 @@ class GUILayerObject : public LayerObject {
 public:
     explicit GUILayerObject(GUIApplication* application)
         : LayerObject(LAYER_PLANEHUD), m_application(application) {}
+    ~GUILayerObject() override { m_application->ForgetLayerObject(this); }
     void Render(float) override { m_application->Render(); }
 
 private:
@@ -167,7 +168,8 @@ int GUIApplication::Init() {
     LogInfo("GUIApplication::Init()\n");
     Random::Seed(static_cast<uint32_t>(HiResTimer::Elapsed()));
     m_textureManager = std::make_unique<GUITextureManager>();
-    m_layerObject = std::make_unique<GUILayerObject>(this);
+    delete m_layerObject;
+    m_layerObject = new GUILayerObject(this);
     RegisterAction("A_TOGGLECONSOLE", &ToggleConsoleAction);
     RegisterConsoleNames();
     m_initialised = 1;
@@ -247,7 +249,8 @@ void GUIApplication::Release() {
     hintComponent = nullptr;
     m_actions.DeleteAll();
     m_textureManager.reset();
-    m_layerObject.reset();
+    delete m_layerObject;
+    m_layerObject = nullptr;
     if (m_initialised) SetStandardColorLookup(nullptr);
     m_initialised = 0;
     m_released = 1;

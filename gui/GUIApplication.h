@@ -78,6 +78,10 @@ public:
     // A component is going: nothing of the application may point at it any more (called by every component's
     // destructor).
     void ForgetComponent(GUIComponent* component);
+    // The GUI's layer object was deleted with its layer.
+    void ForgetLayerObject(GUILayerObject* object) {
+        if (m_layerObject == object) m_layerObject = nullptr;
+    }
     // Stamps the GUI time and hands the event to every window, visible or not.
     void BroadcastEvent(GUIEvent* event);
 
@@ -175,7 +179,8 @@ private:
     int32_t m_dragging = 0;
     GUIVisual* m_mouseReceiver = nullptr;
     int32_t m_capturedButton = 0;
-    std::unique_ptr<GUILayerObject> m_layerObject;
+    // Deleted by Release, or by its layer when the layers go first (it then tells the application).
+    GUILayerObject* m_layerObject = nullptr;
     GUIDragInfo m_drag;
     EngineListOf<GUIAction> m_actions;
     GUITextureRect* m_splash = nullptr;

@@ -162,8 +162,7 @@ void World::InitWorld() {
     }
 
     LogInfo("GUIInit\n");
-    Engine3D* engine = Engine3D::Get();
-    if (!InitGUIApplication(engine ? engine->GetWindow() : nullptr)) {
+    if (!InitGUIApplication()) {
         LogError("GUIInit ERROR\n");
         return;
     }

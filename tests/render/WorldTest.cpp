@@ -282,6 +282,11 @@ TEST_F(WorldTest, StatisticsGroupMeshesByBaseName) {
 
 TEST_F(WorldTest, InitWorldBuildsTheStartSceneAfterTheGUI) {
     WriteEnvironment("sb23_black_l1.env", "Sun1_Pos=10 20 30\n");
+    // The GUI starts with its system windows: the console and the hint window.
+    WriteFile("DATA/GUI/system.def", "[FileHeader]\nFileDesc=TextureFile\n");
+    WriteFile("DATA/GUI/Console.def", "[FileHeader]\nFileDesc=TextureFile\n");
+    WriteFile("DATA/GUI/Console.scr", "[GameConsole]\nClass=GUIConsole\n");
+    WriteFile("DATA/GUI/Hint.scr", "[HintWindow]\nClass=GUIWindow\n");
     WriteMesh("demo", Triangle());
     GUIApplication gui;
     GameInterface gameInterface;

@@ -99,6 +99,8 @@ protected:
         mouse.reset();
         keyMap.reset();
         input.reset();
+        // The engine's screen-text label gives its font back before the textures go.
+        engine->ReleaseDeviceObjects();
         delete textures;
         root.g_TextureManager = nullptr;
         engine.reset();

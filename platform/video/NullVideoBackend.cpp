@@ -10,9 +10,9 @@ namespace {
 
 class NullMovie final : public VideoMovie {
 public:
-    NullMovie(std::unique_ptr<VideoReader> reader, const NullVideoSpec& spec, const VideoClock* clock)
+    NullMovie(std::unique_ptr<VideoReader> reader, const NullVideoFormat& movieFormat, const VideoClock* clock)
         : VideoMovie(clock), m_reader(std::move(reader)) {
-        Describe(spec.width, spec.height, spec.frameRate, spec.frameCount, true);
+        Describe(movieFormat.width, movieFormat.height, movieFormat.frameRate, movieFormat.frameCount, true);
     }
 
 private:
@@ -38,10 +38,10 @@ private:
 
 class NullVideoBackend final : public VideoBackend {
 public:
-    explicit NullVideoBackend(const NullVideoSpec& spec) : m_spec(spec) {
-        m_spec.width = std::clamp(m_spec.width, 1, 8192);
-        m_spec.height = std::clamp(m_spec.height, 1, 8192);
-        m_spec.frameCount = std::max(m_spec.frameCount, 1);
+    explicit NullVideoBackend(const NullVideoFormat& movieFormat) : m_format(movieFormat) {
+        m_format.width = std::clamp(m_format.width, 1, 8192);
+        m_format.height = std::clamp(m_format.height, 1, 8192);
+        m_format.frameCount = std::max(m_format.frameCount, 1);
     }
 
     std::unique_ptr<VideoMovie> Open(std::unique_ptr<VideoReader> reader, const VideoOpenOptions& options,
@@ -51,17 +51,17 @@ public:
             return nullptr;
         }
         error.clear();
-        return std::make_unique<NullMovie>(std::move(reader), m_spec, options.clock);
+        return std::make_unique<NullMovie>(std::move(reader), m_format, options.clock);
     }
 
 private:
-    NullVideoSpec m_spec;
+    NullVideoFormat m_format;
 };
 
 }  // namespace
 
-std::unique_ptr<VideoBackend> CreateNullVideoBackend(const NullVideoSpec& spec) {
-    return std::make_unique<NullVideoBackend>(spec);
+std::unique_ptr<VideoBackend> CreateNullVideoBackend(const NullVideoFormat& movieFormat) {
+    return std::make_unique<NullVideoBackend>(movieFormat);
 }
 
 }  // namespace platform

@@ -32,7 +32,7 @@ public:
 std::unique_ptr<VideoBackend> CreateFfmpegVideoBackend();
 
 // Geometry of every movie the null back end opens.
-struct NullVideoSpec {
+struct NullVideoFormat {
     int width = 640;
     int height = 480;
     double frameRate = 25.0;
@@ -40,6 +40,6 @@ struct NullVideoSpec {
 };
 
 // Opens every reader as an opaque black movie of the given geometry; a missing reader still fails.
-std::unique_ptr<VideoBackend> CreateNullVideoBackend(const NullVideoSpec& spec = {});
+std::unique_ptr<VideoBackend> CreateNullVideoBackend(const NullVideoFormat& movieFormat = {});
 
 }  // namespace platform

@@ -31,11 +31,11 @@ protected:
         files.Write("DATA/VideoDescription/intro.ini", "[Description]\nvideo=intro.avi\ntitles=intro.ini\n");
         files.Write("DATA/VideoDescription/Titles/intro.ini",
                     "[SystemInfo]\ntitles_count=1\n[Text1]\nstart_time=0\ndurration=2\ntext=Welcome\n");
-        testsupport::VideoClipSpec spec;
-        spec.videoCodec = "ffv1";
-        spec.frameColours = {0x102030, 0x405060, 0x708090};
+        testsupport::VideoClipRecipe recipe;
+        recipe.videoCodec = "ffv1";
+        recipe.frameColours = {0x102030, 0x405060, 0x708090};
         std::string error;
-        const std::string clip = testsupport::EncodeVideoClip(spec, &error);
+        const std::string clip = testsupport::EncodeVideoClip(recipe, &error);
         ASSERT_FALSE(clip.empty()) << error;
         files.Write("DATA/Video/intro.avi", clip);
     }

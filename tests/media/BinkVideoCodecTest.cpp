@@ -29,17 +29,17 @@ const std::vector<uint32_t> kColours = {0xFF0000, 0x00FF00, 0x0000FF};
 
 // AVI records the frame count; NUT leaves it to be found at the end of the stream.
 std::string EncodeClip(int audioRate = 0, const char* container = "avi") {
-    testsupport::VideoClipSpec spec;
-    spec.frameColours = kColours;
-    spec.videoCodec = "ffv1";
-    spec.container = container;
+    testsupport::VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    recipe.videoCodec = "ffv1";
+    recipe.container = container;
     if (audioRate) {
-        spec.audioRate = audioRate;
-        spec.audioChannels = 1;
-        spec.audioSamples.assign(static_cast<size_t>(audioRate) * 3 / 25, 1000);
+        recipe.audioRate = audioRate;
+        recipe.audioChannels = 1;
+        recipe.audioSamples.assign(static_cast<size_t>(audioRate) * 3 / 25, 1000);
     }
     std::string error;
-    std::string bytes = testsupport::EncodeVideoClip(spec, &error);
+    std::string bytes = testsupport::EncodeVideoClip(recipe, &error);
     EXPECT_FALSE(bytes.empty()) << error;
     return bytes;
 }

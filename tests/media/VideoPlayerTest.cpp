@@ -97,12 +97,12 @@ protected:
         m_enginePlanes =
             layers.GetLayer(LAYER_PLANESYM) ? layers.GetLayer(LAYER_PLANESYM)->GetObjectCount() : 0;
 
-        platform::NullVideoSpec spec;
-        spec.width = 640;
-        spec.height = 480;
-        spec.frameCount = kMovieFrames;
+        platform::NullVideoFormat recipe;
+        recipe.width = 640;
+        recipe.height = 480;
+        recipe.frameCount = kMovieFrames;
         root.g_BinkVideoCodec = new BinkVideoCodec(ffmpeg ? platform::CreateFfmpegVideoBackend()
-                                                          : platform::CreateNullVideoBackend(spec));
+                                                          : platform::CreateNullVideoBackend(recipe));
         root.g_BinkVideoCodec->SetClock(&clock);
         root.g_PilotManager = new PilotManager();
         root.g_PilotManager->AddPilotRecord("Hero");
@@ -219,13 +219,13 @@ TEST_F(VideoPlayerTest, DecodesIntoTheTextureAndEndsAfterTheLastFrame) {
 }
 
 TEST_F(VideoPlayerTest, PlaysARealMovieIntoItsTexture) {
-    testsupport::VideoClipSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.videoCodec = "ffv1";
-    spec.frameColours = {0xFF0000, 0x0000FF};
+    testsupport::VideoClipRecipe recipe;
+    recipe.width = 40;
+    recipe.height = 30;
+    recipe.videoCodec = "ffv1";
+    recipe.frameColours = {0xFF0000, 0x0000FF};
     std::string error;
-    const std::string clip = testsupport::EncodeVideoClip(spec, &error);
+    const std::string clip = testsupport::EncodeVideoClip(recipe, &error);
     ASSERT_FALSE(clip.empty()) << error;
     files.Write("DATA/Video/small.avi", clip);
     Describe("small.ini", "video=small.avi\n");

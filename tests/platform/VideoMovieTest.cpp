@@ -17,7 +17,7 @@
 using platform::VideoMovie;
 using platform::VideoPixelFormat;
 using testsupport::EncodeVideoClip;
-using testsupport::VideoClipSpec;
+using testsupport::VideoClipRecipe;
 
 namespace {
 
@@ -48,9 +48,9 @@ public:
     std::vector<int16_t> samples;
 };
 
-std::string Encode(const VideoClipSpec& spec) {
+std::string Encode(const VideoClipRecipe& recipe) {
     std::string error;
-    std::string bytes = EncodeVideoClip(spec, &error);
+    std::string bytes = EncodeVideoClip(recipe, &error);
     EXPECT_FALSE(bytes.empty()) << error;
     return bytes;
 }
@@ -149,9 +149,9 @@ constexpr int kLossySlack = 12;
 }  // namespace
 
 TEST(FfmpegVideo, PlaysFramesInOrderAndLoopsBackToTheFirst) {
-    VideoClipSpec spec;
-    spec.frameColours = kColours;
-    auto movie = OpenBytes(Encode(spec));
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    auto movie = OpenBytes(Encode(recipe));
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->Width(), 32);
     EXPECT_EQ(movie->Height(), 24);
@@ -172,9 +172,9 @@ TEST(FfmpegVideo, PlaysFramesInOrderAndLoopsBackToTheFirst) {
 }
 
 TEST(FfmpegVideo, DecodingFramesPassedOverKeepsThePictureInStep) {
-    VideoClipSpec spec;
-    spec.frameColours = kColours;
-    auto movie = OpenBytes(Encode(spec));
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    auto movie = OpenBytes(Encode(recipe));
     ASSERT_TRUE(movie);
     ASSERT_TRUE(movie->NextFrame());
     ASSERT_TRUE(movie->NextFrame());
@@ -195,27 +195,27 @@ TEST(FfmpegVideo, CopiesIntoEveryLayoutWithPitchAndRowLimit) {
         int slack;
     } codecs[] = {{"ffv1", 0}, {"mpeg4", kLossySlack}};
     for (const auto& codec : codecs) {
-        VideoClipSpec spec;
-        spec.width = 20;
-        spec.height = 10;
-        spec.videoCodec = codec.codec;
-        spec.frameColours = {colour};
-        auto movie = OpenBytes(Encode(spec));
+        VideoClipRecipe recipe;
+        recipe.width = 20;
+        recipe.height = 10;
+        recipe.videoCodec = codec.codec;
+        recipe.frameColours = {colour};
+        auto movie = OpenBytes(Encode(recipe));
         ASSERT_TRUE(movie) << codec.codec;
         ASSERT_TRUE(movie->DecodeFrame()) << movie->Error();
 
         constexpr uint8_t kUntouched = 0xAB;
-        const int rows = spec.height - 3;
+        const int rows = recipe.height - 3;
         for (const Layout& layout : kLayouts) {
             const std::string name =
                 std::string(codec.codec) + " layout " + std::to_string(static_cast<int>(layout.format));
-            const int pitch = spec.width * layout.bytes + 7;
-            std::vector<uint8_t> buffer(static_cast<size_t>(pitch) * (spec.height + 1), kUntouched);
+            const int pitch = recipe.width * layout.bytes + 7;
+            std::vector<uint8_t> buffer(static_cast<size_t>(pitch) * (recipe.height + 1), kUntouched);
             ASSERT_TRUE(movie->CopyToBuffer(buffer.data(), pitch, rows, layout.format)) << movie->Error();
-            for (int y = 0; y < spec.height + 1; ++y) {
+            for (int y = 0; y < recipe.height + 1; ++y) {
                 const uint8_t* row = buffer.data() + static_cast<size_t>(y) * pitch;
-                const int written = y < rows ? spec.width * layout.bytes : 0;
-                for (int x = 0; x < spec.width && y < rows; ++x)
+                const int written = y < rows ? recipe.width * layout.bytes : 0;
+                for (int x = 0; x < recipe.width && y < rows; ++x)
                     ExpectPixel(row + x * layout.bytes, layout, Channels(colour), codec.slack,
                                 name + " pixel " + std::to_string(x) + "," + std::to_string(y));
                 for (int i = written; i < pitch; ++i)
@@ -227,9 +227,9 @@ TEST(FfmpegVideo, CopiesIntoEveryLayoutWithPitchAndRowLimit) {
 }
 
 TEST(FfmpegVideo, RefusesBadDestinations) {
-    VideoClipSpec spec;
-    spec.frameColours = {0x102030};
-    auto movie = OpenBytes(Encode(spec));
+    VideoClipRecipe recipe;
+    recipe.frameColours = {0x102030};
+    auto movie = OpenBytes(Encode(recipe));
     ASSERT_TRUE(movie);
     std::vector<uint8_t> buffer(32 * 24 * 4, 0x5A);
     EXPECT_FALSE(movie->CopyToBuffer(buffer.data(), 32 * 4, 24, VideoPixelFormat::XRGB8888))
@@ -250,20 +250,20 @@ TEST(FfmpegVideo, HandsTheSoundTrackToTheSinkAsPcm) {
     };
     for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{6, 2}}) {
         SCOPED_TRACE("channels " + std::to_string(c.channels));
-        VideoClipSpec spec;
-        spec.frameColours = kColours;
-        spec.audioRate = 8000;
-        spec.audioChannels = c.channels;
+        VideoClipRecipe recipe;
+        recipe.frameColours = kColours;
+        recipe.audioRate = 8000;
+        recipe.audioChannels = c.channels;
         const int frames = 8000 * 5 / 25;
         for (int i = 0; i < frames; ++i)
             for (int ch = 0; ch < c.channels; ++ch)
-                spec.audioSamples.push_back(static_cast<int16_t>((i * 7 + ch * 1000) % 20000));
+                recipe.audioSamples.push_back(static_cast<int16_t>((i * 7 + ch * 1000) % 20000));
 
         RecordingSink sink;
         {
             platform::VideoOpenOptions options;
             options.audio = &sink;
-            auto movie = OpenBytes(Encode(spec), options);
+            auto movie = OpenBytes(Encode(recipe), options);
             ASSERT_TRUE(movie);
             EXPECT_EQ(sink.begins, 1);
             EXPECT_EQ(sink.rate, 8000);
@@ -276,17 +276,17 @@ TEST(FfmpegVideo, HandsTheSoundTrackToTheSinkAsPcm) {
         }
         EXPECT_EQ(sink.ends, 1) << "closing the movie ends the sink";
         if (c.channels <= 2) {
-            EXPECT_EQ(sink.samples, spec.audioSamples) << "PCM passes through unchanged";
+            EXPECT_EQ(sink.samples, recipe.audioSamples) << "PCM passes through unchanged";
         }
     }
 }
 
 TEST(FfmpegVideo, PlaysTheSamePicturesWithoutSound) {
-    VideoClipSpec spec;
-    spec.frameColours = kColours;
-    spec.audioRate = 8000;
-    spec.audioSamples.assign(8000, 1234);
-    const std::string clip = Encode(spec);
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    recipe.audioRate = 8000;
+    recipe.audioSamples.assign(8000, 1234);
+    const std::string clip = Encode(recipe);
 
     RecordingSink refusing;
     refusing.accept = false;
@@ -308,12 +308,12 @@ TEST(FfmpegVideo, PlaysTheSamePicturesWithoutSound) {
 }
 
 TEST(FfmpegVideo, WaitsForEachFrameByTheClock) {
-    VideoClipSpec spec;
-    spec.frameColours = kColours;
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
     FakeClock clock;
     platform::VideoOpenOptions options;
     options.clock = &clock;
-    auto movie = OpenBytes(Encode(spec), options);
+    auto movie = OpenBytes(Encode(recipe), options);
     ASSERT_TRUE(movie);
     const double open = clock.now;
 
@@ -350,11 +350,11 @@ TEST(FfmpegVideo, WaitsForEachFrameByTheClock) {
 TEST(FfmpegVideo, CountsTheFramesOfContainersThatDoNotRecordThem) {
     const std::vector<uint32_t> colours = {0x100000, 0x200000, 0x300000, 0x400000,
                                            0x500000, 0x600000, 0x700000};
-    VideoClipSpec spec;
-    spec.container = "matroska";
-    spec.videoCodec = "ffv1";
-    spec.frameColours = colours;
-    auto movie = OpenBytes(Encode(spec));
+    VideoClipRecipe recipe;
+    recipe.container = "matroska";
+    recipe.videoCodec = "ffv1";
+    recipe.frameColours = colours;
+    auto movie = OpenBytes(Encode(recipe));
     ASSERT_TRUE(movie);
     const std::vector<int> reds = PlayToEnd(*movie);
     EXPECT_EQ(reds, (std::vector<int>{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x70}))
@@ -368,10 +368,10 @@ TEST(FfmpegVideo, CountsTheFramesOfContainersThatDoNotRecordThem) {
 }
 
 TEST(FfmpegVideo, AFileCutShortEndsAtItsLastWholeFrame) {
-    VideoClipSpec spec;
-    spec.videoCodec = "ffv1";
-    for (uint32_t i = 0; i < 60; ++i) spec.frameColours.push_back(0x040404u * i);
-    std::string clip = Encode(spec);
+    VideoClipRecipe recipe;
+    recipe.videoCodec = "ffv1";
+    for (uint32_t i = 0; i < 60; ++i) recipe.frameColours.push_back(0x040404u * i);
+    std::string clip = Encode(recipe);
     clip.resize(clip.size() * 3 / 4);
     std::string error;
     auto movie = OpenBytes(clip, {}, &error);
@@ -385,7 +385,7 @@ TEST(FfmpegVideo, AFileCutShortEndsAtItsLastWholeFrame) {
 }
 
 TEST(FfmpegVideo, FailsToOpenWhatIsNotAVideo) {
-    VideoClipSpec soundOnly;
+    VideoClipRecipe soundOnly;
     soundOnly.audioRate = 8000;
     soundOnly.audioSamples.assign(800, 0);
     std::string garbage(4096, '\0');
@@ -441,10 +441,10 @@ private:
 }  // namespace
 
 TEST(FfmpegVideo, AReaderFailingMidwayEndsTheMovieCleanly) {
-    VideoClipSpec spec;
-    spec.videoCodec = "ffv1";
-    spec.frameColours.assign(60, 0x336699);
-    std::string clip = Encode(spec);
+    VideoClipRecipe recipe;
+    recipe.videoCodec = "ffv1";
+    recipe.frameColours.assign(60, 0x336699);
+    std::string clip = Encode(recipe);
     const auto failAt = static_cast<int64_t>(clip.size() * 3 / 4);
     std::string error;
     auto movie =
@@ -458,9 +458,9 @@ TEST(FfmpegVideo, AReaderFailingMidwayEndsTheMovieCleanly) {
 TEST(FfmpegVideo, NeverOpensFilesNamedInsideTheData) {
     // A concatenation list naming a real clip beside it: the movie is only ever the bytes its reader gives.
     testsupport::TempDir dir;
-    VideoClipSpec spec;
-    spec.frameColours = kColours;
-    dir.Write("clip.avi", Encode(spec));
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    dir.Write("clip.avi", Encode(recipe));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
     std::string error;
@@ -471,7 +471,7 @@ TEST(FfmpegVideo, NeverOpensFilesNamedInsideTheData) {
 }
 
 TEST(NullVideo, PlaysOpaqueBlackFramesOfItsGeometry) {
-    platform::NullVideoSpec geometry;
+    platform::NullVideoFormat geometry;
     geometry.width = 64;
     geometry.height = 48;
     geometry.frameCount = 3;

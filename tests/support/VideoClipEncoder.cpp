@@ -52,16 +52,16 @@ int64_t SeekOutput(void* opaque, int64_t offset, int whence) {
 class Encoder {
 public:
     ~Encoder();
-    bool Run(const VideoClipSpec& spec, std::string& bytes, std::string& error);
+    bool Run(const VideoClipRecipe& recipe, std::string& bytes, std::string& error);
 
 private:
-    bool AddVideo(const VideoClipSpec& spec, std::string& error);
-    bool AddAudio(const VideoClipSpec& spec, std::string& error);
+    bool AddVideo(const VideoClipRecipe& recipe, std::string& error);
+    bool AddAudio(const VideoClipRecipe& recipe, std::string& error);
     bool WriteVideoFrame(uint32_t colour, int64_t pts, std::string& error);
     bool WriteAudioUntil(int64_t sampleFrames, std::string& error);
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
 
-    const VideoClipSpec* m_spec = nullptr;
+    const VideoClipRecipe* m_spec = nullptr;
     MemoryOutput m_output;
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format = nullptr;
@@ -90,14 +90,14 @@ Encoder::~Encoder() {
     }
 }
 
-bool Encoder::AddVideo(const VideoClipSpec& spec, std::string& error) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.videoCodec.c_str());
-    if (!codec) return error = "no encoder " + spec.videoCodec, false;
+bool Encoder::AddVideo(const VideoClipRecipe& recipe, std::string& error) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(recipe.videoCodec.c_str());
+    if (!codec) return error = "no encoder " + recipe.videoCodec, false;
     m_video = avcodec_alloc_context3(codec);
-    m_video->width = spec.width;
-    m_video->height = spec.height;
-    m_video->time_base = AVRational{1, spec.frameRate};
-    m_video->framerate = AVRational{spec.frameRate, 1};
+    m_video->width = recipe.width;
+    m_video->height = recipe.height;
+    m_video->time_base = AVRational{1, recipe.frameRate};
+    m_video->framerate = AVRational{recipe.frameRate, 1};
     m_video->gop_size = 4;
     m_video->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     for (const AVPixelFormat* f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f)
@@ -106,36 +106,36 @@ bool Encoder::AddVideo(const VideoClipSpec& spec, std::string& error) {
     m_video->flags |= AV_CODEC_FLAG_QSCALE;
     m_video->global_quality = FF_QP2LAMBDA * 2;
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER) m_video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(m_video, codec, nullptr) < 0) return error = "cannot open " + spec.videoCodec, false;
+    if (avcodec_open2(m_video, codec, nullptr) < 0) return error = "cannot open " + recipe.videoCodec, false;
     m_videoStream = avformat_new_stream(m_format, nullptr);
     m_videoStream->time_base = m_video->time_base;
     avcodec_parameters_from_context(m_videoStream->codecpar, m_video);
 
     m_rgb = av_frame_alloc();
     m_rgb->format = AV_PIX_FMT_BGRA;
-    m_rgb->width = spec.width;
-    m_rgb->height = spec.height;
+    m_rgb->width = recipe.width;
+    m_rgb->height = recipe.height;
     m_picture = av_frame_alloc();
     m_picture->format = m_video->pix_fmt;
-    m_picture->width = spec.width;
-    m_picture->height = spec.height;
+    m_picture->width = recipe.width;
+    m_picture->height = recipe.height;
     if (av_frame_get_buffer(m_rgb, 0) < 0 || av_frame_get_buffer(m_picture, 0) < 0)
         return error = "out of memory", false;
-    m_scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_BGRA, spec.width, spec.height,
+    m_scaler = sws_getContext(recipe.width, recipe.height, AV_PIX_FMT_BGRA, recipe.width, recipe.height,
                               m_video->pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     return m_scaler ? true : (error = "no conversion to the encoder's format", false);
 }
 
-bool Encoder::AddAudio(const VideoClipSpec& spec, std::string& error) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(spec.audioCodec.c_str());
-    if (!codec) return error = "no encoder " + spec.audioCodec, false;
+bool Encoder::AddAudio(const VideoClipRecipe& recipe, std::string& error) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(recipe.audioCodec.c_str());
+    if (!codec) return error = "no encoder " + recipe.audioCodec, false;
     m_audio = avcodec_alloc_context3(codec);
     m_audio->sample_fmt = AV_SAMPLE_FMT_S16;
-    m_audio->sample_rate = spec.audioRate;
-    m_audio->time_base = AVRational{1, spec.audioRate};
-    av_channel_layout_default(&m_audio->ch_layout, spec.audioChannels);
+    m_audio->sample_rate = recipe.audioRate;
+    m_audio->time_base = AVRational{1, recipe.audioRate};
+    av_channel_layout_default(&m_audio->ch_layout, recipe.audioChannels);
     if (m_format->oformat->flags & AVFMT_GLOBALHEADER) m_audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(m_audio, codec, nullptr) < 0) return error = "cannot open " + spec.audioCodec, false;
+    if (avcodec_open2(m_audio, codec, nullptr) < 0) return error = "cannot open " + recipe.audioCodec, false;
     m_audioStream = avformat_new_stream(m_format, nullptr);
     m_audioStream->time_base = m_audio->time_base;
     avcodec_parameters_from_context(m_audioStream->codecpar, m_audio);
@@ -199,13 +199,13 @@ bool Encoder::WriteAudioUntil(int64_t sampleFrames, std::string& error) {
     return true;
 }
 
-bool Encoder::Run(const VideoClipSpec& spec, std::string& bytes, std::string& error) {
-    m_spec = &spec;
-    if (avformat_alloc_output_context2(&m_format, nullptr, spec.container.c_str(), nullptr) < 0 || !m_format)
-        return error = "no muxer " + spec.container, false;
+bool Encoder::Run(const VideoClipRecipe& recipe, std::string& bytes, std::string& error) {
+    m_spec = &recipe;
+    if (avformat_alloc_output_context2(&m_format, nullptr, recipe.container.c_str(), nullptr) < 0 || !m_format)
+        return error = "no muxer " + recipe.container, false;
     m_packet = av_packet_alloc();
-    if (!spec.frameColours.empty() && !AddVideo(spec, error)) return false;
-    if (spec.audioRate > 0 && !AddAudio(spec, error)) return false;
+    if (!recipe.frameColours.empty() && !AddVideo(recipe, error)) return false;
+    if (recipe.audioRate > 0 && !AddAudio(recipe, error)) return false;
 
     constexpr int kBufferSize = 4096;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
@@ -214,9 +214,9 @@ bool Encoder::Run(const VideoClipSpec& spec, std::string& bytes, std::string& er
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (avformat_write_header(m_format, nullptr) < 0) return error = "cannot write the header", false;
 
-    for (size_t i = 0; i < spec.frameColours.size(); ++i) {
-        if (!WriteVideoFrame(spec.frameColours[i], static_cast<int64_t>(i), error)) return false;
-        if (m_audio && !WriteAudioUntil(static_cast<int64_t>(i + 1) * spec.audioRate / spec.frameRate, error))
+    for (size_t i = 0; i < recipe.frameColours.size(); ++i) {
+        if (!WriteVideoFrame(recipe.frameColours[i], static_cast<int64_t>(i), error)) return false;
+        if (m_audio && !WriteAudioUntil(static_cast<int64_t>(i + 1) * recipe.audioRate / recipe.frameRate, error))
             return false;
     }
     if (m_audio && (!WriteAudioUntil(INT64_MAX, error) || !Send(m_audio, m_audioStream, nullptr, error)))
@@ -230,11 +230,11 @@ bool Encoder::Run(const VideoClipSpec& spec, std::string& bytes, std::string& er
 
 }  // namespace
 
-std::string EncodeVideoClip(const VideoClipSpec& spec, std::string* error) {
+std::string EncodeVideoClip(const VideoClipRecipe& recipe, std::string* error) {
     std::string bytes;
     std::string message;
     Encoder encoder;
-    if (!encoder.Run(spec, bytes, message)) {
+    if (!encoder.Run(recipe, bytes, message)) {
         if (error) *error = message;
         return {};
     }

@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-struct VideoClipSpec {
+struct VideoClipRecipe {
     int width = 32;
     int height = 24;
     int frameRate = 25;
@@ -23,6 +23,6 @@ struct VideoClipSpec {
 };
 
 // The clip's bytes; empty on failure, with the reason in `error` when given.
-std::string EncodeVideoClip(const VideoClipSpec& spec, std::string* error = nullptr);
+std::string EncodeVideoClip(const VideoClipRecipe& recipe, std::string* error = nullptr);
 
 }  // namespace testsupport

@@ -70,18 +70,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_intro_clip <output file>\n");
         return 2;
     }
-    testsupport::VideoClipSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.frameRate = kFrameRate;
-    spec.frameColours = FadeColours();
-    spec.container = "avi";
-    spec.videoCodec = "mpeg4";
-    spec.audioRate = kSampleRate;
-    spec.audioChannels = 1;
-    spec.audioSamples = Chord();
+    testsupport::VideoClipRecipe recipe;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.frameRate = kFrameRate;
+    recipe.frameColours = FadeColours();
+    recipe.container = "avi";
+    recipe.videoCodec = "mpeg4";
+    recipe.audioRate = kSampleRate;
+    recipe.audioChannels = 1;
+    recipe.audioSamples = Chord();
     std::string error;
-    const std::string bytes = testsupport::EncodeVideoClip(spec, &error);
+    const std::string bytes = testsupport::EncodeVideoClip(recipe, &error);
     if (bytes.empty()) {
         std::fprintf(stderr, "make_intro_clip: %s\n", error.c_str());
         return 1;

@@ -61,7 +61,7 @@ private:
     bool WriteAudioUntil(int64_t sampleFrames, std::string& error);
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
 
-    const VideoClipRecipe* m_spec = nullptr;
+    const VideoClipRecipe* m_recipe = nullptr;
     MemoryOutput m_output;
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format = nullptr;
@@ -173,8 +173,8 @@ bool Encoder::WriteVideoFrame(uint32_t colour, int64_t pts, std::string& error) 
 
 // Encodes the sound up to the given sample frame, in chunks the encoder accepts.
 bool Encoder::WriteAudioUntil(int64_t sampleFrames, std::string& error) {
-    const int channels = m_spec->audioChannels;
-    const auto available = static_cast<int64_t>(m_spec->audioSamples.size()) / channels;
+    const int channels = m_recipe->audioChannels;
+    const auto available = static_cast<int64_t>(m_recipe->audioSamples.size()) / channels;
     sampleFrames = std::min(sampleFrames, available);
     const int chunk = m_audio->frame_size > 0 ? m_audio->frame_size : 512;
     while (m_audioWritten < sampleFrames) {
@@ -182,12 +182,12 @@ bool Encoder::WriteAudioUntil(int64_t sampleFrames, std::string& error) {
         if (m_audio->frame_size > 0 && count < chunk && sampleFrames < available) break;
         AVFrame* frame = av_frame_alloc();
         frame->format = AV_SAMPLE_FMT_S16;
-        frame->sample_rate = m_spec->audioRate;
+        frame->sample_rate = m_recipe->audioRate;
         frame->nb_samples = count;
         av_channel_layout_copy(&frame->ch_layout, &m_audio->ch_layout);
         bool ok = av_frame_get_buffer(frame, 0) >= 0;
         if (ok) {
-            std::memcpy(frame->data[0], m_spec->audioSamples.data() + m_audioWritten * channels,
+            std::memcpy(frame->data[0], m_recipe->audioSamples.data() + m_audioWritten * channels,
                         static_cast<size_t>(count) * channels * sizeof(int16_t));
             frame->pts = m_audioWritten;
             ok = Send(m_audio, m_audioStream, frame, error);
@@ -200,7 +200,7 @@ bool Encoder::WriteAudioUntil(int64_t sampleFrames, std::string& error) {
 }
 
 bool Encoder::Run(const VideoClipRecipe& recipe, std::string& bytes, std::string& error) {
-    m_spec = &recipe;
+    m_recipe = &recipe;
     if (avformat_alloc_output_context2(&m_format, nullptr, recipe.container.c_str(), nullptr) < 0 || !m_format)
         return error = "no muxer " + recipe.container, false;
     m_packet = av_packet_alloc();

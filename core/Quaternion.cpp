@@ -98,3 +98,12 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) 
     wb *= sign;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
+
+void NormalizeQuaternion(Quaternion& out, const Quaternion& in) {
+    const float length = std::sqrt(Quaternion::Dot(in, in));
+    if (length == 0.0f) {
+        out = in;
+        return;
+    }
+    out = {in.x / length, in.y / length, in.z / length, in.w / length};
+}

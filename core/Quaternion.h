@@ -35,3 +35,6 @@ struct Quaternion {
 };
 
 inline constexpr Quaternion Quaternion::Identity{0.0f, 0.0f, 0.0f, 1.0f};
+
+// The quaternion divided by its length (single precision); the zero quaternion is written unchanged.
+void NormalizeQuaternion(Quaternion& out, const Quaternion& in);

@@ -28,12 +28,3 @@ int GamePointer::LoadFromStream(InputStream& stream, GamePointer& pointer) {
     }
     return 1;
 }
-
-void NormalizeQuaternion(Quaternion& out, const Quaternion& in) {
-    const float length = std::sqrt(Quaternion::Dot(in, in));
-    if (length == 0.0f) {
-        out = in;
-        return;
-    }
-    out = {in.x / length, in.y / length, in.z / length, in.w / length};
-}

@@ -58,6 +58,3 @@ public:
 private:
     GameObject* m_object = nullptr;
 };
-
-// The quaternion divided by its length; the zero quaternion is written unchanged.
-void NormalizeQuaternion(Quaternion& out, const Quaternion& in);

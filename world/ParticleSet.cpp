@@ -1,0 +1,303 @@
+#include "world/ParticleSet.h"
+
+#include <algorithm>
+
+#include "core/Stream.h"
+
+namespace {
+
+// The share of a constraint's error that one pass corrects; the rest is left for the next pass.
+constexpr double kRelaxation = 0.9;
+
+int WriteUInt32(OutputStream& stream, uint32_t value) {
+    return WriteInt32(stream, static_cast<int32_t>(value));
+}
+
+int ReadUInt32(InputStream& stream, uint32_t& value) {
+    int32_t raw = 0;
+    if (!ReadInt32(stream, raw)) return 0;
+    value = static_cast<uint32_t>(raw);
+    return 1;
+}
+
+int WriteParticle(OutputStream& stream, uint32_t id, const PhysicsParticle& p) {
+    int result = WriteUInt32(stream, id);
+    for (double value : {p.mass, p.damping, p.limit, p.restSpeed}) result &= WriteDouble(stream, value);
+    result &= WriteVec3d(stream, p.position);
+    result &= WriteVec3d(stream, p.predicted);
+    result &= WriteVec3d(stream, p.velocity);
+    return result;
+}
+
+int ReadParticle(InputStream& stream, uint32_t& id, PhysicsParticle& p) {
+    return ReadUInt32(stream, id) && ReadDouble(stream, p.mass) && ReadDouble(stream, p.damping) &&
+           ReadDouble(stream, p.limit) && ReadDouble(stream, p.restSpeed) && ReadVec3d(stream, p.position) &&
+           ReadVec3d(stream, p.predicted) && ReadVec3d(stream, p.velocity);
+}
+
+bool Joins(const DistanceConstraint& c, uint32_t a, uint32_t b) {
+    return (c.first == a && c.second == b) || (c.first == b && c.second == a);
+}
+
+}  // namespace
+
+Vec3d Vec3d::Normalized(const Vec3d& v) {
+    const double length = Length(v);
+    return length == 0.0 ? v : v * (1.0 / length);
+}
+
+int WriteDouble(OutputStream& stream, double value) {
+    uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::copy_n(reinterpret_cast<const char*>(&value), sizeof value, reinterpret_cast<char*>(&bits));
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(bits >> (8 * i));
+    return stream.Write(bytes, 8);
+}
+
+int ReadDouble(InputStream& stream, double& value) {
+    uint8_t bytes[8];
+    if (!stream.Read(bytes, 8)) return 0;
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    std::copy_n(reinterpret_cast<const char*>(&bits), sizeof bits, reinterpret_cast<char*>(&value));
+    return 1;
+}
+
+int WriteVec3d(OutputStream& stream, const Vec3d& value) {
+    return WriteDouble(stream, value.x) & WriteDouble(stream, value.y) & WriteDouble(stream, value.z);
+}
+
+int ReadVec3d(InputStream& stream, Vec3d& value) {
+    return ReadDouble(stream, value.x) && ReadDouble(stream, value.y) && ReadDouble(stream, value.z);
+}
+
+ParticleSet::ParticleSet(double tolerance) : m_tolerance(tolerance) {}
+
+size_t ParticleSet::LowerBound(uint32_t id) const {
+    const auto it = std::lower_bound(m_particles.begin(), m_particles.end(), id,
+                                     [](const Entry& entry, uint32_t key) { return entry.id < key; });
+    return static_cast<size_t>(it - m_particles.begin());
+}
+
+const PhysicsParticle* ParticleSet::Find(uint32_t id) const {
+    const size_t at = LowerBound(id);
+    return at < m_particles.size() && m_particles[at].id == id ? &m_particles[at].particle : nullptr;
+}
+
+PhysicsParticle* ParticleSet::Find(uint32_t id) {
+    return const_cast<PhysicsParticle*>(static_cast<const ParticleSet*>(this)->Find(id));
+}
+
+size_t ParticleSet::IndexOf(uint32_t id) const {
+    const size_t at = LowerBound(id);
+    if (at == m_particles.size() || m_particles[at].id != id) throw Physics::Exceptions::BadParticleID();
+    return at;
+}
+
+uint32_t ParticleSet::AddParticle(const ParticleInfo& info) {
+    if (m_idCounter == 0xFFFFFFFFu) throw Physics::Exceptions::ParticleLimitReached();
+    Entry entry{m_idCounter++, {}};
+    PhysicsParticle& p = entry.particle;
+    p.mass = info.mass;
+    p.damping = info.damping;
+    p.limit = info.limit;
+    p.restSpeed = info.restSpeed;
+    p.position = info.position;
+    p.predicted = info.position;
+    p.velocity = info.velocity;
+    // Ids normally arrive in ascending order; a counter loaded below the ids present still keeps the order.
+    const size_t at = LowerBound(entry.id);
+    if (at < m_particles.size() && m_particles[at].id == entry.id) {
+        m_particles[at].particle = p;
+    } else if (at == m_particles.size()) {
+        m_particles.push_back(entry);
+    } else {
+        m_particles.insert(m_particles.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        RebuildLinks();
+    }
+    return entry.id;
+}
+
+void ParticleSet::AddConstraint(uint32_t first, uint32_t second, double restLength) {
+    const Link link{static_cast<uint32_t>(IndexOf(first)), static_cast<uint32_t>(IndexOf(second))};
+    RemoveConstraints(first, second);
+    m_constraints.push_back({first, second, restLength});
+    m_links.push_back(link);
+}
+
+void ParticleSet::RemoveConstraints(uint32_t first, uint32_t second) {
+    size_t kept = 0;
+    for (size_t i = 0; i < m_constraints.size(); ++i) {
+        if (Joins(m_constraints[i], first, second)) continue;
+        m_constraints[kept] = m_constraints[i];
+        m_links[kept] = m_links[i];
+        ++kept;
+    }
+    m_constraints.resize(kept);
+    m_links.resize(kept);
+}
+
+ParticleInfo ParticleSet::GetParticle(uint32_t id) const {
+    const PhysicsParticle& p = m_particles[IndexOf(id)].particle;
+    ParticleInfo info;
+    info.mass = p.mass;
+    info.position = p.position;
+    info.velocity = p.velocity;
+    info.damping = p.damping;
+    info.restSpeed = p.restSpeed;
+    info.limit = p.limit;
+    return info;
+}
+
+void ParticleSet::SetParticle(uint32_t id, const ParticleInfo& info) {
+    PhysicsParticle& p = m_particles[IndexOf(id)].particle;
+    p.mass = info.mass;
+    p.damping = info.damping;
+    p.limit = info.limit;
+    p.restSpeed = info.restSpeed;
+    p.velocity = info.velocity;
+    p.position = info.position;
+    p.predicted = info.position;
+}
+
+void ParticleSet::Integrate(double h) {
+    for (Entry& entry : m_particles) {
+        PhysicsParticle& p = entry.particle;
+        Vec3d& v = p.velocity;
+        if (v.x == 0.0 && v.y == 0.0 && v.z == 0.0) {
+            p.predicted = p.position;
+            continue;
+        }
+        v.x = v.x + (-v.x * p.damping) * h;
+        v.y = v.y + (-v.y * p.damping) * h;
+        v.z = v.z + (-v.z * p.damping) * h;
+        p.predicted = p.position + v * h;
+    }
+}
+
+void ParticleSet::SatisfyConstraints() {
+    const size_t count = m_constraints.size();
+    int32_t passes = 0;
+    bool changed = true;
+    while (changed && passes <= m_maxPasses) {
+        changed = false;
+        for (size_t k = 0; k < count; ++k) {
+            const size_t i = m_forwardOrder ? k : count - 1 - k;
+            PhysicsParticle& a = m_particles[m_links[i].first].particle;
+            PhysicsParticle& b = m_particles[m_links[i].second].particle;
+            const Vec3d delta = b.predicted - a.predicted;
+            const double distance = Vec3d::Length(delta);
+            const double error = distance - m_constraints[i].restLength;
+            if (std::fabs(error) <= m_tolerance) continue;
+            const double t = kRelaxation * error / (a.mass + b.mass);
+            const Vec3d u = delta * (1.0 / distance);
+            const Vec3d moveA = u * (t * b.mass);
+            const Vec3d moveB = u * (t * a.mass);
+            a.predicted += moveA;
+            b.predicted -= moveB;
+            changed = true;
+        }
+        ++passes;
+    }
+    m_lastPassCount = passes;
+}
+
+void ParticleSet::UpdateVelocities(double h) {
+    const double inverse = 1.0 / h;
+    for (Entry& entry : m_particles) {
+        PhysicsParticle& p = entry.particle;
+        if (p.predicted == p.position) {
+            p.velocity = {};
+            continue;
+        }
+        const Vec3d v = (p.predicted - p.position) * inverse;
+        p.velocity = Vec3d::Length(v) > p.restSpeed ? v : Vec3d{};
+    }
+}
+
+void ParticleSet::CommitPositions() {
+    for (Entry& entry : m_particles) entry.particle.position = entry.particle.predicted;
+}
+
+void ParticleSet::ClearParticlesAndConstraints() {
+    m_particles.clear();
+    m_secondTable.clear();
+    m_constraints.clear();
+    m_links.clear();
+}
+
+void ParticleSet::RebuildLinks() {
+    m_links.clear();
+    for (const DistanceConstraint& c : m_constraints)
+        m_links.push_back(
+            {static_cast<uint32_t>(IndexOf(c.first)), static_cast<uint32_t>(IndexOf(c.second))});
+}
+
+int ParticleSet::Save(OutputStream& stream) const {
+    int result = WriteUInt32(stream, m_idCounter);
+    result &= WriteDouble(stream, m_tolerance);
+    result &= WriteInt32(stream, m_maxPasses);
+    result &= WriteInt32(stream, m_forwardOrder);
+    for (const std::vector<Entry>* table : {&m_particles, &m_secondTable}) {
+        result &= WriteInt32(stream, static_cast<int32_t>(table->size()));
+        for (const Entry& entry : *table) result &= WriteParticle(stream, entry.id, entry.particle);
+    }
+    result &= WriteInt32(stream, static_cast<int32_t>(m_constraints.size()));
+    for (const DistanceConstraint& c : m_constraints)
+        result &=
+            WriteUInt32(stream, c.first) & WriteUInt32(stream, c.second) & WriteDouble(stream, c.restLength);
+    return result;
+}
+
+namespace {
+
+// Reads count entries one by one into a table kept in ascending id order (a later entry of the same id
+// replaces the earlier one); 0 at the first failed read.
+template <class Entry>
+int ReadTable(InputStream& stream, std::vector<Entry>& table) {
+    table.clear();
+    int32_t count = 0;
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Entry entry{};
+        if (!ReadParticle(stream, entry.id, entry.particle)) return 0;
+        const auto at = std::lower_bound(table.begin(), table.end(), entry.id,
+                                         [](const Entry& e, uint32_t key) { return e.id < key; });
+        if (at != table.end() && at->id == entry.id) {
+            *at = entry;
+        } else {
+            table.insert(at, entry);
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ParticleSet::Load(InputStream& stream) {
+    if (!ReadUInt32(stream, m_idCounter) || !ReadDouble(stream, m_tolerance) ||
+        !ReadInt32(stream, m_maxPasses) || !ReadInt32(stream, m_forwardOrder))
+        return 0;
+    if (!ReadTable(stream, m_particles) || !ReadTable(stream, m_secondTable)) return 0;
+    m_constraints.clear();
+    m_links.clear();
+    int32_t count = 0;
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        DistanceConstraint c;
+        if (!ReadUInt32(stream, c.first) || !ReadUInt32(stream, c.second) ||
+            !ReadDouble(stream, c.restLength))
+            return 0;
+        // A constraint on a particle the stream did not hold would throw in the next step.
+        if (!HasParticle(c.first) || !HasParticle(c.second)) {
+            m_constraints.clear();
+            m_links.clear();
+            return 0;
+        }
+        m_constraints.push_back(c);
+        m_links.push_back(
+            {static_cast<uint32_t>(IndexOf(c.first)), static_cast<uint32_t>(IndexOf(c.second))});
+    }
+    return 1;
+}

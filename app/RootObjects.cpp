@@ -23,6 +23,7 @@
 #include "game/SaveManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIHost.h"
 #include "media/BinkVideoCodec.h"
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
@@ -77,6 +78,46 @@ public:
 
 ProgramTimeHost g_timeHost;
 
+// The GUI's view of the game: texts, the counted pause and the interface's input states.
+class ProgramGUIHost : public GUIHost {
+public:
+    String GetLocalizedString(const String& text) override {
+        LocalizationManager* localization = Root::GetLocalizationManager();
+        return localization ? localization->GetString(text) : text;
+    }
+    String MakeLocalizedPath() override {
+        LocalizationManager* localization = Root::GetLocalizationManager();
+        return localization ? localization->MakeLocalizedPath() : String();
+    }
+    void BeginPause() override {
+        if (Game* game = Root::GetGame()) game->BeginPause();
+    }
+    void EndPause() override {
+        if (Game* game = Root::GetGame()) game->EndPause();
+    }
+    void PushInterfaceState(int32_t kind) override {
+        if (InterfaceStateStack* states = States()) states->Push(kind);
+    }
+    void PopInterfaceStateThrough(int32_t kind) override {
+        if (InterfaceStateStack* states = States()) states->PopThrough(kind);
+    }
+    int32_t GetTopInterfaceState() override {
+        InterfaceStateStack* states = States();
+        return states ? states->GetTopKind() : 0;
+    }
+    void PopInterfaceState() override {
+        if (InterfaceStateStack* states = States()) states->Pop();
+    }
+
+private:
+    static InterfaceStateStack* States() {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        return gameInterface ? &gameInterface->GetStateStack() : nullptr;
+    }
+};
+
+ProgramGUIHost g_guiHost;
+
 }  // namespace
 
 void Root::InitObjects() {
@@ -107,6 +148,7 @@ void Root::InitObjects() {
     g_KeyMapTable = Create<KeyMapTable>();
     g_MouseControl = Create<MouseControl>();
     g_GUIApplication = Create<GUIApplication>();
+    if (g_GUIApplication) g_GUIApplication->SetHost(&g_guiHost);
     g_CameraManager = Create<CameraManager>();
     if (g_CameraManager) g_CameraManager->RegisterConsoleVars();
     g_DiplomacyManager = Create<DiplomacyManager>();

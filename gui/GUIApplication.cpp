@@ -11,8 +11,8 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
-#include "gameui/hud/GameInterface.h"
 #include "gui/GUIEvent.h"
+#include "gui/GUIHost.h"
 #include "gui/GUIScreen.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
@@ -144,11 +144,6 @@ void ToggleConsoleAction(void*, GUIComponent*) {
     if (GUIApplication* application = Application()) application->ToggleConsole(0);
 }
 
-InterfaceStateStack* InterfaceStates() {
-    GameInterface* gameInterface = Root::GetGameInterface();
-    return gameInterface ? &gameInterface->GetStateStack() : nullptr;
-}
-
 std::vector<GUIWindow*> Snapshot(EngineListOf<GUIWindow>& windows) {
     std::vector<GUIWindow*> copy;
     copy.reserve(static_cast<size_t>(windows.Count()));
@@ -157,6 +152,13 @@ std::vector<GUIWindow*> Snapshot(EngineListOf<GUIWindow>& windows) {
 }
 
 }  // namespace
+
+String GUILocalize(const String& text) {
+    if (text.IsEmpty() || text[0] != '#') return text;
+    GUIApplication* application = Application();
+    GUIHost* host = application ? application->GetHost() : nullptr;
+    return host ? host->GetLocalizedString(text) : text;
+}
 
 GUIApplication::GUIApplication() = default;
 
@@ -574,13 +576,13 @@ void GUIApplication::ToggleConsole(int fast) {
 void GUIApplication::ShowConsole(int fast) {
     if (!m_console) return;
     m_console->Show(fast);
-    if (InterfaceStateStack* states = InterfaceStates()) states->Push(kConsoleInterfaceState);
+    if (m_host) m_host->PushInterfaceState(kConsoleInterfaceState);
 }
 
 void GUIApplication::HideConsole(int fast) {
     if (!m_console) return;
     m_console->Hide(fast);
-    if (InterfaceStateStack* states = InterfaceStates()) states->PopThrough(kConsoleInterfaceState);
+    if (m_host) m_host->PopInterfaceStateThrough(kConsoleInterfaceState);
 }
 
 // The classes of the factory, in the order the factory searches them. Controls slot in here.

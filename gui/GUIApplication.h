@@ -18,6 +18,7 @@
 class File;
 class GUIComponent;
 class GUIConsole;
+class GUIHost;
 class GUILayerObject;
 class GUITextureManager;
 class GUITextureRect;
@@ -129,6 +130,10 @@ public:
     int32_t IsQuitRequested() const { return m_quit; }
     void SetQuitRequested(int32_t quit) { m_quit = quit; }
 
+    // What the GUI needs of the game (texts, pause, input states); not owned, null for none.
+    void SetHost(GUIHost* host) { m_host = host; }
+    GUIHost* GetHost() const { return m_host; }
+
     GUITextureManager* GetTextureManager() const { return m_textureManager.get(); }
     INIFileCache& GetLayoutCache() { return m_layouts; }
     GUIWindow* GetFocusWindow() const { return m_focusWindow; }
@@ -186,6 +191,7 @@ private:
     GUITextureRect* m_splash = nullptr;
     INIFileCache m_layouts;
     int32_t m_messageBoxCounter = 0;
+    GUIHost* m_host = nullptr;
     int32_t m_initialised = 0;
     int32_t m_released = 0;
 };

@@ -6,10 +6,8 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
-#include "game/Game.h"
-#include "game/LocalizationManager.h"
-#include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIHost.h"
 #include "gui/GUIKeywords.h"
 #include "gui/GUIScreen.h"
 #include "gui/GUIStandartColors.h"
@@ -25,11 +23,6 @@ namespace {
 constexpr int32_t kMessageBoxInterfaceState = 20;
 constexpr const char* kMessageBoxPrefix = "MESSAGE_BOX_WND_";
 
-String Localised(const char* text) {
-    LocalizationManager* localization = Root::GetLocalizationManager();
-    return localization ? localization->GetString(String(text)) : String(text);
-}
-
 template <class T>
 T* Find(GUIComponent* root, const char* name, int32_t classId) {
     GUIComponent* found = root ? root->FindComponent(name) : nullptr;
@@ -38,10 +31,9 @@ T* Find(GUIComponent* root, const char* name, int32_t classId) {
 
 // The box's closed callback: its interface state goes when it is on top.
 void PopMessageBoxState(void*, int32_t) {
-    GameInterface* gameInterface = Root::GetGameInterface();
-    if (!gameInterface) return;
-    InterfaceStateStack& states = gameInterface->GetStateStack();
-    if (states.GetTopKind() == kMessageBoxInterfaceState) states.Pop();
+    GUIApplication* application = Root::GetGUIApplication();
+    GUIHost* host = application ? application->GetHost() : nullptr;
+    if (host && host->GetTopInterfaceState() == kMessageBoxInterfaceState) host->PopInterfaceState();
 }
 
 void SetUpButton(GUIButton* button, const char* hint, int32_t result, int32_t key, const char* textures) {
@@ -73,8 +65,7 @@ int GUIApplication::MessageBox(const char* title, const char* message, int butto
     name.Format("%s%s_%d", kMessageBoxPrefix, title ? title : "", m_messageBoxCounter);
     if (GUIWindow* old = FindWindow(name.Text())) HideWindow(old, 1, 0);
     if (!LoadWindow("DATA\\GUI\\Info.scr", nullptr, "Info", name.Text())) return 0;
-    if (GameInterface* gameInterface = Root::GetGameInterface())
-        gameInterface->GetStateStack().Push(kMessageBoxInterfaceState);
+    if (m_host) m_host->PushInterfaceState(kMessageBoxInterfaceState);
 
     GUIWindow* box = FindWindow(name.Text());
     if (!box) return 0;
@@ -89,12 +80,12 @@ int GUIApplication::MessageBox(const char* title, const char* message, int butto
     int32_t width = 0;
     if (info && info->GetCaption()) {
         GUIText* caption = info->GetCaption();
-        caption->caption = Localised(title ? title : "");
+        caption->caption = GUILocalize(String(title));
         caption->UpdateText(1);
         width = caption->GetLineWidth(0) + 120;
     }
     if (text) {
-        const String localisedMessage = Localised(message ? message : "");
+        const String localisedMessage = GUILocalize(String(message));
         text->caption = localisedMessage;
         text->wordWrap = 0;
         text->ClearLines();
@@ -134,7 +125,7 @@ int GUIApplication::MessageBox(const char* title, const char* message, int butto
     SetFocusWindow(box);
     box->SetVisible(1);
     if (box->openedCallback) box->openedCallback(box->GetUserData(), 0);
-    if (Game* game = Root::GetGame()) game->BeginPause();
+    if (m_host) m_host->BeginPause();
     return 1;
 }
 
@@ -155,7 +146,7 @@ void GUIApplication::OnMessageBoxButton(void*, GUIComponent* component) {
 void GUIApplication::CloseMessageBox(GUIWindow* box) {
     // A box closed already gave its pause back.
     if (!box || box->deletePending) return;
-    if (Game* game = Root::GetGame()) game->EndPause();
+    if (m_host) m_host->EndPause();
     if (box->previousFocus) SetFocusWindow(box->previousFocus);
     HideWindow(box, 1, 0);
 }

@@ -4,19 +4,13 @@
 
 #include "core/INIFile.h"
 #include "core/Root.h"
-#include "game/LocalizationManager.h"
 #include "gui/GUIFont.h"
+#include "gui/GUIHost.h"
 #include "gui/GUITextFX.h"
 #include "gui/GUITextureRect.h"
 #include "render/PlaneSymbol.h"
 
 namespace {
-
-String Localised(const String& text) {
-    if (text.IsEmpty() || text[0] != '#') return text;
-    LocalizationManager* localization = Root::GetLocalizationManager();
-    return localization ? localization->GetString(text) : text;
-}
 
 String Trimmed(const String& text) {
     String trimmed = text;
@@ -96,7 +90,7 @@ void GUIText::ClearLines() {
 void GUIText::UpdateText(int recolour) {
     bool rebuilt = false;
     if (!keepLines && (!caption.Equals(m_builtCaption) || m_lines.empty())) {
-        caption = Localised(caption);
+        caption = GUILocalize(caption);
         m_builtCaption = caption;
         ClearLines();
         if (!caption.IsEmpty() && m_font) {
@@ -158,7 +152,7 @@ void GUIText::AddWrappedLine(const String& piece) {
 
 void GUIText::AddLine(const String& text) {
     auto line = std::make_unique<Line>();
-    line->text = text.IsEmpty() ? String(" ") : Localised(text);
+    line->text = text.IsEmpty() ? String(" ") : GUILocalize(text);
     line->plane.reset(m_font->CreateTextPlane(line->text.Text(), 0.0f, 0.0f));
     if (m_textEffect) {
         line->effect.reset(m_textEffect->Clone());

@@ -225,7 +225,7 @@ TEST_F(GUIApplicationTest, AltF10QuitsEvenWithTheConsoleOpenAndTheMouseIsThenIgn
     window->SetVisible(1);
     gui->SetFocusWindow(window);
     gui->ShowConsole(1);
-    EXPECT_EQ(5, gameInterface->GetStateStack().GetTopKind());
+    EXPECT_EQ(5, host.GetTopInterfaceState());
     ASSERT_EQ(1, gui->GetConsole()->IsOpen());
 
     // The open console takes the keys and swallows the buttons.
@@ -243,7 +243,7 @@ TEST_F(GUIApplicationTest, AltF10QuitsEvenWithTheConsoleOpenAndTheMouseIsThenIgn
     EXPECT_EQ(1, gui->IsQuitRequested());
     EXPECT_EQ(0, gui->ProcessMouse());
     gui->HideConsole(1);
-    EXPECT_EQ(0, gameInterface->GetStateStack().GetTopKind());
+    EXPECT_EQ(0, host.GetTopInterfaceState());
 }
 
 TEST_F(GUIApplicationTest, FocusWindowGetsTheKeysAndButtonsOverTheGUIAreConsumed) {

@@ -1,10 +1,12 @@
 #pragma once
 // A program folder and a Root with what the GUI reaches: console, main settings, time manager, layers, an
 // Engine3D over the null window and the null graphics device (started on demand, 800 x 600), the texture
-// manager, input with a shown cursor, the key map, the game interface, text tables, the Game and the
-// GUIApplication. Helpers write layouts, texture description files and textures.
+// manager, input with a shown cursor, the key map and the GUIApplication with a host that records the
+// game's side (pause depth, input states, texts). Helpers write layouts, texture description files and
+// textures.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +18,9 @@
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
-#include "game/Game.h"
-#include "game/LocalizationManager.h"
-#include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
+#include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
@@ -47,6 +47,34 @@ inline float g_clock = 0.0f;
 inline float Clock() {
     return g_clock;
 }
+
+// The game's side of the GUI as the tests see it.
+class RecordingHost : public GUIHost {
+public:
+    String GetLocalizedString(const String& text) override {
+        const auto found = texts.find(text.Text());
+        return found == texts.end() ? text : String(found->second.c_str());
+    }
+    String MakeLocalizedPath() override { return String("DATA\\LocData\\English\\"); }
+    void BeginPause() override { ++pauseDepth; }
+    void EndPause() override { --pauseDepth; }
+    void PushInterfaceState(int32_t kind) override { states.push_back(kind); }
+    void PopInterfaceStateThrough(int32_t kind) override {
+        for (size_t i = states.size(); i-- > 0;)
+            if (states[i] == kind) {
+                states.resize(i);
+                return;
+            }
+    }
+    int32_t GetTopInterfaceState() override { return states.empty() ? 0 : states.back(); }
+    void PopInterfaceState() override {
+        if (!states.empty()) states.pop_back();
+    }
+
+    std::map<std::string, std::string> texts;  // "#" key -> text
+    int pauseDepth = 0;
+    std::vector<int32_t> states;  // bottom first
+};
 
 class GUIFixture : public ::testing::Test {
 protected:
@@ -79,23 +107,15 @@ protected:
         root.g_KeyMapTable = keyMap.get();
         mouse = std::make_unique<MouseControl>();
         root.g_MouseControl = mouse.get();
-        gameInterface = std::make_unique<GameInterface>();
-        root.g_GameInterface = gameInterface.get();
-        localization = std::make_unique<LocalizationManager>();
-        root.g_LocalizationManager = localization.get();
-        game = std::make_unique<Game>();
-        root.g_Game = game.get();
         gui = std::make_unique<GUIApplication>();
         root.g_GUIApplication = gui.get();
+        gui->SetHost(&host);
         GUIStandartColors::Instance().Clear();
     }
 
     void TearDown() override {
         gui.reset();
         root.g_GUIApplication = nullptr;
-        game.reset();
-        localization.reset();
-        gameInterface.reset();
         mouse.reset();
         keyMap.reset();
         input.reset();
@@ -197,9 +217,7 @@ protected:
     std::unique_ptr<Input> input;
     std::unique_ptr<KeyMapTable> keyMap;
     std::unique_ptr<MouseControl> mouse;
-    std::unique_ptr<GameInterface> gameInterface;
-    std::unique_ptr<LocalizationManager> localization;
-    std::unique_ptr<Game> game;
+    RecordingHost host;
     std::unique_ptr<GUIApplication> gui;
 };
 

@@ -135,8 +135,8 @@ TEST_F(GUIHintsAndBoxesTest, ShortBoxIs200WideAndPausesTheGameUntilAButtonCloses
     auto* info = static_cast<GUIVisual*>(box->FindComponent("pInfo"));
     EXPECT_EQ(200, info->GetWidth());
     EXPECT_EQ((10 + 1) * 1 + 120, info->GetHeight());
-    EXPECT_EQ(1, game->GetPauseDepth());
-    EXPECT_EQ(20, gameInterface->GetStateStack().GetTopKind());
+    EXPECT_EQ(1, host.pauseDepth);
+    EXPECT_EQ(20, host.GetTopInterfaceState());
     EXPECT_EQ(box, gui->GetFocusWindow());
     auto* yes = static_cast<GUIButton*>(box->FindComponent("bt1"));
     auto* no = static_cast<GUIButton*>(box->FindComponent("bt2"));
@@ -150,8 +150,8 @@ TEST_F(GUIHintsAndBoxesTest, ShortBoxIs200WideAndPausesTheGameUntilAButtonCloses
     PointAt(static_cast<float>(0), 0);
     no->clickCallback(no->GetUserData(), no);
     EXPECT_EQ((std::vector<int32_t>{2}), g_results);
-    EXPECT_EQ(0, game->GetPauseDepth());
-    EXPECT_EQ(0, gameInterface->GetStateStack().GetTopKind());
+    EXPECT_EQ(0, host.pauseDepth);
+    EXPECT_EQ(0, host.GetTopInterfaceState());
     EXPECT_EQ(previous, gui->GetFocusWindow());
     Step(0.01f);
     EXPECT_EQ(nullptr, Box());
@@ -183,10 +183,10 @@ TEST_F(GUIHintsAndBoxesTest, CloseAllClosesEveryBoxOnceWithoutResults) {
     g_results.clear();
     ASSERT_EQ(1, gui->MessageBox("#SYS_Loading", "", 0, &OnResult, nullptr));
     ASSERT_EQ(1, gui->MessageBox("Other", "text", 1, &OnResult, nullptr));
-    EXPECT_EQ(2, game->GetPauseDepth());
+    EXPECT_EQ(2, host.pauseDepth);
     gui->CloseAllMessageBoxes();
     gui->CloseAllMessageBoxes();
-    EXPECT_EQ(0, game->GetPauseDepth());
+    EXPECT_EQ(0, host.pauseDepth);
     EXPECT_TRUE(g_results.empty());
     Step(0.01f);
     EXPECT_EQ(nullptr, Box());
@@ -197,7 +197,7 @@ TEST_F(GUIHintsAndBoxesTest, BoxWithoutItsLayoutShowsNothing) {
     WriteFile("DATA/GUI/ingamemenu.def", "[FileHeader]\nFileDesc=Other\n");
     EXPECT_EQ(0, gui->MessageBox("T", "m", 1, nullptr, nullptr));
     EXPECT_TRUE(Logged("ReadTextureFile ERROR"));
-    EXPECT_EQ(0, game->GetPauseDepth());
+    EXPECT_EQ(0, host.pauseDepth);
     EXPECT_EQ(nullptr, Box());
 }
 
@@ -225,7 +225,7 @@ TEST_F(GUIDemoDataTest, DemoGUIFilesStartTheGUI) {
     EXPECT_EQ(1, GUIStandartColors::Instance().HasColor("ButtonNormal"));
     EXPECT_EQ(1, gui->MessageBox("#UI_Title", "text", 2, nullptr, nullptr));
     gui->CloseAllMessageBoxes();
-    EXPECT_EQ(0, game->GetPauseDepth());
+    EXPECT_EQ(0, host.pauseDepth);
 }
 
 }  // namespace

@@ -94,6 +94,29 @@ ConsoleVariable& Console::GetVariable(const char* name) {
     return *variable;
 }
 
+void Console::SeedVariable(const char* name, const ConsoleArgList& args, const float* initial, int count) {
+    ConsoleVariable& stored = GetVariable(name);
+    if (stored.AssignedCount() > 0) return;
+    stored.values.DeleteAll();
+    for (int i = 0; i < count && i < args.Count(); ++i) {
+        auto* value = new ConsoleValue(args[i]);
+        switch (args[i].type) {
+            case CONSOLE_INT:
+                value->SetInt(static_cast<int32_t>(initial[i]));
+                break;
+            case CONSOLE_FLOAT:
+                value->SetFloat(initial[i]);
+                break;
+            case CONSOLE_BOOL:
+                value->SetBool(initial[i] != 0.0f);
+                break;
+            default:
+                break;
+        }
+        stored.values.Append(value);
+    }
+}
+
 bool Console::QuoteArgument(const char* text, String& out) {
     if (!text) text = "";
     for (const char* p = text; *p; ++p)
@@ -155,8 +178,8 @@ int Console::SaveConfig() {
         String line = variable->ToConfigLine();
         if (line.IsEmpty()) {
             // The grammar has no escape: a value with '"' or a line break would read back as other
-            // statements.
-            if (variable->store && !variable->name.IsNull())
+            // statements. A variable that holds no value has nothing to save.
+            if (variable->store && !variable->name.IsNull() && variable->AssignedCount() > 0)
                 LogWarning("Console::SaveConfig: '%s' holds a value that cannot be written back; not saved\n",
                            variable->name.Text());
             continue;

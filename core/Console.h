@@ -57,9 +57,13 @@ public:
     // to its declaration (surplus dropped, unconvertible and missing values reset to the declared type's
     // default), binds, sets the store flag and calls the change handler.
     void Bind(const char* name);
-    // The configuration line: name, then every value's text in double quotes; empty when not stored or
-    // unnamed, or when a value holds '"' or a line break, which no quoted word can carry back.
+    // The configuration line: name, then the text of every value up to the first unassigned one, each in
+    // double quotes (an unassigned value would read back as a different one). Empty when not stored, unnamed
+    // or without an assigned first value, or when a value holds '"' or a line break, which no quoted word
+    // can carry back.
     String ToConfigLine();
+    // The number of values before the first unassigned one.
+    int AssignedCount();
 
     ConsoleValueList values;  // owned, in declaration order
     InternedString name;
@@ -110,6 +114,11 @@ public:
     ConsoleEntry* FindEntry(const char* name);
     // The values of the name, created when missing; never null.
     ConsoleVariable& GetVariable(const char* name);
+    // Call before registering a variable whose setting already has a value: when no value is stored for the
+    // name (no configuration line set it), the variable starts from the setting's values, so registration
+    // keeps the setting and the saved line shows it. One number per declared argument, stored as the
+    // declared type (INT truncated, BOOL non-zero); String arguments stay unassigned.
+    void SeedVariable(const char* name, const ConsoleArgList& args, const float* initial, int count);
     // The built-in commands exec, cmdlist, echo and cls.
     void RegisterBuiltins();
 

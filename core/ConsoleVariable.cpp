@@ -49,11 +49,18 @@ void ConsoleVariable::Bind(const char* newName) {
     if (entry->change) entry->change(*m_console, *this);
 }
 
+int ConsoleVariable::AssignedCount() {
+    int count = 0;
+    while (count < values.Count() && values.GetAt(count)->type != CONSOLE_UNASSIGNED) ++count;
+    return count;
+}
+
 String ConsoleVariable::ToConfigLine() {
     String line;
-    if (!store || name.IsNull()) return line;
+    const int count = AssignedCount();
+    if (!store || name.IsNull() || count == 0) return line;
     line = name.ToString();
-    for (int i = 0; i < values.Count(); ++i) {
+    for (int i = 0; i < count; ++i) {
         String quoted;
         if (!Console::QuoteArgument(values.GetAt(i)->AsString().Text(), quoted)) return String();
         String(" ").AppendTo(line);

@@ -218,6 +218,16 @@ ConsoleArgList Integer(const char* name) {
     return ConsoleArgList().Add(CONSOLE_INT, name, 1);
 }
 
+// A flag whose setting exists before its variable: a first start without a stored value begins from the
+// setting, and the configuration file then records it.
+void RegisterFlag(Console& console, const char* name, ConsoleChangeHandler handler, const char* argument,
+                  int32_t current) {
+    const ConsoleArgList args = Flag(argument);
+    const float initial = current ? 1.0f : 0.0f;
+    console.SeedVariable(name, args, &initial, 1);
+    console.RegisterVariable(name, handler, args, 1);
+}
+
 }  // namespace
 
 void Game::RegisterFirstConsoleEntries() {
@@ -228,7 +238,7 @@ void Game::RegisterFirstConsoleEntries() {
     console->RegisterCommand("__pstr_dump", DumpStringCache, none);
     console->RegisterCommand("__clear_slog", ClearScreenLog, none);
     console->RegisterCommand("quit", Quit, none);
-    console->RegisterVariable("g_showinvisible", SetShowInvisible, Flag("flag"), 1);
+    RegisterFlag(*console, "g_showinvisible", SetShowInvisible, "flag", g_ShowInvisible);
     console->RegisterVariable("g_cheats", SetCheats, Flag("flag"), 0);
     console->RegisterVariable("gr_init_resolution", SetInitResolution,
                               ConsoleArgList()
@@ -242,16 +252,18 @@ void Game::RegisterFirstConsoleEntries() {
     console->RegisterVariable("texture_anisotropy", SetAnisotropy, Integer("anisotropy_level"), 0);
     console->RegisterVariable("fsaa", SetFSAA, Integer("fsaa_level"), 0);
     console->RegisterVariable("camera_rocking", SetCameraRocking, Integer("camera_rocking"), 0);
-    console->RegisterVariable("ai_showstate", SetAIShowState, Flag("flag"), 1);
-    console->RegisterVariable("ai_showpointers", SetAIShowPointers, Flag("flag"), 1);
+    RegisterFlag(*console, "ai_showstate", SetAIShowState, "flag", g_AIShowState);
+    RegisterFlag(*console, "ai_showpointers", SetAIShowPointers, "flag", g_AIShowPointers);
     console->RegisterCommand("ai_togglepointers", ToggleAIPointers, none);
 }
 
 void Game::RegisterWorldConsoleEntries() {
     Console* console = Root::GetConsole();
     if (!console) return;
-    console->RegisterVariable("gr_showmissbound", SetShowMissBound, Flag(""), 1);
-    console->RegisterVariable("gr_showfps", SetShowFps, Flag("flag"), 1);
+    RegisterFlag(*console, "gr_showmissbound", SetShowMissBound, "", g_ShowMissBound);
+    // The frame-rate display is on from the window's creation.
+    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    RegisterFlag(*console, "gr_showfps", SetShowFps, "flag", engine ? engine->m_showFps : 1);
     console->RegisterCommand("gr_togglefps", ToggleFps, ConsoleArgList());
     console->RegisterCommand("gr_showfpscounter", PrintFps, ConsoleArgList());
     console->RegisterCommand("runscript", RunScript, ConsoleArgList().Add(CONSOLE_STRING, "text", 1));

@@ -67,14 +67,7 @@ float ValueAt(ConsoleVariable& variable, int i, float fallback) {
 // A variable whose first registration must not zero the setting: an unset name takes the current values.
 void RegisterFloats(Console& console, const char* name, ConsoleChangeHandler handler,
                     const ConsoleArgList& args, const float* current, int count) {
-    ConsoleVariable& stored = console.GetVariable(name);
-    if (stored.values.IsEmpty()) {
-        for (int i = 0; i < count && i < args.Count(); ++i) {
-            auto* value = new ConsoleValue(args[i]);
-            value->SetFloat(current[i]);
-            stored.values.Append(value);
-        }
-    }
+    console.SeedVariable(name, args, current, count);
     console.RegisterVariable(name, handler, args, 0);
 }
 

@@ -162,14 +162,8 @@ void SoundManager::RegisterConsoleVariables() {
     args.Add(CONSOLE_FLOAT, "volume", 1);
     // Registration hands the stored value to the handler, and a name never set would read as 0: a first
     // start without a configuration file keeps full volume instead.
-    for (const char* name : {"volume_sound", "volume_music"}) {
-        ConsoleVariable& stored = console->GetVariable(name);
-        if (stored.values.IsEmpty()) {
-            auto* full = new ConsoleValue(args[0]);
-            full->SetFloat(1.0f);
-            stored.values.Append(full);
-        }
-    }
+    const float full = 1.0f;
+    for (const char* name : {"volume_sound", "volume_music"}) console->SeedVariable(name, args, &full, 1);
     console->RegisterVariable("volume_sound", OnVolumeSound, args, 1);
     console->RegisterVariable("volume_music", OnVolumeMusic, args, 1);
 }

@@ -135,12 +135,7 @@ void CameraManager::RegisterConsoleVars() {
         args.Add(CONSOLE_FLOAT, variable.help, 1);
         // Registration hands the stored value to the handler; a name never stored would read as 0 and clamp
         // to the bottom of its range, so a first start begins from the manager's own values instead.
-        ConsoleVariable& stored = console->GetVariable(variable.name);
-        if (stored.values.IsEmpty()) {
-            auto* initial = new ConsoleValue(args[0]);
-            initial->SetFloat(variable.initial);
-            stored.values.Append(initial);
-        }
+        console->SeedVariable(variable.name, args, &variable.initial, 1);
         console->RegisterVariable(variable.name, variable.handler, args, 1);
     }
 }

@@ -275,6 +275,36 @@ TEST_F(SaveConfigTest, UnsafeValuesAndProfileNamesAreRefusedAndLogged) {
     EXPECT_NE(std::string::npos, log.Text().find("refused profile name '..'"));
 }
 
+// An unassigned value would read back as another one ("" is false, or 0): nothing from it on is written.
+// A seed gives a setting's start value to a name nothing has stored, typed as declared.
+TEST_F(SaveConfigTest, UnassignedValuesAreLeftOutAndSeedsFillOnlyWhatNothingStored) {
+    testsupport::LogCapture log;
+    const ConsoleArgList flag = ConsoleArgList().Add(CONSOLE_BOOL, "on", 1);
+    console.RegisterVariable("never_set", RecordChange, flag, 0);
+    console.RegisterVariable("pair", RecordChange,
+                             ConsoleArgList().Add(CONSOLE_INT, "a", 1).Add(CONSOLE_BOOL, "b", 0), 0);
+    console.GetVariable("pair").values.GetAt(0)->SetInt(7);
+
+    const ConsoleArgList kinds = ConsoleArgList()
+                                     .Add(CONSOLE_INT, "i", 1)
+                                     .Add(CONSOLE_FLOAT, "f", 1)
+                                     .Add(CONSOLE_BOOL, "b", 1)
+                                     .Add(CONSOLE_STRING, "s", 1);
+    const float start[] = {2.9f, 0.5f, 1.0f, 3.0f};
+    console.SeedVariable("seeded", kinds, start, 4);
+    console.RegisterVariable("seeded", RecordChange, kinds, 0);
+    console.Execute(String("stored off"), 1, 0);
+    console.SeedVariable("stored", flag, start + 2, 1);
+    console.RegisterVariable("stored", RecordChange, flag, 0);
+    console.SeedVariable("never_set", flag, start + 2, 1);  // registered and unassigned: seeded too
+
+    EXPECT_EQ(1, console.SaveConfig());
+    EXPECT_EQ(WithHeader(
+                  {"never_set \"TRUE\"", "pair \"7\"", "seeded \"2\" \"0.5000\" \"TRUE\"", "stored \"off\""}),
+              Lines("default.cfg"));
+    EXPECT_EQ("", log.Text());
+}
+
 TEST_F(SaveConfigTest, AReadOnlyDefaultConfigIsReplaced) {
     files.Write("default.cfg", "old\r\n");
     ASSERT_EQ(0, chmod(files.Folder().File("default.cfg").c_str(), 0444));

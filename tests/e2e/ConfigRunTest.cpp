@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "support/ProgramRun.h"
@@ -19,6 +22,39 @@ const std::string kHeader =
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// The variable lines of a saved configuration: name -> the quoted values as written.
+std::map<std::string, std::string> VariableLines(const std::string& text) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == ';') continue;
+        const size_t blank = line.find(' ');
+        lines[line.substr(0, blank)] = blank == std::string::npos ? "" : line.substr(blank + 1);
+    }
+    return lines;
+}
+
+// Other values of the same kinds: flags flip, whole numbers move by one, decimals halve; texts stay.
+std::string OtherValues(const std::string& values) {
+    std::string result;
+    for (size_t open = values.find('"'); open != std::string::npos; open = values.find('"', open)) {
+        const size_t close = values.find('"', open + 1);
+        std::string value = values.substr(open + 1, close - open - 1);
+        open = close + 1;
+        char* end = nullptr;
+        if (value == "TRUE" || value == "FALSE") {
+            value = value == "TRUE" ? "FALSE" : "TRUE";
+        } else if (const long whole = std::strtol(value.c_str(), &end, 10); !value.empty() && !*end) {
+            value = std::to_string(whole == 0 ? 1 : whole - 1);
+        } else if (const double decimal = std::strtod(value.c_str(), &end); !value.empty() && !*end) {
+            value = std::to_string(decimal / 2);
+        }
+        result += (result.empty() ? "\"" : " \"") + value + "\"";
+    }
+    return result;
 }
 
 TEST(ConfigRunTest, ReadsTheSettingsRunsTheScriptsAndWritesTheConfigurationBack) {
@@ -58,8 +94,44 @@ TEST(ConfigRunTest, WithoutAConfigurationTheRegisteredVariablesAreWritten) {
     const std::string saved = folder.Read("default.cfg");
     EXPECT_EQ(0u, saved.find(kHeader)) << saved;
     EXPECT_TRUE(Contains(saved, "\r\ncamera_rocking \"")) << saved;
-    EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"800\" \"600\" \"16\" ")) << saved;
+    // The full-screen flag holds no value: it is left out (it reads back as off, as it was).
+    EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"800\" \"600\" \"16\"\r\n")) << saved;
     EXPECT_TRUE(Contains(saved, "\r\nui_inertion_cameramove \"50.0000\"\r\n")) << saved;
+}
+
+// Each start reads the configuration the last one saved; every stored variable must come back with the value
+// it had, whether the player set it or it kept the value it started with.
+TEST(ConfigRunTest, EveryStoredVariableReadsBackAtTheNextStart) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    const std::string profile = "Profiles/Player/Player.cfg";
+    auto run = [&](const std::string& script) {
+        folder.Write("automation.txt", script);
+        setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+        EXPECT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM));
+        return std::make_pair(folder.Read("default.cfg"), folder.Read(profile));
+    };
+
+    const auto first = run("");
+    EXPECT_EQ(first, run("")) << "the values a first start began with";
+    const std::map<std::string, std::string> started = VariableLines(first.first);
+    EXPECT_EQ("\"TRUE\"", started.at("gr_showfps"));
+
+    // The player sets every stored variable that holds numbers or flags (setting the profile again would
+    // read the profile's settings back; mip_mapping holds no value until it is set: main.ini decides).
+    std::string script = "1 mip_mapping 1\n";
+    for (const auto& [name, values] : started)
+        if (OtherValues(values) != values) script += "1 " + name + " " + OtherValues(values) + "\n";
+    const auto set = run(script);
+    const std::map<std::string, std::string> changed = VariableLines(set.first);
+    for (const auto& [name, values] : started) {
+        if (OtherValues(values) == values) continue;
+        EXPECT_NE(values, changed.at(name)) << name;
+    }
+    EXPECT_EQ("\"TRUE\"", changed.at("mip_mapping"));
+    EXPECT_EQ(started.size() + 1, changed.size());
+
+    EXPECT_EQ(set, run("")) << "the values the player set";
 }
 
 }  // namespace

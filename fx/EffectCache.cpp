@@ -5,8 +5,24 @@
 
 std::vector<EffectCache::Request> EffectCache::s_requests;
 
+namespace {
+
+void (*s_clears[EFFECT_KIND_COUNT])() = {};
+
+}  // namespace
+
+void EffectCache::Register(int32_t kind, void (*clear)()) {
+    if (kind >= 0 && kind < EFFECT_KIND_COUNT) s_clears[kind] = clear;
+}
+
 void EffectCache::Clear(int32_t kind) {
     s_requests.push_back({kind, String(), 1});
+    if (kind >= 0 && kind < EFFECT_KIND_COUNT && s_clears[kind]) s_clears[kind]();
+}
+
+void EffectCache::ClearAll() {
+    for (int32_t kind = 0; kind < EFFECT_KIND_COUNT; ++kind)
+        if (s_clears[kind]) s_clears[kind]();
 }
 
 void EffectCache::Note(int32_t kind, const char* file) {
@@ -15,11 +31,11 @@ void EffectCache::Note(int32_t kind, const char* file) {
 
 namespace {
 
-// An effect node under the parent, or under the scene's world node.
-SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, SceneNode* parent) {
+// An effect node under the scene's world node.
+SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position) {
     EffectCache::Note(kind, file);
     SceneRoot* root = SceneRoot::Current();
-    if (!parent) parent = root ? root->GetWorldNode() : nullptr;
+    SceneNode* parent = root ? root->GetWorldNode() : nullptr;
     SceneNode* node = new SceneNode();
     node->SetName(file);
     node->SetPosition(position);
@@ -29,19 +45,14 @@ SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, 
 
 }  // namespace
 
-SceneNode* CreateParticleSystem(const Vec3& position, const Vec3& direction, const char* file,
-                                SceneNode* parent, int32_t start) {
-    return MakeEffectNode(EFFECT_PARTICLESYSTEM, file, position, parent);
-}
-
 SceneNode* CreateExplosion(const char* file, const Vec3& position, int32_t a, int32_t b, float c, int32_t d) {
-    return MakeEffectNode(EFFECT_EXPLOSION, file, position, nullptr);
+    return MakeEffectNode(EFFECT_EXPLOSION, file, position);
 }
 
 SceneNode* LoadRayFx(const Vec3& point) {
-    return MakeEffectNode(EFFECT_RAY, "test.rfx", point, nullptr);
+    return MakeEffectNode(EFFECT_RAY, "test.rfx", point);
 }
 
 SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay) {
-    return MakeEffectNode(EFFECT_FLASH, file, position, nullptr);
+    return MakeEffectNode(EFFECT_FLASH, file, position);
 }

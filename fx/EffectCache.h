@@ -1,8 +1,7 @@
 #pragma once
-// The visual effects' caches of loaded parameter sets (one per effect kind, by file name), and the creation
-// of the effects that the environment editor spawns for testing. Until the visual effects are built these
-// stand-ins draw nothing: each request is recorded (kind and file name under "data/pfx/"), so a developer
-// tool and its tests can follow what was asked. Main thread only.
+// The caches of the effects' parameter sets: one per effect kind, each mapping a file name (as passed,
+// compared byte by byte) to the set read from it. A file is read once per run; clearing a kind's cache (the
+// environment editor does so before every test spawn) makes the next load read it again. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +19,8 @@ enum EffectKind : int32_t {
     EFFECT_SHADER,
     EFFECT_FLASH,
     EFFECT_RAY,
+    EFFECT_TAIL,
+    EFFECT_EXPLOSIONSCRIPT,
     EFFECT_KIND_COUNT,
 };
 
@@ -33,7 +34,13 @@ public:
 
     // Empties the kind's cache: the next load reads the file again.
     static void Clear(int32_t kind);
-    // Records a load or creation of the kind from the file.
+    // Every kind's.
+    static void ClearAll();
+    // A kind's cache makes itself known with the operation that empties it.
+    static void Register(int32_t kind, void (*clear)());
+
+    // Loads and creations of the kinds whose effects are not built yet are recorded, so a developer tool and
+    // its tests can follow what was asked.
     static void Note(int32_t kind, const char* file);
     static const std::vector<Request>& Requests() { return s_requests; }
     static void ResetRequests() { s_requests.clear(); }
@@ -42,13 +49,9 @@ private:
     static std::vector<Request> s_requests;
 };
 
-// A particle system of the parameter file at the position, along the direction, under the parent (null: the
-// scene's world node); the node, owned by the scene.
-SceneNode* CreateParticleSystem(const Vec3& position, const Vec3& direction, const char* file,
-                                SceneNode* parent, int32_t start);
-// The explosion "data/pfx/explosion/<file>" at the position.
+// The explosion "data/pfx/explosion/<file>" at the position (recorded only until explosions are built).
 SceneNode* CreateExplosion(const char* file, const Vec3& position, int32_t a, int32_t b, float c, int32_t d);
-// The ray effect of "test.rfx" towards the point.
+// The ray effect of "test.rfx" towards the point (recorded only until rays are built).
 SceneNode* LoadRayFx(const Vec3& point);
-// A flash of the file at the position, unless culled.
+// A flash of the file at the position (recorded only until flashes are built).
 SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay);

@@ -27,8 +27,8 @@ int32_t RenderGeometry::CreateBuffers(int32_t vertexFormat, int32_t kind, int32_
 }
 
 int32_t RenderGeometry::CreateForFormat(int32_t vertexFormat, int32_t kind, int32_t vertexCount,
-                                        int32_t indexCount) {
-    if (!CreateBuffers(vertexFormat, kind, vertexCount, VertexFormatStride(vertexFormat), indexCount, 0))
+                                        int32_t indexCount, int32_t is32) {
+    if (!CreateBuffers(vertexFormat, kind, vertexCount, VertexFormatStride(vertexFormat), indexCount, is32))
         return 0;
     m_primitiveKind = m_wholeKind = kind;
     m_primitiveCount = m_wholeCount = PrimitiveCount(kind, indexCount ? indexCount : vertexCount);

@@ -19,9 +19,11 @@ public:
     // buffer could not be made (the failure is logged; drawing such a geometry returns 0).
     virtual int32_t CreateBuffers(int32_t vertexFormat, int32_t kind, int32_t vertexCount, int32_t stride,
                                   int32_t indexCount, int32_t is32);
-    // CreateBuffers with the format's stride and 16-bit indices, then the whole geometry as the range to
-    // draw: its primitive count from the index count (or the vertex count without indices). 1 or 0.
-    int32_t CreateForFormat(int32_t vertexFormat, int32_t kind, int32_t vertexCount, int32_t indexCount);
+    // CreateBuffers with the format's stride and 16-bit indices (32-bit with is32), then the whole geometry
+    // as the range to draw: its primitive count from the index count (or the vertex count without indices).
+    // 1 or 0.
+    int32_t CreateForFormat(int32_t vertexFormat, int32_t kind, int32_t vertexCount, int32_t indexCount,
+                            int32_t is32 = 0);
 
     // The range to draw.
     void SetDrawRange(int32_t kind, int32_t primitiveCount, int32_t startVertex, int32_t startIndex);

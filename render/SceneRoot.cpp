@@ -138,7 +138,10 @@ void LinesEnd() {
 
 }  // namespace
 
+int32_t SceneRoot::s_drawnParticles = 0;
+
 void SceneRoot::EffectsBegin() {
+    s_drawnParticles = 0;
     RenderDevice* device = Device();
     if (!device) return;
     device->SetFogEnable(0);

@@ -37,6 +37,8 @@ public:
     // LAYER_MAPMANAGER, which the game registers).
     static void EffectsBegin();
     static void EffectsEnd();
+    // Quads the effect nodes drew since the last effects begin.
+    static int32_t s_drawnParticles;
 
     // Deletes every node under the world node and the active camera's owned children.
     virtual void ClearScene();

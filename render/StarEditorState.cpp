@@ -12,6 +12,7 @@
 #include "fx/BoundEllipseFX.h"
 #include "fx/EffectCache.h"
 #include "fx/EngineFX.h"
+#include "fx/ParticleSystem.h"
 #include "fx/ProjectileManager.h"
 #include "fx/ShaderFX.h"
 #include "game/Game.h"
@@ -343,7 +344,7 @@ void StarEditorState::HandleTestKeys() {
     if (Released(*input, platform::KEY_F1)) Notify(String(kHelp));
     if (Released(*input, platform::KEY_F2)) {
         EffectCache::Clear(EFFECT_PARTICLESYSTEM);
-        CreateParticleSystem(Vec3::Zero, {0.0f, 0.0f, 1.0f}, "test.pst", nullptr, 1);
+        CreateParticleSystem({0.0f, 0.0f, 1.0f}, Vec3::Zero, "test.pst", nullptr, 1);
     }
     if (Released(*input, platform::KEY_F3)) {
         delete s_testEngine;

@@ -1,0 +1,87 @@
+#pragma once
+// Inside the effects library only: reading an effect parameter file and the per-kind cache of the sets read.
+// Every kind reads all of its keys in its own order through EffectFileReader; a key that is absent reads as
+// the value the caller gives (0, false, empty or the zero colour unless the kind says otherwise). The cache
+// of a kind maps the file name as passed to a copy of the set.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "core/ColorValue.h"
+#include "core/INIFile.h"
+#include "core/Log.h"
+#include "core/String.h"
+#include "core/Vec3.h"
+#include "fx/EffectCache.h"
+
+constexpr float kDegreesToRadians = 0.017453292f;
+
+class EffectFileReader {
+public:
+    EffectFileReader(INIFile& ini, const char* section) : m_ini(ini), m_section(section) {}
+
+    // Later keys are read from this section.
+    void SetSection(const char* section) { m_section = section; }
+    INIFile& File() { return m_ini; }
+
+    int32_t Int(const char* key, int32_t absent = 0) { return m_ini.GetInt(m_section, key, absent); }
+    float Float(const char* key, float absent = 0.0f) { return m_ini.GetFloat(m_section, key, absent); }
+    // True when the value holds '1', 'T' or 't'.
+    int32_t Bool(const char* key, int32_t absent = 0) { return m_ini.GetBool(m_section, key, absent) != 0; }
+    String Text(const char* key) {
+        const String* value = m_ini.GetString(m_section, key, nullptr);
+        return value ? *value : String();
+    }
+    // Four integers alpha, red, green, blue (0..255) divided by 255; the default unless all four read.
+    ColorValue Color(const char* key, const ColorValue& absent = {}) {
+        return *m_ini.GetColorBytes(m_section, key, &absent);
+    }
+    Vec3 Vector(const char* key, const Vec3& absent = Vec3::Zero) {
+        return *m_ini.GetVector(m_section, key, &absent);
+    }
+    // Degrees in the file, radians in the set.
+    float Angle(const char* key, float absentDegrees = 0.0f) {
+        return Float(key, absentDegrees) * kDegreesToRadians;
+    }
+
+private:
+    INIFile& m_ini;
+    const char* m_section;
+};
+
+// The cache of the parameter sets of one kind, made on first use and registered for clearing.
+template <class P, int32_t Kind>
+std::map<std::string, P>& ParameterCache() {
+    static std::map<std::string, P> cache;
+    static const int32_t registered =
+        (EffectCache::Register(Kind, [] { ParameterCache<P, Kind>().clear(); }), 1);
+    (void)registered;
+    return cache;
+}
+
+// Loads the set of a file of the kind's folder: from the cache when the name is there, else from the file
+// through read (which fills every field), caching a copy. When the file cannot be opened, logs
+// "<className> init fail: error open file: <path>" and returns 0 with params unchanged.
+template <class P, int32_t Kind>
+int32_t LoadEffectParameters(P& params, const char* file, const char* folder, const char* className,
+                             const char* section, void (*read)(P&, EffectFileReader&)) {
+    const std::string name = file ? file : "";
+    EffectCache::Note(Kind, name.c_str());
+    std::map<std::string, P>& cache = ParameterCache<P, Kind>();
+    const auto found = cache.find(name);
+    if (found != cache.end()) {
+        params = found->second;
+        return 1;
+    }
+    String path;
+    path.Format("%s%s", folder, name.c_str());
+    INIFile ini;
+    if (!ini.Load(path.Text())) {
+        LogError("%s init fail: error open file: %s\n", className, path.Text());
+        return 0;
+    }
+    EffectFileReader reader(ini, section);
+    read(params, reader);
+    cache.emplace(name, params);
+    return 1;
+}

@@ -1,0 +1,361 @@
+#include "fx/ParticleSystem.h"
+
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/Quaternion.h"
+#include "core/Random.h"
+#include "core/RandomGaussian.h"
+#include "fx/EffectFile.h"
+#include "render/Camera.h"
+#include "render/SceneRoot.h"
+#include "render/TuvSet.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.28318548f;
+// Frames a particle may pick from; more is a broken file.
+constexpr int32_t kMaxFrames = 4096;
+
+float Unit() {
+    return static_cast<float>(Random::Next()) / 32767.0f;
+}
+
+float Signed() {
+    return static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
+}
+
+// The two-piece rule of the speed, size and colour keys: start..middle up to the middle point, then
+// middle..end. A middle point at the very end holds the middle value there instead of dividing by zero.
+float PieceParameter(float age, float middle, int32_t& second) {
+    second = age >= middle;
+    if (!second) return age / middle;
+    const float rest = 1.0f - middle;
+    return rest > 0.0f ? (age - middle) / rest : 0.0f;
+}
+
+float Keys(float age, float middle, float start, float mid, float end) {
+    int32_t second;
+    const float t = PieceParameter(age, middle, second);
+    return second ? mid + t * (end - mid) : start + t * (mid - start);
+}
+
+Vec3 Transformed(const Vec3& p, const Matrix4& m) {
+    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
+            p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
+            p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
+}
+
+void ReadParticleSystem(ParticleSystem2Properties& p, EffectFileReader& in) {
+    p.textureName = in.Text("textureName");
+    p.isAdditive = in.Bool("isAdditive");
+    p.isParticleFreeFromEmmiter = in.Bool("isParticleFreeFromEmmiter");
+    p.particleLiveTime = in.Float("particleLiveTime");
+    p.particleLiveTimeSpread = in.Float("particleLiveTimeSpread");
+    p.stretchFactor = in.Float("stretchFactor");
+    p.rotateSpeed = in.Angle("rotateSpeed");
+    p.rotateSpeedSpread = in.Angle("rotateSpeedSpread");
+    p.emitFrequency = in.Float("emitFrequency");
+    p.emiterLiveTime = in.Float("emiterLiveTime");
+    p.emiterLiveTimeSpread = in.Float("emiterLiveTimeSpread");
+    p.emitterDelayTime = in.Float("emitterDelayTime");
+    p.emitterDelayTimeSpread = in.Float("emitterDelayTimeSpread");
+    p.sprayRadiusAngle = in.Angle("sprayRadiusAngle");
+    p.startSpeed = in.Float("startSpeed");
+    p.startSpeedSpread = in.Float("startSpeedSpread");
+    p.middleSpeedFactor = in.Float("middleSpeedFactor");
+    p.endSpeedFactor = in.Float("endSpeedFactor");
+    p.speedMiddlePointPos = in.Float("speedMiddlePointPos");
+    p.startColorMin = in.Color("startColorMin");
+    p.startColorMax = in.Color("startColorMax");
+    p.middleColor = in.Color("middleColor");
+    p.endColor = in.Color("endColor");
+    p.colorMiddlePointPos = in.Float("colorMiddlePointPos");
+    p.startSize = in.Float("startSize");
+    p.startSizeSpread = in.Float("startSizeSpread");
+    p.middleSizeFactor = in.Float("middleSizeFactor");
+    p.endSizeFactor = in.Float("endSizeFactor");
+    p.sizeMiddlePointPos = in.Float("sizeMiddlePointPos");
+    p.spawnArea = in.Vector("spawnArea");
+    p.textureWidthInFrames = in.Int("textureWidthInFrames");
+    p.textureHeightInFrames = in.Int("textureHeightInFrames");
+    p.startFrameInTexture = in.Int("startFrameInTexture");
+    p.frameCountToSelect = in.Int("frameCountToSelect");
+    p.useGaussSpray = in.Bool("useGaussSpray");
+}
+
+// Cell c of a grid of columns x rows counted row by row; the whole texture outside the grid.
+TuvRect GridCell(int32_t cell, int32_t columns, int32_t rows) {
+    if (columns <= 0 || rows <= 0 || cell < 0 || cell / columns >= rows) return TuvRect::Whole();
+    const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
+    const float left = static_cast<float>(cell % columns) * w, top = static_cast<float>(cell / columns) * h;
+    return TuvRect::FromEdges(left, top, left + w, top + h);
+}
+
+}  // namespace
+
+float RandomSpread(float value, float spread) {
+    return value + spread * Signed();
+}
+
+int32_t ParticleSystem2Properties::Load(ParticleSystem2Properties& params, const char* file) {
+    return LoadEffectParameters<ParticleSystem2Properties, EFFECT_PARTICLESYSTEM>(
+        params, file, "data/pfx/particlesystem/", "ParticleSystem2Properties", "ParticleSystem",
+        &ReadParticleSystem);
+}
+
+void ParticleSystem2Properties::Read(ParticleSystem2Properties& params, INIFile& file) {
+    EffectFileReader reader(file, "ParticleSystem");
+    ReadParticleSystem(params, reader);
+}
+
+ParticleSystem::ParticleSystem() = default;
+
+ParticleSystem::~ParticleSystem() = default;
+
+int32_t ParticleSystem::Init(const ParticleSystem2Properties& params) {
+    m_params = params;
+    SetTexture(LoadTexture(m_params.textureName.Text()));
+    m_blendMode = m_params.isAdditive ? 3 : 6;
+
+    const float wanted = m_params.emitFrequency * m_params.particleLiveTime + 1.0f;
+    int32_t pool = 0;
+    if (wanted >= static_cast<float>(kMaxPool)) {
+        LogError("ParticleSystem::Init: %g particles asked for, %i made\n", static_cast<double>(wanted),
+                 kMaxPool);
+        pool = kMaxPool;
+    } else if (wanted >= 1.0f) {
+        pool = static_cast<int32_t>(wanted);
+    }
+    AllocateQuads(pool, 0);
+    m_particles.assign(static_cast<size_t>(pool), Particle{});
+    m_free = nullptr;
+    for (int32_t i = pool - 1; i >= 0; --i) {
+        m_particles[static_cast<size_t>(i)].next = m_free;
+        m_free = &m_particles[static_cast<size_t>(i)];
+    }
+    m_active = nullptr;
+
+    m_emitterLife = RandomSpread(m_params.emiterLiveTime, m_params.emiterLiveTimeSpread);
+    m_emitterDelay = RandomSpread(m_params.emitterDelayTime, m_params.emitterDelayTimeSpread);
+
+    if (m_params.isParticleFreeFromEmmiter) {
+        m_cullRadius = 0.0f;
+    } else {
+        const ParticleSystem2Properties& p = m_params;
+        float h = p.startSize + p.startSizeSpread;
+        if (p.endSizeFactor > 1.0f) h *= p.endSizeFactor;
+        float v = p.startSpeed;
+        if (p.middleSpeedFactor > 1.0f)
+            v *= p.middleSpeedFactor > p.endSpeedFactor ? p.middleSpeedFactor : p.endSpeedFactor;
+        else if (p.endSpeedFactor > 1.0f)
+            v *= p.endSpeedFactor;
+        if (p.stretchFactor > 0.0f)
+            h += v * p.stretchFactor;
+        else if (p.stretchFactor < 0.0f)
+            h += -p.stretchFactor;
+        m_cullRadius = h + v * (p.particleLiveTime + p.particleLiveTimeSpread);
+    }
+
+    // Without a frame to choose from the choice would divide by zero: such a file shows one frame.
+    int32_t frames = m_params.frameCountToSelect;
+    if (frames < 1 || frames > kMaxFrames) {
+        LogError("ParticleSystem::Init: frameCountToSelect %i taken as %i\n", frames,
+                 frames < 1 ? 1 : kMaxFrames);
+        frames = frames < 1 ? 1 : kMaxFrames;
+        m_params.frameCountToSelect = frames;
+    }
+    m_frameRects.resize(static_cast<size_t>(frames));
+    for (int32_t k = 0; k < frames; ++k)
+        m_frameRects[static_cast<size_t>(k)] = GridCell(
+            m_params.startFrameInTexture + k, m_params.textureWidthInFrames, m_params.textureHeightInFrames);
+
+    m_emitAccumulator = 0.0f;
+    m_quadCount = 0;
+    return 1;
+}
+
+void ParticleSystem::Reset() {
+    while (Particle* p = m_active) {
+        m_active = p->next;
+        p->next = m_free;
+        m_free = p;
+    }
+    m_emitAccumulator = 0.0f;
+    m_quadCount = 0;
+    m_geometryValid = 0;
+}
+
+int32_t ParticleSystem::GetActiveCount() const {
+    int32_t count = 0;
+    for (const Particle* p = m_active; p; p = p->next) ++count;
+    return count;
+}
+
+void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t index) {
+    const ParticleSystem2Properties& p = m_params;
+    particle.age = 0.0f;
+    particle.lifeTime = std::fabs(RandomSpread(p.particleLiveTime, p.particleLiveTimeSpread));
+
+    const float w = Unit();
+    particle.startColour = {p.startColorMin.r + w * (p.startColorMax.r - p.startColorMin.r),
+                            p.startColorMin.g + w * (p.startColorMax.g - p.startColorMin.g),
+                            p.startColorMin.b + w * (p.startColorMax.b - p.startColorMin.b),
+                            p.startColorMin.a + w * (p.startColorMax.a - p.startColorMin.a)};
+    particle.middleColour = p.middleColor;
+    particle.endColour = p.endColor;
+    particle.colourMiddle = p.colorMiddlePointPos * 0.01f;
+
+    particle.startSpeed = RandomSpread(p.startSpeed, p.startSpeedSpread);
+    particle.middleSpeed = particle.startSpeed * p.middleSpeedFactor;
+    particle.endSpeed = particle.startSpeed * p.endSpeedFactor;
+    particle.speedMiddle = p.speedMiddlePointPos * 0.01f;
+
+    particle.startSize = RandomSpread(p.startSize, p.startSizeSpread);
+    particle.middleSize = particle.startSize * p.middleSizeFactor;
+    particle.endSize = particle.startSize * p.endSizeFactor;
+    particle.sizeMiddle = p.sizeMiddlePointPos * 0.01f;
+
+    particle.spin = RandomSpread(p.rotateSpeed, p.rotateSpeedSpread);
+    if (Random::Next() & 1) particle.spin = -particle.spin;
+    particle.angle = Unit() * kTwoPi;
+
+    particle.size = particle.startSize;
+    particle.colour = ColorLerpARGB(particle.startColour, particle.startColour, 0.0f);
+    particle.speed = particle.startSpeed;
+    particle.frame = Random::Next() % p.frameCountToSelect;
+}
+
+void ParticleSystem::PlaceParticle(Particle& particle, float timeStep, int32_t index) {
+    const ParticleSystem2Properties& p = m_params;
+    const float u = p.useGaussSpray ? std::fabs(RandomGaussian()) / 3.0f : Unit();
+    const float tilt = p.sprayRadiusAngle * 0.5f * u;
+    const float turn = Unit() * kTwoPi;
+    // (0, 0, 1) turned by the tilt about x, then by the turn about z.
+    const float sinTilt = std::sin(tilt);
+    particle.direction = {sinTilt * std::sin(turn), -sinTilt * std::cos(turn), std::cos(tilt)};
+    const int32_t free = p.isParticleFreeFromEmmiter;
+    if (free) Quaternion::RotateVector(GetWorldRotation(), particle.direction);
+    particle.position = free ? GetWorldPosition() : Vec3::Zero;
+    if (!Vec3IsZero(p.spawnArea)) {
+        const float r1 = Signed();
+        const float r2 = Signed();
+        const float r3 = Signed();
+        Vec3 offset{r1 * p.spawnArea.x * 0.5f, r2 * p.spawnArea.y * 0.5f, r3 * p.spawnArea.z * 0.5f};
+        if (free) Quaternion::RotateVector(GetWorldRotation(), offset);
+        particle.position += offset;
+    }
+}
+
+void ParticleSystem::UpdateParticle(Particle& particle, float timeStep) {
+    particle.age += timeStep / particle.lifeTime;
+    if (!(particle.age < 1.0f)) particle.age = 1.0f;
+    const float age = particle.age;
+    particle.speed =
+        Keys(age, particle.speedMiddle, particle.startSpeed, particle.middleSpeed, particle.endSpeed);
+    particle.position += particle.direction * (particle.speed * timeStep);
+    particle.angle += particle.spin * timeStep;
+    particle.size = Keys(age, particle.sizeMiddle, particle.startSize, particle.middleSize, particle.endSize);
+    int32_t second;
+    const float t = PieceParameter(age, particle.colourMiddle, second);
+    particle.colour = second ? ColorLerpARGB(particle.middleColour, particle.endColour, t)
+                             : ColorLerpARGB(particle.startColour, particle.middleColour, t);
+}
+
+void ParticleSystem::Update2(float timeStep) {
+    if (timeStep == 0.0f || m_particles.empty()) return;
+    if (m_emitterDelay > 0.0f) {
+        m_emitterDelay -= timeStep;
+        if (m_emitterDelay > 0.0f) return;
+    }
+    if (m_emitterLife > 0.0f) {
+        m_emitterLife -= timeStep;
+        if (m_emitterLife < 0.0f) m_emitterLife = 0.0f;
+    }
+
+    int32_t live = 0;
+    for (Particle** link = &m_active; *link;) {
+        Particle* particle = *link;
+        bool dead = particle->age >= 1.0f;
+        if (!dead) {
+            UpdateParticle(*particle, timeStep);
+            dead = particle->lifeTime == 0.0f;
+        }
+        if (dead) {
+            *link = particle->next;
+            particle->next = m_free;
+            m_free = particle;
+        } else {
+            ++live;
+            link = &particle->next;
+        }
+    }
+
+    const float accumulated = timeStep * m_params.emitFrequency + m_emitAccumulator;
+    float due = std::nearbyint(accumulated - 0.5f);
+    m_emitAccumulator = accumulated - due;
+    if (!std::isfinite(m_emitAccumulator)) m_emitAccumulator = 0.0f;
+    if (!(m_params.particleLiveTime > 0.0f) || !(due > 0.0f)) due = 0.0f;
+    const float spacing = due != 0.0f ? timeStep / due : 0.0f;
+    for (int32_t j = 0; static_cast<float>(j) < due; ++j) {
+        if (!m_free || m_emitterLife == 0.0f) break;
+        Particle* particle = m_free;
+        m_free = particle->next;
+        particle->next = m_active;
+        m_active = particle;
+        InitParticle(*particle, timeStep, j);
+        PlaceParticle(*particle, timeStep, j);
+        if (j > 0 && particle->age != 1.0f) UpdateParticle(*particle, spacing * static_cast<float>(j));
+        ++live;
+    }
+
+    if (!m_active && m_emitterLife == 0.0f) SetTag(1);
+    m_quadCount = live;
+    m_geometryValid = 0;
+}
+
+int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
+    Matrix4 view;
+    const Matrix4* m = &matrix;
+    if (m_params.isParticleFreeFromEmmiter) {
+        if (Camera* camera = CurrentCamera()) view = camera->GetViewMatrix();
+        m = &view;
+    }
+    const float stretch = m_params.stretchFactor;
+    VertexXyzColorTex* out = m_vertices.data();
+    int32_t quads = 0;
+    for (const Particle* particle = m_active; particle && quads < m_quadCapacity; particle = particle->next) {
+        Vec3 corners[4];
+        const Vec3 centre = Transformed(particle->position, *m);
+        if (stretch == 0.0f) {
+            BuildRotatedQuad(centre, particle->size, particle->size, particle->angle, corners);
+        } else {
+            const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
+            const Vec3 end = Transformed(particle->position + particle->direction * length, *m);
+            BuildCameraFacingBeam(centre, end, particle->size, corners);
+        }
+        const TuvRect& rect = m_frameRects[static_cast<size_t>(particle->frame)];
+        for (int32_t k = 0; k < 4; ++k)
+            out[k] = {corners[k].x,     corners[k].y,   corners[k].z,
+                      particle->colour, rect.uv[2 * k], rect.uv[2 * k + 1]};
+        out += 4;
+        ++quads;
+    }
+    return 1;
+}
+
+ParticleSystem* CreateParticleSystem(const Vec3& direction, const Vec3& position, const char* name,
+                                     SceneNode* parent, int32_t inheritMode) {
+    ParticleSystem2Properties params;
+    if (!ParticleSystem2Properties::Load(params, name)) return nullptr;
+    auto* system = new ParticleSystem();
+    system->Init(params);
+    system->SetPosition(position);
+    system->SetRotation(Quaternion::FromDirection(Vec3::Normalized(direction)));
+    if (parent) {
+        system->AttachTo(parent, inheritMode);
+    } else if (SceneRoot* root = SceneRoot::Current()) {
+        system->AttachTo(root->GetWorldNode(), Transform::InheritFull);
+    }
+    return system;
+}

@@ -150,7 +150,7 @@ bool ClampTo(float& value, float low, float high) {
 
 }  // namespace
 
-Input::Input() : m_clock(&HiResTimer::Elapsed) {
+Input::Input() : m_clock(&HiResTimer::Elapsed), m_sleep(&platform::SleepMilliseconds) {
     ZeroStates();
     std::fill(std::begin(m_repeatTimers), std::end(m_repeatTimers), -1.0f);
 }
@@ -238,9 +238,11 @@ platform::InputResult Input::AcquireDevice(int32_t device) {
     if ((device != DEV_KEYBOARD && device != DEV_MOUSE) || !m_devices[device]) return InputResult::Failed;
     InputResult result = InputResult::Failed;
     for (int32_t attempt = 0; attempt < m_acquireTries; ++attempt) {
-        if (attempt > 0) platform::SleepMilliseconds(static_cast<uint32_t>(m_acquireRetryDelay));
+        if (attempt > 0) m_sleep(static_cast<uint32_t>(m_acquireRetryDelay));
         result = m_devices[device]->Acquire();
-        if (platform::Succeeded(result)) break;
+        // Without the focus no wait helps: the device is taken when the window is activated
+        // (UpdateAcquisition) or by the first read after that, and meanwhile the main thread runs on.
+        if (platform::Succeeded(result) || result == InputResult::NotForeground) break;
     }
     return result;
 }
@@ -551,6 +553,10 @@ void Input::SetRepeatTimes(float firstDelay, float interval) {
 
 void Input::SetClock(Clock clock) {
     m_clock = clock ? clock : &HiResTimer::Elapsed;
+}
+
+void Input::SetSleep(Sleep sleep) {
+    m_sleep = sleep ? sleep : &platform::SleepMilliseconds;
 }
 
 bool InitInput(platform::Window* window) {

@@ -75,6 +75,8 @@ public:
     static constexpr int kKeyCount = platform::kKeyCodeCount;
     // Seconds on a monotonic clock; the typed-text repeat timers use it.
     using Clock = float (*)();
+    // Waits between acquisition tries (milliseconds).
+    using Sleep = void (*)(uint32_t);
 
     Input();
     ~Input();  // runs Release
@@ -99,7 +101,8 @@ public:
     // After each activation change: acquires both devices while the application is active, else lets them
     // go. The first failure, else Ok.
     platform::InputResult UpdateAcquisition();
-    // Acquires with up to four tries 100 ms apart; Failed without that device.
+    // Acquires with up to four tries 100 ms apart; Failed without that device. A device refused because the
+    // window does not have the focus is not tried again here (NotForeground): the activation acquires it.
     platform::InputResult AcquireDevice(int32_t device);
     platform::InputResult SetKeyboardAcquired(int flag);
     // Unacquires the mouse, sets its cooperative level (platform::CooperativeFlags), acquires it again.
@@ -149,6 +152,8 @@ public:
 
     // The clock of the typed-text repeat (tests give a fake one); null restores HiResTimer::Elapsed.
     void SetClock(Clock clock);
+    // The wait between acquisition tries (tests count them); null restores platform::SleepMilliseconds.
+    void SetSleep(Sleep sleep);
     platform::InputSystem* GetInputSystem() const { return m_system.get(); }
     platform::Window* GetWindow() const { return m_window; }
 
@@ -178,6 +183,7 @@ private:
     std::unique_ptr<platform::InputSystem> m_system;
     std::unique_ptr<platform::InputDevice> m_devices[2];
     Clock m_clock;
+    Sleep m_sleep;
 };
 
 // Input::Init with the window, then both devices; true only when all three succeed (stops at the first

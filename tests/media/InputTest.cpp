@@ -2,6 +2,7 @@
 // life, typed text with the engine's repeat, double clicks, movement, wheel and clamping, key names.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "InputFixture.h"
@@ -320,6 +321,44 @@ TEST_F(InputTest, ReadFailureKeepsTheStatesAndReacquires) {
     feed->FeedFocus(true);
     EXPECT_EQ(input.Update(DEV_KEYBOARD, kFrame), 0);  // the device was not acquired yet
     EXPECT_EQ(input.Update(DEV_KEYBOARD, kFrame), 1);
+}
+
+// A window that starts without the focus (no window manager gives it one) must not hold the start-up: no
+// acquisition waits, and both devices are taken once the focus comes, by the activation or by the next read.
+TEST(InputAcquisitionTest, SetUpWithoutTheFocusDoesNotWaitAndTheFocusAcquires) {
+    static int sleeps;
+    sleeps = 0;
+    for (const bool byActivation : {true, false}) {
+        SCOPED_TRACE(byActivation ? "activation" : "next read");
+        g_ApplicationActive = byActivation ? 0 : 1;
+        auto owned = std::make_unique<platform::NullInputSystem>(false);
+        platform::NullInputSystem* system = owned.get();
+        Input input;
+        input.SetSleep([](uint32_t) { ++sleeps; });
+        ASSERT_EQ(input.Init(nullptr, std::move(owned)), 1);
+        EXPECT_EQ(input.CreateDevice(DEV_KEYBOARD), 1);
+        EXPECT_EQ(input.CreateDevice(DEV_MOUSE), 1);
+        EXPECT_EQ(input.UpdateAcquisition(),
+                  byActivation ? platform::InputResult::Ok : platform::InputResult::NotForeground);
+        EXPECT_EQ(sleeps, 0);
+
+        system->FeedFocus(true);
+        if (byActivation) {
+            g_ApplicationActive = 1;
+            EXPECT_EQ(input.UpdateAcquisition(), platform::InputResult::Ok);
+        } else {
+            EXPECT_EQ(input.Update(DEV_KEYBOARD, 0.0f), 0);  // this read finds it unacquired and takes it
+            EXPECT_EQ(input.Update(DEV_MOUSE, 0.0f), 0);
+        }
+        system->FeedKey(platform::KEY_A, true);
+        system->FeedMouseButton(MOUSE_LEFT, true);
+        EXPECT_EQ(input.Update(DEV_KEYBOARD, 0.0f), 1);
+        EXPECT_EQ(input.Update(DEV_MOUSE, 0.0f), 1);
+        EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_PRESSED);
+        EXPECT_EQ(input.GetMouseButtonState(MOUSE_LEFT), KEY_PRESSED);
+        EXPECT_EQ(sleeps, 0);
+    }
+    g_ApplicationActive = 0;
 }
 
 TEST(KeyNameToCodeTest, NamesWithOrWithoutPrefixInAnyCase) {

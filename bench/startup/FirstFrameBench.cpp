@@ -1,0 +1,210 @@
+// Start-up as a player sees it: the time from starting the program to its first presented frame, measured
+// from outside the process (so the dynamic loader and everything before main count), next to a minimal SDL2
+// + OpenGL program that opens a window, clears it and swaps (the reference), one after the other in every
+// iteration.
+//
+// The game runs on the demo data in a temporary folder under its test automation with an empty script, which
+// logs "first frame presented <seconds> s after the start" (its own clock, started at Root::InitObjects) and
+// quits; the moment that line reaches the log file is its first frame. Counters, in seconds: "game" and
+// "reference" from outside, "ratio" game / reference, "own" the game's own figure and "before_own" the part
+// of the game's time that its own clock does not see.
+//
+// BM_FirstFrameHeadless runs both without a display (null render back end, SDL's dummy driver);
+// BM_FirstFrameOnDisplay needs DISPLAY (an X server such as Xvfb) and runs the game on its GL back end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The process environment with some variables replaced (an empty value removes the variable).
+class Environment {
+public:
+    explicit Environment(const std::map<std::string, std::string>& changes) {
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            if (!changes.count(name)) m_texts.push_back(text);
+        }
+        for (const auto& [name, value] : changes)
+            if (!value.empty()) m_texts.push_back(name + "=" + value);
+        for (std::string& text : m_texts) m_pointers.push_back(text.data());
+        m_pointers.push_back(nullptr);
+    }
+    char** Get() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<char*> m_pointers;
+};
+
+// Starts the program in the folder with its output to outputFd (or /dev/null when -1).
+pid_t Start(const std::string& program, const std::string& folder, Environment& environment, int outputFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::string name = fs::path(program).filename();
+    char* argv[] = {name.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.Get()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool Finished(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Seconds to the reference's "presented" line; negative on failure.
+double ReferenceFirstFrame(Environment& environment, const std::string& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1.0;
+    const double start = Now();
+    const pid_t pid = Start(ORVANE_REFERENCE_PROGRAM, folder, environment, fds[1]);
+    close(fds[1]);
+    double presented = -1.0;
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; pid > 0 && (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<size_t>(n));
+        if (presented < 0.0 && output.find("presented\n") != std::string::npos) presented = Now() - start;
+    }
+    close(fds[0]);
+    if (pid <= 0 || !Finished(pid)) return -1.0;
+    return presented;
+}
+
+struct GameFigures {
+    double outside = -1.0;  // seconds from the start to the line in the log
+    double own = -1.0;      // what the line says
+};
+
+GameFigures GameFirstFrame(Environment& environment, const std::string& folder) {
+    GameFigures figures;
+    const std::string logPath = folder + "/LOGfile.txt";
+    fs::remove(logPath);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_MODIFY) < 0) return figures;
+    const double start = Now();
+    const pid_t pid = Start(folder + "/orvane", folder, environment, -1);
+    static const char kMarker[] = "first frame presented ";
+    std::string log;
+    while (pid > 0 && figures.outside < 0.0) {
+        pollfd wait{watch, POLLIN, 0};
+        if (poll(&wait, 1, 100) > 0) {
+            char events[4096];
+            while (read(watch, events, sizeof events) > 0) {
+            }
+            std::ifstream file(logPath, std::ios::binary);
+            std::stringstream text;
+            text << file.rdbuf();
+            log = text.str();
+            const size_t at = log.find(kMarker);
+            if (at != std::string::npos && log.find('\n', at) != std::string::npos) {
+                figures.outside = Now() - start;
+                figures.own = std::atof(log.c_str() + at + sizeof kMarker - 1);
+            }
+        } else if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            close(watch);
+            return GameFigures{};  // ended without presenting a frame
+        }
+    }
+    close(watch);
+    if (pid <= 0 || !Finished(pid)) return GameFigures{};
+    return figures;
+}
+
+// The demo data and the program in a temporary folder, with an empty automation script.
+class RunFolder {
+public:
+    RunFolder() {
+        char pattern[] = "/tmp/orvane_startbench_XXXXXX";
+        m_path = mkdtemp(pattern);
+        fs::copy(ORVANE_DEMO_DATA, m_path, fs::copy_options::recursive);
+        fs::copy_file(ORVANE_PROGRAM, m_path + "/orvane");
+        std::ofstream(m_path + "/automation.txt");
+    }
+    ~RunFolder() { fs::remove_all(m_path); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+void Measure(benchmark::State& state, std::map<std::string, std::string> changes) {
+    RunFolder folder;
+    changes["ORVANE_AUTOMATION"] = folder.Path() + "/automation.txt";
+    changes["ALSOFT_DRIVERS"] = "null";
+    changes["SDL_AUDIODRIVER"] = "dummy";
+    Environment environment(changes);
+    // One untimed run of each, so that both start from a warm file cache.
+    ReferenceFirstFrame(environment, folder.Path());
+    GameFirstFrame(environment, folder.Path());
+    double reference = 0.0, game = 0.0, own = 0.0;
+    for (auto _ : state) {
+        const double referenceTime = ReferenceFirstFrame(environment, folder.Path());
+        const GameFigures gameTimes = GameFirstFrame(environment, folder.Path());
+        if (referenceTime < 0.0 || gameTimes.outside < 0.0) {
+            state.SkipWithError("a program did not present a frame");
+            break;
+        }
+        state.SetIterationTime(gameTimes.outside);
+        reference += referenceTime;
+        game += gameTimes.outside;
+        own += gameTimes.own;
+    }
+    const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1.0;
+    state.counters["game"] = game / n;
+    state.counters["reference"] = reference / n;
+    state.counters["ratio"] = reference > 0.0 ? game / reference : 0.0;
+    state.counters["own"] = own / n;
+    state.counters["before_own"] = (game - own) / n;
+}
+
+void BM_FirstFrameHeadless(benchmark::State& state) {
+    Measure(state, {{"ORVANE_RENDER", "null"}, {"SDL_VIDEODRIVER", "dummy"}});
+}
+BENCHMARK(BM_FirstFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_FirstFrameOnDisplay(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY (run it under xvfb-run)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Measure(state, {{"ORVANE_RENDER", ""}, {"SDL_VIDEODRIVER", "x11"}});
+}
+BENCHMARK(BM_FirstFrameOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

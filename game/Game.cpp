@@ -9,6 +9,7 @@
 #include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "game/GameConsole.h"
+#include "game/GameManager.h"
 #include "game/LocalizationManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
@@ -21,8 +22,10 @@
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "platform/window/Window.h"
+#include "render/CameraManager.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
+#include "render/SceneRoot.h"
 #include "render/World.h"
 
 namespace {
@@ -47,6 +50,7 @@ Game::~Game() {
     if (m_consoleEntriesRegistered) UnregisterConsoleEntries();
     m_options.Clear();
     m_currentState.reset();
+    m_gameManager.reset();
     m_videoPlayer.reset();
     // Left only when the window was never destroyed (a start-up that failed late).
     DeleteWorld();
@@ -92,6 +96,7 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     LogInfo("Starting InitWorld()\n");
     m_world->InitWorld();
     LogInfo("InitWorld() Complete\n");
+    if (CameraManager* cameras = Root::GetCameraManager()) cameras->SetCameraNode(m_world->GetCamera());
 
     RegisterWorldConsoleEntries();
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Init();
@@ -116,8 +121,7 @@ void Game::CreateLayers() {
     for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_SHIPFLIGHTS, LAYER_SHIPGROUPS,
                        LAYER_GAMETEAMS, LAYER_GAMECARCAS, LAYER_TRIGGERS, LAYER_MAPCARCASS})
         layers->CreateLayer(id, nullptr, nullptr, 0, 0, 0);
-    // The map's begin and end callbacks come with the world's map drawing.
-    layers->CreateLayer(LAYER_MAPMANAGER, nullptr, nullptr, 1, 0, 0);
+    layers->CreateLayer(LAYER_MAPMANAGER, &SceneRoot::EffectsBegin, &SceneRoot::EffectsEnd, 1, 0, 0);
     layers->CreateLayer(LAYER_MAPITEM, nullptr, nullptr, 0, 0, 0);
 }
 
@@ -164,6 +168,10 @@ int Game::CreateMainWindow(void* instance, const char* commandLine) {
     }
     if (platform::Window* created = engine->GetWindow()) created->SetMinimumSize(320, 200);
     return 1;
+}
+
+void Game::SetGameManager(std::unique_ptr<GameManager> manager) {
+    m_gameManager = std::move(manager);
 }
 
 void Game::SwitchState(int32_t id) {

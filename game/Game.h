@@ -12,7 +12,9 @@
 
 #include "core/OptionList.h"
 #include "core/String.h"
+#include "gameui/hud/ObjSelector.h"
 
+class GameManager;
 class GameState;
 class InterfaceMap;
 class UserProfile;
@@ -95,6 +97,14 @@ public:
     // putting the name on a console line. Null when there is no such profile.
     UserProfile* SelectProfile(const char* name);
 
+    // The manager of a started game's objects; null outside a game. The start of a game makes it.
+    GameManager* GetGameManager() const { return m_gameManager.get(); }
+    void SetGameManager(std::unique_ptr<GameManager> manager);
+    // The selectors of the world view and of the overlay map, and the one the frame updates (none until a
+    // game picks one).
+    ObjSelector& GetGameSelector() { return m_gameSelector; }
+    ObjSelector& GetMapSelector() { return m_mapSelector; }
+    void SetCurrentSelector(ObjSelector* selector) { m_currentSelector = selector; }
     VideoPlayer* GetVideoPlayer() const { return m_videoPlayer.get(); }
     UserProfileManager* GetProfiles() const { return m_profiles.get(); }
     // The overlay map, null until a game made it.
@@ -149,7 +159,8 @@ private:
     // Deletes the world and clears the process-wide pointer to it.
     void DeleteWorld();
     void RunDeferredActions();
-    void UpdateDueFrame(float dt);
+    // The update of a due frame: dt the real time, gameTime the game time of this update.
+    void UpdateDueFrame(float dt, float gameTime);
     void AutoPause();
     // The end of the application: the clean-up, then the window goes (its destruction releases the rest).
     void CloseApplication(platform::Window& window);
@@ -161,6 +172,10 @@ private:
     int32_t m_savedPauseToggle = 0;
     int32_t m_pauseDepth = 0;
     InterfaceMap* m_interfaceMap = nullptr;
+    ObjSelector* m_currentSelector = nullptr;
+    ObjSelector m_gameSelector;
+    ObjSelector m_mapSelector;
+    std::unique_ptr<GameManager> m_gameManager;
     std::unique_ptr<VideoPlayer> m_videoPlayer;
     World* m_world = nullptr;  // owned; also the process-wide g_World
     std::unique_ptr<GameState> m_currentState;

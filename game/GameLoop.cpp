@@ -9,20 +9,24 @@
 #include "crew/TeamManager.h"
 #include "game/Game.h"
 #include "game/GameAutomation.h"
+#include "game/GameManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/MusicManager.h"
-#include "render/CameraManager.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
+#include "mission/ManagerDialog.h"
+#include "mission/Trigger.h"
 #include "platform/window/Clock.h"
 #include "platform/window/Window.h"
+#include "render/CameraManager.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "render/RenderKernel.h"
 #include "render/World.h"
+#include "world/CollisionManager.h"
 
 namespace {
 
@@ -128,7 +132,10 @@ int Game::UpdateGame() {
 
     if (time && time->IsUpdateDue()) {
         GameAutomation::OnUpdate();
-        UpdateDueFrame(time->GetUpdateStep());
+        UpdateDueFrame(time->GetUpdateStep(), time->GetGameStep());
+        // Once on each of the updates 1, 31, 61, ...
+        if (m_gameManager && time->GetUpdateCount() % kPurgeInterval == 1)
+            m_gameManager->PurgeDeletedObjects();
     }
 
     if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
@@ -141,7 +148,7 @@ int Game::UpdateGame() {
     return 1;
 }
 
-void Game::UpdateDueFrame(float dt) {
+void Game::UpdateDueFrame(float dt, float gameTime) {
     if (Input* input = Root::GetInput()) {
         input->Update(DEV_KEYBOARD, dt);
         input->Update(DEV_MOUSE, dt);
@@ -150,14 +157,19 @@ void Game::UpdateDueFrame(float dt) {
     // Ctrl+6 freezes the world for the developer.
     if (DebugKeys::Hold[6]) return;
     if (SoundManager* sound = Root::GetSoundManager()) sound->Update(dt);
+    if (ManagerDialog* dialogs = Root::GetManagerDialog()) Dialog::Finish(*dialogs);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Update(dt);
     if (m_currentState) m_currentState->OnProcessState(dt);
+    if (m_gameManager) m_gameManager->Update(dt);
+    if (m_currentSelector) m_currentSelector->Update(dt);
     if (m_videoPlayer) m_videoPlayer->Update(dt);
     if (LayerManager* layers = Root::GetLayerManager()) {
         layers->UpdatePass1(dt);
         layers->UpdatePass2(dt);
         layers->UpdatePass3(dt);
     }
+    if (m_gameManager) SlowTick(gameTime);
+    if (CollisionManager* collisions = Root::GetCollisionManager()) collisions->Update();
     if (CameraManager* cameras = Root::GetCameraManager()) cameras->Update(dt);
 }
 
@@ -166,6 +178,12 @@ void Game::SlowTick(float gameTime) {
     if (m_slowTickSum < kSlowTickPeriod) return;
     // The excess is dropped: the next tick starts from zero.
     m_slowTickSum = 0.0f;
+    LayerManager* layers = Root::GetLayerManager();
+    Layer* triggers = layers ? layers->GetLayer(LAYER_TRIGGERS) : nullptr;
+    if (!triggers) return;
+    LayerIterator walk(triggers);
+    while (LayerObject* member = walk.Next())
+        if (auto* trigger = dynamic_cast<Trigger*>(member)) trigger->UpdateTriggerState(kSlowTickPeriod);
 }
 
 void Game::AutoPause() {

@@ -7,3 +7,9 @@ public:
     ManagerDialog(const ManagerDialog&) = delete;
     ManagerDialog& operator=(const ManagerDialog&) = delete;
 };
+
+class Dialog {
+public:
+    // The dialog manager's per-frame step, run by the game's frame before the interface's update.
+    static void Finish(ManagerDialog&) {}
+};

@@ -4,6 +4,10 @@
 #include "render/LayerManager.h"
 
 LayerObject::LayerObject(int32_t layerId) {
+    JoinLayer(layerId);
+}
+
+void LayerObject::JoinLayer(int32_t layerId) {
     if (layerId < 0 || layerId >= LayerManager::kMaxLayers) return;
     LayerManager* manager = Root::GetLayerManager();
     if (!manager) return;

@@ -44,6 +44,8 @@ public:
     // layer; the base answers 0.
     virtual int32_t GetSortPosition(float frameFraction, Vec3& position, float& radius) { return 0; }
 
+    // Joins the layer of the id as its newest member, as the constructor with an id does.
+    void JoinLayer(int32_t layerId);
     // Leaves every layer it is a member of.
     void RemoveFromAllLayers();
     // 1 when the object is a member of the layer.

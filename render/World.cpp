@@ -22,6 +22,7 @@
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "render/Camera.h"
+#include "render/CameraManager.h"
 #include "render/Engine3D.h"
 #include "render/EnvironmentDesc.h"
 #include "render/LayerManager.h"
@@ -192,7 +193,19 @@ void World::InitScene() {
     if (game && game->GetOptions().Has("-loadmesh")) {
         MeshObject* mesh = new MeshObject(game->GetOptions().GetValue("-loadmesh").Text());
         mesh->AttachTo(this, Transform::InheritPosition);
+        ShowMesh(*mesh);
     }
+}
+
+void World::ShowMesh(MeshObject& mesh) {
+    CameraManager* cameras = Root::GetCameraManager();
+    if (!cameras) return;
+    Sphere bound;
+    mesh.GetWorldBoundingSphere(bound);
+    const float radius = bound.radius > 0.0f ? bound.radius : 1.0f;
+    // From in front, to the side and above, far enough for the whole bound to fit the view.
+    const Vec3 eye = bound.centre + Vec3(1.6f, 1.2f, 2.4f) * radius;
+    cameras->SetMotion(cameras->CreateDirectionMotion(bound.centre, eye), 0.0f);
 }
 
 void World::ReleaseReflectionMap() {

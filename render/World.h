@@ -13,6 +13,7 @@
 #include "render/SceneRoot.h"
 
 class InputStream;
+class MeshObject;
 struct PlanetDesc;
 struct SunDesc;
 class OutputStream;
@@ -36,7 +37,7 @@ public:
     // applies the window mode and builds the initial scene.
     void InitWorld();
     // The game camera and the start environment ("sb23_black_l1.env"); a mesh of the command line's
-    // "-loadmesh".
+    // "-loadmesh", in the camera's view.
     void InitScene();
     // Replaces the environment by the file's (a plain file name under "data/environment/"; empty: none);
     // 1, or 0 when the name is refused or the file cannot be opened (the space dust then stays).
@@ -71,6 +72,8 @@ public:
 
 private:
     void ReleaseReflectionMap();
+    // Points the game camera (through the camera manager) at the whole mesh.
+    void ShowMesh(MeshObject& mesh);
     void CreateSun(int32_t index, const SunDesc& sun);
     void CreatePlanet(const PlanetDesc& planet);
 

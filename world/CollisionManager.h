@@ -7,4 +7,7 @@ public:
     virtual ~CollisionManager();
     CollisionManager(const CollisionManager&) = delete;
     CollisionManager& operator=(const CollisionManager&) = delete;
+
+    // The frame's collision pass, after the layers' update passes.
+    void Update() {}
 };

@@ -1,16 +1,18 @@
 #pragma once
-// Game objects as the renderer sees them until world objects are built: the fields that camera targets and
-// ship labels read, and the counted pointer that keeps an object's record alive while something refers to it.
+// Game objects as the renderer and the game's frame see them until world objects are built: the fields that
+// camera targets and ship labels read, the layer part through which a deleted object waits in LAYER_GAMETRASH
+// for the purge, and the counted pointer that keeps an object's record alive while something refers to it.
 // Main thread only.
 #include <cstdint>
 
 #include "core/Quaternion.h"
 #include "core/Serializable.h"
 #include "core/UniqID.h"
+#include "render/LayerObject.h"
 
 class SceneNode;
 
-class GameObject : public Serializable {
+class GameObject : public Serializable, public LayerObject {
 public:
     static constexpr int32_t kClassID = 0;
 
@@ -25,6 +27,8 @@ public:
     // Not saved until world objects are built.
     int SaveState(OutputStream&) override { return 0; }
     int LoadState(InputStream&) override { return 0; }
+    int32_t IsDeleted() const { return deleted; }
+    int32_t GetRefCount() const { return pointerCount; }
 
     int32_t deleted = 0;        // set when the object is marked deleted
     int32_t pointerCount = 0;   // counted references held by others

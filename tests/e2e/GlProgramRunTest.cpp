@@ -28,13 +28,30 @@ protected:
         std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     }
 
-    int Run(const std::string& script) {
+    int Run(const std::string& script, const std::vector<std::string>& arguments = {}) {
         testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
         testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
         testsupport::ProgramLeakCheckOnGl leakCheck;
         folder.Write("automation.txt", script);
         testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
-        return testsupport::RunProgramIn(folder, ORVANE_PROGRAM);
+        return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments);
+    }
+
+    // The screenshot's pixels as RGBA rows of 800.
+    std::vector<uint8_t> Screenshot(const std::string& name) {
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                         "(INFO) Automation: screenshot '" + name + "' 800 x 600"));
+        for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+        std::vector<uint8_t> rgba;
+        if (!folder.Exists(name)) return rgba;
+        const std::string file = folder.Read(name);
+        platform::gfx::Image image;
+        EXPECT_TRUE(platform::gfx::Succeeded(
+            platform::gfx::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image)));
+        EXPECT_TRUE(platform::gfx::Succeeded(platform::gfx::ImageToRgba(image, 0, rgba)));
+        EXPECT_EQ(size_t(800) * 600 * 4, rgba.size());
+        return rgba;
     }
 
     testsupport::TempDir folder;
@@ -92,18 +109,7 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
     }
     folder.Write("main.ini", ini);
     ASSERT_EQ(0, Run("30 !screenshot sky.png\n"));
-
-    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    EXPECT_NE(lines.end(),
-              std::find(lines.begin(), lines.end(), "(INFO) Automation: screenshot 'sky.png' 800 x 600"));
-    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
-    ASSERT_TRUE(folder.Exists("sky.png"));
-    const std::string file = folder.Read("sky.png");
-    platform::gfx::Image image;
-    ASSERT_TRUE(platform::gfx::Succeeded(
-        platform::gfx::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image)));
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(platform::gfx::Succeeded(platform::gfx::ImageToRgba(image, 0, rgba)));
+    const std::vector<uint8_t> rgba = Screenshot("sky.png");
     ASSERT_EQ(size_t(800) * 600 * 4, rgba.size());
     // The sky fills the view left of the editor's panel and above its preview; "not black" has slack for a
     // rasteriser that rounds differently. Stars alone on a black sky would light only a few pixels.
@@ -114,6 +120,22 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
             if (p[0] + p[1] + p[2] > 24) ++lit;
         }
     EXPECT_GT(lit, seen / 2) << lit << " of " << seen << " sky pixels are not black";
+}
+
+TEST_F(GlProgramRunTest, TheLoadMeshOptionShowsTheMeshInTheMiddleOfTheView) {
+    // Escape ends the intro; the world's camera then shows the mesh.
+    ASSERT_EQ(
+        0, Run("10 !keydown ESCAPE\n11 !keyup ESCAPE\n40 !screenshot mesh.png\n", {"-loadmesh:demo_ship"}));
+    const std::vector<uint8_t> rgba = Screenshot("mesh.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, rgba.size());
+    // The lit grey hull covers much of the middle of the view; the stars there light a few pixels at most.
+    size_t hull = 0, seen = 0;
+    for (size_t y = 200; y < 400; ++y)
+        for (size_t x = 250; x < 550; ++x, ++seen) {
+            const uint8_t* p = &rgba[(y * 800 + x) * 4];
+            if (p[0] > 60 && p[1] > 60 && p[2] > 60) ++hull;
+        }
+    EXPECT_GT(hull, seen / 5) << hull << " of " << seen << " pixels in the middle are lit";
 }
 
 }  // namespace

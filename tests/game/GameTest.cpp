@@ -7,20 +7,118 @@
 #include "core/ApplicationState.h"
 #include "core/ScreenLog.h"
 #include "game/GameConsole.h"
+#include "game/GameManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
+#include "mission/Trigger.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/window/NullWindow.h"
+#include "render/CameraManager.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Engine3D.h"
+#include "render/SceneRoot.h"
+#include "render/World.h"
 #include "support/LogCapture.h"
+#include "world/GameObject.h"
 
 namespace {
 
 using testsupport::GameFixture;
 
 class GameFrameTest : public GameFixture {};
+
+// What the game's steps of a due update did, in order.
+std::vector<std::string> g_steps;
+
+class RecordingGameManager : public GameManager {
+public:
+    void Update(float) override { g_steps.push_back("game manager"); }
+};
+
+class RecordingSelector : public ObjSelector {
+public:
+    void Update(float) override { g_steps.push_back("selector"); }
+};
+
+class RecordingLayerObject : public LayerObject {
+public:
+    explicit RecordingLayerObject(int32_t layer) : LayerObject(layer) {}
+    void Update(float) override { g_steps.push_back("layers"); }
+};
+
+class RecordingTrigger : public Trigger {
+public:
+    int32_t UpdateTriggerState(float dt) override {
+        g_steps.push_back("trigger " + std::to_string(dt));
+        return 1;
+    }
+};
+
+TEST_F(GameFrameTest, ADueUpdateRunsTheGameManagerSelectorLayersAndHalfSecondTickInOrder) {
+    g_steps.clear();
+    new RecordingTrigger();  // owned by its layer
+    new RecordingLayerObject(LAYER_OBJECTS);
+    // Outside a game the layers update and nothing ticks.
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"layers"}), g_steps);
+
+    RecordingSelector selector;
+    game->SetCurrentSelector(&selector);
+    game->SetGameManager(std::make_unique<RecordingGameManager>());
+    int frames = 0;
+    do {
+        g_steps.clear();
+        Frame();
+        ++frames;
+    } while (g_steps.size() == 3 && frames < 30);
+    // Half a second of game time: fifteen updates of 1/30 s.
+    EXPECT_EQ(15, frames);
+    EXPECT_EQ((std::vector<std::string>{"game manager", "selector", "layers", "trigger 0.500000"}), g_steps);
+    game->SetCurrentSelector(nullptr);
+}
+
+// The tick's sum starts again from 0 at each tick: the excess over half a second is dropped.
+TEST_F(GameFrameTest, TheHalfSecondTickDropsTheExcess) {
+    new RecordingTrigger();
+    const struct {
+        float gameTime;
+        bool ticks;
+    } steps[] = {{0.3f, false}, {0.32f, true}, {0.45f, false}, {0.05f, true}, {0.5f, true}, {0.0f, false}};
+    for (const auto& step : steps) {
+        g_steps.clear();
+        game->SlowTick(step.gameTime);
+        EXPECT_EQ(step.ticks ? 1u : 0u, g_steps.size()) << step.gameTime;
+    }
+}
+
+// A deleted object nothing refers to is destroyed on updates 1, 31, 61, ...; one still referred to waits.
+TEST_F(GameFrameTest, ThePurgeDestroysUnreferencedDeletedObjectsEveryThirtiethUpdate) {
+    Layer* trash = layers->CreateLayer(LAYER_GAMETRASH, nullptr, nullptr, 0, 0, 0);
+    auto discard = [&](int32_t references) {
+        auto* object = new GameObject();
+        object->deleted = 1;
+        object->pointerCount = references;
+        trash->AddObject(object);
+        return object;
+    };
+    GameObject* live = new GameObject();
+    trash->AddObject(live);  // not marked deleted: never purged
+
+    discard(0);
+    Frame();  // update 1, but outside a game
+    EXPECT_EQ(2, trash->GetObjectCount());
+
+    game->SetGameManager(std::make_unique<GameManager>());
+    GameObject* held = discard(1);
+    for (int update = 2; update <= 61; ++update) {
+        if (update == 40) held->pointerCount = 0;
+        Frame();
+        const int32_t expected = update < 31 ? 3 : update < 61 ? 2 : 1;
+        ASSERT_EQ(expected, trash->GetObjectCount()) << "after update " << update;
+    }
+    EXPECT_EQ(live, trash->GetObjectAt(0));
+}
 
 TEST_F(GameFrameTest, TeleportAndGameEndCountDownSeparately) {
     game->RequestTeleport();
@@ -125,7 +223,13 @@ protected:
 
 TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     testsupport::LogCapture log;
+    CameraManager cameras;
+    root.g_CameraManager = &cameras;
     ASSERT_EQ(1, game->InitApplication(&root, ""));
+    // The camera manager moves the camera the world is seen through.
+    ASSERT_NE(nullptr, g_World);
+    EXPECT_EQ(g_World->GetCamera(), cameras.GetCameraNode());
+    root.g_CameraManager = nullptr;
     EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication()\n"));
     EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication() OK\n"));
     EXPECT_EQ(STATE_INTRO, game->GetCurrentStateId());
@@ -140,7 +244,9 @@ TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     EXPECT_EQ(0, engine->m_showFps);
     EXPECT_FALSE(console->GetVariable("gr_showfps").values.GetAt(0)->AsBool());
     EXPECT_NE(nullptr, layers->GetLayer(LAYER_TRIGGERS));
-    EXPECT_NE(nullptr, layers->GetLayer(LAYER_MAPMANAGER));
+    ASSERT_NE(nullptr, layers->GetLayer(LAYER_MAPMANAGER));
+    EXPECT_EQ(&SceneRoot::EffectsBegin, layers->GetLayer(LAYER_MAPMANAGER)->m_begin);
+    EXPECT_EQ(&SceneRoot::EffectsEnd, layers->GetLayer(LAYER_MAPMANAGER)->m_end);
     EXPECT_EQ("a", std::string(localization->GetString(String("#ui_a")).Text()));
 }
 

@@ -19,6 +19,7 @@
 #include "crew/SpecialsManager.h"
 #include "crew/TeamManager.h"
 #include "game/Game.h"
+#include "game/GameHosts.h"
 #include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
 #include "gameui/hud/GameInterface.h"
@@ -125,6 +126,7 @@ void Root::InitObjects() {
     HiResTimer::Start();
     g_VFS = VFS::Instance();
     ShipFlight::InitCachedNames();
+    InstallGameHosts();
 
     g_Console = Create<Console>();
     if (g_Console) g_Console->RegisterBuiltins();
@@ -230,6 +232,7 @@ void Root::ReleaseObjects() {
     Delete(g_ScriptDispatcher);
 
     g_VFS = nullptr;
+    RemoveGameHosts();
     ShipFlight::ReleaseCachedNames();
     HashStringCache::ReleaseWhenEmpty();
 

@@ -83,6 +83,8 @@ void EngineList::DeleteAll() {
 template <class T>
 class EngineListOf : public EngineList {
 public:
+    // Typed, so that a derived object is stored as its T part.
+    int Append(T* value) { return EngineList::Append(value); }
     T* GetAt(int i) { return static_cast<T*>(EngineList::GetAt(i)); }
     T* Last() const { return static_cast<T*>(EngineList::Last()); }
     T* RemoveAt(int i) { return static_cast<T*>(EngineList::RemoveAt(i)); }

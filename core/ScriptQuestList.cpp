@@ -1,15 +1,14 @@
 #include "core/ScriptQuestList.h"
 
-#include "core/Root.h"
 #include "core/Stream.h"
-#include "mission/QuestManager2.h"
 
 namespace {
 
+ScriptQuestList::QuestNameSource g_questNameSource = nullptr;
+
 // The name of the first running quest; empty when there is none.
 String CurrentQuestName() {
-    QuestManager2* quests = Root::GetQuestManager2();
-    return quests ? quests->GetCurrentQuestName() : String();
+    return g_questNameSource ? g_questNameSource() : String();
 }
 
 int SaveList(OutputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
@@ -34,6 +33,10 @@ int LoadList(InputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
 }
 
 }  // namespace
+
+void ScriptQuestList::SetCurrentQuestNameSource(QuestNameSource source) {
+    g_questNameSource = source;
+}
 
 int ScriptQuestEntry::SaveState(OutputStream& stream) {
     int result = WriteInt32(stream, state);

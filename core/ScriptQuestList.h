@@ -48,6 +48,11 @@ public:
     // before a failure stay.
     int LoadState(InputStream& stream) override;
 
+    // The current quest's name, which the game installs from its quest manager; without a source entries
+    // belong to no quest (the empty name).
+    using QuestNameSource = String (*)();
+    static void SetCurrentQuestNameSource(QuestNameSource source);
+
     EngineListOf<ScriptQuestEntry>& GetOpenList() { return m_open; }
     EngineListOf<ScriptQuestEntry>& GetSecondList() { return m_second; }
 

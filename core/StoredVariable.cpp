@@ -5,7 +5,6 @@
 #include "core/CodePage1251.h"
 #include "core/Format.h"
 #include "core/Log.h"
-#include "core/Root.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 
@@ -227,7 +226,7 @@ int StoredUniqID::Load(InputStream& stream) {
     int32_t id = 0;
     if (ReadInt32(stream, id)) {
         // Ids of a stored location being restored are translated to fresh ones.
-        m_value.InitFromExistUniqID(UniqID::Remap(static_cast<uint32_t>(id), Root::GetLocationManager()));
+        m_value.InitFromExistUniqID(UniqID::RemapStored(static_cast<uint32_t>(id)));
     } else {
         result = 0;
     }

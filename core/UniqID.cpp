@@ -1,11 +1,11 @@
 #include "core/UniqID.h"
 
 #include "core/Log.h"
-#include "world/LocationManager.h"
 
 namespace {
 
 uint32_t g_nextUniqID = 1;
+UniqID::RemapTableSource g_remapTableSource = nullptr;
 
 }  // namespace
 
@@ -33,13 +33,21 @@ void UniqID::Generate() {
     m_value = g_nextUniqID++;
 }
 
-uint32_t UniqID::Remap(uint32_t id, LocationManager* manager) {
-    if (id == 0 || !manager || manager->m_remapSwitch == 0) return id;
-    const auto found = manager->m_remapTable.find(id);
-    if (found != manager->m_remapTable.end()) return found->second;
+uint32_t UniqID::Remap(uint32_t id, UniqIDRemapTable* table) {
+    if (id == 0 || !table || table->m_remapSwitch == 0) return id;
+    const auto found = table->m_remapTable.find(id);
+    if (found != table->m_remapTable.end()) return found->second;
     const uint32_t fresh = g_nextUniqID++;
-    manager->m_remapTable[id] = fresh;
+    table->m_remapTable[id] = fresh;
     return fresh;
+}
+
+void UniqID::SetRemapTableSource(RemapTableSource source) {
+    g_remapTableSource = source;
+}
+
+uint32_t UniqID::RemapStored(uint32_t id) {
+    return Remap(id, g_remapTableSource ? g_remapTableSource() : nullptr);
 }
 
 uint32_t UniqID::GetNextValue() {

@@ -8,8 +8,14 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <map>
 
-class LocationManager;
+// The table of a stored location being read back: while the switch is on, stored ids are translated to fresh
+// ones, each the same on every sight. The location manager holds it.
+struct UniqIDRemapTable {
+    int32_t m_remapSwitch = 0;
+    std::map<uint32_t, uint32_t> m_remapTable;
+};
 
 class UniqID {
 public:
@@ -31,10 +37,15 @@ public:
     // Takes a fresh id from the counter.
     void Generate();
 
-    // Translates a stored id while a stored location is read back: unchanged when the location manager's
-    // remap switch is off (or there is no manager); otherwise the id's new id, drawn from the counter on
-    // first sight. 0 stays 0.
-    static uint32_t Remap(uint32_t id, LocationManager* manager);
+    // Translates a stored id while a stored location is read back: unchanged when the table's remap switch is
+    // off (or there is no table); otherwise the id's new id, drawn from the counter on first sight. 0 stays
+    // 0.
+    static uint32_t Remap(uint32_t id, UniqIDRemapTable* table);
+    // The location manager's table, which the game installs; without a source stored ids are not translated.
+    using RemapTableSource = UniqIDRemapTable* (*)();
+    static void SetRemapTableSource(RemapTableSource source);
+    // Remap with the installed source's table.
+    static uint32_t RemapStored(uint32_t id);
 
     // The counter: the next fresh id.
     static uint32_t GetNextValue();

@@ -1,5 +1,7 @@
 #include "crew/ShipFlight.h"
 
+#include "crew/GamePilot.h"
+
 namespace {
 
 struct CachedNames {
@@ -18,6 +20,11 @@ void Create(InternedString& handle, const char* text) {
 }
 
 }  // namespace
+
+ShipFlight* ShipFlight::OfPilot(GameObject* pilot) {
+    ShipFlight* flight = pilot ? static_cast<GamePilot*>(pilot)->flight : nullptr;
+    return flight && !flight->deleted ? flight : nullptr;
+}
 
 void ShipFlight::InitCachedNames() {
     CachedNames& names = Names();

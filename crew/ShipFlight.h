@@ -27,6 +27,9 @@ public:
     // Releases all three (Root, at the end of shutdown).
     static void ReleaseCachedNames();
 
+    // The flight of a pilot (a GamePilot); null when it has none or the flight is marked deleted.
+    static ShipFlight* OfPilot(GameObject* pilot);
+
     static const InternedString& PlayerName();
     static const InternedString& PlayerGroupName();
     static const InternedString& MothershipName();

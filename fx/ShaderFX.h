@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/String.h"
-#include "fx/MeshFXList.h"
+#include "render/MeshFXList.h"
 
 class MeshObject;
 

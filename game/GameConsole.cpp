@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
+#include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "render/Engine3D.h"
 #include "render/PixelFormat.h"
@@ -17,7 +18,6 @@
 int32_t g_ShowInvisible = 0;
 int32_t g_ShowMissBound = 0;
 int32_t g_AIShowState = 0;
-int32_t g_AIShowPointers = 1;
 
 namespace {
 

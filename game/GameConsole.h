@@ -11,9 +11,8 @@ constexpr const char* kCurrentProfileVariable = "g_current_profile";
 extern int32_t g_ShowInvisible;
 // Meshes draw their bounds.
 extern int32_t g_ShowMissBound;
-// The AI shows its state and its debug pointers.
+// The AI shows its state (its debug pointers: g_AIShowPointers, beside the pointers).
 extern int32_t g_AIShowState;
-extern int32_t g_AIShowPointers;
 
 // g_current_profile, registered last in the start-up (its value from "default.cfg" makes that profile
 // current).

@@ -6,17 +6,14 @@
 #include "core/INIFile.h"
 #include "core/Root.h"
 #include "core/Stream.h"
-#include "game/Game.h"
-#include "game/LocalizationManager.h"
 #include "media/DS8_SoundStream.h"
+#include "media/MediaHost.h"
 #include "media/MusicPlayList.h"
-#include "mission/QuestManager2.h"
 
 namespace {
 
 constexpr const char* kTrackExtension = "OGG";
 // The location state, in which tracks are looked for in the current quest's folder.
-constexpr int32_t kLocationState = 19;
 
 MusicManager* g_musicManager = nullptr;
 
@@ -32,8 +29,7 @@ MusicManager::MusicManager(platform::SoundDevice* device, float streamSeconds)
     : m_device(device), m_streamLength(streamSeconds) {
     g_musicManager = this;
     String localized;
-    if (g_Root && g_Root->g_LocalizationManager)
-        localized = g_Root->g_LocalizationManager->MakeLocalizedPath();
+    if (MediaHost* host = GetMediaHost()) localized = host->MakeLocalizedPath();
     const char* subfolders[kFolderCount] = {nullptr, "Trade", "Levels", "Quests", "Voice"};
     for (int i = kTradeFolder; i < kFolderCount; ++i) {
         m_folders[i].path.Format("%s%s", localized.Text(), subfolders[i]);
@@ -67,15 +63,12 @@ void MusicManager::SetMusicFolder() {
 
 String MusicManager::ReadTrackContext() {
     String context;
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
-    if (game && game->GetCurrentStateId() == kLocationState) {
-        const QuestManager2* quests = g_Root->g_QuestManager2;
-        context.Format("%s\\%s", m_folders[kQuestsFolder].path.Text(),
-                       quests ? quests->GetCurrentQuestName().Text() : "");
-    } else {
-        const String level = game ? game->GetCurrentLevelName() : String();
-        context.Format("%s\\%s", m_folders[kLevelsFolder].path.Text(), level.Text());
-    }
+    String name;
+    MediaHost* host = GetMediaHost();
+    if (host && host->GetMusicContext(name))
+        context.Format("%s\\%s", m_folders[kQuestsFolder].path.Text(), name.Text());
+    else
+        context.Format("%s\\%s", m_folders[kLevelsFolder].path.Text(), name.Text());
     return context;
 }
 

@@ -11,8 +11,8 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
-#include "game/LocalizationManager.h"
 #include "media/Input.h"
+#include "media/MediaHost.h"
 #include "media/MusicManager.h"
 #include "media/SoundInstance.h"
 #include "media/SoundTrace.h"
@@ -83,8 +83,7 @@ int32_t VolumeToAttenuation(float volume) {
 const String& VoiceFilePath(const char* name) {
     static String path;
     String folder;
-    if (LocalizationManager* localization = Root::GetLocalizationManager())
-        folder = localization->MakeLocalizedPath();
+    if (MediaHost* host = GetMediaHost()) folder = host->MakeLocalizedPath();
     path.Format("%sVoice\\%s", folder.Text(), name ? name : "");
     return path;
 }

@@ -8,11 +8,9 @@
 
 #include "core/INIFile.h"
 #include "core/Root.h"
-#include "crew/PilotManager.h"
-#include "gameui/hud/GameInterface.h"
-#include "gameui/hud/GameVideoWindow.h"
 #include "media/BinkVideoCodec.h"
 #include "media/BinkVideoTexture.h"
+#include "media/MediaHost.h"
 #include "render/Engine3D.h"
 #include "render/PlaneSymbol.h"
 
@@ -33,13 +31,9 @@ int32_t TitleNumber(const char* name) {
 }
 
 // Whether the window the player shows titles in is still open on the game window stack.
-bool IsWindowOpen(GameVideoWindow* window) {
-    GameInterface* gameInterface = window ? Root::GetGameInterface() : nullptr;
-    if (!gameInterface) return false;
-    const GameWindowStack& windows = gameInterface->GetWindowStack();
-    for (int32_t i = 0; i < windows.GetCount(); ++i)
-        if (windows.GetAt(i) == window) return true;
-    return false;
+bool IsWindowOpen(VideoTitleWindow* window) {
+    MediaHost* host = window ? GetMediaHost() : nullptr;
+    return host && host->IsTitleWindowOpen(window);
 }
 
 }  // namespace
@@ -92,13 +86,7 @@ int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
     if (titlesPath) LoadTitles(titlesPath);
 
     m_titleWindow = nullptr;
-    if (GameInterface* gameInterface = Root::GetGameInterface()) {
-        gameInterface->GetStateStack().Push(kVideoInterfaceState);
-        const GameWindowStack& windows = gameInterface->GetWindowStack();
-        GameWindow* top = windows.GetAt(windows.GetCount() - 1);
-        if (top && top->GetKind() == GameVideoWindow::kKind)
-            m_titleWindow = static_cast<GameVideoWindow*>(top);
-    }
+    if (MediaHost* host = GetMediaHost()) m_titleWindow = host->PushVideoState();
     m_time = 0.0f;
 
     float width = 0.0f;
@@ -124,8 +112,8 @@ int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
 }
 
 void VideoPlayer::LoadTitles(const char* path) {
-    PilotManager* pilots = Root::GetPilotManager();
-    if (pilots) pilots->LoadPilotXML();
+    MediaHost* host = GetMediaHost();
+    if (host) host->LoadTitlePilots();
     INIFile file(path);
     m_titleCount = file.GetInt("SystemInfo", "titles_count", 0);
 
@@ -148,11 +136,8 @@ void VideoPlayer::LoadTitles(const char* path) {
         title.duration = file.GetFloat(name, "durration", 0.0f);
         title.text = *file.GetString(name, "text", &empty);
         const String pilotName = *file.GetString(name, "pilot_name", &empty);
-        GamePilot* pilot = pilots && !pilotName.IsEmpty() ? pilots->CreatePilot(pilotName.Text()) : nullptr;
-        if (pilot) {
-            title.pilotId = pilot->GetUniqID();
+        if (host && !pilotName.IsEmpty() && host->CreateTitlePilot(pilotName.Text(), title.pilotId))
             title.hasPilot = 1;
-        }
         m_titles.push_back(title);
     }
 }
@@ -177,9 +162,7 @@ void VideoPlayer::ShowTitle(const VideoTitle& title) {
 }
 
 int32_t VideoPlayer::Stop() {
-    GameInterface* gameInterface = Root::GetGameInterface();
-    if (gameInterface && gameInterface->GetStateStack().GetTopKind() == kVideoInterfaceState)
-        gameInterface->GetStateStack().Pop();
+    if (MediaHost* host = GetMediaHost()) host->PopVideoState();
     m_active = 0;
     DeletePlanes();
     return 0;

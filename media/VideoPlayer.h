@@ -13,7 +13,7 @@
 #include "core/UniqID.h"
 
 class BinkVideoTexture;
-class GameVideoWindow;
+class VideoTitleWindow;
 class PlaneSymbol;
 
 struct VideoTitle {
@@ -56,7 +56,7 @@ public:
     const std::vector<VideoTitle>& GetTitles() const { return m_titles; }
     BinkVideoTexture* GetVideoTexture() const { return m_videoTexture; }
     PlaneSymbol* GetBackingPlane() const { return m_backingPlane; }
-    GameVideoWindow* GetTitleWindow() const { return m_titleWindow; }
+    VideoTitleWindow* GetTitleWindow() const { return m_titleWindow; }
 
 private:
     // Reads the titles file: the count and the numbered sections "Text1" .. that exist.
@@ -64,7 +64,7 @@ private:
     void ShowTitle(const VideoTitle& title);
     void DeletePlanes();
 
-    GameVideoWindow* m_titleWindow = nullptr;
+    VideoTitleWindow* m_titleWindow = nullptr;
     int32_t m_active = 0;
     float m_time = 0.0f;
     int32_t m_nextTitle = 0;

@@ -9,7 +9,6 @@
 #include "render/CameraPath.h"
 #include "render/CameraTarget.h"
 #include "render/SceneNode.h"
-#include "world/GameObject.h"
 
 float g_CameraMoveDivisor = 0.8f;
 
@@ -376,7 +375,7 @@ CameraMotion* CameraManager::CreateFollowMotion(CameraTarget* target, float azim
     return motion;
 }
 
-CameraTarget* CameraManager::CreateObjectTarget(GameObject* object) {
+CameraTarget* CameraManager::CreateObjectTarget(CameraSubject* object) {
     auto* source = new GameObjectSource(object);
     source->changed = 1;
     auto* target = new ObjectTarget(source);
@@ -384,11 +383,11 @@ CameraTarget* CameraManager::CreateObjectTarget(GameObject* object) {
     return target;
 }
 
-CameraTarget* CameraManager::CreateGroupTarget(EngineListOf<GameObject>& objects) {
+CameraTarget* CameraManager::CreateGroupTarget(EngineListOf<CameraSubject>& objects) {
     auto* target = new GroupTarget;
     for (int32_t i = 0; i < objects.Count(); ++i) {
-        GameObject* object = objects.GetAt(i);
-        if (!object || !object->active) continue;
+        CameraSubject* object = objects.GetAt(i);
+        if (!object || !object->IsSubjectActive()) continue;
         auto* source = new GameObjectSource(object);
         source->changed = 1;
         target->AddSource(source);

@@ -14,7 +14,7 @@
 
 class CameraMotion;
 class CameraTarget;
-class GameObject;
+class CameraSubject;
 class SceneNode;
 
 // One input channel's smoothing: a velocity that input pushes, that decays while no input comes, and that an
@@ -101,9 +101,9 @@ public:
     CameraMotion* CreateOrbitMotion(CameraTarget* target, float azimuth, float elevation, float distance);
     CameraMotion* CreateFollowMotion(CameraTarget* target, float azimuthOffset, float elevationOffset,
                                      float stiffness);
-    CameraTarget* CreateObjectTarget(GameObject* object);
+    CameraTarget* CreateObjectTarget(CameraSubject* object);
     // One source for each listed object that is active.
-    CameraTarget* CreateGroupTarget(EngineListOf<GameObject>& objects);
+    CameraTarget* CreateGroupTarget(EngineListOf<CameraSubject>& objects);
 
     CameraMotion* GetMotion() const { return m_motion; }
     int32_t GetMode() const { return m_mode; }

@@ -2,16 +2,15 @@
 
 #include <cmath>
 
-#include "core/Root.h"
-#include "gameui/hud/GameInterface.h"
 #include "render/CameraPath.h"
 #include "render/CameraTarget.h"
 #include "render/DirectionAngles.h"
 #include "render/Engine3D.h"
 #include "render/SceneNode.h"
-#include "world/GameObject.h"
 
 namespace {
+
+CameraMotion::MapCameraQuery g_mapCameraQuery = nullptr;
 
 constexpr float kPi = 3.14159274f;
 constexpr float kHalfPi = 1.57079637f;
@@ -45,6 +44,10 @@ Quaternion NormalizedTurn(const Vec3& axis, float angle) {
 }
 
 }  // namespace
+
+void CameraMotion::SetMapCameraQuery(MapCameraQuery query) {
+    g_mapCameraQuery = query;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // CameraMotion
@@ -134,8 +137,7 @@ void CameraMotion::FocusMove(float amount) {
 }
 
 void CameraMotion::ApplyRocking(SceneNode& node, float vertical, float horizontal) {
-    const GameInterface* ui = Root::GetGameInterface();
-    if (ui && ui->GetCameraMode() == GameInterface::kMapCameraMode) return;
+    if (g_mapCameraQuery && g_mapCameraQuery()) return;
     Quaternion turned = node.GetLocal().rotation;
     Quaternion::MulInPlace(turned, Quaternion::FromAxisAngle(XAxisOf(turned), vertical));
     Quaternion::MulInPlace(turned, Quaternion::FromAxisAngle(YAxisOf(turned), horizontal));

@@ -64,6 +64,10 @@ public:
     // Turns the node about its own X axis by the vertical and about its own Y axis by the horizontal offset,
     // unless the game interface shows the overlay map.
     static void ApplyRocking(SceneNode& node, float vertical, float horizontal);
+    // Whether the game interface's camera shows the overlay map (1): the interface installs the query;
+    // without one the map is never shown.
+    using MapCameraQuery = int32_t (*)();
+    static void SetMapCameraQuery(MapCameraQuery query);
 
     float rockVertical = 0.0f;
     float rockHorizontal = 0.0f;

@@ -86,22 +86,32 @@ void NodeSource::OnTrackingInvalidate(int32_t flags) {
     changed = 1;
 }
 
-GameObjectSource::GameObjectSource(GameObject* object) : NodeSource(object ? object->node : nullptr) {
-    m_object.Set(object);
+GameObjectSource::GameObjectSource(CameraSubject* object)
+    : NodeSource(object ? object->GetSubjectNode() : nullptr), m_object(object) {
+    if (m_object) m_object->AddSubjectReference();
+}
+
+GameObjectSource::~GameObjectSource() {
+    ReleaseObject();
+}
+
+void GameObjectSource::ReleaseObject() {
+    if (!m_object) return;
+    m_object->ReleaseSubjectReference();
+    m_object = nullptr;
 }
 
 float GameObjectSource::GetRadius() {
-    GameObject* object = m_object.Get();
-    if (dead || !object) return 0.0f;
-    if (object->deleted) {
-        GamePointer::Release(m_object);
+    if (dead || !m_object) return 0.0f;
+    if (m_object->IsSubjectDeleted()) {
+        ReleaseObject();
         return 0.0f;
     }
-    return std::max(NodeSource::GetRadius(), object->radius * 0.25f);
+    return std::max(NodeSource::GetRadius(), m_object->GetSubjectRadius() * 0.25f);
 }
 
 void GameObjectSource::StopFollowing() {
-    GamePointer::Release(m_object);
+    ReleaseObject();
     NodeSource::StopFollowing();
 }
 

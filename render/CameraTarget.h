@@ -10,10 +10,26 @@
 #include "core/Quaternion.h"
 #include "core/Vec3.h"
 #include "render/ValueRange.h"
-#include "world/GameObject.h"
 
 class SceneNode;
 class TrackingNode;
+
+// A game object as camera targets see it: its scene node, its size, whether it is deleted or active, and the
+// counted reference a target holds while it follows the object. Game objects implement it.
+class CameraSubject {
+public:
+    // The object's mesh node; null when it has none.
+    virtual SceneNode* GetSubjectNode() const = 0;
+    virtual float GetSubjectRadius() const = 0;
+    virtual int32_t IsSubjectDeleted() const = 0;
+    virtual int32_t IsSubjectActive() const = 0;
+    // Raise and lower the object's count of references held by others.
+    virtual void AddSubjectReference() = 0;
+    virtual void ReleaseSubjectReference() = 0;
+
+protected:
+    ~CameraSubject() = default;
+};
 
 // What a target follows.
 class TargetSource {
@@ -69,21 +85,24 @@ private:
 // Follows a game object's scene node and holds a counted reference to the object.
 class GameObjectSource : public NodeSource {
 public:
-    explicit GameObjectSource(GameObject* object);
+    explicit GameObjectSource(CameraSubject* object);
+    ~GameObjectSource() override;
 
     int32_t GetKind() const override { return kGameObject; }
     // 0 when dead or without an object (a deleted object's reference is dropped); otherwise the larger of the
     // node's bound radius and a quarter of the object's radius.
     float GetRadius() override;
 
-    GameObject* GetObject() const { return m_object.Get(); }
+    CameraSubject* GetObject() const { return m_object; }
 
 protected:
     // Also drops the object reference.
     void StopFollowing() override;
 
 private:
-    GamePointer m_object;
+    void ReleaseObject();
+
+    CameraSubject* m_object = nullptr;  // counted while held
 };
 
 class CameraTarget {

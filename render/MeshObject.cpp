@@ -8,17 +8,14 @@
 #include "core/MainINI.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
-#include "core/Tokenizer.h"
 #include "core/VFS.h"
 #include "core/VFSFile.h"
-#include "fx/BoundEllipseFX.h"
-#include "fx/EngineFX.h"
-#include "fx/TailFX.h"
 #include "render/Camera.h"
 #include "render/DebugShapes.h"
 #include "render/FlareList.h"
 #include "render/LayerManager.h"
 #include "render/MaterialTextureLayer.h"
+#include "render/MeshEngineEffects.h"
 #include "render/MeshMaterialRecord.h"
 #include "render/RefPoint.h"
 #include "render/SceneRoot.h"
@@ -60,9 +57,10 @@ void CollectByKind(SceneNode* node, int32_t kind, EngineListOf<T>& out) {
     for (int32_t i = 0; i < node->GetChildCount(); ++i) CollectByKind(node->GetChild(i), kind, out);
 }
 
-void StopTrail(TailFX* trail, int32_t reset) {
-    trail->m_running = 0;
-    if (reset) trail->m_strength = 0.0f;
+MeshEngineEffects* g_engineEffects = nullptr;
+
+void StopTrail(SceneNode* trail, int32_t reset) {
+    if (g_engineEffects) g_engineEffects->StopTrail(*trail, reset);
 }
 
 }  // namespace
@@ -254,43 +252,11 @@ int32_t MeshObject::OnRF_Module(RefPoint* point) {
 }
 
 int32_t MeshObject::OnRF_Fire(RefPoint* point) {
-    Tokenizer tokenizer;
-    tokenizer.AddSeparator(" ").AddSeparator("\t");
-    TokenArray tokens;
-    tokenizer.Split(point->m_name, tokens, 1, 0);
-    if (tokens.Count() == 0) return 0;
-    for (int32_t i = 0; i < tokens.Count(); ++i) tokens[i].token.MakeUpper();
+    return g_engineEffects ? g_engineEffects->CreateFirePoint(*this, *point) : 1;
+}
 
-    const String& first = tokens[0].token;
-    TailParams params;
-    String extension;
-    String::SplitPath(first, &extension, nullptr, nullptr);
-    if (first.Find('.') >= 0 && extension.EqualsText("TL")) {
-        params.Load(first.Text());
-    } else {
-        params.textureName = first;
-        params.segmentLength = 0.3f;
-        params.maxSegmentsCount = 100;
-    }
-    const Vec3& scale = point->m_scale;
-    params.segmentColor = point->m_color;
-    params.segmentWidth = scale.x < scale.y ? scale.x : scale.y;
-    params.segmentLiveTime = 2.0f * scale.z;
-
-    auto* trail = new TailFX();
-    trail->SetPosition(point->GetPosition());
-    trail->AttachTo(this, Transform::InheritFull);
-    TailFX::Init(params, trail);
-
-    EngineFXProperties properties;
-    EngineFXProperties::Load(properties, tokens.Count() > 1 ? tokens[1].token.Text() : "not_specified.efx");
-    auto* glow = new EngineFX();
-    const Transform placement = point->GetTransform();
-    glow->SetPosition(placement.position);
-    glow->SetRotation(placement.rotation);
-    EngineFX::Init(glow, properties, {scale.x, scale.y, scale.z / 2.0f});
-    glow->AttachTo(this, Transform::InheritFull);
-    return 1;
+void MeshObject::SetEngineEffects(MeshEngineEffects* effects) {
+    g_engineEffects = effects;
 }
 
 void MeshObject::SetSpin(int32_t on, const Vec3& rates) {
@@ -303,19 +269,22 @@ void MeshObject::SetEffectsEnabled(int32_t on) {
     EngineListOf<MeshObject> meshes;
     CollectByKind(this, kKindMesh, meshes);
     for (int32_t i = 0; i < meshes.Count(); ++i) meshes.GetAt(i)->m_enabled = on;
-    EngineListOf<BoundEllipseFX> ellipses;
+    EngineListOf<SceneNode> ellipses;
     CollectByKind(this, kKindBoundEllipse, ellipses);
-    for (int32_t i = 0; i < ellipses.Count(); ++i) ellipses.GetAt(i)->m_enabled = on;
-    for (int32_t i = 0; i < m_engineGlows.Count(); ++i) m_engineGlows.GetAt(i)->m_enabled = on;
+    if (g_engineEffects) {
+        for (int32_t i = 0; i < ellipses.Count(); ++i) g_engineEffects->SetEnabled(*ellipses.GetAt(i), on);
+        for (int32_t i = 0; i < m_engineGlows.Count(); ++i)
+            g_engineEffects->SetEnabled(*m_engineGlows.GetAt(i), on);
+    }
     SetTrailsActive(on, on ? 0 : 1);
 }
 
 void MeshObject::SetTrailsActive(int32_t on, int32_t force) {
     if (on == m_trailsActive && !force) return;
     for (int32_t i = 0; i < m_engineTrails.Count(); ++i) {
-        TailFX* trail = m_engineTrails.GetAt(i);
+        SceneNode* trail = m_engineTrails.GetAt(i);
         if (on) {
-            TailFX::Start(trail);
+            if (g_engineEffects) g_engineEffects->StartTrail(*trail);
         } else {
             StopTrail(trail, force);
         }
@@ -324,40 +293,27 @@ void MeshObject::SetTrailsActive(int32_t on, int32_t force) {
 }
 
 void MeshObject::SetEnginePower(float power) {
-    for (int32_t i = 0; i < m_engineGlows.Count(); ++i) EngineFX::SetPower(m_engineGlows.GetAt(i), power);
+    if (g_engineEffects) {
+        for (int32_t i = 0; i < m_engineGlows.Count(); ++i)
+            g_engineEffects->SetGlowPower(*m_engineGlows.GetAt(i), power);
+    }
     const int32_t on = m_enabled && power > 0.2f ? 1 : 0;
     if (on != m_trailsActive) SetTrailsActive(on, 0);
 }
 
 int32_t MeshObject::SetEngineFX(const char* name) {
-    EngineFXProperties properties;
-    int32_t result = EngineFXProperties::Load(properties, name);
-    if (!result) return 0;
-    for (int32_t i = 0; i < m_engineGlows.Count(); ++i) {
-        if (!EngineFX::SetProperties(m_engineGlows.GetAt(i), properties)) result = 0;
-    }
-    return result;
+    return g_engineEffects ? g_engineEffects->SetGlowSettings(m_engineGlows, name) : 0;
 }
 
 int32_t MeshObject::InitEngineFX() {
-    int32_t result = 1;
-    for (int32_t i = 0; i < m_engineGlows.Count(); ++i) {
-        EngineFX* glow = m_engineGlows.GetAt(i);
-        EngineFXProperties* pending = glow->GetPending();
-        if (!pending) {
-            result = 0;
-            continue;
-        }
-        const EngineFXProperties properties = *pending;
-        if (!EngineFX::Init(glow, properties, glow->GetSize())) result = 0;
-        glow->DropPending();
-    }
-    return result;
+    if (!g_engineEffects) return m_engineGlows.Count() == 0 ? 1 : 0;
+    return g_engineEffects->InitGlows(m_engineGlows);
 }
 
 void MeshObject::SetRefPointEffectsState(uint32_t value) {
+    if (!g_engineEffects) return;
     for (int32_t i = 0; i < m_engineTrails.Count(); ++i)
-        m_engineTrails.GetAt(i)->GetParams().segmentColor = value;
+        g_engineEffects->SetTrailColor(*m_engineTrails.GetAt(i), value);
 }
 
 int32_t MeshObject::CountSpinningChildren() {

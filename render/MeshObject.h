@@ -16,17 +16,16 @@
 #include "core/EngineList.h"
 #include "core/SphereSet.h"
 #include "core/String.h"
-#include "fx/MeshFXList.h"
 #include "render/Box3.h"
 #include "render/ChunkVisitor.h"
 #include "render/LayerObject.h"
+#include "render/MeshFXList.h"
 #include "render/SceneNode.h"
 
-class EngineFX;
 class InternedString;
+class MeshEngineEffects;
 class RefPoint;
 class SubMesh;
-class TailFX;
 class ViewFrustum;
 struct MeshMaterialRecord;
 
@@ -73,6 +72,8 @@ public:
     RefPoint* FindRefPointByType(const InternedString& type);
     // Places the mesh at the point as a static child of the parent and names it after the point; 1.
     static int32_t AttachAtRefPoint(MeshObject* mesh, RefPoint* point, SceneNode* parent);
+    // Installs the visual effects' engine effects (not owned); null removes them.
+    static void SetEngineEffects(MeshEngineEffects* effects);
 
     // Shows or hides the mesh with every mesh, bound ellipse, glow and trail on it.
     void SetEffectsEnabled(int32_t on);
@@ -126,9 +127,9 @@ public:
     int32_t GetRefPointCount() const { return m_refPoints.Count(); }
     RefPoint* GetRefPoint(int32_t i) { return m_refPoints.GetAt(i); }
     int32_t GetEngineGlowCount() const { return m_engineGlows.Count(); }
-    EngineFX* GetEngineGlow(int32_t i) { return m_engineGlows.GetAt(i); }
+    SceneNode* GetEngineGlow(int32_t i) { return m_engineGlows.GetAt(i); }
     int32_t GetTrailCount() const { return m_engineTrails.Count(); }
-    TailFX* GetTrail(int32_t i) { return m_engineTrails.GetAt(i); }
+    SceneNode* GetTrail(int32_t i) { return m_engineTrails.GetAt(i); }
     int32_t AreTrailsActive() const { return m_trailsActive; }
     int32_t HasFlares() const { return m_hasFlares; }
     const Box3& GetLocalBox() const { return m_localBox; }
@@ -170,7 +171,7 @@ private:
     int32_t m_worldBoundValid = 0;
     int32_t m_hasFlares = 0;
     EngineListOf<RefPoint> m_refPoints;
-    EngineListOf<EngineFX> m_engineGlows;
-    EngineListOf<TailFX> m_engineTrails;
+    EngineListOf<SceneNode> m_engineGlows;
+    EngineListOf<SceneNode> m_engineTrails;
     int32_t m_trailsActive = 0;
 };

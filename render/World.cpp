@@ -13,14 +13,6 @@
 #include "core/Stream.h"
 #include "core/TextFile.h"
 #include "core/VFS.h"
-#include "fx/SpaceDust.h"
-#include "game/Game.h"
-#include "gameui/hud/GameInterface.h"
-#include "gui/GUIApplication.h"
-#include "media/Input.h"
-#include "media/MouseControl.h"
-#include "media/MusicManager.h"
-#include "media/SoundManager.h"
 #include "render/Camera.h"
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
@@ -50,13 +42,7 @@ constexpr float kSkyBoxSize = 500.0f;
 constexpr float kSunLightDistance = 100.0f;
 constexpr float kLensFlareDistance = 200.0f;
 
-// The sounds every game uses, loaded at start-up so that their first play does not wait for the file.
-const char* const kPreloadedSounds[] = {
-    "GUI\\PM.wav",       "GUI\\PM1.wav",        "GUI\\Touch.wav",
-    "GUI\\Select.wav",   "s_fire_biggun1.wav",  "s_fire_smallgun1.wav",
-    "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
-};
-const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
+WorldHost* g_worldHost = nullptr;
 
 RenderColor LightColor(uint32_t argb) {
     return {static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,
@@ -144,33 +130,24 @@ void World::SetStars(SkyStars* stars) {
     m_stars = stars;
 }
 
+void World::SetHost(WorldHost* host) {
+    g_worldHost = host;
+}
+
 void World::InitWorld() {
     LogInfo("InitWorld: Loading sound...\n");
-    SoundManager* sound = Root::GetSoundManager();
-    if (sound) {
-        sound->SetSoundLimits(8, 8);
-        for (const char* name : kPreloadedSounds)
-            if (SoundInstance* instance = sound->CreateSound(name, 1.0f))
-                sound->AddPreloadedInstance(instance);
-        for (const char* name : kPreloadedVoices)
-            if (SoundInstance* instance = sound->CreateSound(VoiceFilePath(name).Text(), 1.0f))
-                sound->AddPreloadedInstance(instance);
-    }
+    if (g_worldHost) g_worldHost->LoadSounds();
     LogInfo("InitWorld: loading sound ok\n");
-    if (sound) {
-        sound->SetApplyMode(1);
-        if (sound->GetDevice()) sound->SetDopplerFactor(0.0f);
-    }
 
     LogInfo("GUIInit\n");
-    if (!InitGUIApplication()) {
+    if (g_worldHost && !g_worldHost->InitGUI()) {
         LogError("GUIInit ERROR\n");
         return;
     }
     LogInfo("GUIInit OK\n");
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->BindGlobalActions();
+    if (g_worldHost) g_worldHost->BindGlobalActions();
     LogInfo("RegisterActions OK\n");
-    if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
+    if (g_worldHost) g_worldHost->ApplyWindowMode();
     LogInfo("Root::GetMouseControl().ChangeFullscreen() OK\n");
 
     InitScene();
@@ -189,9 +166,9 @@ void World::InitScene() {
 
     InitSky(kStartEnvironment);
 
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
-    if (game && game->GetOptions().Has("-loadmesh")) {
-        MeshObject* mesh = new MeshObject(game->GetOptions().GetValue("-loadmesh").Text());
+    String startMesh;
+    if (g_worldHost && g_worldHost->GetStartMesh(startMesh)) {
+        MeshObject* mesh = new MeshObject(startMesh.Text());
         mesh->AttachTo(this, Transform::InheritPosition);
         ShowMesh(*mesh);
     }
@@ -226,10 +203,10 @@ int32_t World::InitSky(const char* name) {
     m_environmentName = name;
     if (!*name) return 1;
 
-    SpaceDust* dust = new SpaceDust();
-    dust->Init(5.0f, 0.6f, 1.1f);
-    dust->SetName(kEnvironmentItem);
-    if (Camera* camera = GetActiveCamera()) dust->AttachTo(camera, Transform::InheritFull);
+    if (SceneNode* dust = g_worldHost ? g_worldHost->CreateSpaceDust() : nullptr) {
+        dust->SetName(kEnvironmentItem);
+        if (Camera* camera = GetActiveCamera()) dust->AttachTo(camera, Transform::InheritFull);
+    }
 
     String path;
     path.Format("%s%s", kEnvironmentFolder, name);
@@ -373,14 +350,15 @@ void World::ClearScene() {
 }
 
 void World::Update2(float timeStep) {
-    if (GUIApplication* gui = Root::GetGUIApplication()) gui->Update(timeStep, -1.0f);
+    if (g_worldHost) g_worldHost->UpdateGUI(timeStep);
     SceneRoot::Update2(timeStep);
     const MainINI* settings = MainINI::Instance();
-    Input* input = g_Root ? g_Root->g_Input : nullptr;
-    if (!settings || !settings->DebugMode || !input) return;
-    if (!input->IsKeyDown(platform::KEY_LCONTROL, 0) && !input->IsKeyDown(platform::KEY_RCONTROL, 0)) return;
-    if (input->GetKeyState(platform::KEY_SUBTRACT) == KEY_RELEASED) TraceStatistics();
-    if (input->GetKeyState(platform::KEY_MULTIPLY) == KEY_RELEASED) WriteReport();
+    if (!settings || !settings->DebugMode || !g_worldHost) return;
+    int32_t trace = 0;
+    int32_t report = 0;
+    g_worldHost->ReadDebugKeys(trace, report);
+    if (trace) TraceStatistics();
+    if (report) WriteReport();
 }
 
 void World::TraceStatistics() {
@@ -454,13 +432,10 @@ void World::WriteReport() {
                 text.WriteLine("%-22s %i", LayerManager::LayerName(id), layer->GetObjectCount());
     }
     text.WriteLine("\n<SoundManager>");
-    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
-    const int32_t sounds = sound ? sound->CreatedCount2D() + sound->CreatedCount3D() +
-                                       sound->PlayingCount2D() + sound->PlayingCount3D()
-                                 : 0;
-    text.WriteLine("Loaded sounds: %i", sounds);
-    if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr)
-        text.WriteLine("Loaded musics: %i", music->GetStreamCount());
+    text.WriteLine("Loaded sounds: %i", g_worldHost ? g_worldHost->CountSounds() : 0);
+    const int32_t musics = g_worldHost ? g_worldHost->CountMusicStreams() : -1;
+    if (musics >= 0)
+        text.WriteLine("Loaded musics: %i", musics);
     else
         text.WriteLine("Loaded musics: <not loaded>");
     text.Close();

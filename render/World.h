@@ -21,6 +21,35 @@ class SkyBox;
 class SkyStars;
 class TextureResource;
 
+// What the world asks of the libraries built on the renderer: the sounds, the GUI, the interface's actions
+// and the window mode at start-up, the space dust of an environment, the GUI's frame, the debug keys and the
+// sound counts of the report. The game installs one host (World::SetHost); without one the world starts and
+// runs with none of them. Main thread only.
+class WorldHost {
+public:
+    virtual ~WorldHost() = default;
+
+    // Sets the sound limits, preloads the common sounds and voices and sets the sound apply mode.
+    virtual void LoadSounds() = 0;
+    // Starts the GUI application; 0 on failure.
+    virtual int32_t InitGUI() = 0;
+    virtual void BindGlobalActions() = 0;
+    // The mouse control's window mode for the device just created.
+    virtual void ApplyWindowMode() = 0;
+    // The mesh the command line asks to show ("-loadmesh"); 0 when none is asked for.
+    virtual int32_t GetStartMesh(String& name) = 0;
+    // A new space dust node, started with the world's values; null when there is none.
+    virtual SceneNode* CreateSpaceDust() = 0;
+    // The GUI application's frame.
+    virtual void UpdateGUI(float timeStep) = 0;
+    // Whether a control key is held and the statistics (numpad minus) or the report key (numpad multiply) was
+    // released this frame.
+    virtual void ReadDebugKeys(int32_t& trace, int32_t& report) = 0;
+    // The report's counts: the sounds made and playing; the music streams, or -1 without a music manager.
+    virtual int32_t CountSounds() = 0;
+    virtual int32_t CountMusicStreams() = 0;
+};
+
 class World : public SceneRoot {
 public:
     // The name of every node the environment adds.
@@ -30,6 +59,8 @@ public:
 
     // An empty scene without environment; becomes the current scene root.
     World();
+    // Installs the host of every world (not owned); null removes it.
+    static void SetHost(WorldHost* host);
     // Releases the reflection map, deletes the star sky and the sky box, then the scene root goes.
     ~World() override;
 

@@ -8,11 +8,12 @@
 #include "core/Quaternion.h"
 #include "core/Serializable.h"
 #include "core/UniqID.h"
+#include "render/CameraTarget.h"
 #include "render/LayerObject.h"
 
 class SceneNode;
 
-class GameObject : public Serializable, public LayerObject {
+class GameObject : public Serializable, public LayerObject, public CameraSubject {
 public:
     static constexpr int32_t kClassID = 0;
 
@@ -29,6 +30,14 @@ public:
     int LoadState(InputStream&) override { return 0; }
     int32_t IsDeleted() const { return deleted; }
     int32_t GetRefCount() const { return pointerCount; }
+
+    // What camera targets read and count.
+    SceneNode* GetSubjectNode() const override { return node; }
+    float GetSubjectRadius() const override { return radius; }
+    int32_t IsSubjectDeleted() const override { return deleted; }
+    int32_t IsSubjectActive() const override { return active; }
+    void AddSubjectReference() override { ++pointerCount; }
+    void ReleaseSubjectReference() override { --pointerCount; }
 
     int32_t deleted = 0;        // set when the object is marked deleted
     int32_t pointerCount = 0;   // counted references held by others

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <map>
 
-class LocationManager {
+#include "core/UniqID.h"
+
+class LocationManager : public UniqIDRemapTable {
 public:
     LocationManager() = default;
     ~LocationManager() = default;
     LocationManager(const LocationManager&) = delete;
     LocationManager& operator=(const LocationManager&) = delete;
-
-    int32_t m_remapSwitch = 0;
-    std::map<uint32_t, uint32_t> m_remapTable;
 };

@@ -1,18 +1,19 @@
 #include "world/ShipCarcass.h"
 
-#include "crew/GamePilot.h"
-#include "crew/ShipFlight.h"
+namespace {
 
-GamePilot* ShipCarcass::GetPilot() const {
-    return static_cast<GamePilot*>(pilot.Get());
+ShipCarcass::PilotFlightSource g_pilotFlightSource = nullptr;
+
+}  // namespace
+
+void ShipCarcass::SetPilotFlightSource(PilotFlightSource source) {
+    g_pilotFlightSource = source;
 }
 
 ShipFlight* ShipCarcass::GetFlight(const ShipCarcass& ship) {
-    const GamePilot* pilot = ship.GetPilot();
-    if (!pilot || pilot->deleted) return nullptr;
-    ShipFlight* flight = pilot->flight;
-    if (!flight || flight->deleted) return nullptr;
-    return flight;
+    GameObject* pilot = ship.GetPilot();
+    if (!pilot || pilot->deleted || !g_pilotFlightSource) return nullptr;
+    return g_pilotFlightSource(pilot);
 }
 
 float ShipCarcass::GetArmor(ShipCarcass& ship) {

@@ -7,17 +7,18 @@
 #include "core/String.h"
 #include "core/UniqID.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "media/MediaHost.h"
 
-class GameVideoWindow : public GameWindow {
+class GameVideoWindow : public GameWindow, public VideoTitleWindow {
 public:
     static constexpr int32_t kKind = 19;
 
     GameVideoWindow() : GameWindow(kKind) {}
 
     // A title with the portrait of the pilot of that id (`extra` is empty).
-    void AddMessage(const UniqID& pilot, const String& text, float duration, const String& extra);
+    void AddMessage(const UniqID& pilot, const String& text, float duration, const String& extra) override;
     // A title as plain text: the duration is stored and the portrait hidden.
-    void ShowText(const String& text, float duration);
+    void ShowText(const String& text, float duration) override;
 
     const String& GetText() const { return m_text; }
     float GetDuration() const { return m_duration; }

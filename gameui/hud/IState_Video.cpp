@@ -1,13 +1,22 @@
 #include "gameui/hud/IState_Video.h"
 
 #include "core/Root.h"
-#include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameVideoWindow.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
+
+namespace {
+
+VideoPlayerSource g_videoPlayerSource = nullptr;
+
+}  // namespace
+
+void SetVideoPlayerSource(VideoPlayerSource source) {
+    g_videoPlayerSource = source;
+}
 
 void IState_Video::OnActivate() {
     if (GameInterface* gameInterface = Root::GetGameInterface())
@@ -30,9 +39,9 @@ int32_t IState_Video::ProcessInput(float dt) {
     Input* input = Root::GetInput();
     if (input && input->IsKeyReleased(kEscapeKey)) {
         input->ClearKey(kEscapeKey);
-        Game* game = Root::GetGame();
+        VideoPlayer* player = g_videoPlayerSource ? g_videoPlayerSource() : nullptr;
         // Stopping pops this state; nothing of it is touched afterwards.
-        if (game && game->GetVideoPlayer()) game->GetVideoPlayer()->Stop();
+        if (player) player->Stop();
     }
     return 0;
 }

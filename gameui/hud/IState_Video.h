@@ -5,6 +5,11 @@
 #include "gameui/hud/InterfaceStateStack.h"
 
 class GameWindow;
+class VideoPlayer;
+
+// The game's video player, which the game owns and installs here; without a source Escape stops nothing.
+using VideoPlayerSource = VideoPlayer* (*)();
+void SetVideoPlayerSource(VideoPlayerSource source);
 
 class IState_Video final : public InterfaceState {
 public:

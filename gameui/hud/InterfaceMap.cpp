@@ -6,6 +6,20 @@
 #include "crew/ShipFlight.h"
 #include "render/LayerManager.h"
 
+namespace {
+
+InterfaceMapSource g_mapSource = nullptr;
+
+}  // namespace
+
+void SetInterfaceMapSource(InterfaceMapSource source) {
+    g_mapSource = source;
+}
+
+InterfaceMap* GetGameInterfaceMap() {
+    return g_mapSource ? g_mapSource() : nullptr;
+}
+
 MapObject::MapObject(int32_t kind, int32_t id) : LayerObject(LAYER_MAPOBJECT), m_kind(kind), m_id(id) {}
 
 MapObject::~MapObject() {

@@ -58,6 +58,13 @@ public:
     Marker marker;
 };
 
+class InterfaceMap;
+
+// The game's overlay map, which the game owns and installs the source of; null without a source.
+using InterfaceMapSource = InterfaceMap* (*)();
+void SetInterfaceMapSource(InterfaceMapSource source);
+InterfaceMap* GetGameInterfaceMap();
+
 class InterfaceMap {
 public:
     InterfaceMap();

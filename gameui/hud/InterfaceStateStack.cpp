@@ -3,20 +3,23 @@
 #include <cstddef>
 
 #include "gameui/hud/IState_Video.h"
-#include "render/CloudEditorState.h"
-#include "render/StarEditorState.h"
+
+namespace {
+
+InterfaceStateCreator g_stateCreator = nullptr;
+
+}  // namespace
+
+void SetInterfaceStateCreator(InterfaceStateCreator creator) {
+    g_stateCreator = creator;
+}
 
 std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind) {
-    switch (kind) {
-        case IState_Video::kKind:
-            return std::make_unique<IState_Video>();
-        case StarEditorState::kKind:
-            return std::make_unique<StarEditorState>();
-        case CloudEditorState::kKind:
-            return std::make_unique<CloudEditorState>();
-        default:
-            return std::make_unique<InterfaceState>(kind);
+    if (kind == IState_Video::kKind) return std::make_unique<IState_Video>();
+    if (g_stateCreator) {
+        if (std::unique_ptr<InterfaceState> state = g_stateCreator(kind)) return state;
     }
+    return std::make_unique<InterfaceState>(kind);
 }
 
 InterfaceStateStack::InterfaceStateStack() = default;

@@ -25,8 +25,14 @@ private:
     int32_t m_kind;
 };
 
-// A new state of the kind: the environment and cloud editors for 22 and 23, the video state for 26, a plain
-// state for every other kind.
+// The states of kinds that the game defines above this library (the environment and cloud editors, 22 and
+// 23): a new state of the kind, or null when the kind is not one of them.
+using InterfaceStateCreator = std::unique_ptr<InterfaceState> (*)(int32_t kind);
+// Installs the game's creator; null removes it.
+void SetInterfaceStateCreator(InterfaceStateCreator creator);
+
+// A new state of the kind: the video state for 26, what the game's creator makes for its kinds, a plain state
+// for every other kind.
 std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind);
 
 class InterfaceStateStack {

@@ -5,10 +5,8 @@
 
 #include "core/EventList.h"
 #include "core/MemoryStream.h"
-#include "core/Root.h"
 #include "core/ScriptQuestList.h"
 #include "core/Stream.h"
-#include "mission/QuestManager2.h"
 
 namespace {
 
@@ -130,16 +128,19 @@ TEST_F(EventListTest, EmptyListLoadsAtOnce) {
     EXPECT_EQ(0, loaded.GetCount());
 }
 
+// The current quest's name as the game's quest manager would give it.
+String g_currentQuest;
+
 class ScriptQuestListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root.g_QuestManager2 = &quests;
-        g_Root = &root;
+        ScriptQuestList::SetCurrentQuestNameSource([] { return g_currentQuest; });
     }
-    void TearDown() override { g_Root = nullptr; }
+    void TearDown() override { ScriptQuestList::SetCurrentQuestNameSource(nullptr); }
 
-    Root root;
-    QuestManager2 quests;
+    struct {
+        void SetCurrentQuestName(const String& name) { g_currentQuest = name; }
+    } quests;
 };
 
 std::string Names(EngineListOf<ScriptQuestEntry>& list) {

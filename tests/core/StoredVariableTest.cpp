@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "core/MemoryStream.h"
-#include "core/Root.h"
 #include "core/StoredVariable.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "support/LogCapture.h"
-#include "world/LocationManager.h"
 
 namespace {
 
@@ -260,13 +258,12 @@ TEST(VarStructTest, AssignNeedsTheSameMemberCount) {
               log.Lines()[0].find("VarStruct::operator=(): cannot assign - different variables count!\n"));
 }
 
+UniqIDRemapTable g_locations;
+
 TEST(StoredUniqIDTest, LoadRemapsTheValueButNotTheStoredCopy) {
-    Root root;
-    LocationManager locations;
-    root.g_LocationManager = &locations;
-    g_Root = &root;
+    UniqID::SetRemapTableSource([] { return &g_locations; });
     UniqID::SetNextValueForTests(50);
-    locations.m_remapSwitch = 1;
+    g_locations.m_remapSwitch = 1;
 
     MemoryStream stream;
     for (int32_t word : {1, 7, 7, 0, 0, 9}) WriteInt32(stream, word);
@@ -278,7 +275,7 @@ TEST(StoredUniqIDTest, LoadRemapsTheValueButNotTheStoredCopy) {
     EXPECT_EQ(7u, first.GetStored().Get());
     EXPECT_EQ(0u, second.Get().Get());  // 0 keeps the value
     EXPECT_EQ(9u, second.GetStored().Get());
-    g_Root = nullptr;
+    UniqID::SetRemapTableSource(nullptr);
 }
 
 }  // namespace

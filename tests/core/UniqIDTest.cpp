@@ -4,7 +4,6 @@
 
 #include "core/UniqID.h"
 #include "support/LogCapture.h"
-#include "world/LocationManager.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ TEST(UniqIDTest, InvalidIdsAreLoggedAndLeaveTheCounter) {
 
 TEST(UniqIDTest, RemapTranslatesWhileALocationIsRestored) {
     UniqID::SetNextValueForTests(100);
-    LocationManager locations;
+    UniqIDRemapTable locations;
     std::vector<uint32_t> results;
     for (uint32_t id : {7u, 9u, 7u, 0u}) results.push_back(UniqID::Remap(id, &locations));
     EXPECT_EQ((std::vector<uint32_t>{7, 9, 7, 0}), results);

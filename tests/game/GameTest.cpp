@@ -12,6 +12,7 @@
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
 #include "mission/Trigger.h"
+#include "gameui/hud/DrawPointer.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/window/NullWindow.h"
 #include "render/CameraManager.h"

@@ -76,7 +76,8 @@ TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
         ++frames;
         if (frames == 1) {
             ASSERT_NE(nullptr, player->GetTitleWindow());
-            EXPECT_EQ("Welcome", std::string(player->GetTitleWindow()->GetText().Text()));
+            EXPECT_EQ("Welcome",
+                      std::string(static_cast<GameVideoWindow*>(player->GetTitleWindow())->GetText().Text()));
         }
     }
     EXPECT_GE(frames, 3) << "each of the three movie frames was shown";

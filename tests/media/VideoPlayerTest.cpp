@@ -177,7 +177,8 @@ TEST_F(VideoPlayerTest, FillsTheWidthOverABlackScreenInAPowerOfTwoTexture) {
 
     EXPECT_EQ(States().GetTopKind(), 26);
     EXPECT_EQ(Windows().GetTopKind(), GameVideoWindow::kKind);
-    EXPECT_EQ(Player().GetTitleWindow(), Windows().GetAt(Windows().GetCount() - 1));
+    EXPECT_EQ(static_cast<GameWindow*>(static_cast<GameVideoWindow*>(Player().GetTitleWindow())),
+              Windows().GetAt(Windows().GetCount() - 1));
     EXPECT_EQ(root.g_SoundManager->IsPaused(), 1);
 }
 
@@ -286,7 +287,7 @@ TEST_F(VideoPlayerTest, ShowsTheTitlesThatExistInTheirOrder) {
     EXPECT_EQ(std::string(Player().GetTitles()[1].text.Text()), "third");
     EXPECT_EQ(Player().GetTitles()[1].hasPilot, 0) << "a name of no pilot gives a plain title";
 
-    GameVideoWindow* window = Player().GetTitleWindow();
+    auto* window = static_cast<GameVideoWindow*>(Player().GetTitleWindow());
     ASSERT_NE(window, nullptr);
     Player().Update(0.4f);
     EXPECT_TRUE(window->GetText().IsEmpty());
@@ -312,7 +313,8 @@ TEST_F(VideoPlayerTest, AHugeTitleCountDoesNotStall) {
     ASSERT_EQ(Player().Play("titled.ini"), 1);
     ASSERT_EQ(Player().GetTitles().size(), 1u);
     Player().Update(0.0f);
-    EXPECT_EQ(std::string(Player().GetTitleWindow()->GetText().Text()), "seven");
+    EXPECT_EQ(std::string(static_cast<GameVideoWindow*>(Player().GetTitleWindow())->GetText().Text()),
+              "seven");
 }
 
 TEST_F(VideoPlayerTest, AMovieThatDoesNotOpenPushesNothing) {

@@ -198,7 +198,7 @@ TEST_F(CameraMotionTest, GroupTargetCentresOnItsLiveSources) {
     b.SetPosition({2.0f, 0.0f, 0.0f});
     GameObject objects[3];
     SceneNode* nodes[3] = {&a, &b, &c};
-    EngineListOf<GameObject> list;
+    EngineListOf<CameraSubject> list;
     for (int i = 0; i < 3; ++i) {
         objects[i].node = nodes[i];
         objects[i].active = i < 2;

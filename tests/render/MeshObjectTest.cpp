@@ -15,6 +15,14 @@
 
 namespace {
 
+// The effects library's trail and glow nodes of a mesh's FIRE points.
+TailFX* Trail(MeshObject& mesh, int32_t i) {
+    return dynamic_cast<TailFX*>(mesh.GetTrail(i));
+}
+EngineFX* Glow(MeshObject& mesh, int32_t i) {
+    return dynamic_cast<EngineFX*>(mesh.GetEngineGlow(i));
+}
+
 constexpr float kPi = 3.14159265f;
 
 class MeshObjectTest : public MeshFixture {
@@ -121,7 +129,7 @@ TEST_F(MeshObjectTest, FirePointsMakeTrailsAndGlowsFromTheirTokens) {
     ASSERT_EQ(2, mesh.GetTrailCount());
     ASSERT_EQ(2, mesh.GetEngineGlowCount());
 
-    const TailParams& fromFile = mesh.GetTrail(0)->GetParams();
+    const TailParams& fromFile = Trail(mesh, 0)->GetParams();
     EXPECT_STREQ("smoke.dds", fromFile.textureName.Text());
     EXPECT_EQ(7, fromFile.maxSegmentsCount);
     EXPECT_EQ(0.5f, fromFile.segmentLength);
@@ -129,25 +137,25 @@ TEST_F(MeshObjectTest, FirePointsMakeTrailsAndGlowsFromTheirTokens) {
     EXPECT_EQ(0xff102030u, fromFile.segmentColor);
     EXPECT_EQ(0.5f, fromFile.segmentWidth);
     EXPECT_EQ(6.0f, fromFile.segmentLiveTime);
-    EXPECT_EQ(-3.0f, mesh.GetTrail(0)->GetLocal().position.z);
+    EXPECT_EQ(-3.0f, Trail(mesh, 0)->GetLocal().position.z);
 
-    const TailParams& defaults = mesh.GetTrail(1)->GetParams();
+    const TailParams& defaults = Trail(mesh, 1)->GetParams();
     EXPECT_STREQ("SPARK.DDS", defaults.textureName.Text());
     EXPECT_EQ(100, defaults.maxSegmentsCount);
     EXPECT_FLOAT_EQ(0.3f, defaults.segmentLength);
     EXPECT_EQ(0.4f, defaults.segmentWidth);
 
-    const EngineFX& glow = *mesh.GetEngineGlow(0);
+    const EngineFX& glow = *Glow(mesh, 0);
     EXPECT_STREQ("flame.dds", glow.GetProperties().textureName.Text());
     EXPECT_EQ(0.5f, glow.GetProperties().powerChangeSpeed);
     EXPECT_EQ(1.5f, glow.GetSize().z);
     EXPECT_EQ(0.8f, glow.GetSize().y);
     EXPECT_EQ(-3.0f, glow.GetLocal().position.z);
     // No glow file named: "not_specified.efx", absent, keeps the built-in properties.
-    EXPECT_STREQ("fire.dds", mesh.GetEngineGlow(1)->GetProperties().textureName.Text());
+    EXPECT_STREQ("fire.dds", Glow(mesh, 1)->GetProperties().textureName.Text());
 
     // Processing ends with every trail stopped and reset.
-    EXPECT_EQ(0, mesh.GetTrail(0)->m_running);
+    EXPECT_EQ(0, Trail(mesh, 0)->m_running);
     EXPECT_EQ(0, mesh.AreTrailsActive());
 }
 
@@ -156,19 +164,19 @@ TEST_F(MeshObjectTest, EnginePowerAndTheEffectsSwitchDriveTheTrails) {
     fire.scale = {1, 1, 2};
     WriteWithPoints("engine", {fire});
     MeshObject mesh("engine");
-    TailFX& trail = *mesh.GetTrail(0);
+    TailFX& trail = *Trail(mesh, 0);
 
     mesh.SetEnginePower(0.2f);
     EXPECT_EQ(0, trail.m_running);
     mesh.SetEnginePower(0.21f);
     EXPECT_EQ(1, trail.m_running);
-    EXPECT_FLOAT_EQ(0.21f, mesh.GetEngineGlow(0)->GetPower());
+    EXPECT_FLOAT_EQ(0.21f, Glow(mesh, 0)->GetPower());
     EXPECT_FLOAT_EQ(0.8f, trail.m_strength);  // raised to 0.2 x segmentLiveTime
 
     mesh.SetEffectsEnabled(0);
     EXPECT_EQ(0, trail.m_running);
     EXPECT_EQ(0.0f, trail.m_strength);
-    EXPECT_EQ(0, mesh.GetEngineGlow(0)->m_enabled);
+    EXPECT_EQ(0, Glow(mesh, 0)->m_enabled);
     mesh.SetEnginePower(0.9f);  // a disabled mesh never starts its trails
     EXPECT_EQ(0, trail.m_running);
 
@@ -178,12 +186,12 @@ TEST_F(MeshObjectTest, EnginePowerAndTheEffectsSwitchDriveTheTrails) {
     EXPECT_EQ(0.0f, trail.m_strength);
     mesh.SetEffectsEnabled(1);
     EXPECT_EQ(1, trail.m_running);
-    EXPECT_EQ(1, mesh.GetEngineGlow(0)->m_enabled);
+    EXPECT_EQ(1, Glow(mesh, 0)->m_enabled);
 
     mesh.SetRefPointEffectsState(0x12345678);
     EXPECT_EQ(0x12345678u, trail.GetParams().segmentColor);
-    EngineFX::SetPower(mesh.GetEngineGlow(0), 1.5f);
-    EXPECT_EQ(1.0f, mesh.GetEngineGlow(0)->GetPower());
+    EngineFX::SetPower(Glow(mesh, 0), 1.5f);
+    EXPECT_EQ(1.0f, Glow(mesh, 0)->GetPower());
 }
 
 TEST_F(MeshObjectTest, EngineEffectsAreSwappedAndRestored) {
@@ -193,9 +201,9 @@ TEST_F(MeshObjectTest, EngineEffectsAreSwappedAndRestored) {
     EXPECT_EQ(0, mesh.SetEngineFX("missing.efx"));
     EXPECT_EQ(0, mesh.InitEngineFX());  // nothing pending
     EXPECT_EQ(1, mesh.SetEngineFX("boost.efx"));
-    EXPECT_STREQ("boost.dds", mesh.GetEngineGlow(1)->GetProperties().textureName.Text());
+    EXPECT_STREQ("boost.dds", Glow(mesh, 1)->GetProperties().textureName.Text());
     EXPECT_EQ(1, mesh.InitEngineFX());
-    EXPECT_EQ(nullptr, mesh.GetEngineGlow(0)->GetPending());
+    EXPECT_EQ(nullptr, Glow(mesh, 0)->GetPending());
 }
 
 TEST_F(MeshObjectTest, UnknownPointsWarnAndTheOthersAreStillHandled) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "WorldFixture.h"
 #include "core/ApplicationState.h"
 #include "core/Cp1251Literal.h"
 #include "media/Input.h"
 #include "platform/input/NullInput.h"
 #include "platform/window/NullWindow.h"
 #include "render/Camera.h"
+#include "render/WorldFixture.h"
 #include "support/ConsoleRecorder.h"
 
 class EditorFixture : public WorldFixture {

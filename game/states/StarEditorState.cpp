@@ -1,4 +1,4 @@
-#include "render/StarEditorState.h"
+#include "game/states/StarEditorState.h"
 
 #include <cstdio>
 

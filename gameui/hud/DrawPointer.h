@@ -12,6 +12,9 @@
 #include "render/LineObject.h"
 #include "world/GameObject.h"
 
+// The program-wide switch of the pointers (ai_showpointers; the movie state clears and sets it).
+extern int32_t g_AIShowPointers;
+
 class MapLine;
 class MapObject;
 class SceneNode;

@@ -3,8 +3,8 @@
 
 #include "EditorFixture.h"
 #include "fx/DustFX.h"
+#include "game/states/CloudEditorState.h"
 #include "render/Camera.h"
-#include "render/CloudEditorState.h"
 
 namespace {
 

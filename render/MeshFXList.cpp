@@ -1,4 +1,4 @@
-#include "fx/MeshFXList.h"
+#include "render/MeshFXList.h"
 
 MeshFXList::~MeshFXList() {
     m_effects.DeleteAll();

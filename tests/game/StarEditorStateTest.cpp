@@ -5,10 +5,10 @@
 #include "fx/EffectCache.h"
 #include "fx/EngineFX.h"
 #include "fx/ProjectileManager.h"
+#include "game/states/StarEditorState.h"
 #include "gameui/hud/GameInterface.h"
 #include "render/PlaneSymbol.h"
 #include "render/SkyStars.h"
-#include "render/StarEditorState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/CloudEditorState.h"
+#include "game/states/CloudEditorState.h"
 
 #include <cstdio>
 

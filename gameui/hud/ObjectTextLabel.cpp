@@ -1,11 +1,11 @@
-#include "render/ObjectTextLabel.h"
+#include "gameui/hud/ObjectTextLabel.h"
 
 #include <cmath>
 
 #include "core/Root.h"
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
-#include "game/LocalizationManager.h"
+#include "gui/GUIHost.h"
 #include "render/QuadBuilders.h"
 #include "render/SceneNode.h"
 #include "render/SceneRoot.h"
@@ -35,8 +35,7 @@ uint32_t Pack(float r, float g, float b, float a) {
 }
 
 String Localized(const String& key) {
-    LocalizationManager* localization = Root::GetLocalizationManager();
-    return localization ? localization->GetString(key) : key;
+    return GUILocalize(key);
 }
 
 float Truncated(float value) {
@@ -128,7 +127,7 @@ void ObjectTextLabel::Layout(float px, float py) {
 
     if (m_shipName.IsEmpty() && object) m_shipName = Localized(ship ? ship->name : String());
     PlaneSymbol* name = ReplaceText(m_nameText, m_shipName);
-    GamePilot* pilot = ship ? ship->GetPilot() : nullptr;
+    auto* pilot = static_cast<GamePilot*>(ship ? ship->GetPilot() : nullptr);
     if (pilot) {
         if (m_pilotName.IsEmpty()) m_pilotName = Localized(pilot->name);
         ReplaceText(m_pilotText, m_pilotName);

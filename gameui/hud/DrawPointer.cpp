@@ -1,4 +1,4 @@
-#include "render/DrawPointer.h"
+#include "gameui/hud/DrawPointer.h"
 
 #include <cstring>
 
@@ -6,8 +6,6 @@
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "crew/ShipFlight.h"
-#include "game/Game.h"
-#include "game/GameConsole.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "render/HelperStyles.h"
@@ -15,6 +13,8 @@
 #include "render/SceneRoot.h"
 #include "render/TextureManager.h"
 #include "world/ShipCarcass.h"
+
+int32_t g_AIShowPointers = 1;
 
 namespace {
 
@@ -77,8 +77,7 @@ float TimeHide() {
 }
 
 InterfaceMap* Map() {
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
-    return game ? game->GetInterfaceMap() : nullptr;
+    return GetGameInterfaceMap();
 }
 
 void StyleIndexFor(int32_t& index, int32_t number, int32_t count) {

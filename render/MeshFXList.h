@@ -1,6 +1,6 @@
 #pragma once
-// The effects attached to one mesh (shader and material effects of the visual effects); a base of every
-// MeshObject. The list owns its effects. Main thread only.
+// The effects attached to one mesh (shader and material effects, which the visual effects define); a base of
+// every MeshObject. The list owns its effects. Main thread only.
 #include <cstdint>
 
 #include "core/EngineList.h"

@@ -1,0 +1,204 @@
+#include "game/GameHosts.h"
+
+#include <memory>
+
+#include "core/Root.h"
+#include "core/ScriptQuestList.h"
+#include "core/UniqID.h"
+#include "crew/PilotManager.h"
+#include "crew/ShipFlight.h"
+#include "fx/FxEngineEffects.h"
+#include "fx/SpaceDust.h"
+#include "game/Game.h"
+#include "game/LocalizationManager.h"
+#include "game/states/CloudEditorState.h"
+#include "game/states/StarEditorState.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameVideoWindow.h"
+#include "gameui/hud/IState_Video.h"
+#include "gameui/hud/InterfaceMap.h"
+#include "gui/GUIApplication.h"
+#include "media/Input.h"
+#include "media/MediaHost.h"
+#include "media/MouseControl.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
+#include "media/VideoPlayer.h"
+#include "mission/QuestManager2.h"
+#include "render/CameraMotion.h"
+#include "render/MeshObject.h"
+#include "render/World.h"
+#include "world/LocationManager.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+// The game state of a location: the music follows the current quest there.
+constexpr int32_t kLocationState = 19;
+
+// The sounds every game uses, loaded at start-up so that their first play does not wait for the file.
+const char* const kPreloadedSounds[] = {
+    "GUI\\PM.wav",       "GUI\\PM1.wav",        "GUI\\Touch.wav",
+    "GUI\\Select.wav",   "s_fire_biggun1.wav",  "s_fire_smallgun1.wav",
+    "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
+};
+const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
+
+class GameWorldHost final : public WorldHost {
+public:
+    void LoadSounds() override {
+        SoundManager* sound = Root::GetSoundManager();
+        if (!sound) return;
+        sound->SetSoundLimits(8, 8);
+        for (const char* name : kPreloadedSounds)
+            if (SoundInstance* instance = sound->CreateSound(name, 1.0f))
+                sound->AddPreloadedInstance(instance);
+        for (const char* name : kPreloadedVoices)
+            if (SoundInstance* instance = sound->CreateSound(VoiceFilePath(name).Text(), 1.0f))
+                sound->AddPreloadedInstance(instance);
+        sound->SetApplyMode(1);
+        if (sound->GetDevice()) sound->SetDopplerFactor(0.0f);
+    }
+    int32_t InitGUI() override { return InitGUIApplication() ? 1 : 0; }
+    void BindGlobalActions() override {
+        if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->BindGlobalActions();
+    }
+    void ApplyWindowMode() override {
+        if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
+    }
+    int32_t GetStartMesh(String& name) override {
+        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        if (!game || !game->GetOptions().Has("-loadmesh")) return 0;
+        name = game->GetOptions().GetValue("-loadmesh");
+        return 1;
+    }
+    SceneNode* CreateSpaceDust() override {
+        auto* dust = new SpaceDust();
+        dust->Init(5.0f, 0.6f, 1.1f);
+        return dust;
+    }
+    void UpdateGUI(float timeStep) override {
+        if (GUIApplication* gui = Root::GetGUIApplication()) gui->Update(timeStep, -1.0f);
+    }
+    void ReadDebugKeys(int32_t& trace, int32_t& report) override {
+        Input* input = g_Root ? g_Root->g_Input : nullptr;
+        if (!input) return;
+        if (!input->IsKeyDown(platform::KEY_LCONTROL, 0) && !input->IsKeyDown(platform::KEY_RCONTROL, 0))
+            return;
+        trace = input->GetKeyState(platform::KEY_SUBTRACT) == KEY_RELEASED ? 1 : 0;
+        report = input->GetKeyState(platform::KEY_MULTIPLY) == KEY_RELEASED ? 1 : 0;
+    }
+    int32_t CountSounds() override {
+        SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+        return sound ? sound->CreatedCount2D() + sound->CreatedCount3D() + sound->PlayingCount2D() +
+                           sound->PlayingCount3D()
+                     : 0;
+    }
+    int32_t CountMusicStreams() override {
+        SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+        MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
+        return music ? music->GetStreamCount() : -1;
+    }
+};
+
+class GameMediaHost final : public MediaHost {
+public:
+    String MakeLocalizedPath() override {
+        LocalizationManager* localization = Root::GetLocalizationManager();
+        return localization ? localization->MakeLocalizedPath() : String();
+    }
+    int32_t GetMusicContext(String& name) override {
+        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        if (game && game->GetCurrentStateId() == kLocationState) {
+            const QuestManager2* quests = g_Root->g_QuestManager2;
+            name = quests ? quests->GetCurrentQuestName() : String();
+            return 1;
+        }
+        name = game ? game->GetCurrentLevelName() : String();
+        return 0;
+    }
+    VideoTitleWindow* PushVideoState() override {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        if (!gameInterface) return nullptr;
+        gameInterface->GetStateStack().Push(VideoPlayer::kVideoInterfaceState);
+        const GameWindowStack& windows = gameInterface->GetWindowStack();
+        GameWindow* top = windows.GetAt(windows.GetCount() - 1);
+        return top && top->GetKind() == GameVideoWindow::kKind ? static_cast<GameVideoWindow*>(top) : nullptr;
+    }
+    void PopVideoState() override {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        if (gameInterface && gameInterface->GetStateStack().GetTopKind() == VideoPlayer::kVideoInterfaceState)
+            gameInterface->GetStateStack().Pop();
+    }
+    int32_t IsTitleWindowOpen(VideoTitleWindow* window) override {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        if (!gameInterface) return 0;
+        const GameWindowStack& windows = gameInterface->GetWindowStack();
+        for (int32_t i = 0; i < windows.GetCount(); ++i) {
+            GameWindow* open = windows.GetAt(i);
+            if (open && open->GetKind() == GameVideoWindow::kKind &&
+                static_cast<VideoTitleWindow*>(static_cast<GameVideoWindow*>(open)) == window)
+                return 1;
+        }
+        return 0;
+    }
+    void LoadTitlePilots() override {
+        if (PilotManager* pilots = Root::GetPilotManager()) pilots->LoadPilotXML();
+    }
+    int32_t CreateTitlePilot(const char* name, UniqID& id) override {
+        PilotManager* pilots = g_Root ? g_Root->g_PilotManager : nullptr;
+        GamePilot* pilot = pilots ? pilots->CreatePilot(name) : nullptr;
+        if (!pilot) return 0;
+        id = pilot->GetUniqID();
+        return 1;
+    }
+};
+
+GameWorldHost g_worldHost;
+GameMediaHost g_mediaHost;
+
+std::unique_ptr<InterfaceState> CreateEditorState(int32_t kind) {
+    if (kind == StarEditorState::kKind) return std::make_unique<StarEditorState>();
+    if (kind == CloudEditorState::kKind) return std::make_unique<CloudEditorState>();
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallGameHosts() {
+    World::SetHost(&g_worldHost);
+    SetMediaHost(&g_mediaHost);
+    UniqID::SetRemapTableSource([]() -> UniqIDRemapTable* { return Root::GetLocationManager(); });
+    ScriptQuestList::SetCurrentQuestNameSource([] {
+        QuestManager2* quests = Root::GetQuestManager2();
+        return quests ? quests->GetCurrentQuestName() : String();
+    });
+    CameraMotion::SetMapCameraQuery([]() -> int32_t {
+        const GameInterface* ui = Root::GetGameInterface();
+        return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
+    });
+    MeshObject::SetEngineEffects(GetFxEngineEffects());
+    SetInterfaceStateCreator(&CreateEditorState);
+    SetVideoPlayerSource([]() -> VideoPlayer* {
+        Game* game = Root::GetGame();
+        return game ? game->GetVideoPlayer() : nullptr;
+    });
+    SetInterfaceMapSource([]() -> InterfaceMap* {
+        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->GetInterfaceMap() : nullptr;
+    });
+    ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
+}
+
+void RemoveGameHosts() {
+    World::SetHost(nullptr);
+    SetMediaHost(nullptr);
+    UniqID::SetRemapTableSource(nullptr);
+    ScriptQuestList::SetCurrentQuestNameSource(nullptr);
+    CameraMotion::SetMapCameraQuery(nullptr);
+    MeshObject::SetEngineEffects(nullptr);
+    SetInterfaceStateCreator(nullptr);
+    SetVideoPlayerSource(nullptr);
+    SetInterfaceMapSource(nullptr);
+    ShipCarcass::SetPilotFlightSource(nullptr);
+}

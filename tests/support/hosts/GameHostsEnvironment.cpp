@@ -1,0 +1,18 @@
+// Installs the game's hooks and hosts around every test of a program whose tests reach up into the game's
+// libraries, as the program's start-up does.
+#include <gtest/gtest.h>
+
+#include "game/GameHosts.h"
+
+namespace {
+
+class GameHostsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { InstallGameHosts(); }
+    void TearDown() override { RemoveGameHosts(); }
+};
+
+const ::testing::Environment* const g_gameHosts =
+    ::testing::AddGlobalTestEnvironment(new GameHostsEnvironment);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "game/Game.h"
+#include "platform/Memory.h"
 #include "platform/PlatformLog.h"
 #include "platform/window/MessageBox.h"
 
@@ -69,6 +70,7 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    platform::KeepFreedMemory();
     CrashReport::Install();
 
     VFS* vfs = new VFS();

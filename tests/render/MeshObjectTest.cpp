@@ -176,7 +176,7 @@ TEST_F(MeshObjectTest, EnginePowerAndTheEffectsSwitchDriveTheTrails) {
     mesh.SetEffectsEnabled(0);
     EXPECT_EQ(0, trail.m_running);
     EXPECT_EQ(0.0f, trail.m_strength);
-    EXPECT_EQ(0, Glow(mesh, 0)->m_enabled);
+    EXPECT_EQ(0, Glow(mesh, 0)->m_effectsOn);
     mesh.SetEnginePower(0.9f);  // a disabled mesh never starts its trails
     EXPECT_EQ(0, trail.m_running);
 
@@ -186,7 +186,7 @@ TEST_F(MeshObjectTest, EnginePowerAndTheEffectsSwitchDriveTheTrails) {
     EXPECT_EQ(0.0f, trail.m_strength);
     mesh.SetEffectsEnabled(1);
     EXPECT_EQ(1, trail.m_running);
-    EXPECT_EQ(1, Glow(mesh, 0)->m_enabled);
+    EXPECT_EQ(1, Glow(mesh, 0)->m_effectsOn);
 
     mesh.SetRefPointEffectsState(0x12345678);
     EXPECT_EQ(0x12345678u, trail.GetParams().segmentColor);

@@ -36,9 +36,9 @@ protected:
         // The resources go while the kernel that made their device objects still exists, and after the
         // engine's screen-text label has given back its font.
         if (engine) engine->ReleaseDeviceObjects();
-        delete textures;
-        delete meshes;
-        delete materials;
+        // As the program ends: the managers are layers and go with the others in ascending order, after the
+        // effects whose textures they hold.
+        layers.DeleteAllLayers();
         root.g_TextureManager = nullptr;
         root.g_MeshManager = nullptr;
         root.g_MaterialManager = nullptr;

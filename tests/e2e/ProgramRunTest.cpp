@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -152,6 +153,22 @@ TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {
     EXPECT_TRUE(Has(lines, "(ERROR) Mesh file not loaded: \"no_such_mesh\""));
     EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 20: echo done"));
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+}
+
+// The sound libraries' own complaints about a missing device stay off the terminal; the game's log says
+// whether sound plays.
+TEST(ProgramRunTest, TheSoundLibrariesKeepTheTerminalQuiet) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    testsupport::ScopedEnv defaultOutput("ALSOFT_DRIVERS", nullptr);
+    folder.Write("automation.txt", "5 echo done\n");
+    testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, "terminal.txt"));
+    const std::string terminal = folder.Read("terminal.txt");
+    EXPECT_EQ(std::string::npos, terminal.find("ALSA lib")) << terminal;
+    EXPECT_EQ(std::string::npos, terminal.find("AL lib")) << terminal;
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 5: echo done"));
 }
 
 TEST(ProgramRunTest, ScreenshotsNeedAPlainImageNameAndADeviceThatDraws) {

@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,8 @@
 
 namespace testsupport {
 
-int RunProgramIn(const TempDir& folder, const std::string& program,
-                 const std::vector<std::string>& arguments) {
+int RunProgramIn(const TempDir& folder, const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& outputName) {
     namespace fs = std::filesystem;
     const std::string copy = folder.File("orvane");
     fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
@@ -24,6 +25,10 @@ int RunProgramIn(const TempDir& folder, const std::string& program,
     if (child == 0) {
         // A program that never ends is killed (the alarm outlives the exec) and reads as a failed run.
         alarm(120);
+        if (!outputName.empty()) {
+            const int output = open(folder.File(outputName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (output < 0 || dup2(output, STDOUT_FILENO) < 0 || dup2(output, STDERR_FILENO) < 0) _exit(126);
+        }
         if (chdir(folder.Path().c_str()) == 0) execv(copy.c_str(), argv.data());
         _exit(127);
     }

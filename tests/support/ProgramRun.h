@@ -9,8 +9,9 @@
 namespace testsupport {
 
 // Returns the program's exit code, or -1 when it did not exit normally (it is killed after two minutes).
-// The arguments follow the program's name on its command line.
+// The arguments follow the program's name on its command line. With an output name, what the program
+// writes to its standard output and standard error goes to that file of the folder.
 int RunProgramIn(const TempDir& folder, const std::string& program,
-                 const std::vector<std::string>& arguments = {});
+                 const std::vector<std::string>& arguments = {}, const std::string& outputName = "");
 
 }  // namespace testsupport

@@ -15,7 +15,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// tools/launch, which tools/run calls after the build: the run folder it lays out and what it tells the player
-// when the game runs on a virtual display.
+// tools/launch, which tools/run calls after the build: the run folder it lays out and what it tells the
+// player when the game runs on a virtual display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -26,9 +26,9 @@ protected:
         testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
         // With a display SDL starts D-Bus, whose allocations outlive the program.
         testsupport::ProgramLeakCheckOnGl leakCheck;
-        const std::string command = "cd '" ORVANE_SOURCE_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY tools/launch " +
-                                    options + " '" ORVANE_PROGRAM "' '" ORVANE_DEMO_DATA "' '" + RunFolder() +
-                                    "' 2>&1";
+        const std::string command =
+            "cd '" ORVANE_SOURCE_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY tools/launch " + options +
+            " '" ORVANE_PROGRAM "' '" ORVANE_DEMO_DATA "' '" + RunFolder() + "' 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) return -1;
         terminal.clear();
@@ -48,7 +48,8 @@ protected:
 
 TEST_F(LaunchTest, WithoutADisplayTheTerminalSaysWhereTheGameRunsHowToStopItAndWhereItsLogIs) {
     ASSERT_EQ(0, Launch()) << terminal;
-    EXPECT_NE(std::string::npos, terminal.find("there is no display, so the game runs unseen on a virtual one"))
+    EXPECT_NE(std::string::npos,
+              terminal.find("there is no display, so the game runs unseen on a virtual one"))
         << terminal;
     EXPECT_NE(std::string::npos, terminal.find("Ctrl+C here stops it")) << terminal;
     EXPECT_NE(std::string::npos, terminal.find("its log is " + RunFolder() + "/LOGfile.txt")) << terminal;

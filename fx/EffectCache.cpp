@@ -56,3 +56,7 @@ SceneNode* LoadRayFx(const Vec3& point) {
 SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay) {
     return MakeEffectNode(EFFECT_FLASH, file, position);
 }
+
+SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size) {
+    return MakeEffectNode(EFFECT_PARTICLESYSTEM, file, Vec3::Zero, node);
+}

@@ -1,5 +1,7 @@
 #include "render/MeshFXList.h"
 
+#include "fx/ShaderFX.h"
+
 MeshFXList::~MeshFXList() {
     m_effects.DeleteAll();
 }
@@ -18,4 +20,10 @@ void MeshFXList::UpdateFX(float timeStep) {
             delete effect;
         }
     }
+}
+
+ShaderFX* MeshFXList::FindShaderFX() {
+    for (int32_t i = 0; i < m_effects.Count(); ++i)
+        if (auto* shader = dynamic_cast<ShaderFX*>(m_effects.GetAt(i))) return shader;
+    return nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include "core/EngineList.h"
 
+class ShaderFX;
+
 // One effect on a mesh.
 class MeshFX {
 public:
@@ -30,6 +32,8 @@ public:
     // Updates every effect; each whose update returns 0 is removed and deleted.
     void UpdateFX(float timeStep);
     int32_t GetFXCount() const { return m_effects.Count(); }
+    // The first shader effect of the list; null when none.
+    ShaderFX* FindShaderFX();
 
 private:
     EngineListOf<MeshFX> m_effects;

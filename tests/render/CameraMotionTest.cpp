@@ -7,6 +7,7 @@
 #include "render/CameraMotion.h"
 #include "render/CameraTarget.h"
 #include "render/SceneNode.h"
+#include "support/GameObjectDoubles.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(CameraMotionTest, FollowOnATargetWithoutRotationIsAPlainOrbit) {
 
 TEST_F(CameraMotionTest, FollowSnapsToItsStationThenClosesHalfTheGapPerUpdate) {
     SceneNode ship;
-    GameObject object;
+    testsupport::TestGameObject object;
     object.node = &ship;
     std::unique_ptr<CameraMotion> motion(
         manager.CreateFollowMotion(manager.CreateObjectTarget(&object), kPi, 20.0f * kDegree, 0.5f));
@@ -162,11 +163,11 @@ TEST_F(CameraMotionTest, LevelRotationDropsTheRoll) {
 
 TEST_F(CameraMotionTest, ObjectTargetFollowsItsNodeAndDiesWithIt) {
     auto* node = new SceneNode;
-    GameObject object;
+    testsupport::TestGameObject object;
     object.node = node;
     object.radius = 8.0f;
     std::unique_ptr<CameraTarget> target(manager.CreateObjectTarget(&object));
-    EXPECT_EQ(1, object.pointerCount);
+    EXPECT_EQ(2, object.GetRefCount());     // its own reference and the target's
     EXPECT_EQ(2.0f, target->radius.value);  // a quarter of the object's radius
     node->SetPosition({1.0f, 2.0f, 3.0f});
     EXPECT_EQ(1, target->HasChanged());
@@ -176,7 +177,7 @@ TEST_F(CameraMotionTest, ObjectTargetFollowsItsNodeAndDiesWithIt) {
     EXPECT_EQ(1, target->IsAlive());
     delete node;
     EXPECT_EQ(0, target->IsAlive());
-    EXPECT_EQ(0, object.pointerCount);
+    EXPECT_EQ(1, object.GetRefCount());
     Quaternion rotation;
     EXPECT_EQ(0, target->GetRotation(rotation));
 }
@@ -196,13 +197,13 @@ TEST_F(CameraMotionTest, GroupTargetCentresOnItsLiveSources) {
     SceneNode a, b, c;
     a.SetPosition({-2.0f, 0.0f, 0.0f});
     b.SetPosition({2.0f, 0.0f, 0.0f});
-    GameObject objects[3];
+    testsupport::TestGameObject objects[3];
     SceneNode* nodes[3] = {&a, &b, &c};
     EngineListOf<CameraSubject> list;
     for (int i = 0; i < 3; ++i) {
         objects[i].node = nodes[i];
         objects[i].active = i < 2;
-        list.Append(&objects[i]);
+        list.Append(static_cast<GameObject*>(&objects[i]));
     }
     std::unique_ptr<CameraTarget> target(manager.CreateGroupTarget(list));
     auto* group = static_cast<GroupTarget*>(target.get());
@@ -217,9 +218,9 @@ TEST_F(CameraMotionTest, GroupTargetCentresOnItsLiveSources) {
     group->Update();
     EXPECT_EQ(0, group->IsAlive());
     EXPECT_TRUE(Near(group->position, Vec3::Zero));
-    EXPECT_EQ(0, objects[0].pointerCount);
+    EXPECT_EQ(1, objects[0].GetRefCount());
 
-    for (GameObject& object : objects) object.active = 0;
+    for (auto& object : objects) object.active = 0;
     std::unique_ptr<CameraTarget> empty(manager.CreateGroupTarget(list));
     EXPECT_EQ(0, static_cast<GroupTarget*>(empty.get())->GetSourceCount());
 }

@@ -11,7 +11,8 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "render/HelperStyles.h"
-#include "world/PendingPointerTable.h"
+#include "support/GameObjectDoubles.h"
+#include "world/GamePointer.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -27,17 +28,30 @@ protected:
         ai.m_timeHide = 2.0f;
         root.g_AIParameters = &ai;
         g_AIShowPointers = 1;
+        flightOwner = std::make_unique<ShipFlight>();
+        leaderOwner = std::make_unique<testsupport::TestShip>();
+        targetOwner = std::make_unique<testsupport::TestGameObject>();
+        flight = flightOwner.get();
+        leader = leaderOwner.get();
+        target = targetOwner.get();
         ShipFlight::InitCachedNames();
-        flight.teamName = ShipFlight::PlayerName();
-        flight.leader = &leader;
-        leader.node = MakeNode({0, 0, 0});
-        leader.radius = 4.0f;
-        target.node = MakeNode({0, 0, 100});
-        target.radius = 10.0f;
+        flight->teamName = ShipFlight::PlayerName();
+        flight->leader = leader;
+        flight->GenerateUniqID();
+        leader->GenerateUniqID();
+        target->GenerateUniqID();
+        leader->node = MakeNode({0, 0, 0});
+        leader->radius = 4.0f;
+        target->node = MakeNode({0, 0, 100});
+        target->radius = 10.0f;
     }
 
     void TearDown() override {
         pointer.reset();
+        // Game objects live in layers: they go before the layers do.
+        flightOwner.reset();
+        leaderOwner.reset();
+        targetOwner.reset();
         HelperStyles::Reset();
         root.g_AIParameters = nullptr;
         WorldFixture::TearDown();
@@ -51,9 +65,13 @@ protected:
     }
 
     AIParameters ai;
-    ShipFlight flight;
-    ShipCarcass leader;
-    GameObject target;
+    // Game objects join the layers when they are made, so after the fixture's Root exists.
+    std::unique_ptr<ShipFlight> flightOwner;
+    std::unique_ptr<testsupport::TestShip> leaderOwner;
+    std::unique_ptr<testsupport::TestGameObject> targetOwner;
+    ShipFlight* flight = nullptr;
+    testsupport::TestShip* leader = nullptr;
+    testsupport::TestGameObject* target = nullptr;
     std::unique_ptr<DrawPointer> pointer = std::make_unique<DrawPointer>();
 };
 
@@ -75,16 +93,16 @@ TEST_F(DrawPointerTest, StyleNumbersStartAtOne) {
 TEST_F(DrawPointerTest, OnlyThePlayersFlightsWithALeaderGetALine) {
     pointer->Init(1);
     ShipFlight other;
-    other.leader = &leader;
-    EXPECT_EQ(0, pointer->SetTargets(&other, &target));
+    other.leader = leader;
+    EXPECT_EQ(0, pointer->SetTargets(&other, target));
     EXPECT_EQ(nullptr, pointer->GetLine());
-    EXPECT_EQ(0, pointer->SetTargets(&flight, nullptr));
-    flight.leader = nullptr;
-    EXPECT_EQ(0, pointer->SetTargets(&flight, &target));
+    EXPECT_EQ(0, pointer->SetTargets(flight, nullptr));
+    flight->leader = nullptr;
+    EXPECT_EQ(0, pointer->SetTargets(flight, target));
     EXPECT_EQ(nullptr, pointer->GetSourceFlight());
-    flight.leader = &leader;
+    flight->leader = leader;
 
-    ASSERT_EQ(1, pointer->SetTargets(&flight, &target));
+    ASSERT_EQ(1, pointer->SetTargets(flight, target));
     HelperLine* line = pointer->GetLine();
     ASSERT_NE(nullptr, line);
     EXPECT_EQ(0.5f, line->GetWidth());
@@ -96,14 +114,14 @@ TEST_F(DrawPointerTest, OnlyThePlayersFlightsWithALeaderGetALine) {
     EXPECT_EQ(0xff070809u, line->m_arrowColor);
     EXPECT_EQ(2.0f, line->m_speed);
     EXPECT_EQ(0.25f, line->m_distanceWidthFactor);
-    EXPECT_EQ(leader.node, line->GetStartNode()->GetParent());
-    EXPECT_EQ(target.node, line->GetEndNode()->GetParent());
+    EXPECT_EQ(leader->node, line->GetStartNode()->GetParent());
+    EXPECT_EQ(target->node, line->GetEndNode()->GetParent());
     EXPECT_EQ(2.0f, line->m_startOffset);
     EXPECT_EQ(5.0f, line->m_endOffset);
     EXPECT_EQ(1, pointer->IsShown());
     EXPECT_EQ(1, pointer->IsToObject());
 
-    ASSERT_EQ(1, pointer->SetTargetPoint(&flight, {5, 6, 7}));
+    ASSERT_EQ(1, pointer->SetTargetPoint(flight, {5, 6, 7}));
     EXPECT_EQ(0, pointer->IsToObject());
     EXPECT_EQ(nullptr, pointer->GetTargetObject());
     EXPECT_EQ(7.0f, pointer->GetLine()->GetEndNode()->GetWorldPosition().z);
@@ -113,7 +131,7 @@ TEST_F(DrawPointerTest, OnlyThePlayersFlightsWithALeaderGetALine) {
 TEST_F(DrawPointerTest, HiddenPointersFadeAndComeBack) {
     pointer->Init(1);
     g_AIShowPointers = 0;
-    ASSERT_EQ(1, pointer->SetTargets(&flight, &target));
+    ASSERT_EQ(1, pointer->SetTargets(flight, target));
     HelperLine* line = pointer->GetLine();
     EXPECT_EQ(0, pointer->IsShown());
     EXPECT_EQ(2.0f, line->m_fadeDuration);
@@ -135,20 +153,20 @@ TEST_F(DrawPointerTest, HiddenPointersFadeAndComeBack) {
 
 TEST_F(DrawPointerTest, ArrivalHidesTheLineAndKeepsTheTargets) {
     pointer->Init(1);
-    ASSERT_EQ(1, pointer->SetTargets(&flight, &target));
+    ASSERT_EQ(1, pointer->SetTargets(flight, target));
     HelperLine* line = pointer->GetLine();
-    target.node->SetPosition({0, 0, 7});  // exactly the sum of the half radii
+    target->node->SetPosition({0, 0, 7});  // exactly the sum of the half radii
     pointer->Update();
     EXPECT_EQ(nullptr, pointer->GetLine());
     EXPECT_EQ(1, line->GetTag());
-    EXPECT_EQ(&target, pointer->GetTargetObject());
+    EXPECT_EQ(target, pointer->GetTargetObject());
     layers.DeleteMarkedObjects();
 
-    target.node->SetPosition({0, 0, 7.5f});
+    target->node->SetPosition({0, 0, 7.5f});
     pointer->Update();
     EXPECT_NE(nullptr, pointer->GetLine());
 
-    target.deleted = 1;
+    target->DeleteThis();
     pointer->Update();
     EXPECT_EQ(nullptr, pointer->GetLine());
     EXPECT_EQ(nullptr, pointer->GetSourceFlight());
@@ -156,7 +174,7 @@ TEST_F(DrawPointerTest, ArrivalHidesTheLineAndKeepsTheTargets) {
 
 TEST_F(DrawPointerTest, StreamFormAndRebuildAfterLoading) {
     pointer->Init(2);
-    ASSERT_EQ(1, pointer->SetTargetPoint(&flight, {1.5f, 2.5f, 3.5f}));
+    ASSERT_EQ(1, pointer->SetTargetPoint(flight, {1.5f, 2.5f, 3.5f}));
     MemoryStream stream;
     ASSERT_EQ(1, pointer->SaveState(stream));
     ASSERT_EQ(4 * 8, stream.GetSize());
@@ -165,7 +183,7 @@ TEST_F(DrawPointerTest, StreamFormAndRebuildAfterLoading) {
     EXPECT_EQ(1, values[0]);  // style index
     EXPECT_EQ(1, values[1]);  // shown
     EXPECT_EQ(0, values[2]);  // to a point
-    EXPECT_EQ(static_cast<int32_t>(flight.GetObjectUniqID()), values[3]);
+    EXPECT_EQ(static_cast<int32_t>(flight->GetObjectUniqID()), values[3]);
     EXPECT_EQ(0, values[4]);
     float z;
     std::memcpy(&z, &values[7], 4);
@@ -173,13 +191,14 @@ TEST_F(DrawPointerTest, StreamFormAndRebuildAfterLoading) {
 
     MemoryStream again;
     pointer->SaveState(again);
-    PendingPointerTable table;
+    PendingPointerTable table(LAYER_GAMEOBJECT_SEARCH);
     g_PendingPointerTable = &table;
     DrawPointer loaded;
     ASSERT_EQ(1, loaded.LoadState(again));
     EXPECT_EQ(nullptr, loaded.GetLine());
     // The game binds the pointers once every object exists; the first update rebuilds the line.
-    for (int i = 0; i < table.GetRecords().Count(); ++i) table.GetRecords().GetAt(i)->slot->Set(&flight);
+    EXPECT_EQ(1, table.GetCount());
+    GamePointer::ResolvePending();
     loaded.Update();
     EXPECT_NE(nullptr, loaded.GetLine());
     g_PendingPointerTable = nullptr;
@@ -217,8 +236,8 @@ protected:
         root.g_GameInterface = &gameInterface;
         map = new InterfaceMap();
         game->SetInterfaceMap(map);
-        flightOnMap = map->AddObject(&flight);
-        targetOnMap = map->AddObject(&target);
+        flightOnMap = map->AddObject(flight);
+        targetOnMap = map->AddObject(target);
         onMap = std::make_unique<DrawPointerOnMap>();
         onMap->Init(1);
     }
@@ -244,8 +263,8 @@ protected:
 
 TEST_F(DrawPointerOnMapTest, ALineFromTheFlightToAPointOnTheTarget) {
     ShipFlight other;
-    EXPECT_EQ(0, onMap->SetTargets(&other, &target));
-    ASSERT_EQ(1, onMap->SetTargets(&flight, &target));
+    EXPECT_EQ(0, onMap->SetTargets(&other, target));
+    ASSERT_EQ(1, onMap->SetTargets(flight, target));
     MapLine* line = onMap->GetMapLine();
     ASSERT_NE(nullptr, line);
     EXPECT_EQ(flightOnMap, line->from);
@@ -261,13 +280,13 @@ TEST_F(DrawPointerOnMapTest, ALineFromTheFlightToAPointOnTheTarget) {
     EXPECT_EQ(12.0f, line->fadeDistance);
 
     // A new order replaces the line; a point in space gets a point of its own.
-    ASSERT_EQ(1, onMap->SetTargetPoint(&flight, {1, 2, 3}));
+    ASSERT_EQ(1, onMap->SetTargetPoint(flight, {1, 2, 3}));
     EXPECT_EQ(0, InterfaceMap::IsMapObject(line, MapObject::kLine));
     EXPECT_EQ(3.0f, onMap->GetTargetMapObject()->position.z);
 }
 
 TEST_F(DrawPointerOnMapTest, FollowsTheMapPointerSwitch) {
-    ASSERT_EQ(1, onMap->SetTargets(&flight, &target));
+    ASSERT_EQ(1, onMap->SetTargets(flight, target));
     gameInterface.mapPointersShown = 0;
     onMap->Update();
     EXPECT_EQ(nullptr, onMap->GetMapLine());
@@ -279,7 +298,7 @@ TEST_F(DrawPointerOnMapTest, FollowsTheMapPointerSwitch) {
 }
 
 TEST_F(DrawPointerOnMapTest, StreamFormAndRebuildAfterLoading) {
-    ASSERT_EQ(1, onMap->SetTargets(&flight, &target));
+    ASSERT_EQ(1, onMap->SetTargets(flight, target));
     const int32_t pointId = onMap->GetTargetMapObject()->GetId();
     MemoryStream stream;
     ASSERT_EQ(1, onMap->SaveState(stream));
@@ -287,21 +306,20 @@ TEST_F(DrawPointerOnMapTest, StreamFormAndRebuildAfterLoading) {
     int32_t values[7];
     for (int32_t& v : values) ASSERT_EQ(1, ReadInt32(stream, v));
     EXPECT_EQ(0, values[3]);  // style index
-    EXPECT_EQ(static_cast<int32_t>(flight.GetObjectUniqID()), values[4]);
-    EXPECT_EQ(static_cast<int32_t>(target.GetObjectUniqID()), values[5]);
+    EXPECT_EQ(static_cast<int32_t>(flight->GetObjectUniqID()), values[4]);
+    EXPECT_EQ(static_cast<int32_t>(target->GetObjectUniqID()), values[5]);
     EXPECT_EQ(pointId, values[6]);
 
     MemoryStream again;
     onMap->SaveState(again);
-    PendingPointerTable table;
+    PendingPointerTable table(LAYER_GAMEOBJECT_SEARCH);
     g_PendingPointerTable = &table;
     DrawPointerOnMap loaded;
     ASSERT_EQ(1, loaded.LoadState(again));
     EXPECT_EQ(1, loaded.IsRebuildTarget());
     EXPECT_EQ(1, MapObject::FindById(map->GetRoot(), pointId)->GetTag());  // the stale point goes
-    ASSERT_EQ(2, table.GetRecords().Count());
-    table.GetRecords().GetAt(0)->slot->Set(&flight);
-    table.GetRecords().GetAt(1)->slot->Set(&target);
+    ASSERT_EQ(2, table.GetCount());
+    GamePointer::ResolvePending();
     loaded.Update();
     ASSERT_NE(nullptr, loaded.GetMapLine());
     EXPECT_EQ(0, loaded.IsRebuildTarget());

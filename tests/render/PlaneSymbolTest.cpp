@@ -281,18 +281,27 @@ class ShipLabelTest : public PlaneSymbolTest {
 protected:
     void SetUp() override {
         PlaneSymbolTest::SetUp();
-        ship.name = "SHIP";  // four 10-pixel glyphs without a font image
-        ship.max_energy = 100.0f;
-        ship.energy = 150.0f;
-        ship.hit_points = 40.0f;
-        ship.hitPoints = 10.0f;
+        // Game objects join the layers when they are made, so after the fixture's Root exists.
+        shipOwner = std::make_unique<ShipCarcass>();
+        ship = shipOwner.get();
+        ship->name = "SHIP";  // four 10-pixel glyphs without a font image
+        ship->max_energy = 100.0f;
+        ship->energy = 150.0f;
+        ship->SetHitPoints(40.0f);
+        ship->SetCurrentHitPoints(10.0f);
     }
-    ShipCarcass ship;
+    void TearDown() override {
+        // Game objects live in layers: they go before the layers do.
+        shipOwner.reset();
+        PlaneSymbolTest::TearDown();
+    }
+    std::unique_ptr<ShipCarcass> shipOwner;
+    ShipCarcass* ship = nullptr;
 };
 
 TEST_F(ShipLabelTest, LayoutFramesTheShipAndKeepsTheTextsOnTheScreen) {
-    ObjectTextLabel label(&ship);
-    EXPECT_EQ(1, ship.pointerCount);
+    ObjectTextLabel label(ship);
+    EXPECT_EQ(2, ship->GetRefCount());  // its own reference and the label's
     struct Case {
         float px, py, nameX, nameY;
     };
@@ -323,7 +332,7 @@ TEST_F(ShipLabelTest, LayoutFramesTheShipAndKeepsTheTextsOnTheScreen) {
     EXPECT_EQ(14.0f, bars->GetSymbol(0).y);  // below the 10-pixel text
     EXPECT_EQ(17.0f, bars->GetSymbol(2).y);
     EXPECT_EQ(0xFF0032E0u, bars->GetSymbol(1).colors[0]);
-    EXPECT_EQ(100.0f, ship.energy);
+    EXPECT_EQ(100.0f, ship->energy);
 }
 
 TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {
@@ -332,23 +341,23 @@ TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {
     flight.relationColour = {1.0f, 0.0f, 0.0f, 1.0f};
     pilot.name = "ACE";
     pilot.flight = &flight;
-    ship.pilot.Set(&pilot);
-    ObjectTextLabel label(&ship);
+    ship->pilot.Set(&pilot);
+    ObjectTextLabel label(ship);
     label.Layout(100.0f, 100.0f);
     ASSERT_NE(nullptr, label.GetPilotText());
     EXPECT_EQ(62.0f, label.GetPilotText()->GetY());
     EXPECT_EQ(3, label.GetPilotText()->GetSymbolCount());
     EXPECT_EQ(0xFFFF0000u, label.GetSymbol(4).colors[0]);
-    flight.deleted = 1;
+    flight.DeleteThis();
     label.Layout(100.0f, 100.0f);
     EXPECT_EQ(0xFFFFFFFFu, label.GetSymbol(4).colors[0]);
-    ship.pilot.Set(nullptr);
+    ship->pilot.Set(nullptr);
 }
 
 TEST_F(ShipLabelTest, RenderDropsTheDeletedShipAndThePartsOutOfView) {
     SceneCamera();
     SceneNode mesh;
-    ObjectTextLabel label(&ship);
+    ObjectTextLabel label(ship);
     label.GetNode()->AttachTo(&mesh, 1);
     label.Render(1.0f);
     EXPECT_NE(nullptr, label.GetBars());
@@ -356,10 +365,10 @@ TEST_F(ShipLabelTest, RenderDropsTheDeletedShipAndThePartsOutOfView) {
     label.Render(1.0f);
     EXPECT_EQ(nullptr, label.GetBars());
     EXPECT_EQ(nullptr, label.GetNameText());
-    ship.deleted = 1;
+    ship->DeleteThis();
     label.Render(1.0f);
     EXPECT_EQ(nullptr, label.GetShip());
-    EXPECT_EQ(0, ship.pointerCount);
+    EXPECT_EQ(0, ship->GetRefCount());
 }
 
 TEST_F(PlaneSymbolTest, MarkerScalesWithDistanceAndVanishesBeyondTheFarDistance) {

@@ -58,5 +58,7 @@ SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay) {
 }
 
 SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size) {
-    return MakeEffectNode(EFFECT_PARTICLESYSTEM, file, Vec3::Zero, node);
+    SceneNode* group = MakeEffectNode(EFFECT_PARTICLESYSTEM, file, Vec3::Zero);
+    if (node) group->AttachTo(node, Transform::InheritFull);
+    return group;
 }

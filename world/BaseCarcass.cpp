@@ -13,6 +13,7 @@
 #include "fx/BoundEllipseFX.h"
 #include "fx/CarcassExplosionParams.h"
 #include "fx/EffectCache.h"
+#include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
@@ -663,11 +664,9 @@ float BaseCarcass::ApplyDamageSimple(float amount, const Vec3& argument, GameObj
 int BaseCarcass::SpawnHeavyDamageFX(int32_t, const Vec3& argument, const CollisionInfo* hit) {
     Vec3 local;
     if (!hit || !hit->GetLocalHitPoint(local)) return 0;
-    SceneNode* effect = CreateParticleSystem(local, argument, "heavy_damage.pst", hit->hitNode, 0);
-    if (!effect) return 0;
-    effect->SetPosition(local);
-    effect->AttachTo(hit->hitNode, Transform::InheritFull);
-    return 1;
+    return CreateParticleSystem(argument, local, "heavy_damage.pst", hit->hitNode, Transform::InheritFull)
+               ? 1
+               : 0;
 }
 
 // ---- Destruction
@@ -783,7 +782,8 @@ void BaseCarcass::ThrowSplinters(int32_t meshCount, int32_t maxThrowCount, float
             const float scale = baseScale + addScale * RandomUnit();
             mesh->SetScale({scale, scale, scale});
         }
-        if (!fireSystem.IsEmpty()) CreateParticleSystem(Vec3::Zero, Vec3::AxisZ, fireSystem.Text(), mesh, 0);
+        if (!fireSystem.IsEmpty())
+            CreateParticleSystem(Vec3::AxisZ, Vec3::Zero, fireSystem.Text(), mesh, Transform::InheritFull);
 
         auto* splinter = new SpaceCarcass();
         splinter->SetName("Garbage");
@@ -890,7 +890,7 @@ int BaseCarcass::AttachEffect(const char* kind, const char* effectName, const Ve
         BoundEllipseFX::Init(ellipse, properties, {radius, radius, radius});
         node = ellipse;
     } else if (type.EqualsText("PARTICLESYSTEM")) {
-        node = CreateParticleSystem(position, Vec3::AxisZ, effectName, m_mesh, 0);
+        node = CreateParticleSystem(Vec3::AxisZ, position, effectName, m_mesh, Transform::InheritFull);
         if (!node) return 0;
     } else if (type.EqualsText("FLASHFX")) {
         CreateFlashFX(GetPosition() + position, effectName, m_size * 0.5f);

@@ -22,6 +22,7 @@
 #include "render/World.h"
 #include "support/LogCapture.h"
 #include "world/GameObject.h"
+#include "world/GamePointer.h"
 
 namespace {
 
@@ -96,24 +97,25 @@ TEST_F(GameFrameTest, TheHalfSecondTickDropsTheExcess) {
 // A deleted object nothing refers to is destroyed on updates 1, 31, 61, ...; one still referred to waits.
 TEST_F(GameFrameTest, ThePurgeDestroysUnreferencedDeletedObjectsEveryThirtiethUpdate) {
     Layer* trash = layers->CreateLayer(LAYER_GAMETRASH, nullptr, nullptr, 0, 0, 0);
-    auto discard = [&](int32_t references) {
+    GamePointer holder;
+    // A deleted object, held by the holder when asked.
+    auto discard = [&](bool held) {
         auto* object = new GameObject();
-        object->deleted = 1;
-        object->pointerCount = references;
-        trash->AddObject(object);
+        if (held) holder = object;
+        object->DeleteThis();
         return object;
     };
     GameObject* live = new GameObject();
     trash->AddObject(live);  // not marked deleted: never purged
 
-    discard(0);
+    discard(false);
     Frame();  // update 1, but outside a game
     EXPECT_EQ(2, trash->GetObjectCount());
 
     game->SetGameManager(std::make_unique<GameManager>());
-    GameObject* held = discard(1);
+    discard(true);
     for (int update = 2; update <= 61; ++update) {
-        if (update == 40) held->pointerCount = 0;
+        if (update == 40) holder.Release();
         Frame();
         const int32_t expected = update < 31 ? 3 : update < 61 ? 2 : 1;
         ASSERT_EQ(expected, trash->GetObjectCount()) << "after update " << update;

@@ -22,3 +22,9 @@ int ShaderFX::LoadState(InputStream& stream) {
     if (!file.ReadFromStream(stream)) return 0;
     return ShaderFXProperties::Load(m_properties, file.Text());
 }
+
+ShaderFX* FindShaderFX(MeshFXList& list) {
+    for (int32_t i = 0; i < list.GetFXCount(); ++i)
+        if (auto* shader = dynamic_cast<ShaderFX*>(list.GetFX(i))) return shader;
+    return nullptr;
+}

@@ -34,3 +34,6 @@ private:
     MeshObject* m_mesh;
     ShaderFXProperties m_properties;
 };
+
+// The first shader effect of a mesh's effect list; null when none.
+ShaderFX* FindShaderFX(MeshFXList& list);

@@ -1,7 +1,5 @@
 #include "render/MeshFXList.h"
 
-#include "fx/ShaderFX.h"
-
 MeshFXList::~MeshFXList() {
     m_effects.DeleteAll();
 }
@@ -20,10 +18,4 @@ void MeshFXList::UpdateFX(float timeStep) {
             delete effect;
         }
     }
-}
-
-ShaderFX* MeshFXList::FindShaderFX() {
-    for (int32_t i = 0; i < m_effects.Count(); ++i)
-        if (auto* shader = dynamic_cast<ShaderFX*>(m_effects.GetAt(i))) return shader;
-    return nullptr;
 }

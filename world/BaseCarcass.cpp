@@ -985,7 +985,7 @@ int BaseCarcass::SaveState(OutputStream& stream) {
     result &= WriteFloat(stream, m_explosionTimer);
     result &= WriteInt32(stream, m_explosionRunning);
     result &= (m_explosionParams ? m_explosionParamsName : String()).WriteToStream(stream);
-    ShaderFX* shader = m_mesh ? m_mesh->FindShaderFX() : nullptr;
+    ShaderFX* shader = m_mesh ? FindShaderFX(*m_mesh) : nullptr;
     result &= WriteInt32(stream, shader ? 1 : 0);
     if (shader) result &= shader->SaveState(stream);
     result &= SaveAttachedEffects(stream);

@@ -100,8 +100,7 @@ int GamePointer::Save(OutputStream& stream) const {
 int GamePointer::LoadFromStream(InputStream& stream, GamePointer& pointer) {
     int32_t raw = 0;
     if (!ReadInt32(stream, raw)) return 0;
-    const uint32_t id =
-        UniqID::Remap(static_cast<uint32_t>(raw), g_Root ? g_Root->g_LocationManager : nullptr);
+    const uint32_t id = UniqID::RemapStored(static_cast<uint32_t>(raw));
     UniqID checked;
     checked.InitFromExistUniqID(id);
     if (pointer.m_target) {

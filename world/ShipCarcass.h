@@ -24,10 +24,6 @@ public:
     // installs it, and without it a ship has no flight.
     using PilotFlightSource = ShipFlight* (*)(GameObject* pilot);
     static void SetPilotFlightSource(PilotFlightSource source);
-    // A pilot's flight as the pilots' library answers it (pilots are built on the world's objects); the game
-    // installs it, and without it a ship has no flight.
-    using PilotFlightSource = ShipFlight* (*)(GameObject* pilot);
-    static void SetPilotFlightSource(PilotFlightSource source);
     // The current energy, clamped to GetMaxEnergy first.
     static float GetArmor(ShipCarcass& ship);
     // max_energy plus the share of the shield modules (none until modules are fitted).

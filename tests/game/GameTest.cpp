@@ -202,6 +202,29 @@ TEST_F(GameConsoleTest, EntriesChangeWhatTheyName) {
     EXPECT_EQ(1, settings->TextureDetail);
 }
 
+TEST_F(GameConsoleTest, GraphicsLevelsStayInTheirRangeAndAreSavedAsUsed) {
+    game->InitApplication(&root, "");
+    settings->TextureDetail = settings->TextureAnisotropy = settings->FSAA = 1;
+    const struct {
+        const char* line;
+        int32_t MainINI::*field;
+        int32_t expected;  // also the value the variable keeps
+    } cases[] = {
+        {"texture_detail 7", &MainINI::TextureDetail, 3},
+        {"texture_detail -2", &MainINI::TextureDetail, 0},
+        {"texture_anisotropy 2147483647", &MainINI::TextureAnisotropy, 4},
+        {"texture_anisotropy 99999999999", &MainINI::TextureAnisotropy, 4},  // refused: the 4 stays
+        {"fsaa -1", &MainINI::FSAA, 0},
+        {"fsaa 3", &MainINI::FSAA, 3},
+    };
+    for (const auto& c : cases) {
+        console->Execute(String(c.line), 0, 0);
+        EXPECT_EQ(c.expected, (*settings).*c.field) << c.line;
+        const std::string name(c.line, std::string(c.line).find(' '));
+        EXPECT_EQ(c.expected, Values(name.c_str()).GetAt(0)->GetInt()) << c.line;
+    }
+}
+
 TEST_F(GameConsoleTest, LevelsOnTheCommandLineNeedDebugMode) {
     game->ApplyStartOptions("-LoadLevel:map1 -other");
     EXPECT_EQ("", std::string(game->levelToLoad.Text()));

@@ -114,7 +114,8 @@ void WriteScreenshot(RenderKernel& kernel, const std::string& name, gfx::ImageFi
 // The frame being drawn, written just before it is presented (afterwards the back buffer is undefined).
 void TakeScreenshot(const std::string& name) {
     const gfx::ImageFileFormat format = ScreenshotFormat(name);
-    if (!IsPlainFileName(name.c_str()) || format == gfx::ImageFileFormat::Unknown) {
+    // A name starting with '.' would make a hidden file.
+    if (!IsPlainFileName(name.c_str()) || name[0] == '.' || format == gfx::ImageFileFormat::Unknown) {
         LogError("Automation: refused screenshot name '%s'\n", name.c_str());
         return;
     }

@@ -64,7 +64,8 @@ float ValueAt(ConsoleVariable& variable, int i, float fallback) {
     return value && value->type != CONSOLE_UNASSIGNED ? value->AsFloat() : fallback;
 }
 
-// A variable whose first registration must not zero the setting: an unset name takes the current values.
+// A variable whose registration must not zero the setting: an unset or unreadable value takes the current
+// one.
 void RegisterFloats(Console& console, const char* name, ConsoleChangeHandler handler,
                     const ConsoleArgList& args, const float* current, int count) {
     console.SeedVariable(name, args, current, count);
@@ -274,9 +275,20 @@ int GUIApplication::CreateSystemWindows() {
     return 1;
 }
 
+namespace {
+
+// A layout without the section a window is made from builds an empty window: worth a line naming the file.
+void CheckLayoutSection(INIFile& layout, const char* layoutPath, const char* section) {
+    if (!layout.FindSection(section))
+        LogError("GUIApplication: layout %s has no section [%s]\n", layoutPath, section);
+}
+
+}  // namespace
+
 int GUIApplication::CreateConsoleFromFiles(const char* texturePath, const char* layoutPath) {
     INIFile* layout = m_layouts.Get(layoutPath);
     if (!layout) return 0;
+    CheckLayoutSection(*layout, layoutPath, "GameConsole");
     std::unique_ptr<File> textureFile;
     if (texturePath && *texturePath) {
         textureFile.reset(VFS::OpenRead(texturePath));
@@ -332,6 +344,7 @@ int GUIApplication::LoadWindow(const char* layoutPath, void* userData, const cha
                                const char* windowName) {
     INIFile* layout = m_layouts.Get(layoutPath);
     if (!layout) return 0;
+    CheckLayoutSection(*layout, layoutPath, section);
     const char* name = windowName && *windowName ? windowName : section;
     GUIWindow* window = CreateWindow(name);
     if (window) {

@@ -216,7 +216,8 @@ int32_t World::InitSky(const char* name) {
         return 0;
     }
     EnvironmentDesc desc;
-    ReadEnvironment(ini, desc);
+    if (!ReadEnvironment(ini, desc))
+        LogError("World::InitSky: %s has no [SKY_PARAMS] section\n", path.Text());
 
     if (!desc.starsFile.IsEmpty()) {
         String starsPath;

@@ -12,6 +12,7 @@
 #include "media/VideoPlayer.h"
 #include "platform/video/VideoMovie.h"
 #include "render/TextureManager.h"
+#include "support/LogCapture.h"
 #include "support/VideoClipEncoder.h"
 
 namespace {
@@ -86,6 +87,31 @@ TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(0, codec.GetOpenCount());
     EXPECT_EQ(0, States().GetCount()) << "the video state went with the video";
+}
+
+TEST_F(IntroVideoTest, ABrokenIntroListIsLoggedAndTheStartStateFollows) {
+    const struct {
+        const char* list;
+        const char* logged;
+    } cases[] = {
+        {"\x7f"
+         "ELF\x02\x01 garbage\n",
+         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini names no clips"},
+        {"[main]\nclips_count=2000000000\n[clip1]\nname=intro.ini\n",
+         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini counts 2000000000 clips in 2 sections"},
+    };
+    for (const auto& c : cases) {
+        files.Write("Data/VideoDescription/intro_videos.ini", c.list);
+        testsupport::LogCapture log;
+        game->SwitchState(STATE_INTRO);
+        int frames = 0;
+        while (game->GetCurrentStateId() == STATE_INTRO && frames < 20) {
+            MovieFrame();
+            ++frames;
+        }
+        EXPECT_EQ(STATE_START, game->GetCurrentStateId()) << c.list;
+        EXPECT_NE(std::string::npos, log.Text().find(std::string(c.logged).substr(8))) << log.Text();
+    }
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ TEST_F(LocalizationTest, RejectsBadHeadersAndKinds) {
         {"LOCALE_FILE\r\nFILETYPE\r\n", "Invalid type in Localization File test.loc"},
         {"LOCALE_FILE\r\nFILETYPE standart\r\n", "is unknown file type standart"},
         {"LOCALE_FILE\r\nFILETYPE STANDARTSTANDARTSTANDARTSTANDARTSTANDART\r\n", "is unknown file type"},
+        // Raw bytes of a broken table reach the log only as a short printable excerpt.
+        {"\x89PNG\x1a\x01\x02\x03\x04 and a very long line of binary that goes on and on and on\r\n",
+         "invalid file format ID (\x89PNG????? and a very long line of binary...)\n"},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;

@@ -114,6 +114,17 @@ TEST_F(ProfileTest, AFolderWithoutProfileInfoIsRepaired) {
     EXPECT_EQ(0, missing.Load("", 1));
 }
 
+TEST_F(ProfileTest, AnUnreadableProfileInfoIsLoggedByName) {
+    files.Write("Profiles/Cy/profile.info", "\x1f\x8b\x08 garbage\n");
+    testsupport::LogCapture log;
+    UserProfile profile;
+    ASSERT_EQ(1, profile.Load("Cy", 0));
+    EXPECT_STREQ("Cy", profile.userName.Text());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("UserProfile: Profiles\\Cy\\profile.info has no [PROFILE] section"))
+        << log.Text();
+}
+
 TEST_F(ProfileTest, ProfileNamesMustBePlainFileNames) {
     UserProfileManager profiles;
     for (const char* name : {".", "..", "a\\b", "a/b", "c:", "x\"y", "semi;colon", "tab\there", "../up"}) {

@@ -95,6 +95,12 @@ TEST_F(GUIComponentTest, SectionFactoryReportsMissingClassAndFileThenMakesNothin
     EXPECT_EQ(0, parent->GetChildCount());
 }
 
+TEST_F(GUIComponentTest, ALayoutWithoutTheWindowsSectionIsLoggedByName) {
+    WriteFile("broken.scr", "\x89PNG\r\n\x1a\n garbage\n");
+    EXPECT_EQ(1, gui->LoadWindow("broken.scr", nullptr, "Box", ""));
+    EXPECT_TRUE(Logged("GUIApplication: layout broken.scr has no section [Box]"));
+}
+
 TEST_F(GUIComponentTest, FailingInitRemovesTheComponent) {
     INIFile* layout =
         Layout("test.scr", "[box]\nClass=GUIPanel\nChild=1\nObject1=bad\n[bad]\nClass=NoSuchClass\n");

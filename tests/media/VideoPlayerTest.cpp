@@ -30,6 +30,7 @@
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
+#include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 #include "support/VideoClipEncoder.h"
 
@@ -315,6 +316,22 @@ TEST_F(VideoPlayerTest, AHugeTitleCountDoesNotStall) {
     Player().Update(0.0f);
     EXPECT_EQ(std::string(static_cast<GameVideoWindow*>(Player().GetTitleWindow())->GetText().Text()),
               "seven");
+}
+
+TEST_F(VideoPlayerTest, BrokenDescriptionAndTitleFilesAreLoggedByName) {
+    files.Write("DATA/VideoDescription/garbage.ini", "\x1f\x8b garbage\n");
+    Describe("badtitles.ini", "video=movie.bik\ntitles=garbage.ini\n");
+    files.Write("DATA/VideoDescription/Titles/garbage.ini", "\x1f\x8b garbage\n");
+    Start();
+    testsupport::LogCapture log;
+    EXPECT_EQ(Player().Play("garbage.ini"), 0);
+    EXPECT_EQ(States().GetCount(), 0);
+    EXPECT_EQ(Player().Play("badtitles.ini"), 1);
+    EXPECT_TRUE(Player().GetTitles().empty());
+    for (const char* logged :
+         {"(ERROR) VideoPlayer::Play: the description DATA\\VideoDescription\\garbage.ini names no video\n",
+          "(ERROR) VideoPlayer: cannot read the titles of DATA\\VideoDescription\\Titles\\garbage.ini\n"})
+        EXPECT_NE(std::string::npos, log.Text().find(logged)) << logged;
 }
 
 TEST_F(VideoPlayerTest, AMovieThatDoesNotOpenPushesNothing) {

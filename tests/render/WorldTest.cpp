@@ -65,6 +65,14 @@ TEST_F(WorldTest, MissingFileKeepsTheDustAndFails) {
     EXPECT_EQ(1.1f, dust->GetDrift());
 }
 
+TEST_F(WorldTest, AFileWithoutTheSkySectionIsLoggedAndGivesAnEmptySky) {
+    WriteFile("data/environment/garbage.env",
+              std::string("\x89PNG\r\n\x1a\n\0\0[sky]\nSun1_Pos=1 2 3\n", 30));
+    EXPECT_EQ(1, world->InitSky("garbage.env"));
+    EXPECT_TRUE(Logged("World::InitSky: data/environment/garbage.env has no [SKY_PARAMS] section"));
+    EXPECT_EQ(0, CountKind(SceneNode::kKindLight));
+}
+
 TEST_F(WorldTest, NamesFromOutsideArePlainFileNames) {
     WriteEnvironment("a.env", "Sun1_Pos=10 20 30\n");
     ASSERT_EQ(1, world->InitSky("a.env"));

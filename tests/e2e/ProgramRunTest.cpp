@@ -206,6 +206,25 @@ TEST(ProgramRunTest, EditEnvStartsTheEnvironmentEditorOnTheDemoSkyAndStars) {
               folder.Read("DATA/ENVIRONMENT/e2e.str").size());
 }
 
+TEST(ProgramRunTest, TheEditorsEndCleanlyAfterTheConsoleWasOpenedAndClosed) {
+    for (const char* editor : {"EditClouds", "EditEnv"}) {
+        testsupport::TempDir folder;
+        CopyDemoData(folder);
+        SetMainIni(folder, "StartGame=1", "StartGame=0");
+        SetMainIni(folder, std::string(editor) + "=0", std::string(editor) + "=1");
+        std::string terminal;
+        testsupport::ProgramRunOptions options;
+        options.standardError = &terminal;
+        // The console's state lies above the editor's when the program quits.
+        EXPECT_EQ(0, RunAutomated(folder, "10 gui_toggleconsole\n20 gui_toggleconsole\n30 echo done\n", {},
+                                  options))
+            << editor;
+        EXPECT_EQ(std::string::npos, terminal.find("Sanitizer")) << editor << terminal;
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK")) << editor;
+    }
+}
+
 TEST(ProgramRunTest, WithoutTheEditorStateTheEditorCommandIsUnknown) {
     testsupport::TempDir folder;
     CopyDemoData(folder);

@@ -230,6 +230,19 @@ TEST_F(StarEditorTest, TestKeysSpawnEffectsFromTheirFilesAgainAtEveryPress) {
     }
 }
 
+TEST_F(StarEditorTest, TheSceneAndTheLayersMayDeleteTheEditorsObjectsFirst) {
+    Tap(platform::KEY_F3);
+    Edit();
+    ASSERT_NE(nullptr, StarEditorState::GetTestEngine());
+    delete world;  // the test engine hangs in the world and goes with it
+    world = nullptr;
+    g_World = nullptr;
+    EXPECT_EQ(nullptr, StarEditorState::GetTestEngine());
+    delete editor->GetPreview();  // as its layer does when the layers go first
+    EXPECT_EQ(nullptr, editor->GetPreview());
+    editor.reset();  // deletes nothing twice
+}
+
 TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     editor.reset();
     GameInterface gameInterface;

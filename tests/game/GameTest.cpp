@@ -11,8 +11,8 @@
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
-#include "mission/Trigger.h"
 #include "gameui/hud/DrawPointer.h"
+#include "mission/Trigger.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/window/NullWindow.h"
 #include "render/CameraManager.h"
@@ -21,6 +21,7 @@
 #include "render/SceneRoot.h"
 #include "render/World.h"
 #include "support/LogCapture.h"
+#include "support/TestRoot.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
@@ -172,7 +173,7 @@ TEST_F(GameConsoleTest, StartUpRegistersTheEntriesAndShutdownRemovesThem) {
     EXPECT_EQ(1, console->Exists("__localization_folder"));
 
     game.reset();
-    root.g_Game = nullptr;
+    root->g_Game = nullptr;
     for (const char* gone : {"quit", "gr_init_resolution", "__pstr_dump", "g_cheats", "ai_togglepointers"})
         EXPECT_EQ(0, console->Exists(gone)) << gone;
     for (const char* kept : {"texture_anisotropy", "fsaa", "camera_rocking"})
@@ -250,12 +251,12 @@ protected:
 TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     testsupport::LogCapture log;
     CameraManager cameras;
-    root.g_CameraManager = &cameras;
+    root.Set(&Root::g_CameraManager, &cameras);
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     // The camera manager moves the camera the world is seen through.
     ASSERT_NE(nullptr, g_World);
     EXPECT_EQ(g_World->GetCamera(), cameras.GetCameraNode());
-    root.g_CameraManager = nullptr;
+    root->g_CameraManager = nullptr;
     EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication()\n"));
     EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication() OK\n"));
     EXPECT_EQ(STATE_INTRO, game->GetCurrentStateId());
@@ -344,7 +345,7 @@ TEST_F(GameStartTest, ClosingTheWindowLeavesTheStateAndEndsTheLoop) {
 TEST_F(GameStartTest, QuitEndsTheLoopThroughTheQuitState) {
     // The loop's updates come with the real clock.
     TimeManager realTime;
-    root.g_TimeManager = &realTime;
+    root.Set(&Root::g_TimeManager, &realTime);
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     console->Execute(String("quit"), 0, 0);
     g_ApplicationActive = 1;
@@ -352,7 +353,7 @@ TEST_F(GameStartTest, QuitEndsTheLoopThroughTheQuitState) {
     EXPECT_EQ(1, gui->IsQuitRequested());
     EXPECT_FALSE(window->Exists());
     EXPECT_EQ(0, game->GetCurrentStateId());
-    root.g_TimeManager = time.get();
+    root.Set(&Root::g_TimeManager, time.get());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/video/VideoMovie.h"
 #include "render/TextureManager.h"
 #include "support/LogCapture.h"
+#include "support/TestRoot.h"
 #include "support/VideoClipEncoder.h"
 
 namespace {
@@ -43,14 +44,14 @@ protected:
     void SetUp() override {
         GameStartFixture::SetUp();
         codec.SetClock(&clock);
-        root.g_BinkVideoCodec = &codec;
-        root.g_PilotManager = &pilots;
-        root.g_TextureManager = new TextureManager();  // a layer: the layers delete it
+        root.Set(&Root::g_BinkVideoCodec, &codec);
+        root.Set(&Root::g_PilotManager, &pilots);
+        root.Set(&Root::g_TextureManager, new TextureManager());  // a layer: the layers delete it
     }
     void TearDown() override {
         GameStartFixture::TearDown();
-        root.g_BinkVideoCodec = nullptr;
-        root.g_PilotManager = nullptr;
+        root->g_BinkVideoCodec = nullptr;
+        root->g_PilotManager = nullptr;
     }
 
     // One pass of the frame; the movie's clock moves a frame of its own on.

@@ -8,19 +8,19 @@
 #include "game/LocalizationManager.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace {
 
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Root = &root;
-        root.g_Console = &console;
-        root.g_LocalizationManager = &manager;
+        root.Set(&Root::g_Console, &console);
+        root.Set(&Root::g_LocalizationManager, &manager);
     }
     void TearDown() override {
-        root.g_LocalizationManager = nullptr;
-        g_Root = nullptr;
+        root->g_LocalizationManager = nullptr;
+        root.End();
     }
 
     int Load(const std::string& text) {
@@ -28,7 +28,7 @@ protected:
     }
     std::string Text(const char* key) const { return manager.GetString(String(key)).Text(); }
 
-    Root root;
+    testsupport::TestRoot root;
     Console console;
     LocalizationManager manager;
 };

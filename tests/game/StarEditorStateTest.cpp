@@ -9,6 +9,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "render/PlaneSymbol.h"
 #include "render/SkyStars.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_F(StarEditorTest, TheSceneAndTheLayersMayDeleteTheEditorsObjectsFirst) {
 TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     editor.reset();
     GameInterface gameInterface;
-    root.g_GameInterface = &gameInterface;
+    root.Set(&Root::g_GameInterface, &gameInterface);
     InterfaceStateStack& stack = gameInterface.GetStateStack();
     stack.SwitchTo(StarEditorState::kKind);
     ASSERT_NE(nullptr, StarEditorState::Current());
@@ -271,5 +272,5 @@ TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     stack.Update(1.0f / 30.0f);
     EXPECT_EQ(1, console->Exists("env_loadenv"));  // the new editor's, not taken away by the old one
     stack.Clear();
-    root.g_GameInterface = nullptr;
+    root->g_GameInterface = nullptr;
 }

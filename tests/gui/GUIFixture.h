@@ -40,6 +40,7 @@
 #include "render/TextureManager.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace guitest {
 
@@ -80,17 +81,16 @@ class GUIFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(1, files.Mount());
-        g_Root = &root;
-        root.g_VFS = VFS::Instance();
+        root.Set(&Root::g_VFS, VFS::Instance());
         console = std::make_unique<Console>();
-        root.g_Console = console.get();
+        root.Set(&Root::g_Console, console.get());
         settings = std::make_unique<MainINI>();
-        root.g_MainINI = settings.get();
+        root.Set(&Root::g_MainINI, settings.get());
         time = std::make_unique<TimeManager>(Clock);
-        root.g_TimeManager = time.get();
-        root.g_LayerManager = &layers;
+        root.Set(&Root::g_TimeManager, time.get());
+        root.Set(&Root::g_LayerManager, &layers);
         engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_Engine3D, engine.get());
         engine->SetWindow(std::make_unique<platform::NullWindow>(1024, 768));
         engine->SetInstance(&instance);
         engine->SetSleep([](uint32_t) {});
@@ -100,36 +100,36 @@ protected:
             return new D3D9_RenderKernel(std::move(system));
         });
         textures = new TextureManager();
-        root.g_TextureManager = textures;
+        root.Set(&Root::g_TextureManager, textures);
         input = std::make_unique<Input>();
-        root.g_Input = input.get();
+        root.Set(&Root::g_Input, input.get());
         keyMap = std::make_unique<KeyMapTable>();
-        root.g_KeyMapTable = keyMap.get();
+        root.Set(&Root::g_KeyMapTable, keyMap.get());
         mouse = std::make_unique<MouseControl>();
-        root.g_MouseControl = mouse.get();
+        root.Set(&Root::g_MouseControl, mouse.get());
         gui = std::make_unique<GUIApplication>();
-        root.g_GUIApplication = gui.get();
+        root.Set(&Root::g_GUIApplication, gui.get());
         gui->SetHost(&host);
         GUIStandartColors::Instance().Clear();
     }
 
     void TearDown() override {
         gui.reset();
-        root.g_GUIApplication = nullptr;
+        root->g_GUIApplication = nullptr;
         mouse.reset();
         keyMap.reset();
         input.reset();
         // The engine's screen-text label gives its font back before the textures go.
         engine->ReleaseDeviceObjects();
         delete textures;
-        root.g_TextureManager = nullptr;
+        root->g_TextureManager = nullptr;
         engine.reset();
         layers.DeleteAllLayers();
         time.reset();
         settings.reset();
         console.reset();
         GUIStandartColors::Instance().Clear();
-        g_Root = nullptr;
+        root.End();
     }
 
     // The engine on the null device, back buffer 800 x 600; Init's result.
@@ -205,7 +205,7 @@ protected:
 
     testsupport::LogCapture log;
     testsupport::TestFileSystem files;
-    Root root;
+    testsupport::TestRoot root;
     int instance = 0;
     LayerManager layers;
     std::unique_ptr<Console> console;

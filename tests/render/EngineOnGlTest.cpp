@@ -43,6 +43,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 #include "support/ThirdPartyLeaks.h"
 #include "support/XDisplay.h"
 
@@ -101,11 +102,10 @@ protected:
         settings = std::make_unique<MainINI>();
         time = std::make_unique<TimeManager>(+[] { return 0.0f; });
         screenLog = std::make_unique<ScreenLog>();
-        g_Root = &root;
-        root.g_MainINI = settings.get();
-        root.g_LayerManager = &layers;
-        root.g_TimeManager = time.get();
-        root.g_ScreenLog = screenLog.get();
+        root.Set(&Root::g_MainINI, settings.get());
+        root.Set(&Root::g_LayerManager, &layers);
+        root.Set(&Root::g_TimeManager, time.get());
+        root.Set(&Root::g_ScreenLog, screenLog.get());
         NewEngine();
     }
 
@@ -114,7 +114,7 @@ protected:
         sceneRoot.reset();
         ReleaseEngine();
         layers.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
         platform::SetLogSink(nullptr);
         m_renderBackend.reset();
         m_videoDriver.reset();
@@ -122,7 +122,7 @@ protected:
 
     void NewEngine() {
         engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_Engine3D, engine.get());
         engine->SetInstance(&instance);
         engine->SetSleep([](uint32_t) {});
     }
@@ -131,7 +131,7 @@ protected:
         if (!engine) return;
         engine->Release(1);
         engine.reset();
-        root.g_Engine3D = nullptr;
+        root->g_Engine3D = nullptr;
     }
 
     // Init at the size in 32 bits; its result.
@@ -223,7 +223,7 @@ protected:
     std::unique_ptr<TimeManager> time;
     std::unique_ptr<ScreenLog> screenLog;
     LayerManager layers;
-    Root root;
+    testsupport::TestRoot root;
     std::unique_ptr<Engine3D> engine;
     std::unique_ptr<SceneRoot> sceneRoot;
     std::vector<uint32_t> frame;

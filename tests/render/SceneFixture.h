@@ -17,6 +17,7 @@
 #include "render/MeshManager.h"
 #include "render/PlaneSymbol.h"
 #include "render/TextureManager.h"
+#include "support/TestRoot.h"
 #include "tools/mesh/ImdWriter.h"
 
 class SceneFixture : public EngineFixture {
@@ -26,10 +27,10 @@ protected:
         textures = new TextureManager();
         meshes = new MeshManager();
         materials = new MaterialManager();
-        root.g_TextureManager = textures;
-        root.g_MeshManager = meshes;
-        root.g_MaterialManager = materials;
-        root.g_VFS = VFS::Instance();
+        root.Set(&Root::g_TextureManager, textures);
+        root.Set(&Root::g_MeshManager, meshes);
+        root.Set(&Root::g_MaterialManager, materials);
+        root.Set(&Root::g_VFS, VFS::Instance());
     }
 
     void TearDown() override {
@@ -39,9 +40,9 @@ protected:
         // As the program ends: the managers are layers and go with the others in ascending order, after the
         // effects whose textures they hold.
         layers.DeleteAllLayers();
-        root.g_TextureManager = nullptr;
-        root.g_MeshManager = nullptr;
-        root.g_MaterialManager = nullptr;
+        root->g_TextureManager = nullptr;
+        root->g_MeshManager = nullptr;
+        root->g_MaterialManager = nullptr;
         EngineFixture::TearDown();
     }
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "InputFixture.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "crew/PilotManager.h"
@@ -32,7 +31,9 @@
 #include "render/TuvSet.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 #include "support/VideoClipEncoder.h"
+#include "tests/media/InputFixture.h"
 
 namespace gfx = platform::gfx;
 
@@ -60,22 +61,18 @@ protected:
         files.Write("DATA/Video/movie.bik", "a movie");
         Describe("intro.ini", "video=movie.bik\n");
         ASSERT_EQ(files.Mount(), 1);
-        g_Root = &root;
-        root.g_Input = &input;
-        root.g_MainINI = &settings;
-        root.g_LayerManager = &layers;
+        root.Set(&Root::g_Input, &input);
+        root.Set(&Root::g_MainINI, &settings);
+        root.Set(&Root::g_LayerManager, &layers);
     }
 
     void TearDown() override {
-        delete root.g_Game;
-        delete root.g_GameInterface;
-        if (root.g_SoundManager) root.g_SoundManager->Release();
-        delete root.g_SoundManager;
-        delete root.g_PilotManager;
-        delete root.g_BinkVideoCodec;
+        // The sound device goes before the managers that made sounds on it.
+        if (root->g_SoundManager) root->g_SoundManager->Release();
+        root.Release();
         engine.reset();
         layers.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
         InputFixture::TearDown();
     }
 
@@ -84,7 +81,7 @@ protected:
     void Start(gfx::NullProfile profile = gfx::NullProfile::Default(), uint32_t width = 1280,
                uint32_t height = 1024, bool ffmpeg = false) {
         engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_Engine3D, engine.get());
         engine->SetWindow(std::make_unique<platform::NullWindow>(1280, 1024));
         engine->SetInstance(&instance);
         engine->SetKernelFactory([profile]() -> RenderKernel* {
@@ -94,7 +91,7 @@ protected:
         ASSERT_EQ(engine->Init(), 0);
         engine->deviceSettings.backBufferWidth = width;
         engine->deviceSettings.backBufferHeight = height;
-        root.g_TextureManager = new TextureManager();
+        root.Set(&Root::g_TextureManager, new TextureManager());
         m_enginePlanes =
             layers.GetLayer(LAYER_PLANESYM) ? layers.GetLayer(LAYER_PLANESYM)->GetObjectCount() : 0;
 
@@ -102,24 +99,22 @@ protected:
         recipe.width = 640;
         recipe.height = 480;
         recipe.frameCount = kMovieFrames;
-        root.g_BinkVideoCodec = new BinkVideoCodec(ffmpeg ? platform::CreateFfmpegVideoBackend()
-                                                          : platform::CreateNullVideoBackend(recipe));
-        root.g_BinkVideoCodec->SetClock(&clock);
-        root.g_PilotManager = new PilotManager();
-        root.g_PilotManager->AddPilotRecord("Hero");
-        root.g_SoundManager = new SoundManager();
-        root.g_SoundManager->InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
-        root.g_GameInterface = new GameInterface();
-        root.g_Game = new Game();
+        root.Make(&Root::g_BinkVideoCodec,
+                  ffmpeg ? platform::CreateFfmpegVideoBackend() : platform::CreateNullVideoBackend(recipe))
+            .SetClock(&clock);
+        root.Make(&Root::g_PilotManager).AddPilotRecord("Hero");
+        root.Make(&Root::g_SoundManager).InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+        root.Make(&Root::g_GameInterface);
+        root.Make(&Root::g_Game);
     }
 
     void Describe(const std::string& name, const std::string& body) {
         files.Write("DATA/VideoDescription/" + name, "[Description]\n" + body);
     }
 
-    VideoPlayer& Player() { return *root.g_Game->GetVideoPlayer(); }
-    InterfaceStateStack& States() { return root.g_GameInterface->GetStateStack(); }
-    GameWindowStack& Windows() { return root.g_GameInterface->GetWindowStack(); }
+    VideoPlayer& Player() { return *root->g_Game->GetVideoPlayer(); }
+    InterfaceStateStack& States() { return root->g_GameInterface->GetStateStack(); }
+    GameWindowStack& Windows() { return root->g_GameInterface->GetWindowStack(); }
     int VideoStates() {
         int count = 0;
         for (int32_t i = 0; i < States().GetCount(); ++i) count += States().GetKindAt(i) == 26;
@@ -135,7 +130,7 @@ protected:
     }
 
     testsupport::TestFileSystem files;
-    Root root;
+    testsupport::TestRoot root;
     MainINI settings;
     LayerManager layers;
     std::unique_ptr<Engine3D> engine;
@@ -180,7 +175,7 @@ TEST_F(VideoPlayerTest, FillsTheWidthOverABlackScreenInAPowerOfTwoTexture) {
     EXPECT_EQ(Windows().GetTopKind(), GameVideoWindow::kKind);
     EXPECT_EQ(static_cast<GameWindow*>(static_cast<GameVideoWindow*>(Player().GetTitleWindow())),
               Windows().GetAt(Windows().GetCount() - 1));
-    EXPECT_EQ(root.g_SoundManager->IsPaused(), 1);
+    EXPECT_EQ(root->g_SoundManager->IsPaused(), 1);
 }
 
 TEST_F(VideoPlayerTest, SquareOnlyDevicesGetASquareTexture) {
@@ -216,8 +211,8 @@ TEST_F(VideoPlayerTest, DecodesIntoTheTextureAndEndsAfterTheLastFrame) {
     EXPECT_EQ(States().GetCount(), 0);
     EXPECT_EQ(Windows().GetCount(), 0);
     EXPECT_EQ(PlanesOnScreen(), 0);
-    EXPECT_EQ(root.g_BinkVideoCodec->GetOpenCount(), 0);
-    EXPECT_EQ(root.g_SoundManager->IsPaused(), 0);
+    EXPECT_EQ(root->g_BinkVideoCodec->GetOpenCount(), 0);
+    EXPECT_EQ(root->g_SoundManager->IsPaused(), 0);
 }
 
 TEST_F(VideoPlayerTest, PlaysARealMovieIntoItsTexture) {
@@ -342,7 +337,7 @@ TEST_F(VideoPlayerTest, AMovieThatDoesNotOpenPushesNothing) {
         EXPECT_EQ(States().GetCount(), 0) << name;
         EXPECT_FALSE(Player().IsPlaying()) << name;
     }
-    EXPECT_EQ(root.g_SoundManager->IsPaused(), 0);
+    EXPECT_EQ(root->g_SoundManager->IsPaused(), 0);
 }
 
 TEST_F(VideoPlayerTest, PlayingAgainStopsTheRunningVideoFirst) {
@@ -352,10 +347,10 @@ TEST_F(VideoPlayerTest, PlayingAgainStopsTheRunningVideoFirst) {
     EXPECT_EQ(VideoStates(), 1);
     EXPECT_EQ(Windows().GetCount(), 1);
     EXPECT_EQ(PlanesOnScreen(), 2) << "one movie plane and one backing plane";
-    EXPECT_EQ(root.g_BinkVideoCodec->GetOpenCount(), 1);
+    EXPECT_EQ(root->g_BinkVideoCodec->GetOpenCount(), 1);
     Player().Stop();
     EXPECT_EQ(States().GetCount(), 0);
-    EXPECT_EQ(root.g_SoundManager->IsPaused(), 0);
+    EXPECT_EQ(root->g_SoundManager->IsPaused(), 0);
 }
 
 TEST_F(VideoPlayerTest, StopLeavesTheStackAloneUnderAnotherState) {
@@ -375,14 +370,14 @@ TEST_F(VideoPlayerTest, EscapeStopsTheVideo) {
     ASSERT_EQ(Player().Play("intro.ini"), 1);
     feed->FeedKey(platform::KEY_ESCAPE, true);
     Frame();
-    root.g_GameInterface->Update(kFrame);
+    root->g_GameInterface->Update(kFrame);
     EXPECT_TRUE(Player().IsPlaying()) << "a press alone does nothing";
     feed->FeedKey(platform::KEY_ESCAPE, false);
     Frame();
-    root.g_GameInterface->Update(kFrame);
+    root->g_GameInterface->Update(kFrame);
     EXPECT_EQ(Player().IsActive(), 0);
     EXPECT_EQ(States().GetCount(), 0);
     EXPECT_EQ(Windows().GetCount(), 0);
-    EXPECT_EQ(root.g_SoundManager->IsPaused(), 0);
+    EXPECT_EQ(root->g_SoundManager->IsPaused(), 0);
     EXPECT_EQ(input.GetKeyState(platform::KEY_ESCAPE), KEY_UP) << "the release is used up";
 }

@@ -2,16 +2,16 @@
 // form and rebuilding after a load.
 #include <gtest/gtest.h>
 
-#include "WorldFixture.h"
 #include "ai/AIParameters.h"
 #include "core/MemoryStream.h"
 #include "crew/ShipFlight.h"
-#include "game/Game.h"
 #include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "render/HelperStyles.h"
+#include "render/WorldFixture.h"
 #include "support/GameObjectDoubles.h"
+#include "support/TestRoot.h"
 #include "world/GamePointer.h"
 #include "world/ShipCarcass.h"
 
@@ -26,7 +26,7 @@ protected:
                   "[HelperLines]\nCount=2\nLine1_Width=0.5\nLine1_Color1=255 1 2 3\nLine1_Color2=128 4 5 6\n"
                   "Line1_ArrowColor=255 7 8 9\nLine1_Speed=2\nLine1_GlowFactor=0.25\nLine2_Width=3\n");
         ai.m_timeHide = 2.0f;
-        root.g_AIParameters = &ai;
+        root.Set(&Root::g_AIParameters, &ai);
         g_AIShowPointers = 1;
         flightOwner = std::make_unique<ShipFlight>();
         leaderOwner = std::make_unique<testsupport::TestShip>();
@@ -53,7 +53,7 @@ protected:
         leaderOwner.reset();
         targetOwner.reset();
         HelperStyles::Reset();
-        root.g_AIParameters = nullptr;
+        root->g_AIParameters = nullptr;
         WorldFixture::TearDown();
     }
 
@@ -222,6 +222,9 @@ TEST(AttachPoint, FollowsItsNode) {
 
 namespace {
 
+// The overlay map the game installs, here the test's.
+InterfaceMap* g_testMap = nullptr;
+
 // The map pointer with the game's overlay map: the flight and the target shown by map objects.
 class DrawPointerOnMapTest : public DrawPointerTest {
 protected:
@@ -231,11 +234,10 @@ protected:
                   "[HelperLines]\nCount=1\nLine1_Width=2\nLine1_Color=255 0 255 0\nLine1_ArrowFlags=1f\n"
                   "Line1_IsDotted=1\nLine1_ShiftSpeed=0.5\n");
         ai.m_minFadeDistHelper = 12.0f;
-        game = std::make_unique<Game>();
-        root.g_Game = game.get();
-        root.g_GameInterface = &gameInterface;
+        root.Set(&Root::g_GameInterface, &gameInterface);
         map = new InterfaceMap();
-        game->SetInterfaceMap(map);
+        g_testMap = map;
+        SetInterfaceMapSource([] { return g_testMap; });
         flightOnMap = map->AddObject(flight);
         targetOnMap = map->AddObject(target);
         onMap = std::make_unique<DrawPointerOnMap>();
@@ -243,15 +245,13 @@ protected:
     }
     void TearDown() override {
         onMap.reset();
-        game->SetInterfaceMap(nullptr);
+        SetInterfaceMapSource(nullptr);
+        g_testMap = nullptr;
         delete map;
-        root.g_GameInterface = nullptr;
-        root.g_Game = nullptr;
-        game.reset();
+        root->g_GameInterface = nullptr;
         DrawPointerTest::TearDown();
     }
 
-    std::unique_ptr<Game> game;
     GameInterface gameInterface;
     InterfaceMap* map = nullptr;
     MapObject* flightOnMap = nullptr;

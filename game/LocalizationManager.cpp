@@ -5,7 +5,6 @@
 #include "core/Arrays.h"
 #include "core/CodePage1251.h"
 #include "core/Console.h"
-#include "core/Format.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/VFS.h"
@@ -210,7 +209,7 @@ int LocalizationManager::LoadLOCText(const char* name, const char* text, int len
     if (lines.empty()) return 0;
     if (lines[0].text != "LOCALE_FILE") {
         LogError("LocalizationManager::LoadLOCFile(%s) - invalid file format ID (%s)\n", name,
-                 Excerpt(lines[0].text.c_str(), static_cast<int>(lines[0].text.size())).Text());
+                 lines[0].text.c_str());
         return 0;
     }
     if (lines.size() < 2) {
@@ -236,8 +235,7 @@ int LocalizationManager::LoadLOCText(const char* name, const char* text, int len
     if (kind == "DYNAMIC") return LoadDynamicLOCFile(name, lines, 2);
     if (kind == "MODDING") return LoadModdingLOCFile(name, lines, 2);
     // A kind word longer than the 31 characters of a kind is none of them either.
-    LogError("LocalizationManager::LoadLOCFile(%s) : is unknown file type %s\n", name,
-             Excerpt(kind.c_str(), static_cast<int>(kind.size())).Text());
+    LogError("LocalizationManager::LoadLOCFile(%s) : is unknown file type %s\n", name, kind.c_str());
     return 0;
 }
 
@@ -262,7 +260,7 @@ int LocalizationManager::LoadSystemLOCFile(const char* name, const std::vector<L
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadSystemLOCFile(%s): syntax error: '%s'\n", name,
-                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
+                     lines[i].text.c_str());
             continue;
         }
         if (key.empty()) continue;
@@ -276,13 +274,13 @@ int LocalizationManager::LoadStandartLOCFile(const char* name, const std::vector
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadStandartLOCFile(%s): syntax error: '%s'\n", name,
-                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
+                     lines[i].text.c_str());
             continue;
         }
         if (key.empty()) continue;
         if (m_modding.count(key) || m_standart.count(key) || m_dynamic.count(key)) {
             LogError("LocalizationManager::LoadStandartLOCFile(%s): duplicate key found: '%s'\n", name,
-                     Excerpt(key.c_str(), static_cast<int>(key.size())).Text());
+                     key.c_str());
             return 0;
         }
         m_standart[key] = String(value.c_str());
@@ -295,7 +293,7 @@ int LocalizationManager::LoadDynamicLOCFile(const char* name, const std::vector<
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadDynamicLOCFile(%s): syntax error: '%s'\n", name,
-                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
+                     lines[i].text.c_str());
             continue;
         }
         if (key.empty()) continue;
@@ -305,7 +303,7 @@ int LocalizationManager::LoadDynamicLOCFile(const char* name, const std::vector<
             String once, twice;
             if (!UnscrambleLocText(1, stored, once) || !UnscrambleLocText(2, once, twice)) {
                 LogError("LocalizationManager::LoadDynamicLOCFile(%s): cannot unscramble the text of '%s'\n",
-                         name, Excerpt(key.c_str(), static_cast<int>(key.size())).Text());
+                         name, key.c_str());
                 continue;
             }
             stored = once;
@@ -320,11 +318,11 @@ int LocalizationManager::LoadModdingLOCFile(const char* name, const std::vector<
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadModdingLOCFile(%s): syntax error: '%s'\n", name,
-                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
+                     lines[i].text.c_str());
             const String caption = GetString(String("#SYS_FatalError"));
             ShowMessageBox(caption.Text(), kMessageBoxOk,
                            "LocalizationManager::LoadModdingLOCFile(%s): syntax error: '%s'\n", name,
-                           Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
+                           lines[i].text.c_str());
             return 0;
         }
         if (key.empty()) continue;

@@ -10,7 +10,6 @@
 #include "core/String.h"
 #include "render/PlaneSymbol.h"
 #include "world/GameObject.h"
-#include "world/GamePointer.h"
 
 class SceneNode;
 

@@ -3,14 +3,14 @@
 #include "core/Console.h"
 #include "core/Root.h"
 #include "crew/TeamManager.h"
-#include "support/TestRoot.h"
 
 namespace {
 
 TEST(TeamManagerTest, TheTeamDumpCommandLivesWithTheManager) {
-    testsupport::TestRoot root;
+    Root root;
     Console console;
-    root.Set(&Root::g_Console, &console);
+    root.g_Console = &console;
+    g_Root = &root;
     {
         TeamManager teams;
         EXPECT_EQ(nullptr, console.FindEntry("__team_dump"));
@@ -19,7 +19,7 @@ TEST(TeamManagerTest, TheTeamDumpCommandLivesWithTheManager) {
         EXPECT_EQ(1, console.Execute(String("__team_dump"), 1, 0));
     }
     EXPECT_EQ(nullptr, console.FindEntry("__team_dump"));
-    root.End();
+    g_Root = nullptr;
 }
 
 }  // namespace

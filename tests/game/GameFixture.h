@@ -22,7 +22,6 @@
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "support/TestFileSystem.h"
-#include "support/TestRoot.h"
 
 namespace testsupport {
 
@@ -38,30 +37,31 @@ protected:
         WriteFiles();
         ASSERT_EQ(1, files.Mount());
         g_testClock = 0.0f;
+        g_Root = &root;
         console = std::make_unique<Console>();
-        root.Set(&Root::g_Console, console.get());
+        root.g_Console = console.get();
         settings = std::make_unique<MainINI>();
-        root.Set(&Root::g_MainINI, settings.get());
+        root.g_MainINI = settings.get();
         time = std::make_unique<TimeManager>(TestClock);
-        root.Set(&Root::g_TimeManager, time.get());
+        root.g_TimeManager = time.get();
         time->Reset();
         localization = std::make_unique<LocalizationManager>();
-        root.Set(&Root::g_LocalizationManager, localization.get());
+        root.g_LocalizationManager = localization.get();
         gui = std::make_unique<GUIApplication>();
-        root.Set(&Root::g_GUIApplication, gui.get());
+        root.g_GUIApplication = gui.get();
         gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        root.g_GameInterface = gameInterface.get();
         layers = std::make_unique<LayerManager>();
-        root.Set(&Root::g_LayerManager, layers.get());
+        root.g_LayerManager = layers.get();
         input = std::make_unique<Input>();
-        root.Set(&Root::g_Input, input.get());
+        root.g_Input = input.get();
         game = std::make_unique<Game>();
-        root.Set(&Root::g_Game, game.get());
+        root.g_Game = game.get();
     }
 
     void TearDown() override {
         game.reset();
-        root->g_Game = nullptr;
+        root.g_Game = nullptr;
         input.reset();
         layers.reset();
         gameInterface.reset();
@@ -70,7 +70,7 @@ protected:
         time.reset();
         settings.reset();
         console.reset();
-        root.End();
+        g_Root = nullptr;
     }
 
     // Files the test needs before the file system is mounted.
@@ -85,7 +85,7 @@ protected:
     InterfaceStateStack& States() { return gameInterface->GetStateStack(); }
 
     TestFileSystem files;
-    testsupport::TestRoot root;
+    Root root;
     std::unique_ptr<Console> console;
     std::unique_ptr<MainINI> settings;
     std::unique_ptr<TimeManager> time;
@@ -103,10 +103,10 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine = std::make_unique<Engine3D>();
-        root.Set(&Root::g_Engine3D, engine.get());
+        root.g_Engine3D = engine.get();
     }
     void TearDown() override {
-        root->g_Engine3D = nullptr;
+        root.g_Engine3D = nullptr;
         GameFixture::TearDown();
         engine.reset();
     }

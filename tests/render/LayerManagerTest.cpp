@@ -9,7 +9,6 @@
 #include "render/LayerManager.h"
 #include "render/LayerObject.h"
 #include "render/SceneRoot.h"
-#include "support/TestRoot.h"
 
 namespace {
 
@@ -72,13 +71,14 @@ class LayerManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
-        root.Set(&Root::g_LayerManager, &manager);
+        g_Root = &root;
+        root.g_LayerManager = &manager;
     }
     void TearDown() override {
         manager.DeleteAllLayers();
-        root.End();
+        g_Root = nullptr;
     }
-    testsupport::TestRoot root;
+    Root root;
     LayerManager manager;
 };
 
@@ -201,7 +201,7 @@ TEST_F(LayerManagerTest, GameTimeLayersTakeTheGameStep) {
     static float* clock;
     clock = &now;
     TimeManager time([] { return *clock; });
-    root.Set(&Root::g_TimeManager, &time);
+    root.g_TimeManager = &time;
     time.Reset();
     now = 0.5f;
     ASSERT_EQ(1, time.Update());
@@ -214,7 +214,7 @@ TEST_F(LayerManagerTest, GameTimeLayersTakeTheGameStep) {
     EXPECT_EQ(
         (std::vector<std::string>{"real update 25", "game update " + std::to_string(int(gameStep * 100))}),
         g_events);
-    root->g_TimeManager = nullptr;
+    root.g_TimeManager = nullptr;
 }
 
 TEST_F(LayerManagerTest, DeletingAnotherMemberDuringADeletionWalkIsSafe) {
@@ -272,10 +272,10 @@ TEST_F(LayerManagerTest, NamesOfTheNamedLayers) {
 }
 
 TEST_F(LayerManagerTest, WithoutALayerManagerAnObjectStaysOutOfLayers) {
-    root->g_LayerManager = nullptr;
+    root.g_LayerManager = nullptr;
     Probe alone("alone", 3);
     EXPECT_EQ(nullptr, manager.GetLayer(3));
-    root.Set(&Root::g_LayerManager, &manager);
+    root.g_LayerManager = &manager;
     Probe none("none", -1);
     EXPECT_EQ(nullptr, manager.GetLayer(0));
 }

@@ -16,7 +16,6 @@
 #include "render/RenderDevice.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
-#include "support/TestRoot.h"
 
 namespace gfx = platform::gfx;
 
@@ -25,15 +24,16 @@ protected:
     void SetUp() override {
         ASSERT_EQ(1, files.Mount());
         settings = std::make_unique<MainINI>();
-        root.Set(&Root::g_MainINI, settings.get());
-        root.Set(&Root::g_Engine3D, &engine);
-        root.Set(&Root::g_LayerManager, &layers);
+        g_Root = &root;
+        root.g_MainINI = settings.get();
+        root.g_Engine3D = &engine;
+        root.g_LayerManager = &layers;
     }
 
     void TearDown() override {
         kernel.reset();
         layers.DeleteAllLayers();
-        root.End();
+        g_Root = nullptr;
     }
 
     // Makes the kernel over a null system with the profile and initialises it; Init's result.
@@ -55,7 +55,7 @@ protected:
     testsupport::LogCapture log;
     testsupport::TestFileSystem files;
     std::unique_ptr<MainINI> settings;
-    testsupport::TestRoot root;
+    Root root;
     Engine3D engine;
     LayerManager layers;
     std::shared_ptr<gfx::NullControl> control;

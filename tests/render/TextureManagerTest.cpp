@@ -6,7 +6,6 @@
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
-#include "support/TestRoot.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ TEST_F(TextureManagerTest, QualityIndexComesFromTheMainSettings) {
     delete textures;
     settings->TextureDetail = 3;
     textures = new TextureManager();
-    root.Set(&Root::g_TextureManager, textures);
+    root.g_TextureManager = textures;
     EXPECT_EQ(3, textures->GetQualityIndex());
     EXPECT_EQ(textures, layers.GetLayer(LAYER_RES_TEXTURES));
     EXPECT_EQ(0, textures->m_updateFlag);

@@ -7,8 +7,11 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "game/Game.h"
+#include "modules/ModuleClasses.h"
+#include "platform/Memory.h"
 #include "platform/PlatformLog.h"
 #include "platform/window/MessageBox.h"
+#include "world/ClassTable.h"
 
 namespace {
 
@@ -69,6 +72,7 @@ std::string JoinArguments(int argc, char** argv) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    platform::KeepFreedMemory();
     CrashReport::Install();
 
     VFS* vfs = new VFS();
@@ -79,6 +83,10 @@ int RunProgram(int argc, char** argv) {
     platform::SetLogSink(PlatformLogLine);
     PlatformMessageBoxes messageBoxes;
     SetMessageBoxSink(&messageBoxes);
+
+    // Saved games and the object databases make objects by class: every creator is in place before Root.
+    ClassTable::RegisterWorldClasses();
+    ClassTable::RegisterModuleClasses();
 
     g_Root = new Root();
     g_Root->InitObjects();

@@ -96,6 +96,14 @@ ConsoleVariable& Console::GetVariable(const char* name) {
 
 void Console::SeedVariable(const char* name, const ConsoleArgList& args, const float* initial, int count) {
     ConsoleVariable& stored = GetVariable(name);
+    // A stored text that does not read as the declared type is refused first: the setting keeps its value.
+    for (int i = 0; i < stored.values.Count() && i < args.Count(); ++i) {
+        ConsoleValue* value = stored.values.GetAt(i);
+        if (value->type == CONSOLE_UNASSIGNED || value->CanConvert(args[i].type)) continue;
+        const String text = value->AsString();
+        if (!text.IsEmpty()) LogRefusedValue(name, text.Text(), args[i].type);
+        value->Assign(ConsoleValue(args[i]));
+    }
     if (stored.AssignedCount() > 0) return;
     stored.values.DeleteAll();
     for (int i = 0; i < count && i < args.Count(); ++i) {

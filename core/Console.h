@@ -54,13 +54,14 @@ public:
     // Replaces the values by one UNASSIGNED value per declared argument, then calls a bound entry's handler.
     void InitFromArgs(const ConsoleArgList& args);
     // Takes the name; when an entry of that name exists and is not yet bound to this record, fits the values
-    // to its declaration (surplus dropped, unconvertible and missing values reset to the declared type's
-    // default), binds, sets the store flag and calls the change handler.
+    // to its declaration (surplus dropped, missing, unset and empty values that do not convert reset to the
+    // declared type's default, any other text that does not read as the declared type refused with a logged
+    // error and left unset), binds, sets the store flag and calls the change handler.
     void Bind(const char* name);
     // The configuration line: name, then the text of every value up to the first unassigned one, each in
     // double quotes (an unassigned value would read back as a different one). Empty when not stored, unnamed
-    // or without an assigned first value, or when a value holds '"' or a line break, which no quoted word
-    // can carry back.
+    // or without an assigned first value, when a value holds '"' or a line break, which no quoted word can
+    // carry back, and for a bound variable when a value does not read as its declared type.
     String ToConfigLine();
     // The number of values before the first unassigned one.
     int AssignedCount();
@@ -117,7 +118,8 @@ public:
     // Call before registering a variable whose setting already has a value: when no value is stored for the
     // name (no configuration line set it), the variable starts from the setting's values, so registration
     // keeps the setting and the saved line shows it. One number per declared argument, stored as the
-    // declared type (INT truncated, BOOL non-zero); String arguments stay unassigned.
+    // declared type (INT truncated, BOOL non-zero); String arguments stay unassigned. A stored value that does
+    // not read as its declared type is refused first (logged), so the setting's value takes its place.
     void SeedVariable(const char* name, const ConsoleArgList& args, const float* initial, int count);
     // The built-in commands exec, cmdlist, echo and cls.
     void RegisterBuiltins();
@@ -172,6 +174,11 @@ private:
     void PrintArgumentCount(const ConsoleEntry& entry, int passed);
     void Route(const char* text);
     void WriteEchoRecord(const char* text);
+    // Whether an unregistered statement's values may be kept for a later registration: a console name and
+    // values without control characters.
+    static bool IsStorableStatement(Statement& statement);
+    // The error line of a value that does not read as its declared type (naming the script file being run).
+    void LogRefusedValue(const char* name, const char* text, int32_t type);
     int FindEntryIndex(const InternedString& key);
     ConsoleVariable* FindVariable(const InternedString& key);
     static InternedString NameKey(const char* name);
@@ -184,6 +191,8 @@ private:
     String m_echoFile;
 
     int m_execDepth = 0;
+    String m_scriptFile;        // the script file being run, for log lines
+    int m_unreadableLines = 0;  // its lines that could not be kept
     ConsoleWindow* m_window = nullptr;
     CurrentProfileSource* m_profileSource = nullptr;
 };

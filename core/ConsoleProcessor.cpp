@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "core/CodePage1251.h"
 #include "core/Console.h"
 #include "core/File.h"
 #include "core/FileName.h"
@@ -120,10 +121,15 @@ int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int int
             PrintUsage(*entry);
         }
     } else if (!statement.values.IsEmpty() && programFlag == 1) {
-        // A configuration line for a name registered later keeps its values for that registration.
-        ConsoleVariable& variable = GetVariable(statement.name.Text());
-        variable.SetValues(statement.values, 0);
-        variable.store = 1;
+        // A configuration line for a name registered later keeps its values for that registration; a line
+        // that no registration could ever read (a broken file) is not kept, so it is never written back.
+        if (IsStorableStatement(statement)) {
+            ConsoleVariable& variable = GetVariable(statement.name.Text());
+            variable.SetValues(statement.values, 0);
+            variable.store = 1;
+        } else {
+            ++m_unreadableLines;
+        }
     }
 
     if (statementEnd >= 0 && statementEnd + 1 < trimmed.Length()) {
@@ -205,18 +211,14 @@ int Console::ParseArg(const String& word, ConsoleEntry& entry, ConsoleValueList&
     auto* value = new ConsoleValue(declared);
     bool accepted = true;
     switch (declared.type) {
-        case CONSOLE_INT: {
-            const int32_t number = word.IsEmpty() ? 0 : ScanInt(word.Text());
-            accepted = !word.IsEmpty() && (number != 0 || word[0] == '0' || word[0] == '.');
-            if (accepted) value->SetInt(number);
+        case CONSOLE_INT:
+            accepted = ConsoleValue::TextReadsAs(word.Text(), CONSOLE_INT);
+            if (accepted) value->SetInt(ScanInt(word.Text()));
             break;
-        }
-        case CONSOLE_FLOAT: {
-            const float number = word.IsEmpty() ? 0.0f : ScanFloat(word.Text());
-            accepted = !word.IsEmpty() && (number != 0.0f || word[0] == '0' || word[0] == '.');
-            if (accepted) value->SetFloat(number);
+        case CONSOLE_FLOAT:
+            accepted = ConsoleValue::TextReadsAs(word.Text(), CONSOLE_FLOAT);
+            if (accepted) value->SetFloat(ScanFloat(word.Text()));
             break;
-        }
         case CONSOLE_BOOL: {
             ConsoleValue text;
             text.SetString(word);
@@ -232,6 +234,9 @@ int Console::ParseArg(const String& word, ConsoleEntry& entry, ConsoleValueList&
     }
     if (!accepted) {
         Print(kCannotConvert, entry.name.Text(), index + 1, word.Text(), TypeNameOrEmpty(declared.type));
+        // A setting that keeps its value because a file or a line gave something else is worth a log line;
+        // an empty word is how an unset value is saved, no error.
+        if (entry.variable && !word.IsEmpty()) LogRefusedValue(entry.name.Text(), word.Text(), declared.type);
         delete value;
         return 0;
     }
@@ -355,11 +360,45 @@ int Console::ExecFile(const char* name, int interactive) {
     TextFile file;
     if (!file.Open(name, kFileRead)) return 0;
     ++m_execDepth;
+    const String outerFile = m_scriptFile;
+    const int outerUnreadable = m_unreadableLines;
+    m_scriptFile = name;
+    m_unreadableLines = 0;
     String line;
     while (file.NextLine(line)) Execute(line, interactive ? 0 : 1, 0);
+    if (m_unreadableLines > 0)
+        LogError("Console: %s: %d line(s) name no setting and were ignored\n", name, m_unreadableLines);
+    m_scriptFile = outerFile;
+    m_unreadableLines = outerUnreadable;
     --m_execDepth;
     file.Close();
     return 1;
+}
+
+bool Console::IsStorableStatement(Statement& statement) {
+    // Every console name is made of these characters.
+    for (const char* p = statement.name.Text(); *p; ++p) {
+        const char c = *p;
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    for (int i = 0; i < statement.values.Count(); ++i) {
+        const String text = statement.values.GetAt(i)->AsString();
+        for (const char* p = text.Text(); *p; ++p)
+            if (CP1251::IsControl(*p)) return false;
+    }
+    return true;
+}
+
+void Console::LogRefusedValue(const char* name, const char* text, int32_t type) {
+    const Excerpt excerpt(text);
+    if (m_scriptFile.IsEmpty()) {
+        LogError("Console: '%s' is not a value of type %s for '%s'; refused\n", excerpt.Text(),
+                 TypeNameOrEmpty(type), name);
+    } else {
+        LogError("Console: %s: '%s' is not a value of type %s for '%s'; refused\n", m_scriptFile.Text(),
+                 excerpt.Text(), TypeNameOrEmpty(type), name);
+    }
 }
 
 namespace {

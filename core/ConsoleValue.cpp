@@ -1,5 +1,7 @@
 #include "core/ConsoleValue.h"
 
+#include <cmath>
+
 #include "core/Format.h"
 
 const char* ConsoleTypeName(int32_t type) {
@@ -154,9 +156,36 @@ String ConsoleValue::AsString() const {
     return text;
 }
 
+bool ConsoleValue::TextReadsAs(const char* text, int32_t numberType) {
+    if (!text) return false;
+    bool nonZero = false;
+    if (numberType == CONSOLE_INT) {
+        bool overflow = false;
+        nonZero = ScanInt(text, nullptr, &overflow) != 0;
+        if (overflow) return false;  // beyond 32 bits: never wrapped into some other number
+    } else if (numberType == CONSOLE_FLOAT) {
+        const float number = ScanFloat(text);
+        if (!std::isfinite(number)) return false;
+        nonZero = number != 0.0f;
+    } else {
+        return false;
+    }
+    return nonZero || text[0] == '0' || text[0] == '.';
+}
+
 int ConsoleValue::CanConvert(int32_t toType) const {
     if (toType == CONSOLE_BOOL || toType == CONSOLE_STRING) return 1;
     if (toType != CONSOLE_INT && toType != CONSOLE_FLOAT) return 0;
+    switch (type) {
+        case CONSOLE_STRING:
+            return TextReadsAs(m_text.Text(), toType) ? 1 : 0;
+        case CONSOLE_FLOAT:
+            if (!std::isfinite(m_float)) return 0;
+            if (toType == CONSOLE_INT && !(std::fabs(m_float) < 2147483648.0f)) return 0;
+            break;
+        default:
+            break;
+    }
     const bool nonZero = toType == CONSOLE_INT ? GetInt() != 0 : AsFloat() != 0.0f;
     if (nonZero) return 1;
     const String text = AsString();

@@ -61,8 +61,11 @@ public:
     // "%d", "%.4f", "TRUE"/"FALSE", the text; empty when UNASSIGNED.
     String AsString() const;
     // Whether the value reads sensibly as the type: BOOL and String always; INT and FLOAT when the number is
-    // non-zero or the text begins with '0' or '.'. 0 for codes outside 1..4.
+    // non-zero or the text begins with '0' or '.', and fits the type (32 bits, finite). 0 for codes outside
+    // 1..4 and for an UNASSIGNED value.
     int CanConvert(int32_t toType) const;
+    // Whether a word reads as a number of the type (INT or FLOAT) by the rule above.
+    static bool TextReadsAs(const char* text, int32_t numberType);
     // The type's default: INT 0, FLOAT 0.0, BOOL false, String empty; any other code leaves it UNASSIGNED.
     void Reset(int32_t toType);
 

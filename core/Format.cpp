@@ -109,10 +109,14 @@ int DigitValue(char c) {
     return 99;
 }
 
-// Reads digits of the base into value (wrapping); returns the end of the digits.
-const char* ReadDigits(const char* p, int base, uint32_t& value) {
-    for (int d; (d = DigitValue(*p)) < base; ++p)
-        value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+// Reads digits of the base into value (wrapping); returns the end of the digits. overflow (optional) is set
+// when the digits do not fit 32 bits.
+const char* ReadDigits(const char* p, int base, uint32_t& value, bool* overflow = nullptr) {
+    for (int d; (d = DigitValue(*p)) < base; ++p) {
+        const uint64_t next = uint64_t{value} * static_cast<uint32_t>(base) + static_cast<uint32_t>(d);
+        if (next > UINT32_MAX && overflow) *overflow = true;
+        value = static_cast<uint32_t>(next);
+    }
     return p;
 }
 
@@ -139,18 +143,28 @@ T Finish(const char* text, const char* digits, const char* end, T value, int* co
 
 }  // namespace
 
-int ScanInt(const char* text, int* consumed) {
+int ScanInt(const char* text, int* consumed, bool* overflow) {
     if (!text) text = "";
+    if (overflow) *overflow = false;
     bool negative;
     const char* digits = SkipSpaceAndSign(text, negative);
     uint32_t value = 0;
+    bool tooLarge = false;
     const char* end;
     if (HasHexPrefix(digits)) {
-        end = ReadDigits(digits + 2, 16, value);
+        end = ReadDigits(digits + 2, 16, value, &tooLarge);
     } else {
-        end = ReadDigits(digits, digits[0] == '0' ? 8 : 10, value);
+        const bool decimal = digits[0] != '0';
+        end = ReadDigits(digits, decimal ? 10 : 8, value, &tooLarge);
+        // Hexadecimal and octal give any 32-bit pattern; a decimal number must fit the signed range.
+        if (decimal && value > (negative ? 0x80000000u : 0x7FFFFFFFu)) tooLarge = true;
     }
-    if (negative) value = 0u - value;
+    if (tooLarge) {
+        if (overflow) *overflow = true;
+        value = negative ? 0x80000000u : 0x7FFFFFFFu;
+    } else if (negative) {
+        value = 0u - value;
+    }
     return Finish(text, digits, end, static_cast<int>(value), consumed);
 }
 
@@ -188,4 +202,15 @@ float ScanFloat(const char* text, int* consumed) {
     const double magnitude = std::strtod(std::string(start, p).c_str(), nullptr);
     float value = magnitude > FLT_MAX ? HUGE_VALF : static_cast<float>(magnitude);
     return Finish(text, start, p, negative ? -value : value, consumed);
+}
+
+Excerpt::Excerpt(const char* text, int length) {
+    if (!text) text = "";
+    if (length < 0) length = static_cast<int>(std::strlen(text));
+    const int kept = length < kMaxCharacters ? length : kMaxCharacters;
+    for (int i = 0; i < kept; ++i) m_text[i] = CP1251::IsPrint(text[i]) ? text[i] : '?';
+    int end = kept;
+    if (kept < length)
+        for (const char* dots = "..."; *dots;) m_text[end++] = *dots++;
+    m_text[end] = 0;
 }

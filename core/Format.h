@@ -57,11 +57,26 @@ int FormatChecked(char* buffer, int size, const char* text, Args... args) {
 
 // Number reading as the C library's scanf does it in the "C" locale; leading blanks are skipped.
 // consumed (optional) receives the number of characters read, 0 when no number starts the text, in which case
-// the result is 0. Values beyond the 32-bit range wrap instead of being undefined.
-// "%i": optional sign, then "0x" hexadecimal, a leading-0 octal or decimal number.
-int ScanInt(const char* text, int* consumed = nullptr);
+// the result is 0.
+// "%i": optional sign, then "0x" hexadecimal, a leading-0 octal or decimal number. Hexadecimal and octal
+// numbers give any 32-bit pattern, decimal ones the signed range; a number beyond that is never wrapped: the
+// result is the largest (smallest when negative) 32-bit integer and overflow (optional) is set.
+int ScanInt(const char* text, int* consumed = nullptr, bool* overflow = nullptr);
 // "%x": optional sign, optional "0x", hexadecimal digits.
 uint32_t ScanHex(const char* text, int* consumed = nullptr);
 // "%f" into a float: optional sign, digits with an optional fraction and exponent (no hexadecimal floats,
 // no "inf" or "nan").
 float ScanFloat(const char* text, int* consumed = nullptr);
+
+// A short, printable excerpt of outside text for a log line (a broken file's line, a refused word): at most
+// 40 characters, each control character shown as '?', "..." after a cut. length -1: up to the terminating
+// zero.
+class Excerpt {
+public:
+    explicit Excerpt(const char* text, int length = -1);
+    const char* Text() const { return m_text; }
+
+private:
+    static constexpr int kMaxCharacters = 40;
+    char m_text[kMaxCharacters + 4];
+};

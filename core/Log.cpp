@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/CodePage1251.h"
 #include "core/CrashReport.h"
 #include "core/File.h"
 #include "core/Format.h"
@@ -30,6 +31,8 @@ std::recursive_mutex& LogMutex() {
 }
 
 File* g_logFile = nullptr;
+char g_logName[64];  // a plain array: writers running at exit may still need it
+bool g_writeFailureReported = false;
 int g_crashDescriptor = -1;
 LogSink g_sink = nullptr;
 MessageBoxSink* g_messageBoxSink = nullptr;
@@ -47,8 +50,13 @@ void Emit(const char* text) {
     int length = static_cast<int>(std::strlen(text));
     if (g_sink) g_sink(text, length);
     if (!g_logFile || length == 0) return;
-    g_logFile->Write(text, length, nullptr);
-    g_logFile->Flush();
+    const bool written = g_logFile->Write(text, length, nullptr) && g_logFile->Flush();
+    // The log itself cannot carry this: the terminal hears of it once (a full disk, a file grown too large).
+    if (!written && !g_writeFailureReported) {
+        g_writeFailureReported = true;
+        std::fprintf(stderr, "orvane: writing the log file %s failed (%s); later lines may be lost\n",
+                     g_logName, VFS::LastErrorText());
+    }
 }
 
 // "%X, %#x": the time, then the long date, as the C locale writes them.
@@ -97,8 +105,19 @@ void LogStart(const char* fileName) {
     const char* version = ReadEngineVersion();
     // Written directly, not through a replacing temporary file: every line must be on disk when written.
     File* file = VFS::OpenWrite(fileName, false);
-    if (!file) return;
+    if (!file) {
+        // Said once, however often later code asks for the log: the program runs on without it.
+        static bool s_openFailureReported = false;
+        if (!s_openFailureReported)
+            std::fprintf(stderr,
+                         "orvane: the log file %s cannot be opened for writing (%s); running without a log\n",
+                         fileName, VFS::LastErrorText());
+        s_openFailureReported = true;
+        return;
+    }
     g_logFile = file;
+    FormatBounded(g_logName, sizeof g_logName, "%s", fileName);
+    g_writeFailureReported = false;
 
     // The crash report cannot go through the file system from a signal handler: it gets a descriptor of its
     // own on the same file, opened for appending now.
@@ -185,8 +204,11 @@ const char* ReadEngineVersion() {
     char text[20] = {};
     if (!std::fgets(text, sizeof text, file)) text[0] = 0;
     std::fclose(file);
-    // The line break goes, in either of its forms.
+    // The line break goes, in either of its forms; a broken file's bytes reach the log only as printable
+    // text.
     text[std::strcspn(text, "\r\n")] = 0;
+    for (char* p = text; *p; ++p)
+        if (!CP1251::IsPrint(*p)) *p = '?';
     FormatBounded(g_versionLine, sizeof g_versionLine, "%s%s\n\n", prefix, text);
     return g_versionLine;
 }

@@ -1,6 +1,7 @@
 #include "core/MainINI.h"
 
 #include "core/INIFile.h"
+#include "core/Log.h"
 
 MainINI* MainINI::s_instance = nullptr;
 int32_t g_UIDNumBreak = -1;
@@ -110,6 +111,13 @@ MainINI::MainINI() {
     for (const RealKey& key : kRealKeys)
         this->*key.field = file.GetFloat(key.section, key.key, this->*key.field);
     g_UIDNumBreak = file.GetInt("DEBUG", "UIDNumBreak", -1);
+
+    // A file that is there but holds none of the sections is no settings file at all (a broken copy).
+    bool known = false;
+    for (const IntegerKey& key : kIntegerKeys) known = known || file.FindSection(key.section);
+    for (const RealKey& key : kRealKeys) known = known || file.FindSection(key.section);
+    if (file.IsLoaded() && !known)
+        LogError("MainINI: main.ini holds none of its sections; defaults are used\n");
 
     Clamp(TextureDetail, 0, 3);
     Clamp(TextureAnisotropy, 0, 4);

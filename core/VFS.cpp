@@ -357,6 +357,11 @@ bool VFS::GetRealWritePath(const char* path, std::string& out) {
     return ResolveWrite(path, relative, out) && !relative.empty();
 }
 
+const char* VFS::LastErrorText() {
+    const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    return text ? text : "no error";
+}
+
 VFSStream* OpenVFSFile(const char* path) {
     Root::GetVFS();
     return VFS::OpenRead(path);

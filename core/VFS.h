@@ -77,6 +77,8 @@ public:
 
     // The real path a program path has in the write folder; false when it is refused or nothing is mounted.
     static bool GetRealWritePath(const char* path, std::string& out);
+    // The text of the library's last error on this thread ("no error" when none), for messages.
+    static const char* LastErrorText();
 
 private:
     bool m_initialised = false;

@@ -23,7 +23,7 @@ void Create(InternedString& handle, const char* text) {
 
 ShipFlight* ShipFlight::OfPilot(GameObject* pilot) {
     ShipFlight* flight = pilot ? static_cast<GamePilot*>(pilot)->flight : nullptr;
-    return flight && !flight->deleted ? flight : nullptr;
+    return flight && !flight->IsDeleted() ? flight : nullptr;
 }
 
 void ShipFlight::InitCachedNames() {

@@ -56,3 +56,9 @@ SceneNode* LoadRayFx(const Vec3& point) {
 SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay) {
     return MakeEffectNode(EFFECT_FLASH, file, position);
 }
+
+SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size) {
+    SceneNode* group = MakeEffectNode(EFFECT_PARTICLESYSTEM, file, Vec3::Zero);
+    if (node) group->AttachTo(node, Transform::InheritFull);
+    return group;
+}

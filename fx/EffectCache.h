@@ -55,3 +55,6 @@ SceneNode* CreateExplosion(const char* file, const Vec3& position, int32_t a, in
 SceneNode* LoadRayFx(const Vec3& point);
 // A flash of the file at the position (recorded only until flashes are built).
 SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay);
+// A group of count effects of the file, lasting the duration, of the size, attached to the node (recorded
+// only until effect groups are built).
+SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size);

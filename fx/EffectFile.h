@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/ColorValue.h"
 #include "core/INIFile.h"
@@ -13,6 +14,7 @@
 #include "core/String.h"
 #include "core/Vec3.h"
 #include "fx/EffectCache.h"
+#include "render/ColorBytes.h"
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
@@ -35,6 +37,10 @@ public:
     // Four integers alpha, red, green, blue (0..255) divided by 255; the default unless all four read.
     ColorValue Color(const char* key, const ColorValue& absent = {}) {
         return *m_ini.GetColorBytes(m_section, key, &absent);
+    }
+    // The same packed as ARGB.
+    uint32_t ColorARGB(const char* key, uint32_t absent = 0) {
+        return ReadColorBytesARGB(m_ini, m_section, key, absent);
     }
     Vec3 Vector(const char* key, const Vec3& absent = Vec3::Zero) {
         return *m_ini.GetVector(m_section, key, &absent);
@@ -84,4 +90,15 @@ int32_t LoadEffectParameters(P& params, const char* file, const char* folder, co
     read(params, reader);
     cache.emplace(name, params);
     return 1;
+}
+
+// Chains every record of a pool (records with a `next` link) into a free list, first record first; the head.
+template <class Record>
+Record* ChainPool(std::vector<Record>& pool) {
+    Record* head = nullptr;
+    for (size_t i = pool.size(); i-- > 0;) {
+        pool[i].next = head;
+        head = &pool[i];
+    }
+    return head;
 }

@@ -64,7 +64,7 @@ int32_t FxEngineEffects::CreateFirePoint(MeshObject& mesh, RefPoint& point) {
 
 void FxEngineEffects::SetEnabled(SceneNode& effect, int32_t on) {
     if (auto* ellipse = dynamic_cast<BoundEllipseFX*>(&effect)) ellipse->m_enabled = on;
-    if (auto* glow = dynamic_cast<EngineFX*>(&effect)) glow->m_enabled = on;
+    if (auto* glow = dynamic_cast<EngineFX*>(&effect)) glow->m_effectsOn = on;
 }
 
 void FxEngineEffects::StopTrail(SceneNode& trail, int32_t reset) {

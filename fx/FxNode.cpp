@@ -33,6 +33,8 @@ Vec3 MatrixPosition(const Matrix4& m) {
 
 FxNode::FxNode() : LayerObject(LAYER_PARTICLES) {
     SetKind(kKindEffect);
+    // Effects outlive their parent unless a caller says otherwise: left in the world, they finish.
+    SetOwnedByParent(0);
 }
 
 FxNode::~FxNode() {

@@ -129,11 +129,7 @@ int32_t ParticleSystem::Init(const ParticleSystem2Properties& params) {
     }
     AllocateQuads(pool, 0);
     m_particles.assign(static_cast<size_t>(pool), Particle{});
-    m_free = nullptr;
-    for (int32_t i = pool - 1; i >= 0; --i) {
-        m_particles[static_cast<size_t>(i)].next = m_free;
-        m_free = &m_particles[static_cast<size_t>(i)];
-    }
+    m_free = ChainPool(m_particles);
     m_active = nullptr;
 
     m_emitterLife = RandomSpread(m_params.emiterLiveTime, m_params.emiterLiveTimeSpread);

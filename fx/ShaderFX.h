@@ -7,7 +7,9 @@
 #include "core/String.h"
 #include "render/MeshFXList.h"
 
+class InputStream;
 class MeshObject;
+class OutputStream;
 
 struct ShaderFXProperties {
     String file;
@@ -22,6 +24,9 @@ public:
     int32_t Update(float timeStep) override { return 1; }
     // Takes the properties; 1.
     static int32_t Apply(ShaderFX* effect, const ShaderFXProperties& properties);
+    // The saved form: the properties' file name; the AND of the transfers.
+    int SaveState(OutputStream& stream) const;
+    int LoadState(InputStream& stream);
     MeshObject* GetMesh() const { return m_mesh; }
     const ShaderFXProperties& GetProperties() const { return m_properties; }
 
@@ -29,3 +34,6 @@ private:
     MeshObject* m_mesh;
     ShaderFXProperties m_properties;
 };
+
+// The first shader effect of a mesh's effect list; null when none.
+ShaderFX* FindShaderFX(MeshFXList& list);

@@ -1,7 +1,6 @@
 #include "game/GameAutomation.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -15,7 +14,6 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
-#include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
@@ -37,11 +35,6 @@ struct Automation {
     size_t next = 0;
     bool quitSent = false;
     std::vector<ScriptLine> lines;
-    std::string typing;      // characters still to type, one a frame
-    int32_t typedKey = 0;    // the key pressed last frame, released this one
-    bool clickHeld = false;  // the left button went down last frame
-    float clickX = 0.0f, clickY = 0.0f;
-    long inputFrame = 0;  // the last frame that pressed or released something
 };
 
 Automation g_automation;
@@ -121,7 +114,8 @@ void WriteScreenshot(RenderKernel& kernel, const std::string& name, gfx::ImageFi
 // The frame being drawn, written just before it is presented (afterwards the back buffer is undefined).
 void TakeScreenshot(const std::string& name) {
     const gfx::ImageFileFormat format = ScreenshotFormat(name);
-    if (!IsPlainFileName(name.c_str()) || format == gfx::ImageFileFormat::Unknown) {
+    // A name starting with '.' would make a hidden file.
+    if (!IsPlainFileName(name.c_str()) || name[0] == '.' || format == gfx::ImageFileFormat::Unknown) {
         LogError("Automation: refused screenshot name '%s'\n", name.c_str());
         return;
     }
@@ -135,86 +129,13 @@ void TakeScreenshot(const std::string& name) {
         [name, format](RenderKernel& presenting) { WriteScreenshot(presenting, name, format); });
 }
 
-platform::Window* ProgramWindow() {
-    Engine3D* engine = Engine3D::Get();
-    return engine ? engine->GetWindow() : nullptr;
-}
-
-// The pointer goes to the point before the input is read this frame.
-void PlacePointer(float x, float y) {
-    Input* input = Root::GetInput();
-    if (!input) return;
-    MouseState& mouse = input->GetMouseState();
-    mouse.x = x;
-    mouse.y = y;
-    mouse.flags |= MOUSEFLAG_POSITION_SET;
-}
-
-void Click(Automation& automation, const std::string& where) {
-    float x = 0.0f, y = 0.0f;
-    platform::Window* window = ProgramWindow();
-    if (std::sscanf(where.c_str(), "%f %f", &x, &y) != 2 || !window ||
-        !platform::SimulateMouseButton(*window, 0, true)) {
-        LogError("Automation: cannot click at '%s'\n", where.c_str());
-        return;
-    }
-    PlacePointer(x, y);
-    automation.clickHeld = true;
-    automation.clickX = x;
-    automation.clickY = y;
-}
-
-// "<buttons> <title>|<message>"
-void OpenMessageBox(const std::string& text) {
-    char* end = nullptr;
-    const long buttons = std::strtol(text.c_str(), &end, 10);
-    const std::string rest = end ? std::string(end + (*end == ' ' ? 1 : 0)) : std::string();
-    const size_t bar = rest.find('|');
-    GUIApplication* gui = Root::GetGUIApplication();
-    if (!gui || bar == std::string::npos ||
-        !gui->MessageBox(
-            rest.substr(0, bar).c_str(), rest.substr(bar + 1).c_str(), static_cast<int>(buttons),
-            [](void*, int32_t result) { LogInfo("Automation: message box closed with %d\n", result); },
-            nullptr))
-        LogError("Automation: cannot open a message box '%s'\n", text.c_str());
-}
-
-// Releases what was pressed last frame, then types the next character.
-void StepInput(Automation& automation) {
-    platform::Window* window = ProgramWindow();
-    if (automation.clickHeld || automation.typedKey || !automation.typing.empty())
-        automation.inputFrame = automation.frame;
-    if (automation.clickHeld) {
-        automation.clickHeld = false;
-        PlacePointer(automation.clickX, automation.clickY);
-        if (window) platform::SimulateMouseButton(*window, 0, false);
-    }
-    if (automation.typedKey) {
-        if (window) platform::SimulateKey(*window, automation.typedKey, false);
-        automation.typedKey = 0;
-    }
-    if (automation.typing.empty()) return;
-    const char character = automation.typing.front();
-    automation.typing.erase(0, 1);
-    automation.typedKey = window ? platform::SimulateTyping(*window, character) : 0;
-    if (!automation.typedKey) LogError("Automation: cannot type '%c'\n", character);
-}
-
-void Run(Automation& automation, const std::string& line) {
-    LogInfo("Automation: frame %ld: %s\n", automation.frame, line.c_str());
-    const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ", type = "!type ",
-                      click = "!click ", messageBox = "!messagebox ";
+void Run(long frame, const std::string& line) {
+    LogInfo("Automation: frame %ld: %s\n", frame, line.c_str());
+    const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ";
     if (line.compare(0, down.size(), down) == 0) return PressKey(line.substr(down.size()), true);
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (line.compare(0, screenshot.size(), screenshot) == 0)
         return TakeScreenshot(line.substr(screenshot.size()));
-    if (line.compare(0, type.size(), type) == 0) {
-        automation.typing += line.substr(type.size());
-        return;
-    }
-    if (line.compare(0, click.size(), click) == 0) return Click(automation, line.substr(click.size()));
-    if (line.compare(0, messageBox.size(), messageBox) == 0)
-        return OpenMessageBox(line.substr(messageBox.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 
@@ -227,18 +148,14 @@ void OnUpdate() {
     if (!automation.loaded) Load(automation);
     if (!automation.active) return;
     ++automation.frame;
-    StepInput(automation);
     while (automation.next < automation.lines.size() &&
            automation.lines[automation.next].frame <= automation.frame)
-        Run(automation, automation.lines[automation.next++].line);
-    // One frame after the last line (and what it typed or clicked), so what it started gets a frame.
+        Run(automation.frame, automation.lines[automation.next++].line);
+    // One frame after the last line, so what it started gets a frame.
     const long last = automation.lines.empty() ? 0 : automation.lines.back().frame;
-    const bool busy = !automation.typing.empty() || automation.typedKey || automation.clickHeld ||
-                      automation.inputFrame >= automation.frame;
-    if (automation.next == automation.lines.size() && automation.frame > last && !busy &&
-        !automation.quitSent) {
+    if (automation.next == automation.lines.size() && automation.frame > last && !automation.quitSent) {
         automation.quitSent = true;
-        Run(automation, "quit");
+        Run(automation.frame, "quit");
     }
 }
 

@@ -49,6 +49,17 @@ bool FirstValue(ConsoleVariable& variable, ConsoleValue*& value) {
     return value != nullptr && value->type != CONSOLE_UNASSIGNED;
 }
 
+// The variable's first value limited to the setting's range (the range main.ini's value has too), written
+// back when it was outside, so the saved line holds what the game uses; false when no value was assigned.
+bool ClampedFirstValue(ConsoleVariable& variable, int32_t low, int32_t high, int32_t& out) {
+    ConsoleValue* value;
+    if (!FirstValue(variable, value)) return false;
+    const int32_t number = value->GetInt();
+    out = number < low ? low : (number > high ? high : number);
+    if (out != number) value->SetInt(out);
+    return true;
+}
+
 int32_t DumpStringCache(Console& console, ConsoleValueList&) {
     HashStringCache::Instance()->Dump();
     console.Print("@tab@</color:1 1 .1/>PStrCache status dumped to LOG-file");
@@ -106,9 +117,9 @@ int32_t SetInitResolution(Console&, ConsoleVariable& variable) {
 }
 
 int32_t SetTextureDetail(Console&, ConsoleVariable& variable) {
-    ConsoleValue* value;
+    int32_t level;
     MainINI* settings = Root::GetMainINI();
-    if (FirstValue(variable, value) && settings) settings->TextureDetail = value->GetInt();
+    if (ClampedFirstValue(variable, 0, 3, level) && settings) settings->TextureDetail = level;
     return 1;
 }
 
@@ -120,16 +131,16 @@ int32_t SetMipMapping(Console&, ConsoleVariable& variable) {
 }
 
 int32_t SetAnisotropy(Console&, ConsoleVariable& variable) {
-    ConsoleValue* value;
+    int32_t level;
     MainINI* settings = Root::GetMainINI();
-    if (FirstValue(variable, value) && settings) settings->TextureAnisotropy = value->GetInt();
+    if (ClampedFirstValue(variable, 0, 4, level) && settings) settings->TextureAnisotropy = level;
     return 1;
 }
 
 int32_t SetFSAA(Console&, ConsoleVariable& variable) {
-    ConsoleValue* value;
+    int32_t level;
     MainINI* settings = Root::GetMainINI();
-    if (FirstValue(variable, value) && settings) settings->FSAA = value->GetInt();
+    if (ClampedFirstValue(variable, 0, 4, level) && settings) settings->FSAA = level;
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Arrays.h"
 #include "core/CodePage1251.h"
 #include "core/Console.h"
+#include "core/Format.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/VFS.h"
@@ -209,7 +210,7 @@ int LocalizationManager::LoadLOCText(const char* name, const char* text, int len
     if (lines.empty()) return 0;
     if (lines[0].text != "LOCALE_FILE") {
         LogError("LocalizationManager::LoadLOCFile(%s) - invalid file format ID (%s)\n", name,
-                 lines[0].text.c_str());
+                 Excerpt(lines[0].text.c_str(), static_cast<int>(lines[0].text.size())).Text());
         return 0;
     }
     if (lines.size() < 2) {
@@ -235,7 +236,8 @@ int LocalizationManager::LoadLOCText(const char* name, const char* text, int len
     if (kind == "DYNAMIC") return LoadDynamicLOCFile(name, lines, 2);
     if (kind == "MODDING") return LoadModdingLOCFile(name, lines, 2);
     // A kind word longer than the 31 characters of a kind is none of them either.
-    LogError("LocalizationManager::LoadLOCFile(%s) : is unknown file type %s\n", name, kind.c_str());
+    LogError("LocalizationManager::LoadLOCFile(%s) : is unknown file type %s\n", name,
+             Excerpt(kind.c_str(), static_cast<int>(kind.size())).Text());
     return 0;
 }
 
@@ -260,7 +262,7 @@ int LocalizationManager::LoadSystemLOCFile(const char* name, const std::vector<L
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadSystemLOCFile(%s): syntax error: '%s'\n", name,
-                     lines[i].text.c_str());
+                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
             continue;
         }
         if (key.empty()) continue;
@@ -274,13 +276,13 @@ int LocalizationManager::LoadStandartLOCFile(const char* name, const std::vector
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadStandartLOCFile(%s): syntax error: '%s'\n", name,
-                     lines[i].text.c_str());
+                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
             continue;
         }
         if (key.empty()) continue;
         if (m_modding.count(key) || m_standart.count(key) || m_dynamic.count(key)) {
             LogError("LocalizationManager::LoadStandartLOCFile(%s): duplicate key found: '%s'\n", name,
-                     key.c_str());
+                     Excerpt(key.c_str(), static_cast<int>(key.size())).Text());
             return 0;
         }
         m_standart[key] = String(value.c_str());
@@ -293,7 +295,7 @@ int LocalizationManager::LoadDynamicLOCFile(const char* name, const std::vector<
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadDynamicLOCFile(%s): syntax error: '%s'\n", name,
-                     lines[i].text.c_str());
+                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
             continue;
         }
         if (key.empty()) continue;
@@ -303,7 +305,7 @@ int LocalizationManager::LoadDynamicLOCFile(const char* name, const std::vector<
             String once, twice;
             if (!UnscrambleLocText(1, stored, once) || !UnscrambleLocText(2, once, twice)) {
                 LogError("LocalizationManager::LoadDynamicLOCFile(%s): cannot unscramble the text of '%s'\n",
-                         name, key.c_str());
+                         name, Excerpt(key.c_str(), static_cast<int>(key.size())).Text());
                 continue;
             }
             stored = once;
@@ -318,11 +320,11 @@ int LocalizationManager::LoadModdingLOCFile(const char* name, const std::vector<
         std::string key, value;
         if (!SplitEntry(lines[i].text, key, value)) {
             LogError("LocalizationManager::LoadModdingLOCFile(%s): syntax error: '%s'\n", name,
-                     lines[i].text.c_str());
+                     Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
             const String caption = GetString(String("#SYS_FatalError"));
             ShowMessageBox(caption.Text(), kMessageBoxOk,
                            "LocalizationManager::LoadModdingLOCFile(%s): syntax error: '%s'\n", name,
-                           lines[i].text.c_str());
+                           Excerpt(lines[i].text.c_str(), static_cast<int>(lines[i].text.size())).Text());
             return 0;
         }
         if (key.empty()) continue;

@@ -30,7 +30,10 @@ int GUIStandartColors::LoadFromXML() {
         return 1;
     }
     XML::XMLElement* root = document.NextChildElement(nullptr);
-    if (!root) return 1;
+    if (!root) {
+        LogError("GUIStandartColors::LoadFromXML - no colours in file ('%s')\n", kFileName);
+        return 1;
+    }
     int index = 0;
     for (XML::XMLElement* define = root->NextNamedChildElement(nullptr, "ColorDefine"); define;
          define = root->NextNamedChildElement(define, "ColorDefine")) {

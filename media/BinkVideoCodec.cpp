@@ -128,6 +128,7 @@ BinkMovie* BinkVideoCodec::Open(const char* file) {
         delete movie;
         return nullptr;
     }
+    movie->m_name = name;
     m_movies.push_back(movie);
     return movie;
 }
@@ -154,7 +155,17 @@ int32_t BinkVideoCodec::DecodeFrame(BinkMovie* movie, int32_t pixelFormat, void*
                                     int32_t height, int32_t loop) {
     if (!IsOpen(movie)) return 0;
     platform::VideoMovie& video = *movie->m_movie;
-    video.DecodeFrame();
+    const bool decoded = video.DecodeFrame();
+    if (!movie->m_damageReported && (!decoded || video.PromisedFrameCount() > 0)) {
+        movie->m_damageReported = true;
+        if (!decoded) {
+            LogError("BinkVideoCodec: cannot decode video '%s': %s\n", movie->m_name.c_str(),
+                     video.Error().c_str());
+        } else {
+            LogError("BinkVideoCodec: video '%s' ends at frame %d of its %d\n", movie->m_name.c_str(),
+                     video.FrameCount(), video.PromisedFrameCount());
+        }
+    }
     platform::VideoPixelFormat layout;
     if (!MapPixelFormat(pixelFormat, layout)) return 0;
     video.CopyToBuffer(destination, pitch, height, layout);

@@ -7,6 +7,7 @@
 // InitSoundSystem, silently without one. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -40,6 +41,8 @@ private:
 
     std::unique_ptr<VideoSoundStream> m_sound;  // before the movie: the movie ends its sound as it closes
     std::unique_ptr<platform::VideoMovie> m_movie;
+    std::string m_name;             // for log lines
+    bool m_damageReported = false;  // a broken file is logged once, not every frame
 };
 
 class BinkVideoCodec {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/INIFile.h"
+#include "core/Log.h"
 #include "core/Root.h"
 #include "media/BinkVideoCodec.h"
 #include "media/BinkVideoTexture.h"
@@ -54,8 +55,13 @@ int32_t VideoPlayer::Play(const char* name) {
     path.AppendFormat("%s", name ? name : "");
     INIFile description(path.Text());
     const String empty;
+    const String video = *description.GetString("Description", "video", &empty);
+    if (video.IsEmpty()) {
+        LogError("VideoPlayer::Play: the description %s names no video\n", path.Text());
+        return 0;
+    }
     String moviePath("DATA\\Video\\");
-    moviePath.AppendFormat("%s", description.GetString("Description", "video", &empty)->Text());
+    moviePath.AppendFormat("%s", video.Text());
     const String titles = *description.GetString("Description", "titles", &empty);
     int32_t opened = 0;
     if (!titles.IsEmpty()) {
@@ -115,6 +121,10 @@ void VideoPlayer::LoadTitles(const char* path) {
     MediaHost* host = GetMediaHost();
     if (host) host->LoadTitlePilots();
     INIFile file(path);
+    if (!file.FindSection("SystemInfo")) {
+        LogError("VideoPlayer: cannot read the titles of %s\n", path);
+        return;
+    }
     m_titleCount = file.GetInt("SystemInfo", "titles_count", 0);
 
     // The sections that exist, in the order of their numbers; walking the file rather than every number up

@@ -77,7 +77,11 @@ bool WAV_SampleSource::Open() {
     const int32_t fileSize = m_file->GetSize();
     if (fileSize >= 0) {
         const uint32_t available = fileSize > m_dataStart ? static_cast<uint32_t>(fileSize - m_dataStart) : 0;
-        if (size > available) size = available;
+        if (size > available) {
+            LogError("WAV_SampleSource: '%s' is cut short: %u of its %u sound bytes are there\n",
+                     m_file->GetName().Text(), available, size);
+            size = available;
+        }
     }
     m_dataSize = size;
     m_position = 0;

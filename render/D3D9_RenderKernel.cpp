@@ -10,7 +10,6 @@
 #include "platform/d3d/Device.h"
 #include "platform/d3d/Resource.h"
 #include "platform/d3d/System.h"
-#include "platform/d3d/gl/GlDevice.h"
 #include "render/D3D9_Formats.h"
 #include "render/D3D9_RenderDevice.h"
 #include "render/D3D9_Texture.h"
@@ -385,10 +384,9 @@ int32_t D3D9_RenderKernel::ShowRenderedScene(int32_t& deviceLost) {
 }
 
 int32_t D3D9_RenderKernel::ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
-    // Only a device that really draws has a frame to read.
-    auto* device = dynamic_cast<gfx::GlDevice*>(m_device.get());
+    // Only a device that really draws has a frame to read; the null device says it has none.
     uint32_t w = 0, h = 0;
-    if (!device || gfx::Failed(device->ReadBackBuffer(pixels, w, h))) return 0;
+    if (!m_device || gfx::Failed(m_device->ReadBackBuffer(pixels, w, h))) return 0;
     width = int32_t(w);
     height = int32_t(h);
     return 1;

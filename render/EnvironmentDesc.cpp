@@ -37,8 +37,9 @@ Vec3 SkyPositionFromDegrees(const Vec3& anglesAndDistance) {
            anglesAndDistance.z;
 }
 
-void ReadEnvironment(INIFile& ini, EnvironmentDesc& out) {
+int ReadEnvironment(INIFile& ini, EnvironmentDesc& out) {
     out = EnvironmentDesc();
+    const int hasSection = ini.FindSection(kSection) ? 1 : 0;
     out.starsFile = ReadText(ini, "StarsFile");
     out.starsRadius = ini.GetFloat(kSection, "StarsRadius", 0.0f);
     out.starsRandomPoint = ini.GetInt(kSection, "StarsRandomPoint", 0);
@@ -93,4 +94,5 @@ void ReadEnvironment(INIFile& ini, EnvironmentDesc& out) {
         if (planet.hasPosition) planet.position = SkyPositionFromDegrees(angles);
         out.planets.push_back(planet);
     }
+    return hasSection;
 }

@@ -54,7 +54,8 @@ struct EnvironmentDesc {
     std::vector<PlanetDesc> planets;
 };
 
-// Fills out from section "SKY_PARAMS" of a loaded file (out is reset first).
-void ReadEnvironment(INIFile& ini, EnvironmentDesc& out);
+// Fills out from section "SKY_PARAMS" of a loaded file (out is reset first); 0 when the file has no such
+// section (out keeps the defaults: an empty sky).
+int ReadEnvironment(INIFile& ini, EnvironmentDesc& out);
 // A file's (azimuth, polar angle in degrees, distance) as a position.
 Vec3 SkyPositionFromDegrees(const Vec3& anglesAndDistance);

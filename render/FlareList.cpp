@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/Format.h"
+#include "core/Log.h"
 #include "core/Root.h"
+#include "core/VFS.h"
 #include "render/Camera.h"
 #include "render/DynamicVertexBuffer.h"
 #include "render/Engine3D.h"
@@ -85,7 +87,10 @@ void FlareEntry::Animate(float t) {
 }
 
 FlareList::FlareList(SceneRoot* owner) : LayerObject(LAYER_PARTICLES), m_owner(owner) {
-    LoadTUV("DATA\\TEXTURE\\flare.tuv", m_rects);
+    const char* coordinates = "DATA\\TEXTURE\\flare.tuv";
+    // A missing file is reported by the reader; one it cannot read, here.
+    if (!LoadTUV(coordinates, m_rects) && VFS::Exists(coordinates))
+        LogError("FlareList: cannot read the flare symbols of %s\n", coordinates);
     if (TextureManager* textures = Root::GetTextureManager())
         m_texture = textures->GetTexture("flare.dds", 2, -1, 1);
 }

@@ -30,6 +30,8 @@ public:
     // Updates every effect; each whose update returns 0 is removed and deleted.
     void UpdateFX(float timeStep);
     int32_t GetFXCount() const { return m_effects.Count(); }
+    // The effect at an index; null outside 0..count-1.
+    MeshFX* GetFX(int32_t i) { return m_effects.GetAt(i); }
 
 private:
     EngineListOf<MeshFX> m_effects;

@@ -113,6 +113,10 @@ void MeshResource::ComputeBounds() {
         low = {p.x < low.x ? p.x : low.x, p.y < low.y ? p.y : low.y, p.z < low.z ? p.z : low.z};
         high = {p.x > high.x ? p.x : high.x, p.y > high.y ? p.y : high.y, p.z > high.z ? p.z : high.z};
     }
+    SetBox(low, high);
+}
+
+void MeshResource::SetBox(const Vec3& low, const Vec3& high) {
     m_boxCentre = (low + high) * 0.5f;
     m_boxHalfExtents = (high - low) * 0.5f;
 }

@@ -32,6 +32,8 @@ public:
     int32_t CopyGeometry();
     // The box around the positions (copied first when needed).
     void ComputeBounds();
+    // The box from the smallest and the largest coordinates of the positions.
+    void SetBox(const Vec3& low, const Vec3& high);
     // The distance along the unit direction from the origin to the nearest triangle that faces the ray and
     // lies in front of the origin; -1 without a hit or without device geometry.
     float IntersectRay(const Vec3& direction, const Vec3& origin);

@@ -1,5 +1,6 @@
 // The mesh object's chunk handlers: what the reader builds from each chunk of an ".imd" file. Every count and
 // index comes from the file, so each is checked against the bytes of its chunk before anything is made.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -51,7 +52,9 @@ bool DuplicatesAllowed(const InternedString& type) {
 
 // Fills a new geometry from the chunk body at its current position (the sizes are already checked): V
 // positions with texture coordinates, 3F indices, V normals into the 32-byte vertex layout, then F face
-// normals. 0 when a buffer cannot be written or an index names no vertex.
+// normals. The resource's copies of the positions and indices for its ray tests and its box are made in the
+// same pass, rather than read back out of the buffers. 0 when a buffer cannot be written or an index names
+// no vertex.
 int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCount, int32_t faceCount) {
     RenderGeometry* geometry = mesh.GetGeometry();
     VertexBuffer* vertices = geometry ? geometry->GetVertexBuffer() : nullptr;
@@ -66,10 +69,13 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
     if (indexCount > 0) {
         if (!indices || !indices->Lock(kLockWrite, 0, indexCount)) return 0;
         auto* out = static_cast<uint16_t*>(indices->GetLockedData());
+        mesh.m_indices.Resize(indexCount);
+        int32_t* copy = mesh.m_indices.Data();
         uint16_t largest = 0;
         for (int32_t i = 0; i < indexCount; ++i) {
             const uint16_t index = LoadShort(indexData + 2 * i);
             out[i] = index;
+            copy[i] = index;
             largest = index > largest ? index : largest;
         }
         indices->Unlock();
@@ -82,12 +88,21 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
     if (vertexCount > 0) {
         if (!vertices || !vertices->Lock(kLockWrite, 0, vertexCount)) return 0;
         auto* out = static_cast<float*>(vertices->GetLockedData());
+        mesh.m_positions.Resize(vertexCount);
+        Vec3* copy = mesh.m_positions.Data();
+        Vec3 low{FLT_MAX, FLT_MAX, FLT_MAX};
+        Vec3 high{-FLT_MAX, -FLT_MAX, -FLT_MAX};
         for (int32_t i = 0; i < vertexCount; ++i, out += 8) {
             const uint8_t* p = positions + 20 * i;
             const uint8_t* n = normals + 12 * i;
-            out[0] = LoadFloat(p);
-            out[1] = LoadFloat(p + 4);
-            out[2] = LoadFloat(p + 8);
+            const Vec3 position{LoadFloat(p), LoadFloat(p + 4), LoadFloat(p + 8)};
+            copy[i] = position;
+            const Vec3& q = position;  // the same comparisons as MeshResource::ComputeBounds
+            low = {q.x < low.x ? q.x : low.x, q.y < low.y ? q.y : low.y, q.z < low.z ? q.z : low.z};
+            high = {q.x > high.x ? q.x : high.x, q.y > high.y ? q.y : high.y, q.z > high.z ? q.z : high.z};
+            out[0] = position.x;
+            out[1] = position.y;
+            out[2] = position.z;
             out[3] = LoadFloat(n);
             out[4] = LoadFloat(n + 4);
             out[5] = LoadFloat(n + 8);
@@ -95,6 +110,9 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
             out[7] = LoadFloat(p + 16);
         }
         vertices->Unlock();
+        mesh.SetBox(low, high);
+    } else {
+        mesh.ComputeBounds();
     }
     mesh.m_faceNormals.Resize(faceCount);
     for (int32_t i = 0; i < faceCount; ++i) {
@@ -229,7 +247,6 @@ int32_t MeshObject::OnVertices(VFSFile& body) {
             geometry->Release();
             return 0;
         }
-        geometry->ComputeBounds();
     }
 
     SubMesh& subMesh = *m_subMeshes[static_cast<size_t>(number)];

@@ -213,8 +213,13 @@ SkyStars::SkyStars() : LayerObject(LAYER_FONEPLANES) {
         LogError("SkyStars: not found pallete file: starspallete.raw in TEXTURE dir.\n");
         return;
     }
-    std::memcpy(m_palette, bytes.data.get(),
-                static_cast<size_t>(bytes.size < kPaletteSize ? bytes.size : kPaletteSize));
+    // A short file fills what it holds; the rest of the palette stays black.
+    if (bytes.size < kPaletteSize)
+        LogError("SkyStars: pallete file starspallete.raw holds %d of its %d bytes\n", bytes.size,
+                 kPaletteSize);
+    if (bytes.size > 0)
+        std::memcpy(m_palette, bytes.data.get(),
+                    static_cast<size_t>(bytes.size < kPaletteSize ? bytes.size : kPaletteSize));
 }
 
 SkyStars::~SkyStars() {
@@ -269,7 +274,10 @@ int32_t SkyStars::LoadFromFile(const char* path, float radiusOverride) {
     StarsFileData data;
     const StarsFileResult result = ReadStarsFile(*file, data);
     delete file;
-    if (result == kStarsFileBadMagic) return 0;
+    if (result == kStarsFileBadMagic) {
+        LogError("SkyStars::LoadFromFile: %s is not a stars file\n", path);
+        return 0;
+    }
     if (result == kStarsFileBadHeader) {
         LogError("SkyStars::LoadFromFile: error loading file %s\n", path);
         return 0;

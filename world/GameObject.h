@@ -1,73 +1,146 @@
 #pragma once
-// Game objects as the renderer and the game's frame see them until world objects are built: the fields that
-// camera targets and ship labels read, the layer part through which a deleted object waits in LAYER_GAMETRASH
-// for the purge, and the counted pointer that keeps an object's record alive while something refers to it.
+// The base of every world object that is saved with a game, found by unique id and held by counted pointers
+// (GamePointer): hulls, modules, rockets, pilots, teams, flights and the mission objects. A game object is at
+// once a saveable object with a registered class id, a member of LAYER_GAMEOBJECT and
+// LAYER_GAMEOBJECT_SEARCH, a reference-counted target and a VarStruct of stored variables filled from its
+// database element.
+//
+// Nothing deletes a game object directly: DeleteThis marks it and puts it into LAYER_GAMETRASH, counted
+// pointers read it as null from then on, and the game's purge destroys it once its reference count has
+// fallen to 0. Should an object be destroyed while pointers still hold it (an explicit layer clear), those
+// pointers are emptied, never left dangling.
+//
 // Main thread only.
 #include <cstdint>
+#include <new>
 
-#include "core/Quaternion.h"
+#include "core/InternedString.h"
 #include "core/Serializable.h"
-#include "core/UniqID.h"
+#include "core/StoredVariable.h"
 #include "render/CameraTarget.h"
 #include "render/LayerObject.h"
 
+class GamePointer;
 class SceneNode;
+class String;
 
-class GameObject : public Serializable, public LayerObject, public CameraSubject {
+// The static class id storage that GetClassID hands out, one per id.
+template <int32_t Id>
+struct ClassIdStorage {
+    static inline const int32_t value = Id;
+};
+
+class GameObject : public Serializable,
+                   public LayerObject,
+                   public RefCounted,
+                   public VarStruct,
+                   public CameraSubject {
 public:
     static constexpr int32_t kClassID = 0;
 
-    // Takes a fresh UniqID.
-    GameObject() { id.Generate(); }
-    ~GameObject() override = default;
-    GameObject(const GameObject&) = delete;
-    GameObject& operator=(const GameObject&) = delete;
+    // No id yet (GenerateUniqID or a load gives one), the name "no_name", a reference count of 1; joins
+    // LAYER_GAMEOBJECT and LAYER_GAMEOBJECT_SEARCH.
+    GameObject();
+    // Reports a reference count other than 0 and empties the pointers that still hold the object.
+    ~GameObject() override;
 
-    const int32_t* GetClassID() const override { return &s_classID; }
-    uint32_t GetObjectUniqID() const override { return id.Get(); }
-    // Not saved until world objects are built.
-    int SaveState(OutputStream&) override { return 0; }
-    int LoadState(InputStream&) override { return 0; }
-    int32_t IsDeleted() const { return deleted; }
-    int32_t GetRefCount() const { return pointerCount; }
+    // Saveable object. The full form: separator, the stored variables, the name and the script name. The
+    // short form leaves out the script name. Each returns the AND of its transfers; a failed separator or
+    // stored variable ends it with 0.
+    int SaveState(OutputStream& stream) override;
+    int LoadState(InputStream& stream) override;
+    int OnAfterLoad() override { return 1; }
+    // The next id of the global counter; 1.
+    virtual int GenerateUniqID();
+    virtual int MinimalSaveState(OutputStream& stream);
+    virtual int MinimalLoadState(InputStream& stream);
+    virtual int OnAfterMinimalLoad() { return 1; }
+    // An empty or null text gives no name.
+    virtual void SetName(const char* text);
+    virtual String GetInfoText() const;
 
-    // What camera targets read and count.
-    SceneNode* GetSubjectNode() const override { return node; }
-    float GetSubjectRadius() const override { return radius; }
-    int32_t IsSubjectDeleted() const override { return deleted; }
-    int32_t IsSubjectActive() const override { return active; }
-    void AddSubjectReference() override { ++pointerCount; }
-    void ReleaseSubjectReference() override { --pointerCount; }
+    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+    uint32_t GetObjectUniqID() const override { return m_uid.Get().Get(); }
 
-    int32_t deleted = 0;        // set when the object is marked deleted
-    int32_t pointerCount = 0;   // counted references held by others
-    SceneNode* node = nullptr;  // the object's mesh node; not owned
-    float radius = 0.0f;        // the object's size, used for framing
-    int32_t active = 0;         // set while the object is enabled in the world
-    UniqID id;
+    // Drops the object's own reference, marks it deleted and runs OnDelete; 1. A second call does nothing
+    // and returns 0.
+    int DeleteThis();
+    // The deletion handler DeleteThis runs once: into LAYER_GAMETRASH.
+    virtual void OnDelete() { MoveToTrash(); }
+    // Joins LAYER_GAMETRASH (the object stays in its other layers until it is destroyed).
+    void MoveToTrash();
+
+    // The cached database element; without one the module manager is asked (and a null answer asked again
+    // next time).
+    XML::XMLElement* GetElement() const override;
+    // Among the children of parent named as the object's class, the first whose attribute "name" equals the
+    // object's name without regard to case; logged and null when none.
+    XML::XMLElement* FindElement(XML::XMLNode* parent) const override;
+
+    // What the camera, ship labels and pointers read of an object: its mesh node, its size and whether it is
+    // live in the world. A plain game object has none of them; hulls answer with their mesh, size and
+    // enabled flag.
+    virtual SceneNode* GetSceneNode() const { return nullptr; }
+    virtual float GetRadius() const { return 0.0f; }
+    virtual int32_t IsActive() const { return 0; }
+    // The same for camera targets, which also count themselves in the reference count while they follow.
+    SceneNode* GetSubjectNode() const override { return GetSceneNode(); }
+    float GetSubjectRadius() const override { return GetRadius(); }
+    int32_t IsSubjectDeleted() const override { return m_deleted; }
+    int32_t IsSubjectActive() const override { return IsActive(); }
+    void AddSubjectReference() override { ++m_refCount; }
+    void ReleaseSubjectReference() override { --m_refCount; }
+
+    int32_t IsDeleted() const { return m_deleted; }
+    int32_t GetRefCount() const { return m_refCount; }
+    const UniqID& GetUniqID() const { return m_uid.Get(); }
+    const InternedString& GetName() const { return m_name; }
+    const InternedString& GetScriptName() const { return m_scriptName; }
+    void SetScriptName(const char* text) { m_scriptName = InternedString(text); }
+    // The name, or "(null)" for no name, for log lines.
+    const char* GetNameText() const { return m_name.IsNull() ? "(null)" : m_name.Text(); }
+    // The registered class name.
+    String GetClassName() const;
+    // A number that tells objects apart in log lines (addresses mean nothing across runs).
+    int32_t GetSerial() const { return m_serial; }
+
+    // The stored variable of the id; the first member of every game object's VarStruct.
+    StoredUniqID m_uid;
+
+protected:
+    // The full or short form without the script name.
+    int SaveCommon(OutputStream& stream);
+    int LoadCommon(InputStream& stream);
 
 private:
-    static inline const int32_t s_classID = kClassID;
+    friend class GamePointer;
+
+    int32_t m_deleted = 0;
+    InternedString m_name;
+    InternedString m_scriptName;
+    GamePointer* m_holders = nullptr;  // the counted pointers that hold the object
+    int32_t m_serial;
 };
 
-// A counted reference to a game object: holding one raises the object's pointer count.
-class GamePointer {
-public:
-    GamePointer() = default;
-    explicit GamePointer(GameObject* object) { Set(object); }
-    ~GamePointer() { Release(*this); }
-    GamePointer(const GamePointer&) = delete;
-    GamePointer& operator=(const GamePointer&) = delete;
+// The object viewed as T when it is one (its Is_A answers T's id); null for null or another class.
+template <class T>
+T* RTTI_cast(GameObject* object) {
+    return object && object->Is_A(T::kClassID) ? static_cast<T*>(object) : nullptr;
+}
 
-    // Drops the old target and counts the new one (null clears).
-    void Set(GameObject* object);
-    GameObject* Get() const { return m_object; }
-    // Lowers the held object's pointer count by one and clears the pointer; nothing when empty.
-    static void Release(GamePointer& pointer);
-    // Reads a 4-byte UniqID and binds the pointer to the object of that id, releasing its old target: the
-    // game's pending pointer table binds it once every object of the load exists. The read's result.
-    static int LoadFromStream(InputStream& stream, GamePointer& pointer);
+// The live game object of an id (newest first in LAYER_GAMEOBJECT_SEARCH); null for id 0, an unknown id or
+// an object marked deleted.
+GameObject* FindGameObjectByUID(const UniqID& id);
+GameObject* FindGameObjectByUID(uint32_t id);
+// The same by name handle; null for the null handle.
+GameObject* FindGameObjectByName(const InternedString& name);
 
-private:
-    GameObject* m_object = nullptr;
-};
+// The layer of an id in Root's layer manager, made with the default flags when missing; null without a
+// layer manager.
+Layer* GetOrCreateLayer(int32_t id);
+
+// Makes the registered creator of a game object class.
+template <class T>
+Serializable* CreateGameObject() {
+    return new (std::nothrow) T();
+}

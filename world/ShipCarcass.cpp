@@ -12,7 +12,7 @@ void ShipCarcass::SetPilotFlightSource(PilotFlightSource source) {
 
 ShipFlight* ShipCarcass::GetFlight(const ShipCarcass& ship) {
     GameObject* pilot = ship.GetPilot();
-    if (!pilot || pilot->deleted || !g_pilotFlightSource) return nullptr;
+    if (!pilot || !g_pilotFlightSource) return nullptr;
     return g_pilotFlightSource(pilot);
 }
 

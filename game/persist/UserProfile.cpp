@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/FileName.h"
 #include "core/INIFile.h"
+#include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/VFS.h"
@@ -95,10 +96,12 @@ int UserProfile::Load(const char* name, int create) {
     if (!VFS::IsDirectory(GetFolder().Text())) return create ? CreateDefaults(name) : 0;
 
     INIFile info;
-    if (!info.Load(Joined(GetFolder().Text(), "profile.info").Text())) {
+    const String infoPath = Joined(GetFolder().Text(), "profile.info");
+    if (!info.Load(infoPath.Text())) {
         userName = name;
         return SaveInfo();
     }
+    if (!info.FindSection(kProfile)) LogError("UserProfile: %s has no [PROFILE] section\n", infoPath.Text());
     const String nameText(name);
     userName = *info.GetString(kProfile, "user_name", &nameText);
     no_hints = info.GetBool(kProfile, "no_hints", 0);

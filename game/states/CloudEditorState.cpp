@@ -8,6 +8,7 @@
 #include "core/Root.h"
 #include "fx/DustFX.h"
 #include "game/Game.h"
+#include "game/states/EditorOwned.h"
 #include "gameui/hud/GameInterface.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
@@ -219,7 +220,8 @@ CloudEditorState::CloudEditorState() : InterfaceState(kKind) {
     s_current = this;
     if (s_world) s_world->InitSky("edit.env");
 
-    m_cloud = new DustFX();
+    // The cloud hangs in the world: the world's clean-up may delete it before the editor goes.
+    m_cloud = new EditorOwned<DustFX>(&m_cloud);
     if (TextureManager* textures = Root::GetTextureManager())
         m_cloud->SetTexture(textures->GetTexture(m_textureName.Text(), 0, -1, 1));
     m_cloud->m_rotateSpeed = 0.02f;

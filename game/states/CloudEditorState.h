@@ -61,7 +61,7 @@ private:
     float m_particleSize = 500.0f;
     uint32_t m_color = 0xffffffff;
     int32_t m_cellIndex = 0;
-    DustFX* m_cloud = nullptr;  // owned
+    DustFX* m_cloud = nullptr;  // owned; cleared when the world's clean-up deletes it first
     String m_notice;
     int32_t m_deactivated = 0;
 

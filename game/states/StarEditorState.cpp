@@ -16,6 +16,7 @@
 #include "fx/ProjectileManager.h"
 #include "fx/ShaderFX.h"
 #include "game/Game.h"
+#include "game/states/EditorOwned.h"
 #include "gameui/hud/GameInterface.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
@@ -145,7 +146,7 @@ StarEditorState::StarEditorState() : InterfaceState(kKind) {
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
 
-    m_preview = new PlaneSymbol(1);
+    m_preview = new EditorOwned<PlaneSymbol>(&m_preview, 1);
     if (TextureManager* textures = Root::GetTextureManager())
         m_preview->SetTexture(textures->GetSymbollTexture(1, "1a.dds", -1, -1, -1));
     m_preview->SetText(" ", 32, 1);
@@ -348,7 +349,7 @@ void StarEditorState::HandleTestKeys() {
     }
     if (Released(*input, platform::KEY_F3)) {
         delete s_testEngine;
-        s_testEngine = new EngineFX();
+        s_testEngine = new EditorOwned<EngineFX>(&s_testEngine);
         EffectCache::Clear(EFFECT_ENGINE);
         EngineFXProperties properties;
         EngineFXProperties::Load(properties, "test.efx");

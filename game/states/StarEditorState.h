@@ -69,7 +69,7 @@ private:
     void HandleTestKeys();
     void SetColor(uint32_t color);
 
-    PlaneSymbol* m_preview = nullptr;  // owned
+    PlaneSymbol* m_preview = nullptr;  // owned; cleared when its layer deletes it first
     int32_t m_starIndex = 0;
     float m_starSize = 1.0f;
     uint32_t m_color = 0xffffffff;
@@ -81,6 +81,6 @@ private:
     static World* s_world;
     static ProjectileManager* s_projectiles;
     static MeshObject* s_mothership;
-    static EngineFX* s_testEngine;
+    static EngineFX* s_testEngine;  // cleared when the world's clean-up deletes it first
     static std::vector<int32_t> s_undo;
 };

@@ -20,8 +20,9 @@ void StateEditEnvironment::OnEnter() {
 void StateEditEnvironment::OnLeave() {
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
-    InterfaceStateStack& states = gameInterface->GetStateStack();
-    if (states.GetTopKind() == EditorInputState()) states.Pop();
+    // The editor leaves with the game state that pushed it, whatever lies above it (the console, a video):
+    // left on the stack it would outlive the world whose scene holds its objects.
+    gameInterface->GetStateStack().PopThrough(EditorInputState());
 }
 
 void StateEditClouds::OnEnter() {

@@ -1,6 +1,7 @@
 #include "game/states/StateIntro.h"
 
 #include "core/INIFile.h"
+#include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "game/Game.h"
@@ -10,8 +11,17 @@
 void StateIntro::OnEnter() {
     MainINI* settings = Root::GetMainINI();
     if (!settings || !settings->StartGame) return;
-    INIFile description("Data/VideoDescription/intro_videos.ini");
+    const char* path = "Data/VideoDescription/intro_videos.ini";
+    INIFile description(path);
+    if (description.IsLoaded() && !description.KeyExists("main", "clips_count"))
+        LogError("StateIntro: %s names no clips\n", path);
     m_count = description.GetInt("main", "clips_count", 0);
+    // Every clip has a section of its own: a larger count is a broken file, not a list to walk for ever.
+    if (m_count > description.SectionCount()) {
+        LogError("StateIntro: %s counts %d clips in %d sections\n", path, m_count,
+                 description.SectionCount());
+        m_count = description.SectionCount();
+    }
     const String empty;
     for (int32_t i = 1; i <= m_count; ++i) {
         String section;

@@ -51,7 +51,7 @@ int ReadVec3(InputStream& in, Vec3& v) {
 // The pointer's object unless it is marked deleted (the pointer is then dropped).
 GameObject* Live(GamePointer& pointer) {
     GameObject* object = pointer.Get();
-    if (object && object->deleted) {
+    if (object && object->IsDeleted()) {
         GamePointer::Release(pointer);
         return nullptr;
     }
@@ -68,7 +68,7 @@ bool IsPlayersFlight(const ShipFlight* flight) {
 }
 
 Vec3 PositionOf(const GameObject& object) {
-    return object.node ? object.node->GetWorldPosition() : Vec3::Zero;
+    return object.GetSceneNode() ? object.GetSceneNode()->GetWorldPosition() : Vec3::Zero;
 }
 
 float TimeHide() {
@@ -216,17 +216,17 @@ int32_t DrawPointer::SetTargets(ShipFlight* flight, GameObject* object) {
     m_toObject = 1;
     flight = static_cast<ShipFlight*>(Live(m_sourceFlight));
     GameObject* leader = flight ? ShipFlight::GetLeaderShip(*flight) : nullptr;
-    if (!leader || !leader->node || !object->node) {
+    if (!leader || !leader->GetSceneNode() || !object->GetSceneNode()) {
         ReleaseLine();
         return 0;
     }
     if (!BuildLine()) return 0;
-    m_line->GetStartNode()->AttachTo(leader->node, Transform::InheritFull);
+    m_line->GetStartNode()->AttachTo(leader->GetSceneNode(), Transform::InheritFull);
     m_line->GetStartNode()->SetPosition(Vec3::Zero);
-    m_line->GetEndNode()->AttachTo(object->node, Transform::InheritFull);
+    m_line->GetEndNode()->AttachTo(object->GetSceneNode(), Transform::InheritFull);
     m_line->GetEndNode()->SetPosition(Vec3::Zero);
-    m_line->m_startOffset = leader->radius * 0.5f;
-    m_line->m_endOffset = object->radius * 0.5f;
+    m_line->m_startOffset = leader->GetRadius() * 0.5f;
+    m_line->m_endOffset = object->GetRadius() * 0.5f;
     ApplyVisibility();
     return 1;
 }
@@ -241,14 +241,14 @@ int32_t DrawPointer::SetTargetPoint(ShipFlight* flight, const Vec3& point) {
     GamePointer::Release(m_targetObject);
     m_toObject = 0;
     GameObject* leader = ShipFlight::GetLeaderShip(*flight);
-    if (!leader || !leader->node) {
+    if (!leader || !leader->GetSceneNode()) {
         ReleaseLine();
         return 0;
     }
     if (!BuildLine()) return 0;
-    m_line->GetStartNode()->AttachTo(leader->node, Transform::InheritFull);
+    m_line->GetStartNode()->AttachTo(leader->GetSceneNode(), Transform::InheritFull);
     m_line->GetStartNode()->SetPosition(Vec3::Zero);
-    m_line->m_startOffset = leader->radius * 0.5f;
+    m_line->m_startOffset = leader->GetRadius() * 0.5f;
     m_line->SetEnd(point);
     m_line->m_endOffset = 0.0f;
     ApplyVisibility();
@@ -270,7 +270,7 @@ void DrawPointer::Update() {
         }
         const GameObject* leader = ShipFlight::GetLeaderShip(*flight);
         if (leader && Vec3::Length(PositionOf(*leader) - PositionOf(*object)) <=
-                          object->radius * 0.5f + leader->radius * 0.5f) {
+                          object->GetRadius() * 0.5f + leader->GetRadius() * 0.5f) {
             // Arrived: no line while they touch; the targets stay for when they part.
             if (m_line) m_line->SetTag(1);
             m_line = nullptr;

@@ -11,6 +11,7 @@
 #include "core/Vec3.h"
 #include "render/LineObject.h"
 #include "world/GameObject.h"
+#include "world/GamePointer.h"
 
 // The program-wide switch of the pointers (ai_showpointers; the movie state clears and sets it).
 extern int32_t g_AIShowPointers;

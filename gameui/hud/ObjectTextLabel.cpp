@@ -63,7 +63,7 @@ void ObjectTextLabel::DropParts() {
 
 void ObjectTextLabel::Render(float frameFraction) {
     GameObject* ship = m_ship.Get();
-    if (ship && ship->deleted) {
+    if (ship && ship->IsDeleted()) {
         GamePointer::Release(m_ship);
         ship = nullptr;
     }
@@ -153,7 +153,7 @@ void ObjectTextLabel::Layout(float px, float py) {
     if (ship) {
         const float maxEnergy = ShipCarcass::GetMaxEnergy(*ship);
         if (maxEnergy != 0.0f) energy = ShipCarcass::GetArmor(*ship) / maxEnergy;
-        if (ship->hit_points != 0.0f) hull = ship->hitPoints / ship->hit_points;
+        if (ship->GetHitPoints() != 0.0f) hull = ship->GetCurrentHitPoints() / ship->GetHitPoints();
     }
     const float top = y + textHeight + 2.0f;
     const uint32_t grey = Pack(0.5f, 0.5f, 0.5f, 0.5f);

@@ -10,6 +10,7 @@
 #include "core/String.h"
 #include "render/PlaneSymbol.h"
 #include "world/GameObject.h"
+#include "world/GamePointer.h"
 
 class SceneNode;
 

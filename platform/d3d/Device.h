@@ -8,6 +8,7 @@
 // TestCooperativeLevel reports kDeviceNotReset once Reset may be called. A Reset is refused while any
 // resource of the default pool (dynamic buffers, render targets, depth-stencil surfaces) still exists.
 #include <memory>
+#include <vector>
 
 #include "platform/d3d/GfxTypes.h"
 
@@ -26,6 +27,10 @@ public:
     virtual Result TestCooperativeLevel() = 0;
     virtual Result Reset(PresentParameters& params) = 0;  // writes back the sizes and format used
     virtual Result Present() = 0;                         // whole back buffer to the device window
+    // The back buffer as drawn since the last Present: `width` x `height` pixels 0xAARRGGBB, top row first.
+    // Call it before Present (after it the back buffer's contents are undefined). A device that draws
+    // nothing (the null device) has no frame: kNotAvailable, nothing written.
+    virtual Result ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) = 0;
     virtual Result GetDeviceCaps(Caps& out) const = 0;
     virtual Result GetDisplayMode(DisplayMode& out) const = 0;
     virtual Result GetPresentParameters(PresentParameters& out) const = 0;

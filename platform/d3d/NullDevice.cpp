@@ -298,6 +298,8 @@ public:
         return kOk;
     }
 
+    Result ReadBackBuffer(std::vector<uint32_t>&, uint32_t&, uint32_t&) override { return kNotAvailable; }
+
     Result Present() override {
         Result r = m_state.inScene ? kInvalidCall
                    : m_control->DeviceState() != NullDeviceState::Operational
@@ -838,6 +840,10 @@ NullSystem::NullSystem(NullProfile profile, SystemConfig config)
     : m_control(std::make_shared<NullControl>(std::move(profile))), m_config(std::move(config)) {}
 
 NullSystem::~NullSystem() = default;
+
+CommandLog& NullSystem::GetCommandLog() {
+    return m_control->Log();
+}
 
 uint32_t NullSystem::GetAdapterModeCount(uint32_t adapter, Format format) const {
     if (adapter != 0) return 0;

@@ -103,6 +103,7 @@ public:
     ~NullSystem() override;
 
     NullControl& Control() { return *m_control; }
+    CommandLog& GetCommandLog() override;
     std::shared_ptr<NullControl> SharedControl() const { return m_control; }
 
     uint32_t GetAdapterCount() const override { return 1; }

@@ -9,6 +9,7 @@
 
 namespace platform::gfx {
 
+class CommandLog;
 class Device;
 
 class System {
@@ -38,6 +39,9 @@ public:
     // `params` gets the sizes, format and count actually used.
     virtual Result CreateDevice(uint32_t adapter, DeviceType deviceType, void* window, uint32_t behavior,
                                 PresentParameters& params, std::unique_ptr<Device>& out) = 0;
+
+    // The log of every accepted and refused call, which both back ends write alike (tests read it).
+    virtual CommandLog& GetCommandLog() = 0;
 };
 
 enum class RenderBackend { Gl, Null };

@@ -15,10 +15,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -26,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PlatformLog.h"
 #include "platform/sound/LoopbackSoundDevice.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/sound/SoundDevice.h"
@@ -42,6 +47,39 @@ constexpr auto kFeedPeriod = std::chrono::milliseconds(10);
 constexpr uint32_t kRenderSlice = 256;  // loopback frames mixed between two feeds
 constexpr uint32_t kOutputFrequency = 44100;
 constexpr float kSpeedOfSound = 343.3f;  // metres per second
+
+// ALSA's error messages (OpenAL's ALSA back end reports through it), in our log instead of on the
+// terminal. ALSA may call it from OpenAL's mixing thread; the log takes its own lock.
+void LogAlsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log(LogLevel::Info, "ALSA: %s%s%s (%s)\n", text, error ? ": " : "", error ? std::strerror(error) : "",
+        function ? function : "");
+    (void)file;
+    (void)line;
+}
+
+// Keeps the sound libraries off the terminal, before the first output opens: OpenAL's own log stays quiet
+// unless the user sets ALSOFT_LOGLEVEL, and ALSA's messages go to our log (ALSA is loaded only where it is
+// installed, and stays loaded for its handler). The game logs the outcome of opening the output itself.
+void QuietSoundLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!alsa) return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (setHandler) {
+            setHandler(&LogAlsaMessage);
+        } else {
+            dlclose(alsa);
+        }
+    });
+}
 
 void SetVector(ALuint source, ALenum parameter, const SoundVector& v) {
     alSource3f(source, parameter, v.x, v.y, -v.z);
@@ -531,6 +569,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SoundDevice> OpenSoundDevice(std::string* failure) {
+    QuietSoundLibraries();
     auto core = std::make_shared<OpenALCore>();
     std::string why;
     if (core->Open(false, kOutputFrequency, &why))

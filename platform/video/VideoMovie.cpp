@@ -105,6 +105,7 @@ void VideoMovie::Describe(int width, int height, double frameRate, int frameCoun
     m_hasPicture = false;
     m_frameNumber = 1;
     m_decoded = 0;
+    m_promisedFrames = 0;
     m_start = Now();
 }
 
@@ -137,6 +138,7 @@ bool VideoMovie::DecodeFrame() {
                     return false;
                 }
                 // The file promised more frames than it holds: the last one it had is the last.
+                if (m_exactCount) m_promisedFrames = m_frameCount;
                 m_frameCount = m_frameNumber = m_decoded;
                 m_exactCount = true;
                 return true;

@@ -44,6 +44,8 @@ public:
     int FrameCount() const { return m_frameCount; }
     // The current frame, 1 to FrameCount(): the one DecodeFrame decodes.
     int FrameNumber() const { return m_frameNumber; }
+    // The frames the file recorded when decoding ran out before them (a file cut short); 0 otherwise.
+    int PromisedFrameCount() const { return m_promisedFrames; }
 
     // True while the current frame is not yet due. Frame n is due (n - 1) / FrameRate() seconds after the
     // movie opened or went back to its start; a frame taken much later than due restarts the schedule from
@@ -94,6 +96,7 @@ private:
     bool m_exactCount = false;
     int m_frameNumber = 1;
     int m_decoded = 0;  // frames of the stream decoded since the start
+    int m_promisedFrames = 0;
     double m_start = 0.0;
     std::vector<uint8_t> m_picture;  // BGRA, m_stride bytes a row
     bool m_hasPicture = false;

@@ -260,6 +260,38 @@ TEST_F(ConsoleProcessorTest, ScriptFilesRunLineByLine) {
     EXPECT_EQ((Lines{"@tab@</color:1 .2 .2/>file not found: </color:1 1 .1/>'nothing.cfg'"}), window.Take());
 }
 
+TEST_F(ConsoleProcessorTest, ASettingKeepsItsValueWhenAWordDoesNotReadAsItsType) {
+    console.RegisterVariable("level", Changed, ConsoleArgList().Add(CONSOLE_FLOAT, "v", 1), 0);
+    Typed("size 3 4");
+    Typed("level 0.5");
+    files.Write("bad.cfg", "size 99999999999 4\r\nsize 0x100000000 1\r\nlevel nan\r\nlevel 1e999\r\n");
+    testsupport::LogCapture log;
+    EXPECT_EQ(1, console.ExecFile("bad.cfg", 0));
+    EXPECT_EQ(3, console.GetVariable("size").values.GetAt(0)->GetInt());
+    EXPECT_EQ(0.5f, console.GetVariable("level").values.GetAt(0)->AsFloat());
+    EXPECT_EQ((Lines{"(ERROR) Console: bad.cfg: '99999999999' is not a value of type INT for 'size'; refused",
+                     "(ERROR) Console: bad.cfg: '0x100000000' is not a value of type INT for 'size'; refused",
+                     "(ERROR) Console: bad.cfg: 'nan' is not a value of type FLOAT for 'level'; refused",
+                     "(ERROR) Console: bad.cfg: '1e999' is not a value of type FLOAT for 'level'; refused"}),
+              testsupport::UnstampedLines(log.Text()));
+    // A typed word is refused the same way; a command's word only gets its console message.
+    Typed("level nan");
+    Typed("number 99999999999");
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(5u, log.Lines().size());
+}
+
+TEST_F(ConsoleProcessorTest, ConfigurationLinesNoSettingCouldReadAreNotKept) {
+    files.Write("broken.cfg",
+                "later_name 1\r\n\x01\xff\xfe 2\r\nname\x7f x\r\nfine \"a\x02\"\r\n\xc0\xc1 3\r\n");
+    testsupport::LogCapture log;
+    EXPECT_EQ(1, console.ExecFile("broken.cfg", 0));
+    ASSERT_EQ(2, console.VariableCount());  // "size" and "later_name"
+    EXPECT_EQ("later_name \"1\"", std::string(console.GetVariableAt(1)->ToConfigLine().Text()));
+    EXPECT_EQ((Lines{"(ERROR) Console: broken.cfg: 4 line(s) name no setting and were ignored"}),
+              testsupport::UnstampedLines(log.Text()));
+}
+
 TEST_F(ConsoleProcessorTest, AScriptThatRunsItselfStopsAtTheNestingLimit) {
     testsupport::LogCapture log;
     files.Write("loop.cfg", "one pass\r\nexec loop.cfg\r\n");

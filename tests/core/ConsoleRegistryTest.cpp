@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,7 @@ TEST_F(ConsoleRegistryTest, BindingFitsStoredValuesToTheDeclaration) {
                              ConsoleArgList().Add(CONSOLE_INT, "a", 1).Add(CONSOLE_FLOAT, "b", 1), 0);
     ConsoleVariable& numbers = console.GetVariable("numbers");
     ASSERT_EQ(2, numbers.values.Count());
-    EXPECT_EQ(CONSOLE_INT, numbers.values.GetAt(0)->type);  // letters: reset to 0
-    EXPECT_EQ(0, numbers.values.GetAt(0)->GetInt());
+    EXPECT_EQ(CONSOLE_UNASSIGNED, numbers.values.GetAt(0)->type);  // letters: refused, left unset
     EXPECT_EQ(5.0f, numbers.values.GetAt(1)->AsFloat());
 
     console.RegisterVariable("flags", RecordChange, ConsoleArgList().Add(CONSOLE_BOOL, "f", 1), 0);
@@ -174,6 +174,65 @@ TEST_F(ConsoleRegistryTest, BindingFitsStoredValuesToTheDeclaration) {
     EXPECT_EQ(CONSOLE_BOOL, shortOne.values.GetAt(2)->type);
     EXPECT_EQ(CONSOLE_STRING, shortOne.values.GetAt(3)->type);
     EXPECT_EQ("short \"3\" \"0\" \"FALSE\" \"\"", std::string(shortOne.ToConfigLine().Text()));
+}
+
+TEST_F(ConsoleRegistryTest, StoredValuesThatDoNotReadAsTheirTypeAreRefusedAndNeverWrittenBack) {
+    const struct {
+        const char* text;
+        int32_t type;
+        int32_t boundType;  // String: kept as it was; UNASSIGNED: refused, the handler keeps its setting
+        bool logged;
+        const char* saved;
+    } cases[] = {
+        {"2147483647", CONSOLE_INT, CONSOLE_STRING, false, "\"2147483647\""},
+        {"017", CONSOLE_INT, CONSOLE_STRING, false, "\"017\""},
+        {"99999999999", CONSOLE_INT, CONSOLE_UNASSIGNED, true, ""},  // beyond 32 bits: never wrapped
+        {"0x1FFFFFFFF", CONSOLE_INT, CONSOLE_UNASSIGNED, true, ""},
+        {"-0.5", CONSOLE_FLOAT, CONSOLE_STRING, false, "\"-0.5\""},
+        {"nan", CONSOLE_FLOAT, CONSOLE_UNASSIGNED, true, ""},
+        {"1e999", CONSOLE_FLOAT, CONSOLE_UNASSIGNED, true, ""},
+        {"abc", CONSOLE_BOOL, CONSOLE_STRING, false, "\"abc\""},  // every text reads as a flag
+        {"", CONSOLE_INT, CONSOLE_INT, false, "\"0\""},           // an empty text takes the default quietly
+        {"", CONSOLE_STRING, CONSOLE_STRING, false, "\"\""},
+    };
+    for (const auto& c : cases) {
+        Console fresh;
+        testsupport::LogCapture log;
+        String line("setting \"");
+        String(c.text).AppendTo(line);
+        String("\"").AppendTo(line);
+        fresh.Execute(line, 1, 0);
+        g_changes.clear();
+        fresh.RegisterVariable("setting", RecordChange, ConsoleArgList().Add(c.type, "v", 1), 0);
+        ConsoleVariable& setting = fresh.GetVariable("setting");
+        EXPECT_EQ(c.boundType, setting.values.GetAt(0)->type) << c.text;
+        EXPECT_EQ(1u, g_changes.size()) << c.text;
+        EXPECT_EQ(c.logged, log.Text().find("is not a value of type") != std::string::npos) << c.text;
+        // A refused value is unset, and nothing is written for it.
+        EXPECT_EQ(*c.saved ? "setting " + std::string(c.saved) : "", setting.ToConfigLine().Text()) << c.text;
+    }
+
+    // A value a handler could not take is not written at all.
+    console.RegisterVariable("level", RecordChange, ConsoleArgList().Add(CONSOLE_FLOAT, "v", 1), 0);
+    console.GetVariable("level").values.GetAt(0)->SetFloat(std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(console.GetVariable("level").ToConfigLine().IsEmpty());
+}
+
+TEST_F(ConsoleRegistryTest, StartValuesReplaceMissingAndUnreadableStoredValues) {
+    testsupport::LogCapture log;
+    const ConsoleArgList args = ConsoleArgList().Add(CONSOLE_FLOAT, "volume", 1);
+    const float full = 1.0f;
+    console.Execute(String("loud nan"), 1, 0);
+    console.Execute(String("quiet 0.25"), 1, 0);
+    for (const char* name : {"loud", "quiet", "unset"}) {
+        console.SeedVariable(name, args, &full, 1);
+        console.RegisterVariable(name, RecordChange, args, 0);
+    }
+    EXPECT_EQ(1.0f, console.GetVariable("loud").values.GetAt(0)->AsFloat());
+    EXPECT_EQ(0.25f, console.GetVariable("quiet").values.GetAt(0)->AsFloat());
+    EXPECT_EQ(1.0f, console.GetVariable("unset").values.GetAt(0)->AsFloat());
+    EXPECT_NE(std::string::npos, log.Text().find("Console: 'nan' is not a value of type FLOAT for 'loud'"));
+    EXPECT_EQ(1u, log.Lines().size());
 }
 
 TEST_F(ConsoleRegistryTest, ConfigurationLinesQuoteEveryValue) {

@@ -71,29 +71,40 @@ TEST(Format, ScanIntReadsLikePercentI) {
     const struct {
         const char* text;
         int value, consumed;
+        bool overflow;
     } cases[] = {
-        {"42", 42, 2},
-        {"  -17x", -17, 5},
-        {"+5", 5, 2},
-        {"0x1F", 31, 4},
-        {"0X1f", 31, 4},
-        {"-0x10", -16, 5},
-        {"010", 8, 3},
-        {"08", 0, 1},
-        {"0", 0, 1},
-        {"0xg", 0, 1},
-        {"abc", 0, 0},
-        {"", 0, 0},
-        {"-", 0, 0},
+        {"42", 42, 2, false},
+        {"  -17x", -17, 5, false},
+        {"+5", 5, 2, false},
+        {"0x1F", 31, 4, false},
+        {"0X1f", 31, 4, false},
+        {"-0x10", -16, 5, false},
+        {"010", 8, 3, false},
+        {"08", 0, 1, false},
+        {"0", 0, 1, false},
+        {"0xg", 0, 1, false},
+        {"abc", 0, 0, false},
+        {"", 0, 0, false},
+        {"-", 0, 0, false},
         {"\xA0"
          "7",
-         7, 2},
-        {"4294967297", 1, 10},  // wraps instead of undefined behaviour
+         7, 2, false},
+        {"2147483647", INT32_MAX, 10, false},
+        {"-2147483648", INT32_MIN, 11, false},
+        {"0xFFFFFFFF", -1, 10, false},  // any 32-bit pattern in hexadecimal
+        // Beyond 32 bits the result saturates instead of wrapping.
+        {"2147483648", INT32_MAX, 10, true},
+        {"4294967297", INT32_MAX, 10, true},
+        {"99999999999999999999", INT32_MAX, 20, true},
+        {"-99999999999", INT32_MIN, 12, true},
+        {"0x100000000", INT32_MAX, 11, true},
     };
     for (const auto& c : cases) {
         int consumed = -1;
-        EXPECT_EQ(ScanInt(c.text, &consumed), c.value) << c.text;
+        bool overflow = !c.overflow;
+        EXPECT_EQ(ScanInt(c.text, &consumed, &overflow), c.value) << c.text;
         EXPECT_EQ(consumed, c.consumed) << c.text;
+        EXPECT_EQ(overflow, c.overflow) << c.text;
     }
     EXPECT_EQ(ScanInt(nullptr), 0);
 }

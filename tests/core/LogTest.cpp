@@ -74,6 +74,8 @@ TEST(LogTest, EngineVersionIsTheFirst19CharactersOfTheVersionFile) {
     EXPECT_STREQ("Engine version: 1234567890123456789\n\n", ReadEngineVersion());
     fs.Write("DATA/GUI/version.ini", "v2\n");
     EXPECT_STREQ("Engine version: v2\n\n", ReadEngineVersion());
+    fs.Write("DATA/GUI/version.ini", std::string("\x01\x02v\x1b[2J\0x\n", 10));
+    EXPECT_STREQ("Engine version: ??v?[2J\n\n", ReadEngineVersion());
 }
 
 TEST(LogTest, DXErrorNames) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/MainINI.h"
+#include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 
 namespace {
@@ -56,18 +57,39 @@ TEST(MainINITest, KeysAreReadWithTheirTypesAndClamped) {
     EXPECT_FLOAT_EQ(0.5f, settings.rollofFactor);
 }
 
-TEST(MainINITest, ZBufferValuesReadAsPercentI) {
+TEST(MainINITest, IntegersReadAsPercentIAndNeverWrap) {
     struct Case {
-        const char* text;
+        const char* line;
+        int32_t MainINI::*field;
         int32_t expected;
     };
-    for (const Case& c : {Case{"abc", 0}, Case{"024", 20}, Case{"16abc", 16}, Case{"0x20", 32}}) {
+    for (const Case& c :
+         {Case{"ZBufferBPP=abc", &MainINI::ZBufferBPP, 0}, Case{"ZBufferBPP=024", &MainINI::ZBufferBPP, 20},
+          Case{"ZBufferBPP=16abc", &MainINI::ZBufferBPP, 16},
+          Case{"ZBufferBPP=0x20", &MainINI::ZBufferBPP, 32},
+          Case{"ZBufferBPP=99999999999", &MainINI::ZBufferBPP, INT32_MAX},
+          Case{"TextureDetail=999999999999", &MainINI::TextureDetail, 3},
+          Case{"FSAA=-99999999999", &MainINI::FSAA, 0}}) {
         TestFileSystem files;
-        files.Write("main.ini", std::string("[GRAPH]\nZBufferBPP=") + c.text + "\n");
+        files.Write("main.ini", std::string("[GRAPH]\n") + c.line + "\n");
         ASSERT_EQ(1, files.Mount());
         MainINI settings;
-        EXPECT_EQ(c.expected, settings.ZBufferBPP) << c.text;
+        EXPECT_EQ(c.expected, settings.*c.field) << c.line;
     }
+}
+
+TEST(MainINITest, AFileWithNoneOfTheSectionsIsLoggedAndGivesTheDefaults) {
+    TestFileSystem files;
+    files.Write("main.ini",
+                "\x7f"
+                "ELF\x02\x01\x01\n[\xff\xfe]\nStartGame=0\n");
+    ASSERT_EQ(1, files.Mount());
+    testsupport::LogCapture log;
+    MainINI settings;
+    EXPECT_EQ(1, settings.StartGame);
+    EXPECT_EQ(
+        (std::vector<std::string>{"(ERROR) MainINI: main.ini holds none of its sections; defaults are used"}),
+        testsupport::UnstampedLines(log.Text()));
 }
 
 // The debug keys over a key-state array that the test advances frame by frame.

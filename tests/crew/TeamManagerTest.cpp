@@ -3,14 +3,14 @@
 #include "core/Console.h"
 #include "core/Root.h"
 #include "crew/TeamManager.h"
+#include "support/TestRoot.h"
 
 namespace {
 
 TEST(TeamManagerTest, TheTeamDumpCommandLivesWithTheManager) {
-    Root root;
+    testsupport::TestRoot root;
     Console console;
-    root.g_Console = &console;
-    g_Root = &root;
+    root.Set(&Root::g_Console, &console);
     {
         TeamManager teams;
         EXPECT_EQ(nullptr, console.FindEntry("__team_dump"));
@@ -19,7 +19,7 @@ TEST(TeamManagerTest, TheTeamDumpCommandLivesWithTheManager) {
         EXPECT_EQ(1, console.Execute(String("__team_dump"), 1, 0));
     }
     EXPECT_EQ(nullptr, console.FindEntry("__team_dump"));
-    g_Root = nullptr;
+    root.End();
 }
 
 }  // namespace

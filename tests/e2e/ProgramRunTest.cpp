@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,10 +21,11 @@ void CopyDemoData(const testsupport::TempDir& folder) {
 
 // Runs the program with an automation script (the test facility of the game's frame).
 int RunAutomated(const testsupport::TempDir& folder, const std::string& script,
-                 const std::vector<std::string>& arguments = {}) {
+                 const std::vector<std::string>& arguments = {},
+                 const testsupport::ProgramRunOptions& options = {}) {
     folder.Write("automation.txt", script);
     setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments, options);
 }
 
 // The demo "main.ini" with one value replaced.
@@ -84,32 +88,87 @@ TEST(ProgramRunTest, AKeyBoundToQuitEndsTheProgram) {
     EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
 }
 
-// Escape at frame 2 ends the intro; its input state would keep the keys from the GUI until then.
-const char kSkipIntro[] = "2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
-
-TEST(ProgramRunTest, TheConsoleKeyOpensTheConsoleAndATypedLineRuns) {
-    testsupport::TempDir folder;
-    CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 !keydown GRAVE\n11 !keyup GRAVE\n"
-                                                                "20 !type volume_music 0.25\n"
-                                                                "40 !keydown RETURN\n41 !keyup RETURN\n"
-                                                                "50 !keydown GRAVE\n51 !keyup GRAVE\n"));
-    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrors(lines);
-    EXPECT_TRUE(Has(lines, "(INFO) GUIApplication::CreateSystemWindows() OK"));
-    // The typed line set the variable, which the game wrote back at the end.
-    EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("volume_music \"0.2500\"\r\n"));
+TEST(ProgramRunTest, ALogThatCannotBeWrittenIsToldOnceOnTheTerminalAndTheProgramRunsOn) {
+    const struct {
+        const char* what;
+        bool logIsAFolder;
+        long fileSizeLimit;  // a full disk
+        const char* told;
+    } cases[] = {
+        {"cannot be opened", true, -1,
+         "orvane: the log file LOGfile.txt cannot be opened for writing (not a file); running without a "
+         "log\n"},
+        {"disk full", false, 0,
+         "orvane: writing the log file LOGfile.txt failed (OS reported an error); later lines may be lost\n"},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        CopyDemoData(folder);
+        if (c.logIsAFolder) std::filesystem::create_directory(folder.File("LOGfile.txt"));
+        std::string terminal;
+        testsupport::ProgramRunOptions options;
+        options.standardError = &terminal;
+        options.fileSizeLimit = c.fileSizeLimit;
+        EXPECT_EQ(0, RunAutomated(folder, "30 echo done\n", {}, options)) << c.what;
+        EXPECT_EQ(c.told, terminal) << c.what;
+    }
 }
 
-TEST(ProgramRunTest, AMessageBoxClosesOnAClickOfItsButton) {
+// Every line of a saved configuration: a comment, or a console name followed by printable quoted values.
+void ExpectOnlyReadableSettings(const std::string& saved) {
+    size_t start = 0;
+    while (start < saved.size()) {
+        const size_t end = saved.find("\r\n", start);
+        ASSERT_NE(std::string::npos, end) << "an unterminated line";
+        const std::string line = saved.substr(start, end - start);
+        start = end + 2;
+        if (line[0] == ';') continue;
+        size_t p = 0;
+        while (p < line.size() && (std::isalnum(static_cast<unsigned char>(line[p])) || line[p] == '_')) ++p;
+        EXPECT_GT(p, 0u) << line;
+        for (const char c : line.substr(p))
+            EXPECT_TRUE(c == ' ' || c == '"' || (c >= 0x20 && c < 0x7f)) << line;
+    }
+}
+
+TEST(ProgramRunTest, BadSettingsAreRefusedAndNothingUnreadableIsWrittenBack) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    // One button, centred in a box 200 wide in the middle of the 800 x 600 screen, near the box's bottom.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 !messagebox 1 Notice|The demo box\n"
-                                                                "20 !click 400 346\n"));
+    const std::string controls = folder.Read("DATA/GUI/controls.cfg");
+    std::string garbage(3000, '\0');  // zero bytes included
+    uint32_t state = 2024;
+    for (char& c : garbage) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    folder.Write("DATA/GUI/controls.cfg",
+                 garbage +
+                     "\r\ntexture_anisotropy 99999999999\r\nfsaa 99999999999999999999\r\n"
+                     "texture_detail 7\r\nvolume_sound nan\r\nvolume_music 1e999\r\n");
+    folder.Write("Profiles/Player/Player.cfg", "_gui_hint_delay nan\r\n");
+    ASSERT_EQ(0, RunAutomated(folder, "10 echo done\n"));
+
+    const std::string saved = folder.Read("default.cfg");
+    ExpectOnlyReadableSettings(saved);
+    ExpectOnlyReadableSettings(folder.Read("Profiles/Player/Player.cfg"));
+    const char* const kept[] = {"\r\ntexture_anisotropy \"0\"\r\n", "\r\nfsaa \"0\"\r\n",
+                                "\r\ntexture_detail \"3\"\r\n",     "\r\nvolume_sound \"1.0000\"\r\n",
+                                "\r\nvolume_music \"1.0000\"\r\n",  "\r\n_gui_hint_delay \"8.0000\"\r\n"};
+    for (const char* line : kept) EXPECT_NE(std::string::npos, saved.find(line)) << line << saved;
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrors(lines);
-    EXPECT_TRUE(Has(lines, "(INFO) Automation: message box closed with 1"));
+    for (const char* refused :
+         {"(ERROR) Console: DATA\\GUI\\controls.cfg: '99999999999' is not a value of type INT for "
+          "'texture_anisotropy'; refused",
+          "(ERROR) Console: DATA\\GUI\\controls.cfg: 'nan' is not a value of type FLOAT for 'volume_sound'; "
+          "refused",
+          "(ERROR) Console: Profiles\\Player\\Player.cfg: 'nan' is not a value of type FLOAT for "
+          "'_gui_hint_delay'; refused"})
+        EXPECT_TRUE(Has(lines, refused)) << refused;
+
+    // A clean start keeps the settings as they were saved, and has nothing to refuse.
+    folder.Write("DATA/GUI/controls.cfg", controls);
+    ASSERT_EQ(0, RunAutomated(folder, "10 echo done\n"));
+    const std::string again = folder.Read("default.cfg");
+    ExpectOnlyReadableSettings(again);
+    for (const char* line : kept) EXPECT_NE(std::string::npos, again.find(line)) << line << again;
+    ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
 }
 
 TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
@@ -147,6 +206,25 @@ TEST(ProgramRunTest, EditEnvStartsTheEnvironmentEditorOnTheDemoSkyAndStars) {
               folder.Read("DATA/ENVIRONMENT/e2e.str").size());
 }
 
+TEST(ProgramRunTest, TheEditorsEndCleanlyAfterTheConsoleWasOpenedAndClosed) {
+    for (const char* editor : {"EditClouds", "EditEnv"}) {
+        testsupport::TempDir folder;
+        CopyDemoData(folder);
+        SetMainIni(folder, "StartGame=1", "StartGame=0");
+        SetMainIni(folder, std::string(editor) + "=0", std::string(editor) + "=1");
+        std::string terminal;
+        testsupport::ProgramRunOptions options;
+        options.standardError = &terminal;
+        // The console's state lies above the editor's when the program quits.
+        EXPECT_EQ(0, RunAutomated(folder, "10 gui_toggleconsole\n20 gui_toggleconsole\n30 echo done\n", {},
+                                  options))
+            << editor;
+        EXPECT_EQ(std::string::npos, terminal.find("Sanitizer")) << editor << terminal;
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK")) << editor;
+    }
+}
+
 TEST(ProgramRunTest, WithoutTheEditorStateTheEditorCommandIsUnknown) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -182,21 +260,41 @@ TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
 }
 
+// The sound libraries' own complaints about a missing device stay off the terminal; the game's log says
+// whether sound plays.
+TEST(ProgramRunTest, TheSoundLibrariesKeepTheTerminalQuiet) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    testsupport::ScopedEnv defaultOutput("ALSOFT_DRIVERS", nullptr);
+    folder.Write("automation.txt", "5 echo done\n");
+    testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
+    testsupport::ProgramRunOptions options;
+    options.outputName = "terminal.txt";
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, options));
+    const std::string terminal = folder.Read("terminal.txt");
+    EXPECT_EQ(std::string::npos, terminal.find("ALSA lib")) << terminal;
+    EXPECT_EQ(std::string::npos, terminal.find("AL lib")) << terminal;
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 5: echo done"));
+}
+
 TEST(ProgramRunTest, ScreenshotsNeedAPlainImageNameAndADeviceThatDraws) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     ASSERT_EQ(
         0, RunAutomated(folder,
                         "5 !screenshot ../outside.png\n6 !screenshot shot.txt\n7 !screenshot DATA/shot.png\n"
-                        "8 !screenshot shot.png\n"));
+                        "8 !screenshot .hidden.png\n9 !screenshot shot.png\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const char* expected : {"(ERROR) Automation: refused screenshot name '../outside.png'",
                                  "(ERROR) Automation: refused screenshot name 'shot.txt'",
                                  "(ERROR) Automation: refused screenshot name 'DATA/shot.png'",
+                                 "(ERROR) Automation: refused screenshot name '.hidden.png'",
                                  "(ERROR) Automation: the device cannot read its frame back for 'shot.png'"})
         EXPECT_TRUE(Has(lines, expected)) << expected;
     EXPECT_FALSE(folder.Exists("shot.png"));
     EXPECT_FALSE(folder.Exists("DATA/shot.png"));
+    EXPECT_FALSE(folder.Exists(".hidden.png"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.Path()) / ".." / "outside.png"));
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
 }

@@ -48,6 +48,13 @@ TEST_F(CloudEditorTest, StartsWithASlowlyTurningCloud) {
     EXPECT_EQ(0, console->Exists("cl_enable_fog"));
 }
 
+TEST_F(CloudEditorTest, TheWorldsCleanUpMayDeleteTheCloudFirst) {
+    world->ClearScene();
+    EXPECT_EQ(nullptr, Cloud());
+    Run("cl_glow_factor 2 1.5");  // finds no cloud and does nothing
+    editor.reset();               // deletes nothing twice
+}
+
 TEST_F(CloudEditorTest, CommandTable) {
     struct Case {
         const char* line;

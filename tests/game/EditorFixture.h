@@ -16,6 +16,7 @@
 #include "render/Camera.h"
 #include "render/WorldFixture.h"
 #include "support/ConsoleRecorder.h"
+#include "support/TestRoot.h"
 
 class EditorFixture : public WorldFixture {
 protected:
@@ -32,7 +33,7 @@ protected:
         ASSERT_EQ(1, input.Init(&inputWindow, std::move(system)));
         ASSERT_EQ(1, input.CreateDevice(DEV_KEYBOARD));
         ASSERT_EQ(1, input.CreateDevice(DEV_MOUSE));
-        root.g_Input = &input;
+        root.Set(&Root::g_Input, &input);
         recorder = std::make_unique<testsupport::ConsoleRecorder>(*console);
         WriteSymbolTexture("stars", 4);
         WriteEnvironment("edit.env", "Sun1_Pos=0 90 1000\n");
@@ -42,7 +43,7 @@ protected:
 
     void TearDown() override {
         recorder.reset();
-        root.g_Input = nullptr;
+        root->g_Input = nullptr;
         g_ApplicationActive = 0;
         WorldFixture::TearDown();
     }

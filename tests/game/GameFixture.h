@@ -22,6 +22,7 @@
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace testsupport {
 
@@ -37,31 +38,30 @@ protected:
         WriteFiles();
         ASSERT_EQ(1, files.Mount());
         g_testClock = 0.0f;
-        g_Root = &root;
         console = std::make_unique<Console>();
-        root.g_Console = console.get();
+        root.Set(&Root::g_Console, console.get());
         settings = std::make_unique<MainINI>();
-        root.g_MainINI = settings.get();
+        root.Set(&Root::g_MainINI, settings.get());
         time = std::make_unique<TimeManager>(TestClock);
-        root.g_TimeManager = time.get();
+        root.Set(&Root::g_TimeManager, time.get());
         time->Reset();
         localization = std::make_unique<LocalizationManager>();
-        root.g_LocalizationManager = localization.get();
+        root.Set(&Root::g_LocalizationManager, localization.get());
         gui = std::make_unique<GUIApplication>();
-        root.g_GUIApplication = gui.get();
+        root.Set(&Root::g_GUIApplication, gui.get());
         gameInterface = std::make_unique<GameInterface>();
-        root.g_GameInterface = gameInterface.get();
+        root.Set(&Root::g_GameInterface, gameInterface.get());
         layers = std::make_unique<LayerManager>();
-        root.g_LayerManager = layers.get();
+        root.Set(&Root::g_LayerManager, layers.get());
         input = std::make_unique<Input>();
-        root.g_Input = input.get();
+        root.Set(&Root::g_Input, input.get());
         game = std::make_unique<Game>();
-        root.g_Game = game.get();
+        root.Set(&Root::g_Game, game.get());
     }
 
     void TearDown() override {
         game.reset();
-        root.g_Game = nullptr;
+        root->g_Game = nullptr;
         input.reset();
         layers.reset();
         gameInterface.reset();
@@ -70,7 +70,7 @@ protected:
         time.reset();
         settings.reset();
         console.reset();
-        g_Root = nullptr;
+        root.End();
     }
 
     // Files the test needs before the file system is mounted.
@@ -85,7 +85,7 @@ protected:
     InterfaceStateStack& States() { return gameInterface->GetStateStack(); }
 
     TestFileSystem files;
-    Root root;
+    testsupport::TestRoot root;
     std::unique_ptr<Console> console;
     std::unique_ptr<MainINI> settings;
     std::unique_ptr<TimeManager> time;
@@ -103,10 +103,10 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_Engine3D, engine.get());
     }
     void TearDown() override {
-        root.g_Engine3D = nullptr;
+        root->g_Engine3D = nullptr;
         GameFixture::TearDown();
         engine.reset();
     }

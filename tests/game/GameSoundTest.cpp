@@ -5,6 +5,7 @@
 #include "GameFixture.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -16,11 +17,11 @@ protected:
     }
     void SetUp() override {
         GameStartFixture::SetUp();
-        root.g_SoundManager = &sound;
+        root.Set(&Root::g_SoundManager, &sound);
     }
     void TearDown() override {
         GameStartFixture::TearDown();
-        root.g_SoundManager = nullptr;
+        root->g_SoundManager = nullptr;
     }
 
     SoundManager sound;
@@ -36,7 +37,7 @@ TEST_F(GameSoundTest, StartUpOpensTheSoundWithTheStoredVolumesAndShutdownKeepsTh
     game->ReleaseApplication();
     sound.Release();
     game.reset();
-    root.g_Game = nullptr;
+    root->g_Game = nullptr;
     const std::string saved = files.Read("default.cfg");
     EXPECT_NE(std::string::npos, saved.find("volume_sound \"0.7500\"")) << saved;
     EXPECT_NE(std::string::npos, saved.find("volume_music \"0.25\"")) << saved;

@@ -62,6 +62,15 @@ TEST_F(StateMachineTest, AResetStateBetweenTwoModesOnlyEntersAndLeaves) {
     EXPECT_EQ(STATE_LOCATIONMOVIE, game->GetCurrentStateId());
 }
 
+TEST_F(StateMachineTest, AnEditorLeavesTheInterfaceStackWhateverLiesAboveIt) {
+    for (int32_t editor : {STATE_EDITENVIRONMENT, STATE_EDITCLOUDS}) {
+        game->SwitchState(editor);
+        States().Push(7);  // a state above the editor's, as the camera drag or the console pushes
+        game->SwitchState(STATE_RETURNTOMENU);
+        EXPECT_EQ(0, States().GetCount()) << editor;
+    }
+}
+
 TEST_F(StateMachineTest, AResetStateLeftAloneGoesToTheMenuOrTheLoad) {
     for (int32_t load : {0, 1}) {
         game->loadRequested = load;

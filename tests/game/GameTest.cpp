@@ -11,8 +11,8 @@
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
-#include "mission/Trigger.h"
 #include "gameui/hud/DrawPointer.h"
+#include "mission/Trigger.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/window/NullWindow.h"
 #include "render/CameraManager.h"
@@ -21,7 +21,9 @@
 #include "render/SceneRoot.h"
 #include "render/World.h"
 #include "support/LogCapture.h"
+#include "support/TestRoot.h"
 #include "world/GameObject.h"
+#include "world/GamePointer.h"
 
 namespace {
 
@@ -96,24 +98,25 @@ TEST_F(GameFrameTest, TheHalfSecondTickDropsTheExcess) {
 // A deleted object nothing refers to is destroyed on updates 1, 31, 61, ...; one still referred to waits.
 TEST_F(GameFrameTest, ThePurgeDestroysUnreferencedDeletedObjectsEveryThirtiethUpdate) {
     Layer* trash = layers->CreateLayer(LAYER_GAMETRASH, nullptr, nullptr, 0, 0, 0);
-    auto discard = [&](int32_t references) {
+    GamePointer holder;
+    // A deleted object, held by the holder when asked.
+    auto discard = [&](bool held) {
         auto* object = new GameObject();
-        object->deleted = 1;
-        object->pointerCount = references;
-        trash->AddObject(object);
+        if (held) holder = object;
+        object->DeleteThis();
         return object;
     };
     GameObject* live = new GameObject();
     trash->AddObject(live);  // not marked deleted: never purged
 
-    discard(0);
+    discard(false);
     Frame();  // update 1, but outside a game
     EXPECT_EQ(2, trash->GetObjectCount());
 
     game->SetGameManager(std::make_unique<GameManager>());
-    GameObject* held = discard(1);
+    discard(true);
     for (int update = 2; update <= 61; ++update) {
-        if (update == 40) held->pointerCount = 0;
+        if (update == 40) holder.Release();
         Frame();
         const int32_t expected = update < 31 ? 3 : update < 61 ? 2 : 1;
         ASSERT_EQ(expected, trash->GetObjectCount()) << "after update " << update;
@@ -170,7 +173,7 @@ TEST_F(GameConsoleTest, StartUpRegistersTheEntriesAndShutdownRemovesThem) {
     EXPECT_EQ(1, console->Exists("__localization_folder"));
 
     game.reset();
-    root.g_Game = nullptr;
+    root->g_Game = nullptr;
     for (const char* gone : {"quit", "gr_init_resolution", "__pstr_dump", "g_cheats", "ai_togglepointers"})
         EXPECT_EQ(0, console->Exists(gone)) << gone;
     for (const char* kept : {"texture_anisotropy", "fsaa", "camera_rocking"})
@@ -200,6 +203,29 @@ TEST_F(GameConsoleTest, EntriesChangeWhatTheyName) {
     EXPECT_EQ(1, settings->TextureDetail);
 }
 
+TEST_F(GameConsoleTest, GraphicsLevelsStayInTheirRangeAndAreSavedAsUsed) {
+    game->InitApplication(&root, "");
+    settings->TextureDetail = settings->TextureAnisotropy = settings->FSAA = 1;
+    const struct {
+        const char* line;
+        int32_t MainINI::*field;
+        int32_t expected;  // also the value the variable keeps
+    } cases[] = {
+        {"texture_detail 7", &MainINI::TextureDetail, 3},
+        {"texture_detail -2", &MainINI::TextureDetail, 0},
+        {"texture_anisotropy 2147483647", &MainINI::TextureAnisotropy, 4},
+        {"texture_anisotropy 99999999999", &MainINI::TextureAnisotropy, 4},  // refused: the 4 stays
+        {"fsaa -1", &MainINI::FSAA, 0},
+        {"fsaa 3", &MainINI::FSAA, 3},
+    };
+    for (const auto& c : cases) {
+        console->Execute(String(c.line), 0, 0);
+        EXPECT_EQ(c.expected, (*settings).*c.field) << c.line;
+        const std::string name(c.line, std::string(c.line).find(' '));
+        EXPECT_EQ(c.expected, Values(name.c_str()).GetAt(0)->GetInt()) << c.line;
+    }
+}
+
 TEST_F(GameConsoleTest, LevelsOnTheCommandLineNeedDebugMode) {
     game->ApplyStartOptions("-LoadLevel:map1 -other");
     EXPECT_EQ("", std::string(game->levelToLoad.Text()));
@@ -225,12 +251,12 @@ protected:
 TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     testsupport::LogCapture log;
     CameraManager cameras;
-    root.g_CameraManager = &cameras;
+    root.Set(&Root::g_CameraManager, &cameras);
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     // The camera manager moves the camera the world is seen through.
     ASSERT_NE(nullptr, g_World);
     EXPECT_EQ(g_World->GetCamera(), cameras.GetCameraNode());
-    root.g_CameraManager = nullptr;
+    root->g_CameraManager = nullptr;
     EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication()\n"));
     EXPECT_NE(std::string::npos, log.Text().find("Game::InitApplication() OK\n"));
     EXPECT_EQ(STATE_INTRO, game->GetCurrentStateId());
@@ -319,7 +345,7 @@ TEST_F(GameStartTest, ClosingTheWindowLeavesTheStateAndEndsTheLoop) {
 TEST_F(GameStartTest, QuitEndsTheLoopThroughTheQuitState) {
     // The loop's updates come with the real clock.
     TimeManager realTime;
-    root.g_TimeManager = &realTime;
+    root.Set(&Root::g_TimeManager, &realTime);
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     console->Execute(String("quit"), 0, 0);
     g_ApplicationActive = 1;
@@ -327,7 +353,7 @@ TEST_F(GameStartTest, QuitEndsTheLoopThroughTheQuitState) {
     EXPECT_EQ(1, gui->IsQuitRequested());
     EXPECT_FALSE(window->Exists());
     EXPECT_EQ(0, game->GetCurrentStateId());
-    root.g_TimeManager = time.get();
+    root.Set(&Root::g_TimeManager, time.get());
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "media/VideoPlayer.h"
 #include "platform/video/VideoMovie.h"
 #include "render/TextureManager.h"
+#include "support/LogCapture.h"
+#include "support/TestRoot.h"
 #include "support/VideoClipEncoder.h"
 
 namespace {
@@ -42,14 +44,14 @@ protected:
     void SetUp() override {
         GameStartFixture::SetUp();
         codec.SetClock(&clock);
-        root.g_BinkVideoCodec = &codec;
-        root.g_PilotManager = &pilots;
-        root.g_TextureManager = new TextureManager();  // a layer: the layers delete it
+        root.Set(&Root::g_BinkVideoCodec, &codec);
+        root.Set(&Root::g_PilotManager, &pilots);
+        root.Set(&Root::g_TextureManager, new TextureManager());  // a layer: the layers delete it
     }
     void TearDown() override {
         GameStartFixture::TearDown();
-        root.g_BinkVideoCodec = nullptr;
-        root.g_PilotManager = nullptr;
+        root->g_BinkVideoCodec = nullptr;
+        root->g_PilotManager = nullptr;
     }
 
     // One pass of the frame; the movie's clock moves a frame of its own on.
@@ -86,6 +88,31 @@ TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(0, codec.GetOpenCount());
     EXPECT_EQ(0, States().GetCount()) << "the video state went with the video";
+}
+
+TEST_F(IntroVideoTest, ABrokenIntroListIsLoggedAndTheStartStateFollows) {
+    const struct {
+        const char* list;
+        const char* logged;
+    } cases[] = {
+        {"\x7f"
+         "ELF\x02\x01 garbage\n",
+         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini names no clips"},
+        {"[main]\nclips_count=2000000000\n[clip1]\nname=intro.ini\n",
+         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini counts 2000000000 clips in 2 sections"},
+    };
+    for (const auto& c : cases) {
+        files.Write("Data/VideoDescription/intro_videos.ini", c.list);
+        testsupport::LogCapture log;
+        game->SwitchState(STATE_INTRO);
+        int frames = 0;
+        while (game->GetCurrentStateId() == STATE_INTRO && frames < 20) {
+            MovieFrame();
+            ++frames;
+        }
+        EXPECT_EQ(STATE_START, game->GetCurrentStateId()) << c.list;
+        EXPECT_NE(std::string::npos, log.Text().find(std::string(c.logged).substr(8))) << log.Text();
+    }
 }
 
 }  // namespace

@@ -8,19 +8,19 @@
 #include "game/LocalizationManager.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace {
 
 class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Root = &root;
-        root.g_Console = &console;
-        root.g_LocalizationManager = &manager;
+        root.Set(&Root::g_Console, &console);
+        root.Set(&Root::g_LocalizationManager, &manager);
     }
     void TearDown() override {
-        root.g_LocalizationManager = nullptr;
-        g_Root = nullptr;
+        root->g_LocalizationManager = nullptr;
+        root.End();
     }
 
     int Load(const std::string& text) {
@@ -28,7 +28,7 @@ protected:
     }
     std::string Text(const char* key) const { return manager.GetString(String(key)).Text(); }
 
-    Root root;
+    testsupport::TestRoot root;
     Console console;
     LocalizationManager manager;
 };
@@ -71,6 +71,9 @@ TEST_F(LocalizationTest, RejectsBadHeadersAndKinds) {
         {"LOCALE_FILE\r\nFILETYPE\r\n", "Invalid type in Localization File test.loc"},
         {"LOCALE_FILE\r\nFILETYPE standart\r\n", "is unknown file type standart"},
         {"LOCALE_FILE\r\nFILETYPE STANDARTSTANDARTSTANDARTSTANDARTSTANDART\r\n", "is unknown file type"},
+        // Raw bytes of a broken table reach the log only as a short printable excerpt.
+        {"\x89PNG\x1a\x01\x02\x03\x04 and a very long line of binary that goes on and on and on\r\n",
+         "invalid file format ID (\x89PNG????? and a very long line of binary...)\n"},
     };
     for (const Case& c : cases) {
         testsupport::LogCapture log;

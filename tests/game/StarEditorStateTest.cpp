@@ -9,6 +9,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "render/PlaneSymbol.h"
 #include "render/SkyStars.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -230,10 +231,23 @@ TEST_F(StarEditorTest, TestKeysSpawnEffectsFromTheirFilesAgainAtEveryPress) {
     }
 }
 
+TEST_F(StarEditorTest, TheSceneAndTheLayersMayDeleteTheEditorsObjectsFirst) {
+    Tap(platform::KEY_F3);
+    Edit();
+    ASSERT_NE(nullptr, StarEditorState::GetTestEngine());
+    delete world;  // the test engine hangs in the world and goes with it
+    world = nullptr;
+    g_World = nullptr;
+    EXPECT_EQ(nullptr, StarEditorState::GetTestEngine());
+    delete editor->GetPreview();  // as its layer does when the layers go first
+    EXPECT_EQ(nullptr, editor->GetPreview());
+    editor.reset();  // deletes nothing twice
+}
+
 TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     editor.reset();
     GameInterface gameInterface;
-    root.g_GameInterface = &gameInterface;
+    root.Set(&Root::g_GameInterface, &gameInterface);
     InterfaceStateStack& stack = gameInterface.GetStateStack();
     stack.SwitchTo(StarEditorState::kKind);
     ASSERT_NE(nullptr, StarEditorState::Current());
@@ -258,5 +272,5 @@ TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     stack.Update(1.0f / 30.0f);
     EXPECT_EQ(1, console->Exists("env_loadenv"));  // the new editor's, not taken away by the old one
     stack.Clear();
-    root.g_GameInterface = nullptr;
+    root->g_GameInterface = nullptr;
 }

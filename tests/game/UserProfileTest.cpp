@@ -12,6 +12,7 @@
 #include "game/persist/UserProfileManager.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -20,18 +21,17 @@ protected:
     void SetUp() override {
         WriteFiles();
         ASSERT_EQ(1, files.Mount());
-        g_Root = &root;
-        root.g_Console = &console;
-        root.g_MainINI = &settings;
+        root.Set(&Root::g_Console, &console);
+        root.Set(&Root::g_MainINI, &settings);
     }
     void TearDown() override {
         ProfileFrameRate::SetSources(nullptr, nullptr);
-        g_Root = nullptr;
+        root.End();
     }
     virtual void WriteFiles() {}
 
     testsupport::TestFileSystem files;
-    Root root;
+    testsupport::TestRoot root;
     Console console;
     MainINI settings;
 };
@@ -112,6 +112,17 @@ TEST_F(ProfileTest, AFolderWithoutProfileInfoIsRepaired) {
     UserProfile missing;
     EXPECT_EQ(0, missing.Load("Nobody", 0));
     EXPECT_EQ(0, missing.Load("", 1));
+}
+
+TEST_F(ProfileTest, AnUnreadableProfileInfoIsLoggedByName) {
+    files.Write("Profiles/Cy/profile.info", "\x1f\x8b\x08 garbage\n");
+    testsupport::LogCapture log;
+    UserProfile profile;
+    ASSERT_EQ(1, profile.Load("Cy", 0));
+    EXPECT_STREQ("Cy", profile.userName.Text());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("UserProfile: Profiles\\Cy\\profile.info has no [PROFILE] section"))
+        << log.Text();
 }
 
 TEST_F(ProfileTest, ProfileNamesMustBePlainFileNames) {
@@ -200,7 +211,7 @@ TEST_F(ProfileTest, AFastMachineGetsAntiAliasingOnItsFirstProfile) {
         s_resets = 0;
         ProfileFrameRate::SetSources([] { return s_fps; }, [] { ++s_resets; });
         Console fresh;
-        root.g_Console = &fresh;
+        root.Set(&Root::g_Console, &fresh);
         UserProfile profile;
         const std::string name =
             "Fast" + std::to_string(c.expected) + std::to_string(static_cast<int>(c.fps));
@@ -213,7 +224,7 @@ TEST_F(ProfileTest, AFastMachineGetsAntiAliasingOnItsFirstProfile) {
             EXPECT_EQ(nullptr, fresh.GetVariable("fsaa").values.GetAt(0)) << c.fps;
             EXPECT_EQ(0, s_resets);
         }
-        root.g_Console = &console;
+        root.Set(&Root::g_Console, &console);
     }
     // Anti-aliasing set in the main settings: no probe.
     settings.FSAA = 2;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ApplicationState.h"
 #include "core/Console.h"
 #include "core/INIFile.h"
 #include "core/MainINI.h"
@@ -34,7 +33,6 @@
 #include "platform/d3d/GfxTypes.h"
 #include "platform/d3d/Image.h"
 #include "platform/d3d/NullDevice.h"
-#include "platform/input/NullInput.h"
 #include "platform/window/NullWindow.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Engine3D.h"
@@ -42,6 +40,7 @@
 #include "render/TextureManager.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace guitest {
 
@@ -82,17 +81,16 @@ class GUIFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(1, files.Mount());
-        g_Root = &root;
-        root.g_VFS = VFS::Instance();
+        root.Set(&Root::g_VFS, VFS::Instance());
         console = std::make_unique<Console>();
-        root.g_Console = console.get();
+        root.Set(&Root::g_Console, console.get());
         settings = std::make_unique<MainINI>();
-        root.g_MainINI = settings.get();
+        root.Set(&Root::g_MainINI, settings.get());
         time = std::make_unique<TimeManager>(Clock);
-        root.g_TimeManager = time.get();
-        root.g_LayerManager = &layers;
+        root.Set(&Root::g_TimeManager, time.get());
+        root.Set(&Root::g_LayerManager, &layers);
         engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_Engine3D, engine.get());
         engine->SetWindow(std::make_unique<platform::NullWindow>(1024, 768));
         engine->SetInstance(&instance);
         engine->SetSleep([](uint32_t) {});
@@ -102,37 +100,36 @@ protected:
             return new D3D9_RenderKernel(std::move(system));
         });
         textures = new TextureManager();
-        root.g_TextureManager = textures;
+        root.Set(&Root::g_TextureManager, textures);
         input = std::make_unique<Input>();
-        root.g_Input = input.get();
+        root.Set(&Root::g_Input, input.get());
         keyMap = std::make_unique<KeyMapTable>();
-        root.g_KeyMapTable = keyMap.get();
+        root.Set(&Root::g_KeyMapTable, keyMap.get());
         mouse = std::make_unique<MouseControl>();
-        root.g_MouseControl = mouse.get();
+        root.Set(&Root::g_MouseControl, mouse.get());
         gui = std::make_unique<GUIApplication>();
-        root.g_GUIApplication = gui.get();
+        root.Set(&Root::g_GUIApplication, gui.get());
         gui->SetHost(&host);
         GUIStandartColors::Instance().Clear();
     }
 
     void TearDown() override {
         gui.reset();
-        root.g_GUIApplication = nullptr;
+        root->g_GUIApplication = nullptr;
         mouse.reset();
         keyMap.reset();
         input.reset();
         // The engine's screen-text label gives its font back before the textures go.
         engine->ReleaseDeviceObjects();
         delete textures;
-        root.g_TextureManager = nullptr;
+        root->g_TextureManager = nullptr;
         engine.reset();
         layers.DeleteAllLayers();
         time.reset();
         settings.reset();
         console.reset();
         GUIStandartColors::Instance().Clear();
-        g_ApplicationActive = 0;
-        g_Root = nullptr;
+        root.End();
     }
 
     // The engine on the null device, back buffer 800 x 600; Init's result.
@@ -145,28 +142,6 @@ protected:
     void StartGUI() {
         ASSERT_EQ(1, gui->Init());
         gui->RegisterStandardPrototypes();
-    }
-    // The engine, the fixed-width font "middle" (every glyph 6 x 10 pixels, codes 32 to 127) and the GUI's
-    // classes: what the controls need.
-    void StartControls() {
-        ASSERT_EQ(0, InitEngine());
-        WriteFont("middle", 96, 6, 6, 10);
-        StartGUI();
-    }
-    // A component made from a section of a layout text, under a visible window "w" of 800 x 600 at (0, 0);
-    // null when it cannot be made or is not a T.
-    template <class T>
-    T* Make(const std::string& text, const char* section, int32_t classId) {
-        GUIWindow* window = gui->FindWindow("w");
-        if (!window) {
-            window = gui->CreateWindow("w");
-            window->SetWidth(800);
-            window->SetHeight(600);
-        }
-        // A file of its own each time: the layout cache keeps what it read under a name.
-        INIFile* layout = Layout("controls" + std::to_string(++m_layouts) + ".scr", text);
-        GUIComponent* made = GUIComponent::CreateComponent(section, layout, window, section, 0);
-        return made && made->IsKindOf(classId) ? static_cast<T*>(made) : nullptr;
     }
     // The drawn cursor, shown: hints and the mouse routing need it.
     void ShowCursor() {
@@ -202,25 +177,6 @@ protected:
         }
         WriteFile("data/texture/FONTS/" + name + ".tuv", table);
     }
-    // "DATA\GUI\<file>.def": one sheet of 8 x 8 pixel pictures in a row, each a texture of the given names,
-    // read into the GUI's texture manager.
-    void WriteTextureSheet(const std::string& file, const std::vector<std::string>& names) {
-        WriteTexture("GUI/" + file + ".dds", 256, 8);
-        std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(names.size()) + "\nTUVBASE 256 8\n";
-        std::string def = "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=" + file +
-                          "\ncolor=GUI\\" + file + ".dds\ncoord=GUI\\" + file +
-                          ".tuv\n[Textures]\ncount=" + std::to_string(names.size()) + "\n";
-        for (size_t i = 0; i < names.size(); ++i) {
-            const std::string x = std::to_string(i * 8);
-            table += x + " 0 " + std::to_string(i * 8 + 8) + " 8\n";
-            def += "[Texture" + std::to_string(i + 1) + "]\nname=" + names[i] +
-                   "\nrect=1\nRect1Index=" + std::to_string(i) + "\nRect1Tex=" + file +
-                   "\nRect1LT=RB_DEFAULT\nRect1RB=RBH_RIGHT RBV_BOTTOM\n";
-        }
-        WriteFile("data/texture/GUI/" + file + ".tuv", table);
-        WriteFile("DATA/GUI/" + file + ".def", def);
-        ASSERT_EQ(1, gui->GetTextureManager()->ReadTextureFile(("DATA\\GUI\\" + file + ".def").c_str()));
-    }
     // A layout file, opened through the GUI's layout cache.
     INIFile* Layout(const std::string& path, const std::string& text) {
         WriteFile(path, text);
@@ -233,23 +189,6 @@ protected:
         GUIWindow* window = gui->FindWindow(section);
         window->SetVisible(1);
         return window;
-    }
-    // A keyboard over the null input system, fed by hand: typed text reaches the edit boxes.
-    void StartKeyboard() {
-        g_ApplicationActive = 1;
-        auto system = std::make_unique<platform::NullInputSystem>(true);
-        feed = system.get();
-        ASSERT_EQ(1, input->Init(nullptr, std::move(system)));
-        ASSERT_EQ(1, input->CreateDevice(DEV_KEYBOARD));
-    }
-    // Presses a key (typing the text, when given) and releases it a frame later; the key's text is typed in
-    // the frame of the release, which the caller then hands to the GUI.
-    void TypeKey(int32_t code, const char* text = nullptr) {
-        feed->FeedKey(code, true);
-        if (text) feed->FeedText(text);
-        input->Update(DEV_KEYBOARD, 1.0f / 30.0f);
-        feed->FeedKey(code, false);
-        input->Update(DEV_KEYBOARD, 1.0f / 30.0f);
     }
     // The key and mouse states of the next routing call.
     MouseState& Mouse() { return input->GetMouseState(); }
@@ -266,7 +205,7 @@ protected:
 
     testsupport::LogCapture log;
     testsupport::TestFileSystem files;
-    Root root;
+    testsupport::TestRoot root;
     int instance = 0;
     LayerManager layers;
     std::unique_ptr<Console> console;
@@ -276,11 +215,9 @@ protected:
     std::shared_ptr<platform::gfx::NullControl> control;
     TextureManager* textures = nullptr;
     std::unique_ptr<Input> input;
-    platform::NullInputSystem* feed = nullptr;
     std::unique_ptr<KeyMapTable> keyMap;
     std::unique_ptr<MouseControl> mouse;
     RecordingHost host;
-    int m_layouts = 0;
     std::unique_ptr<GUIApplication> gui;
 };
 

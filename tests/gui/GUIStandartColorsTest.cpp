@@ -34,12 +34,22 @@ TEST_F(GUIStandartColorsTest, LaterDefinitionWinsAndNamesMatchInAnyCase) {
     EXPECT_TRUE(Logged("GUIStandartColors: standart color not found: 'Nothing'"));
 }
 
-TEST_F(GUIStandartColorsTest, MissingFileLeavesTheMapEmptyAndSucceeds) {
-    GUIStandartColors::Instance().Insert(ColorValue{1, 0, 0, 1}, "Old");
-    EXPECT_EQ(1, GUIStandartColors::Instance().LoadFromXML());
-    EXPECT_EQ(0, GUIStandartColors::Instance().Count());
-    EXPECT_TRUE(
-        Logged("GUIStandartColors::LoadFromXML - error opening file ('DATA\\GUI\\StandartColors.xml')"));
+TEST_F(GUIStandartColorsTest, AMissingOrUnreadableFileIsLoggedAndLeavesTheMapEmpty) {
+    const struct {
+        const char* bytes;  // null: no file
+        const char* logged;
+    } cases[] = {
+        {nullptr, "GUIStandartColors::LoadFromXML - error opening file ('DATA\\GUI\\StandartColors.xml')"},
+        {"\x1f\x8b\x08 not a document at all",
+         "GUIStandartColors::LoadFromXML - no colours in file ('DATA\\GUI\\StandartColors.xml')"},
+    };
+    for (const auto& c : cases) {
+        if (c.bytes) WriteFile("DATA/GUI/StandartColors.xml", c.bytes);
+        GUIStandartColors::Instance().Insert(ColorValue{1, 0, 0, 1}, "Old");
+        EXPECT_EQ(1, GUIStandartColors::Instance().LoadFromXML());
+        EXPECT_EQ(0, GUIStandartColors::Instance().Count());
+        EXPECT_TRUE(Logged(c.logged)) << c.logged;
+    }
 }
 
 TEST_F(GUIStandartColorsTest, EntryWithoutColorFailsTheLoadAndKeepsTheColorsBefore) {

@@ -149,6 +149,26 @@ TEST_F(CodecTest, FailuresAreLoggedWithTheFileName) {
     EXPECT_EQ(codec.Close(nullptr), 0);
 }
 
+TEST_F(CodecTest, AMovieCutShortIsLoggedOnceWithItsName) {
+    testsupport::VideoClipRecipe recipe;
+    recipe.videoCodec = "ffv1";
+    for (uint32_t i = 0; i < 60; ++i) recipe.frameColours.push_back(0x040404u * i);
+    std::string clip = testsupport::EncodeVideoClip(recipe);
+    clip.resize(clip.size() * 3 / 4);
+    files.Write("DATA/Video/cut.avi", clip);
+    ASSERT_EQ(files.Mount(), 1);
+    BinkMovie* movie = codec.Open("DATA\\Video\\cut.avi");
+    ASSERT_NE(movie, nullptr);
+    testsupport::LogCapture log;
+    int32_t result = 1;
+    for (int decodes = 0; decodes < 100; ++decodes)
+        DecodeRed(movie, 1, result);  // looping: the end comes round
+    ASSERT_EQ(1u, log.Lines().size()) << log.Text();
+    EXPECT_NE(std::string::npos,
+              log.Text().find("BinkVideoCodec: video 'DATA\\Video\\cut.avi' ends at frame "));
+    EXPECT_NE(std::string::npos, log.Text().find(" of its 60\n"));
+}
+
 TEST_F(CodecTest, SoundSystemIsSetOnceAndNoDeviceStillPlays) {
     testsupport::LogCapture log;
     EXPECT_EQ(codec.InitSoundSystem(nullptr), 0);

@@ -9,7 +9,6 @@
 
 #include "core/MemoryStream.h"
 #include "core/Root.h"
-#include "game/LocalizationManager.h"
 #include "media/DS8_SoundStream.h"
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
@@ -18,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "support/OggEncoder.h"
 #include "support/TestFileSystem.h"
+#include "tests/media/FakeMediaHost.h"
 #include "tests/media/SoundFixtures.h"
 
 using namespace soundtest;
@@ -43,19 +43,12 @@ protected:
         fs.Write("DATA/MUSIC/music.ini",
                  "[GlobalParameters]\npauseMainMusicVolume=0.25\nfadeTimeBattleEnd = 3\n");
         ASSERT_EQ(1, fs.Mount());
-        g_Root = new Root();
-        g_Root->g_LocalizationManager = new LocalizationManager();
         device = platform::NullSoundDevice::CreateWithManualClock();
         music.reset(new MusicManager(device.get(), 3.0f));
         EXPECT_EQ(1, music->StopThread());
     }
 
-    void TearDown() override {
-        music.reset();
-        delete g_Root->g_LocalizationManager;
-        delete g_Root;
-        g_Root = nullptr;
-    }
+    void TearDown() override { music.reset(); }
 
     static int32_t Attenuation(DS8_SoundStream* stream) {
         int32_t volume = 1;
@@ -64,6 +57,7 @@ protected:
     }
 
     testsupport::TestFileSystem fs;
+    testsupport::FakeMediaHost host;
     std::unique_ptr<platform::NullSoundDevice> device;
     std::unique_ptr<MusicManager> music;
 };

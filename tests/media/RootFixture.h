@@ -2,6 +2,8 @@
 // The input fixture inside a Root that holds it, with the managers the key map and the mouse control reach:
 // the console, the main settings, the engine's device settings (an 800 x 600 window), the layers and the
 // texture manager. The slots are emptied again before the Root goes.
+#include <memory>
+
 #include "InputFixture.h"
 #include "core/Console.h"
 #include "core/MainINI.h"
@@ -9,6 +11,7 @@
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "render/TextureManager.h"
+#include "support/TestRoot.h"
 
 namespace testsupport {
 
@@ -16,26 +19,22 @@ class RootFixture : public InputFixture {
 protected:
     void SetUp() override {
         InputFixture::SetUp();
-        g_Root = new Root();
-        g_Root->g_Input = &input;
-        g_Root->g_Console = new Console();
-        g_Root->g_MainINI = new MainINI();
-        g_Root->g_Engine3D = new Engine3D();
-        g_Root->g_Engine3D->deviceSettings.backBufferWidth = 800;
-        g_Root->g_Engine3D->deviceSettings.backBufferHeight = 600;
-        g_Root->g_LayerManager = new LayerManager();
-        g_Root->g_TextureManager = new TextureManager();
+        root = std::make_unique<TestRoot>();
+        root->Set(&Root::g_Input, &input);
+        root->Make(&Root::g_Console);
+        root->Make(&Root::g_MainINI);
+        Engine3D& engine = root->Make(&Root::g_Engine3D);
+        engine.deviceSettings.backBufferWidth = 800;
+        engine.deviceSettings.backBufferHeight = 600;
+        // The texture manager is a layer: the layers delete it, and its slot is emptied after them.
+        root->Set(&Root::g_TextureManager, nullptr);
+        root->Make(&Root::g_LayerManager);
+        root->Get().g_TextureManager = new TextureManager();
     }
 
     void TearDown() override {
         ReleaseManagers();
-        // The texture manager is a layer: deleting the layers deletes it.
-        delete g_Root->g_LayerManager;
-        delete g_Root->g_Engine3D;
-        delete g_Root->g_MainINI;
-        delete g_Root->g_Console;
-        delete g_Root;
-        g_Root = nullptr;
+        root.reset();
         InputFixture::TearDown();
     }
 
@@ -43,6 +42,8 @@ protected:
     virtual void ReleaseManagers() {}
 
     Engine3D::DeviceSettings& Device() { return g_Root->g_Engine3D->deviceSettings; }
+
+    std::unique_ptr<TestRoot> root;
 };
 
 }  // namespace testsupport

@@ -112,6 +112,19 @@ TEST(WAVSampleSourceTest, AFileThatIsNoWaveIsLoggedAndAMissingFileIsNot) {
     EXPECT_TRUE(quiet.Lines().empty());
 }
 
+TEST(WAVSampleSourceTest, AFileCutShortPlaysWhatItHoldsAndIsLoggedByName) {
+    testsupport::TestFileSystem fs;
+    fs.Write("cut.wav", Riff(Chunk("fmt ", FmtBody(1, 1, 22050, 16)) + Chunk("data", Ramp(20), 4000)));
+    ASSERT_EQ(1, fs.Mount());
+    testsupport::LogCapture log;
+    WAV_SampleSource source(VFS::OpenRead("cut.wav"));
+    ASSERT_TRUE(source.Open());
+    EXPECT_EQ(20u, source.GetDataSize());
+    EXPECT_EQ((std::vector<std::string>{
+                  "(ERROR) WAV_SampleSource: 'cut.wav' is cut short: 20 of its 4000 sound bytes are there"}),
+              testsupport::UnstampedLines(log.Text()));
+}
+
 TEST(OggSampleSourceTest, DecodesTheWholeStreamAsLittleEndian16BitAndRewinds) {
     testsupport::TestFileSystem fs;
     const std::vector<int16_t> tone = testsupport::ToneSamples(2, 22050, 0.5, 441.0);

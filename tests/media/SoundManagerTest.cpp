@@ -8,7 +8,6 @@
 #include "core/MainINI.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
-#include "game/LocalizationManager.h"
 #include "media/MusicManager.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
@@ -20,6 +19,8 @@
 #include "render/World.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
+#include "tests/media/FakeMediaHost.h"
 #include "tests/media/FaultySoundDevice.h"
 #include "tests/media/SoundFixtures.h"
 
@@ -43,10 +44,9 @@ protected:
         fs.Write("custom/beep.wav", MonoWav(128));
         fs.Write("DATA/SOUND/broken.wav", "RIFF....WAVX");
         ASSERT_EQ(1, fs.Mount());
-        g_Root = new Root();
-        g_Root->g_Console = new Console();
-        g_Root->g_MainINI = new MainINI();
-        g_Root->g_SoundManager = &sound;
+        root.Make(&Root::g_Console);
+        root.Make(&Root::g_MainINI);
+        root.Set(&Root::g_SoundManager, &sound);
         auto faulty = std::make_unique<FaultySoundDevice>();
         device = faulty.get();
         sound.InitWithDevice(std::move(faulty));
@@ -58,10 +58,7 @@ protected:
     void TearDown() override {
         sound.Release();
         g_World = nullptr;
-        delete g_Root->g_MainINI;
-        delete g_Root->g_Console;
-        delete g_Root;
-        g_Root = nullptr;
+        root.End();
     }
 
     void Advance(uint32_t frames) { device->Advance(static_cast<double>(frames) / kRate); }
@@ -79,6 +76,7 @@ protected:
     }
 
     testsupport::TestFileSystem fs;
+    testsupport::TestRoot root;
     SoundManager sound;
     FaultySoundDevice* device = nullptr;
 };
@@ -355,12 +353,12 @@ TEST(SoundManagerConfigTest, AStoredVolumeIsAppliedAtStartUp) {
     testsupport::TestFileSystem fs;
     fs.Write("main.ini", "[SOUND]\nrollofFactor=2.5\n");
     ASSERT_EQ(1, fs.Mount());
-    g_Root = new Root();
-    g_Root->g_Console = new Console();
-    g_Root->g_MainINI = new MainINI();
+    testsupport::TestRoot root;
+    Console& console = root.Make(&Root::g_Console);
+    root.Make(&Root::g_MainINI);
     SoundManager sound;
-    g_Root->g_SoundManager = &sound;
-    g_Root->g_Console->Execute("volume_sound 0.5", 1, 0);
+    root.Set(&Root::g_SoundManager, &sound);
+    console.Execute("volume_sound 0.5", 1, 0);
     sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
     EXPECT_FLOAT_EQ(0.5f, sound.GetSoundVolume());
     sound.Update(0.0f);  // commits the deferred roll-off
@@ -368,10 +366,6 @@ TEST(SoundManagerConfigTest, AStoredVolumeIsAppliedAtStartUp) {
     sound.GetDevice()->Listener().GetParameters(&listener);
     EXPECT_FLOAT_EQ(2.5f, listener.rolloffFactor);
     sound.Release();
-    delete g_Root->g_MainINI;
-    delete g_Root->g_Console;
-    delete g_Root;
-    g_Root = nullptr;
 }
 
 TEST_F(SoundManagerTest, ASoundObjectMovesItsInstanceAndSurvivesTheManagerDeletingIt) {
@@ -396,7 +390,7 @@ TEST_F(SoundManagerTest, ASoundObjectMovesItsInstanceAndSurvivesTheManagerDeleti
 
 TEST_F(SoundManagerTest, VoicesComeFromTheLanguageFolderAndTheShortcutsReachRootsManager) {
     fs.Write("DATA/LocData/Voice/docked.wav", MonoWav(64));
-    g_Root->g_LocalizationManager = new LocalizationManager();
+    testsupport::FakeMediaHost host;
     EXPECT_STREQ("DATA\\LocData\\Voice\\docked.wav", VoiceFilePath("docked.wav").Text());
     EXPECT_EQ(1, PlayVoice("docked.wav", 1.0f));
     EXPECT_EQ(1, sound.PlayVoice3D("docked.wav", Vec3{}, 1.0f));
@@ -406,6 +400,4 @@ TEST_F(SoundManagerTest, VoicesComeFromTheLanguageFolderAndTheShortcutsReachRoot
     EXPECT_EQ(1, sound.PlayingCount2D());
     EXPECT_EQ(2, sound.PlayingCount3D());
     delete created;
-    delete g_Root->g_LocalizationManager;
-    g_Root->g_LocalizationManager = nullptr;
 }

@@ -18,6 +18,7 @@
 #include "platform/sound/SoundDevice.h"
 #include "support/OggEncoder.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 #include "support/WaveSamples.h"
 #include "tests/media/SoundFixtures.h"
 
@@ -45,12 +46,12 @@ TEST(SoundOutputTest, ASoundAndAStreamedTrackReachTheOutput) {
     setenv("ALSOFT_DRIVERS", "wave", 1);
     setenv("ALSOFT_CONF", fs.Folder().File("alsoft.conf").c_str(), 1);
 
-    g_Root = new Root();
-    g_Root->g_Console = new Console();
-    g_Root->g_MainINI = new MainINI();
     {
+        testsupport::TestRoot root;
+        root.Make(&Root::g_Console);
+        root.Make(&Root::g_MainINI);
         SoundManager sound;
-        g_Root->g_SoundManager = &sound;
+        root.Set(&Root::g_SoundManager, &sound);
         sound.Init(nullptr);
         ASSERT_TRUE(sound.IsInitialised());
         if (sound.GetDevice()->Name() == "null") {
@@ -73,10 +74,6 @@ TEST(SoundOutputTest, ASoundAndAStreamedTrackReachTheOutput) {
         delete played;
         sound.Release();  // closing the device finishes the file
     }
-    delete g_Root->g_MainINI;
-    delete g_Root->g_Console;
-    delete g_Root;
-    g_Root = nullptr;
 
     const std::vector<float> samples = testsupport::ReadWaveSamples(fs.Folder().Read("played.wav"));
     ASSERT_FALSE(samples.empty()) << "no readable wave file at " << output;

@@ -123,6 +123,16 @@ TEST_F(NullDeviceTest, StartsWithTheDeviceModelDefaults) {
     EXPECT_NE(device->GetDepthStencilSurface(), nullptr);
 }
 
+TEST_F(NullDeviceTest, HasNoFrameToReadBack) {
+    std::vector<uint32_t> pixels{7};
+    uint32_t width = 3, height = 4;
+    EXPECT_EQ(kNotAvailable, device->ReadBackBuffer(pixels, width, height));
+    EXPECT_EQ((std::vector<uint32_t>{7}), pixels);
+    EXPECT_EQ(3u, width);
+    EXPECT_EQ(4u, height);
+    EXPECT_EQ(&Log(), &static_cast<System&>(system).GetCommandLog());
+}
+
 TEST_F(NullDeviceTest, RecordsEveryCallInTheCommandLog) {
     auto vb = MakeVertexBuffer(72, Usage::WriteOnly, Pool::Managed);
     float* vertices = nullptr;

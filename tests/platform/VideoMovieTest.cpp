@@ -377,8 +377,10 @@ TEST(FfmpegVideo, AFileCutShortEndsAtItsLastWholeFrame) {
     auto movie = OpenBytes(clip, {}, &error);
     ASSERT_TRUE(movie) << error;
     EXPECT_EQ(movie->FrameCount(), 60) << "the header still promises every frame";
+    EXPECT_EQ(movie->PromisedFrameCount(), 0);
     const std::vector<int> reds = PlayToEnd(*movie);
     EXPECT_LT(movie->FrameCount(), 60);
+    EXPECT_EQ(movie->PromisedFrameCount(), 60) << "what the file promised stays known";
     EXPECT_GE(movie->FrameCount(), 10);
     EXPECT_EQ(movie->FrameNumber(), movie->FrameCount());
     for (int i = 0; i < 10; ++i) EXPECT_EQ(reds[i], 4 * i) << "frame " << i + 1;
@@ -401,7 +403,9 @@ TEST(FfmpegVideo, FailsToOpenWhatIsNotAVideo) {
         {"text", "[Description]\nvideo=intro.bik\n"},
         {"sound only", Encode(soundOnly)},
         // A still-image codestream whose decoder library crashed on it: such decoders are never run.
-        {"still image", std::string("\xff\xda\x29\x45\x42\x56\x54\x54\x00\x00\x00\x3d\x00\xff\xfb\x8a\x00\x00\x00\x45\x42\x00\x54\xff\x21\x54\x56\x00\x00\x3d\x00\x00\x00\x00\x00", 35)},
+        {"still image", std::string("\xff\xda\x29\x45\x42\x56\x54\x54\x00\x00\x00\x3d\x00\xff\xfb\x8a\x00\x00"
+                                    "\x00\x45\x42\x00\x54\xff\x21\x54\x56\x00\x00\x3d\x00\x00\x00\x00\x00",
+                                    35)},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -7,6 +7,7 @@
 #include "render/CameraPath.h"
 #include "render/CameraTarget.h"
 #include "render/SceneNode.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         CameraFixture::SetUp();
         manager = std::make_unique<CameraManager>();
-        root.g_CameraManager = manager.get();
+        root.Set(&Root::g_CameraManager, manager.get());
         manager->RegisterConsoleVars();
         manager->SetCameraNode(&camera);
     }
@@ -95,7 +96,7 @@ TEST_F(CameraManagerTest, ConsoleValuesAreClampedStoredAndApplied) {
 
 TEST_F(CameraManagerTest, TheDestructorUnregistersTheVariables) {
     manager.reset();
-    root.g_CameraManager = nullptr;
+    root->g_CameraManager = nullptr;
     EXPECT_EQ(0, console.Exists("ui_inertion_rotation"));
     EXPECT_EQ(0, console.Exists("ui_inertion_cameramove"));
 }
@@ -193,14 +194,14 @@ TEST_F(CameraManagerTest, RockingSwaysTheCameraButNotOverTheMap) {
     settings.Camera_Rocking_v = 1.0f;
     settings.Camera_Rocking_v_amp = 0.5f;
     manager = std::make_unique<CameraManager>();
-    root.g_CameraManager = manager.get();
+    root.Set(&Root::g_CameraManager, manager.get());
     manager->SetCameraNode(&camera);
     manager->SetMotion(FixedAt({0, 0, 0}), 0.0f);
     manager->Update(1.0f);
     EXPECT_NEAR(0.5f * std::sin(1.0f), manager->GetMotion()->rockVertical, 1e-6f);
     EXPECT_NEAR(-std::sin(manager->GetMotion()->rockVertical),
                 Quaternion::GetDirection(camera.GetLocal().rotation).y, 1e-5f);
-    ui.SetCameraMode(GameInterface::kMapCameraMode);
+    ShowMap(1);
     camera.SetRotation(Quaternion::Identity);
     manager->SetMotion(FixedAt({0, 0, 0}), 2.0f);
     manager->Update(1.0f);  // blending: the rocking would be scaled, but the map shows

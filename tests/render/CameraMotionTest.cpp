@@ -7,9 +7,24 @@
 #include "render/CameraMotion.h"
 #include "render/CameraTarget.h"
 #include "render/SceneNode.h"
-#include "world/GameObject.h"
 
 namespace {
+
+// A game object as the camera sees it: its node, size, deleted and active flags and reference count.
+struct TestSubject final : CameraSubject {
+    SceneNode* GetSubjectNode() const override { return node; }
+    float GetSubjectRadius() const override { return radius; }
+    int32_t IsSubjectDeleted() const override { return deleted; }
+    int32_t IsSubjectActive() const override { return active; }
+    void AddSubjectReference() override { ++pointerCount; }
+    void ReleaseSubjectReference() override { --pointerCount; }
+
+    SceneNode* node = nullptr;
+    float radius = 0.0f;
+    int32_t deleted = 0;
+    int32_t active = 1;
+    int32_t pointerCount = 0;
+};
 
 constexpr float kPi = 3.14159274f;
 constexpr float kDegree = kPi / 180.0f;
@@ -107,7 +122,7 @@ TEST_F(CameraMotionTest, FollowOnATargetWithoutRotationIsAPlainOrbit) {
 
 TEST_F(CameraMotionTest, FollowSnapsToItsStationThenClosesHalfTheGapPerUpdate) {
     SceneNode ship;
-    GameObject object;
+    TestSubject object;
     object.node = &ship;
     std::unique_ptr<CameraMotion> motion(
         manager.CreateFollowMotion(manager.CreateObjectTarget(&object), kPi, 20.0f * kDegree, 0.5f));
@@ -162,7 +177,7 @@ TEST_F(CameraMotionTest, LevelRotationDropsTheRoll) {
 
 TEST_F(CameraMotionTest, ObjectTargetFollowsItsNodeAndDiesWithIt) {
     auto* node = new SceneNode;
-    GameObject object;
+    TestSubject object;
     object.node = node;
     object.radius = 8.0f;
     std::unique_ptr<CameraTarget> target(manager.CreateObjectTarget(&object));
@@ -196,7 +211,7 @@ TEST_F(CameraMotionTest, GroupTargetCentresOnItsLiveSources) {
     SceneNode a, b, c;
     a.SetPosition({-2.0f, 0.0f, 0.0f});
     b.SetPosition({2.0f, 0.0f, 0.0f});
-    GameObject objects[3];
+    TestSubject objects[3];
     SceneNode* nodes[3] = {&a, &b, &c};
     EngineListOf<CameraSubject> list;
     for (int i = 0; i < 3; ++i) {
@@ -219,7 +234,7 @@ TEST_F(CameraMotionTest, GroupTargetCentresOnItsLiveSources) {
     EXPECT_TRUE(Near(group->position, Vec3::Zero));
     EXPECT_EQ(0, objects[0].pointerCount);
 
-    for (GameObject& object : objects) object.active = 0;
+    for (TestSubject& object : objects) object.active = 0;
     std::unique_ptr<CameraTarget> empty(manager.CreateGroupTarget(list));
     EXPECT_EQ(0, static_cast<GroupTarget*>(empty.get())->GetSourceCount());
 }
@@ -234,7 +249,7 @@ TEST_F(CameraMotionTest, AppliedPoseCopiesThePositionOnlyWhenChangedAndRocksOuts
     const Vec3 rocked = Quaternion::GetDirection(camera.GetLocal().rotation);
     EXPECT_NEAR(-std::sin(0.1f), rocked.y, 1e-5f);  // pitched about its own X axis
     camera.SetPosition({9.0f, 9.0f, 9.0f});
-    ui.SetCameraMode(GameInterface::kMapCameraMode);
+    ShowMap(1);
     CameraMotion::ApplyToNode(camera, *motion);
     EXPECT_TRUE(Near(camera.GetLocal().position, {9.0f, 9.0f, 9.0f}));
     EXPECT_TRUE(Near(Quaternion::GetDirection(camera.GetLocal().rotation), Vec3::AxisZ));

@@ -20,6 +20,7 @@
 #include "render/LayerManager.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace gfx = platform::gfx;
 
@@ -35,12 +36,11 @@ protected:
         time = std::make_unique<TimeManager>(FakeClock);
         screenLog = std::make_unique<ScreenLog>();
         engine = std::make_unique<Engine3D>();
-        g_Root = &root;
-        root.g_MainINI = settings.get();
-        root.g_LayerManager = &layers;
-        root.g_TimeManager = time.get();
-        root.g_ScreenLog = screenLog.get();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_MainINI, settings.get());
+        root.Set(&Root::g_LayerManager, &layers);
+        root.Set(&Root::g_TimeManager, time.get());
+        root.Set(&Root::g_ScreenLog, screenLog.get());
+        root.Set(&Root::g_Engine3D, engine.get());
 
         auto nullWindow = std::make_unique<platform::NullWindow>(1024, 768);
         window = nullWindow.get();
@@ -58,7 +58,7 @@ protected:
     void TearDown() override {
         engine.reset();
         layers.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
     }
 
     // Init with 800 x 600 in 32 bits; its result.
@@ -78,7 +78,7 @@ protected:
     std::unique_ptr<TimeManager> time;
     std::unique_ptr<ScreenLog> screenLog;
     LayerManager layers;
-    Root root;
+    testsupport::TestRoot root;
     std::unique_ptr<Engine3D> engine;
     platform::NullWindow* window = nullptr;
     std::shared_ptr<gfx::NullControl> control;

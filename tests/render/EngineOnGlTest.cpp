@@ -21,9 +21,10 @@
 #include "core/ScreenLog.h"
 #include "core/TimeManager.h"
 #include "platform/PlatformLog.h"
+#include "platform/d3d/Device.h"
+#include "platform/d3d/GlStats.h"
 #include "platform/d3d/NullDevice.h"
-#include "platform/d3d/gl/GlDevice.h"
-#include "platform/d3d/gl/GlSystem.h"
+#include "platform/d3d/System.h"
 #include "platform/window/NullWindow.h"
 #include "platform/window/Window.h"
 #include "render/D3D9_RenderKernel.h"
@@ -42,6 +43,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 #include "support/ThirdPartyLeaks.h"
 #include "support/XDisplay.h"
 
@@ -100,11 +102,10 @@ protected:
         settings = std::make_unique<MainINI>();
         time = std::make_unique<TimeManager>(+[] { return 0.0f; });
         screenLog = std::make_unique<ScreenLog>();
-        g_Root = &root;
-        root.g_MainINI = settings.get();
-        root.g_LayerManager = &layers;
-        root.g_TimeManager = time.get();
-        root.g_ScreenLog = screenLog.get();
+        root.Set(&Root::g_MainINI, settings.get());
+        root.Set(&Root::g_LayerManager, &layers);
+        root.Set(&Root::g_TimeManager, time.get());
+        root.Set(&Root::g_ScreenLog, screenLog.get());
         NewEngine();
     }
 
@@ -113,7 +114,7 @@ protected:
         sceneRoot.reset();
         ReleaseEngine();
         layers.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
         platform::SetLogSink(nullptr);
         m_renderBackend.reset();
         m_videoDriver.reset();
@@ -121,7 +122,7 @@ protected:
 
     void NewEngine() {
         engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
+        root.Set(&Root::g_Engine3D, engine.get());
         engine->SetInstance(&instance);
         engine->SetSleep([](uint32_t) {});
     }
@@ -130,7 +131,7 @@ protected:
         if (!engine) return;
         engine->Release(1);
         engine.reset();
-        root.g_Engine3D = nullptr;
+        root->g_Engine3D = nullptr;
     }
 
     // Init at the size in 32 bits; its result.
@@ -148,13 +149,11 @@ protected:
 
     D3D9_RenderKernel& Kernel() { return *static_cast<D3D9_RenderKernel*>(engine->GetKernel()); }
     RenderDevice& Device() { return *engine->GetRenderDevice(); }
-    gfx::GlDevice* Gl() { return dynamic_cast<gfx::GlDevice*>(Kernel().GetDevice()); }
+    // The GL device's statistics; null on the null device.
+    const gfx::GlStats* Gl() { return gfx::GetGlStats(*Kernel().GetDevice()); }
     SDL_Window* SdlWindow() { return static_cast<SDL_Window*>(engine->GetWindow()->NativeHandle()); }
     // The command log of either back end.
-    gfx::CommandLog& Commands() {
-        if (auto* gl = dynamic_cast<gfx::GlSystem*>(Kernel().GetSystem())) return gl->Control().Log();
-        return dynamic_cast<gfx::NullSystem*>(Kernel().GetSystem())->Control().Log();
-    }
+    gfx::CommandLog& Commands() { return Kernel().GetSystem()->GetCommandLog(); }
 
     void Begin(uint32_t background) {
         ASSERT_EQ(1, Device().Clear(background));
@@ -164,7 +163,7 @@ protected:
     void End() {
         ASSERT_EQ(1, Device().EndScene());
         uint32_t w = 0, h = 0;
-        ASSERT_EQ(gfx::kOk, Gl()->ReadBackBuffer(frame, w, h));
+        ASSERT_EQ(gfx::kOk, Kernel().GetDevice()->ReadBackBuffer(frame, w, h));
         frameWidth = int32_t(w);
         frameHeight = int32_t(h);
         int32_t lost = 0;
@@ -224,7 +223,7 @@ protected:
     std::unique_ptr<TimeManager> time;
     std::unique_ptr<ScreenLog> screenLog;
     LayerManager layers;
-    Root root;
+    testsupport::TestRoot root;
     std::unique_ptr<Engine3D> engine;
     std::unique_ptr<SceneRoot> sceneRoot;
     std::vector<uint32_t> frame;
@@ -612,16 +611,16 @@ TEST_F(EngineOnGlTest, StateChangesTheCacheFindsRedundantNeverReachGl) {
     };
     Begin(0xFF000000u);
     frameStates();
-    const uint64_t afterFirst = Gl()->Stats().stateCalls;
-    const uint64_t drawsAfterFirst = Gl()->Stats().drawCalls;
+    const uint64_t afterFirst = Gl()->stateCalls;
+    const uint64_t drawsAfterFirst = Gl()->drawCalls;
     frameStates();
     frameStates();
-    EXPECT_EQ(afterFirst, Gl()->Stats().stateCalls);
-    EXPECT_EQ(drawsAfterFirst + 2, Gl()->Stats().drawCalls);
+    EXPECT_EQ(afterFirst, Gl()->stateCalls);
+    EXPECT_EQ(drawsAfterFirst + 2, Gl()->drawCalls);
     engine->SetBlendMode(3);  // one, one: the two blend factors change
     ScreenQuad(0, 0, 40, 40, 0xFFFFFFFFu);
     FlushScreenQuads();
-    EXPECT_EQ(afterFirst + 1, Gl()->Stats().stateCalls);
+    EXPECT_EQ(afterFirst + 1, Gl()->stateCalls);
     End();
 }
 
@@ -647,7 +646,7 @@ TEST_F(EngineOnGlTest, RenderFrameClearsToTheBackgroundDrawsTheLayersAndPresents
     });
     new DrawHook(LAYER_MARKETS, [this] {
         uint32_t w = 0, h = 0;
-        ASSERT_EQ(gfx::kOk, Gl()->ReadBackBuffer(frame, w, h));
+        ASSERT_EQ(gfx::kOk, Kernel().GetDevice()->ReadBackBuffer(frame, w, h));
         frameWidth = int32_t(w);
         frameHeight = int32_t(h);
     });

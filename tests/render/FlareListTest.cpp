@@ -80,6 +80,14 @@ protected:
     FlareList& Flares() { return *scene->GetFlareList(); }
 };
 
+TEST_F(FlareListTest, UnreadableFlareSymbolsAreLogged) {
+    WriteFile("data/texture/flare.tuv",
+              "\x7f"
+              "ELF garbage\n");
+    FlareList flares(nullptr);
+    EXPECT_TRUE(Logged("FlareList: cannot read the flare symbols of DATA\\TEXTURE\\flare.tuv"));
+}
+
 TEST_F(FlareListTest, EveryFlarePointBecomesALightUntilItsMeshGoes) {
     auto mesh = FlareMesh({Flare("T1"), Flare("T2"), Point("SMALLGUN:S1")});
     EXPECT_EQ(1, mesh->HasFlares());

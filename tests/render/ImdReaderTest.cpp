@@ -9,6 +9,7 @@
 
 #include "MeshFixture.h"
 #include "core/MainINI.h"
+#include "render/MeshManager.h"
 #include "render/MeshMaterialRecord.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
@@ -85,6 +86,43 @@ TEST_F(ImdReaderTest, GeometryBoundsAndEllipsoidArriveAsWritten) {
     ASSERT_EQ(1, mesh->HasEllipsoid());
     EXPECT_EQ(2.0f, mesh->GetEllipsoid().halfExtents.x);
     EXPECT_EQ(4.0f, mesh->GetEllipsoid().halfExtents.z);
+}
+
+// The copies for ray tests and the box are made while the buffers are filled: they must be what copying
+// them back out of the device buffers gives.
+TEST_F(ImdReaderTest, RayTestCopiesAndBoxMatchTheDeviceBuffers) {
+    imd::Mesh source;
+    source.materials.emplace_back();
+    source.subMeshes.push_back(imd::MakeGrid(3, 10.0f));
+    for (imd::Vertex& vertex : source.subMeshes[0].vertices) {
+        vertex.x += 5.0f;
+        vertex.y = vertex.x * 0.25f - 7.0f;
+    }
+    WriteMesh("grid", source);
+    auto mesh = Load("grid");
+    ASSERT_EQ(1, mesh->GetLoadResult());
+    MeshResource& geometry = *mesh->GetSubMesh(0)->m_geometry;
+    const EngineArray<Vec3> positions = geometry.m_positions;
+    const EngineArray<int32_t> indices = geometry.m_indices;
+    const Vec3 centre = geometry.m_boxCentre, halfExtents = geometry.m_boxHalfExtents;
+    ASSERT_EQ(16, positions.Count());
+    ASSERT_EQ(54, indices.Count());
+
+    geometry.m_positions.Clear();
+    geometry.m_indices.Clear();
+    ASSERT_EQ(1, geometry.CopyGeometry());
+    geometry.ComputeBounds();
+    ASSERT_EQ(positions.Count(), geometry.m_positions.Count());
+    for (int i = 0; i < positions.Count(); ++i) {
+        EXPECT_EQ(positions[i].x, geometry.m_positions[i].x) << i;
+        EXPECT_EQ(positions[i].y, geometry.m_positions[i].y) << i;
+        EXPECT_EQ(positions[i].z, geometry.m_positions[i].z) << i;
+    }
+    ASSERT_EQ(indices.Count(), geometry.m_indices.Count());
+    for (int i = 0; i < indices.Count(); ++i) EXPECT_EQ(indices[i], geometry.m_indices[i]) << i;
+    EXPECT_TRUE(Vec3::NearlyEqual(centre, geometry.m_boxCentre, 0.0f));
+    EXPECT_TRUE(Vec3::NearlyEqual(halfExtents, geometry.m_boxHalfExtents, 0.0f));
+    EXPECT_FLOAT_EQ(1.25f, halfExtents.y);
 }
 
 TEST_F(ImdReaderTest, UnknownChunksAndShortHandlersDoNotDisturbTheNextChunk) {

@@ -9,6 +9,7 @@
 #include "render/LayerManager.h"
 #include "render/LayerObject.h"
 #include "render/SceneRoot.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -71,14 +72,13 @@ class LayerManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_events.clear();
-        g_Root = &root;
-        root.g_LayerManager = &manager;
+        root.Set(&Root::g_LayerManager, &manager);
     }
     void TearDown() override {
         manager.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
     }
-    Root root;
+    testsupport::TestRoot root;
     LayerManager manager;
 };
 
@@ -201,7 +201,7 @@ TEST_F(LayerManagerTest, GameTimeLayersTakeTheGameStep) {
     static float* clock;
     clock = &now;
     TimeManager time([] { return *clock; });
-    root.g_TimeManager = &time;
+    root.Set(&Root::g_TimeManager, &time);
     time.Reset();
     now = 0.5f;
     ASSERT_EQ(1, time.Update());
@@ -214,7 +214,7 @@ TEST_F(LayerManagerTest, GameTimeLayersTakeTheGameStep) {
     EXPECT_EQ(
         (std::vector<std::string>{"real update 25", "game update " + std::to_string(int(gameStep * 100))}),
         g_events);
-    root.g_TimeManager = nullptr;
+    root->g_TimeManager = nullptr;
 }
 
 TEST_F(LayerManagerTest, DeletingAnotherMemberDuringADeletionWalkIsSafe) {
@@ -272,10 +272,10 @@ TEST_F(LayerManagerTest, NamesOfTheNamedLayers) {
 }
 
 TEST_F(LayerManagerTest, WithoutALayerManagerAnObjectStaysOutOfLayers) {
-    root.g_LayerManager = nullptr;
+    root->g_LayerManager = nullptr;
     Probe alone("alone", 3);
     EXPECT_EQ(nullptr, manager.GetLayer(3));
-    root.g_LayerManager = &manager;
+    root.Set(&Root::g_LayerManager, &manager);
     Probe none("none", -1);
     EXPECT_EQ(nullptr, manager.GetLayer(0));
 }

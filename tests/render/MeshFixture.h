@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SceneFixture.h"
 #include "render/SceneRoot.h"
@@ -21,6 +22,13 @@ protected:
     void TearDown() override {
         scene.reset();
         SceneFixture::TearDown();
+    }
+
+    // A mesh file of one triangle with the reference points.
+    void WriteWithPoints(const std::string& name, const std::vector<imd::RefPoint>& points) {
+        imd::Mesh mesh = Triangle();
+        mesh.refPoints = points;
+        WriteMesh(name, mesh);
     }
 
     void WriteMeshBytes(const std::string& name, const std::string& bytes) {

@@ -45,7 +45,7 @@ TEST_F(MeshToolTest, TheDemoShipLoadsWithItsModuleLightsAndEngine) {
     EXPECT_EQ(2, ship.GetSubMeshCount());
     EXPECT_EQ(5, ship.GetRefPointCount());
     EXPECT_EQ(3, ship.GetLocalBound().GetCount());
-    EXPECT_EQ(1, ship.GetTrailCount());
+    EXPECT_NE(nullptr, ship.FindRefPointByType(InternedString("FIRE")));  // its engine
     EXPECT_EQ(2, scene->GetFlareList()->GetEntryCount());
     EXPECT_NE(nullptr, ship.FindRefPoint("SMALLGUN:S1"));
     // The canopy is see-through.

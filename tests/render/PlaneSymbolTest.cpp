@@ -1,11 +1,8 @@
-// Plane symbols, screen sprites, ship labels and markers on the null device.
+// Plane symbols, screen sprites and markers on the null device.
 #include <cmath>
 #include <string>
 
-#include "EngineFixture.h"
-#include "crew/GamePilot.h"
-#include "crew/ShipFlight.h"
-#include "gameui/hud/ObjectTextLabel.h"
+#include "ScreenSymbolFixture.h"
 #include "render/Camera.h"
 #include "render/MarkerSprite.h"
 #include "render/PlaneSymbol.h"
@@ -14,48 +11,10 @@
 #include "render/ScreenSprite.h"
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
-#include "world/ShipCarcass.h"
 
 namespace {
 
-class PlaneSymbolTest : public EngineFixture {
-protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        ASSERT_EQ(0, InitEngine());
-        textures = std::make_unique<TextureManager>();
-        root.g_TextureManager = textures.get();
-        UpdateScreenScale(800, 600);
-    }
-    void TearDown() override {
-        scene.reset();
-        textures.reset();
-        root.g_TextureManager = nullptr;
-        EngineFixture::TearDown();
-    }
-
-    // A 256 x 128 symbol texture with rectangles of 16 x 16 pixels along its top row.
-    TuvSet* Sheet(int32_t rects) {
-        TuvSet* set = textures->GetBlankSymbolTexture(256, 128);
-        set->GetRects().Resize(rects);
-        for (int32_t i = 0; i < rects; ++i)
-            set->GetRects()[i] = TuvRect::FromEdges(i / 16.0f, 0.0f, (i + 1) / 16.0f, 0.125f);
-        return set;
-    }
-    size_t Draws() { return Matching("DrawIndexedPrimitive").size(); }
-    // A scene whose camera stands at (0, 0, -10) looking along +Z.
-    Camera& SceneCamera() {
-        scene = std::make_unique<SceneRoot>();
-        Camera* camera = scene->GetActiveCamera();
-        camera->SetPosition({0.0f, 0.0f, -10.0f});
-        camera->SetRotation(Quaternion::Identity);
-        camera->Render(1.0f);  // its view matrix, as the camera layer loads it before the symbols draw
-        return *camera;
-    }
-
-    std::unique_ptr<TextureManager> textures;
-    std::unique_ptr<SceneRoot> scene;
-};
+using PlaneSymbolTest = ScreenSymbolFixture;
 
 TEST_F(PlaneSymbolTest, ShowRangeTable) {
     struct Case {
@@ -275,91 +234,6 @@ TEST_F(PlaneSymbolTest, ANodeDeletedWithItsParentLeavesTheSpriteDetached) {
     delete marked;
     EXPECT_EQ(nullptr, sprite.GetNode());
     sprite.Render(1.0f);
-}
-
-class ShipLabelTest : public PlaneSymbolTest {
-protected:
-    void SetUp() override {
-        PlaneSymbolTest::SetUp();
-        ship.name = "SHIP";  // four 10-pixel glyphs without a font image
-        ship.max_energy = 100.0f;
-        ship.energy = 150.0f;
-        ship.hit_points = 40.0f;
-        ship.hitPoints = 10.0f;
-    }
-    ShipCarcass ship;
-};
-
-TEST_F(ShipLabelTest, LayoutFramesTheShipAndKeepsTheTextsOnTheScreen) {
-    ObjectTextLabel label(&ship);
-    EXPECT_EQ(1, ship.pointerCount);
-    struct Case {
-        float px, py, nameX, nameY;
-    };
-    const Case cases[] = {
-        {100.0f, 100.0f, 122.0f, 82.0f},
-        {780.0f, 100.0f, 758.0f, 82.0f},  // near the right border: moved left
-        {799.0f, 100.0f, 758.0f, 82.0f},  // still past it: against the border
-        {100.0f, 5.0f, 122.0f, 2.0f},     // near the top
-    };
-    for (const Case& c : cases) {
-        label.Layout(c.px, c.py);
-        ASSERT_NE(nullptr, label.GetNameText());
-        EXPECT_EQ(c.nameX, label.GetNameText()->GetX()) << c.px << " " << c.py;
-        EXPECT_EQ(c.nameY, label.GetNameText()->GetY()) << c.px << " " << c.py;
-    }
-    EXPECT_EQ(nullptr, label.GetPilotText());
-    // Frame: the top edge's left half fades towards the middle.
-    const PlaneSymbolItem& top = label.GetSymbol(0);
-    EXPECT_EQ(80.0f, top.x);
-    EXPECT_EQ(20.0f, top.width);
-    EXPECT_EQ(0xFFFFFFFFu, top.colors[0]);
-    EXPECT_EQ(0x00FFFFFFu, top.colors[1]);
-    // Bars: energy clamped to its maximum (full), hit points a quarter.
-    PlaneSymbol* bars = label.GetBars();
-    ASSERT_NE(nullptr, bars);
-    EXPECT_EQ(40.0f, bars->GetSymbol(1).width);
-    EXPECT_EQ(10.0f, bars->GetSymbol(3).width);
-    EXPECT_EQ(14.0f, bars->GetSymbol(0).y);  // below the 10-pixel text
-    EXPECT_EQ(17.0f, bars->GetSymbol(2).y);
-    EXPECT_EQ(0xFF0032E0u, bars->GetSymbol(1).colors[0]);
-    EXPECT_EQ(100.0f, ship.energy);
-}
-
-TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {
-    GamePilot pilot;
-    ShipFlight flight;
-    flight.relationColour = {1.0f, 0.0f, 0.0f, 1.0f};
-    pilot.name = "ACE";
-    pilot.flight = &flight;
-    ship.pilot.Set(&pilot);
-    ObjectTextLabel label(&ship);
-    label.Layout(100.0f, 100.0f);
-    ASSERT_NE(nullptr, label.GetPilotText());
-    EXPECT_EQ(62.0f, label.GetPilotText()->GetY());
-    EXPECT_EQ(3, label.GetPilotText()->GetSymbolCount());
-    EXPECT_EQ(0xFFFF0000u, label.GetSymbol(4).colors[0]);
-    flight.deleted = 1;
-    label.Layout(100.0f, 100.0f);
-    EXPECT_EQ(0xFFFFFFFFu, label.GetSymbol(4).colors[0]);
-    ship.pilot.Set(nullptr);
-}
-
-TEST_F(ShipLabelTest, RenderDropsTheDeletedShipAndThePartsOutOfView) {
-    SceneCamera();
-    SceneNode mesh;
-    ObjectTextLabel label(&ship);
-    label.GetNode()->AttachTo(&mesh, 1);
-    label.Render(1.0f);
-    EXPECT_NE(nullptr, label.GetBars());
-    mesh.SetPosition({0.0f, 0.0f, -20.0f});
-    label.Render(1.0f);
-    EXPECT_EQ(nullptr, label.GetBars());
-    EXPECT_EQ(nullptr, label.GetNameText());
-    ship.deleted = 1;
-    label.Render(1.0f);
-    EXPECT_EQ(nullptr, label.GetShip());
-    EXPECT_EQ(0, ship.pointerCount);
 }
 
 TEST_F(PlaneSymbolTest, MarkerScalesWithDistanceAndVanishesBeyondTheFarDistance) {

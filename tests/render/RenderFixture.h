@@ -16,6 +16,7 @@
 #include "render/RenderDevice.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace gfx = platform::gfx;
 
@@ -24,16 +25,15 @@ protected:
     void SetUp() override {
         ASSERT_EQ(1, files.Mount());
         settings = std::make_unique<MainINI>();
-        g_Root = &root;
-        root.g_MainINI = settings.get();
-        root.g_Engine3D = &engine;
-        root.g_LayerManager = &layers;
+        root.Set(&Root::g_MainINI, settings.get());
+        root.Set(&Root::g_Engine3D, &engine);
+        root.Set(&Root::g_LayerManager, &layers);
     }
 
     void TearDown() override {
         kernel.reset();
         layers.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
     }
 
     // Makes the kernel over a null system with the profile and initialises it; Init's result.
@@ -55,7 +55,7 @@ protected:
     testsupport::LogCapture log;
     testsupport::TestFileSystem files;
     std::unique_ptr<MainINI> settings;
-    Root root;
+    testsupport::TestRoot root;
     Engine3D engine;
     LayerManager layers;
     std::shared_ptr<gfx::NullControl> control;

@@ -89,6 +89,10 @@ TEST_F(D3D9KernelTest, InitCreatesAMixedDeviceAndSetsItUp) {
     EXPECT_STREQ("D3D9_RenderDevice", Device()->GetName());
     EXPECT_EQ(8, Device()->GetMaxSimultaneousTextures());
     EXPECT_EQ(1, D3D9_RenderKernel::SupportsTableFog());
+    // A screenshot needs a device that draws: the null device has no frame.
+    std::vector<uint32_t> pixels;
+    int32_t width = 0, height = 0;
+    EXPECT_EQ(0, kernel->ReadBackBuffer(pixels, width, height));
 }
 
 TEST_F(D3D9KernelTest, DeviceCreationFallsBackToSoftwareThenFails) {

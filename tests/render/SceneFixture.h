@@ -17,6 +17,7 @@
 #include "render/MeshManager.h"
 #include "render/PlaneSymbol.h"
 #include "render/TextureManager.h"
+#include "support/TestRoot.h"
 #include "tools/mesh/ImdWriter.h"
 
 class SceneFixture : public EngineFixture {
@@ -26,22 +27,22 @@ protected:
         textures = new TextureManager();
         meshes = new MeshManager();
         materials = new MaterialManager();
-        root.g_TextureManager = textures;
-        root.g_MeshManager = meshes;
-        root.g_MaterialManager = materials;
-        root.g_VFS = VFS::Instance();
+        root.Set(&Root::g_TextureManager, textures);
+        root.Set(&Root::g_MeshManager, meshes);
+        root.Set(&Root::g_MaterialManager, materials);
+        root.Set(&Root::g_VFS, VFS::Instance());
     }
 
     void TearDown() override {
         // The resources go while the kernel that made their device objects still exists, and after the
         // engine's screen-text label has given back its font.
         if (engine) engine->ReleaseDeviceObjects();
-        delete textures;
-        delete meshes;
-        delete materials;
-        root.g_TextureManager = nullptr;
-        root.g_MeshManager = nullptr;
-        root.g_MaterialManager = nullptr;
+        // As the program ends: the managers are layers and go with the others in ascending order, after the
+        // effects whose textures they hold.
+        layers.DeleteAllLayers();
+        root->g_TextureManager = nullptr;
+        root->g_MeshManager = nullptr;
+        root->g_MaterialManager = nullptr;
         EngineFixture::TearDown();
     }
 

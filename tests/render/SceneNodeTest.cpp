@@ -7,6 +7,7 @@
 #include "render/Engine3D.h"
 #include "render/SceneNode.h"
 #include "render/SceneRoot.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -279,9 +280,8 @@ TEST(SceneNodeTest, DeletingTheSceneRootOnlyDetachesKeptNodes) {
 
 TEST(SceneNodeTest, DebugShapesGoToTheDebugLines) {
     Engine3D engine;
-    Root root;
-    root.g_Engine3D = &engine;
-    g_Root = &root;
+    testsupport::TestRoot root;
+    root.Set(&Root::g_Engine3D, &engine);
     KindNode node(SceneNode::kKindMesh, 1.0f);
     node.GetLocalBound().SetCount(2);
     struct Case {
@@ -304,7 +304,6 @@ TEST(SceneNodeTest, DebugShapesGoToTheDebugLines) {
     EXPECT_TRUE(VecNear(engine.GetDebugLineEntry(0).position, {5.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(VecNear(engine.GetDebugLineEntry(1).position, {6.4f, 0.0f, 0.0f}));
     EXPECT_EQ(0xffff5555u, engine.GetDebugLineEntry(1).color);
-    g_Root = nullptr;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "render/Engine3D.h"
 #include "render/PlaneSymbol.h"
 #include "render/TuvSet.h"
+#include "support/TestRoot.h"
 #include "tools/mesh/TuvWriter.h"
 
 namespace {
@@ -46,9 +47,9 @@ protected:
         textures = nullptr;
         meshes = nullptr;
         materials = nullptr;
-        root.g_TextureManager = nullptr;
-        root.g_MeshManager = nullptr;
-        root.g_MaterialManager = nullptr;
+        root->g_TextureManager = nullptr;
+        root->g_MeshManager = nullptr;
+        root->g_MaterialManager = nullptr;
     }
 
     static Lines StartingWith(const Lines& lines, const std::string& prefix) {

@@ -107,7 +107,9 @@ TEST_F(SkyStarsTest, ForeignAndBrokenFiles) {
     size_t mark = LogMark();
     SkyStars other;
     EXPECT_EQ(0, other.LoadFromFile("data/environment/foreign.str", 0.0f));
-    EXPECT_EQ(std::string::npos, LogSince(mark).find("SkyStars::LoadFromFile"));
+    EXPECT_NE(std::string::npos,
+              LogSince(mark).find(
+                  "(ERROR) SkyStars::LoadFromFile: data/environment/foreign.str is not a stars file"));
 
     EXPECT_EQ(0, other.LoadFromFile("data/environment/missing.str", 0.0f));
     EXPECT_TRUE(Logged("SkyStars::LoadFromFile: error open file data/environment/missing.str"));
@@ -220,10 +222,24 @@ TEST_F(SkyStarsTest, DrawsVisiblePlanesAndOnePointList) {
     EXPECT_EQ(nullptr, sky.GetPointBuffer());
 }
 
-TEST_F(SkyStarsTest, MissingPaletteIsLoggedAndLeftBlack) {
-    std::remove(files.Folder().File("DATA/TEXTURE/starspallete.raw").c_str());
-    PathResolver::ForgetListings();
-    SkyStars sky;
-    EXPECT_TRUE(Logged("SkyStars: not found pallete file: starspallete.raw in TEXTURE dir."));
-    EXPECT_EQ(0xff000000u, sky.PaletteColor(17));
+TEST_F(SkyStarsTest, AMissingOrShortPaletteIsLoggedAndTheRestLeftBlack) {
+    const struct {
+        int bytes;  // -1: no file
+        const char* logged;
+    } cases[] = {
+        {-1, "SkyStars: not found pallete file: starspallete.raw in TEXTURE dir."},
+        {0, "SkyStars: pallete file starspallete.raw holds 0 of its 768 bytes"},
+        {54, "SkyStars: pallete file starspallete.raw holds 54 of its 768 bytes"},
+    };
+    for (const auto& c : cases) {
+        std::remove(files.Folder().File("DATA/TEXTURE/starspallete.raw").c_str());
+        if (c.bytes >= 0)
+            WriteFile("DATA/TEXTURE/starspallete.raw", std::string(static_cast<size_t>(c.bytes), '\x40'));
+        PathResolver::ForgetListings();
+        const size_t mark = LogMark();
+        SkyStars sky;
+        EXPECT_NE(std::string::npos, LogSince(mark).find(c.logged)) << c.bytes;
+        EXPECT_EQ(c.bytes >= 54 ? 0xff404040u : 0xff000000u, sky.PaletteColor(17)) << c.bytes;
+        EXPECT_EQ(0xff000000u, sky.PaletteColor(18)) << c.bytes;
+    }
 }

@@ -6,6 +6,7 @@
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(TextureManagerTest, QualityIndexComesFromTheMainSettings) {
     delete textures;
     settings->TextureDetail = 3;
     textures = new TextureManager();
-    root.g_TextureManager = textures;
+    root.Set(&Root::g_TextureManager, textures);
     EXPECT_EQ(3, textures->GetQualityIndex());
     EXPECT_EQ(textures, layers.GetLayer(LAYER_RES_TEXTURES));
     EXPECT_EQ(0, textures->m_updateFlag);

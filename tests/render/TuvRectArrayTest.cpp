@@ -9,6 +9,7 @@
 #include "render/TuvRectArray.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -124,9 +125,8 @@ TEST(TuvRectArrayTest, FilesAreReadThroughTheFileSystem) {
     TestFileSystem fs;
     fs.Write("data/texture/fonts/system.tuv", "TUVTXT\nTUVCOUNT 1\nTUVBASE 8 8\n0 0 4 4\n");
     ASSERT_EQ(1, fs.Mount());
-    Root root;
-    g_Root = &root;
-    root.g_VFS = VFS::Instance();
+    testsupport::TestRoot root;
+    root.Set(&Root::g_VFS, VFS::Instance());
 
     TuvRectArray table;
     EXPECT_EQ(1, LoadTUV("DATA\\TEXTURE\\FONTS\\system.tuv", table));
@@ -137,7 +137,7 @@ TEST(TuvRectArrayTest, FilesAreReadThroughTheFileSystem) {
     ASSERT_EQ(1u, log.Lines().size());
     EXPECT_NE(std::string::npos,
               log.Lines()[0].find("(ERROR) LoadTUV error: cant open file DATA\\TEXTURE\\missing.tuv\n"));
-    g_Root = nullptr;
+    root.End();
 }
 
 }  // namespace

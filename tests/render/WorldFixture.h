@@ -11,13 +11,14 @@
 #include "SceneFixture.h"
 #include "core/Console.h"
 #include "render/World.h"
+#include "support/TestRoot.h"
 
 class WorldFixture : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
         console = std::make_unique<Console>();
-        root.g_Console = console.get();
+        root.Set(&Root::g_Console, console.get());
         ASSERT_EQ(0, InitEngine());
         std::string palette(768, '\0');
         for (int i = 0; i < 256; ++i) {
@@ -32,7 +33,7 @@ protected:
         delete world;
         world = nullptr;
         g_World = nullptr;
-        root.g_Console = nullptr;
+        root->g_Console = nullptr;
         console.reset();
         SceneFixture::TearDown();
     }

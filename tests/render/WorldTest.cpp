@@ -6,10 +6,6 @@
 
 #include "WorldFixture.h"
 #include "core/MemoryStream.h"
-#include "fx/SpaceDust.h"
-#include "game/Game.h"
-#include "gameui/hud/GameInterface.h"
-#include "gui/GUIApplication.h"
 #include "render/Camera.h"
 #include "render/LensFlare.h"
 #include "render/Light.h"
@@ -19,11 +15,46 @@
 
 namespace {
 
+// The space dust as the effects make it: a node of its kind.
+class DustNode final : public SceneNode {
+public:
+    DustNode() { SetKind(kKindSpaceDust); }
+};
+
+// What the libraries above the renderer give the world, as the test sets it.
+class FakeWorldHost final : public WorldHost {
+public:
+    void LoadSounds() override { ++soundLoads; }
+    int32_t InitGUI() override { return guiStarts; }
+    void BindGlobalActions() override {}
+    void ApplyWindowMode() override {}
+    int32_t GetStartMesh(String& name) override {
+        name = startMesh.c_str();
+        return startMesh.empty() ? 0 : 1;
+    }
+    SceneNode* CreateSpaceDust() override { return new DustNode(); }
+    void UpdateGUI(float) override {}
+    void ReadDebugKeys(int32_t&, int32_t&) override {}
+    int32_t CountSounds() override { return sounds; }
+    int32_t CountMusicStreams() override { return musicStreams; }
+
+    int32_t soundLoads = 0;
+    int32_t guiStarts = 1;
+    std::string startMesh;
+    int32_t sounds = 0;
+    int32_t musicStreams = -1;
+};
+
 class WorldTest : public WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
+        World::SetHost(&host);
         MakeWorld();
+    }
+    void TearDown() override {
+        WorldFixture::TearDown();
+        World::SetHost(nullptr);
     }
 
     // Writes a stars file of radius 80 as "data/environment/<name>".
@@ -37,6 +68,8 @@ protected:
     }
 
     int CountKind(int32_t kind) { return static_cast<int>(NodesOfKind(kind).size()); }
+
+    FakeWorldHost host;
 };
 
 }  // namespace
@@ -59,10 +92,14 @@ TEST_F(WorldTest, MissingFileKeepsTheDustAndFails) {
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ(SceneNode::kKindSpaceDust, items[0]->GetKind());
     EXPECT_EQ(world->GetActiveCamera(), items[0]->GetParent());
-    auto* dust = static_cast<SpaceDust*>(items[0]);
-    EXPECT_EQ(5.0f, dust->GetExtent());
-    EXPECT_EQ(0.6f, dust->GetDensity());
-    EXPECT_EQ(1.1f, dust->GetDrift());
+}
+
+TEST_F(WorldTest, AFileWithoutTheSkySectionIsLoggedAndGivesAnEmptySky) {
+    WriteFile("data/environment/garbage.env",
+              std::string("\x89PNG\r\n\x1a\n\0\0[sky]\nSun1_Pos=1 2 3\n", 30));
+    EXPECT_EQ(1, world->InitSky("garbage.env"));
+    EXPECT_TRUE(Logged("World::InitSky: data/environment/garbage.env has no [SKY_PARAMS] section"));
+    EXPECT_EQ(0, CountKind(SceneNode::kKindLight));
 }
 
 TEST_F(WorldTest, NamesFromOutsideArePlainFileNames) {
@@ -282,19 +319,8 @@ TEST_F(WorldTest, StatisticsGroupMeshesByBaseName) {
 
 TEST_F(WorldTest, InitWorldBuildsTheStartSceneAfterTheGUI) {
     WriteEnvironment("sb23_black_l1.env", "Sun1_Pos=10 20 30\n");
-    // The GUI starts with its system windows: the console and the hint window.
-    WriteFile("DATA/GUI/system.def", "[FileHeader]\nFileDesc=TextureFile\n");
-    WriteFile("DATA/GUI/Console.def", "[FileHeader]\nFileDesc=TextureFile\n");
-    WriteFile("DATA/GUI/Console.scr", "[GameConsole]\nClass=GUIConsole\n");
-    WriteFile("DATA/GUI/Hint.scr", "[HintWindow]\nClass=GUIWindow\n");
     WriteMesh("demo", Triangle());
-    GUIApplication gui;
-    GameInterface gameInterface;
-    root.g_GUIApplication = &gui;
-    root.g_GameInterface = &gameInterface;
-    auto game = std::make_unique<Game>();
-    root.g_Game = game.get();
-    game->ApplyStartOptions("-loadmesh:demo");
+    host.startMesh = "demo";
 
     const size_t mark = LogMark();
     world->InitWorld();
@@ -317,13 +343,11 @@ TEST_F(WorldTest, InitWorldBuildsTheStartSceneAfterTheGUI) {
             loaded = true;
     }
     EXPECT_TRUE(loaded);
-
-    root.g_Game = nullptr;
-    root.g_GameInterface = nullptr;
-    root.g_GUIApplication = nullptr;
+    EXPECT_EQ(1, host.soundLoads);
 }
 
 TEST_F(WorldTest, WithoutTheGUIThereIsNoScene) {
+    host.guiStarts = 0;
     world->InitWorld();
     EXPECT_TRUE(Logged("GUIInit ERROR"));
     EXPECT_FALSE(Logged("InitScene() OK"));

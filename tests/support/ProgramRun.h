@@ -8,9 +8,21 @@
 
 namespace testsupport {
 
+// How a run is set up beyond its folder and arguments.
+struct ProgramRunOptions {
+    // When set, what the program writes to its standard output and standard error goes to that file of the
+    // folder.
+    std::string outputName;
+    // Receives what the program writes to standard error (through a pipe) when set.
+    std::string* standardError = nullptr;
+    // When not negative: the bytes any file the program writes may grow to (a full disk, seen from the
+    // program), with the signal for the limit ignored so that writes past it simply fail.
+    long fileSizeLimit = -1;
+};
+
 // Returns the program's exit code, or -1 when it did not exit normally (it is killed after two minutes).
 // The arguments follow the program's name on its command line.
 int RunProgramIn(const TempDir& folder, const std::string& program,
-                 const std::vector<std::string>& arguments = {});
+                 const std::vector<std::string>& arguments = {}, const ProgramRunOptions& options = {});
 
 }  // namespace testsupport

@@ -339,6 +339,53 @@ bool DustGrid(const Description& description, platform::gfx::Image& image) {
     return true;
 }
 
+// The effects' sprites: white light on black, its alpha equal to its brightness, so that they serve the
+// additive blend modes (black adds nothing) and the alpha-blended ones alike. Vertex colours tint them.
+std::array<float, 4> Light(float intensity, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
+    const float a = std::clamp(intensity, 0.0f, 1.0f);
+    return {a, a * r, a * g, a * b};
+}
+
+// An engine's texture: the upper half a horizontal glare streak, the lower half the flame, hot at its nozzle
+// (u = 0) and tapering along u.
+std::array<float, 4> EngineFire(uint32_t, float dx, float dy) {
+    const float u = (dx + 1.0f) * 0.5f;
+    if (dy < 0.0f) {
+        const float across = (dy + 0.5f) * 2.0f;
+        return Light(std::exp(-across * across * 8.0f) * std::pow(1.0f - std::fabs(dx), 1.5f), 1.0f, 0.95f,
+                     0.9f);
+    }
+    const float across = (dy - 0.5f) * 2.0f;
+    const float width = 1.0f - 0.7f * u;
+    const float profile = std::max(0.0f, 1.0f - across * across / (width * width));
+    return Light(profile * std::pow(1.0f - u, 1.2f), 1.0f, 0.9f - 0.3f * u, 0.8f - 0.5f * u);
+}
+
+// Soft round sprites: even cells a wide glow, odd cells a small hot spark.
+std::array<float, 4> GlowSprite(uint32_t cell, float dx, float dy) {
+    const float r = std::sqrt(dx * dx + dy * dy);
+    return Light(std::pow(std::max(0.0f, 1.0f - r), cell % 2 == 0 ? 2.0f : 5.0f));
+}
+
+// Halo rings with a faint centre, and soft glows, in turn.
+std::array<float, 4> HaloRing(uint32_t cell, float dx, float dy) {
+    const float r = std::sqrt(dx * dx + dy * dy);
+    const float centre = std::pow(std::max(0.0f, 1.0f - r), 3.0f);
+    if (cell % 2 == 1) return Light(centre);
+    return Light(std::max(0.0f, 1.0f - std::fabs(r - 0.75f) * 6.0f) + 0.25f * centre);
+}
+
+// A band across v, bright in its middle: the selection ring's stripe.
+std::array<float, 4> Band(uint32_t, float, float dy) {
+    return Light(std::exp(-dy * dy * 10.0f));
+}
+
+// A shield's skin: faint everywhere, with bright wavy lines.
+std::array<float, 4> ShieldSkin(uint32_t, float dx, float dy) {
+    const float lines = std::pow(std::fabs(std::sin((dx + 0.3f * std::sin(dy * 6.0f)) * 12.0f)), 12.0f);
+    return Light(0.15f + 0.6f * lines, 0.6f, 0.85f, 1.0f);
+}
+
 bool BuildTexture(const Description& description, std::vector<uint8_t>& out, std::string& error) {
     platform::gfx::Image image;
     image.format = platform::gfx::Format::A8R8G8B8;
@@ -352,6 +399,16 @@ bool BuildTexture(const Description& description, std::vector<uint8_t>& out, std
         ok = CellRow(description, image, FlareElement);
     else if (kind == "dust")
         ok = DustGrid(description, image);
+    else if (kind == "fire")
+        ok = CellRow(description, image, EngineFire);
+    else if (kind == "glow")
+        ok = CellRow(description, image, GlowSprite);
+    else if (kind == "ring")
+        ok = CellRow(description, image, HaloRing);
+    else if (kind == "band")
+        ok = CellRow(description, image, Band);
+    else if (kind == "shield")
+        ok = CellRow(description, image, ShieldSkin);
     else if (kind == "swatch")
         ok = CellRow(description, image, [](uint32_t, float, float) {
             return std::array<float, 4>{1, 1, 1, 1};

@@ -2,15 +2,20 @@
 // The demo sky's binary files, made from small text descriptions at build time:
 //   "<name>.raw.txt"  the star colour palette (768 bytes: 256 entries blue, green, red)
 //   "<name>.str.txt"  a stars file of random sprite and point stars
-//   "<name>.dds.sky.txt"  a texture: a sky box face, a row of star sprites or lens flare elements, dust puffs
+//   "<name>.dds.sky.txt"  a texture: a sky box face, a row of star sprites or lens flare elements, dust
+//   puffs,
+//                         or the effects' sprites (engine fire, glows and sparks, halo rings, bands)
 // One statement a line, '#' starts a comment. Every description is deterministic (its own seed).
 //
 // Palette and star colours:   stop <index 0..255> <red> <green> <blue>   (colours blend between stops)
 // Stars file:   texture <name>   symbols <count>   radius <r>   segments <n>   seed <s>
 //               sprites <count> <min size> <max size>   points <count>   stop ...
-// Texture:      kind skyface|stars|lensflare|dust|swatch   size <pixels>   seed <s>
-//               face LF|RT|UP|DN|FR|BK (skyface)   cells <count> (stars, lensflare, swatch: a row of square
-//               cells; dust: a grid of cells x cells)
+// Texture:      kind skyface|stars|lensflare|dust|swatch|fire|glow|ring|band|shield   size <pixels>
+//               seed <s>   face LF|RT|UP|DN|FR|BK (skyface)   cells <count> (every kind but skyface and dust:
+//               a row of square cells; dust: a grid of cells x cells). fire: upper half a glare streak, lower
+//               half a flame along u; glow: wide glows and small sparks in turn; ring: halo rings and
+//               soft glows in turn; band: a soft stripe across v;
+//               shield: faint with bright wavy lines.
 #include <cstdint>
 #include <string>
 #include <vector>

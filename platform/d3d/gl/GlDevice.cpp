@@ -381,3 +381,12 @@ void GlDeviceImpl::Forget(const Resource& buffer, GlBufferSide& side) {
 }
 
 }  // namespace platform::gfx::gl
+
+namespace platform::gfx {
+
+const GlStats* GetGlStats(const Device& device) {
+    const auto* gl = dynamic_cast<const GlDevice*>(&device);
+    return gl ? &gl->Stats() : nullptr;
+}
+
+}  // namespace platform::gfx

@@ -103,6 +103,10 @@ NullControl& GlSystem::Control() {
     return m_front->Control();
 }
 
+CommandLog& GlSystem::GetCommandLog() {
+    return Control().Log();
+}
+
 uint32_t GlSystem::GetAdapterCount() const {
     return m_front->GetAdapterCount();
 }

@@ -29,6 +29,7 @@ public:
 
     // The command log and injectable failures the devices share with the null back end's checks.
     NullControl& Control();
+    CommandLog& GetCommandLog() override;
 
     uint32_t GetAdapterCount() const override;
     uint32_t GetAdapterModeCount(uint32_t adapter, Format format) const override;

@@ -1,0 +1,20 @@
+#pragma once
+// Work the GL back end's device handed to GL since it was made, for tests and benchmarks that check that
+// redundant work never reaches the driver. Main thread only.
+#include <cstdint>
+
+namespace platform::gfx {
+
+class Device;
+
+struct GlStats {
+    uint64_t stateCalls = 0;  // state changes that reached GL (redundant ones never do)
+    uint64_t drawCalls = 0;
+    uint64_t textureUploads = 0;  // texture levels sent to GL
+    uint64_t bufferUploads = 0;   // vertex and index ranges sent to GL
+};
+
+// The device's statistics; null for a device of another back end.
+const GlStats* GetGlStats(const Device& device);
+
+}  // namespace platform::gfx

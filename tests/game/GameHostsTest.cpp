@@ -1,0 +1,68 @@
+// What the game answers through the hooks of the libraries below it (installed as at start-up).
+#include <gtest/gtest.h>
+
+#include "core/ScriptQuestList.h"
+#include "core/UniqID.h"
+#include "crew/GamePilot.h"
+#include "crew/ShipFlight.h"
+#include "fx/SpaceDust.h"
+#include "game/Game.h"
+#include "media/MediaHost.h"
+#include "mission/QuestManager2.h"
+#include "render/LayerManager.h"
+#include "render/WorldFixture.h"
+#include "support/GameObjectDoubles.h"
+#include "support/TestRoot.h"
+#include "world/LocationManager.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+TEST(GameHostsTest, QuestsLocationsPilotsAndMusicComeFromTheManagers) {
+    testsupport::TestRoot root;
+    QuestManager2& quests = root.Make(&Root::g_QuestManager2);
+    LocationManager& locations = root.Make(&Root::g_LocationManager);
+    Game& game = root.Make(&Root::g_Game);
+    quests.SetCurrentQuestName(String("MAIN"));
+    ScriptQuestList list;
+    list.Add("find", "t", "d", 0);
+    EXPECT_STREQ("MAIN", list.Find("find")->owner.Text());
+
+    UniqID::SetNextValueForTests(40);
+    locations.m_remapSwitch = 1;
+    EXPECT_EQ(40u, UniqID::RemapStored(7));
+
+    game.levelToLoad = "level1";
+    String name;
+    EXPECT_EQ(0, GetMediaHost()->GetMusicContext(name));
+    EXPECT_STREQ("level1", name.Text());
+
+    root.Make(&Root::g_LayerManager);  // game objects join its layers
+    {
+        testsupport::TestShip ship;
+        testsupport::TestObjectOf<GamePilot> pilot;
+        testsupport::TestObjectOf<ShipFlight> flight;
+        pilot.flight = &flight;
+        ship.pilot.Set(&pilot);
+        EXPECT_EQ(&flight, ShipCarcass::GetFlight(ship));
+        flight.DeleteThis();
+        EXPECT_EQ(nullptr, ShipCarcass::GetFlight(ship));
+        ship.pilot.Set(nullptr);
+    }
+}
+
+class GameWorldHostTest : public WorldFixture {};
+
+TEST_F(GameWorldHostTest, EnvironmentsGetTheDriftingDust) {
+    MakeWorld();
+    EXPECT_EQ(0, world->InitSky("nowhere.env"));
+    const auto items = EnvironmentItems();
+    ASSERT_EQ(1u, items.size());
+    auto* dust = dynamic_cast<SpaceDust*>(items[0]);
+    ASSERT_NE(nullptr, dust);
+    EXPECT_EQ(5.0f, dust->GetExtent());
+    EXPECT_EQ(0.6f, dust->GetDensity());
+    EXPECT_EQ(1.1f, dust->GetDrift());
+}
+
+}  // namespace

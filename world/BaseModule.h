@@ -1,0 +1,73 @@
+#pragma once
+// The base of every module that can be fitted to a hull (weapons, system modules, rocket launchers and quest
+// objects): the attach type that says which hulls may carry it, the record that ties a fitted module to its
+// hull, a command port whose accept mask joins the hull's when fitted, and the notifications a module gets
+// when it is fitted or removed. Main thread only.
+#include "world/AbstractModule.h"
+#include "world/CommandPort.h"
+#include "world/GamePointer.h"
+
+class BaseCarcass;
+class ShipCarcass;
+
+// What a fitted module keeps of its fitting; the module arrays make and fill it.
+struct ModuleAttachInfo {
+    GamePointer carcass;  // the hull the module is fitted to
+};
+
+class BaseModule : public AbstractModule, public CommandPort {
+public:
+    static constexpr int32_t kClassID = 14;
+
+    // The attach type table.
+    static constexpr int32_t ALL_SHIPS = 0;
+    static constexpr int32_t NOT_ALLOWED = 1;
+    static constexpr int32_t ONLY_FIGHTER = 2;
+    static constexpr int32_t ONLY_BIGSHIP = 3;
+
+    // No name, accept mask 0, not fitted, attach type ALL_SHIPS.
+    BaseModule();
+
+    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+
+    // The game object's forms followed by the attach type. The short save first gives the module its full
+    // hit points, so a module restored from the short form is always whole.
+    int SaveState(OutputStream& stream) override;
+    int LoadState(InputStream& stream) override;
+    int MinimalSaveState(OutputStream& stream) override;
+    int MinimalLoadState(InputStream& stream) override;
+
+    // Whether fitting builds a mesh of the module's own at the hull's reference point.
+    virtual int HasOwnMesh() const { return 0; }
+    // 1 unless the module belongs on big ships only.
+    virtual int CanDropToSpace() const { return m_attachType != ONLY_BIGSHIP; }
+    // The limited-use interface of modules that run for a while when activated; null here.
+    virtual void* GetLimitedUseInterface() { return nullptr; }
+    // After the module arrays linked the module to its hull, and before they unlink it.
+    virtual void OnAttach() {}
+    virtual void OnDetach() {}
+
+    // The technology, then "attach_type" (a missing key gives ONLY_FIGHTER, an unknown one keeps the value).
+    int OnParsed(XML::XMLElement* element) override;
+
+    // The hull the module is fitted to when it is a live ship; null otherwise.
+    ShipCarcass* GetCarcass() const;
+    // The same without the class check.
+    BaseCarcass* GetOwnerCarcass() const;
+
+    int32_t GetAttachType() const { return m_attachType; }
+    void SetAttachType(int32_t type) { m_attachType = type; }
+    ModuleAttachInfo* GetAttachInfo() const { return m_attachInfo; }
+    void SetAttachInfo(ModuleAttachInfo* info) { m_attachInfo = info; }
+
+private:
+    ModuleAttachInfo* m_attachInfo = nullptr;  // not owned
+    int32_t m_attachType = ALL_SHIPS;
+};
+
+// An item that can be carried in inventories and named in the databases; nothing of its own.
+class QuestObject : public BaseModule {
+public:
+    static constexpr int32_t kClassID = 48;
+    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+};

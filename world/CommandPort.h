@@ -1,0 +1,50 @@
+#pragma once
+// Commands and the ports that receive them. A command is posted to a CommandPort (a hull, a module, a rocket
+// detonator or a pilot's AI); each port keeps an accept mask of the command kinds it handles, and a hull's
+// mask gains the kinds of every module fitted to it. Main thread only.
+#include <cstdint>
+
+#include "core/Vec3.h"
+
+// A command: its kind bits say what it is about.
+class Command {
+public:
+    explicit Command(uint32_t kind) : m_kind(kind) {}
+    virtual ~Command() = default;
+    uint32_t GetKind() const { return m_kind; }
+
+private:
+    uint32_t m_kind;
+};
+
+// A hull collided; it carries the world hit point.
+class CommandCollide : public Command {
+public:
+    static constexpr uint32_t kKind = 0x10;
+    explicit CommandCollide(const Vec3& hitPoint) : Command(kKind), m_hitPoint(hitPoint) {}
+    const Vec3& GetHitPoint() const { return m_hitPoint; }
+
+private:
+    Vec3 m_hitPoint;
+};
+
+// The kinds of the attack commands: a pilot shot at the receiver, or bombarded it.
+constexpr uint32_t kCommandIShootYou = 0x800;
+constexpr uint32_t kCommandIBombardYou = 0x10000000;
+
+class CommandPort {
+public:
+    CommandPort() = default;
+    virtual ~CommandPort() = default;
+    CommandPort(const CommandPort&) = delete;
+    CommandPort& operator=(const CommandPort&) = delete;
+
+    // Offers a command to the port; whether it took it. The base takes nothing.
+    virtual int PostCommand(const Command* command) { return 0; }
+
+    uint32_t GetAcceptMask() const { return m_acceptMask; }
+    void SetAcceptMask(uint32_t mask) { m_acceptMask = mask; }
+
+protected:
+    uint32_t m_acceptMask = 0;
+};

@@ -1,0 +1,16 @@
+#include "world/WorldHooks.h"
+
+namespace {
+
+WorldHooks g_defaults;
+WorldHooks* g_installed = nullptr;
+
+}  // namespace
+
+WorldHooks& WorldHooks::Get() {
+    return g_installed ? *g_installed : g_defaults;
+}
+
+void WorldHooks::Install(WorldHooks* hooks) {
+    g_installed = hooks;
+}

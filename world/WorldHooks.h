@@ -1,0 +1,67 @@
+#pragma once
+// What the world's objects ask of the libraries above them: the module manager's databases, the pilots,
+// groups and diplomacy of the crew, the game's localisation and pause, and the in-flight interface's camera
+// targets and markers. The game installs one implementation that answers through those libraries; until a
+// question has its answer there, the defaults below give the neutral one (no element, the key itself, not
+// paused, no marker, no attacker).
+//
+// Main thread only.
+#include <cstdint>
+
+#include "core/InternedString.h"
+#include "core/String.h"
+
+class BaseCarcass;
+class Command;
+class GameObject;
+namespace XML {
+class XMLElement;
+}
+
+// An in-flight marker or overlay bound to one hull, made by the interface.
+class HudMarker {
+public:
+    virtual ~HudMarker() = default;
+    // Once per hull update: releases a target marked deleted, then refreshes the marker while it has a
+    // target and switches it off when it has none.
+    virtual void Upkeep() = 0;
+    virtual void Hide() {}
+};
+
+class WorldHooks {
+public:
+    virtual ~WorldHooks() = default;
+
+    // The installed hooks, or the defaults.
+    static WorldHooks& Get();
+    // null: back to the defaults. The caller keeps ownership.
+    static void Install(WorldHooks* hooks);
+
+    // The database element of an object (the module manager).
+    virtual XML::XMLElement* FindElementForObject(GameObject& object) { return nullptr; }
+    // The localised text of a key beginning with '#'.
+    virtual String Localize(const char* key) { return String(key); }
+
+    // The game: the paused state, and the marker flag that lets a hull's marker time show its marker.
+    virtual int32_t IsGamePaused() { return 0; }
+    virtual int32_t IsMarkerFlagSet() { return 0; }
+    // The interface: its marker option, the marker and overlay objects of a hull (owned by the hull), and
+    // the camera targets a hull leaves when it hides or goes.
+    virtual int32_t IsMarkerOptionOn() { return 0; }
+    virtual HudMarker* CreateHudMarker(BaseCarcass& hull) { return nullptr; }
+    virtual HudMarker* CreateHudOverlay(BaseCarcass& hull) { return nullptr; }
+    virtual void RemoveCameraTarget(BaseCarcass& hull) {}
+    // The loss of the player's mothership: whether it is gone, and the camera sequence at the lost hull.
+    virtual int32_t IsPlayerMothershipGone() { return 0; }
+    virtual void ShowMothershipLoss(BaseCarcass& hull) {}
+
+    // The crew: the group of the pilot behind the object that caused a hit (null when there is none), the
+    // relation between two groups (0 neutral, 1 hostile, 2 allied), the group name a ship with a live pilot
+    // shows, and a pilot's speech.
+    virtual InternedString GetAttackerGroup(GameObject* causer) { return InternedString(); }
+    virtual int32_t GetRelation(const InternedString& a, const InternedString& b) { return 0; }
+    virtual String GetPilotGroupName(BaseCarcass& ship) { return String(); }
+    virtual void PlayPilotReplica(GameObject& pilot, int32_t speechEvent) {}
+    // A space object's reaction to being shot at or bombarded; its PostCommand's result.
+    virtual int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) { return 1; }
+};

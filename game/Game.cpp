@@ -110,6 +110,13 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         console->SetProfileSource(m_profiles.get());
         RegisterProfileConsoleEntry(*console);
     }
+    // Until starting a game is built, the world's objects live from the start-up: their manager purges them
+    // and binds their pointers.
+    if (!m_gameManager) {
+        auto manager = std::make_unique<GameManager>();
+        manager->Init();
+        m_gameManager = std::move(manager);
+    }
     LogInfo("Game::InitApplication() OK\n");
     return 1;
 }
@@ -196,6 +203,8 @@ void Game::CleanupGameWorld() {
         music->FadeOutCurrent(0.0f);
         music->CloseAllStreams();
     }
+    // The objects go before the world they are drawn in is cleared.
+    m_gameManager.reset();
     if (m_world) m_world->Clear();
     if (sound) sound->DeleteAll3DSounds();
     quitRequested = 0;

@@ -97,7 +97,8 @@ public:
     // putting the name on a console line. Null when there is no such profile.
     UserProfile* SelectProfile(const char* name);
 
-    // The manager of a started game's objects; null outside a game. The start of a game makes it.
+    // The manager of the game's objects: made at the end of a successful start-up (until starting a game is
+    // built) and deleted by the clean-up of the game world, before the world is cleared.
     GameManager* GetGameManager() const { return m_gameManager.get(); }
     void SetGameManager(std::unique_ptr<GameManager> manager);
     // The selectors of the world view and of the overlay map, and the one the frame updates (none until a

@@ -1,6 +1,7 @@
 #include "game/GameAutomation.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "platform/input/InputSystem.h"
 #include "render/Engine3D.h"
 #include "render/RenderKernel.h"
+#include "world/KinematicCarcass.h"
+#include "world/SpaceCarcass.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ struct Automation {
     size_t next = 0;
     bool quitSent = false;
     std::vector<ScriptLine> lines;
+    std::vector<uint32_t> hulls;  // the UniqIDs of the hulls the lines made
 };
 
 Automation g_automation;
@@ -129,6 +133,62 @@ void TakeScreenshot(const std::string& name) {
         [name, format](RenderKernel& presenting) { WriteScreenshot(presenting, name, format); });
 }
 
+// "<mesh> <x> <y> <z> <vx> <vy> <vz>": a space object with the mesh at the position, moving at the velocity.
+void SpawnHull(Automation& automation, const std::string& arguments) {
+    char mesh[64] = {};
+    float values[6] = {};
+    if (std::sscanf(arguments.c_str(), "%63s %f %f %f %f %f %f", mesh, &values[0], &values[1], &values[2],
+                    &values[3], &values[4], &values[5]) != 7) {
+        LogError("Automation: bad hull line '%s'\n", arguments.c_str());
+        return;
+    }
+    auto* hull = new SpaceCarcass();
+    hull->SetName(mesh);
+    hull->SetMeshName(mesh);
+    hull->SetHitPoints(100.0f);
+    hull->SetMass(10.0f);
+    hull->InitInstance();
+    hull->SetPosition({values[0], values[1], values[2]}, 1);
+    const Vec3d velocity{values[3], values[4], values[5]};
+    KinematicCarcass& body = hull->GetBody();
+    for (int point = 0; point < KinematicCarcass::kPointCount; ++point)
+        body.AddImpulseToPoint(point, velocity * body.GetPoint(point).mass);
+    automation.hulls.push_back(hull->GetObjectUniqID());
+    LogInfo("Automation: hull UID#%u '%s' at (%.2f, %.2f, %.2f)\n", hull->GetObjectUniqID(), mesh, values[0],
+            values[1], values[2]);
+}
+
+// One line per hull the lines made: where a live one is and how it moves, a deleted one's references, or
+// that the purge destroyed it.
+void LogHulls(const Automation& automation) {
+    for (uint32_t id : automation.hulls) {
+        BaseCarcass* hull = RTTI_cast<BaseCarcass>(FindGameObjectWithUID(id));
+        if (!hull) {
+            LogInfo("Automation: hull UID#%u purged\n", id);
+        } else if (hull->IsDeleted()) {
+            LogInfo("Automation: hull UID#%u deleted, %i references\n", id, hull->GetRefCount());
+        } else {
+            const Vec3 p = hull->GetPosition();
+            const Vec3 v = hull->GetBodyVelocity();
+            LogInfo(
+                "Automation: hull UID#%u at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f\n",
+                id, p.x, p.y, p.z, v.x, v.y, v.z, hull->GetCurrentHitPoints());
+        }
+    }
+}
+
+// "<amount>": damage to the newest hull the lines made.
+void DamageHull(const Automation& automation, const std::string& amount) {
+    BaseCarcass* hull = automation.hulls.empty()
+                            ? nullptr
+                            : RTTI_cast<BaseCarcass>(FindGameObjectWithUID(automation.hulls.back()));
+    if (!hull || hull->IsDeleted()) {
+        LogError("Automation: no hull to damage\n");
+        return;
+    }
+    hull->ApplyDamage(std::strtof(amount.c_str(), nullptr), 1, Vec3::AxisZ, nullptr, nullptr);
+}
+
 void Run(long frame, const std::string& line) {
     LogInfo("Automation: frame %ld: %s\n", frame, line.c_str());
     const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ";
@@ -136,6 +196,11 @@ void Run(long frame, const std::string& line) {
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (line.compare(0, screenshot.size(), screenshot) == 0)
         return TakeScreenshot(line.substr(screenshot.size()));
+    const std::string spawn = "!spawnhull ", damage = "!damage ";
+    if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(g_automation, line.substr(spawn.size()));
+    if (line == "!hulls") return LogHulls(g_automation);
+    if (line.compare(0, damage.size(), damage) == 0)
+        return DamageHull(g_automation, line.substr(damage.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 

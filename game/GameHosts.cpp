@@ -30,6 +30,7 @@
 #include "render/World.h"
 #include "world/LocationManager.h"
 #include "world/ShipCarcass.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -154,7 +155,22 @@ public:
     }
 };
 
+// What the world's objects ask of the game: its texts and its pause. The interface's markers and camera
+// targets, the crew's pilots and groups and the module manager's databases answer here as they are built.
+class GameWorldHooks final : public WorldHooks {
+public:
+    String Localize(const char* key) override {
+        const LocalizationManager* localization = g_Root ? g_Root->g_LocalizationManager : nullptr;
+        return localization ? localization->GetString(String(key)) : String(key);
+    }
+    int32_t IsGamePaused() override {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
+    }
+};
+
 GameWorldHost g_worldHost;
+GameWorldHooks g_worldHooks;
 GameMediaHost g_mediaHost;
 
 std::unique_ptr<InterfaceState> CreateEditorState(int32_t kind) {
@@ -188,6 +204,7 @@ void InstallGameHosts() {
         return game ? game->GetInterfaceMap() : nullptr;
     });
     ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
+    WorldHooks::Install(&g_worldHooks);
 }
 
 void RemoveGameHosts() {
@@ -201,4 +218,5 @@ void RemoveGameHosts() {
     SetVideoPlayerSource(nullptr);
     SetInterfaceMapSource(nullptr);
     ShipCarcass::SetPilotFlightSource(nullptr);
+    WorldHooks::Install(nullptr);
 }

@@ -177,7 +177,10 @@ int BaseCarcass::InitCarcass(const char* meshName) {
     }
     m_meshName.Set(m_mesh->GetMeshName());
     m_size = std::max(2.0f * m_mesh->GetSubtreeBoundingSphere(SceneNode::kKindMesh).radius, kMinSize);
-    if (result) m_body->SetSize(m_size, m_size, m_size);
+    // A body of that size already (a loaded one) keeps its points as they are, to the last bit.
+    const KinematicCarcass& body = *m_body;
+    if (result && (body.GetSizeZ() != m_size || body.GetSizeX() != m_size || body.GetSizeY() != m_size))
+        m_body->SetSize(m_size, m_size, m_size);
     if (!m_enabled.Get()) m_mesh->SetEffectsEnabled(0);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The collision service: keeps hulls from passing through each other and answers proximity and ray queries.
-// It owns no data; until it is built it answers nothing.
+// It owns no data. Until the contact tests are built, its frame pass applies every hull's pending move as it
+// stands, and its queries answer nothing.
 class CollisionManager {
 public:
     CollisionManager() = default;
@@ -8,6 +9,7 @@ public:
     CollisionManager(const CollisionManager&) = delete;
     CollisionManager& operator=(const CollisionManager&) = delete;
 
-    // The frame's collision pass, after the layers' update passes.
-    void Update() {}
+    // The frame's collision pass, after the layers' update passes: each hull of LAYER_GAMECARCAS that is not
+    // deleted moves its mesh by its pending move.
+    void Update();
 };

@@ -145,8 +145,7 @@ XML::XMLElement* GameObject::FindElement(XML::XMLNode* parent) const {
 
 namespace {
 
-// The first object of LAYER_GAMEOBJECT_SEARCH (newest first) that matches decides: itself when live, null
-// when marked deleted.
+// The first object of LAYER_GAMEOBJECT_SEARCH (newest first) that matches, deleted or not.
 template <class Match>
 GameObject* FindInSearchLayer(Match match) {
     LayerManager* manager = g_Root ? g_Root->g_LayerManager : nullptr;
@@ -155,16 +154,25 @@ GameObject* FindInSearchLayer(Match match) {
     LayerIterator walk(search);
     while (LayerObject* member = walk.Next()) {
         auto* object = static_cast<GameObject*>(member);
-        if (match(*object)) return object->IsDeleted() ? nullptr : object;
+        if (match(*object)) return object;
     }
     return nullptr;
 }
 
+// The first match decides: itself when live, null when marked deleted.
+GameObject* LiveOrNull(GameObject* object) {
+    return object && !object->IsDeleted() ? object : nullptr;
+}
+
 }  // namespace
 
-GameObject* FindGameObjectByUID(uint32_t id) {
+GameObject* FindGameObjectWithUID(uint32_t id) {
     if (id == 0) return nullptr;
     return FindInSearchLayer([id](const GameObject& object) { return object.GetObjectUniqID() == id; });
+}
+
+GameObject* FindGameObjectByUID(uint32_t id) {
+    return LiveOrNull(FindGameObjectWithUID(id));
 }
 
 GameObject* FindGameObjectByUID(const UniqID& id) {
@@ -173,5 +181,6 @@ GameObject* FindGameObjectByUID(const UniqID& id) {
 
 GameObject* FindGameObjectByName(const InternedString& name) {
     if (name.IsNull()) return nullptr;
-    return FindInSearchLayer([&name](const GameObject& object) { return object.GetName() == name; });
+    return LiveOrNull(
+        FindInSearchLayer([&name](const GameObject& object) { return object.GetName() == name; }));
 }

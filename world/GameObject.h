@@ -132,6 +132,9 @@ T* RTTI_cast(GameObject* object) {
 // an object marked deleted.
 GameObject* FindGameObjectByUID(const UniqID& id);
 GameObject* FindGameObjectByUID(uint32_t id);
+// The newest object of the id in LAYER_GAMEOBJECT_SEARCH, marked deleted or not; null when none is there
+// (never made, or destroyed by the purge).
+GameObject* FindGameObjectWithUID(uint32_t id);
 // The same by name handle; null for the null handle.
 GameObject* FindGameObjectByName(const InternedString& name);
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -248,6 +249,52 @@ TEST(ProgramRunTest, LoadMeshOptionShowsTheMeshInTheWorld) {
     }
     EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK"));
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+}
+
+// Hulls in the running program: one drifts, one is destroyed by damage, "g_delete all" deletes the rest, and
+// the purge of update 61 frees both.
+TEST(ProgramRunTest, HullsMoveAreDestroyedFromTheConsoleAndPurged) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
+                              "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
+                              "10 !hulls\n"
+                              "40 !hulls\n"
+                              "41 !damage 1000\n"
+                              "42 !hulls\n"
+                              "45 g_delete all\n"
+                              "46 !hulls\n"
+                              "62 !hulls\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    // The drifting hull's z at each report, and what became of both.
+    std::vector<float> z;
+    std::vector<std::string> fates;
+    unsigned first = 0, second = 0;
+    for (const std::string& line : lines) {
+        unsigned id = 0;
+        float x = 0, y = 0, at = 0;
+        char mesh[32] = {};
+        if (std::sscanf(line.c_str(), "(INFO) Automation: hull UID#%u '%31[^']' at", &id, mesh) == 2) {
+            (first ? second : first) = id;
+        } else if (std::sscanf(line.c_str(), "(INFO) Automation: hull UID#%u at (%f, %f, %f)", &id, &x, &y,
+                               &at) == 4 &&
+                   id == first) {
+            z.push_back(at);
+        } else if (line.find("(INFO) Automation: hull UID#") == 0 &&
+                   line.find(" at (") == std::string::npos) {
+            fates.push_back(line.substr(std::string("(INFO) Automation: hull ").size()));
+        }
+    }
+    ASSERT_NE(0u, first);
+    ASSERT_EQ(3u, z.size());
+    EXPECT_GT(z[1], z[0] + 5.0f);  // 10 units per second, slowing down
+    EXPECT_GT(z[2], z[1]);
+    const std::string a = "UID#" + std::to_string(first), b = "UID#" + std::to_string(second);
+    EXPECT_EQ((std::vector<std::string>{b + " deleted, 0 references", a + " deleted, 0 references",
+                                        b + " deleted, 0 references", a + " purged", b + " purged"}),
+              fates);
 }
 
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {

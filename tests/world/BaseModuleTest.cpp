@@ -6,7 +6,7 @@
 #include "GameObjectFixture.h"
 #include "core/MemoryStream.h"
 #include "core/XML.h"
-#include "modules/WeaponModule.h"
+#include "world/BaseModule.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ const char* const kMembers =
     "<short_name>Gun</short_name><hint/><short_desc/><long_desc/><mesh_name/><flat_image/>"
     "<hit_points>40</hit_points><mass>2.5</mass><disable_trade>1</disable_trade><cost>0x10</cost>";
 
-// Parses a SmallGun element with the members and the extra children.
+// Parses a QuestObject element with the members and the extra children.
 int Parse(BaseModule& module, const std::string& extra, const char* members = kMembers) {
     XML::XMLDocument document("modules.xml");
     document.Parse(
-        ("<root><SmallGun name='g1'>" + std::string(members) + extra + "</SmallGun></root>").c_str());
+        ("<root><QuestObject name='q1'>" + std::string(members) + extra + "</QuestObject></root>").c_str());
     XML::XMLElement* element = document.NextChildElement(nullptr)->NextChildElement(nullptr);
     return module.Parse(element);
 }
@@ -41,47 +41,47 @@ TEST_F(BaseModuleTest, TechnologyAndAttachTypeComeFromTheirOptionalKeys) {
         {"<attach_type>sometimes</attach_type>", 0, BaseModule::ALL_SHIPS, 1},  // unknown: the value stays
     };
     for (const Case& c : cases) {
-        SmallGun gun;
-        ASSERT_EQ(1, Parse(gun, c.extra)) << c.extra;
-        EXPECT_EQ(c.technology, gun.GetTechnology()) << c.extra;
-        EXPECT_EQ(c.attachType, gun.GetAttachType()) << c.extra;
-        EXPECT_EQ(c.canDrop, gun.CanDropToSpace()) << c.extra;
-        EXPECT_STREQ("Gun", gun.GetShortName().Text());
-        EXPECT_EQ(40.0f, gun.GetHitPoints());
-        EXPECT_EQ(2.5f, gun.GetMass());
-        EXPECT_EQ(16, gun.m_cost.Get());
-        EXPECT_EQ(1, gun.m_disableTrade.Get());
+        QuestObject item;
+        ASSERT_EQ(1, Parse(item, c.extra)) << c.extra;
+        EXPECT_EQ(c.technology, item.GetTechnology()) << c.extra;
+        EXPECT_EQ(c.attachType, item.GetAttachType()) << c.extra;
+        EXPECT_EQ(c.canDrop, item.CanDropToSpace()) << c.extra;
+        EXPECT_STREQ("Gun", item.GetShortName().Text());
+        EXPECT_EQ(40.0f, item.GetHitPoints());
+        EXPECT_EQ(2.5f, item.GetMass());
+        EXPECT_EQ(16, item.m_cost.Get());
+        EXPECT_EQ(1, item.m_disableTrade.Get());
     }
     // A module that never went through a database keeps ALL_SHIPS.
-    EXPECT_EQ(BaseModule::ALL_SHIPS, SmallGun().GetAttachType());
+    EXPECT_EQ(BaseModule::ALL_SHIPS, QuestObject().GetAttachType());
     // A missing member yields no module.
-    SmallGun partial;
+    QuestObject partial;
     EXPECT_EQ(0, Parse(partial, "", "<short_name>Gun</short_name>"));
 }
 
 TEST_F(BaseModuleTest, ShortFormRestoresFullHitPointsAndFormsKeepTheAttachType) {
-    SmallGun gun;
-    ASSERT_EQ(1, Parse(gun, "<attach_type>ONLY_BIGSHIP</attach_type>"));
-    gun.SetName("g1");
-    gun.InitInstance();
-    EXPECT_EQ(40.0f, gun.GetCurrentHitPoints());
-    gun.SetCurrentHitPoints(5.0f);
+    QuestObject item;
+    ASSERT_EQ(1, Parse(item, "<attach_type>ONLY_BIGSHIP</attach_type>"));
+    item.SetName("g1");
+    item.InitInstance();
+    EXPECT_EQ(40.0f, item.GetCurrentHitPoints());
+    item.SetCurrentHitPoints(5.0f);
 
     MemoryStream full;
-    ASSERT_EQ(1, gun.SaveState(full));
-    SmallGun fromFull;
+    ASSERT_EQ(1, item.SaveState(full));
+    QuestObject fromFull;
     ASSERT_EQ(1, fromFull.LoadState(full));
     EXPECT_EQ(5.0f, fromFull.GetCurrentHitPoints());
     EXPECT_EQ(BaseModule::ONLY_BIGSHIP, fromFull.GetAttachType());
 
     MemoryStream brief;
-    ASSERT_EQ(1, gun.MinimalSaveState(brief));
-    EXPECT_EQ(40.0f, gun.GetCurrentHitPoints());  // the live module is raised as well
-    SmallGun fromShort;
+    ASSERT_EQ(1, item.MinimalSaveState(brief));
+    EXPECT_EQ(40.0f, item.GetCurrentHitPoints());  // the live module is raised as well
+    QuestObject fromShort;
     ASSERT_EQ(1, fromShort.MinimalLoadState(brief));
     EXPECT_EQ(40.0f, fromShort.GetCurrentHitPoints());
     EXPECT_EQ(BaseModule::ONLY_BIGSHIP, fromShort.GetAttachType());
-    EXPECT_EQ(gun.GetName(), fromShort.GetName());
+    EXPECT_EQ(item.GetName(), fromShort.GetName());
     EXPECT_EQ(nullptr, fromShort.GetCarcass());
     EXPECT_EQ(1, fromShort.HasOwnMesh() == 0);
 }

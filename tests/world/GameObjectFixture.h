@@ -7,14 +7,14 @@
 #include "core/UniqID.h"
 #include "render/LayerManager.h"
 #include "support/LogCapture.h"
+#include "support/TestRoot.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
 class GameObjectFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_Root = &root;
-        root.g_LayerManager = &layers;
+        root.Set(&Root::g_LayerManager, &layers);
         UniqID::SetNextValueForTests(1);
     }
 
@@ -22,7 +22,7 @@ protected:
         delete g_PendingPointerTable;
         g_PendingPointerTable = nullptr;
         layers.DeleteAllLayers();
-        g_Root = nullptr;
+        root.End();
     }
 
     // A game object with a fresh id and the name.
@@ -42,5 +42,5 @@ protected:
 
     testsupport::LogCapture log;
     LayerManager layers;
-    Root root;
+    testsupport::TestRoot root;
 };

@@ -69,10 +69,15 @@ endfunction()
 # orvane_test_program(<name> DEPS <libs...>)
 # One GoogleTest program per subsystem; every test case runs in its own process through CTest.
 # GAME_HOSTS: the game's hooks and hosts are installed for every test of the program (its tests run code
-# that reaches up into the game's libraries).
+# that reaches up into the game's libraries). SOURCES: these test files instead of the folder's.
+# ENVIRONMENT: more variables for its tests.
 function(orvane_test_program name)
-  cmake_parse_arguments(ARG "GAME_HOSTS" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "GAME_HOSTS" "" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -91,10 +96,14 @@ function(orvane_test_program name)
   # gtest_discover_tests splits a list-valued property into separate arguments (only the first variable
   # would be set), so the environment is set by a script that CTest runs once the test list is known.
   set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_environment.cmake)
+  set(extra_environment "")
+  foreach(variable IN LISTS ARG_ENVIRONMENT)
+    string(APPEND extra_environment ";${variable}")
+  endforeach()
   file(WRITE ${environment_script}
     "if(test_${name}_TESTS)\n"
     "  set_tests_properties(\${test_${name}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"ORVANE_RENDER=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null\")\n"
+    "    \"ORVANE_RENDER=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null${extra_environment}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
 endfunction()

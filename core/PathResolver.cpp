@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -14,7 +15,12 @@
 namespace {
 
 std::string g_diskRoot = ".";
-unsigned g_listingGeneration = 0;
+std::atomic<unsigned> g_listingGeneration{0};
+
+std::recursive_mutex& ListingMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 // Sorted entry names of each real folder read so far, keyed by the folder's full path.
 std::unordered_map<std::string, std::vector<std::string>>& Listings() {
@@ -47,6 +53,14 @@ bool IsSeparator(char c) {
 
 namespace PathResolver {
 
+ListingLock::ListingLock() {
+    ListingMutex().lock();
+}
+
+ListingLock::~ListingLock() {
+    ListingMutex().unlock();
+}
+
 bool Sanitize(const char* path, std::string& out) {
     out.clear();
     if (!path) return true;
@@ -76,16 +90,20 @@ bool Sanitize(const char* path, std::string& out) {
     return true;
 }
 
-const std::string& DiskRoot() {
+std::string DiskRoot() {
+    ListingLock lock;
     return g_diskRoot;
 }
 
 void SetDiskRoot(const std::string& folder) {
+    ListingLock lock;
     g_diskRoot = folder.empty() ? std::string(".") : folder;
     ForgetListings();
 }
 
 bool ResolveBelow(const std::string& root, const std::string& relative, std::string& fullPath) {
+    // The listings found on the way are used while they are held.
+    ListingLock lock;
     fullPath = root;
     bool exists = true;  // every component so far was found on disk
     size_t start = 0;
@@ -134,7 +152,7 @@ bool ResolveBelow(const std::string& root, const std::string& relative, std::str
 bool ResolveDiskPath(const char* path, std::string& fullPath) {
     std::string relative;
     if (!Sanitize(path, relative)) return false;
-    if (!ResolveBelow(g_diskRoot, relative, fullPath)) {
+    if (!ResolveBelow(DiskRoot(), relative, fullPath)) {
         LogError("Path refused (a link or a file on the way): %s\n", path ? path : "");
         return false;
     }
@@ -142,6 +160,7 @@ bool ResolveDiskPath(const char* path, std::string& fullPath) {
 }
 
 void ForgetListings() {
+    ListingLock lock;
     Listings().clear();
     ++g_listingGeneration;
 }

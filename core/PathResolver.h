@@ -6,10 +6,23 @@
 // or follow a symbolic link.
 //
 // Folder listings are cached per folder; code that creates, renames or deletes entries calls ForgetListings.
-// Main thread only.
+//
+// Threads: the music thread opens its tracks through the virtual file system while the main thread reads and
+// writes files, so every function here may be called from either; the listing caches (these and the virtual
+// file system's) are read and changed only while a ListingLock is held.
+#include <mutex>
 #include <string>
 
 namespace PathResolver {
+
+// Holds the lock of the listing caches for its scope; the same thread may hold it again.
+class ListingLock {
+public:
+    ListingLock();
+    ~ListingLock();
+    ListingLock(const ListingLock&) = delete;
+    ListingLock& operator=(const ListingLock&) = delete;
+};
 
 // The program path in the file system's form: '\' becomes '/', leading separators and empty or "." components
 // are dropped ("" is the root itself). Returns false and logs an error for a path that would leave its root:
@@ -19,7 +32,7 @@ bool Sanitize(const char* path, std::string& out);
 
 // The real folder that disk paths of the program start from: the current folder (".") unless a test set
 // another.
-const std::string& DiskRoot();
+std::string DiskRoot();
 void SetDiskRoot(const std::string& folder);
 
 // Finds a sanitised path below a real folder, each component compared exactly first and then without regard

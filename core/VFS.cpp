@@ -105,6 +105,7 @@ bool ResolveRead(const char* path, std::string& out) {
     if (!PathResolver::Sanitize(path, relative)) return false;
     out = relative;
     if (relative.empty()) return true;
+    PathResolver::ListingLock lock;
     std::vector<std::string> spellings;
     ExpandSpellings(std::string(), relative, 0, spellings);
     if (spellings.empty()) return true;
@@ -123,6 +124,7 @@ bool ResolveRead(const char* path, std::string& out) {
 
 // The library's path for writing a program path (resolved on disk in the write folder) and its real path.
 bool ResolveWrite(const char* path, std::string& relative, std::string& real) {
+    PathResolver::ListingLock lock;  // the write folder too
     if (g_writeFolder.empty()) return false;
     std::string sanitised;
     if (!PathResolver::Sanitize(path, sanitised)) return false;
@@ -156,7 +158,10 @@ VFS::~VFS() {
         PHYSFS_deinit();
         m_initialised = false;
     }
-    g_writeFolder.clear();
+    {
+        PathResolver::ListingLock lock;
+        g_writeFolder.clear();
+    }
     PathResolver::ForgetListings();
     if (g_instance == this) g_instance = nullptr;
 }
@@ -181,6 +186,7 @@ int VFS::Mount(const char* baseFolder) {
     while (base.size() > 1 && base.back() == '/') base.pop_back();
 
     if (!base.empty() && PHYSFS_setWriteDir(base.c_str())) {
+        PathResolver::ListingLock lock;
         g_writeFolder = base;
     } else {
         result = 0;
@@ -277,6 +283,7 @@ int VFS::Enumerate(const char* folder, StringArray& out, const char* extension) 
     std::string relative;
     if (!PathResolver::Sanitize(text.c_str(), relative)) return out.Count();
 
+    PathResolver::ListingLock lock;
     std::vector<std::string> spellings;
     if (relative.empty()) {
         spellings.emplace_back();
@@ -344,6 +351,7 @@ int VFS::AttachArchives(const StringArray& archives) {
 }
 
 int VFS::AppendSearchFolder(const char* path) {
+    PathResolver::ListingLock lock;
     std::string relative, real;
     if (!PHYSFS_isInit() || g_writeFolder.empty() || !PathResolver::Sanitize(path, relative)) return 0;
     if (!PathResolver::ResolveBelow(g_writeFolder, relative, real) || !IsDiskFolder(real)) return 0;

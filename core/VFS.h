@@ -10,6 +10,9 @@
 //
 // The entry owns the one VFS object; Root only refers to it. Every operation but construction is static.
 // Failures are reported by the result (0, -1 or null) and are not logged, except refused paths.
+//
+// Threads: the music thread opens its tracks (OpenRead) while the main thread works; reading and the queries
+// are safe from any thread, mounting and the search path's changes are the main thread's.
 #include <cstdint>
 #include <memory>
 #include <string>

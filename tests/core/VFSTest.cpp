@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/VFS.h"
 #include "core/VFSStream.h"
@@ -209,6 +211,36 @@ TEST(VFSTest, StreamSeekCountsFromTheEndBackwards) {
     EXPECT_EQ(0, file->GetSize());
     EXPECT_EQ(0, file->GetPosition());
     EXPECT_EQ(0, file->Seek(0, kSeekStart));
+}
+
+}  // namespace
+
+namespace {
+
+// The music thread opens its tracks while the main thread reads and writes files: both resolve names through
+// the folder listings that every write forgets.
+TEST(VFSThreadTest, ReadsOnAnotherThreadWhileTheMainThreadReadsAndWrites) {
+    TestFileSystem fs;
+    fs.Write("DATA/Music/Track.ogg", "track");
+    ASSERT_EQ(1, fs.Mount());
+    std::atomic<bool> done{false};
+    int readerMisses = 0;
+    std::thread reader([&] {
+        for (int i = 0; i < 300; ++i)
+            if (ReadAll("data\\music\\TRACK.OGG") != "track") ++readerMisses;
+        done = true;
+    });
+    int misses = 0;
+    for (int i = 0; i < 300 && !done; ++i) {
+        const std::string note = "data/music/note" + std::to_string(i % 8);
+        std::unique_ptr<VFSStream> file(VFS::OpenWrite(note.c_str()));
+        ASSERT_NE(nullptr, file);
+        file.reset();
+        if (ReadAll("DATA\\MUSIC\\TRACK.ogg") != "track") ++misses;
+    }
+    reader.join();
+    EXPECT_EQ(0, readerMisses);
+    EXPECT_EQ(0, misses);
 }
 
 }  // namespace

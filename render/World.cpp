@@ -181,7 +181,7 @@ void World::ShowMesh(MeshObject& mesh) {
     mesh.GetWorldBoundingSphere(bound);
     const float radius = bound.radius > 0.0f ? bound.radius : 1.0f;
     // From in front, to the side and above, far enough for the whole bound to fit the view.
-    const Vec3 eye = bound.centre + Vec3(1.6f, 1.2f, 2.4f) * radius;
+    const Vec3 eye = bound.centre + Vec3{1.6f, 1.2f, 2.4f} * radius;
     cameras->SetMotion(cameras->CreateDirectionMotion(bound.centre, eye), 0.0f);
 }
 

@@ -43,6 +43,14 @@ private:
 
 }  // namespace
 
+// The system's libvorbisfile (1.3.7) keeps the headers it read when opening a broken file of several streams
+// fails, inside the library where no caller can free them: those leaks are the Vorbis libraries', not ones
+// for this target to report. Leaks of this program's own objects still show; a decoder left uncleared is the
+// media tests' to find (they run with the leak check and no suppressions).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libvorbisfile.so\nleak:libvorbis.so\nleak:libogg.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
     OggSampleSource source(new InputFile(data, size));

@@ -16,11 +16,12 @@ void Append(std::string& out, const ogg_page& page) {
 
 }  // namespace
 
-std::string EncodeOggVorbis(int channels, int rate, const std::vector<int16_t>& samples) {
+std::string EncodeOggVorbis(int channels, int rate, const std::vector<int16_t>& samples, float quality,
+                            int serial) {
     std::string out;
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
+    if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
         vorbis_info_clear(&info);
         return out;
     }
@@ -31,7 +32,7 @@ std::string EncodeOggVorbis(int channels, int rate, const std::vector<int16_t>& 
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 12345);  // a fixed serial keeps the output reproducible
+    ogg_stream_init(&stream, serial);  // a fixed serial keeps the output reproducible
 
     ogg_packet header, headerComment, headerCode;
     vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);

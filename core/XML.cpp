@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/CodePage1251.h"
+#include "core/Sanitizers.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
 
@@ -48,17 +49,7 @@ String TrimmedName(const char* text) {
 // traffic off the general allocator, whose reuse of such a mix of freed blocks is slow. Blocks are kept for
 // the next document until the program ends. Sanitizer builds use the general allocator, so that they see
 // every node's lifetime.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolNodes = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolNodes = false;
-#else
-constexpr bool kPoolNodes = true;
-#endif
-#else
-constexpr bool kPoolNodes = true;
-#endif
+constexpr bool kPoolNodes = !kAddressSanitizer;
 
 class NodePool {
 public:

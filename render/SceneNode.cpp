@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <utility>
 
+#include "core/Sanitizers.h"
+#include "platform/Memory.h"
 #include "render/DebugShapes.h"
 #include "render/SceneRoot.h"
 
@@ -15,7 +20,110 @@ Vec3 MultiplyComponents(const Vec3& a, const Vec3& b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z};
 }
 
+// The nodes changed since their last update start, in the order they changed. Never destroyed: nodes held
+// by static objects may go after every static of this file.
+std::vector<SceneNode*>& UpdateList() {
+    static auto* list = new std::vector<SceneNode*>;
+    return *list;
+}
+
+// Slabs of node-sized slots, by size in steps of a cache line, on large pages: nodes made one after another
+// are neighbours in memory (their children lists and names come from elsewhere), and a freed slot goes to the
+// next node of its size. After many nodes went at once (a level left), the free slots are handed out again in
+// the order of their addresses, so that the nodes made next lie in the order they were made, as in fresh
+// memory: a frame reads the nodes in that order. The memory is kept for later nodes until the program ends.
+// Sanitizer builds use the general allocator, so that they see every node's lifetime.
+constexpr bool kSlabNodes = !kAddressSanitizer;
+
+class NodeSlabs {
+public:
+    static constexpr size_t kLine = 64;
+    static constexpr size_t kLargestSlot = 4096;
+    static constexpr size_t kSlabBytes = platform::kLargePageBytes;
+
+    static bool Serves(size_t size) { return kSlabNodes && size <= kLargestSlot; }
+
+    void* Allocate(size_t size) {
+        Kind& kind = m_kinds[KindOf(size)];
+        if (!kind.free.empty()) {
+            // Sorted once many slots came back, so that the lowest address goes first; a few at a time are
+            // simply reused last-in first-out.
+            if (kind.freedSinceSort >= 64 && 2 * kind.freedSinceSort >= kind.free.size())
+                std::sort(kind.free.begin(), kind.free.end(), std::greater<>());
+            kind.freedSinceSort = 0;
+            void* slot = kind.free.back();
+            kind.free.pop_back();
+            return slot;
+        }
+        const size_t bytes = KindOf(size) * kLine;
+        if (m_left < bytes) {
+            m_cursor = static_cast<char*>(platform::AllocateLargePageBlock(kSlabBytes));
+            if (!m_cursor) return nullptr;
+            m_left = kSlabBytes;
+        }
+        void* slot = m_cursor;
+        m_cursor += bytes;
+        m_left -= bytes;
+        return slot;
+    }
+
+    void Free(void* block, size_t size) {
+        Kind& kind = m_kinds[KindOf(size)];
+        kind.free.push_back(block);
+        ++kind.freedSinceSort;
+    }
+
+private:
+    struct Kind {
+        std::vector<void*> free;
+        size_t freedSinceSort = 0;
+    };
+    static size_t KindOf(size_t size) { return (size + kLine - 1) / kLine; }
+
+    Kind m_kinds[kLargestSlot / kLine + 1];
+    char* m_cursor = nullptr;
+    size_t m_left = 0;
+};
+
+// Never destroyed: nodes held by static objects may go after every static of this file.
+NodeSlabs& Slabs() {
+    static auto* slabs = new NodeSlabs;
+    return *slabs;
+}
+
+int32_t Depth(const SceneNode* node) {
+    int32_t depth = 0;
+    for (node = node->GetParent(); node; node = node->GetParent()) ++depth;
+    return depth;
+}
+
 }  // namespace
+
+void* SceneNode::operator new(size_t size) {
+    return operator new(size, std::align_val_t(NodeSlabs::kLine));
+}
+
+void* SceneNode::operator new(size_t size, std::align_val_t alignment) {
+    const auto line = std::align_val_t(NodeSlabs::kLine);
+    if (!NodeSlabs::Serves(size) || alignment > line) return ::operator new(size, std::max(alignment, line));
+    void* block = Slabs().Allocate(size);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void SceneNode::operator delete(void* block, size_t size) noexcept {
+    operator delete(block, size, std::align_val_t(NodeSlabs::kLine));
+}
+
+void SceneNode::operator delete(void* block, size_t size, std::align_val_t alignment) noexcept {
+    if (!block) return;
+    const auto line = std::align_val_t(NodeSlabs::kLine);
+    if (!NodeSlabs::Serves(size) || alignment > line) {
+        ::operator delete(block, std::max(alignment, line));
+        return;
+    }
+    Slabs().Free(block, size);
+}
 
 SceneNode::SceneNode() {
     Invalidate(kInvalidatePosition);
@@ -26,6 +134,50 @@ SceneNode::SceneNode() {
 SceneNode::~SceneNode() {
     ReleaseChildren(this, 0);
     if (m_parent) Detach(m_parent, this);
+    LeaveUpdateList();
+    DropInterpolation();
+}
+
+SceneNode::Interpolation& SceneNode::OwnInterpolation() {
+    if (!m_interpolation) m_interpolation = new Interpolation;
+    return *m_interpolation;
+}
+
+void SceneNode::DropInterpolation() {
+    delete m_interpolation;
+    m_interpolation = nullptr;
+}
+
+void SceneNode::KeepPreviousTransform() {
+    // While the previous transform is the world transform, the world caches are all valid: whatever drops
+    // them comes here first.
+    if (!Has(kPrevIsWorld)) return;
+    OwnInterpolation().prevWorld = m_world;
+    Set(kPrevIsWorld, false);
+}
+
+void SceneNode::MarkForUpdateStart() {
+    if (m_updateListIndex >= 0) return;
+    std::vector<SceneNode*>& list = UpdateList();
+    m_updateListIndex = static_cast<int32_t>(list.size());
+    list.push_back(this);
+}
+
+void SceneNode::LeaveUpdateList() {
+    if (m_updateListIndex < 0) return;
+    std::vector<SceneNode*>& list = UpdateList();
+    SceneNode* last = list.back();
+    list[static_cast<size_t>(m_updateListIndex)] = last;
+    last->m_updateListIndex = m_updateListIndex;
+    list.pop_back();
+    m_updateListIndex = -1;
+}
+
+bool SceneNode::IsSettled() const {
+    const int32_t world = kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid;
+    const uint32_t settled = kUnchangedSinceStart | kUnchangedForWholeUpdate | kPrevIsWorld;
+    return (m_state & (settled | kNoUpdateYet)) == settled &&
+           (m_flags & (world | kPrevValid)) == (world | kPrevValid) && !m_motion;
 }
 
 void SceneNode::SetPosition(const Vec3& position) {
@@ -55,6 +207,7 @@ void SceneNode::Pitch(float angle) {
 
 void SceneNode::SetConstantMotion(const Transform& motion) {
     m_motion = std::make_unique<Transform>(Transform::Interpolate(Transform::Identity, motion, kMotionStep));
+    MarkForUpdateStart();
 }
 
 void SceneNode::SetOwnedByParent(int32_t owned) {
@@ -145,41 +298,36 @@ const Matrix4& SceneNode::GetWorldMatrix() {
 
 const Transform& SceneNode::GetPrevWorldTransform() {
     if (!(m_flags & kPrevValid)) {
-        m_prevWorld = UpdateWorldTransform();
+        UpdateWorldTransform();
+        Set(kPrevIsWorld, true);
         m_flags |= kPrevValid;
     }
-    return m_prevWorld;
+    return Has(kPrevIsWorld) ? m_world : m_interpolation->prevWorld;
 }
 
-const Matrix4& SceneNode::GetInterpolatedWorldMatrix(float frameFraction) {
-    float t = frameFraction;
-    if (m_unchangedSinceUpdateStart || m_noUpdateYet) t = 1.0f;
-    if ((m_flags & kInterpolatedValid) && t == m_interpolationKey) return m_interpolatedMatrix;
+const Matrix4& SceneNode::BuildInterpolatedWorldMatrix(float frameFraction) {
+    const bool still = Has(kUnchangedSinceStart | kNoUpdateYet);
+    const float t = still ? 1.0f : frameFraction;
+    if ((m_flags & kInterpolatedValid) && t == m_interpolationKey)
+        return Has(kInterpolatedIsWorld) ? m_worldMatrix : m_interpolation->matrix;
     m_interpolationKey = t;
     m_flags |= kInterpolatedValid;
-    if (t >= 1.0f) {
-        m_interpolatedMatrix = GetWorldMatrix();
-    } else if (t > 0.0f) {
-        const Transform& previous = GetPrevWorldTransform();
-        m_interpolatedMatrix =
-            Transform::ToMatrix(Transform::Interpolate(previous, UpdateWorldTransform(), t));
-    } else {
-        m_interpolatedMatrix = Transform::ToMatrix(GetPrevWorldTransform());
-    }
-    return m_interpolatedMatrix;
+    Set(kInterpolationKeyIsOne, t == 1.0f);
+    // The world matrix stays as it is while this cache is valid: whatever rebuilds it drops the cache first.
+    Set(kInterpolatedIsWorld, t >= 1.0f);
+    if (t >= 1.0f) return GetWorldMatrix();
+    const Transform& previous = GetPrevWorldTransform();
+    const Transform drawn = t > 0.0f ? Transform::Interpolate(previous, UpdateWorldTransform(), t) : previous;
+    Interpolation& own = OwnInterpolation();
+    own.matrix = Transform::ToMatrix(drawn);
+    return own.matrix;
 }
 
-void SceneNode::GetWorldBoundingSphere(Sphere& out) {
-    // Culling asks every node every frame: a node that did not move keeps its sphere. Derived classes write
-    // the local bound directly, so the sphere it was built from is compared too.
-    const Sphere& local = m_localBound.bound;
-    if (!(m_flags & kWorldBoundValid) || local.radius != m_worldBoundSource.radius ||
-        !Vec3::NearlyEqual(local.centre, m_worldBoundSource.centre, 0.0f)) {
-        m_worldBoundSource = local;
-        m_worldBound = local;
-        Sphere::Transform(m_worldBound, UpdateWorldTransform());
-        m_flags |= kWorldBoundValid;
-    }
+void SceneNode::BuildWorldBoundingSphere(Sphere& out) {
+    m_worldBoundSource = m_localBound.bound;
+    m_worldBound = m_worldBoundSource;
+    Sphere::Transform(m_worldBound, UpdateWorldTransform());
+    m_flags |= kWorldBoundValid;
     out = m_worldBound;
 }
 
@@ -198,18 +346,21 @@ const Sphere& SceneNode::GetSubtreeBoundingSphere(int32_t kind) {
 }
 
 void SceneNode::Invalidate(int32_t flags) {
+    KeepPreviousTransform();
+    MarkForUpdateStart();
     m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldBoundValid);
     if (flags) {
         m_flags &= ~(kWorldTransformValid | kInterpolatedValid | kWorldMatrixValid);
-        m_unchangedSinceUpdateStart = 0;
-        m_unchangedForWholeUpdate = 0;
+        Set(kUnchangedSinceStart | kUnchangedForWholeUpdate, false);
     }
     m_subtreeSphereKind = -1;
     if (m_parent) m_parent->InvalidateAncestorBounds();
     OnInvalidate(flags);
     if ((flags & kInvalidateRederivePrev) && m_parent) {
         m_flags |= kPrevValid;
-        m_prevWorld = ComposeWithParent(m_parent->GetPrevWorldTransform());
+        const Transform previous = ComposeWithParent(m_parent->GetPrevWorldTransform());
+        OwnInterpolation().prevWorld = previous;
+        Set(kPrevIsWorld, false);
     }
     for (SceneNode* child : m_children) child->Invalidate(flags | kInvalidatePosition);
 }
@@ -234,7 +385,7 @@ void SceneNode::AttachTo(SceneNode* parent, int32_t inheritMode) {
     if (std::find(parent->m_children.begin(), parent->m_children.end(), this) == parent->m_children.end())
         parent->m_children.push_back(this);
     m_parent = parent;
-    Invalidate(parent->m_unchangedSinceUpdateStart ? kInvalidateMoved : kInvalidateAttachedMoving);
+    Invalidate(parent->Has(kUnchangedSinceStart) ? kInvalidateMoved : kInvalidateAttachedMoving);
     GetPrevWorldTransform();
 }
 
@@ -282,25 +433,56 @@ void SceneNode::CollectByNamePrefix(const char* prefix, std::vector<SceneNode*>&
 }
 
 void SceneNode::SetStaticRecursive(SceneNode* node) {
+    node->Set(kPrevIsWorld, false);  // replaced below by the recomputed world transform
     node->m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid |
                        kInterpolatedValid | kPrevValid | kWorldMatrixValid);
-    node->m_prevWorld = node->UpdateWorldTransform();
+    node->UpdateWorldTransform();
     node->m_flags |= kPrevValid;
-    node->m_unchangedSinceUpdateStart = 1;
-    node->m_unchangedForWholeUpdate = 0;
-    node->m_noUpdateYet = 1;
+    node->Set(kPrevIsWorld | kUnchangedSinceStart | kNoUpdateYet, true);
+    node->Set(kUnchangedForWholeUpdate, false);
+    node->MarkForUpdateStart();
     for (SceneNode* child : node->m_children) SetStaticRecursive(child);
 }
 
-void SceneNode::BeginUpdate() {
-    if (m_unchangedSinceUpdateStart) m_unchangedForWholeUpdate = 1;
-    m_unchangedSinceUpdateStart = 1;
-    m_noUpdateYet = 0;
-    m_prevWorld = UpdateWorldTransform();
+void SceneNode::StartUpdate() {
+    if (Has(kUnchangedSinceStart)) Set(kUnchangedForWholeUpdate, true);
+    Set(kNoUpdateYet, false);
+    UpdateWorldTransform();
+    Set(kUnchangedSinceStart | kPrevIsWorld, true);
     m_flags |= kPrevValid;
-    for (SceneNode* child : m_children) child->BeginUpdate();
-    if (!m_motion) return;
+}
 
+void SceneNode::BeginUpdate() {
+    // A node left off the list holds what its update start would give it: the marks are set, its world
+    // transform is valid and unchanged, and that is its previous transform. So only the listed nodes of this
+    // subtree are visited: first every one's marks and previous transform, then the motions, deepest first,
+    // as a walk of the tree would do them (a motion moves what lies below after that was saved).
+    static auto* visitedList = new std::vector<SceneNode*>;  // kept between updates (main thread only)
+    std::vector<SceneNode*>& visited = *visitedList;
+    visited.clear();
+    for (SceneNode* node : UpdateList()) {
+        for (const SceneNode* above = node; above; above = above->m_parent) {
+            if (above != this) continue;
+            visited.push_back(node);
+            break;
+        }
+    }
+    std::vector<std::pair<int32_t, SceneNode*>> moving;
+    for (SceneNode* node : visited) {
+        node->StartUpdate();
+        if (node->m_motion) moving.emplace_back(-Depth(node), node);
+    }
+    std::stable_sort(moving.begin(), moving.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : moving) entry.second->ApplyMotion();
+    for (SceneNode* node : visited) {
+        if (!node->IsSettled()) continue;
+        node->LeaveUpdateList();
+        node->DropInterpolation();
+    }
+}
+
+void SceneNode::ApplyMotion() {
     m_subtreeSphereKind = -1;
     if (m_parent) m_parent->InvalidateAncestorBounds();
     const Transform& motion = *m_motion;
@@ -309,10 +491,10 @@ void SceneNode::BeginUpdate() {
     Quaternion::MulInPlace(m_local.rotation, motion.rotation);
     m_local.scale = MultiplyComponents(m_local.scale, motion.scale);
     m_local.hasScale = m_local.hasScale || motion.hasScale;
+    KeepPreviousTransform();
     m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid |
                  kInterpolatedValid | kWorldMatrixValid | kWorldBoundValid);
-    m_unchangedSinceUpdateStart = 0;
-    m_unchangedForWholeUpdate = 0;
+    Set(kUnchangedSinceStart | kUnchangedForWholeUpdate, false);
     OnInvalidate(kInvalidateMoved);
     for (SceneNode* child : m_children) child->Invalidate(kInvalidateMoved);
 }

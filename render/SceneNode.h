@@ -7,11 +7,17 @@
 //
 // Cameras, lights, the scene root, meshes, effect nodes and symbols derive from it. Main thread only; even
 // the getters write the caches.
+//
+// An update start costs nothing for a node that stands still: only nodes changed since their last update
+// start are visited (they are kept in a list), and only a node that moved holds a previous transform and an
+// interpolated matrix of its own; for the others both are the current world transform and matrix.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "core/MathUtil.h"
 #include "core/Matrix4.h"
 #include "core/SphereSet.h"
 #include "core/String.h"
@@ -67,6 +73,13 @@ public:
         kDebugPartSpheres = 0x10,
     };
 
+    // Nodes come from slabs of their own, so that nodes made one after another lie one after another in
+    // memory, each at the start of a cache line: a frame reads every node.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, std::align_val_t alignment);
+    static void operator delete(void* block, size_t size) noexcept;
+    static void operator delete(void* block, size_t size, std::align_val_t alignment) noexcept;
+
     // Detached, at the origin, owned by a future parent, inherit mode 1.
     SceneNode();
     // Releases the children (owned ones deleted, the others moved to the scene root's world node), then
@@ -105,9 +118,28 @@ public:
     const Transform& GetPrevWorldTransform();
     // The matrix between the previous and the current world transform at the frame fraction; the current one
     // for a node unchanged since the update start or never updated.
-    const Matrix4& GetInterpolatedWorldMatrix(float frameFraction);
+    const Matrix4& GetInterpolatedWorldMatrix(float frameFraction) {
+        // A frame asks every node in view: one that stands still and was asked before answers at once.
+        if (Has(kUnchangedSinceStart | kNoUpdateYet) && (m_flags & kInterpolatedValid) &&
+            Has(kInterpolationKeyIsOne))
+            return m_worldMatrix;
+        return BuildInterpolatedWorldMatrix(frameFraction);
+    }
     // The local bound sphere carried into world space (kept until the node moves or the bound changes).
-    void GetWorldBoundingSphere(Sphere& out);
+    void GetWorldBoundingSphere(Sphere& out) {
+        // Culling asks every node every frame: a node that did not move keeps its sphere. Derived classes
+        // write the local bound directly, so the sphere it was built from is compared too.
+        const Sphere& local = m_localBound.bound;
+        const Sphere& source = m_worldBoundSource;
+        if ((m_flags & kWorldBoundValid) && local.radius == source.radius &&
+            SameCoordinate(local.centre.x, source.centre.x) &&
+            SameCoordinate(local.centre.y, source.centre.y) &&
+            SameCoordinate(local.centre.z, source.centre.z)) {
+            out = m_worldBound;
+            return;
+        }
+        BuildWorldBoundingSphere(out);
+    }
     // The world sphere around this node (or its position) and every child subtree of the kind; cached per
     // kind.
     const Sphere& GetSubtreeBoundingSphere(int32_t kind);
@@ -131,6 +163,7 @@ public:
     void CollectByNamePrefix(const char* prefix, std::vector<SceneNode*>& out);
 
     // The start of a game update for the whole subtree: marks, previous transforms, per-update motions.
+    // Nodes unchanged since their last update start already hold what it would give them and are skipped.
     void BeginUpdate();
     // Calls DebugDraw with the interpolated matrix when debug-draw flags are set.
     void DrawDebug(float frameFraction);
@@ -149,9 +182,9 @@ public:
     void SetInheritFactor(float factor);
     int32_t GetDebugFlags() const { return m_debugFlags; }
     void SetDebugFlags(int32_t flags) { m_debugFlags = flags; }
-    int32_t IsUnchangedSinceUpdateStart() const { return m_unchangedSinceUpdateStart; }
-    int32_t IsUnchangedForWholeUpdate() const { return m_unchangedForWholeUpdate; }
-    int32_t HasNoUpdateYet() const { return m_noUpdateYet; }
+    int32_t IsUnchangedSinceUpdateStart() const { return Has(kUnchangedSinceStart) ? 1 : 0; }
+    int32_t IsUnchangedForWholeUpdate() const { return Has(kUnchangedForWholeUpdate) ? 1 : 0; }
+    int32_t HasNoUpdateYet() const { return Has(kNoUpdateYet) ? 1 : 0; }
     SphereSet& GetLocalBound() { return m_localBound; }
     const SphereSet& GetLocalBound() const { return m_localBound; }
 
@@ -161,28 +194,65 @@ protected:
     void SetBoundSphere(float radius, const Vec3& centre);
 
 private:
+    // What a node that moved keeps for drawing between two updates.
+    struct Interpolation {
+        Transform prevWorld;
+        Matrix4 matrix;  // the interpolated matrix for the cache key, unless that is the world matrix
+    };
+
     // The world transform of this node under the parent's transform `parent` by the inherit mode.
     Transform ComposeWithParent(const Transform& parent) const;
     // Takes the child at index out of the children (the bounds and the child's own caches follow).
     void RemoveChildAt(size_t index);
+    const Matrix4& BuildInterpolatedWorldMatrix(float frameFraction);
+    void BuildWorldBoundingSphere(Sphere& out);
+    // Vec3::NearlyEqual's test with no tolerance, for one coordinate.
+    static bool SameCoordinate(float a, float b) { return Fabs(a - b) <= 0.0f; }
+    Interpolation& OwnInterpolation();
+    void DropInterpolation();
+    // Called before the world caches go: a previous transform that is the world transform gets its own copy.
+    void KeepPreviousTransform();
+    // Puts the node on the list the next update start visits (once).
+    void MarkForUpdateStart();
+    void LeaveUpdateList();
+    // The update start of this node alone: marks and previous transform.
+    void StartUpdate();
+    // Composes the per-update motion onto the local transform.
+    void ApplyMotion();
+    // Nothing for an update start to do until the node changes again.
+    bool IsSettled() const;
 
-    float m_interpolationKey = -1.0f;
-    SphereSet m_localBound;
-    int32_t m_debugFlags = 0;
-    Sphere m_subtreeSphere;
-    int32_t m_subtreeSphereKind = -1;
-    Transform m_local;
-    Transform m_world;
-    Transform m_prevWorld;
-    std::unique_ptr<Transform> m_motion;  // per-update motion
-    Matrix4 m_interpolatedMatrix;
-    Matrix4 m_worldMatrix;
+    // Marks and cache states, one bit each.
+    enum StateBit : uint32_t {
+        kUnchangedSinceStart = 0x01,
+        kUnchangedForWholeUpdate = 0x02,
+        kNoUpdateYet = 0x04,
+        kPrevIsWorld = 0x08,            // the previous world transform is m_world
+        kInterpolatedIsWorld = 0x10,    // the cached interpolated matrix is m_worldMatrix
+        kInterpolationKeyIsOne = 0x20,  // the interpolation cache key is exactly 1
+    };
+    bool Has(uint32_t bit) const { return (m_state & bit) != 0; }
+    void Set(uint32_t bit, bool on) { m_state = on ? m_state | bit : m_state & ~bit; }
+
+    // What a frame reads of a node it culls fits in the first cache line with the table of virtual functions:
+    // the flags and marks, the world bound sphere, the sphere it was built from and the local bound sphere
+    // (the first member of the local bound); a node in view adds its world matrix.
+    int32_t m_flags = kOwnedByParent;
+    uint32_t m_state = kNoUpdateYet;
     Sphere m_worldBound;
     Sphere m_worldBoundSource;  // the local bound sphere m_worldBound was built from
-    int32_t m_flags = kOwnedByParent;
-    int32_t m_unchangedSinceUpdateStart = 0;
-    int32_t m_unchangedForWholeUpdate = 0;
-    int32_t m_noUpdateYet = 1;
+    SphereSet m_localBound;
+    Matrix4 m_worldMatrix;
+
+    float m_interpolationKey = -1.0f;
+    int32_t m_debugFlags = 0;
+    int32_t m_subtreeSphereKind = -1;
+    Sphere m_subtreeSphere;
+    Transform m_local;
+    Transform m_world;
+    std::unique_ptr<Transform> m_motion;       // per-update motion
+    Interpolation* m_interpolation = nullptr;  // only while the node moves
+    int32_t m_updateListIndex = -1;            // place in the update list, -1 when not on it
     int32_t m_inheritMode = Transform::InheritFull;
     float m_inheritFactor = 1.0f;
     SceneNode* m_parent = nullptr;

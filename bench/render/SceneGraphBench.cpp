@@ -1,7 +1,11 @@
 // One frame of the scene graph's work: the update start over the whole tree, then a cull of every node's
-// world bound sphere against a camera frustum and the interpolated matrix of every node in view. The tree
-// has four levels below the root (10, 100, 1000 and 9000 nodes). "per_node" is the time per node and frame;
-// "recomputed" counts the nodes per frame whose world sphere or drawing matrix had to be built again.
+// world bound sphere against a camera frustum and the interpolated matrix of every node in view. The trees
+// have 10 nodes under the root and 10 under each node below, the last level 9: 1,010 nodes (three levels),
+// 10,110 (four) and 101,110 (five). "per_node" is the time per node and frame; "recomputed" counts the nodes
+// per frame whose world sphere or drawing matrix had to be built again.
+//
+// The reference, BM_FlatArrayReference, runs the same frustum test over the same nodes' world spheres kept in
+// a flat array, reading the drawing matrix (from a second flat array) of every sphere in view.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,18 +31,19 @@ struct Scene {
     ViewFrustum frustum;
 };
 
-void Build(Scene& scene) {
-    const int fanOut[4] = {10, 10, 10, 9};
+// Levels below the root for the benchmark's argument: 3, 4 or 5.
+void Build(Scene& scene, int levels) {
     std::vector<SceneNode*> level{scene.root.get()};
-    for (int depth = 0; depth < 4; ++depth) {
+    for (int depth = 0; depth < levels; ++depth) {
+        const int fanOut = depth == levels - 1 ? 9 : 10;
         std::vector<SceneNode*> next;
         for (SceneNode* parent : level) {
-            for (int i = 0; i < fanOut[depth]; ++i) {
+            for (int i = 0; i < fanOut; ++i) {
                 SceneNode* node = new BoundNode(1.0f);
                 const float angle = static_cast<float>(next.size()) * 0.37f;
                 const float reach = 400.0f / static_cast<float>(1 << depth);
-                node->SetPosition(
-                    {reach * std::cos(angle), 0.1f * static_cast<float>(i), reach * std::sin(angle)});
+                const float height = 0.1f * static_cast<float>(i);
+                node->SetPosition({reach * std::cos(angle), height, reach * std::sin(angle)});
                 node->SetRotation(Quaternion::FromAxisAngle(Vec3::AxisY, angle));
                 node->AttachTo(parent, Transform::InheritFull);
                 next.push_back(node);
@@ -91,7 +96,7 @@ void Frame(Scene& scene, int movedPerFrame, Totals& totals) {
 
 void RunFrames(benchmark::State& state, int movedPerFrame) {
     Scene scene;
-    Build(scene);
+    Build(scene, static_cast<int>(state.range(0)));
     Totals warmUp;
     Frame(scene, movedPerFrame, warmUp);  // builds every cache once
     Totals totals;
@@ -114,12 +119,42 @@ void RunFrames(benchmark::State& state, int movedPerFrame) {
 void BM_SceneGraphStill(benchmark::State& state) {
     RunFrames(state, 0);
 }
-BENCHMARK(BM_SceneGraphStill);
+BENCHMARK(BM_SceneGraphStill)->Arg(3)->Arg(4)->Arg(5);
 
 // One leaf in a hundred moves every frame.
 void BM_SceneGraphSomeMoving(benchmark::State& state) {
-    RunFrames(state, 90);
+    const int64_t leaves = state.range(0) == 3 ? 900 : state.range(0) == 4 ? 9000 : 90000;
+    RunFrames(state, static_cast<int>(leaves / 100));
 }
-BENCHMARK(BM_SceneGraphSomeMoving);
+BENCHMARK(BM_SceneGraphSomeMoving)->Arg(3)->Arg(4)->Arg(5);
+
+void BM_FlatArrayReference(benchmark::State& state) {
+    Scene scene;
+    Build(scene, static_cast<int>(state.range(0)));
+    std::vector<Sphere> spheres(scene.nodes.size());
+    std::vector<Matrix4> matrices(scene.nodes.size());
+    for (size_t i = 0; i < scene.nodes.size(); ++i) {
+        scene.nodes[i]->GetWorldBoundingSphere(spheres[i]);
+        matrices[i] = scene.nodes[i]->GetWorldMatrix();
+    }
+    scene.root.reset();  // only the arrays stay in memory
+    int64_t visible = 0, frames = 0;
+    float sink = 0.0f;
+    for (auto _ : state) {
+        for (size_t i = 0; i < spheres.size(); ++i) {
+            if (scene.frustum.IsSphereOutside(spheres[i].centre, spheres[i].radius)) continue;
+            ++visible;
+            sink += matrices[i].m[12];
+        }
+        ++frames;
+    }
+    benchmark::DoNotOptimize(sink);
+    const double nodes = static_cast<double>(spheres.size());
+    state.counters["nodes"] = nodes;
+    state.counters["per_node"] = benchmark::Counter(
+        nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["visible"] = static_cast<double>(visible) / static_cast<double>(frames ? frames : 1);
+}
+BENCHMARK(BM_FlatArrayReference)->Arg(3)->Arg(4)->Arg(5);
 
 }  // namespace

@@ -143,6 +143,83 @@ TEST(SceneNodeTest, DrawingInterpolatesBetweenTheUpdateStartAndNow) {
     EXPECT_EQ(1, node->IsUnchangedForWholeUpdate());
 }
 
+// An update start visits only nodes that changed; a node that has stood still for a while must still be
+// drawn smoothly when something above it moves, and be settled again two update starts later.
+TEST(SceneNodeTest, StillNodesFollowAMoveAboveSmoothly) {
+    SceneNode root;
+    SceneNode* parent = new SceneNode();
+    SceneNode* child = new SceneNode();
+    parent->AttachTo(&root, Transform::InheritFull);
+    child->AttachTo(parent, Transform::InheritFull);
+    child->SetPosition({0.0f, 0.0f, 1.0f});
+    for (int i = 0; i < 3; ++i) root.BeginUpdate();
+    EXPECT_TRUE(VecNear(Translation(child->GetInterpolatedWorldMatrix(0.5f)), {0.0f, 0.0f, 1.0f}));
+
+    parent->SetPosition({10.0f, 0.0f, 0.0f});
+    EXPECT_EQ(0, child->IsUnchangedSinceUpdateStart());
+    EXPECT_TRUE(VecNear(child->GetPrevWorldTransform().position, {0.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(VecNear(Translation(child->GetInterpolatedWorldMatrix(0.5f)), {5.0f, 0.0f, 1.0f}));
+
+    root.BeginUpdate();
+    EXPECT_EQ(1, child->IsUnchangedSinceUpdateStart());
+    EXPECT_EQ(0, child->IsUnchangedForWholeUpdate());
+    EXPECT_TRUE(VecNear(child->GetPrevWorldTransform().position, {10.0f, 0.0f, 1.0f}));
+    EXPECT_TRUE(VecNear(Translation(child->GetInterpolatedWorldMatrix(0.5f)), {10.0f, 0.0f, 1.0f}));
+    root.BeginUpdate();
+    EXPECT_EQ(1, child->IsUnchangedForWholeUpdate());
+    // Standing still again, it follows the next move as smoothly.
+    parent->SetPosition({20.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(VecNear(Translation(child->GetInterpolatedWorldMatrix(0.25f)), {12.5f, 0.0f, 1.0f}));
+}
+
+// A per-update motion moves the node and everything below it at every update start; what lies below keeps
+// the placement it had at that start as its previous one.
+TEST(SceneNodeTest, MotionAboveMovesStillChildrenAtEveryUpdateStart) {
+    SceneNode root;
+    SceneNode* spinner = new SceneNode();
+    KindNode* child = new KindNode();
+    spinner->AttachTo(&root, Transform::InheritFull);
+    child->AttachTo(spinner, Transform::InheritFull);
+    child->SetPosition({0.0f, 1.0f, 0.0f});
+    Transform motion;
+    motion.position = {30.0f, 0.0f, 0.0f};  // one unit per update
+    spinner->SetConstantMotion(motion);
+    for (int update = 1; update <= 3; ++update) {
+        child->invalidations = 0;
+        root.BeginUpdate();
+        EXPECT_EQ(1, child->invalidations);
+        EXPECT_EQ(0, child->IsUnchangedSinceUpdateStart());
+        const float x = static_cast<float>(update);
+        EXPECT_TRUE(VecNear(child->GetPrevWorldTransform().position, {x - 1.0f, 1.0f, 0.0f}, 1e-4f));
+        EXPECT_TRUE(VecNear(child->GetWorldPosition(), {x, 1.0f, 0.0f}, 1e-4f));
+    }
+}
+
+// An update start reaches its own subtree only; a changed node elsewhere waits for its own, and a changed
+// node that goes before any update start is simply gone.
+TEST(SceneNodeTest, AnUpdateStartReachesOnlyItsSubtree) {
+    SceneNode a, b;
+    SceneNode* underA = new SceneNode();
+    SceneNode* underB = new SceneNode();
+    underA->AttachTo(&a, Transform::InheritFull);
+    underB->AttachTo(&b, Transform::InheritFull);
+    a.BeginUpdate();
+    EXPECT_EQ(0, underA->HasNoUpdateYet());
+    EXPECT_EQ(1, underB->HasNoUpdateYet());
+    b.BeginUpdate();
+    EXPECT_EQ(0, underB->HasNoUpdateYet());
+
+    SceneNode* doomed = new SceneNode();
+    doomed->AttachTo(underB, Transform::InheritFull);
+    doomed->SetPosition({1.0f, 0.0f, 0.0f});
+    delete doomed;
+    underB->SetPosition({2.0f, 0.0f, 0.0f});
+    a.BeginUpdate();
+    EXPECT_EQ(0, underB->IsUnchangedSinceUpdateStart());
+    b.BeginUpdate();
+    EXPECT_EQ(1, underB->IsUnchangedSinceUpdateStart());
+}
+
 TEST(SceneNodeTest, AttachingUnderAMovingParentKeepsTheMotionSmooth) {
     SceneNode root;
     SceneNode* ship = new SceneNode();

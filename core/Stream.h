@@ -1,6 +1,6 @@
 #pragma once
 // The two byte-stream interfaces every Save and Load talks to. Values go little-endian, field by field:
-// 32-bit integers as 4 bytes. The file and memory streams implement them.
+// 32-bit integers and floats as 4 bytes. The file and memory streams implement them.
 #include <cstdint>
 
 class InputStream {
@@ -23,3 +23,6 @@ public:
 int WriteInt32(OutputStream& stream, int32_t value);
 // Reads 4 little-endian bytes; value is set only on success (1).
 int ReadInt32(InputStream& stream, int32_t& value);
+// A 32-bit float as the 4 little-endian bytes of its bits; the same rules.
+int WriteFloat32(OutputStream& stream, float value);
+int ReadFloat32(InputStream& stream, float& value);

@@ -31,22 +31,28 @@ void EffectCache::Note(int32_t kind, const char* file) {
 
 namespace {
 
-// An effect node under the scene's world node.
-SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position) {
+// An effect node under the parent, or the scene's world node.
+SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, SceneNode* parent = nullptr,
+                          int32_t inheritMode = Transform::InheritFull) {
     EffectCache::Note(kind, file);
     SceneRoot* root = SceneRoot::Current();
-    SceneNode* parent = root ? root->GetWorldNode() : nullptr;
+    if (!parent) {
+        parent = root ? root->GetWorldNode() : nullptr;
+        inheritMode = Transform::InheritFull;
+    }
     SceneNode* node = new SceneNode();
     node->SetName(file);
     node->SetPosition(position);
-    if (parent) node->AttachTo(parent, Transform::InheritFull);
+    if (parent) node->AttachTo(parent, inheritMode);
     return node;
 }
 
 }  // namespace
 
-SceneNode* CreateExplosion(const char* file, const Vec3& position, int32_t a, int32_t b, float c, int32_t d) {
-    return MakeEffectNode(EFFECT_EXPLOSION, file, position);
+int32_t CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode, float delay,
+                        int32_t deleteWithParent) {
+    MakeEffectNode(EFFECT_EXPLOSION, name, position, parent, inheritMode)->SetOwnedByParent(deleteWithParent);
+    return 1;
 }
 
 SceneNode* LoadRayFx(const Vec3& point) {

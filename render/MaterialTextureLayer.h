@@ -42,6 +42,9 @@ public:
     float m_alpha = 1.0f;
     // The engine blend mode of the sub-mesh; nonzero sends it to the transparent list.
     int32_t m_blendKind = 0;
+    // The mesh effect that put this layer in place of the sub-mesh's own (kept aside meanwhile); null for a
+    // material's own layer.
+    const void* m_effectOwner = nullptr;
 
 protected:
     // Takes the base texture (priority 1, automatic format, TextureMipLevels) unless the name is empty.

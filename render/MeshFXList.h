@@ -15,6 +15,8 @@ public:
 
     // Advances the effect; 0 when it has ended and may be deleted.
     virtual int32_t Update(float timeStep) = 0;
+    // 0 for a shader effect (a mesh holds one at most), nonzero for every other kind.
+    virtual int32_t IsOtherKind() const { return 1; }
 };
 
 class MeshFXList {
@@ -29,6 +31,12 @@ public:
     void AddFX(MeshFX* effect);
     // Updates every effect; each whose update returns 0 is removed and deleted.
     void UpdateFX(float timeStep);
+    // The first shader effect of the list; null when none.
+    MeshFX* FindShaderFX();
+    // Takes the effect out of the list (not deleted); 1 when it was there.
+    int32_t RemoveFX(MeshFX* effect);
+    // Deletes every effect: the mesh does so first thing in its destruction, while its sub-meshes exist.
+    void DeleteAllFX();
     int32_t GetFXCount() const { return m_effects.Count(); }
     // The effect at an index; null outside 0..count-1.
     MeshFX* GetFX(int32_t i) { return m_effects.GetAt(i); }

@@ -101,6 +101,8 @@ MeshObject::MeshObject(const char* name) : LayerObject(LAYER_OBJECTS) {
 }
 
 MeshObject::~MeshObject() {
+    // Mesh effects put layers of their own on the sub-meshes and take them back as they go.
+    DeleteAllFX();
     m_materials.DeleteAll();
     if (m_hasFlares) {
         SceneRoot* root = SceneRoot::Current();

@@ -1,5 +1,6 @@
 #include "game/states/CloudEditorState.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/Console.h"
@@ -242,7 +243,10 @@ CloudEditorState::CloudEditorState() : InterfaceState(kKind) {
 
 CloudEditorState::~CloudEditorState() {
     Deactivate();
-    delete m_cloud;
+    // The cloud is also a node of the world and a member of the effects' layer: a world cleared or layers
+    // deleted before the editor have taken it already.
+    const std::vector<DustFX*>& clouds = DustFX::GetAll();
+    if (std::find(clouds.begin(), clouds.end(), m_cloud) != clouds.end()) delete m_cloud;
     m_cloud = nullptr;
 }
 
@@ -384,8 +388,8 @@ void CloudEditorState::HandleEditKeys() {
         particle.position = position;
         particle.width = particle.height = m_particleSize;
         particle.angle = static_cast<float>(Random::Next()) / 32767.0f * kPi;
-        for (uint32_t& color : particle.colors) color = m_color;
-        m_cloud->m_rebuild = 1;
+        m_cloud->SetParticleColour(i, m_color);
+        m_cloud->MarkForRebuild();
         TuvRect cell;
         const float side = 1.0f / static_cast<float>(m_sideCount);
         TuvSet::GridCellRect(cell, m_cellIndex, side, side, 1.0f, 1.0f);

@@ -14,6 +14,7 @@
 #include "render/LayerManager.h"
 #include "render/RenderDevice.h"
 #include "render/SceneRoot.h"
+#include "tools/mesh/MeshDescription.h"
 
 class FxFixture : public SceneFixture {
 protected:
@@ -36,6 +37,13 @@ protected:
     // "data/pfx/<folder>/<name>".
     void WritePfx(const std::string& folder, const std::string& name, const std::string& text) {
         WriteFile("data/pfx/" + folder + "/" + name, text);
+    }
+    // "data/object/<name>.imd" from the data tools' text form.
+    void WriteMeshText(const std::string& name, const std::string& text) {
+        imd::Mesh mesh;
+        std::string error;
+        ASSERT_TRUE(imd::ParseMeshText(text, mesh, error)) << error;
+        WriteMesh(name, mesh);
     }
     // One game update: the three passes with the step (the tagged objects go after the third).
     void Update(float timeStep) {

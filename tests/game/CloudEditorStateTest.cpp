@@ -164,12 +164,13 @@ TEST_F(CloudEditorTest, ClicksPlaceParticlesAndBackspaceRemovesThem) {
     EXPECT_LE(distance, 4.0f);
     EXPECT_EQ(500.0f, p.width);
     EXPECT_EQ(500.0f, p.height);
-    EXPECT_EQ(0xff102030u, p.colors[2]);
-    // Cell 1 of a 2 x 2 grid: the top right quarter.
-    EXPECT_FLOAT_EQ(0.5f, p.rect[0]);
-    EXPECT_FLOAT_EQ(0.0f, p.rect[1]);
-    EXPECT_FLOAT_EQ(1.0f, p.rect[2]);
-    EXPECT_FLOAT_EQ(0.5f, p.rect[3]);
+    EXPECT_EQ(0xff102030u, Cloud()->GetParticleColour(0));
+    // Cell 1 of a 2 x 2 grid: the top right quarter, in the corners of the particle's quad.
+    const VertexXyzColorTex* quad = Cloud()->GetVertices();
+    EXPECT_FLOAT_EQ(0.5f, quad[0].u);
+    EXPECT_FLOAT_EQ(0.0f, quad[0].v);
+    EXPECT_FLOAT_EQ(1.0f, quad[3].u);
+    EXPECT_FLOAT_EQ(0.5f, quad[3].v);
 
     Tap(platform::KEY_BACK);
     Edit();

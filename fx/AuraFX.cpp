@@ -58,8 +58,8 @@ void ReadAuraFile(AuraFXProperties& p, EffectFileReader& in) {
     }
     int32_t count = p.count;
     if (count > kMaxQuads) {
-        LogError("AuraFXProperties(%s) init: %i quads asked for, %i read\n", in.File().GetFileName().Text(), count,
-                 kMaxQuads);
+        LogError("AuraFXProperties(%s) init: %i quads asked for, %i read\n", in.File().GetFileName().Text(),
+                 count, kMaxQuads);
         count = kMaxQuads;
     }
     p.entries.assign(static_cast<size_t>(std::max(count, 0)), AuraFXProperties::Entry{});
@@ -92,9 +92,10 @@ AuraFX::AuraFX() {
 AuraFX::~AuraFX() = default;
 
 void AuraFX::Animate(QuadState& state, const AuraFXProperties::Entry& entry) {
-    state.currentSize =
-        AnimateFloat(entry.animSizeType, entry.minSizeFactor * m_size, entry.maxSizeFactor * m_size, state.sizePhase);
-    const ColorValue colour = AnimateColor(entry.animColorType, entry.startColor, entry.endColor, state.colourPhase);
+    state.currentSize = AnimateFloat(entry.animSizeType, entry.minSizeFactor * m_size,
+                                     entry.maxSizeFactor * m_size, state.sizePhase);
+    const ColorValue colour =
+        AnimateColor(entry.animColorType, entry.startColor, entry.endColor, state.colourPhase);
     state.currentColour = ColorLerpARGB(colour, colour, 0.0f);
     state.currentHeight = AnimateFloat(entry.animHeightType, entry.minHeightFactor * m_size,
                                        entry.maxHeightFactor * m_size, state.heightPhase);
@@ -126,7 +127,8 @@ int32_t AuraFX::Init(AuraFX* aura, const AuraFXProperties& properties, float siz
         state.heightPhase = Phase(e.offsetHeightAnumation, e.heightPeriod);
         state.angle = ValueRange::Make(0.0f, kTwoPi, 0.0f, 1);
         a.Animate(state, e);
-        const int32_t rect = e.tuvIndex >= 0 && e.tuvIndex < static_cast<int32_t>(properties.rects.size()) ? e.tuvIndex : 0;
+        const int32_t rect =
+            e.tuvIndex >= 0 && e.tuvIndex < static_cast<int32_t>(properties.rects.size()) ? e.tuvIndex : 0;
         const TuvRect& uv = properties.rects[static_cast<size_t>(rect)];
         for (int32_t k = 0; k < 4; ++k) {
             a.m_vertices[static_cast<size_t>(i * 4 + k)].u = uv.uv[2 * k];
@@ -165,12 +167,13 @@ int32_t AuraFX::BuildGeometry(const Matrix4& matrix) {
         const float angle = state.angle.value;
         Vec3 corners[4];
         if (m_params.entries[i].isCameraOriented) {
-            BuildRotatedQuad({matrix.m[12], matrix.m[13], matrix.m[14]}, state.currentSize, state.currentSize, angle,
-                             corners);
+            BuildRotatedQuad({matrix.m[12], matrix.m[13], matrix.m[14]}, state.currentSize, state.currentSize,
+                             angle, corners);
         } else {
             const float a = std::cos(angle) * state.currentSize, c = std::sin(angle) * state.currentSize;
             const float h = state.currentHeight;
-            const Vec3 local[4] = {{-a - c, h, a - c}, {a - c, h, a + c}, {c - a, h, -a - c}, {a + c, h, c - a}};
+            const Vec3 local[4] = {
+                {-a - c, h, a - c}, {a - c, h, a + c}, {c - a, h, -a - c}, {a + c, h, c - a}};
             for (int32_t k = 0; k < 4; ++k) corners[k] = Vec3TransformCoord(local[k], matrix);
         }
         for (int32_t k = 0; k < 4; ++k) {

@@ -19,8 +19,8 @@
 #include "render/RenderTypes.h"
 #include "render/SceneRoot.h"
 #include "render/SubMesh.h"
-#include "render/TextureManager.h"
 #include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "render/VertexBuffer.h"
 
 namespace {
@@ -80,8 +80,8 @@ RenderGeometry* BuildSphere() {
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return nullptr;
     std::unique_ptr<MeshObject> mesh(new MeshObject("sphere1"));
-    MeshResource* source = mesh->GetLoadResult() && mesh->GetSubMeshCount() > 0 ? mesh->GetSubMesh(0)->m_geometry
-                                                                                : nullptr;
+    MeshResource* source =
+        mesh->GetLoadResult() && mesh->GetSubMeshCount() > 0 ? mesh->GetSubMesh(0)->m_geometry : nullptr;
     RenderGeometry* sourceGeometry = source ? source->GetGeometry() : nullptr;
     VertexBuffer* vertices = sourceGeometry ? sourceGeometry->GetVertexBuffer() : nullptr;
     if (!vertices || !source->CopyGeometry() || source->m_indices.Count() == 0) return nullptr;
@@ -130,7 +130,8 @@ Matrix4 PassMatrix(const Vec3& offset) {
 
 int32_t BoundEllipseFXProperties::Load(BoundEllipseFXProperties& properties, const char* file) {
     return LoadEffectParameters<BoundEllipseFXProperties, EFFECT_BOUNDELLIPSE>(
-        properties, file, "data/pfx/BoundEllipseFX/", "BoundEllipseFXProperties", "BOUNDELLIPSEFX", &ReadEllipse);
+        properties, file, "data/pfx/BoundEllipseFX/", "BoundEllipseFXProperties", "BOUNDELLIPSEFX",
+        &ReadEllipse);
 }
 
 RenderGeometry* BoundEllipseFX::SharedSphere() {
@@ -153,7 +154,8 @@ BoundEllipseFX::~BoundEllipseFX() {
     RemoveFromAllLayers();
 }
 
-int32_t BoundEllipseFX::Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties, const Vec3& radii) {
+int32_t BoundEllipseFX::Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties,
+                             const Vec3& radii) {
     if (!effect) return 0;
     BoundEllipseFX& e = *effect;
     e.m_params = properties;
@@ -186,9 +188,12 @@ void BoundEllipseFX::Update2(float timeStep) {
         return;
     }
     const float sizePhase = m_params.sizePeriod != 0.0f ? WrapPhase(m_elapsed / m_params.sizePeriod) : 0.0f;
-    m_sizeFactor = AnimateFloat(m_params.animSizeType, m_params.minSizeFactor, m_params.maxSizeFactor, sizePhase);
-    const float colourPhase = m_params.colorPeriod != 0.0f ? WrapPhase(m_elapsed / m_params.colorPeriod) : 0.0f;
-    const ColorValue colour = AnimateColor(m_params.animColorType, m_params.startColor, m_params.endColor, colourPhase);
+    m_sizeFactor =
+        AnimateFloat(m_params.animSizeType, m_params.minSizeFactor, m_params.maxSizeFactor, sizePhase);
+    const float colourPhase =
+        m_params.colorPeriod != 0.0f ? WrapPhase(m_elapsed / m_params.colorPeriod) : 0.0f;
+    const ColorValue colour =
+        AnimateColor(m_params.animColorType, m_params.startColor, m_params.endColor, colourPhase);
     m_colour = ColorLerpARGB(colour, colour, 0.0f);
     m_offsets[0] += m_params.transformVector1 * timeStep;
     m_offsets[1] += m_params.transformVector2 * timeStep;
@@ -203,7 +208,8 @@ void BoundEllipseFX::Render(float frameFraction) {
     if (!device || !sphere) return;
     Matrix4 world = GetInterpolatedWorldMatrix(frameFraction);
     Camera* camera = FxNode::CurrentCamera();
-    if (camera && !Camera::IsSphereInView(*camera, {world.m[12], world.m[13], world.m[14]}, std::fabs(m_cullSize)))
+    if (camera &&
+        !Camera::IsSphereInView(*camera, {world.m[12], world.m[13], world.m[14]}, std::fabs(m_cullSize)))
         return;
     Matrix4::ScaleRows(world, m_radii * m_sizeFactor);
     device->SetWorldMatrix(world);
@@ -226,7 +232,8 @@ void BoundEllipseFX::Render(float frameFraction) {
     const int32_t passes[3] = {1, m_params.needSecondTextureLayer, m_params.needThirdTextureLayer};
     for (int32_t pass = 0; pass < 3; ++pass) {
         if (!passes[pass]) continue;
-        if (!texturesOff) engine->SetTexture(m_textures[pass] ? m_textures[pass]->GetDeviceTexture() : nullptr, 0);
+        if (!texturesOff)
+            engine->SetTexture(m_textures[pass] ? m_textures[pass]->GetDeviceTexture() : nullptr, 0);
         device->SetTextureMatrix(0, PassMatrix(m_offsets[pass]));
         device->Render(sphere);
     }

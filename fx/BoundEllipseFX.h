@@ -25,7 +25,7 @@ struct BoundEllipseFXProperties {
     int32_t animSizeType = -1;
     float offsetSizeAnumation = 0.0f;  // kept, without effect
     float minSizeFactor = 1.0f;
-    float maxSizeFactor = 1.0f;  // also scales the view-test radius
+    float maxSizeFactor = 1.0f;         // also scales the view-test radius
     float offsetColorAnumation = 0.0f;  // kept, without effect
     int32_t animColorType = -1;
     ColorValue startColor = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -52,7 +52,8 @@ public:
 
     // The bubble for the half axes: parameters, textures, blend mode, view-test size; 0 (and tagged for
     // deletion, drawing nothing) when the shared sphere cannot be made.
-    static int32_t Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties, const Vec3& radii);
+    static int32_t Init(BoundEllipseFX* effect, const BoundEllipseFXProperties& properties,
+                        const Vec3& radii);
 
     // Pulse, colour and texture motion; a timed bubble tags itself when its life is over.
     void Update2(float timeStep) override;

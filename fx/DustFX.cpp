@@ -29,7 +29,8 @@ std::vector<DustFX*>& Clouds() {
 }
 
 Vec3 Transformed(const Vec3& p, const Matrix4& m) {
-    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12], p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
+    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
+            p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
             p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
 }
 
@@ -105,12 +106,14 @@ int32_t ParticleCloud::FillBox(const Vec3& extent, int32_t count) {
 }
 
 void ParticleCloud::SetSizes(float base, float spread) {
-    for (CloudParticle& p : m_particles) p.width = p.height = base + static_cast<float>(Random::Next()) / 32767.0f * spread;
+    for (CloudParticle& p : m_particles)
+        p.width = p.height = base + static_cast<float>(Random::Next()) / 32767.0f * spread;
     m_geometryValid = 0;
 }
 
 void ParticleCloud::RandomizeSizes(float base, float spread) {
-    for (CloudParticle& p : m_particles) p.angle = base + spread * (static_cast<float>(Random::Next()) / 16383.0f - 1.0f);
+    for (CloudParticle& p : m_particles)
+        p.angle = base + spread * (static_cast<float>(Random::Next()) / 16383.0f - 1.0f);
     m_geometryValid = 0;
 }
 
@@ -248,7 +251,8 @@ int32_t DustFX::WriteBody(OutputStream& out) {
     ok &= WriteInt32(out, m_hardwareFog);
     TextureResource* texture = GetTexture();
     ok &= (texture ? texture->m_name : String()).WriteToStream(out);
-    ok &= WriteFloat32(out, GetInheritMode() == Transform::InheritScaledPosition ? GetInheritFactor() : -1.0f);
+    ok &=
+        WriteFloat32(out, GetInheritMode() == Transform::InheritScaledPosition ? GetInheritFactor() : -1.0f);
     ok &= WriteInt32(out, GetParticleCount());
     for (const CloudParticle& p : m_particles) {
         for (float value : {p.position.x, p.position.y, p.position.z, p.width, p.height, p.angle})
@@ -294,8 +298,9 @@ int32_t DustFX::ReadBody(InputStream& in, int64_t bytesLeft) {
     if (!ok) return 0;
     SetParticleCount(count, 0);
     for (CloudParticle& p : m_particles)
-        ok = ok && ReadFloat32(in, p.position.x) && ReadFloat32(in, p.position.y) && ReadFloat32(in, p.position.z) &&
-             ReadFloat32(in, p.width) && ReadFloat32(in, p.height) && ReadFloat32(in, p.angle);
+        ok = ok && ReadFloat32(in, p.position.x) && ReadFloat32(in, p.position.y) &&
+             ReadFloat32(in, p.position.z) && ReadFloat32(in, p.width) && ReadFloat32(in, p.height) &&
+             ReadFloat32(in, p.angle);
     for (int32_t i = 0; ok && i < count; ++i) {
         int32_t colour = 0;
         float rect[4];
@@ -348,8 +353,9 @@ int32_t DustFX::InitFromFile(const char* name) {
 int DustFX::SaveState(OutputStream& stream) {
     const Transform& local = GetLocal();
     int ok = m_name.WriteToStream(stream);
-    for (float value : {local.position.x, local.position.y, local.position.z, local.rotation.x, local.rotation.y,
-                        local.rotation.z, local.rotation.w, local.scale.x, local.scale.y, local.scale.z})
+    for (float value :
+         {local.position.x, local.position.y, local.position.z, local.rotation.x, local.rotation.y,
+          local.rotation.z, local.rotation.w, local.scale.x, local.scale.y, local.scale.z})
         ok &= WriteFloat32(stream, value);
     ok &= WriteInt32(stream, local.hasScale);
     return ok;

@@ -82,7 +82,8 @@ public:
 
     // Writes "DATA\PFX\DustFX\<name>"; 1, or 0 with the error logged.
     virtual int32_t SaveToFile(const char* name);
-    // Reads the cloud, attaching it where the file says; 1, or 0 with the error logged (the name stays empty).
+    // Reads the cloud, attaching it where the file says; 1, or 0 with the error logged (the name stays
+    // empty).
     virtual int32_t InitFromFile(const char* name);
     // The ".cld" body.
     int32_t WriteBody(OutputStream& stream);

@@ -49,8 +49,8 @@ SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, 
 
 }  // namespace
 
-int32_t CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode, float delay,
-                        int32_t deleteWithParent) {
+int32_t CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
+                        float delay, int32_t deleteWithParent) {
     MakeEffectNode(EFFECT_EXPLOSION, name, position, parent, inheritMode)->SetOwnedByParent(deleteWithParent);
     return 1;
 }

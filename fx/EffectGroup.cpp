@@ -80,7 +80,8 @@ int32_t CreateEffectByFile(EffectGroupNode* group, SceneNode* target, const char
         for (size_t i = 0; i < parts.size(); ++i)
             for (int32_t j = 0; j < shares[i]; ++j) {
                 const float delay = EffectDelay(j, shares[i], duration);
-                CreateExplosion(name, RandomPointOn(parts[i], r), parts[i], Transform::InheritPosition, delay, 1);
+                CreateExplosion(name, RandomPointOn(parts[i], r), parts[i], Transform::InheritPosition, delay,
+                                1);
             }
         return 1;
     }
@@ -89,7 +90,8 @@ int32_t CreateEffectByFile(EffectGroupNode* group, SceneNode* target, const char
     if (!ExplosionFXProperties::Load(params, name)) return 0;
     const float s = size == -1.0f ? r / 3.0f : size;
     if (s > 0.0f) {
-        const float ratio = params.baseFlashSize != 0.0f ? params.flashSizeSpread / params.baseFlashSize : 0.0f;
+        const float ratio =
+            params.baseFlashSize != 0.0f ? params.flashSizeSpread / params.baseFlashSize : 0.0f;
         params.baseFlashSize = s;
         params.flashSizeSpread = s * ratio;
     }
@@ -114,6 +116,7 @@ SelectionMark::~SelectionMark() = default;
 int32_t SelectionMark::SetRing(uint32_t colour, float radius) {
     if (!(radius > 0.0f)) return 0;
     m_colour = ColorFromARGB(colour);
+    m_colourARGB = colour;
     m_radius = radius;
     m_segmentLength = radius / 10.0f;
     m_halfWidth = m_segmentLength / 2.0f;
@@ -134,11 +137,11 @@ int32_t SelectionMark::SetRing(uint32_t colour, float radius) {
         const Vec3 b{radius * std::cos(to), 0.0f, radius * std::sin(to)};
         m_lineVertices[static_cast<size_t>(2 * i)] = {a, colour};
         m_lineVertices[static_cast<size_t>(2 * i + 1)] = {b, colour};
-        const Vec3 corners[8] = {a + up, b + up, a - up, b - up, a * (1.0f - k), b * (1.0f - k), a * (1.0f + k),
-                                 b * (1.0f + k)};
+        const Vec3 corners[8] = {a + up,         b + up,         a - up,         b - up,
+                                 a * (1.0f - k), b * (1.0f - k), a * (1.0f + k), b * (1.0f + k)};
         for (int32_t c = 0; c < 8; ++c)
-            m_vertices[static_cast<size_t>(8 * i + c)] = {corners[c].x, corners[c].y, corners[c].z, colour,
-                                                          kWhole[c % 4].u, kWhole[c % 4].v};
+            m_vertices[static_cast<size_t>(8 * i + c)] = {corners[c].x, corners[c].y,    corners[c].z,
+                                                          colour,       kWhole[c % 4].u, kWhole[c % 4].v};
     }
     m_geometryValid = 0;
     return 1;
@@ -158,7 +161,8 @@ int32_t SelectionMark::DrawQuads(int32_t count, int32_t first) {
     const int32_t result = FxNode::DrawQuads(count, first);
     if (!TexturesOff()) engine->SetTexture(nullptr, 0);
     if (DynamicVertexBuffer* lines = engine->GetBufferB()) {
-        if (lines->AddVertices(kPrimitiveLineList, m_lineVertices.data(), static_cast<int32_t>(m_lineVertices.size())) &&
+        if (lines->AddVertices(kPrimitiveLineList, m_lineVertices.data(),
+                               static_cast<int32_t>(m_lineVertices.size())) &&
             lines->GetPendingCount() > 0) {
             lines->RenderPrepairedVertexes();
             lines->ResetBatch();
@@ -176,7 +180,8 @@ void SelectionMark::Render(float frameFraction) {
 
 void SelectionMark::ColourSegment(int32_t segment) {
     const float b = m_brightness[static_cast<size_t>(segment)];
-    const uint32_t colour = ColorLerpARGB(m_colour, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, b);
+    const uint32_t colour =
+        b > 0.0f ? ColorLerpARGB(m_colour, ColorValue{1.0f, 1.0f, 1.0f, 1.0f}, b) : m_colourARGB;
     for (int32_t c = 0; c < 8; ++c) m_vertices[static_cast<size_t>(8 * segment + c)].color = colour;
 }
 
@@ -189,7 +194,8 @@ void SelectionMark::Update2(float timeStep) {
             m_sweeping = 1;
             std::fill(m_brightness.begin(), m_brightness.end(), 0.0f);
             m_head = std::min(5, m_segmentCount);
-            for (int32_t i = 0; i < m_head; ++i) m_brightness[static_cast<size_t>(i)] = 0.25f * static_cast<float>(i);
+            for (int32_t i = 0; i < m_head; ++i)
+                m_brightness[static_cast<size_t>(i)] = 0.25f * static_cast<float>(i);
         }
     } else {
         m_timer += timeStep;
@@ -200,13 +206,15 @@ void SelectionMark::Update2(float timeStep) {
             m_timer = 0.0f;
             for (int32_t n = 0; n < steps && m_head < m_segmentCount; ++n, ++m_head) {
                 const int32_t left = m_segmentCount - m_head;
-                m_brightness[static_cast<size_t>(m_head)] = left <= 4 ? static_cast<float>(left) * 0.25f : 1.0f;
+                m_brightness[static_cast<size_t>(m_head)] =
+                    left <= 4 ? static_cast<float>(left) * 0.25f : 1.0f;
             }
         }
     }
     for (int32_t i = 0; i < m_segmentCount; ++i) ColourSegment(i);
     m_geometryValid = 0;
-    if (m_sweeping && std::none_of(m_brightness.begin(), m_brightness.end(), [](float b) { return b > 0.0f; })) {
+    if (m_sweeping &&
+        std::none_of(m_brightness.begin(), m_brightness.end(), [](float b) { return b > 0.0f; })) {
         m_sweeping = 0;
         m_timer = 0.0f;
     }

@@ -70,6 +70,7 @@ private:
     void ColourSegment(int32_t segment);
 
     ColorValue m_colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t m_colourARGB = 0xFFFFFFFF;
     float m_radius = 0.0f;
     float m_segmentLength = 1.0f;
     int32_t m_segmentCount = 10;

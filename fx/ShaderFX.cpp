@@ -75,13 +75,14 @@ int ShaderFXProperties::SaveState(OutputStream& stream) {
 }
 
 int ShaderFXProperties::LoadState(InputStream& stream) {
-    return ReadInt32(stream, effectType) && texture.ReadFromStream(stream) && ReadInt32(stream, ignoreLight) &&
-           ReadInt32(stream, needAddReflection) && ReadFloat32(stream, startDelay) &&
-           ReadFloat32(stream, lifeTimeAfterStart) && ReadFloat32(stream, startFase) &&
-           ReadFloat32(stream, animationPeriod) && ReadInt32(stream, animationType) &&
-           ReadFloat32(stream, startAnimFactor) && ReadFloat32(stream, endAnimFactor) &&
-           ReadFloat32(stream, transformVector.x) && ReadFloat32(stream, transformVector.y) &&
-           ReadFloat32(stream, transformVector.z) && name.ReadFromStream(stream);
+    return ReadInt32(stream, effectType) && texture.ReadFromStream(stream) &&
+           ReadInt32(stream, ignoreLight) && ReadInt32(stream, needAddReflection) &&
+           ReadFloat32(stream, startDelay) && ReadFloat32(stream, lifeTimeAfterStart) &&
+           ReadFloat32(stream, startFase) && ReadFloat32(stream, animationPeriod) &&
+           ReadInt32(stream, animationType) && ReadFloat32(stream, startAnimFactor) &&
+           ReadFloat32(stream, endAnimFactor) && ReadFloat32(stream, transformVector.x) &&
+           ReadFloat32(stream, transformVector.y) && ReadFloat32(stream, transformVector.z) &&
+           name.ReadFromStream(stream);
 }
 
 ShaderFX::ShaderFX(MeshObject* mesh) : m_mesh(mesh) {}
@@ -102,7 +103,8 @@ int32_t ShaderFX::CreateLayers() {
         if (m_kind == 0)
             layer = new FadeTextureLayer(name, m_factor);
         else if (m_kind == 1)
-            layer = new ReflectionFxTextureLayer(name, m_factor, m_params.needAddReflection, m_params.ignoreLight);
+            layer = new ReflectionFxTextureLayer(name, m_factor, m_params.needAddReflection,
+                                                 m_params.ignoreLight);
         else
             layer = new OverlayFxTextureLayer(name, m_params.texture.Text(), m_factor, m_params.ignoreLight);
         if (!layer) {
@@ -148,8 +150,8 @@ int32_t ShaderFX::Apply(ShaderFX* effect, const ShaderFXProperties& properties) 
     effect->m_params = properties;
     effect->m_kind = properties.effectType;
     effect->m_phase = WrapPhase(properties.startFase);
-    effect->m_factor =
-        AnimateFloat(properties.animationType, properties.startAnimFactor, properties.endAnimFactor, effect->m_phase);
+    effect->m_factor = AnimateFloat(properties.animationType, properties.startAnimFactor,
+                                    properties.endAnimFactor, effect->m_phase);
     if (effect->m_kind < 0 || effect->m_kind > 2) {
         effect->m_kind = -1;
         return 0;
@@ -174,7 +176,8 @@ int32_t ShaderFX::Update(float timeStep) {
     if (m_params.lifeTimeAfterStart != -1.0f && m_lived > m_params.lifeTimeAfterStart) return 0;
     m_phase += timeStep / m_params.animationPeriod;
     if (m_phase > 1.0f) m_phase = WrapPhase(m_phase);
-    m_factor = AnimateFloat(m_params.animationType, m_params.startAnimFactor, m_params.endAnimFactor, m_phase);
+    m_factor =
+        AnimateFloat(m_params.animationType, m_params.startAnimFactor, m_params.endAnimFactor, m_phase);
 
     if (m_kind == 2 && timeStep > 0.0f) {
         // A turn in the texture plane, then the scroll on the translation row (row 2 of a 2-D transform).

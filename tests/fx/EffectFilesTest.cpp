@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "FxFixture.h"
+#include "fx/AuraFX.h"
+#include "fx/BoundEllipseFX.h"
+#include "fx/EngineFX.h"
+#include "fx/ExplosionFX.h"
 #include "fx/ParticleSystem.h"
+#include "fx/ShaderFX.h"
+#include "fx/TailFX.h"
 
 namespace {
 
@@ -25,16 +31,18 @@ struct KeyRow {
 
 class EffectFilesTest : public FxFixture {
 protected:
-    // Writes one file with every row's key and one with none, loads both into fresh sets and compares.
+    // Writes one file with every row's key and one with none (both after the head text), loads both into
+    // fresh sets and compares.
     template <class P>
     void CheckKeys(const std::string& folder, const std::string& extension, const std::string& section,
-                   const std::vector<KeyRow<P>>& rows, int32_t (*load)(P&, const char*)) {
-        std::string full = "[" + section + "]\n";
+                   const std::vector<KeyRow<P>>& rows, int32_t (*load)(P&, const char*),
+                   const std::string& head = "") {
+        std::string full = head + "[" + section + "]\n";
         std::set<std::string> written;
         for (const auto& row : rows)
             if (written.insert(row.key).second) full += std::string(row.key) + "=" + row.text + "\n";
         WritePfx(folder, "full" + extension, full);
-        WritePfx(folder, "empty" + extension, "[" + section + "]\n");
+        WritePfx(folder, "empty" + extension, head + "[" + section + "]\n");
         P loaded, empty;
         ASSERT_EQ(1, load(loaded, ("full" + extension).c_str()));
         ASSERT_EQ(1, load(empty, ("empty" + extension).c_str()));
@@ -91,6 +99,154 @@ TEST_F(EffectFilesTest, ParticleSystemKeys) {
          1, 0},
     };
     CheckKeys<PS>("particlesystem", ".pst", "ParticleSystem", rows, &PS::Load);
+}
+
+using EP = EngineFXProperties;
+using SP = ShaderFXProperties;
+using BP = BoundEllipseFXProperties;
+using AP = AuraFXProperties;
+using XP = ExplosionFXProperties;
+
+int32_t LoadTail(TailParams& p, const char* name) {
+    return p.Load(name);
+}
+
+TEST_F(EffectFilesTest, EngineAndTrailKeys) {
+    const std::vector<KeyRow<EP>> engine = {
+        {"textureName", "glow.dds", [](const EP& p) { return float(p.textureName.EqualsText("glow.dds")); },
+         1, 0},
+        {"partSystemName", "x.pst", [](const EP& p) { return float(p.partSystemName.EqualsText("x.pst")); },
+         1, 0},
+        {"powerChangeSpeed", "0.5", [](const EP& p) { return p.powerChangeSpeed; }, 0.5f, 0},
+        {"strickColor", "255 0 51 0", [](const EP& p) { return p.strickColor.g; }, 0.2f, 0},
+        {"strickFadeK", "3", [](const EP& p) { return p.strickFadeK; }, 3, 0},
+        {"strickSizeScale", "1.5", [](const EP& p) { return p.strickSizeScale; }, 1.5f, 0},
+        {"strickXSizeScale", "4", [](const EP& p) { return p.strickXSizeScale; }, 4, 0},
+        {"crossSizeScale", "0.5", [](const EP& p) { return p.crossSizeScale; }, 0.5f, 0},
+        {"crossStartColor", "51 0 0 0", [](const EP& p) { return p.crossStartColor.a; }, 0.2f, 0},
+        {"crossEndColor", "255 255 0 0", [](const EP& p) { return p.crossEndColor.r; }, 1, 0},
+    };
+    CheckKeys<EP>("EngineFX", ".efx", "EngineFX", engine, &EP::Load);
+    const std::vector<KeyRow<TailParams>> tail = {
+        {"maxSegmentsCount", "7", [](const TailParams& p) { return float(p.maxSegmentsCount); }, 7, 100},
+        {"segmentColor", "255 16 32 48", [](const TailParams& p) { return float(p.segmentColor); },
+         float(0xff102030u), 0},
+        {"segmentWidth", "2", [](const TailParams& p) { return p.segmentWidth; }, 2, 0},
+        {"segmentLength", "0.5", [](const TailParams& p) { return p.segmentLength; }, 0.5f, 0},
+        {"segmentLiveTime", "3", [](const TailParams& p) { return p.segmentLiveTime; }, 3, 0},
+        {"sizeGrowSpeed", "1.5", [](const TailParams& p) { return p.sizeGrowSpeed; }, 1.5f, 0},
+    };
+    CheckKeys<TailParams>("EngineFX", ".tl", "TailFX", tail, &LoadTail);
+}
+
+TEST_F(EffectFilesTest, ShaderAndBoundEllipseKeys) {
+    const std::vector<KeyRow<SP>> shader = {
+        {"effectType", "2", [](const SP& p) { return float(p.effectType); }, 2, 0},
+        {"texture", "scan.dds", [](const SP& p) { return float(p.texture.EqualsText("scan.dds")); }, 1, 0},
+        {"ignoreLight", "1", [](const SP& p) { return float(p.ignoreLight); }, 1, 0},
+        {"needAddReflection", "t", [](const SP& p) { return float(p.needAddReflection); }, 1, 0},
+        {"startDelay", "0.5", [](const SP& p) { return p.startDelay; }, 0.5f, 0},
+        {"lifeTimeAfterStart", "-1", [](const SP& p) { return p.lifeTimeAfterStart; }, -1, 0},
+        {"startFase", "0.25", [](const SP& p) { return p.startFase; }, 0.25f, 0},
+        {"animationPeriod", "2", [](const SP& p) { return p.animationPeriod; }, 2, 0},
+        {"animationType", "3", [](const SP& p) { return float(p.animationType); }, 3, 0},
+        {"startAnimFactor", "0.1", [](const SP& p) { return p.startAnimFactor; }, 0.1f, 0},
+        {"endAnimFactor", "0.9", [](const SP& p) { return p.endAnimFactor; }, 0.9f, 0},
+        {"transformVector", "10 20 30", [](const SP& p) { return p.transformVector.z; }, 30 * kRad, 0},
+        {"transformVector", "", [](const SP& p) { return p.transformVector.x; }, 10 * kRad, 0},
+    };
+    CheckKeys<SP>("ShaderFX", ".shfx", "SHADERFX", shader, &SP::Load);
+    const std::vector<KeyRow<BP>> ellipse = {
+        {"textureName3", "c.dds", [](const BP& p) { return float(p.textureName3.EqualsText("c.dds")); }, 1,
+         0},
+        {"isAdditive", "1", [](const BP& p) { return float(p.isAdditive); }, 1, 0},
+        {"lifeTime", "3", [](const BP& p) { return p.lifeTime; }, 3, 1},
+        {"sizePeriod", "2", [](const BP& p) { return p.sizePeriod; }, 2, 1},
+        {"animSizeType", "1", [](const BP& p) { return float(p.animSizeType); }, 1, -1},
+        {"offsetSizeAnumation", "0.5", [](const BP& p) { return p.offsetSizeAnumation; }, 0.5f, 0},
+        {"minSizeFactor", "0.5", [](const BP& p) { return p.minSizeFactor; }, 0.5f, 1},
+        {"maxSizeFactor", "1.2", [](const BP& p) { return p.maxSizeFactor; }, 1.2f, 1},
+        {"offsetColorAnumation", "0.25", [](const BP& p) { return p.offsetColorAnumation; }, 0.25f, 0},
+        {"animColorType", "2", [](const BP& p) { return float(p.animColorType); }, 2, -1},
+        {"startColor", "0 255 0 0", [](const BP& p) { return p.startColor.a; }, 0, 1},
+        {"endColor", "255 0 0 0", [](const BP& p) { return p.endColor.g; }, 0, 1},
+        {"colorPeriod", "4", [](const BP& p) { return p.colorPeriod; }, 4, 1},
+        {"transformVector1", "0 0 90", [](const BP& p) { return p.transformVector1.z; }, 90 * kRad, 0},
+        {"transformVector2", "1 0 0", [](const BP& p) { return p.transformVector2.x; }, kRad, 0},
+        {"transformVector3", "0 2 0", [](const BP& p) { return p.transformVector3.y; }, 2 * kRad, 0},
+        {"needSecondTextureLayer", "1", [](const BP& p) { return float(p.needSecondTextureLayer); }, 1, 0},
+        {"needThirdTextureLayer", "1", [](const BP& p) { return float(p.needThirdTextureLayer); }, 1, 0},
+    };
+    CheckKeys<BP>("BoundEllipseFX", ".bfx", "BOUNDELLIPSEFX", ellipse, &BP::Load);
+}
+
+TEST_F(EffectFilesTest, AuraKeysAndTheDefaultsOfItsQuads) {
+    // The quad's fields, in the order of its keys.
+    static float (*const fields[])(const AP&) = {
+        [](const AP& p) { return float(p.entries.at(0).tuvIndex); },
+        [](const AP& p) { return float(p.entries.at(0).isCameraOriented); },
+        [](const AP& p) { return p.entries.at(0).sizePeriod; },
+        [](const AP& p) { return float(p.entries.at(0).animSizeType); },
+        [](const AP& p) { return p.entries.at(0).offsetSizeAnumation; },
+        [](const AP& p) { return p.entries.at(0).minSizeFactor; },
+        [](const AP& p) { return p.entries.at(0).maxSizeFactor; },
+        [](const AP& p) { return p.entries.at(0).colorPeriod; },
+        [](const AP& p) { return p.entries.at(0).offsetColorAnumation; },
+        [](const AP& p) { return float(p.entries.at(0).animColorType); },
+        [](const AP& p) { return p.entries.at(0).startColor.r; },
+        [](const AP& p) { return p.entries.at(0).endColor.a; },
+        [](const AP& p) { return p.entries.at(0).rotateSpeed; },
+        [](const AP& p) { return p.entries.at(0).heightPeriod; },
+        [](const AP& p) { return float(p.entries.at(0).animHeightType); },
+        [](const AP& p) { return p.entries.at(0).offsetHeightAnumation; },
+        [](const AP& p) { return p.entries.at(0).minHeightFactor; },
+        [](const AP& p) { return p.entries.at(0).maxHeightFactor; },
+    };
+    const std::vector<KeyRow<AP>> quad = {
+        {"tuvIndex", "1", fields[0], 1, 0},
+        {"isCameraOriented", "1", fields[1], 1, 0},
+        {"sizePeriod", "2", fields[2], 2, 1},
+        {"animSizeType", "3", fields[3], 3, -1},
+        {"offsetSizeAnumation", "0.5", fields[4], 0.5f, 0},
+        {"minSizeFactor", "0.5", fields[5], 0.5f, 1},
+        {"maxSizeFactor", "2", fields[6], 2, 1},
+        {"colorPeriod", "3", fields[7], 3, 1},
+        {"offsetColorAnumation", "0.5", fields[8], 0.5f, 0},
+        {"animColorType", "1", fields[9], 1, -1},
+        {"startColor", "255 0 0 0", fields[10], 0, 1},
+        {"endColor", "0 255 255 255", fields[11], 0, 1},
+        {"rotateSpeed", "45", fields[12], 45 * kRad, 0},
+        {"heightPeriod", "4", fields[13], 4, 1},
+        {"animHeightType", "0", fields[14], 0, -1},
+        {"offsetHeightAnumation", "1", fields[15], 1, 0},
+        {"minHeightFactor", "0.2", fields[16], 0.2f, 0},
+        {"maxHeightFactor", "0.4", fields[17], 0.4f, 0},
+    };
+    WriteFile("data/texture/q.tuv", "TUVTXT\nTUVCOUNT 1\nTUVBASE 8 8\n0 0 8 8\n");
+    const std::string head = "[AURAFX]\ntextureName=halo.dds\ncount=1\ntuvFileName=q.tuv\nlifeTime=4\n";
+    CheckKeys<AP>("AuraFX", ".afx", "AURAFX_1", quad, &AP::Load, head);
+    AP aura;
+    ASSERT_EQ(1, AP::Load(aura, "full.afx"));
+    EXPECT_STREQ("halo.dds", aura.textureName.Text());
+    EXPECT_EQ(0, aura.isAdditive);  // absent: false, not the constructor's true
+    EXPECT_EQ(4.0f, aura.lifeTime);
+    EXPECT_EQ(1u, aura.rects.size());
+}
+
+TEST_F(EffectFilesTest, FlashSetKeysKeepTheirDefaults) {
+    const std::vector<KeyRow<XP>> flashes = {
+        {"flashCount", "12", [](const XP& p) { return float(p.flashCount); }, 12, 1},
+        {"explosionGlobalLiveTime", "3", [](const XP& p) { return p.explosionGlobalLiveTime; }, 3, 1},
+        {"baseFlashSize", "4", [](const XP& p) { return p.baseFlashSize; }, 4, 1},
+        {"flashGrowSizeFactor", "1", [](const XP& p) { return p.flashGrowSizeFactor; }, 1, 2},
+        {"startColor", "255 255 0 0", [](const XP& p) { return p.startColor.g; }, 0, 1},
+        {"endColor", "255 0 255 0", [](const XP& p) { return p.endColor.g; }, 1, 0},
+        {"middleColor", "", [](const XP& p) { return p.middleColor.g; }, 0.5f,
+         0.5f},  // half way, when absent
+        {"rotateAngle", "30", [](const XP& p) { return p.rotateAngle; }, 30, -1},
+        {"isZTestEnable", "0", [](const XP& p) { return float(p.isZTestEnable); }, 0, 1},
+    };
+    CheckKeys<XP>("explosion", ".fls", "ExplosionFlashes", flashes, &XP::Load);
 }
 
 TEST_F(EffectFilesTest, AFileIsReadOnceByItsExactNameAndAFailedLoadChangesNothing) {

@@ -17,7 +17,8 @@ namespace {
 
 constexpr float kRad = 0.017453292f;
 
-const char kTriangle[] = "submesh material 0\nvertex 0 0 0 0 0\nvertex 0 1 0 0 1\nvertex 1 0 0 1 0\nface 0 1 2\n";
+const char kTriangle[] =
+    "submesh material 0\nvertex 0 0 0 0 0\nvertex 0 1 0 0 1\nvertex 1 0 0 1 0\nface 0 1 2\n";
 
 class MeshEffectsTest : public FxFixture {
 protected:
@@ -28,7 +29,8 @@ protected:
     // A hull of two sub-meshes (textured "hull.dds" and untextured) carrying a module of one sub-mesh.
     MeshObject* MakeHull() {
         WriteMeshText("module", std::string("material \"m\"\nlayer 1 \"module.dds\"\n") + kTriangle);
-        WriteMeshText("hull", std::string("material \"h\"\nlayer 1 \"hull.dds\"\nmaterial \"bare\"\n") + kTriangle +
+        WriteMeshText("hull", std::string("material \"h\"\nlayer 1 \"hull.dds\"\nmaterial \"bare\"\n") +
+                                  kTriangle +
                                   "submesh material 1\nvertex 0 0 1 0 0\nvertex 0 1 1 0 1\nvertex 1 0 1 1 0\n"
                                   "face 0 1 2\nrefpoint \"MODULE:module\" position 0 2 0\n");
         hull.reset(new MeshObject("hull"));
@@ -39,7 +41,8 @@ protected:
         std::vector<SubMesh*> slots;
         for (int32_t i = 0; i < hull->GetSubMeshCount(); ++i) slots.push_back(hull->GetSubMesh(i));
         auto* module = dynamic_cast<MeshObject*>(hull->GetChild(0));
-        for (int32_t i = 0; module && i < module->GetSubMeshCount(); ++i) slots.push_back(module->GetSubMesh(i));
+        for (int32_t i = 0; module && i < module->GetSubMeshCount(); ++i)
+            slots.push_back(module->GetSubMesh(i));
         return slots;
     }
     ShaderFX* Play(const ShaderFXProperties& p) {
@@ -78,9 +81,10 @@ TEST_F(MeshEffectsTest, ShaderLayersReplaceEverySubMeshsLayerUntilTheEffectGoes)
             EXPECT_EQ(effect, slots[i]->m_textureLayer->m_effectOwner) << k.kind;
             EXPECT_EQ(own[i], slots[i]->m_overrideTextureLayer) << k.kind;  // the material's own, kept aside
         }
-        const bool kindMatches = k.kind == 0   ? dynamic_cast<FadeTextureLayer*>(slots[0]->m_textureLayer) != nullptr
-                                 : k.kind == 1 ? dynamic_cast<ReflectionFxTextureLayer*>(slots[0]->m_textureLayer) != nullptr
-                                               : dynamic_cast<OverlayFxTextureLayer*>(slots[0]->m_textureLayer) != nullptr;
+        const bool kindMatches =
+            k.kind == 0   ? dynamic_cast<FadeTextureLayer*>(slots[0]->m_textureLayer) != nullptr
+            : k.kind == 1 ? dynamic_cast<ReflectionFxTextureLayer*>(slots[0]->m_textureLayer) != nullptr
+                          : dynamic_cast<OverlayFxTextureLayer*>(slots[0]->m_textureLayer) != nullptr;
         EXPECT_TRUE(kindMatches) << k.kind;
         ASSERT_NE(nullptr, slots[0]->m_textureLayer->GetTexture());
         EXPECT_STREQ(k.base, slots[0]->m_textureLayer->GetTexture()->m_name.Text());
@@ -116,11 +120,11 @@ TEST_F(MeshEffectsTest, TheStrengthFollowsItsCurveAfterTheWaitForTheEffectsLife)
         int32_t running;
         float phase, factor;
     } steps[] = {
-        {0.25f, 1, 0.25f, 0.5f},   // waiting
-        {0.25f, 1, 0.5f, 1.0f},    // the wait is over: up to 1 at phase 0.5
-        {0.5f, 1, 1.0f, 0.0f},     // and back to 0 at phase 1
-        {0.25f, 1, 0.25f, 0.5f},   // the phase starts over; lived 1.0, its whole life...
-        {0.25f, 0, 0.0f, 0.0f},    // ...and past it: over
+        {0.25f, 1, 0.25f, 0.5f},  // waiting
+        {0.25f, 1, 0.5f, 1.0f},   // the wait is over: up to 1 at phase 0.5
+        {0.5f, 1, 1.0f, 0.0f},    // and back to 0 at phase 1
+        {0.25f, 1, 0.25f, 0.5f},  // the phase starts over; lived 1.0, its whole life...
+        {0.25f, 0, 0.0f, 0.0f},   // ...and past it: over
     };
     for (const auto& s : steps) {
         EXPECT_EQ(s.running, effect->Update(s.step)) << s.step;
@@ -201,12 +205,14 @@ class BoundEllipseTest : public MeshEffectsTest {
 protected:
     void WriteSphere() {
         // An octahedron is sphere enough: the bubble only needs some geometry.
-        WriteMeshText("sphere1", "material \"s\"\nsubmesh material 0\nvertex 1 0 0 0 0\nvertex -1 0 0 -1 0\n"
-                                 "vertex 0 1 0 0 -1\nvertex 0 -1 0 1 1\nvertex 0 0 1 0.5 0.5\nvertex 0 0 -1 0.5 0.5\n"
-                                 "face 0 2 4\nface 2 1 4\nface 1 3 4\nface 3 0 4\nface 2 0 5\nface 1 2 5\n"
-                                 "face 3 1 5\nface 0 3 5\n");
+        WriteMeshText("sphere1",
+                      "material \"s\"\nsubmesh material 0\nvertex 1 0 0 0 0\nvertex -1 0 0 -1 0\n"
+                      "vertex 0 1 0 0 -1\nvertex 0 -1 0 1 1\nvertex 0 0 1 0.5 0.5\nvertex 0 0 -1 0.5 0.5\n"
+                      "face 0 2 4\nface 2 1 4\nface 1 3 4\nface 3 0 4\nface 2 0 5\nface 1 2 5\n"
+                      "face 3 1 5\nface 0 3 5\n");
     }
-    BoundEllipseFX* MakeBubble(const BoundEllipseFXProperties& p, const Vec3& radii, int32_t* result = nullptr) {
+    BoundEllipseFX* MakeBubble(const BoundEllipseFXProperties& p, const Vec3& radii,
+                               int32_t* result = nullptr) {
         auto* bubble = new BoundEllipseFX();
         bubble->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
         const int32_t initialised = BoundEllipseFX::Init(bubble, p, radii);
@@ -241,7 +247,7 @@ TEST_F(BoundEllipseTest, TheBubblePulsesAndLivesItsLife) {
     const int32_t members = particles->GetObjectCount();
     for (int i = 0; i < 4; ++i) Update(0.25f);
     EXPECT_NEAR(0.8f + 0.4f * 0.5f, bubble->GetSizeFactor(), 1e-5f);  // half way through its period
-    EXPECT_NEAR(90.0f * kRad, bubble->GetOffset(0).z, 1e-5f);          // a quarter turn a second
+    EXPECT_NEAR(90.0f * kRad, bubble->GetOffset(0).z, 1e-5f);         // a quarter turn a second
     for (int i = 0; i < 4; ++i) Update(0.25f);
     EXPECT_EQ(members, particles->GetObjectCount());  // at 2 seconds, not past them
     Update(0.25f);

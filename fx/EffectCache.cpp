@@ -49,10 +49,11 @@ SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, 
 
 }  // namespace
 
-int32_t CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
-                        float delay, int32_t deleteWithParent) {
-    MakeEffectNode(EFFECT_EXPLOSION, name, position, parent, inheritMode)->SetOwnedByParent(deleteWithParent);
-    return 1;
+SceneNode* CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
+                           float delay, int32_t deleteWithParent) {
+    SceneNode* node = MakeEffectNode(EFFECT_EXPLOSION, name, position, parent, inheritMode);
+    node->SetOwnedByParent(deleteWithParent);
+    return node;
 }
 
 SceneNode* LoadRayFx(const Vec3& point) {

@@ -50,9 +50,9 @@ private:
 };
 
 // The explosion "data/pfx/explosion/<name>" at the position (in the parent's space under a parent, with the
-// inherit mode), after the delay (recorded only until explosions are built); 1.
-int32_t CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
-                        float delay, int32_t deleteWithParent);
+// inherit mode), after the delay (recorded only until explosions are built): the node that stands for it.
+SceneNode* CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
+                           float delay, int32_t deleteWithParent);
 // The ray effect of "test.rfx" towards the point (recorded only until rays are built).
 SceneNode* LoadRayFx(const Vec3& point);
 // A flash of the file at the position (recorded only until flashes are built).

@@ -1,6 +1,5 @@
 #include "game/states/CloudEditorState.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "core/Console.h"
@@ -243,10 +242,7 @@ CloudEditorState::CloudEditorState() : InterfaceState(kKind) {
 
 CloudEditorState::~CloudEditorState() {
     Deactivate();
-    // The cloud is also a node of the world and a member of the effects' layer: a world cleared or layers
-    // deleted before the editor have taken it already.
-    const std::vector<DustFX*>& clouds = DustFX::GetAll();
-    if (std::find(clouds.begin(), clouds.end(), m_cloud) != clouds.end()) delete m_cloud;
+    delete m_cloud;
     m_cloud = nullptr;
 }
 

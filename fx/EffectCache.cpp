@@ -51,9 +51,8 @@ SceneNode* MakeEffectNode(int32_t kind, const char* file, const Vec3& position, 
 
 SceneNode* CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
                            float delay, int32_t deleteWithParent) {
-    SceneNode* node = MakeEffectNode(EFFECT_EXPLOSION, name, position, parent, inheritMode);
-    node->SetOwnedByParent(deleteWithParent);
-    return node;
+    // A plain node that never ends by itself: it goes with its parent whatever the caller asks.
+    return MakeEffectNode(EFFECT_EXPLOSION, name, position, parent, inheritMode);
 }
 
 SceneNode* LoadRayFx(const Vec3& point) {

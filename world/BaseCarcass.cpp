@@ -451,11 +451,13 @@ void BaseCarcass::OnDelete() {
 }
 
 void BaseCarcass::ApplyPendingMove() {
+    // The body is where the move takes the mesh already: only the mesh moves (the hull's SetPosition and
+    // SetOrientation would leave the body as it is).
     if (m_mesh) {
         if (m_pendingDisplacementFlag.Get())
-            SetPosition(m_mesh->GetLocal().position + m_pendingDisplacement, 0);
+            m_mesh->SetPosition(m_mesh->GetLocal().position + m_pendingDisplacement);
         if (m_pendingRotationFlag.Get())
-            SetOrientation(Quaternion::Mul(m_mesh->GetLocal().rotation, m_pendingRotation), 0);
+            m_mesh->SetRotation(Quaternion::Mul(m_mesh->GetLocal().rotation, m_pendingRotation));
     }
     m_pendingDisplacement = Vec3::Zero;
     m_pendingRotation = Quaternion::Identity;
@@ -555,7 +557,11 @@ void BaseCarcass::Update2(float dt) {
         PlaceBodyAndMesh(before, beforeRotation);
     }
     m_collidedThisUpdate = 0;
-    RecordPendingMove();
+    if (brokenBefore || HasNaN(after, afterRotation)) {
+        RecordPendingMove(m_body->GetPosition(), m_body->GetOrientation());
+    } else {
+        RecordPendingMove(after, afterRotation);
+    }
 }
 
 void BaseCarcass::PlaceBodyAndMesh(const Vec3d& position, const Quaternion& rotation) {
@@ -586,8 +592,8 @@ void BaseCarcass::RepairBrokenTransformation() {
     DeleteThis();
 }
 
-void BaseCarcass::RecordPendingMove() {
-    const Vec3 target = m_body->GetPosition().ToFloat();
+void BaseCarcass::RecordPendingMove(const Vec3d& position, const Quaternion& body) {
+    const Vec3 target = position.ToFloat();
     Vec3 meshPosition;
     if (m_mesh) {
         meshPosition = m_mesh->GetLocal().position;
@@ -600,7 +606,6 @@ void BaseCarcass::RecordPendingMove() {
     } else {
         m_pendingDisplacementFlag.Set(0);
     }
-    const Quaternion body = m_body->GetOrientation();
     const Quaternion mesh = m_mesh ? m_mesh->GetLocal().rotation : Quaternion::Identity;
     const bool turned =
         std::fabs(mesh.x - body.x) > kMoveTolerance || std::fabs(mesh.y - body.y) > kMoveTolerance ||

@@ -206,7 +206,8 @@ private:
     // Places body and mesh at the position with the orientation and restarts the body's rest detection.
     void PlaceBodyAndMesh(const Vec3d& position, const Quaternion& rotation);
     void RepairBrokenTransformation();
-    void RecordPendingMove();
+    // The move that takes the mesh to the body's reading.
+    void RecordPendingMove(const Vec3d& position, const Quaternion& rotation);
     void ThrowSplinters(int32_t meshCount, int32_t maxThrowCount, float lifeTime, const String& suffix,
                         const String& fireSystem, float baseScale, float addScale);
     // The wreck pieces; the first piece's mesh, null when none was made.

@@ -92,7 +92,12 @@ void KinematicCarcass::BuildBody(const Vec3d& position, float mass, float dampin
         info.limit = limit;
         m_ids[point] = m_set->AddParticle(info);
     }
+    CachePoints();
     BuildConstraints();
+}
+
+void KinematicCarcass::CachePoints() {
+    for (int point = 0; point < kPointCount; ++point) m_points[point] = m_set->Find(m_ids[point]);
 }
 
 void KinematicCarcass::BuildConstraints() {
@@ -350,6 +355,7 @@ int KinematicCarcass::LoadChecked(InputStream& stream) {
         if (!set->HasParticle(id)) return 0;
     m_set = std::move(set);
     std::copy(std::begin(ids), std::end(ids), std::begin(m_ids));
+    CachePoints();
     std::copy(std::begin(sums), std::end(sums), std::begin(m_sums));
     std::copy(std::begin(impulses), std::end(impulses), std::begin(m_impulses));
     for (int ring = 0; ring < 3; ++ring)

@@ -85,14 +85,18 @@ private:
     int LoadChecked(InputStream& stream);
     void SubStep(double h);
     void DetectRest();
-    PhysicsParticle& Point(int point) { return *m_set->Find(m_ids[point]); }
-    const PhysicsParticle& Point(int point) const { return *m_set->Find(m_ids[point]); }
+    // Finds the seven points' particles again after the set was built or replaced.
+    void CachePoints();
+    PhysicsParticle& Point(int point) { return *m_points[point]; }
+    const PhysicsParticle& Point(int point) const { return *m_points[point]; }
 
     StoredFloat m_sizeZ;
     StoredFloat m_sizeX;
     StoredFloat m_sizeY;
     std::unique_ptr<ParticleSet> m_set;
     uint32_t m_ids[kPointCount] = {};
+    // The particles of the points: the set adds no particle after the body is built, so they stay put.
+    PhysicsParticle* m_points[kPointCount] = {};
     Vec3d m_impulses[kPointCount];
     // Rest detection of points 1, 4 and 0, in that order: running sums and rings of samples.
     Vec3d m_sums[3];

@@ -15,21 +15,11 @@
 #include <memory>
 #include <string>
 
-#include "core/MainINI.h"
-#include "core/PathResolver.h"
-#include "core/Root.h"
-#include "core/VFS.h"
+#include "bench/HeadlessEngine.h"
 #include "core/VFSFile.h"
 #include "platform/Memory.h"
-#include "platform/d3d/NullDevice.h"
-#include "platform/window/NullWindow.h"
-#include "render/D3D9_RenderKernel.h"
-#include "render/Engine3D.h"
 #include "render/LayerManager.h"
-#include "render/MaterialManager.h"
-#include "render/MeshManager.h"
 #include "render/MeshObject.h"
-#include "render/TextureManager.h"
 #include "tools/mesh/ImdWriter.h"
 
 namespace {
@@ -38,67 +28,22 @@ class World {
 public:
     World() {
         platform::KeepFreedMemory();
-        char pattern[] = "/tmp/orvane_meshbench_XXXXXX";
-        m_folder = mkdtemp(pattern);
+        m_engine = std::make_unique<HeadlessEngine>();
         imd::Mesh mesh;
         mesh.materials.emplace_back();
         mesh.subMeshes.push_back(imd::MakeGrid(158, 100.0f));
         mesh.hasBound = true;
         mesh.bound = {0, 0, 0, 75};
         m_bytes = imd::WriteImd(mesh);
-        std::filesystem::create_directories(m_folder + "/data/object");
-        std::ofstream(m_folder + "/data/object/grid.imd", std::ios::binary) << m_bytes;
-
-        PathResolver::SetDiskRoot(m_folder);
-        m_vfs = std::make_unique<VFS>();
-        m_vfs->Init(nullptr);
-        VFS::Mount(m_folder.c_str());
-
-        g_Root = &m_root;
-        m_settings = std::make_unique<MainINI>();
-        m_root.g_MainINI = m_settings.get();
-        m_root.g_LayerManager = &m_layers;
-        m_engine = std::make_unique<Engine3D>();
-        m_root.g_Engine3D = m_engine.get();
-        m_engine->SetWindow(std::make_unique<platform::NullWindow>(1024, 768));
-        m_engine->SetInstance(this);
-        m_engine->SetKernelFactory([this]() -> RenderKernel* {
-            auto system = std::make_unique<platform::gfx::NullSystem>(platform::gfx::NullProfile::Default());
-            m_control = system->SharedControl();
-            m_control->Log().SetEnabled(false);
-            return new D3D9_RenderKernel(std::move(system));
-        });
-        m_engine->BPP = 32;
-        m_engine->Init();
-        m_root.g_TextureManager = new TextureManager();
-        m_root.g_MeshManager = new MeshManager();
-        m_root.g_MaterialManager = new MaterialManager();
-    }
-
-    ~World() {
-        // The resources go while the kernel that made their buffers exists, the engine before the layers.
-        delete m_root.g_TextureManager;
-        delete m_root.g_MeshManager;
-        delete m_root.g_MaterialManager;
-        m_engine.reset();
-        m_layers.DeleteAllLayers();
-        g_Root = nullptr;
-        m_vfs.reset();
-        std::filesystem::remove_all(m_folder);
+        m_engine->WriteFile("data/object/grid.imd", m_bytes);
     }
 
     size_t FileSize() const { return m_bytes.size(); }
-    LayerManager& Layers() { return m_layers; }
+    LayerManager& Layers() { return m_engine->Layers(); }
 
 private:
-    std::string m_folder;
     std::string m_bytes;
-    std::unique_ptr<VFS> m_vfs;
-    Root m_root;
-    LayerManager m_layers;
-    std::unique_ptr<MainINI> m_settings;
-    std::unique_ptr<Engine3D> m_engine;
-    std::shared_ptr<platform::gfx::NullControl> m_control;
+    std::unique_ptr<HeadlessEngine> m_engine;
 };
 
 World& TheWorld() {

@@ -15,6 +15,7 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
+#include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
@@ -39,6 +40,11 @@ struct Automation {
     bool quitSent = false;
     std::vector<ScriptLine> lines;
     std::vector<uint32_t> hulls;  // the UniqIDs of the hulls the lines made
+    std::string typing;           // characters still to type, one a frame
+    int32_t typedKey = 0;         // the key pressed last frame, released this one
+    bool clickHeld = false;       // the left button went down last frame
+    float clickX = 0.0f, clickY = 0.0f;
+    long inputFrame = 0;  // the last frame that pressed or released something
 };
 
 Automation g_automation;
@@ -189,18 +195,91 @@ void DamageHull(const Automation& automation, const std::string& amount) {
     hull->ApplyDamage(std::strtof(amount.c_str(), nullptr), 1, Vec3::AxisZ, nullptr, nullptr);
 }
 
-void Run(long frame, const std::string& line) {
-    LogInfo("Automation: frame %ld: %s\n", frame, line.c_str());
-    const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ";
+platform::Window* ProgramWindow() {
+    Engine3D* engine = Engine3D::Get();
+    return engine ? engine->GetWindow() : nullptr;
+}
+
+// The pointer goes to the point before the input is read this frame.
+void PlacePointer(float x, float y) {
+    Input* input = Root::GetInput();
+    if (!input) return;
+    MouseState& mouse = input->GetMouseState();
+    mouse.x = x;
+    mouse.y = y;
+    mouse.flags |= MOUSEFLAG_POSITION_SET;
+}
+
+void Click(Automation& automation, const std::string& where) {
+    float x = 0.0f, y = 0.0f;
+    platform::Window* window = ProgramWindow();
+    if (std::sscanf(where.c_str(), "%f %f", &x, &y) != 2 || !window ||
+        !platform::SimulateMouseButton(*window, 0, true)) {
+        LogError("Automation: cannot click at '%s'\n", where.c_str());
+        return;
+    }
+    PlacePointer(x, y);
+    automation.clickHeld = true;
+    automation.clickX = x;
+    automation.clickY = y;
+}
+
+// "<buttons> <title>|<message>"
+void OpenMessageBox(const std::string& text) {
+    char* end = nullptr;
+    const long buttons = std::strtol(text.c_str(), &end, 10);
+    const std::string rest = end ? std::string(end + (*end == ' ' ? 1 : 0)) : std::string();
+    const size_t bar = rest.find('|');
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui || bar == std::string::npos ||
+        !gui->MessageBox(
+            rest.substr(0, bar).c_str(), rest.substr(bar + 1).c_str(), static_cast<int>(buttons),
+            [](void*, int32_t result) { LogInfo("Automation: message box closed with %d\n", result); },
+            nullptr))
+        LogError("Automation: cannot open a message box '%s'\n", text.c_str());
+}
+
+// Releases what was pressed last frame, then types the next character.
+void StepInput(Automation& automation) {
+    platform::Window* window = ProgramWindow();
+    if (automation.clickHeld || automation.typedKey || !automation.typing.empty())
+        automation.inputFrame = automation.frame;
+    if (automation.clickHeld) {
+        automation.clickHeld = false;
+        PlacePointer(automation.clickX, automation.clickY);
+        if (window) platform::SimulateMouseButton(*window, 0, false);
+    }
+    if (automation.typedKey) {
+        if (window) platform::SimulateKey(*window, automation.typedKey, false);
+        automation.typedKey = 0;
+    }
+    if (automation.typing.empty()) return;
+    const char character = automation.typing.front();
+    automation.typing.erase(0, 1);
+    automation.typedKey = window ? platform::SimulateTyping(*window, character) : 0;
+    if (!automation.typedKey) LogError("Automation: cannot type '%c'\n", character);
+}
+
+void Run(Automation& automation, const std::string& line) {
+    LogInfo("Automation: frame %ld: %s\n", automation.frame, line.c_str());
+    const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ", type = "!type ",
+                      click = "!click ", messageBox = "!messagebox ";
     if (line.compare(0, down.size(), down) == 0) return PressKey(line.substr(down.size()), true);
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (line.compare(0, screenshot.size(), screenshot) == 0)
         return TakeScreenshot(line.substr(screenshot.size()));
     const std::string spawn = "!spawnhull ", damage = "!damage ";
-    if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(g_automation, line.substr(spawn.size()));
-    if (line == "!hulls") return LogHulls(g_automation);
+    if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(automation, line.substr(spawn.size()));
+    if (line == "!hulls") return LogHulls(automation);
     if (line.compare(0, damage.size(), damage) == 0)
-        return DamageHull(g_automation, line.substr(damage.size()));
+        return DamageHull(automation, line.substr(damage.size()));
+    if (line.compare(0, type.size(), type) == 0) {
+        automation.typing += line.substr(type.size());
+        return;
+    }
+    if (line.compare(0, click.size(), click) == 0) return Click(automation, line.substr(click.size()));
+    if (line.compare(0, messageBox.size(), messageBox) == 0)
+        return OpenMessageBox(line.substr(messageBox.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 
@@ -213,14 +292,18 @@ void OnUpdate() {
     if (!automation.loaded) Load(automation);
     if (!automation.active) return;
     ++automation.frame;
+    StepInput(automation);
     while (automation.next < automation.lines.size() &&
            automation.lines[automation.next].frame <= automation.frame)
-        Run(automation.frame, automation.lines[automation.next++].line);
-    // One frame after the last line, so what it started gets a frame.
+        Run(automation, automation.lines[automation.next++].line);
+    // One frame after the last line (and what it typed or clicked), so what it started gets a frame.
     const long last = automation.lines.empty() ? 0 : automation.lines.back().frame;
-    if (automation.next == automation.lines.size() && automation.frame > last && !automation.quitSent) {
+    const bool busy = !automation.typing.empty() || automation.typedKey || automation.clickHeld ||
+                      automation.inputFrame >= automation.frame;
+    if (automation.next == automation.lines.size() && automation.frame > last && !busy &&
+        !automation.quitSent) {
         automation.quitSent = true;
-        Run(automation.frame, "quit");
+        Run(automation, "quit");
     }
 }
 

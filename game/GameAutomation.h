@@ -3,9 +3,12 @@
 // the game runs its lines at given updated frames, then "quit" one frame after the last line, so
 // whole-program tests can drive the real program. Each line is "<frame> <console line>" (frames are the
 // game's updates, counted from 1; '#' starts a comment line); "<frame> !keydown <key>" and "<frame> !keyup
-// <key>" press and release a key (names as in "ui_bind") as the keyboard would; "<frame> !screenshot <file>"
-// writes the frame drawn then as a ".png", ".bmp" or ".dds" image to the write folder (a plain file name;
-// only a device that really draws can read its frame back). For the world's objects: "<frame> !spawnhull
+// <key>" press and release a key (names as in "ui_bind") as the keyboard would; "<frame> !type <text>" types
+// the text, one character a frame (each key pressed and released a frame later); "<frame> !click <x> <y>"
+// puts the pointer there and clicks the left button (released the next frame); "<frame> !messagebox
+// <buttons> <title>|<message>" opens a GUI message box (its button's result is logged); "<frame> !screenshot
+// <file>" writes the frame drawn then as a ".png", ".bmp" or ".dds" image to the write folder (a plain file
+// name; only a device that really draws can read its frame back). For the world's objects: "<frame> !spawnhull
 // <mesh> <x> <y> <z> <vx> <vy> <vz>" makes a space object of the mesh at the position moving at the velocity,
 // "<frame> !hulls" logs where each of them is (or that it was deleted or purged), and "<frame> !damage
 // <amount>" damages the newest. A file that cannot be read is logged and the game quits at once. Without the

@@ -17,9 +17,16 @@
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
+#include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIConsole.h"
+#include "gui/controls/GUIEdit.h"
+#include "gui/controls/GUIMenu.h"
 #include "gui/controls/GUIPanel.h"
+#include "gui/controls/GUIPopupMenu.h"
+#include "gui/controls/GUIProgressBar.h"
+#include "gui/controls/GUIScrollBar.h"
+#include "gui/controls/GUIScrollPanel.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
@@ -69,7 +76,8 @@ float ValueAt(ConsoleVariable& variable, int i, float fallback) {
 void RegisterFloats(Console& console, const char* name, ConsoleChangeHandler handler,
                     const ConsoleArgList& args, const float* current, int count) {
     console.SeedVariable(name, args, current, count);
-    console.RegisterVariable(name, handler, args, 0);
+    // The GUI's variables are also written to the current profile's configuration.
+    console.RegisterVariable(name, handler, args, 1);
 }
 
 void RegisterNumber(Console& console, const char* name, ConsoleChangeHandler handler, float current) {
@@ -317,6 +325,8 @@ int GUIApplication::CreateConsole(File* textureFile, INIFile* layout) {
     }
     m_console = static_cast<GUIConsole*>(made);
     if (m_console->Init(layout, "GameConsole", 1) < 0) return 0;
+    // The console starts hidden and closed, whatever its layout says; the console key opens it.
+    m_console->Hide(1);
     if (Console* console = Root::GetConsole()) console->SetWindow(m_console);
     RegisterConsoleWindowNames();
     LogInfo("GUIApplication::CreateConsole() OK\n");
@@ -431,7 +441,15 @@ void GUIApplication::SetFocusWindow(GUIWindow* window) {
 void GUIApplication::BroadcastEvent(GUIEvent* event) {
     if (!event) return;
     event->time = m_time;
-    for (GUIWindow* window : Snapshot(m_windows)) window->ProcessEvent(event);
+    GUIComponent::DispatchScope scope;
+    for (GUIWindow* window : Snapshot(m_windows))
+        if (IsListed(window)) window->ProcessEvent(event);
+}
+
+bool GUIApplication::IsListed(GUIWindow* window) {
+    for (int i = 0; i < m_windows.Count(); ++i)
+        if (m_windows.GetAt(i) == window) return true;
+    return false;
 }
 
 bool GUIApplication::RemoveIfPending(int index) {
@@ -464,6 +482,7 @@ void GUIApplication::ForgetComponent(GUIComponent* component) {
 }
 
 void GUIApplication::PassToWindows(GUIEvent* event) {
+    GUIComponent::DispatchScope scope;
     for (GUIWindow* window : Snapshot(m_windows)) {
         int index = -1;
         for (int i = 0; i < m_windows.Count() && index < 0; ++i)
@@ -487,6 +506,7 @@ void GUIApplication::Update(float seconds, float time) {
     m_time = time >= 0.0f ? time : m_time + seconds;
     UpdateHints(seconds);
 
+    GUIComponent::DispatchScope scope;
     GUIEvent event = GUIEvent::Update(seconds, m_time);
     PassToWindows(&event);
     if (m_console) m_console->ProcessEvent(&event);
@@ -497,6 +517,7 @@ void GUIApplication::Render() {
         m_splash->SetPosition(GUIPoint{0, 0});
         m_splash->Render();
     }
+    GUIComponent::DispatchScope scope;
     GUIEvent event = GUIEvent::Render(m_time);
     PassToWindows(&event);
     if (m_drag.image) {
@@ -591,7 +612,7 @@ void GUIApplication::HideConsole(int fast) {
     if (m_host) m_host->PopInterfaceStateThrough(kConsoleInterfaceState);
 }
 
-// The classes of the factory, in the order the factory searches them. Controls slot in here.
+// The classes of the factory, in the order the factory searches them.
 namespace {
 
 template <class T>
@@ -605,10 +626,28 @@ struct PrototypeEntry {
 };
 
 const PrototypeEntry kPrototypes[] = {
-    {"GUIComponent", &NewPrototype<GUIComponent>}, {"GUIVisual", &NewPrototype<GUIVisual>},
-    {"GUIWindow", &NewPrototype<GUIWindow>},       {"GUIPanel", &NewPrototype<GUIPanel>},
-    {"GUIText", &NewPrototype<GUIText>},           {"GUIButton", &NewPrototype<GUIButton>},
+    {"GUIComponent", &NewPrototype<GUIComponent>},
+    {"GUIVisual", &NewPrototype<GUIVisual>},
+    {"GUIWindow", &NewPrototype<GUIWindow>},
+    {"GUIPanel", &NewPrototype<GUIPanel>},
+    {"GUIText", &NewPrototype<GUIText>},
+    {"GUIButton", &NewPrototype<GUIButton>},
+    {"GUIMenu", &NewPrototype<GUIMenu>},
+    {"GUIPopupMenuItem", &NewPrototype<GUIPopupMenuItem>},
+    {"GUIPopupMenu", &NewPrototype<GUIPopupMenu>},
+    {"GUIEdit", &NewPrototype<GUIEdit>},
+    {"GUIProgressBar", &NewPrototype<GUIProgressBar>},
     {"GUIConsole", &NewPrototype<GUIConsole>},
+    {"GUIAnimatedMenu", &NewPrototype<GUIAnimatedMenu>},
+    {"GUIScrollBar", &NewPrototype<GUIScrollBar>},
+    {"GUIScrollPanel", &NewPrototype<GUIScrollPanel>},
+    {"GUISpinEdit", &NewPrototype<GUISpinEdit>},
+    {"GUICheckBox", &NewPrototype<GUICheckBox>},
+    {"GUIRadioButton", &NewPrototype<GUIRadioButton>},
+    {"GUIAdvText", &NewPrototype<GUIAdvText>},
+    {"GUIStepProgressBar", &NewPrototype<GUIStepProgressBar>},
+    {"GUIScreenLog", &NewPrototype<GUIScreenLog>},
+    {"GUIVariableScrollPanel", &NewPrototype<GUIVariableScrollPanel>},
 };
 
 }  // namespace

@@ -162,6 +162,8 @@ private:
     void RegisterConsoleNames();
     void RegisterConsoleWindowNames();
     void UnregisterConsoleNames();
+    // Whether the window is (still) in the list.
+    bool IsListed(GUIWindow* window);
     // Deletes the window at the index when it is pending deletion; true when it went.
     bool RemoveIfPending(int index);
     // The update and draw pass: pending windows go, every other visible window gets the event once.

@@ -33,12 +33,13 @@ void ReleaseButtons(MouseState& mouse) {
 int GUIApplication::ProcessKeyboard() {
     Input* input = Root::GetInput();
     if (!input) return 0;
-    const int32_t* keys = input->GetKeyStates();
+    int32_t* keys = input->GetKeyStates();
     const bool alt = Down(keys, platform::KEY_LMENU) || Down(keys, platform::KEY_RMENU);
     if (alt && keys[platform::KEY_F10] == KEY_RELEASED) {
         m_quit = 1;
         return 0;
     }
+    GUIComponent::DispatchScope scope;
     GUIEvent event = GUIEvent::Key(keys, m_time);
     if (m_console && m_console->IsOpen()) {
         const bool ctrl = Down(keys, platform::KEY_LCONTROL) || Down(keys, platform::KEY_RCONTROL);
@@ -67,6 +68,7 @@ int GUIApplication::ProcessMouse() {
     Input* input = Root::GetInput();
     if (m_quit || !m_mouseReceiver || !input) return 0;
     MouseState& mouse = input->GetMouseState();
+    GUIComponent::DispatchScope scope;
     if (m_console && m_console->IsOpen()) {
         GUIEvent event = GUIEvent::Mouse(&mouse, m_time);
         m_console->ProcessEvent(&event);

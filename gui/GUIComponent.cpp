@@ -13,12 +13,13 @@
 
 namespace {
 
-// A broken layout must not recurse for ever (a section listing itself) or make components without end
-// (sections listing each other many times over).
-constexpr int kMaxLayoutDepth = 32;
-constexpr int kMaxLayoutComponents = 4096;
-int g_layoutDepth = 0;
+// The layouts being read, outermost first, and the components made for the current tree.
+std::vector<INIFile*> g_layoutStack;
 int g_layoutComponents = 0;
+
+// Depth of event hand-downs under way, and the components destroyed meanwhile.
+int g_dispatchDepth = 0;
+std::vector<GUIComponent*> g_destroyed;
 
 struct ChildEntry {
     int number;
@@ -73,10 +74,18 @@ GUIComponent* Adopt(GUIComponent* component, GUIComponent* parent) {
 
 GUIComponent::GUIComponent(const char* name) : m_name(name), m_className("GUIComponent") {}
 
+struct GUIComponent::DispatchFrame {
+    std::vector<GUIComponent*> children;
+    DispatchFrame* outer;
+};
+
 GUIComponent::~GUIComponent() {
     // Non-virtual on purpose: the derived parts are gone already.
     GUIComponent::DeleteChildren();
-    if (m_parent) m_parent->m_children.Remove(this);
+    if (m_parent) {
+        m_parent->m_children.Remove(this);
+        m_parent->ForgetChildInDispatch(this);
+    }
     m_parent = nullptr;
     m_userData = nullptr;
     m_owner = nullptr;
@@ -88,29 +97,43 @@ int GUIComponent::IsSameClass(const GUIComponent* other) const {
     return other && other->m_classId == m_classId;
 }
 
+GUILayoutScope::GUILayoutScope(INIFile* layout) : m_layout(layout) {
+    if (g_layoutStack.empty()) g_layoutComponents = 0;
+    g_layoutStack.push_back(layout);
+}
+
+GUILayoutScope::~GUILayoutScope() {
+    g_layoutStack.pop_back();
+}
+
+bool GUILayoutScope::Enter(const char* section) const {
+    if (static_cast<int>(g_layoutStack.size()) <= kMaxDepth) return true;
+    LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - children nest deeper than %d levels\n",
+             section ? section : "", m_layout ? m_layout->GetFileName().Text() : "", kMaxDepth);
+    return false;
+}
+
+bool GUILayoutScope::CountComponent(INIFile* layout, const char* section) {
+    if (++g_layoutComponents <= kMaxComponents) return true;
+    LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - more than %d components\n",
+             section ? section : "", layout ? layout->GetFileName().Text() : "", kMaxComponents);
+    return false;
+}
+
+bool GUILayoutScope::InUse(const INIFile* layout) {
+    return std::find(g_layoutStack.begin(), g_layoutStack.end(), layout) != g_layoutStack.end();
+}
+
 int GUIComponent::Init(INIFile* layout, const char* section, int noChildren) {
     if (noChildren || !layout || !section || !*section) return 0;
     const int count = layout->GetInt(section, "Child", 0);
     if (count <= 0) return 0;
-    if (g_layoutDepth == 0) g_layoutComponents = 0;
-    if (g_layoutDepth >= kMaxLayoutDepth) {
-        LogError(
-            "GUIComponent::Init(section='%s' ini_file_name='%s') - children nest deeper than %d levels\n",
-            section, layout->GetFileName().Text(), kMaxLayoutDepth);
-        return -30;
-    }
-    struct Nesting {
-        Nesting() { ++g_layoutDepth; }
-        ~Nesting() { --g_layoutDepth; }
-    } nesting;
+    GUILayoutScope scope(layout);
+    if (!scope.Enter(section)) return -30;
     for (const ChildEntry& entry : ChildEntries(layout, section, count)) {
         const String className = SectionClass(layout, entry.section.Text());
         if (className.IsEmpty()) continue;
-        if (++g_layoutComponents > kMaxLayoutComponents) {
-            LogError("GUIComponent::Init(section='%s' ini_file_name='%s') - more than %d components\n",
-                     section, layout->GetFileName().Text(), kMaxLayoutComponents);
-            return -30;
-        }
+        if (!GUILayoutScope::CountComponent(layout, section)) return -30;
         GUIComponent* child = CreateComponent(this, entry.section.Text(), className.Text());
         if (!child) return -30;
         const int result = child->Init(layout, entry.section.Text(), 0);
@@ -150,9 +173,16 @@ void GUIComponent::SetOwner(void* owner) {
     for (int i = 0; i < m_children.Count(); ++i) m_children.GetAt(i)->SetOwner(owner);
 }
 
+void GUIComponent::ForgetChildInDispatch(GUIComponent* child) {
+    for (DispatchFrame* frame = m_dispatch; frame; frame = frame->outer)
+        std::replace(frame->children.begin(), frame->children.end(), child,
+                     static_cast<GUIComponent*>(nullptr));
+}
+
 void GUIComponent::DeleteChildren() {
     while (m_children.Count() > 0) {
         GUIComponent* child = m_children.RemoveAt(0);
+        ForgetChildInDispatch(child);
         child->m_parent = nullptr;
         child->SetUserData(nullptr);
         child->SetOwner(nullptr);
@@ -199,7 +229,8 @@ GUIComponent* GUIComponent::CreateComponent(const char* section, INIFile* layout
     }
     GUIComponent* component = CreateComponent(parent, name, className.Text());
     if (!component) return nullptr;
-    if (component->Init(layout, section, noChildren) >= 0) return component;
+    GUILayoutScope scope(layout);
+    if (scope.Enter(section) && component->Init(layout, section, noChildren) >= 0) return component;
     SetParent(component, nullptr);
     delete component;
     LogError(
@@ -222,7 +253,8 @@ GUIComponent* GUIComponent::CreateComponent(const char* layoutPath, const char* 
         return nullptr;
     }
     GUIComponent* component = CreateComponent(section, layout, parent, name, noChildren);
-    layout->Clear();
+    // A layout that an outer Init still reads stays: emptied, the rest of its tree would be lost.
+    if (!GUILayoutScope::InUse(layout)) layout->Clear();
     return component;
 }
 
@@ -246,7 +278,10 @@ GUIComponent* GUIComponent::FindParentByName(GUIComponent* component, const char
 
 void GUIComponent::SetParent(GUIComponent* component, GUIComponent* parent) {
     if (!component || component->m_parent == parent) return;
-    if (component->m_parent) component->m_parent->m_children.Remove(component);
+    if (component->m_parent) {
+        component->m_parent->m_children.Remove(component);
+        component->m_parent->ForgetChildInDispatch(component);
+    }
     component->m_parent = parent;
     if (parent) {
         parent->m_children.AddUnique(component);
@@ -276,21 +311,50 @@ int GUIComponent::DispatchToChildren(GUIComponent* component, GUIEvent* event) {
     if (!component) return -1;
     const int count = component->m_children.Count();
     if (count == 0) return -1;
-    // A handler may reorder its siblings (bring to front); every child still gets the event once.
-    std::vector<GUIComponent*> children;
-    children.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) children.push_back(component->m_children.GetAt(i));
+    DispatchScope scope;
+    // A handler may reorder, delete or move its siblings: the children of the moment each get the event once,
+    // unless they left meanwhile.
+    DispatchFrame frame{{}, component->m_dispatch};
+    frame.children.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) frame.children.push_back(component->m_children.GetAt(i));
+    component->m_dispatch = &frame;
     int result = -1;
-    auto deliver = [&](GUIComponent* child) {
+    const bool topFirst = event && event->inputFlag;
+    for (int i = 0; i < count; ++i) {
+        GUIComponent* child = frame.children[static_cast<size_t>(topFirst ? count - 1 - i : i)];
+        if (!child) continue;
         const int answer = child->ProcessEvent(event);
         if (answer != -1) result = answer;
-    };
-    if (event && event->inputFlag) {
-        for (auto it = children.rbegin(); it != children.rend(); ++it) deliver(*it);
-    } else {
-        for (GUIComponent* child : children) deliver(child);
     }
+    component->m_dispatch = frame.outer;
     return result;
+}
+
+GUIComponent::DispatchScope::DispatchScope() {
+    ++g_dispatchDepth;
+}
+
+GUIComponent::DispatchScope::~DispatchScope() {
+    if (--g_dispatchDepth > 0) return;
+    while (!g_destroyed.empty()) {
+        std::vector<GUIComponent*> going;
+        going.swap(g_destroyed);
+        for (GUIComponent* component : going) delete component;
+    }
+}
+
+void GUIComponent::Destroy(GUIComponent* component) {
+    if (!component) return;
+    if (g_dispatchDepth == 0) {
+        delete component;
+        return;
+    }
+    if (std::find(g_destroyed.begin(), g_destroyed.end(), component) != g_destroyed.end()) return;
+    SetParent(component, nullptr);
+    // A top-level window leaves the application's list at once: no pass reaches it any more.
+    if (GUIApplication* application = g_Root ? g_Root->g_GUIApplication : nullptr)
+        application->ForgetComponent(component);
+    g_destroyed.push_back(component);
 }
 
 GUIWindow* FindParentWindow(GUIComponent* component) {

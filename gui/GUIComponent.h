@@ -42,6 +42,30 @@ enum GUIClassId : int32_t {
     GUICLSID_VARIABLESCROLLPANEL = 26,
 };
 
+// Reading a layout tree: the nesting and the number of components one tree makes are bounded (a section that
+// lists itself, sections that list each other many times over), and a layout file being read is not dropped
+// from the layout cache under its reader. One scope per level of the tree being read.
+class GUILayoutScope {
+public:
+    static constexpr int kMaxDepth = 32;
+    static constexpr int kMaxComponents = 4096;
+
+    explicit GUILayoutScope(INIFile* layout);
+    ~GUILayoutScope();
+    GUILayoutScope(const GUILayoutScope&) = delete;
+    GUILayoutScope& operator=(const GUILayoutScope&) = delete;
+
+    // false (logged) when the tree nests deeper than kMaxDepth levels.
+    bool Enter(const char* section) const;
+    // Counts one component made for the tree; false (logged) beyond kMaxComponents.
+    static bool CountComponent(INIFile* layout, const char* section);
+    // Whether a scope up the stack reads this layout.
+    static bool InUse(const INIFile* layout);
+
+private:
+    INIFile* m_layout;
+};
+
 // Called first for every event the component processes.
 using GUIEventCallback = void (*)(void* userData, GUIComponent* component, GUIEvent* event);
 
@@ -98,8 +122,22 @@ public:
     // Kind 1 brings to front, kind 2 sends to back; the component is found among its siblings by name.
     static void ChangeZOrder(int kind, GUIComponent* component);
     // Hands the event to every child: top-most first for input events, bottom-most first otherwise. The last
-    // result other than -1, or -1 (also without children).
+    // result other than -1, or -1 (also without children). A child that leaves (deleted or moved away by a
+    // handler) while its siblings are served gets nothing more.
     static int DispatchToChildren(GUIComponent* component, GUIEvent* event);
+    // Deletes a component, or, while an event is being handed down, takes it out of its tree at once and
+    // deletes it when the outermost hand-down ends: a handler may so remove itself or any other component.
+    static void Destroy(GUIComponent* component);
+
+    // Marks a hand-down of events from outside the tree (the GUI application's passes): components destroyed
+    // meanwhile are deleted when the outermost one ends.
+    class DispatchScope {
+    public:
+        DispatchScope();
+        ~DispatchScope();
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+    };
 
     const String& GetName() const { return m_name; }
     void SetName(const char* name) { m_name = name; }
@@ -122,6 +160,9 @@ protected:
         component->Init(nullptr, "", 0);
         return component;
     }
+    // Drops a child from every hand-down of this component's children that is under way.
+    void ForgetChildInDispatch(GUIComponent* child);
+
     void SetClass(const char* className, int32_t classId) {
         m_className = className;
         m_classId = classId;
@@ -135,6 +176,10 @@ protected:
     EngineListOf<GUIComponent> m_children;
     void* m_userData = nullptr;
     void* m_owner = nullptr;
+
+private:
+    struct DispatchFrame;
+    DispatchFrame* m_dispatch = nullptr;  // innermost hand-down of the children under way
 };
 
 // The component or its nearest ancestor of class id 5 (GUIWindow); null when none.

@@ -11,11 +11,12 @@ struct MouseState;
 enum GUIEventCode : int32_t {
     GUIEVENT_UPDATE = 0x6002,  // extra.seconds: the frame time
     GUIEVENT_RENDER = 0x6003,
-    GUIEVENT_KEY = 0x6004,    // extra.keys: Input's key-state array
+    GUIEVENT_KEY = 0x6004,    // extra.keys: Input's key-state array (handlers consume keys in it)
     GUIEVENT_MOUSE = 0x6005,  // extra.mouse: Input's MouseState
     GUIEVENT_HOVER = 0x6007,  // extra.value: 1 the pointer entered, 0 it left
     // Codes from here upward are the messages of menus and game windows; the base passes them on unchanged.
     GUIEVENT_USER = 0x6008,
+    GUIEVENT_CLOSESUBMENUS = 0x6008,  // every open popup menu closes its sub-menus
 };
 
 struct GUIEvent {
@@ -29,7 +30,7 @@ struct GUIEvent {
     union Extra {
         float seconds;
         int32_t value;
-        const int32_t* keys;
+        int32_t* keys;
         MouseState* mouse;
         void* pointer;
     } extra{};
@@ -38,7 +39,7 @@ struct GUIEvent {
     // A frame or draw event stamped with the GUI time.
     static GUIEvent Update(float seconds, float time);
     static GUIEvent Render(float time);
-    static GUIEvent Key(const int32_t* keys, float time);
+    static GUIEvent Key(int32_t* keys, float time);
     static GUIEvent Mouse(MouseState* mouse, float time);
     static GUIEvent Hover(int32_t entered);
 };
@@ -58,7 +59,7 @@ inline GUIEvent GUIEvent::Render(float time) {
     return event;
 }
 
-inline GUIEvent GUIEvent::Key(const int32_t* keys, float time) {
+inline GUIEvent GUIEvent::Key(int32_t* keys, float time) {
     GUIEvent event;
     event.code = GUIEVENT_KEY;
     event.inputFlag = 1;

@@ -82,12 +82,21 @@ int32_t GUIFont::GetHeight() {
 }
 
 PlaneSymbol* GUIFont::CreateTextPlane(const char* text, float x, float y) {
-    PlaneSymbol* plane = CreateTextPlaneSymbol(Glyphs(), text ? text : "", x, y);
+    TuvSet* glyphs = Glyphs();
+    PlaneSymbol* plane = CreateTextPlaneSymbol(glyphs, text ? text : "", x, y);
     // The text classes draw their planes themselves.
     plane->RemoveFromAllLayers();
     plane->SetColor(-1, GUIColorToARGB(color));
     const float scale = static_cast<float>(size) / 10.0f;
     plane->ScaleSizes(scale, scale);
+    // A character without a glyph (a tab, a line feed, a code beyond the table) takes no room and shows
+    // nothing, as it measures; the plane would otherwise give it the whole glyph sheet.
+    const int32_t count = plane->GetSymbolCount();
+    for (int32_t i = 0; glyphs && text && i < count; ++i) {
+        const int index = static_cast<unsigned char>(text[i]) - kFirstCharacter;
+        if (index >= 0 && index < glyphs->GetRectCount()) continue;
+        plane->SetSize(i, 0.0f, 0.0f);
+    }
     plane->LayoutSymbols();
     return plane;
 }

@@ -176,6 +176,10 @@ int GUIVisual::ProcessEvent(GUIEvent* event) {
 
     if (!IsVisible(this)) return 0;
     if (DispatchToChildren(this, event) == 2) return 2;
+    return HandleMouse(event);
+}
+
+int GUIVisual::HandleMouse(GUIEvent* event) {
     if (!IsMouseInputEnabled()) return 0;
     MouseState* mouse = event->extra.mouse;
     if (!mouse) return 0;

@@ -176,6 +176,8 @@ public:
 protected:
     // The parent as a visual, or null.
     GUIVisual* ParentVisual() const;
+    // A mouse event once the children had it: hit test, hover, clicks and capture; 2 when consumed.
+    int HandleMouse(GUIEvent* event);
     // The hover and capture steps shared by visuals and windows once the pointer is over the component or
     // the component holds the mouse.
     void TrackCapture(const MouseState& mouse);

@@ -117,6 +117,7 @@ public:
     int32_t GetKeyState(int32_t code) const;
     // Every key's state, indexed by key code (kKeyCount entries).
     const int32_t* GetKeyStates() const { return m_keys; }
+    int32_t* GetKeyStates() { return m_keys; }
     // Ctrl, Alt or Shift (ModifierKind), left or right; false for another kind.
     bool IsModifierDown(int32_t kind) const;
     bool IsAnyModifierDown() const;

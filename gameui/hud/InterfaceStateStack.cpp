@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "core/Root.h"
 #include "gameui/hud/IState_Video.h"
+#include "gui/GUIApplication.h"
 
 namespace {
 
@@ -20,6 +22,14 @@ std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind) {
         if (std::unique_ptr<InterfaceState> state = g_stateCreator(kind)) return state;
     }
     return std::make_unique<InterfaceState>(kind);
+}
+
+int32_t InterfaceState::ProcessInput(float) {
+    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    if (!gui) return 1;
+    const int keys = gui->ProcessKeyboard();
+    const int mouse = gui->ProcessMouse();
+    return keys || mouse ? 0 : 1;
 }
 
 InterfaceStateStack::InterfaceStateStack() = default;

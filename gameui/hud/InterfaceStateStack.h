@@ -18,8 +18,10 @@ public:
     // Called once the state is on the stack, and once it has left it.
     virtual void OnActivate() {}
     virtual void OnDeactivate() {}
-    // One frame's input, from the top state down: 1 lets the states below see the input, 0 keeps it.
-    virtual int32_t ProcessInput(float dt) { return 1; }
+    // One frame's input, from the top state down: 1 lets the states below see the input, 0 keeps it. A plain
+    // state lets the GUI take the keys and the mouse first (the console, the focus window) and keeps the
+    // input when the GUI took it.
+    virtual int32_t ProcessInput(float dt);
 
 private:
     int32_t m_kind;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/INIFile.h"
-#include "core/Root.h"
+#include "core/Tokenizer.h"
 #include "gui/GUIFont.h"
 #include "gui/GUIHost.h"
 #include "gui/GUITextFX.h"
@@ -12,13 +12,33 @@
 
 namespace {
 
+// A box fainter than this is not drawn.
+constexpr float kFaintestBox = 0.05f;
+const ColorValue kNewFontColor{0.1f, 0.8f, 0.1f, 1.0f};
+
 String Trimmed(const String& text) {
     String trimmed = text;
     trimmed.Trim(' ');
     return trimmed;
 }
 
+GUIFont* NewFont(const char* name) {
+    return GUIFont::Create(name, kNewFontColor.r, kNewFontColor.g, kNewFontColor.b, kNewFontColor.a);
+}
+
 }  // namespace
+
+void ReadFontName(INIFile& layout, const char* section, std::unique_ptr<GUIFont>& font) {
+    const String name = *layout.GetString(section, "FontName", &String::Empty());
+    if (!name.IsEmpty() && (!font || !font->name.Equals(name))) font.reset(NewFont(name.Text()));
+    if (!font) font.reset(NewFont("middle"));
+}
+
+void ReadFontStyle(INIFile& layout, const char* section, GUIFont& font) {
+    font.size = layout.GetInt(section, "FontSize", font.size);
+    font.color = *layout.GetColor(section, "FontColor", &font.color);
+    font.flags = ParseFontFlags(layout.GetString(section, "FontFlags", &String::Empty())->Text());
+}
 
 GUIText::Line::~Line() = default;
 
@@ -43,20 +63,24 @@ int GUIText::SetTextureRect(GUITextureRect* texture) {
     return 0;
 }
 
+void GUIText::SetFont(GUIFont* font) {
+    m_font.reset(font);
+    m_builtCaption = String();
+    ClearLines();
+}
+
 int GUIText::Init(INIFile* layout, const char* section, int noChildren) {
     const bool keys = layout && section && *section;
     if (keys) {
         if (const String* text = layout->GetString(section, "Caption", nullptr)) caption = *text;
         const String fontName = *layout->GetString(section, "FontName", &String::Empty());
         if (!fontName.IsEmpty() && (!m_font || !m_font->name.Equals(fontName)))
-            m_font.reset(GUIFont::Create(fontName.Text(), 0.1f, 0.8f, 0.1f, 1.0f));
+            m_font.reset(NewFont(fontName.Text()));
         maxStringsCount = layout->GetInt(section, "max_strings_count", -1);
     }
-    if (!m_font) m_font.reset(GUIFont::Create("middle", 0.1f, 0.8f, 0.1f, 1.0f));
+    if (!m_font) m_font.reset(NewFont("middle"));
     if (keys) {
-        m_font->size = layout->GetInt(section, "FontSize", m_font->size);
-        m_font->color = *layout->GetColor(section, "FontColor", &m_font->color);
-        m_font->flags = ParseFontFlags(layout->GetString(section, "FontFlags", &String::Empty())->Text());
+        ReadFontStyle(*layout, section, *m_font);
         spacing = layout->GetInt(section, "Spacing", spacing);
     }
     const int result = GUIVisual::Init(layout, section, noChildren);
@@ -85,6 +109,13 @@ int GUIText::Init(INIFile* layout, const char* section, int noChildren) {
 
 void GUIText::ClearLines() {
     m_lines.clear();
+}
+
+void GUIText::ReleaseTextResources() {
+    ClearLines();
+    m_textEffect.reset();
+    m_font.reset();
+    m_builtCaption = String();
 }
 
 void GUIText::UpdateText(int recolour) {
@@ -154,6 +185,15 @@ void GUIText::AddLine(const String& text) {
     auto line = std::make_unique<Line>();
     line->text = text.IsEmpty() ? String(" ") : GUILocalize(text);
     line->plane.reset(m_font->CreateTextPlane(line->text.Text(), 0.0f, 0.0f));
+    if (showBackground && backgroundColor.a > kFaintestBox && !text.IsEmpty()) {
+        float width = 0.0f, height = 0.0f;
+        line->plane->GetBoundingRect(width, height);
+        line->box = std::make_unique<PlaneSymbol>();
+        line->box->SetSingleImage(nullptr);
+        line->box->RemoveFromAllLayers();
+        line->box->SetSize(0, width, height);
+        line->box->SetColor(-1, GUIColorToARGB(backgroundColor));
+    }
     if (m_textEffect) {
         line->effect.reset(m_textEffect->Clone());
         if (line->effect) line->effect->SetOwner(line->plane.get(), m_font.get());
@@ -164,7 +204,15 @@ void GUIText::AddLine(const String& text) {
 int32_t GUIText::GetLineWidth(int line) {
     UpdateText(0);
     if (!m_font || line < 0 || line >= static_cast<int>(m_lines.size())) return 0;
-    return m_font->GetTextWidth(m_lines[static_cast<size_t>(line)]->text.Text());
+    const Line& record = *m_lines[static_cast<size_t>(line)];
+    if (record.hidden == 0) return m_font->GetTextWidth(record.text.Text());
+    return m_font->GetTextWidth(record.text.Mid(record.hidden, record.text.Length()).Text());
+}
+
+int32_t GUIText::GetHiddenPrefixWidth(int line) {
+    if (!m_font || line < 0 || line >= static_cast<int>(m_lines.size())) return 0;
+    const Line& record = *m_lines[static_cast<size_t>(line)];
+    return record.hidden == 0 ? 0 : m_font->GetTextWidth(record.text.Left(record.hidden).Text());
 }
 
 int32_t GUIText::GetTextWidth() {
@@ -206,6 +254,28 @@ void GUIText::SetFontColor(const ColorValue& color) {
     for (const auto& line : m_lines) line->plane->SetColor(-1, GUIColorToARGB(color));
 }
 
+void GUIText::Rebuild() {
+    if (!m_font || m_font->GetTextWidth(caption.Text()) <= m_width) return;
+    String shorter = caption;
+    while (!shorter.IsEmpty() && m_font->GetTextWidth(shorter.Text()) > m_width)
+        shorter = shorter.Left(shorter.Length() - 1);
+    caption = String::Concat(shorter, "...");
+}
+
+void GUIText::ShowTail(int32_t width) {
+    UpdateText(0);
+    if (m_lines.empty()) return;
+    Line& first = *m_lines.front();
+    const int32_t count = first.plane->GetSymbolCount();
+    first.plane->ShowRange(0, count);
+    first.hidden = 0;
+    // The last character always shows: the plane cannot hide every symbol of a range.
+    while (first.hidden + 1 < count && GetLineWidth(0) > width) {
+        ++first.hidden;
+        first.plane->ShowRange(first.hidden, count - first.hidden);
+    }
+}
+
 void GUIText::Render() {
     if (!m_font || (caption.IsEmpty() && !keepLines)) return;
     GUIPoint position;
@@ -213,12 +283,15 @@ void GUIText::Render() {
     UpdateText(1);
     for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
         const GUIPoint origin = GetLineOrigin(i);
-        PlaneSymbol* plane = m_lines[static_cast<size_t>(i)]->plane.get();
-        const float x = static_cast<float>(position.x + origin.x);
-        const float y = static_cast<float>(position.y + origin.y);
-        if (static_cast<int32_t>(plane->GetX()) != static_cast<int32_t>(x) ||
-            static_cast<int32_t>(plane->GetY()) != static_cast<int32_t>(y))
-            plane->SetPosition(-1, x, y);
+        Line& line = *m_lines[static_cast<size_t>(i)];
+        const int32_t x = position.x + origin.x - GetHiddenPrefixWidth(i);
+        const int32_t y = position.y + origin.y;
+        PlaneSymbol* plane = line.plane.get();
+        if (static_cast<int32_t>(plane->GetX()) != x || static_cast<int32_t>(plane->GetY()) != y) {
+            plane->SetPosition(-1, static_cast<float>(x), static_cast<float>(y));
+            if (line.box) line.box->SetPosition(0, static_cast<float>(x), static_cast<float>(y));
+        }
+        if (line.box) line.box->Render(1.0f);
         plane->Render(1.0f);
     }
 }
@@ -246,4 +319,96 @@ int GUIText::IsTextFXPlaying() const {
     for (const auto& line : m_lines)
         if (line->effect && line->effect->IsRunning()) return 1;
     return 0;
+}
+
+GUITextFX* GUIText::FirstTextFX() const {
+    return m_lines.empty() ? nullptr : m_lines.front()->effect.get();
+}
+
+// The screen log.
+
+GUIScreenLog::Message::~Message() = default;
+
+GUIScreenLog::GUIScreenLog(const char* name) : GUIVisual(name) {
+    SetClass("GUIScreenLog", GUICLSID_SCREENLOG);
+}
+
+GUIScreenLog::~GUIScreenLog() = default;
+
+GUIComponent* GUIScreenLog::CreateNew(const char* name) const {
+    return MakeNew<GUIScreenLog>(name);
+}
+
+int GUIScreenLog::IsKindOf(int32_t classId) const {
+    return classId == GUICLSID_SCREENLOG || GUIVisual::IsKindOf(classId);
+}
+
+int GUIScreenLog::SetTextureRect(GUITextureRect* texture) {
+    delete texture;
+    return 0;
+}
+
+int GUIScreenLog::Init(INIFile* layout, const char* section, int noChildren) {
+    const bool keys = layout && section && *section;
+    if (keys) {
+        ReadFontName(*layout, section, m_font);
+        ReadFontStyle(*layout, section, *m_font);
+        spacing = layout->GetInt(section, "Spacing", spacing);
+    }
+    const int result = GUIVisual::Init(layout, section, noChildren);
+    if (result < 0) return result;
+    if (keys) {
+        maxVisibleItems = layout->GetInt(section, "maxVisibleItems", maxVisibleItems);
+        lifeTime = layout->GetFloat(section, "lifeTime", lifeTime);
+    }
+    delete m_texture;
+    m_texture = nullptr;
+    return 0;
+}
+
+void GUIScreenLog::AddMessage(const String& text, float life) {
+    // Without a font no line can be made; the message is dropped.
+    if (!m_font) return;
+    Tokenizer tokenizer;
+    tokenizer.AddSeparator("|");
+    TokenArray pieces;
+    tokenizer.Split(text, pieces, 0, 0);
+    for (int i = 0; i < pieces.Count(); ++i) {
+        auto message = std::make_unique<Message>();
+        message->text = pieces[i].token.IsEmpty() ? String(" ") : pieces[i].token;
+        message->plane.reset(m_font->CreateTextPlane(message->text.Text(), 0.0f, 0.0f));
+        message->shadow.reset(m_font->CreateTextPlane(message->text.Text(), 1.0f, 0.0f));
+        message->shadow->SetColor(-1, 0xFF000000u);
+        message->timeLeft = life > 0.0f ? life : lifeTime;
+        m_messages.push_back(std::move(message));
+    }
+    while (static_cast<int32_t>(m_messages.size()) > std::max(maxVisibleItems, 0))
+        m_messages.erase(m_messages.begin());
+}
+
+void GUIScreenLog::Render() {
+    if (!m_font) return;
+    const int32_t h = m_font->GetHeight();
+    GUIPoint point;
+    Align(&point);
+    point.y += m_height - h;
+    for (auto it = m_messages.rbegin(); it != m_messages.rend(); ++it) {
+        Message& message = **it;
+        if (static_cast<int32_t>(message.plane->GetX()) != point.x ||
+            static_cast<int32_t>(message.plane->GetY()) != point.y) {
+            message.plane->SetPosition(-1, static_cast<float>(point.x), static_cast<float>(point.y));
+            message.shadow->SetPosition(-1, static_cast<float>(point.x + 1), static_cast<float>(point.y));
+        }
+        message.shadow->Render(1.0f);
+        message.plane->Render(1.0f);
+        point.y -= spacing + h;
+    }
+}
+
+void GUIScreenLog::Update(float seconds) {
+    GUIVisual::Update(seconds);
+    for (size_t i = m_messages.size(); i-- > 0;) {
+        m_messages[i]->timeLeft -= seconds;
+        if (m_messages[i]->timeLeft <= 0.0f) m_messages.erase(m_messages.begin() + static_cast<long>(i));
+    }
 }

@@ -135,5 +135,11 @@ std::unique_ptr<InputSystem> NewInputSystem(Window& window);
 // Queues a key press or release of a key code on an SDL window as if the keyboard had sent it (the program's
 // test automation). False for a window without SDL or a key code no scan code gives.
 bool SimulateKey(Window& window, int32_t keyCode, bool down);
+// Queues the press of the key that types a printable ASCII character on a US layout, with that character as
+// its text, as a keyboard would; returns the key's code, 0 for a character no key types. The caller releases
+// the key (SimulateKey).
+int32_t SimulateTyping(Window& window, char character);
+// Queues a press or release of a mouse button (0 left, 1 right, 2 middle) on an SDL window.
+bool SimulateMouseButton(Window& window, int32_t button, bool down);
 
 }  // namespace platform

@@ -142,4 +142,36 @@ bool SimulateKey(Window& window, int32_t keyCode, bool down) {
     return false;
 }
 
+int32_t SimulateTyping(Window& window, char character) {
+    auto* native = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!native || character < ' ' || character > '~') return 0;
+    // The key that types it on a US layout: letters by their lower case, shifted symbols by their base key.
+    static const char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
+    static const char kBase[] = "`1234567890-=[]\\;',./";
+    char key = character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+    for (int i = 0; kShifted[i]; ++i)
+        if (kShifted[i] == character) key = kBase[i];
+    const SDL_Scancode scancode = SDL_GetScancodeFromKey(static_cast<SDL_Keycode>(key));
+    const int32_t keyCode = KeyCodeFromScancode(scancode);
+    if (scancode == SDL_SCANCODE_UNKNOWN || keyCode <= 0 || !SimulateKey(window, keyCode, true)) return 0;
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = SDL_GetWindowID(native);
+    event.text.text[0] = character;
+    return SDL_PushEvent(&event) == 1 ? keyCode : 0;
+}
+
+bool SimulateMouseButton(Window& window, int32_t button, bool down) {
+    auto* native = static_cast<SDL_Window*>(window.NativeHandle());
+    static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
+    if (!native || button < 0 || button > 2) return false;
+    SDL_Event event = {};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.windowID = SDL_GetWindowID(native);
+    event.button.button = kButtons[button];
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    return SDL_PushEvent(&event) == 1;
+}
+
 }  // namespace platform

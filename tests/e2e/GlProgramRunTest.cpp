@@ -138,4 +138,57 @@ TEST_F(GlProgramRunTest, TheLoadMeshOptionShowsTheMeshInTheMiddleOfTheView) {
     EXPECT_GT(hull, seen / 5) << hull << " of " << seen << " pixels in the middle are lit";
 }
 
+// The pixels of a region whose colour passes a test.
+template <class Test>
+size_t CountPixels(const std::vector<uint8_t>& rgba, size_t left, size_t top, size_t right, size_t bottom,
+                   Test test) {
+    size_t count = 0;
+    for (size_t y = top; y < bottom; ++y)
+        for (size_t x = left; x < right; ++x)
+            if (test(&rgba[(y * 800 + x) * 4])) ++count;
+    return count;
+}
+
+bool Bright(const uint8_t* p) {
+    return p[0] > 150 && p[1] > 150 && p[2] > 150;
+}
+
+TEST_F(GlProgramRunTest, TheConsoleDrawsWhatAnEchoPrints) {
+    // Escape ends the intro; the console key opens the console, which slides down over 2 seconds at most.
+    ASSERT_EQ(0, Run("2 !keydown ESCAPE\n3 !keyup ESCAPE\n10 !keydown GRAVE\n11 !keyup GRAVE\n"
+                     "80 !screenshot open.png\n85 !type echo console text is drawn\n"
+                     "120 !keydown RETURN\n121 !keyup RETURN\n130 !screenshot echoed.png\n"));
+    const std::vector<uint8_t> open = Screenshot("open.png");
+    const std::vector<uint8_t> echoed = Screenshot("echoed.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, open.size());
+    ASSERT_EQ(open.size(), echoed.size());
+    // The console's dark pane covers the top half; its output area, above the edit line, is empty at first.
+    const size_t pane =
+        CountPixels(open, 0, 20, 800, 280, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 160; });
+    EXPECT_GT(pane, size_t(800) * 260 * 9 / 10);
+    const size_t before = CountPixels(open, 0, 0, 800, 280, Bright);
+    const size_t after = CountPixels(echoed, 0, 0, 800, 280, Bright);
+    // The echoed line and the echo's output: two lines of some thirty characters in light text.
+    EXPECT_GT(after, before + 200) << before << " light pixels before the echo, " << after << " after";
+}
+
+TEST_F(GlProgramRunTest, AMessageBoxShowsItsTextAndButtonsAndClosesOnAClick) {
+    ASSERT_EQ(0, Run("2 !keydown ESCAPE\n3 !keyup ESCAPE\n10 !messagebox 2 Notice|The demo box\n"
+                     "15 !screenshot box.png\n20 !click 375 346\n30 !screenshot closed.png\n"));
+    const std::vector<uint8_t> box = Screenshot("box.png");
+    const std::vector<uint8_t> closed = Screenshot("closed.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, box.size());
+    ASSERT_EQ(box.size(), closed.size());
+    // The box, 200 wide in the middle: light text over its pane, and the green and red buttons at its bottom.
+    auto green = [](const uint8_t* p) { return p[1] > p[0] + 30 && p[1] > p[2] + 20; };
+    auto red = [](const uint8_t* p) { return p[0] > p[1] + 30 && p[0] > p[2] + 30; };
+    EXPECT_GT(CountPixels(box, 300, 240, 500, 330, Bright), 100u);
+    EXPECT_GT(CountPixels(box, 340, 330, 410, 360, green), 500u);
+    EXPECT_GT(CountPixels(box, 420, 330, 490, 360, red), 500u);
+    EXPECT_EQ(0u, CountPixels(closed, 300, 230, 500, 370, green));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) Automation: message box closed with 1"));
+}
+
 }  // namespace

@@ -172,6 +172,34 @@ TEST(ProgramRunTest, BadSettingsAreRefusedAndNothingUnreadableIsWrittenBack) {
     ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
 }
 
+// Escape at frame 2 ends the intro; its input state would keep the keys from the GUI until then.
+const char kSkipIntro[] = "2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
+
+TEST(ProgramRunTest, TheConsoleKeyOpensTheConsoleAndATypedLineRuns) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 !keydown GRAVE\n11 !keyup GRAVE\n"
+                                                                "20 !type volume_music 0.25\n"
+                                                                "40 !keydown RETURN\n41 !keyup RETURN\n"
+                                                                "50 !keydown GRAVE\n51 !keyup GRAVE\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Has(lines, "(INFO) GUIApplication::CreateSystemWindows() OK"));
+    // The typed line set the variable, which the game wrote back at the end.
+    EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("volume_music \"0.2500\"\r\n"));
+}
+
+TEST(ProgramRunTest, AMessageBoxClosesOnAClickOfItsButton) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    // One button, centred in a box 200 wide in the middle of the 800 x 600 screen, near the box's bottom.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 !messagebox 1 Notice|The demo box\n"
+                                                                "20 !click 400 346\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: message box closed with 1"));
+}
+
 TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunAutomated(folder, "1 echo never\n"));

@@ -150,6 +150,51 @@ TEST_F(GUIComponentTest, InputEventsReachTheTopMostChildFirstOthersTheBottomMost
     EXPECT_EQ(-1, holder->GetChild(0)->ProcessEvent(&key));
 }
 
+// Handlers that remove components while an event goes round: a sibling deleted outright, the handler's own
+// component and its parent destroyed (they go once the event has been handed down).
+GUIComponent* g_doomed = nullptr;
+void DeleteSibling(void* data, GUIComponent* component, GUIEvent* event) {
+    Record(data, component, event);
+    delete g_doomed;
+    g_doomed = nullptr;
+}
+void DestroySelf(void* data, GUIComponent* component, GUIEvent* event) {
+    Record(data, component, event);
+    GUIComponent::Destroy(component);
+}
+void DestroyParent(void* data, GUIComponent* component, GUIEvent* event) {
+    Record(data, component, event);
+    GUIComponent::Destroy(component->GetParent());
+}
+
+TEST_F(GUIComponentTest, HandlersMayRemoveSiblingsOrThemselvesWhileTheEventGoesRound) {
+    GUIComponent* holder = GUIComponent::CreateComponent(parent, "holder", "GUIComponent");
+    GUIComponent::CreateComponent(holder, "a", "GUIComponent")->SetEventCallback(&DeleteSibling);
+    g_doomed = GUIComponent::CreateComponent(holder, "b", "GUIComponent");
+    g_doomed->SetEventCallback(&Record);
+    GUIComponent* c = GUIComponent::CreateComponent(holder, "c", "GUIComponent");
+    c->SetEventCallback(&DestroySelf);
+    GUIComponent::CreateComponent(holder, "d", "GUIComponent")->SetEventCallback(&Record);
+    g_seen.clear();
+    GUIEvent update = GUIEvent::Update(0.1f, 0.0f);
+    holder->ProcessEvent(&update);
+    EXPECT_EQ((std::vector<std::string>{"a", "c", "d"}), g_seen);
+    EXPECT_EQ((std::vector<std::string>{"a", "d"}), ChildNames(holder));
+
+    // A child that destroys its panel in a pass of the application: the panel leaves the window at once and
+    // goes when the pass ends; the window and its other children carry on.
+    parent->SetVisible(1);
+    GUIComponent* panel = GUIComponent::CreateComponent(parent, "panel", "GUIPanel");
+    GUIComponent::CreateComponent(panel, "child", "GUIVisual")->SetEventCallback(&DestroyParent);
+    GUIComponent::CreateComponent(panel, "after", "GUIVisual")->SetEventCallback(&Record);
+    g_seen.clear();
+    Step(0.1f);
+    EXPECT_EQ((std::vector<std::string>{"a", "d", "child", "after"}), g_seen);
+    EXPECT_EQ((std::vector<std::string>{"holder"}), ChildNames(parent));
+    GUIComponent::Destroy(holder);  // outside any pass: at once
+    EXPECT_EQ(0, parent->GetChildCount());
+}
+
 TEST_F(GUIComponentTest, FindParentWindowSkipsPanels) {
     GUIComponent* panel = GUIComponent::CreateComponent(parent, "panel", "GUIPanel");
     GUIComponent* label = GUIComponent::CreateComponent(panel, "label", "GUIText");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ApplicationState.h"
 #include "core/Console.h"
 #include "core/INIFile.h"
 #include "core/MainINI.h"
@@ -33,6 +34,7 @@
 #include "platform/d3d/GfxTypes.h"
 #include "platform/d3d/Image.h"
 #include "platform/d3d/NullDevice.h"
+#include "platform/input/NullInput.h"
 #include "platform/window/NullWindow.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Engine3D.h"
@@ -129,6 +131,7 @@ protected:
         settings.reset();
         console.reset();
         GUIStandartColors::Instance().Clear();
+        g_ApplicationActive = 0;
         root.End();
     }
 
@@ -142,6 +145,28 @@ protected:
     void StartGUI() {
         ASSERT_EQ(1, gui->Init());
         gui->RegisterStandardPrototypes();
+    }
+    // The engine, the fixed-width font "middle" (every glyph 6 x 10 pixels, codes 32 to 127) and the GUI's
+    // classes: what the controls need.
+    void StartControls() {
+        ASSERT_EQ(0, InitEngine());
+        WriteFont("middle", 96, 6, 6, 10);
+        StartGUI();
+    }
+    // A component made from a section of a layout text, under a visible window "w" of 800 x 600 at (0, 0);
+    // null when it cannot be made or is not a T.
+    template <class T>
+    T* Make(const std::string& text, const char* section, int32_t classId) {
+        GUIWindow* window = gui->FindWindow("w");
+        if (!window) {
+            window = gui->CreateWindow("w");
+            window->SetWidth(800);
+            window->SetHeight(600);
+        }
+        // A file of its own each time: the layout cache keeps what it read under a name.
+        INIFile* layout = Layout("controls" + std::to_string(++m_layouts) + ".scr", text);
+        GUIComponent* made = GUIComponent::CreateComponent(section, layout, window, section, 0);
+        return made && made->IsKindOf(classId) ? static_cast<T*>(made) : nullptr;
     }
     // The drawn cursor, shown: hints and the mouse routing need it.
     void ShowCursor() {
@@ -177,6 +202,25 @@ protected:
         }
         WriteFile("data/texture/FONTS/" + name + ".tuv", table);
     }
+    // "DATA\\GUI\\<file>.def": one sheet of 8 x 8 pixel pictures in a row, each a texture of the given names
+    // (stretched with their owners), read into the GUI's texture manager.
+    void WriteTextureSheet(const std::string& file, const std::vector<std::string>& names) {
+        WriteTexture("GUI/" + file + ".dds", 256, 8);
+        std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(names.size()) + "\nTUVBASE 256 8\n";
+        std::string def = "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=" + file +
+                          "\ncolor=GUI\\" + file + ".dds\ncoord=GUI\\" + file +
+                          ".tuv\n[Textures]\ncount=" + std::to_string(names.size()) + "\n";
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string x = std::to_string(i * 8);
+            table += x + " 0 " + std::to_string(i * 8 + 8) + " 8\n";
+            def += "[Texture" + std::to_string(i + 1) + "]\nname=" + names[i] +
+                   "\nrect=1\nRect1Index=" + std::to_string(i) + "\nRect1Tex=" + file +
+                   "\nRect1LT=RB_DEFAULT\nRect1RB=RBH_RIGHT RBV_BOTTOM\n";
+        }
+        WriteFile("data/texture/GUI/" + file + ".tuv", table);
+        WriteFile("DATA/GUI/" + file + ".def", def);
+        ASSERT_EQ(1, gui->GetTextureManager()->ReadTextureFile(("DATA\\GUI\\" + file + ".def").c_str()));
+    }
     // A layout file, opened through the GUI's layout cache.
     INIFile* Layout(const std::string& path, const std::string& text) {
         WriteFile(path, text);
@@ -189,6 +233,23 @@ protected:
         GUIWindow* window = gui->FindWindow(section);
         window->SetVisible(1);
         return window;
+    }
+    // A keyboard over the null input system, fed by hand: typed text reaches the edit boxes.
+    void StartKeyboard() {
+        g_ApplicationActive = 1;
+        auto system = std::make_unique<platform::NullInputSystem>(true);
+        feed = system.get();
+        ASSERT_EQ(1, input->Init(nullptr, std::move(system)));
+        ASSERT_EQ(1, input->CreateDevice(DEV_KEYBOARD));
+    }
+    // Presses a key (typing the text, when given) and releases it a frame later; the key's text is typed in
+    // the frame of the release, which the caller then hands to the GUI.
+    void TypeKey(int32_t code, const char* text = nullptr) {
+        feed->FeedKey(code, true);
+        if (text) feed->FeedText(text);
+        input->Update(DEV_KEYBOARD, 1.0f / 30.0f);
+        feed->FeedKey(code, false);
+        input->Update(DEV_KEYBOARD, 1.0f / 30.0f);
     }
     // The key and mouse states of the next routing call.
     MouseState& Mouse() { return input->GetMouseState(); }
@@ -215,9 +276,11 @@ protected:
     std::shared_ptr<platform::gfx::NullControl> control;
     TextureManager* textures = nullptr;
     std::unique_ptr<Input> input;
+    platform::NullInputSystem* feed = nullptr;
     std::unique_ptr<KeyMapTable> keyMap;
     std::unique_ptr<MouseControl> mouse;
     RecordingHost host;
+    int m_layouts = 0;
     std::unique_ptr<GUIApplication> gui;
 };
 

@@ -1,22 +1,46 @@
 #pragma once
-// Pilots as the ship labels see them until pilots are built: a name and the flight the pilot belongs to.
+// Pilots as the labels, teams and flights see them until pilots are built: a name key for the labels, the
+// ship the pilot flies, the flight the pilot belongs to, the perks a team asks about and the cached at-base
+// state that the team's pilot list sets. Main thread only.
 #include <cstdint>
+#include <vector>
 
+#include "core/InternedString.h"
 #include "core/String.h"
 #include "world/GameObject.h"
+#include "world/GamePointer.h"
 
+class GameTeam;
+class ShipCarcass;
 class ShipFlight;
+class ShipGroup;
 
 class GamePilot : public GameObject {
 public:
     static constexpr int32_t kClassID = 62;
 
-    GamePilot() = default;
-    const int32_t* GetClassID() const override { return &s_classID; }
+    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 
-    String name;
-    ShipFlight* flight = nullptr;  // not owned
+    // The pilot's live ship; null when it has none or the ship is marked deleted.
+    ShipCarcass* GetShip() const;
+    // The pilot's flight; null when it has none or the flight is marked deleted.
+    ShipFlight* GetFlight() const;
+    // The group of the pilot's flight, or null.
+    ShipGroup* GetGroup() const;
+    // 1 when the pilot has no live ship (a ship docked in a carrier counts once carriers exist).
+    int32_t IsInBase() const;
+    // Whether the perk set holds the perk.
+    bool HasPerk(const InternedString& perk) const;
+    // Whether the pilot's group belongs to the team: the team's name against the name of the live team of
+    // the pilot's group (the null name when there is none).
+    static bool IsInTeam(const GamePilot* pilot, const GameTeam& team);
 
-private:
-    static inline const int32_t s_classID = kClassID;
+    String name;  // localisation key of the name the labels show
+    GamePointer ship;
+    GamePointer flight;
+    std::vector<InternedString> perks;
+    // The at-base state the station screens read (3: in the carrier) and whether it must be worked out
+    // again.
+    int32_t atBaseState = 0;
+    int32_t recomputeAtBase = 1;
 };

@@ -1,14 +1,27 @@
 #pragma once
-// The player's side of the game. Until teams are built there is no player object, so nothing calls these;
-// the game's frame runs them once the countdown of a requested teleport or game end has expired.
+// The player's side of the game: the team named "Player", whose own group is "PlayerGroup". Until the player
+// is built it is a team that makes its group, finds it and its mothership, and keeps the two sequences the
+// game's frame runs once the countdown of a requested teleport or game end has expired (they do nothing yet).
+// Main thread only.
 #include <cstdint>
 
-class GamePlayer {
+#include "crew/teams/GameTeam.h"
+
+class BigShip;
+
+class GamePlayer : public GameTeam {
 public:
-    GamePlayer() = default;
-    virtual ~GamePlayer() = default;
-    GamePlayer(const GamePlayer&) = delete;
-    GamePlayer& operator=(const GamePlayer&) = delete;
+    static constexpr int32_t kClassID = 61;
+
+    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+
+    // Names the team "Player" and creates its group "PlayerGroup".
+    void InitPlayerTeam();
+    // The group "PlayerGroup"; logged and null when missing.
+    ShipGroup* GetGroup();
+
+    // The first big ship with a live pilot in the flight "Mothership" of "PlayerGroup", or null.
+    BigShip* GetMothership();
 
     // Moves the player to the requested location.
     virtual void TeleportToLocation(int32_t a, int32_t b, int32_t c) {}

@@ -6,7 +6,7 @@
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "crew/GamePlayer.h"
-#include "crew/TeamManager.h"
+#include "crew/teams/TeamManager.h"
 #include "game/Game.h"
 #include "game/GameAutomation.h"
 #include "game/GameManager.h"

@@ -64,7 +64,7 @@ uint32_t IdOf(const GamePointer& pointer) {
 }
 
 bool IsPlayersFlight(const ShipFlight* flight) {
-    return flight && ShipFlight::GetTeamName(*flight) == ShipFlight::PlayerName();
+    return flight && flight->GetTeamName() == ShipFlight::PlayerName();
 }
 
 Vec3 PositionOf(const GameObject& object) {
@@ -215,7 +215,7 @@ int32_t DrawPointer::SetTargets(ShipFlight* flight, GameObject* object) {
     m_targetObject.Set(object);
     m_toObject = 1;
     flight = static_cast<ShipFlight*>(Live(m_sourceFlight));
-    GameObject* leader = flight ? ShipFlight::GetLeaderShip(*flight) : nullptr;
+    GameObject* leader = flight ? flight->GetLeaderShip() : nullptr;
     if (!leader || !leader->GetSceneNode() || !object->GetSceneNode()) {
         ReleaseLine();
         return 0;
@@ -240,7 +240,7 @@ int32_t DrawPointer::SetTargetPoint(ShipFlight* flight, const Vec3& point) {
     m_targetPoint = point;
     GamePointer::Release(m_targetObject);
     m_toObject = 0;
-    GameObject* leader = ShipFlight::GetLeaderShip(*flight);
+    GameObject* leader = flight->GetLeaderShip();
     if (!leader || !leader->GetSceneNode()) {
         ReleaseLine();
         return 0;
@@ -268,7 +268,7 @@ void DrawPointer::Update() {
             ReleaseLine();
             return;
         }
-        const GameObject* leader = ShipFlight::GetLeaderShip(*flight);
+        const GameObject* leader = flight->GetLeaderShip();
         if (leader && Vec3::Length(PositionOf(*leader) - PositionOf(*object)) <=
                           object->GetRadius() * 0.5f + leader->GetRadius() * 0.5f) {
             // Arrived: no line while they touch; the targets stay for when they part.

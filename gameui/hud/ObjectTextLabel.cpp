@@ -103,7 +103,7 @@ void ObjectTextLabel::Layout(float px, float py) {
 
     ColorValue frame{1.0f, 1.0f, 1.0f, 1.0f};
     if (ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr)
-        frame = ShipFlight::GetRelationColour(*flight);
+        frame = flight->GetRelationColour();
     const uint32_t color = Pack(frame.r, frame.g, frame.b, frame.a);
     const uint32_t faded = color & 0x00FFFFFFu;
     SetAllColors(color);

@@ -10,6 +10,7 @@
 #include "gameui/hud/InterfaceMap.h"
 #include "render/HelperStyles.h"
 #include "render/WorldFixture.h"
+#include "support/CrewDoubles.h"
 #include "support/GameObjectDoubles.h"
 #include "support/TestRoot.h"
 #include "world/GamePointer.h"
@@ -28,15 +29,13 @@ protected:
         ai.m_timeHide = 2.0f;
         root.Set(&Root::g_AIParameters, &ai);
         g_AIShowPointers = 1;
-        flightOwner = std::make_unique<ShipFlight>();
         leaderOwner = std::make_unique<testsupport::TestShip>();
         targetOwner = std::make_unique<testsupport::TestGameObject>();
-        flight = flightOwner.get();
         leader = leaderOwner.get();
         target = targetOwner.get();
         ShipFlight::InitCachedNames();
-        flight->teamName = ShipFlight::PlayerName();
-        flight->leader = leader;
+        side = std::make_unique<testsupport::TestSide>("Player", "PlayerGroup", leader);
+        flight = &side->flight;
         flight->GenerateUniqID();
         leader->GenerateUniqID();
         target->GenerateUniqID();
@@ -49,7 +48,7 @@ protected:
     void TearDown() override {
         pointer.reset();
         // Game objects live in layers: they go before the layers do.
-        flightOwner.reset();
+        side.reset();
         leaderOwner.reset();
         targetOwner.reset();
         HelperStyles::Reset();
@@ -66,8 +65,8 @@ protected:
 
     AIParameters ai;
     // Game objects join the layers when they are made, so after the fixture's Root exists.
-    std::unique_ptr<ShipFlight> flightOwner;
     std::unique_ptr<testsupport::TestShip> leaderOwner;
+    std::unique_ptr<testsupport::TestSide> side;
     std::unique_ptr<testsupport::TestGameObject> targetOwner;
     ShipFlight* flight = nullptr;
     testsupport::TestShip* leader = nullptr;
@@ -92,15 +91,15 @@ TEST_F(DrawPointerTest, StyleNumbersStartAtOne) {
 
 TEST_F(DrawPointerTest, OnlyThePlayersFlightsWithALeaderGetALine) {
     pointer->Init(1);
-    ShipFlight other;
-    other.leader = leader;
-    EXPECT_EQ(0, pointer->SetTargets(&other, target));
+    testsupport::TestShip otherShip;
+    testsupport::TestSide other("Pirates", "PirateGroup", &otherShip);
+    EXPECT_EQ(0, pointer->SetTargets(&other.flight, target));
     EXPECT_EQ(nullptr, pointer->GetLine());
     EXPECT_EQ(0, pointer->SetTargets(flight, nullptr));
-    flight->leader = nullptr;
+    flight->SetLeader(nullptr);
     EXPECT_EQ(0, pointer->SetTargets(flight, target));
     EXPECT_EQ(nullptr, pointer->GetSourceFlight());
-    flight->leader = leader;
+    flight->SetLeader(&side->pilot);
 
     ASSERT_EQ(1, pointer->SetTargets(flight, target));
     HelperLine* line = pointer->GetLine();

@@ -5,8 +5,10 @@
 
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
 #include "gameui/hud/ObjectTextLabel.h"
 #include "render/ScreenSymbolFixture.h"
+#include "support/CrewDoubles.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -72,12 +74,12 @@ TEST_F(ShipLabelTest, LayoutFramesTheShipAndKeepsTheTextsOnTheScreen) {
 }
 
 TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {
-    GamePilot pilot;
-    ShipFlight flight;
-    flight.relationColour = {1.0f, 0.0f, 0.0f, 1.0f};
+    DiplomacyManager& diplomacy = root.Make(&Root::g_DiplomacyManager);
+    diplomacy.SetRelation(InternedString("PlayerGroup"), InternedString("PirateGroup"), 1, 1, 1);
+    testsupport::TestSide side("Pirates", "PirateGroup", ship);
+    GamePilot& pilot = side.pilot;
+    ShipFlight& flight = side.flight;
     pilot.name = "ACE";
-    pilot.flight = &flight;
-    ship->pilot.Set(&pilot);
     ObjectTextLabel label(ship);
     label.Layout(100.0f, 100.0f);
     ASSERT_NE(nullptr, label.GetPilotText());

@@ -1,0 +1,35 @@
+#include "crew/GamePilot.h"
+
+#include <algorithm>
+
+#include "crew/ShipFlight.h"
+#include "crew/teams/GameTeam.h"
+#include "crew/teams/ShipGroup.h"
+#include "world/ShipCarcass.h"
+
+ShipCarcass* GamePilot::GetShip() const {
+    return RTTI_cast<ShipCarcass>(ship.Get());
+}
+
+ShipFlight* GamePilot::GetFlight() const {
+    return RTTI_cast<ShipFlight>(flight.Get());
+}
+
+ShipGroup* GamePilot::GetGroup() const {
+    ShipFlight* live = GetFlight();
+    return live ? live->GetGroup() : nullptr;
+}
+
+int32_t GamePilot::IsInBase() const {
+    return GetShip() ? 0 : 1;
+}
+
+bool GamePilot::HasPerk(const InternedString& perk) const {
+    return !perk.IsNull() && std::find(perks.begin(), perks.end(), perk) != perks.end();
+}
+
+bool GamePilot::IsInTeam(const GamePilot* pilot, const GameTeam& team) {
+    ShipGroup* group = pilot ? pilot->GetGroup() : nullptr;
+    GameTeam* owner = group ? group->GetOwner() : nullptr;
+    return (owner ? owner->GetName() : InternedString::Null()) == team.GetName();
+}

@@ -25,6 +25,9 @@ AIParameters::AIParameters() {
     INIFile file("DATA\\AI\\AI.ini");
     m_timeHide = ReadFloat(file, "DrawPointer", "TimeHide", m_timeHide);
     m_minFadeDistHelper = ReadFloat(file, "Global parameters", "MinFadeDistHelper", m_minFadeDistHelper);
+    m_distanceToReportAggressiveBehaviour =
+        ReadFloat(file, "Global parameters", "distanceToReportAggressiveBehaviour",
+                  m_distanceToReportAggressiveBehaviour);
 }
 
 AIParameters::~AIParameters() = default;

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/VFS.h"
+#include "crew/CrewClasses.h"
 #include "game/Game.h"
 #include "modules/ModuleClasses.h"
 #include "platform/Memory.h"
@@ -87,6 +88,7 @@ int RunProgram(int argc, char** argv) {
     // Saved games and the object databases make objects by class: every creator is in place before Root.
     ClassTable::RegisterWorldClasses();
     ClassTable::RegisterModuleClasses();
+    ClassTable::RegisterCrewClasses();
 
     g_Root = new Root();
     g_Root->InitObjects();

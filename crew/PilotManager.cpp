@@ -1,8 +1,6 @@
 #include "crew/PilotManager.h"
 
-GamePilot::GamePilot(const char* name) : m_name(name) {
-    m_uid.Generate();
-}
+#include "crew/GamePilot.h"
 
 PilotManager::PilotManager() = default;
 
@@ -12,8 +10,11 @@ GamePilot* PilotManager::CreatePilot(const char* name) {
     if (!name || !*name) return nullptr;
     for (const String& record : m_records) {
         if (!record.EqualsText(name)) continue;
-        m_pilots.push_back(std::make_unique<GamePilot>(name));
-        return m_pilots.back().get();
+        auto* pilot = new GamePilot();
+        pilot->GenerateUniqID();
+        pilot->SetName(name);
+        pilot->name = name;
+        return pilot;
     }
     return nullptr;
 }

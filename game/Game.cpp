@@ -8,6 +8,7 @@
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "crew/teams/TeamManager.h"
 #include "game/GameConsole.h"
 #include "game/GameManager.h"
 #include "game/LocalizationManager.h"
@@ -27,10 +28,13 @@
 #include "render/LayerManager.h"
 #include "render/SceneRoot.h"
 #include "render/World.h"
+#include "script/ScriptDispatcher.h"
 
 namespace {
 
 constexpr const char* kMusicINI = "DATA\\MUSIC\\music.ini";
+// The sides of a new game, set up when it enters its first location.
+constexpr const char* kInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
 
 }  // namespace
 
@@ -111,12 +115,15 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         RegisterProfileConsoleEntry(*console);
     }
     // Until starting a game is built, the world's objects live from the start-up: their manager purges them
-    // and binds their pointers.
+    // and binds their pointers, the player's side exists, and the other sides are set up by the script a new
+    // game's first location runs.
     if (!m_gameManager) {
         auto manager = std::make_unique<GameManager>();
         manager->Init();
         m_gameManager = std::move(manager);
     }
+    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->CreatePlayer();
+    if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
     LogInfo("Game::InitApplication() OK\n");
     return 1;
 }

@@ -14,6 +14,7 @@
 #include "render/Engine3D.h"
 #include "render/PixelFormat.h"
 #include "render/RenderKernel.h"
+#include "script/ScriptDispatcher.h"
 
 int32_t g_ShowInvisible = 0;
 int32_t g_ShowMissBound = 0;
@@ -202,10 +203,14 @@ int32_t PrintFps(Console& console, ConsoleValueList&) {
     return 1;
 }
 
-// Lua chunks run only once the script system exists; until then every chunk fails.
-int32_t RunScript(Console& console, ConsoleValueList&) {
-    console.Print("@tab@</color:1 0 0/>Script result = false");
-    return 0;
+// Runs the text as a Lua chunk; without a script state the result is false.
+int32_t RunScript(Console& console, ConsoleValueList& args) {
+    ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    const int32_t result =
+        scripts && args.Count() > 0 ? scripts->ExecuteScriptString(args.GetAt(0)->AsString().Text()) : 0;
+    console.Print(result ? "@tab@</color:0 1 0/>Script result = true"
+                         : "@tab@</color:1 0 0/>Script result = false");
+    return result;
 }
 
 int32_t SetCurrentProfile(Console&, ConsoleVariable& variable) {

@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "ai/AIParameters.h"
 #include "core/Root.h"
 #include "core/ScriptQuestList.h"
 #include "core/UniqID.h"
+#include "crew/CrewHooks.h"
+#include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/ShipGroup.h"
 #include "fx/FxEngineEffects.h"
 #include "fx/SpaceDust.h"
 #include "game/Game.h"
@@ -155,22 +160,60 @@ public:
     }
 };
 
-// What the world's objects ask of the game: its texts and its pause. The interface's markers and camera
-// targets, the crew's pilots and groups and the module manager's databases answer here as they are built.
+String LocalizedText(const char* key) {
+    const LocalizationManager* localization = g_Root ? g_Root->g_LocalizationManager : nullptr;
+    return localization ? localization->GetString(String(key)) : String(key);
+}
+
+// The group of the pilot of a ship, or null.
+ShipGroup* PilotGroupOf(GameObject* object) {
+    auto* ship = RTTI_cast<ShipCarcass>(object);
+    auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
+    return pilot ? pilot->GetGroup() : nullptr;
+}
+
+// What the world's objects ask of the game: its texts and its pause, and the groups and relations of the
+// crew. The interface's markers and camera targets and the module manager's databases answer here as they
+// are built.
 class GameWorldHooks final : public WorldHooks {
 public:
-    String Localize(const char* key) override {
-        const LocalizationManager* localization = g_Root ? g_Root->g_LocalizationManager : nullptr;
-        return localization ? localization->GetString(String(key)) : String(key);
-    }
+    String Localize(const char* key) override { return LocalizedText(key); }
     int32_t IsGamePaused() override {
         const Game* game = g_Root ? g_Root->g_Game : nullptr;
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
+    }
+    InternedString GetAttackerGroup(GameObject* causer) override {
+        ShipGroup* group = PilotGroupOf(causer);
+        return group ? group->GetName() : InternedString();
+    }
+    int32_t GetRelation(const InternedString& a, const InternedString& b) override {
+        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        return diplomacy ? diplomacy->GetRelation(a, b) : 0;
+    }
+    String GetPilotGroupName(BaseCarcass& ship) override {
+        ShipGroup* group = PilotGroupOf(&ship);
+        return group ? group->GetName().ToString() : String();
+    }
+};
+
+// What teams, groups and diplomacy ask of the game: its level, its texts and the AI parameters. The game's
+// new-start flag, its team storage and the scripts answer here as they are built.
+class GameCrewHooks final : public CrewHooks {
+public:
+    String GetCurrentLevelName() override {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->GetCurrentLevelName() : String();
+    }
+    String Localize(const char* key) override { return LocalizedText(key); }
+    float GetAggressionReportRadius() override {
+        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+        return parameters ? parameters->m_distanceToReportAggressiveBehaviour : 0.0f;
     }
 };
 
 GameWorldHost g_worldHost;
 GameWorldHooks g_worldHooks;
+GameCrewHooks g_crewHooks;
 GameMediaHost g_mediaHost;
 
 std::unique_ptr<InterfaceState> CreateEditorState(int32_t kind) {
@@ -205,6 +248,7 @@ void InstallGameHosts() {
     });
     ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
     WorldHooks::Install(&g_worldHooks);
+    CrewHooks::Install(&g_crewHooks);
 }
 
 void RemoveGameHosts() {
@@ -219,4 +263,5 @@ void RemoveGameHosts() {
     SetInterfaceMapSource(nullptr);
     ShipCarcass::SetPilotFlightSource(nullptr);
     WorldHooks::Install(nullptr);
+    CrewHooks::Install(nullptr);
 }

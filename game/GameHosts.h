@@ -3,9 +3,10 @@
 // and frame (sounds, GUI, dust, debug keys), sound, music and video (language folder, music context, the
 // video's interface state, window and pilots), the interface state stack's editor states and video player,
 // the overlay map, the camera's map mode, the meshes' engine effects, the ships' pilot flights, the world
-// objects' texts and pause, the quest lists' current quest and the stored ids' location table. Each reaches
-// its managers through Root when it is called. The program installs them first thing at start-up and removes
-// them last at shutdown; tests that run the game's wiring install them too. Main thread only.
+// objects' texts, pause, groups and relations, the crew's level, texts and AI parameters, the quest lists'
+// current quest and the stored ids' location table. Each reaches its managers through Root when it is called.
+// The program installs them first thing at start-up and removes them last at shutdown; tests that run the
+// game's wiring install them too. Main thread only.
 
 // Installs every hook and host of the game.
 void InstallGameHosts();

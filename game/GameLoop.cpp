@@ -94,16 +94,19 @@ void Game::CloseApplication(platform::Window& window) {
 }
 
 void Game::RunDeferredActions() {
-    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    // The player is asked for only when an action is due.
+    auto player = [] {
+        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        return teams ? teams->GetPlayer() : nullptr;
+    };
     // Each action has its own countdown: with both pending, both run ten frames after their request.
     if (teleportPending && teleportCountdown-- == 0) {
         teleportPending = 0;
-        if (player) player->TeleportToLocation(0, 0, 0);
+        if (GamePlayer* due = player()) due->TeleportToLocation(0, 0, 0);
     }
     if (gameEndPending && gameEndCountdown-- == 0) {
         gameEndPending = 0;
-        if (player) player->EndGame(0);
+        if (GamePlayer* due = player()) due->EndGame(0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/PointerList.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "render/LayerManager.h"
@@ -81,28 +82,19 @@ ShipGroup* GameTeam::CreateGroup(const char* name) {
 
 ShipGroup* GameTeam::FindGroup(const InternedString& name) {
     if (name.IsNull()) return nullptr;
-    for (GroupIterator walk = GroupsBegin(); !walk.Equals(GroupsEnd()); walk.Next()) {
-        ShipGroup* group = walk.Get();
-        if (group && group->GetName() == name) return group;
-    }
-    return nullptr;
+    return FindLiveMember<ShipGroup>(m_groups,
+                                     [&name](const ShipGroup& group) { return group.GetName() == name; });
 }
 
 ShipGroup* GameTeam::FindGroupByUID(uint32_t uid) {
     if (uid == 0) return nullptr;
-    for (GroupIterator walk = GroupsBegin(); !walk.Equals(GroupsEnd()); walk.Next()) {
-        ShipGroup* group = walk.Get();
-        if (group && group->GetObjectUniqID() == uid) return group;
-    }
-    return nullptr;
+    return FindLiveMember<ShipGroup>(
+        m_groups, [uid](const ShipGroup& group) { return group.GetObjectUniqID() == uid; });
 }
 
 bool GameTeam::HasPilotWithPerk(const InternedString& perk) {
-    for (GroupIterator walk = GroupsBegin(); !walk.Equals(GroupsEnd()); walk.Next()) {
-        ShipGroup* group = walk.Get();
-        if (group && group->HavePerk(perk)) return true;
-    }
-    return false;
+    return FindLiveMember<ShipGroup>(m_groups,
+                                     [&perk](ShipGroup& group) { return group.HavePerk(perk) != 0; });
 }
 
 int32_t GameTeam::AddPilot(GamePilot* pilot) {
@@ -189,14 +181,7 @@ void GameTeam::Dump() {
 }
 
 void GameTeam::PurgeDeadGroups() {
-    for (int32_t i = 0; i < m_groups.Count();) {
-        GameObject* group = m_groups.GetAt(i)->Get();
-        if (group) {
-            ++i;
-        } else {
-            delete m_groups.RemoveAt(i);
-        }
-    }
+    PurgeDeadPointers(m_groups);
 }
 
 void GameTeam::DeleteAllGroups() {
@@ -218,54 +203,26 @@ int32_t GameTeam::Forward(ComponentMessage& message) {
 int GameTeam::SaveState(OutputStream& stream) {
     int result = GameObject::SaveState(stream);
     PurgeDeadGroups();
-    result &= WriteInt32(stream, m_groups.Count());
-    for (int32_t i = 0; i < m_groups.Count(); ++i) result &= m_groups.GetAt(i)->Save(stream);
-    return result;
+    return result & SavePointerList(stream, m_groups);
 }
 
 int GameTeam::LoadState(InputStream& stream) {
     int result = GameObject::LoadState(stream);
     FreeSlots();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    // Every id takes 4 bytes: a damaged count ends where the stream does.
-    for (int32_t i = 0; i < count; ++i) {
-        auto* slot = new GamePointer();
-        if (!GamePointer::LoadFromStream(stream, *slot)) {
-            delete slot;
-            return 0;
-        }
-        m_groups.Append(slot);
-    }
-    return result;
+    return LoadPointerList(stream, m_groups) ? result : 0;
 }
 
 int GameTeam::MinimalSaveState(OutputStream& stream) {
     int result = GameObject::MinimalSaveState(stream);
     PurgeDeadGroups();
-    result &= WriteInt32(stream, m_groups.Count());
-    for (int32_t i = 0; i < m_groups.Count(); ++i) {
-        ShipGroup* group = m_groups.GetAt(i)->GetAs<ShipGroup>();
-        result &= group ? group->MinimalSaveState(stream) : 0;
-    }
-    return result;
+    return result & SaveMembersInline(stream, m_groups);
 }
 
 int GameTeam::MinimalLoadState(InputStream& stream) {
     // A game object part that did not read leaves the stream out of step: nothing after it can be trusted.
     if (!GameObject::MinimalLoadState(stream)) return 0;
     FreeSlots();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* group = new ShipGroup(this);
-        if (!group->MinimalLoadState(stream)) {
-            group->DeleteThis();
-            return 0;
-        }
-        m_groups.Append(new GamePointer(group));
-    }
-    return 1;
+    return LoadMembersInline(stream, m_groups, [this] { return new ShipGroup(this); });
 }
 
 void GameTeam::OnDelete() {

@@ -9,6 +9,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GameTeam.h"
+#include "crew/teams/PointerList.h"
 #include "render/LayerManager.h"
 #include "world/ShipCarcass.h"
 
@@ -79,12 +80,8 @@ String ShipGroup::MakeChildName(const char* format, int32_t first) {
 
 int32_t ShipGroup::NextFlightNumber() {
     for (int32_t number = 0;; ++number) {
-        bool used = false;
-        for (FlightIterator walk = FlightsBegin(); !used && !walk.Equals(FlightsEnd()); walk.Next()) {
-            ShipFlight* flight = walk.Get();
-            used = flight && flight->GetFlightNumber() == number;
-        }
-        if (!used) return number;
+        auto uses = [number](const ShipFlight& flight) { return flight.GetFlightNumber() == number; };
+        if (!FindLiveMember<ShipFlight>(m_flights, uses)) return number;
     }
 }
 
@@ -138,11 +135,8 @@ ShipGroup* ShipGroup::DetachFlightToNewGroup(ShipFlight* flight) {
 
 ShipFlight* ShipGroup::FindFlight(const InternedString& name) {
     if (name.IsNull()) return nullptr;
-    for (FlightIterator walk = FlightsBegin(); !walk.Equals(FlightsEnd()); walk.Next()) {
-        ShipFlight* flight = walk.Get();
-        if (flight && flight->GetName() == name) return flight;
-    }
-    return nullptr;
+    return FindLiveMember<ShipFlight>(m_flights,
+                                      [&name](const ShipFlight& flight) { return flight.GetName() == name; });
 }
 
 void ShipGroup::GetFlights(EngineList& out) {
@@ -291,54 +285,26 @@ int ShipGroup::SaveState(OutputStream& stream) {
     int result = GameObject::SaveState(stream);
     result &= m_owner.Save(stream);
     PurgeFlights();
-    result &= WriteInt32(stream, m_flights.Count());
-    for (int32_t i = 0; i < m_flights.Count(); ++i) result &= m_flights.GetAt(i)->Save(stream);
-    return result;
+    return result & SavePointerList(stream, m_flights);
 }
 
 int ShipGroup::LoadState(InputStream& stream) {
     int result = GameObject::LoadState(stream);
     result &= GamePointer::LoadFromStream(stream, m_owner);
     FreeSlots();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    // Every id takes 4 bytes: a damaged count ends where the stream does.
-    for (int32_t i = 0; i < count; ++i) {
-        auto* slot = new GamePointer();
-        if (!GamePointer::LoadFromStream(stream, *slot)) {
-            delete slot;
-            return 0;
-        }
-        m_flights.Append(slot);
-    }
-    return result;
+    return LoadPointerList(stream, m_flights) ? result : 0;
 }
 
 int ShipGroup::StoreForTeam(OutputStream& stream) {
     int result = GameObject::MinimalSaveState(stream);
     PurgeFlights();
-    result &= WriteInt32(stream, m_flights.Count());
-    for (int32_t i = 0; i < m_flights.Count(); ++i) {
-        ShipFlight* flight = m_flights.GetAt(i)->GetAs<ShipFlight>();
-        result &= flight ? flight->MinimalSaveState(stream) : 0;
-    }
-    return result;
+    return result & SaveMembersInline(stream, m_flights);
 }
 
 int ShipGroup::RestoreForTeam(InputStream& stream) {
     if (!GameObject::MinimalLoadState(stream)) return 0;
     FreeSlots();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        auto* flight = new ShipFlight(this, 0);
-        if (!flight->MinimalLoadState(stream)) {
-            flight->DeleteThis();
-            return 0;
-        }
-        m_flights.Append(new GamePointer(flight));
-    }
-    return 1;
+    return LoadMembersInline(stream, m_flights, [this] { return new ShipFlight(this, 0); });
 }
 
 void ShipGroup::OnDelete() {

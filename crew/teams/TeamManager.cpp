@@ -12,6 +12,7 @@
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
+#include "crew/teams/PointerList.h"
 #include "crew/teams/ShipGroup.h"
 #include "world/ShipCarcass.h"
 
@@ -83,20 +84,14 @@ int32_t TeamManager::CreatePlayer() {
 
 GameTeam* TeamManager::FindTeam(const InternedString& name) {
     if (name.IsNull()) return nullptr;
-    for (TeamIterator walk = TeamsBegin(); !walk.Equals(TeamsEnd()); walk.Next()) {
-        GameTeam* team = walk.Get();
-        if (team && team->GetName() == name) return team;
-    }
-    return nullptr;
+    return FindLiveMember<GameTeam>(m_teams,
+                                    [&name](const GameTeam& team) { return team.GetName() == name; });
 }
 
 GameTeam* TeamManager::FindTeamByUID(uint32_t uid) {
     if (uid == 0) return nullptr;
-    for (TeamIterator walk = TeamsBegin(); !walk.Equals(TeamsEnd()); walk.Next()) {
-        GameTeam* team = walk.Get();
-        if (team && team->GetObjectUniqID() == uid) return team;
-    }
-    return nullptr;
+    return FindLiveMember<GameTeam>(m_teams,
+                                    [uid](const GameTeam& team) { return team.GetObjectUniqID() == uid; });
 }
 
 bool TeamManager::TeamExists(const char* name) {
@@ -132,11 +127,9 @@ ShipFlight* TeamManager::FindFlightByUID(uint32_t uid) {
 
 InternedString TeamManager::GetGroupOwnerTeamName(const InternedString& group) {
     if (group.IsNull()) return InternedString();
-    for (TeamIterator walk = TeamsBegin(); !walk.Equals(TeamsEnd()); walk.Next()) {
-        GameTeam* team = walk.Get();
-        if (team && team->FindGroup(group)) return team->GetName();
-    }
-    return InternedString();
+    GameTeam* owner =
+        FindLiveMember<GameTeam>(m_teams, [&group](GameTeam& team) { return team.FindGroup(group); });
+    return owner ? owner->GetName() : InternedString();
 }
 
 String TeamManager::GetRoleTaskName(int32_t role) {
@@ -194,36 +187,13 @@ void TeamManager::DumpTeams() {
     console->Print("*** TeamManager: dump all teams end (%d items) ***", items);
 }
 
-void TeamManager::PurgeTeams() {
-    for (int32_t i = 0; i < m_teams.Count();) {
-        if (m_teams.GetAt(i)->Get()) {
-            ++i;
-        } else {
-            delete m_teams.RemoveAt(i);
-        }
-    }
-}
-
 int TeamManager::SaveState(OutputStream& stream) {
     int result = m_player.Save(stream);
-    PurgeTeams();
-    result &= WriteInt32(stream, m_teams.Count());
-    for (int32_t i = 0; i < m_teams.Count(); ++i) result &= m_teams.GetAt(i)->Save(stream);
-    return result;
+    PurgeDeadPointers(m_teams);
+    return result & SavePointerList(stream, m_teams);
 }
 
 int TeamManager::LoadState(InputStream& stream) {
     int result = GamePointer::LoadFromStream(stream, m_player);
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    // Every id takes 4 bytes: a damaged count ends where the stream does.
-    for (int32_t i = 0; i < count; ++i) {
-        auto* slot = new GamePointer();
-        if (!GamePointer::LoadFromStream(stream, *slot)) {
-            delete slot;
-            return 0;
-        }
-        m_teams.Append(slot);
-    }
-    return result;
+    return LoadPointerList(stream, m_teams) ? result : 0;
 }

@@ -73,7 +73,6 @@ public:
     virtual int LoadState(InputStream& stream);
 
 private:
-    void PurgeTeams();
     void FreeSlots();
 
     EngineListOf<GamePointer> m_teams;

@@ -8,15 +8,17 @@
 
 namespace {
 
-TEST(AIParametersTest, ReadsTheHelperPointerKeys) {
+TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     testsupport::TestFileSystem fs;
     fs.Write("DATA/AI/ai.ini",
-             "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n");
+             "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
+             "distanceToReportAggressiveBehaviour=750\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
     EXPECT_EQ(3.5f, parameters.m_timeHide);
     EXPECT_EQ(25.0f, parameters.m_minFadeDistHelper);
+    EXPECT_EQ(750.0f, parameters.m_distanceToReportAggressiveBehaviour);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
@@ -29,11 +31,18 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     AIParameters parameters;
     EXPECT_EQ(2.0f, parameters.m_timeHide);
     EXPECT_EQ(7.0f, parameters.m_minFadeDistHelper);
+    EXPECT_EQ(0.0f, parameters.m_distanceToReportAggressiveBehaviour);
+    const std::string missing =
+        "(ERROR) \xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini \xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
+        "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 ";
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find(missing + "[DrawPointer] TimeHide\n"));
     EXPECT_NE(std::string::npos,
-              log.Text().find("(ERROR) \xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini "
-                              "\xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
-                              "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [DrawPointer] TimeHide\n"));
-    EXPECT_EQ(log.Text().find("(ERROR)"), log.Text().rfind("(ERROR)"));
+              text.find(missing + "[Global parameters] distanceToReportAggressiveBehaviour\n"));
+    size_t errors = 0;
+    for (size_t at = text.find("(ERROR)"); at != std::string::npos; at = text.find("(ERROR)", at + 1))
+        ++errors;
+    EXPECT_EQ(2u, errors) << "only the missing keys";
 }
 
 }  // namespace

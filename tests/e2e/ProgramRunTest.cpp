@@ -374,4 +374,48 @@ TEST(ProgramRunTest, ScreenshotsNeedAPlainImageNameAndADeviceThatDraws) {
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
 }
 
+// What the console wrote into a redirect file: each record's text (records are a 4-byte length and the text).
+std::string EchoedText(const testsupport::TempDir& folder, const std::string& name) {
+    const std::string bytes = folder.Exists(name) ? folder.Read(name) : std::string();
+    std::string text;
+    for (size_t at = 0; at + 4 <= bytes.size();) {
+        uint32_t length = 0;
+        for (int i = 3; i >= 0; --i) length = length << 8 | static_cast<uint8_t>(bytes[at + i]);
+        text += bytes.substr(at + 4, length);
+        at += 4 + length;
+    }
+    return text;
+}
+
+// The demo's sides come from the data's team script at start-up; the team dump lists them and the scripts
+// read their relations.
+TEST(ProgramRunTest, TheDemoSidesAndTheirRelationsAreInTheRunningGame) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0,
+              RunAutomated(
+                  folder,
+                  "5 __team_dump >> teams.txt\n"
+                  "6 runscript \"return GetGroupRelation('PirateGroup', 'PlayerGroup') == RELATION_WAR\" "
+                  ">> war.txt\n"
+                  "7 runscript \"return GetGroupRelation('AllyGroup', 'PlayerGroup') == RELATION_FRIEND\" "
+                  ">> friends.txt\n"
+                  "8 runscript \"return GetGroupRelation('AllyGroup', 'PirateGroup') == RELATION_NEUTRAL\" "
+                  ">> neutral.txt\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Has(lines, "(INFO) ExecuteScriptFile - DATA\\Scripts\\InitTeamScript.script"));
+    const std::string dump = EchoedText(folder, "teams.txt");
+    for (const char* expected :
+         {"*** TeamManager: dump all teams ***", "* team 'Player' UID(1) *",
+          "** group 'PlayerGroup' UID(2) **", "* team 'Allies' UID(3) *", "** group 'AllyGroup' UID(4) **",
+          "* team 'Pirates' UID(5) *", "** group 'PirateGroup' UID(6) **",
+          "* team 'Pirates' UID(5) finished (1 items) *",
+          "*** TeamManager: dump all teams end (3 items) ***"})
+        EXPECT_NE(std::string::npos, dump.find(expected)) << expected << " in\n" << dump;
+    EXPECT_NE(std::string::npos, EchoedText(folder, "war.txt").find("Script result = true"));
+    EXPECT_NE(std::string::npos, EchoedText(folder, "friends.txt").find("Script result = true"));
+    EXPECT_NE(std::string::npos, EchoedText(folder, "neutral.txt").find("Script result = false"));
+}
+
 }  // namespace

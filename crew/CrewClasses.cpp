@@ -1,0 +1,23 @@
+#include "crew/CrewClasses.h"
+
+#include "core/ClassRegistry.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/GameTeam.h"
+#include "crew/teams/ShipGroup.h"
+
+namespace {
+
+template <class T>
+void Register() {
+    ClassRegistry::RegisterCreator(T::kClassID, &CreateGameObject<T>);
+}
+
+}  // namespace
+
+void ClassTable::RegisterCrewClasses() {
+    Register<ShipFlight>();
+    Register<ShipGroup>();
+    Register<GameTeam>();
+    Register<GamePlayer>();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The creators of the team classes (flights, groups, teams and the player) in the class registry. The
+// program registers them once at start-up, before Root is made.
+namespace ClassTable {
+
+void RegisterCrewClasses();
+
+}  // namespace ClassTable

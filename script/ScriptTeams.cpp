@@ -1,0 +1,209 @@
+// The globals with which scripts set up the sides and their relations: CreateTeam (a Team object, whose
+// method CreateGroup gives a Group object), SetInitTeamRelation, SetGroupRelation and GetGroupRelation, and
+// the relation constants. Team and Group objects are tables tagged with their class's tag whose field "id"
+// holds the UniqID of the team or group.
+#include <lua.hpp>
+#include <string>
+
+#include "core/Cp1251Literal.h"
+#include "core/Log.h"
+#include "core/Root.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/GameTeam.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
+#include "script/Lua40State.h"
+#include "script/ScriptDispatcher.h"
+
+namespace {
+
+constexpr const char* kTeamTagKey = "Orvane.teamTag";
+constexpr const char* kGroupTagKey = "Orvane.groupTag";
+
+constexpr Cp1251Literal kFirstArgument("первый аргумент");
+constexpr Cp1251Literal kSecondArgument("второй аргумент");
+constexpr Cp1251Literal kNotAStringOrClass("это не строка и не класс");
+constexpr Cp1251Literal kClassNotFound("не найден в игре");
+
+int TagOf(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    const int tag = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
+    return tag;
+}
+
+// A new table tagged as the class, its "id" the object's id.
+void PushObject(lua_State* L, const char* tagKey, const GameObject& object) {
+    lua_newtable(L);
+    lua_pushnumber(L, static_cast<lua_Number>(object.GetObjectUniqID()));
+    lua_setfield(L, -2, "id");
+    Lua40::SetTag(L, -1, TagOf(L, tagKey));
+}
+
+// The field "id" of the table at the index; 0 when there is none.
+uint32_t IdOf(lua_State* L, int index) {
+    if (!lua_istable(L, index)) return 0;
+    lua_getfield(L, index, "id");
+    const auto id = static_cast<uint32_t>(static_cast<int64_t>(Lua40::ToNumber(L, -1)));
+    lua_pop(L, 1);
+    return id;
+}
+
+// One family of the relation globals: its name, the class its objects stand for and the lookup by id.
+struct Family {
+    const char* global;
+    const char* className;
+    const char* tagKey;
+    int32_t classId;
+    GameObject* (*find)(uint32_t id);
+};
+
+GameObject* FindObject(uint32_t id) {
+    return FindGameObjectByUID(id);
+}
+
+GameObject* FindGroup(uint32_t id) {
+    return TeamManager::FindGroupByUID(id);
+}
+
+// The name an argument stands for: a text as it is, or the name of the object of the family's class whose
+// id the tagged table holds. false (logged) for anything else or an object that is not in the game.
+bool NameOf(lua_State* L, int index, const Family& family, InternedString& name) {
+    const char* which = index == 1 ? kFirstArgument.Text() : kSecondArgument.Text();
+    if (lua_type(L, index) == LUA_TSTRING) {
+        name = InternedString(lua_tostring(L, index));
+        return true;
+    }
+    if (Lua40::Tag(L, index) != TagOf(L, family.tagKey)) {
+        LogError("[ScriptSystem] %s() - %s - %s %s!\n", family.global, which, kNotAStringOrClass.Text(),
+                 family.className);
+        return false;
+    }
+    GameObject* object = family.find(IdOf(L, index));
+    if (!object || !object->Is_A(family.classId)) {
+        LogError("[ScriptSystem] %s() - %s - %s %s %s!\n", family.global, which,
+                 Cp1251Literal("класс").Text(), family.className, kClassNotFound.Text());
+        return false;
+    }
+    name = object->GetName();
+    return true;
+}
+
+bool NamesOf(lua_State* L, const Family& family, InternedString& a, InternedString& b) {
+    return NameOf(L, 1, family, a) && NameOf(L, 2, family, b);
+}
+
+// A setter's arguments: the two names, relation = argument 3 and power = argument 4 (only with exactly four
+// arguments, else 0), both truncated. The diplomacy manager, or null when an argument names nothing.
+DiplomacyManager* SetterArguments(lua_State* L, const Family& family, InternedString& a, InternedString& b,
+                                  int32_t& relation, int32_t& power) {
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    if (!NamesOf(L, family, a, b) || !diplomacy) return nullptr;
+    relation = static_cast<int32_t>(Lua40::ToNumber(L, 3));
+    power = lua_gettop(L) == 4 ? static_cast<int32_t>(Lua40::ToNumber(L, 4)) : 0;
+    return diplomacy;
+}
+
+const Family kTeams{"SetInitTeamRelation", "GameTeam", kTeamTagKey, GameTeam::kClassID, &FindObject};
+const Family kGroups{"SetGroupRelation", "ShipGroup", kGroupTagKey, ShipGroup::kClassID, &FindObject};
+const Family kGroupReads{"GetGroupRelation", "ShipGroup", kGroupTagKey, ShipGroup::kClassID, &FindGroup};
+
+int CreateTeam(lua_State* L) {
+    TeamManager* teams = Root::GetTeamManager();
+    const char* name = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
+    GameTeam* team = teams ? teams->CreateTeam(name) : nullptr;
+    if (!team) return 0;
+    PushObject(L, kTeamTagKey, *team);
+    return 1;
+}
+
+// team:CreateGroup([name]): the team from the field "id" of argument 1.
+int TeamCreateGroup(lua_State* L) {
+    TeamManager* teams = Root::GetTeamManager();
+    GameTeam* team = teams ? teams->FindTeamByUID(IdOf(L, 1)) : nullptr;
+    const char* name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
+    ShipGroup* group = team ? team->CreateGroup(name) : nullptr;
+    if (!group) return 0;
+    PushObject(L, kGroupTagKey, *group);
+    return 1;
+}
+
+int SetInitTeamRelation(lua_State* L) {
+    InternedString a, b;
+    int32_t relation = 0, power = 0;
+    if (DiplomacyManager* diplomacy = SetterArguments(L, kTeams, a, b, relation, power))
+        diplomacy->SetTeamRelation(a, b, relation, 1, power);
+    return 0;
+}
+
+// The group an argument names (by its id, or by its name), for the refresh after a change.
+ShipGroup* GroupOfArgument(lua_State* L, int index, const InternedString& name) {
+    GameObject* object =
+        lua_istable(L, index) ? FindGameObjectByUID(IdOf(L, index)) : FindGameObjectByName(name);
+    return RTTI_cast<ShipGroup>(object);
+}
+
+int SetGroupRelation(lua_State* L) {
+    InternedString a, b;
+    int32_t relation = 0, power = 0;
+    DiplomacyManager* diplomacy = SetterArguments(L, kGroups, a, b, relation, power);
+    if (!diplomacy) return 0;
+    diplomacy->SetRelation(a, b, relation, 1, power);
+    if (ShipGroup* group = GroupOfArgument(L, 1, a)) group->RefreshRelationToPlayer();
+    if (ShipGroup* group = GroupOfArgument(L, 2, b)) group->RefreshRelationToPlayer();
+    return 0;
+}
+
+int GetGroupRelation(lua_State* L) {
+    InternedString a, b;
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    if (!NamesOf(L, kGroupReads, a, b) || !diplomacy) return 0;
+    lua_pushnumber(L, diplomacy->GetRelation(a, b));
+    return 1;
+}
+
+// A class's tag, kept in the registry; its objects find their methods in the table through "index".
+void RegisterClass(lua_State* L, const char* tagKey, const luaL_Reg* methods) {
+    const int tag = Lua40::NewTag(L);
+    lua_pushinteger(L, tag);
+    lua_setfield(L, LUA_REGISTRYINDEX, tagKey);
+    lua_newtable(L);
+    for (const luaL_Reg* method = methods; method->name; ++method) {
+        lua_pushcfunction(L, method->func);
+        lua_setfield(L, -2, method->name);
+    }
+    // index(table, key): the method table's entry.
+    lua_pushcclosure(
+        L,
+        [](lua_State* L) -> int {
+            lua_pushvalue(L, 2);
+            lua_gettable(L, lua_upvalueindex(1));
+            return 1;
+        },
+        1);
+    Lua40::SetTagMethod(L, tag, "index");
+}
+
+}  // namespace
+
+void RegisterTeamScriptInterface(lua_State* L) {
+    const luaL_Reg globals[] = {{"CreateTeam", CreateTeam},
+                                {"SetInitTeamRelation", SetInitTeamRelation},
+                                {"SetGroupRelation", SetGroupRelation},
+                                {"GetGroupRelation", GetGroupRelation}};
+    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
+    const struct {
+        const char* name;
+        int32_t value;
+    } constants[] = {{"RELATION_NEUTRAL", kRelationNeutral},  {"RELATION_WAR", kRelationHostile},
+                     {"RELATION_FRIEND", kRelationAllied},    {"RELATION_POWER_NC", kPowerAutomatic},
+                     {"RELATION_POWER_NORMAL", kPowerNormal}, {"RELATION_POWER_FIXED", kPowerFixed}};
+    for (const auto& constant : constants) {
+        lua_pushnumber(L, constant.value);
+        lua_setglobal(L, constant.name);
+    }
+    const luaL_Reg groupMethods[] = {{nullptr, nullptr}};
+    const luaL_Reg teamMethods[] = {{"CreateGroup", TeamCreateGroup}, {nullptr, nullptr}};
+    RegisterClass(L, kGroupTagKey, groupMethods);
+    RegisterClass(L, kTeamTagKey, teamMethods);
+}

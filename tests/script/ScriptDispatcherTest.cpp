@@ -1,0 +1,165 @@
+// The dispatcher's runs of files and texts, and the globals with which scripts set up the sides: teams and
+// groups, relations by name or by object, and the demo data's own team script.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/Console.h"
+#include "core/Cp1251Literal.h"
+#include "core/UniqID.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/GameTeam.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
+#include "render/LayerManager.h"
+#include "script/ScriptDispatcher.h"
+#include "support/LogCapture.h"
+#include "support/TestFileSystem.h"
+#include "support/TestRoot.h"
+
+namespace {
+
+InternedString N(const char* text) {
+    return InternedString(text);
+}
+
+class ScriptDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(1, files.Mount());
+        UniqID::SetNextValueForTests(1);
+        ShipFlight::InitCachedNames();
+        root.Make(&Root::g_LayerManager);
+        root.Make(&Root::g_Console);
+        teams = &root.Make(&Root::g_TeamManager);
+        diplomacy = &root.Make(&Root::g_DiplomacyManager);
+        scripts = &root.Make(&Root::g_ScriptDispatcher);
+        scripts->RegisterScriptInterface();
+        ASSERT_NE(nullptr, scripts->GetState());
+    }
+    void TearDown() override {
+        root.End();
+        ShipFlight::ReleaseCachedNames();
+    }
+
+    testsupport::TestFileSystem files;
+    testsupport::LogCapture log;
+    testsupport::TestRoot root;
+    TeamManager* teams = nullptr;
+    DiplomacyManager* diplomacy = nullptr;
+    ScriptDispatcher* scripts = nullptr;
+};
+
+TEST_F(ScriptDispatcherTest, TextsAreJudgedByTheValueTheyLeaveOnTop) {
+    struct Case {
+        const char* text;
+        int32_t result;
+    } cases[] = {
+        {"return 0", 0},
+        {"return 2", 1},
+        {"return 'word'", 0},
+        {"return nil", 0},
+        {"return '1'", 1},
+        {"return 1 == 1", 1},
+        {"x = 5", 0},
+        {"return (", 0},
+        {"error('no')", 0},
+        {"return RELATION_WAR", 1},
+        {"return RELATION_NEUTRAL", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, scripts->ExecuteScriptString(c.text)) << c.text;
+    EXPECT_EQ(0, ScriptDispatcher().ExecuteScriptString("return 1")) << "no state";
+}
+
+TEST_F(ScriptDispatcherTest, FilesRunFromTheGamesData) {
+    files.Write("DATA/Scripts/ok.script", "ran = 1\n");
+    files.Write("DATA/Scripts/empty.script", "");
+    files.Write("DATA/Scripts/broken.script", "this is not lua\n");
+    EXPECT_EQ(1, ExecuteScriptFile("DATA\\Scripts\\ok.script"));
+    EXPECT_EQ(1, scripts->ExecuteScriptString("return ran"));
+    EXPECT_EQ(0, ExecuteScriptFile("DATA\\Scripts\\empty.script"));
+    EXPECT_EQ(0, ExecuteScriptFile("DATA\\Scripts\\broken.script"));
+    EXPECT_EQ(0, ExecuteScriptFile("DATA\\Scripts\\missing.script"));
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find("(INFO) ExecuteScriptFile - DATA\\Scripts\\ok.script"));
+    EXPECT_NE(std::string::npos,
+              text.find("(ERROR) [ScriptSystem] cannot load script file DATA\\Scripts\\missing.script"));
+}
+
+TEST_F(ScriptDispatcherTest, ScriptsMakeTeamsAndGroupsAndSetTheirRelations) {
+    teams->CreatePlayer();
+    ASSERT_EQ(1, scripts->ExecuteScriptString(
+                     "local t = CreateTeam('Pirates')\n"
+                     "local g = t:CreateGroup('Raiders')\n"
+                     "local unnamed = t:CreateGroup()\n"
+                     "SetInitTeamRelation('Player', t, RELATION_WAR, RELATION_POWER_FIXED)\n"
+                     "SetGroupRelation(g, 'PlayerGroup', RELATION_FRIEND)\n"
+                     "return t.id > 0 and g.id > 0 and CreateTeam('Pirates').id == t.id"));
+    GameTeam* pirates = teams->FindTeam(N("Pirates"));
+    ASSERT_NE(nullptr, pirates);
+    EXPECT_NE(nullptr, pirates->FindGroup(N("Raiders")));
+    EXPECT_NE(nullptr, pirates->FindGroup(N("Group1")));
+    RelationRecord* team = diplomacy->FindTeamRecord(N("Pirates"));
+    ASSERT_NE(nullptr, team);
+    EXPECT_EQ(kPowerFixed, team->Find(N("Player"))->power) << "with the player: both ways";
+    // Three arguments: power 0, an automatic entry.
+    RelationRecord* group = diplomacy->FindRelationRecord(N("Raiders"));
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(kRelationAllied, group->Find(N("PlayerGroup"))->relation);
+    EXPECT_EQ(kPowerAutomatic, group->Find(N("PlayerGroup"))->power);
+    EXPECT_EQ(1, scripts->ExecuteScriptString(
+                     "return GetGroupRelation('PlayerGroup', 'Raiders') == RELATION_FRIEND"));
+}
+
+TEST_F(ScriptDispatcherTest, ArgumentsThatNameNoTeamOrGroupAreReported) {
+    teams->CreatePlayer();
+    scripts->ExecuteScriptString("SetInitTeamRelation(5, 'Player', RELATION_WAR)");
+    scripts->ExecuteScriptString("SetGroupRelation('PlayerGroup', {id = 999}, RELATION_WAR)");
+    scripts->ExecuteScriptString(
+        "local t = CreateTeam('T') SetGroupRelation('PlayerGroup', t, RELATION_WAR)");
+    scripts->ExecuteScriptString(
+        "local g = CreateTeam('T'):CreateGroup('G') g.id = 999 "
+        "SetGroupRelation(g, 'PlayerGroup', RELATION_WAR)");
+    constexpr Cp1251Literal kTeamNotAString(
+        "[ScriptSystem] SetInitTeamRelation() - первый аргумент - это не строка и не класс GameTeam!");
+    constexpr Cp1251Literal kGroupNotAString(
+        "[ScriptSystem] SetGroupRelation() - второй аргумент - это не строка и не класс ShipGroup!");
+    constexpr Cp1251Literal kGroupNotFound(
+        "[ScriptSystem] SetGroupRelation() - первый аргумент - класс ShipGroup не найден в игре!");
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find(kTeamNotAString.Text()));
+    EXPECT_NE(std::string::npos, text.find(kGroupNotAString.Text()))
+        << "a plain table and a team are no group";
+    EXPECT_NE(std::string::npos, text.find(kGroupNotFound.Text()));
+    EXPECT_EQ(0, diplomacy->GetTeamRecordCount());
+    EXPECT_EQ(0, diplomacy->GetGroupRecordCount());
+}
+
+// The demo's sides as its data sets them up.
+TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
+    std::ifstream source(ORVANE_SOURCE_DATA "/DATA/Scripts/InitTeamScript.script", std::ios::binary);
+    std::stringstream text;
+    text << source.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    files.Write("DATA/Scripts/InitTeamScript.script", text.str());
+    teams->CreatePlayer();
+    ASSERT_EQ(1, ExecuteScriptFile("DATA\\Scripts\\InitTeamScript.script"));
+    struct Case {
+        const char *a, *b;
+        int32_t relation;
+    } cases[] = {
+        {"PlayerGroup", "AllyGroup", kRelationAllied},    {"AllyGroup", "PlayerGroup", kRelationAllied},
+        {"PlayerGroup", "PirateGroup", kRelationHostile}, {"PirateGroup", "PlayerGroup", kRelationHostile},
+        {"AllyGroup", "PirateGroup", kRelationHostile},   {"PirateGroup", "AllyGroup", kRelationHostile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.relation, diplomacy->GetRelation(N(c.a), N(c.b))) << c.a << " " << c.b;
+    EXPECT_EQ(3, teams->GetTeamCount());
+    EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
+}
+
+}  // namespace

@@ -94,10 +94,14 @@ TEST_F(GUIConsoleTest, OpenConsoleCoversItsScreenSizeWithTheLineAtTheBottom) {
     EXPECT_EQ(0, window->GetVisibleFlag());
     EXPECT_EQ(-600, window->GetTop());
 
-    // An instant hide is hidden at once; an opening console is open while it slides.
+    // An instant hide is hidden at once; an opening console is open while it slides, also before its first
+    // step (an update shorter than a step).
     gui->ShowConsole(0);
     EXPECT_EQ(1, window->IsOpen());
-    Step(0.01f);
+    Step(0.005f);
+    EXPECT_EQ(1, window->GetVisibleFlag());
+    EXPECT_EQ(-600, window->GetTop());
+    Step(0.005f);
     EXPECT_EQ(-598, window->GetTop());
     window->Hide(1);
     EXPECT_EQ(-600, window->GetTop());

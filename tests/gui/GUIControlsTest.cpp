@@ -332,6 +332,23 @@ TEST_F(GUIControlsTest, EveryControlClassReadsItsLayoutKeys) {
     EXPECT_FALSE(Logged("cannot load texture"));
 }
 
+TEST_F(GUIControlsTest, PartsReadFromTheLayoutBeingReadLeaveTheRestOfItsTree) {
+    // The spin edit's parts come from the very file its window is read from: that file stays whole until the
+    // window has read its last child.
+    WriteFile("DATA/GUI/own.scr",
+              "[w]\nClass=GUIWindow\nChild=2\nObject1=spin\nObject2=after\n"
+              "[spin]\nClass=GUISpinEdit\ncomp_file=DATA\\GUI\\own.scr\n[after]\nClass=GUIPanel\n"
+              "[btSpinEditUp]\nClass=GUIButton\n[btSpinEditDown]\nClass=GUIButton\n[pUp]\nClass=GUIPanel\n"
+              "[pDown]\nClass=GUIPanel\n");
+    ASSERT_EQ(1, gui->LoadWindow("DATA\\GUI\\own.scr", nullptr, "w", ""));
+    GUIWindow* window = gui->FindWindow("w");
+    ASSERT_NE(nullptr, window);
+    EXPECT_NE(nullptr, window->FindComponent("after"));
+    auto* spin = static_cast<GUISpinEdit*>(window->FindComponent("spin"));
+    ASSERT_NE(nullptr, spin);
+    EXPECT_NE(nullptr, spin->downPanel);
+}
+
 TEST_F(GUIControlsTest, LayoutCountsAreBoundedAndSubMenusThatNameThemselvesStop) {
     GUIMenu* menu = Make<GUIMenu>("[m]\nClass=GUIMenu\nItem_Count=100000\n", "m", GUICLSID_MENU);
     ASSERT_NE(nullptr, menu);

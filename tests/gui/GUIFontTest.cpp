@@ -72,6 +72,12 @@ TEST_F(GUIFontTest, TextPlaneIsColouredScaledLaidOutAndOutOfTheLayers) {
     EXPECT_FLOAT_EQ(24.0f, plane->GetSymbol(0).height);
     EXPECT_FLOAT_EQ(20.0f, plane->GetSymbol(1).x);
     EXPECT_EQ(0, plane->IsInLayer(layers.GetLayer(LAYER_PLANESYM)));
+    // A character without a glyph takes no room, as it measures: it does not show the whole glyph sheet.
+    std::unique_ptr<PlaneSymbol> tab(font.CreateTextPlane("A\tB\xE0", 0.0f, 0.0f));
+    ASSERT_EQ(4, tab->GetSymbolCount());
+    EXPECT_FLOAT_EQ(0.0f, tab->GetSymbol(1).width);
+    EXPECT_FLOAT_EQ(10.0f, tab->GetSymbol(2).x);
+    EXPECT_FLOAT_EQ(0.0f, tab->GetSymbol(3).width);
     EXPECT_EQ(ParseFontFlags("bold"), FONT_BOLD);
     EXPECT_EQ(ParseFontFlags(""), FONT_NONE);
 }

@@ -181,12 +181,12 @@ void GUIConsole::Layout() {
         m_edit->SetLeft(m_prompt ? m_prompt->GetLineWidth(0) : 0);
     }
     if (!m_output) return;
-    const int32_t previous = m_output->GetHeight();
     m_output->SetAreaWidth(m_width);
     m_output->SetTop(-editHeight);
-    m_output->SetAreaHeight(outputHeight);
-    if (outputHeight != previous) {
-        // The newest lines show.
+    // A new height lays the text out anew, so it is set only when it changes (the console lays itself out
+    // every frame); the newest lines then show.
+    if (outputHeight != m_output->GetHeight()) {
+        m_output->SetAreaHeight(outputHeight);
         m_output->ScrollTo(m_output->CountFittingLines());
         m_output->MarkDirty(GUIAdvText::kDirtyAll);
     }

@@ -7,6 +7,8 @@
 
 #include "core/String.h"
 
+struct Vec3;
+
 // Mode bits of Open.
 enum FileMode : uint32_t {
     kFileRead = 0x1,
@@ -64,3 +66,16 @@ protected:
     int32_t m_size = -1;
     int32_t m_position = -1;
 };
+
+// Little-endian fields of a file as the binary formats store them: 32-bit integers as 4 bytes, floats as
+// their 4 IEEE bytes, a vector as x, y, z. 1 when every byte was transferred; a read leaves its value
+// untouched on failure.
+int32_t ReadUInt32(File& file, uint32_t& out);
+int32_t ReadInt32(File& file, int32_t& out);
+int32_t ReadFloat(File& file, float& out);
+// count floats in a row; 0 at the first that cannot be read.
+int32_t ReadFloats(File& file, float* out, int32_t count);
+int32_t ReadVec3(File& file, Vec3& out);
+int32_t WriteUInt32(File& file, uint32_t value);
+int32_t WriteFloat(File& file, float value);
+int32_t WriteVec3(File& file, const Vec3& value);

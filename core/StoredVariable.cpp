@@ -19,15 +19,10 @@ int ReadValue(InputStream& stream, int32_t& value) {
 }
 
 int WriteValue(OutputStream& stream, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return WriteInt32(stream, static_cast<int32_t>(bits));
+    return WriteFloat(stream, value);
 }
 int ReadValue(InputStream& stream, float& value) {
-    int32_t bits;
-    if (!ReadInt32(stream, bits)) return 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return 1;
+    return ReadFloat(stream, value);
 }
 
 int WriteValue(OutputStream& stream, const String& value) {
@@ -38,16 +33,10 @@ int ReadValue(InputStream& stream, String& value) {
 }
 
 int WriteValue(OutputStream& stream, const Vec3& value) {
-    int result = WriteValue(stream, value.x);
-    result &= WriteValue(stream, value.y);
-    result &= WriteValue(stream, value.z);
-    return result;
+    return WriteVec3(stream, value);
 }
 int ReadValue(InputStream& stream, Vec3& value) {
-    int result = ReadValue(stream, value.x);
-    result &= ReadValue(stream, value.y);
-    result &= ReadValue(stream, value.z);
-    return result;
+    return ReadVec3(stream, value);
 }
 
 int WriteValue(OutputStream& stream, const ColorValue& value) {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/Quaternion.h"
+#include "core/Vec3.h"
+
 int WriteInt32(OutputStream& stream, int32_t value) {
     const uint32_t bits = static_cast<uint32_t>(value);
     const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
@@ -18,15 +21,40 @@ int ReadInt32(InputStream& stream, int32_t& value) {
     return 1;
 }
 
-int WriteFloat32(OutputStream& stream, float value) {
-    int32_t bits;
-    std::memcpy(&bits, &value, 4);
+int WriteFloat(OutputStream& stream, float value) {
+    int32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
     return WriteInt32(stream, bits);
 }
 
-int ReadFloat32(InputStream& stream, float& value) {
-    int32_t bits;
+int ReadFloat(InputStream& stream, float& value) {
+    int32_t bits = 0;
     if (!ReadInt32(stream, bits)) return 0;
-    std::memcpy(&value, &bits, 4);
+    std::memcpy(&value, &bits, sizeof value);
+    return 1;
+}
+
+int WriteVec3(OutputStream& stream, const Vec3& value) {
+    return WriteFloat(stream, value.x) & WriteFloat(stream, value.y) & WriteFloat(stream, value.z);
+}
+
+int ReadVec3(InputStream& stream, Vec3& value) {
+    Vec3 read;
+    if (!ReadFloat(stream, read.x) || !ReadFloat(stream, read.y) || !ReadFloat(stream, read.z)) return 0;
+    value = read;
+    return 1;
+}
+
+int WriteQuaternion(OutputStream& stream, const Quaternion& value) {
+    return WriteFloat(stream, value.x) & WriteFloat(stream, value.y) & WriteFloat(stream, value.z) &
+           WriteFloat(stream, value.w);
+}
+
+int ReadQuaternion(InputStream& stream, Quaternion& value) {
+    Quaternion read;
+    if (!ReadFloat(stream, read.x) || !ReadFloat(stream, read.y) || !ReadFloat(stream, read.z) ||
+        !ReadFloat(stream, read.w))
+        return 0;
+    value = read;
     return 1;
 }

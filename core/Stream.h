@@ -1,7 +1,10 @@
 #pragma once
 // The two byte-stream interfaces every Save and Load talks to. Values go little-endian, field by field:
-// 32-bit integers and floats as 4 bytes. The file and memory streams implement them.
+// 32-bit integers as 4 bytes, floats as their 4 IEEE bytes. The file and memory streams implement them.
 #include <cstdint>
+
+struct Quaternion;
+struct Vec3;
 
 class InputStream {
 public:
@@ -23,6 +26,12 @@ public:
 int WriteInt32(OutputStream& stream, int32_t value);
 // Reads 4 little-endian bytes; value is set only on success (1).
 int ReadInt32(InputStream& stream, int32_t& value);
-// A 32-bit float as the 4 little-endian bytes of its bits; the same rules.
-int WriteFloat32(OutputStream& stream, float value);
-int ReadFloat32(InputStream& stream, float& value);
+
+// A float as its 4 IEEE bytes, a vector as x, y, z, a quaternion as x, y, z, w: 1 when every transfer
+// succeeded. A read leaves its value untouched on failure.
+int WriteFloat(OutputStream& stream, float value);
+int ReadFloat(InputStream& stream, float& value);
+int WriteVec3(OutputStream& stream, const Vec3& value);
+int ReadVec3(InputStream& stream, Vec3& value);
+int WriteQuaternion(OutputStream& stream, const Quaternion& value);
+int ReadQuaternion(InputStream& stream, Quaternion& value);

@@ -242,26 +242,26 @@ void DustFX::Update2(float timeStep) {
 int32_t DustFX::WriteBody(OutputStream& out) {
     int ok = String(kTag).WriteToStream(out);
     ok &= WriteInt32(out, m_rotateStep);
-    ok &= WriteFloat32(out, m_rotateSpeed);
-    ok &= WriteFloat32(out, m_fadeNear);
-    ok &= WriteFloat32(out, m_fadeFar);
-    ok &= WriteFloat32(out, m_fadeLength);
+    ok &= WriteFloat(out, m_rotateSpeed);
+    ok &= WriteFloat(out, m_fadeNear);
+    ok &= WriteFloat(out, m_fadeFar);
+    ok &= WriteFloat(out, m_fadeLength);
     ok &= WriteInt32(out, m_glowStep);
-    ok &= WriteFloat32(out, m_glowFactor);
+    ok &= WriteFloat(out, m_glowFactor);
     ok &= WriteInt32(out, m_hardwareFog);
     TextureResource* texture = GetTexture();
     ok &= (texture ? texture->m_name : String()).WriteToStream(out);
     ok &=
-        WriteFloat32(out, GetInheritMode() == Transform::InheritScaledPosition ? GetInheritFactor() : -1.0f);
+        WriteFloat(out, GetInheritMode() == Transform::InheritScaledPosition ? GetInheritFactor() : -1.0f);
     ok &= WriteInt32(out, GetParticleCount());
     for (const CloudParticle& p : m_particles) {
         for (float value : {p.position.x, p.position.y, p.position.z, p.width, p.height, p.angle})
-            ok &= WriteFloat32(out, value);
+            ok &= WriteFloat(out, value);
     }
     for (size_t i = 0; i < m_particles.size(); ++i) {
         const VertexXyzColorTex* quad = &m_vertices[i * 4];
         ok &= WriteInt32(out, static_cast<int32_t>(quad[0].color));
-        for (float value : {quad[0].u, quad[0].v, quad[3].u, quad[3].v}) ok &= WriteFloat32(out, value);
+        for (float value : {quad[0].u, quad[0].v, quad[3].u, quad[3].v}) ok &= WriteFloat(out, value);
     }
     return ok;
 }
@@ -273,14 +273,14 @@ int32_t DustFX::ReadBody(InputStream& in, int64_t bytesLeft) {
         LogError("Bad dustFx id in stream");
         return 0;
     }
-    int ok = ReadInt32(in, m_rotateStep) && ReadFloat32(in, m_rotateSpeed) && ReadFloat32(in, m_fadeNear) &&
-             ReadFloat32(in, m_fadeFar) && ReadFloat32(in, m_fadeLength) && ReadInt32(in, m_glowStep) &&
-             ReadFloat32(in, m_glowFactor) && ReadInt32(in, m_hardwareFog);
+    int ok = ReadInt32(in, m_rotateStep) && ReadFloat(in, m_rotateSpeed) && ReadFloat(in, m_fadeNear) &&
+             ReadFloat(in, m_fadeFar) && ReadFloat(in, m_fadeLength) && ReadInt32(in, m_glowStep) &&
+             ReadFloat(in, m_glowFactor) && ReadInt32(in, m_hardwareFog);
     String textureName;
     ok = ok && textureName.ReadFromStream(in);
     if (ok) SetTexture(LoadTexture(textureName.Text()));
     float positionFactor = -1.0f;
-    ok = ok && ReadFloat32(in, positionFactor);
+    ok = ok && ReadFloat(in, positionFactor);
     if (ok) {
         SceneRoot* root = SceneRoot::Current();
         Camera* camera = root ? root->GetActiveCamera() : nullptr;
@@ -298,14 +298,14 @@ int32_t DustFX::ReadBody(InputStream& in, int64_t bytesLeft) {
     if (!ok) return 0;
     SetParticleCount(count, 0);
     for (CloudParticle& p : m_particles)
-        ok = ok && ReadFloat32(in, p.position.x) && ReadFloat32(in, p.position.y) &&
-             ReadFloat32(in, p.position.z) && ReadFloat32(in, p.width) && ReadFloat32(in, p.height) &&
-             ReadFloat32(in, p.angle);
+        ok = ok && ReadFloat(in, p.position.x) && ReadFloat(in, p.position.y) &&
+             ReadFloat(in, p.position.z) && ReadFloat(in, p.width) && ReadFloat(in, p.height) &&
+             ReadFloat(in, p.angle);
     for (int32_t i = 0; ok && i < count; ++i) {
         int32_t colour = 0;
         float rect[4];
-        ok = ReadInt32(in, colour) && ReadFloat32(in, rect[0]) && ReadFloat32(in, rect[1]) &&
-             ReadFloat32(in, rect[2]) && ReadFloat32(in, rect[3]);
+        ok = ReadInt32(in, colour) && ReadFloat(in, rect[0]) && ReadFloat(in, rect[1]) &&
+             ReadFloat(in, rect[2]) && ReadFloat(in, rect[3]);
         if (!ok) break;
         SetParticleColour(i, static_cast<uint32_t>(colour));
         SetParticle(i, rect);
@@ -356,7 +356,7 @@ int DustFX::SaveState(OutputStream& stream) {
     for (float value :
          {local.position.x, local.position.y, local.position.z, local.rotation.x, local.rotation.y,
           local.rotation.z, local.rotation.w, local.scale.x, local.scale.y, local.scale.z})
-        ok &= WriteFloat32(stream, value);
+        ok &= WriteFloat(stream, value);
     ok &= WriteInt32(stream, local.hasScale);
     return ok;
 }
@@ -369,7 +369,7 @@ int DustFX::LoadState(InputStream& stream) {
                          &local.rotation.y, &local.rotation.z, &local.rotation.w, &local.scale.x,
                          &local.scale.y,    &local.scale.z};
     for (float* value : values)
-        if (!ReadFloat32(stream, *value)) return 0;
+        if (!ReadFloat(stream, *value)) return 0;
     if (!ReadInt32(stream, local.hasScale)) return 0;
     SetPosition(local.position);
     SetRotation(local.rotation);

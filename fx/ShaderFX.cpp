@@ -60,16 +60,16 @@ int ShaderFXProperties::SaveState(OutputStream& stream) {
     ok &= texture.WriteToStream(stream);
     ok &= WriteInt32(stream, ignoreLight);
     ok &= WriteInt32(stream, needAddReflection);
-    ok &= WriteFloat32(stream, startDelay);
-    ok &= WriteFloat32(stream, lifeTimeAfterStart);
-    ok &= WriteFloat32(stream, startFase);
-    ok &= WriteFloat32(stream, animationPeriod);
+    ok &= WriteFloat(stream, startDelay);
+    ok &= WriteFloat(stream, lifeTimeAfterStart);
+    ok &= WriteFloat(stream, startFase);
+    ok &= WriteFloat(stream, animationPeriod);
     ok &= WriteInt32(stream, animationType);
-    ok &= WriteFloat32(stream, startAnimFactor);
-    ok &= WriteFloat32(stream, endAnimFactor);
-    ok &= WriteFloat32(stream, transformVector.x);
-    ok &= WriteFloat32(stream, transformVector.y);
-    ok &= WriteFloat32(stream, transformVector.z);
+    ok &= WriteFloat(stream, startAnimFactor);
+    ok &= WriteFloat(stream, endAnimFactor);
+    ok &= WriteFloat(stream, transformVector.x);
+    ok &= WriteFloat(stream, transformVector.y);
+    ok &= WriteFloat(stream, transformVector.z);
     ok &= name.WriteToStream(stream);
     return ok;
 }
@@ -77,11 +77,11 @@ int ShaderFXProperties::SaveState(OutputStream& stream) {
 int ShaderFXProperties::LoadState(InputStream& stream) {
     return ReadInt32(stream, effectType) && texture.ReadFromStream(stream) &&
            ReadInt32(stream, ignoreLight) && ReadInt32(stream, needAddReflection) &&
-           ReadFloat32(stream, startDelay) && ReadFloat32(stream, lifeTimeAfterStart) &&
-           ReadFloat32(stream, startFase) && ReadFloat32(stream, animationPeriod) &&
-           ReadInt32(stream, animationType) && ReadFloat32(stream, startAnimFactor) &&
-           ReadFloat32(stream, endAnimFactor) && ReadFloat32(stream, transformVector.x) &&
-           ReadFloat32(stream, transformVector.y) && ReadFloat32(stream, transformVector.z) &&
+           ReadFloat(stream, startDelay) && ReadFloat(stream, lifeTimeAfterStart) &&
+           ReadFloat(stream, startFase) && ReadFloat(stream, animationPeriod) &&
+           ReadInt32(stream, animationType) && ReadFloat(stream, startAnimFactor) &&
+           ReadFloat(stream, endAnimFactor) && ReadFloat(stream, transformVector.x) &&
+           ReadFloat(stream, transformVector.y) && ReadFloat(stream, transformVector.z) &&
            name.ReadFromStream(stream);
 }
 
@@ -210,11 +210,11 @@ int32_t ShaderFX::Update(float timeStep) {
 
 int ShaderFX::SaveState(OutputStream& stream) {
     int ok = m_params.SaveState(stream);
-    ok &= WriteFloat32(stream, m_waited);
-    ok &= WriteFloat32(stream, m_lived);
-    ok &= WriteFloat32(stream, m_phase);
-    ok &= WriteFloat32(stream, m_factor);
-    for (float value : m_textureMatrix.m) ok &= WriteFloat32(stream, value);
+    ok &= WriteFloat(stream, m_waited);
+    ok &= WriteFloat(stream, m_lived);
+    ok &= WriteFloat(stream, m_phase);
+    ok &= WriteFloat(stream, m_factor);
+    for (float value : m_textureMatrix.m) ok &= WriteFloat(stream, value);
     return ok;
 }
 
@@ -222,9 +222,9 @@ int ShaderFX::LoadState(InputStream& stream) {
     ShaderFXProperties params;
     if (!params.LoadState(stream)) return 0;
     Apply(this, params);
-    int ok = ReadFloat32(stream, m_waited) && ReadFloat32(stream, m_lived) && ReadFloat32(stream, m_phase) &&
-             ReadFloat32(stream, m_factor);
-    for (float& value : m_textureMatrix.m) ok = ok && ReadFloat32(stream, value);
+    int ok = ReadFloat(stream, m_waited) && ReadFloat(stream, m_lived) && ReadFloat(stream, m_phase) &&
+             ReadFloat(stream, m_factor);
+    for (float& value : m_textureMatrix.m) ok = ok && ReadFloat(stream, value);
     return ok;
 }
 

@@ -10,11 +10,6 @@ namespace {
 
 constexpr int32_t kChunkHeaderSize = 12;
 
-uint32_t LoadLittleEndian(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 // The tag as printable text for log lines.
 const char* TagText(uint32_t tag, char (&out)[5]) {
     for (int i = 0; i < 4; ++i) {
@@ -36,34 +31,6 @@ public:
 };
 
 }  // namespace
-
-int32_t ReadUInt32(File& file, uint32_t& out) {
-    uint8_t bytes[4];
-    if (!file.Read(bytes, 4, nullptr)) return 0;
-    out = LoadLittleEndian(bytes);
-    return 1;
-}
-
-int32_t ReadInt32(File& file, int32_t& out) {
-    uint32_t value = 0;
-    if (!ReadUInt32(file, value)) return 0;
-    out = static_cast<int32_t>(value);
-    return 1;
-}
-
-int32_t ReadFloat(File& file, float& out) {
-    uint32_t bits = 0;
-    if (!ReadUInt32(file, bits)) return 0;
-    std::memcpy(&out, &bits, 4);
-    return 1;
-}
-
-int32_t ReadFloats(File& file, float* out, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadFloat(file, out[i])) return 0;
-    }
-    return 1;
-}
 
 int32_t RemainingBytes(const File& file) {
     if (!file.IsOpen()) return 0;

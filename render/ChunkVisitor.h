@@ -70,10 +70,5 @@ int32_t ReadChunkList(VFSFile& region, ChunkVisitor& visitor);
 // An int32 byte count, then that many bytes of text. 0 when the file is not open for reading, the count is
 // negative or larger than what remains, or a read fails.
 int32_t ReadSizedString(File& file, String& out);
-// Little-endian values; the output is written only on success (1).
-int32_t ReadInt32(File& file, int32_t& out);
-int32_t ReadUInt32(File& file, uint32_t& out);
-int32_t ReadFloat(File& file, float& out);
-int32_t ReadFloats(File& file, float* out, int32_t count);
 // The bytes that remain after the file's position (0 for a closed file).
 int32_t RemainingBytes(const File& file);

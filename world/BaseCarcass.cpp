@@ -27,7 +27,6 @@
 #include "world/KinematicCarcass.h"
 #include "world/SpaceCarcass.h"
 #include "world/WorldHooks.h"
-#include "world/WorldStream.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "core/Stream.h"
 #include "core/UniqID.h"
-#include "world/WorldStream.h"
 
 int32_t EscortDispatcher::Register(float size) {
     UniqID id;

@@ -21,33 +21,6 @@ namespace {
 constexpr int32_t kClassShipCarcass = 3;
 constexpr int32_t kClassStation = 8;
 
-int WriteFloat(OutputStream& out, float value) {
-    int32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return WriteInt32(out, bits);
-}
-
-int ReadFloat(InputStream& in, float& value) {
-    int32_t bits;
-    if (!ReadInt32(in, bits)) return 0;
-    std::memcpy(&value, &bits, 4);
-    return 1;
-}
-
-int WriteVec3(OutputStream& out, const Vec3& v) {
-    int ok = WriteFloat(out, v.x);
-    ok &= WriteFloat(out, v.y);
-    ok &= WriteFloat(out, v.z);
-    return ok;
-}
-
-int ReadVec3(InputStream& in, Vec3& v) {
-    int ok = ReadFloat(in, v.x);
-    ok &= ReadFloat(in, v.y);
-    ok &= ReadFloat(in, v.z);
-    return ok;
-}
-
 // The pointer's object unless it is marked deleted (the pointer is then dropped).
 GameObject* Live(GamePointer& pointer) {
     GameObject* object = pointer.Get();

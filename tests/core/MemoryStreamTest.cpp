@@ -5,6 +5,10 @@
 
 #include "core/FileStream.h"
 #include "core/MemoryStream.h"
+#include "core/Quaternion.h"
+#include "core/Stream.h"
+#include "core/VFSFile.h"
+#include "core/Vec3.h"
 #include "support/TestFileSystem.h"
 
 namespace {
@@ -127,6 +131,69 @@ TEST(FileStreamTest, FileStreamsReadAndWriteThroughTheFileSystem) {
     out.Discard();
     EXPECT_EQ(0, out.Close());
     EXPECT_EQ("old", fs.Read("keep.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// Floats, vectors and quaternions as the saved games and binary files hold them: little-endian IEEE bytes,
+// and a failed read leaves its value as it was.
+TEST(StreamFieldsTest, FloatsVectorsAndQuaternionsAreLittleEndianIEEEBytes) {
+    MemoryStream stream;
+    EXPECT_EQ(1, WriteFloat(stream, 1.0f));
+    EXPECT_EQ(1, WriteVec3(stream, {-2.0f, 0.5f, 3.0f}));
+    EXPECT_EQ(1, WriteQuaternion(stream, {0.0f, 0.0f, 0.0f, 1.0f}));
+    std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+    ASSERT_EQ(1, stream.Read(bytes.data(), static_cast<int>(bytes.size())));
+    EXPECT_EQ(std::string("\x00\x00\x80\x3f", 4), bytes.substr(0, 4));
+    EXPECT_EQ(std::string("\x00\x00\x00\xc0", 4), bytes.substr(4, 4));
+    EXPECT_EQ(32u, bytes.size());
+
+    WriteBytes(stream, bytes);
+    float one = 0.0f;
+    Vec3 vector;
+    Quaternion rotation;
+    EXPECT_EQ(1, ReadFloat(stream, one));
+    EXPECT_EQ(1, ReadVec3(stream, vector));
+    EXPECT_EQ(1, ReadQuaternion(stream, rotation));
+    EXPECT_EQ(1.0f, one);
+    EXPECT_EQ(-2.0f, vector.x);
+    EXPECT_EQ(3.0f, vector.z);
+    EXPECT_EQ(1.0f, rotation.w);
+
+    // Eight bytes: two of the three coordinates, then nothing.
+    WriteBytes(stream, bytes.substr(4, 8));
+    Vec3 kept{7.0f, 8.0f, 9.0f};
+    EXPECT_EQ(0, ReadVec3(stream, kept));
+    EXPECT_EQ(7.0f, kept.x);
+    EXPECT_EQ(8.0f, kept.y);
+}
+
+TEST(FileFieldsTest, FieldsOfAFileReadBackAndAShortReadFails) {
+    VFSFile file;
+    ASSERT_EQ(1, file.AttachMemory(nullptr, 0));
+    EXPECT_EQ(1, WriteUInt32(file, 0x01020304u));
+    EXPECT_EQ(1, WriteFloat(file, -1.5f));
+    EXPECT_EQ(1, WriteVec3(file, {1.0f, 2.0f, 3.0f}));
+    ASSERT_EQ(1, file.Seek(0, kSeekStart));
+    uint32_t word = 0;
+    int32_t signedWord = 0;
+    float floats[2] = {};
+    EXPECT_EQ(1, ReadUInt32(file, word));
+    EXPECT_EQ(0x01020304u, word);
+    EXPECT_EQ(1, ReadFloat(file, floats[0]));
+    EXPECT_EQ(-1.5f, floats[0]);
+    Vec3 vector;
+    EXPECT_EQ(1, ReadVec3(file, vector));
+    EXPECT_EQ(2.0f, vector.y);
+    // Two bytes before the end: nothing is read and nothing changes.
+    ASSERT_EQ(1, file.Seek(1, kSeekEnd));
+    signedWord = 5;
+    EXPECT_EQ(0, ReadInt32(file, signedWord));
+    EXPECT_EQ(5, signedWord);
+    ASSERT_EQ(1, file.Seek(1, kSeekEnd));
+    EXPECT_EQ(0, ReadFloats(file, floats, 2));
 }
 
 }  // namespace

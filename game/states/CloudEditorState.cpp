@@ -1,6 +1,7 @@
 #include "game/states/CloudEditorState.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/Console.h"
 #include "core/Cp1251Literal.h"
@@ -51,18 +52,6 @@ constexpr Cp1251Literal kArgFog("включение/выключение хар�
 const char kHelp[] =
     "Click: a particle; Shift+click: paint; Backspace: undo; A/D: size; W/S: texture cell; C: count; "
     "Space: save and reload clouds1.cld; arrows: camera; Pause: pause";
-
-Input* GameInput() {
-    return g_Root ? g_Root->g_Input : nullptr;
-}
-
-bool Released(const Input& input, int32_t code) {
-    return input.GetKeyState(code) == KEY_RELEASED;
-}
-
-bool Down(const Input& input, int32_t code) {
-    return input.IsKeyDown(code, 0) != 0;
-}
 
 }  // namespace
 
@@ -214,7 +203,7 @@ struct CloudEditorCommands {
     }
 };
 
-CloudEditorState::CloudEditorState() : InterfaceState(kKind) {
+CloudEditorState::CloudEditorState() : EditorState(kKind, kCommands, std::size(kCommands)) {
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
     s_current = this;
@@ -247,17 +236,8 @@ CloudEditorState::~CloudEditorState() {
 }
 
 void CloudEditorState::Deactivate() {
-    if (m_deactivated) return;
-    m_deactivated = 1;
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr)
-        for (const char* name : kCommands) console->Unregister(name);
+    EditorState::Deactivate();
     if (s_current == this) s_current = nullptr;
-}
-
-int32_t CloudEditorState::ProcessInput(float timeStep) {
-    int32_t flags = INPUT_CAMERA | INPUT_KEYBOARD_MOUSE;
-    ProcessInput(timeStep, flags);
-    return flags != 0;
 }
 
 void CloudEditorState::Init() {
@@ -294,12 +274,7 @@ void CloudEditorState::ProcessInput(float timeStep, int32_t& flags) {
     if (!(flags & INPUT_KEYBOARD_MOUSE)) return;
     Input* input = GameInput();
     if (input) {
-        if (!Down(*input, platform::KEY_LSHIFT) && !Down(*input, platform::KEY_RSHIFT) &&
-            Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT)) && IsMouseDragging()) {
-            if (GameInterface* gameInterface = Root::GetGameInterface())
-                gameInterface->GetStateStack().Push(7);
-            input->ClearMouseButton(MOUSE_RIGHT);
-        }
+        HandOverRightDrag(*input);
         CameraManager* cameras = g_Root ? g_Root->g_CameraManager : nullptr;
         const bool direct = cameras && cameras->GetMode() == CameraManager::kModeDirect;
         struct Arrow {

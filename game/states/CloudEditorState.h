@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "core/String.h"
-#include "gameui/hud/InterfaceStateStack.h"
+#include "game/states/EditorState.h"
 
 class DustFX;
 class MeshObject;
 class World;
 
-class CloudEditorState : public InterfaceState {
+class CloudEditorState : public EditorState {
 public:
     static constexpr int32_t kKind = 23;
     // The file Space saves the cloud to and loads it back from.
@@ -26,16 +26,11 @@ public:
     ~CloudEditorState() override;
 
     // Registers the "cl_" commands.
-    void Init();
-    int32_t Priority() const { return 3; }
-    // Registers the commands once the state is on the stack; unregisters them when it leaves.
-    void OnActivate() override { Init(); }
-    void OnDeactivate() override { Deactivate(); }
-    // The stack's input step: the input flags through ProcessInput below; 1 passes what is left on.
-    int32_t ProcessInput(float timeStep) override;
+    void Init() override;
+    using EditorState::ProcessInput;
     // With the keyboard and mouse flag: a right-button drag hands over to the camera state; the arrow keys
     // drive the camera manager's direct mode; then the editing keys. Takes the camera and keyboard flags.
-    void ProcessInput(float timeStep, int32_t& flags);
+    void ProcessInput(float timeStep, int32_t& flags) override;
     // One frame of the editing keys.
     void HandleEditKeys();
 
@@ -46,15 +41,12 @@ public:
     float GetParticleSize() const { return m_particleSize; }
     uint32_t GetColor() const { return m_color; }
     int32_t GetCellIndex() const { return m_cellIndex; }
-    // What the editor last handed to its notification hook; shown nowhere.
-    const String& GetLastNotice() const { return m_notice; }
 
 private:
-    // Unregisters the commands and stops being the current editor; once.
-    void Deactivate();
+    // Unregisters the commands and stops being the current editor.
+    void Deactivate() override;
 
     friend struct CloudEditorCommands;
-    void Notify(const String& text) { m_notice = text; }
 
     String m_textureName = "dust3.dds";
     int32_t m_sideCount = 2;
@@ -62,8 +54,6 @@ private:
     uint32_t m_color = 0xffffffff;
     int32_t m_cellIndex = 0;
     DustFX* m_cloud = nullptr;  // owned; cleared when the world's clean-up deletes it first
-    String m_notice;
-    int32_t m_deactivated = 0;
 
     static CloudEditorState* s_current;
     static World* s_world;

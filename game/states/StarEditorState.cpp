@@ -1,6 +1,7 @@
 #include "game/states/StarEditorState.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/Console.h"
 #include "core/Cp1251Literal.h"
@@ -64,18 +65,6 @@ constexpr Cp1251Literal kArgColor("цвет 0xAARRGGBB");
 const char kHelp[] =
     "Click: a star; Shift+click: paint stars; Backspace: undo; C: star count; Space: direction; "
     "F2..F9, 1..4: test effects; Pause: pause";
-
-Input* GameInput() {
-    return g_Root ? g_Root->g_Input : nullptr;
-}
-
-bool Released(const Input& input, int32_t code) {
-    return input.GetKeyState(code) == KEY_RELEASED;
-}
-
-bool Down(const Input& input, int32_t code) {
-    return input.IsKeyDown(code, 0) != 0;
-}
 
 // The stars path of an outside name: the name must be a plain file name.
 bool StarsPath(const char* name, String& out) {
@@ -141,7 +130,7 @@ struct StarEditorCommands {
     }
 };
 
-StarEditorState::StarEditorState() : InterfaceState(kKind) {
+StarEditorState::StarEditorState() : EditorState(kKind, kCommands, std::size(kCommands)) {
     s_current = this;
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
@@ -183,17 +172,8 @@ StarEditorState::~StarEditorState() {
 }
 
 void StarEditorState::Deactivate() {
-    if (m_deactivated) return;
-    m_deactivated = 1;
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr)
-        for (const char* name : kCommands) console->Unregister(name);
+    EditorState::Deactivate();
     if (s_current == this) s_current = nullptr;
-}
-
-int32_t StarEditorState::ProcessInput(float timeStep) {
-    int32_t flags = INPUT_CAMERA | INPUT_KEYBOARD_MOUSE;
-    ProcessInput(timeStep, flags);
-    return flags != 0;
 }
 
 void StarEditorState::Init() {
@@ -274,12 +254,7 @@ int32_t StarEditorState::InitStars(const char* textureName) {
 
 void StarEditorState::ProcessInput(float timeStep, int32_t& flags) {
     if (!(flags & INPUT_KEYBOARD_MOUSE)) return;
-    Input* input = GameInput();
-    if (input && !Down(*input, platform::KEY_LSHIFT) && !Down(*input, platform::KEY_RSHIFT) &&
-        Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT)) && IsMouseDragging()) {
-        if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Push(7);
-        input->ClearMouseButton(MOUSE_RIGHT);
-    }
+    if (Input* input = GameInput()) HandOverRightDrag(*input);
     HandleEditKeys();
     flags &= ~INPUT_KEYBOARD_MOUSE;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/String.h"
-#include "gameui/hud/InterfaceStateStack.h"
+#include "game/states/EditorState.h"
 
 class EngineFX;
 class MeshObject;
@@ -17,7 +17,7 @@ class PlaneSymbol;
 class ProjectileManager;
 class World;
 
-class StarEditorState : public InterfaceState {
+class StarEditorState : public EditorState {
 public:
     static constexpr int32_t kKind = 22;
 
@@ -28,16 +28,11 @@ public:
     ~StarEditorState() override;
 
     // Registers the "env_" commands.
-    void Init();
-    int32_t Priority() const { return 3; }
-    // Registers the commands once the state is on the stack; unregisters them when it leaves.
-    void OnActivate() override { Init(); }
-    void OnDeactivate() override { Deactivate(); }
-    // The stack's input step: the input flags through ProcessInput below; 1 passes what is left on.
-    int32_t ProcessInput(float timeStep) override;
+    void Init() override;
+    using EditorState::ProcessInput;
     // With the keyboard and mouse flag: a right-button drag hands over to the camera state; then the editing
     // keys. Takes the flag.
-    void ProcessInput(float timeStep, int32_t& flags);
+    void ProcessInput(float timeStep, int32_t& flags) override;
 
     // 0: clicks place point stars; n >= 1: sprite stars of symbol n - 1 at the size. 1 or 0 (printed).
     int32_t SetCurrentStar(int32_t index, float size);
@@ -58,14 +53,11 @@ public:
     static const std::vector<int32_t>& GetUndoStack() { return s_undo; }
     static ProjectileManager* GetProjectileManager() { return s_projectiles; }
     static EngineFX* GetTestEngine() { return s_testEngine; }
-    // What the editor last handed to its notification hook (star count, coordinates, help); shown nowhere.
-    const String& GetLastNotice() const { return m_notice; }
 
 private:
-    // Unregisters the commands and stops being the current editor; once.
-    void Deactivate();
+    // Unregisters the commands and stops being the current editor.
+    void Deactivate() override;
 
-    void Notify(const String& text) { m_notice = text; }
     void HandleTestKeys();
     void SetColor(uint32_t color);
 
@@ -73,8 +65,6 @@ private:
     int32_t m_starIndex = 0;
     float m_starSize = 1.0f;
     uint32_t m_color = 0xffffffff;
-    String m_notice;
-    int32_t m_deactivated = 0;
 
     friend struct StarEditorCommands;
     static StarEditorState* s_current;

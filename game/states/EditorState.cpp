@@ -1,0 +1,50 @@
+#include "game/states/EditorState.h"
+
+#include "core/Console.h"
+#include "core/Root.h"
+#include "gameui/hud/GameInterface.h"
+#include "media/Input.h"
+
+namespace {
+
+// The interface state that turns the camera with the mouse.
+constexpr int32_t kCameraState = 7;
+
+}  // namespace
+
+EditorState::EditorState(int32_t kind, const char* const* commands, size_t commandCount)
+    : InterfaceState(kind), m_commands(commands), m_commandCount(commandCount) {}
+
+void EditorState::Deactivate() {
+    if (m_deactivated) return;
+    m_deactivated = 1;
+    if (Console* console = g_Root ? g_Root->g_Console : nullptr)
+        for (size_t i = 0; i < m_commandCount; ++i) console->Unregister(m_commands[i]);
+}
+
+int32_t EditorState::ProcessInput(float timeStep) {
+    int32_t flags = INPUT_CAMERA | INPUT_KEYBOARD_MOUSE;
+    ProcessInput(timeStep, flags);
+    return flags != 0;
+}
+
+void EditorState::HandOverRightDrag(Input& input) {
+    if (Down(input, platform::KEY_LSHIFT) || Down(input, platform::KEY_RSHIFT) ||
+        !Input::IsStateDown(input.GetMouseButtonState(MOUSE_RIGHT)) || !IsMouseDragging())
+        return;
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().Push(kCameraState);
+    input.ClearMouseButton(MOUSE_RIGHT);
+}
+
+Input* EditorState::GameInput() {
+    return g_Root ? g_Root->g_Input : nullptr;
+}
+
+bool EditorState::Released(const Input& input, int32_t code) {
+    return input.GetKeyState(code) == KEY_RELEASED;
+}
+
+bool EditorState::Down(const Input& input, int32_t code) {
+    return input.IsKeyDown(code, 0) != 0;
+}

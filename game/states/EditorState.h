@@ -1,0 +1,51 @@
+#pragma once
+// What the environment and cloud editors share: their console commands live while the editor is on the
+// interface state stack (registered when it arrives, unregistered once when it leaves or goes), the input
+// step with its flags, a right-button drag without Shift that hands the camera to the camera state, and the
+// notices the editors give (shown nowhere). Main thread only.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/String.h"
+#include "gameui/hud/InterfaceStateStack.h"
+
+class Input;
+
+class EditorState : public InterfaceState {
+public:
+    int32_t Priority() const { return 3; }
+    // Registers the commands once the state is on the stack; unregisters them when it leaves.
+    void OnActivate() override { Init(); }
+    void OnDeactivate() override { Deactivate(); }
+    // The stack's input step: the camera and keyboard flags through ProcessInput below; 1 passes what is left
+    // on.
+    int32_t ProcessInput(float timeStep) override;
+    // The editor's input with the flags it takes.
+    virtual void ProcessInput(float timeStep, int32_t& flags) = 0;
+    // Registers the editor's commands.
+    virtual void Init() = 0;
+
+    // What the editor last handed to its notification hook.
+    const String& GetLastNotice() const { return m_notice; }
+
+protected:
+    // commands: the names Init registers (static storage).
+    EditorState(int32_t kind, const char* const* commands, size_t commandCount);
+
+    // Unregisters the commands; once. An editor's override also stops it being the current editor.
+    virtual void Deactivate();
+    void Notify(const String& text) { m_notice = text; }
+
+    // A right-button drag without Shift pushes the camera state and takes the button.
+    static void HandOverRightDrag(Input& input);
+    // The game's input; null without one.
+    static Input* GameInput();
+    static bool Released(const Input& input, int32_t code);
+    static bool Down(const Input& input, int32_t code);
+
+private:
+    const char* const* m_commands;
+    size_t m_commandCount;
+    int32_t m_deactivated = 0;
+    String m_notice;
+};

@@ -33,6 +33,7 @@
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
 #include "render/World.h"
+#include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 #include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
@@ -196,8 +197,8 @@ public:
     }
 };
 
-// What teams, groups and diplomacy ask of the game: its level, its texts and the AI parameters. The game's
-// new-start flag, its team storage and the scripts answer here as they are built.
+// What teams, groups and diplomacy ask of the game: its level, its texts, the scripts and the AI parameters.
+// The game's new-start flag and its team storage answer here as they are built.
 class GameCrewHooks final : public CrewHooks {
 public:
     String GetCurrentLevelName() override {
@@ -205,6 +206,7 @@ public:
         return game ? game->GetCurrentLevelName() : String();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
+    int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
     float GetAggressionReportRadius() override {
         const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
         return parameters ? parameters->m_distanceToReportAggressiveBehaviour : 0.0f;

@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/Cp1251Literal.h"
+#include "core/FileName.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
@@ -143,8 +144,14 @@ String TeamManager::GetRoleCaption(int32_t role) {
 int32_t TeamManager::PlacePlayerTeam(const Vec3& position, const Quaternion& rotation) {
     CrewHooks& hooks = CrewHooks::Get();
     if (hooks.IsNewStart()) {
+        // The level's name becomes a folder: only a plain name stays inside the scripts' folder.
+        const String level = hooks.GetCurrentLevelName();
+        if (!IsPlainFileName(level.Text())) {
+            LogError("TeamManager::PlacePlayerTeam: refused level name '%s'\n", level.Text());
+            return 0;
+        }
         String path;
-        path.Format("DATA\\Scripts\\%s\\player.script", hooks.GetCurrentLevelName().Text());
+        path.Format("DATA\\Scripts\\%s\\player.script", level.Text());
         if (!VFS::Exists(path.Text())) {
             LogWrite(kScriptMissing.Text(), path.Text());
             return 0;

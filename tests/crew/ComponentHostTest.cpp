@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CrewFixture.h"
+#include "core/MemoryStream.h"
 
 namespace {
 
@@ -155,6 +156,10 @@ TEST_F(ComponentHostTest, AGroupOrFlightWithoutALiveOwnerForwardsNothing) {
     EXPECT_EQ(1, group->IsDeleted());
     EXPECT_EQ(1, flight->IsDeleted());
     EXPECT_EQ(nullptr, group->GetFirst()) << "a deleted host's components take no more messages";
+    // Their stored variables stay with the object until it goes.
+    MemoryStream stream;
+    EXPECT_EQ(1, team->SaveState(stream));
+    EXPECT_EQ(1, group->SaveState(stream));
 }
 
 TEST_F(ComponentHostTest, PathsAndKinds) {

@@ -173,13 +173,18 @@ TEST_F(TeamManagerTest, PlacingThePlayersTeam) {
     ASSERT_EQ(1, files.Mount());
     struct Case {
         const char* what;
-        int32_t newStart, scriptThere, scriptResult, stored, restored;
+        const char* level;
+        int32_t newStart, scriptResult, stored, restored;
         int32_t result, textsRead;
         bool ranScript;
     } cases[] = {
-        {"new level", 1, 1, 1, 0, 0, 1, 1, true},       {"script fails", 1, 1, 0, 0, 0, 0, 0, true},
-        {"script missing", 1, 0, 1, 0, 0, 0, 0, false}, {"stored team", 0, 1, 1, 1, 1, 1, 1, false},
-        {"restore fails", 0, 1, 1, 1, 0, 0, 0, false},  {"nothing stored", 0, 1, 1, 0, 0, 0, 0, false},
+        {"new level", "level1", 1, 1, 0, 0, 1, 1, true},
+        {"script fails", "level1", 1, 0, 0, 0, 0, 0, true},
+        {"script missing", "level2", 1, 1, 0, 0, 0, 0, false},
+        {"a level name that leaves the folder", "..\\level1", 1, 1, 0, 0, 0, 0, false},
+        {"stored team", "level1", 0, 1, 1, 1, 1, 1, false},
+        {"restore fails", "level1", 0, 1, 1, 0, 0, 0, false},
+        {"nothing stored", "level1", 0, 1, 0, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +193,7 @@ TEST_F(TeamManagerTest, PlacingThePlayersTeam) {
         hooks.scriptResult = c.scriptResult;
         hooks.stored = c.stored;
         hooks.restored = c.restored;
-        hooks.level = c.scriptThere ? "level1" : "level2";
+        hooks.level = c.level;
         CrewHooks::Install(&hooks);
         EXPECT_EQ(c.result, teams->PlacePlayerTeam(Vec3{1, 2, 3}, Quaternion{0, 0, 0, 1}));
         EXPECT_EQ(c.textsRead, hooks.textsRead);
@@ -198,6 +203,7 @@ TEST_F(TeamManagerTest, PlacingThePlayersTeam) {
     constexpr Cp1251Literal kMissing(
         "TeamManager::PlacePlayerTeam: файл 'DATA\\Scripts\\level2\\player.script' не найден!");
     EXPECT_NE(std::string::npos, log.Text().find(kMissing.Text()));
+    EXPECT_NE(std::string::npos, log.Text().find("refused level name '..\\level1'"));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ public:
     // A kind's cache makes itself known with the operation that empties it.
     static void Register(int32_t kind, void (*clear)());
 
-    // Loads and creations of the kinds whose effects are not built yet are recorded, so a developer tool and
-    // its tests can follow what was asked.
+    // The creations of the kinds that stand in until they are built (explosions, flashes, rays) are recorded,
+    // so a developer tool and its tests can follow what was asked.
     static void Note(int32_t kind, const char* file);
     static const std::vector<Request>& Requests() { return s_requests; }
     static void ResetRequests() { s_requests.clear(); }

@@ -72,7 +72,6 @@ template <class P, int32_t Kind>
 int32_t LoadEffectParameters(P& params, const char* file, const char* folder, const char* className,
                              const char* section, void (*read)(P&, EffectFileReader&)) {
     const std::string name = file ? file : "";
-    EffectCache::Note(Kind, name.c_str());
     std::map<std::string, P>& cache = ParameterCache<P, Kind>();
     const auto found = cache.find(name);
     if (found != cache.end()) {

@@ -27,17 +27,30 @@ float Signed() {
 
 // The two-piece rule of the speed, size and colour keys: start..middle up to the middle point, then
 // middle..end. A middle point at the very end holds the middle value there instead of dividing by zero.
-float PieceParameter(float age, float middle, int32_t& second) {
-    second = age >= middle;
-    if (!second) return age / middle;
-    const float rest = 1.0f - middle;
-    return rest > 0.0f ? (age - middle) / rest : 0.0f;
+float PieceParameter(float age, const ParticleSystem::Piece& piece, int32_t& second) {
+    second = age >= piece.middle;
+    return second ? (age - piece.middle) * piece.toEnd : age * piece.toMiddle;
 }
 
-float Keys(float age, float middle, float start, float mid, float end) {
+float Keys(float age, const ParticleSystem::Piece& piece, float start, float mid, float end) {
     int32_t second;
-    const float t = PieceParameter(age, middle, second);
+    const float t = PieceParameter(age, piece, second);
     return second ? mid + t * (end - mid) : start + t * (mid - start);
+}
+
+ParticleSystem::Piece MakePiece(float percent) {
+    const float middle = percent * 0.01f;
+    const float rest = 1.0f - middle;
+    return {middle, middle != 0.0f ? 1.0f / middle : 0.0f, rest > 0.0f ? 1.0f / rest : 0.0f};
+}
+
+// The colour between a and b at t (both 0..1 in every channel, t in 0..1), packed as ARGB: each channel
+// times 255, cut towards zero. The particles' own form of ColorLerpARGB, for their every frame.
+inline uint32_t LerpARGB(const ColorValue& a, const ColorValue& b, float t) {
+    auto channel = [t](float from, float to) {
+        return static_cast<uint32_t>((from + (to - from) * t) * 255.0f);
+    };
+    return channel(a.a, b.a) << 24 | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
 }
 
 Vec3 Transformed(const Vec3& p, const Matrix4& m) {
@@ -166,6 +179,7 @@ int32_t ParticleSystem::Init(const ParticleSystem2Properties& params) {
         m_frameRects[static_cast<size_t>(k)] = GridCell(
             m_params.startFrameInTexture + k, m_params.textureWidthInFrames, m_params.textureHeightInFrames);
 
+    RefreshPieces();
     m_emitAccumulator = 0.0f;
     m_quadCount = 0;
     return 1;
@@ -198,19 +212,14 @@ void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t in
                             p.startColorMin.g + w * (p.startColorMax.g - p.startColorMin.g),
                             p.startColorMin.b + w * (p.startColorMax.b - p.startColorMin.b),
                             p.startColorMin.a + w * (p.startColorMax.a - p.startColorMin.a)};
-    particle.middleColour = p.middleColor;
-    particle.endColour = p.endColor;
-    particle.colourMiddle = p.colorMiddlePointPos * 0.01f;
 
     particle.startSpeed = RandomSpread(p.startSpeed, p.startSpeedSpread);
     particle.middleSpeed = particle.startSpeed * p.middleSpeedFactor;
     particle.endSpeed = particle.startSpeed * p.endSpeedFactor;
-    particle.speedMiddle = p.speedMiddlePointPos * 0.01f;
 
     particle.startSize = RandomSpread(p.startSize, p.startSizeSpread);
     particle.middleSize = particle.startSize * p.middleSizeFactor;
     particle.endSize = particle.startSize * p.endSizeFactor;
-    particle.sizeMiddle = p.sizeMiddlePointPos * 0.01f;
 
     particle.spin = RandomSpread(p.rotateSpeed, p.rotateSpeedSpread);
     if (Random::Next() & 1) particle.spin = -particle.spin;
@@ -247,19 +256,26 @@ void ParticleSystem::UpdateParticle(Particle& particle, float timeStep) {
     particle.age += timeStep / particle.lifeTime;
     if (!(particle.age < 1.0f)) particle.age = 1.0f;
     const float age = particle.age;
-    particle.speed =
-        Keys(age, particle.speedMiddle, particle.startSpeed, particle.middleSpeed, particle.endSpeed);
+    particle.speed = Keys(age, m_speedPiece, particle.startSpeed, particle.middleSpeed, particle.endSpeed);
     particle.position += particle.direction * (particle.speed * timeStep);
     particle.angle += particle.spin * timeStep;
-    particle.size = Keys(age, particle.sizeMiddle, particle.startSize, particle.middleSize, particle.endSize);
+    particle.size = Keys(age, m_sizePiece, particle.startSize, particle.middleSize, particle.endSize);
     int32_t second;
-    const float t = PieceParameter(age, particle.colourMiddle, second);
-    particle.colour = second ? ColorLerpARGB(particle.middleColour, particle.endColour, t)
-                             : ColorLerpARGB(particle.startColour, particle.middleColour, t);
+    const float t = PieceParameter(age, m_colourPiece, second);
+    const ParticleSystem2Properties& p = m_params;
+    particle.colour =
+        second ? LerpARGB(p.middleColor, p.endColor, t) : LerpARGB(particle.startColour, p.middleColor, t);
+}
+
+void ParticleSystem::RefreshPieces() {
+    m_speedPiece = MakePiece(m_params.speedMiddlePointPos);
+    m_sizePiece = MakePiece(m_params.sizeMiddlePointPos);
+    m_colourPiece = MakePiece(m_params.colorMiddlePointPos);
 }
 
 void ParticleSystem::Update2(float timeStep) {
     if (timeStep == 0.0f || m_particles.empty()) return;
+    RefreshPieces();
     if (m_emitterDelay > 0.0f) {
         m_emitterDelay -= timeStep;
         if (m_emitterDelay > 0.0f) return;
@@ -324,7 +340,14 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
         Vec3 corners[4];
         const Vec3 centre = Transformed(particle->position, *m);
         if (stretch == 0.0f) {
-            BuildRotatedQuad(centre, particle->size, particle->size, particle->angle, corners);
+            // A square turned by the angle (BuildRotatedQuad's corners, here for every particle of every
+            // frame).
+            const float half = particle->size * 0.5f;
+            const float c = std::cos(particle->angle) * half, s = std::sin(particle->angle) * half;
+            corners[0] = {centre.x - c - s, centre.y - s + c, centre.z};
+            corners[1] = {centre.x + c - s, centre.y + s + c, centre.z};
+            corners[2] = {centre.x - c + s, centre.y - s - c, centre.z};
+            corners[3] = {centre.x + c + s, centre.y + s - c, centre.z};
         } else {
             const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
             const Vec3 end = Transformed(particle->position + particle->direction * length, *m);

@@ -75,12 +75,19 @@ public:
         float age = 0.0f;  // fraction of life spent
         float lifeTime = 0.0f;
         Vec3 direction;
-        ColorValue startColour, middleColour, endColour;
-        float colourMiddle = 0.0f;
-        float startSpeed = 0.0f, middleSpeed = 0.0f, endSpeed = 0.0f, speedMiddle = 0.0f;
-        float startSize = 0.0f, middleSize = 0.0f, endSize = 0.0f, sizeMiddle = 0.0f;
+        // The keys of its life; the middle and end colours and the middle points are the system's.
+        ColorValue startColour;
+        float startSpeed = 0.0f, middleSpeed = 0.0f, endSpeed = 0.0f;
+        float startSize = 0.0f, middleSize = 0.0f, endSize = 0.0f;
         float spin = 0.0f;
         Particle* next = nullptr;
+    };
+
+    // A middle point of the keys with the factors that turn an age into the parameter of either piece.
+    struct Piece {
+        float middle = 0.5f;
+        float toMiddle = 2.0f;
+        float toEnd = 2.0f;
     };
 
     // The largest pool a parameter file may ask for; larger requests are cut to it with a logged error.
@@ -120,6 +127,9 @@ public:
     const TuvRect& GetFrameRect(int32_t k) const { return m_frameRects[static_cast<size_t>(k)]; }
 
 private:
+    // The pieces from the parameters' middle points (which their owner may change between updates).
+    void RefreshPieces();
+
     std::vector<TuvRect> m_frameRects;
     std::vector<Particle> m_particles;
     Particle* m_free = nullptr;
@@ -128,6 +138,7 @@ private:
     float m_emitterLife = 0.0f;
     float m_emitterDelay = 0.0f;
     float m_emitAccumulator = 0.0f;
+    Piece m_speedPiece, m_sizePiece, m_colourPiece;
 };
 
 // A value with a random spread: value + spread x (rand / 16383 - 1).

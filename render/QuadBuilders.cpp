@@ -72,17 +72,19 @@ void Vec2Normalize(float& x, float& y) {
 }
 
 void BuildRotatedQuad(const Vec3& centre, float width, float height, float angle, Vec3 out[4]) {
-    const float hw = width * 0.5f, hh = height * 0.5f;
-    const float corners[4][2] = {{-hw, hh}, {hw, hh}, {-hw, -hh}, {hw, -hh}};
     float c = 1.0f, s = 0.0f;
     if (angle != 0.0f) {
         c = std::cos(angle);
-        s = SinF(angle);
+        s = std::sin(angle);
     }
-    for (int i = 0; i < 4; ++i) {
-        const float x = corners[i][0], y = corners[i][1];
-        out[i] = {centre.x + x * c - y * s, centre.y + x * s + y * c, centre.z};
-    }
+    // The half width and half height turned: every corner is the centre plus or minus each.
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    const float wx = hw * c, wy = hw * s;
+    const float hx = -hh * s, hy = hh * c;
+    out[0] = {centre.x - wx + hx, centre.y - wy + hy, centre.z};
+    out[1] = {centre.x + wx + hx, centre.y + wy + hy, centre.z};
+    out[2] = {centre.x - wx - hx, centre.y - wy - hy, centre.z};
+    out[3] = {centre.x + wx - hx, centre.y + wy - hy, centre.z};
 }
 
 void BuildBillboardQuad(VertexXyzColorTex out[4], const Vec3& centre, float width, float height, float angle,

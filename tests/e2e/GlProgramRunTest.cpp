@@ -54,6 +54,30 @@ protected:
         return rgba;
     }
 
+    // Starts the program in the editor that main.ini's key names.
+    void StartIn(const char* editor) {
+        std::string ini = folder.Read("main.ini");
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"StartGame=1", "StartGame=0"},
+                                       {std::string(editor) + "=0", std::string(editor) + "=1"}}) {
+            const size_t at = ini.find(from);
+            ASSERT_NE(std::string::npos, at) << from;
+            ini.replace(at, from.size(), to);
+        }
+        folder.Write("main.ini", ini);
+    }
+    // Pixels of the area brighter in the second screenshot than in the first.
+    static size_t Brightened(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                             size_t left, size_t top, size_t right, size_t bottom) {
+        size_t count = 0;
+        for (size_t y = top; y < bottom; ++y)
+            for (size_t x = left; x < right; ++x) {
+                const uint8_t* a = &before[(y * 800 + x) * 4];
+                const uint8_t* b = &after[(y * 800 + x) * 4];
+                if (b[0] + b[1] + b[2] > a[0] + a[1] + a[2] + 24) ++count;
+            }
+        return count;
+    }
+
     testsupport::TempDir folder;
 };
 
@@ -189,6 +213,36 @@ TEST_F(GlProgramRunTest, AMessageBoxShowsItsTextAndButtonsAndClosesOnAClick) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_NE(lines.end(),
               std::find(lines.begin(), lines.end(), "(INFO) Automation: message box closed with 1"));
+}
+
+TEST_F(GlProgramRunTest, TheEnvironmentEditorsTestKeysShowTheDemoEffects) {
+    // The test particle system, the demo ships' engine, aura and bubble, all at the world's origin.
+    StartIn("EditEnv");
+    std::string script = "30 !screenshot before.png\n";
+    int frame = 31;
+    for (const char* key : {"F2", "F3", "F6", "F7"}) {
+        script += std::to_string(frame) + " !keydown " + key + "\n" + std::to_string(frame + 1) + " !keyup " +
+                  key + "\n";
+        frame += 2;
+    }
+    script += "90 !screenshot after.png\n";
+    ASSERT_EQ(0, Run(script));
+    const std::vector<uint8_t> before = Screenshot("before.png"), after = Screenshot("after.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, after.size());
+    ASSERT_EQ(before.size(), after.size());
+    const size_t lit = Brightened(before, after, 0, 0, 800, 600);
+    EXPECT_GT(lit, 2000u);
+}
+
+TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
+    StartIn("EditClouds");
+    ASSERT_EQ(0,
+              Run("30 !screenshot before.png\n31 cl_load_cld demo_nebula.cld\n40 !screenshot after.png\n"));
+    const std::vector<uint8_t> before = Screenshot("before.png"), after = Screenshot("after.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, after.size());
+    ASSERT_EQ(before.size(), after.size());
+    const size_t lit = Brightened(before, after, 0, 0, 800, 600);
+    EXPECT_GT(lit, 800u * 600u / 8) << lit;
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "EditorFixture.h"
+#include "fx/AuraFX.h"
+#include "fx/BoundEllipseFX.h"
 #include "fx/EffectCache.h"
 #include "fx/EngineFX.h"
+#include "fx/ParticleSystem.h"
 #include "fx/ProjectileManager.h"
+#include "fx/ShaderFX.h"
 #include "game/states/StarEditorState.h"
 #include "gameui/hud/GameInterface.h"
+#include "render/MeshObject.h"
 #include "render/PlaneSymbol.h"
 #include "render/SkyStars.h"
 #include "support/TestRoot.h"
@@ -169,37 +174,80 @@ TEST_F(StarEditorTest, ShiftPaintsStarsOfVaryingSize) {
 }
 
 TEST_F(StarEditorTest, TestKeysSpawnEffectsFromTheirFilesAgainAtEveryPress) {
+    // Each press reads its file again: an edit between two presses shows in the second effect.
+    using Nodes = std::vector<SceneNode*>;
     struct Case {
+        int32_t keyCode;
+        const char* path;
+        const char* section;
+        const char* setting;
+        int32_t nodeKind;             // the nodes the reader gets
+        float (*read)(const Nodes&);  // the setting, off the newest effect
+    };
+    const Case cases[] = {
+        {platform::KEY_F2, "data/pfx/particlesystem/test.pst", "ParticleSystem", "startSize",
+         SceneNode::kKindEffect,
+         [](const Nodes& nodes) {
+             auto* system = nodes.empty() ? nullptr : dynamic_cast<ParticleSystem*>(nodes.back());
+             return system ? system->GetParams().startSize : -1.0f;
+         }},
+        {platform::KEY_F3, "data/pfx/EngineFX/test.efx", "EngineFX", "powerChangeSpeed",
+         SceneNode::kKindEffect,
+         [](const Nodes&) {
+             EngineFX* engine = StarEditorState::GetTestEngine();
+             return engine ? engine->GetProperties().powerChangeSpeed : -1.0f;
+         }},
+        {platform::KEY_F6, "data/pfx/AuraFX/test.afx", "AURAFX", "lifeTime", SceneNode::kKindAura,
+         [](const Nodes& nodes) {  // one aura at a time
+             return nodes.size() == 1 ? static_cast<AuraFX*>(nodes[0])->GetProperties().lifeTime : -1.0f;
+         }},
+        {platform::KEY_F7, "data/pfx/BoundEllipseFX/test.bfx", "BOUNDELLIPSEFX", "sizePeriod",
+         SceneNode::kKindBoundEllipse,
+         [](const Nodes& nodes) {
+             return nodes.empty() ? -1.0f
+                                  : static_cast<BoundEllipseFX*>(nodes.back())->GetProperties().sizePeriod;
+         }},
+        {platform::KEY_F8, "data/pfx/ShaderFX/test.shfx", "SHADERFX", "startDelay", SceneNode::kKindMesh,
+         [](const Nodes& nodes) {
+             for (SceneNode* node : nodes)
+                 if (auto* mesh = dynamic_cast<MeshObject*>(node))
+                     if (ShaderFX* shader = FindShaderFX(*mesh)) return shader->GetProperties().startDelay;
+             return -1.0f;
+         }},
+    };
+    WriteFile("data/texture/fx.tuv", "TUVTXT\nTUVCOUNT 1\nTUVBASE 8 8\n0 0 8 8\n");
+    for (const Case& c : cases) {
+        for (int press = 1; press <= 2; ++press) {
+            // The aura's lines give it its one quad; the other kinds pass over them.
+            const std::string text = std::string("[") + c.section + "]\n" + c.setting + "=" +
+                                     std::to_string(press) + "\ncount=1\ntuvFileName=fx.tuv\n[AURAFX_1]\n";
+            WriteFile(c.path, text);
+            Tap(c.keyCode);
+            Edit();
+            EXPECT_EQ(static_cast<float>(press), c.read(NodesOfKind(c.nodeKind)))
+                << c.path << " press " << press;
+        }
+    }
+    // The kinds that stand in until they are built record what they were asked for.
+    struct Requested {
         int32_t key;
         int32_t kind;
         const char* file;
     };
-    const Case cases[] = {
-        {platform::KEY_F2, EFFECT_PARTICLESYSTEM, "test.pst"},
+    const Requested asked[] = {
         {platform::KEY_F4, EFFECT_EXPLOSION, "test.exp"},
         {platform::KEY_F5, EFFECT_RAY, "test.rfx"},
-        {platform::KEY_F6, EFFECT_AURA, "test.afx"},
-        {platform::KEY_F8, EFFECT_SHADER, "test.shfx"},
         {platform::KEY_F9, EFFECT_FLASH, "test.flsh"},
     };
-    for (const Case& c : cases) {
-        for (int press = 0; press < 2; ++press) {
-            EffectCache::ResetRequests();
-            Tap(c.key);
-            Edit();
-            const auto& requests = EffectCache::Requests();
-            bool loaded = false;
-            for (const auto& r : requests)
-                if (r.kind == c.kind && !r.clear && r.file.EqualsText(c.file)) loaded = true;
-            EXPECT_TRUE(loaded) << c.file;
-            if (c.kind != EFFECT_RAY) {
-                ASSERT_FALSE(requests.empty());
-                EXPECT_EQ(1, requests.front().clear) << c.file;  // the cache goes before the load
-            }
-        }
+    for (const Requested& c : asked) {
+        EffectCache::ResetRequests();
+        Tap(c.key);
+        Edit();
+        bool loaded = false;
+        for (const auto& r : EffectCache::Requests())
+            if (r.kind == c.kind && !r.clear && r.file.EqualsText(c.file)) loaded = true;
+        EXPECT_TRUE(loaded) << c.file;
     }
-    // Only one aura at a time.
-    EXPECT_EQ(1u, NodesOfKind(SceneNode::kKindAura).size());
 
     Tap(platform::KEY_F3);
     Edit();

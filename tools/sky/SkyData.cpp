@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -165,6 +166,86 @@ bool BuildStars(const Description& description, std::vector<uint8_t>& out, std::
     out.clear();
     ByteFile file(out);
     return WriteStarsFile(file, data) != 0;
+}
+
+// ---- Dust clouds ----
+
+void PutInt(std::vector<uint8_t>& out, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
+}
+
+void PutFloat(std::vector<uint8_t>& out, float value) {
+    int32_t bits;
+    std::memcpy(&bits, &value, 4);
+    PutInt(out, bits);
+}
+
+void PutText(std::vector<uint8_t>& out, const std::string& text) {
+    PutInt(out, static_cast<int32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+uint32_t ParseColour(const std::string& text, uint32_t fallback) {
+    return text.empty() ? fallback : static_cast<uint32_t>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+// A dust cloud file: particles scattered in a box (two in three pulled towards its centre), each with a size,
+// an angle, a colour between the two given and a random cell of the texture's grid.
+bool BuildCloud(const Description& description, std::vector<uint8_t>& out, std::string& error) {
+    const int32_t count = static_cast<int32_t>(description.Number("count", 0, 0));
+    const int32_t cells = static_cast<int32_t>(description.Number("cells", 0, 1));
+    if (count < 1 || cells < 1) {
+        error = "a cloud needs a particle count and a texture grid of 1 or more";
+        return false;
+    }
+    Random::Seed(static_cast<uint32_t>(description.Number("seed", 0, 1)));
+    const Vec3 half{static_cast<float>(description.Number("extent", 0, 10.0)) * 0.5f,
+                    static_cast<float>(description.Number("extent", 1, 10.0)) * 0.5f,
+                    static_cast<float>(description.Number("extent", 2, 10.0)) * 0.5f};
+    const float reach = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+    const float size = static_cast<float>(description.Number("size", 0, 1.0));
+    const float spread = static_cast<float>(description.Number("size", 1, 0.0));
+    const auto* colours = description.Find("colour");
+    const uint32_t colourA = ParseColour(colours && !colours->empty() ? (*colours)[0] : "", 0xffffffffu);
+    const uint32_t colourB = ParseColour(colours && colours->size() > 1 ? (*colours)[1] : "", colourA);
+
+    out.clear();
+    PutText(out, "DustFX");
+    PutInt(out, static_cast<int32_t>(description.Number("rotate", 0, 0)));
+    PutFloat(out, static_cast<float>(description.Number("rotate", 1, 0.0)));
+    PutFloat(out, static_cast<float>(description.Number("fade", 0, -1.0)));
+    PutFloat(out, static_cast<float>(description.Number("fade", 1, 0.0)));
+    PutFloat(out, static_cast<float>(description.Number("fade", 2, 0.0)));
+    PutInt(out, static_cast<int32_t>(description.Number("glow", 0, 0)));
+    PutFloat(out, static_cast<float>(description.Number("glow", 1, 0.0)));
+    PutInt(out, static_cast<int32_t>(description.Number("fog", 0, 0)));
+    PutText(out, description.Text("texture", ""));
+    PutFloat(out, static_cast<float>(description.Number("follow", 0, -1.0)));
+    PutInt(out, count);
+    std::vector<std::array<float, 4>> looks;
+    for (int32_t i = 0; i < count; ++i) {
+        Vec3 p{(2.0f * Uniform() - 1.0f) * half.x, (2.0f * Uniform() - 1.0f) * half.y,
+               (2.0f * Uniform() - 1.0f) * half.z};
+        if (i % 3 != 0 && reach > 0.0f) p = p * (std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) / reach);
+        const float side = size + spread * Uniform();
+        for (float value : {p.x, p.y, p.z, side, side, 6.2831855f * Uniform()}) PutFloat(out, value);
+        looks.push_back({Uniform(), static_cast<float>(Random::Next() % (cells * cells)), 0.0f, 0.0f});
+    }
+    for (const auto& look : looks) {
+        uint32_t colour = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float a = static_cast<float>((colourA >> shift) & 0xff),
+                        b = static_cast<float>((colourB >> shift) & 0xff);
+            colour |= static_cast<uint32_t>(std::lround(a + (b - a) * look[0])) << shift;
+        }
+        PutInt(out, static_cast<int32_t>(colour));
+        const int32_t cell = static_cast<int32_t>(look[1]);
+        const float step = 1.0f / static_cast<float>(cells);
+        const float u = static_cast<float>(cell % cells) * step, v = static_cast<float>(cell / cells) * step;
+        for (float value : {u, v, u + step, v + step}) PutFloat(out, value);
+    }
+    return true;
 }
 
 // ---- Textures ----
@@ -441,6 +522,7 @@ bool BuildFile(const std::string& text, const std::string& extension, std::vecto
     }
     if (lower == ".str") return BuildStars(description, out, error);
     if (lower == ".dds") return BuildTexture(description, out, error);
+    if (lower == ".cld") return BuildCloud(description, out, error);
     error = "no rule for the extension '" + extension + "'";
     return false;
 }

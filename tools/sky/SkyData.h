@@ -2,6 +2,7 @@
 // The demo sky's binary files, made from small text descriptions at build time:
 //   "<name>.raw.txt"  the star colour palette (768 bytes: 256 entries blue, green, red)
 //   "<name>.str.txt"  a stars file of random sprite and point stars
+//   "<name>.cld.txt"  a dust cloud of particles scattered in a box
 //   "<name>.dds.sky.txt"  a texture: a sky box face, a row of star sprites or lens flare elements, dust
 //   puffs,
 //                         or the effects' sprites (engine fire, glows and sparks, halo rings, bands)
@@ -22,7 +23,11 @@
 
 namespace skydata {
 
-// Builds the file for the output's extension (".raw", ".str" or ".dds") from the description text.
+// Dust cloud:   texture <name>   cells <grid side>   count <n>   extent <x> <y> <z>   size <base> <spread>
+//               colour <0xAARRGGBB> [<0xAARRGGBB>]   seed <s>   rotate <step> <speed>   fade <near> <far>
+//               <length> glow <step> <factor>   fog <0|1>   follow <camera factor; -1 stays in the world>
+//
+// Builds the file for the output's extension (".raw", ".str", ".dds" or ".cld") from the description text.
 bool BuildFile(const std::string& description, const std::string& extension, std::vector<uint8_t>& out,
                std::string& error);
 

@@ -124,14 +124,7 @@ TEST_F(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
 
 TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
     // Straight into the environment editor, which shows the demo sky box and stars.
-    std::string ini = folder.Read("main.ini");
-    for (const auto& [from, to] :
-         {std::pair<std::string, std::string>{"StartGame=1", "StartGame=0"}, {"EditEnv=0", "EditEnv=1"}}) {
-        const size_t at = ini.find(from);
-        ASSERT_NE(std::string::npos, at) << from;
-        ini.replace(at, from.size(), to);
-    }
-    folder.Write("main.ini", ini);
+    StartIn("EditEnv");
     ASSERT_EQ(0, Run("30 !screenshot sky.png\n"));
     const std::vector<uint8_t> rgba = Screenshot("sky.png");
     ASSERT_EQ(size_t(800) * 600 * 4, rgba.size());

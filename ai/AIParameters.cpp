@@ -28,6 +28,10 @@ AIParameters::AIParameters() {
     m_distanceToReportAggressiveBehaviour =
         ReadFloat(file, "Global parameters", "distanceToReportAggressiveBehaviour",
                   m_distanceToReportAggressiveBehaviour);
+    m_splashDamageMaxRadius =
+        ReadFloat(file, "Global parameters", "splashDamageMaxRadius", m_splashDamageMaxRadius);
+    m_percentToExclude =
+        ReadFloat(file, "Module extraction", "PercentToExclude", m_percentToExclude * 100.0f) / 100.0f;
 }
 
 AIParameters::~AIParameters() = default;

@@ -14,4 +14,9 @@ public:
     float m_minFadeDistHelper = 10.0f;  // "Global parameters" / MinFadeDistHelper
     // "Global parameters" / distanceToReportAggressiveBehaviour: how far from an attack its news spreads
     float m_distanceToReportAggressiveBehaviour = 0.0f;
+    // "Global parameters" / splashDamageMaxRadius: the largest radius of a blast's splash damage
+    float m_splashDamageMaxRadius = 100.0f;
+    // "Module extraction" / PercentToExclude, stored divided by 100: the share of a destroyed ship's modules
+    // that stays with the wreck
+    float m_percentToExclude = 1.0f;
 };

@@ -15,13 +15,16 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
+#include "game/ShipSpawn.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
 #include "render/Engine3D.h"
+#include "render/LayerManager.h"
 #include "render/RenderKernel.h"
 #include "world/KinematicCarcass.h"
+#include "world/ShipCarcass.h"
 #include "world/SpaceCarcass.h"
 
 namespace {
@@ -155,10 +158,7 @@ void SpawnHull(Automation& automation, const std::string& arguments) {
     hull->SetMass(10.0f);
     hull->InitInstance();
     hull->SetPosition({values[0], values[1], values[2]}, 1);
-    const Vec3d velocity{values[3], values[4], values[5]};
-    KinematicCarcass& body = hull->GetBody();
-    for (int point = 0; point < KinematicCarcass::kPointCount; ++point)
-        body.AddImpulseToPoint(point, velocity * body.GetPoint(point).mass);
+    ShipSpawn::GiveVelocity(*hull, {values[3], values[4], values[5]});
     automation.hulls.push_back(hull->GetObjectUniqID());
     LogInfo("Automation: hull UID#%u '%s' at (%.2f, %.2f, %.2f)\n", hull->GetObjectUniqID(), mesh, values[0],
             values[1], values[2]);
@@ -180,6 +180,25 @@ void LogHulls(const Automation& automation) {
                 "Automation: hull UID#%u at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f\n",
                 id, p.x, p.y, p.z, v.x, v.y, v.z, hull->GetCurrentHitPoints());
         }
+    }
+}
+
+// One line per live ship of the world: where it is, how it moves, its hit points and energy.
+void LogShips() {
+    Layer* hulls =
+        g_Root && g_Root->g_LayerManager ? g_Root->g_LayerManager->GetLayer(LAYER_GAMECARCAS) : nullptr;
+    if (!hulls) return;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* ship = RTTI_cast<ShipCarcass>(static_cast<BaseCarcass*>(member));
+        if (!ship || ship->IsDeleted()) continue;
+        const Vec3 p = ship->GetPosition();
+        const Vec3 v = ship->GetBodyVelocity();
+        LogInfo(
+            "Automation: ship UID#%u '%s' at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f of "
+            "%.1f energy %.1f\n",
+            ship->GetObjectUniqID(), ship->GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z,
+            ship->GetCurrentHitPoints(), ship->GetHitPoints(), ship->GetEnergy());
     }
 }
 
@@ -271,6 +290,7 @@ void Run(Automation& automation, const std::string& line) {
     const std::string spawn = "!spawnhull ", damage = "!damage ";
     if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(automation, line.substr(spawn.size()));
     if (line == "!hulls") return LogHulls(automation);
+    if (line == "!ships") return LogShips();
     if (line.compare(0, damage.size(), damage) == 0)
         return DamageHull(automation, line.substr(damage.size()));
     if (line.compare(0, type.size(), type) == 0) {

@@ -8,9 +8,11 @@
 // puts the pointer there and clicks the left button (released the next frame); "<frame> !messagebox
 // <buttons> <title>|<message>" opens a GUI message box (its button's result is logged); "<frame> !screenshot
 // <file>" writes the frame drawn then as a ".png", ".bmp" or ".dds" image to the write folder (a plain file
-// name; only a device that really draws can read its frame back). For the world's objects: "<frame> !spawnhull
-// <mesh> <x> <y> <z> <vx> <vy> <vz>" makes a space object of the mesh at the position moving at the velocity,
-// "<frame> !hulls" logs where each of them is (or that it was deleted or purged), and "<frame> !damage
+// name; only a device that really draws can read its frame back). For the world's objects: "<frame>
+// !spawnhull <mesh> <x> <y> <z> <vx> <vy> <vz>" makes a space object of the mesh at the position moving at
+// the velocity,
+// "<frame> !hulls" logs where each of them is (or that it was deleted or purged), "<frame> !ships" logs every
+// ship of the world with its hit points and energy, and "<frame> !damage
 // <amount>" damages the newest. A file that cannot be read is logged and the game quits at once. Without the
 // variable nothing happens.
 namespace GameAutomation {

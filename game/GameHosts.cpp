@@ -30,6 +30,7 @@
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "mission/QuestManager2.h"
+#include "modules/ModuleManager.h"
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
 #include "render/World.h"
@@ -194,6 +195,29 @@ public:
     String GetPilotGroupName(BaseCarcass& ship) override {
         ShipGroup* group = PilotGroupOf(&ship);
         return group ? group->GetName().ToString() : String();
+    }
+    ShipCarcass* GetPilotShip(GameObject& pilot) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        return crew ? crew->GetShip() : nullptr;
+    }
+    void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
+        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->ship.Set(ship);
+    }
+    XML::XMLElement* FindElementForObject(GameObject& object) override {
+        ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+        return modules ? modules->FindElementForObject(object) : nullptr;
+    }
+    BaseModule* CreateModule(const char* name) override {
+        ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+        return modules ? modules->CreateModule(name) : nullptr;
+    }
+    float GetSplashDamageMaxRadius() override {
+        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+        return parameters ? parameters->m_splashDamageMaxRadius : WorldHooks::GetSplashDamageMaxRadius();
+    }
+    float GetPercentToExclude() override {
+        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+        return parameters ? parameters->m_percentToExclude : WorldHooks::GetPercentToExclude();
     }
 };
 

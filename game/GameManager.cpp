@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "game/ShipSpawn.h"
 #include "render/LayerManager.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
@@ -93,12 +94,14 @@ GameManager::GameManager() {
                              ConsoleArgList().Add(CONSOLE_STRING, "classname", 0));
     console->RegisterCommand(kDeleteCommand, &DeleteObjects,
                              ConsoleArgList().Add(CONSOLE_STRING, "objectUID|all", 1));
+    ShipSpawn::RegisterCommand(*console);
 }
 
 GameManager::~GameManager() {
     if (Console* console = g_Root ? g_Root->g_Console : nullptr) {
         console->Unregister(kDumpCommand);
         console->Unregister(kDeleteCommand);
+        ShipSpawn::UnregisterCommand(*console);
     }
     DeleteAllGameObject(3);
     delete g_PendingPointerTable;

@@ -6,6 +6,7 @@
 #include "core/XML.h"
 #include "world/BaseCarcass.h"
 #include "world/BaseModule.h"
+#include "world/ModuleArray.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -105,10 +106,10 @@ int BaseModule::OnParsed(XML::XMLElement* element) {
 
 BaseCarcass* BaseModule::GetOwnerCarcass() const {
     if (!m_attachInfo) return nullptr;
-    return RTTI_cast<BaseCarcass>(m_attachInfo->carcass.Get());
+    return RTTI_cast<BaseCarcass>(m_attachInfo->GetCarcass());
 }
 
 ShipCarcass* BaseModule::GetCarcass() const {
     if (!m_attachInfo) return nullptr;
-    return RTTI_cast<ShipCarcass>(m_attachInfo->carcass.Get());
+    return RTTI_cast<ShipCarcass>(m_attachInfo->GetCarcass());
 }

@@ -67,16 +67,10 @@ Vec3 RandomSpread() {
     return {x, y, z};
 }
 
-Vec3 RandomDirection() {
-    Vec3 direction = RandomSpread();
-    if (Vec3::LengthSquared(direction) == 0.0f) return Vec3::AxisZ;
-    return Vec3::Normalize(direction);
-}
-
 // The unit vector from a to b; a random one when they coincide.
 Vec3 DirectionOrRandom(const Vec3& from, const Vec3& to) {
     Vec3 d = to - from;
-    if (Vec3::LengthSquared(d) == 0.0f) return RandomDirection();
+    if (Vec3::LengthSquared(d) == 0.0f) return BaseCarcass::RandomDirection();
     return Vec3::Normalize(d);
 }
 
@@ -447,6 +441,17 @@ void BaseCarcass::OnDelete() {
     ReleaseMesh();
     MoveToTrash();
     DestroyMarkers();
+}
+
+Vec3 BaseCarcass::RandomDirection() {
+    Vec3 direction = RandomSpread();
+    if (Vec3::LengthSquared(direction) == 0.0f) return Vec3::AxisZ;
+    return Vec3::Normalize(direction);
+}
+
+void BaseCarcass::SetPendingRotation(const Quaternion& rotation, int32_t flag) {
+    m_pendingRotation = flag ? rotation : Quaternion::Identity;
+    m_pendingRotationFlag.Set(flag);
 }
 
 void BaseCarcass::ApplyPendingMove() {

@@ -118,6 +118,15 @@ public:
 
     // The collision pass's side of the pending move.
     void ApplyPendingMove();
+    void SetPendingDisplacement(const Vec3& displacement) {
+        m_pendingDisplacement = displacement;
+        m_pendingDisplacementFlag.Set(1);
+    }
+    // With the flag 0 the rotation becomes the identity.
+    void SetPendingRotation(const Quaternion& rotation, int32_t flag);
+    const Quaternion& GetPendingRotation() const { return m_pendingRotation; }
+    // A random unit vector from the engine's generator (+Z when the draw is the zero vector).
+    static Vec3 RandomDirection();
     void OnCollision(const CollisionInfo& info);
     // 1 when the hull's mesh, moved to the position, overlaps no other live and collidable hull (the mesh
     // goes back afterwards); 0 without a mesh.

@@ -10,9 +10,31 @@
 class BaseCarcass;
 class ShipCarcass;
 
-// What a fitted module keeps of its fitting; the module arrays make and fill it.
-struct ModuleAttachInfo {
-    GamePointer carcass;  // the hull the module is fitted to
+class ModuleAttachInfo;
+
+// What the module arrays' short form keeps of a rocket launcher: its rockets and how many it holds at most.
+class RocketStock {
+public:
+    virtual ~RocketStock() = default;
+    virtual int32_t GetRocketCount() const = 0;
+    virtual void SetRocketCount(int32_t count) = 0;
+    virtual int32_t GetRocketCapacity() const = 0;
+};
+
+// The parameters a system module lends its ship (energy, speed, steering, sensors); each answers the neutral
+// value unless the module's kind says otherwise.
+class ModuleParameters {
+public:
+    virtual ~ModuleParameters() = default;
+    virtual float GetShieldEnergy() const { return 0.0f; }
+    virtual float GetShieldRestore() const { return 0.0f; }
+    // The speed factor of engines and of speed-and-steering modules.
+    virtual float GetValue() const { return 1.0f; }
+    // Percent of steering added by maneuverability modules.
+    virtual float GetRateOfManeuverability() const { return 0.0f; }
+    virtual float ModifySteering(float steering) const { return steering; }
+    // A radar's range.
+    virtual float GetMaxDistance() const { return 0.0f; }
 };
 
 class BaseModule : public AbstractModule, public CommandPort {
@@ -43,6 +65,10 @@ public:
     virtual int CanDropToSpace() const { return m_attachType != ONLY_BIGSHIP; }
     // The limited-use interface of modules that run for a while when activated; null here.
     virtual void* GetLimitedUseInterface() { return nullptr; }
+    // A launcher's rockets; null for other modules.
+    virtual RocketStock* GetRocketStock() { return nullptr; }
+    // What the module lends its ship; null for modules that lend nothing.
+    virtual const ModuleParameters* GetParameters() const { return nullptr; }
     // After the module arrays linked the module to its hull, and before they unlink it.
     virtual void OnAttach() {}
     virtual void OnDetach() {}

@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "world/BaseModule.h"
+#include "world/Explosion.h"
 #include "world/NullCarcass.h"
 #include "world/RocketCarcass.h"
 #include "world/ShipCarcass.h"
@@ -27,4 +28,5 @@ void ClassTable::RegisterWorldClasses() {
     Register<RocketCarcass>();
     Register<Portal>();
     Register<QuestObject>();
+    Register<Explosion>();
 }

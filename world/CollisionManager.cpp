@@ -1,39 +1,376 @@
 #include "world/CollisionManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "core/EngineList.h"
+#include "core/Log.h"
 #include "core/Root.h"
+#include "core/Sphere.h"
+#include "core/SphereSet.h"
 #include "render/LayerManager.h"
+#include "render/MeshObject.h"
 #include "world/BaseCarcass.h"
+#include "world/CollisionInfo.h"
+#include "world/KinematicCarcass.h"
 
 namespace {
 
-// Runs visit on every hull of LAYER_GAMECARCAS that is not marked deleted.
-template <class Visit>
-void ForEachLiveHull(Visit visit) {
+// A sweep hit at or below this distance counts as a start in contact.
+constexpr float kContactDistance = 9.999999747378752e-05f;
+// Hits closer than this are touching.
+constexpr float kTouchingDistance = 0.009999999776482582f;
+constexpr float kCloseDistance = 0.10000000149011612f;
+constexpr float kPushShare = 0.025f;
+constexpr float kMaxImpulse = 50000.0f;
+constexpr float kMaxTouchImpulse = 500.0f;
+constexpr float kStepDamage = 10.0f;
+
+Layer* HullLayer() {
     LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
-    Layer* hulls = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+    return layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+}
+
+bool IsLiveAndCollidable(const BaseCarcass& hull) {
+    return !hull.IsDeleted() && hull.IsEnabled() && hull.IsCollidable();
+}
+
+// Runs visit on every live, collidable hull of LAYER_GAMECARCAS, in layer order.
+template <class Visit>
+void ForEachCollidableHull(Visit visit) {
+    Layer* hulls = HullLayer();
     if (!hulls) return;
     LayerIterator walk(hulls);
     while (LayerObject* member = walk.Next()) {
         auto* hull = static_cast<BaseCarcass*>(member);
-        if (!hull->IsDeleted()) visit(*hull);
+        if (IsLiveAndCollidable(*hull)) visit(*hull);
     }
+}
+
+bool IsInfinite(float mass) {
+    return std::isinf(mass);
+}
+
+Vec3 UnitOrRandom(const Vec3& v) {
+    return Vec3::LengthSquared(v) == 0.0f ? BaseCarcass::RandomDirection() : Vec3::Normalized(v);
+}
+
+Vec3 Unit(const Vec3& v) {
+    return Vec3::LengthSquared(v) == 0.0f ? Vec3::Zero : Vec3::Normalized(v);
+}
+
+Vec3 CutTo(const Vec3& v, float length) {
+    return Vec3::LengthSquared(v) > length * length ? Vec3::Normalized(v) * length : v;
+}
+
+// The point in the frame of the hull's mesh.
+Vec3 IntoMeshFrame(BaseCarcass& hull, const Vec3& point) {
+    Vec3 local = point;
+    if (MeshObject* mesh = hull.GetMesh()) Transform::InverseApply(local, mesh->UpdateWorldTransform());
+    return local;
+}
+
+const char* LocationName() {
+    return "";
+}
+
+bool HasCollisionVolumes(BaseCarcass& hull) {
+    MeshObject* mesh = hull.GetMesh();
+    return mesh && mesh->GetWorldBoundingBox().GetCount() > 0;
 }
 
 }  // namespace
 
 CollisionManager::~CollisionManager() = default;
 
+// ---- The frame's pass
+
 void CollisionManager::Update() {
-    ForEachLiveHull([](BaseCarcass& hull) { hull.ApplyPendingMove(); });
+    Layer* hulls = HullLayer();
+    if (!hulls) return;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* hull = static_cast<BaseCarcass*>(member);
+        if (hull->IsDeleted() || !hull->IsEnabled()) continue;
+        if (hull->IsCollidable()) {
+            CollideCarcass(*hull);
+        } else {
+            hull->ApplyPendingMove();
+        }
+    }
+}
+
+int CollisionManager::CollideCarcass(BaseCarcass& hull) {
+    if (!hull.HasPendingDisplacement()) {
+        if (!hull.HasPendingRotation() && !HasCollisionVolumes(hull)) return 0;
+        return ResolveContacts(hull, nullptr);
+    }
+    const Vec3 move = hull.GetPendingDisplacement();
+    CollisionInfo hit;
+    if (FindFirstHit(hit, hull, move)) return ResolveContacts(hull, nullptr);
+    if (hit.distance > kContactDistance) {
+        hull.SetPendingDisplacement(hit.allowedMove.position);
+        if (hull.HasPendingRotation()) hull.SetPendingRotation(hit.allowedMove.rotation, 1);
+    } else {
+        hull.SetPendingRotation(Quaternion::Identity, 0);
+        hull.SetPendingDisplacement(move * 0.1f);
+    }
+    ExchangeImpulses(hull, *hit.hitHull, hit);
+    hull.OnCollision(hit);
+    return 1;
+}
+
+int CollisionManager::FindFirstHit(CollisionInfo& result, BaseCarcass& hull, const Vec3& move) {
+    result.Reset();
+    MeshObject* mesh = hull.GetMesh();
+    if (!mesh) return 1;
+    const float length = Vec3::Length(move);
+    const SphereSet& moving = mesh->GetWorldBoundingBox();
+    ForEachCollidableHull([&](BaseCarcass& other) {
+        MeshObject* otherMesh = other.GetMesh();
+        if (&other == &hull || !otherMesh) return;
+        if (!SphereSet::SweepTest(move, otherMesh->GetWorldBoundingBox().bound, moving, 0)) return;
+        MeshObject* hitMesh = nullptr;
+        Vec3 contact;
+        SceneNode* movingNode = mesh;
+        float best = otherMesh->RayIntersectDeep(moving, move, &hitMesh, contact);
+        for (int32_t i = 0; i < mesh->GetChildCount(); ++i) {
+            SceneNode* child = mesh->GetChild(i);
+            if (child->GetKind() != SceneNode::kKindMesh) continue;
+            MeshObject* childHit = nullptr;
+            Vec3 childContact;
+            const float d = otherMesh->RayIntersectDeep(
+                static_cast<MeshObject*>(child)->GetWorldBoundingBox(), move, &childHit, childContact);
+            if (d != -1.0f && (best == -1.0f || d < best)) {
+                best = d;
+                hitMesh = childHit;
+                contact = childContact;
+                movingNode = child;
+            }
+        }
+        if (best == -1.0f || !hitMesh) return;
+        CollisionInfo scratch;
+        scratch.distance = best;
+        scratch.secondDistance = 0.0f;
+        scratch.fraction = length > 0.0f ? best / length : 0.0f;
+        scratch.remainingMove = move * (1.0f - scratch.fraction);
+        scratch.allowedMove.position = move * scratch.fraction;
+        scratch.allowedMove.rotation =
+            Quaternion::Slerp(Quaternion::Identity, hull.GetPendingRotation(), scratch.fraction);
+        scratch.worldHitPoint = contact;
+        Vec3 local = contact - scratch.allowedMove.position;
+        Transform::InverseApply(local, movingNode->UpdateWorldTransform());
+        scratch.localHitPoint = local;
+        scratch.movingNode = movingNode;
+        scratch.movingHull = &hull;
+        scratch.hitNode = hitMesh;
+        scratch.hitHull = &other;
+        if (scratch.distance + scratch.secondDistance < result.distance + result.secondDistance)
+            result = scratch;
+    });
+    return result.hitHull ? 0 : 1;
+}
+
+int CollisionManager::ResolveContacts(BaseCarcass& hull, BaseCarcass* other) {
+    const bool moving = hull.HasPendingDisplacement() != 0;
+    const bool turning = hull.HasPendingRotation() || HasCollisionVolumes(hull);
+    const Vec3 move = hull.GetPendingDisplacement();
+    const Quaternion rotation = hull.GetPendingRotation();
+    hull.ApplyPendingMove();
+
+    std::vector<BaseCarcass*> candidates;
+    if (other) {
+        candidates.push_back(other);
+    } else {
+        EngineList found;
+        GetObjectsInSphere(found, hull.GetPosition(), hull.GetSize() * 0.5f);
+        for (int i = 0; i < found.Count(); ++i)
+            if (found.GetAt(i) != &hull) candidates.push_back(static_cast<BaseCarcass*>(found.GetAt(i)));
+    }
+    if (candidates.empty()) return 0;
+
+    Vec3 backOff = move * -0.5f;
+    const Quaternion backTurn = Quaternion::Slerp(Quaternion::Identity, Quaternion::Inverse(rotation), 0.5f);
+    Vec3 start = hull.GetPosition();
+    int32_t counter = 0;
+    int result = 0;
+    MeshObject* mesh = hull.GetMesh();
+    for (BaseCarcass* candidate : candidates) {
+        MeshObject* otherMesh = candidate->GetMesh();
+        if (!mesh || !otherMesh) continue;
+        const Vec3 otherPosition = candidate->GetPosition();
+        const Vec3 centres = hull.GetPosition() - otherPosition;
+        float previous = Vec3::Length(centres);
+        if (!mesh->Collides(otherMesh)) continue;
+        result = 1;
+        bool repeat = true;
+        do {
+            const Vec3 fromStart = start - otherPosition;
+            const bool zero = Vec3::LengthSquared(fromStart) == 0.0f;
+            const bool close = (!zero && Vec3::Length(fromStart) < kCloseDistance) || (moving && other);
+            if ((!moving && !turning) || zero || close) {
+                const Vec3 push =
+                    UnitOrRandom(centres) * (kPushShare * std::min(hull.GetSize(), candidate->GetSize()));
+                hull.SetPendingDisplacement(push);
+                backOff = push;
+                hull.ApplyPendingMove();
+            }
+            const float mH = hull.GetMass();
+            const float mO = candidate->GetMass();
+            if (IsInfinite(mH) && IsInfinite(mO)) {
+                LogWarning("CollisionManager: 2 obj mass==infinity, Collised\n");
+                LogWarning("CollisionManager: Carcass  Name1=%s) | Name2=%s) \n", hull.GetNameText(),
+                           candidate->GetNameText());
+                start = otherPosition;
+            } else {
+                const Vec3 n = Unit(hull.GetPosition() - candidate->GetPosition());
+                const Vec3 midpoint = (hull.GetPosition() + candidate->GetPosition()) * 0.5f;
+                Vec3 hullImpulse;
+                float w = 0.0f;
+                if (IsInfinite(mO)) {
+                    hullImpulse = n * mH;
+                } else if (IsInfinite(mH)) {
+                    w = mO;
+                } else {
+                    hullImpulse = n * (mH / std::max(1.0f, mH / mO));
+                    w = mO / std::max(1.0f, mO / mH);
+                }
+                hullImpulse = CutTo(hullImpulse, kMaxImpulse);
+                const Vec3 otherImpulse = CutTo(n * -w, kMaxImpulse);
+                repeat = false;
+                if (moving) {
+                    hull.SetPendingDisplacement(backOff);
+                } else if (mO >= mH) {
+                    hull.SetPendingDisplacement(UnitOrRandom(centres) * (kPushShare * hull.GetSize()));
+                }
+                if (turning) hull.SetPendingRotation(backTurn, 1);
+                hull.ApplyPendingMove();
+                hull.GetBody().ClearImpulses();
+                candidate->GetBody().ClearImpulses();
+                hull.ApplyImpulseAtPosition(hullImpulse, IntoMeshFrame(hull, midpoint));
+                candidate->ApplyImpulseAtPosition(otherImpulse, IntoMeshFrame(*candidate, midpoint));
+                hull.AddCollisionDamage(kStepDamage);
+                candidate->AddCollisionDamage(kStepDamage);
+            }
+            const float distance = Vec3::Length(hull.GetPosition() - otherPosition);
+            if (counter == 4 && distance < previous) {
+                backOff = backOff * 1.2f;
+                hull.AddCollisionDamage(kStepDamage);
+            }
+            previous = distance;
+            if (counter > kMaxPushSteps) {
+                LogWarning("CollisionManager: (%s) try to push COUNT very big! (>1000)\n", LocationName());
+                LogWarning("CollisionManager: Carcass  Name1%s) | Name2%s) \n", hull.GetNameText(),
+                           candidate->GetNameText());
+                ++counter;
+                break;
+            }
+            if (moving) backOff = backOff * 1.5f;
+            ++counter;
+        } while (repeat && mesh->Collides(otherMesh));
+    }
+    return result;
+}
+
+void CollisionManager::ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, const CollisionInfo& hit) {
+    const bool touching = hit.distance < kTouchingDistance;
+    const float mH = hull.GetMass();
+    const float mO = other.GetMass();
+    Vec3 push;
+    if (touching) {
+        const Vec3 target = hull.GetPosition() + hull.GetPendingDisplacement();
+        push = Unit(target - other.GetPosition()) * (mH * Vec3::Length(hull.GetBodyVelocity()));
+        push = CutTo(push, kMaxTouchImpulse);
+    }
+    ResolveContacts(hull, &other);
+
+    const Vec3 pH = hull.GetPosition();
+    const Vec3 pO = other.GetPosition();
+    const Vec3 n = Unit(pO - pH);
+    const float s = Vec3::Dot(n, other.GetBodyVelocity() - hull.GetBodyVelocity());
+    Vec3 j1;
+    Vec3 j2;
+    if (!IsInfinite(mH) && !IsInfinite(mO)) {
+        j1 = n * (2.0f * s * mH * mO / (mH + mO));
+        j2 = -j1;
+    } else if (!IsInfinite(mH)) {
+        j1 = n * (2.0f * s * mH);
+    } else if (!IsInfinite(mO)) {
+        j2 = n * (-2.0f * s * mO);
+    }
+    const float lengthJ1 = Vec3::Length(j1);
+    const float lengthJ2 = Vec3::Length(j2);
+    if (touching && mO >= mH) {
+        hull.ApplyImpulseAtPosition(push, Vec3::Zero);
+        other.ApplyImpulseAtPosition(Unit(pO - hit.worldHitPoint) * lengthJ2,
+                                     IntoMeshFrame(other, hit.worldHitPoint));
+    } else if (touching) {
+        hull.ApplyImpulseAtPosition(Unit(pH - hit.worldHitPoint) * lengthJ1,
+                                    IntoMeshFrame(hull, hit.worldHitPoint));
+        other.ApplyImpulseAtPosition(-push, Vec3::Zero);
+    } else {
+        hull.GetBody().ClearImpulses();
+        other.GetBody().ClearImpulses();
+        hull.ApplyImpulseAtPosition(Unit(pH - hit.worldHitPoint) * lengthJ1, hit.localHitPoint);
+        other.ApplyImpulseAtPosition(Unit(pO - hit.worldHitPoint) * lengthJ2,
+                                     IntoMeshFrame(other, hit.worldHitPoint));
+    }
+}
+
+// ---- Queries
+
+int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray,
+                                     uint32_t excludedId) {
+    result.Reset();
+    const float length = Vec3::Length(ray);
+    SphereSet probe;
+    probe.bound.centre = origin;
+    ForEachCollidableHull([&](BaseCarcass& hull) {
+        MeshObject* mesh = hull.GetMesh();
+        if (!mesh || hull.GetObjectUniqID() == excludedId) return;
+        if (!SphereSet::SweepTest(ray, mesh->GetWorldBoundingBox().bound, probe, 0)) return;
+        MeshObject* hitMesh = nullptr;
+        Vec3 contact;
+        const float limit = result.hitHull ? result.distance : -1.0f;
+        const float d = mesh->RayIntersect(probe, ray, &hitMesh, contact, limit);
+        if (d == -1.0f || !hitMesh || !(d < result.distance)) return;
+        result.distance = d;
+        result.fraction = length > 0.0f ? d / length : 0.0f;
+        result.worldHitPoint = contact;
+        result.hitNode = hitMesh;
+        result.hitHull = &hull;
+    });
+    return result.hitHull ? 0 : 1;
 }
 
 void CollisionManager::GetObjectsInSphere(EngineList& out, const Vec3& centre, float radius) {
     out.Clear();
-    ForEachLiveHull([&](BaseCarcass& hull) {
-        if (!hull.IsEnabled() || !hull.IsCollidable()) return;
+    ForEachCollidableHull([&](BaseCarcass& hull) {
         const Vec3 offset = hull.GetPosition() - centre;
         const float reach = radius + hull.GetSize() * 0.5f;
-        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= reach * reach) out.Append(&hull);
+        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= reach * reach)
+            out.Append(&hull);
     });
+}
+
+void CollisionManager::GetObjectsInVolume(EngineList& out, const Sphere& sphere) {
+    out.Clear();
+    ForEachCollidableHull([&](BaseCarcass& hull) {
+        if (hull.GetMesh() && hull.GetMesh()->SphereIntersects(sphere)) out.Append(&hull);
+    });
+}
+
+BaseCarcass* CollisionManager::PickNearest(const Vec3& origin, const Vec3& direction) {
+    BaseCarcass* nearest = nullptr;
+    float best = 0.0f;
+    ForEachCollidableHull([&](BaseCarcass& hull) {
+        if (!hull.GetMesh()) return;
+        const float d = hull.GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
+        if (d != -1.0f && (!nearest || d < best)) {
+            nearest = &hull;
+            best = d;
+        }
+    });
+    return nearest;
 }

@@ -1,21 +1,52 @@
 #pragma once
 // The collision service: keeps hulls from passing through each other and answers proximity and ray queries.
-// It owns no data. Until the contact tests are built, its frame pass applies every hull's pending move as it
-// stands, and of its queries only the sphere query answers.
+// It owns no data; every operation walks the hulls of LAYER_GAMECARCAS in the layer's order, and a hull takes
+// part only while it is not deleted, enabled and collidable (live and collidable).
+//
+// Once a frame, after the layers' update passes, Update applies each hull's pending move: a hull that is not
+// collidable just follows its body; a collidable one is swept along its move against the others, its move
+// shortened at the first hit, impulses exchanged and overlaps pushed apart step by step (bounded: two
+// immovable hulls give up after 1,001 steps). Geometry is single precision; the impulses go to the
+// double-precision bodies.
+//
+// Main thread only, inside the frame update.
+#include <cstdint>
+
+class BaseCarcass;
 class EngineList;
+struct CollisionInfo;
+struct Sphere;
 struct Vec3;
 
 class CollisionManager {
 public:
+    // The most push steps between one pair in one resolution.
+    static constexpr int32_t kMaxPushSteps = 1000;
+
     CollisionManager() = default;
     virtual ~CollisionManager();
     CollisionManager(const CollisionManager&) = delete;
     CollisionManager& operator=(const CollisionManager&) = delete;
 
-    // The frame's collision pass, after the layers' update passes: each hull of LAYER_GAMECARCAS that is not
-    // deleted moves its mesh by its pending move.
+    // The frame's collision pass.
     void Update();
-    // Clears the list, then appends every live, collidable hull of LAYER_GAMECARCAS whose bounding sphere
-    // (its position and half its collision size) overlaps the sphere, in layer order.
+    // The pass for one hull; 1 when its move hit another hull.
+    int CollideCarcass(BaseCarcass& hull);
+    // The nearest hull a ray (origin, vector of the ray's length) hits, skipping the id; 1 when nothing was
+    // hit, 0 when something was (result filled).
+    int RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray, uint32_t excludedId);
+    // Clears the list, then appends every live, collidable hull whose bounding sphere (its position and half
+    // its collision size) overlaps the sphere, in layer order.
     void GetObjectsInSphere(EngineList& out, const Vec3& centre, float radius);
+    // The same for hulls whose mesh (with its sub-meshes) overlaps the sphere.
+    void GetObjectsInVolume(EngineList& out, const Sphere& sphere);
+    // The live, collidable hull whose collision spheres the ray (unit direction) meets first; null when none.
+    BaseCarcass* PickNearest(const Vec3& origin, const Vec3& direction);
+
+private:
+    // Sweeps the hull along the move against every other hull; 1 when nothing was hit.
+    int FindFirstHit(CollisionInfo& result, BaseCarcass& hull, const Vec3& move);
+    // Pushes the hull out of the hulls it overlaps (only other, when given); non-zero when any overlapped.
+    int ResolveContacts(BaseCarcass& hull, BaseCarcass* other);
+    void ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, const CollisionInfo& hit);
 };

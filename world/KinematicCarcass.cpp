@@ -362,3 +362,7 @@ int KinematicCarcass::LoadChecked(InputStream& stream) {
         std::copy(std::begin(rings[ring]), std::end(rings[ring]), m_rings[ring]);
     return 1;
 }
+
+void KinematicCarcass::ClearImpulses() {
+    for (Vec3d& impulse : m_impulses) impulse = Vec3d{};
+}

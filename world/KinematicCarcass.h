@@ -46,6 +46,8 @@ public:
     // restarts the rest detection from nothing.
     void Place(const Vec3d& position, const Quaternion& rotation);
     void StopAllPoints();
+    // Empties every point's impulse accumulator.
+    void ClearImpulses();
     void StopPoint(int point);
     // Adds to one point's accumulator; a point number outside 0..6 is ignored.
     void AddImpulseToPoint(int point, const Vec3d& impulse);

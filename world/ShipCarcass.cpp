@@ -1,27 +1,604 @@
 #include "world/ShipCarcass.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/ClassRegistry.h"
+#include "core/EngineList.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Stream.h"
+#include "render/CameraMotion.h"
+#include "render/MeshObject.h"
+#include "render/RefPoint.h"
+#include "world/BaseModule.h"
+#include "world/KinematicCarcass.h"
+#include "world/ModuleArray.h"
+#include "world/NullCarcass.h"
+#include "world/WorldHooks.h"
+
 namespace {
 
 ShipCarcass::PilotFlightSource g_pilotFlightSource = nullptr;
 
+constexpr int32_t kBaseModuleClassID = 14;
+constexpr int32_t kInterceptorClassID = 6;
+constexpr int32_t kCorvetteClassID = 7;
+constexpr int32_t kBigCarcassClassID = 4;
+constexpr int32_t kRocketModuleClassID = 26;
+constexpr int32_t kShieldModuleClassID = 35;
+constexpr int32_t kMovingForceModuleClassID = 36;
+constexpr int32_t kImproveManeuverabilityClassID = 45;
+constexpr int32_t kSpeedAndSteeringClassID = 210;
+constexpr int32_t kRadarModuleClassID = 32;
+constexpr float kHullRestorePerSecond = 5.0f;
+constexpr float kDegree = 0.017453292f;
+
+// The class id of each array kind, in creation order.
+constexpr int32_t kArrayClassIDs[ShipCarcass::kArrayKinds] = {21, 17, 18, 26, 31, 22, 25};
+
+// Every live module of every array, in list and record order.
+template <class Visit>
+void ForEachModule(ShipCarcass& ship, Visit visit) {
+    for (int32_t a = 0; a < ship.GetModuleArrayCount(); ++a) {
+        ModuleArray* array = ship.GetModuleArrayAt(a);
+        for (int32_t i = 0; i < array->GetCount(); ++i)
+            if (BaseModule* module = array->GetEntry(i)->GetModule()) visit(*module);
+    }
+}
+
+// Every live module of the systems array that is of the class, with what it lends.
+template <class Visit>
+void ForEachSystemModule(ShipCarcass& ship, int32_t classId, Visit visit) {
+    ModuleArray* systems = ship.GetModuleArray(ShipCarcass::kSystems);
+    if (!systems) return;
+    for (ModuleClassIterator walk = systems->GetClassIterator(classId); !walk.AtEnd(); ++walk)
+        if (const ModuleParameters* parameters = walk.GetModule()->GetParameters()) visit(*parameters);
+}
+
 }  // namespace
+
+// ---- Regenerator and holder properties
+
+void Regenerator::Step(float& target, float dt, float limit, float amount) {
+    if (!enabled) return;
+    accumulator += dt;
+    if (accumulator >= period) {
+        accumulator = 0.0f;
+        target += amount;
+    }
+    target = std::clamp(target, std::min(limit, 0.0f), std::max(limit, 0.0f));
+}
+
+int Regenerator::Save(OutputStream& stream) const {
+    return WriteFloat(stream, period) & WriteInt32(stream, enabled) & WriteFloat(stream, accumulator);
+}
+
+int Regenerator::Load(InputStream& stream) {
+    return ReadFloat(stream, period) && ReadInt32(stream, enabled) && ReadFloat(stream, accumulator);
+}
+
+HolderProperties::HolderProperties() {
+    SetName("HolderProperties");
+    AddMember(big_guns, "big_guns");
+    AddMember(small_guns, "small_guns");
+    AddMember(rockets, "rockets");
+    AddMember(systems, "systems");
+    AddMember(turrets, "turrets");
+    AddMember(gk_guns, "gk_guns");
+    AddMember(gk_turrets, "gk_turrets");
+}
+
+// ---- Construction, set-up and deletion
+
+ShipCarcass::ShipCarcass() {
+    AddMember(max_energy, "max_energy");
+    AddMember(energy_restore, "energy_restore");
+    AddMember(max_speed, "max_speed");
+    AddMember(maneurability, "maneurability");
+    AddMember(steering_power, "steering_power");
+    AddMember(sensor_resolution, "sensor_resolution");
+    AddMember(sensor_length, "sensor_length");
+    AddMember(threat, "threat");
+    AddMember(mapping_name, "mapping_name");
+    AddMember(m_reservedFireRate, "");
+    AddMember(m_holderProperties, "HolderProperties");
+    AddMember(energy, "");
+    AddMember(m_selectionMarkKind, "");
+    AddMember(m_killExperiencePending, "");
+    AddMember(engine_sound, "engine_sound");
+    AddMember(engine_start_sound, "engine_start_sound");
+    m_acceptMask |= kOwnCommandKinds;
+}
+
+ShipCarcass::~ShipCarcass() {
+    DeleteModuleArrays();
+    m_slotMapping.reset();
+    m_systemPoints.clear();
+    pilot.Release();
+}
+
+Interceptor::Interceptor() {
+    AddMember(level, "level");
+}
+
+int ShipCarcass::InitInstance() {
+    if (!BaseCarcass::InitInstance()) return 0;
+    CreateModuleArrays();
+    RebuildSystemRefpoints();
+    energy.Set(GetMaxEnergy());
+    if (mapping_name.Get().IsEmpty()) mapping_name.Set(m_flatImage.Get());
+    m_killExperiencePending.Set(1);
+    return 1;
+}
+
+int ShipCarcass::OnParsed(XML::XMLElement* element) {
+    if (!AbstractModule::OnParsed(element)) return 0;
+    SetMass(m_mass.Get());
+    m_epr.Commit();
+    return 1;
+}
+
+void ShipCarcass::OnPutIntoInventory(GameModules::Inventory*) {
+    SetEnabled(0, 1);
+    m_hullRegenerator.accumulator = 0.0f;
+    m_hullRegenerator.enabled = 1;
+}
+
+void ShipCarcass::SetEnabled(int32_t on, int32_t force) {
+    if (force || on != m_enabled.Get()) BaseCarcass::SetEnabled(on, 1);
+    if (!on) m_selectionMarkKind.Set(0);
+}
+
+void ShipCarcass::DeleteModuleArrays() {
+    for (ModuleArray* array : m_arrayList) delete array;
+    m_arrayList.clear();
+    std::fill(std::begin(m_arrays), std::end(m_arrays), nullptr);
+}
+
+void ShipCarcass::ReleaseModuleArrays() {
+    DeleteModuleArrays();
+    UpdateCargoCapacity();
+    m_slotMapping.reset();
+}
+
+void ShipCarcass::OnDelete() {
+    ReleaseModuleArrays();
+    if (GameObject* live = pilot.Get()) live->DeleteThis();
+    pilot.Release();
+    BaseCarcass::OnDelete();
+}
+
+int ShipCarcass::PostCommand(const Command* command) {
+    if (!m_enabled.Get() || IsDeleted()) return 0;
+    if (!command) return 1;
+    return (command->GetKind() & kOwnCommandKinds) ? 1 : 0;
+}
+
+void ShipCarcass::SetSlotMapping(ShipSlotLayout* mapping) {
+    m_slotMapping.reset(mapping);
+}
+
+// ---- Pilot
 
 void ShipCarcass::SetPilotFlightSource(PilotFlightSource source) {
     g_pilotFlightSource = source;
 }
 
 ShipFlight* ShipCarcass::GetFlight(const ShipCarcass& ship) {
-    GameObject* pilot = ship.GetPilot();
-    if (!pilot || !g_pilotFlightSource) return nullptr;
-    return g_pilotFlightSource(pilot);
+    GameObject* live = ship.GetPilot();
+    if (!live || !g_pilotFlightSource) return nullptr;
+    return g_pilotFlightSource(live);
 }
 
-float ShipCarcass::GetArmor(ShipCarcass& ship) {
-    const float maximum = GetMaxEnergy(ship);
-    if (ship.energy > maximum) ship.energy = maximum;
-    return ship.energy;
+void ShipCarcass::SetPilot(GameObject* newPilot) {
+    WorldHooks& hooks = WorldHooks::Get();
+    if (GameObject* old = pilot.Get()) {
+        hooks.AssignPilotShip(*old, nullptr);
+        pilot.Release();
+    }
+    if (!newPilot) return;
+    if (ShipCarcass* other = hooks.GetPilotShip(*newPilot); other && other != this) other->SetPilot(nullptr);
+    pilot.Set(newPilot);
+    hooks.AssignPilotShip(*newPilot, this);
 }
 
-float ShipCarcass::GetMaxEnergy(const ShipCarcass& ship) {
-    return ship.max_energy;
+// ---- Energy and derived values
+
+float ShipCarcass::GetEnergy() {
+    const float maximum = GetMaxEnergy();
+    if (energy.Get() > maximum) energy.Set(maximum);
+    return energy.Get();
+}
+
+float ShipCarcass::GetMaxEnergy() {
+    float sum = max_energy.Get();
+    ForEachSystemModule(*this, kShieldModuleClassID,
+                        [&](const ModuleParameters& m) { sum += m.GetShieldEnergy(); });
+    return sum;
+}
+
+float ShipCarcass::GetEnergyRestore() {
+    float sum = energy_restore.Get();
+    ForEachSystemModule(*this, kShieldModuleClassID,
+                        [&](const ModuleParameters& m) { sum += m.GetShieldRestore(); });
+    return sum;
+}
+
+float ShipCarcass::GetMaxSpeed() {
+    float factor = 1.0f;
+    ForEachSystemModule(*this, kMovingForceModuleClassID,
+                        [&](const ModuleParameters& m) { factor *= m.GetValue(); });
+    float speed = max_speed.Get() * factor;
+    factor = 1.0f;
+    ForEachSystemModule(*this, kSpeedAndSteeringClassID,
+                        [&](const ModuleParameters& m) { factor *= m.GetValue(); });
+    return speed * factor;
+}
+
+// The steering value after the maneuverability modules (their rates compound) and the speed-and-steering
+// modules.
+float ShipCarcass::SteeringWithModules(float s) {
+    ForEachSystemModule(*this, kImproveManeuverabilityClassID,
+                        [&](const ModuleParameters& m) { s = s + 0.01f * s * m.GetRateOfManeuverability(); });
+    ForEachSystemModule(*this, kSpeedAndSteeringClassID,
+                        [&](const ModuleParameters& m) { s = m.ModifySteering(s); });
+    return s;
+}
+
+float ShipCarcass::GetSteeringPower() {
+    return SteeringWithModules(steering_power.Get());
+}
+
+float ShipCarcass::GetManeuverability() {
+    return SteeringWithModules(maneurability.Get());
+}
+
+float ShipCarcass::GetSensorLength() {
+    float length = sensor_length.Get();
+    ForEachSystemModule(*this, kRadarModuleClassID,
+                        [&](const ModuleParameters& m) { length = std::max(length, m.GetMaxDistance()); });
+    return length;
+}
+
+// ---- Reference points
+
+void ShipCarcass::RebuildSystemRefpoints() {
+    m_systemPoints.clear();
+    const int32_t count = m_arrays[kSystems] ? m_arrays[kSystems]->GetMaxCount() : 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        auto point = std::make_unique<RefPoint>();
+        point->m_type = RefPointType::Get(RefPointType::SYSTEM);
+        // Upper case like every other place: the short form finds a system module's place by its name.
+        point->m_name.Format("SYSTEM%d", i);
+        m_systemPoints.push_back(std::move(point));
+    }
+}
+
+int ShipCarcass::GetRefpoints(const InternedString& type, std::vector<RefPoint*>& out) {
+    out.clear();
+    const bool system = type == RefPointType::Get(RefPointType::SYSTEM);
+    if (!system) BaseCarcass::GetRefpoints(type, out);
+    if (system || type == RefPointType::Get(RefPointType::UNKNOWN))
+        for (const auto& point : m_systemPoints) out.push_back(point.get());
+    return 1;
+}
+
+RefPoint* ShipCarcass::FindRefpoint(const char* text) {
+    if (!text || !*text) return nullptr;
+    if (RefPoint* point = BaseCarcass::FindRefpoint(text)) return point;
+    String wanted(text);
+    wanted.TrimBlanks();
+    wanted.MakeUpper();
+    for (const auto& point : m_systemPoints)
+        if (point->m_name.Equals(wanted)) return point.get();
+    return nullptr;
+}
+
+// ---- Module arrays
+
+void ShipCarcass::CreateModuleArrays() {
+    const StoredInt* capacities[kArrayKinds] = {&m_holderProperties.turrets,    &m_holderProperties.big_guns,
+                                                &m_holderProperties.small_guns, &m_holderProperties.rockets,
+                                                &m_holderProperties.systems,    &m_holderProperties.gk_guns,
+                                                &m_holderProperties.gk_turrets};
+    for (int32_t kind = 0; kind < kArrayKinds; ++kind)
+        m_arrays[kind] = AddModuleArray(kArrayClassIDs[kind], capacities[kind]->Get());
+}
+
+ModuleArray* ShipCarcass::AddModuleArray(int32_t classId, int32_t count) {
+    if (!ClassRegistry::IsKindOf(classId, kBaseModuleClassID)) return nullptr;
+    if (ModuleArray* existing = FindModuleArray(classId)) {
+        existing->SetMaxCount(existing->GetMaxCount() + count);
+        return existing;
+    }
+    auto* array = new ModuleArray(classId, count, this);
+    m_arrayList.push_back(array);
+    return array;
+}
+
+ModuleArray* ShipCarcass::FindModuleArray(int32_t classId) {
+    if (classId == -1) return nullptr;
+    for (ModuleArray* array : m_arrayList)
+        if (ClassRegistry::IsKindOf(array->GetClassId(), classId)) return array;
+    return nullptr;
+}
+
+ModuleArray* ShipCarcass::FindArrayForModule(ShipCarcass& ship, BaseModule* module) {
+    if (!module) return nullptr;
+    for (ModuleArray* array : ship.m_arrayList)
+        if (array->CanAccept(module)) return array;
+    return nullptr;
+}
+
+ModuleAttachInfo* ShipCarcass::FindModuleSlot(ShipCarcass& ship, RefPoint* point) {
+    if (!point) return nullptr;
+    for (ModuleArray* array : ship.m_arrayList)
+        for (int32_t i = 0; i < array->GetCount(); ++i)
+            if (array->GetEntry(i)->GetRefPoint() == point) return array->GetEntry(i);
+    return nullptr;
+}
+
+int ShipCarcass::CanAttachTo(const BaseModule* module, const BaseCarcass* hull) {
+    if (!module) return 0;
+    switch (module->GetAttachType()) {
+        case BaseModule::NOT_ALLOWED:
+            return 0;
+        case BaseModule::ONLY_FIGHTER:
+            return hull && (hull->Is_A(kInterceptorClassID) || hull->Is_A(kCorvetteClassID));
+        case BaseModule::ONLY_BIGSHIP:
+            return hull && hull->Is_A(kBigCarcassClassID);
+        default:
+            return 1;
+    }
+}
+
+int ShipCarcass::CanAttachModule(GameObject* object, ShipCarcass& ship) {
+    auto* module = RTTI_cast<BaseModule>(object);
+    return module && CanAttachTo(module, &ship) && FindArrayForModule(ship, module) ? 1 : 0;
+}
+
+namespace {
+
+// What follows every change of the fitting: the slots forget their modules, the cargo is recounted.
+void AfterFittingChanged(ShipCarcass& ship) {
+    if (ShipSlotLayout* mapping = ship.GetSlotMapping()) mapping->ResetSlots();
+    ship.UpdateCargoCapacity();
+}
+
+}  // namespace
+
+int ShipCarcass::AttachModule(BaseModule* module, ShipCarcass* ship, const char* place,
+                              int32_t checkAttachType, int32_t addMass) {
+    if (!module || !ship) return 0;
+    if (checkAttachType && !CanAttachTo(module, ship)) {
+        LogError("ShipCarcass('%s')::AttachModule('%s') - attach not allowed by module attachType!\n",
+                 ship->GetNameText(), module->GetNameText());
+        return 0;
+    }
+    ModuleArray* array = FindArrayForModule(*ship, module);
+    if (!array || !array->AttachModule(module, place, addMass)) return 0;
+    AfterFittingChanged(*ship);
+    return 1;
+}
+
+int ShipCarcass::DetachModule(ShipCarcass* ship, BaseModule* module) {
+    if (!module || !ship || ship->m_arrayList.empty()) return 0;
+    ModuleArray* array = nullptr;
+    for (ModuleArray* candidate : ship->m_arrayList)
+        if (module->Is_A(candidate->GetClassId())) array = candidate;
+    if (!array || !array->RemoveModule(module)) return 0;
+    AfterFittingChanged(*ship);
+    return 1;
+}
+
+int ShipCarcass::RemoveFittedModules(std::vector<RefPoint*>& points, ShipCarcass& ship) {
+    points.erase(std::remove_if(points.begin(), points.end(),
+                                [&](RefPoint* point) { return FindModuleSlot(ship, point) != nullptr; }),
+                 points.end());
+    return 1;
+}
+
+void ShipCarcass::RebuildAcceptMask(ShipCarcass& ship) {
+    // The ship's own kinds stay: only the modules' kinds follow the fitting.
+    uint32_t mask = kOwnCommandKinds;
+    ForEachModule(ship, [&](BaseModule& module) { mask |= module.GetAcceptMask(); });
+    ship.SetAcceptMask(mask);
+}
+
+int ShipCarcass::GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId) {
+    out.Clear();
+    if (!ClassRegistry::IsKindOf(classId, kBaseModuleClassID)) return 0;
+    ForEachModule(ship, [&](BaseModule& module) {
+        if (module.Is_A(classId)) out.Append(&module);
+    });
+    return 1;
+}
+
+int ShipCarcass::HasEmptyWeaponArrays() {
+    for (ArrayKind kind : {kBigGuns, kSmallGuns, kGKGuns}) {
+        ModuleArray* array = m_arrays[kind];
+        if (array && array->GetMaxCount() > 0 && array->GetClassIterator(-1).AtEnd()) return 1;
+    }
+    return 0;
+}
+
+int ShipCarcass::CountRockets(ShipCarcass& ship) {
+    ModuleArray* rockets = ship.m_arrays[kRockets];
+    if (!rockets || rockets->GetMaxCount() == 0) return 0;
+    int32_t count = 0;
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock()) count += stock->GetRocketCount();
+    return count;
+}
+
+int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {
+    ModuleArray* rockets = ship.m_arrays[kRockets];
+    if (!rockets || rockets->GetMaxCount() == 0) return 0;
+    if (rockets->GetClassIterator(-1).AtEnd()) return 1;
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock(); stock && stock->GetRocketCount() > 0)
+            return 0;
+    return 1;
+}
+
+// ---- Into space
+
+NullCarcass* ShipCarcass::ExcludeModuleToSpace(BaseModule* module, ShipCarcass& ship) {
+    if (!module) return nullptr;
+    ModuleAttachInfo* record = module->GetAttachInfo();
+    if (!record) {
+        LogError("ShipCarcass('%s')::ExcludeModuleToSpace('%s') - module not detached!\n", ship.GetNameText(),
+                 module->GetNameText());
+        return nullptr;
+    }
+    Vec3 start = ship.GetPosition();
+    Quaternion orientation = ship.GetOrientation();
+    if (RefPoint* point = record->GetRefPoint(); point && ship.GetMesh()) {
+        const Transform local = point->GetTransform();
+        const Transform& world = ship.GetMesh()->UpdateWorldTransform();
+        start = local.position;
+        Transform::Apply(start, world);
+        orientation = Quaternion::Mul(local.rotation, world.rotation);
+    }
+    const float azimuth = static_cast<float>(Random::Next() % 180) * kDegree;
+    const float elevation = static_cast<float>(Random::Next() % 360) * kDegree;
+    const Vec3 direction = Quaternion::GetDirection(QuatFromAzimuthElevation(azimuth, elevation));
+    start = start + Vec3::Normalized(direction) * (ship.GetSize() * 0.5f);
+    if (!DetachModule(&ship, module)) {
+        LogError("ShipCarcass('%s')::ExcludeModuleToSpace('%s') - cannot detach module!\n",
+                 ship.GetNameText(), module->GetNameText());
+        return nullptr;
+    }
+    auto* container = new NullCarcass();
+    container->SetObject(module);
+    container->InitInstance();
+    container->SetPosition(start, 1);
+    container->SetOrientation(orientation, 1);
+    return container;
+}
+
+int ShipCarcass::OnDestroyed() {
+    const Vec3 velocity = GetBodyVelocity();
+    const float keep = WorldHooks::Get().GetPercentToExclude();
+    std::vector<BaseModule*> modules;
+    ForEachModule(*this, [&](BaseModule& module) { modules.push_back(&module); });
+    for (BaseModule* module : modules) {
+        const float r = static_cast<float>(Random::Next()) / 32767.0f;
+        if (!module->CanDropToSpace() || !(keep < r)) continue;
+        NullCarcass* container = ExcludeModuleToSpace(module, *this);
+        if (!container) continue;
+        const Vec3 impulse = velocity * (0.75f * container->GetMass());
+        if (Vec3::LengthSquared(impulse) > 0.1f) container->AddImpulseToPoint(impulse, 1);
+        container->SetCurrentHitPoints(100.0f);
+        container->SetHitPoints(100.0f);
+    }
+    return 0;
+}
+
+void ShipCarcass::ApplyThrust(const Vec3& vector) {
+    AddImpulseToPoint(vector * 0.28f, 0);
+    for (int point = 1; point < KinematicCarcass::kPointCount; ++point)
+        AddImpulseToPoint(vector * 0.12f, point);
+}
+
+// ---- Frame update
+
+void ShipCarcass::Update2(float dt) {
+    if (IsDeleted()) return;
+    if (dt != 0.0f) {
+        float current = energy.Get();
+        m_energyRegenerator.Step(current, dt, GetMaxEnergy(), GetEnergyRestore());
+        energy.Set(current);
+        float hull = m_currentHitPoints.Get();
+        m_hullRegenerator.Step(hull, dt, m_hitPoints.Get(), kHullRestorePerSecond);
+        m_currentHitPoints.Set(hull);
+    }
+    if (!IsDeleted()) BaseCarcass::Update2(dt);
+}
+
+// ---- Saved forms
+
+// Full: the hull's full form; the perk cache (3 x 3 values); the poison (2); the attached effects (a count,
+// none yet); the pilot's id; the arrays (count, each array); both regenerators; the repair, boost and cloak
+// counters, the cloaked state and the rockets left; the rate-of-fire bonus; the shader-effect flag; the base
+// name.
+int ShipCarcass::SaveState(OutputStream& stream) {
+    int result = BaseCarcass::SaveState(stream);
+    for (const auto& cell : m_perkCache)
+        for (float value : cell) result &= WriteFloat(stream, value);
+    for (float value : m_poison) result &= WriteFloat(stream, value);
+    result &= WriteInt32(stream, 0);
+    result &= pilot.Save(stream);
+    result &= WriteInt32(stream, GetModuleArrayCount());
+    for (ModuleArray* array : m_arrayList) result &= array->Save(stream);
+    result &= m_energyRegenerator.Save(stream);
+    result &= m_hullRegenerator.Save(stream);
+    for (int32_t value : {m_repairCount, m_boostCount, m_cloakEffectCount, m_cloaked, m_rocketsLeft})
+        result &= WriteInt32(stream, value);
+    result &= WriteFloat(stream, m_rateOfFireBonus);
+    result &= WriteInt32(stream, 0);
+    result &= WriteInt32(stream, 0);
+    return result;
+}
+
+int ShipCarcass::LoadState(InputStream& stream) {
+    if (!BaseCarcass::LoadState(stream)) return 0;
+    for (auto& cell : m_perkCache)
+        for (float& value : cell)
+            if (!ReadFloat(stream, value)) return 0;
+    for (float& value : m_poison)
+        if (!ReadFloat(stream, value)) return 0;
+    int32_t effects = 0;
+    if (!ReadInt32(stream, effects) || effects != 0) return 0;
+    if (!GamePointer::LoadFromStream(stream, pilot)) return 0;
+    int32_t count = 0;
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    DeleteModuleArrays();
+    CreateModuleArrays();
+    RebuildSystemRefpoints();
+    // A stream with more arrays than the ship makes cannot be placed.
+    if (count > GetModuleArrayCount()) return 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (!m_arrayList[static_cast<size_t>(i)]->Load(stream)) return 0;
+    if (!m_energyRegenerator.Load(stream) || !m_hullRegenerator.Load(stream)) return 0;
+    for (int32_t* value : {&m_repairCount, &m_boostCount, &m_cloakEffectCount, &m_cloaked, &m_rocketsLeft})
+        if (!ReadInt32(stream, *value)) return 0;
+    int32_t shaderFlag = 0;
+    String baseName;
+    return ReadFloat(stream, m_rateOfFireBonus) && ReadInt32(stream, shaderFlag) &&
+           baseName.ReadFromStream(stream);
+}
+
+int ShipCarcass::OnAfterMinimalLoad() {
+    BaseCarcass::OnAfterMinimalLoad();
+    int result = 1;
+    for (ModuleArray* array : m_arrayList) result &= array->RelinkModules();
+    ResetRefPointEffects();
+    UpdateCargoCapacity();
+    return result;
+}
+
+// Short: the hull's short form, the arrays (count, each array's short form), the current hit points.
+int ShipCarcass::MinimalSaveState(OutputStream& stream) {
+    m_selectionMarkKind.Set(0);
+    GetEnergy();
+    int result = BaseCarcass::MinimalSaveState(stream);
+    result &= WriteInt32(stream, GetModuleArrayCount());
+    for (ModuleArray* array : m_arrayList) result &= array->MinimalSaveState(stream);
+    result &= WriteFloat(stream, m_currentHitPoints.Get());
+    return result;
+}
+
+int ShipCarcass::MinimalLoadState(InputStream& stream) {
+    if (!BaseCarcass::MinimalLoadState(stream)) return 0;
+    m_rateOfFireBonus = 0.0f;
+    int32_t count = 0;
+    if (!ReadInt32(stream, count) || count != GetModuleArrayCount()) return 0;
+    for (ModuleArray* array : m_arrayList)
+        if (!array->MinimalLoadState(stream)) return 0;
+    float hitPoints = 0.0f;
+    if (!ReadFloat(stream, hitPoints)) return 0;
+    m_currentHitPoints.Set(hitPoints);
+    return 1;
 }

@@ -1,22 +1,120 @@
 #pragma once
 // The hulls that a pilot flies, and their kinds: big hulls with cargo and hangars, big ships, interceptors,
-// corvettes, stations and trade stations. Their own behaviour comes with the ships, big hulls, fighters and
-// stations; for now they are hulls with their class ids, and a ship keeps the few values its label shows: the
-// energy pool, the pilot and its name key. Main thread only.
+// corvettes, stations and trade stations. A ship adds to the hull its parameters read from the object
+// database (energy, speed, steering, sensors, threat, slot mapping) and the slot counts of its module arrays;
+// an energy pool that regenerates every second and a hull regeneration while it is stored; the counted link
+// to its pilot; its seven module arrays with the fitting rules, the queries over its modules and the values
+// derived from them; and the ship part of the saved forms. Main thread only.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/String.h"
 #include "world/BaseCarcass.h"
 #include "world/GamePointer.h"
 
+class BaseModule;
+class EngineList;
+class ModuleArray;
+class ModuleAttachInfo;
+class NullCarcass;
 class ShipFlight;
+
+// The slot screen of a ship type (made by the module manager); the ship owns it and has it forget its cached
+// modules whenever the fitting changes.
+class ShipSlotLayout {
+public:
+    virtual ~ShipSlotLayout() = default;
+    virtual void ResetSlots() = 0;
+};
+
+// A value that gains an amount every full period while enabled, clamped into [min(limit, 0), max(limit, 0)].
+struct Regenerator {
+    float period = 1.0f;
+    int32_t enabled = 1;
+    float accumulator = 0.0f;
+
+    void Step(float& target, float dt, float limit, float amount);
+    int Save(OutputStream& stream) const;
+    int Load(InputStream& stream);
+};
+
+// The capacities of a ship's module arrays, read from the element "HolderProperties".
+class HolderProperties : public VarStruct {
+public:
+    HolderProperties();
+
+    StoredInt big_guns;
+    StoredInt small_guns;
+    StoredInt rockets;
+    StoredInt systems;
+    StoredInt turrets;
+    StoredInt gk_guns;
+    StoredInt gk_turrets;
+};
 
 class ShipCarcass : public BaseCarcass {
 public:
     static constexpr int32_t kClassID = 3;
+    // The kinds a ship takes for itself: shot at and bombarded.
+    static constexpr uint32_t kOwnCommandKinds = 0x10000800;
+
+    // The seven array kinds, in creation order.
+    enum ArrayKind : int32_t {
+        kTurrets,
+        kBigGuns,
+        kSmallGuns,
+        kRockets,
+        kSystems,
+        kGKGuns,
+        kGKTurrets,
+        kArrayKinds
+    };
+
+    ShipCarcass();
+    // Deletes the module arrays (and the modules in them) and the slot mapping, and lets the pilot go.
+    ~ShipCarcass() override;
 
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 
+    // The ship parts of the saved forms (see the .cpp for their layout); the concrete hulls call them.
+    int SaveState(OutputStream& stream) override;
+    int LoadState(InputStream& stream) override;
+    int MinimalSaveState(OutputStream& stream) override;
+    int MinimalLoadState(InputStream& stream) override;
+    // Shows or hides after the flags, links the modules back to their arrays; the AND of the relinks.
+    int OnAfterMinimalLoad() override;
+
+    // The hull's set-up, the module arrays and system points, a full energy pool; 0 when the hull's failed.
+    int InitInstance() override;
+    // The module base's after-parse, the parsed mass to the body and the signature's base value.
+    int OnParsed(XML::XMLElement* element) override;
+    // Disabled, with the hull regeneration started.
+    void OnPutIntoInventory(GameModules::Inventory* inventory) override;
+    void SetEnabled(int32_t on, int32_t force) override;
+    // "SYSTEM" gives the ship's system points; "UNKNOWN" the mesh's unknown points and then those.
+    int GetRefpoints(const InternedString& type, std::vector<RefPoint*>& out) override;
+    // The mesh's points, then the system points; names compared upper-cased and trimmed.
+    RefPoint* FindRefpoint(const char* name) override;
+    // Module extraction: each module that may drop is thrown out into space unless the wreck keeps it.
+    int OnDestroyed() override;
+    // Regeneration of energy and hull, then the hull's update.
+    void Update2(float dt) override;
+    // Lets the modules, the slot mapping and the pilot go, then the hull's deletion.
+    void OnDelete() override;
+    // 0 while disabled or deleted; 1 for no command; the ship's own kinds are taken.
+    int PostCommand(const Command* command) override;
+
+    // Called whenever the fitted modules change; big hulls recompute their cargo capacity.
+    virtual void UpdateCargoCapacity() {}
+    // Deletes every module array and the slot mapping.
+    virtual void ReleaseModuleArrays();
+    // The engines' thrust: 0.28 of the vector to the body's first point, 0.12 to each of the other six.
+    virtual void ApplyThrust(const Vec3& vector);
+
+    // Pilot (a GamePilot): read by the liveness rule; setting one takes it out of any other ship.
+    GameObject* GetPilot() const { return pilot.Get(); }
+    void SetPilot(GameObject* newPilot);
     // The flight of the ship's pilot; null without a pilot, or when the pilot or the flight is marked
     // deleted.
     static ShipFlight* GetFlight(const ShipCarcass& ship);
@@ -24,17 +122,95 @@ public:
     // installs it, and without it a ship has no flight.
     using PilotFlightSource = ShipFlight* (*)(GameObject* pilot);
     static void SetPilotFlightSource(PilotFlightSource source);
-    // The current energy, clamped to GetMaxEnergy first.
-    static float GetArmor(ShipCarcass& ship);
-    // max_energy plus the share of the shield modules (none until modules are fitted).
-    static float GetMaxEnergy(const ShipCarcass& ship);
-    // The pilot (a GamePilot), or null.
-    GameObject* GetPilot() const { return pilot.Get(); }
 
-    float energy = 0.0f;
-    float max_energy = 0.0f;
+    // Energy and the values derived from the fitted system modules.
+    float GetEnergy();
+    float GetMaxEnergy();
+    float GetEnergyRestore();
+    float GetMaxSpeed();
+    float GetSteeringPower();
+    float GetManeuverability();
+    float GetSensorLength();
+    // The interface's name for the current energy.
+    static float GetArmor(ShipCarcass& ship) { return ship.GetEnergy(); }
+
+    // Module arrays and fitting.
+    void CreateModuleArrays();
+    ModuleArray* AddModuleArray(int32_t classId, int32_t count);
+    ModuleArray* FindModuleArray(int32_t classId);
+    ModuleArray* GetModuleArray(ArrayKind kind) const { return m_arrays[kind]; }
+    int32_t GetModuleArrayCount() const { return static_cast<int32_t>(m_arrayList.size()); }
+    ModuleArray* GetModuleArrayAt(int32_t i) const { return m_arrayList[static_cast<size_t>(i)]; }
+    static ModuleArray* FindArrayForModule(ShipCarcass& ship, BaseModule* module);
+    static ModuleAttachInfo* FindModuleSlot(ShipCarcass& ship, RefPoint* point);
+    static int CanAttachTo(const BaseModule* module, const BaseCarcass* hull);
+    static int CanAttachModule(GameObject* object, ShipCarcass& ship);
+    // Fits the module in the first array that takes it, at the named place; with checkAttachType the
+    // module's attach type must allow the ship (else logged). 1 on success.
+    static int AttachModule(BaseModule* module, ShipCarcass* ship, const char* place, int32_t checkAttachType,
+                            int32_t addMass);
+    static int DetachModule(ShipCarcass* ship, BaseModule* module);
+    // Drops from the list the points that a fitted module takes; 1.
+    static int RemoveFittedModules(std::vector<RefPoint*>& points, ShipCarcass& ship);
+    // The accept mask of the ship's own kinds and every fitted module's.
+    static void RebuildAcceptMask(ShipCarcass& ship);
+    // Throws a fitted module out into space in a floating container; null when it is not fitted.
+    static NullCarcass* ExcludeModuleToSpace(BaseModule* module, ShipCarcass& ship);
+
+    // Queries over the fitted modules.
+    static int GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId);
+    int HasEmptyWeaponArrays();
+    static int HasEmptyRocketLaunchers(ShipCarcass& ship);
+    static int CountRockets(ShipCarcass& ship);
+
+    // The slot mapping (owned); replacing deletes the old one.
+    void SetSlotMapping(ShipSlotLayout* mapping);
+    ShipSlotLayout* GetSlotMapping() const { return m_slotMapping.get(); }
+    const std::vector<std::unique_ptr<RefPoint>>& GetSystemRefpoints() const { return m_systemPoints; }
+    Regenerator& GetEnergyRegenerator() { return m_energyRegenerator; }
+    Regenerator& GetHullRegenerator() { return m_hullRegenerator; }
+
+    // The stored variables, in their saved order after those of the hull.
+    StoredFloat max_energy;
+    StoredFloat energy_restore;
+    StoredFloat max_speed;
+    StoredFloat maneurability;
+    StoredFloat steering_power;
+    StoredFloat sensor_resolution;
+    StoredFloat sensor_length;
+    StoredFloat threat;
+    StoredString mapping_name;
+    StoredFloat m_reservedFireRate;  // nothing sets it; it counts in the rate-of-fire bonus
+    HolderProperties m_holderProperties;
+    StoredFloat energy;              // current energy
+    StoredBool m_selectionMarkKind;  // kept for the interface
+    StoredBool m_killExperiencePending;
+    StoredString engine_sound;
+    StoredString engine_start_sound;
+
     GamePointer pilot;
     String name;  // localisation key of the ship's name
+
+private:
+    float SteeringWithModules(float steering);
+    // The system points "SYSTEM:SYSTEM<i>" for i from 1 to the systems array's capacity.
+    void RebuildSystemRefpoints();
+    void DeleteModuleArrays();
+
+    Regenerator m_energyRegenerator;
+    Regenerator m_hullRegenerator{1.0f, 0, 0.0f};
+    ModuleArray* m_arrays[kArrayKinds] = {};
+    std::vector<ModuleArray*> m_arrayList;  // owned, in creation order
+    std::unique_ptr<ShipSlotLayout> m_slotMapping;
+    std::vector<std::unique_ptr<RefPoint>> m_systemPoints;
+    int32_t m_repairCount = 0;
+    int32_t m_boostCount = 0;
+    int32_t m_cloakEffectCount = 0;
+    int32_t m_cloaked = 0;
+    int32_t m_rocketsLeft = 0;
+    float m_rateOfFireBonus = 0.0f;
+    float m_perkCache[3][3] = {};
+    float m_poison[2] = {};
 };
 
 class BigCarcass : public ShipCarcass {
@@ -49,12 +225,17 @@ public:
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 };
 
+// The fighter a carrier launches and takes back; its own behaviour comes with the fighters.
 class Interceptor : public ShipCarcass {
 public:
     static constexpr int32_t kClassID = 6;
+    Interceptor();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+
+    StoredInt level;
 };
 
+// The small hull with nothing but the ship's parts.
 class Corvette : public ShipCarcass {
 public:
     static constexpr int32_t kClassID = 7;

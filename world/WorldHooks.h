@@ -12,8 +12,10 @@
 #include "core/String.h"
 
 class BaseCarcass;
+class BaseModule;
 class Command;
 class GameObject;
+class ShipCarcass;
 namespace XML {
 class XMLElement;
 }
@@ -37,8 +39,10 @@ public:
     // null: back to the defaults. The caller keeps ownership.
     static void Install(WorldHooks* hooks);
 
-    // The database element of an object (the module manager).
+    // The database element of an object, and a new module made from the module database by name (the
+    // module manager); null when there is none.
     virtual XML::XMLElement* FindElementForObject(GameObject& object) { return nullptr; }
+    virtual BaseModule* CreateModule(const char* name) { return nullptr; }
     // The localised text of a key beginning with '#'.
     virtual String Localize(const char* key) { return String(key); }
 
@@ -62,6 +66,14 @@ public:
     virtual int32_t GetRelation(const InternedString& a, const InternedString& b) { return 0; }
     virtual String GetPilotGroupName(BaseCarcass& ship) { return String(); }
     virtual void PlayPilotReplica(GameObject& pilot, int32_t speechEvent) {}
+    // A pilot's ship: the one it sits in (null when none), and the pilot's side of a ship's SetPilot.
+    virtual ShipCarcass* GetPilotShip(GameObject& pilot) { return nullptr; }
+    virtual void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) {}
+
+    // The AI parameters: the largest splash radius of a blast (none by default), and the share of a destroyed
+    // ship's modules that stays with the wreck, 0 .. 1 (all by default).
+    virtual float GetSplashDamageMaxRadius() { return 3.4028235e38f; }
+    virtual float GetPercentToExclude() { return 1.0f; }
     // A space object's reaction to being shot at or bombarded; its PostCommand's result.
     virtual int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) { return 1; }
 };

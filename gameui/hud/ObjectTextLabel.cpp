@@ -151,7 +151,7 @@ void ObjectTextLabel::Layout(float px, float py) {
 
     float energy = 0.0f, hull = 0.0f;
     if (ship) {
-        const float maxEnergy = ShipCarcass::GetMaxEnergy(*ship);
+        const float maxEnergy = ship->GetMaxEnergy();
         if (maxEnergy != 0.0f) energy = ShipCarcass::GetArmor(*ship) / maxEnergy;
         if (ship->GetHitPoints() != 0.0f) hull = ship->GetCurrentHitPoints() / ship->GetHitPoints();
     }

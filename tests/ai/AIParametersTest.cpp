@@ -12,10 +12,13 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     testsupport::TestFileSystem fs;
     fs.Write("DATA/AI/ai.ini",
              "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
-             "distanceToReportAggressiveBehaviour=750\r\n");
+             "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
+             "[Module extraction]\r\nPercentToExclude=25\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
+    EXPECT_EQ(40.0f, parameters.m_splashDamageMaxRadius);
+    EXPECT_EQ(0.25f, parameters.m_percentToExclude);
     EXPECT_EQ(3.5f, parameters.m_timeHide);
     EXPECT_EQ(25.0f, parameters.m_minFadeDistHelper);
     EXPECT_EQ(750.0f, parameters.m_distanceToReportAggressiveBehaviour);
@@ -42,7 +45,7 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     size_t errors = 0;
     for (size_t at = text.find("(ERROR)"); at != std::string::npos; at = text.find("(ERROR)", at + 1))
         ++errors;
-    EXPECT_EQ(2u, errors) << "only the missing keys";
+    EXPECT_EQ(4u, errors) << "only the missing keys";
 }
 
 }  // namespace

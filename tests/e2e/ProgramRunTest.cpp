@@ -325,6 +325,48 @@ TEST(ProgramRunTest, HullsMoveAreDestroyedFromTheConsoleAndPurged) {
               fates);
 }
 
+// Two ships from the demo's ship descriptions, spawned from the console flying at each other: they meet,
+// bounce apart and both lose hit points; their modules came with them.
+TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 g_spawnship demo_corvette -15 0 100 8 0 0\n"
+                              "5 g_spawnship demo_fighter 15 0 100 -8 0 0\n"
+                              "6 !ships\n"
+                              "90 !ships\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    struct Report {
+        std::string name;
+        float x, vx, hitPoints, full;
+    };
+    std::vector<Report> reports;
+    for (const std::string& line : lines) {
+        unsigned id = 0;
+        char name[32] = {};
+        float x = 0, y = 0, z = 0, vx = 0, vy = 0, vz = 0, hitPoints = 0, full = 0, energy = 0;
+        if (std::sscanf(
+                line.c_str(),
+                "(INFO) Automation: ship UID#%u '%31[^']' at (%f, %f, %f) moving (%f, %f, %f) hit points "
+                "%f of %f energy %f",
+                &id, name, &x, &y, &z, &vx, &vy, &vz, &hitPoints, &full, &energy) == 11)
+            reports.push_back({name, x, vx, hitPoints, full});
+    }
+    ASSERT_EQ(4u, reports.size());
+    for (size_t i = 0; i < 2; ++i) {
+        const Report& before = reports[i];
+        const Report& after = reports[i + 2];
+        ASSERT_EQ(before.name, after.name);
+        EXPECT_EQ(before.full, before.hitPoints) << before.name;
+        EXPECT_LT(after.hitPoints, after.full) << after.name;  // the collision hurt both
+        EXPECT_LT(before.vx * after.vx, 0.0f) << after.name;   // and turned them back
+    }
+    const std::string text = folder.Read("LOGfile.txt");
+    EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_corvette' UID#"));
+    EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_fighter' UID#"));
+}
+
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {
     testsupport::TempDir folder;
     CopyDemoData(folder);

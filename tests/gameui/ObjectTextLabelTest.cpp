@@ -22,8 +22,8 @@ protected:
         shipOwner = std::make_unique<ShipCarcass>();
         ship = shipOwner.get();
         ship->name = "SHIP";  // four 10-pixel glyphs without a font image
-        ship->max_energy = 100.0f;
-        ship->energy = 150.0f;
+        ship->max_energy.Set(100.0f);
+        ship->energy.Set(150.0f);
         ship->SetHitPoints(40.0f);
         ship->SetCurrentHitPoints(10.0f);
     }
@@ -70,7 +70,7 @@ TEST_F(ShipLabelTest, LayoutFramesTheShipAndKeepsTheTextsOnTheScreen) {
     EXPECT_EQ(14.0f, bars->GetSymbol(0).y);  // below the 10-pixel text
     EXPECT_EQ(17.0f, bars->GetSymbol(2).y);
     EXPECT_EQ(0xFF0032E0u, bars->GetSymbol(1).colors[0]);
-    EXPECT_EQ(100.0f, ship->energy);
+    EXPECT_EQ(100.0f, ship->energy.Get());
 }
 
 TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {

@@ -97,11 +97,15 @@ protected:
     }
 };
 
-// Distinct values for every stored variable after the id; the mesh is the fallback mesh, which exists.
-void Fill(GameObject& object) {
-    for (int i = 1; i < object.GetMemberCount(); ++i) {
+// Distinct values for every stored variable after the id (first: 1), nested records included; the mesh is
+// the fallback mesh, which exists.
+void Fill(VarStruct& object, int first = 1) {
+    for (int i = first; i < object.GetMemberCount(); ++i) {
         StoredVariable* member = object.GetMember(i);
         switch (member->GetType()) {
+            case StoredVariable::kStruct:
+                Fill(*static_cast<VarStruct*>(member), 0);
+                break;
             case StoredVariable::kInt:
                 static_cast<StoredInt*>(member)->Set(100 + i);
                 break;
@@ -123,8 +127,8 @@ void Fill(GameObject& object) {
     }
 }
 
-// Both objects' stored variables hold the same values.
-void ExpectSameMembers(GameObject& a, GameObject& b, const char* name) {
+// Both objects' stored variables hold the same values, nested records included.
+void ExpectSameMembers(VarStruct& a, VarStruct& b, const char* name) {
     ASSERT_EQ(a.GetMemberCount(), b.GetMemberCount()) << name;
     for (int i = 0; i < a.GetMemberCount(); ++i) {
         StoredVariable* x = a.GetMember(i);
@@ -151,6 +155,9 @@ void ExpectSameMembers(GameObject& a, GameObject& b, const char* name) {
                 EXPECT_EQ(static_cast<StoredUniqID*>(x)->Get().Get(),
                           static_cast<StoredUniqID*>(y)->Get().Get())
                     << name << i;
+                break;
+            case StoredVariable::kStruct:
+                ExpectSameMembers(*static_cast<VarStruct*>(x), *static_cast<VarStruct*>(y), name);
                 break;
             default:
                 ADD_FAILURE() << name << " member " << i;

@@ -19,13 +19,6 @@ namespace {
 
 using BaseCarcassTest = HullFixture;
 
-void Push(BaseCarcass& hull, const Vec3& velocity) {
-    // The same velocity for every point: the body moves without turning.
-    for (int point = 0; point < KinematicCarcass::kPointCount; ++point)
-        hull.GetBody().AddImpulseToPoint(point,
-                                         Vec3d::FromFloat(velocity) * hull.GetBody().GetPoint(point).mass);
-}
-
 std::vector<uint8_t> SaveBytes(GameObject& object) {
     MemoryStream stream;
     EXPECT_EQ(1, Serializable::SaveObject(stream, &object));
@@ -298,6 +291,8 @@ TEST_F(BaseCarcassTest, HullsOutOfViewStepOnOneFrameInThreeWithThreeTimesTheStep
     for (auto& hull : hulls) {
         hull = MakeHull();
         hull->Hide();
+        // They share one place: out of the collisions, they just follow their bodies.
+        hull->SetCollidable(0);
         Push(*hull, {0.0f, 0.0f, 3.0f});
     }
     for (int frame = 1; frame <= 3; ++frame) {

@@ -14,6 +14,7 @@
 #include "render/MeshFixture.h"
 #include "world/ClassTable.h"
 #include "world/CollisionManager.h"
+#include "world/KinematicCarcass.h"
 #include "world/SpaceCarcass.h"
 #include "world/WorldHooks.h"
 
@@ -104,6 +105,13 @@ protected:
         hull->m_explosionScript.Set(String(script));
         EXPECT_EQ(1, hull->InitInstance());
         return hull;
+    }
+
+    // The same velocity for every point: the body moves without turning.
+    static void Push(BaseCarcass& hull, const Vec3& velocity) {
+        for (int point = 0; point < KinematicCarcass::kPointCount; ++point)
+            hull.GetBody().AddImpulseToPoint(
+                point, Vec3d::FromFloat(velocity) * hull.GetBody().GetPoint(point).mass);
     }
 
     // One game update: the layer passes with the step, then the collision pass.

@@ -1,0 +1,147 @@
+// 200 ships built from the object databases, each with its guns and a radar on their places, flying and
+// colliding headless, as the game's frame updates them: the second layer pass (ship update, physics step)
+// and the collision pass, at 30 updates a second. The ships fly in pairs, each thrusting towards its partner,
+// so every pair meets, bounces and meets again: contacts are resolved in most updates. "s_per_update" is the
+// time of one update of all 200 ships (the target: 1.5 ms on one core).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/HeadlessEngine.h"
+#include "modules/ModuleClasses.h"
+#include "modules/ModuleManager.h"
+#include "render/LayerManager.h"
+#include "render/SceneRoot.h"
+#include "tools/mesh/ImdWriter.h"
+#include "world/ClassTable.h"
+#include "world/CollisionManager.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+constexpr int kShips = 200;
+constexpr float kStep = 1.0f / 30.0f;
+
+std::string Members(const char* mesh, const char* mass) {
+    return std::string("<short_name/><hint/><short_desc/><long_desc/><mesh_name>") + mesh +
+           "</mesh_name><flat_image/><hit_points>1e9</hit_points><mass>" + mass +
+           "</mass><disable_trade>0</disable_trade><cost>0</cost>";
+}
+
+class Fleet {
+public:
+    Fleet() {
+        ClassTable::RegisterWorldClasses();
+        ClassTable::RegisterModuleClasses();
+        imd::Mesh ship;
+        ship.hasBound = true;
+        ship.bound = {0, 0, 0, 3};
+        ship.spheres = {{0, 0, 1.5f, 1.5f}, {0, 0, -1.5f, 1.5f}};
+        for (const char* name : {"SMALLGUN:S1", "SMALLGUN:S2"}) {
+            imd::RefPoint point;
+            point.name = name;
+            ship.refPoints.push_back(point);
+        }
+        m_engine.WriteFile("data/object/benchship.imd", imd::WriteImd(ship));
+        m_engine.WriteFile("data/object/empty_mesh.imd", imd::WriteImd(ship));
+        m_engine.WriteFile(
+            "data/game/carcasses.xml",
+            "<c><Corvette name='hull'>" + Members("benchship", "20") +
+                "<EPR>1</EPR><explosion_script/><silence>1</silence><work_sound/><max_energy>100</max_energy>"
+                "<energy_restore>5</energy_restore><max_speed>50</max_speed><maneurability>1</maneurability>"
+                "<steering_power>1</steering_power><sensor_resolution>1</sensor_resolution><sensor_length>500"
+                "</sensor_length><threat>1</threat><mapping_name/><HolderProperties><big_guns>0</big_guns>"
+                "<small_guns>2</small_guns><rockets>0</rockets><systems>1</systems><turrets>0</turrets>"
+                "<gk_guns>0</gk_guns><gk_turrets>0</gk_turrets></HolderProperties><engine_sound/>"
+                "<engine_start_sound/></Corvette></c>");
+        m_engine.WriteFile("data/game/modules.xml", "<m><SmallGun name='gun'>" + Members("", "1") +
+                                                        "</SmallGun><RadarModule name='radar'>" +
+                                                        Members("", "1") + "</RadarModule></m>");
+        m_engine.WriteFile("data/game/rockets.xml", "<r/>");
+        m_engine.WriteFile("data/game/shipdescriptions.xml",
+                           "<s><ShipDescription name='ship'><carcass>hull</carcass><module>gun</module>"
+                           "<module>gun</module><module>radar</module></ShipDescription></s>");
+        m_scene = std::make_unique<SceneRoot>();
+        LayerManager& layers = m_engine.Layers();
+        layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 0);
+        for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        m_modules.LoadMissingDatabases();
+    }
+
+    ~Fleet() {
+        Clear();
+        m_scene.reset();
+    }
+
+    // Pairs of ships on a grid, 12 units apart inside a pair and 60 between pairs.
+    void Make() {
+        Clear();
+        for (int i = 0; i < kShips; ++i) {
+            auto* ship = static_cast<ShipCarcass*>(m_modules.CreateCarcassFromDesc(String("ship")));
+            const int pair = i / 2;
+            const float side = i % 2 ? 6.0f : -6.0f;
+            ship->SetPosition(
+                {static_cast<float>(pair % 10) * 60.0f + side, static_cast<float>(pair / 10) * 60.0f, 0.0f},
+                1);
+            m_ships.push_back(ship);
+        }
+    }
+
+    void Clear() {
+        LayerManager& layers = m_engine.Layers();
+        for (Layer* layer : {layers.GetLayer(LAYER_GAMEOBJECT), layers.GetLayer(LAYER_GAMETRASH)})
+            if (layer) layer->DeleteAllObjects();
+        m_ships.clear();
+        layers.DeleteMarkedObjects();
+    }
+
+    // Each ship's engines push it towards its partner.
+    void Thrust() {
+        for (size_t i = 0; i < m_ships.size(); ++i) {
+            ShipCarcass* partner = m_ships[i ^ 1];
+            const Vec3 towards = partner->GetPosition() - m_ships[i]->GetPosition();
+            m_ships[i]->ApplyThrust(Vec3::Normalized(towards) * 2.0f);
+        }
+    }
+
+    void Update() {
+        m_engine.Layers().UpdatePass2(kStep);
+        m_collisions.Update();
+    }
+
+    size_t CountLive() const {
+        size_t live = 0;
+        for (ShipCarcass* ship : m_ships) live += ship->IsDeleted() ? 0 : 1;
+        return live;
+    }
+
+private:
+    HeadlessEngine m_engine;
+    std::unique_ptr<SceneRoot> m_scene;
+    ModuleManager m_modules;
+    CollisionManager m_collisions;
+    std::vector<ShipCarcass*> m_ships;
+};
+
+void BM_ShipsFlyingAndColliding(benchmark::State& state) {
+    static Fleet fleet;
+    fleet.Make();
+    // Let every pair meet once before timing.
+    for (int i = 0; i < 60; ++i) {
+        fleet.Thrust();
+        fleet.Update();
+    }
+    for (auto _ : state) {
+        fleet.Thrust();
+        fleet.Update();
+    }
+    state.counters["s_per_update"] = benchmark::Counter(
+        static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ships"] = static_cast<double>(fleet.CountLive());
+}
+BENCHMARK(BM_ShipsFlyingAndColliding)->Unit(benchmark::kMillisecond);
+
+}  // namespace

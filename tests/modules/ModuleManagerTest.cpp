@@ -1,0 +1,246 @@
+// The object databases: objects made by name from hand-written XML, the failures and what their log names,
+// ships built from descriptions with their modules, energy pool and forms, the slot mappings and the list of
+// floating containers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/MemoryStream.h"
+#include "core/Stream.h"
+#include "core/XML.h"
+#include "modules/ModuleClasses.h"
+#include "modules/ModuleManager.h"
+#include "modules/ShipDescription.h"
+#include "modules/WeaponModule.h"
+#include "render/RefPoint.h"
+#include "world/NullCarcass.h"
+#include "world/ShipFixture.h"
+
+namespace {
+
+std::string Members(const char* mesh = "", const char* mass = "<mass>2</mass>") {
+    return std::string("<short_name>n</short_name><hint/><short_desc/><long_desc/><mesh_name>") + mesh +
+           "</mesh_name><flat_image>icon</flat_image><hit_points>50</hit_points>" + mass +
+           "<disable_trade>0</disable_trade><cost>10</cost>";
+}
+
+std::string ShipMembers(const char* holders) {
+    return Members("ship", "<mass>40</mass>") +
+           "<EPR>2</EPR><explosion_script/><silence>0</silence><work_sound/><max_energy>30</max_energy>"
+           "<energy_restore>1</energy_restore><max_speed>20</max_speed><maneurability>1</maneurability>"
+           "<steering_power>2</steering_power><sensor_resolution>1</sensor_resolution>"
+           "<sensor_length>500</sensor_length><threat>1</threat><mapping_name>slots</mapping_name>"
+           "<HolderProperties>" +
+           holders + "</HolderProperties><engine_sound/><engine_start_sound/>";
+}
+
+const char* const kHolders =
+    "<big_guns>0</big_guns><small_guns>2</small_guns><rockets>0</rockets><systems>1</systems>"
+    "<turrets>0</turrets><gk_guns>0</gk_guns><gk_turrets>0</gk_turrets>";
+
+class ModuleManagerTest : public ShipFixture {
+protected:
+    void SetUp() override {
+        ShipFixture::SetUp();
+        ClassTable::RegisterModuleClasses();
+        WriteFile("data/game/carcasses.xml", "<Carcasses><Corvette name='Hull1'>" + ShipMembers(kHolders) +
+                                                 "</Corvette>" + "<Corvette name='short'>" +
+                                                 ShipMembers("<big_guns>0</big_guns>") + "</Corvette>" +
+                                                 "<SpaceCarcass name='rock'>" + Members("ball") +
+                                                 "<EPR>1</EPR><explosion_script/><silence>0</"
+                                                 "silence><work_sound/></SpaceCarcass></Carcasses>");
+        WriteFile("data/game/modules.xml",
+                  "<Modules><SmallGun name='Gun1'>" + Members() + "</SmallGun>" +
+                      "<RadarModule name='radar'>" + Members() +
+                      "<attach_type>ALL_SHIPS</attach_type></RadarModule>" + "<GunModule name='abstract'>" +
+                      Members() + "</GunModule>" + "<NoSuchClass name='odd'>" + Members() + "</NoSuchClass>" +
+                      "<SmallGun name='heavy'>" + Members("", "") + "</SmallGun>" +
+                      "<RocketCarcass name='notmodule'/>" + "<SmallGun name='gun1'>" + Members() +
+                      "</SmallGun></Modules>");
+        WriteFile("data/game/rockets.xml", "<Rockets><ImpactDetonator name='boom'/></Rockets>");
+        WriteFile(
+            "data/game/shipdescriptions.xml",
+            "<ShipDescriptions><ShipDescription name='Fighter'><carcass>hull1</carcass>"
+            "<module>gun1</module><module/><module>radar</module><module>missing</module><module>gun1</"
+            "module>"
+            "<module>gun1</module></ShipDescription>"
+            "<ShipDescription name='nameless'><carcass></carcass></ShipDescription>"
+            "<ShipDescription name='broken'><module>gun1</module></ShipDescription></ShipDescriptions>");
+        ASSERT_EQ(1, manager.LoadMissingDatabases());
+    }
+
+    bool Logged(const std::string& text) const { return log.Text().find(text) != std::string::npos; }
+
+    ModuleManager manager;
+};
+
+TEST_F(ModuleManagerTest, ObjectsAreMadeByNameInAnyCaseAndNamedInLowerCase) {
+    BaseModule* gun = manager.CreateModule("GUN1");
+    ASSERT_NE(nullptr, gun);
+    EXPECT_STREQ("gun1", gun->GetNameText());
+    EXPECT_EQ(SmallGun::kClassID, *gun->GetClassID());
+    EXPECT_EQ(2.0f, gun->GetMass());
+    EXPECT_NE(0u, gun->GetObjectUniqID());
+    EXPECT_EQ(manager.FindModuleElementByName("SmallGun", "gun1"), manager.FindElementForObject(*gun));
+    // The first of two elements of the same name wins.
+    EXPECT_EQ(manager.GetModuleDatabase()->NextChildElement(nullptr)->NextChildElement(nullptr),
+              manager.FindElementByName(manager.GetModuleDatabase(), "gun1"));
+    EXPECT_NE(nullptr, manager.CreateDetonator("boom"));
+    EXPECT_NE(nullptr, manager.CreateModuleOrCarcass("rock"));
+    EXPECT_EQ(nullptr, manager.CreateModuleOrCarcass("nothing"));
+}
+
+TEST_F(ModuleManagerTest, FailuresAreLoggedAndNothingReachesTheCaller) {
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"abstract", "ModuleManager::CreateGameObject('abstract') - cannot create class instance!"},
+        {"odd", "is not Is_A(CLSID_GameObject): className = 'NoSuchClass'"},
+        {"heavy", "ModuleManager::CreateGameObject('heavy'): FAILED to load properties from XML"},
+        {"heavy", "ModuleManager::CreateGameObject('heavy'): element <mass> is missing"},
+        {"notmodule", "ModuleManager::CreateGameObject('notmodule'): FAILED to load properties from XML"},
+        {"nothing", "element with specified name not found in file 'DATA\\GAME\\modules.xml'"},
+        {"", "ModuleManager::FindElementByName - object name is EMPTY"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nullptr, manager.CreateModule(c.name)) << c.name;
+        EXPECT_TRUE(Logged(c.message)) << c.message;
+        EXPECT_TRUE(
+            Logged(std::string("ModuleManager::CreateModule('") + c.name + "') - module not created"));
+    }
+    // A nested member that is missing is named with its record.
+    EXPECT_EQ(nullptr, manager.CreateCarcass("short"));
+    EXPECT_TRUE(Logged("element <HolderProperties/small_guns> is missing"));
+    // A hull from the module database is refused by class.
+    EXPECT_EQ(nullptr, manager.CreateCarcass("gun1"));
+    EXPECT_TRUE(Logged("ModuleManager::CreateGameObject('gun1') - element with specified name not found"));
+}
+
+TEST_F(ModuleManagerTest, AShipFromItsDescriptionCarriesItsModulesAndEnergy) {
+    auto* ship = RTTI_cast<Corvette>(manager.CreateCarcassFromDesc(String("FIGHTER")));
+    ASSERT_NE(nullptr, ship);
+    EXPECT_STREQ("hull1", ship->GetNameText());
+    ModuleArray* guns = ship->GetModuleArray(ShipCarcass::kSmallGuns);
+    ASSERT_EQ(2, guns->GetCount());
+    EXPECT_STREQ("S1", guns->GetEntry(0)->GetRefPoint()->m_name.Text());
+    EXPECT_STREQ("S2", guns->GetEntry(1)->GetRefPoint()->m_name.Text());
+    EXPECT_EQ(1, ship->GetModuleArray(ShipCarcass::kSystems)->GetCount());
+    EXPECT_EQ(30.0f, ship->GetEnergy());
+    EXPECT_EQ(500.0f, ship->GetSensorLength());
+    // Mass: the hull's and every fitted module's.
+    EXPECT_EQ(46.0f, ship->GetMass());
+    EXPECT_TRUE(Logged("ModuleManager::CreateCarcassFromDesc('fighter') - cannot create module 'missing'!"));
+    EXPECT_TRUE(
+        Logged("ModuleManager::CreateCarcassFromDesc('fighter') - cannot attach module 'gun1' to carcass "
+               "'hull1'!"));
+    EXPECT_STREQ("fighter", manager.GetCachedDescription().GetDescriptionName().Text());
+    EXPECT_EQ(5u, manager.GetCachedDescription().GetModules().size());
+
+    // The short form rebuilds the same ship.
+    MemoryStream stream;
+    ASSERT_EQ(1, ship->MinimalSaveState(stream));
+    auto* copy = RTTI_cast<Corvette>(manager.CreateCarcass("hull1"));
+    ASSERT_NE(nullptr, copy);
+    shipHooks.moduleSource = [this](const char* name) { return manager.CreateModule(name); };
+    ASSERT_EQ(1, copy->MinimalLoadState(stream));
+    EXPECT_EQ(2, copy->GetModuleArray(ShipCarcass::kSmallGuns)->GetCount());
+    // The system module comes back at its system place, found by its name.
+    ASSERT_EQ(1, copy->GetModuleArray(ShipCarcass::kSystems)->GetCount());
+    EXPECT_STREQ("SYSTEM1",
+                 copy->GetModuleArray(ShipCarcass::kSystems)->GetEntry(0)->GetRefPoint()->m_name.Text());
+}
+
+TEST_F(ModuleManagerTest, DescriptionsFallBackToHullsAndKeepTheirCache) {
+    BaseCarcass* bare = manager.CreateCarcassFromDesc(String("rock"));
+    ASSERT_NE(nullptr, bare);
+    EXPECT_STREQ("rock", bare->GetNameText());
+    EXPECT_EQ(nullptr, manager.CreateCarcassFromDesc(String("neither")));
+    EXPECT_TRUE(
+        Logged("ModuleManager::CreateCarcassFromDesc('neither') - description or carcass with some name not "
+               "found!"));
+    ASSERT_NE(nullptr, manager.CreateCarcassFromDesc(String("fighter")));
+    // A failed read leaves the cache as it was.
+    EXPECT_EQ(nullptr, manager.CreateCarcassFromDesc(String("broken")));
+    EXPECT_STREQ("fighter", manager.GetCachedDescription().GetDescriptionName().Text());
+    struct Case {
+        const char* name;
+        const char* carcass;
+    } cases[] = {{"fighter", "hull1"}, {"nameless", "nameless"}, {"rock", "rock"}};
+    for (const Case& c : cases)
+        EXPECT_STREQ(c.carcass, manager.GetCarcassName(String(c.name)).Text()) << c.name;
+}
+
+TEST_F(ModuleManagerTest, BrokenDatabasesAreLoggedAndLeftOut) {
+    WriteFile("data/game/rockets.xml", "<Rockets><ImpactDetonator name='boom'></Rockets>");
+    EXPECT_EQ(0, manager.LoadRocketXML());
+    EXPECT_EQ(nullptr, manager.GetRocketDatabase());
+    EXPECT_TRUE(
+        Logged("PilotManager::LoadRocketXML('DATA\\GAME\\rockets.xml'): FAILED to load file - XML reports:"));
+    EXPECT_EQ(nullptr, manager.CreateRocket("boom"));
+    EXPECT_TRUE(Logged("ModuleManager::CreateGameObject('boom') - XML file not opened!"));
+}
+
+TEST_F(ModuleManagerTest, SlotMappingsBindTheirSlotsToTheShipsPlaces) {
+    auto* ship = RTTI_cast<ShipCarcass>(manager.CreateCarcassFromDesc(String("fighter")));
+    ASSERT_NE(nullptr, ship);
+    const std::string image = "[image]\nname=pic\ntuv=pic\nindex=0\n";
+    struct Case {
+        std::string text;
+        int32_t made;
+        size_t slots;
+    } cases[] = {
+        {image + "[Slot1]\ntype=SmallGun\nrefpoint=s1\ntext_aligment=ALH_LEFT\n[Slot3]\ntype=SmallGun\n", 1,
+         1},
+        {image + "[Slot1]\ntype=SmallGun\n[Slot2]\ntype=Corvette\n", 0, 1},
+        {"[image]\nname=pic\ntuv=pic\n", 0, 0},
+        {"[image]\ntuv=pic\nindex=0\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        WriteFile("data/texture/interface/carcass/slots/slots.ini", c.text);
+        INIFile file;
+        ASSERT_EQ(1, file.Load("DATA\\TEXTURE\\INTERFACE\\CARCASS\\SLOTS\\slots.ini"));
+        ShipSlotMapping mapping;
+        EXPECT_EQ(c.made, ShipSlotMapping::LoadFromINI(&file, mapping)) << c.text;
+        EXPECT_EQ(c.slots, mapping.slots.size()) << c.text;
+    }
+    EXPECT_TRUE(Logged("ShipSlot::LoadFromINI(slot=Slot2): type 'Corvette' unsupported!"));
+    EXPECT_TRUE(Logged("imageIndex is Empty!"));
+    EXPECT_TRUE(Logged("imageName is Empty!"));
+
+    WriteFile("data/texture/interface/carcass/slots/slots.ini", cases[0].text);
+    ShipSlotMapping* mapping = manager.CreateSlotMapping(ship);
+    ASSERT_NE(nullptr, mapping);
+    ship->SetSlotMapping(mapping);
+    ASSERT_NE(nullptr, mapping->slots[0]->refPoint);
+    EXPECT_EQ(2, mapping->slots[0]->textAlignment);
+    EXPECT_EQ(ship->GetModuleArray(ShipCarcass::kSmallGuns)->GetEntry(0)->GetModule(),
+              mapping->slots[0]->GetModule());
+
+    // A mapping name from the data never leaves the slot folder.
+    ship->mapping_name.Set(String("..\\..\\main"));
+    EXPECT_EQ(nullptr, manager.CreateSlotMapping(ship));
+    EXPECT_TRUE(Logged("mapping name '..\\..\\main' refused"));
+}
+
+TEST_F(ModuleManagerTest, FloatingContainersAreListedAndTheMarkerFlagIsSaved) {
+    auto* container = new NullCarcass();
+    EXPECT_EQ(1, manager.RegisterNullCarcass(container));
+    EXPECT_EQ(1, manager.RegisterNullCarcass(container));
+    EXPECT_EQ(2, manager.GetNullCarcassCount());
+    EXPECT_EQ(1, manager.UnregisterNullCarcass(container));
+    EXPECT_EQ(1, manager.IsNullCarcassRegistered(container));
+    container->DeleteThis();
+    EXPECT_EQ(0, manager.IsNullCarcassRegistered(container));
+    EXPECT_EQ(0, manager.GetNullCarcassCount());
+
+    manager.ShowNullCarcassMarkers(0);
+    MemoryStream stream;
+    ASSERT_EQ(1, manager.SaveState(stream));
+    ModuleManager loaded;
+    ASSERT_EQ(1, loaded.LoadState(stream));
+    ASSERT_EQ(1, loaded.OnAfterLoad());
+    EXPECT_EQ(0, loaded.AreNullCarcassMarkersShown());
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// Collisions: hulls that meet push apart and take damage, impulses along the line of centres, the bounded
+// push of two immovable hulls, the queries, and the splash damage of explosions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ShipFixture.h"
+#include "core/EngineList.h"
+#include "core/Sphere.h"
+#include "world/CollisionInfo.h"
+#include "world/Explosion.h"
+#include "world/KinematicCarcass.h"
+
+namespace {
+
+using CollisionManagerTest = ShipFixture;
+
+Vec3 ImpulseSum(BaseCarcass& hull) {
+    Vec3d sum;
+    for (int point = 0; point < KinematicCarcass::kPointCount; ++point)
+        sum = sum + hull.GetBody().GetImpulse(point);
+    return sum.ToFloat();
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(CollisionManagerTest, HullsThatMeetPushApartAndTakeDamage) {
+    SpaceCarcass* a = MakeHull("a");
+    SpaceCarcass* b = MakeHull("b");
+    a->SetPosition({-3.0f, 0.0f, 0.0f}, 1);
+    b->SetPosition({3.0f, 0.0f, 0.0f}, 1);
+    Push(*a, {6.0f, 0.0f, 0.0f});
+    Push(*b, {-6.0f, 0.0f, 0.0f});
+    for (int frame = 0; frame < 40; ++frame) Frame();
+    // They never pass through each other, end up moving apart and both were hurt.
+    EXPECT_LT(a->GetPosition().x, b->GetPosition().x);
+    EXPECT_GE(b->GetPosition().x - a->GetPosition().x, 1.9f);
+    EXPECT_LT(a->GetBodyVelocity().x, 0.0f);
+    EXPECT_GT(b->GetBodyVelocity().x, 0.0f);
+    EXPECT_LT(a->GetCurrentHitPoints(), 100.0f);
+    EXPECT_LT(b->GetCurrentHitPoints(), 100.0f);
+}
+
+TEST_F(CollisionManagerTest, AHullThatIsNotCollidableMovesByItsPendingMoveOnly) {
+    SpaceCarcass* ghost = MakeHull("ghost");
+    SpaceCarcass* wall = MakeHull("wall");
+    ghost->SetCollidable(0);
+    ghost->SetPendingDisplacement({0.5f, 0.0f, 0.0f});
+    collisions.Update();
+    EXPECT_EQ(0.5f, ghost->GetPosition().x);
+    EXPECT_EQ(0.0f, Vec3::LengthSquared(ImpulseSum(*ghost)));
+    EXPECT_EQ(0.0f, ghost->GetCollisionDamage());
+    EXPECT_EQ(0.0f, wall->GetPosition().x);
+}
+
+TEST_F(CollisionManagerTest, OneResolutionStepGivesBothTheSmallerMassAlongTheLineOfCentres) {
+    SpaceCarcass* light = MakeHull("light", "ball", 100.0f, 10.0f);
+    SpaceCarcass* heavy = MakeHull("heavy", "ball", 100.0f, 1000.0f);
+    light->SetPosition({0.5f, 0.0f, 0.0f}, 1);
+    EXPECT_EQ(1, collisions.CollideCarcass(*light));
+    const Vec3 onLight = ImpulseSum(*light);
+    const Vec3 onHeavy = ImpulseSum(*heavy);
+    EXPECT_NEAR(10.0f, onLight.x, 1e-4f);
+    EXPECT_NEAR(-10.0f, onHeavy.x, 1e-4f);
+    EXPECT_NEAR(0.0f, onLight.y, 1e-4f);
+    // Each step adds 10 to both hulls' collision damage.
+    EXPECT_EQ(10.0f, light->GetCollisionDamage());
+    EXPECT_EQ(10.0f, heavy->GetCollisionDamage());
+}
+
+TEST_F(CollisionManagerTest, HullsOnTheSameCentreArePushedApart) {
+    SpaceCarcass* a = MakeHull("a");
+    SpaceCarcass* b = MakeHull("b");
+    collisions.CollideCarcass(*a);
+    EXPECT_GT(Vec3::Length(a->GetPosition() - b->GetPosition()), 0.0f);
+}
+
+TEST_F(CollisionManagerTest, TwoImmovableHullsGiveUpAfterABoundedNumberOfSteps) {
+    WriteMesh("rock", Ball(100.0f));
+    SpaceCarcass* small = MakeHull("small", "ball", 100.0f, 0.0f);
+    SpaceCarcass* rock = MakeHull("rock", "rock", 100.0f, 0.0f);
+    small->SetPosition({1.0f, 0.0f, 0.0f}, 1);
+    ASSERT_TRUE(std::isinf(small->GetMass()));
+    collisions.CollideCarcass(*small);
+    const std::string text = log.Text();
+    EXPECT_EQ(1002u, Count(text, "CollisionManager: 2 obj mass==infinity, Collised"));
+    EXPECT_EQ(1u, Count(text, "try to push COUNT very big! (>1000)"));
+    EXPECT_EQ(1u, Count(text, "CollisionManager: Carcass  Name1small) | Name2rock)"));
+    // Pushed away from the rock by 0.025 of the smaller size per step.
+    EXPECT_NEAR(1.0f + 1001 * 0.05f, small->GetPosition().x, 0.01f);
+    EXPECT_EQ(0.0f, Vec3::LengthSquared(ImpulseSum(*rock)));
+}
+
+TEST_F(CollisionManagerTest, QueriesFindTheLiveCollidableHulls) {
+    SpaceCarcass* near = MakeHull("near");
+    SpaceCarcass* far = MakeHull("far");
+    SpaceCarcass* ghost = MakeHull("ghost");
+    far->SetPosition({10.0f, 0.0f, 0.0f}, 1);
+    ghost->SetCollidable(0);
+    EngineList found;
+    struct Case {
+        Vec3 centre;
+        float radius;
+        int count;
+    } cases[] = {{{0.5f, 0.0f, 0.0f}, 0.0f, 1}, {{5.0f, 0.0f, 0.0f}, 3.0f, 0}, {{5.0f, 0.0f, 0.0f}, 4.0f, 2}};
+    for (const Case& c : cases) {
+        collisions.GetObjectsInSphere(found, c.centre, c.radius);
+        EXPECT_EQ(c.count, found.Count()) << c.radius;
+    }
+    Sphere probe;
+    probe.centre = {10.0f, 0.0f, 1.5f};
+    probe.radius = 0.6f;
+    collisions.GetObjectsInVolume(found, probe);
+    ASSERT_EQ(1, found.Count());
+    EXPECT_EQ(far, found.GetAt(0));
+
+    CollisionInfo hit;
+    EXPECT_EQ(0, collisions.RayCastNearest(hit, {-5.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, 0));
+    EXPECT_EQ(near, hit.hitHull);
+    EXPECT_NEAR(4.0f, hit.distance, 1e-3f);
+    EXPECT_EQ(
+        0, collisions.RayCastNearest(hit, {-5.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, near->GetObjectUniqID()));
+    EXPECT_EQ(far, hit.hitHull);
+    EXPECT_EQ(1, collisions.RayCastNearest(hit, {-5.0f, 5.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, 0));
+    EXPECT_EQ(near, collisions.PickNearest({-5.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}));
+
+    // A test of a free place leaves the mesh where it was.
+    EXPECT_EQ(0, far->IsPositionFree({0.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(1, far->IsPositionFree({20.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(10.0f, far->GetPosition().x);
+}
+
+// A hull that remembers the source of its splash damage.
+class Target : public SpaceCarcass {
+public:
+    float ApplyDamageSimple(float amount, const Vec3& argument, GameObject* source) override {
+        sources.push_back(source);
+        return SpaceCarcass::ApplyDamageSimple(amount, argument, source);
+    }
+    std::vector<GameObject*> sources;
+};
+
+TEST_F(CollisionManagerTest, ABlastDealsItsPowerInSevenPassesToHullsAwayFromItsCentre) {
+    auto make = [&](const char* name, const Vec3& at) {
+        auto* hull = new Target();
+        hull->SetName(name);
+        hull->SetMeshName("ball");
+        hull->SetHitPoints(100.0f);
+        hull->SetMass(10.0f);
+        hull->InitInstance();
+        hull->SetPosition(at, 1);
+        return hull;
+    };
+    Target* inside = make("inside", {3.0f, 0.0f, 0.0f});
+    Target* centre = make("centre", {0.05f, 0.0f, 0.0f});
+    Target* outside = make("outside", {20.0f, 0.0f, 0.0f});
+    auto* source = new GameObject();
+    shipHooks.splashRadius = 5.0f;
+    auto* blast = new Explosion();
+    ASSERT_EQ(1, blast->Init(source, Vec3::Zero, 50.0f, 70.0f));
+    EXPECT_EQ(5.0f, blast->GetBlastRadius());  // limited; the power is not
+    EXPECT_EQ(70.0f, blast->GetPower());
+    source->DeleteThis();  // a deleted source is passed on as null
+    ASSERT_EQ(1, blast->Detonate());
+    ASSERT_EQ(7u, inside->sources.size());
+    EXPECT_EQ(nullptr, inside->sources[0]);
+    EXPECT_NEAR(30.0f, inside->GetCurrentHitPoints(), 1e-4f);
+    EXPECT_EQ(100.0f, centre->GetCurrentHitPoints());
+    EXPECT_TRUE(outside->sources.empty());
+    // It lives until its first update.
+    EXPECT_FALSE(blast->IsDeleted());
+    Frame();
+    EXPECT_TRUE(blast->IsDeleted());
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "core/EngineList.h"
@@ -80,25 +82,125 @@ bool HasCollisionVolumes(BaseCarcass& hull) {
     return mesh && mesh->GetWorldBoundingBox().GetCount() > 0;
 }
 
+// How far from its position a hull's mesh bound may reach (and half its collision size).
+float ReachOf(BaseCarcass& hull) {
+    float reach = hull.GetSize() * 0.5f;
+    if (MeshObject* mesh = hull.GetMesh()) {
+        const Sphere& bound = mesh->GetWorldBoundingBox().bound;
+        reach = std::max(reach, Vec3::Length(bound.centre - hull.GetPosition()) + bound.radius);
+    }
+    return reach;
+}
+
 }  // namespace
 
+// The hulls of LAYER_GAMECARCAS in the layer's order (their slots), each in the grid cell of its position.
+// During the pass only the hull being resolved moves; its cell is brought up to date once it is done, so
+// every other hull sits where it is and a query over the cells near a sphere misses none that could touch it.
+struct CollisionManager::PassIndex {
+    std::vector<BaseCarcass*> hulls;
+    std::vector<int64_t> cellOf;
+    std::unordered_map<int64_t, std::vector<int32_t>> cells;
+    float cellSize = 1.0f;
+    float maxReach = 0.0f;
+
+    static int32_t Cell(float value, float size) { return static_cast<int32_t>(std::floor(value / size)); }
+    static int64_t Key(int32_t x, int32_t y, int32_t z) {
+        return (static_cast<int64_t>(x & 0x1fffff) << 42) | (static_cast<int64_t>(y & 0x1fffff) << 21) |
+               static_cast<int64_t>(z & 0x1fffff);
+    }
+    int64_t KeyOf(const Vec3& p) const {
+        return Key(Cell(p.x, cellSize), Cell(p.y, cellSize), Cell(p.z, cellSize));
+    }
+
+    explicit PassIndex(Layer& layer) {
+        LayerIterator walk(&layer);
+        while (LayerObject* member = walk.Next()) hulls.push_back(static_cast<BaseCarcass*>(member));
+        std::vector<Vec3> positions(hulls.size());
+        for (size_t i = 0; i < hulls.size(); ++i) {
+            if (!hulls[i]->GetMesh()) continue;
+            positions[i] = hulls[i]->GetPosition();
+            maxReach = std::max(maxReach, ReachOf(*hulls[i]));
+        }
+        cellSize = std::max(16.0f, 2.0f * maxReach);
+        cellOf.resize(hulls.size());
+        for (size_t i = 0; i < hulls.size(); ++i) {
+            cellOf[i] = KeyOf(positions[i]);
+            cells[cellOf[i]].push_back(static_cast<int32_t>(i));
+        }
+    }
+
+    // After the hull of the slot moved: its cell and the largest reach follow.
+    void Refresh(int32_t slot) {
+        BaseCarcass& hull = *hulls[static_cast<size_t>(slot)];
+        if (hull.IsDeleted() || !hull.GetMesh()) return;
+        maxReach = std::max(maxReach, ReachOf(hull));
+        const int64_t key = KeyOf(hull.GetPosition());
+        if (key == cellOf[static_cast<size_t>(slot)]) return;
+        std::vector<int32_t>& old = cells[cellOf[static_cast<size_t>(slot)]];
+        old.erase(std::find(old.begin(), old.end(), slot));
+        cellOf[static_cast<size_t>(slot)] = key;
+        cells[key].push_back(slot);
+    }
+
+    // The slots of the cells that a sphere of the radius (plus the largest reach) around the centre meets,
+    // in slot order. A sphere over too many cells takes every slot.
+    void Collect(const Vec3& centre, float radius, std::vector<int32_t>& out) const {
+        out.clear();
+        const float r = radius + maxReach + 1.0f;
+        const int32_t x0 = Cell(centre.x - r, cellSize), x1 = Cell(centre.x + r, cellSize);
+        const int32_t y0 = Cell(centre.y - r, cellSize), y1 = Cell(centre.y + r, cellSize);
+        const int32_t z0 = Cell(centre.z - r, cellSize), z1 = Cell(centre.z + r, cellSize);
+        const int64_t span = int64_t{x1 - x0 + 1} * (y1 - y0 + 1) * (z1 - z0 + 1);
+        if (!(r < 1e30f) || span > static_cast<int64_t>(cells.size())) {
+            for (size_t i = 0; i < hulls.size(); ++i) out.push_back(static_cast<int32_t>(i));
+            return;
+        }
+        for (int32_t x = x0; x <= x1; ++x)
+            for (int32_t y = y0; y <= y1; ++y)
+                for (int32_t z = z0; z <= z1; ++z) {
+                    const auto found = cells.find(Key(x, y, z));
+                    if (found != cells.end())
+                        out.insert(out.end(), found->second.begin(), found->second.end());
+                }
+        std::sort(out.begin(), out.end());
+    }
+};
+
 CollisionManager::~CollisionManager() = default;
+
+template <class Visit>
+void CollisionManager::ForEachHullNear(const Vec3& centre, float radius, Visit visit) {
+    if (!m_pass) {
+        ForEachCollidableHull(visit);
+        return;
+    }
+    std::vector<int32_t> slots;
+    m_pass->Collect(centre, radius, slots);
+    for (int32_t slot : slots) {
+        BaseCarcass& hull = *m_pass->hulls[static_cast<size_t>(slot)];
+        if (IsLiveAndCollidable(hull)) visit(hull);
+    }
+}
 
 // ---- The frame's pass
 
 void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
-    LayerIterator walk(hulls);
-    while (LayerObject* member = walk.Next()) {
-        auto* hull = static_cast<BaseCarcass*>(member);
+    PassIndex pass(*hulls);
+    m_pass = &pass;
+    for (size_t slot = 0; slot < pass.hulls.size(); ++slot) {
+        BaseCarcass* hull = pass.hulls[slot];
         if (hull->IsDeleted() || !hull->IsEnabled()) continue;
         if (hull->IsCollidable()) {
             CollideCarcass(*hull);
         } else {
             hull->ApplyPendingMove();
         }
+        pass.Refresh(static_cast<int32_t>(slot));
     }
+    m_pass = nullptr;
 }
 
 int CollisionManager::CollideCarcass(BaseCarcass& hull) {
@@ -127,48 +229,51 @@ int CollisionManager::FindFirstHit(CollisionInfo& result, BaseCarcass& hull, con
     if (!mesh) return 1;
     const float length = Vec3::Length(move);
     const SphereSet& moving = mesh->GetWorldBoundingBox();
-    ForEachCollidableHull([&](BaseCarcass& other) {
-        MeshObject* otherMesh = other.GetMesh();
-        if (&other == &hull || !otherMesh) return;
-        if (!SphereSet::SweepTest(move, otherMesh->GetWorldBoundingBox().bound, moving, 0)) return;
-        MeshObject* hitMesh = nullptr;
-        Vec3 contact;
-        SceneNode* movingNode = mesh;
-        float best = otherMesh->RayIntersectDeep(moving, move, &hitMesh, contact);
-        for (int32_t i = 0; i < mesh->GetChildCount(); ++i) {
-            SceneNode* child = mesh->GetChild(i);
-            if (child->GetKind() != SceneNode::kKindMesh) continue;
-            MeshObject* childHit = nullptr;
-            Vec3 childContact;
-            const float d = otherMesh->RayIntersectDeep(
-                static_cast<MeshObject*>(child)->GetWorldBoundingBox(), move, &childHit, childContact);
-            if (d != -1.0f && (best == -1.0f || d < best)) {
-                best = d;
-                hitMesh = childHit;
-                contact = childContact;
-                movingNode = child;
+    const Vec3 middle = moving.bound.centre + move * 0.5f;
+    ForEachHullNear(
+        middle, length * 0.5f + 2.0f * moving.bound.radius + (m_pass ? m_pass->maxReach : 0.0f),
+        [&](BaseCarcass& other) {
+            MeshObject* otherMesh = other.GetMesh();
+            if (&other == &hull || !otherMesh) return;
+            if (!SphereSet::SweepTest(move, otherMesh->GetWorldBoundingBox().bound, moving, 0)) return;
+            MeshObject* hitMesh = nullptr;
+            Vec3 contact;
+            SceneNode* movingNode = mesh;
+            float best = otherMesh->RayIntersectDeep(moving, move, &hitMesh, contact);
+            for (int32_t i = 0; i < mesh->GetChildCount(); ++i) {
+                SceneNode* child = mesh->GetChild(i);
+                if (child->GetKind() != SceneNode::kKindMesh) continue;
+                MeshObject* childHit = nullptr;
+                Vec3 childContact;
+                const float d = otherMesh->RayIntersectDeep(
+                    static_cast<MeshObject*>(child)->GetWorldBoundingBox(), move, &childHit, childContact);
+                if (d != -1.0f && (best == -1.0f || d < best)) {
+                    best = d;
+                    hitMesh = childHit;
+                    contact = childContact;
+                    movingNode = child;
+                }
             }
-        }
-        if (best == -1.0f || !hitMesh) return;
-        CollisionInfo scratch;
-        scratch.distance = best;
-        scratch.secondDistance = 0.0f;
-        scratch.fraction = length > 0.0f ? best / length : 0.0f;
-        scratch.remainingMove = move * (1.0f - scratch.fraction);
-        scratch.allowedMove.position = move * scratch.fraction;
-        scratch.allowedMove.rotation =
-            Quaternion::Slerp(Quaternion::Identity, hull.GetPendingRotation(), scratch.fraction);
-        scratch.worldHitPoint = contact;
-        Vec3 local = contact - scratch.allowedMove.position;
-        Transform::InverseApply(local, movingNode->UpdateWorldTransform());
-        scratch.localHitPoint = local;
-        scratch.movingNode = movingNode;
-        scratch.movingHull = &hull;
-        scratch.hitNode = hitMesh;
-        scratch.hitHull = &other;
-        if (scratch.distance + scratch.secondDistance < result.distance + result.secondDistance)
-            result = scratch;
-    });
+            if (best == -1.0f || !hitMesh) return;
+            CollisionInfo scratch;
+            scratch.distance = best;
+            scratch.secondDistance = 0.0f;
+            scratch.fraction = length > 0.0f ? best / length : 0.0f;
+            scratch.remainingMove = move * (1.0f - scratch.fraction);
+            scratch.allowedMove.position = move * scratch.fraction;
+            scratch.allowedMove.rotation =
+                Quaternion::Slerp(Quaternion::Identity, hull.GetPendingRotation(), scratch.fraction);
+            scratch.worldHitPoint = contact;
+            Vec3 local = contact - scratch.allowedMove.position;
+            Transform::InverseApply(local, movingNode->UpdateWorldTransform());
+            scratch.localHitPoint = local;
+            scratch.movingNode = movingNode;
+            scratch.movingHull = &hull;
+            scratch.hitNode = hitMesh;
+            scratch.hitHull = &other;
+            if (scratch.distance + scratch.secondDistance < result.distance + result.secondDistance)
+                result = scratch;
+        });
     return result.hitHull ? 0 : 1;
 }
 
@@ -346,7 +451,7 @@ int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, 
 
 void CollisionManager::GetObjectsInSphere(EngineList& out, const Vec3& centre, float radius) {
     out.Clear();
-    ForEachCollidableHull([&](BaseCarcass& hull) {
+    ForEachHullNear(centre, radius, [&](BaseCarcass& hull) {
         const Vec3 offset = hull.GetPosition() - centre;
         const float reach = radius + hull.GetSize() * 0.5f;
         if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= reach * reach)

@@ -7,7 +7,8 @@
 // collidable just follows its body; a collidable one is swept along its move against the others, its move
 // shortened at the first hit, impulses exchanged and overlaps pushed apart step by step (bounded: two
 // immovable hulls give up after 1,001 steps). Geometry is single precision; the impulses go to the
-// double-precision bodies.
+// double-precision bodies. During the pass the hulls sit in a grid by position, so a hull meets only those
+// near it; the results and their order are those of a walk over the whole layer.
 //
 // Main thread only, inside the frame update.
 #include <cstdint>
@@ -43,10 +44,19 @@ public:
     // The live, collidable hull whose collision spheres the ray (unit direction) meets first; null when none.
     BaseCarcass* PickNearest(const Vec3& origin, const Vec3& direction);
 
+    struct PassIndex;
+
 private:
+    // Runs visit on every live, collidable hull that may lie within the sphere, in the layer's order: during
+    // the frame's pass only those of the grid cells near it, otherwise every one.
+    template <class Visit>
+    void ForEachHullNear(const Vec3& centre, float radius, Visit visit);
     // Sweeps the hull along the move against every other hull; 1 when nothing was hit.
     int FindFirstHit(CollisionInfo& result, BaseCarcass& hull, const Vec3& move);
     // Pushes the hull out of the hulls it overlaps (only other, when given); non-zero when any overlapped.
     int ResolveContacts(BaseCarcass& hull, BaseCarcass* other);
     void ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, const CollisionInfo& hit);
+
+    // The hulls of the frame's pass in a grid by position, while the pass runs; null otherwise.
+    PassIndex* m_pass = nullptr;
 };

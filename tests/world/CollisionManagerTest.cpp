@@ -46,6 +46,57 @@ TEST_F(CollisionManagerTest, HullsThatMeetPushApartAndTakeDamage) {
     EXPECT_LT(b->GetCurrentHitPoints(), 100.0f);
 }
 
+// The frame's pass looks only at hulls near each one; a pass that walks the whole layer for every hull
+// gives the same positions, bit for bit, in a crowd that keeps colliding.
+TEST_F(CollisionManagerTest, TheGridOfThePassChangesNothing) {
+    auto crowd = [&](bool wholeLayer) {
+        Random::Seed(11);
+        BaseCarcass::ResetUpdateSlotsForTests();
+        std::vector<SpaceCarcass*> hulls;
+        for (int i = 0; i < 40; ++i) {
+            SpaceCarcass* hull = MakeHull("crowd");
+            hull->SetPosition({static_cast<float>(i % 7) * 2.5f, static_cast<float>(i / 7) * 2.5f,
+                               static_cast<float>(i % 2) * 0.5f},
+                              1);
+            Push(*hull, {static_cast<float>(i % 5) - 2.0f, static_cast<float>(i % 3) - 1.0f, 0.0f});
+            hulls.push_back(hull);
+        }
+        for (int frame = 0; frame < 60; ++frame) {
+            if (!wholeLayer) {
+                Frame();
+                continue;
+            }
+            layers.UpdatePass1(1.0f / 30.0f);
+            layers.UpdatePass2(1.0f / 30.0f);
+            layers.UpdatePass3(1.0f / 30.0f);
+            // CollideCarcass outside the pass walks every hull of the layer.
+            LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
+            while (LayerObject* member = walk.Next()) {
+                auto* hull = static_cast<BaseCarcass*>(member);
+                if (hull->IsDeleted() || !hull->IsEnabled()) continue;
+                if (hull->IsCollidable()) {
+                    collisions.CollideCarcass(*hull);
+                } else {
+                    hull->ApplyPendingMove();
+                }
+            }
+        }
+        std::vector<float> result;
+        for (SpaceCarcass* hull : hulls) {
+            const Vec3 p = hull->GetPosition();
+            result.insert(result.end(), {p.x, p.y, p.z, hull->GetCurrentHitPoints()});
+        }
+        ResetLayers();
+        return result;
+    };
+    const std::vector<float> grid = crowd(false);
+    const std::vector<float> whole = crowd(true);
+    EXPECT_EQ(whole, grid);
+    int hurt = 0;
+    for (size_t i = 3; i < grid.size(); i += 4) hurt += grid[i] < 100.0f ? 1 : 0;
+    EXPECT_GT(hurt, 10);  // the crowd did collide
+}
+
 TEST_F(CollisionManagerTest, AHullThatIsNotCollidableMovesByItsPendingMoveOnly) {
     SpaceCarcass* ghost = MakeHull("ghost");
     SpaceCarcass* wall = MakeHull("wall");

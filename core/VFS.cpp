@@ -47,10 +47,16 @@ const std::vector<std::string>& MergedListing(const std::string& folder) {
     auto found = folders.find(folder);
     if (found != folders.end()) return found->second;
     std::vector<std::string> names;
-    if (char** list = PHYSFS_enumerateFiles(folder.c_str())) {
-        for (char** name = list; *name; ++name) names.emplace_back(*name);
-        PHYSFS_freeList(list);
+    // The library fails a whole listing when an entry goes between its read and its check (a file being
+    // replaced by another thread): try again, and never keep a failed listing.
+    char** list = nullptr;
+    for (int attempt = 0; attempt < 4 && !list; ++attempt) list = PHYSFS_enumerateFiles(folder.c_str());
+    if (!list) {
+        static const std::vector<std::string> kUnlisted;
+        return kUnlisted;
     }
+    for (char** name = list; *name; ++name) names.emplace_back(*name);
+    PHYSFS_freeList(list);
     std::sort(names.begin(), names.end());
     return folders.emplace(folder, std::move(names)).first->second;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/LittleEndian.h"
 #include "core/Quaternion.h"
 #include "core/Vec3.h"
 
@@ -15,9 +16,7 @@ int WriteInt32(OutputStream& stream, int32_t value) {
 int ReadInt32(InputStream& stream, int32_t& value) {
     uint8_t bytes[4];
     if (!stream.Read(bytes, 4)) return 0;
-    value =
-        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    value = static_cast<int32_t>(LoadUInt32(bytes));
     return 1;
 }
 

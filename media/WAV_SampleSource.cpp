@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/File.h"
+#include "core/LittleEndian.h"
 #include "core/Log.h"
 
 namespace {
@@ -10,14 +11,6 @@ namespace {
 constexpr int32_t kFirstChunk = 12;
 // Chunks of this size or less are passed over even when their id matches.
 constexpr uint32_t kSmallestChunk = 15;
-
-uint32_t Le32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t Le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
 
 bool ReadExact(File& file, void* buffer, int32_t count) {
     int32_t got = 0;
@@ -33,7 +26,7 @@ bool WAV_SampleSource::FindChunk(const char* id, uint32_t* size) {
     for (;;) {
         uint8_t header[8];
         if (!ReadExact(*m_file, header, sizeof(header))) return false;
-        const uint32_t chunkSize = Le32(header + 4);
+        const uint32_t chunkSize = LoadUInt32(header + 4);
         if (chunkSize == 0) return false;
         if (std::memcmp(header, id, 4) == 0 && chunkSize > kSmallestChunk) {
             *size = chunkSize;
@@ -61,10 +54,10 @@ bool WAV_SampleSource::Open() {
     // A 16-byte chunk still gets 18 bytes read: the last two belong to whatever follows.
     uint8_t format[18];
     if (!ReadExact(*m_file, format, sizeof(format))) return false;
-    const uint16_t tag = Le16(format);
-    const uint16_t channels = Le16(format + 2);
-    const uint32_t rate = Le32(format + 4);
-    const uint16_t bits = Le16(format + 14);
+    const uint16_t tag = LoadUInt16(format);
+    const uint16_t channels = LoadUInt16(format + 2);
+    const uint32_t rate = LoadUInt32(format + 4);
+    const uint16_t bits = LoadUInt16(format + 14);
     if (tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return false;
     m_channels = channels;
     m_sampleRate = rate;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/LittleEndian.h"
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
@@ -26,18 +27,6 @@ constexpr int32_t kMinVertexChunk = 12 + 16;
 // Bytes of one reference point without its name text: count, matrix, scale, colour.
 constexpr int32_t kMinRefPointBytes = 4 + 64 + 12 + 4;
 constexpr int32_t kMaxVertices = 65536;  // 16-bit indices
-
-float LoadFloat(const uint8_t* bytes) {
-    const uint32_t bits = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                          static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
-uint16_t LoadShort(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
 
 int32_t ReadColour(File& file, RenderColor& out) {
     return ReadFloat(file, out.r) & ReadFloat(file, out.g) & ReadFloat(file, out.b) & ReadFloat(file, out.a);
@@ -73,7 +62,7 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
         int32_t* copy = mesh.m_indices.Data();
         uint16_t largest = 0;
         for (int32_t i = 0; i < indexCount; ++i) {
-            const uint16_t index = LoadShort(indexData + 2 * i);
+            const uint16_t index = LoadUInt16(indexData + 2 * i);
             out[i] = index;
             copy[i] = index;
             largest = index > largest ? index : largest;

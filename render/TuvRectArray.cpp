@@ -6,6 +6,7 @@
 
 #include "core/CodePage1251.h"
 #include "core/Format.h"
+#include "core/LittleEndian.h"
 #include "core/Log.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
@@ -61,25 +62,13 @@ const char* AfterKeyword(const std::string& line, const char* keyword) {
     return line.compare(0, length, keyword) == 0 ? line.c_str() + length : nullptr;
 }
 
-uint32_t ReadU32LE(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-float ReadFloatLE(const uint8_t* p) {
-    const uint32_t bits = ReadU32LE(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 int32_t LoadBinary(const uint8_t* data, int32_t size, TuvRectArray& table) {
     const uint8_t* lineEnd = static_cast<const uint8_t*>(std::memchr(data, '\n', static_cast<size_t>(size)));
     if (!lineEnd) return 0;
     const uint8_t* p = lineEnd + 1;
     int32_t remaining = size - static_cast<int32_t>(p - data);
     if (remaining < 4) return 0;
-    const int32_t n = static_cast<int32_t>(ReadU32LE(p));
+    const int32_t n = static_cast<int32_t>(LoadUInt32(p));
     p += 4;
     remaining -= 4;
     if (n <= 0) return 1;
@@ -87,7 +76,7 @@ int32_t LoadBinary(const uint8_t* data, int32_t size, TuvRectArray& table) {
     if (n > remaining / kRecordBytes) return 0;
     table.Resize(n);
     for (int32_t i = 0; i < n; ++i)
-        for (int k = 0; k < 8; ++k, p += 4) table[i].uv[k] = ReadFloatLE(p);
+        for (int k = 0; k < 8; ++k, p += 4) table[i].uv[k] = LoadFloat(p);
     return 1;
 }
 

@@ -145,6 +145,16 @@ TEST_F(GUIAdvTextTest, TabsJumpToTheNextStopAndRunsAreLaidOutSideBySide) {
     text->SetLeft(110);
     text->Update(0.0f);
     EXPECT_FLOAT_EQ(160.0f, x(0, 2));
+
+    // A tab size of 0 has no stops (and nothing to divide by): the tab takes no room.
+    GUIAdvText* flat = Make<GUIAdvText>(
+        "[f]\nClass=GUIAdvText\nTabSize=0\nLeft=10\nTop=20\nWidth=300\nHeight=200\nFontName=middle\n", "f",
+        GUICLSID_ADVTEXT);
+    ASSERT_NE(nullptr, flat);
+    flat->SetText(String("a@tab@b"));
+    flat->Update(0.0f);
+    EXPECT_FLOAT_EQ(16.0f, Run(*flat, 0, 2).plane->GetX());
+    EXPECT_EQ(6 + 0 + 6, flat->MeasureRuns(flat->GetLine(0), -1));
 }
 
 TEST_F(GUIAdvTextTest, WordWrapBreaksAtTheAreaAndLeavesTooWideWordsWhole) {

@@ -1,20 +1,21 @@
-// The XML reader's tree: names, ownership, queries, copies and loading a file. The parser is in XMLParse.cpp.
+// The XML reader's tree: the arena, names and values, ownership, queries, copies and loading a file. The
+// parser is in XMLParse.cpp.
 #include "core/XML.h"
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CodePage1251.h"
-#include "core/Sanitizers.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
+#include "core/XMLArena.h"
 
 namespace XML {
-
-bool IsXmlBlank(char c);  // XMLParse.cpp
 
 const char* const XMLErrorText[XML_ERROR_COUNT] = {
     "No error",
@@ -33,6 +34,8 @@ const char* const XMLErrorText[XML_ERROR_COUNT] = {
     "Error document empty.",
 };
 
+ParseContext g_parse;
+
 namespace {
 
 // The text without blanks at its ends.
@@ -45,89 +48,62 @@ String TrimmedName(const char* text) {
     return String(text, length);
 }
 
-// A database read builds and later deletes hundreds of thousands of nodes; a free list per size keeps that
-// traffic off the general allocator, whose reuse of such a mix of freed blocks is slow. Blocks are kept for
-// the next document until the program ends. Sanitizer builds use the general allocator, so that they see
-// every node's lifetime.
-constexpr bool kPoolNodes = !kAddressSanitizer;
+// The text up to its first zero: values compare as the zero-terminated texts they are read as.
+std::string_view UpToZero(std::string_view text) {
+    const size_t zero = text.find('\0');
+    return zero == std::string_view::npos ? text : text.substr(0, zero);
+}
 
-class NodePool {
-public:
-    static constexpr size_t kGranularity = 16;
-    static constexpr size_t kLargestPooled = 256;
-    static constexpr size_t kChunkBytes = 64 * 1024;
-
-    static bool Pools(size_t size) { return kPoolNodes && size <= kLargestPooled; }
-
-    void* Allocate(size_t size) {
-        FreeBlock*& head = m_free[ClassOf(size)];
-        if (head) {
-            FreeBlock* block = head;
-            head = block->next;
-            return block;
-        }
-        const size_t rounded = (ClassOf(size) + 1) * kGranularity;
-        if (m_left < rounded) {
-            m_chunks.emplace_back(new (std::nothrow) char[kChunkBytes]);
-            if (!m_chunks.back()) {
-                m_chunks.pop_back();
-                return nullptr;
-            }
-            m_cursor = m_chunks.back().get();
-            m_left = kChunkBytes;
-        }
-        void* block = m_cursor;
-        m_cursor += rounded;
-        m_left -= rounded;
-        return block;
-    }
-
-    void Free(void* block, size_t size) {
-        FreeBlock*& head = m_free[ClassOf(size)];
-        head = new (block) FreeBlock{head};
-    }
-
-private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    static size_t ClassOf(size_t size) { return size == 0 ? 0 : (size - 1) / kGranularity; }
-
-    FreeBlock* m_free[kLargestPooled / kGranularity] = {};
-    std::vector<std::unique_ptr<char[]>> m_chunks;
-    char* m_cursor = nullptr;
-    size_t m_left = 0;
+// Which arena each chunk belongs to, by the chunk's first address: what an attribute, which knows no parent,
+// needs to find its document's memory. Never destroyed: documents held by static objects may go after every
+// static of this file.
+struct ChunkRecord {
+    uintptr_t end;
+    Arena* arena;
 };
+std::map<uintptr_t, ChunkRecord>& Chunks() {
+    static auto* chunks = new std::map<uintptr_t, ChunkRecord>;
+    return *chunks;
+}
 
-// Never destroyed: documents held by static objects may be deleted after every static of this file.
-NodePool& Pool() {
-    static NodePool* pool = new NodePool;
-    return *pool;
+// The documents that attributes made alone report their parse errors to.
+std::unordered_map<const XMLAttribute*, XMLDocument*>& Owners() {
+    static auto* owners = new std::unordered_map<const XMLAttribute*, XMLDocument*>;
+    return *owners;
+}
+
+// GetChild remembers where the last walks over a few parents' children stopped, so that a loop over the
+// indices costs one step per child.
+struct ChildCursor {
+    const XMLNode* parent = nullptr;
+    int index = 0;
+    XMLNode* node = nullptr;
+};
+constexpr int kCursors = 4;
+ChildCursor g_cursors[kCursors];
+int g_nextCursor = 0;
+
+void ForgetCursors(const XMLNode* parent) {
+    for (ChildCursor& cursor : g_cursors)
+        if (cursor.parent == parent) cursor = ChildCursor();
+}
+
+void ForgetAllCursors() {
+    for (ChildCursor& cursor : g_cursors) cursor = ChildCursor();
 }
 
 }  // namespace
 
-// Not inlined: the compiler would otherwise pair the general allocator's new with this class's delete and
-// warn.
-[[gnu::noinline]] void* XMLBase::operator new(size_t size) {
-    if (!NodePool::Pools(size)) return ::operator new(size);
-    void* block = Pool().Allocate(size);
-    if (!block) throw std::bad_alloc();
-    return block;
+const NamePair& NoNames() {
+    static const NamePair none;
+    return none;
 }
 
-[[gnu::noinline]] void* XMLBase::operator new(size_t size, const std::nothrow_t&) noexcept {
-    if (!NodePool::Pools(size)) return ::operator new(size, std::nothrow);
-    return Pool().Allocate(size);
-}
-
-[[gnu::noinline]] void XMLBase::operator delete(void* block, size_t size) noexcept {
-    if (!block) return;
-    if (!NodePool::Pools(size)) {
-        ::operator delete(block);
-        return;
-    }
-    Pool().Free(block, size);
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (CP1251::ToLower(a[i]) != CP1251::ToLower(b[i])) return false;
+    return true;
 }
 
 void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName) {
@@ -144,8 +120,8 @@ void InternNames(const char* text, int length, InternedString& name, InternedStr
         spill.resize(static_cast<size_t>(length) + 1);
         copy = spill.data();
     }
-    std::memcpy(copy, text, static_cast<size_t>(length));
-    copy[length] = 0;
+    if (length > 0) std::memcpy(copy, text, static_cast<size_t>(length));
+    copy[length < 0 ? 0 : length] = 0;
     name = InternedString(copy);
     bool changed = false;
     for (int i = 0; i < length; ++i) {
@@ -155,6 +131,103 @@ void InternNames(const char* text, int length, InternedString& name, InternedStr
     }
     lowerName = changed ? InternedString(copy) : name;
 }
+
+// --- Arena ---
+
+void* Arena::NewChunk(size_t bytes) {
+    const bool dedicated = bytes > kLargestChunk / 2;
+    const size_t size = dedicated ? bytes : m_nextChunk;
+    char* chunk = new (std::nothrow) char[size];
+    if (!chunk) return nullptr;
+    m_chunks.push_back(chunk);
+    const auto start = reinterpret_cast<uintptr_t>(chunk);
+    Chunks()[start] = ChunkRecord{start + size, this};
+    if (dedicated) return chunk;  // the current chunk goes on serving small requests
+    m_nextChunk = std::min(m_nextChunk * 2, kLargestChunk);
+    m_cursor = chunk + bytes;
+    m_left = size - bytes;
+    return chunk;
+}
+
+void* Arena::Allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (bytes > m_left) return NewChunk(bytes);
+    void* block = m_cursor;
+    m_cursor += bytes;
+    m_left -= bytes;
+    return block;
+}
+
+const char* Arena::CopyText(std::string_view text) {
+    if (text.empty()) return "";
+    char* copy = static_cast<char*>(Allocate(text.size()));
+    if (copy) std::memcpy(copy, text.data(), text.size());
+    return copy;
+}
+
+void Arena::Adopt(std::unique_ptr<char[]> block) {
+    m_adopted.push_back(std::move(block));
+}
+
+const NamePair* Arena::Names(const char* text, int length) {
+    while (length > 0 && IsXmlBlank(*text)) {
+        ++text;
+        --length;
+    }
+    while (length > 0 && IsXmlBlank(text[length - 1])) --length;
+    if (length <= 0) return &NoNames();
+    const std::string_view key(text, static_cast<size_t>(length));
+    const auto found = m_names.find(key);
+    if (found != m_names.end()) return found->second;
+    auto* pair = new (std::nothrow) NamePair;
+    if (!pair) return nullptr;
+    InternNames(text, length, pair->name, pair->lowerName);
+    // Keyed by the interned text, which lives as long as the pair.
+    m_names.emplace(std::string_view(pair->name.Text(), static_cast<size_t>(length)), pair);
+    return pair;
+}
+
+String* Arena::NewString(std::string_view text) {
+    auto* string = new String(text.data(), static_cast<int>(text.size()));
+    m_strings.push_back(string);
+    return string;
+}
+
+void Arena::Forget(XMLDeclaration* declaration) {
+    for (XMLDeclaration*& kept : m_declarations)
+        if (kept == declaration) kept = nullptr;
+}
+
+void Arena::Reset() {
+    ForgetAllCursors();
+    for (String* string : m_strings) delete string;
+    m_strings.clear();
+    for (XMLDeclaration* declaration : m_declarations)
+        if (declaration) declaration->DestroyFields();
+    m_declarations.clear();
+    for (auto& [text, pair] : m_names) delete pair;
+    m_names.clear();
+    for (char* chunk : m_chunks) {
+        Chunks().erase(reinterpret_cast<uintptr_t>(chunk));
+        delete[] chunk;
+    }
+    m_chunks.clear();
+    m_adopted.clear();
+    m_cursor = nullptr;
+    m_left = 0;
+    m_nextChunk = kFirstChunk;
+}
+
+Arena* Arena::Of(const void* object) {
+    const auto address = reinterpret_cast<uintptr_t>(object);
+    const auto& chunks = Chunks();
+    auto after = chunks.upper_bound(address);
+    if (after == chunks.begin()) return nullptr;
+    --after;
+    return address < after->second.end ? after->second.arena : nullptr;
+}
+
+// --- Names and values ---
 
 namespace {
 
@@ -166,11 +239,13 @@ struct NameKey {
         handle = InternedString::FromString(text);
     }
 
-    bool MatchesName(const InternedString& name, const InternedString& lowerName) const {
-        return !handle.IsNull() && (exact ? name : lowerName) == handle;
+    bool MatchesName(const NamePair& names) const {
+        return !handle.IsNull() && (exact ? names.name : names.lowerName) == handle;
     }
-    bool MatchesValue(const String& value) const {
-        return exact ? value.Equals(text) != 0 : CP1251::CompareNoCase(value.Text(), text.Text()) == 0;
+    bool MatchesValue(std::string_view value) const {
+        value = UpToZero(value);
+        const std::string_view wanted(text.Text(), static_cast<size_t>(text.Length()));
+        return exact ? value == wanted : EqualNoCase(value, wanted);
     }
 
     bool exact;
@@ -180,38 +255,212 @@ struct NameKey {
 
 }  // namespace
 
-void XMLAttribute::SetName(const String& name) {
-    InternNames(name.Text(), name.Length(), m_name, m_lowerName);
+XMLBase::XMLBase() : m_names(&NoNames()), m_chars("") {}
+
+void* XMLBase::operator new(size_t size) {
+    return ::operator new(size);
 }
+
+void* XMLBase::operator new(size_t size, const std::nothrow_t&) noexcept {
+    return ::operator new(size, std::nothrow);
+}
+
+void XMLBase::operator delete(void* block, size_t) noexcept {
+    ::operator delete(block);
+}
+
+void XMLBase::operator delete(XMLBase* object, std::destroying_delete_t) noexcept {
+    const bool inArena = object->InArena();
+    object->~XMLBase();
+    if (!inArena) ::operator delete(object);
+}
+
+Arena* XMLBase::OwnArena() const {
+    if (!InArena()) return nullptr;
+    return g_parse.arena ? g_parse.arena : Arena::Of(this);
+}
+
+std::string_view XMLBase::ValueView() const {
+    if (m_flags & kStringValue)
+        return std::string_view(m_string->Text(), static_cast<size_t>(m_string->Length()));
+    return std::string_view(m_chars, m_length);
+}
+
+const String& XMLBase::ValueString() const {
+    if (!(m_flags & kStringValue)) {
+        const std::string_view text(m_chars, m_length);
+        Arena* arena = OwnArena();
+        m_string = arena ? arena->NewString(text) : new String(text.data(), static_cast<int>(text.size()));
+        m_flags |= kStringValue;
+    }
+    return *m_string;
+}
+
+void XMLBase::StoreValue(std::string_view text, bool borrow) {
+    if (m_flags & kStringValue) {
+        *m_string = String(text.data(), static_cast<int>(text.size()));
+        return;
+    }
+    Arena* arena = OwnArena();
+    if (!arena) {
+        m_string = new String(text.data(), static_cast<int>(text.size()));
+        m_flags |= kStringValue;
+        return;
+    }
+    const char* chars = borrow || text.empty() ? text.data() : arena->CopyText(text);
+    m_chars = chars ? chars : "";
+    m_length = chars ? static_cast<uint32_t>(text.size()) : 0;
+}
+
+void XMLBase::StoreNames(const char* text, int length) {
+    if (Arena* arena = OwnArena()) {
+        if (const NamePair* names = arena->Names(text, length)) m_names = names;
+        return;
+    }
+    if (m_names == &NoNames()) m_names = new NamePair;
+    auto* own = const_cast<NamePair*>(m_names);
+    InternNames(text, length, own->name, own->lowerName);
+}
+
+void XMLBase::CopyValueAndNames(const XMLBase& from) {
+    if (Arena* arena = OwnArena()) {
+        const InternedString& name = from.m_names->name;
+        if (const NamePair* names = arena->Names(name.Text(), name.Length())) m_names = names;
+    } else if (from.m_names != &NoNames() || m_names != &NoNames()) {
+        if (m_names == &NoNames()) m_names = new NamePair;
+        auto* own = const_cast<NamePair*>(m_names);
+        own->name = from.m_names->name;
+        own->lowerName = from.m_names->lowerName;
+    }
+    if (&from != this) StoreValue(from.ValueView(), false);
+}
+
+void XMLBase::ReleaseOwnStorage() {
+    if (m_flags & kStringValue) delete m_string;
+    m_chars = "";
+    m_length = 0;
+    m_flags &= ~kStringValue;
+    if (m_names != &NoNames()) delete m_names;
+    m_names = &NoNames();
+}
+
+// --- Attributes ---
+
+XMLAttribute::XMLAttribute(XMLDocument* owner) {
+    if (owner) {
+        Owners()[this] = owner;
+        m_flags |= kHasOwner;
+    }
+}
+
+XMLAttribute::~XMLAttribute() {
+    if (m_flags & kHasOwner) Owners().erase(this);
+    if (!InArena()) ReleaseOwnStorage();
+}
+
+void XMLAttribute::SetName(const String& name) {
+    StoreNames(name.Text(), name.Length());
+}
+
+// Called by XMLAttribute::Parse (XMLParse.cpp) on failure.
+void ReportAttributeError(const XMLAttribute* attribute) {
+    const auto found = Owners().find(attribute);
+    if (found != Owners().end()) found->second->SetError(XML_ERROR_READING_ATTRIBUTES);
+}
+
+// --- Nodes ---
+
+XMLNode::XMLNode() = default;
 
 XMLNode::~XMLNode() {
     DetachChildren();
-    if (m_parent) m_parent->m_children.Remove(this);
+    if (m_parent && (m_flags & kLinked)) m_parent->Unlink(this);
+    if (!InArena()) ReleaseOwnStorage();
 }
 
 void XMLNode::SetName(const String& name) {
-    InternNames(name.Text(), name.Length(), m_name, m_lowerName);
+    StoreNames(name.Text(), name.Length());
 }
 
 void XMLNode::DetachChildren() {
-    // The last child first: blocks go back in the reverse order of their allocation, which the allocator
-    // hands out again in the order of the next document's parse.
-    for (int last = m_children.Count() - 1; last >= 0; --last) {
-        XMLNode* child = GetChild(last);
+    XMLNode* child = m_firstChild;
+    m_firstChild = nullptr;
+    m_count = 0;
+    ForgetCursors(this);
+    while (child) {
+        XMLNode* next = child->m_next;
         child->m_parent = nullptr;  // so it does not take itself out of the list being emptied
-        delete child;
-        m_children.RemoveAt(last);
+        child->m_flags &= ~kLinked;
+        // A child in an arena stays there until the arena goes; only its destructor's work would be lost,
+        // and it has none to do.
+        if (!child->InArena()) delete child;
+        child = next;
     }
 }
 
 void XMLNode::Clear() {
-    DetachChildren();
+    if (GetType() == DOCUMENT) {
+        static_cast<XMLDocument*>(this)->ClearTree();
+    } else {
+        DetachChildren();
+    }
 }
 
-void XMLNode::LinkEndChild(XMLNode* child) {
+void XMLNode::LinkAfter(XMLNode* child, XMLNode*& last) {
     child->m_parent = this;
-    child->m_indexHint = m_children.Count();
-    m_children.Append(child);
+    child->m_next = nullptr;
+    child->m_flags |= kLinked;
+    if (last) {
+        last->m_next = child;
+    } else {
+        m_firstChild = child;
+    }
+    last = child;
+    ++m_count;
+}
+
+XMLNode* XMLNode::LastChild() {
+    XMLNode* last = m_firstChild;
+    while (last && last->m_next) last = last->m_next;
+    return last;
+}
+
+void XMLNode::Unlink(XMLNode* child) {
+    XMLNode** link = &m_firstChild;
+    while (*link && *link != child) link = &(*link)->m_next;
+    if (!*link) return;
+    *link = child->m_next;
+    child->m_next = nullptr;
+    child->m_flags &= ~kLinked;
+    --m_count;
+    ForgetCursors(this);
+}
+
+XMLNode* XMLNode::GetChild(int i) {
+    if (i < 0 || i >= GetChildCount()) return nullptr;
+    ChildCursor* slot = nullptr;
+    XMLNode* node = m_firstChild;
+    int at = 0;
+    for (ChildCursor& cursor : g_cursors) {
+        if (cursor.parent != this) continue;
+        slot = &cursor;
+        if (cursor.index <= i) {
+            node = cursor.node;
+            at = cursor.index;
+        }
+    }
+    for (; at < i; ++at) node = node->m_next;
+    if (!slot) {
+        slot = &g_cursors[g_nextCursor];
+        g_nextCursor = (g_nextCursor + 1) % kCursors;
+    }
+    *slot = ChildCursor{this, i, node};
+    return node;
+}
+
+Arena* XMLNode::ChildArena() {
+    if (GetType() == DOCUMENT) return static_cast<XMLDocument*>(this)->TreeArena();
+    return OwnArena();
 }
 
 XMLDocument* XMLNode::GetDocument() {
@@ -227,25 +476,10 @@ void XMLNode::SetDocumentError(int32_t errorId) {
 
 template <class Match>
 XMLNode* XMLNode::NextMatching(const XMLNode* after, Match match) {
-    const int count = m_children.Count();
-    int start = 0;
-    if (after && after->m_parent == this) {
-        const int hint = after->m_indexHint;
-        if (hint >= 0 && hint < count && m_children.GetAt(hint) == after) {
-            start = hint + 1;
-        } else {
-            for (int i = 0; i < count; ++i) {
-                if (m_children.GetAt(i) == after) {
-                    start = i + 1;
-                    break;
-                }
-            }
-        }
-    }
-    for (int i = start; i < count; ++i) {
-        XMLNode* child = GetChild(i);
+    XMLNode* child =
+        after && after->m_parent == this && (after->m_flags & kLinked) ? after->m_next : m_firstChild;
+    for (; child; child = child->m_next)
         if (match(child)) return child;
-    }
     return nullptr;
 }
 
@@ -257,7 +491,7 @@ XMLElement* XMLNode::NextChildElement(const XMLNode* after) {
 XMLElement* XMLNode::NextNamedChildElement(const XMLNode* after, const char* name, int exact) {
     const NameKey key(name, exact);
     return static_cast<XMLElement*>(NextMatching(after, [&key](XMLNode* child) {
-        return child->GetType() == ELEMENT && key.MatchesName(child->m_name, child->m_lowerName);
+        return child->GetType() == ELEMENT && key.MatchesName(*child->m_names);
     }));
 }
 
@@ -269,8 +503,8 @@ XMLNode* XMLNode::NextChild(const XMLNode* after, const char* name, int exact) {
     const NameKey key(name, exact);
     return NextMatching(after, [&key](XMLNode* child) {
         const int32_t type = child->GetType();
-        if (type == ELEMENT || type == DOCUMENT) return key.MatchesName(child->m_name, child->m_lowerName);
-        return key.MatchesValue(child->m_value);
+        if (type == ELEMENT || type == DOCUMENT) return key.MatchesName(*child->m_names);
+        return key.MatchesValue(child->ValueView());
     });
 }
 
@@ -278,29 +512,52 @@ XMLNode* XMLNode::NextChild(const XMLNode* after, const String& name, int exact)
     return NextChild(after, name.Text(), exact);
 }
 
+XMLNode* XMLNode::CloneIn(Arena* arena) const {
+    XMLNode* copy = MakeEmpty(arena);
+    if (copy) CopyTo(copy);
+    return copy;
+}
+
 void XMLNode::CopyTo(XMLNode* target) const {
     if (!target || target == this) return;
     target->Clear();
-    const int count = m_children.Count();
-    for (int i = 0; i < count; ++i) {
-        // The list's cursor moves on reads; the tree itself is not changed.
-        XMLNode* child = const_cast<XMLNode*>(this)->GetChild(i);
-        if (XMLNode* copy = child->Clone()) target->LinkEndChild(copy);
+    Arena* arena = target->ChildArena();
+    XMLNode* last = nullptr;
+    for (const XMLNode* child = m_firstChild; child; child = child->m_next) {
+        if (XMLNode* copy = child->CloneIn(arena)) target->LinkAfter(copy, last);
     }
-    target->m_name = m_name;
-    target->m_lowerName = m_lowerName;
-    target->m_value = m_value;
+    target->CopyValueAndNames(*this);
 }
 
+// --- Documents ---
+
 XMLDocument::XMLDocument(const char* fileName) {
-    m_value = fileName;
-    SetName(m_value);
+    const std::string_view name = fileName ? std::string_view(fileName) : std::string_view();
+    StoreValue(name, false);
+    StoreNames(name.data(), static_cast<int>(name.size()));
+}
+
+XMLDocument::~XMLDocument() {
+    ClearTree();
+    delete m_arena;
+}
+
+Arena* XMLDocument::TreeArena() {
+    if (!m_arena) m_arena = new (std::nothrow) Arena;
+    return m_arena;
+}
+
+void XMLDocument::ClearTree() {
+    DetachChildren();
+    if (m_arena) m_arena->Reset();
+}
+
+XMLNode* XMLDocument::MakeEmpty(Arena*) const {
+    return new (std::nothrow) XMLDocument;
 }
 
 XMLNode* XMLDocument::Clone() const {
-    XMLDocument* copy = new XMLDocument;
-    CopyTo(copy);
-    return copy;
+    return CloneIn(nullptr);
 }
 
 void XMLDocument::CopyTo(XMLNode* target) const {
@@ -308,18 +565,22 @@ void XMLDocument::CopyTo(XMLNode* target) const {
     if (target && target->GetType() == DOCUMENT) static_cast<XMLDocument*>(target)->m_errorId = m_errorId;
 }
 
+const char* XMLDocument::Parse(const char* text) {
+    return ParseText(text, false);
+}
+
 int XMLDocument::LoadFile(const char* fileName) {
     // Copied first: the name may be this document's own value.
-    const String name = fileName ? String(fileName) : m_value;
-    Clear();
+    const std::string name(fileName ? std::string_view(fileName) : ValueView());
+    ClearTree();
     m_errorId = XML_NO_ERROR;
-    m_value = name;
-    SetName(m_value);
-    if (m_value.IsEmpty()) {
+    StoreValue(name, false);
+    StoreNames(name.data(), static_cast<int>(name.size()));
+    if (name.empty()) {
         m_errorId = XML_ERROR_OPENING_FILE;
         return 0;
     }
-    std::unique_ptr<VFSStream> file(VFS::OpenRead(m_value.Text()));
+    std::unique_ptr<VFSStream> file(VFS::OpenRead(ValueString().Text()));
     if (!file) {
         m_errorId = XML_ERROR_OPENING_FILE;
         return 0;
@@ -334,95 +595,182 @@ int XMLDocument::LoadFile(const char* fileName) {
         m_errorId = XML_ERROR_OPENING_FILE;
         return 0;
     }
+    file.reset();
     text[size] = 0;
-    Parse(text.get());
+    Arena* arena = TreeArena();
+    if (!arena) {
+        m_errorId = XML_ERROR_OUT_OF_MEMORY;
+        return 0;
+    }
+    // The text stays with the tree, whose texts point into it.
+    const char* source = text.get();
+    arena->Adopt(std::move(text));
+    ParseText(source, true);
     return m_errorId == XML_NO_ERROR;
 }
 
+// --- Elements ---
+
 XMLElement::~XMLElement() {
-    // Children were made after the attributes, so they go first (see DetachChildren).
     DetachChildren();
     ClearAttributes();
 }
 
-void XMLElement::ClearAttributes() {
-    for (int last = m_attributes.Count() - 1; last >= 0; --last)
-        delete static_cast<XMLAttribute*>(m_attributes.RemoveAt(last));
+XMLNode* XMLElement::MakeEmpty(Arena* arena) const {
+    return MakeObject<XMLElement>(arena);
 }
 
 XMLNode* XMLElement::Clone() const {
-    XMLElement* copy = new XMLElement;
-    CopyTo(copy);
-    return copy;
+    return CloneIn(nullptr);
+}
+
+void XMLElement::ClearAttributes() {
+    XMLAttribute* attributes = m_attributes;
+    if (!attributes) return;
+    m_attributes = nullptr;
+    if (InArena()) return;
+    bool last = false;
+    for (XMLAttribute* attribute = attributes; !last; ++attribute) {
+        last = (attribute->m_flags & kLastAttribute) != 0;
+        attribute->~XMLAttribute();
+    }
+    ::operator delete(attributes);
+}
+
+int XMLElement::GetAttributeCount() const {
+    if (!m_attributes) return 0;
+    int count = 1;
+    for (const XMLAttribute* attribute = m_attributes; !(attribute->m_flags & kLastAttribute); ++attribute)
+        ++count;
+    return count;
+}
+
+XMLAttribute* XMLElement::GetAttribute(int i) {
+    if (i < 0 || !m_attributes) return nullptr;
+    XMLAttribute* attribute = m_attributes;
+    for (; i > 0; --i, ++attribute)
+        if (attribute->m_flags & kLastAttribute) return nullptr;
+    return attribute;
+}
+
+void XMLElement::AppendAttributeTexts(std::vector<AttributeText>& texts) const {
+    const int count = GetAttributeCount();
+    for (int i = 0; i < count; ++i) {
+        const XMLAttribute& attribute = m_attributes[i];
+        const InternedString& name = attribute.m_names->name;
+        texts.push_back(
+            {std::string_view(name.Text(), static_cast<size_t>(name.Length())), attribute.ValueView()});
+    }
+}
+
+void XMLElement::AddAttributes(const AttributeText* added, int count, bool stable) {
+    if (count <= 0) return;
+    // The attributes there already, then each added one merged in by its lower name.
+    static std::vector<AttributeText> merged;
+    merged.clear();
+    AppendAttributeTexts(merged);
+    const int existing = static_cast<int>(merged.size());
+    for (int i = 0; i < count; ++i) {
+        bool found = false;
+        for (AttributeText& kept : merged) {
+            if (EqualNoCase(kept.name, added[i].name)) {
+                kept.value = added[i].value;
+                found = true;
+                break;
+            }
+        }
+        if (!found) merged.push_back(added[i]);
+    }
+    Arena* arena = OwnArena();
+    const size_t bytes = merged.size() * sizeof(XMLAttribute);
+    void* block = arena ? arena->Allocate(bytes) : ::operator new(bytes, std::nothrow);
+    if (!block) {
+        SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
+        return;
+    }
+    auto* attributes = static_cast<XMLAttribute*>(block);
+    for (size_t i = 0; i < merged.size(); ++i) {
+        XMLAttribute* attribute = ::new (attributes + i) XMLAttribute;
+        if (arena) attribute->m_flags |= kInArena;
+        attribute->StoreNames(merged[i].name.data(), static_cast<int>(merged[i].name.size()));
+        // Values of attributes there already lie in this element's storage: copied, as are added ones that
+        // are not stable.
+        attribute->StoreValue(merged[i].value, stable && i >= static_cast<size_t>(existing));
+    }
+    attributes[merged.size() - 1].m_flags |= kLastAttribute;
+    ClearAttributes();
+    m_attributes = attributes;
 }
 
 void XMLElement::CopyTo(XMLNode* target) const {
     XMLNode::CopyTo(target);
     if (!target || target == this || target->GetType() != ELEMENT) return;
-    XMLElement* element = static_cast<XMLElement*>(target);
+    auto* element = static_cast<XMLElement*>(target);
     element->ClearAttributes();
-    const int count = m_attributes.Count();
-    for (int i = 0; i < count; ++i) {
-        const XMLAttribute* attribute = const_cast<XMLElement*>(this)->GetAttribute(i);
-        XMLAttribute* copy = new XMLAttribute;
-        copy->m_name = attribute->m_name;
-        copy->m_lowerName = attribute->m_lowerName;
-        copy->m_value = attribute->m_value;
-        element->m_attributes.Append(copy);
-    }
+    std::vector<AttributeText> texts;
+    AppendAttributeTexts(texts);
+    element->AddAttributes(texts.data(), static_cast<int>(texts.size()), false);
 }
 
 XMLAttribute* XMLElement::FindAttribute(const char* name, int exact) {
     const NameKey key(name, exact);
-    const int count = m_attributes.Count();
+    const int count = GetAttributeCount();
     for (int i = 0; i < count; ++i) {
-        XMLAttribute* attribute = GetAttribute(i);
-        if (key.MatchesName(attribute->GetName(), attribute->GetLowerName())) return attribute;
+        if (key.MatchesName(*m_attributes[i].m_names)) return &m_attributes[i];
     }
     return nullptr;
 }
 
-void XMLElement::StoreAttribute(XMLAttribute* parsed) {
-    const int count = m_attributes.Count();
-    for (int i = 0; i < count; ++i) {
-        XMLAttribute* attribute = GetAttribute(i);
-        if (attribute->m_lowerName == parsed->m_lowerName) {
-            attribute->m_value = parsed->m_value;
-            delete parsed;
-            return;
-        }
-    }
-    m_attributes.Append(parsed);
+// --- The other kinds ---
+
+XMLNode* XMLText::MakeEmpty(Arena* arena) const {
+    return MakeObject<XMLText>(arena);
 }
 
 XMLNode* XMLText::Clone() const {
-    XMLText* copy = new XMLText;
-    CopyTo(copy);
-    return copy;
+    return CloneIn(nullptr);
+}
+
+XMLNode* XMLComment::MakeEmpty(Arena* arena) const {
+    return MakeObject<XMLComment>(arena);
 }
 
 XMLNode* XMLComment::Clone() const {
-    XMLComment* copy = new XMLComment;
-    CopyTo(copy);
-    return copy;
+    return CloneIn(nullptr);
+}
+
+XMLNode* XMLUnknown::MakeEmpty(Arena* arena) const {
+    return MakeObject<XMLUnknown>(arena);
 }
 
 XMLNode* XMLUnknown::Clone() const {
-    XMLUnknown* copy = new XMLUnknown;
-    CopyTo(copy);
-    return copy;
+    return CloneIn(nullptr);
+}
+
+XMLDeclaration::~XMLDeclaration() {
+    if (InArena()) {
+        if (Arena* arena = OwnArena()) arena->Forget(this);
+    }
+}
+
+void XMLDeclaration::DestroyFields() {
+    std::destroy_at(&m_version);
+    std::destroy_at(&m_encoding);
+    std::destroy_at(&m_standalone);
+}
+
+XMLNode* XMLDeclaration::MakeEmpty(Arena* arena) const {
+    return MakeObject<XMLDeclaration>(arena);
 }
 
 XMLNode* XMLDeclaration::Clone() const {
-    XMLDeclaration* copy = new XMLDeclaration;
-    CopyTo(copy);
-    return copy;
+    return CloneIn(nullptr);
 }
 
 void XMLDeclaration::CopyTo(XMLNode* target) const {
     XMLNode::CopyTo(target);
     if (!target || target == this || target->GetType() != DECLARATION) return;
-    XMLDeclaration* declaration = static_cast<XMLDeclaration*>(target);
+    auto* declaration = static_cast<XMLDeclaration*>(target);
     declaration->m_version = m_version;
     declaration->m_encoding = m_encoding;
     declaration->m_standalone = m_standalone;

@@ -1,11 +1,15 @@
 // The XML reader's parser: the text helpers and the parse operation of every node kind. The texts are
 // zero-terminated; "the end of the text" is the terminating zero.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/CodePage1251.h"
 #include "core/XML.h"
+#include "core/XMLArena.h"
 
 namespace XML {
 
@@ -55,59 +59,6 @@ const char* ReadXmlName(const char* text) {
     return text;
 }
 
-void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName);  // XML.cpp
-
-namespace {
-
-// Names repeat all through a database. While a document parses, the handles of the names met last are kept,
-// so a repeated name costs one compare instead of two lookups in the string cache.
-class NameCache {
-public:
-    void Intern(const char* text, int length, InternedString& name, InternedString& lowerName) {
-        if (length <= 0 || length > kLongest) {
-            InternNames(text, length, name, lowerName);
-            return;
-        }
-        Slot& slot = m_slots[SlotOf(text, length)];
-        if (slot.length != length || std::memcmp(slot.text, text, static_cast<size_t>(length)) != 0) {
-            InternNames(text, length, slot.name, slot.lowerName);
-            std::memcpy(slot.text, text, static_cast<size_t>(length));
-            slot.length = length;
-        }
-        name = slot.name;
-        lowerName = slot.lowerName;
-    }
-
-private:
-    static constexpr int kLongest = 32;
-    static constexpr int kSlots = 256;
-
-    static int SlotOf(const char* text, int length) {
-        uint32_t hash = 2166136261u;  // FNV-1a
-        for (int i = 0; i < length; ++i) hash = (hash ^ static_cast<uint8_t>(text[i])) * 16777619u;
-        return static_cast<int>(hash % kSlots);
-    }
-    struct Slot {
-        int length = -1;
-        char text[kLongest];
-        InternedString name;
-        InternedString lowerName;
-    };
-    Slot m_slots[kSlots];
-};
-
-NameCache* g_parseNames = nullptr;  // the cache of the document being parsed, if any
-
-void InternParsedName(const char* text, int length, InternedString& name, InternedString& lowerName) {
-    if (g_parseNames) {
-        g_parseNames->Intern(text, length, name, lowerName);
-    } else {
-        InternNames(text, length, name, lowerName);
-    }
-}
-
-}  // namespace
-
 namespace {
 
 // A character of a hexadecimal reference: a digit gives its value, a letter its place in the alphabet plus 9;
@@ -141,6 +92,27 @@ const char* DecodeEntity(const char* text, char& character) {
 
 namespace {
 
+// Whether a text is at the end pattern, compared without regard to case. A one-character pattern (a quote,
+// '<') is found by comparing with both of its cases.
+class EndPattern {
+public:
+    explicit EndPattern(const char* pattern)
+        : m_pattern(pattern),
+          m_oneCharacter(pattern[1] == 0),
+          m_lower(CP1251::ToLower(pattern[0])),
+          m_upper(CP1251::ToUpper(pattern[0])) {}
+
+    bool operator()(const char* p) const {
+        return m_oneCharacter ? *p == m_lower || *p == m_upper : MatchText(p, m_pattern, false);
+    }
+
+private:
+    const char* m_pattern;
+    bool m_oneCharacter;
+    char m_lower;
+    char m_upper;
+};
+
 // Reads text into out up to the end pattern (compared without regard to case) or the end of the text, and
 // returns the position of the pattern or of the end. Entities are decoded. With condense, leading blanks are
 // skipped, each run of blanks between characters becomes one blank and blanks before the pattern are dropped.
@@ -149,13 +121,7 @@ const char* ReadTextUntil(const char* text, std::string& out, const char* endPat
     if (condense) {
         while (IsXmlBlank(*text)) ++text;
     }
-    // A one-character pattern (a quote, '<') is found by comparing with both of its cases.
-    const bool oneCharacter = endPattern[1] == 0;
-    const char endLower = CP1251::ToLower(endPattern[0]);
-    const char endUpper = CP1251::ToUpper(endPattern[0]);
-    auto atEnd = [&](const char* p) {
-        return oneCharacter ? *p == endLower || *p == endUpper : MatchText(p, endPattern, false);
-    };
+    const EndPattern atEnd(endPattern);
     bool pendingBlank = false;
     while (*text && !atEnd(text)) {
         if (condense && IsXmlBlank(*text)) {
@@ -181,17 +147,11 @@ const char* ReadTextUntil(const char* text, std::string& out, const char* endPat
     return text;
 }
 
-bool IsBlankText(const String& text) {
-    for (int i = 0; i < text.Length(); ++i) {
-        if (!IsXmlBlank(text[i])) return false;
+bool IsBlankText(std::string_view text) {
+    for (char c : text) {
+        if (!IsXmlBlank(c)) return false;
     }
     return true;
-}
-
-// Sets the text to length characters from text, reusing its block when it is large enough.
-void SetRange(String& target, const char* text, size_t length) {
-    char* block = target.Reserve(static_cast<int>(length));
-    if (length) std::memcpy(block, text, length);
 }
 
 // Scratch space for the texts being read; parsing is main-thread only and never re-enters a text read.
@@ -200,29 +160,110 @@ std::string& Scratch() {
     return scratch;
 }
 
-}  // namespace
+// A text read up to its end pattern: its characters, and where the pattern (or the end of the text) is.
+struct ReadResult {
+    const char* end;
+    std::string_view value;
+    bool decoded;  // the value lies in the scratch space, not in the source
+};
 
-// ReadTextUntil, then past the pattern when it was found: the position after the pattern, or the end of the
-// text.
-const char* ReadXmlText(const char* text, String& value, const char* endPattern, bool condense) {
+// ReadTextUntil without a copy when the text needs no change: no entity, and with condense no run of blanks
+// between characters other than a single space.
+ReadResult ReadText(const char* text, const char* endPattern, bool condense) {
+    const char* start = text;
+    if (condense) {
+        while (IsXmlBlank(*start)) ++start;
+    }
+    const EndPattern atEnd(endPattern);
+    const char* position = start;
+    const char* contentEnd = start;
+    bool changedRun = false;
+    bool plain = true;
+    while (*position && !atEnd(position)) {
+        if (*position == '&') {
+            plain = false;
+            break;
+        }
+        if (condense && IsXmlBlank(*position)) {
+            const char* run = position;
+            while (IsXmlBlank(*position)) ++position;
+            changedRun |= position - run != 1 || *run != ' ';
+            continue;
+        }
+        if (changedRun) {
+            plain = false;
+            break;
+        }
+        contentEnd = ++position;
+    }
+    if (plain) {
+        return {position, std::string_view(start, static_cast<size_t>(contentEnd - start)), false};
+    }
     std::string& scratch = Scratch();
     const char* end = ReadTextUntil(text, scratch, endPattern, condense);
-    SetRange(value, scratch.data(), scratch.size());
-    return *end ? end + std::strlen(endPattern) : end;
+    return {end, std::string_view(scratch), true};
 }
+
+// Whether a text read from the source may stay there: only in a tree that keeps its source text.
+bool MayBorrow(const ReadResult& read, bool inArena) {
+    return !read.decoded && g_parse.borrow && inArena;
+}
+
+// Decoded attribute values of a tree on the heap wait here until their element takes them.
+std::string& SpillFor(size_t index) {
+    static std::vector<std::unique_ptr<std::string>> spill;
+    while (spill.size() <= index) spill.push_back(std::make_unique<std::string>());
+    return *spill[index];
+}
+
+// name = value (see XMLAttribute::Parse) into out; decoded values go to the arena or to spill slot `slot`.
+// The position after it, or null on failure (out.name is set once the name was read).
+const char* ReadAttribute(const char* text, AttributeText& out, Arena* arena, size_t slot) {
+    out = AttributeText();
+    const char* name = SkipBlanks(text);
+    const char* position = ReadXmlName(name);
+    if (!position || !*position) return nullptr;
+    out.name = std::string_view(name, static_cast<size_t>(position - name));
+    position = SkipBlanks(position);
+    if (!position || *position != '=') return nullptr;
+    position = SkipBlanks(position + 1);
+    if (!position || !*position) return nullptr;
+    if (*position == '\'' || *position == '"') {
+        const char quote[2] = {*position, 0};
+        const ReadResult read = ReadText(position + 1, quote, false);
+        out.value = read.value;
+        if (read.decoded) {
+            if (arena) {
+                const char* copy = arena->CopyText(read.value);
+                out.value = copy ? std::string_view(copy, read.value.size()) : std::string_view();
+            } else {
+                out.value = SpillFor(slot).assign(read.value);
+            }
+        }
+        return *read.end ? read.end + 1 : read.end;
+    }
+    // Without quotes: up to a blank, '/' or '>', taken as it is.
+    const char* start = position;
+    while (*position && !IsXmlBlank(*position) && *position != '/' && *position != '>') ++position;
+    out.value = std::string_view(start, static_cast<size_t>(position - start));
+    return position;
+}
+
+}  // namespace
 
 XMLNode* XMLNode::CreateNodeFor(const char* text) {
     text = SkipBlanks(text);
     if (!text || *text != '<') return nullptr;
+    Arena* arena = ChildArena();
     XMLNode* node;
     if (MatchText(text, "<?xml", true)) {
-        node = new (std::nothrow) XMLDeclaration;
+        node = MakeObject<XMLDeclaration>(arena);
     } else if (CP1251::IsAlpha(text[1]) || text[1] == '_') {
-        node = new (std::nothrow) XMLElement;
+        node = MakeObject<XMLElement>(arena);
     } else if (MatchText(text, "<!--", false)) {
-        node = new (std::nothrow) XMLComment;
+        node = MakeObject<XMLComment>(arena);
     } else {
-        node = new (std::nothrow) XMLUnknown;
+        node = MakeObject<XMLUnknown>(arena);
     }
     if (!node) {
         SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
@@ -232,14 +273,19 @@ XMLNode* XMLNode::CreateNodeFor(const char* text) {
     return node;
 }
 
-const char* XMLDocument::Parse(const char* text) {
+const char* XMLDocument::ParseText(const char* text, bool borrow) {
     if (!text || !*text) {
         m_errorId = XML_ERROR_DOCUMENT_EMPTY;
         return nullptr;
     }
-    NameCache names;
-    NameCache* const outer = g_parseNames;
-    g_parseNames = &names;
+    Arena* arena = TreeArena();
+    if (!arena) {
+        m_errorId = XML_ERROR_OUT_OF_MEMORY;
+        return nullptr;
+    }
+    const ParseContext outer = g_parse;
+    g_parse = ParseContext{arena, borrow};
+    XMLNode* last = LastChild();
     const char* position = SkipBlanks(text);
     // Anything that does not begin with '<' (text after the root element, a byte-order mark) ends the
     // document quietly.
@@ -247,10 +293,10 @@ const char* XMLDocument::Parse(const char* text) {
         XMLNode* node = CreateNodeFor(position);
         if (!node) break;
         position = node->Parse(position);
-        LinkEndChild(node);
+        LinkAfter(node, last);
         position = SkipBlanks(position);
     }
-    g_parseNames = outer;
+    g_parse = outer;
     return position;
 }
 
@@ -264,6 +310,12 @@ struct DepthGuard {
     DepthGuard() { ++g_elementDepth; }
     ~DepthGuard() { --g_elementDepth; }
 };
+
+// The attributes of the start tag being read; the element takes them before its children are read.
+std::vector<AttributeText>& PendingAttributes() {
+    static std::vector<AttributeText> pending;
+    return pending;
+}
 
 }  // namespace
 
@@ -280,17 +332,28 @@ const char* XMLElement::Parse(const char* text) {
         SetDocumentError(XML_ERROR_FAILED_TO_READ_ELEMENT_NAME);
         return nullptr;
     }
-    SetRange(m_value, name, static_cast<size_t>(position - name));
-    InternParsedName(m_value.Text(), m_value.Length(), m_name, m_lowerName);
+    StoreNames(name, static_cast<int>(position - name));
+    // The value is the name as written: in an arena, the shared name's own text.
+    const InternedString& written = GetName();
+    StoreValue(std::string_view(written.Text(), static_cast<size_t>(written.Length())), InArena());
 
-    XMLDocument* document = GetDocument();
+    Arena* arena = OwnArena();
+    std::vector<AttributeText>& pending = PendingAttributes();
+    pending.clear();
+    // What was read stays with the element, whatever ends the start tag.
+    auto takeAttributes = [&]() {
+        AddAttributes(pending.data(), static_cast<int>(pending.size()), g_parse.borrow && arena);
+        pending.clear();
+    };
     while (position && *position) {
         position = SkipBlanks(position);
         if (!position || !*position) {
+            takeAttributes();
             SetDocumentError(XML_ERROR_READING_ATTRIBUTES);
             return nullptr;
         }
         if (*position == '/') {
+            takeAttributes();
             if (position[1] != '>') {
                 SetDocumentError(XML_ERROR_PARSING_EMPTY);
                 return nullptr;
@@ -298,36 +361,37 @@ const char* XMLElement::Parse(const char* text) {
             return position + 2;
         }
         if (*position == '>') {
+            takeAttributes();
             position = ParseContent(position + 1);
             // Content that failed or ran to the end of the text ends the element without a further error.
             if (!position || !*position) return position;
-            const int nameLength = m_value.Length();
+            const std::string_view value = ValueView();
+            const int nameLength = static_cast<int>(value.size());
             if (position[0] == '<' && position[1] == '/' &&
-                CP1251::CompareNoCaseN(position + 2, m_value.Text(), nameLength) == 0 &&
+                CP1251::CompareNoCaseN(position + 2, value.data(), nameLength) == 0 &&
                 position[2 + nameLength] == '>') {
                 return position + nameLength + 3;
             }
             SetDocumentError(XML_ERROR_READING_END_TAG);
             return nullptr;
         }
-        XMLAttribute* attribute = new (std::nothrow) XMLAttribute(document);
-        if (!attribute) {
-            SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
-            return nullptr;
-        }
-        position = attribute->Parse(position);
+        AttributeText attribute;
+        position = ReadAttribute(position, attribute, arena, pending.size());
         if (!position) {
-            delete attribute;
+            takeAttributes();
             SetDocumentError(XML_ERROR_PARSING_ELEMENT);
             return nullptr;
         }
-        StoreAttribute(attribute);
+        pending.push_back(attribute);
     }
     // The text ended right after an attribute.
+    takeAttributes();
     return position;
 }
 
 const char* XMLElement::ParseContent(const char* text) {
+    Arena* arena = ChildArena();
+    XMLNode* last = LastChild();
     const char* position = text;
     for (;;) {
         position = SkipBlanks(position);
@@ -340,54 +404,42 @@ const char* XMLElement::ParseContent(const char* text) {
         if (*position == '<') {
             XMLNode* node = CreateNodeFor(position);
             if (!node) return nullptr;
-            LinkEndChild(node);
+            LinkAfter(node, last);
             // The next round starts after the child even when it failed; a failed child gives no position.
             position = node->Parse(position);
             continue;
         }
-        XMLText* textNode = new (std::nothrow) XMLText;
+        const ReadResult read = ReadText(position, "<", true);
+        position = read.end;
+        if (IsBlankText(read.value)) continue;
+        XMLText* textNode = MakeObject<XMLText>(arena);
         if (!textNode) {
             SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
             return nullptr;
         }
-        position = textNode->Parse(position);
-        if (IsBlankText(textNode->GetValue())) {
-            delete textNode;
-        } else {
-            LinkEndChild(textNode);
-        }
+        textNode->StoreValue(read.value, MayBorrow(read, arena != nullptr));
+        LinkAfter(textNode, last);
     }
 }
 
+void ReportAttributeError(const XMLAttribute* attribute);  // XML.cpp
+
 const char* XMLAttribute::Parse(const char* text) {
-    auto fail = [this]() -> const char* {
-        if (m_document) m_document->SetError(XML_ERROR_READING_ATTRIBUTES);
+    AttributeText parsed;
+    const char* position = ReadAttribute(text, parsed, nullptr, 0);
+    if (!parsed.name.empty()) StoreNames(parsed.name.data(), static_cast<int>(parsed.name.size()));
+    if (!position) {
+        ReportAttributeError(this);
         return nullptr;
-    };
-    const char* name = SkipBlanks(text);
-    const char* position = ReadXmlName(name);
-    if (!position || !*position) return fail();
-    InternParsedName(name, static_cast<int>(position - name), m_name, m_lowerName);
-    position = SkipBlanks(position);
-    if (!position || *position != '=') return fail();
-    position = SkipBlanks(position + 1);
-    if (!position || !*position) return fail();
-    if (*position == '\'' || *position == '"') {
-        const char quote[2] = {*position, 0};
-        return ReadXmlText(position + 1, m_value, quote, false);
     }
-    // Without quotes: up to a blank, '/' or '>', taken as it is.
-    const char* start = position;
-    while (*position && !IsXmlBlank(*position) && *position != '/' && *position != '>') ++position;
-    SetRange(m_value, start, static_cast<size_t>(position - start));
+    StoreValue(parsed.value, false);
     return position;
 }
 
 const char* XMLText::Parse(const char* text) {
-    std::string& scratch = Scratch();
-    const char* end = ReadTextUntil(text, scratch, "<", true);
-    SetRange(m_value, scratch.data(), scratch.size());
-    return end;
+    const ReadResult read = ReadText(text, "<", true);
+    StoreValue(read.value, MayBorrow(read, InArena()));
+    return read.end;
 }
 
 const char* XMLComment::Parse(const char* text) {
@@ -396,7 +448,9 @@ const char* XMLComment::Parse(const char* text) {
         SetDocumentError(XML_ERROR_PARSING_COMMENT);
         return nullptr;
     }
-    return ReadXmlText(position + 4, m_value, "-->", false);
+    const ReadResult read = ReadText(position + 4, "-->", false);
+    StoreValue(read.value, MayBorrow(read, InArena()));
+    return *read.end ? read.end + 3 : read.end;
 }
 
 const char* XMLUnknown::Parse(const char* text) {
@@ -407,7 +461,8 @@ const char* XMLUnknown::Parse(const char* text) {
     }
     const char* start = ++position;
     while (*position && *position != '>') ++position;
-    SetRange(m_value, start, static_cast<size_t>(position - start));
+    const ReadResult read{position, std::string_view(start, static_cast<size_t>(position - start)), false};
+    StoreValue(read.value, MayBorrow(read, InArena()));
     return *position ? position + 1 : position;
 }
 
@@ -429,10 +484,10 @@ const char* XMLDeclaration::Parse(const char* text) {
                         : MatchText(position, "standalone", true) ? &m_standalone
                                                                   : nullptr;
         if (field) {
-            // Read as an attribute without a document: its errors end the declaration without an error id.
-            XMLAttribute attribute;
-            position = attribute.Parse(position);
-            *field = attribute.GetValue();
+            // Read as an attribute: its errors end the declaration without an error id.
+            AttributeText attribute;
+            position = ReadAttribute(position, attribute, nullptr, 0);
+            *field = String(attribute.value.data(), static_cast<int>(attribute.value.size()));
         } else {
             while (*position && *position != '>' && !IsXmlBlank(*position)) ++position;
         }

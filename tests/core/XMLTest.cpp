@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/XML.h"
@@ -212,6 +213,115 @@ TEST(XMLTest, DeletingANodeTakesItOutOfItsParent) {
     delete root->NextNamedChildElement(nullptr, "b");
     ASSERT_EQ(2, root->GetChildCount());
     EXPECT_EQ("c", Text(root->NextChildElement(root->GetChild(0))));
+}
+
+// Every node and attribute of a tree, in document order, as text.
+std::string Dump(XMLNode* node) {
+    std::string out =
+        std::to_string(node->GetType()) + "[" + node->GetName().Text() + "|" + node->GetValue().Text() + "]";
+    if (node->GetType() == XMLNode::ELEMENT) {
+        auto* element = static_cast<XMLElement*>(node);
+        for (int i = 0; i < element->GetAttributeCount(); ++i)
+            out += " " + std::string(element->GetAttribute(i)->GetName().Text()) + "=" +
+                   element->GetAttribute(i)->GetValue().Text();
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i) out += "(" + Dump(node->GetChild(i)) + ")";
+    return out;
+}
+
+TEST(XMLTest, ALoadedFileGivesTheTreeItsTextParsesTo) {
+    // Texts kept as they stand in the file and texts that needed decoding or condensing, side by side.
+    const std::string text =
+        "<?xml version='1.0'?><!-- top --><!DOCTYPE x>\n<Ships a='1' b=\"x &amp; y\" c=raw>\n"
+        "  <Ship name='Hawk'>fast ship<mesh>a.imd</mesh>  two\n   lines &lt;mk&gt; </Ship>\n"
+        "  <Ship name=\"Kite\"/><!--c2--></ships>";
+    testsupport::TestFileSystem fs;
+    fs.Write("DATA/db.xml", text);
+    ASSERT_EQ(1, fs.Mount());
+    XMLDocument loaded("DATA/db.xml");
+    ASSERT_EQ(1, loaded.LoadFile());
+    Parsed parsed(text.c_str());
+    ASSERT_EQ(parsed.document.GetChildCount(), loaded.GetChildCount());
+    for (int i = 0; i < loaded.GetChildCount(); ++i)
+        EXPECT_EQ(Dump(parsed.document.GetChild(i)), Dump(loaded.GetChild(i)));
+    XMLElement* ship = loaded.NextChildElement(nullptr)->NextChildElement(nullptr);
+    EXPECT_EQ("fast ship", Text(ship->GetChild(0)));
+    EXPECT_EQ("two lines <mk>", Text(ship->GetChild(2)));
+    EXPECT_EQ("x & y", AttributeValue(loaded.NextChildElement(nullptr), "b"));
+}
+
+TEST(XMLTest, ValuesAndNamesChangeInPlaceAfterParsing) {
+    Parsed parsed("<r k='v'><a>text</a></r>");
+    XMLElement* root = parsed.Root();
+    XMLNode* text = root->NextChildElement(nullptr)->GetChild(0);
+    const String& value = text->GetValue();
+    text->SetValue("changed");
+    EXPECT_STREQ("changed", value.Text());  // the reference handed out follows the node
+    XMLAttribute* k = root->FindAttribute("k");
+    k->SetValue("w");
+    k->SetName(" Key ");
+    EXPECT_EQ(k, root->FindAttribute("KEY"));
+    EXPECT_EQ("w", AttributeValue(root, "key"));
+    root->SetName("Root");
+    EXPECT_EQ(root, parsed.document.NextNamedChildElement(nullptr, "Root", 1));
+
+    // A parse into an element with attributes merges them as a start tag's own do.
+    root->Parse("<x KEY='1' n='2'/>");
+    EXPECT_EQ(2, root->GetAttributeCount());
+    EXPECT_STREQ("Key", root->GetAttribute(0)->GetName().Text());
+    EXPECT_EQ("1", AttributeValue(root, "key"));
+    EXPECT_EQ("2", AttributeValue(root, "n"));
+}
+
+TEST(XMLTest, CopiesIntoADocumentOutliveTheSource) {
+    auto* source = new XMLDocument;
+    source->Parse("<r a='1'><b>one</b><!--c--><b>two</b></r>");
+    XMLDocument copy;
+    source->CopyTo(&copy);
+    std::unique_ptr<XMLNode> clone(source->Clone());
+    const std::string expected = Dump(source);
+    delete source;
+    EXPECT_EQ(expected, Dump(&copy));
+    EXPECT_EQ(expected, Dump(clone.get()));
+    copy.Clear();
+    EXPECT_EQ(0, copy.GetChildCount());
+    copy.Parse("<again/>");
+    EXPECT_EQ("again", Text(copy.NextChildElement(nullptr)));
+}
+
+TEST(XMLTest, ChildrenByIndexInNestedLoopsAndAfterRemovals) {
+    std::string text = "<r>";
+    for (int i = 0; i < 50; ++i) text += "<e i='" + std::to_string(i) + "'><x/><y/></e>";
+    text += "</r>";
+    Parsed parsed(text.c_str());
+    XMLElement* root = parsed.Root();
+    std::string seen, expected;
+    for (int i = 0; i < 50; ++i) expected += "xy" + std::to_string(i) + ",";
+    for (int i = 0; i < root->GetChildCount(); ++i) {
+        auto* e = static_cast<XMLElement*>(root->GetChild(i));
+        for (int j = 0; j < e->GetChildCount(); ++j) seen += e->GetChild(j)->GetValue().Text();
+        seen += AttributeValue(e, "i") + ",";
+        EXPECT_EQ(nullptr, e->GetChild(2));
+    }
+    EXPECT_EQ(expected, seen);
+    delete root->GetChild(10);
+    delete root->GetChild(0);
+    ASSERT_EQ(48, root->GetChildCount());
+    EXPECT_EQ("1", AttributeValue(static_cast<XMLElement*>(root->GetChild(0)), "i"));
+    EXPECT_EQ("11", AttributeValue(static_cast<XMLElement*>(root->GetChild(9)), "i"));
+    EXPECT_EQ("49", AttributeValue(static_cast<XMLElement*>(root->GetChild(47)), "i"));
+    EXPECT_EQ(nullptr, root->GetChild(48));
+}
+
+TEST(XMLTest, AnAttributeMadeAloneReportsToItsOwner) {
+    XMLDocument owner;
+    XMLAttribute bad(&owner);
+    EXPECT_EQ(nullptr, bad.Parse("name value"));
+    EXPECT_EQ(XML::XML_ERROR_READING_ATTRIBUTES, owner.GetError());
+    XMLAttribute good;
+    EXPECT_NE(nullptr, good.Parse("n = 'a &amp; b'"));
+    EXPECT_STREQ("n", good.GetName().Text());
+    EXPECT_STREQ("a & b", good.GetValue().Text());
 }
 
 TEST(XMLTest, LoadFileReadsThroughTheFileSystem) {

@@ -1,0 +1,95 @@
+#pragma once
+// What the XML reader's tree and parser share: a document's arena, the parse in progress and the text
+// helpers. Not for use outside the reader. Main thread only.
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/XML.h"
+
+namespace XML {
+
+// A document's memory: chunks that objects and texts are cut from in turn, the loaded file's text, the
+// document's name pairs and the Strings made for GetValue. Everything goes at once on Reset.
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() { Reset(); }
+
+    // bytes (rounded up to 8) aligned to 8; null without memory.
+    void* Allocate(size_t bytes);
+    // A copy of the characters (not terminated); null without memory.
+    const char* CopyText(std::string_view text);
+    // Keeps a block (the text a document was read from) until Reset.
+    void Adopt(std::unique_ptr<char[]> block);
+    // The shared pair of the text without blanks at its ends; null without memory.
+    const NamePair* Names(const char* text, int length);
+    // A String kept until Reset.
+    String* NewString(std::string_view text);
+    // An object of type T in this arena, marked so; null without memory.
+    template <class T>
+    T* Make() {
+        void* block = Allocate(sizeof(T));
+        if (!block) return nullptr;
+        T* object = ::new (block) T;
+        static_cast<XMLBase*>(object)->m_flags |= XMLBase::kInArena;
+        if constexpr (std::is_same_v<T, XMLDeclaration>) Keep(object);
+        return object;
+    }
+    // A declaration whose texts are destroyed at Reset, unless Forget is called first.
+    void Keep(XMLDeclaration* declaration) { m_declarations.push_back(declaration); }
+    void Forget(XMLDeclaration* declaration);
+    void Reset();
+
+    // The arena an object of one lies in; null when none does.
+    static Arena* Of(const void* object);
+
+private:
+    void* NewChunk(size_t bytes);
+
+    std::vector<char*> m_chunks;
+    char* m_cursor = nullptr;
+    size_t m_left = 0;
+    size_t m_nextChunk = kFirstChunk;
+    std::vector<std::unique_ptr<char[]>> m_adopted;
+    std::unordered_map<std::string_view, NamePair*> m_names;
+    std::vector<String*> m_strings;
+    std::vector<XMLDeclaration*> m_declarations;
+
+    static constexpr size_t kFirstChunk = 8 * 1024;
+    static constexpr size_t kLargestChunk = 1024 * 1024;
+};
+
+// An attribute being read or copied: its name as written and its value.
+struct AttributeText {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The parse in progress of a document: where its nodes go, and whether texts may point into the source.
+struct ParseContext {
+    Arena* arena = nullptr;
+    bool borrow = false;
+};
+extern ParseContext g_parse;
+
+// An object of type T in the arena or, for a null arena, on the heap; null without memory.
+template <class T>
+T* MakeObject(Arena* arena) {
+    return arena ? arena->Make<T>() : new (std::nothrow) T;
+}
+
+bool IsXmlBlank(char c);
+// The names of a heap object: interned from the text without blanks at its ends.
+void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName);
+// Equal texts when compared without regard to case.
+bool EqualNoCase(std::string_view a, std::string_view b);
+// The empty pair of unnamed objects.
+const NamePair& NoNames();
+
+}  // namespace XML

@@ -47,6 +47,8 @@ BENCHMARK(BM_XMLParseDatabase)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 #include <memory>
 #include <pugixml.hpp>
 
+#include "platform/Memory.h"
+
 extern char** environ;
 
 namespace {
@@ -55,6 +57,8 @@ namespace {
 class LargeDatabase {
 public:
     LargeDatabase() {
+        // The heap behaves as in the game, for both readers.
+        platform::KeepFreedMemory();
         char pattern[] = "/tmp/orvane_xml_bench_XXXXXX";
         m_folder = mkdtemp(pattern);
         std::filesystem::create_directories(m_folder + "/DATA");

@@ -32,6 +32,13 @@ AIParameters::AIParameters() {
         ReadFloat(file, "Global parameters", "splashDamageMaxRadius", m_splashDamageMaxRadius);
     m_percentToExclude =
         ReadFloat(file, "Module extraction", "PercentToExclude", m_percentToExclude * 100.0f) / 100.0f;
+    m_groupVisibleUpdatePeriod =
+        ReadFloat(file, "Global parameters", "GroupVisibleUpdatePeriod", m_groupVisibleUpdatePeriod);
+    m_groupVisibleListCheckTime =
+        ReadFloat(file, "Global parameters", "GroupVisibleListCheckTime", m_groupVisibleListCheckTime);
+    m_assumedFlightSize = ReadFloat(file, "AvoidCollision", "assumedFlightSize", m_assumedFlightSize);
+    m_assumedAdditionalRadius =
+        ReadFloat(file, "AvoidCollision", "assumedAdditionalRadius", m_assumedAdditionalRadius);
 }
 
 AIParameters::~AIParameters() = default;

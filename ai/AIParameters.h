@@ -1,7 +1,7 @@
 #pragma once
 // The AI parameters of "DATA\AI\AI.ini", read once when Root creates them. Code reads the Root slot directly
-// (there is no accessor). Until the pilot AI is built only the keys that the helper pointers and the
-// diplomacy use are read; a missing key is logged and its default kept.
+// (there is no accessor). Until the pilot AI is built only the keys that the helper pointers, the
+// diplomacy and the flights use are read; a missing key is logged and its default kept.
 class AIParameters {
 public:
     // Opens the log as "LOGFILE.TXT" when no log is open yet, so that missing keys can be reported.
@@ -19,4 +19,10 @@ public:
     // "Module extraction" / PercentToExclude, stored divided by 100: the share of a destroyed ship's modules
     // that stays with the wreck
     float m_percentToExclude = 1.0f;
+    // "Global parameters": seconds between markings of a group's sight as stale, and between its purges
+    float m_groupVisibleUpdatePeriod = 0.0f;
+    float m_groupVisibleListCheckTime = 0.0f;
+    // "AvoidCollision": the radius kept around a flight, and a lone ship's extra radius in percent
+    float m_assumedFlightSize = 0.0f;
+    float m_assumedAdditionalRadius = 0.0f;
 };

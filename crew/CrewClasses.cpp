@@ -4,6 +4,7 @@
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
+#include "crew/teams/GroupVisibility.h"
 #include "crew/teams/ShipGroup.h"
 
 namespace {
@@ -20,4 +21,7 @@ void ClassTable::RegisterCrewClasses() {
     Register<ShipGroup>();
     Register<GameTeam>();
     Register<GamePlayer>();
+    ClassRegistry::RegisterCreator(MapRadar::kClassID, []() -> Serializable* { return new MapRadar(); });
+    ClassRegistry::RegisterCreator(ShipAttachedRadar::kClassID,
+                                   []() -> Serializable* { return new ShipAttachedRadar(); });
 }

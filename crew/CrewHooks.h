@@ -9,6 +9,8 @@
 
 #include "core/String.h"
 
+class ShipFlight;
+
 class CrewHooks {
 public:
     virtual ~CrewHooks() = default;
@@ -32,4 +34,14 @@ public:
     virtual String Localize(const char* key) { return String(key); }
     // "distanceToReportAggressiveBehaviour" of the AI parameters.
     virtual float GetAggressionReportRadius() { return 0.0f; }
+    // "GroupVisibleUpdatePeriod" and "GroupVisibleListCheckTime" of the AI parameters ("Global parameters"),
+    // and "assumedFlightSize" and "assumedAdditionalRadius" ("AvoidCollision").
+    virtual float GetGroupVisibleUpdatePeriod() { return 0.0f; }
+    virtual float GetGroupVisibleListCheckTime() { return 0.0f; }
+    virtual float GetAssumedFlightSize() { return 0.0f; }
+    virtual float GetAssumedAdditionalRadius() { return 0.0f; }
+    // The console flag g_showinvisible: every flight counts as seen by the player.
+    virtual int32_t IsShowInvisibleSet() { return 0; }
+    // The game interface: the flight leaves its selection.
+    virtual void RemoveFlightFromSelection(ShipFlight& flight) {}
 };

@@ -33,3 +33,13 @@ bool GamePilot::IsInTeam(const GamePilot* pilot, const GameTeam& team) {
     GameTeam* owner = group ? group->GetOwner() : nullptr;
     return (owner ? owner->GetName() : InternedString::Null()) == team.GetName();
 }
+
+int32_t GamePilot::IsInBaseOf(GameObject& pilot) {
+    auto* live = RTTI_cast<GamePilot>(&pilot);
+    return live ? live->IsInBase() : 0;
+}
+
+int32_t GamePilot::OfferCommand(GameObject& pilot, const Command& command) {
+    auto* live = RTTI_cast<GamePilot>(&pilot);
+    return live ? live->GetAI().PostCommand(command) : 0;
+}

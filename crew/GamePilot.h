@@ -7,9 +7,11 @@
 
 #include "core/InternedString.h"
 #include "core/String.h"
+#include "crew/PilotAI.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
+class Command;
 class GameTeam;
 class ShipCarcass;
 class ShipFlight;
@@ -34,6 +36,12 @@ public:
     // Whether the pilot's group belongs to the team: the team's name against the name of the live team of
     // the pilot's group (the null name when there is none).
     static bool IsInTeam(const GamePilot* pilot, const GameTeam& team);
+    // The pilot's AI.
+    PilotAI& GetAI() { return m_ai; }
+    // What a ship asks of the pilot object behind it (a GamePilot; anything else answers 0): whether it is
+    // in base, and the command offered to its AI.
+    static int32_t IsInBaseOf(GameObject& pilot);
+    static int32_t OfferCommand(GameObject& pilot, const Command& command);
 
     String name;  // localisation key of the name the labels show
     GamePointer ship;
@@ -43,4 +51,7 @@ public:
     // again.
     int32_t atBaseState = 0;
     int32_t recomputeAtBase = 1;
+
+private:
+    PilotAI m_ai;
 };

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
+#include "gui/GUIStandartColors.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -30,4 +31,14 @@ BigShip* GamePlayer::GetMothership() {
     for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next())
         if (auto* ship = RTTI_cast<BigShip>(walk.GetShip())) return ship;
     return nullptr;
+}
+
+ColorValue GamePlayer::GetGroupColourName(int32_t index) {
+    String name("ColorGroupNoSelect");
+    if (index == 0) {
+        name = String("ColorGroupBase");
+    } else if (index >= 1 && index <= 6) {
+        name.Format("ColorGroup%d", index);
+    }
+    return GUIStandartColors::Instance().GetColor(name.Text());
 }

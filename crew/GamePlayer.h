@@ -5,6 +5,7 @@
 // Main thread only.
 #include <cstdint>
 
+#include "core/ColorValue.h"
 #include "crew/teams/GameTeam.h"
 
 class BigShip;
@@ -22,6 +23,10 @@ public:
 
     // The first big ship with a live pilot in the flight "Mothership" of "PlayerGroup", or null.
     BigShip* GetMothership();
+
+    // The standard colour of a flight's colour index: "ColorGroupBase" for 0, "ColorGroup1" to "ColorGroup6"
+    // for 1 to 6, "ColorGroupNoSelect" for any other.
+    static ColorValue GetGroupColourName(int32_t index);
 
     // Moves the player to the requested location.
     virtual void TeleportToLocation(int32_t a, int32_t b, int32_t c) {}

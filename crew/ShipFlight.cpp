@@ -1,10 +1,16 @@
 #include "crew/ShipFlight.h"
 
+#include "core/Log.h"
+#include "core/Root.h"
 #include "core/Stream.h"
 #include "core/String.h"
+#include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
 #include "crew/teams/ShipGroup.h"
 #include "render/LayerManager.h"
+#include "world/CommandPort.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -43,13 +49,136 @@ ShipCarcass* FlightMember::GetShip() const {
     return live ? live->GetShip() : nullptr;
 }
 
+void FlightMember::SetPilot(GamePilot* newPilot) {
+    pilot = newPilot;
+}
+
+int32_t FlightMember::SetRole(int32_t newRole) {
+    ShipCarcass* ship = GetShip();
+    if (!ship) return 0;
+    const CommandFlightShipTaskSwitch command(newRole);
+    ship->PostCommand(&command);
+    return 1;
+}
+
+void FlightMember::RestoreRole() {
+    if (role != kRoleToBase) return;
+    role = savedRole;
+    if (savedRole == kRoleToBase || savedRole == kRoleNone) {
+        role = kRoleLeader;
+    } else {
+        SetRole(savedRole);
+    }
+    if (role == kRoleNone) role = kRoleLeader;
+}
+
+int FlightMember::Save(OutputStream& stream) {
+    return WriteInt32(stream, role) & WriteInt32(stream, savedRole) & pilot.Save(stream);
+}
+
+int FlightMember::Load(InputStream& stream) {
+    return ReadInt32(stream, role) && ReadInt32(stream, savedRole) &&
+                   GamePointer::LoadFromStream(stream, pilot)
+               ? 1
+               : 0;
+}
+
+int FlightMember::SaveWithPilot(OutputStream& stream) {
+    int result = WriteInt32(stream, role) & WriteInt32(stream, savedRole);
+    GamePilot* live = GetPilot();
+    if (!live) return 0;
+    result &= live->GetName().ToString().WriteToStream(stream);
+    return result & live->MinimalSaveState(stream);
+}
+
+int FlightMember::LoadWithPilot(InputStream& stream) {
+    String name;
+    if (!ReadInt32(stream, role) || !ReadInt32(stream, savedRole) || !name.ReadFromStream(stream)) return 0;
+    PilotManager* pilots = Root::GetPilotManager();
+    GamePilot* created = pilots ? pilots->CreatePilot(name.Text()) : nullptr;
+    if (!created) {
+        LogError("FlightMember: no pilot '%s' can be made\n", name.Text());
+        return 0;
+    }
+    pilot = created;
+    created->flight = flight;
+    return created->MinimalLoadState(stream);
+}
+
 FlightAIControl::FlightAIControl() : formation(String("<n/a>")) {
     m_vars.AddMember(formation, "");
+}
+
+FlightAIControl::~FlightAIControl() = default;
+
+FlightFormation* FlightAIControl::CreateFormation(const char* name) {
+    return name && *name ? new FlightFormation(name) : nullptr;
+}
+
+void FlightAIControl::WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& leaderVelocity) {
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    ShipCarcass* leader = flight ? flight->GetLeaderShip() : nullptr;
+    if (!leader) leader = &ship;
+    place = leader->GetPosition();
+    leaderVelocity = leader->GetBodyVelocity();
 }
 
 FlightSelection::FlightSelection() {
     m_vars.AddMember(flags, "");
     m_vars.AddMember(colour, "");
+}
+
+ShipFlight* FlightSelection::GetFlight() const {
+    return dynamic_cast<ShipFlight*>(GetOwner());
+}
+
+int32_t FlightSelection::Select() {
+    ShipFlight* flight = GetFlight();
+    if (!flight || IsSelected()) return 0;
+    int32_t count = flight->GetShipCount();
+    const bool mothership = flight->GetName() == ShipFlight::MothershipName();
+    for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next()) {
+        FlightMember* member = walk.GetMember();
+        if (member->role != kRoleToBase) continue;
+        if (mothership) {
+            member->SetRole(kRoleLeader);
+            member->role = kRoleLeader;
+        } else {
+            --count;
+        }
+    }
+    if (count == 0) {
+        CrewHooks::Get().RemoveFlightFromSelection(*flight);
+        return 0;
+    }
+    flags.Set(flags.Get() | kSelected | kMarksStale);
+    return 1;
+}
+
+void FlightSelection::UpdateMarks() {
+    ShipFlight* flight = GetFlight();
+    if (!flight || !(flags.Get() & kMarksStale)) return;
+    for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next()) {
+        if (walk.GetMember()->role == kRoleToBase) {
+            walk.GetShip()->SetSelectionMark(0, 0);
+        } else {
+            MarkShip(walk.GetShip());
+        }
+    }
+    ComponentMessage message;
+    message.kind = kMessageSelection;
+    message.value = IsSelected() ? 1 : 0;
+    Post(message);
+    flags.Set(flags.Get() & ~kMarksStale);
+}
+
+void FlightSelection::MarkShip(ShipCarcass* ship) {
+    if (!ship) return;
+    const int32_t wanted = IsSelected() ? 1 : 0;
+    if (ship->GetSelectionMarkKind() == wanted) return;
+    ShipFlight* own = ShipCarcass::GetFlight(*ship);
+    FlightMember* member = own ? own->FindMemberByShip(ship) : nullptr;
+    ship->SetSelectionMark(wanted && member && member->role != kRoleToBase ? 1 : 0, 0);
 }
 
 ShipFlight::ShipFlight(ShipGroup* group, int32_t colourIndex)
@@ -66,6 +195,7 @@ ShipFlight::ShipFlight(ShipGroup* group, int32_t colourIndex)
     AddMember(m_control->GetVars(), "");
     AddMember(m_selection->GetVars(), "");
     AddMember(m_storedInt, "");
+    m_selection->colour.Set(GamePlayer::GetGroupColourName(colourIndex));
 }
 
 ShipFlight::~ShipFlight() {
@@ -94,21 +224,27 @@ void ShipFlight::InsertFront(FlightMember* member) {
     m_members.Prepend(member);
 }
 
+void ShipFlight::AssignRole(FlightMember& member, int32_t role) {
+    if (member.role != kRoleLeader) member.SetRole(role);
+    member.role = role;
+}
+
 int32_t ShipFlight::AddPilot(GamePilot* pilot) {
     if (!pilot || FindMemberByPilot(pilot)) return 0;
     auto* member = new FlightMember(this);
     member->pilot = pilot;
-    if (member->role != kRoleLeader) member->SetRole(kRoleNone);
+    AssignRole(*member, kRoleNone);
     pilot->flight = this;
-    if (pilot->GetShip()) {
+    if (ShipCarcass* ship = pilot->GetShip()) {
         if (GetLeaderPilot()) {
-            member->SetRole(kRoleAttack);
+            AssignRole(*member, kRoleAttack);
             m_members.Append(member);
         } else {
-            member->SetRole(kRoleLeader);
+            AssignRole(*member, kRoleLeader);
             InsertFront(member);
             m_hasLeader.Set(1);
         }
+        m_selection->MarkShip(ship);
     } else {
         m_members.Append(member);
     }
@@ -127,6 +263,7 @@ int32_t ShipFlight::RemovePilot(GamePilot* pilot) {
     if (!member) return 0;
     if (pilot == GetLeaderPilot()) m_hasLeader.Set(0);
     pilot->flight.Release();
+    if (ShipCarcass* ship = pilot->GetShip()) ship->SetSelectionMark(0, 0);
     m_members.Remove(member);
     delete member;
     MarkChanged();
@@ -143,19 +280,33 @@ int32_t ShipFlight::RemoveShip(ShipCarcass* ship) {
     return ship ? RemovePilot(RTTI_cast<GamePilot>(ship->GetPilot())) : 0;
 }
 
-void ShipFlight::RemoveAllMembers() {
+void ShipFlight::RemoveEveryMember(bool deleteThem) {
     m_cloakFlag = 0;
     m_changeFlags.Set(m_changeFlags.Get() | kBulkRemoval);
     while (!m_members.IsEmpty()) {
         FlightMember* first = m_members.GetAt(0);
-        if (GamePilot* pilot = first->GetPilot()) {
-            RemovePilot(pilot);
-        } else {
+        GamePilot* pilot = first->GetPilot();
+        if (!pilot) {
             delete m_members.RemoveAt(0);
+            continue;
         }
+        ShipCarcass* ship = pilot->GetShip();
+        GamePointer hold(pilot);  // the pilot stays readable while its slot goes
+        RemovePilot(pilot);
+        if (!deleteThem) continue;
+        if (ship && !ship->IsDeleted()) ship->DeleteThis();
+        if (!pilot->IsDeleted()) pilot->DeleteThis();
     }
     m_changeFlags.Set((m_changeFlags.Get() & ~kBulkRemoval) | kChanged);
     PostMemberMessage();
+}
+
+void ShipFlight::RemoveAllMembers() {
+    RemoveEveryMember(false);
+}
+
+void ShipFlight::DeleteAllMembers() {
+    RemoveEveryMember(true);
 }
 
 void ShipFlight::PurgeDeadMembers() {
@@ -168,7 +319,7 @@ void ShipFlight::PurgeDeadMembers() {
         removed = true;
     }
     if (removed) {
-        MarkChanged();
+        m_changeFlags.Set(m_changeFlags.Get() | kChanged);
         PostMemberMessage();
     }
     if (!m_hasLeader.Get()) ElectLeader();
@@ -188,10 +339,7 @@ void ShipFlight::ElectLeader() {
 }
 
 void ShipFlight::SetLeader(GamePilot* pilot) {
-    if (GetLeaderPilot()) {
-        FlightMember* leader = m_members.GetAt(0);
-        leader->SetRole(kRoleAttack);
-    }
+    if (GetLeaderPilot()) AssignRole(*m_members.GetAt(0), kRoleAttack);
     m_hasLeader.Set(0);
     if (!pilot) return;
     FlightMember* member = FindMemberByPilot(pilot);
@@ -201,12 +349,17 @@ void ShipFlight::SetLeader(GamePilot* pilot) {
         InsertFront(member);
     }
     if (member->role == kRoleToBase) {
+        member->SetRole(kRoleLeader);
         member->savedRole = kRoleLeader;
     } else {
-        member->SetRole(kRoleLeader);
+        AssignRole(*member, kRoleLeader);
     }
     m_hasLeader.Set(1);
     m_changeFlags.Set(m_changeFlags.Get() | kChanged);
+}
+
+void ShipFlight::SetLeaderByShip(ShipCarcass* ship) {
+    SetLeader(ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr);
 }
 
 GamePilot* ShipFlight::GetLeaderPilot() const {
@@ -217,6 +370,12 @@ GamePilot* ShipFlight::GetLeaderPilot() const {
 ShipCarcass* ShipFlight::GetLeaderShip() const {
     GamePilot* leader = GetLeaderPilot();
     return leader ? leader->GetShip() : nullptr;
+}
+
+ShipCarcass* ShipFlight::FindFirstShipWithRole(int32_t role) {
+    for (auto walk = ShipsBegin(); !walk.Equals(ShipsEnd()); walk.Next())
+        if (walk.GetMember()->role == role) return walk.GetShip();
+    return nullptr;
 }
 
 FlightMember* ShipFlight::FindMemberByPilot(const GamePilot* pilot) {
@@ -260,13 +419,45 @@ const String& ShipFlight::GetFormationName() const {
 }
 
 int32_t ShipFlight::SetFormation(const char* name) {
-    if (!name || !*name) return 0;
+    if (name && m_control->formation.Get().EqualsText(name)) return 1;
+    m_control->formationObject.reset();
+    FlightFormation* created = FlightAIControl::CreateFormation(name);
+    if (!created) return 0;
+    m_control->formationObject.reset(created);
     m_control->formation.Set(String(name));
     return 1;
 }
 
+void ShipFlight::UnselectFlight() {
+    try {
+        const int32_t flags = m_selection->flags.Get();
+        if (flags & FlightSelection::kSelected)
+            m_selection->flags.Set((flags & ~FlightSelection::kSelected) | FlightSelection::kMarksStale);
+    } catch (...) {
+        LogWrite("ShipFlight::UnselectFlight() - suppressed exception\n");
+    }
+}
+
 int32_t ShipFlight::ProcessMessage(ComponentMessage& message) {
     if (!RunComponentsAndObservers(message)) return 0;
+    if (message.kind == kMessageDockCancel || message.kind == kMessageIntoCarrier) {
+        auto* ship = RTTI_cast<ShipCarcass>(FindGameObjectByUID(static_cast<uint32_t>(message.value)));
+        FlightMember* member = FindMemberByShip(ship);
+        if (!member) {
+            LogWrite(
+                " ShipFlight::ProcessMessage MSG_CMD_DOCK_CANCEL: flight = %s  shipUID = %d - ship not "
+                "found\n",
+                GetNameText(), static_cast<int32_t>(message.value));
+        } else if (message.kind == kMessageDockCancel) {
+            member->RestoreRole();
+        } else if (message.flag) {
+            if (member->role != kRoleToBase) {
+                member->savedRole = member->role;
+                member->role = kRoleToBase;
+            }
+            ship->SetSelectionMark(0, 0);
+        }
+    }
     Forward(message);
     return 1;
 }
@@ -289,6 +480,7 @@ String ShipFlight::GetPath() {
 void ShipFlight::Update2(float dt) {
     if (IsDeleted()) return;
     PurgeDeadMembers();
+    m_selection->UpdateMarks();
     const int32_t flags = m_changeFlags.Get();
     if (!(flags & kChanged)) return;
     m_changeFlags.Set(flags & kChangeSeen ? flags & ~(kChanged | kChangeSeen) : flags | kChangeSeen);
@@ -310,12 +502,7 @@ int ShipFlight::SaveState(OutputStream& stream) {
     PurgeDeadMembers();
     result &= WriteInt32(stream, m_cloakFlag);
     result &= WriteInt32(stream, m_members.Count());
-    for (int32_t i = 0; i < m_members.Count(); ++i) {
-        FlightMember* member = m_members.GetAt(i);
-        result &= WriteInt32(stream, member->role);
-        result &= WriteInt32(stream, member->savedRole);
-        result &= member->pilot.Save(stream);
-    }
+    for (int32_t i = 0; i < m_members.Count(); ++i) result &= m_members.GetAt(i)->Save(stream);
     return result;
 }
 
@@ -328,8 +515,7 @@ int ShipFlight::LoadState(InputStream& stream) {
     // Each slot takes 12 bytes: a damaged count ends where the stream does.
     for (int32_t i = 0; i < count; ++i) {
         auto* member = new FlightMember(this);
-        if (!ReadInt32(stream, member->role) || !ReadInt32(stream, member->savedRole) ||
-            !GamePointer::LoadFromStream(stream, member->pilot)) {
+        if (!member->Load(stream)) {
             delete member;
             return 0;
         }
@@ -339,19 +525,14 @@ int ShipFlight::LoadState(InputStream& stream) {
 }
 
 int ShipFlight::MinimalSaveState(OutputStream& stream) {
+    UnselectFlight();
     PurgeDeadMembers();
+    m_selection->UpdateMarks();
     int result = GameObject::MinimalSaveState(stream);
     result &= m_group.Save(stream);
     result &= WriteInt32(stream, m_members.Count());
-    for (int32_t i = 0; i < m_members.Count(); ++i) {
-        FlightMember* member = m_members.GetAt(i);
-        GamePilot* pilot = member->GetPilot();
-        result &= WriteInt32(stream, member->role);
-        result &= WriteInt32(stream, member->savedRole);
-        if (!pilot) return 0;
-        result &= pilot->GetName().ToString().WriteToStream(stream);
-        result &= pilot->MinimalSaveState(stream);
-    }
+    for (int32_t i = 0; i < m_members.Count(); ++i)
+        if (!m_members.GetAt(i)->SaveWithPilot(stream)) return 0;
     return result;
 }
 
@@ -362,24 +543,11 @@ int ShipFlight::MinimalLoadState(InputStream& stream) {
     int32_t count = 0;
     if (!ReadInt32(stream, count) || count < 0) return 0;
     for (int32_t i = 0; i < count; ++i) {
-        int32_t role = 0;
-        int32_t savedRole = 0;
-        String name;
-        if (!ReadInt32(stream, role) || !ReadInt32(stream, savedRole) || !name.ReadFromStream(stream) ||
-            name.IsEmpty())
-            return 0;
-        // Until the pilot database exists every name makes a pilot.
-        auto* pilot = new GamePilot();
-        pilot->SetName(name.Text());
         auto* member = new FlightMember(this);
-        member->role = role;
-        member->savedRole = savedRole;
-        member->pilot = pilot;
-        pilot->flight = this;
+        // The slot holds its pilot from the start, so a pilot whose own form fails goes with the flight.
         m_members.Append(member);
-        // The pilot is held by its slot now; the world keeps it until the slot lets go.
-        if (!pilot->MinimalLoadState(stream)) {
-            pilot->DeleteThis();
+        if (!member->LoadWithPilot(stream)) {
+            if (GamePilot* pilot = member->GetPilot()) pilot->DeleteThis();
             return 0;
         }
     }

@@ -4,18 +4,17 @@
 // flight has a leader. A flight belongs to one group and passes its messages up to it; it lives in
 // LAYER_SHIPFLIGHTS and is saved among the game objects.
 //
-// Until flights are built this keeps what teams and groups need of them: membership with leader election,
-// the member walks, the messages, the frame's membership pulse and the saved forms. Orders, formations,
-// selection marks and the flight queries come with flights and the pilots' AI: the two components carry only
-// their stored variables, and a role is only recorded.
+// Its two components are the orders and formation (FlightAIControl) and the selection (FlightSelection).
 //
 // Also the three shared names that team, group and flight lookups compare by handle ("Player",
 // "PlayerGroup" and "Mothership"). Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "core/ColorValue.h"
 #include "core/EngineList.h"
 #include "core/InternedString.h"
+#include "core/Vec3.h"
 #include "crew/teams/ComponentHost.h"
 #include "crew/teams/MemberIterator.h"
 #include "world/GameObject.h"
@@ -46,8 +45,20 @@ public:
     // The slot's pilot when live, and that pilot's live ship.
     GamePilot* GetPilot() const;
     ShipCarcass* GetShip() const;
-    // Records the role (the pilots' AI will receive it as a task switch).
-    void SetRole(int32_t newRole) { role = newRole; }
+    void SetPilot(GamePilot* newPilot);
+    // Sends the role to the ship as a task switch (the role field is the caller's); 0 without a live ship.
+    int32_t SetRole(int32_t newRole);
+    // Leaves role 4 for the saved role (told to the ship), or for role 1 without telling when the saved role
+    // is 4 or 0; any other role stays.
+    void RestoreRole();
+
+    // Full form: role, saved role, the pilot's id. Team-storage form: role, saved role, the pilot's name and
+    // the pilot's own short form (0 right after the roles without a pilot); its load makes the pilot anew by
+    // name through the pilot manager (0 when it cannot).
+    int Save(OutputStream& stream);
+    int Load(InputStream& stream);
+    int SaveWithPilot(OutputStream& stream);
+    int LoadWithPilot(InputStream& stream);
 
     int32_t role = kRoleNone;
     int32_t savedRole = kRoleNone;  // the role to restore after role 4
@@ -55,18 +66,53 @@ public:
     GamePointer pilot;
 };
 
+// A formation by name. Until the pilots' AI builds the formations every place of a flight is its leader's.
+class FlightFormation {
+public:
+    explicit FlightFormation(const char* name) : m_name(name) {}
+    const String& GetName() const { return m_name; }
+
+private:
+    String m_name;
+};
+
 // The flight's first component: its orders and formation (the formation name is its one stored variable).
 class FlightAIControl : public KindComponent<kComponentFlightAIControl> {
 public:
     FlightAIControl();
+    ~FlightAIControl() override;
+    // A new formation for the name; null for a null or empty name.
+    static FlightFormation* CreateFormation(const char* name);
+    // The place the ship keeps in the formation and the leader's velocity: the leader ship's position and
+    // velocity (the ship's own without a leader).
+    void WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& leaderVelocity);
+
     StoredString formation;
+    std::unique_ptr<FlightFormation> formationObject;
 };
 
-// The flight's second component: whether it is selected, and its colour.
+// The flight's second component: whether it is selected, and its colour. It keeps the ships' selection
+// marks in step with the selection.
 class FlightSelection : public KindComponent<kComponentFlightSelection> {
 public:
+    static constexpr int32_t kSelected = 1;
+    static constexpr int32_t kMarksStale = 2;
+
     FlightSelection();
-    StoredInt12 flags;  // bit 0 selected, bit 1 changed
+    // 0 when already selected. Members in role 4 cannot be selected, except in the flight "Mothership",
+    // which calls them back to role 1; with none left the flight leaves the interface's selection (0).
+    // Otherwise selected, marks stale; 1.
+    int32_t Select();
+    // With the marks stale: a member in role 4 loses its mark and every other member's ship is marked
+    // (MarkShip); then message 2 with the selected bit is posted, and the marks are fresh.
+    void UpdateMarks();
+    // The ship's mark kind becomes 1 when the flight is selected and its member here is not in role 4,
+    // else 0; a ship already so marked is left alone.
+    void MarkShip(ShipCarcass* ship);
+    ShipFlight* GetFlight() const;
+    int32_t IsSelected() const { return flags.Get() & kSelected; }
+
+    StoredInt12 flags;  // bit 0 selected, bit 1 marks stale
     StoredColor colour;
 };
 
@@ -74,7 +120,8 @@ class ShipFlight : public GameObject, public GameObjectHost {
 public:
     static constexpr int32_t kClassID = 58;
 
-    // Joins LAYER_SHIPFLIGHTS; the formation is "DefaultShipFormation".
+    // Joins LAYER_SHIPFLIGHTS; the formation is "DefaultShipFormation"; the selection's colour is the
+    // player's group colour of the index.
     explicit ShipFlight(ShipGroup* group = nullptr, int32_t colourIndex = 0);
     // Removes every member (the pilots keep going) and frees the slots.
     ~ShipFlight() override;
@@ -82,28 +129,35 @@ public:
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 
     // Membership. AddPilot: 0 for null or a pilot already here; a pilot with a ship leads when the flight
-    // has no leader (its slot goes first), otherwise its slot is appended; a pilot in base gets role 4 with
-    // its role saved; then the change is marked and {11, 0, flight} is posted to this host. RemovePilot: 0
-    // when the pilot has no slot here; removing the leader leaves the flight without one until the next
-    // PurgeDeadMembers. Both take a ship's pilot in the Ship forms (0 for a null ship).
+    // has no leader (its slot goes first, role 1), otherwise its slot is appended with role 2, and its mark
+    // follows the selection; a pilot without ship is appended; a pilot in base gets role 4 with its role
+    // saved; then the change is marked and {11, 0, flight} is posted to this host. RemovePilot: 0 when the
+    // pilot has no slot here; removing the leader leaves the flight without one until the next
+    // PurgeDeadMembers; the ship loses its mark. Both take a ship's pilot in the Ship forms (0 for a null
+    // ship).
     virtual int32_t AddPilot(GamePilot* pilot);
     virtual int32_t RemovePilot(GamePilot* pilot);
     int32_t AddShip(ShipCarcass* ship);
     int32_t RemoveShip(ShipCarcass* ship);
     // Removes every member with a live pilot and frees the slots of the others; one message 11 per removed
-    // member and one at the end.
+    // member and one at the end. DeleteAllMembers also marks each removed pilot's ship, then the pilot,
+    // deleted.
     void RemoveAllMembers();
+    void DeleteAllMembers();
     // Drops the slots whose pilot is missing or marked deleted (a message 11 when any went), then elects a
     // leader when there is none.
     void PurgeDeadMembers();
     // The first slot with a live ship and role 2, else 3, 5, 6, 7, and last 4, leads.
     void ElectLeader();
-    // Demotes the current leader (role 2), then moves the pilot's slot to the front with role 1 (a pilot
-    // going to base keeps role 4 and saves 1). null only demotes.
+    // Demotes the current leader (role 2; told unless its role was 1), then moves the pilot's slot to the
+    // front with role 1 (a pilot going to base keeps role 4 and saves 1). null only demotes.
     void SetLeader(GamePilot* pilot);
+    void SetLeaderByShip(ShipCarcass* ship);
 
     GamePilot* GetLeaderPilot() const;
     ShipCarcass* GetLeaderShip() const;
+    // The live ship of the first slot with a live pilot in the role; null when none.
+    ShipCarcass* FindFirstShipWithRole(int32_t role);
     FlightMember* FindMemberByPilot(const GamePilot* pilot);
     FlightMember* FindMemberByShip(const ShipCarcass* ship);
     int32_t GetMemberCount() const { return m_members.Count(); }
@@ -113,15 +167,20 @@ public:
     ShipGroup* GetGroup() const;
     InternedString GetTeamName() const;
     void SetGroup(ShipGroup* group);
-    // The display colour of the flight: its group's relation to the player's group; white without group.
-    ColorValue GetRelationColour() const;
     int32_t GetFlightNumber() const { return m_flightNumber; }
     void SetFlightNumber(int32_t number) { m_flightNumber = number; }
     int32_t GetChangeFlags() const { return m_changeFlags.Get(); }
     int32_t GetColourIndex() const { return m_colourIndex.Get(); }
+    int32_t GetCloakFlag() const { return m_cloakFlag; }
+    void SetCloakFlag(int32_t on) { m_cloakFlag = on; }
+    FlightAIControl& GetAIControl() { return *m_control; }
+    FlightSelection& GetSelection() { return *m_selection; }
     const String& GetFormationName() const;
-    // Records the formation's name; 0 for a null or empty name.
+    // 1 for the current name (nothing changes); otherwise the formation goes, and a new one of the name is
+    // kept with its name (1); 0 for a null or empty name, which leaves the flight without formation.
     int32_t SetFormation(const char* name);
+    // Selected: unselected with the marks stale.
+    void UnselectFlight();
 
     // Walks (see MemberIterator): every slot, the slots with a live pilot, the slots with a live ship.
     SlotIterator PilotsBegin() { return BeginOf<SlotIterator>(&m_members); }
@@ -130,8 +189,44 @@ public:
     ShipListIterator ShipsBegin() { return BeginOf<ShipListIterator>(&m_members); }
     ShipListIterator ShipsLast() { return LastOf<ShipListIterator>(&m_members); }
     static MemberIterator ShipsEnd() { return MemberIterator::End(); }
+    static ShipCarcass* GetShipByIterator(const SlotIterator& walk) { return walk.GetShip(); }
+    static GamePilot* GetPilotByIterator(const SlotIterator& walk) { return walk.GetPilot(); }
 
-    // The host: the components, the observers, then Forward; 0 when a component stopped the message.
+    // Queries over the live ships and pilots (deleted ones are skipped). The count is cached until the
+    // membership changes or an update sees a change.
+    int32_t GetShipCount();
+    void GetShips(EngineList& out);
+    void GetPilots(EngineList& out);
+    // The n-th live pilot or ship from 0 (the first for n below 0); null past the end.
+    GamePilot* GetPilotByNumber(int32_t n);
+    ShipCarcass* GetShipByNumber(int32_t n);
+    // The ship's index among the live ships; -1 when absent or null.
+    int32_t IndexOfShip(const ShipCarcass* ship);
+    // The mean position of the live ships; the zero vector without any.
+    Vec3 GetCentre();
+    // Largest hull size, slowest top speed (the largest float without ships), longest sensor range.
+    float GetLargestShipSize();
+    float GetSlowestMaxSpeed();
+    float GetLongestSensorLength();
+    // The largest distance from the leader (or the centre) to a ship's formation place plus half its size.
+    float GetFormationRadius();
+    // A lone leader's half size grown by assumedAdditionalRadius percent; else assumedFlightSize.
+    float GetAvoidanceRadius();
+    // The display colour of the flight: its group's relation to the player's group; white without group.
+    ColorValue GetRelationColour() const;
+    // Whether a group of the named team sees the flight; the player's team, or every flight while
+    // g_showinvisible is set.
+    bool IsVisibleToTeam(const InternedString& team);
+    bool IsVisibleToPlayer();
+    // Whether a live pilot has the perk.
+    bool AnyPilotHasPerk(const InternedString& perk);
+    // Leaves the first ship here and puts every other ship alone into a new flight of the group.
+    void SplitIntoSingleShips();
+    // The flight, its slots with their ships and pilots, and the closing line, on the console.
+    void Dump();
+
+    // The host: the components, the observers, the dock messages, then Forward; 0 when a component stopped
+    // the message.
     int32_t HandleMessage(ComponentMessage& message) override { return ProcessMessage(message); }
     int32_t ProcessMessage(ComponentMessage& message);
     // To the live group's host with this flight as the sender; 0 without a group.
@@ -139,15 +234,14 @@ public:
     // The group's path, "/", the flight's name.
     String GetPath() override;
 
-    // The flight update (second pass): purges its members, then shows a membership change to two updates
-    // in a row, each sending {1, 0} to this host.
+    // The flight update (second pass): purges its members, refreshes the selection marks, then shows a
+    // membership change to two updates in a row, each sending {1, 0} to this host.
     void Update2(float dt) override;
 
     // Full form: the game object; the group's id; after the purge, the cloak flag, the slot count and per
-    // slot role, saved role and the pilot's id. Short form: the game object's short form; the group's id;
-    // the slot count; per slot role, saved role, the pilot's name and the pilot's short form (a slot
-    // without pilot fails it). Loads read the same (counts bounded by what the stream holds) and replace
-    // every slot; the short load makes each pilot anew by name.
+    // slot its full form. Short form (after unselecting, purging and refreshing the marks): the game
+    // object's short form; the group's id; the slot count; per slot its team-storage form (a slot without
+    // pilot fails it). Loads read the same (counts bounded by what the stream holds) and replace every slot.
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
     int MinimalSaveState(OutputStream& stream) override;
@@ -172,6 +266,9 @@ private:
     void PostMemberMessage();
     void FreeMembers();
     void InsertFront(FlightMember* member);
+    // Sends the role unless the slot already leads, then sets it.
+    static void AssignRole(FlightMember& member, int32_t role);
+    void RemoveEveryMember(bool deleteThem);
 
     EngineListOf<FlightMember> m_members;
     GamePointer m_group;

@@ -15,6 +15,11 @@
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
+#include "crew/GamePilot.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/GameTeam.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
 #include "game/ShipSpawn.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
@@ -43,6 +48,7 @@ struct Automation {
     bool quitSent = false;
     std::vector<ScriptLine> lines;
     std::vector<uint32_t> hulls;  // the UniqIDs of the hulls the lines made
+    std::vector<uint32_t> ships;  // and of the ships with pilots
     std::string typing;           // characters still to type, one a frame
     int32_t typedKey = 0;         // the key pressed last frame, released this one
     bool clickHeld = false;       // the left button went down last frame
@@ -162,6 +168,64 @@ void SpawnHull(Automation& automation, const std::string& arguments) {
     automation.hulls.push_back(hull->GetObjectUniqID());
     LogInfo("Automation: hull UID#%u '%s' at (%.2f, %.2f, %.2f)\n", hull->GetObjectUniqID(), mesh, values[0],
             values[1], values[2]);
+}
+
+// The group of the name in any team; null when there is none.
+ShipGroup* FindGroup(const char* name) {
+    TeamManager* teams = Root::GetTeamManager();
+    if (!teams) return nullptr;
+    for (auto walk = teams->TeamsBegin(); !walk.Equals(TeamManager::TeamsEnd()); walk.Next())
+        if (GameTeam* team = walk.Get())
+            if (ShipGroup* group = team->FindGroup(InternedString(name))) return group;
+    return nullptr;
+}
+
+// "<group> <flight> <pilot> <mesh> <x> <y> <z> <signature>": a ship of the mesh at rest at the position,
+// flown by a new pilot of the name who joins the flight of the name in the group.
+void SpawnShip(Automation& automation, const std::string& arguments) {
+    char group[64] = {}, flight[64] = {}, pilot[64] = {}, mesh[64] = {};
+    float values[4] = {};
+    if (std::sscanf(arguments.c_str(), "%63s %63s %63s %63s %f %f %f %f", group, flight, pilot, mesh,
+                    &values[0], &values[1], &values[2], &values[3]) != 8) {
+        LogError("Automation: bad ship line '%s'\n", arguments.c_str());
+        return;
+    }
+    ShipGroup* owner = FindGroup(group);
+    ShipFlight* joined = owner ? owner->CreateFlight(flight) : nullptr;
+    if (!joined) {
+        LogError("Automation: no group '%s'\n", group);
+        return;
+    }
+    auto* ship = new Corvette();
+    ship->SetName(mesh);
+    ship->SetMeshName(mesh);
+    ship->SetHitPoints(100.0f);
+    ship->SetMass(10.0f);
+    ship->m_epr.Set(values[3]);
+    ship->InitInstance();
+    ship->SetPosition({values[0], values[1], values[2]}, 1);
+    auto* flyer = new GamePilot();
+    flyer->GenerateUniqID();
+    flyer->SetName(pilot);
+    ship->SetPilot(flyer);
+    joined->AddPilot(flyer);
+    automation.ships.push_back(ship->GetObjectUniqID());
+    LogInfo("Automation: ship UID#%u of '%s' in %s\n", ship->GetObjectUniqID(), pilot,
+            joined->GetPath().Text());
+}
+
+// One line per ship the lines made: its flight, the flight's ship count and whether the player sees it.
+void LogFlights(const Automation& automation) {
+    for (uint32_t id : automation.ships) {
+        auto* ship = RTTI_cast<ShipCarcass>(FindGameObjectWithUID(id));
+        ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr;
+        if (!flight) {
+            LogInfo("Automation: ship UID#%u has no flight\n", id);
+            continue;
+        }
+        LogInfo("Automation: ship UID#%u in %s of %d ships, seen by the player: %d\n", id,
+                flight->GetPath().Text(), flight->GetShipCount(), flight->IsVisibleToPlayer() ? 1 : 0);
+    }
 }
 
 // One line per hull the lines made: where a live one is and how it moves, a deleted one's references, or
@@ -291,6 +355,9 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(automation, line.substr(spawn.size()));
     if (line == "!hulls") return LogHulls(automation);
     if (line == "!ships") return LogShips();
+    const std::string ship = "!spawnship ";
+    if (line.compare(0, ship.size(), ship) == 0) return SpawnShip(automation, line.substr(ship.size()));
+    if (line == "!flights") return LogFlights(automation);
     if (line.compare(0, damage.size(), damage) == 0)
         return DamageHull(automation, line.substr(damage.size()));
     if (line.compare(0, type.size(), type) == 0) {

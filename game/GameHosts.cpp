@@ -15,6 +15,7 @@
 #include "fx/FxEngineEffects.h"
 #include "fx/SpaceDust.h"
 #include "game/Game.h"
+#include "game/GameConsole.h"
 #include "game/LocalizationManager.h"
 #include "game/states/CloudEditorState.h"
 #include "game/states/StarEditorState.h"
@@ -219,6 +220,10 @@ public:
         const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
         return parameters ? parameters->m_percentToExclude : WorldHooks::GetPercentToExclude();
     }
+    int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
+    int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
+        return GamePilot::OfferCommand(pilot, command);
+    }
 };
 
 // What teams, groups and diplomacy ask of the game: its level, its texts, the scripts and the AI parameters.
@@ -232,8 +237,24 @@ public:
     String Localize(const char* key) override { return LocalizedText(key); }
     int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
     float GetAggressionReportRadius() override {
+        return Parameter(&AIParameters::m_distanceToReportAggressiveBehaviour);
+    }
+    float GetGroupVisibleUpdatePeriod() override {
+        return Parameter(&AIParameters::m_groupVisibleUpdatePeriod);
+    }
+    float GetGroupVisibleListCheckTime() override {
+        return Parameter(&AIParameters::m_groupVisibleListCheckTime);
+    }
+    float GetAssumedFlightSize() override { return Parameter(&AIParameters::m_assumedFlightSize); }
+    float GetAssumedAdditionalRadius() override {
+        return Parameter(&AIParameters::m_assumedAdditionalRadius);
+    }
+    int32_t IsShowInvisibleSet() override { return g_ShowInvisible; }
+
+private:
+    static float Parameter(float AIParameters::*value) {
         const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
-        return parameters ? parameters->m_distanceToReportAggressiveBehaviour : 0.0f;
+        return parameters ? parameters->*value : 0.0f;
     }
 };
 

@@ -1,24 +1,30 @@
 // The globals with which scripts set up the sides and their relations: CreateTeam (a Team object, whose
 // method CreateGroup gives a Group object), SetInitTeamRelation, SetGroupRelation and GetGroupRelation, and
-// the relation constants. Team and Group objects are tables tagged with their class's tag whose field "id"
-// holds the UniqID of the team or group.
+// the relation constants. Groups make flights (CreateFlight, a Flight object that answers GetCount) and keep
+// radars (CreateRadar, CreateShipAttachedRadar and DeleteRadar, with Radar objects). Team, Group and Flight
+// objects are tables tagged with their class's tag whose field "id" holds the UniqID of the team, group or
+// flight; a Radar object's "id" is its key in the group's radars.
 #include <lua.hpp>
 #include <string>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "script/Lua40State.h"
 #include "script/ScriptDispatcher.h"
+#include "world/BaseCarcass.h"
 
 namespace {
 
 constexpr const char* kTeamTagKey = "Orvane.teamTag";
 constexpr const char* kGroupTagKey = "Orvane.groupTag";
+constexpr const char* kFlightTagKey = "Orvane.flightTag";
+constexpr const char* kRadarTagKey = "Orvane.radarTag";
 
 constexpr Cp1251Literal kFirstArgument("первый аргумент");
 constexpr Cp1251Literal kSecondArgument("второй аргумент");
@@ -32,12 +38,16 @@ int TagOf(lua_State* L, const char* key) {
     return tag;
 }
 
-// A new table tagged as the class, its "id" the object's id.
-void PushObject(lua_State* L, const char* tagKey, const GameObject& object) {
+// A new table tagged as the class, its "id" the id given.
+void PushTagged(lua_State* L, const char* tagKey, uint32_t id) {
     lua_newtable(L);
-    lua_pushnumber(L, static_cast<lua_Number>(object.GetObjectUniqID()));
+    lua_pushnumber(L, static_cast<lua_Number>(id));
     lua_setfield(L, -2, "id");
     Lua40::SetTag(L, -1, TagOf(L, tagKey));
+}
+
+void PushObject(lua_State* L, const char* tagKey, const GameObject& object) {
+    PushTagged(L, tagKey, object.GetObjectUniqID());
 }
 
 // The field "id" of the table at the index; 0 when there is none.
@@ -128,6 +138,76 @@ int TeamCreateGroup(lua_State* L) {
     return 1;
 }
 
+// group:CreateFlight([name]).
+int GroupCreateFlight(lua_State* L) {
+    ShipGroup* group = TeamManager::FindGroupByUID(IdOf(L, 1));
+    const char* name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
+    ShipFlight* flight = group ? group->CreateFlight(name) : nullptr;
+    if (!flight) return 0;
+    PushObject(L, kFlightTagKey, *flight);
+    return 1;
+}
+
+// Keeps the radar in the group of argument 1 and returns its Radar object (id 0, and the radar not kept,
+// without a group).
+int KeepRadar(lua_State* L, MapRadarInterface* radar) {
+    ShipGroup* group = TeamManager::FindGroupByUID(IdOf(L, 1));
+    uint32_t key = 0;
+    if (group) {
+        key = group->AddSightEntry(radar);
+    } else {
+        delete radar;
+    }
+    PushTagged(L, kRadarTagKey, key);
+    return 1;
+}
+
+// group:CreateRadar(position, range, angle): position's fields x, y, z; angle in degrees.
+int GroupCreateRadar(lua_State* L) {
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    if (lua_istable(L, 2)) {
+        float* fields[] = {&position.x, &position.y, &position.z};
+        const char* names[] = {"x", "y", "z"};
+        for (int i = 0; i < 3; ++i) {
+            lua_getfield(L, 2, names[i]);
+            *fields[i] = static_cast<float>(Lua40::ToNumber(L, -1));
+            lua_pop(L, 1);
+        }
+    }
+    const auto range = static_cast<float>(Lua40::ToNumber(L, 3));
+    const auto angle = static_cast<float>(Lua40::ToNumber(L, 4));
+    return KeepRadar(L, new MapRadar(position, range, angle));
+}
+
+// group:CreateShipAttachedRadar(carcass): the carcass as an object with "id", or its id.
+int GroupCreateShipAttachedRadar(lua_State* L) {
+    const int last = lua_gettop(L);
+    const auto id = lua_istable(L, last) ? IdOf(L, last) : static_cast<uint32_t>(Lua40::ToNumber(L, last));
+    GameObject* object = FindGameObjectByUID(id);
+    if (!object || !object->Is_A(BaseCarcass::kClassID)) {
+        LogError(
+            "%s\n",
+            Cp1251Literal("В момент создания 'корабельного' радара ничего не вышло - из скрипта передан UID "
+                          "неопознанного космического объекта")
+                .Text());
+        return 0;
+    }
+    return KeepRadar(L, new ShipAttachedRadar(RTTI_cast<BaseCarcass>(object)));
+}
+
+// group:DeleteRadar(radar): by the "id" of the Radar object.
+int GroupDeleteRadar(lua_State* L) {
+    if (ShipGroup* group = TeamManager::FindGroupByUID(IdOf(L, 1))) group->GetSight().DeleteRadar(IdOf(L, 2));
+    return 0;
+}
+
+// flight:GetCount(): the number of its live ships.
+int FlightGetCount(lua_State* L) {
+    ShipFlight* flight = TeamManager::FindFlightByUID(IdOf(L, 1));
+    lua_pushnumber(L, flight ? flight->GetShipCount() : 0);
+    return 1;
+}
+
 int SetInitTeamRelation(lua_State* L) {
     InternedString a, b;
     int32_t relation = 0, power = 0;
@@ -202,8 +282,16 @@ void RegisterTeamScriptInterface(lua_State* L) {
         lua_pushnumber(L, constant.value);
         lua_setglobal(L, constant.name);
     }
-    const luaL_Reg groupMethods[] = {{nullptr, nullptr}};
+    const luaL_Reg groupMethods[] = {{"CreateFlight", GroupCreateFlight},
+                                     {"CreateRadar", GroupCreateRadar},
+                                     {"CreateShipAttachedRadar", GroupCreateShipAttachedRadar},
+                                     {"DeleteRadar", GroupDeleteRadar},
+                                     {nullptr, nullptr}};
     const luaL_Reg teamMethods[] = {{"CreateGroup", TeamCreateGroup}, {nullptr, nullptr}};
+    const luaL_Reg flightMethods[] = {{"GetCount", FlightGetCount}, {nullptr, nullptr}};
+    const luaL_Reg radarMethods[] = {{nullptr, nullptr}};
     RegisterClass(L, kGroupTagKey, groupMethods);
     RegisterClass(L, kTeamTagKey, teamMethods);
+    RegisterClass(L, kFlightTagKey, flightMethods);
+    RegisterClass(L, kRadarTagKey, radarMethods);
 }

@@ -28,6 +28,18 @@ private:
     Vec3 m_hitPoint;
 };
 
+// A flight member's new role (task) for the ship's pilot.
+class CommandFlightShipTaskSwitch : public Command {
+public:
+    static constexpr uint32_t kKind = 0x10000;
+    static constexpr int32_t kClassID = 111;
+    explicit CommandFlightShipTaskSwitch(int32_t role) : Command(kKind), m_role(role) {}
+    int32_t GetRole() const { return m_role; }
+
+private:
+    int32_t m_role;
+};
+
 // The kinds of the attack commands: a pilot shot at the receiver, or bombarded it.
 constexpr uint32_t kCommandIShootYou = 0x800;
 constexpr uint32_t kCommandIBombardYou = 0x10000000;

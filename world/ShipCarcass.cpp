@@ -7,11 +7,13 @@
 #include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "core/Stream.h"
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
 #include "world/BaseModule.h"
+#include "world/CollisionManager.h"
 #include "world/KinematicCarcass.h"
 #include "world/ModuleArray.h"
 #include "world/NullCarcass.h"
@@ -172,6 +174,7 @@ void ShipCarcass::OnDelete() {
 int ShipCarcass::PostCommand(const Command* command) {
     if (!m_enabled.Get() || IsDeleted()) return 0;
     if (!command) return 1;
+    if (GameObject* own = GetPilot(); own && WorldHooks::Get().OfferCommandToPilot(*own, *command)) return 1;
     return (command->GetKind() & kOwnCommandKinds) ? 1 : 0;
 }
 
@@ -601,4 +604,37 @@ int ShipCarcass::MinimalLoadState(InputStream& stream) {
     if (!ReadFloat(stream, hitPoints)) return 0;
     m_currentHitPoints.Set(hitPoints);
     return 1;
+}
+
+bool IsWithinApparentSize(float angle, float distance, float size) {
+    return 2.0f * distance * std::sin(angle / 2.0f) <= size;
+}
+
+int ShipCarcass::CanSeeTarget(const BaseCarcass* target, const ShipCarcass& observer) {
+    if (!target) return 0;
+    const Vec3 offset = target->GetPosition() - observer.GetPosition();
+    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+    return distance <= observer.sensor_length.Get() &&
+                   IsWithinApparentSize(observer.sensor_resolution.Get() * kDegree, distance, target->GetEPR())
+               ? 1
+               : 0;
+}
+
+int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship) {
+    GameObject* own = ship.GetPilot();
+    if ((own && WorldHooks::Get().IsPilotInBase(*own) == 1) || !ship.IsEnabled() || ship.IsDeleted())
+        return 1;
+    CollisionManager* collisions = Root::GetCollisionManager();
+    if (!collisions) return 1;
+    collisions->GetObjectsInSphere(list, ship.GetPosition(), ship.GetSensorLength());
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        auto* entry = static_cast<BaseCarcass*>(list.GetAt(i));
+        if (!entry->Is_A(kClassID) || !CanSeeTarget(entry, ship)) list.RemoveAt(i);
+    }
+    return 1;
+}
+
+void ShipCarcass::SetSelectionMark(int32_t kind, int32_t forced) {
+    if (!forced && kind == m_selectionMarkKind.Get()) return;
+    m_selectionMarkKind.Set(kind);
 }

@@ -20,6 +20,10 @@ class ModuleAttachInfo;
 class NullCarcass;
 class ShipFlight;
 
+// Whether a signature of the size fills at least the width that the angle (radians) spans at the distance:
+// 2 * distance * sin(angle / 2) <= size, in single precision.
+bool IsWithinApparentSize(float angle, float distance, float size);
+
 // The slot screen of a ship type (made by the module manager); the ship owns it and has it forget its cached
 // modules whenever the fitting changes.
 class ShipSlotLayout {
@@ -102,7 +106,8 @@ public:
     void Update2(float dt) override;
     // Lets the modules, the slot mapping and the pilot go, then the hull's deletion.
     void OnDelete() override;
-    // 0 while disabled or deleted; 1 for no command; the ship's own kinds are taken.
+    // 0 while disabled or deleted; otherwise the pilot's AI has the command first (1 when it took it); 1 for
+    // no command; the ship's own kinds are taken.
     int PostCommand(const Command* command) override;
 
     // Called whenever the fitted modules change; big hulls recompute their cargo capacity.
@@ -133,6 +138,16 @@ public:
     float GetSensorLength();
     // The interface's name for the current energy.
     static float GetArmor(ShipCarcass& ship) { return ship.GetEnergy(); }
+
+    // Whether the observer sees the target: within its sensor range and the target's signature at least the
+    // width the sensor resolves at that distance. 0 for a null target.
+    static int CanSeeTarget(const BaseCarcass* target, const ShipCarcass& observer);
+    // Fills the list with the ships in the collision world within the ship's sensor range that it sees; the
+    // list is left as it is when the pilot is in base or the ship is disabled or deleted. 1.
+    static int CollectVisibleShips(EngineList& list, ShipCarcass& ship);
+    // Keeps the selection mark's kind (0 none, 1 selected); unless forced, the same kind changes nothing.
+    void SetSelectionMark(int32_t kind, int32_t forced);
+    int32_t GetSelectionMarkKind() const { return m_selectionMarkKind.Get(); }
 
     // Module arrays and fitting.
     void CreateModuleArrays();

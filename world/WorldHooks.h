@@ -74,6 +74,9 @@ public:
     // ship's modules that stays with the wreck, 0 .. 1 (all by default).
     virtual float GetSplashDamageMaxRadius() { return 3.4028235e38f; }
     virtual float GetPercentToExclude() { return 1.0f; }
+    // The pilot behind a ship: whether it is in base, and the command offered to its AI (1 when taken).
+    virtual int32_t IsPilotInBase(GameObject& pilot) { return 0; }
+    virtual int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) { return 0; }
     // A space object's reaction to being shot at or bombarded; its PostCommand's result.
     virtual int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) { return 1; }
 };

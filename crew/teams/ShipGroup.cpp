@@ -13,19 +13,9 @@
 #include "render/LayerManager.h"
 #include "world/ShipCarcass.h"
 
-GroupVisibility::GroupVisibility() {
-    m_vars.AddMember(sinceRefresh, "");
-    m_vars.AddMember(dirty, "");
-    m_vars.AddMember(sinceCheck, "");
-}
-
-GroupVisibility::~GroupVisibility() {
-    m_visibleFlights.DeleteAll<GamePointer>();
-}
-
 ShipGroup::ShipGroup(GameTeam* owner) : m_sight(new GroupVisibility()), m_aux(new GroupAuxComponent()) {
     SetComponents(m_sight, m_aux);
-    AddMember(m_sight->GetVars(), "");
+    AddMember(m_sight->GetSavedVars(), "");
     AddMember(m_aux->GetVars(), "");
     AddMember(m_flags, "");
     m_owner = owner;
@@ -181,7 +171,8 @@ void ShipGroup::PurgeFlights() {
 }
 
 EngineList& ShipGroup::GetFlightsInSight() {
-    return m_sight->GetVisibleFlights();
+    m_sight->Rebuild();
+    return m_sight->GetVisibleList();
 }
 
 ShipFlight* ShipGroup::FirstHostileInSight() {
@@ -249,8 +240,12 @@ void ShipGroup::Dump() {
     console->Print("@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) **",
                    GetNameText(), uid);
     int32_t items = 0;
-    for (FlightIterator walk = FlightsBegin(); !walk.Equals(FlightsEnd()); walk.Next())
-        if (walk.Get()) ++items;
+    for (FlightIterator walk = FlightsBegin(); !walk.Equals(FlightsEnd()); walk.Next()) {
+        if (ShipFlight* flight = walk.Get()) {
+            flight->Dump();
+            ++items;
+        }
+    }
     console->Print(
         "@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>%s</color: 1 1 .1/>' UID(%d) finished (%d "
         "items) **\n",
@@ -276,6 +271,7 @@ int32_t ShipGroup::Forward(ComponentMessage& message) {
 void ShipGroup::Update(float dt) {
     if (IsDeleted()) return;
     PurgeFlights();
+    m_sight->Update(dt);
     const int32_t flags = m_flags.Get();
     if (flags & kChanged)
         m_flags.Set(flags & kChangeSeen ? flags & ~(kChanged | kChangeSeen) : flags | kChangeSeen);

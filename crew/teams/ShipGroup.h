@@ -9,6 +9,7 @@
 #include "core/EngineList.h"
 #include "core/InternedString.h"
 #include "crew/teams/ComponentHost.h"
+#include "crew/teams/GroupVisibility.h"
 #include "crew/teams/MemberIterator.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
@@ -16,24 +17,6 @@
 class GameTeam;
 class ShipCarcass;
 class ShipFlight;
-
-// The group's sight: the flights its ships and radars see. Until sight is built the list stays empty; the
-// component keeps its stored variables (time since the last refresh, the stale mark, time since the last
-// purge).
-class GroupVisibility : public KindComponent<kComponentGroupVisibility> {
-public:
-    GroupVisibility();
-    ~GroupVisibility() override;
-    // The flights in sight (counted pointers).
-    EngineList& GetVisibleFlights() { return m_visibleFlights; }
-
-    StoredFloat sinceRefresh;
-    StoredBool dirty{1};
-    StoredFloat sinceCheck;
-
-private:
-    EngineList m_visibleFlights;
-};
 
 class GroupAuxComponent : public KindComponent<kComponentGroupAux> {};
 
@@ -89,10 +72,13 @@ public:
     // The colour of the group's relation to the player's group.
     ColorValue GetRelationColour() const;
 
-    // The flights in sight; the first of them whose group is hostile to this group (1 / the flight), else
-    // 0 / null.
+    // The flights in sight (rebuilt first when stale); the first of them whose group is hostile to this
+    // group (1 / the flight), else 0 / null.
     EngineList& GetFlightsInSight();
     int32_t SeesHostile();
+    GroupVisibility& GetSight() { return *m_sight; }
+    // Keeps the radar in the sight under a new key; the key.
+    uint32_t AddSightEntry(MapRadarInterface* radar) { return m_sight->AddRadar(radar); }
     ShipFlight* FirstHostileInSight();
     // The relation of the ship's pilot's group towards the group is 0 (neutral) / 1 (hostile); a ship
     // without pilot or group gives 0.

@@ -13,7 +13,9 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     fs.Write("DATA/AI/ai.ini",
              "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
              "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
-             "[Module extraction]\r\nPercentToExclude=25\r\n");
+             "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\n"
+             "[Module extraction]\r\nPercentToExclude=25\r\n"
+             "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -22,13 +24,20 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(3.5f, parameters.m_timeHide);
     EXPECT_EQ(25.0f, parameters.m_minFadeDistHelper);
     EXPECT_EQ(750.0f, parameters.m_distanceToReportAggressiveBehaviour);
+    EXPECT_EQ(2.0f, parameters.m_groupVisibleUpdatePeriod);
+    EXPECT_EQ(4.0f, parameters.m_groupVisibleListCheckTime);
+    EXPECT_EQ(300.0f, parameters.m_assumedFlightSize);
+    EXPECT_EQ(20.0f, parameters.m_assumedAdditionalRadius);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
 
 TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     testsupport::TestFileSystem fs;
-    fs.Write("DATA/AI/AI.ini", "[Global parameters]\r\nMinFadeDistHelper=7\r\n");
+    fs.Write("DATA/AI/AI.ini",
+             "[Global parameters]\r\nMinFadeDistHelper=7\r\nGroupVisibleUpdatePeriod=2\r\n"
+             "GroupVisibleListCheckTime=4\r\n[AvoidCollision]\r\nassumedFlightSize=300\r\n"
+             "assumedAdditionalRadius=20\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

@@ -1,6 +1,7 @@
 #pragma once
-// Root with layers, a console (recorded), the team manager and the diplomacy manager, the counter of unique
-// ids back at 1, the shared names and the log captured: what the team, group, flight and diplomacy tests
+// Root with layers, a console (recorded), the team manager, the diplomacy manager, the pilot manager and the
+// collision manager, the counter of unique ids back at 1, the shared names, the log captured, and the hooks
+// the game installs for ships' pilots and the AI parameters: what the team, group, flight and diplomacy tests
 // need. Game objects the tests make go with the layers at the end, after the managers.
 #include <gtest/gtest.h>
 
@@ -8,8 +9,10 @@
 
 #include "core/Console.h"
 #include "core/UniqID.h"
+#include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GameTeam.h"
@@ -19,8 +22,44 @@
 #include "support/ConsoleRecorder.h"
 #include "support/LogCapture.h"
 #include "support/TestRoot.h"
+#include "world/CollisionManager.h"
 #include "world/GamePointer.h"
 #include "world/ShipCarcass.h"
+#include "world/WorldHooks.h"
+
+// The ships' pilots answer through the crew, as in the game.
+class PilotWorldHooks : public WorldHooks {
+public:
+    ShipCarcass* GetPilotShip(GameObject& pilot) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        return crew ? crew->GetShip() : nullptr;
+    }
+    void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
+        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->ship.Set(ship);
+    }
+    int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
+    int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
+        return GamePilot::OfferCommand(pilot, command);
+    }
+};
+
+// The AI parameters and the console flag, as the tests set them.
+class TestCrewHooks : public CrewHooks {
+public:
+    float GetGroupVisibleUpdatePeriod() override { return updatePeriod; }
+    float GetGroupVisibleListCheckTime() override { return checkTime; }
+    float GetAssumedFlightSize() override { return flightSize; }
+    float GetAssumedAdditionalRadius() override { return additionalRadius; }
+    int32_t IsShowInvisibleSet() override { return showInvisible; }
+    void RemoveFlightFromSelection(ShipFlight& flight) override { ++selectionRemovals; }
+
+    float updatePeriod = 2.0f;
+    float checkTime = 5.0f;
+    float flightSize = 300.0f;
+    float additionalRadius = 20.0f;
+    int32_t showInvisible = 0;
+    int32_t selectionRemovals = 0;
+};
 
 class CrewFixture : public ::testing::Test {
 protected:
@@ -33,6 +72,11 @@ protected:
         teams = &root.Make(&Root::g_TeamManager);
         teams->Init();
         diplomacy = &root.Make(&Root::g_DiplomacyManager);
+        pilots = &root.Make(&Root::g_PilotManager);
+        root.Make(&Root::g_CollisionManager);
+        ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
+        WorldHooks::Install(&worldHooks);
+        CrewHooks::Install(&crewHooks);
     }
 
     void TearDown() override {
@@ -41,6 +85,9 @@ protected:
         recorder.reset();
         root.End();
         ShipFlight::ReleaseCachedNames();
+        ShipCarcass::SetPilotFlightSource(nullptr);
+        WorldHooks::Install(nullptr);
+        CrewHooks::Install(nullptr);
     }
 
     // A pilot of the name, flying a new ship when withShip is set; both belong to the world.
@@ -51,8 +98,7 @@ protected:
         if (withShip) {
             auto* ship = new Corvette();
             ship->GenerateUniqID();
-            ship->pilot = pilot;
-            pilot->ship = ship;
+            ship->SetPilot(pilot);
         }
         return pilot;
     }
@@ -71,4 +117,7 @@ protected:
     std::unique_ptr<testsupport::ConsoleRecorder> recorder;
     TeamManager* teams = nullptr;
     DiplomacyManager* diplomacy = nullptr;
+    PilotManager* pilots = nullptr;
+    PilotWorldHooks worldHooks;
+    TestCrewHooks crewHooks;
 };

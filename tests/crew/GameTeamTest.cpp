@@ -153,6 +153,8 @@ TEST_F(GameTeamTest, TheFullFormNamesTheLiveGroupsAndBindsThemAfterTheLoad) {
 }
 
 TEST_F(GameTeamTest, TheShortFormCarriesGroupsFlightsAndPilotsInline) {
+    pilots->AddPilotRecord("Ace");
+    pilots->AddPilotRecord("Wing");
     ShipFlight* flight = MakeFlight("Player", "PlayerGroup", {"Ace", "Wing"});
     GameTeam* team = flight->GetGroup()->GetOwner();
     team->CreateGroup("Reserve");

@@ -1,6 +1,9 @@
-// Flights as teams and groups use them: who leads, and the full form.
+// Flights: who leads and what the members' ships are told, the messages and the membership pulse, the dock
+// messages, the formation, the selection and the ships' marks, the queries over the live ships, the split,
+// and the forms.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <vector>
 
 #include "CrewFixture.h"
@@ -9,6 +12,33 @@
 namespace {
 
 using ShipFlightTest = CrewFixture;
+
+// The kinds of the messages a host hears.
+class KindObserver : public ObserverLink {
+public:
+    void OnMessage(ComponentMessage& message) override {
+        kinds.push_back(message.kind);
+        values.push_back(message.value);
+    }
+    void OnHostGone() override {}
+    int32_t Count(int32_t kind) const {
+        int32_t count = 0;
+        for (int32_t heard : kinds) count += heard == kind ? 1 : 0;
+        return count;
+    }
+    std::vector<int32_t> kinds;
+    std::vector<intptr_t> values;
+};
+
+using RolePair = std::pair<int32_t, int32_t>;
+RolePair Roles(int32_t role, int32_t count) {
+    return {role, count};
+}
+
+// The role the pilot's AI was last told, and how many task switches it heard.
+std::pair<int32_t, int32_t> Told(GamePilot* pilot) {
+    return {pilot->GetAI().GetTaskRole(), pilot->GetAI().GetTaskSwitchCount()};
+}
 
 TEST_F(ShipFlightTest, TheFirstPilotWithAShipLeadsAndALeaderIsElectedByRole) {
     ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("");
@@ -65,6 +95,248 @@ TEST_F(ShipFlightTest, TheFullFormRoundTrips) {
         EXPECT_EQ(flight->GetMember(i)->savedRole, loaded->GetMember(i)->savedRole);
     }
     loaded->DeleteThis();
+}
+
+TEST_F(ShipFlightTest, JoiningAndLeadingTellTheShipsTheirRoles) {
+    ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("");
+    GamePilot* lead = MakePilot("lead");
+    GamePilot* wing = MakePilot("wing");
+    flight->AddPilot(lead);
+    flight->AddPilot(wing);
+    // A new slot is told role 0 first, then its place.
+    EXPECT_EQ(Roles(kRoleLeader, 2), Told(lead));
+    EXPECT_EQ(Roles(kRoleAttack, 2), Told(wing));
+
+    // The leader being demoted holds role 1 and is not told; the new leader is.
+    flight->SetLeader(wing);
+    EXPECT_EQ(Roles(kRoleLeader, 2), Told(lead));
+    EXPECT_EQ(kRoleAttack, flight->GetMember(1)->role);
+    EXPECT_EQ(Roles(kRoleLeader, 3), Told(wing));
+    EXPECT_EQ(wing, flight->GetMember(0)->GetPilot());
+
+    // A leader going to base keeps role 4 and saves role 1.
+    flight->GetMember(1)->role = kRoleToBase;
+    flight->SetLeaderByShip(lead->GetShip());
+    EXPECT_EQ(kRoleToBase, flight->GetMember(0)->role);
+    EXPECT_EQ(kRoleLeader, flight->GetMember(0)->savedRole);
+    EXPECT_EQ(lead->GetShip(), flight->GetLeaderShip());
+    EXPECT_EQ(wing->GetShip(), flight->FindFirstShipWithRole(kRoleAttack));
+    EXPECT_EQ(nullptr, flight->FindFirstShipWithRole(kRoleRepair));
+    flight->SetLeaderByShip(nullptr);
+    EXPECT_EQ(nullptr, flight->GetLeaderPilot()) << "a null ship only demotes";
+}
+
+TEST_F(ShipFlightTest, RestoringARoleLeavesOnlyRoleFour) {
+    struct Case {
+        int32_t role, savedRole, restored, told;
+    } cases[] = {{kRoleToBase, kRoleDefence, kRoleDefence, 1},
+                 {kRoleToBase, kRoleToBase, kRoleLeader, 0},
+                 {kRoleToBase, kRoleNone, kRoleLeader, 0},
+                 {kRoleAttack, kRoleDefence, kRoleAttack, 0}};
+    for (const Case& c : cases) {
+        GamePilot* pilot = MakePilot("p");
+        FlightMember member(nullptr);
+        member.SetPilot(pilot);
+        member.role = c.role;
+        member.savedRole = c.savedRole;
+        member.RestoreRole();
+        EXPECT_EQ(c.restored, member.role) << c.role << "/" << c.savedRole;
+        EXPECT_EQ(c.told, pilot->GetAI().GetTaskSwitchCount()) << c.role << "/" << c.savedRole;
+        if (c.told) {
+            EXPECT_EQ(c.savedRole, pilot->GetAI().GetTaskRole());
+        }
+    }
+    FlightMember shipless(nullptr);
+    shipless.SetPilot(MakePilot("walker", false));
+    EXPECT_EQ(0, shipless.SetRole(kRoleAttack)) << "nothing to tell without a ship";
+}
+
+TEST_F(ShipFlightTest, AChangeIsSeenByTwoUpdatesAndABulkRemovalSendsOneMessagePerMember) {
+    ShipFlight* flight = MakeFlight("T", "G", {"a", "b", "c"});
+    KindObserver heard;
+    flight->AddObserver(heard);
+    std::vector<int32_t> pulses;
+    for (int frame = 0; frame < 3; ++frame) {
+        flight->Update2(0.1f);
+        pulses.push_back(heard.Count(kMessageMembershipPulse));
+    }
+    EXPECT_EQ((std::vector<int32_t>{1, 2, 2}), pulses);
+
+    heard.kinds.clear();
+    flight->RemoveAllMembers();
+    EXPECT_EQ(4, heard.Count(kMessageMember));
+    EXPECT_EQ(1, flight->GetChangeFlags() & 1);
+    EXPECT_EQ(0, flight->GetMemberCount());
+    for (int frame = 0; frame < 3; ++frame) flight->Update2(0.1f);
+    EXPECT_EQ(2, heard.Count(kMessageMembershipPulse));
+}
+
+TEST_F(ShipFlightTest, DockMessagesMoveAMemberToBaseAndBack) {
+    ShipFlight* flight = MakeFlight("T", "G", {"a", "b"});
+    ShipCarcass* ship = flight->GetMember(1)->GetShip();
+    ship->SetSelectionMark(1, 0);
+    ComponentMessage docking{kMessageIntoCarrier, nullptr, static_cast<intptr_t>(ship->GetObjectUniqID()), 1};
+    EXPECT_EQ(1, flight->HandleMessage(docking));
+    EXPECT_EQ(kRoleToBase, flight->GetMember(1)->role);
+    EXPECT_EQ(kRoleAttack, flight->GetMember(1)->savedRole);
+    EXPECT_EQ(0, ship->GetSelectionMarkKind());
+
+    ComponentMessage cancel{kMessageDockCancel, nullptr, static_cast<intptr_t>(ship->GetObjectUniqID()), 0};
+    flight->HandleMessage(cancel);
+    EXPECT_EQ(kRoleAttack, flight->GetMember(1)->role);
+    EXPECT_EQ(kRoleAttack, Told(flight->GetMember(1)->GetPilot()).first);
+
+    ComponentMessage stranger{kMessageDockCancel, nullptr, 999, 0};
+    EXPECT_EQ(1, flight->HandleMessage(stranger));
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find(" ShipFlight::ProcessMessage MSG_CMD_DOCK_CANCEL: flight = Flight1  shipUID = 999 - "
+                        "ship not found\n"));
+}
+
+TEST_F(ShipFlightTest, TheFormationIsKeptByName) {
+    ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("");
+    FlightFormation* built = flight->GetAIControl().formationObject.get();
+    ASSERT_NE(nullptr, built);
+    EXPECT_EQ(1, flight->SetFormation("DefaultShipFormation"));
+    EXPECT_EQ(built, flight->GetAIControl().formationObject.get()) << "the same name touches nothing";
+    EXPECT_EQ(1, flight->SetFormation("shipFormationWing"));
+    EXPECT_STREQ("shipFormationWing", flight->GetFormationName().Text());
+    EXPECT_EQ(0, flight->SetFormation(""));
+    EXPECT_EQ(nullptr, flight->GetAIControl().formationObject.get());
+    EXPECT_STREQ("shipFormationWing", flight->GetFormationName().Text()) << "the old name stays";
+}
+
+TEST_F(ShipFlightTest, SelectingAFlightMarksItsShipsOnTheNextUpdate) {
+    struct Case {
+        const char* flightName;
+        bool allAtBase;
+        int32_t selected, role, removals;
+    } cases[] = {{"Wing", false, 1, kRoleAttack, 0},
+                 {"Wing", true, 0, kRoleToBase, 1},
+                 {"Mothership", true, 1, kRoleLeader, 0}};
+    for (const Case& c : cases) {
+        crewHooks.selectionRemovals = 0;
+        ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("")->CreateFlight(c.flightName);
+        flight->AddPilot(MakePilot("a"));
+        flight->AddPilot(MakePilot("b"));
+        if (c.allAtBase)
+            for (int32_t i = 0; i < 2; ++i) flight->GetMember(i)->role = kRoleToBase;
+        KindObserver heard;
+        flight->AddObserver(heard);
+        EXPECT_EQ(c.selected, flight->GetSelection().Select()) << c.flightName;
+        EXPECT_EQ(c.role, flight->GetMember(1)->role) << c.flightName;
+        EXPECT_EQ(c.removals, crewHooks.selectionRemovals) << c.flightName;
+        flight->Update2(0.1f);
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(c.selected, flight->GetMember(i)->GetShip()->GetSelectionMarkKind()) << c.flightName;
+        EXPECT_EQ(c.selected, heard.Count(kMessageSelection)) << c.flightName;
+        if (c.selected) {
+            EXPECT_EQ(1, heard.values[0]);
+            EXPECT_EQ(0, flight->GetSelection().Select()) << "already selected";
+            flight->UnselectFlight();
+            flight->Update2(0.1f);
+            EXPECT_EQ(0, flight->GetMember(0)->GetShip()->GetSelectionMarkKind());
+        }
+    }
+}
+
+TEST_F(ShipFlightTest, QueriesSkipDeletedPilotsAndShips) {
+    ShipFlight* flight = MakeFlight("T", "G", {"a", "b", "c"});
+    ShipCarcass* third = flight->GetMember(2)->GetShip();
+    for (int32_t i = 0; i < 3; ++i) {
+        flight->GetMember(i)->GetShip()->max_speed.Set(100.0f + 10.0f * i);
+        flight->GetMember(i)->GetShip()->sensor_length.Set(500.0f + 10.0f * i);
+    }
+    EXPECT_EQ(3, flight->GetShipCount());
+    flight->GetMember(1)->GetPilot()->DeleteThis();
+    EXPECT_EQ(3, flight->GetShipCount()) << "counted until the next update";
+    flight->Update2(0.1f);
+    EXPECT_EQ(2, flight->GetShipCount());
+    EXPECT_EQ(third, flight->GetShipByNumber(1));
+    EXPECT_EQ(1, flight->IndexOfShip(third));
+    EXPECT_EQ(-1, flight->IndexOfShip(nullptr));
+    EXPECT_STREQ("a", flight->GetPilotByNumber(-1)->GetNameText());
+    EXPECT_EQ(nullptr, flight->GetPilotByNumber(2));
+    EngineList ships, pilots;
+    flight->GetShips(ships);
+    flight->GetPilots(pilots);
+    EXPECT_EQ(2, ships.Count());
+    EXPECT_EQ(third, ships.GetAt(1));
+    EXPECT_EQ(2, pilots.Count());
+    EXPECT_EQ(100.0f, flight->GetSlowestMaxSpeed());
+    EXPECT_EQ(520.0f, flight->GetLongestSensorLength());
+    EXPECT_EQ(300.0f, flight->GetAvoidanceRadius()) << "two ships: assumedFlightSize";
+
+    flight->GetMember(0)->GetPilot()->perks.push_back(InternedString("Ace"));
+    EXPECT_TRUE(flight->AnyPilotHasPerk(InternedString("Ace")));
+    EXPECT_FALSE(flight->AnyPilotHasPerk(InternedString("Lucky")));
+
+    ShipFlight* empty = teams->CreateTeam("E")->CreateGroup("")->CreateFlight("");
+    EXPECT_EQ(FLT_MAX, empty->GetSlowestMaxSpeed());
+    EXPECT_EQ(0.0f, empty->GetLongestSensorLength());
+    EXPECT_EQ(0.0f, empty->GetFormationRadius());
+    EXPECT_EQ(0, empty->GetShipCount());
+}
+
+TEST_F(ShipFlightTest, SplittingLeavesOneShipPerFlight) {
+    ShipFlight* flight = MakeFlight("T", "G", {"a", "b", "c", "d"});
+    ShipGroup* group = flight->GetGroup();
+    flight->SplitIntoSingleShips();
+    ASSERT_EQ(4, group->GetFlightCount());
+    std::vector<std::string> order;
+    for (auto walk = group->FlightsBegin(); !walk.Equals(ShipGroup::FlightsEnd()); walk.Next()) {
+        EXPECT_EQ(1, walk.Get()->GetShipCount());
+        order.push_back(walk.Get()->GetLeaderPilot()->GetNameText());
+    }
+    EXPECT_EQ((std::vector<std::string>{"a", "d", "c", "b"}), order) << "the others in reverse slot order";
+    flight->SplitIntoSingleShips();
+    EXPECT_EQ(4, group->GetFlightCount()) << "a one-ship flight stays as it is";
+}
+
+TEST_F(ShipFlightTest, ThePlayerSeesEveryFlightWhileInvisibleOnesAreShown) {
+    teams->CreatePlayer();
+    ShipFlight* flight = MakeFlight("Pirates", "Raiders", {"r"});
+    EXPECT_FALSE(flight->IsVisibleToPlayer());
+    EXPECT_FALSE(flight->IsVisibleToTeam(InternedString("Nobody")));
+    crewHooks.showInvisible = 1;
+    EXPECT_TRUE(flight->IsVisibleToPlayer());
+}
+
+TEST_F(ShipFlightTest, TheShortFormMakesThePilotsAnewByName) {
+    pilots->AddPilotRecord("a");
+    pilots->AddPilotRecord("b");
+    ShipFlight* flight = MakeFlight("T", "G", {"a", "b"});
+    flight->GetSelection().Select();
+    flight->GetMember(1)->savedRole = kRoleRepair;
+    MemoryStream stream;
+    ASSERT_EQ(1, flight->MinimalSaveState(stream));
+    EXPECT_EQ(0, flight->GetSelection().IsSelected()) << "stored unselected";
+
+    StartPendingTable();
+    auto* loaded = new ShipFlight();
+    ASSERT_EQ(1, loaded->MinimalLoadState(stream));
+    GamePointer::ResolvePending();
+    EXPECT_EQ(0, stream.GetSize());
+    ASSERT_EQ(2, loaded->GetMemberCount());
+    EXPECT_STREQ("b", loaded->GetMember(1)->GetPilot()->GetNameText());
+    EXPECT_NE(flight->GetMember(1)->GetPilot(), loaded->GetMember(1)->GetPilot()) << "made anew";
+    EXPECT_EQ(kRoleRepair, loaded->GetMember(1)->savedRole);
+    EXPECT_EQ(loaded, loaded->GetMember(1)->GetPilot()->GetFlight());
+
+    // A slot without pilot cannot be stored; a name the pilot manager does not know cannot be restored.
+    ShipFlight* unknown = MakeFlight("U", "G", {"stranger"});
+    MemoryStream strangers;
+    ASSERT_EQ(1, unknown->MinimalSaveState(strangers));
+    auto* failed = new ShipFlight();
+    EXPECT_EQ(0, failed->MinimalLoadState(strangers));
+    EXPECT_NE(std::string::npos, log.Text().find("no pilot 'stranger' can be made"));
+    FlightMember empty(loaded);
+    MemoryStream broken;
+    EXPECT_EQ(0, empty.SaveWithPilot(broken));
+    EXPECT_EQ(8, broken.GetSize()) << "only the two roles";
+    loaded->DeleteThis();
+    failed->DeleteThis();
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_F(ShipGroupTest, ShipsNeutralOrHostileToAGroupAndPerks) {
 }
 
 TEST_F(ShipGroupTest, FullAndShortFormsRoundTrip) {
+    pilots->AddPilotRecord("pa");
+    pilots->AddPilotRecord("pb");
     ShipFlight* a = group->CreateFlight("A");
     a->AddPilot(MakePilot("pa"));
     ShipFlight* b = group->CreateFlight("B");

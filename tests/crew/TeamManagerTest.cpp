@@ -87,7 +87,7 @@ TEST_F(TeamManagerTest, RoleNamesAndCaptions) {
     }
 }
 
-TEST_F(TeamManagerTest, TheDumpCommandPrintsEveryTeamAndGroup) {
+TEST_F(TeamManagerTest, TheDumpCommandPrintsEveryTeamGroupAndFlight) {
     teams->CreatePlayer();
     GameTeam* pirates = teams->CreateTeam("Pirates");
     pirates->CreateGroup("Raiders")->CreateFlight("")->AddPilot(MakePilot("r"));
@@ -104,6 +104,14 @@ TEST_F(TeamManagerTest, TheDumpCommandPrintsEveryTeamAndGroup) {
         "*||",
         "@tab@</color: 1 1 .1/>* team '</color: 1 1 1/>Pirates</color: 1 1 .1/>' UID(3) *",
         "@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>Raiders</color: 1 1 .1/>' UID(4) **",
+        "@tab@@tab@@tab@</color: 1 1 .1/>*** flight '</color: 1 1 1/>Flight1</color: 1 1 .1/>' UID(5) ***",
+        "@tab@@tab@@tab@@tab@</color: 1 1 .1/>--- begin pilot_holder --->",
+        "@tab@@tab@@tab@@tab@@tab@</color: 0 .8 0/><ship '</color: 1 1 1/>(null)</color: 0 .8 0/>' UID(7)>",
+        "@tab@@tab@@tab@@tab@@tab@</color: .8 .8 .8/><pilot '</color: 1 1 1/>r</color: .8 .8 .8/>' UID(6)>",
+        "@tab@@tab@@tab@@tab@</color: 1 1 .1/><--- end pilot_holder ---||",
+        "@tab@@tab@@tab@</color: 1 1 .1/>*** flight '</color: 1 1 1/>Flight1</color: 1 1 .1/>' UID(5) "
+        "finished "
+        "(1 items) ***||",
         "@tab@@tab@</color: 1 1 .1/>** group '</color: 1 1 1/>Raiders</color: 1 1 .1/>' UID(4) finished (1 "
         "items) **\n",
         "@tab@</color: 1 1 .1/>* team '</color: 1 1 1/>Pirates</color: 1 1 .1/>' UID(3) finished (1 items) "

@@ -460,4 +460,46 @@ TEST(ProgramRunTest, TheDemoSidesAndTheirRelationsAreInTheRunningGame) {
     EXPECT_NE(std::string::npos, EchoedText(folder, "neutral.txt").find("Script result = false"));
 }
 
+// Flights in the running game: ships join flights, the team dump lists each flight's members, radars made
+// by scripts show a flight to the player, and g_showinvisible shows every flight.
+TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0,
+              RunAutomated(folder,
+                           "5 !spawnship PirateGroup Raiders Redbeard demo_ship 0 0 5000 10\n"
+                           "5 !spawnship PirateGroup Raiders Hook demo_ship 40 0 5000 10\n"
+                           "5 !spawnship AllyGroup Escort Friend demo_ship 0 0 -5000 10\n"
+                           "6 __team_dump >> teams.txt\n"
+                           "7 !flights\n"
+                           "8 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
+                           "{x = 0, y = 0, z = 4500}, 1000, 1).id > 0\" >> radar.txt\n"
+                           "9 runscript \"return CreateTeam('Pirates'):CreateGroup('PirateGroup'):"
+                           "CreateFlight('Raiders'):GetCount() == 2\" >> count.txt\n"
+                           "100 !flights\n"
+                           "101 g_showinvisible 1\n"
+                           "102 !flights\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::string dump = EchoedText(folder, "teams.txt");
+    for (const char* expected :
+         {"   *** flight 'Raiders' UID(7) ***", "    --- begin pilot_holder --->",
+          "     <ship 'demo_ship' UID(8)>", "     <pilot 'Redbeard' UID(9)>", "     <pilot 'Hook' UID(11)>",
+          "    <--- end pilot_holder ---||", "   *** flight 'Raiders' UID(7) finished (2 items) ***||",
+          "  ** group 'PirateGroup' UID(6) finished (1 items) **",
+          "   *** flight 'Escort' UID(12) finished (1 items) ***||"})
+        EXPECT_NE(std::string::npos, dump.find(expected)) << expected << " in\n" << dump;
+    EXPECT_NE(std::string::npos, EchoedText(folder, "radar.txt").find("Script result = true"));
+    EXPECT_NE(std::string::npos, EchoedText(folder, "count.txt").find("Script result = true"));
+    // Unseen first; the radar shows the pirates (the whole flight) but not the allies; then everyone.
+    // Each !flights line is seen after a new list is due (every 2 seconds in the demo's AI parameters).
+    std::vector<std::string> seen;
+    for (const std::string& line : lines)
+        if (line.find(", seen by the player: ") != std::string::npos) seen.push_back(line);
+    ASSERT_EQ(9u, seen.size());
+    for (size_t i : {0u, 1u, 2u, 5u}) EXPECT_NE(std::string::npos, seen[i].find(": 0")) << seen[i];
+    for (size_t i : {3u, 4u, 6u, 7u, 8u}) EXPECT_NE(std::string::npos, seen[i].find(": 1")) << seen[i];
+    EXPECT_NE(std::string::npos, seen[3].find("Pirates/PirateGroup/Raiders of 2 ships")) << seen[3];
+}
+
 }  // namespace

@@ -1,0 +1,267 @@
+// What groups see: their ships' own sensors, map radars (range and angular resolution against a ship's
+// signature), radars bound to a ship, the period of the stale mark, and the group's saved form with radars.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "CrewFixture.h"
+#include "core/ClassRegistry.h"
+#include "core/MemoryStream.h"
+#include "core/Stream.h"
+#include "crew/CrewClasses.h"
+#include "crew/teams/GroupVisibility.h"
+#include "render/MeshFixture.h"
+
+namespace {
+
+class GroupVisibilityTest : public MeshFixture {
+protected:
+    void SetUp() override {
+        MeshFixture::SetUp();
+        UniqID::SetNextValueForTests(1);
+        ShipFlight::InitCachedNames();
+        for (int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        teams = &root.Make(&Root::g_TeamManager);
+        teams->Init();
+        root.Set(&Root::g_CollisionManager, &collisions);
+        ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
+        WorldHooks::Install(&worldHooks);
+        CrewHooks::Install(&crewHooks);
+        ClassTable::RegisterCrewClasses();
+        imd::Mesh ball = EmptyMesh();
+        ball.bound = {0.0f, 0.0f, 0.0f, 5.0f};
+        ball.spheres.push_back(ball.bound);
+        WriteMesh("ball", ball);
+        own = teams->CreateTeam("Own")->CreateGroup("Watchers");
+        other = teams->CreateTeam("Other")->CreateGroup("Targets");
+    }
+
+    void TearDown() override {
+        for (int32_t id : {LAYER_GAMETEAMS, LAYER_SHIPGROUPS, LAYER_SHIPFLIGHTS, LAYER_GAMEOBJECT,
+                           LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+            if (Layer* layer = layers.GetLayer(id)) layer->DeleteAllObjects();
+        root->g_CollisionManager = nullptr;
+        ShipCarcass::SetPilotFlightSource(nullptr);
+        WorldHooks::Install(nullptr);
+        CrewHooks::Install(nullptr);
+        MeshFixture::TearDown();
+        ShipFlight::ReleaseCachedNames();
+        delete g_PendingPointerTable;
+        g_PendingPointerTable = nullptr;
+    }
+
+    // A ship of the signature at the position, with a pilot in the group's flight of the name.
+    ShipCarcass* MakeShip(ShipGroup* group, const char* flight, const Vec3& at, float epr = 10.0f) {
+        auto* ship = new Corvette();
+        ship->SetName("ship");
+        ship->SetMeshName("ball");
+        ship->SetHitPoints(100.0f);
+        ship->SetMass(10.0f);
+        ship->m_epr.Set(epr);
+        EXPECT_EQ(1, ship->InitInstance());
+        ship->SetPosition(at, 1);
+        auto* pilot = new GamePilot();
+        pilot->GenerateUniqID();
+        pilot->SetName("pilot");
+        ship->SetPilot(pilot);
+        group->CreateFlight(flight)->AddPilot(pilot);
+        return ship;
+    }
+
+    bool Sees(ShipGroup* group, ShipFlight* flight) {
+        group->GetSight().dirty.Set(1);
+        return group->GetSight().IsVisible(flight);
+    }
+
+    TeamManager* teams = nullptr;
+    ShipGroup* own = nullptr;
+    ShipGroup* other = nullptr;
+    CollisionManager collisions;
+    PilotWorldHooks worldHooks;
+    TestCrewHooks crewHooks;
+};
+
+// Notes the messages of a kind a host hears.
+class CountingObserver : public ObserverLink {
+public:
+    explicit CountingObserver(int32_t kind) : m_kind(kind) {}
+    void OnMessage(ComponentMessage& message) override { count += message.kind == m_kind ? 1 : 0; }
+    void OnHostGone() override {}
+    int32_t count = 0;
+
+private:
+    int32_t m_kind;
+};
+
+TEST_F(GroupVisibilityTest, AMapRadarResolvesASignatureWithinItsRange) {
+    // 2 * d * sin(0.5 degrees) is about 8.73 at 500 and 10.47 at 600.
+    struct Case {
+        float distance, range, angle, epr;
+        bool seen;
+    } cases[] = {{500.0f, 1000.0f, 1.0f, 10.0f, true},   {600.0f, 1000.0f, 1.0f, 10.0f, false},
+                 {1000.0f, 1000.0f, 1.0f, 100.0f, true}, {1001.0f, 1000.0f, 1.0f, 100.0f, false},
+                 {600.0f, 1000.0f, 1.0f, 10.5f, true},   {0.0f, 10.0f, 90.0f, 0.0f, true}};
+    for (const Case& c : cases) {
+        MapRadar radar({0.0f, 0.0f, 0.0f}, c.range, c.angle);
+        ShipCarcass* ship = MakeShip(other, "", {c.distance, 0.0f, 0.0f}, c.epr);
+        EXPECT_EQ(c.seen, radar.Detects(ship)) << c.distance << " " << c.epr;
+        ship->SetPosition({c.distance, 0.0f, 0.0f}, 1);
+        EngineList found;
+        radar.Collect(found);
+        EXPECT_EQ(c.seen ? 1 : 0, found.Count()) << c.distance << " " << c.epr;
+        ship->DeleteThis();
+    }
+    EXPECT_FALSE(MapRadar().Detects(nullptr));
+    EXPECT_TRUE(IsWithinApparentSize(1.0f * 0.017453292f, 500.0f, 8.73f));
+    EXPECT_FALSE(IsWithinApparentSize(1.0f * 0.017453292f, 600.0f, 10.4f));
+}
+
+TEST_F(GroupVisibilityTest, SensorsAndRadarsMakeWholeFlightsVisibleOnce) {
+    ShipCarcass* watcher = MakeShip(own, "Eyes", {0.0f, 0.0f, 0.0f});
+    watcher->sensor_length.Set(1000.0f);
+    watcher->sensor_resolution.Set(1.0f);
+    ShipCarcass* near = MakeShip(other, "Near", {500.0f, 0.0f, 0.0f});
+    ShipCarcass* wing = MakeShip(other, "Near", {5000.0f, 0.0f, 0.0f});
+    ShipCarcass* far = MakeShip(other, "Far", {600.0f, 0.0f, 0.0f});
+    ShipFlight* nearFlight = ShipCarcass::GetFlight(*near);
+    ShipFlight* farFlight = ShipCarcass::GetFlight(*far);
+    ASSERT_EQ(nearFlight, ShipCarcass::GetFlight(*wing));
+
+    EXPECT_FALSE(own->GetSight().IsVisible(nullptr));
+    EXPECT_EQ(1, own->GetSight().dirty.Get()) << "no rebuild for a null flight";
+    EXPECT_TRUE(own->GetSight().IsVisible(nearFlight)) << "the sensor sees one ship of the flight";
+    EXPECT_FALSE(own->GetSight().IsVisible(farFlight)) << "too small for the sensor at 600";
+
+    // Two radars over the two ships of one flight that the sensor sees as well: one entry, after the
+    // watcher's own flight (a ship's sensor sees the ship itself).
+    own->AddSightEntry(new MapRadar({5000.0f, 0.0f, 0.0f}, 100.0f, 1.0f));
+    own->AddSightEntry(new MapRadar({500.0f, 0.0f, 0.0f}, 50.0f, 1.0f));
+    EngineList seen;
+    own->GetSight().dirty.Set(1);
+    own->GetSight().GetVisibleFlights(seen);
+    ASSERT_EQ(2, seen.Count());
+    EXPECT_EQ(1, seen.Contains(ShipCarcass::GetFlight(*watcher)));
+    EXPECT_EQ(1, seen.Contains(nearFlight));
+
+    // A beacon on the far ship shows its flight wherever it is, until the ship is gone.
+    const uint32_t beacon = own->AddSightEntry(new ShipAttachedRadar(far));
+    EXPECT_TRUE(Sees(own, farFlight));
+    EXPECT_TRUE(ShipCarcass::GetFlight(*far)->IsVisibleToTeam(InternedString("Own")));
+    own->GetSight().DeleteRadar(beacon);
+    own->GetSight().DeleteRadar(beacon);
+    EXPECT_FALSE(Sees(own, farFlight));
+    auto* lost = new ShipAttachedRadar(far);
+    own->AddSightEntry(lost);
+    far->DeleteThis();
+    EngineList none;
+    EXPECT_EQ(0, lost->Collect(none));
+
+    // A pilot in base sees nothing with its ship.
+    own->GetSight().ClearRadars();
+    EXPECT_EQ(0, own->GetSight().GetRadarCount());
+    watcher->SetEnabled(0, 1);
+    EXPECT_FALSE(Sees(own, nearFlight)) << "a disabled ship sees nothing";
+}
+
+TEST_F(GroupVisibilityTest, TheListGoesStaleOnItsPeriod) {
+    crewHooks.updatePeriod = 2.0f;
+    GroupVisibility& sight = own->GetSight();
+    CountingObserver stale(kMessageVisibility);
+    own->AddObserver(stale);
+    sight.Rebuild();
+    EXPECT_EQ(0, sight.dirty.Get());
+    sight.Update(1.5f);
+    EXPECT_EQ(0, sight.dirty.Get());
+    sight.Update(0.5f);
+    EXPECT_EQ(1, sight.dirty.Get());
+    EXPECT_EQ(1, stale.count);
+    sight.Update(5.0f);
+    EXPECT_EQ(1, stale.count) << "a stale list is not marked again";
+}
+
+TEST_F(GroupVisibilityTest, TheGroupsFormCarriesTheSightAndItsRadars) {
+    ShipCarcass* target = MakeShip(other, "T", {100.0f, 0.0f, 0.0f});
+    own->AddSightEntry(new MapRadar({1.0f, 2.0f, 3.0f}, 400.0f, 2.0f));
+    const uint32_t beaconKey = own->AddSightEntry(new ShipAttachedRadar(target));
+    own->GetSight().Rebuild();
+    ASSERT_EQ(1, own->GetSight().GetVisibleList().Count());
+    MemoryStream stream;
+    ASSERT_EQ(1, own->SaveState(stream));
+    std::vector<uint8_t> bytes(stream.GetSize());
+    stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+
+    g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH);
+    MemoryStream good;
+    good.Write(bytes.data(), static_cast<int>(bytes.size()));
+    auto* loaded = new ShipGroup();
+    ASSERT_EQ(1, loaded->LoadState(good));
+    EXPECT_EQ(0, good.GetSize());
+    GamePointer::ResolvePending();
+    GroupVisibility& sight = loaded->GetSight();
+    ASSERT_EQ(2, sight.GetRadarCount());
+    auto* beacon = dynamic_cast<ShipAttachedRadar*>(sight.FindRadar(beaconKey));
+    ASSERT_NE(nullptr, beacon);
+    EXPECT_EQ(target, beacon->ship.Get());
+    EngineList seen;
+    sight.GetVisibleFlights(seen);
+    EXPECT_EQ(ShipCarcass::GetFlight(*target), seen.GetAt(0)) << "the list as saved: not stale";
+    loaded->DeleteThis();
+}
+
+TEST_F(GroupVisibilityTest, DamagedSightFormsFail) {
+    GroupVisibility sight;
+    const uint32_t key = sight.AddRadar(new MapRadar({1.0f, 2.0f, 3.0f}, 400.0f, 2.0f));
+    MemoryStream stream;
+    ASSERT_EQ(1, sight.GetSavedVars().Save(stream));
+    std::vector<uint8_t> bytes(stream.GetSize());
+    stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+    // The radar's class id stands before its 20 bytes and the closing separator.
+    const size_t classAt = bytes.size() - 4 - 20 - 4;
+    ASSERT_EQ(MapRadar::kClassID, bytes[classAt]);
+
+    struct Case {
+        const char* what;
+        size_t at;
+        uint8_t value;
+        int32_t loaded;
+    } cases[] = {{"as saved", 0, 0xF0, 1},
+                 {"first separator", 0, 0x00, 0},
+                 {"closing separator", bytes.size() - 4, 0x00, 0},
+                 {"unknown radar class", classAt, 198, 0}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> changed = bytes;
+        changed[c.at] = c.value;
+        MemoryStream in;
+        in.Write(changed.data(), static_cast<int>(changed.size()));
+        GroupVisibility back;
+        EXPECT_EQ(c.loaded, back.GetSavedVars().Load(in)) << c.what;
+        if (c.loaded) {
+            auto* radar = dynamic_cast<MapRadar*>(back.FindRadar(key));
+            ASSERT_NE(nullptr, radar);
+            EXPECT_EQ(400.0f, radar->range);
+            EXPECT_EQ(2.0f, radar->angle);
+            EXPECT_EQ(3.0f, radar->position.z);
+        }
+    }
+}
+
+TEST_F(GroupVisibilityTest, RadarsGoWithTheirComponent) {
+    // Leak-checked: radars never cleared are deleted with the sight.
+    auto sight = std::make_unique<GroupVisibility>();
+    sight->AddRadar(new MapRadar({0.0f, 0.0f, 0.0f}, 1.0f, 1.0f));
+    sight->AddRadar(new ShipAttachedRadar(nullptr));
+    EXPECT_EQ(2, sight->GetRadarCount());
+    sight.reset();
+
+    // The saved radar classes are made by the registry and answer as radars.
+    for (int32_t id : {MapRadar::kClassID, ShipAttachedRadar::kClassID}) {
+        std::unique_ptr<Serializable> made(ClassRegistry::CreateInstance(id));
+        ASSERT_NE(nullptr, made);
+        EXPECT_TRUE(made->Is_A(MapRadarInterface::kClassID));
+        EXPECT_FALSE(made->Is_A(0));
+    }
+}
+
+}  // namespace

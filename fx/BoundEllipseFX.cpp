@@ -8,6 +8,7 @@
 #include "core/MainINI.h"
 #include "fx/EffectFile.h"
 #include "fx/FxNode.h"
+#include "fx/MeshGeometry.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -70,49 +71,6 @@ SphereHolder::~SphereHolder() {
     if (s_sphere == this) s_sphere = nullptr;
 }
 
-struct SphereVertex {  // kVertexXyzTex
-    float x, y, z, u, v;
-};
-
-// The first geometry of "sphere1": positions, the absolute texture coordinates, the indices.
-RenderGeometry* BuildSphere() {
-    Engine3D* engine = Engine3D::Get();
-    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
-    if (!kernel) return nullptr;
-    std::unique_ptr<MeshObject> mesh(new MeshObject("sphere1"));
-    MeshResource* source =
-        mesh->GetLoadResult() && mesh->GetSubMeshCount() > 0 ? mesh->GetSubMesh(0)->m_geometry : nullptr;
-    RenderGeometry* sourceGeometry = source ? source->GetGeometry() : nullptr;
-    VertexBuffer* vertices = sourceGeometry ? sourceGeometry->GetVertexBuffer() : nullptr;
-    if (!vertices || !source->CopyGeometry() || source->m_indices.Count() == 0) return nullptr;
-    const int32_t count = vertices->GetCount();
-    std::vector<SphereVertex> sphere(static_cast<size_t>(count));
-    if (!vertices->Lock(kLockReadOnly, 0, count) || !vertices->GetLockedData()) return nullptr;
-    const auto* in = static_cast<const uint8_t*>(vertices->GetLockedData());
-    const int32_t stride = vertices->GetElementSize();
-    for (int32_t i = 0; i < count; ++i) {
-        float v[8];
-        std::memcpy(v, in + static_cast<size_t>(i) * static_cast<size_t>(stride), sizeof(v));
-        sphere[static_cast<size_t>(i)] = {v[0], v[1], v[2], std::fabs(v[6]), std::fabs(v[7])};
-    }
-    vertices->Unlock();
-
-    const int32_t indexCount = source->m_indices.Count();
-    auto geometry = std::unique_ptr<RenderGeometry>(kernel->MakeGeometry(0, 1));
-    if (!geometry || !geometry->CreateForFormat(kVertexXyzTex, kPrimitiveTriangleList, count, indexCount))
-        return nullptr;
-    VertexBuffer* out = geometry->GetVertexBuffer();
-    IndexBuffer* indices = geometry->GetIndexBuffer();
-    if (!out || !indices || !out->Lock(kLockWrite, 0, count) || !out->GetLockedData()) return nullptr;
-    std::memcpy(out->GetLockedData(), sphere.data(), sphere.size() * sizeof(SphereVertex));
-    out->Unlock();
-    if (!indices->Lock(kLockWrite, 0, indexCount) || !indices->GetLockedData()) return nullptr;
-    auto* written = static_cast<uint16_t*>(indices->GetLockedData());
-    for (int32_t i = 0; i < indexCount; ++i) written[i] = static_cast<uint16_t>(source->m_indices[i]);
-    indices->Unlock();
-    return geometry.release();
-}
-
 // The 2-D texture transform of a pass: a turn by offset.z, then the shift by (offset.x, offset.y).
 Matrix4 PassMatrix(const Vec3& offset) {
     Matrix4 m;
@@ -136,7 +94,7 @@ int32_t BoundEllipseFXProperties::Load(BoundEllipseFXProperties& properties, con
 
 RenderGeometry* BoundEllipseFX::SharedSphere() {
     if (!s_sphere) {
-        RenderGeometry* geometry = BuildSphere();
+        RenderGeometry* geometry = CopyMeshGeometry("sphere1");
         if (!geometry) return nullptr;
         s_sphere = new SphereHolder(geometry);
     }
@@ -218,16 +176,7 @@ void BoundEllipseFX::Render(float frameFraction) {
     device->SetTextureFactor(m_colour);
 
     const int32_t texturesOff = DebugKeys::Hold[kHoldTexturesOff] != 0;
-    const int32_t textured = m_textures[0] && m_textures[0]->GetDeviceTexture();
-    device->SetColorArg1(0, textured ? kTexArgTexture : kTexArgTFactor);
-    device->SetColorArg2(0, kTexArgTFactor);
-    device->SetColorOp(0, textured ? kTexOpModulate : kTexOpSelectArg1);
-    device->SetAlphaArg1(0, textured ? kTexArgTexture : kTexArgTFactor);
-    device->SetAlphaArg2(0, kTexArgTFactor);
-    device->SetAlphaOp(0, textured ? kTexOpModulate : kTexOpSelectArg1);
-    device->SetTextureTransformFlags(0, 2);
-    device->SetAddressU(0, kAddressWrap);
-    device->SetAddressV(0, kAddressWrap);
+    BeginFactorStage(*device, m_textures[0] && m_textures[0]->GetDeviceTexture());
 
     const int32_t passes[3] = {1, m_params.needSecondTextureLayer, m_params.needThirdTextureLayer};
     for (int32_t pass = 0; pass < 3; ++pass) {
@@ -238,16 +187,7 @@ void BoundEllipseFX::Render(float frameFraction) {
         device->Render(sphere);
     }
 
-    device->SetTextureTransformFlags(0, 0);
-    device->SetAddressU(0, kAddressClamp);
-    device->SetAddressV(0, kAddressClamp);
-    // Stage 0 as the blend mode's state group has it.
-    device->SetColorArg1(0, kTexArgTexture);
-    device->SetColorArg2(0, kTexArgDiffuse);
-    device->SetColorOp(0, kTexOpModulate);
-    device->SetAlphaArg1(0, kTexArgTexture);
-    device->SetAlphaArg2(0, m_blendMode >= 5 ? kTexArgDiffuse : kTexArgCurrent);
-    device->SetAlphaOp(0, m_blendMode >= 5 ? kTexOpModulate : kTexOpSelectArg1);
+    EndFactorStage(*device, m_blendMode);
     device->SetWorldMatrix(Matrix4{});
     engine->SetViewMatrix(Matrix4{});
 }

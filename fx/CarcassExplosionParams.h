@@ -14,8 +14,8 @@ public:
     CarcassExplosionParams() = default;
     virtual ~CarcassExplosionParams() = default;
 
-    // Reads the file of the name; 0 with "CarcassExplosionParams init fail: error open file: %s\n" when it
-    // cannot be opened.
+    // Reads the file of the name through the kind's cache (a file is read once); 0 with
+    // "CarcassExplosionParams init fail: error open file: <path>" when it cannot be opened.
     int Load(const char* name);
     // Whether the script has a burning stage.
     bool HasFireStage() const { return fire_time_lenght != -1.0f; }
@@ -23,7 +23,7 @@ public:
     String start_exp_name;
     int32_t start_splinter_mesh_count = -1;
     int32_t start_splinter_max_trow_count = 0;
-    float start_splinter_life_time = 1.0f;  // no key sets it
+    static constexpr float start_splinter_life_time = 1.0f;  // fixed: no key sets it, no copy changes it
     String start_splinter_mesh_name_suffix;
     String start_splinter_fire_part_sys_name;
     float start_splinter_base_scale = 1.0f;

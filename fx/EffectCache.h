@@ -36,11 +36,11 @@ public:
     static void Clear(int32_t kind);
     // Every kind's.
     static void ClearAll();
-    // A kind's cache makes itself known with the operation that empties it.
+    // A kind's cache makes itself known with the operation that empties it (a kind may have several).
     static void Register(int32_t kind, void (*clear)());
 
-    // The creations of the kinds that stand in until they are built (explosions, flashes, rays) are recorded,
-    // so a developer tool and its tests can follow what was asked.
+    // Creations of explosions, flashes and rays are recorded (the latest 256), so a developer tool and its
+    // tests can follow what was asked.
     static void Note(int32_t kind, const char* file);
     static const std::vector<Request>& Requests() { return s_requests; }
     static void ResetRequests() { s_requests.clear(); }
@@ -49,14 +49,6 @@ private:
     static std::vector<Request> s_requests;
 };
 
-// The explosion "data/pfx/explosion/<name>" at the position (in the parent's space under a parent, with the
-// inherit mode), after the delay (recorded only until explosions are built): the node that stands for it.
-SceneNode* CreateExplosion(const char* name, const Vec3& position, SceneNode* parent, int32_t inheritMode,
-                           float delay, int32_t deleteWithParent);
-// The ray effect of "test.rfx" towards the point (recorded only until rays are built).
-SceneNode* LoadRayFx(const Vec3& point);
-// A flash of the file at the position (recorded only until flashes are built).
-SceneNode* CreateFlashFX(const Vec3& position, const char* file, float delay);
 // A group of count effects of the file, lasting the duration, of the size, attached to the node (recorded
 // only until effect groups are built).
 SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size);

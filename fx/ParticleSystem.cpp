@@ -17,14 +17,6 @@ constexpr float kTwoPi = 6.28318548f;
 // Frames a particle may pick from; more is a broken file.
 constexpr int32_t kMaxFrames = 4096;
 
-float Unit() {
-    return static_cast<float>(Random::Next()) / 32767.0f;
-}
-
-float Signed() {
-    return static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
-}
-
 // The two-piece rule of the speed, size and colour keys: start..middle up to the middle point, then
 // middle..end. A middle point at the very end holds the middle value there instead of dividing by zero.
 float PieceParameter(float age, const ParticleSystem::Piece& piece, int32_t& second) {
@@ -51,12 +43,6 @@ inline uint32_t LerpARGB(const ColorValue& a, const ColorValue& b, float t) {
         return static_cast<uint32_t>((from + (to - from) * t) * 255.0f);
     };
     return channel(a.a, b.a) << 24 | channel(a.r, b.r) << 16 | channel(a.g, b.g) << 8 | channel(a.b, b.b);
-}
-
-Vec3 Transformed(const Vec3& p, const Matrix4& m) {
-    return {p.x * m.m[0] + p.y * m.m[4] + p.z * m.m[8] + m.m[12],
-            p.x * m.m[1] + p.y * m.m[5] + p.z * m.m[9] + m.m[13],
-            p.x * m.m[2] + p.y * m.m[6] + p.z * m.m[10] + m.m[14]};
 }
 
 void ReadParticleSystem(ParticleSystem2Properties& p, EffectFileReader& in) {
@@ -97,18 +83,10 @@ void ReadParticleSystem(ParticleSystem2Properties& p, EffectFileReader& in) {
     p.useGaussSpray = in.Bool("useGaussSpray");
 }
 
-// Cell c of a grid of columns x rows counted row by row; the whole texture outside the grid.
-TuvRect GridCell(int32_t cell, int32_t columns, int32_t rows) {
-    if (columns <= 0 || rows <= 0 || cell < 0 || cell / columns >= rows) return TuvRect::Whole();
-    const float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
-    const float left = static_cast<float>(cell % columns) * w, top = static_cast<float>(cell / columns) * h;
-    return TuvRect::FromEdges(left, top, left + w, top + h);
-}
-
 }  // namespace
 
 float RandomSpread(float value, float spread) {
-    return value + spread * Signed();
+    return value + spread * EffectRandomSigned();
 }
 
 int32_t ParticleSystem2Properties::Load(ParticleSystem2Properties& params, const char* file) {
@@ -207,7 +185,7 @@ void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t in
     particle.age = 0.0f;
     particle.lifeTime = std::fabs(RandomSpread(p.particleLiveTime, p.particleLiveTimeSpread));
 
-    const float w = Unit();
+    const float w = EffectRandomUnit();
     particle.startColour = {p.startColorMin.r + w * (p.startColorMax.r - p.startColorMin.r),
                             p.startColorMin.g + w * (p.startColorMax.g - p.startColorMin.g),
                             p.startColorMin.b + w * (p.startColorMax.b - p.startColorMin.b),
@@ -223,7 +201,7 @@ void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t in
 
     particle.spin = RandomSpread(p.rotateSpeed, p.rotateSpeedSpread);
     if (Random::Next() & 1) particle.spin = -particle.spin;
-    particle.angle = Unit() * kTwoPi;
+    particle.angle = EffectRandomUnit() * kTwoPi;
 
     particle.size = particle.startSize;
     particle.colour = ColorLerpARGB(particle.startColour, particle.startColour, 0.0f);
@@ -233,9 +211,9 @@ void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t in
 
 void ParticleSystem::PlaceParticle(Particle& particle, float timeStep, int32_t index) {
     const ParticleSystem2Properties& p = m_params;
-    const float u = p.useGaussSpray ? std::fabs(RandomGaussian()) / 3.0f : Unit();
+    const float u = p.useGaussSpray ? std::fabs(RandomGaussian()) / 3.0f : EffectRandomUnit();
     const float tilt = p.sprayRadiusAngle * 0.5f * u;
-    const float turn = Unit() * kTwoPi;
+    const float turn = EffectRandomUnit() * kTwoPi;
     // (0, 0, 1) turned by the tilt about x, then by the turn about z.
     const float sinTilt = std::sin(tilt);
     particle.direction = {sinTilt * std::sin(turn), -sinTilt * std::cos(turn), std::cos(tilt)};
@@ -243,9 +221,9 @@ void ParticleSystem::PlaceParticle(Particle& particle, float timeStep, int32_t i
     if (free) Quaternion::RotateVector(GetWorldRotation(), particle.direction);
     particle.position = free ? GetWorldPosition() : Vec3::Zero;
     if (!Vec3IsZero(p.spawnArea)) {
-        const float r1 = Signed();
-        const float r2 = Signed();
-        const float r3 = Signed();
+        const float r1 = EffectRandomSigned();
+        const float r2 = EffectRandomSigned();
+        const float r3 = EffectRandomSigned();
         Vec3 offset{r1 * p.spawnArea.x * 0.5f, r2 * p.spawnArea.y * 0.5f, r3 * p.spawnArea.z * 0.5f};
         if (free) Quaternion::RotateVector(GetWorldRotation(), offset);
         particle.position += offset;
@@ -338,7 +316,7 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
     int32_t quads = 0;
     for (const Particle* particle = m_active; particle && quads < m_quadCapacity; particle = particle->next) {
         Vec3 corners[4];
-        const Vec3 centre = Transformed(particle->position, *m);
+        const Vec3 centre = TransformPoint(particle->position, *m);
         if (stretch == 0.0f) {
             // A square turned by the angle (BuildRotatedQuad's corners, here for every particle of every
             // frame).
@@ -350,7 +328,7 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
             corners[3] = {centre.x + c + s, centre.y + s - c, centre.z};
         } else {
             const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
-            const Vec3 end = Transformed(particle->position + particle->direction * length, *m);
+            const Vec3 end = TransformPoint(particle->position + particle->direction * length, *m);
             BuildCameraFacingBeam(centre, end, particle->size, corners);
         }
         const TuvRect& rect = m_frameRects[static_cast<size_t>(particle->frame)];

@@ -1,24 +1,61 @@
 #pragma once
-// The drifting dust around the camera, a scene node of kind 12 that the world attaches to its camera. Until
-// the visual effects are built this stand-in keeps its three start values and draws nothing. Main thread
-// only.
-#include "render/SceneNode.h"
+// The dust that streaks past the camera while it travels fast without turning: 200 short lines in a cube
+// around the node (the world hangs one under its camera), stronger the faster the camera moves and the
+// farther a streak lies from it. A scene node of kind 12 and a member of LAYER_OBJECTS. Main thread only.
+#include <cstdint>
 
-class SpaceDust : public SceneNode {
+#include "core/Quaternion.h"
+#include "core/Vec3.h"
+#include "render/LayerObject.h"
+#include "render/SceneNode.h"
+#include "render/ValueRange.h"
+
+class SpaceDust : public SceneNode, public LayerObject {
 public:
-    SpaceDust() { SetKind(kKindSpaceDust); }
-    // The dust's extent, density and drift values as the world starts it (5.0, 0.6, 1.1).
-    void Init(float extent, float density, float drift) {
-        m_extent = extent;
-        m_density = density;
-        m_drift = drift;
-    }
-    float GetExtent() const { return m_extent; }
-    float GetDensity() const { return m_density; }
-    float GetDrift() const { return m_drift; }
+    static constexpr int32_t kSegments = 200;
+
+    struct Vertex {
+        Vec3 position;
+        uint32_t colour;
+    };
+
+    SpaceDust();
+    ~SpaceDust() override;
+
+    // The streaks at random places in the cube of half side radius, each fading towards its second end.
+    void Init(float radius, float speedThreshold, float speedFactor);
+    // Keeps the step for the next draw.
+    void Update3(float timeStep) override;
+    // Runs the motion step kept by the last update, then draws the streaks while the camera travels.
+    void Render(float frameFraction) override;
+    // One motion step: the strength from the distance moved and the streaks moved back along it.
+    void Step(float timeStep);
+
+    float GetRadius() const { return m_radius; }
+    float GetSpeedThreshold() const { return m_speedThreshold; }
+    float GetSpeedFactor() const { return m_speedFactor; }
+    float GetStrength() const { return m_strength.value; }
+    int32_t IsMoving() const { return m_moving; }
+    const Vertex* GetVertices() const { return m_points; }
 
 private:
-    float m_extent = 0.0f;
-    float m_density = 0.0f;
-    float m_drift = 0.0f;
+    Vertex m_points[2 * kSegments] = {};
+    float m_radius = 1.0f;
+    float m_radiusSquared = 1.0f;
+    float m_speedThreshold = 1.0f;
+    float m_speedFactor = 1.0f;
+    ValueRange m_strength = ValueRange::Make(0.0f, 1.0f, 0.0f, 0);
+    int32_t m_moving = 0;
+    Vec3 m_lastPosition;
+    Quaternion m_lastRotation;
+    int32_t m_updatePending = 0;
+    float m_pendingTime = 0.0f;
 };
+
+class ParticleCloud;
+
+// A cloud of count particles at the positions (the cloud's space), each showing a random cell of the texture
+// "<textureName>.dds" cut into cellsPerSide x cellsPerSide cells; sizes 0.1 + up to 2, random angles; hung
+// under the scene's world node. Null for a count below 1.
+ParticleCloud* CreateParticleCloud(const char* textureName, int32_t cellsPerSide, int32_t count,
+                                   const Vec3* positions);

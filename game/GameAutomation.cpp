@@ -162,6 +162,7 @@ void SpawnHull(Automation& automation, const std::string& arguments) {
     hull->SetMeshName(mesh);
     hull->SetHitPoints(100.0f);
     hull->SetMass(10.0f);
+    hull->m_explosionScript.Set(String("demo_ship.esc"));
     hull->InitInstance();
     hull->SetPosition({values[0], values[1], values[2]}, 1);
     ShipSpawn::GiveVelocity(*hull, {values[3], values[4], values[5]});

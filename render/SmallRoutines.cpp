@@ -13,13 +13,6 @@ float RandomUnit() {
     return static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
 }
 
-void CopyColours(ThreeColourFade& fade, const float colour1[4], const float colour2[4],
-                 const float colour3[4]) {
-    std::memcpy(fade.colours[0], colour1, sizeof fade.colours[0]);
-    std::memcpy(fade.colours[1], colour2, sizeof fade.colours[1]);
-    std::memcpy(fade.colours[2], colour3, sizeof fade.colours[2]);
-}
-
 }  // namespace
 
 Vec3& RandomVec3(Vec3& out) {
@@ -72,33 +65,6 @@ void QuatFromForward(const Vec3& direction, Quaternion& out) {
     } else {
         out = Quaternion::FromAxisAngle(Vec3::AxisX, 3.14159265f);
     }
-}
-
-int32_t FlashFX::Start(FlashFX* effect, const float colour1[4], const float colour2[4],
-                       const float colour3[4], float time2, float time3, float time4, int32_t flags) {
-    ThreeColourFade& fade = effect->fade;
-    CopyColours(fade, colour1, colour2, colour3);
-    fade.times[1] = time2;
-    fade.times[2] = time3;
-    fade.times[3] = time4;
-    fade.flags = flags;
-    fade.state = 3;
-    fade.elapsed = 0.0f;
-    return 1;
-}
-
-int32_t ScreenPlaneFX::Start(ScreenPlaneFX* effect, const float colour1[4], const float colour2[4],
-                             const float colour3[4], float time1, float time2, float time3, float time4) {
-    ThreeColourFade& fade = effect->fade;
-    CopyColours(fade, colour1, colour2, colour3);
-    fade.times[0] = time1;
-    fade.times[1] = time2;
-    fade.times[2] = time3;
-    fade.times[3] = time4;
-    fade.flags = 1;
-    fade.state = 3;
-    fade.elapsed = 0.0f;
-    return 1;
 }
 
 ShotPlacement& MakeShotPlacement(ShotPlacement& out, const Vec3& position, const Quaternion& rotation) {

@@ -13,6 +13,8 @@
 #include "fx/BoundEllipseFX.h"
 #include "fx/CarcassExplosionParams.h"
 #include "fx/EffectCache.h"
+#include "fx/ExplosionFX.h"
+#include "fx/FlashFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
 #include "media/SoundInstance.h"
@@ -90,13 +92,6 @@ MeshObject* MakeWorldMesh(const char* name, const Vec3& position, const Quaterni
     mesh->SetPosition(position);
     mesh->SetRotation(rotation);
     return mesh;
-}
-
-// An effect made at the scene's level, moved to the node's origin.
-void AttachAtOrigin(SceneNode* effect, SceneNode* node) {
-    if (!effect || !node) return;
-    effect->AttachTo(node, Transform::InheritFull);
-    effect->SetPosition(Vec3::Zero);
 }
 
 int32_t FrameNumber() {
@@ -717,7 +712,7 @@ int BaseCarcass::Explode() {
     const CarcassExplosionParams& p = *m_explosionParams;
     if (!p.start_exp_name.IsEmpty()) {
         if (p.HasFireStage()) {
-            AttachAtOrigin(CreateExplosion(p.start_exp_name.Text(), Vec3::Zero, 0, 0, 0.0f, 0), m_mesh);
+            CreateExplosion(p.start_exp_name.Text(), Vec3::Zero, m_mesh, Transform::InheritFull, 0.0f, 1);
         } else {
             CreateExplosion(p.start_exp_name.Text(), GetPosition(), 0, 0, 0.0f, 0);
         }
@@ -766,7 +761,7 @@ void BaseCarcass::UpdateExplosion(float dt) {
                                    p.end_trash_mesh_fire_flame_size);
     if (!p.end_exp_name.IsEmpty()) {
         if (wreck) {
-            AttachAtOrigin(CreateExplosion(p.end_exp_name.Text(), Vec3::Zero, 0, 0, 0.0f, 0), wreck);
+            CreateExplosion(p.end_exp_name.Text(), Vec3::Zero, wreck, Transform::InheritFull, 0.0f, 1);
         } else {
             CreateExplosion(p.end_exp_name.Text(), GetPosition(), 0, 0, 0.0f, 0);
         }
@@ -908,11 +903,7 @@ int BaseCarcass::AttachEffect(const char* kind, const char* effectName, const Ve
         CreateFlashFX(GetPosition() + position, effectName, m_size * 0.5f);
         return 1;
     } else if (type.EqualsText("EXPLOSION")) {
-        SceneNode* explosion = CreateExplosion(effectName, position, 0, 0, 0.0f, 0);
-        if (explosion) {
-            explosion->AttachTo(m_mesh, Transform::InheritFull);
-            explosion->SetPosition(position);
-        }
+        CreateExplosion(effectName, position, m_mesh, Transform::InheritFull, 0.0f, 1);
         return 1;
     } else {
         return 0;

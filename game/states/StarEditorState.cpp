@@ -13,6 +13,9 @@
 #include "fx/BoundEllipseFX.h"
 #include "fx/EffectCache.h"
 #include "fx/EngineFX.h"
+#include "fx/ExplosionFX.h"
+#include "fx/FlashFX.h"
+#include "fx/RayFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ProjectileManager.h"
 #include "fx/ShaderFX.h"
@@ -148,7 +151,7 @@ StarEditorState::StarEditorState() : EditorState(kKind, kCommands, std::size(kCo
 
     s_projectiles = new ProjectileManager();
     s_projectiles->Init();
-    s_projectiles->m_placement = 1;
+    s_projectiles->showExpiryEffects = 1;
 
     // The test mesh needs the world to live in.
     if (!s_world) return;
@@ -379,8 +382,8 @@ void StarEditorState::HandleTestKeys() {
         if (!Released(*input, kShotKeys[i]) || !s_projectiles) continue;
         ShotPlacement placement;
         MakeShotPlacement(placement, Vec3::Zero, Quaternion::Identity);
-        ProjectileManager::CreateSFX(0, s_projectiles, placement, {0.0f, 0.0f, 1.0f}, 1, 10.0f, i + 1, 0,
-                                     kShotSpeeds[i], 60.0f);
+        s_projectiles->CreateSFX(UniqID(), placement, {0.0f, 0.0f, 1.0f}, 1, 10.0f, i + 1, 0, kShotSpeeds[i],
+                                 60.0f);
     }
     if (Released(*input, platform::KEY_PAUSE)) {
         if (Game* game = Root::GetGame()) game->SetTimeMode(game->GetTimeMode() != Game::kPaused ? 0 : 1);

@@ -139,6 +139,18 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
     EXPECT_GT(lit, seen / 2) << lit << " of " << seen << " sky pixels are not black";
 }
 
+TEST_F(GlProgramRunTest, TheEnvironmentEditorsTestExplosionFlashesOverTheSky) {
+    // F4 sets off the editor's test explosion: fireballs, a ring and a warm flash over the whole screen.
+    StartIn("EditEnv");
+    ASSERT_EQ(0, Run("30 !screenshot before.png\n31 !keydown F4\n32 !keyup F4\n36 !screenshot boom.png\n"));
+    const std::vector<uint8_t> before = Screenshot("before.png");
+    const std::vector<uint8_t> boom = Screenshot("boom.png");
+    ASSERT_EQ(before.size(), boom.size());
+    ASSERT_EQ(size_t(800) * 600 * 4, boom.size());
+    const size_t lit = Brightened(before, boom, 0, 0, 800, 600);
+    EXPECT_GT(lit, size_t(800) * 600 / 2) << lit;
+}
+
 TEST_F(GlProgramRunTest, TheLoadMeshOptionShowsTheMeshInTheMiddleOfTheView) {
     // Escape ends the intro; the world's camera then shows the mesh.
     ASSERT_EQ(

@@ -24,12 +24,13 @@ protected:
         }
         return target;
     }
-    // The parents of the explosions asked for.
+    // The parents of the explosions made (each of one flash set).
     std::vector<const SceneNode*> ExplosionParents() {
-        std::vector<SceneNode*> blasts;
-        scene->CollectByNamePrefix("blast.EXP", blasts);
+        std::vector<SceneNode*> nodes;
+        scene->CollectByNamePrefix("", nodes);
         std::vector<const SceneNode*> parents;
-        for (SceneNode* node : blasts) parents.push_back(node->GetParent());
+        for (SceneNode* node : nodes)
+            if (dynamic_cast<ExplosionFX*>(node)) parents.push_back(node->GetParent());
         return parents;
     }
     struct PartNode : SceneNode {
@@ -39,6 +40,8 @@ protected:
 };
 
 TEST_F(EffectGroupTest, ExplosionFilesSpreadTheirCountOverThePartsBySize) {
+    WritePfx("explosion", "blast.EXP", "[ExplosionFX]\nFX1=puff\n");
+    WritePfx("explosion", "puff", "[ExplosionFlashes]\n");
     MakeTarget(10.0f);
     auto* group = new EffectGroupNode();
     EXPECT_EQ(1, CreateEffectByFile(group, target, "blast.EXP", -1, 2.0f, -1.0f));

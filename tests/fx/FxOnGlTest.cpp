@@ -16,6 +16,8 @@
 #include "core/ScreenLog.h"
 #include "core/TimeManager.h"
 #include "fx/DustFX.h"
+#include "fx/ExplosionFX.h"
+#include "fx/FlashFX.h"
 #include "fx/FxEngineEffects.h"
 #include "fx/ParticleSystem.h"
 #include "render/Camera.h"
@@ -218,6 +220,21 @@ TEST_F(FxOnGlTest, ADustCloudFillsTheViewAroundTheCamera) {
     Project(Vec3::Zero, x, y);
     const auto [inside, total] = LitBy(4, {x - 120, y - 90, x + 120, y + 90});
     EXPECT_GT(inside, kWidth * kHeight / 8) << "of " << total;
+}
+
+TEST_F(FxOnGlTest, AnExplosionBurstsWhereItStandsAndItsFlashLightsTheScreen) {
+    LookFrom({0.0f, 0.0f, -40.0f}, Vec3::Zero);
+    Update(kStep);
+    ASSERT_EQ(1, CreateExplosion("test.exp", Vec3::Zero, nullptr, 1, 0.0f, 1));
+    for (int i = 0; i < 4; ++i) Update(kStep);
+    int32_t x = 0, y = 0;
+    Project(Vec3::Zero, x, y);
+    // Switch 0 hides the effect nodes: the fireballs and the ring, around the explosion's centre.
+    const auto [inside, total] = LitBy(0, {x - 70, y - 70, x + 70, y + 70});
+    EXPECT_GT(inside, 140 * 140 * 8 / 10) << "of " << total;  // the fireballs fill the middle
+    // Switch 8 hides the screen symbols: the flash lights the whole frame.
+    const auto [lit, all] = LitBy(8, {0, 0, kWidth, kHeight});
+    EXPECT_GT(lit, kWidth * kHeight * 9 / 10) << "of " << all;
 }
 
 }  // namespace

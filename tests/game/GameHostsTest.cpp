@@ -60,9 +60,9 @@ TEST_F(GameWorldHostTest, EnvironmentsGetTheDriftingDust) {
     ASSERT_EQ(1u, items.size());
     auto* dust = dynamic_cast<SpaceDust*>(items[0]);
     ASSERT_NE(nullptr, dust);
-    EXPECT_EQ(5.0f, dust->GetExtent());
-    EXPECT_EQ(0.6f, dust->GetDensity());
-    EXPECT_EQ(1.1f, dust->GetDrift());
+    EXPECT_EQ(5.0f, dust->GetRadius());
+    EXPECT_EQ(0.6f, dust->GetSpeedThreshold());
+    EXPECT_EQ(1.1f, dust->GetSpeedFactor());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(StarEditorTest, StartsOnTheEditEnvironmentWithDebugDrawing) {
     EXPECT_EQ(1, editor->GetPreview()->GetSymbolCount());
     EXPECT_EQ(500.0f, editor->GetPreview()->GetSymbol(0).y);
     ASSERT_NE(nullptr, StarEditorState::GetProjectileManager());
-    EXPECT_EQ(1, StarEditorState::GetProjectileManager()->m_placement);
+    EXPECT_EQ(1, StarEditorState::GetProjectileManager()->showExpiryEffects);
     editor.reset();
     EXPECT_EQ(nullptr, StarEditorState::Current());
     EXPECT_EQ(0, console->Exists("env_star"));
@@ -261,21 +261,25 @@ TEST_F(StarEditorTest, TestKeysSpawnEffectsFromTheirFilesAgainAtEveryPress) {
     feed->FeedKey(platform::KEY_LEFT, false);
     EXPECT_NEAR(0.7f, StarEditorState::GetTestEngine()->GetPower(), 1e-5f);
 
+    // The four shot kinds of the configuration file, one shot each, newest first.
+    WriteFile("data/pfx/projectiles.sfx", "[PROJECTILE_SFX_CFG]\nPlasmaSFX_1_ParticleSystem = none.pst\n");
+    ProjectileManager* projectiles = StarEditorState::GetProjectileManager();
+    ASSERT_EQ(1, projectiles->ReadSFXConfiguration());
     const float speeds[4] = {70.0f, 50.0f, 20.0f, 20.0f};
     const int32_t keys[4] = {platform::KEY_1, platform::KEY_2, platform::KEY_3, platform::KEY_4};
     for (int i = 0; i < 4; ++i) {
         Tap(keys[i]);
         Edit();
     }
-    const auto& shots = StarEditorState::GetProjectileManager()->GetShots();
-    ASSERT_EQ(4u, shots.size());
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(i + 1, shots[i].kind);
-        EXPECT_EQ(10.0f, shots[i].a);
-        EXPECT_EQ(speeds[i], shots[i].b);
-        EXPECT_EQ(60.0f, shots[i].c);
-        EXPECT_EQ(1, shots[i].owner);
-        EXPECT_EQ(1.0f, shots[i].direction.z);
+    ASSERT_EQ(4, projectiles->CountShots());
+    const ProjectileSFX* shot = projectiles->GetShots();
+    for (int i = 3; i >= 0; --i, shot = shot->next) {
+        EXPECT_EQ(i + 1, shot->kind);
+        EXPECT_EQ(10.0f, shot->damage);
+        EXPECT_EQ(speeds[i], shot->speed);
+        EXPECT_EQ(60.0f, shot->range);
+        EXPECT_EQ(1, shot->owner);
+        EXPECT_EQ(1.0f, shot->direction.z);
     }
 }
 

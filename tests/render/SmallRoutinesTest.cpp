@@ -88,27 +88,6 @@ TEST(SmallRoutinesTest, QuatNormalizeAndVec4Scale) {
     EXPECT_FLOAT_EQ(2.0f, out[3]);
 }
 
-TEST(SmallRoutinesTest, FadeStartsFillTheirFields) {
-    const float a[4] = {1, 2, 3, 4}, b[4] = {5, 6, 7, 8}, c[4] = {9, 10, 11, 12};
-    FlashFX flash;
-    flash.fade.times[0] = 7.0f;
-    flash.fade.elapsed = 3.0f;
-    EXPECT_EQ(1, FlashFX::Start(&flash, a, b, c, 0.2f, 0.3f, 0.4f, 5));
-    EXPECT_EQ(3, flash.fade.state);
-    EXPECT_EQ(0.0f, flash.fade.elapsed);
-    EXPECT_EQ(5, flash.fade.flags);
-    EXPECT_EQ(7.0f, flash.fade.times[0]);  // the first time value is kept
-    EXPECT_EQ(0.4f, flash.fade.times[3]);
-    EXPECT_EQ(12.0f, flash.fade.colours[2][3]);
-
-    ScreenPlaneFX bars;
-    EXPECT_EQ(1, ScreenPlaneFX::Start(&bars, a, b, c, 1.4f, 1.4f, -1.0f, 0.3f));
-    EXPECT_EQ(1, bars.fade.flags);
-    EXPECT_EQ(1.4f, bars.fade.times[0]);
-    EXPECT_EQ(0.3f, bars.fade.times[3]);
-    EXPECT_EQ(5.0f, bars.fade.colours[1][0]);
-}
-
 TEST(SmallRoutinesTest, ShotPlacementHasNoTargetAndTimeZero) {
     ShotPlacement placement;
     placement.time = 9.0f;

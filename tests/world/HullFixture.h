@@ -52,6 +52,7 @@ protected:
         WriteMesh("chip01", Ball(0.3f));
         WriteMesh("wreck", Wreck());
         EffectCache::ResetRequests();
+        EffectCache::ClearAll();  // each test writes its own effect files
     }
 
     void TearDown() override {

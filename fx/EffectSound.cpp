@@ -1,0 +1,16 @@
+#include "fx/EffectSound.h"
+
+namespace {
+
+EffectSoundPlayer s_player = nullptr;
+
+}  // namespace
+
+void SetEffectSoundPlayer(EffectSoundPlayer player) {
+    s_player = player;
+}
+
+int32_t PlayEffectSound(const char* name, const Vec3& position, float volume) {
+    if (!name || !*name || !s_player) return 0;
+    return s_player(name, position, volume);
+}

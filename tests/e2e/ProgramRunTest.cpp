@@ -360,8 +360,17 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
         ASSERT_EQ(before.name, after.name);
         EXPECT_EQ(before.full, before.hitPoints) << before.name;
         EXPECT_LT(after.hitPoints, after.full) << after.name;  // the collision hurt both
-        EXPECT_LT(before.vx * after.vx, 0.0f) << after.name;   // and turned them back
     }
+    // They bounced apart without passing through each other. The heavier corvette may only slow down, and
+    // by how much depends on the frame rate, so only the lighter fighter must be turned back.
+    const bool corvetteFirst = reports[2].name == "demo_corvette_hull";
+    const Report& corvette = reports[corvetteFirst ? 2 : 3];
+    const Report& fighter = reports[corvetteFirst ? 3 : 2];
+    ASSERT_EQ("demo_corvette_hull", corvette.name);
+    ASSERT_EQ("demo_fighter_hull", fighter.name);
+    EXPECT_LT(corvette.vx, fighter.vx);
+    EXPECT_LT(corvette.x, fighter.x);
+    EXPECT_GT(fighter.vx, 0.0f);
     const std::string text = folder.Read("LOGfile.txt");
     EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_corvette' UID#"));
     EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_fighter' UID#"));

@@ -27,6 +27,7 @@
 #include "platform/input/InputSystem.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
+#include "render/MeshObject.h"
 #include "render/RenderKernel.h"
 #include "world/KinematicCarcass.h"
 #include "world/ShipCarcass.h"
@@ -267,16 +268,26 @@ void LogShips() {
     }
 }
 
-// "<amount>": damage to the newest hull the lines made.
-void DamageHull(const Automation& automation, const std::string& amount) {
+// The newest hull the lines made while it lives; else null, with the error logged.
+BaseCarcass* NewestHull(const Automation& automation, const char* purpose) {
     BaseCarcass* hull = automation.hulls.empty()
                             ? nullptr
                             : RTTI_cast<BaseCarcass>(FindGameObjectWithUID(automation.hulls.back()));
-    if (!hull || hull->IsDeleted()) {
-        LogError("Automation: no hull to damage\n");
-        return;
-    }
-    hull->ApplyDamage(std::strtof(amount.c_str(), nullptr), 1, Vec3::AxisZ, nullptr, nullptr);
+    if (hull && !hull->IsDeleted()) return hull;
+    LogError("Automation: no hull to %s\n", purpose);
+    return nullptr;
+}
+
+// "<amount>": damage to the newest hull the lines made.
+void DamageHull(const Automation& automation, const std::string& amount) {
+    if (BaseCarcass* hull = NewestHull(automation, "damage"))
+        hull->ApplyDamage(std::strtof(amount.c_str(), nullptr), 1, Vec3::AxisZ, nullptr, nullptr);
+}
+
+// "<power>": the engine power (0 to 1) of the newest hull's mesh, as a pilot's thrust would set it.
+void SetHullEngines(const Automation& automation, const std::string& power) {
+    BaseCarcass* hull = NewestHull(automation, "power");
+    if (hull && hull->GetMesh()) hull->GetMesh()->SetEnginePower(std::strtof(power.c_str(), nullptr));
 }
 
 platform::Window* ProgramWindow() {
@@ -352,7 +363,7 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (line.compare(0, screenshot.size(), screenshot) == 0)
         return TakeScreenshot(line.substr(screenshot.size()));
-    const std::string spawn = "!spawnhull ", damage = "!damage ";
+    const std::string spawn = "!spawnhull ", damage = "!damage ", engines = "!engines ";
     if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(automation, line.substr(spawn.size()));
     if (line == "!hulls") return LogHulls(automation);
     if (line == "!ships") return LogShips();
@@ -361,6 +372,8 @@ void Run(Automation& automation, const std::string& line) {
     if (line == "!flights") return LogFlights(automation);
     if (line.compare(0, damage.size(), damage) == 0)
         return DamageHull(automation, line.substr(damage.size()));
+    if (line.compare(0, engines.size(), engines) == 0)
+        return SetHullEngines(automation, line.substr(engines.size()));
     if (line.compare(0, type.size(), type) == 0) {
         automation.typing += line.substr(type.size());
         return;

@@ -10,11 +10,10 @@
 // <file>" writes the frame drawn then as a ".png", ".bmp" or ".dds" image to the write folder (a plain file
 // name; only a device that really draws can read its frame back). For the world's objects: "<frame>
 // !spawnhull <mesh> <x> <y> <z> <vx> <vy> <vz>" makes a space object of the mesh at the position moving at
-// the velocity,
-// "<frame> !hulls" logs where each of them is (or that it was deleted or purged), "<frame> !ships" logs every
-// ship of the world with its hit points and energy, and "<frame> !damage
-// <amount>" damages the newest. A file that cannot be read is logged and the game quits at once. Without the
-// variable nothing happens.
+// the velocity, "<frame> !hulls" logs where each of them is (or that it was deleted or purged), "<frame>
+// !ships" logs every ship of the world with its hit points and energy, "<frame> !damage <amount>" damages the
+// newest and "<frame> !engines <power>" sets its engines' power (0 to 1). A file that cannot be read is logged
+// and the game quits at once. Without the variable nothing happens.
 namespace GameAutomation {
 
 // At the start of each updated frame, before the input is read: runs the lines due in this frame.

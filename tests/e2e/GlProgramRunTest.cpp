@@ -239,6 +239,46 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorsTestKeysShowTheDemoEffects) {
     EXPECT_GT(lit, 2000u);
 }
 
+// Two demo ships fly side by side from the left to the middle of the view, mirrored about its middle line,
+// the upper one with its engines on; the camera sees them from behind. Both leave a trail behind them (a
+// shown hull's trails run, laid by motion); only the upper one's engine burns.
+TEST_F(GlProgramRunTest, TheDemoShipsEngineBurnsAndItsTrailFollowsItAcrossTheView) {
+    ASSERT_EQ(0, Run("2 !keydown ESCAPE\n3 !keyup ESCAPE\n4 !screenshot empty.png\n"
+                     "5 !spawnhull demo_ship -20 -6 60 10 0 0\n"
+                     "6 !spawnhull demo_ship -20 6 60 10 0 0\n"
+                     "7 !engines 1\n"
+                     "71 !screenshot flight.png\n"));
+    const std::vector<uint8_t> empty = Screenshot("empty.png"), flight = Screenshot("flight.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, flight.size());
+    ASSERT_EQ(empty.size(), flight.size());
+    // The pixels of a part of the view that the ships made brighter and that have the colour.
+    auto added = [&](size_t left, size_t right, size_t top, size_t bottom, bool (*colour)(const uint8_t*)) {
+        size_t count = 0;
+        for (size_t y = top; y < bottom; ++y)
+            for (size_t x = left; x < right; ++x) {
+                const uint8_t* a = &empty[(y * 800 + x) * 4];
+                const uint8_t* b = &flight[(y * 800 + x) * 4];
+                if (b[0] + b[1] + b[2] > a[0] + a[1] + a[2] + 24 && colour(b)) ++count;
+            }
+        return count;
+    };
+    auto any = [](const uint8_t*) { return true; };
+    auto trail = [](const uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 30; };  // light blue
+    auto hot = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 600; };
+    // Each ship's half of the view, leaving out the frame rate's text in the top rows.
+    for (const size_t top : {size_t(30), size_t(300)}) {
+        SCOPED_TRACE(top == 30 ? "upper ship" : "lower ship");
+        // The ships end near the middle, 50 pixels wide; their trails stretch back to the left, where they
+        // came from, and nothing lies ahead of them.
+        EXPECT_GT(added(0, 380, top, top + 270, trail), 300u);
+        EXPECT_LT(added(480, 800, top, top + 270, trail), 20u);
+    }
+    const size_t upper = added(0, 800, 30, 300, any), lower = added(0, 800, 300, 570, any);
+    EXPECT_GT(upper, lower + 150) << "the burning engine lights the upper half";
+    const size_t upperHot = added(0, 800, 30, 300, hot), lowerHot = added(0, 800, 300, 570, hot);
+    EXPECT_GT(upperHot, lowerHot * 2 + 30);
+}
+
 TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
     StartIn("EditClouds");
     ASSERT_EQ(0,

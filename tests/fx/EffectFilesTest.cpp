@@ -249,6 +249,34 @@ TEST_F(EffectFilesTest, FlashSetKeysKeepTheirDefaults) {
     CheckKeys<XP>("explosion", ".fls", "ExplosionFlashes", flashes, &XP::Load);
 }
 
+TEST_F(EffectFilesTest, CountsFromFilesAreCutToTheirLimitsWithALoggedError) {
+    // A particle pool, a trail's segments and an aura's quads are sized by the file: a huge count is cut.
+    WritePfx("particlesystem", "flood.pst", "[ParticleSystem]\nparticleLiveTime=100\nemitFrequency=1e9\n");
+    PS flood;
+    ASSERT_EQ(1, PS::Load(flood, "flood.pst"));
+    flood.textureName = "";
+    auto* system = new ParticleSystem();  // the scene deletes its nodes
+    system->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
+    system->Init(flood);
+    EXPECT_EQ(ParticleSystem::kMaxPool, system->GetPoolSize());
+    EXPECT_TRUE(Logged("ParticleSystem::Init: 1e+11 particles asked for, 200000 made"));
+
+    WritePfx("EngineFX", "long.tl", "[TailFX]\nmaxSegmentsCount=2000000000\n");
+    TailParams tail;
+    ASSERT_EQ(1, tail.Load("long.tl"));
+    auto* trail = new TailFX();
+    trail->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
+    EXPECT_EQ(1, TailFX::Init(tail, trail));
+    EXPECT_EQ(TailFX::kMaxSegments, trail->GetPoolSize());
+    EXPECT_TRUE(Logged("TailFX::Init: 2000000000 segments asked for, 10000 made"));
+
+    WritePfx("AuraFX", "crowd.afx", "[AURAFX]\ncount=999999\n");
+    AP crowd;
+    ASSERT_EQ(1, AP::Load(crowd, "crowd.afx"));
+    EXPECT_EQ(1024u, crowd.entries.size());
+    EXPECT_TRUE(Logged("quads asked for, 1024 read"));
+}
+
 TEST_F(EffectFilesTest, AFileIsReadOnceByItsExactNameAndAFailedLoadChangesNothing) {
     WritePfx("particlesystem", "a.pst", "[ParticleSystem]\nstartSize=2\n");
     PS first;

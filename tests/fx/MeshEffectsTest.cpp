@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -199,6 +200,71 @@ TEST_F(MeshEffectsTest, SavedEffectsContinueWhereTheyWere) {
     cut.Write(bytes.data(), static_cast<int>(bytes.size()) - 2);
     ShaderFXProperties partial;
     EXPECT_EQ(0, partial.LoadState(cut));
+}
+
+TEST_F(MeshEffectsTest, TheSavedRecordsAreLaidOutFieldByField) {
+    ShaderFXProperties p;
+    p.effectType = 1;
+    p.texture = "glow.dds";
+    p.ignoreLight = 1;
+    p.needAddReflection = 1;
+    p.startDelay = 0.5f;
+    p.lifeTimeAfterStart = 3.0f;
+    p.startFase = 0.25f;
+    p.animationPeriod = 2.0f;
+    p.animationType = 3;
+    p.startAnimFactor = 0.125f;
+    p.endAnimFactor = 0.75f;
+    p.transformVector = {1.5f, -2.5f, 4.0f};
+    p.name = "x.shfx";
+    // Little-endian int32 and float32 fields, strings as their length and characters, in this order.
+    std::string expected;
+    auto put = [&expected](auto value) {
+        static_assert(sizeof(value) == 4);
+        expected.append(reinterpret_cast<const char*>(&value), 4);
+    };
+    auto putText = [&](const char* text) {
+        put(static_cast<int32_t>(std::strlen(text)));
+        expected += text;
+    };
+    put(int32_t{1});
+    putText("glow.dds");
+    put(int32_t{1});
+    put(int32_t{1});
+    for (float value : {0.5f, 3.0f, 0.25f, 2.0f}) put(value);
+    put(int32_t{3});
+    for (float value : {0.125f, 0.75f, 1.5f, -2.5f, 4.0f}) put(value);
+    putText("x.shfx");
+    auto drain = [](MemoryStream& stream) {
+        std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+        if (!bytes.empty()) stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    };
+
+    MemoryStream stream;
+    ASSERT_EQ(1, p.SaveState(stream));
+    const std::string written = drain(stream);
+    EXPECT_EQ(expected, written);
+    MemoryStream in;
+    in.Write(written.data(), static_cast<int>(written.size()));
+    ShaderFXProperties loaded;
+    ASSERT_EQ(1, loaded.LoadState(in));
+    MemoryStream again;
+    ASSERT_EQ(1, loaded.SaveState(again));
+    EXPECT_EQ(written, drain(again));  // every field came back
+
+    // The effect: its parameters, then the four timers and the 64 bytes of its texture matrix.
+    MakeHull();
+    ShaderFX* effect = Play(p);
+    effect->Update(1.0f);
+    MemoryStream record;
+    ASSERT_EQ(1, effect->SaveState(record));
+    const std::string saved = drain(record);
+    ASSERT_EQ(written.size() + 80, saved.size());
+    EXPECT_EQ(written, saved.substr(0, written.size()));
+    float lived = 0.0f;
+    std::memcpy(&lived, saved.data() + written.size() + 4, 4);
+    EXPECT_EQ(effect->GetLived(), lived);
 }
 
 class BoundEllipseTest : public MeshEffectsTest {

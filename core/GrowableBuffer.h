@@ -37,7 +37,7 @@ private:
         if (n < 0) n = 0;
         if (n == m_capacity) return 0;
         T* block = n > 0 ? new T[n]() : nullptr;
-        if (keep && m_data) std::memcpy(block, m_data, sizeof(T) * std::min(m_capacity, n));
+        if (keep && m_data && block) std::memcpy(block, m_data, sizeof(T) * std::min(m_capacity, n));
         delete[] m_data;
         m_data = block;
         m_capacity = n;

@@ -8,6 +8,8 @@
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "core/XML.h"
+#include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
 #include "game/GameConsole.h"
 #include "game/GameManager.h"
@@ -55,6 +57,7 @@ Game::~Game() {
     m_options.Clear();
     m_currentState.reset();
     m_gameManager.reset();
+    DeleteInterfaceMap();
     m_videoPlayer.reset();
     // Left only when the window was never destroyed (a start-up that failed late).
     DeleteWorld();
@@ -114,15 +117,9 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         console->SetProfileSource(m_profiles.get());
         RegisterProfileConsoleEntry(*console);
     }
-    // Until starting a game is built, the world's objects live from the start-up: their manager purges them
-    // and binds their pointers, the player's side exists, and the other sides are set up by the script a new
-    // game's first location runs.
-    if (!m_gameManager) {
-        auto manager = std::make_unique<GameManager>();
-        manager->Init();
-        m_gameManager = std::move(manager);
-    }
-    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->CreatePlayer();
+    // Until the main menu starts games, a game is made at start-up: its world objects, the player's side,
+    // and the other sides set up by the script a new game's first location runs.
+    InitGame();
     if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
     LogInfo("Game::InitApplication() OK\n");
     return 1;
@@ -202,6 +199,17 @@ void Game::CleanupGame() {
 }
 
 void Game::CleanupGameWorld() {
+    CleanupWorld(true);
+    quitRequested = 0;
+}
+
+void Game::CleanupWorld(bool wholeGame) {
+    if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr) {
+        if (wholeGame) diplomacy->Clear();
+        else diplomacy->ClearGroupRelations();
+    }
+    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->Clear();
+    DeleteInterfaceMap();
     if (GameInterface* gameInterface = Root::GetGameInterface()) {
         if (gameInterface->GetCameraMode() == GameInterface::kMapCameraMode) gameInterface->SetCameraMode(0);
     }
@@ -214,7 +222,6 @@ void Game::CleanupGameWorld() {
     m_gameManager.reset();
     if (m_world) m_world->Clear();
     if (sound) sound->DeleteAll3DSounds();
-    quitRequested = 0;
 }
 
 void Game::RequestTeleport() {

@@ -22,6 +22,10 @@ class UserProfileManager;
 class VideoPlayer;
 class World;
 
+namespace XML {
+class XMLDocument;
+}  // namespace XML
+
 namespace platform {
 class Window;
 struct WindowMessage;
@@ -88,6 +92,24 @@ public:
     void CleanupGame();
     void CleanupGameWorld();
 
+    // Starting a game (GameStart.cpp)
+    // Makes the objects of a game once (the world manager, the overlay map, the player) and reads the start
+    // names; 1 when they exist, 0 when the world manager could not start.
+    int InitGame();
+    // Reads "DATA\GAME\CustomInit.xml": the current and last system and the first mission; 1 or 0 (logged).
+    int LoadStartupFile();
+    // The main menu's new game: the location manager starts in the start systems, the game goes through the
+    // reset state to the location's video.
+    void StartNewGame();
+    // Names the level to load next; nothing for an empty name.
+    void SetLevelToLoad(const String& name, int32_t flag);
+    // The localised texts of the current level, of the current system and of the trade.
+    void ReadCurrentLOC();
+    void ReadLocationLOC();
+    void ReadTradeLOC();
+    // Leaving one location while the game goes on.
+    void CleanupGameLocation();
+
     // Deferred player actions: the request starts the countdown; the frame runs the action once it expires.
     // Each has its own countdown, so neither is lost when both are pending.
     void RequestTeleport();
@@ -114,6 +136,8 @@ public:
     const OptionList& GetOptions() const { return m_options; }
     // The level to load; until missions are built there is no current mission to fall back on.
     String GetCurrentLevelName() const { return levelToLoad; }
+    // The overlay map is closed and deleted (the map selector forgets it).
+    void DeleteInterfaceMap();
     int32_t IsWindowClosing() const { return m_windowClosing; }
     // How the frame waits before each device restore (tests pass one that does not wait); null: sleeping.
     using SleepFunction = void (*)(uint32_t milliseconds);
@@ -160,6 +184,8 @@ private:
     // Deletes the world and clears the process-wide pointer to it.
     void DeleteWorld();
     void RunDeferredActions();
+    // The clean-up of a game's world; wholeGame also drops the teams' relations.
+    void CleanupWorld(bool wholeGame);
     // The update of a due frame: dt the real time, gameTime the game time of this update.
     void UpdateDueFrame(float dt, float gameTime);
     void AutoPause();
@@ -182,6 +208,7 @@ private:
     std::unique_ptr<GameState> m_currentState;
     OptionList m_options;
     std::unique_ptr<UserProfileManager> m_profiles;
+    std::unique_ptr<XML::XMLDocument> m_startupDocument;
 
     // Window and loop state.
     int32_t m_loopStarted = 0;

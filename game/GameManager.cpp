@@ -1,108 +1,46 @@
 #include "game/GameManager.h"
 
-#include <cstdlib>
+#include <vector>
 
-#include "core/ClassRegistry.h"
 #include "core/Console.h"
 #include "core/Log.h"
+#include "core/MainINI.h"
 #include "core/Root.h"
-#include "game/ShipSpawn.h"
+#include "core/String.h"
+#include "game/Game.h"
+#include "game/GameObjectWalk.h"
+#include "game/persist/GameStream.h"
+#include "media/Input.h"
 #include "render/LayerManager.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
+#include "world/LocationManager.h"
 
 namespace {
 
-constexpr const char* kDumpCommand = "g_dump";
-constexpr const char* kDeleteCommand = "g_delete";
+constexpr const char* kWorldTag = "FullStorage";
+constexpr const char* kLocationTag = "LocationManager";
+constexpr int32_t kLeftControl = 29;
+constexpr int32_t kKeyM = 50;
 
-Layer* FindLayer(int32_t id) {
-    LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
-    return layers ? layers->GetLayer(id) : nullptr;
+// Reads a String and compares it with the tag byte for byte; nothing else is read.
+int ReadTag(InputStream& stream, const char* tag) {
+    String text;
+    return text.ReadFromStream(stream) && text.EqualsText(tag);
 }
 
-// The game objects of a layer, newest first.
-template <class Visit>
-void ForEachObject(int32_t layerId, Visit visit) {
-    Layer* layer = FindLayer(layerId);
-    if (!layer) return;
-    LayerIterator walk(layer);
-    while (LayerObject* member = walk.Next())
-        if (auto* object = dynamic_cast<GameObject*>(member)) {
-            if (!visit(*object)) return;
-        }
-}
-
-void PrintObject(Console& console, const char* prefix, GameObject& object, const char* deleted,
-                 const char* alive) {
-    console.Print("%s:UID(%04u), %20s (State: %s, RefCount: %i).", prefix, object.GetObjectUniqID(),
-                  object.GetClassName().Text(), object.IsDeleted() ? deleted : alive, object.GetRefCount());
-}
-
-// g_dump [classname]: the game objects of the class and its subclasses.
-int32_t DumpObjects(Console& console, ConsoleValueList& args) {
-    String name("GameObject");
-    if (args.Count() > 0 && args.GetAt(0)->type != CONSOLE_UNASSIGNED) name = args.GetAt(0)->AsString();
-    const int32_t classId = ClassRegistry::FindClassID(name.Text());
-    if (classId < 0) {
-        console.Print(" Error: wrong class name '%s'", name.Text());
-        return 0;
-    }
-    console.Print(" DUMP objects derived from %s:", name.Text());
-    int32_t count = 0;
-    ForEachObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
-        if (!object.Is_A(classId)) return true;
-        PrintObject(console, "  Object", object, "deleted", "alive");
-        const String text = object.GetInfoText();
-        if (!text.IsEmpty()) console.Print("    : %s", text.Text());
-        ++count;
-        return true;
-    });
-    console.Print(" %i objects dumped.", count);
-    return 1;
-}
-
-// g_delete objectUID|all: deletes one object, or every object.
-int32_t DeleteObjects(Console& console, ConsoleValueList& args) {
-    const String text = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
-    const uint32_t id = static_cast<uint32_t>(std::strtol(text.Text(), nullptr, 0));
-    const bool all = text.EqualsText("all");
-    if (all) {
-        console.Print("  Deleting ALL objects!");
-    } else if (id == 0) {
-        console.Print(" Error: wrong UID(%s).", text.Text());
-        return 0;
-    }
-    bool found = false;
-    ForEachObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
-        if (!all && object.GetObjectUniqID() != id) return true;
-        PrintObject(console, "  Delete object", object, "DELETED", "Alive");
-        if (!object.IsDeleted()) object.DeleteThis();
-        found = true;
-        return all;
-    });
-    if (!all && !found) console.Print(" Error: object with UID(%04u) not found.", id);
-    return 1;
+LocationManager* Locations() {
+    return g_Root ? g_Root->g_LocationManager : nullptr;
 }
 
 }  // namespace
 
-GameManager::GameManager() {
-    Console* console = g_Root ? g_Root->g_Console : nullptr;
-    if (!console) return;
-    console->RegisterCommand(kDumpCommand, &DumpObjects,
-                             ConsoleArgList().Add(CONSOLE_STRING, "classname", 0));
-    console->RegisterCommand(kDeleteCommand, &DeleteObjects,
-                             ConsoleArgList().Add(CONSOLE_STRING, "objectUID|all", 1));
-    ShipSpawn::RegisterCommand(*console);
+GameManager::GameManager(Game* game) : m_game(game), m_lastError("All OK") {
+    if (Console* console = g_Root ? g_Root->g_Console : nullptr) RegisterGameManagerCommands(*console);
 }
 
 GameManager::~GameManager() {
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr) {
-        console->Unregister(kDumpCommand);
-        console->Unregister(kDeleteCommand);
-        ShipSpawn::UnregisterCommand(*console);
-    }
+    if (Console* console = g_Root ? g_Root->g_Console : nullptr) UnregisterGameManagerCommands(*console);
     DeleteAllGameObject(3);
     delete g_PendingPointerTable;
     g_PendingPointerTable = nullptr;
@@ -116,13 +54,89 @@ int GameManager::Init() {
 
 void GameManager::Update(float) {
     GamePointer::ResolvePending();
+    // A developer's key: it resets the world, so players never reach it.
+    MainINI* settings = Root::GetMainINI();
+    Input* input = Root::GetInput();
+    if (!settings || !settings->DebugMode || !input) return;
+    const int32_t control = input->GetKeyState(kLeftControl);
+    if ((control == KEY_PRESSED || control == KEY_HELD) && input->GetKeyState(kKeyM) == KEY_RELEASED) {
+        StorageStatus status(m_game);
+        SaveLoadSelfTest(status);
+    }
+}
+
+int GameManager::StoreFullWorld(OutputStream& stream) {
+    StorageStatus status(m_game);
+    const int ok = String(kWorldTag).WriteToStream(stream) && SaveGameToStream(status, stream);
+    m_lastError = status.errorText;
+    return ok;
+}
+
+int GameManager::RestoreFullWorld(InputStream& stream) {
+    if (!ReadTag(stream, kWorldTag)) {
+        m_lastError = "Error: the stream is no stored world";
+        return 0;
+    }
+    StorageStatus status(m_game);
+    if (m_game) m_game->loading = 1;
+    std::vector<uint8_t> bytes;
+    if (!ReadEnvelope(stream, bytes, status)) {
+        m_lastError = status.errorText;
+        return 0;
+    }
+    // The world as it is, kept in memory: a stream that fails in a section brings it back.
+    StorageStatus keepStatus(m_game);
+    StreamOut kept(0);
+    const int keptOk = WriteGameSections(keepStatus, kept);
+    ResetWorldForLoad();
+    StreamIn in(bytes.data(), static_cast<int32_t>(bytes.size()));
+    bytes = std::vector<uint8_t>();
+    const int ok = ReadGameSections(in, status);
+    m_lastError = status.errorText;
+    if (!ok && keptOk) {
+        ResetWorldForLoad();
+        StreamIn back(kept.GetBytes(), kept.GetSize());
+        StorageStatus backStatus(m_game);
+        if (!ReadGameSections(back, backStatus))
+            LogError("GameManager::RestoreFullWorld: the world could not be brought back: %s\n",
+                     backStatus.errorText.Text());
+    }
+    return ok;
+}
+
+int GameManager::StoreLocation(OutputStream& stream) {
+    StorageStatus status(m_game);
+    const int ok = String(kLocationTag).WriteToStream(stream) && SaveLocationToStream(status, stream);
+    m_lastError = status.errorText;
+    return ok;
+}
+
+int GameManager::RestoreLocation(InputStream& stream) {
+    if (!ReadTag(stream, kLocationTag)) {
+        m_lastError = "Error: the stream is no stored location";
+        return 0;
+    }
+    StorageStatus status(m_game);
+    ResetLocationForLoad();
+    LocationManager* locations = Locations();
+    if (locations) {
+        locations->m_remapTable.clear();
+        locations->m_remapSwitch = 1;
+    }
+    const int ok = LoadLocationFromStream(stream, status);
+    if (locations) {
+        locations->m_remapSwitch = 0;
+        locations->m_remapTable.clear();
+    }
+    m_lastError = status.errorText;
+    return ok;
 }
 
 int32_t GameManager::PurgeDeletedObjects() {
-    Layer* trash = FindLayer(LAYER_GAMETRASH);
+    Layer* trash = FindGameLayer(LAYER_GAMETRASH);
     if (!trash) return 0;
     int32_t count = 0;
-    ForEachObject(LAYER_GAMETRASH, [&](GameObject& object) {
+    ForEachGameObject(LAYER_GAMETRASH, [&](GameObject& object) {
         if (object.IsDeleted() && object.GetRefCount() == 0) {
             object.SetTag(1);
             ++count;
@@ -134,13 +148,23 @@ int32_t GameManager::PurgeDeletedObjects() {
 }
 
 int32_t GameManager::DeleteAllGameObject(int32_t rounds) {
-    ForEachObject(LAYER_GAMEOBJECT, [](GameObject& object) {
+    return DeleteObjects(rounds, false);
+}
+
+int32_t GameManager::DeleteLocationObjects() {
+    return DeleteObjects(10, true);
+}
+
+int32_t GameManager::DeleteObjects(int32_t rounds, bool locationOnly) {
+    LocationManager* locations = Locations();
+    ForEachGameObject(LAYER_GAMEOBJECT, [&](GameObject& object) {
+        if (locationOnly && !(locations && locations->IsLocationClass(*object.GetClassID()))) return true;
         if (!object.IsDeleted()) object.DeleteThis();
         return true;
     });
     for (int32_t round = 0; round < rounds; ++round) PurgeDeletedObjects();
     int32_t result = 1;
-    ForEachObject(LAYER_GAMETRASH, [&](GameObject& object) {
+    ForEachGameObject(LAYER_GAMETRASH, [&](GameObject& object) {
         if (object.GetTag() == 1) return true;
         LogInfo(
             "GameManager::DeleteAllGameObject: Object(%s) name = \"%s\" UID(%i) RefCount(%i) not deleted\n",

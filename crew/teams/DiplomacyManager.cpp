@@ -110,6 +110,10 @@ DiplomacyManager::~DiplomacyManager() {
 
 void DiplomacyManager::Clear() {
     m_teamRecords.DeleteAll();
+    ClearGroupRelations();
+}
+
+void DiplomacyManager::ClearGroupRelations() {
     m_groupRecords.DeleteAll();
     m_cursor = 0;
 }

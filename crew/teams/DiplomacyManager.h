@@ -96,6 +96,8 @@ public:
     void SpreadHostility(const Vec3& position, const InternedString& victim, const InternedString& attacker);
     // Empties both lists.
     void Clear();
+    // Empties the group relations only (leaving a location keeps the teams' relations).
+    void ClearGroupRelations();
 
     // The saved section's body: the stored-variable block, the team records, then the group records (each a
     // count and the records). Load empties both lists first; the AND of every transfer (a damaged count or

@@ -2,6 +2,7 @@
 
 #include "game/states/StateEditEnvironment.h"
 #include "game/states/StateIntro.h"
+#include "game/states/StateLoadGame.h"
 #include "game/states/StateQuit.h"
 #include "game/states/StateReturnToMenu.h"
 #include "game/states/StateStart.h"
@@ -37,11 +38,12 @@ std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
             return std::make_unique<StateLeaveLocation>();
         case STATE_INTRO:
             return std::make_unique<StateIntro>();
+        case STATE_LOADGAME:
+            return std::make_unique<StateLoadGame>();
         case STATE_MENU:
         case STATE_TESTGAME:
         case STATE_LEVEL:
         case STATE_INTERMISSION:
-        case STATE_LOADGAME:
         case STATE_LOADLEVEL:
         case STATE_ENDINGMOVIE:
         case STATE_ENDGAMEMOVIE:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -512,3 +513,41 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
 }
 
 }  // namespace
+
+// The object lines of a g_dump, without the reference counts (the automation's own hold on the hulls it
+// spawned is not part of the world), sorted: loaded objects come back in another order.
+std::vector<std::string> DumpedObjects(const testsupport::TempDir& folder, const std::string& name) {
+    std::vector<std::string> objects;
+    const std::string text = EchoedText(folder, name);
+    for (size_t at = text.find("  Object:"); at != std::string::npos; at = text.find("  Object:", at + 1)) {
+        const size_t end = text.find(", RefCount", at);
+        objects.push_back(text.substr(at, end - at));
+    }
+    std::sort(objects.begin(), objects.end());
+    return objects;
+}
+
+// The whole world is stored from the console, the program quits, starts again and restores it: the same
+// objects are there.
+TEST(ProgramRunTest, TheWorldStoredFromTheConsoleComesBackAfterARestart) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
+                              "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
+                              "8 g_storeworld demo >> stored.txt\n"
+                              "9 g_dump >> before.txt\n"));
+    EXPECT_NE(std::string::npos, EchoedText(folder, "stored.txt").find("  Full Store to file demo.fst ok."));
+    const std::vector<std::string> before = DumpedObjects(folder, "before.txt");
+    ASSERT_GE(before.size(), 8u);  // the demo's sides and the two hulls
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 g_restoreworld demo >> restored.txt\n"
+                              "6 g_dump >> after.txt\n"
+                              "7 g_restoreworld nothing >> missing.txt\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_NE(std::string::npos,
+              EchoedText(folder, "restored.txt").find("  Full Restore from file demo.fst ok."));
+    EXPECT_EQ(before, DumpedObjects(folder, "after.txt"));
+    EXPECT_NE(std::string::npos, EchoedText(folder, "missing.txt").find(" Error opening file(nothing.fst)."));
+}

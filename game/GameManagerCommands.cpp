@@ -1,0 +1,250 @@
+// The developer's console commands of the world manager: listing and deleting game objects, storing and
+// restoring the whole world or the current location in files of the write folder, the set-up scripts, the
+// pause and the mission shortcuts. Subsystems that are not built yet answer as they stand: there is no
+// mission tree, no quest, no recruit contract and no teleport to run.
+#include <cstdlib>
+
+#include "core/ClassRegistry.h"
+#include "core/Console.h"
+#include "core/FileName.h"
+#include "core/FileStream.h"
+#include "core/Root.h"
+#include "core/String.h"
+#include "game/Game.h"
+#include "game/GameManager.h"
+#include "game/GameObjectWalk.h"
+#include "game/ShipSpawn.h"
+#include "gameui/hud/GameInterface.h"
+#include "script/ScriptDispatcher.h"
+
+namespace {
+
+GameManager* Manager() {
+    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    return game ? game->GetGameManager() : nullptr;
+}
+
+void PrintObject(Console& console, const char* prefix, GameObject& object, const char* deleted,
+                 const char* alive) {
+    console.Print("%s:UID(%04u), %20s (State: %s, RefCount: %i).", prefix, object.GetObjectUniqID(),
+                  object.GetClassName().Text(), object.IsDeleted() ? deleted : alive, object.GetRefCount());
+}
+
+// g_dump [classname]: the game objects of the class and its subclasses.
+int32_t DumpObjects(Console& console, ConsoleValueList& args) {
+    String name("GameObject");
+    if (args.Count() > 0 && args.GetAt(0)->type != CONSOLE_UNASSIGNED) name = args.GetAt(0)->AsString();
+    const int32_t classId = ClassRegistry::FindClassID(name.Text());
+    if (classId < 0) {
+        console.Print(" Error: wrong class name '%s'", name.Text());
+        return 0;
+    }
+    console.Print(" DUMP objects derived from %s:", name.Text());
+    int32_t count = 0;
+    ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
+        if (!object.Is_A(classId)) return true;
+        PrintObject(console, "  Object", object, "deleted", "alive");
+        const String text = object.GetInfoText();
+        if (!text.IsEmpty()) console.Print("    : %s", text.Text());
+        ++count;
+        return true;
+    });
+    console.Print(" %i objects dumped.", count);
+    return 1;
+}
+
+// g_delete objectUID|all: deletes one object, or every object.
+int32_t DeleteObjects(Console& console, ConsoleValueList& args) {
+    const String text = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
+    const uint32_t id = static_cast<uint32_t>(std::strtol(text.Text(), nullptr, 0));
+    const bool all = text.EqualsText("all");
+    if (all) {
+        console.Print("  Deleting ALL objects!");
+    } else if (id == 0) {
+        console.Print(" Error: wrong UID(%s).", text.Text());
+        return 0;
+    }
+    bool found = false;
+    ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
+        if (!all && object.GetObjectUniqID() != id) return true;
+        PrintObject(console, "  Delete object", object, "DELETED", "Alive");
+        if (!object.IsDeleted()) object.DeleteThis();
+        found = true;
+        return all;
+    });
+    if (!all && !found) console.Print(" Error: object with UID(%04u) not found.", id);
+    return 1;
+}
+
+enum class StoreKind { kWorld, kLocation };
+
+// The file name of a store command: the extension is added when the name has no '.'. The name must be a
+// plain file name of the write folder.
+bool StoreFileName(Console& console, ConsoleValueList& args, StoreKind kind, String& name) {
+    name = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
+    if (name.Find('.') < 0) name.AppendFormat("%s", kind == StoreKind::kWorld ? ".fst" : ".loc");
+    if (!IsPlainFileName(name.Text())) {
+        console.Print(" Error: wrong file name(%s).", name.Text());
+        return false;
+    }
+    return true;
+}
+
+// The file name and the manager of a store command; null (the error printed) when either is missing.
+GameManager* StoreTarget(Console& console, ConsoleValueList& args, StoreKind kind, String& name) {
+    if (!StoreFileName(console, args, kind, name)) return nullptr;
+    GameManager* manager = Manager();
+    if (!manager) console.Print(" Error: GameManager not exist.");
+    return manager;
+}
+
+int32_t Store(Console& console, ConsoleValueList& args, StoreKind kind) {
+    String name;
+    GameManager* manager = StoreTarget(console, args, kind, name);
+    if (!manager) return 0;
+    FileOutputStream out;
+    if (!out.Open(name.Text())) {
+        console.Print(" Error creating file(%s).", name.Text());
+        return 0;
+    }
+    int ok = kind == StoreKind::kWorld ? manager->StoreFullWorld(out) : manager->StoreLocation(out);
+    // A store that failed keeps the file that was there.
+    if (!ok) out.Discard();
+    ok = out.Close() && ok;
+    const char* what = kind == StoreKind::kWorld ? "Full Store" : "Location Store";
+    console.Print(ok ? "  %s to file %s ok." : "  %s to file %s not complete.", what, name.Text());
+    return 1;
+}
+
+int32_t Restore(Console& console, ConsoleValueList& args, StoreKind kind) {
+    String name;
+    GameManager* manager = StoreTarget(console, args, kind, name);
+    if (!manager) return 0;
+    FileInputStream in;
+    if (!in.Open(name.Text())) {
+        console.Print(" Error opening file(%s).", name.Text());
+        return 0;
+    }
+    const int ok = kind == StoreKind::kWorld ? manager->RestoreFullWorld(in) : manager->RestoreLocation(in);
+    const char* what = kind == StoreKind::kWorld ? "Full Restore" : "Location Restore";
+    console.Print(ok ? "  %s from file %s ok." : "  %s from file %s not complete.", what, name.Text());
+    return 1;
+}
+
+int32_t StoreWorld(Console& console, ConsoleValueList& args) {
+    return Store(console, args, StoreKind::kWorld);
+}
+
+int32_t RestoreWorld(Console& console, ConsoleValueList& args) {
+    return Restore(console, args, StoreKind::kWorld);
+}
+
+int32_t StoreLocationFile(Console& console, ConsoleValueList& args) {
+    return Store(console, args, StoreKind::kLocation);
+}
+
+int32_t RestoreLocationFile(Console& console, ConsoleValueList& args) {
+    return Restore(console, args, StoreKind::kLocation);
+}
+
+int32_t RunScriptFile(const char* path) {
+    ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
+}
+
+int32_t InitPlayerTeam(Console&, ConsoleValueList&) {
+    return RunScriptFile("DATA\\Scripts\\InitTeam_debug.script");
+}
+
+int32_t InitLocation(Console&, ConsoleValueList&) {
+    return RunScriptFile("DATA\\Scripts\\Location_a\\location.script");
+}
+
+// The trade dialog, teleports, quests and recruit contracts are not built: nothing to open or start.
+int32_t TradeStationDialog(Console&, ConsoleValueList&) {
+    return 1;
+}
+
+int32_t NotAvailable(Console&, ConsoleValueList&) {
+    return 0;
+}
+
+int32_t Test(Console&, ConsoleValueList&) {
+    return 1;
+}
+
+int32_t TogglePause(Console&, ConsoleValueList&) {
+    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (!game || !gameInterface) return 1;
+    const int32_t top = gameInterface->GetStateStack().GetTopKind();
+    if (top == 3 || top == 7) {
+        game->SetTimeMode(Game::kPaused);
+        game->pauseToggle = 1;
+    }
+    return 1;
+}
+
+int32_t ClearLevel(Console& console, ConsoleValueList&) {
+    console.Print("@tab@<color:1 1 1>g_clear_level <color:1 1 .1>executed");
+    return 1;
+}
+
+int32_t ExitToMenu(Console&, ConsoleValueList&) {
+    if (Game* game = g_Root ? g_Root->g_Game : nullptr) game->returnToMenu = 1;
+    return 1;
+}
+
+// The player has no mission tree until missions are built.
+int32_t WinMission(Console& console, ConsoleValueList&) {
+    console.Print("@tab@Error: mission tree is NULL!");
+    return 0;
+}
+
+int32_t FailMission(Console& console, ConsoleValueList&) {
+    console.Print("@tab@Error: mission tree is NULL or current mission is not set!");
+    return 0;
+}
+
+ConsoleArgList Required(int32_t type, const char* name) {
+    return ConsoleArgList().Add(type, name, 1);
+}
+
+const char* const kCommands[] = {
+    "g_dump",         "g_delete",       "g_storeworld",           "g_restoreworld", "g_tradestationdlg",
+    "g_storelocation", "g_restorelocation", "g_initplayerteam",   "g_initlocation", "g_teleport_to_location",
+    "g_quest_start",  "g_recruits",     "g_test",                 "g_togglepause",  "g_clear_level",
+    "exit_to_menu",   "g_win_mission",  "g_fail_mission",
+};
+
+}  // namespace
+
+void RegisterGameManagerCommands(Console& console) {
+    const ConsoleArgList none;
+    const ConsoleArgList fileName = Required(CONSOLE_STRING, "filename");
+    console.RegisterCommand("g_dump", DumpObjects, ConsoleArgList().Add(CONSOLE_STRING, "classname", 0));
+    console.RegisterCommand("g_delete", DeleteObjects, Required(CONSOLE_STRING, "objectUID|all"));
+    console.RegisterCommand("g_storeworld", StoreWorld, fileName);
+    console.RegisterCommand("g_restoreworld", RestoreWorld, fileName);
+    console.RegisterCommand("g_tradestationdlg", TradeStationDialog, none);
+    console.RegisterCommand("g_storelocation", StoreLocationFile, fileName);
+    console.RegisterCommand("g_restorelocation", RestoreLocationFile, fileName);
+    console.RegisterCommand("g_initplayerteam", InitPlayerTeam, none);
+    console.RegisterCommand("g_initlocation", InitLocation, none);
+    console.RegisterCommand("g_teleport_to_location", NotAvailable, Required(CONSOLE_STRING, "name"));
+    console.RegisterCommand("g_quest_start", NotAvailable, Required(CONSOLE_STRING, "name"));
+    console.RegisterCommand("g_recruits", NotAvailable,
+                            ConsoleArgList().Add(CONSOLE_STRING, "questName", 1).Add(CONSOLE_INT, "recruitsNum", 1));
+    console.RegisterCommand("g_test", Test, none);
+    console.RegisterCommand("g_togglepause", TogglePause, ConsoleArgList().Add(CONSOLE_BOOL, "IsPaused", 0));
+    console.RegisterCommand("g_clear_level", ClearLevel, none);
+    console.RegisterCommand("exit_to_menu", ExitToMenu, none);
+    console.RegisterCommand("g_win_mission", WinMission, ConsoleArgList().Add(CONSOLE_INT, "exit code", 0));
+    console.RegisterCommand("g_fail_mission", FailMission, none);
+    ShipSpawn::RegisterCommand(console);
+}
+
+void UnregisterGameManagerCommands(Console& console) {
+    for (const char* name : kCommands) console.Unregister(name);
+    ShipSpawn::UnregisterCommand(console);
+}

@@ -1,0 +1,199 @@
+// The sections of the game stream and their bodies. A section whose owner keeps nothing yet (the camera,
+// the map's own records, the quests, the scripts' saved globals, the interface, the trade, the portals and
+// the recruits) has an empty body: its name and framing stay, so the stream's order holds, and the owner
+// fills the body in its entry when it has state to keep.
+#include "game/persist/GameSections.h"
+
+#include "core/Root.h"
+#include "core/Stream.h"
+#include "core/String.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/TeamManager.h"
+#include "fx/DustFX.h"
+#include "game/Game.h"
+#include "game/persist/GameStream.h"
+#include "media/MusicManager.h"
+#include "media/MusicPlayList.h"
+#include "media/SoundManager.h"
+#include "render/World.h"
+#include "world/LocationManager.h"
+
+namespace {
+
+int Nothing(StorageStatus&, OutputStream&) {
+    return 1;
+}
+
+int NothingToRead(StorageStatus&, InputStream&) {
+    return 1;
+}
+
+int SaveEnvironment(StorageStatus&, OutputStream& stream) {
+    return g_World ? g_World->SaveEnvironmentToStream(stream) : String().WriteToStream(stream);
+}
+
+int LoadEnvironment(StorageStatus&, InputStream& stream) {
+    if (g_World) return g_World->LoadEnvironmentFromStream(stream);
+    String name;
+    return name.ReadFromStream(stream);
+}
+
+// A game without its overlay map cannot be saved or loaded.
+int SaveMap(StorageStatus& status, OutputStream&) {
+    return status.game && status.game->GetInterfaceMap() ? 1 : 0;
+}
+
+int LoadMap(StorageStatus& status, InputStream&) {
+    return status.game && status.game->GetInterfaceMap() ? 1 : 0;
+}
+
+int SaveObjects(StorageStatus& status, OutputStream& stream) {
+    return SaveObjectsBody(status, stream, false);
+}
+
+int LoadObjects(StorageStatus& status, InputStream& stream) {
+    return LoadObjectsBody(status, stream, "GameObjects");
+}
+
+int SaveLocationObjects(StorageStatus& status, OutputStream& stream) {
+    return SaveObjectsBody(status, stream, true);
+}
+
+int LoadLocationObjects(StorageStatus& status, InputStream& stream) {
+    return LoadObjectsBody(status, stream, "LocationGameObjects");
+}
+
+TeamManager* Teams() {
+    return g_Root ? g_Root->g_TeamManager : nullptr;
+}
+
+int SaveTeams(StorageStatus&, OutputStream& stream) {
+    TeamManager* teams = Teams();
+    return teams ? teams->SaveState(stream) : 0;
+}
+
+int LoadTeams(StorageStatus&, InputStream& stream) {
+    TeamManager* teams = Teams();
+    return teams ? teams->LoadState(stream) : 0;
+}
+
+// The dust clouds of the scene: the world's DustFX children.
+int SaveSceneStuff(StorageStatus&, OutputStream& stream) {
+    int32_t count = 0;
+    for (int32_t i = 0; g_World && i < g_World->GetChildCount(); ++i)
+        if (dynamic_cast<DustFX*>(g_World->GetChild(i))) ++count;
+    int ok = WriteInt32(stream, count);
+    for (int32_t i = 0; ok && g_World && i < g_World->GetChildCount(); ++i)
+        if (auto* dust = dynamic_cast<DustFX*>(g_World->GetChild(i))) ok = dust->SaveState(stream);
+    return ok;
+}
+
+int LoadSceneStuff(StorageStatus&, InputStream& stream) {
+    int32_t count = 0;
+    if (!ReadInt32(stream, count)) return 0;
+    // Every record takes bytes: a count beyond what is left cannot be whole.
+    if (count > stream.GetSize() - stream.GetPosition()) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        auto* dust = new DustFX();
+        if (!dust->LoadState(stream) || !g_World) {
+            delete dust;
+            return 0;
+        }
+        dust->AttachTo(g_World, 1);
+    }
+    return 1;
+}
+
+LocationManager* Locations() {
+    return g_Root ? g_Root->g_LocationManager : nullptr;
+}
+
+// The level and the system the game was in, then the script state's saved globals.
+int SaveScript(StorageStatus& status, OutputStream& stream) {
+    const String level = status.game ? status.game->GetCurrentLevelName() : String();
+    LocationManager* locations = Locations();
+    const String system = locations ? locations->currentSystemName : String();
+    return level.WriteToStream(stream) && system.WriteToStream(stream);
+}
+
+int LoadScript(StorageStatus& status, InputStream& stream) {
+    return status.levelName.ReadFromStream(stream) && status.systemName.ReadFromStream(stream);
+}
+
+DiplomacyManager* Diplomacy() {
+    return g_Root ? g_Root->g_DiplomacyManager : nullptr;
+}
+
+int SaveDiplomacy(StorageStatus&, OutputStream& stream) {
+    DiplomacyManager* diplomacy = Diplomacy();
+    return diplomacy ? diplomacy->Save(stream) : 0;
+}
+
+int LoadDiplomacy(StorageStatus&, InputStream& stream) {
+    DiplomacyManager* diplomacy = Diplomacy();
+    return diplomacy ? diplomacy->Load(stream) : 0;
+}
+
+MusicManager* Music() {
+    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    return sound ? sound->GetMusicManager() : nullptr;
+}
+
+// Without music the body is that of no play lists and none current, and a body read is passed over.
+int SaveMusic(StorageStatus&, OutputStream& stream) {
+    if (MusicManager* music = Music()) return music->SaveState(stream);
+    return WriteInt32(stream, 0) && WriteInt32(stream, -1);
+}
+
+int LoadMusic(StorageStatus&, InputStream& stream) {
+    if (MusicManager* music = Music()) return music->LoadState(stream);
+    int32_t count = 0;
+    if (!ReadInt32(stream, count)) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        MusicPlayList list;
+        if (!list.LoadState(stream)) return 0;
+    }
+    int32_t current = 0;
+    return ReadInt32(stream, current);
+}
+
+const GameSection kGameSections[] = {
+    {"STREAMID_Environment", "Enviroment", SaveEnvironment, LoadEnvironment, 0.0f},
+    {"STREAMID_CameraParams", "CameraParams", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_Map", "Map", SaveMap, LoadMap, 0.0f},
+    {"STREAMID_MapSelector", "MapSelector", Nothing, NothingToRead, 0.6f},
+    {"STREAMID_GameObjects", "GameObjects", SaveObjects, LoadObjects, 0.65f},
+    {"STREAMID_TeamManager", "TeamManager", SaveTeams, LoadTeams, 0.7f},
+    {"STREAMID_SceneStuff", "SceneStuff", SaveSceneStuff, LoadSceneStuff, 0.0f},
+    {"STREAMID_Script", "Script", SaveScript, LoadScript, 0.0f},
+    {"STREAMID_Diplomacy", "Diplomacy", SaveDiplomacy, LoadDiplomacy, 0.75f},
+    {"STREAMID_QuestManager", "QuestManager", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_GameInterface", "GameInterface", Nothing, NothingToRead, 0.8f},
+    {"STREAMID_MusicPlayList", "MusicPlayList", SaveMusic, LoadMusic, 0.0f},
+    {"STREAMID_LocationManager", "LocationManager", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_TradeSystem", "TradeSystem", Nothing, NothingToRead, 0.85f},
+    {"STREAMID_QuestManager2", "QuestManager2", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_PortalManager", "PortalManager", Nothing, NothingToRead, 0.9f},
+    {"STREAMID_RecruitManager", "RecruitManager", Nothing, NothingToRead, 0.0f},
+};
+
+const GameSection kLocationSections[] = {
+    {"STREAMID_Environment", "Enviroment", SaveEnvironment, LoadEnvironment, 0.0f},
+    {"STREAMID_Map", "Map", SaveMap, LoadMap, 0.0f},
+    {"STREAMID_MapSelector", "MapSelector", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_GameObjects", "LocationGameObjects", SaveLocationObjects, LoadLocationObjects, 0.0f},
+    {"STREAMID_SceneStuff", "SceneStuff", SaveSceneStuff, LoadSceneStuff, 0.0f},
+    {"STREAMID_MusicPlayList", "MusicPlayList", SaveMusic, LoadMusic, 0.0f},
+};
+
+}  // namespace
+
+const GameSection* GetGameSections(int32_t& count) {
+    count = static_cast<int32_t>(sizeof(kGameSections) / sizeof(kGameSections[0]));
+    return kGameSections;
+}
+
+const GameSection* GetLocationSections(int32_t& count) {
+    count = static_cast<int32_t>(sizeof(kLocationSections) / sizeof(kLocationSections[0]));
+    return kLocationSections;
+}

@@ -1,0 +1,128 @@
+// What comes before and after a load of the game stream: the world and the managers the sections fill are
+// emptied first; afterwards the counted pointers read as ids are bound, every loaded object and manager takes
+// its after-load steps and the system's function script runs.
+#include "core/FileStream.h"
+#include "core/Log.h"
+#include "core/MainINI.h"
+#include "core/Root.h"
+#include "core/VFS.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/TeamManager.h"
+#include "game/Game.h"
+#include "game/GameManager.h"
+#include "game/GameObjectWalk.h"
+#include "game/persist/GameStream.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
+#include "render/TextureManager.h"
+#include "render/World.h"
+#include "script/ScriptDispatcher.h"
+#include "world/GamePointer.h"
+#include "world/LocationManager.h"
+
+namespace {
+
+constexpr const char* kSelfTestFile = "test_save.stream";
+
+MusicManager* Music() {
+    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    return sound ? sound->GetMusicManager() : nullptr;
+}
+
+GameManager* Manager() {
+    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    return game ? game->GetGameManager() : nullptr;
+}
+
+void StopMusic(bool deletePlayLists) {
+    MusicManager* music = Music();
+    if (!music) return;
+    music->StopPlayList(-1.0f);
+    music->FadeOutCurrent(-1.0f);
+    if (deletePlayLists) music->DeleteAllPlayLists();
+}
+
+void ReleaseUnused() {
+    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr) textures->ReleaseUnusedTextures();
+    if (SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr) sound->DeleteAll3DSounds();
+}
+
+// The after-load steps of the loaded objects (all, or those of the location's classes), the music's between
+// them; 0 at the first object that fails.
+int BindObjects(StorageStatus& status, bool locationOnly) {
+    MainINI* settings = Root::GetMainINI();
+    if (!status.systemName.IsEmpty() && settings && !settings->CollectTextureCache && g_Root &&
+        g_Root->g_TextureManager)
+        g_Root->g_TextureManager->LoadPrecacheFile(status.systemName.Text());
+    GamePointer::ResolvePending();
+    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    auto bound = [&](GameObject& object) {
+        if (object.IsDeleted()) return false;
+        return !locationOnly || (locations && locations->IsLocationClass(*object.GetClassID()));
+    };
+    int ok = 1;
+    ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
+        if (bound(object)) ok = object.OnAfterLoad();
+        return ok != 0;
+    });
+    if (!ok) return 0;
+    if (MusicManager* music = Music()) music->OnLoadState();
+    ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
+        if (bound(object)) ok = object.OnAfterMinimalLoad();
+        return ok != 0;
+    });
+    return ok;
+}
+
+}  // namespace
+
+void ResetWorldForLoad() {
+    if (g_World) g_World->ClearEnvironment();
+    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->Clear();
+    StopMusic(false);
+    if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr) diplomacy->Clear();
+    if (GameManager* manager = Manager()) manager->DeleteAllGameObject(10);
+    ReleaseUnused();
+}
+
+void ResetLocationForLoad() {
+    // The objects go first: a hull holds its mesh until it is destroyed. The world's own nodes stay, since
+    // the hulls of other classes are drawn in it too.
+    if (GameManager* manager = Manager()) manager->DeleteLocationObjects();
+    if (g_World) g_World->ClearEnvironment();
+    StopMusic(true);
+    ReleaseUnused();
+}
+
+int BindAfterGameLoad(StorageStatus& status) {
+    int ok = BindObjects(status, false);
+    if (!status.systemName.IsEmpty()) {
+        String path;
+        path.Format("DATA\\Scripts\\Locations\\%s\\functions.script", status.systemName.Text());
+        int ran = VFS::Exists(path.Text());
+        if (ran && g_Root && g_Root->g_ScriptDispatcher && g_Root->g_ScriptDispatcher->GetState())
+            ExecuteScriptFile(path.Text());
+        if (!ran) status.errorText.Format("Error: no function script %s", path.Text());
+        ok = ok && ran;
+    }
+    return ok;
+}
+
+int BindAfterLocationLoad(StorageStatus& status) {
+    return BindObjects(status, true);
+}
+
+void SaveLoadSelfTest(StorageStatus& status) {
+    FileOutputStream out;
+    int saved = out.Open(kSelfTestFile) && SaveGameToStream(status, out);
+    if (!saved) {
+        LogError("%s\n", status.errorText.Text());
+        out.Discard();
+    }
+    saved = out.Close() && saved;
+    // A failed save leaves the world as it was: resetting it would lose the game.
+    if (!saved) return;
+    ResetWorldForLoad();
+    FileInputStream in;
+    if (!in.Open(kSelfTestFile) || !LoadGameFromStream(in, status)) LogError("%s\n", status.errorText.Text());
+}

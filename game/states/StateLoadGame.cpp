@@ -1,0 +1,131 @@
+#include "game/states/StateLoadGame.h"
+
+#include "core/Root.h"
+#include "core/VFS.h"
+#include "game/Game.h"
+#include "game/LocalizationManager.h"
+#include "game/SaveManager.h"
+#include "game/persist/GameStream.h"
+#include "gameui/hud/GameInterface.h"
+#include "gui/GUIApplication.h"
+#include "gui/LoadingBar.h"
+#include "media/MouseControl.h"
+#include "script/ScriptDispatcher.h"
+
+int32_t g_LoadAttemptsLeft = 3;
+
+namespace {
+
+constexpr int32_t kNoInputState = 4;
+constexpr int32_t kLoadingScreenKind = 32;
+constexpr const char* kMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
+
+void SetCursorVisible(bool visible) {
+    MouseControl* mouse = Root::GetMouseControl();
+    MouseCursor* cursor = mouse ? mouse->GetCursor() : nullptr;
+    if (!cursor) return;
+    if (visible) cursor->Show();
+    else cursor->Hide();
+}
+
+void IgnoreResult(void*, int32_t) {}
+
+String ErrorCaption() {
+    LocalizationManager* localization = Root::GetLocalizationManager();
+    return localization ? localization->GetSystemString(LocalizationManager::MBT_ERROR) : String();
+}
+
+GameWindow* TopWindow() {
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (!gameInterface) return nullptr;
+    GameWindowStack& windows = gameInterface->GetWindowStack();
+    return windows.GetCount() > 0 ? windows.GetAt(windows.GetCount() - 1) : nullptr;
+}
+
+}  // namespace
+
+StateLoadGame::StateLoadGame() = default;
+
+StateLoadGame::~StateLoadGame() = default;
+
+void StateLoadGame::SetProgress(float fraction) {
+    AdvanceLoadingBar(m_loadingBar, fraction);
+}
+
+void StateLoadGame::OnEnter() {
+    if (Game* game = Root::GetGame()) {
+        game->missionsPending = 0;
+        game->newGameFlags[1] = 0;
+        game->newGameFlags[2] = 0;
+        game->teleportPending = 0;
+        game->gameEndPending = 0;
+        game->returnToMenu = 0;
+    }
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (gameInterface) gameInterface->GetWindowStack().CloseAll();
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (gui && !gui->ShowSplashScreen("load_location"))
+        gui->MessageBox("#SYS_Loading", "#SYS_InitializingGame", 0, nullptr, nullptr);
+    SetCursorVisible(false);
+    if (gameInterface) gameInterface->GetStateStack().Push(kNoInputState);
+}
+
+void StateLoadGame::OnProcessState(float) {
+    Game* game = Root::GetGame();
+    SaveManager* saves = Root::GetSaveManager();
+    if (!game || !saves) return;
+    SetProgress(0.33f);
+    game->loadedFromSave = 0;
+    if (!game->InitGame()) {
+        game->loadRequested = 0;
+        game->SwitchState(STATE_RETURNTOMENU);
+        return;
+    }
+    ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    if (scripts && scripts->GetState() && VFS::Exists(kMapInitializationScript))
+        ExecuteScriptFile(kMapInitializationScript);
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();
+    SetProgress(0.4f);
+
+    if (saves->FinishLoadGame()) {
+        SetProgress(1.0f);
+        g_LoadAttemptsLeft = 3;
+        const int32_t stateId = saves->GetLoadHeader()->gameStateId;
+        // The saved state's entry still sees the load request and knows the game came from a save. This
+        // state is deleted by the switch.
+        game->SwitchState(stateId);
+        game->loadRequested = 0;
+        saves->CloseLoadGame();
+        return;
+    }
+
+    --g_LoadAttemptsLeft;
+    game->CleanupGame();
+    game->loadRequested = 0;
+    saves->CloseLoadGame();
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (g_LoadAttemptsLeft > 0) {
+        if (saves->StartLoadGame(LoadingSaveName)) {
+            game->loadRequested = 1;
+        } else if (gui) {
+            gui->MessageBox(ErrorCaption().Text(), "#UI_LoadDialogError", 1, nullptr, TopWindow());
+        }
+        return;
+    }
+    SetCursorVisible(true);
+    g_LoadAttemptsLeft = 3;
+    game->SwitchState(STATE_MENU);
+    if (gui) gui->MessageBox("#SYS_FatalError", "#SYS_ErrorLoadingLevel", 1, IgnoreResult, nullptr);
+}
+
+void StateLoadGame::OnLeave() {
+    if (GUIApplication* gui = Root::GetGUIApplication()) {
+        gui->CloseAllMessageBoxes();
+        gui->HideAllWindows(0, 0);
+    }
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (!gameInterface) return;
+    GameWindowStack& windows = gameInterface->GetWindowStack();
+    if (GameWindow* top = TopWindow(); top && top->GetKind() == kLoadingScreenKind) windows.Close(top);
+    if (gameInterface->GetStateStack().GetTopKind() == kNoInputState) gameInterface->GetStateStack().Pop();
+}

@@ -1,0 +1,207 @@
+// The game stream: a world saves and loads back with every object equal, and a damaged stream is refused
+// with its section named while the world in memory stays as it was.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SaveFixture.h"
+#include "core/Console.h"
+#include "core/MemoryStream.h"
+#include "core/String.h"
+#include "game/persist/GameStream.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes Take(MemoryStream& stream) {
+    Bytes bytes(static_cast<size_t>(stream.GetSize()), '\0');
+    stream.Read(bytes.data(), stream.GetSize());
+    return bytes;
+}
+
+void Put(MemoryStream& stream, const Bytes& bytes) {
+    stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+using testsupport::Int32;
+using testsupport::Text;
+
+Bytes Compress(const Bytes& bytes) {
+    uLongf size = compressBound(bytes.size());
+    Bytes out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              bytes.size(), 9);
+    out.resize(size);
+    return out;
+}
+
+// A stored world: the tag, then the envelope around the sections.
+Bytes Stored(const Bytes& sections, const char* tag = "FullStorage") {
+    const Bytes compressed = Compress(sections);
+    return Text(tag) + Int32(static_cast<int32_t>(compressed.size())) +
+           Int32(static_cast<int32_t>(sections.size())) + compressed;
+}
+
+// The offset of a section's marker in the uncompressed sections.
+size_t SectionAt(const Bytes& sections, const std::string& name) {
+    const size_t at = sections.find(Text(name));
+    EXPECT_NE(Bytes::npos, at) << name;
+    return at - 4;
+}
+
+class GameStreamTest : public testsupport::SaveFixture {
+protected:
+    Bytes StoreWorld() {
+        MemoryStream out;
+        EXPECT_EQ(1, Manager().StoreFullWorld(out)) << Manager().GetLastError().Text();
+        return Take(out);
+    }
+
+    Bytes Sections() {
+        MemoryStream out;
+        StorageStatus status(game.get());
+        EXPECT_EQ(1, WriteGameSections(status, out));
+        return Take(out);
+    }
+
+    int Restore(const Bytes& bytes) {
+        MemoryStream in;
+        Put(in, bytes);
+        return Manager().RestoreFullWorld(in);
+    }
+};
+
+TEST_F(GameStreamTest, TheWorldComesBackEqualAndASecondSaveLoadsToTheSameWorld) {
+    MakeWorld();
+    const auto made = Dump(false);
+    ASSERT_GE(made.size(), 8u);  // the teams, groups, ships and the station
+    const int32_t groupRelation =
+        diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup"));
+    const Bytes first = StoreWorld();
+
+    g_Root->g_Console->Execute(String("g_delete all"), 0, 0);
+    ASSERT_EQ(1, Restore(first)) << Manager().GetLastError().Text();
+    EXPECT_EQ(made, Dump(false));
+    EXPECT_EQ(groupRelation, diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup")));
+    ASSERT_NE(nullptr, teams->GetPlayer());
+    EXPECT_EQ(2, teams->GetTeamCount());
+
+    // Read back, every object saves the bytes it was read from.
+    const auto loaded = Dump();
+    ASSERT_EQ(1, Restore(StoreWorld()));
+    EXPECT_EQ(loaded, Dump());
+}
+
+TEST_F(GameStreamTest, AnEmptyWorldWritesTheObjectsSectionWithItsEndAtOnce) {
+    game->GetGameManager()->DeleteAllGameObject(3);
+    teams->Clear();
+    const Bytes sections = Sections();
+    const size_t at = SectionAt(sections, "STREAMID_GameObjects");
+    const Bytes expected = "\xAB\xAB\xAB\xAB" + Text("STREAMID_GameObjects") + Int32(1) + "\x78\x77\x76\x75";
+    EXPECT_EQ(expected, sections.substr(at, expected.size()));
+    EXPECT_EQ(1, Restore(Stored(sections)));
+    EXPECT_TRUE(Dump().empty());
+}
+
+TEST_F(GameStreamTest, ObjectsWithTheSameIdBothLoadAndTheSecondIsReported) {
+    MakeWorld();
+    Bytes sections = Sections();
+    // The objects' body again after the first object: two copies of every object.
+    const size_t objects = SectionAt(sections, "STREAMID_GameObjects") + 4 + 4 + 20 + 4;
+    const size_t end = sections.find("\x78\x77\x76\x75", objects);
+    sections.insert(end, sections.substr(objects, end - objects));
+    testsupport::LogCapture log;
+    ASSERT_EQ(1, Restore(Stored(sections)));
+    EXPECT_NE(std::string::npos, log.Text().find("LoadFromStream_GameObjects: object with UID"));
+    EXPECT_NE(std::string::npos, log.Text().find("loaded twice or more!"));
+}
+
+// Each damaged stream is refused, its status names what failed, and the world is the one before the load.
+TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
+    MakeWorld();
+    ASSERT_EQ(1, Restore(StoreWorld()));
+    const Bytes good = Sections();
+    const auto before = Dump();
+    auto patched = [&](const std::string& section, size_t offset, const Bytes& with) {
+        Bytes sections = good;
+        sections.replace(SectionAt(sections, section) + offset, with.size(), with);
+        return Stored(sections);
+    };
+    const size_t objectsBody = 4 + 4 + 20 + 4;  // marker, name, debug flag
+    const Bytes compressed = Compress(good);
+    const Bytes tagged = Text("FullStorage");
+    auto envelope = [&](int32_t c, int32_t u, const Bytes& data) { return tagged + Int32(c) + Int32(u) + data; };
+    const int32_t c = static_cast<int32_t>(compressed.size());
+    const int32_t u = static_cast<int32_t>(good.size());
+    Bytes corruptZlib = compressed;
+    corruptZlib[corruptZlib.size() / 2] ^= 0x5a;
+    Bytes swapped = good;
+    {
+        const size_t teams = SectionAt(good, "STREAMID_TeamManager");
+        const size_t scene = SectionAt(good, "STREAMID_SceneStuff");
+        const size_t script = SectionAt(good, "STREAMID_Script");
+        swapped = good.substr(0, teams) + good.substr(scene, script - scene) + good.substr(teams, scene - teams) +
+                  good.substr(script);
+    }
+    const struct {
+        const char* what;
+        Bytes stream;
+        const char* error;  // a part of the status text
+    } cases[] = {
+        {"tag cut short", Stored(good, "FullStorag"), "no stored world"},
+        {"tag too long", Stored(good, "FullStorageX"), "no stored world"},
+        {"tag in lower case", Stored(good, "fullstorage"), "no stored world"},
+        {"compressed length negative", envelope(-1, u, compressed), "envelope"},
+        {"compressed length zero", envelope(0, u, compressed), "envelope"},
+        {"compressed length beyond the file", envelope(c + 100, u, compressed), "envelope"},
+        {"length negative", envelope(c, -5, compressed), "envelope"},
+        {"length zero", envelope(c, 0, compressed), "envelope"},
+        {"length too small", envelope(c, u - 1, compressed), "envelope"},
+        {"length too large", envelope(c, u + 1, compressed), "envelope"},
+        {"length beyond any stream", envelope(c, 0x7fffffff, compressed), "envelope"},
+        {"broken zlib data", envelope(c, u, corruptZlib), "envelope"},
+        {"file cut in the lengths", tagged + Int32(c), "envelope"},
+        {"bad section marker", patched("STREAMID_TeamManager", 0, "\xAB\xAB\xAB\xAC"), "STREAMID_TeamManager"},
+        {"section name in other case", patched("STREAMID_Diplomacy", 8, "streamid"), "STREAMID_Diplomacy"},
+        {"sections out of order", Stored(swapped), "STREAMID_TeamManager"},
+        {"stream cut in a section", Stored(good.substr(0, SectionAt(good, "STREAMID_Script") + 10)),
+         "STREAMID_Script"},
+        {"unknown tag among objects", patched("STREAMID_GameObjects", objectsBody, Int32(0x12345678)),
+         "STREAMID_GameObjects"},
+        {"unknown class id", patched("STREAMID_GameObjects", objectsBody + 4, Int32(987654)),
+         "STREAMID_GameObjects"},
+        {"no end of the objects", Stored(good.substr(0, good.rfind("\x78\x77\x76\x75"))), "STREAMID_GameObjects"},
+        {"scene count too large", patched("STREAMID_SceneStuff", 4 + 4 + 19, Int32(0x7fffffff)),
+         "STREAMID_SceneStuff"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        EXPECT_EQ(0, Restore(item.stream));
+        EXPECT_NE(std::string::npos, std::string(Manager().GetLastError().Text()).find(item.error))
+            << Manager().GetLastError().Text();
+        EXPECT_EQ(before, Dump());
+    }
+    // A negative scene count loads no dust at all.
+    EXPECT_EQ(1, Restore(patched("STREAMID_SceneStuff", 4 + 4 + 19, Int32(-3))));
+    EXPECT_EQ(before, Dump());
+}
+
+TEST_F(GameStreamTest, TheLocationStreamHoldsTheObjectsOfTheLocationsClasses) {
+    MakeWorld();
+    locations->AddLocationClass(Corvette::kClassID);
+    MemoryStream out;
+    ASSERT_EQ(1, Manager().StoreLocation(out));
+    const auto before = Dump();
+    ASSERT_EQ(1, Manager().RestoreLocation(out)) << Manager().GetLastError().Text();
+    // The ships come back under new ids; the rest of the world stays.
+    EXPECT_EQ(before.size(), Dump().size());
+}
+
+}  // namespace

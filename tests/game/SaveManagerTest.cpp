@@ -1,0 +1,240 @@
+// Saved-game files: names, headers, quick saves, the listing, atomic writes and loading through the load
+// state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SaveFixture.h"
+#include "core/FileStream.h"
+#include "core/MemoryStream.h"
+#include "core/VFS.h"
+#include "game/states/StateLoadGame.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using Bytes = std::string;
+
+using testsupport::Int32;
+using testsupport::Text;
+
+// A header as the game writes it, with the fields given.
+Bytes Header(const Bytes& signature, int32_t version, int32_t state, int32_t number, const Bytes& name = "slot") {
+    Bytes bytes = signature + Int32(version) + Text(name) + Text("01/02/03 04:05:06") + Text("place") + Int32(state);
+    if (version >= 4) bytes += Int32(number);
+    return bytes;
+}
+
+class SaveManagerTest : public testsupport::SaveFixture {
+protected:
+    void SetUp() override {
+        SaveFixture::SetUp();
+        MakeWorld();
+        // The hulls as a load leaves them, so that worlds compare byte for byte.
+        MemoryStream stored;
+        ASSERT_EQ(1, Manager().StoreFullWorld(stored));
+        ASSERT_EQ(1, Manager().RestoreFullWorld(stored));
+        game->SwitchState(STATE_LOCATION);
+    }
+
+    static constexpr const char* kFolder = "Profiles/Pia/Save/";
+
+    std::string File(const std::string& name) { return files.Read(kFolder + name); }
+    bool Has(const std::string& name) { return files.Exists(kFolder + name); }
+    void Put(const std::string& name, const Bytes& bytes) {
+        VFS::MakeDir(kFolder);
+        FileOutputStream out;
+        ASSERT_EQ(1, out.Open((kFolder + name).c_str()));
+        out.Write(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(1, out.Close());
+    }
+    void SetTime(const std::string& name, int seconds) {
+        std::string real;
+        ASSERT_TRUE(VFS::GetRealWritePath((kFolder + name).c_str(), real));
+        std::filesystem::last_write_time(real, std::filesystem::file_time_type::clock::now() +
+                                                   std::chrono::seconds(seconds));
+    }
+    std::vector<std::string> Listed() {
+        std::vector<std::string> names;
+        SaveManager& list = saves->GetSaveFileHeaders();
+        for (int32_t i = 0; i < list.GetHeaderCount(); ++i) names.emplace_back(list.GetHeader(i)->saveName.Text());
+        return names;
+    }
+};
+
+TEST_F(SaveManagerTest, ASaveLoadsBackIntoTheStateItWasMadeInWithTheSameWorld) {
+    const auto before = Dump();
+    ASSERT_EQ(1, saves->SaveGame(String("First flight"), 0));
+    EXPECT_EQ(0, File("First flight.sav").find(Text("SAV") + Int32(7) + Text("First flight")));
+    g_Root->g_Console->Execute(String("g_delete all"), 0, 0);
+
+    ASSERT_EQ(1, saves->StartLoadGame(String("First flight")));
+    game->loadRequested = 1;
+    game->SwitchState(STATE_RETURNTOMENU);
+    Frame();  // the reset state cleans the game up and hands over to the load state
+    EXPECT_EQ(STATE_LOADGAME, game->GetCurrentStateId());
+    Frame();
+    EXPECT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+    EXPECT_EQ(1, game->loadedFromSave);
+    EXPECT_EQ(0, game->loadRequested);
+    EXPECT_EQ(nullptr, saves->GetLoadHeader());
+    EXPECT_EQ(before, Dump());
+}
+
+TEST_F(SaveManagerTest, QuickSavesCycleThroughTheirSuffixesAndOnlyTheTwoNewestStay) {
+    ASSERT_EQ(1, saves->SaveGame(String("keep"), 0));
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(1, saves->SaveGame(String("quick"), 1));
+    EXPECT_TRUE(Has("keep.sav"));
+    EXPECT_FALSE(Has("quick-1.sav"));
+    EXPECT_TRUE(Has("quick-2.sav"));
+    EXPECT_TRUE(Has("quick-3.sav"));
+    EXPECT_STREQ("quick-3", saves->GetLatestNumberedSaveName().Text());
+
+    // The stored number keeps growing while the suffix wraps at 100.
+    const struct {
+        int32_t highest;
+        const char* file;
+    } cases[] = {{99, "q-100.sav"}, {100, "q-1.sav"}};
+    for (const auto& item : cases) {
+        Put("old.sav", Header(Text("SAV"), 7, STATE_LOCATION, item.highest));
+        ASSERT_EQ(1, saves->SaveGame(String("q"), 1));
+        EXPECT_TRUE(Has(item.file)) << item.file;
+        ASSERT_EQ(1, saves->StartLoadGame(String(item.file)));
+        EXPECT_EQ(item.highest + 1, saves->GetLoadHeader()->saveNumber);
+        saves->CloseLoadGame();
+        saves->DeleteSaveFile(String("old"));
+    }
+}
+
+TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
+    const struct {
+        const char* name;
+        int32_t numbered;
+        int result;
+        const char* file;
+    } cases[] = {
+        {"Base.2", 0, 1, "Base.2.sav"},       // names differing after a '.' keep their own files
+        {"slot.SAV", 0, 1, "slot.sav"},       // a ".sav" ending is not doubled
+        {"a/b\\c:d", 0, 1, "abcd.sav"},       // separators and the other forbidden characters go
+        {"<>?|*\"", 0, 0, nullptr},           // nothing left
+        {"<>?|*\"", 1, 1, "-1.sav"},          // a numbered save is its suffix alone
+        {"..", 0, 0, nullptr},                // never the folder above
+        {"..\\..\\main.ini", 0, 0, nullptr},  // ".." stays refused once the separators go
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        EXPECT_EQ(item.result, saves->SaveGame(String(item.name), item.numbered));
+        if (item.file) {
+            EXPECT_TRUE(Has(item.file));
+            // Every operation finds the file by the same rule.
+            if (!item.numbered) {
+                EXPECT_EQ(1, saves->SaveFileExists(String(item.name)));
+                EXPECT_EQ(1, saves->DeleteSaveFile(String(item.name)));
+                EXPECT_FALSE(Has(item.file));
+            }
+        }
+    }
+}
+
+TEST_F(SaveManagerTest, AFailedSaveKeepsTheFileThatWasThere) {
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    const std::string saved = File("slot.sav");
+    // Outside a flight or the station nothing is written.
+    game->SwitchState(STATE_INTRO);
+    EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
+    EXPECT_EQ(0, saves->SaveGame(String("other"), 0));
+    EXPECT_FALSE(Has("other.sav"));
+    // A world that cannot be written (no overlay map) fails in the middle of the file.
+    game->SwitchState(STATE_LOCATION);
+    game->DeleteInterfaceMap();
+    EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
+    EXPECT_EQ(saved, File("slot.sav"));
+    EXPECT_EQ(0, saves->SaveGame(String("fresh"), 0));
+    EXPECT_FALSE(Has("fresh.sav"));
+}
+
+TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {
+    for (const char* name : {"a", "b", "c"}) ASSERT_EQ(1, saves->SaveGame(String(name), 0));
+    Put("broken.sav", "SAV");
+    Put("notes.txt", Header(Text("SAV"), 7, STATE_LOCATION, 0));
+    SetTime("a.sav", 20);
+    SetTime("b.sav", -20);
+    SetTime("c.sav", 0);
+    EXPECT_EQ((std::vector<std::string>{"a", "c", "b"}), Listed());
+}
+
+TEST_F(SaveManagerTest, DamagedHeadersAreRefused) {
+    const Bytes sav = Text("SAV");
+    const struct {
+        const char* what;
+        Bytes header;
+        int result;
+    } cases[] = {
+        {"good", Header(sav, 7, STATE_LOCATION, 0), 1},
+        {"version 3 has no number", Header(sav, 3, STATE_LEVEL, 0), 1},
+        {"signature", Header(Text("SAX"), 7, STATE_LOCATION, 0), 0},
+        {"lower-case signature", Header(Text("sav"), 7, STATE_LOCATION, 0), 0},
+        {"version 8", Header(sav, 8, STATE_LOCATION, 0), 0},
+        {"version -1", Header(sav, -1, STATE_LOCATION, 0), 0},
+        {"string count 32767", sav + Int32(7) + Int32(32767) + Bytes(40, 'x'), 0},
+        {"string count negative", sav + Int32(7) + Int32(-2) + Bytes(40, 'x'), 0},
+        {"cut short", Header(sav, 7, STATE_LOCATION, 0).substr(0, 30), 0},
+        {"state 0", Header(sav, 7, 0, 0), 0},
+        {"state 2", Header(sav, 7, STATE_QUIT, 0), 0},
+        {"state 17", Header(sav, 7, 17, 0), 0},
+        {"state 99", Header(sav, 7, 99, 0), 0},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Put("h.sav", item.header);
+        EXPECT_EQ(item.result, saves->StartLoadGame(String("h")));
+        if (item.result) EXPECT_EQ(0, saves->GetLoadHeader()->saveNumber);
+        saves->CloseLoadGame();
+    }
+}
+
+TEST_F(SaveManagerTest, ADamagedBodyIsRefusedAndTheWorldStays) {
+    const auto before = Dump();
+    const Bytes station = Header(Text("SAV"), 7, STATE_INTERMISSION, 0);
+    const struct {
+        const char* what;
+        Bytes file;
+        int result;
+    } cases[] = {
+        {"station block", station + Int32(3) + "abc", 1},
+        {"station block negative", station + Int32(-1), 0},
+        {"station block beyond the file", station + Int32(1 << 30) + "abc", 0},
+        {"flight without its tag", Header(Text("SAV"), 7, STATE_LOCATION, 0) + Text("FullStorag"), 0},
+        {"flight cut after the tag", Header(Text("SAV"), 7, STATE_LOCATION, 0) + Text("FullStorage"), 0},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Put("b.sav", item.file);
+        ASSERT_EQ(1, saves->StartLoadGame(String("b")));
+        EXPECT_EQ(item.result, saves->FinishLoadGame());
+        saves->CloseLoadGame();
+        EXPECT_EQ(before, Dump());
+    }
+}
+
+TEST_F(SaveManagerTest, ThreeFailedAttemptsReturnToTheMenu) {
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    std::string broken = File("slot.sav");
+    broken.resize(broken.size() - 8);
+    Put("slot.sav", broken);
+    ASSERT_EQ(1, saves->StartLoadGame(String("slot")));
+    game->loadRequested = 1;
+    game->SwitchState(STATE_LOADGAME);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Frame();
+        EXPECT_EQ(STATE_LOADGAME, game->GetCurrentStateId());
+        EXPECT_EQ(1, game->loadRequested);
+    }
+    Frame();
+    EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
+    EXPECT_EQ(3, g_LoadAttemptsLeft);
+    EXPECT_EQ(broken, File("slot.sav"));
+}
+
+}  // namespace

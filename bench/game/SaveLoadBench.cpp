@@ -51,8 +51,8 @@ public:
             m_teams.CreateTeam(name.Text())->CreateGroup(name.Text())->CreateFlight("");
             for (int ship = 0; ship < 7; ++ship) {
                 auto* corvette = new Corvette();
-                corvette->GenerateUniqID();
-                corvette->InitCarcass("");
+                corvette->SetMeshName("corvette");
+                corvette->InitInstance();
             }
         }
     }

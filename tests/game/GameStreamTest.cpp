@@ -80,7 +80,7 @@ protected:
 
 TEST_F(GameStreamTest, TheWorldComesBackEqualAndASecondSaveLoadsToTheSameWorld) {
     MakeWorld();
-    const auto made = Dump(false);
+    const auto made = Dump();
     ASSERT_GE(made.size(), 8u);  // the teams, groups, ships and the station
     const int32_t groupRelation =
         diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup"));
@@ -88,15 +88,13 @@ TEST_F(GameStreamTest, TheWorldComesBackEqualAndASecondSaveLoadsToTheSameWorld) 
 
     g_Root->g_Console->Execute(String("g_delete all"), 0, 0);
     ASSERT_EQ(1, Restore(first)) << Manager().GetLastError().Text();
-    EXPECT_EQ(made, Dump(false));
+    EXPECT_EQ(made, Dump());
     EXPECT_EQ(groupRelation, diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup")));
     ASSERT_NE(nullptr, teams->GetPlayer());
     EXPECT_EQ(2, teams->GetTeamCount());
 
-    // Read back, every object saves the bytes it was read from.
-    const auto loaded = Dump();
     ASSERT_EQ(1, Restore(StoreWorld()));
-    EXPECT_EQ(loaded, Dump());
+    EXPECT_EQ(made, Dump());
 }
 
 TEST_F(GameStreamTest, AnEmptyWorldWritesTheObjectsSectionWithItsEndAtOnce) {

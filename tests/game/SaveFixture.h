@@ -79,9 +79,9 @@ protected:
     // Two teams with a group each, corvettes and a station.
     void MakeWorld() {
         auto* station = new Station();
-        station->GenerateUniqID();
         station->SetName("Harbour");
-        station->InitCarcass("");
+        station->SetMeshName("harbour");
+        ASSERT_EQ(1, station->InitInstance());
         MakeFlight("Player", "PlayerGroup", {"Ace", "Bolt"});
         MakeFlight("Pirates", "PirateGroup", {"Crow"});
         diplomacy->SetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup"), 2, 1, 1);
@@ -93,15 +93,14 @@ protected:
         teams->CreateTeam(team)->CreateGroup(group);
         for (const char* name : ships) {
             auto* ship = new Corvette();
-            ship->GenerateUniqID();
             ship->SetName(name);
-            ship->InitCarcass("");
+            ship->SetMeshName("corvette");
+            ASSERT_EQ(1, ship->InitInstance());
         }
     }
 
-    // Every live game object as its class, id, and the size and a hash of its saved bytes (the identity alone
-    // when bytes is off: a hull made in the game and the same hull read back differ in their physics caches).
-    static std::multiset<std::string> Dump(bool bytes = true) {
+    // Every live game object as its class, id, and the size and a hash of its saved bytes.
+    static std::multiset<std::string> Dump() {
         std::multiset<std::string> objects;
         Layer* layer = root_layer();
         if (!layer) return objects;
@@ -115,8 +114,7 @@ protected:
             stream.Read(saved.data(), stream.GetSize());
             std::string line = std::string(object->GetClassName().Text()) + " UID " +
                                std::to_string(object->GetObjectUniqID()) + ", " + std::to_string(saved.size()) +
-                               " bytes";
-            if (bytes) line += ", hash " + std::to_string(std::hash<std::string>()(saved));
+                               " bytes, hash " + std::to_string(std::hash<std::string>()(saved));
             objects.insert(line);
         }
         return objects;

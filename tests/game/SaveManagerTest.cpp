@@ -7,7 +7,6 @@
 
 #include "SaveFixture.h"
 #include "core/FileStream.h"
-#include "core/MemoryStream.h"
 #include "core/VFS.h"
 #include "game/states/StateLoadGame.h"
 #include "support/LogCapture.h"
@@ -31,10 +30,6 @@ protected:
     void SetUp() override {
         SaveFixture::SetUp();
         MakeWorld();
-        // The hulls as a load leaves them, so that worlds compare byte for byte.
-        MemoryStream stored;
-        ASSERT_EQ(1, Manager().StoreFullWorld(stored));
-        ASSERT_EQ(1, Manager().RestoreFullWorld(stored));
         game->SwitchState(STATE_LOCATION);
     }
 
@@ -65,6 +60,8 @@ protected:
 
 TEST_F(SaveManagerTest, ASaveLoadsBackIntoTheStateItWasMadeInWithTheSameWorld) {
     const auto before = Dump();
+    // Saved under the save window's pause: the frame that finishes the load moves no ship on.
+    game->BeginPause();
     ASSERT_EQ(1, saves->SaveGame(String("First flight"), 0));
     EXPECT_EQ(0, File("First flight.sav").find(Text("SAV") + Int32(7) + Text("First flight")));
     g_Root->g_Console->Execute(String("g_delete all"), 0, 0);

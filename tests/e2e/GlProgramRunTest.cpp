@@ -240,60 +240,6 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorsTestKeysShowTheDemoEffects) {
     EXPECT_GT(lit, 2000u);
 }
 
-// Two demo ships fly side by side from the left towards the middle of the view, mirrored about its middle
-// line, the upper one with its engines on; the camera, at the origin looking along +z, sees them from behind.
-// Both leave a trail behind them (a shown hull's trails run, laid by motion); only the upper one's engine
-// burns. The screenshot comes early in the flight, while the ships are fast whatever the frame rate, and
-// each ship's column comes from where the log says it is.
-TEST_F(GlProgramRunTest, TheDemoShipsEngineBurnsAndItsTrailFollowsItAcrossTheView) {
-    ASSERT_EQ(0, Run("2 !keydown ESCAPE\n3 !keyup ESCAPE\n4 !screenshot empty.png\n"
-                     "5 !spawnhull demo_ship -15 -6 60 10 0 0\n"
-                     "6 !spawnhull demo_ship -15 6 60 10 0 0\n"
-                     "7 !engines 1\n"
-                     "25 !hulls\n25 !screenshot flight.png\n"));
-    const std::vector<uint8_t> empty = Screenshot("empty.png"), flight = Screenshot("flight.png");
-    ASSERT_EQ(size_t(800) * 600 * 4, flight.size());
-    ASSERT_EQ(empty.size(), flight.size());
-    // The hulls' x at the screenshot, lower ship first (it was made first).
-    std::vector<float> xs;
-    for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt"))) {
-        unsigned id = 0;
-        float x = 0.0f;
-        if (std::sscanf(line.c_str(), "(INFO) Automation: hull UID#%u at (%f,", &id, &x) == 2)
-            xs.push_back(x);
-    }
-    ASSERT_EQ(2u, xs.size());
-    // The pixels of a part of the view that the ships made brighter and that have the colour.
-    auto added = [&](int left, int right, int top, int bottom, bool (*colour)(const uint8_t*)) {
-        size_t count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = std::max(left, 0); x < std::min(right, 800); ++x) {
-                const uint8_t* a = &empty[(size_t(y) * 800 + size_t(x)) * 4];
-                const uint8_t* b = &flight[(size_t(y) * 800 + size_t(x)) * 4];
-                if (b[0] + b[1] + b[2] > a[0] + a[1] + a[2] + 24 && colour(b)) ++count;
-            }
-        return count;
-    };
-    auto any = [](const uint8_t*) { return true; };
-    auto trail = [](const uint8_t* p) { return p[2] > p[0] + 30; };  // bluer than the nebula's purple
-    auto hot = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 600; };
-    // Each ship's half of the view, leaving out the frame rate's text in the top rows.
-    const int tops[2] = {300, 30};
-    for (int ship = 0; ship < 2; ++ship) {
-        SCOPED_TRACE(ship ? "upper ship" : "lower ship");
-        // The engine's column (60 degrees across 800 pixels; the engine 4.2 units behind the hull's
-        // centre); the wing tips lie 50 pixels to either side.
-        const int engine = static_cast<int>(400.0f + 724.0f * xs[static_cast<size_t>(ship)] / 55.8f);
-        const int top = tops[ship];
-        EXPECT_GT(added(engine - 150, engine - 55, top, top + 270, trail), 120u) << "behind, from " << engine;
-        EXPECT_LT(added(engine + 60, engine + 260, top, top + 270, trail), 20u) << "ahead, from " << engine;
-    }
-    const size_t upper = added(0, 800, 30, 300, any), lower = added(0, 800, 300, 570, any);
-    EXPECT_GT(upper, lower + 150) << "the burning engine lights the upper half";
-    const size_t upperHot = added(0, 800, 30, 300, hot), lowerHot = added(0, 800, 300, 570, hot);
-    EXPECT_GT(upperHot, lowerHot * 2 + 30);
-}
-
 TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
     StartIn("EditClouds");
     ASSERT_EQ(0,

@@ -12,6 +12,7 @@
 
 #include "core/OptionList.h"
 #include "core/String.h"
+#include "game/states/StateMovies.h"
 #include "gameui/hud/ObjSelector.h"
 
 class GameManager;
@@ -154,6 +155,7 @@ public:
     int32_t cheats = 0;
     int32_t loadedFromSave = 0;
     int32_t endingIndex = 0;
+    EndingVideoList endings;
     int32_t endingFlag = 0;
     int32_t missionsPending = 0;
     int32_t hangarDoorsOpenRequest = 0;

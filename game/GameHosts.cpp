@@ -1,5 +1,6 @@
 #include "game/GameHosts.h"
 
+#include <cstring>
 #include <memory>
 
 #include "ai/AIParameters.h"
@@ -19,8 +20,12 @@
 #include "game/LocalizationManager.h"
 #include "game/states/CloudEditorState.h"
 #include "game/states/StarEditorState.h"
+#include "game/persist/UserProfile.h"
+#include "game/persist/UserProfileManager.h"
+#include "game/states/GameState.h"
 #include "gameui/hud/GameInterface.h"
-#include "gameui/hud/GameVideoWindow.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gameui/windows/MenuWindows.h"
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gui/GUIApplication.h"
@@ -130,25 +135,19 @@ public:
         GameInterface* gameInterface = Root::GetGameInterface();
         if (!gameInterface) return nullptr;
         gameInterface->GetStateStack().Push(VideoPlayer::kVideoInterfaceState);
-        const GameWindowStack& windows = gameInterface->GetWindowStack();
-        GameWindow* top = windows.GetAt(windows.GetCount() - 1);
-        return top && top->GetKind() == GameVideoWindow::kKind ? static_cast<GameVideoWindow*>(top) : nullptr;
+        GUIGameWindow* top = gameInterface->GetWindowStack().Top();
+        return top && top->GetKind() == GAMEWINDOW_VIDEO ? dynamic_cast<VideoTitleWindow*>(top) : nullptr;
     }
     void PopVideoState() override {
         GameInterface* gameInterface = Root::GetGameInterface();
-        if (gameInterface && gameInterface->GetStateStack().GetTopKind() == VideoPlayer::kVideoInterfaceState)
-            gameInterface->GetStateStack().Pop();
+        if (gameInterface) gameInterface->GetStateStack().PopIfKind(VideoPlayer::kVideoInterfaceState);
     }
     int32_t IsTitleWindowOpen(VideoTitleWindow* window) override {
         GameInterface* gameInterface = Root::GetGameInterface();
         if (!gameInterface) return 0;
         const GameWindowStack& windows = gameInterface->GetWindowStack();
-        for (int32_t i = 0; i < windows.GetCount(); ++i) {
-            GameWindow* open = windows.GetAt(i);
-            if (open && open->GetKind() == GameVideoWindow::kKind &&
-                static_cast<VideoTitleWindow*>(static_cast<GameVideoWindow*>(open)) == window)
-                return 1;
-        }
+        for (int32_t i = 0; i < windows.GetCount(); ++i)
+            if (window && dynamic_cast<VideoTitleWindow*>(windows.GetAt(i)) == window) return 1;
         return 0;
     }
     void LoadTitlePilots() override {
@@ -258,12 +257,94 @@ private:
     }
 };
 
+// What the game's screens ask of the game: pause and time, states, texts, the current profile, the starts.
+class GameScreensHost final : public GameUIHost {
+public:
+    void BeginPause() override {
+        if (Game* game = Root::GetGame()) game->BeginPause();
+    }
+    void EndPause() override {
+        if (Game* game = Root::GetGame()) game->EndPause();
+    }
+    void ResetPause() override {
+        if (Game* game = Root::GetGame()) game->ResetPause();
+    }
+    void SetTimeMode(int32_t mode) override {
+        if (Game* game = Root::GetGame()) game->SetTimeMode(mode);
+    }
+    int32_t GetCurrentStateId() override {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->GetCurrentStateId() : 0;
+    }
+    void SwitchState(int32_t id) override {
+        if (Game* game = Root::GetGame()) game->SwitchState(id);
+    }
+    String GetSystemText(const char* key) override {
+        static const char* const kKeys[] = {"MBT_APPLY", "MBT_CONFIRMATION", "MBT_EXIT", "MBT_ERROR",
+                                            "GAME_MONEY_FORMAT"};
+        const LocalizationManager* localization = g_Root ? g_Root->g_LocalizationManager : nullptr;
+        for (int32_t slot = 0; localization && slot < LocalizationManager::kSystemSlotCount; ++slot)
+            if (std::strcmp(kKeys[slot], key) == 0) return localization->GetSystemString(slot);
+        return String();
+    }
+    int32_t GetProfileOptions(ProfileOptions& options, String& name) override {
+        const UserProfile* profile = CurrentProfile();
+        if (!profile) return 0;
+        options = *profile;
+        name = profile->GetName().ToString();
+        return 1;
+    }
+    int32_t SetProfileOptions(const ProfileOptions& options) override {
+        UserProfile* profile = CurrentProfile();
+        if (!profile) return 0;
+        static_cast<ProfileOptions&>(*profile) = options;
+        return profile->SaveInfo();
+    }
+    int32_t TakeHint(const char* key) override {
+        UserProfile* profile = CurrentProfile();
+        if (!profile || profile->no_hints || profile->WasHintShown(key)) return 0;
+        profile->AddShownHint(key);
+        return 1;
+    }
+    int32_t IsTutorial() override {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->tutorialFlag : 0;
+    }
+    // Saved games are listed once the save manager keeps them.
+    int32_t CountSavedGames() override { return 0; }
+    int32_t ContinueNewestSave() override { return 0; }
+    void StartTutorial() override {
+        Game* game = Root::GetGame();
+        if (!game) return;
+        game->tutorialFlag = 1;
+        game->levelToLoad = "level_0_01";
+        game->SwitchState(STATE_LOADLEVEL);
+    }
+    void StartNewGame(int32_t difficulty) override {
+        Game* game = Root::GetGame();
+        if (!game) return;
+        game->tutorialFlag = 0;
+        game->loadedFromSave = 0;
+        game->missionsPending = 1;
+        game->locationFile = "test.ini";
+        game->SwitchState(STATE_LOCATIONMOVIE);
+    }
+
+private:
+    static UserProfile* CurrentProfile() {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
+        return profiles ? profiles->GetCurrentProfile() : nullptr;
+    }
+};
+
 GameWorldHost g_worldHost;
+GameScreensHost g_screensHost;
 GameWorldHooks g_worldHooks;
 GameCrewHooks g_crewHooks;
 GameMediaHost g_mediaHost;
 
-std::unique_ptr<InterfaceState> CreateEditorState(int32_t kind) {
+std::unique_ptr<IState> CreateEditorState(int32_t kind) {
     if (kind == StarEditorState::kKind) return std::make_unique<StarEditorState>();
     if (kind == CloudEditorState::kKind) return std::make_unique<CloudEditorState>();
     return nullptr;
@@ -285,6 +366,8 @@ void InstallGameHosts() {
     });
     MeshObject::SetEngineEffects(GetFxEngineEffects());
     SetInterfaceStateCreator(&CreateEditorState);
+    GameUIHost::Install(&g_screensHost);
+    SetGameWindowCreator(&CreateMenuWindow);
     SetVideoPlayerSource([]() -> VideoPlayer* {
         Game* game = Root::GetGame();
         return game ? game->GetVideoPlayer() : nullptr;
@@ -306,6 +389,8 @@ void RemoveGameHosts() {
     CameraMotion::SetMapCameraQuery(nullptr);
     MeshObject::SetEngineEffects(nullptr);
     SetInterfaceStateCreator(nullptr);
+    GameUIHost::Install(nullptr);
+    SetGameWindowCreator(nullptr);
     SetVideoPlayerSource(nullptr);
     SetInterfaceMapSource(nullptr);
     ShipCarcass::SetPilotFlightSource(nullptr);

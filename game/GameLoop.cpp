@@ -142,7 +142,7 @@ int Game::UpdateGame() {
     }
 
     if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().AfterFrame();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Render();
     GameAutomation::AfterFrame();
 
     GUIApplication* gui = Root::GetGUIApplication();

@@ -34,7 +34,8 @@ void Game::SetTimeMode(int32_t mode) {
     GameInterface* gameInterface = g_Root ? g_Root->g_GameInterface : nullptr;
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
-    if (GameWindow* screen = windows.GetAt(windows.FindKind(GAMEWINDOW_INFLIGHT)))
+    GUIGameWindow* window = windows.FindWindowOfKind(GAMEWINDOW_INFLIGHT);
+    if (InFlightScreen* screen = window ? window->QueryInFlightScreen() : nullptr)
         screen->SetHintText(String(kModeHints[mode]));
 }
 

@@ -11,8 +11,9 @@
 
 #include "core/InternedString.h"
 #include "core/String.h"
+#include "gameui/hud/GameUIHost.h"
 
-class UserProfile {
+class UserProfile : public ProfileOptions {
 public:
     // "Hint0" .. "Hint255": more shown hints are written but not read back.
     static constexpr int kMaxReadHints = 256;
@@ -47,21 +48,8 @@ public:
     const InternedString& GetName() const { return m_name; }
 
     String userName;
-    int32_t no_hints = 0;
     // Never stored: interface input states switch it off while they run; every automatic pause needs it.
     int32_t pauseMaster = 1;
-    int32_t enemy_detected_pause = 0;
-    int32_t enemy_destroyed_pause = 0;
-    int32_t ship_armor_50_procent_pause = 0;
-    int32_t mothership_armor_20_procent_pause = 0;
-    int32_t player_ship_destroyed_pause = 0;
-    int32_t startAllShips = 0;
-    int32_t enableAllRockets = 0;
-    int32_t showHealthBars = 0;
-    int32_t autosaveOn = 0;
-    int32_t saveSelectionCameraType = 0;
-    int32_t setIconsQZStyle = 0;
-    int32_t confirmUnDock = 0;
 
 private:
     InternedString m_name;

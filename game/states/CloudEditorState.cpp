@@ -230,13 +230,13 @@ CloudEditorState::CloudEditorState() : EditorState(kKind, kCommands, std::size(k
 }
 
 CloudEditorState::~CloudEditorState() {
-    Deactivate();
+    StopEditing();
     delete m_cloud;
     m_cloud = nullptr;
 }
 
-void CloudEditorState::Deactivate() {
-    EditorState::Deactivate();
+void CloudEditorState::StopEditing() {
+    EditorState::StopEditing();
     if (s_current == this) s_current = nullptr;
 }
 

@@ -44,7 +44,7 @@ public:
 
 private:
     // Unregisters the commands and stops being the current editor.
-    void Deactivate() override;
+    void StopEditing() override;
 
     friend struct CloudEditorCommands;
 

@@ -13,19 +13,19 @@ constexpr int32_t kCameraState = 7;
 }  // namespace
 
 EditorState::EditorState(int32_t kind, const char* const* commands, size_t commandCount)
-    : InterfaceState(kind), m_commands(commands), m_commandCount(commandCount) {}
+    : IState(kind), m_commands(commands), m_commandCount(commandCount) {}
 
-void EditorState::Deactivate() {
+void EditorState::StopEditing() {
     if (m_deactivated) return;
     m_deactivated = 1;
     if (Console* console = g_Root ? g_Root->g_Console : nullptr)
         for (size_t i = 0; i < m_commandCount; ++i) console->Unregister(m_commands[i]);
 }
 
-int32_t EditorState::ProcessInput(float timeStep) {
-    int32_t flags = INPUT_CAMERA | INPUT_KEYBOARD_MOUSE;
+void EditorState::Update(float timeStep, int32_t* scopes) {
+    int32_t flags = *scopes & (INPUT_CAMERA | INPUT_KEYBOARD_MOUSE);
     ProcessInput(timeStep, flags);
-    return flags != 0;
+    *scopes = (*scopes & ~(INPUT_CAMERA | INPUT_KEYBOARD_MOUSE)) | flags;
 }
 
 void EditorState::HandOverRightDrag(Input& input) {

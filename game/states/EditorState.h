@@ -11,19 +11,18 @@
 
 class Input;
 
-class EditorState : public InterfaceState {
+class EditorState : public IState {
 public:
-    int32_t Priority() const { return 3; }
-    // Registers the commands once the state is on the stack; unregisters them when it leaves.
-    void OnActivate() override { Init(); }
-    void OnDeactivate() override { Deactivate(); }
-    // The stack's input step: the camera and keyboard flags through ProcessInput below; 1 passes what is left
-    // on.
-    int32_t ProcessInput(float timeStep) override;
+    int32_t Priority() const override { return 3; }
+    // The stack's input step: the camera and keyboard flags (the GUI and GAME scopes) through ProcessInput
+    // below; what the editor takes is gone for the states below.
+    void Update(float timeStep, int32_t* scopes) override;
     // The editor's input with the flags it takes.
     virtual void ProcessInput(float timeStep, int32_t& flags) = 0;
-    // Registers the editor's commands.
-    virtual void Init() = 0;
+    // Registers the editor's commands once the state is on the stack.
+    void Init() override = 0;
+    // The state leaves the stack: unregisters them.
+    void Release() override { StopEditing(); }
 
     // What the editor last handed to its notification hook.
     const String& GetLastNotice() const { return m_notice; }
@@ -33,7 +32,7 @@ protected:
     EditorState(int32_t kind, const char* const* commands, size_t commandCount);
 
     // Unregisters the commands; once. An editor's override also stops it being the current editor.
-    virtual void Deactivate();
+    virtual void StopEditing();
     void Notify(const String& text) { m_notice = text; }
 
     // A right-button drag without Shift pushes the camera state and takes the button.

@@ -1,6 +1,8 @@
 #include "game/states/GameState.h"
 
 #include "game/states/StateEditEnvironment.h"
+#include "game/states/StateMenu.h"
+#include "game/states/StateMovies.h"
 #include "game/states/StateIntro.h"
 #include "game/states/StateLoadGame.h"
 #include "game/states/StateQuit.h"
@@ -41,13 +43,17 @@ std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
         case STATE_LOADGAME:
             return std::make_unique<StateLoadGame>();
         case STATE_MENU:
+            return std::make_unique<StateMenu>();
+        case STATE_ENDINGMOVIE:
+            return std::make_unique<StateEndingMovie>();
+        case STATE_ENDGAMEMOVIE:
+            return std::make_unique<StateEndGameMovie>();
+        case STATE_LOCATIONMOVIE:
+            return std::make_unique<StateLocationMovie>();
         case STATE_TESTGAME:
         case STATE_LEVEL:
         case STATE_INTERMISSION:
         case STATE_LOADLEVEL:
-        case STATE_ENDINGMOVIE:
-        case STATE_ENDGAMEMOVIE:
-        case STATE_LOCATIONMOVIE:
         case STATE_PRESPLASHLOCATION:
         case STATE_LOCATION:
             return std::make_unique<PlaceholderState>(id);

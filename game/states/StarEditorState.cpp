@@ -161,7 +161,7 @@ StarEditorState::StarEditorState() : EditorState(kKind, kCommands, std::size(kCo
 }
 
 StarEditorState::~StarEditorState() {
-    Deactivate();
+    StopEditing();
     delete s_testEngine;
     s_testEngine = nullptr;
     delete m_preview;
@@ -174,8 +174,8 @@ StarEditorState::~StarEditorState() {
     }
 }
 
-void StarEditorState::Deactivate() {
-    EditorState::Deactivate();
+void StarEditorState::StopEditing() {
+    EditorState::StopEditing();
     if (s_current == this) s_current = nullptr;
 }
 

@@ -56,7 +56,7 @@ public:
 
 private:
     // Unregisters the commands and stops being the current editor.
-    void Deactivate() override;
+    void StopEditing() override;
 
     void HandleTestKeys();
     void SetColor(uint32_t color);

@@ -1,33 +1,222 @@
 #include "gameui/hud/GameInterface.h"
 
 #include "core/ApplicationState.h"
+#include "core/Console.h"
+#include "core/INIFile.h"
 #include "core/Root.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gui/GUIApplication.h"
+#include "gui/controls/GUIConsole.h"
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
 
-GameInterface::GameInterface() = default;
+namespace {
 
-GameInterface::~GameInterface() = default;
+// In the order Release unregisters them.
+const char* const kVariables[] = {"mouse_scrolling",     "mouse_sensitivity", "wheel_sensitivity",
+                                  "invert_mouse",        "_ui_selection_range", "_ui_focus_range",
+                                  "_ui_attack_range",    "_ui_move_range_h",  "_ui_move_range_v"};
 
-void GameInterface::Release() {
-    m_windows.CloseAll();
-    m_states.Clear();
+GameInterface* Interface() {
+    return Root::GetGameInterface();
 }
 
-void GameInterface::AddGameLogMessage(const char* text, float lifeTime) {}
+// The variable's first value when one was assigned.
+ConsoleValue* Assigned(ConsoleVariable& variable) {
+    ConsoleValue* value = variable.values.GetAt(0);
+    return value && value->type != CONSOLE_UNASSIGNED ? value : nullptr;
+}
+
+// A sensitivity between 0.01 and 10, written back into the variable.
+bool Sensitivity(ConsoleVariable& variable, float& out) {
+    ConsoleValue* value = Assigned(variable);
+    if (!value) return false;
+    const float number = value->AsFloat();
+    out = number < 0.01f ? 0.01f : (number > 10.0f ? 10.0f : number);
+    if (out != number) value->SetFloat(out);
+    return true;
+}
+
+int32_t SetMouseSensitivity(Console&, ConsoleVariable& variable) {
+    float sensitivity;
+    Input* input = Root::GetInput();
+    if (Sensitivity(variable, sensitivity) && input) input->SetMouseSensitivity(sensitivity);
+    return 1;
+}
+
+int32_t SetWheelSensitivity(Console&, ConsoleVariable& variable) {
+    float sensitivity;
+    Input* input = Root::GetInput();
+    if (Sensitivity(variable, sensitivity) && input) input->SetWheelScale(sensitivity);
+    return 1;
+}
+
+int32_t SetInvertMouse(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value = Assigned(variable);
+    if (value) g_InvertMouse = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+int32_t SetMouseScrolling(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value = Assigned(variable);
+    if (value && Interface()) Interface()->edgeScrolling = value->AsBool() ? 1 : 0;
+    return 1;
+}
+
+// A range: negative values as 0, or (with a fallback) values of 0 or less as the fallback.
+float Range(ConsoleValue& value, float fallback) {
+    const float number = value.AsFloat();
+    if (fallback > 0.0f) return number <= 0.0f ? fallback : number;
+    return number < 0.0f ? 0.0f : number;
+}
+
+template <float GameInterface::*Field, int Fallback>
+int32_t SetRange(Console&, ConsoleVariable& variable) {
+    ConsoleValue* value = Assigned(variable);
+    if (value && Interface()) Interface()->*Field = Range(*value, static_cast<float>(Fallback));
+    return 1;
+}
+
+void OnReturnAction(void*, GUIComponent*) {
+    if (GameInterface* gameInterface = Interface()) gameInterface->CloseTopWindow();
+}
+
+void OnQuitAction(void*, GUIComponent*) {
+    if (GameInterface* gameInterface = Interface()) gameInterface->OnQuit();
+}
+
+void OnGameQuitAction(void*, GUIComponent*) {
+    if (GameInterface* gameInterface = Interface()) gameInterface->OnGameQuit();
+}
+
+void NoAction(void*, GUIComponent*) {}
+
+// A question box with two buttons under the "MBT_EXIT" caption.
+void AskExit(const char* question, GUIMessageBoxCallback answer) {
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return;
+    GameUIHost* host = GameUIHost::Get();
+    const String caption = host ? host->GetSystemText("MBT_EXIT") : String();
+    gui->MessageBox(caption.Text(), question, 2, answer, nullptr);
+}
+
+}  // namespace
+
+int32_t g_InvertMouse = 0;
+
+GameInterface::GameInterface() {
+    m_states.SetOwner(this);
+    INIFile settings;
+    if (settings.Load("DATA\\AI\\AI.ini")) {
+        diameterVisibleMin = settings.GetFloat("Global parameters", "diameterVisibleMin", 0.0f);
+        diameterVisibleMax = settings.GetFloat("Global parameters", "diameterVisibleMax", 0.0f);
+    }
+}
+
+GameInterface::~GameInterface() {
+    Release();
+}
+
+int32_t GameInterface::Init() {
+    if (GUIApplication* gui = Root::GetGUIApplication()) {
+        gui->RegisterAction("A_RETURN", &OnReturnAction);
+        gui->RegisterAction("A_GOTOHANGAR", &NoAction);
+        // Sending the player's flights to the mothership needs the flights' orders.
+        gui->RegisterAction("A_GOTOHANGAR_ALL", &NoAction);
+        gui->RegisterAction("A_RETURN_TO_BASE", &NoAction);
+    }
+    if (Console* console = Root::GetConsole()) {
+        const ConsoleArgList sensitivity = ConsoleArgList().Add(CONSOLE_FLOAT, "sensitivity", 1);
+        const ConsoleArgList flag = ConsoleArgList().Add(CONSOLE_BOOL, "flag", 1);
+        const ConsoleArgList range = ConsoleArgList().Add(CONSOLE_FLOAT, "max_range", 1);
+        // A first start without a stored value keeps the input's own scales.
+        const float one = 1.0f;
+        console->SeedVariable("mouse_sensitivity", sensitivity, &one, 1);
+        console->SeedVariable("wheel_sensitivity", sensitivity, &one, 1);
+        console->RegisterVariable("mouse_sensitivity", &SetMouseSensitivity, sensitivity, 1);
+        console->RegisterVariable("wheel_sensitivity", &SetWheelSensitivity, sensitivity, 1);
+        console->RegisterVariable("invert_mouse", &SetInvertMouse, flag, 1);
+        console->RegisterVariable("mouse_scrolling", &SetMouseScrolling, flag, 1);
+        console->RegisterVariable("_ui_selection_range", &SetRange<&GameInterface::selectionRange, 0>, range, 1);
+        console->RegisterVariable("_ui_focus_range", &SetRange<&GameInterface::focusRange, 0>, range, 1);
+        console->RegisterVariable("_ui_attack_range", &SetRange<&GameInterface::attackRange, 0>, range, 1);
+        console->RegisterVariable("_ui_move_range_h", &SetRange<&GameInterface::moveRangeH, 300>, range, 1);
+        console->RegisterVariable("_ui_move_range_v", &SetRange<&GameInterface::moveRangeV, 150>, range, 1);
+        m_variablesRegistered = 1;
+    }
+    interfaceDisabled = 0;
+    m_initialised = 1;
+    return 1;
+}
+
+void GameInterface::BindGlobalActions() {
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return;
+    gui->RegisterAction("A_CREATECLIENT", &NoAction);
+    gui->RegisterAction("A_QUIT", &OnQuitAction);
+    gui->RegisterAction("A_GAMEQUIT", &OnGameQuitAction);
+    gui->RegisterAction("A_PM_MOVE", &NoAction);
+    gui->RegisterAction("A_PM_ATTACK", &NoAction);
+    gui->RegisterAction("A_PM_STOP", &NoAction);
+}
+
+void GameInterface::Release() {
+    if (m_variablesRegistered) {
+        if (Console* console = Root::GetConsole())
+            for (const char* name : kVariables) console->Unregister(name);
+        m_variablesRegistered = 0;
+    }
+    m_states.Clear();
+    m_windows.CloseAll();
+    ReleaseWorld();
+}
+
+void GameInterface::ReleaseWorld() {}
 
 void GameInterface::Update(float dt) {
     if (!g_ApplicationActive || interfaceDisabled) return;
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Update(dt);
+    m_requestedCursorKind = -1;
     KeyMapTable* keyMap = Root::GetKeyMapTable();
     if (keyMap) keyMap->RaiseScope(KEYMAP_SCOPE_GLOBAL);
     m_states.Update(dt);
+    if (m_requestedCursorKind != m_cursorKind) {
+        m_cursorKind = m_requestedCursorKind;
+        MouseControl* mouse = Root::GetMouseControl();
+        if (mouse && mouse->GetCursor()) mouse->GetCursor()->SetCursorKind(m_cursorKind);
+    }
     if (keyMap) keyMap->Update();
+    GUIApplication* gui = Root::GetGUIApplication();
+    Input* input = Root::GetInput();
+    if (gui && gui->GetConsole() && gui->GetConsole()->IsOpen() && input) {
+        int32_t* keys = input->GetKeyStates();
+        for (int32_t code = 0; code < 256; ++code) keys[code] = 0;
+    }
+    if (GUIGameWindow* top = m_windows.Top()) top->Update(dt);
 }
 
-void GameInterface::SwitchCamera(int32_t mode, float transition) {
-    m_cameraMode = mode;
+void GameInterface::CloseTopWindow() {
+    if (GUIGameWindow* top = m_windows.Top()) m_windows.Close(top);
+}
+
+void GameInterface::OnQuit() {
+    AskExit("#UI_DialogRetToWindows", &GameInterface::OnQuitAnswer);
+}
+
+void GameInterface::OnGameQuit() {
+    AskExit("#UI_DialogRetToMainMenu", &GameInterface::OnGameQuitAnswer);
+}
+
+void GameInterface::OnQuitAnswer(void*, int32_t result) {
+    if (result != 1) return;
+    if (Console* console = Root::GetConsole()) console->ExecuteF("quit");
+}
+
+void GameInterface::OnGameQuitAnswer(void*, int32_t result) {
+    if (result != 1) return;
+    GameUIHost* host = GameUIHost::Get();
+    if (host && host->GetCurrentStateId() != kReturnToMenuState) host->SwitchState(kReturnToMenuState);
 }
 
 int32_t IsMouseDragging() {

@@ -1,7 +1,9 @@
 #pragma once
-// The player's interface while the game runs: the stack of interface input states, the stack of game screens
-// and the camera mode. Until it is built no game screen has content, so messages for the in-flight game log
-// have nowhere to go, and Init binds nothing.
+// The one controller of the player's interface while the game runs (Root's g_GameInterface): the stack of
+// open game windows, the stack of interface input states, the hover record with the cursor kind, the camera
+// mode, the interface's console variables (mouse, wheel, ranges) and named GUI actions, and the interface's
+// part of every game frame. The selection of flights, the HUD overlays and the in-flight game log belong to
+// screens not built yet: until then there is nothing to select, overlay or log. Main thread only.
 #include <cstdint>
 
 #include "gameui/hud/GameWindowStack.h"
@@ -11,49 +13,88 @@ class GameInterface {
 public:
     // The camera mode while the overlay map is shown.
     static constexpr int32_t kMapCameraMode = 6;
+    // Interface state 11 tears a game down; exit questions answered with the first button act.
+    static constexpr int32_t kReturnToMenuState = 11;
 
+    // Reads the HUD overlay's two diameters from "DATA\AI\AI.ini" (0 when missing).
     GameInterface();
+    // Release.
     ~GameInterface();
     GameInterface(const GameInterface&) = delete;
     GameInterface& operator=(const GameInterface&) = delete;
 
-    // Start-up: binds the interface actions and registers the interface's console variables.
-    void Init() {}
-    // Binds the interface's global named actions (the world's start-up runs it); none until the interface is
-    // built.
-    void BindGlobalActions() {}
-    // Shutdown: closes every screen and empties the input-state stack.
+    // Start-up: binds "A_RETURN", "A_GOTOHANGAR", "A_GOTOHANGAR_ALL" and "A_RETURN_TO_BASE", registers the
+    // nine console variables; 1.
+    int32_t Init();
+    // Binds "A_CREATECLIENT", "A_QUIT", "A_GAMEQUIT" and the three "A_PM_" actions (the world's start-up).
+    void BindGlobalActions();
+    // Shutdown: unregisters the console variables, deletes every input state, closes every window.
     void Release();
+    // Drops every reference into the game world (a world or location is torn down).
+    void ReleaseWorld();
 
-    // Passes a message to the in-flight game log window when that window is open; otherwise does nothing.
-    void AddGameLogMessage(const char* text, float lifeTime);
+    // Passes a message to the in-flight game log; nowhere to go until that screen is built.
+    void AddGameLogMessage(const char* text, float lifeTime) {}
     // One frame while the application is active and the interface is enabled: the mouse control, the key
-    // map's GLOBAL scope, then the key map's update. Until the interface states exist nothing raises the
-    // other scopes, so only bindings made global fire.
+    // map's GLOBAL scope, the input states, the cursor kind they asked for, the key map's bindings, the
+    // console's keys kept from the game, the top window's update.
     void Update(float dt);
     // Switches the player's camera to a mode (1: the normal flight camera) with a transition value.
-    void SwitchCamera(int32_t mode, float transition);
+    void SwitchCamera(int32_t mode, float transition) { m_cameraMode = mode; }
+
+    // The top window closes ("A_RETURN").
+    void CloseTopWindow();
+    // The exit questions: quit the program ("A_QUIT") or return to the main menu ("A_GAMEQUIT").
+    void OnQuit();
+    void OnGameQuit();
+    static void OnQuitAnswer(void* userData, int32_t result);
+    static void OnGameQuitAnswer(void* userData, int32_t result);
 
     InterfaceStateStack& GetStateStack() { return m_states; }
     GameWindowStack& GetWindowStack() { return m_windows; }
     int32_t GetCameraMode() const { return m_cameraMode; }
     void SetCameraMode(int32_t mode) { m_cameraMode = mode; }
+    // A state asks for a cursor kind this frame (-1: the arrow).
+    void RequestCursorKind(int32_t kind) { m_requestedCursorKind = kind; }
+    int32_t GetCursorKind() const { return m_cursorKind; }
+    void SetHudMarkersEnabled(int32_t enabled) { m_hudMarkersEnabled = enabled; }
+    int32_t AreHudMarkersEnabled() const { return m_hudMarkersEnabled; }
+    int32_t IsInitialised() const { return m_initialised; }
+
     // While 1, Update does nothing (the reset states set it between two modes).
     int32_t interfaceDisabled = 0;
     // Whether the helper pointers show on the map; switched together with ai_showpointers.
     int32_t mapPointersShown = 1;
+    // The console variables' values.
+    float selectionRange = 0.0f;  // _ui_selection_range
+    float focusRange = 0.0f;      // _ui_focus_range
+    float attackRange = 0.0f;     // _ui_attack_range
+    float moveRangeH = 0.0f;      // _ui_move_range_h
+    float moveRangeV = 0.0f;      // _ui_move_range_v
+    int32_t edgeScrolling = 0;    // mouse_scrolling
+    // Screen sizes (pixels) below which a ship's HUD overlay is opaque, above which it has none.
+    float diameterVisibleMin = 0.0f;
+    float diameterVisibleMax = 0.0f;
 
 private:
+    int32_t m_initialised = 0;
     int32_t m_cameraMode = 0;
-    InterfaceStateStack m_states;
+    int32_t m_cursorKind = -1;
+    int32_t m_requestedCursorKind = -1;
+    int32_t m_hudMarkersEnabled = 1;
+    int32_t m_variablesRegistered = 0;
     GameWindowStack m_windows;
+    InterfaceStateStack m_states;
 };
 
-// Bits of the input flags the editors' input steps take.
+// Bits of the input flags the editors' input steps take (the GUI and GAME scopes).
 enum InterfaceInputFlag : int32_t {
     INPUT_CAMERA = 4,
     INPUT_KEYBOARD_MOUSE = 8,  // keyboard and mouse input for this state
 };
+
+// The player's invert-mouse setting (invert_mouse).
+extern int32_t g_InvertMouse;
 
 // 1 when this frame's mouse movement (the input's mouse state) is longer than 2.
 int32_t IsMouseDragging();

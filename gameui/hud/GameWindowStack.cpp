@@ -1,53 +1,165 @@
 #include "gameui/hud/GameWindowStack.h"
 
-#include "gameui/hud/GameVideoWindow.h"
+#include "core/Log.h"
+#include "core/Root.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/InFlightScreenStandIn.h"
+#include "gui/GUIApplication.h"
+#include "gui/controls/GUIWindow.h"
+
+namespace {
+
+GameWindowCreator g_windowCreator = nullptr;
+
+// A window of a kind whose screen is not built yet: it cannot be shown, so opening it is refused.
+class UnbuiltWindow final : public GUIGameWindow {
+public:
+    explicit UnbuiltWindow(int32_t kind) : GUIGameWindow(kind) {}
+    int32_t Create() override {
+        LogInfo("GameWindowStack: window kind %d has no screen yet\n", GetKind());
+        return 0;
+    }
+};
+
+}  // namespace
+
+void SetGameWindowCreator(GameWindowCreator creator) {
+    g_windowCreator = creator;
+}
+
+std::unique_ptr<GUIGameWindow> GameWindowFactory(GameWindowStack* owner, int32_t kind) {
+    if (kind < GameWindowStack::kFirstKind || kind > GameWindowStack::kLastKind) return nullptr;
+    std::unique_ptr<GUIGameWindow> window = g_windowCreator ? g_windowCreator(kind) : nullptr;
+    if (!window && kind == GAMEWINDOW_INFLIGHT) window = std::make_unique<InFlightScreenStandIn>();
+    if (!window) window = std::make_unique<UnbuiltWindow>(kind);
+    window->OnCreated();
+    window->SetStack(owner);
+    return window;
+}
 
 GameWindowStack::GameWindowStack() = default;
 
-GameWindowStack::~GameWindowStack() = default;
+GameWindowStack::~GameWindowStack() {
+    CloseAll();
+}
 
-GameWindow* GameWindowStack::Open(int32_t kind, int32_t reuse) {
-    const int32_t open = reuse ? FindKind(kind) : -1;
-    if (open >= 0) {
-        auto window = std::move(m_windows[static_cast<size_t>(open)]);
-        m_windows.erase(m_windows.begin() + open);
-        m_windows.push_back(std::move(window));
+GUIGameWindow* GameWindowStack::Open(int32_t kind, int32_t reuse) {
+    GUIGameWindow* previous = Top();
+    const int32_t found = reuse ? FindKind(kind) : -1;
+    int32_t reused = found >= 0;
+    GUIGameWindow* top;
+    if (reused) {
+        while (GetCount() > found + 1) CloseTop(0);
+        top = Top();
+        top->Show();
     } else {
-        if (kind == GameVideoWindow::kKind)
-            m_windows.push_back(std::make_unique<GameVideoWindow>());
-        else
-            m_windows.push_back(std::make_unique<GameWindow>(kind));
+        std::unique_ptr<GUIGameWindow> window = GameWindowFactory(this, kind);
+        if (!window) return nullptr;
+        if (previous) {
+            previous->OnDeactivate();
+            if (window->IsExclusive()) previous->Hide(0);
+        }
+        m_windows.push_back(std::move(window));
+        top = Top();
+        LogInfo("GameWindowStack: window kind %d opened\n", kind);
     }
-    return m_windows.back().get();
+    top->OnActivate();
+    if (!top->Attach(1) && !reused) {
+        // Refused: the window goes again and the one below comes back.
+        CloseTop(0);
+        return nullptr;
+    }
+    GameUIHost* host = GameUIHost::Get();
+    top->OnGameState(host ? host->GetCurrentStateId() : 0);
+    if (previous && !reused && previous != top && previous->HasAnimatedControl() && top->HasAnimatedControl())
+        previous->Hide(0);
+    if (!m_windowsVisible) HideAll();
+    return top;
 }
 
-void GameWindowStack::CloseTop(int32_t keepBelow) {
-    if (!m_windows.empty()) m_windows.pop_back();
+int32_t GameWindowStack::CloseTop(int32_t keepBelow) {
+    if (m_windows.empty()) return 0;
+    GUIGameWindow* top = Top();
+    top->OnDeactivate();
+    top->Hide(0);
+    const int32_t refresh = top->RefreshBelowOnClose();
+    LogInfo("GameWindowStack: window kind %d closed\n", top->GetKind());
+    // Out of the stack before it goes: what its destructor does must not find it there.
+    std::unique_ptr<GUIGameWindow> gone = std::move(m_windows.back());
+    m_windows.pop_back();
+    gone.reset();
+    if (keepBelow) return 1;
+    if (GUIGameWindow* below = Top()) {
+        below->OnActivate();
+        below->Attach(refresh);
+        if (!m_windowsVisible) HideAll();
+    }
+    return 1;
 }
 
-void GameWindowStack::Close(GameWindow* window) {
-    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
-        if (it->get() != window) continue;
-        m_windows.erase(it);
-        return;
-    }
+void GameWindowStack::Close(GUIGameWindow* window) {
+    if (!window) return;
+    const int32_t kind = window->GetKind();
+    GameWindowStack* stack = window->GetStack() ? window->GetStack() : this;
+    while (!stack->m_windows.empty() && stack->TopKind() != kind) stack->CloseTop(0);
+    if (!stack->m_windows.empty() && stack->TopKind() == kind) stack->CloseTop(0);
 }
 
 void GameWindowStack::CloseAll() {
-    while (!m_windows.empty()) m_windows.pop_back();
+    while (!m_windows.empty()) {
+        GUIGameWindow* top = Top();
+        top->OnDeactivate();
+        top->Hide(0);
+        top->RefreshBelowOnClose();
+        LogInfo("GameWindowStack: window kind %d closed\n", top->GetKind());
+        std::unique_ptr<GUIGameWindow> gone = std::move(m_windows.back());
+        m_windows.pop_back();
+    }
 }
 
 int32_t GameWindowStack::FindKind(int32_t kind) const {
-    for (int32_t i = GetCount() - 1; i >= 0; --i)
+    for (int32_t i = 0; i < GetCount(); ++i)
         if (m_windows[static_cast<size_t>(i)]->GetKind() == kind) return i;
     return -1;
 }
 
-GameWindow* GameWindowStack::GetAt(int32_t index) const {
+GUIGameWindow* GameWindowStack::FindWindowOfKind(int32_t kind) const {
+    return GetAt(FindKind(kind));
+}
+
+int32_t GameWindowStack::TopKind() const {
+    return m_windows.empty() ? 0 : m_windows.back()->GetKind();
+}
+
+GUIGameWindow* GameWindowStack::GetAt(int32_t index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
     return m_windows[static_cast<size_t>(index)].get();
 }
 
-int32_t GameWindowStack::GetTopKind() const {
-    return m_windows.empty() ? 0 : m_windows.back()->GetKind();
+void GameWindowStack::ShowAll() {
+    m_windowsVisible = 1;
+    for (auto& window : m_windows) ReattachGUIWindow(window.get());
+}
+
+void GameWindowStack::HideAll() {
+    m_windowsVisible = 0;
+    for (auto& window : m_windows) window->DetachGUIWindow();
+}
+
+void GameWindowStack::ReloadAll() {
+    for (int32_t i = 0; i < GetCount(); ++i) m_windows[static_cast<size_t>(i)]->Reload();
+}
+
+int32_t GameWindowStack::SendEvent(GUIEvent* event) {
+    for (int32_t i = 0; i < GetCount(); ++i)
+        if (!m_windows[static_cast<size_t>(i)]->HandleEvent(event)) return 0;
+    return 1;
+}
+
+void GameWindowStack::ReattachGUIWindow(GUIGameWindow* window) {
+    GUIWindow* gui = window ? window->GetGUIWindow() : nullptr;
+    if (!gui || !window->IsShown()) return;
+    gui->SetVisible(1);
+    if (gui->openedCallback) gui->openedCallback(gui->GetUserData(), 0);
+    if (GUIApplication* application = Root::GetGUIApplication()) application->SetFocusWindow(gui);
 }

@@ -1,9 +1,12 @@
 #include "gameui/hud/IState_Video.h"
 
+#include "core/Console.h"
 #include "core/Root.h"
 #include "gameui/hud/GameInterface.h"
-#include "gameui/hud/GameVideoWindow.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gui/GUIApplication.h"
 #include "media/Input.h"
+#include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
@@ -12,36 +15,63 @@ namespace {
 
 VideoPlayerSource g_videoPlayerSource = nullptr;
 
+void SetCursorShown(int32_t shown) {
+    MouseControl* mouse = Root::GetMouseControl();
+    if (!mouse || !mouse->GetCursor()) return;
+    if (shown)
+        mouse->GetCursor()->Show();
+    else
+        mouse->GetCursor()->Hide();
+}
+
+void SetPointersShown(int32_t shown) {
+    if (Console* console = Root::GetConsole()) console->ExecuteF("ai_showpointers %d", shown);
+}
+
 }  // namespace
 
 void SetVideoPlayerSource(VideoPlayerSource source) {
     g_videoPlayerSource = source;
 }
 
-void IState_Video::OnActivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface())
-        m_window = gameInterface->GetWindowStack().Open(GameVideoWindow::kKind, 0);
-    MouseControl* mouse = Root::GetMouseControl();
-    if (mouse && mouse->GetCursor()) mouse->GetCursor()->Hide();
+void IState_Video::Init() {
+    GameInterface* gameInterface = GetOwner();
+    if (gameInterface && gameInterface->GetWindowStack().AreWindowsVisible()) {
+        gameInterface->GetWindowStack().HideAll();
+        SetCursorShown(0);
+    }
+    if (gameInterface) gameInterface->SetHudMarkersEnabled(0);
+    SetPointersShown(0);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(1);
+    if (gameInterface) gameInterface->GetWindowStack().Open(kVideoWindowKind, 0);
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideConsole(1);
 }
 
-void IState_Video::OnDeactivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface())
-        gameInterface->GetWindowStack().Close(m_window);
-    m_window = nullptr;
-    MouseControl* mouse = Root::GetMouseControl();
-    if (mouse && mouse->GetCursor()) mouse->GetCursor()->Show();
-    if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(0);
-}
-
-int32_t IState_Video::ProcessInput(float dt) {
+void IState_Video::Update(float, int32_t* scopes) {
     Input* input = Root::GetInput();
     if (input && input->IsKeyReleased(kEscapeKey)) {
         input->ClearKey(kEscapeKey);
         VideoPlayer* player = g_videoPlayerSource ? g_videoPlayerSource() : nullptr;
-        // Stopping pops this state; nothing of it is touched afterwards.
+        // Stopping pops this state; it is freed at the next walk.
         if (player) player->Stop();
     }
-    return 0;
+    *scopes &= ~(KEYMAP_SCOPE_GUI | KEYMAP_SCOPE_GAME);
+}
+
+void IState_Video::Release() {
+    if (m_released) return;
+    m_released = 1;
+    GameInterface* gameInterface = GetOwner();
+    if (gameInterface) {
+        GameWindowStack& windows = gameInterface->GetWindowStack();
+        if (windows.TopKind() == kVideoWindowKind) windows.CloseTop(0);
+        if (!windows.AreWindowsVisible()) {
+            windows.ShowAll();
+            SetCursorShown(1);
+        }
+        gameInterface->SetHudMarkersEnabled(1);
+    }
+    SetPointersShown(1);
+    if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(0);
+    if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(1);
 }

@@ -1,30 +1,32 @@
 #pragma once
 // The interface state of a running video (26): while it is on the stack the game video window is open, the
-// cursor is hidden and the sounds are paused; while it is on top it keeps all input from the states below,
-// and a release of Escape stops the game's video player.
+// windows below and the cursor are hidden and the sounds are paused; it keeps the GUI and game input from
+// the states below, and a release of Escape stops the game's video player.
 #include "gameui/hud/InterfaceStateStack.h"
 
-class GameWindow;
 class VideoPlayer;
 
 // The game's video player, which the game owns and installs here; without a source Escape stops nothing.
 using VideoPlayerSource = VideoPlayer* (*)();
 void SetVideoPlayerSource(VideoPlayerSource source);
 
-class IState_Video final : public InterfaceState {
+class IState_Video final : public IState {
 public:
     static constexpr int32_t kKind = 26;
     static constexpr int32_t kEscapeKey = 1;
+    static constexpr int32_t kVideoWindowKind = 19;
 
-    IState_Video() : InterfaceState(kKind) {}
+    IState_Video() : IState(kKind) {}
 
-    // Opens the game video window, hides the cursor and pauses the sounds.
-    void OnActivate() override;
-    // Closes the window it opened, shows the cursor and resumes the sounds.
-    void OnDeactivate() override;
-    // Escape released: stops the video (which pops this state). Keeps the input in any case.
-    int32_t ProcessInput(float dt) override;
+    int32_t Priority() const override { return 3; }
+    // Hides the windows and the cursor, pauses the sounds and opens the game video window.
+    void Init() override;
+    // Escape released: stops the video (which pops this state); then keeps GUI and game input.
+    void Update(float dt, int32_t* scopes) override;
+    // Closes the video window when it is on top, shows the windows and the cursor, resumes the sounds and
+    // the normal game speed; once.
+    void Release() override;
 
 private:
-    GameWindow* m_window = nullptr;
+    int32_t m_released = 0;
 };

@@ -2,9 +2,7 @@
 
 #include <cstddef>
 
-#include "core/Root.h"
-#include "gameui/hud/IState_Video.h"
-#include "gui/GUIApplication.h"
+#include "gameui/hud/InterfaceStates.h"
 
 namespace {
 
@@ -16,73 +14,129 @@ void SetInterfaceStateCreator(InterfaceStateCreator creator) {
     g_stateCreator = creator;
 }
 
-std::unique_ptr<InterfaceState> CreateInterfaceState(int32_t kind) {
-    if (kind == IState_Video::kKind) return std::make_unique<IState_Video>();
-    if (g_stateCreator) {
-        if (std::unique_ptr<InterfaceState> state = g_stateCreator(kind)) return state;
-    }
-    return std::make_unique<InterfaceState>(kind);
-}
-
-int32_t InterfaceState::ProcessInput(float) {
-    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
-    if (!gui) return 1;
-    const int keys = gui->ProcessKeyboard();
-    const int mouse = gui->ProcessMouse();
-    return keys || mouse ? 0 : 1;
-}
-
 InterfaceStateStack::InterfaceStateStack() = default;
 
-InterfaceStateStack::~InterfaceStateStack() = default;
-
-void InterfaceStateStack::Push(int32_t kind) {
-    m_states.push_back(CreateInterfaceState(kind));
-    m_states.back()->OnActivate();
+InterfaceStateStack::~InterfaceStateStack() {
+    Clear();
 }
 
-void InterfaceStateStack::Pop() {
-    if (m_states.empty()) return;
-    m_ended.push_back(std::move(m_states.back()));
+std::unique_ptr<IState> InterfaceStateStack::CreateState(int32_t kind) {
+    if (kind < kFirstKind || kind > kLastKind) return nullptr;
+    std::unique_ptr<IState> state = g_stateCreator ? g_stateCreator(kind) : nullptr;
+    if (!state) state = CreateInterfaceState(kind);
+    if (!state) return nullptr;
+    state->SetOwner(m_owner);
+    state->Init();
+    return state;
+}
+
+int32_t InterfaceStateStack::Push(int32_t kind) {
+    std::unique_ptr<IState> state = CreateState(kind);
+    if (!state) return 0;
+    while (!m_states.empty() && m_states.back()->Priority() < state->Priority()) Pop();
+    if (!m_states.empty()) m_states.back()->Deactivate();
+    m_states.push_back(std::move(state));
+    m_states.back()->Activate();
+    return 1;
+}
+
+void InterfaceStateStack::Retire(std::unique_ptr<IState> state) {
+    state->done = 1;
+    state->Release();
+    m_retired.push_back(std::move(state));
+}
+
+int32_t InterfaceStateStack::Pop() {
+    if (m_states.empty()) return 0;
+    std::unique_ptr<IState> top = std::move(m_states.back());
     m_states.pop_back();
-    m_ended.back()->OnDeactivate();
+    top->Deactivate();
+    Retire(std::move(top));
+    if (!m_states.empty()) m_states.back()->Activate();
+    return 1;
 }
 
-int32_t InterfaceStateStack::FindFromTop(int32_t kind) const {
+int32_t InterfaceStateStack::PopIfKind(int32_t kind) {
+    return GetTopKind() == kind && !m_states.empty() ? Pop() : 0;
+}
+
+int32_t InterfaceStateStack::FindIndex(int32_t kind) const {
     for (int32_t i = GetCount() - 1; i >= 0; --i)
-        if (m_states[static_cast<std::size_t>(i)]->GetKind() == kind) return i;
+        if (m_states[static_cast<size_t>(i)]->GetKind() == kind) return i;
     return -1;
 }
 
-void InterfaceStateStack::SwitchTo(int32_t kind) {
-    const int32_t index = FindFromTop(kind);
-    if (index < 0) {
-        Push(kind);
-        return;
-    }
-    while (GetCount() > index + 1) Pop();
+IState* InterfaceStateStack::Find(int32_t kind) const {
+    const int32_t index = FindIndex(kind);
+    return index < 0 ? nullptr : m_states[static_cast<size_t>(index)].get();
 }
 
-void InterfaceStateStack::PopThrough(int32_t kind) {
-    const int32_t index = FindFromTop(kind);
-    if (index < 0) return;
+int32_t InterfaceStateStack::SwitchTo(int32_t kind) {
+    const int32_t index = FindIndex(kind);
+    if (index < 0) return Push(kind);
+    while (GetCount() > index + 1) Pop();
+    return 1;
+}
+
+int32_t InterfaceStateStack::PopThrough(int32_t kind) {
+    const int32_t index = FindIndex(kind);
+    if (index < 0) return 0;
     while (GetCount() > index) Pop();
+    return 1;
 }
 
 void InterfaceStateStack::Update(float dt) {
-    m_ended.clear();
-    for (int32_t i = GetCount() - 1; i >= 0; --i) {
-        const int32_t count = GetCount();
-        if (!m_states[static_cast<std::size_t>(i)]->ProcessInput(dt) || GetCount() != count) return;
+    m_retired.clear();
+    int32_t scopes = kAllScopes;
+    int32_t n = GetCount() - 1;
+    while (n >= 0 && !m_states.empty()) {
+        if (n >= GetCount()) {
+            n = GetCount() - 1;
+            continue;
+        }
+        IState* state = m_states[static_cast<size_t>(n)].get();
+        if (state->done) {
+            std::unique_ptr<IState> gone = std::move(m_states[static_cast<size_t>(n)]);
+            m_states.erase(m_states.begin() + n);
+            Retire(std::move(gone));
+            // The index now holds the state above, which this walk has already updated.
+            --n;
+            continue;
+        }
+        state->Update(dt, &scopes);
+        if (scopes == 0) break;
+        --n;
     }
 }
 
-int32_t InterfaceStateStack::GetKindAt(int32_t index) const {
-    if (index < 0 || index >= GetCount()) return 0;
-    return m_states[static_cast<std::size_t>(index)]->GetKind();
+void InterfaceStateStack::Render() {
+    for (int32_t n = GetCount() - 1; n >= 0; --n) {
+        if (n >= GetCount()) continue;
+        IState* state = m_states[static_cast<size_t>(n)].get();
+        if (state->done) continue;
+        if (!state->Render()) break;
+    }
+}
+
+void InterfaceStateStack::ReleaseAll() {
+    for (int32_t n = GetCount() - 1; n >= 0; --n) m_states[static_cast<size_t>(n)]->Release();
 }
 
 void InterfaceStateStack::Clear() {
-    while (!m_states.empty()) Pop();
-    m_ended.clear();
+    while (!m_states.empty()) {
+        std::unique_ptr<IState> top = std::move(m_states.back());
+        m_states.pop_back();
+        Retire(std::move(top));
+    }
+    m_retired.clear();
+}
+
+int32_t InterfaceStateStack::GetKindAt(int32_t index) const {
+    const IState* state = GetAt(index);
+    return state ? state->GetKind() : 0;
+}
+
+IState* InterfaceStateStack::GetAt(int32_t index) const {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_states[static_cast<size_t>(index)].get();
 }

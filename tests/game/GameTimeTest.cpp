@@ -16,7 +16,8 @@ protected:
     }
     std::string Hint() {
         GameWindowStack& windows = gameInterface->GetWindowStack();
-        GameWindow* screen = windows.GetAt(windows.FindKind(GAMEWINDOW_INFLIGHT));
+        GUIGameWindow* window = windows.FindWindowOfKind(GAMEWINDOW_INFLIGHT);
+        InFlightScreen* screen = window ? window->QueryInFlightScreen() : nullptr;
         return screen ? screen->GetHintText().Text() : "<no screen>";
     }
 };
@@ -42,7 +43,7 @@ TEST_F(GameTimeTest, ModesSetTheSpeedAndTheHint) {
     }
     EXPECT_EQ(TimeManager::kNormal, time->GetMode());
     // The mode already set changes nothing, not even the hint.
-    gameInterface->GetWindowStack().GetAt(0)->SetHintText(String("changed"));
+    gameInterface->GetWindowStack().GetAt(0)->QueryInFlightScreen()->SetHintText(String("changed"));
     game->SetTimeMode(1);
     EXPECT_EQ("changed", Hint());
     // A mode above 4 is kept but sets nothing.

@@ -7,7 +7,9 @@
 #include "GameFixture.h"
 #include "crew/PilotManager.h"
 #include "game/states/GameState.h"
-#include "gameui/hud/GameVideoWindow.h"
+#include "gui/GUIApplication.h"
+#include "gui/controls/GUIText.h"
+#include "gui/controls/GUIWindow.h"
 #include "media/BinkVideoCodec.h"
 #include "media/VideoPlayer.h"
 #include "platform/video/VideoMovie.h"
@@ -40,6 +42,20 @@ protected:
         const std::string clip = testsupport::EncodeVideoClip(recipe, &error);
         ASSERT_FALSE(clip.empty()) << error;
         files.Write("DATA/Video/intro.avi", clip);
+        // The video window: its bottom caption strip.
+        files.Write("DATA/GUI/common.def",
+                    "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=0\n[Textures]\ncount=0\n");
+        files.Write("DATA/GUI/GameVideoWindow.scr",
+                    "[GameVideoWindow]\nClass=GUIWindow\nChild=1\nObject1=pClipTextOutDown\n"
+                    "[pClipTextOutDown]\nClass=GUIPanel\nChild=1\nObject1=lbClipTextDown\n"
+                    "[lbClipTextDown]\nClass=GUIText\n");
+    }
+    // The caption of the video window's bottom strip; "<none>" without the window.
+    std::string BottomCaption() {
+        GUIApplication* gui = root->g_GUIApplication;
+        GUIWindow* window = gui ? gui->FindWindow("GameVideoWindow") : nullptr;
+        auto* text = window ? dynamic_cast<GUIText*>(window->FindComponent("lbClipTextDown")) : nullptr;
+        return text ? text->caption.Text() : "<none>";
     }
     void SetUp() override {
         GameStartFixture::SetUp();
@@ -78,8 +94,7 @@ TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
         ++frames;
         if (frames == 1) {
             ASSERT_NE(nullptr, player->GetTitleWindow());
-            EXPECT_EQ("Welcome",
-                      std::string(static_cast<GameVideoWindow*>(player->GetTitleWindow())->GetText().Text()));
+            EXPECT_EQ("Welcome", BottomCaption());
         }
     }
     EXPECT_GE(frames, 3) << "each of the three movie frames was shown";

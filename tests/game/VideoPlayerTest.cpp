@@ -12,7 +12,8 @@
 #include "crew/PilotManager.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
-#include "gameui/hud/GameVideoWindow.h"
+#include "gameui/windows/MenuWindows.h"
+#include "media/MediaHost.h"
 #include "media/BinkVideoCodec.h"
 #include "media/BinkVideoTexture.h"
 #include "media/SoundManager.h"
@@ -39,6 +40,39 @@ namespace gfx = platform::gfx;
 
 namespace {
 
+// The video window as the player sees it: it keeps the last title it was given.
+class RecordingTitleWindow final : public GUIGameWindow, public VideoTitleWindow {
+public:
+    RecordingTitleWindow() : GUIGameWindow(GAMEWINDOW_VIDEO) {}
+    void AddMessage(const UniqID& pilot, const String& text, float duration, const String&) override {
+        m_pilot = pilot;
+        m_text = text;
+        m_duration = duration;
+        m_portraitShown = 1;
+    }
+    void ShowText(const String& text, float duration) override {
+        m_pilot = UniqID();
+        m_text = text;
+        m_duration = duration;
+        m_portraitShown = 0;
+    }
+    const String& GetText() const { return m_text; }
+    float GetDuration() const { return m_duration; }
+    int32_t IsPortraitShown() const { return m_portraitShown; }
+    const UniqID& GetPilot() const { return m_pilot; }
+
+private:
+    String m_text;
+    float m_duration = 0.0f;
+    int32_t m_portraitShown = 0;
+    UniqID m_pilot;
+};
+
+std::unique_ptr<GUIGameWindow> CreateRecordingTitleWindow(int32_t kind) {
+    if (kind == GAMEWINDOW_VIDEO) return std::make_unique<RecordingTitleWindow>();
+    return nullptr;
+}
+
 class FakeClock final : public platform::VideoClock {
 public:
     double Seconds() const override { return now; }
@@ -64,9 +98,11 @@ protected:
         root.Set(&Root::g_Input, &input);
         root.Set(&Root::g_MainINI, &settings);
         root.Set(&Root::g_LayerManager, &layers);
+        SetGameWindowCreator(&CreateRecordingTitleWindow);
     }
 
     void TearDown() override {
+        SetGameWindowCreator(&CreateMenuWindow);
         // The sound device goes before the managers that made sounds on it.
         if (root->g_SoundManager) root->g_SoundManager->Release();
         root.Release();
@@ -172,9 +208,9 @@ TEST_F(VideoPlayerTest, FillsTheWidthOverABlackScreenInAPowerOfTwoTexture) {
     EXPECT_FLOAT_EQ(shown.Bottom(), 480.0f / 512.0f);
 
     EXPECT_EQ(States().GetTopKind(), 26);
-    EXPECT_EQ(Windows().GetTopKind(), GameVideoWindow::kKind);
-    EXPECT_EQ(static_cast<GameWindow*>(static_cast<GameVideoWindow*>(Player().GetTitleWindow())),
-              Windows().GetAt(Windows().GetCount() - 1));
+    EXPECT_EQ(Windows().TopKind(), GAMEWINDOW_VIDEO);
+    EXPECT_EQ(static_cast<GUIGameWindow*>(static_cast<RecordingTitleWindow*>(Player().GetTitleWindow())),
+              Windows().Top());
     EXPECT_EQ(root->g_SoundManager->IsPaused(), 1);
 }
 
@@ -283,7 +319,7 @@ TEST_F(VideoPlayerTest, ShowsTheTitlesThatExistInTheirOrder) {
     EXPECT_EQ(std::string(Player().GetTitles()[1].text.Text()), "third");
     EXPECT_EQ(Player().GetTitles()[1].hasPilot, 0) << "a name of no pilot gives a plain title";
 
-    auto* window = static_cast<GameVideoWindow*>(Player().GetTitleWindow());
+    auto* window = static_cast<RecordingTitleWindow*>(Player().GetTitleWindow());
     ASSERT_NE(window, nullptr);
     Player().Update(0.4f);
     EXPECT_TRUE(window->GetText().IsEmpty());
@@ -309,7 +345,7 @@ TEST_F(VideoPlayerTest, AHugeTitleCountDoesNotStall) {
     ASSERT_EQ(Player().Play("titled.ini"), 1);
     ASSERT_EQ(Player().GetTitles().size(), 1u);
     Player().Update(0.0f);
-    EXPECT_EQ(std::string(static_cast<GameVideoWindow*>(Player().GetTitleWindow())->GetText().Text()),
+    EXPECT_EQ(std::string(static_cast<RecordingTitleWindow*>(Player().GetTitleWindow())->GetText().Text()),
               "seven");
 }
 

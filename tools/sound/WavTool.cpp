@@ -1,5 +1,6 @@
-// Writes a short demo sound as a 16-bit mono PCM ".wav" from a text description, so the demo data's sounds are
-// made at build time rather than stored. Usage: wavtool <description> <output.wav>
+// Writes a short demo sound as a 16-bit mono PCM ".wav", or as an Ogg Vorbis track when the output ends in
+// ".ogg" (the music), from a text description, so the demo data's sounds are made at build time rather than
+// stored. Usage: wavtool <description> <output.wav|output.ogg>
 //
 // Description lines (blank lines and lines beginning with ';' are ignored):
 //   rate <hz>                                  sample rate, default 22050
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/OggEncoder.h"
 
 namespace {
 
@@ -114,7 +117,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wavtool: %s: no sound described\n", argv[1]);
         return 1;
     }
-    const std::string bytes = EncodeWav(samples, rate);
+    const std::string output = argv[2];
+    const bool ogg = output.size() > 4 && output.compare(output.size() - 4, 4, ".ogg") == 0;
+    const std::string bytes = ogg ? testsupport::EncodeOggVorbis(1, rate, samples) : EncodeWav(samples, rate);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "wavtool: cannot encode '%s'\n", argv[2]);
+        return 1;
+    }
     const std::string temporary = std::string(argv[2]) + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary);

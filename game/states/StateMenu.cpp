@@ -1,0 +1,99 @@
+#include "game/states/StateMenu.h"
+
+#include "core/Root.h"
+#include "core/VFS.h"
+#include "game/Game.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceStates.h"
+#include "gameui/windows/CreditsWindow.h"
+#include "gui/GUIApplication.h"
+#include "media/Input.h"
+#include "media/MouseControl.h"
+#include "media/MusicManager.h"
+#include "media/SoundControlActive.h"
+#include "media/SoundManager.h"
+#include "script/ScriptDispatcher.h"
+
+namespace {
+
+const char* const kMenuPlayList = "Menu_PlayList";
+
+void ClearGUIFocus(GUIApplication& gui) {
+    gui.HideAllWindows(0, 0);
+    gui.SetFocusWindow(nullptr);
+    gui.SetMouseReceiver(nullptr);
+    gui.SetCapturedButton(0);
+}
+
+void StartMenuMusic() {
+    SoundManager* sound = Root::GetSoundManager();
+    MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
+    if (!music) return;
+    music->StopPlayList(-1.0f);
+    if (music->CreatePlayList(kMenuPlayList)) {
+        music->AddToPlayList(kMenuPlayList, "menu");
+        music->SetPlayListFlag(kMenuPlayList);
+        music->SetCurrentPlayList(kMenuPlayList);
+    }
+    music->StartPlayList(kMenuPlayList, -1.0f, -1.0f);
+}
+
+}  // namespace
+
+void StateMenu::InitMenuScene() {
+    if (Root::GetScriptDispatcher()) ExecuteScriptFile("DATA\\Scripts\\MapInitialization.script");
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->DeleteSplashScreen();
+}
+
+void StateMenu::OnEnter() {
+    Game* game = Root::GetGame();
+    InitMenuScene();
+    if (game) game->returnToMenu = 0;
+    if (SoundControlActive* sounds = g_Root ? g_Root->g_SoundControlActive : nullptr) {
+        sounds->fields[0] = 1;
+        sounds->fields[1] = 1;
+    }
+    if (GUIApplication* gui = Root::GetGUIApplication()) ClearGUIFocus(*gui);
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (gameInterface) {
+        GameWindowStack& windows = gameInterface->GetWindowStack();
+        windows.Open(GAMEWINDOW_MAINMENU, 1);
+        if (game && game->endingFlag) {
+            game->endingFlag = 0;
+            if (auto* credits = dynamic_cast<CreditsWindow*>(windows.Open(GAMEWINDOW_CREDITS, 0)))
+                credits->openedAfterEnding = 1;
+        } else {
+            StartMenuMusic();
+        }
+        gameInterface->GetStateStack().SwitchTo(ISTATE_SYSTEM);
+        gameInterface->GetStateStack().Push(ISTATE_MAINMENU);
+    }
+    if (MouseControl* mouse = Root::GetMouseControl()) {
+        if (mouse->GetCursor()) mouse->GetCursor()->Show();
+        if (MouseState* state = mouse->GetMouseState()) mouse->SetPosition(state->x, state->y);
+    }
+    if (game && game->levelGiven) {
+        game->levelToLoad = game->GetCurrentLevelName();
+        // Switching deletes this state.
+        game->SwitchState(STATE_LOADLEVEL);
+    }
+}
+
+void StateMenu::OnProcessState(float) {
+    Game* game = Root::GetGame();
+    // Switching deletes this state.
+    if (game && game->loadRequested) game->SwitchState(STATE_RETURNTOMENU);
+}
+
+void StateMenu::OnLeave() {
+    if (GameInterface* gameInterface = Root::GetGameInterface()) {
+        gameInterface->GetStateStack().PopThrough(ISTATE_MAINMENU);
+        GameWindowStack& windows = gameInterface->GetWindowStack();
+        while (windows.GetCount() > 0 && windows.TopKind() != GAMEWINDOW_MAINMENU) windows.CloseTop(0);
+        if (windows.TopKind() == GAMEWINDOW_MAINMENU) windows.CloseTop(0);
+    }
+    if (GUIApplication* gui = Root::GetGUIApplication()) ClearGUIFocus(*gui);
+    if (MouseControl* mouse = Root::GetMouseControl())
+        if (mouse->GetCursor()) mouse->GetCursor()->Hide();
+    if (Game* game = Root::GetGame()) game->CleanupGameWorld();
+}

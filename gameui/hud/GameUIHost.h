@@ -1,0 +1,65 @@
+#pragma once
+// What the game's screens need of the game above them: its counted pause and time mode, its states, its
+// texts, the current profile and its saved games, and the starts of a game. The game installs one host at
+// start-up; without one nothing is paused, there is no profile and nothing starts. Main thread only.
+#include <cstdint>
+
+#include "core/String.h"
+
+// The options of a profile that the screens show and change (the profile keeps them in "profile.info").
+struct ProfileOptions {
+    int32_t no_hints = 0;
+    int32_t enemy_detected_pause = 0;
+    int32_t enemy_destroyed_pause = 0;
+    int32_t ship_armor_50_procent_pause = 0;
+    int32_t mothership_armor_20_procent_pause = 0;
+    int32_t player_ship_destroyed_pause = 0;
+    int32_t startAllShips = 0;
+    int32_t enableAllRockets = 0;
+    int32_t showHealthBars = 0;
+    int32_t autosaveOn = 0;
+    int32_t saveSelectionCameraType = 0;
+    int32_t setIconsQZStyle = 0;
+    int32_t confirmUnDock = 0;
+};
+
+class GameUIHost {
+public:
+    virtual ~GameUIHost() = default;
+
+    static GameUIHost* Get() { return s_host; }
+    // Null removes it.
+    static void Install(GameUIHost* host) { s_host = host; }
+
+    // The counted pause, the time mode (0 paused, 1 normal) and the pause reset.
+    virtual void BeginPause() = 0;
+    virtual void EndPause() = 0;
+    virtual void ResetPause() = 0;
+    virtual void SetTimeMode(int32_t mode) = 0;
+    // The current game state's id (0 for none) and a switch of the state (nothing when it is current).
+    virtual int32_t GetCurrentStateId() = 0;
+    virtual void SwitchState(int32_t id) = 0;
+    // A text of the SYSTEM table by its key ("MBT_EXIT"); empty when the table lacks it.
+    virtual String GetSystemText(const char* key) = 0;
+
+    // The current profile's options and name; 0 (and both untouched) without a current profile.
+    virtual int32_t GetProfileOptions(ProfileOptions& options, String& name) = 0;
+    // Writes the options into the current profile and saves its "profile.info"; 0 without a profile or when
+    // the file cannot be written.
+    virtual int32_t SetProfileOptions(const ProfileOptions& options) = 0;
+    // 1 when the current profile wants the hint of the key shown (hints on, not shown before); the key is then
+    // remembered as shown.
+    virtual int32_t TakeHint(const char* key) = 0;
+    // The number of saved games of the current profile.
+    virtual int32_t CountSavedGames() = 0;
+
+    // Whether the running game is the tutorial.
+    virtual int32_t IsTutorial() = 0;
+    // Starts: loading the newest saved game (1 when it starts), the tutorial, a new game at a difficulty.
+    virtual int32_t ContinueNewestSave() = 0;
+    virtual void StartTutorial() = 0;
+    virtual void StartNewGame(int32_t difficulty) = 0;
+
+private:
+    static inline GameUIHost* s_host = nullptr;
+};

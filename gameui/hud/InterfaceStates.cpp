@@ -1,0 +1,103 @@
+#include "gameui/hud/InterfaceStates.h"
+
+#include "core/Root.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/IState_Video.h"
+#include "gui/GUIApplication.h"
+#include "media/Input.h"
+#include "media/KeyMapTable.h"
+#include "media/MouseControl.h"
+
+namespace {
+
+// Priorities by kind, from kind 1.
+constexpr int32_t kPriorities[] = {3, 3, 3, 0, 2, 3, 0, 1, 1, 1, 1, 1, 1, 1,
+                                   1, 1, 2, 2, 3, 2, 2, 3, 3, 1, 1, 3, 0, 1};
+static_assert(sizeof(kPriorities) / sizeof(kPriorities[0]) == InterfaceStateStack::kLastKind);
+
+constexpr int32_t kScopeSystem = KEYMAP_SCOPE_SYSTEM;
+constexpr int32_t kScopeGUI = KEYMAP_SCOPE_GUI;
+constexpr int32_t kScopeGame = KEYMAP_SCOPE_GAME;
+
+}  // namespace
+
+int32_t InterfaceStatePriority(int32_t kind) {
+    if (kind < InterfaceStateStack::kFirstKind || kind > InterfaceStateStack::kLastKind) return 0;
+    return kPriorities[kind - 1];
+}
+
+std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
+    switch (kind) {
+        case ISTATE_GUI:
+            return std::make_unique<IState_GUI>();
+        case ISTATE_SYSTEM:
+            return std::make_unique<IState_System>();
+        case ISTATE_NOINPUT:
+            return std::make_unique<IState_NoInput>();
+        case ISTATE_CONSOLE:
+            return std::make_unique<IState_Console>();
+        case ISTATE_MAINMENU:
+            return std::make_unique<IState_MainMenu>();
+        case ISTATE_WINDOW:
+            return std::make_unique<IState_Window>();
+        case ISTATE_MODAL:
+            return std::make_unique<IState_Modal>();
+        case ISTATE_VIDEO:
+            return std::make_unique<IState_Video>();
+        default:
+            if (kind < InterfaceStateStack::kFirstKind || kind > InterfaceStateStack::kLastKind) return nullptr;
+            return std::make_unique<IState_Plain>(kind);
+    }
+}
+
+void ProcessGUIInput() {
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeGUI);
+    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    if (!gui) return;
+    gui->ProcessKeyboard();
+    gui->ProcessMouse();
+}
+
+void IState_GUI::Update(float, int32_t* scopes) {
+    if (*scopes & kScopeGUI) ProcessGUIInput();
+}
+
+void IState_System::Update(float, int32_t* scopes) {
+    if (!(*scopes & kScopeSystem)) return;
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeSystem);
+}
+
+void IState_Console::Update(float, int32_t* scopes) {
+    Input* input = Root::GetInput();
+    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    if (input && gui && input->IsKeyReleased(platform::KEY_GRAVE) &&
+        (input->IsKeyDown(platform::KEY_LSHIFT, 0) || input->IsKeyDown(platform::KEY_RSHIFT, 0))) {
+        // Toggling pops this state; it is freed at the next walk.
+        gui->ToggleConsole(0);
+    }
+    if (gui) {
+        gui->ProcessMouse();
+        gui->ProcessKeyboard();
+    }
+    *scopes = 0;
+}
+
+void IState_MainMenu::Update(float, int32_t* scopes) {
+    if (!(*scopes & kScopeGUI)) return;
+    if (IsUIAction("GlobalMap")) return;
+    if (IsUIAction("Quit"))
+        if (GameInterface* gameInterface = GetOwner()) gameInterface->OnQuit();
+    *scopes &= ~kScopeGame;
+}
+
+void IState_Window::Update(float, int32_t* scopes) {
+    *scopes &= ~kScopeGame;
+    MouseControl* mouse = Root::GetMouseControl();
+    MouseCursor* cursor = mouse ? mouse->GetCursor() : nullptr;
+    if (cursor && cursor->GetKind() < 0 && cursor->GetScrollDirection() >= 0) cursor->SetScrollCursor(-1);
+}
+
+void IState_Modal::Update(float, int32_t* scopes) {
+    if (*scopes & kScopeGUI) ProcessGUIInput();
+    *scopes &= ~(kScopeGUI | kScopeGame);
+}

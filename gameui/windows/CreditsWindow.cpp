@@ -1,0 +1,87 @@
+#include "gameui/windows/CreditsWindow.h"
+
+#include <cmath>
+
+#include "core/Log.h"
+#include "core/Root.h"
+#include "gui/GUIScreen.h"
+#include "gui/controls/GUIAdvText.h"
+#include "gui/controls/GUIWindow.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
+
+namespace {
+
+const char* const kCreditsPlayList = "Credits_Playlist";
+
+MusicManager* Music() {
+    SoundManager* sound = Root::GetSoundManager();
+    return sound ? sound->GetMusicManager() : nullptr;
+}
+
+}  // namespace
+
+int32_t CreditsWindow::Create() {
+    if (!CreateGUIWindow("CreditsWindow", "CreditsWindow", {}, 1)) return 0;
+    int32_t width = 0, height = 0;
+    GUIScreen::GetBackBufferSize(width, height);
+    for (const char* name : {"pBG", "pCredits"}) {
+        if (auto* panel = FindControlAs<GUIVisual>(name)) {
+            panel->SetWidth(width);
+            panel->SetHeight(height);
+        }
+    }
+    if (auto* ok = FindControlAs<GUIVisual>("pButtonOk")) {
+        ok->SetLeft(width - ok->GetWidth() - 10);
+        ok->SetTop(height - ok->GetHeight() - 10);
+    }
+    m_text = FindControlAs<GUIAdvText>("txtHelpText");
+    if (m_text) {
+        m_text->alignment = ALH_LEFT | ALV_CENTER;
+        m_text->MarkDirty(GUIAdvText::kDirtyAll);
+        const int32_t textHeight = m_text->GetTextHeight();
+        m_text->SetHeight(textHeight);
+        m_text->SetTop(-(textHeight + height));
+    }
+    return 1;
+}
+
+int32_t CreditsWindow::Show() {
+    if (!GUIGameWindow::Show()) {
+        LogWrite("[ERROR] CreditsWindow::Show - cannot load credits!!!\n");
+        return 0;
+    }
+    ReleasePause();
+    if (MusicManager* music = Music()) {
+        music->FadeOutCurrent(1.0f);
+        music->StopPlayList(1.0f);
+        // The track goes in once: showing the credits again plays the same list.
+        if (music->CreatePlayList(kCreditsPlayList)) music->AddToPlayList(kCreditsPlayList, "credits");
+        music->SetPlayListFlag(kCreditsPlayList);
+        music->SetCurrentPlayList(kCreditsPlayList);
+        music->StartPlayList(kCreditsPlayList, -1.0f, -1.0f);
+    }
+    return 1;
+}
+
+void CreditsWindow::Hide(int32_t closeForGood) {
+    if (MusicManager* music = Music()) {
+        music->FadeOutCurrent(1.0f);
+        music->StopPlayList(1.0f);
+        music->StartPlayList("Menu_PlayList", -1.0f, -1.0f);
+        music->DeleteCreditsPlayList();
+    }
+    GUIGameWindow::Hide(closeForGood);
+}
+
+void CreditsWindow::Update(float dt) {
+    GUIGameWindow::Update(dt);
+    if (!m_text) return;
+    const float steps = std::floor(dt / kStepSeconds);
+    m_text->SetTop(m_text->GetTop() + static_cast<int32_t>(steps * kScrollSpeed));
+}
+
+void CreditsWindow::Reset() {
+    m_text = nullptr;
+    GUIGameWindow::Reset();
+}

@@ -1,0 +1,29 @@
+#include "gameui/windows/MenuWindows.h"
+
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/windows/GameVideoWindow.h"
+#include "gameui/windows/CreditsWindow.h"
+#include "gameui/windows/HelpScreen.h"
+#include "gameui/windows/HintBox.h"
+#include "gameui/windows/MainMenus.h"
+
+std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
+    switch (kind) {
+        case GAMEWINDOW_HELP:
+            return std::make_unique<HelpScreen>();
+        case GAMEWINDOW_VIDEO:
+            return std::make_unique<GameVideoWindow>();
+        case GAMEWINDOW_INGAMEMENU:
+            return std::make_unique<InGameMenu>();
+        case GAMEWINDOW_MAINMENU:
+            return std::make_unique<GameMainMenu2>();
+        case GAMEWINDOW_GAMELEVEL:
+            return std::make_unique<GameLevel>();
+        case GAMEWINDOW_HINTBOX:
+            return std::make_unique<HintBox>();
+        case GAMEWINDOW_CREDITS:
+            return std::make_unique<CreditsWindow>();
+        default:
+            return nullptr;
+    }
+}

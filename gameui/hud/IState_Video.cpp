@@ -28,6 +28,14 @@ void SetPointersShown(int32_t shown) {
     if (Console* console = Root::GetConsole()) console->ExecuteF("ai_showpointers %d", shown);
 }
 
+// The player's choice of the helper pointers (shown when it was never set).
+int32_t PointersShown() {
+    Console* console = Root::GetConsole();
+    if (!console || !console->Exists("ai_showpointers")) return 1;
+    const ConsoleValue* value = console->GetVariable("ai_showpointers").values.GetAt(0);
+    return !value || value->type == CONSOLE_UNASSIGNED || value->AsBool() ? 1 : 0;
+}
+
 }  // namespace
 
 void SetVideoPlayerSource(VideoPlayerSource source) {
@@ -41,9 +49,15 @@ void IState_Video::Init() {
         SetCursorShown(0);
     }
     if (gameInterface) gameInterface->SetHudMarkersEnabled(0);
+    m_pointersShown = PointersShown();
     SetPointersShown(0);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(1);
-    if (gameInterface) gameInterface->GetWindowStack().Open(kVideoWindowKind, 0);
+    if (gameInterface) {
+        // The titles' window shows while the others stay hidden: the stack would hide it with them.
+        GameWindowStack& windows = gameInterface->GetWindowStack();
+        GUIGameWindow* titles = windows.Open(kVideoWindowKind, 0);
+        if (titles && !windows.AreWindowsVisible()) windows.ReattachGUIWindow(titles);
+    }
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideConsole(1);
 }
 
@@ -71,7 +85,9 @@ void IState_Video::Release() {
         }
         gameInterface->SetHudMarkersEnabled(1);
     }
-    SetPointersShown(1);
+    // The player's choice comes back (a video must not change a stored setting), unless the pointers were
+    // switched on again while it ran.
+    if (!PointersShown()) SetPointersShown(m_pointersShown);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(0);
     if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(1);
 }

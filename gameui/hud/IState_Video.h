@@ -23,10 +23,11 @@ public:
     void Init() override;
     // Escape released: stops the video (which pops this state); then keeps GUI and game input.
     void Update(float dt, int32_t* scopes) override;
-    // Closes the video window when it is on top, shows the windows and the cursor, resumes the sounds and
-    // the normal game speed; once.
+    // Closes the video window when it is on top, shows the windows and the cursor, puts the helper pointers
+    // back as they were, resumes the sounds and the normal game speed; once.
     void Release() override;
 
 private:
     int32_t m_released = 0;
+    int32_t m_pointersShown = 1;
 };

@@ -37,7 +37,8 @@ std::map<std::string, std::string> VariableLines(const std::string& text) {
     return lines;
 }
 
-// Other values of the same kinds: flags flip, whole numbers move by one, decimals halve; texts stay.
+// Other values of the same kinds: flags flip, whole numbers move by one, decimals halve (0 becomes 1); texts
+// stay.
 std::string OtherValues(const std::string& values) {
     std::string result;
     for (size_t open = values.find('"'); open != std::string::npos; open = values.find('"', open)) {
@@ -50,7 +51,7 @@ std::string OtherValues(const std::string& values) {
         } else if (const long whole = std::strtol(value.c_str(), &end, 10); !value.empty() && !*end) {
             value = std::to_string(whole == 0 ? 1 : whole - 1);
         } else if (const double decimal = std::strtod(value.c_str(), &end); !value.empty() && !*end) {
-            value = std::to_string(decimal / 2);
+            value = std::to_string(decimal == 0.0 ? 1.0 : decimal / 2);
         }
         result += (result.empty() ? "\"" : " \"") + value + "\"";
     }
@@ -117,11 +118,12 @@ TEST(ConfigRunTest, EveryStoredVariableReadsBackAtTheNextStart) {
     const std::map<std::string, std::string> started = VariableLines(first.first);
     EXPECT_EQ("\"TRUE\"", started.at("gr_showfps"));
 
-    // The player sets every stored variable that holds numbers or flags (setting the profile again would
-    // read the profile's settings back; mip_mapping holds no value until it is set: main.ini decides).
-    std::string script = "1 mip_mapping 1\n";
+    // After the intro (a video hides the helper pointers while it runs), the player sets every stored
+    // variable that holds numbers or flags (setting the profile again would read the profile's settings back;
+    // mip_mapping holds no value until it is set: main.ini decides).
+    std::string script = "1 !keydown ESCAPE\n2 !keyup ESCAPE\n5 mip_mapping 1\n";
     for (const auto& [name, values] : started)
-        if (OtherValues(values) != values) script += "1 " + name + " " + OtherValues(values) + "\n";
+        if (OtherValues(values) != values) script += "5 " + name + " " + OtherValues(values) + "\n";
     const auto set = run(script);
     const std::map<std::string, std::string> changed = VariableLines(set.first);
     for (const auto& [name, values] : started) {

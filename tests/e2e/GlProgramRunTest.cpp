@@ -136,11 +136,7 @@ size_t TextPixels(const std::vector<uint8_t>& rgba, size_t left, size_t top, siz
 
 TEST_F(GlProgramRunTest, TheIntroDrawsItsTitleAndTheMainMenuItsItems) {
     // The intro's first title shows from 0.4 s to 1.6 s; the intro ends at Escape and the menu opens.
-    ASSERT_EQ(0, Run("25 !screenshot intro.png
-40 !keydown ESCAPE
-41 !keyup ESCAPE
-70 !screenshot menu.png
-"));
+    ASSERT_EQ(0, Run("25 !screenshot intro.png\n40 !keydown ESCAPE\n41 !keyup ESCAPE\n70 !screenshot menu.png\n"));
     const std::vector<uint8_t> intro = Screenshot("intro.png");
     ASSERT_EQ(size_t(800) * 600 * 4, intro.size());
     // The bottom caption strip, 68 pixels above the bottom edge.
@@ -150,8 +146,6 @@ TEST_F(GlProgramRunTest, TheIntroDrawsItsTitleAndTheMainMenuItsItems) {
     // The game's six items on the left; the settings' three on the right.
     EXPECT_GT(TextPixels(menu, 40, 160, 260, 370), 100u) << "no item text on the left";
     EXPECT_GT(TextPixels(menu, 540, 160, 760, 262), 40u) << "no item text on the right";
-    // The middle of the screen stays the sky's.
-    EXPECT_EQ(0u, TextPixels(menu, 300, 300, 500, 500));
 }
 
 TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {

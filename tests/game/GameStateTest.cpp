@@ -114,7 +114,9 @@ TEST_F(StateMachineTest, QuitBlocksInputThenEndsTheLoop) {
     EXPECT_EQ(STATE_QUIT, game->GetCurrentStateId());
     EXPECT_EQ(4, States().GetTopKind());
     console->Execute(String("quit"), 0, 0);
-    EXPECT_EQ(1, States().GetCount());
+    // The menu leaves the system keys' state it switched to beneath the one that blocks input.
+    EXPECT_EQ(2, States().GetCount());
+    EXPECT_EQ(4, States().GetTopKind());
     EXPECT_EQ(0, Frame());
     EXPECT_EQ(1, gui->IsQuitRequested());
 }

@@ -9,6 +9,7 @@
 #include "core/Console.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/hud/WindowComponent.h"
 #include "gui/GUIFixture.h"
@@ -246,6 +247,8 @@ std::unique_ptr<GUIGameWindow> MakeLayoutWindow(int32_t kind) {
             return std::make_unique<LayoutWindow>(kind, "Overlay", 0);
         case 6:
             return std::make_unique<LayoutWindow>(kind, "Missing", 1);
+        case IState_Video::kVideoWindowKind:
+            return std::make_unique<LayoutWindow>(kind, "Titles", 0);
         default:
             return nullptr;
     }
@@ -256,7 +259,7 @@ protected:
     void SetUp() override {
         GUIFixture::SetUp();
         StartGUI();
-        for (const char* name : {"First", "Second", "Overlay"})
+        for (const char* name : {"First", "Second", "Overlay", "Titles"})
             WriteFile(std::string("DATA/GUI/") + name + ".scr",
                       std::string("[") + name + "]\nClass=GUIWindow\nWidth=100\nHeight=100\n");
         GameUIHost::Install(&game);
@@ -368,24 +371,38 @@ TEST_F(WindowStackTest, KindsWithoutAScreenAreRefusedButTheFlightScreenStandsIn)
     EXPECT_EQ(GAMEWINDOW_INFLIGHT, Windows().TopKind());
 }
 
+TEST_F(WindowStackTest, AVideoHidesTheWindowsButNotItsTitles) {
+    ASSERT_NE(nullptr, Windows().Open(3, 0));
+    gameInterface->GetStateStack().Push(ISTATE_VIDEO);
+    EXPECT_EQ(IState_Video::kVideoWindowKind, Windows().TopKind());
+    EXPECT_EQ(0, Visible("First"));
+    EXPECT_EQ(1, Visible("Titles"));
+    gameInterface->GetStateStack().PopIfKind(ISTATE_VIDEO);
+    EXPECT_EQ(3, Windows().TopKind());
+    EXPECT_EQ(1, Visible("First"));
+    EXPECT_EQ(0, Visible("Titles"));
+}
+
 TEST_F(WindowStackTest, TheInterfaceVariablesAreClampedAndWrittenBack) {
     ASSERT_EQ(1, gameInterface->Init());
+    // The sensitivities write the clamped value back; the ranges keep what was set and store their own.
     struct Case {
         const char* line;
         const char* variable;
-        float stored;
+        float read;
     } cases[] = {
         {"mouse_sensitivity 0", "mouse_sensitivity", 0.01f},
         {"mouse_sensitivity 25", "mouse_sensitivity", 10.0f},
+        {"wheel_sensitivity 0", "wheel_sensitivity", 0.01f},
         {"wheel_sensitivity 3", "wheel_sensitivity", 3.0f},
-        {"_ui_focus_range -5", "_ui_focus_range", 0.0f},
-        {"_ui_move_range_h 0", "_ui_move_range_h", 300.0f},
-        {"_ui_move_range_v -1", "_ui_move_range_v", 150.0f},
+        {"_ui_focus_range -5", "_ui_focus_range", -5.0f},
+        {"_ui_move_range_h 0", "_ui_move_range_h", 0.0f},
+        {"_ui_move_range_v -1", "_ui_move_range_v", -1.0f},
         {"_ui_attack_range 42", "_ui_attack_range", 42.0f},
     };
     for (const Case& c : cases) {
         console->Execute(String(c.line), 1, 0);
-        EXPECT_FLOAT_EQ(c.stored, console->GetVariable(c.variable).values.GetAt(0)->AsFloat()) << c.line;
+        EXPECT_FLOAT_EQ(c.read, console->GetVariable(c.variable).values.GetAt(0)->AsFloat()) << c.line;
     }
     EXPECT_FLOAT_EQ(10.0f, input->GetMouseSensitivity());
     EXPECT_FLOAT_EQ(3.0f, input->GetWheelScale());

@@ -267,6 +267,15 @@ void TextureManager::ReleaseUnusedTextures() {
     }
 }
 
+void TextureManager::ReloadUsedTextures() {
+    LayerIterator walk(this);
+    while (LayerObject* object = walk.Next()) {
+        auto* texture = dynamic_cast<TextureResource*>(object);
+        // Textures made in memory (video frames) keep what was drawn into them.
+        if (texture && texture->GetRefCount() > 0 && texture->m_name.Length() > 0) LoadTextureFile(texture);
+    }
+}
+
 int32_t TextureManager::SavePrecacheFile(const char* location) {
     if (!location || !*location) return 0;
     char path[512];

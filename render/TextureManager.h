@@ -86,6 +86,8 @@ public:
     int32_t LoadTextureFile(TextureResource* texture);
     // Tags every unreferenced texture for deletion at the next deletion step.
     void ReleaseUnusedTextures();
+    // Makes every referenced texture again from its file (the detail or format settings changed).
+    void ReloadUsedTextures();
     // "DATA\PreCache\<location>.txtcache" from the history; 0 for an empty or refused name or a failed write.
     int32_t SavePrecacheFile(const char* location);
     // Preloads the textures of the location's precache file; 0 for an empty or refused name, a missing or

@@ -105,6 +105,14 @@ void AskExit(const char* question, GUIMessageBoxCallback answer) {
 
 int32_t g_InvertMouse = 0;
 
+int32_t ReadConsoleFlag(const char* name, int32_t unset) {
+    Console* console = Root::GetConsole();
+    if (!console || !console->Exists(name)) return unset;
+    const ConsoleValue* value = console->GetVariable(name).values.GetAt(0);
+    if (!value || value->type == CONSOLE_UNASSIGNED) return unset;
+    return value->AsBool() ? 1 : 0;
+}
+
 GameInterface::GameInterface() {
     m_states.SetOwner(this);
     INIFile settings;

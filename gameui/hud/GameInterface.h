@@ -96,5 +96,8 @@ enum InterfaceInputFlag : int32_t {
 // The player's invert-mouse setting (invert_mouse).
 extern int32_t g_InvertMouse;
 
+// A flag variable of the console: its value, or `unset` while it holds none.
+int32_t ReadConsoleFlag(const char* name, int32_t unset);
+
 // 1 when this frame's mouse movement (the input's mouse state) is longer than 2.
 int32_t IsMouseDragging();

@@ -30,10 +30,7 @@ void SetPointersShown(int32_t shown) {
 
 // The player's choice of the helper pointers (shown when it was never set).
 int32_t PointersShown() {
-    Console* console = Root::GetConsole();
-    if (!console || !console->Exists("ai_showpointers")) return 1;
-    const ConsoleValue* value = console->GetVariable("ai_showpointers").values.GetAt(0);
-    return !value || value->type == CONSOLE_UNASSIGNED || value->AsBool() ? 1 : 0;
+    return ReadConsoleFlag("ai_showpointers", 1);
 }
 
 }  // namespace

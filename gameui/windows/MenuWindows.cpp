@@ -6,6 +6,8 @@
 #include "gameui/windows/HelpScreen.h"
 #include "gameui/windows/HintBox.h"
 #include "gameui/windows/MainMenus.h"
+#include "gameui/windows/OptionsWindow.h"
+#include "gameui/windows/TestWindow.h"
 
 std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
     switch (kind) {
@@ -15,12 +17,16 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<GameVideoWindow>();
         case GAMEWINDOW_INGAMEMENU:
             return std::make_unique<InGameMenu>();
+        case GAMEWINDOW_TEST:
+            return std::make_unique<TestWindow>();
         case GAMEWINDOW_MAINMENU:
             return std::make_unique<GameMainMenu2>();
         case GAMEWINDOW_GAMELEVEL:
             return std::make_unique<GameLevel>();
         case GAMEWINDOW_HINTBOX:
             return std::make_unique<HintBox>();
+        case GAMEWINDOW_OPTIONS:
+            return std::make_unique<OptionsWindow>();
         case GAMEWINDOW_CREDITS:
             return std::make_unique<CreditsWindow>();
         default:

@@ -123,31 +123,6 @@ TEST_F(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
     EXPECT_GE(modes, 1);
 }
 
-// Bright, near-white pixels of an area: drawn text of the menus' and titles' fonts.
-size_t TextPixels(const std::vector<uint8_t>& rgba, size_t left, size_t top, size_t right, size_t bottom) {
-    size_t count = 0;
-    for (size_t y = top; y < bottom; ++y)
-        for (size_t x = left; x < right; ++x) {
-            const uint8_t* p = &rgba[(y * 800 + x) * 4];
-            if (p[0] > 180 && p[1] > 180 && p[2] > 140) ++count;
-        }
-    return count;
-}
-
-TEST_F(GlProgramRunTest, TheIntroDrawsItsTitleAndTheMainMenuItsItems) {
-    // The intro's first title shows from 0.4 s to 1.6 s; the intro ends at Escape and the menu opens.
-    ASSERT_EQ(0, Run("25 !screenshot intro.png\n40 !keydown ESCAPE\n41 !keyup ESCAPE\n70 !screenshot menu.png\n"));
-    const std::vector<uint8_t> intro = Screenshot("intro.png");
-    ASSERT_EQ(size_t(800) * 600 * 4, intro.size());
-    // The bottom caption strip, 68 pixels above the bottom edge.
-    EXPECT_GT(TextPixels(intro, 0, 532, 800, 572), 20u) << "no title in the caption strip";
-    const std::vector<uint8_t> menu = Screenshot("menu.png");
-    ASSERT_EQ(size_t(800) * 600 * 4, menu.size());
-    // The game's six items on the left; the settings' three on the right.
-    EXPECT_GT(TextPixels(menu, 40, 160, 260, 370), 100u) << "no item text on the left";
-    EXPECT_GT(TextPixels(menu, 540, 160, 760, 262), 40u) << "no item text on the right";
-}
-
 TEST_F(GlProgramRunTest, TheEnvironmentEditorShowsTheDemoSky) {
     // Straight into the environment editor, which shows the demo sky box and stars.
     StartIn("EditEnv");
@@ -206,6 +181,20 @@ size_t CountPixels(const std::vector<uint8_t>& rgba, size_t left, size_t top, si
 
 bool Bright(const uint8_t* p) {
     return p[0] > 150 && p[1] > 150 && p[2] > 150;
+}
+
+TEST_F(GlProgramRunTest, TheIntroDrawsItsTitleAndTheMainMenuItsItems) {
+    // The intro's two titles follow each other from 0.4 s to 2.8 s; Escape ends it and the menu opens.
+    ASSERT_EQ(0, Run("25 !screenshot intro.png\n40 !keydown ESCAPE\n41 !keyup ESCAPE\n70 !screenshot menu.png\n"));
+    const std::vector<uint8_t> intro = Screenshot("intro.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, intro.size());
+    // The bottom caption strip, 68 pixels above the bottom edge.
+    EXPECT_GT(CountPixels(intro, 0, 532, 800, 572, Bright), 20u) << "no title in the caption strip";
+    const std::vector<uint8_t> menu = Screenshot("menu.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, menu.size());
+    // The game's six items on the left; the settings' three on the right.
+    EXPECT_GT(CountPixels(menu, 40, 160, 260, 370, Bright), 100u) << "no item text on the left";
+    EXPECT_GT(CountPixels(menu, 540, 160, 760, 262, Bright), 40u) << "no item text on the right";
 }
 
 TEST_F(GlProgramRunTest, TheConsoleDrawsWhatAnEchoPrints) {

@@ -201,6 +201,61 @@ TEST(ProgramRunTest, AMessageBoxClosesOnAClickOfItsButton) {
     EXPECT_TRUE(Has(lines, "(INFO) Automation: message box closed with 1"));
 }
 
+// The main menu's items and the windows' buttons where the demo layouts put them on the 800 x 600 screen.
+const char kClickOptions[] = "!click 650 210\n";
+const char kClickOptionsBack[] = "!click 600 532\n";
+const char kClickOptionsOk[] = "!click 200 532\n";
+const char kClickSoundDown[] = "!click 365 106\n";
+
+TEST(ProgramRunTest, TheMainMenuOpensOptionsAndCreditsAndItsExitQuits) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    // Options and back, credits and back, then Exit and the first button of its question.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "45 " + kClickOptionsBack +
+                                          "60 !click 150 318\n80 !click 740 576\n100 !click 150 354\n"
+                                          "115 !click 375 346\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    auto at = lines.begin();
+    for (const char* kind : {"24 opened", "29 opened", "29 closed", "30 opened", "30 closed", "24 closed"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) GameWindowStack: window kind ") + kind);
+        ASSERT_NE(lines.end(), at) << kind;
+    }
+    // The program ended through Exit, not after the automation's last line.
+    EXPECT_FALSE(Has(lines, "(INFO) Automation: frame 116: quit"));
+}
+
+TEST(ProgramRunTest, NewGameAsksTheDifficultyThenPlaysTheMovieBeforeTheFirstLocation) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    // New game, OK in the difficulty window; Escape ends the movie and the game goes on to the location.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
+                                                                "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                                "70 echo on\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    auto at = lines.begin();
+    for (const char* line : {"GameWindowStack: window kind 34 opened", "GameWindowStack: window kind 34 closed",
+                             "GameWindowStack: window kind 24 closed", "GameWindowStack: window kind 19 opened",
+                             "GameWindowStack: window kind 19 closed", "Automation: frame 70: echo on"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+}
+
+TEST(ProgramRunTest, AnOptionSetInTheOptionsWindowIsKeptForTheNextStart) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    const std::string profile = "Profiles/Player/Player.cfg";
+    // The sound volume down twice, then OK.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "40 " + kClickSoundDown +
+                                          "42 " + kClickSoundDown + "50 " + kClickOptionsOk));
+    ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
+    EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n")) << folder.Read(profile);
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 echo again\n"));
+    EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n")) << folder.Read(profile);
+}
+
 TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunAutomated(folder, "1 echo never\n"));

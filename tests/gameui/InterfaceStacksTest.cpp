@@ -12,35 +12,11 @@
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/hud/WindowComponent.h"
+#include "gameui/RecordingGameHost.h"
 #include "gui/GUIFixture.h"
 #include "media/KeyMapTable.h"
 
 namespace {
-
-// The game as the screens see it: a pause depth and a state id.
-class RecordingGameHost : public GameUIHost {
-public:
-    void BeginPause() override { ++pauseDepth; }
-    void EndPause() override { --pauseDepth; }
-    void ResetPause() override { pauseDepth = 0; }
-    void SetTimeMode(int32_t mode) override { timeMode = mode; }
-    int32_t GetCurrentStateId() override { return stateId; }
-    void SwitchState(int32_t id) override { switches.push_back(id); }
-    String GetSystemText(const char*) override { return String(); }
-    int32_t GetProfileOptions(ProfileOptions&, String&) override { return 0; }
-    int32_t SetProfileOptions(const ProfileOptions&) override { return 0; }
-    int32_t TakeHint(const char*) override { return 0; }
-    int32_t CountSavedGames() override { return 0; }
-    int32_t IsTutorial() override { return 0; }
-    int32_t ContinueNewestSave() override { return 0; }
-    void StartTutorial() override {}
-    void StartNewGame(int32_t) override {}
-
-    int pauseDepth = 0;
-    int32_t timeMode = 1;
-    int32_t stateId = 3;
-    std::vector<int32_t> switches;
-};
 
 // A state that records its calls into a shared journal and can clear scopes or mark itself done.
 class JournalState final : public IState {

@@ -1,0 +1,44 @@
+#pragma once
+// The game as the screens see it: a pause depth, a time mode, a state id with the switches asked for, and an
+// optional current profile whose options the screens read and write.
+#include <cstdint>
+#include <vector>
+
+#include "gameui/hud/GameUIHost.h"
+
+class RecordingGameHost : public GameUIHost {
+public:
+    void BeginPause() override { ++pauseDepth; }
+    void EndPause() override { --pauseDepth; }
+    void ResetPause() override { pauseDepth = 0; }
+    void SetTimeMode(int32_t mode) override { timeMode = mode; }
+    int32_t GetCurrentStateId() override { return stateId; }
+    void SwitchState(int32_t id) override { switches.push_back(id); }
+    String GetSystemText(const char*) override { return String(); }
+    int32_t GetProfileOptions(ProfileOptions& options, String& name) override {
+        if (!hasProfile) return 0;
+        options = profile;
+        name = "Player";
+        return 1;
+    }
+    int32_t SetProfileOptions(const ProfileOptions& options) override {
+        if (!hasProfile) return 0;
+        profile = options;
+        ++profileWrites;
+        return 1;
+    }
+    int32_t TakeHint(const char*) override { return 0; }
+    int32_t CountSavedGames() override { return 0; }
+    int32_t IsTutorial() override { return 0; }
+    int32_t ContinueNewestSave() override { return 0; }
+    void StartTutorial() override {}
+    void StartNewGame(int32_t) override {}
+
+    int pauseDepth = 0;
+    int32_t timeMode = 1;
+    int32_t stateId = 3;
+    std::vector<int32_t> switches;
+    int32_t hasProfile = 0;
+    ProfileOptions profile;
+    int profileWrites = 0;
+};

@@ -63,9 +63,11 @@ protected:
         game.reset();
         root->g_Game = nullptr;
         input.reset();
-        layers.reset();
+        // As the program does: the interface and the GUI (with the texts they drew) go before the layers
+        // that hold the textures.
         gameInterface.reset();
         gui.reset();
+        layers.reset();
         localization.reset();
         time.reset();
         settings.reset();

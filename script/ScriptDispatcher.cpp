@@ -7,10 +7,12 @@
 #include "core/VFS.h"
 #include "script/Lua40Files.h"
 #include "script/Lua40State.h"
+#include "script/ScriptObjects.h"
 
 ScriptDispatcher::ScriptDispatcher() = default;
 
 ScriptDispatcher::~ScriptDispatcher() {
+    if (m_state) RemoveScriptParamBackend();
     // The state's file functions use the files until it closes.
     m_state.reset();
 }
@@ -22,6 +24,7 @@ void ScriptDispatcher::RegisterScriptInterface() {
     if (!state->IsOpen()) return;
     m_state = std::move(state);
     RegisterTeamScriptInterface(m_state->State());
+    InstallScriptParamBackend(m_state->State());
 }
 
 lua_State* ScriptDispatcher::GetState() const {

@@ -1,0 +1,22 @@
+#pragma once
+// Game objects as scripts see them: a table tagged with its class's tag whose field "id" holds the object's
+// UniqID; a class's tag is kept in the registry under a key of its own and finds its methods through the tag
+// method "index". Main thread only.
+#include <cstdint>
+
+struct lua_State;
+struct luaL_Reg;
+
+// Makes the class's tag (kept under tagKey) with the methods (ended by a null name).
+void RegisterScriptClass(lua_State* L, const char* tagKey, const luaL_Reg* methods);
+// Pushes a new object table of the class with the id.
+void PushScriptObject(lua_State* L, const char* tagKey, uint32_t id);
+// The field "id" of the table at the index; 0 when there is none.
+uint32_t ScriptObjectId(lua_State* L, int index);
+// The tag kept under the key.
+int ScriptClassTag(lua_State* L, const char* tagKey);
+
+// The backend of ScriptParam on the dispatcher's state: the classes Pilot and Carcass of the objects it
+// passes, and the calls. Installed by the dispatcher while its state is open.
+void InstallScriptParamBackend(lua_State* L);
+void RemoveScriptParamBackend();

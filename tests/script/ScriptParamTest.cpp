@@ -1,0 +1,93 @@
+// Calls from the game into the scripts: global functions found by name, objects passed as tagged tables,
+// results read back as numbers and texts, missing and failing functions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "render/LayerManager.h"
+#include "script/ScriptDispatcher.h"
+#include "support/LogCapture.h"
+#include "support/TestRoot.h"
+#include "world/ScriptParam.h"
+
+namespace {
+
+class ScriptParamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root.Make(&Root::g_LayerManager);
+        scripts = &root.Make(&Root::g_ScriptDispatcher);
+        scripts->RegisterScriptInterface();
+        ASSERT_NE(nullptr, scripts->GetState());
+    }
+    void TearDown() override { root.End(); }
+
+    int Count(const std::string& part) const {
+        const auto& lines = log.Lines();
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+    }
+
+    testsupport::LogCapture log;
+    testsupport::TestRoot root;
+    ScriptDispatcher* scripts = nullptr;
+};
+
+TEST_F(ScriptParamTest, ArgumentsReachTheFunctionAndItsResultsComeBack) {
+    ASSERT_EQ(1, scripts->ExecuteScriptString(
+                     "function Mix(pilot, x, text) return pilot.id * 10 + x, text .. '!', 1 == 1, nil end "
+                     "return 1"));
+    ScriptParam call(4, "Mix", 3);
+    call.PushObject(ScriptParam::kPilotClass, 7);
+    call.PushNumber(2.5f);
+    call.PushString("hi");
+    EXPECT_EQ(1, call.Execute());
+    EXPECT_FLOAT_EQ(72.5f, call.GetNumber(1));
+    EXPECT_STREQ("hi!", call.GetString(2).Text());
+    EXPECT_FLOAT_EQ(1.0f, call.GetNumber(3));  // true reads as 1
+    EXPECT_FLOAT_EQ(0.0f, call.GetNumber(4));  // nil
+    EXPECT_FLOAT_EQ(0.0f, call.GetNumber(9));  // past the results
+    EXPECT_EQ(1, ScriptParam::IsScriptFunction("Mix"));
+    EXPECT_EQ(0, ScriptParam::IsScriptFunction("Absent"));
+}
+
+TEST_F(ScriptParamTest, AMissingFunctionIsReportedOnceAndReadsAsZero) {
+    for (int i = 0; i < 3; ++i) {
+        ScriptParam call(1, "NoSuchFunction", 0);
+        EXPECT_EQ(0, call.Execute());
+        EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
+    }
+    EXPECT_EQ(1, Count("function NoSuchFunction not exist in scriptspace"));
+    EXPECT_EQ(1, Count("ScriptParam can't get number before executes script function"));
+}
+
+TEST_F(ScriptParamTest, AFailingFunctionIsReportedEachTimeAndReadsAsZero) {
+    ASSERT_EQ(1, scripts->ExecuteScriptString("function Broken() error('bad') end return 1"));
+    for (int i = 0; i < 2; ++i) {
+        ScriptParam call(1, "Broken", 0);
+        EXPECT_EQ(0, call.Execute());
+        EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
+    }
+    EXPECT_EQ(2, Count("executing function \"Broken\""));
+}
+
+TEST_F(ScriptParamTest, AFunctionNameIsLookedUpNeverRun) {
+    // A name put together from data that reads as script text stays a name: nothing of it runs.
+    for (const char* name : {"x = 1; Hijacked = 1; y", "Hijacked=1", "(function() Hijacked = 1 end)()"}) {
+        ScriptParam call(1, name, 0);
+        call.Execute();
+    }
+    EXPECT_EQ(0, scripts->ExecuteScriptString("return Hijacked"));
+}
+
+TEST(ScriptParamWithoutScripts, EveryFunctionIsMissing) {
+    testsupport::LogCapture log;
+    ScriptParam::ForgetReportedFunctions();
+    ScriptParam call(1, "Anything", 0);
+    EXPECT_EQ(0, ScriptParam::IsScriptFunction("Anything"));
+    EXPECT_EQ(0, call.Execute());
+    EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
+}
+
+}  // namespace

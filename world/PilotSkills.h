@@ -1,0 +1,44 @@
+#pragma once
+// What ships, guns, turrets and rockets ask of the pilot who flies them: the four skills, the modifiers that
+// the pilot's perks and special effects apply to ship and weapon values, whether a perk of the pilot counts,
+// and the two yes/no tests the AI asks. The pilots (crew) implement it; the objects of this and the module
+// library reach a ship's pilot with PilotSkills::Of(ship.GetPilot()).
+//
+// Main thread only.
+#include <cstdint>
+
+class GameObject;
+
+class PilotSkills {
+public:
+    // The object as a pilot; null for null or an object that is not one.
+    static PilotSkills* Of(GameObject* pilot);
+    // Whether the skills and perk effects are worked out by script functions rather than the built-in perk
+    // tables ("useLUAPerkProcessor" of the AI parameters, as the pilot database read it); 0 until set.
+    static int32_t UsesScriptPerks();
+    static void SetUsesScriptPerks(int32_t on);
+
+    // The skills: the pilot database's perk processor, then the special effects.
+    virtual float GetPiloting() = 0;
+    virtual float GetGunnery() = 0;
+    virtual float GetRockets() = 0;
+    virtual float GetElectronicWarfare() = 0;
+
+    // The value modified by the pilot's active special effects (unchanged without them).
+    virtual float ModifyGunnery(float x) = 0;
+    virtual float ModifyDamage(float x) = 0;
+    virtual float ModifySpeed(float x) = 0;
+    virtual float ModifySteeringPower(float x) = 0;
+    virtual float ModifyReloadTime(float x) = 0;
+    virtual float ModifyFireRate(float x) = 0;
+    virtual float ModifyAntiJammer(float x) = 0;
+    virtual float ModifyRocketDamage(float x) = 0;
+
+    // 1 when the pilot holds the perk of the name and it is active.
+    virtual int32_t HasActivePerk(const char* name) = 0;
+    virtual int32_t IsJinxedOrHacked() = 0;
+    virtual int32_t IsFearless() = 0;
+
+protected:
+    ~PilotSkills() = default;
+};

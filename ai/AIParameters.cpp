@@ -39,6 +39,9 @@ AIParameters::AIParameters() {
     m_assumedFlightSize = ReadFloat(file, "AvoidCollision", "assumedFlightSize", m_assumedFlightSize);
     m_assumedAdditionalRadius =
         ReadFloat(file, "AvoidCollision", "assumedAdditionalRadius", m_assumedAdditionalRadius);
+    m_useLUAPerkProcessor = ReadFloat(file, "PilotManager", "useLUAPerkProcessor", 0.0f) != 0.0f ? 1 : 0;
+    m_pilotSoundPercentToPlay = static_cast<int32_t>(ReadFloat(
+        file, "PilotManager", "pilotSoundPercentToPlay", static_cast<float>(m_pilotSoundPercentToPlay)));
 }
 
 AIParameters::~AIParameters() = default;

@@ -1,7 +1,9 @@
 #pragma once
 // The AI parameters of "DATA\AI\AI.ini", read once when Root creates them. Code reads the Root slot directly
 // (there is no accessor). Until the pilot AI is built only the keys that the helper pointers, the
-// diplomacy and the flights use are read; a missing key is logged and its default kept.
+// diplomacy, the flights and the pilots use are read; a missing key is logged and its default kept.
+#include <cstdint>
+
 class AIParameters {
 public:
     // Opens the log as "LOGFILE.TXT" when no log is open yet, so that missing keys can be reported.
@@ -25,4 +27,8 @@ public:
     // "AvoidCollision": the radius kept around a flight, and a lone ship's extra radius in percent
     float m_assumedFlightSize = 0.0f;
     float m_assumedAdditionalRadius = 0.0f;
+    // "PilotManager": the pilots' skills from script functions (not 0) rather than the built-in perk tables,
+    // and the chance in percent that a pilot's speech plays
+    int32_t m_useLUAPerkProcessor = 0;
+    int32_t m_pilotSoundPercentToPlay = 30;
 };

@@ -1,6 +1,7 @@
 #include "crew/CrewClasses.h"
 
 #include "core/ClassRegistry.h"
+#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
@@ -21,6 +22,7 @@ void ClassTable::RegisterCrewClasses() {
     Register<ShipGroup>();
     Register<GameTeam>();
     Register<GamePlayer>();
+    Register<GamePilot>();
     ClassRegistry::RegisterCreator(MapRadar::kClassID, []() -> Serializable* { return new MapRadar(); });
     ClassRegistry::RegisterCreator(ShipAttachedRadar::kClassID,
                                    []() -> Serializable* { return new ShipAttachedRadar(); });

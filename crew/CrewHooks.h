@@ -1,8 +1,9 @@
 #pragma once
 // What teams, groups and diplomacy ask of the libraries above them: the game's level and its new-start
 // flag, the stored team and the level's text tables, the script system, the localisation, and the AI
-// parameters. The game installs one implementation that answers through those libraries; until then the
-// defaults below give the neutral answer (no level, no script state, the key itself, no radius).
+// parameters, and the in-flight game log. The game installs one implementation that answers through those
+// libraries; until then the defaults below give the neutral answer (no level, no script state, the key
+// itself, no radius).
 //
 // Main thread only.
 #include <cstdint>
@@ -44,4 +45,10 @@ public:
     virtual int32_t IsShowInvisibleSet() { return 0; }
     // The game interface: the flight leaves its selection.
     virtual void RemoveFlightFromSelection(ShipFlight& flight) {}
+    // "useLUAPerkProcessor" and "pilotSoundPercentToPlay" of the AI parameters ("PilotManager"): whether the
+    // pilots' skills come from script functions, and the chance (percent) that a pilot's speech plays.
+    virtual int32_t UseLUAPerkProcessor() { return 0; }
+    virtual int32_t GetPilotSoundPercentToPlay() { return 30; }
+    // The in-flight screen's game log: a message shown while that window is open.
+    virtual void AddGameLogMessage(const char* text) {}
 };

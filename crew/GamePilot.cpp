@@ -2,10 +2,103 @@
 
 #include <algorithm>
 
+#include "core/Cp1251Literal.h"
+#include "core/Log.h"
+#include "core/Root.h"
+#include "core/Stream.h"
+#include "crew/CrewHooks.h"
+#include "crew/PerkProcessor.h"
+#include "crew/PilotAI.h"
+#include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
+#include "modules/ModuleManager.h"
+#include "world/ScriptParam.h"
 #include "world/ShipCarcass.h"
+
+namespace {
+
+constexpr Cp1251Literal kPerkExists("GamePilot::AddPerk('%s') - перк уже существует!\n");
+constexpr Cp1251Literal kPerkNotCreated("GamePilot::AddPerk('%s') - невозможно создать перк!\n");
+constexpr Cp1251Literal kPerkReplacesItself(
+    "GamePilot(%s)::AddPerk(%s) - перк пытается заместить сам себя!\n");
+
+// The strategy class of the escort, and the answer GetEscortState gives for it.
+constexpr int32_t kEscortStrategyClassID = 137;
+constexpr int32_t kEscortState = 12;
+
+// The effect kinds the pilot's modifiers read.
+enum EffectKind : int32_t {
+    kFinesse = 2,
+    kInspire = 3,
+    kBoost = 4,
+    kSnakeAttack = 6,
+    kBurst = 7,
+    kMissleSalvo = 8,
+    kWeakSpot = 9,
+    kCoupDeGrace = 10,
+    kJinxed = 13,
+    kHacked = 15,
+};
+
+PerkProcessor* Processor() {
+    PilotManager* pilots = Root::GetPilotManager();
+    return pilots ? pilots->GetPerkProcessor() : nullptr;
+}
+
+int WriteText(OutputStream& stream, const String& text) {
+    return text.WriteToStream(stream);
+}
+
+}  // namespace
+
+GamePilot::GamePilot(const char* name) : m_nameCopy(String(name)) {
+    m_focusValues[1].Set(1.2566371f);
+    m_focusValues[2].Set(4.0f);
+    AddMember(callsign, "callsign");
+    AddMember(full_name, "full_name");
+    AddMember(upkeep, "upkeep");
+    AddMember(background, "background");
+    AddMember(face_texture, "face_texture");
+    AddMember(sign_texture, "sign_texture");
+    AddMember(piloting, "piloting");
+    AddMember(guns, "guns");
+    AddMember(rockets, "rockets");
+    AddMember(electronic_warfare, "electronic_warfare");
+    AddMember(m_pilotingCopy, "piloting");
+    AddMember(m_gunsCopy, "guns");
+    AddMember(m_rocketsCopy, "rockets");
+    AddMember(m_electronicWarfareCopy, "electronic_warfare");
+    AddMember(kills, "kills");
+    AddMember(points, "points");
+    AddMember(morale, "morale");
+    AddMember(m_perks, "PerkDefines");
+    AddMember(mapping_name, "mapping_name");
+    AddMember(m_nameCopy, "");
+    AddMember(m_focusOnFirstRocket, "");
+    for (StoredFloat& value : m_focusValues) AddMember(value, "");
+    StoredVariable::SetName(String("GamePilot"));
+    if (name) SetName(name);
+}
+
+GamePilot::~GamePilot() {
+    DropAI();
+}
+
+void GamePilot::DropAI() {
+    if (!m_ai) return;
+    m_ai->OnDetach();
+    m_ai.reset();
+}
+
+void GamePilot::SetName(const char* text) {
+    GameObject::SetName(text);
+    m_nameCopy.Set(String(text));
+}
+
+// ---- links
 
 ShipCarcass* GamePilot::GetShip() const {
     return RTTI_cast<ShipCarcass>(ship.Get());
@@ -20,17 +113,68 @@ ShipGroup* GamePilot::GetGroup() const {
     return live ? live->GetGroup() : nullptr;
 }
 
-int32_t GamePilot::IsInBase() const {
-    return GetShip() ? 0 : 1;
+GameTeam* GamePilot::GetTeam() const {
+    ShipGroup* group = GetGroup();
+    return group ? group->GetOwner() : nullptr;
+}
+
+InternedString GamePilot::GetSideName() const {
+    GameTeam* team = GetTeam();
+    return team ? team->GetName() : InternedString::Null();
+}
+
+int32_t GamePilot::GetRelationToMothershipGroup() const {
+    ShipGroup* group = GetGroup();
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    if (!group || !diplomacy) return 0;
+    return diplomacy->GetRelation(group->GetName(), ShipFlight::MothershipName());
+}
+
+void GamePilot::SetFlight(ShipFlight* newFlight) {
+    flight.Set(newFlight);
+}
+
+void GamePilot::AssignShip(ShipCarcass* newShip) {
+    if (GetShip() == newShip) return;
+    DropAI();
+    ship.Set(newShip);
+    m_flags |= 1;
+    if (GetShip()) {
+        m_ai = std::make_unique<PilotAI>();
+        m_ai->OnAttach(this);
+    }
+    if (ShipFlight* live = GetFlight()) live->InvalidateShipCount();
+}
+
+int32_t GamePilot::IsInBase() {
+    if (m_flags & 1) {
+        m_flags &= ~1;
+        ShipCarcass* live = GetShip();
+        // A docked interceptor counts as at base once carriers hold their fighters.
+        m_inBase = live ? kPilotInSpace : kPilotAtBase;
+    }
+    return m_inBase;
+}
+
+void GamePilot::SetInBase(int32_t state) {
+    m_inBase = state;
+    m_flags &= ~1;
+}
+
+int32_t GamePilot::GetEscortState() const {
+    return m_ai && m_ai->GetStrategyClassID() == kEscortStrategyClassID ? kEscortState : 0;
+}
+
+void GamePilot::PlayReplica(int32_t event) {
+    if (PilotManager* pilots = Root::GetPilotManager()) pilots->PlayReplica(GetNameText(), event);
 }
 
 bool GamePilot::HasPerk(const InternedString& perk) const {
-    return !perk.IsNull() && std::find(perks.begin(), perks.end(), perk) != perks.end();
+    return m_perks.FindPerk(perk) != nullptr;
 }
 
 bool GamePilot::IsInTeam(const GamePilot* pilot, const GameTeam& team) {
-    ShipGroup* group = pilot ? pilot->GetGroup() : nullptr;
-    GameTeam* owner = group ? group->GetOwner() : nullptr;
+    GameTeam* owner = pilot ? pilot->GetTeam() : nullptr;
     return (owner ? owner->GetName() : InternedString::Null()) == team.GetName();
 }
 
@@ -41,5 +185,352 @@ int32_t GamePilot::IsInBaseOf(GameObject& pilot) {
 
 int32_t GamePilot::OfferCommand(GameObject& pilot, const Command& command) {
     auto* live = RTTI_cast<GamePilot>(&pilot);
-    return live ? live->GetAI().PostCommand(command) : 0;
+    PilotAI* ai = live ? live->GetAI() : nullptr;
+    return ai ? ai->PostCommand(command) : 0;
+}
+
+// ---- frame update and deletion
+
+void GamePilot::Update2(float dt) {
+    m_effects.Update(dt);
+    m_abilities.Update(dt);
+    if (m_ai) m_ai->Update(dt);
+}
+
+void GamePilot::OnDelete() {
+    DropAI();
+    ship.Release();
+    flight.Release();
+    GameObject::OnDelete();
+}
+
+int GamePilot::OnParsed(XML::XMLElement* element) {
+    NormalizeRank();
+    return 1;
+}
+
+// ---- saved forms
+
+int GamePilot::SaveState(OutputStream& stream) {
+    int result = GameObject::SaveState(stream);
+    result &= flight.Save(stream);
+    result &= ship.Save(stream);
+    result &= WriteInt32(stream, m_inBase);
+    result &= WriteInt32(stream, m_flags);
+    result &= WriteText(stream, m_rankCorporation);
+    result &= WriteInt32(stream, m_rank);
+    result &= WriteInt32(stream, m_ai ? 1 : 0);
+    if (m_ai) result &= m_ai->SaveState(stream);
+    result &= m_perks.Save(stream);
+    result &= m_abilities.Save(stream);
+    result &= m_effects.Save(stream);
+    return result;
+}
+
+int GamePilot::LoadState(InputStream& stream) {
+    if (!GameObject::LoadState(stream)) return 0;
+    if (!GamePointer::LoadFromStream(stream, flight) || !GamePointer::LoadFromStream(stream, ship)) return 0;
+    if (!ReadInt32(stream, m_inBase) || !ReadInt32(stream, m_flags) ||
+        !m_rankCorporation.ReadFromStream(stream) || !ReadInt32(stream, m_rank))
+        return 0;
+    if (m_ai) {
+        LogError("GamePilot::LoadState: pilotAI already exists!!!\n");
+        return 0;
+    }
+    int32_t hasAI = 0;
+    if (!ReadInt32(stream, hasAI)) return 0;
+    int result = 1;
+    if (hasAI == 1) {
+        m_ai = std::make_unique<PilotAI>();
+        result &= m_ai->LoadState(stream);
+    }
+    result &= m_perks.Load(stream);
+    result &= m_abilities.Load(stream);
+    result &= m_effects.Load(stream);
+    NormalizeRank();
+    return result;
+}
+
+int GamePilot::MinimalSaveState(OutputStream& stream) {
+    int result = GameObject::MinimalSaveState(stream);
+    result &= WriteInt32(stream, m_inBase);
+    result &= WriteInt32(stream, m_flags);
+    result &= WriteText(stream, m_rankCorporation);
+    result &= WriteInt32(stream, m_rank);
+    ShipCarcass* live = GetShip();
+    result &= WriteText(stream, live ? live->GetName().ToString() : String());
+    if (live) result &= live->MinimalSaveState(stream);
+    result &= m_perks.Save(stream);
+    result &= m_abilities.Save(stream);
+    return result;
+}
+
+int GamePilot::MinimalLoadState(InputStream& stream) {
+    String shipName;
+    if (!GameObject::MinimalLoadState(stream) || !ReadInt32(stream, m_inBase) ||
+        !ReadInt32(stream, m_flags) || !m_rankCorporation.ReadFromStream(stream) ||
+        !ReadInt32(stream, m_rank) || !shipName.ReadFromStream(stream))
+        return 0;
+    if (!shipName.IsEmpty()) {
+        ModuleManager* modules = Root::GetModuleManager();
+        BaseCarcass* hull = modules ? modules->CreateCarcass(shipName.Text()) : nullptr;
+        if (!hull) return 0;
+        auto* made = RTTI_cast<ShipCarcass>(hull);
+        if (!made) {
+            hull->DeleteThis();
+            return 0;
+        }
+        if (!made->MinimalLoadState(stream)) return 0;
+        made->SetPilot(this);
+    }
+    if (!m_perks.Load(stream) || !m_abilities.Load(stream)) return 0;
+    NormalizeRank();
+    return 1;
+}
+
+// ---- experience and rank
+
+void GamePilot::AddExperience(float amount) {
+    ScriptParam call(1, "ModifyGainedExperience", 2);
+    call.PushObject(ScriptParam::kPilotClass, GetObjectUniqID());
+    call.PushNumber(amount);
+    call.Execute();
+    points.Set(points.Get() + call.GetNumber(1));
+}
+
+void GamePilot::NormalizeRank() {
+    if (m_rankCorporation.IsEmpty() || String(m_rankCorporation).MakeLower().EqualsText("none")) {
+        m_rank = 0;
+        m_rankCorporation = "None";
+    }
+}
+
+void GamePilot::AnnounceRank(const char* key, bool localised) {
+    CrewHooks& hooks = CrewHooks::Get();
+    hooks.AddGameLogMessage(localised ? hooks.Localize(key).Text() : key);
+}
+
+void GamePilot::SetRank(const char* corporation, int32_t rank) {
+    m_rank = rank;
+    m_rankCorporation = corporation;
+    NormalizeRank();
+    AnnounceRank("#UI_PilotRankNew", false);
+}
+
+void GamePilot::RankUp(int32_t n) {
+    m_rank = std::min(m_rank + n, kMaxRank);
+    NormalizeRank();
+    AnnounceRank("#UI_PilotRankUp", true);
+}
+
+void GamePilot::RankDown(int32_t n) {
+    m_rank = m_rank - n > 0 ? m_rank - n : 0;
+    NormalizeRank();
+    AnnounceRank("#UI_PilotRankDown", true);
+}
+
+void GamePilot::SetRankCorporation(const char* corporation) {
+    m_rankCorporation = corporation;
+    m_rank = 0;
+    NormalizeRank();
+}
+
+void GamePilot::SetRankValue(int32_t rank) {
+    m_rank = rank;
+    NormalizeRank();
+}
+
+void GamePilot::SetRankClear() {
+    m_rank = 0;
+    m_rankCorporation = "None";
+    NormalizeRank();
+}
+
+String GamePilot::GetRankKey() const {
+    String key;
+    key.Format("%s%i", m_rankCorporation.Text(), m_rank);
+    return key;
+}
+
+// ---- skills and modifiers
+
+int32_t GamePilot::GroupHasEffect(int32_t kind) const {
+    ShipGroup* group = GetGroup();
+    return group && group->GetEffects().FindByKind(kind) ? 1 : 0;
+}
+
+float GamePilot::GetPiloting() {
+    PerkProcessor* processor = Processor();
+    float skill = processor ? processor->GetPiloting(*this) : 0.0f;
+    if (const SpecialEffect* snake = ActiveEffect(kSnakeAttack)) skill *= snake->values[2];
+    if (GroupHasEffect(kInspire)) skill += 5.0f;
+    return skill;
+}
+
+float GamePilot::GetGunnery() {
+    PerkProcessor* processor = Processor();
+    float skill = ModifyGunnery(processor ? processor->GetGunnery(*this) : 0.0f);
+    if (GroupHasEffect(kInspire)) skill += 5.0f;
+    return skill;
+}
+
+float GamePilot::GetRockets() {
+    PerkProcessor* processor = Processor();
+    return processor ? processor->GetRockets(*this) : 0.0f;
+}
+
+float GamePilot::GetElectronicWarfare() {
+    PerkProcessor* processor = Processor();
+    return processor ? processor->GetElectronicWarfare(*this) : 0.0f;
+}
+
+float GamePilot::ModifyGunnery(float x) {
+    if (const SpecialEffect* finesse = ActiveEffect(kFinesse)) x *= 1.0f + finesse->values[0] * 0.01f;
+    return x;
+}
+
+float GamePilot::ModifyDamage(float x) {
+    if (const SpecialEffect* finesse = ActiveEffect(kFinesse)) x *= 1.0f + finesse->values[1] * 0.01f;
+    if (const SpecialEffect* coup = ActiveEffect(kCoupDeGrace)) x += coup->values[0] * 0.01f * x;
+    return x;
+}
+
+float GamePilot::ModifySpeed(float x) {
+    if (const SpecialEffect* boost = ActiveEffect(kBoost)) x *= boost->values[0];
+    if (const SpecialEffect* snake = ActiveEffect(kSnakeAttack)) x *= snake->values[0];
+    return x;
+}
+
+float GamePilot::ModifySteeringPower(float x) {
+    if (const SpecialEffect* snake = ActiveEffect(kSnakeAttack)) x *= snake->values[1];
+    return x;
+}
+
+float GamePilot::ModifyReloadTime(float x) {
+    if (const SpecialEffect* salvo = ActiveEffect(kMissleSalvo)) x -= x * salvo->values[0] / 100.0f;
+    return x;
+}
+
+float GamePilot::ModifyFireRate(float x) {
+    if (const SpecialEffect* burst = ActiveEffect(kBurst)) x += burst->values[0];
+    return x;
+}
+
+float GamePilot::ModifyAntiJammer(float x) {
+    if (const SpecialEffect* weakSpot = ActiveEffect(kWeakSpot)) x += x * weakSpot->values[1] / 100.0f;
+    if (const SpecialEffect* salvo = ActiveEffect(kMissleSalvo)) x += salvo->values[1] / 100.0f * x;
+    return x;
+}
+
+float GamePilot::ModifyRocketDamage(float x) {
+    if (const SpecialEffect* weakSpot = ActiveEffect(kWeakSpot)) x += weakSpot->values[0] / 100.0f * x;
+    return x;
+}
+
+int32_t GamePilot::HasActivePerk(const char* name) {
+    const Perk* perk = m_perks.FindPerkByString(name);
+    return perk && perk->IsActive() ? 1 : 0;
+}
+
+int32_t GamePilot::IsJinxedOrHacked() {
+    return ActiveEffect(kJinxed) || ActiveEffect(kHacked) ? 1 : 0;
+}
+
+int32_t GamePilot::IsFearless() {
+    if (!GetGroup()) return 0;
+    if (GroupHasEffect(kInspire)) return 1;
+    if (PilotSkills::UsesScriptPerks()) {
+        ScriptParam call(1, "PilotIsFearless", 1);
+        call.PushObject(ScriptParam::kPilotClass, GetObjectUniqID());
+        call.Execute();
+        return call.GetNumber(1) != 0.0f ? 1 : 0;
+    }
+    return HasActivePerk("Fearless");
+}
+
+// ---- properties
+
+int32_t GamePilot::HasProperty(const char* name) {
+    if (!name || !*name) return 0;
+    PilotManager* pilots = Root::GetPilotManager();
+    const InternedString interned(name);
+    if (pilots && pilots->FindPerkDefinition(interned)) return m_perks.FindPerk(interned) ? 1 : 0;
+    const SpecialsManager* specials = Root::GetSpecialsManager();
+    const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
+    if (!action) return 0;
+    const SpecialAction* held = m_abilities.FindByType(action->type);
+    return held && held->level >= action->level ? 1 : 0;
+}
+
+int32_t GamePilot::CanAddProperty(const char* name) {
+    String function;
+    function.Format("CanAddProperty_%s", m_nameCopy.Get().Text());
+    if (!ScriptParam::IsScriptFunction(function.Text())) return 0;
+    ScriptParam call(1, function.Text(), 2);
+    call.PushObject(ScriptParam::kPilotClass, GetObjectUniqID());
+    call.PushString(name);
+    call.Execute();
+    return static_cast<int32_t>(call.GetNumber(1));
+}
+
+int32_t GamePilot::GetPropertyCost(const char* name) {
+    String function;
+    function.Format("GetPropertyCost_%s", m_nameCopy.Get().Text());
+    if (!ScriptParam::IsScriptFunction(function.Text())) return -1;
+    ScriptParam call(1, function.Text(), 1);
+    call.PushString(name);
+    call.Execute();
+    return static_cast<int32_t>(call.GetNumber(1));
+}
+
+int32_t GamePilot::LearnSpecialAction(const char* name) {
+    const SpecialsManager* specials = Root::GetSpecialsManager();
+    const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
+    return action ? m_abilities.AddAction(*action) : 0;
+}
+
+int32_t GamePilot::BuyProperty(const char* name) {
+    if (HasProperty(name) || !CanAddProperty(name)) return 0;
+    const int32_t cost = GetPropertyCost(name);
+    if (cost < 0 || static_cast<float>(cost) > points.Get()) return 0;
+    if (!m_perks.AddPerkByName(InternedString(name)) && !LearnSpecialAction(name)) return 0;
+    points.Set(points.Get() - static_cast<float>(cost));
+    return 1;
+}
+
+int32_t GamePilot::AddProperty(const char* name) {
+    if (m_perks.AddPerkByName(InternedString(name))) return 1;
+    return LearnSpecialAction(name);
+}
+
+int32_t GamePilot::RefundProperty(int32_t cost, const char* name) {
+    if (cost < 0) {
+        cost = GetPropertyCost(name);
+        if (cost < 0) return 0;
+    }
+    if (!m_perks.RemovePerk(InternedString(name))) {
+        const SpecialsManager* specials = Root::GetSpecialsManager();
+        const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
+        if (!action || !m_abilities.TakeBack(*action)) return 0;
+    }
+    points.Set(points.Get() + static_cast<float>(cost));
+    return 1;
+}
+
+int32_t GamePilot::AddPerk(const char* name) {
+    if (const Perk* held = m_perks.FindPerkByString(name)) {
+        if (!held->IsActive()) LogError(kPerkExists.Text(), name);
+        return 0;
+    }
+    PilotManager* pilots = Root::GetPilotManager();
+    std::unique_ptr<Perk> made = pilots ? pilots->CreatePerk(name) : nullptr;
+    if (!made) {
+        LogError(kPerkNotCreated.Text(), name);
+        return 0;
+    }
+    if (made->replace.Get().EqualsText(made->GetName().Text())) {
+        LogError(kPerkReplacesItself.Text(), GetNameText(), made->GetName().Text());
+        return 0;
+    }
+    return m_perks.AddPerk(*made);
 }

@@ -195,6 +195,8 @@ public:
     // Queries over the live ships and pilots (deleted ones are skipped). The count is cached until the
     // membership changes or an update sees a change.
     int32_t GetShipCount();
+    // The cached count is worked out again at the next ask (a member's ship changed).
+    void InvalidateShipCount() { m_shipCountCache.Set(-1); }
     void GetShips(EngineList& out);
     void GetPilots(EngineList& out);
     // The n-th live pilot or ship from 0 (the first for n below 0); null past the end.

@@ -37,6 +37,8 @@ namespace {
 constexpr const char* kMusicINI = "DATA\\MUSIC\\music.ini";
 // The sides of a new game, set up when it enters its first location.
 constexpr const char* kInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
+// What the pilots ask of the scripts: experience, skills, and the prices of their perk trees.
+constexpr const char* kPilotScript = "DATA\\Scripts\\PilotScript.script";
 
 }  // namespace
 
@@ -121,6 +123,7 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     // and the other sides set up by the script a new game's first location runs.
     InitGame();
     if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
+    if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
     LogInfo("Game::InitApplication() OK\n");
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "core/VFS.h"
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
+#include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
@@ -268,6 +269,57 @@ void LogShips() {
     }
 }
 
+// One line per live pilot of the world: its call sign, its ship with the ship's mass, its four skills, its
+// points and its perks.
+void LogPilots() {
+    Layer* objects = g_Root && g_Root->g_LayerManager
+                         ? g_Root->g_LayerManager->GetLayer(LAYER_GAMEOBJECT_SEARCH)
+                         : nullptr;
+    if (!objects) return;
+    LayerIterator walk(objects);
+    while (LayerObject* member = walk.Next()) {
+        auto* pilot = RTTI_cast<GamePilot>(static_cast<GameObject*>(member));
+        if (!pilot || pilot->IsDeleted()) continue;
+        String perks;
+        for (int32_t i = 0; i < pilot->GetPerks().GetCount(); ++i)
+            perks.AppendFormat("%s%s", i ? "," : "", pilot->GetPerks().GetAt(i).GetName().Text());
+        ShipCarcass* ship = pilot->GetShip();
+        LogInfo(
+            "Automation: pilot '%s' UID#%u callsign '%s' ship '%s' mass %.2f piloting %.2f gunnery %.2f "
+            "rockets "
+            "%.2f electronic warfare %.2f points %.1f perks %s\n",
+            pilot->GetNameText(), pilot->GetObjectUniqID(), pilot->callsign.Get().Text(),
+            ship ? ship->GetNameText() : "", ship ? ship->GetMass() : 0.0f, pilot->GetPiloting(),
+            pilot->GetGunnery(), pilot->GetRockets(), pilot->GetElectronicWarfare(), pilot->points.Get(),
+            perks.Text());
+    }
+}
+
+// "<pilot> <amount>": the live pilot of the name gains experience.
+void GainExperience(const std::string& arguments) {
+    char name[64] = {};
+    float amount = 0.0f;
+    GamePilot* pilot =
+        std::sscanf(arguments.c_str(), "%63s %f", name, &amount) == 2 ? FindPilotByName(name) : nullptr;
+    if (!pilot) {
+        LogError("Automation: no pilot for '%s'\n", arguments.c_str());
+        return;
+    }
+    pilot->AddExperience(amount);
+}
+
+// "<pilot> <property>": the live pilot of the name buys the property with its points.
+void BuyProperty(const std::string& arguments) {
+    char name[64] = {}, property[64] = {};
+    GamePilot* pilot =
+        std::sscanf(arguments.c_str(), "%63s %63s", name, property) == 2 ? FindPilotByName(name) : nullptr;
+    if (!pilot) {
+        LogError("Automation: no pilot for '%s'\n", arguments.c_str());
+        return;
+    }
+    LogInfo("Automation: '%s' bought '%s': %d\n", name, property, pilot->BuyProperty(property));
+}
+
 // The newest hull the lines made while it lives; else null, with the error logged.
 BaseCarcass* NewestHull(const Automation& automation, const char* purpose) {
     BaseCarcass* hull = automation.hulls.empty()
@@ -370,6 +422,11 @@ void Run(Automation& automation, const std::string& line) {
     const std::string ship = "!spawnship ";
     if (line.compare(0, ship.size(), ship) == 0) return SpawnShip(automation, line.substr(ship.size()));
     if (line == "!flights") return LogFlights(automation);
+    const std::string experience = "!experience ", buy = "!buyproperty ";
+    if (line == "!pilots") return LogPilots();
+    if (line.compare(0, experience.size(), experience) == 0)
+        return GainExperience(line.substr(experience.size()));
+    if (line.compare(0, buy.size(), buy) == 0) return BuyProperty(line.substr(buy.size()));
     if (line.compare(0, damage.size(), damage) == 0)
         return DamageHull(automation, line.substr(damage.size()));
     if (line.compare(0, engines.size(), engines) == 0)

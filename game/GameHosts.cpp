@@ -201,7 +201,7 @@ public:
         return crew ? crew->GetShip() : nullptr;
     }
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
-        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->ship.Set(ship);
+        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
     }
     XML::XMLElement* FindElementForObject(GameObject& object) override {
         ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
@@ -225,7 +225,8 @@ public:
     }
 };
 
-// What teams, groups and diplomacy ask of the game: its level, its texts, the scripts and the AI parameters.
+// What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts, the AI
+// parameters and the in-flight game log.
 // The game's new-start flag and its team storage answer here as they are built.
 class GameCrewHooks final : public CrewHooks {
 public:
@@ -249,11 +250,20 @@ public:
         return Parameter(&AIParameters::m_assumedAdditionalRadius);
     }
     int32_t IsShowInvisibleSet() override { return g_ShowInvisible; }
+    int32_t UseLUAPerkProcessor() override { return Parameter(&AIParameters::m_useLUAPerkProcessor, 0); }
+    int32_t GetPilotSoundPercentToPlay() override {
+        return Parameter(&AIParameters::m_pilotSoundPercentToPlay, CrewHooks::GetPilotSoundPercentToPlay());
+    }
+    void AddGameLogMessage(const char* text) override {
+        if (GameInterface* gameInterface = Root::GetGameInterface())
+            gameInterface->AddGameLogMessage(text, -1.0f);
+    }
 
 private:
-    static float Parameter(float AIParameters::*value) {
+    template <class T>
+    static T Parameter(T AIParameters::*value, T fallback = T()) {
         const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
-        return parameters ? parameters->*value : 0.0f;
+        return parameters ? parameters->*value : fallback;
     }
 };
 

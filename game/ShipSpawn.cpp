@@ -3,9 +3,12 @@
 #include "core/Console.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "crew/GamePilot.h"
+#include "crew/PilotManager.h"
 #include "modules/ModuleManager.h"
 #include "world/BaseCarcass.h"
 #include "world/KinematicCarcass.h"
+#include "world/ShipCarcass.h"
 
 namespace {
 
@@ -19,7 +22,10 @@ int32_t SpawnShipCommand(Console& console, ConsoleValueList& args) {
     const String name = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
     const Vec3 position{Argument(args, 1), Argument(args, 2), Argument(args, 3)};
     const Vec3 velocity{Argument(args, 4), Argument(args, 5), Argument(args, 6)};
-    BaseCarcass* hull = ShipSpawn::Spawn(name.Text(), position, velocity);
+    const String pilot =
+        args.Count() > 7 && args.GetAt(7)->type != CONSOLE_UNASSIGNED ? args.GetAt(7)->AsString() : String();
+    BaseCarcass* hull =
+        ShipSpawn::Spawn(name.Text(), position, velocity, pilot.IsEmpty() ? nullptr : pilot.Text());
     if (!hull) {
         console.Print(" Error: ship '%s' not created.", name.Text());
         return 0;
@@ -34,6 +40,7 @@ void ShipSpawn::RegisterCommand(Console& console) {
     ConsoleArgList args;
     args.Add(CONSOLE_STRING, "ship", 1);
     for (const char* name : {"x", "y", "z", "vx", "vy", "vz"}) args.Add(CONSOLE_FLOAT, name, 0);
+    args.Add(CONSOLE_STRING, "pilot", 0);
     console.RegisterCommand(kSpawnCommand, &SpawnShipCommand, args);
 }
 
@@ -41,7 +48,28 @@ void ShipSpawn::UnregisterCommand(Console& console) {
     console.Unregister(kSpawnCommand);
 }
 
-BaseCarcass* ShipSpawn::Spawn(const char* name, const Vec3& position, const Vec3& velocity) {
+namespace {
+
+// A new pilot of the database in the ship; logged when either is missing.
+void Board(BaseCarcass& hull, const char* name) {
+    PilotManager* pilots = Root::GetPilotManager();
+    auto* ship = RTTI_cast<ShipCarcass>(&hull);
+    if (!pilots || !ship) {
+        LogError("g_spawnship: '%s' cannot fly '%s'\n", name, hull.GetNameText());
+        return;
+    }
+    pilots->LoadMissingDatabases();
+    GamePilot* pilot = pilots->CreatePilot(name);
+    if (!pilot) return;
+    ship->SetPilot(pilot);
+    LogInfo("g_spawnship: pilot '%s' UID#%u flies UID#%u\n", name, pilot->GetObjectUniqID(),
+            ship->GetObjectUniqID());
+}
+
+}  // namespace
+
+BaseCarcass* ShipSpawn::Spawn(const char* name, const Vec3& position, const Vec3& velocity,
+                              const char* pilot) {
     ModuleManager* modules = Root::GetModuleManager();
     if (!modules) return nullptr;
     modules->LoadMissingDatabases();
@@ -51,6 +79,7 @@ BaseCarcass* ShipSpawn::Spawn(const char* name, const Vec3& position, const Vec3
     GiveVelocity(*hull, velocity);
     LogInfo("g_spawnship: '%s' UID#%u at (%.2f, %.2f, %.2f)\n", name, hull->GetObjectUniqID(), position.x,
             position.y, position.z);
+    if (pilot) Board(*hull, pilot);
     return hull;
 }
 

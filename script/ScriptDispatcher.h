@@ -2,7 +2,8 @@
 // The script dispatcher: the Lua state and the bindings of the game to it. Until the script bindings are
 // built, the state runs files and texts, and its globals are those with which scripts set up the sides and
 // their relations: CreateTeam (teams answer the method CreateGroup), SetInitTeamRelation, SetGroupRelation,
-// GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp). Main thread only.
+// GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp); while its state is open the game
+// calls global script functions through ScriptParam (ScriptObjects.cpp). Main thread only.
 #include <cstdint>
 #include <memory>
 

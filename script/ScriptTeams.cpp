@@ -17,6 +17,7 @@
 #include "crew/teams/TeamManager.h"
 #include "script/Lua40State.h"
 #include "script/ScriptDispatcher.h"
+#include "script/ScriptObjects.h"
 #include "world/BaseCarcass.h"
 
 namespace {
@@ -31,32 +32,8 @@ constexpr Cp1251Literal kSecondArgument("второй аргумент");
 constexpr Cp1251Literal kNotAStringOrClass("это не строка и не класс");
 constexpr Cp1251Literal kClassNotFound("не найден в игре");
 
-int TagOf(lua_State* L, const char* key) {
-    lua_getfield(L, LUA_REGISTRYINDEX, key);
-    const int tag = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-    return tag;
-}
-
-// A new table tagged as the class, its "id" the id given.
-void PushTagged(lua_State* L, const char* tagKey, uint32_t id) {
-    lua_newtable(L);
-    lua_pushnumber(L, static_cast<lua_Number>(id));
-    lua_setfield(L, -2, "id");
-    Lua40::SetTag(L, -1, TagOf(L, tagKey));
-}
-
 void PushObject(lua_State* L, const char* tagKey, const GameObject& object) {
-    PushTagged(L, tagKey, object.GetObjectUniqID());
-}
-
-// The field "id" of the table at the index; 0 when there is none.
-uint32_t IdOf(lua_State* L, int index) {
-    if (!lua_istable(L, index)) return 0;
-    lua_getfield(L, index, "id");
-    const auto id = static_cast<uint32_t>(static_cast<int64_t>(Lua40::ToNumber(L, -1)));
-    lua_pop(L, 1);
-    return id;
+    PushScriptObject(L, tagKey, object.GetObjectUniqID());
 }
 
 // One family of the relation globals: its name, the class its objects stand for and the lookup by id.
@@ -84,12 +61,12 @@ bool NameOf(lua_State* L, int index, const Family& family, InternedString& name)
         name = InternedString(lua_tostring(L, index));
         return true;
     }
-    if (Lua40::Tag(L, index) != TagOf(L, family.tagKey)) {
+    if (Lua40::Tag(L, index) != ScriptClassTag(L, family.tagKey)) {
         LogError("[ScriptSystem] %s() - %s - %s %s!\n", family.global, which, kNotAStringOrClass.Text(),
                  family.className);
         return false;
     }
-    GameObject* object = family.find(IdOf(L, index));
+    GameObject* object = family.find(ScriptObjectId(L, index));
     if (!object || !object->Is_A(family.classId)) {
         LogError("[ScriptSystem] %s() - %s - %s %s %s!\n", family.global, which,
                  Cp1251Literal("класс").Text(), family.className, kClassNotFound.Text());
@@ -130,7 +107,7 @@ int CreateTeam(lua_State* L) {
 // team:CreateGroup([name]): the team from the field "id" of argument 1.
 int TeamCreateGroup(lua_State* L) {
     TeamManager* teams = Root::GetTeamManager();
-    GameTeam* team = teams ? teams->FindTeamByUID(IdOf(L, 1)) : nullptr;
+    GameTeam* team = teams ? teams->FindTeamByUID(ScriptObjectId(L, 1)) : nullptr;
     const char* name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
     ShipGroup* group = team ? team->CreateGroup(name) : nullptr;
     if (!group) return 0;
@@ -140,7 +117,7 @@ int TeamCreateGroup(lua_State* L) {
 
 // group:CreateFlight([name]).
 int GroupCreateFlight(lua_State* L) {
-    ShipGroup* group = TeamManager::FindGroupByUID(IdOf(L, 1));
+    ShipGroup* group = TeamManager::FindGroupByUID(ScriptObjectId(L, 1));
     const char* name = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : "";
     ShipFlight* flight = group ? group->CreateFlight(name) : nullptr;
     if (!flight) return 0;
@@ -151,14 +128,14 @@ int GroupCreateFlight(lua_State* L) {
 // Keeps the radar in the group of argument 1 and returns its Radar object (id 0, and the radar not kept,
 // without a group).
 int KeepRadar(lua_State* L, MapRadarInterface* radar) {
-    ShipGroup* group = TeamManager::FindGroupByUID(IdOf(L, 1));
+    ShipGroup* group = TeamManager::FindGroupByUID(ScriptObjectId(L, 1));
     uint32_t key = 0;
     if (group) {
         key = group->AddSightEntry(radar);
     } else {
         delete radar;
     }
-    PushTagged(L, kRadarTagKey, key);
+    PushScriptObject(L, kRadarTagKey, key);
     return 1;
 }
 
@@ -182,7 +159,8 @@ int GroupCreateRadar(lua_State* L) {
 // group:CreateShipAttachedRadar(carcass): the carcass as an object with "id", or its id.
 int GroupCreateShipAttachedRadar(lua_State* L) {
     const int last = lua_gettop(L);
-    const auto id = lua_istable(L, last) ? IdOf(L, last) : static_cast<uint32_t>(Lua40::ToNumber(L, last));
+    const auto id =
+        lua_istable(L, last) ? ScriptObjectId(L, last) : static_cast<uint32_t>(Lua40::ToNumber(L, last));
     GameObject* object = FindGameObjectByUID(id);
     if (!object || !object->Is_A(BaseCarcass::kClassID)) {
         LogError(
@@ -197,13 +175,14 @@ int GroupCreateShipAttachedRadar(lua_State* L) {
 
 // group:DeleteRadar(radar): by the "id" of the Radar object.
 int GroupDeleteRadar(lua_State* L) {
-    if (ShipGroup* group = TeamManager::FindGroupByUID(IdOf(L, 1))) group->GetSight().DeleteRadar(IdOf(L, 2));
+    if (ShipGroup* group = TeamManager::FindGroupByUID(ScriptObjectId(L, 1)))
+        group->GetSight().DeleteRadar(ScriptObjectId(L, 2));
     return 0;
 }
 
 // flight:GetCount(): the number of its live ships.
 int FlightGetCount(lua_State* L) {
-    ShipFlight* flight = TeamManager::FindFlightByUID(IdOf(L, 1));
+    ShipFlight* flight = TeamManager::FindFlightByUID(ScriptObjectId(L, 1));
     lua_pushnumber(L, flight ? flight->GetShipCount() : 0);
     return 1;
 }
@@ -219,7 +198,7 @@ int SetInitTeamRelation(lua_State* L) {
 // The group an argument names (by its id, or by its name), for the refresh after a change.
 ShipGroup* GroupOfArgument(lua_State* L, int index, const InternedString& name) {
     GameObject* object =
-        lua_istable(L, index) ? FindGameObjectByUID(IdOf(L, index)) : FindGameObjectByName(name);
+        lua_istable(L, index) ? FindGameObjectByUID(ScriptObjectId(L, index)) : FindGameObjectByName(name);
     return RTTI_cast<ShipGroup>(object);
 }
 
@@ -240,28 +219,6 @@ int GetGroupRelation(lua_State* L) {
     if (!NamesOf(L, kGroupReads, a, b) || !diplomacy) return 0;
     lua_pushnumber(L, diplomacy->GetRelation(a, b));
     return 1;
-}
-
-// A class's tag, kept in the registry; its objects find their methods in the table through "index".
-void RegisterClass(lua_State* L, const char* tagKey, const luaL_Reg* methods) {
-    const int tag = Lua40::NewTag(L);
-    lua_pushinteger(L, tag);
-    lua_setfield(L, LUA_REGISTRYINDEX, tagKey);
-    lua_newtable(L);
-    for (const luaL_Reg* method = methods; method->name; ++method) {
-        lua_pushcfunction(L, method->func);
-        lua_setfield(L, -2, method->name);
-    }
-    // index(table, key): the method table's entry.
-    lua_pushcclosure(
-        L,
-        [](lua_State* L) -> int {
-            lua_pushvalue(L, 2);
-            lua_gettable(L, lua_upvalueindex(1));
-            return 1;
-        },
-        1);
-    Lua40::SetTagMethod(L, tag, "index");
 }
 
 }  // namespace
@@ -290,8 +247,8 @@ void RegisterTeamScriptInterface(lua_State* L) {
     const luaL_Reg teamMethods[] = {{"CreateGroup", TeamCreateGroup}, {nullptr, nullptr}};
     const luaL_Reg flightMethods[] = {{"GetCount", FlightGetCount}, {nullptr, nullptr}};
     const luaL_Reg radarMethods[] = {{nullptr, nullptr}};
-    RegisterClass(L, kGroupTagKey, groupMethods);
-    RegisterClass(L, kTeamTagKey, teamMethods);
-    RegisterClass(L, kFlightTagKey, flightMethods);
-    RegisterClass(L, kRadarTagKey, radarMethods);
+    RegisterScriptClass(L, kGroupTagKey, groupMethods);
+    RegisterScriptClass(L, kTeamTagKey, teamMethods);
+    RegisterScriptClass(L, kFlightTagKey, flightMethods);
+    RegisterScriptClass(L, kRadarTagKey, radarMethods);
 }

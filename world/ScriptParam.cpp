@@ -65,7 +65,8 @@ int32_t ScriptParam::Execute() {
     m_executed = g_backend->Call(m_function.Text(), m_arguments, m_resultCount, m_results, error);
     if (!m_executed) {
         m_results.clear();
-        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.Text(), m_function.Text());
+        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.Text(),
+                 m_function.Text());
     }
     return m_executed;
 }
@@ -77,7 +78,8 @@ const ScriptParam::Value* ScriptParam::Result(int32_t index) const {
 
 float ScriptParam::GetNumber(int32_t index) {
     if (!m_executed) {
-        if (!m_quiet) LogError("[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n");
+        if (!m_quiet)
+            LogError("[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n");
         return 0.0f;
     }
     const Value* result = Result(index);

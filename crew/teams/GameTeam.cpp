@@ -128,8 +128,7 @@ bool GameTeam::CollectPilots(EngineList& out) {
             if (prefix.MakeUpper().Equals("BASEPILOT")) continue;
             ShipCarcass* ship = pilot->GetShip();
             if (ship && ship->Is_A(BigShip::kClassID)) {
-                pilot->atBaseState = 3;
-                pilot->recomputeAtBase = 0;
+                pilot->SetInBase(kPilotAboardBigShip);
             }
             out.Append(pilot);
         }

@@ -8,6 +8,7 @@
 #include "core/ColorValue.h"
 #include "core/EngineList.h"
 #include "core/InternedString.h"
+#include "crew/SpecialsManager.h"
 #include "crew/teams/ComponentHost.h"
 #include "crew/teams/GroupVisibility.h"
 #include "crew/teams/MemberIterator.h"
@@ -86,6 +87,8 @@ public:
     static int32_t IsShipHostileTo(const ShipCarcass* ship, const ShipGroup& group);
     // 1 when a live pilot of one of the flights has the perk.
     int32_t HavePerk(const InternedString& perk);
+    // The special effects acting on the whole group.
+    SpecialEffectHolder& GetEffects() { return m_effects; }
     // Recomputes the relation to "PlayerGroup" and posts {10, 0, relation} to each flight.
     void RefreshRelationToPlayer();
     // Prints the group, its flights and the closing line on the console.
@@ -139,4 +142,5 @@ private:
     GamePointer m_owner;
     EngineListOf<GamePointer> m_flights;
     int32_t m_nextColourIndex = 0;
+    SpecialEffectHolder m_effects;
 };

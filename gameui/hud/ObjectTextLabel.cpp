@@ -129,7 +129,7 @@ void ObjectTextLabel::Layout(float px, float py) {
     PlaneSymbol* name = ReplaceText(m_nameText, m_shipName);
     auto* pilot = static_cast<GamePilot*>(ship ? ship->GetPilot() : nullptr);
     if (pilot) {
-        if (m_pilotName.IsEmpty()) m_pilotName = Localized(pilot->name);
+        if (m_pilotName.IsEmpty()) m_pilotName = Localized(pilot->callsign.Get());
         ReplaceText(m_pilotText, m_pilotName);
     } else {
         m_pilotText.reset();

@@ -15,10 +15,13 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
              "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
              "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\n"
              "[Module extraction]\r\nPercentToExclude=25\r\n"
-             "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n");
+             "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
+             "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
+    EXPECT_EQ(1, parameters.m_useLUAPerkProcessor);
+    EXPECT_EQ(101, parameters.m_pilotSoundPercentToPlay);
     EXPECT_EQ(40.0f, parameters.m_splashDamageMaxRadius);
     EXPECT_EQ(0.25f, parameters.m_percentToExclude);
     EXPECT_EQ(3.5f, parameters.m_timeHide);
@@ -37,7 +40,8 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     fs.Write("DATA/AI/AI.ini",
              "[Global parameters]\r\nMinFadeDistHelper=7\r\nGroupVisibleUpdatePeriod=2\r\n"
              "GroupVisibleListCheckTime=4\r\n[AvoidCollision]\r\nassumedFlightSize=300\r\n"
-             "assumedAdditionalRadius=20\r\n");
+             "assumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
+             "pilotSoundPercentToPlay=30\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

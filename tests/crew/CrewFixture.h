@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/UniqID.h"
@@ -21,6 +23,8 @@
 #include "render/LayerManager.h"
 #include "support/ConsoleRecorder.h"
 #include "support/LogCapture.h"
+#include "support/PilotRecords.h"
+#include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
 #include "world/CollisionManager.h"
 #include "world/GamePointer.h"
@@ -35,7 +39,7 @@ public:
         return crew ? crew->GetShip() : nullptr;
     }
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
-        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->ship.Set(ship);
+        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
     }
     int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
     int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
@@ -52,6 +56,8 @@ public:
     float GetAssumedAdditionalRadius() override { return additionalRadius; }
     int32_t IsShowInvisibleSet() override { return showInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override { ++selectionRemovals; }
+    int32_t UseLUAPerkProcessor() override { return useLUAPerkProcessor; }
+    void AddGameLogMessage(const char* text) override { gameLog.emplace_back(text); }
 
     float updatePeriod = 2.0f;
     float checkTime = 5.0f;
@@ -59,6 +65,8 @@ public:
     float additionalRadius = 20.0f;
     int32_t showInvisible = 0;
     int32_t selectionRemovals = 0;
+    int32_t useLUAPerkProcessor = 0;
+    std::vector<std::string> gameLog;
 };
 
 class CrewFixture : public ::testing::Test {
@@ -103,15 +111,24 @@ protected:
         return pilot;
     }
 
-    // A team with one group and one flight of the named pilots (all with ships).
-    ShipFlight* MakeFlight(const char* team, const char* group, std::initializer_list<const char*> pilots) {
+    // A team with one group and one flight of the named pilots (with ships unless told otherwise).
+    ShipFlight* MakeFlight(const char* team, const char* group, std::initializer_list<const char*> pilots,
+                           bool withShips = true) {
         ShipFlight* flight = teams->CreateTeam(team)->CreateGroup(group)->CreateFlight("");
-        for (const char* name : pilots) flight->AddPilot(MakePilot(name));
+        for (const char* name : pilots) flight->AddPilot(MakePilot(name, withShips));
         return flight;
     }
 
     void StartPendingTable() { g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH); }
 
+    // A pilot database of plain pilots of the names, loaded by the pilot manager.
+    void UsePilotDatabase(std::initializer_list<const char*> names) {
+        files.Write("DATA/GAME/pilots.xml", testsupport::PilotDatabase(names));
+        ASSERT_EQ(1, files.Mount());
+        ASSERT_EQ(1, pilots->LoadPilotXML());
+    }
+
+    testsupport::TestFileSystem files;
     testsupport::LogCapture log;
     testsupport::TestRoot root;
     std::unique_ptr<testsupport::ConsoleRecorder> recorder;

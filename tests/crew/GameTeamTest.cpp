@@ -81,8 +81,7 @@ TEST_F(GameTeamTest, ThePilotListLeavesOutBasePilotsAndOtherGroups) {
     pilots.Append(dead);  // emptied first
     EXPECT_TRUE(team->CollectPilots(pilots));
     EXPECT_EQ((std::vector<std::string>{"Base", "Ace", "Captain"}), NamesOf(pilots));
-    EXPECT_EQ(3, captain->atBaseState);
-    EXPECT_EQ(0, captain->recomputeAtBase);
+    EXPECT_EQ(kPilotAboardBigShip, captain->IsInBase());
     EXPECT_EQ(4, flight->GetMemberCount());
 
     EngineList none;
@@ -119,7 +118,7 @@ TEST_F(GameTeamTest, ShipsOfTeamsNeutralAndHostile) {
 TEST_F(GameTeamTest, PerksOfAnyPilot) {
     ShipFlight* flight = MakeFlight("Side", "G", {"a", "b"});
     GameTeam* team = flight->GetGroup()->GetOwner();
-    flight->GetMember(1)->GetPilot()->perks.push_back(InternedString("Fearless"));
+    flight->GetMember(1)->GetPilot()->GetPerks().AddPerk(Perk(InternedString("Fearless")));
     EXPECT_TRUE(team->HasPilotWithPerk(InternedString("Fearless")));
     EXPECT_FALSE(team->HasPilotWithPerk(InternedString("Lucky")));
     flight->GetMember(1)->GetPilot()->DeleteThis();
@@ -153,9 +152,8 @@ TEST_F(GameTeamTest, TheFullFormNamesTheLiveGroupsAndBindsThemAfterTheLoad) {
 }
 
 TEST_F(GameTeamTest, TheShortFormCarriesGroupsFlightsAndPilotsInline) {
-    pilots->AddPilotRecord("Ace");
-    pilots->AddPilotRecord("Wing");
-    ShipFlight* flight = MakeFlight("Player", "PlayerGroup", {"Ace", "Wing"});
+    UsePilotDatabase({"Ace", "Wing"});
+    ShipFlight* flight = MakeFlight("Player", "PlayerGroup", {"Ace", "Wing"}, false);
     GameTeam* team = flight->GetGroup()->GetOwner();
     team->CreateGroup("Reserve");
     flight->GetMember(1)->role = kRoleDefence;

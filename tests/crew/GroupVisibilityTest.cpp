@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "CrewFixture.h"
+#include "CrewSceneFixture.h"
 #include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
@@ -15,41 +15,13 @@
 
 namespace {
 
-class GroupVisibilityTest : public MeshFixture {
+class GroupVisibilityTest : public CrewSceneFixture {
 protected:
     void SetUp() override {
-        MeshFixture::SetUp();
-        UniqID::SetNextValueForTests(1);
-        ShipFlight::InitCachedNames();
-        for (int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
-        teams = &root.Make(&Root::g_TeamManager);
-        teams->Init();
-        root.Set(&Root::g_CollisionManager, &collisions);
-        ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
-        WorldHooks::Install(&worldHooks);
-        CrewHooks::Install(&crewHooks);
-        ClassTable::RegisterCrewClasses();
-        imd::Mesh ball = EmptyMesh();
-        ball.bound = {0.0f, 0.0f, 0.0f, 5.0f};
-        ball.spheres.push_back(ball.bound);
-        WriteMesh("ball", ball);
+        CrewSceneFixture::SetUp();
+        WriteBall("ball", 5.0f);
         own = teams->CreateTeam("Own")->CreateGroup("Watchers");
         other = teams->CreateTeam("Other")->CreateGroup("Targets");
-    }
-
-    void TearDown() override {
-        for (int32_t id : {LAYER_GAMETEAMS, LAYER_SHIPGROUPS, LAYER_SHIPFLIGHTS, LAYER_GAMEOBJECT,
-                           LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-            if (Layer* layer = layers.GetLayer(id)) layer->DeleteAllObjects();
-        root->g_CollisionManager = nullptr;
-        ShipCarcass::SetPilotFlightSource(nullptr);
-        WorldHooks::Install(nullptr);
-        CrewHooks::Install(nullptr);
-        MeshFixture::TearDown();
-        ShipFlight::ReleaseCachedNames();
-        delete g_PendingPointerTable;
-        g_PendingPointerTable = nullptr;
     }
 
     // A ship of the signature at the position, with a pilot in the group's flight of the name.
@@ -75,12 +47,8 @@ protected:
         return group->GetSight().IsVisible(flight);
     }
 
-    TeamManager* teams = nullptr;
     ShipGroup* own = nullptr;
     ShipGroup* other = nullptr;
-    CollisionManager collisions;
-    PilotWorldHooks worldHooks;
-    TestCrewHooks crewHooks;
 };
 
 // Notes the messages of a kind a host hears.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CrewFixture.h"
+#include "crew/PilotAI.h"
 #include "core/MemoryStream.h"
 
 namespace {
@@ -37,7 +38,9 @@ RolePair Roles(int32_t role, int32_t count) {
 
 // The role the pilot's AI was last told, and how many task switches it heard.
 std::pair<int32_t, int32_t> Told(GamePilot* pilot) {
-    return {pilot->GetAI().GetTaskRole(), pilot->GetAI().GetTaskSwitchCount()};
+    const PilotAI* ai = pilot->GetAI();
+    return ai ? std::pair<int32_t, int32_t>{ai->GetTaskRole(), ai->GetTaskSwitchCount()}
+              : std::pair<int32_t, int32_t>{0, 0};
 }
 
 TEST_F(ShipFlightTest, TheFirstPilotWithAShipLeadsAndALeaderIsElectedByRole) {
@@ -141,9 +144,9 @@ TEST_F(ShipFlightTest, RestoringARoleLeavesOnlyRoleFour) {
         member.savedRole = c.savedRole;
         member.RestoreRole();
         EXPECT_EQ(c.restored, member.role) << c.role << "/" << c.savedRole;
-        EXPECT_EQ(c.told, pilot->GetAI().GetTaskSwitchCount()) << c.role << "/" << c.savedRole;
+        EXPECT_EQ(c.told, pilot->GetAI()->GetTaskSwitchCount()) << c.role << "/" << c.savedRole;
         if (c.told) {
-            EXPECT_EQ(c.savedRole, pilot->GetAI().GetTaskRole());
+            EXPECT_EQ(c.savedRole, pilot->GetAI()->GetTaskRole());
         }
     }
     FlightMember shipless(nullptr);
@@ -268,7 +271,7 @@ TEST_F(ShipFlightTest, QueriesSkipDeletedPilotsAndShips) {
     EXPECT_EQ(520.0f, flight->GetLongestSensorLength());
     EXPECT_EQ(300.0f, flight->GetAvoidanceRadius()) << "two ships: assumedFlightSize";
 
-    flight->GetMember(0)->GetPilot()->perks.push_back(InternedString("Ace"));
+    flight->GetMember(0)->GetPilot()->GetPerks().AddPerk(Perk(InternedString("Ace")));
     EXPECT_TRUE(flight->AnyPilotHasPerk(InternedString("Ace")));
     EXPECT_FALSE(flight->AnyPilotHasPerk(InternedString("Lucky")));
 
@@ -304,9 +307,8 @@ TEST_F(ShipFlightTest, ThePlayerSeesEveryFlightWhileInvisibleOnesAreShown) {
 }
 
 TEST_F(ShipFlightTest, TheShortFormMakesThePilotsAnewByName) {
-    pilots->AddPilotRecord("a");
-    pilots->AddPilotRecord("b");
-    ShipFlight* flight = MakeFlight("T", "G", {"a", "b"});
+    UsePilotDatabase({"a", "b"});
+    ShipFlight* flight = MakeFlight("T", "G", {"a", "b"}, false);
     flight->GetSelection().Select();
     flight->GetMember(1)->savedRole = kRoleRepair;
     MemoryStream stream;

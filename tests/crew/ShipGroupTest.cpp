@@ -152,17 +152,16 @@ TEST_F(ShipGroupTest, ShipsNeutralOrHostileToAGroupAndPerks) {
 
     group->CreateFlight("")->AddPilot(MakePilot("ace"));
     EXPECT_EQ(0, group->HavePerk(InternedString("Lucky")));
-    group->FlightsBegin().Get()->GetMember(0)->GetPilot()->perks.push_back(InternedString("Lucky"));
+    group->FlightsBegin().Get()->GetMember(0)->GetPilot()->GetPerks().AddPerk(Perk(InternedString("Lucky")));
     EXPECT_EQ(1, group->HavePerk(InternedString("Lucky")));
 }
 
 TEST_F(ShipGroupTest, FullAndShortFormsRoundTrip) {
-    pilots->AddPilotRecord("pa");
-    pilots->AddPilotRecord("pb");
+    UsePilotDatabase({"pa", "pb"});
     ShipFlight* a = group->CreateFlight("A");
-    a->AddPilot(MakePilot("pa"));
+    a->AddPilot(MakePilot("pa", false));
     ShipFlight* b = group->CreateFlight("B");
-    b->AddPilot(MakePilot("pb"));
+    b->AddPilot(MakePilot("pb", false));
     MemoryStream full;
     ASSERT_EQ(1, group->SaveState(full));
     MemoryStream store;

@@ -567,6 +567,41 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
     EXPECT_NE(std::string::npos, seen[3].find("Pirates/PirateGroup/Raiders of 2 ships")) << seen[3];
 }
 
+TEST(ProgramRunTest, APilotFromTheDatabaseFliesAShipGainsExperienceAndBuysAPerk) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                              "6 !pilots\n"
+                              "7 !experience Hero 15\n"
+                              "8 !buyproperty Hero Gunnery_2\n"
+                              "9 !buyproperty Hero Elite\n"
+                              "10 !pilots\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    std::vector<std::string> reports;
+    for (const std::string& line : lines)
+        if (line.rfind("(INFO) Automation: pilot 'Hero'", 0) == 0) reports.push_back(line);
+    ASSERT_EQ(2u, reports.size());
+    // The fighter carries its pilot's AI: 0.1 heavier than its whole-numbered mass.
+    const size_t at = reports[0].find(" mass ");
+    ASSERT_NE(std::string::npos, at);
+    const float mass = std::strtof(reports[0].c_str() + at + 6, nullptr);
+    EXPECT_NEAR(0.1f, mass - static_cast<float>(static_cast<int>(mass)), 1e-3f);
+    // The hero of the database in the fighter, 0.1 heavier with its AI: piloting 12 and gunnery 14 at full
+    // skill with their first perks, 25 points.
+    EXPECT_NE(std::string::npos, reports[0].find("callsign 'Falcon' ship 'demo_fighter_hull'"));
+    EXPECT_NE(std::string::npos,
+              reports[0].find("piloting 12.00 gunnery 14.00 rockets 8.00 electronic warfare 6.00 "
+                              "points 25.0 perks Piloting_1,Gunnery_1"));
+    // 15 points more, Gunnery_2 bought for 10 (gunnery 1.2 times), Elite (50) too dear.
+    EXPECT_NE(std::string::npos,
+              reports[1].find("gunnery 16.80 rockets 8.00 electronic warfare 6.00 points 30.0 "
+                              "perks Piloting_1,Gunnery_1,Gunnery_2"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' bought 'Gunnery_2': 1"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' bought 'Elite': 0"));
+}
+
 }  // namespace
 
 // The object lines of a g_dump, without the reference counts (the automation's own hold on the hulls it

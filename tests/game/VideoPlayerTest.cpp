@@ -31,6 +31,7 @@
 #include "render/TextureManager.h"
 #include "render/TuvSet.h"
 #include "support/LogCapture.h"
+#include "support/PilotRecords.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
 #include "support/VideoClipEncoder.h"
@@ -93,6 +94,7 @@ protected:
     void SetUp() override {
         InputFixture::SetUp();
         files.Write("DATA/Video/movie.bik", "a movie");
+        files.Write("DATA/GAME/pilots.xml", testsupport::PilotDatabase({"Hero"}));
         Describe("intro.ini", "video=movie.bik\n");
         ASSERT_EQ(files.Mount(), 1);
         root.Set(&Root::g_Input, &input);
@@ -138,7 +140,7 @@ protected:
         root.Make(&Root::g_BinkVideoCodec,
                   ffmpeg ? platform::CreateFfmpegVideoBackend() : platform::CreateNullVideoBackend(recipe))
             .SetClock(&clock);
-        root.Make(&Root::g_PilotManager).AddPilotRecord("Hero");
+        root.Make(&Root::g_PilotManager);
         root.Make(&Root::g_SoundManager).InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
         root.Make(&Root::g_GameInterface);
         root.Make(&Root::g_Game);

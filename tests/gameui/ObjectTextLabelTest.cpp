@@ -79,7 +79,7 @@ TEST_F(ShipLabelTest, APilotWithAFlightAddsItsNameAndColour) {
     testsupport::TestSide side("Pirates", "PirateGroup", ship);
     GamePilot& pilot = side.pilot;
     ShipFlight& flight = side.flight;
-    pilot.name = "ACE";
+    pilot.callsign.Set(String("ACE"));
     ObjectTextLabel label(ship);
     label.Layout(100.0f, 100.0f);
     ASSERT_NE(nullptr, label.GetPilotText());

@@ -25,8 +25,9 @@ protected:
 
     int Count(const std::string& part) const {
         const auto& lines = log.Lines();
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        }));
     }
 
     testsupport::LogCapture log;

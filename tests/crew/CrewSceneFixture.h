@@ -1,0 +1,54 @@
+#pragma once
+// Teams, flights and pilots among hulls with meshes: the mesh fixture with the object layers, the team
+// manager, the collision manager, the game's hooks for ships' pilots and test values of the AI parameters.
+// Game objects the tests make go with the layers at the end.
+#include <gtest/gtest.h>
+
+#include "CrewFixture.h"
+#include "crew/CrewClasses.h"
+#include "render/MeshFixture.h"
+
+class CrewSceneFixture : public MeshFixture {
+protected:
+    void SetUp() override {
+        MeshFixture::SetUp();
+        UniqID::SetNextValueForTests(1);
+        ShipFlight::InitCachedNames();
+        for (int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        teams = &root.Make(&Root::g_TeamManager);
+        teams->Init();
+        root.Set(&Root::g_CollisionManager, &collisions);
+        ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
+        WorldHooks::Install(&worldHooks);
+        CrewHooks::Install(&crewHooks);
+        ClassTable::RegisterCrewClasses();
+    }
+
+    void TearDown() override {
+        for (int32_t id : {LAYER_GAMETEAMS, LAYER_SHIPGROUPS, LAYER_SHIPFLIGHTS, LAYER_GAMEOBJECT,
+                           LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+            if (Layer* layer = layers.GetLayer(id)) layer->DeleteAllObjects();
+        root->g_CollisionManager = nullptr;
+        ShipCarcass::SetPilotFlightSource(nullptr);
+        WorldHooks::Install(nullptr);
+        CrewHooks::Install(nullptr);
+        MeshFixture::TearDown();
+        ShipFlight::ReleaseCachedNames();
+        delete g_PendingPointerTable;
+        g_PendingPointerTable = nullptr;
+    }
+
+    // A ball-shaped mesh of the radius, with one part sphere the same.
+    void WriteBall(const char* name, float radius) {
+        imd::Mesh ball = EmptyMesh();
+        ball.bound = {0.0f, 0.0f, 0.0f, radius};
+        ball.spheres.push_back(ball.bound);
+        WriteMesh(name, ball);
+    }
+
+    TeamManager* teams = nullptr;
+    CollisionManager collisions;
+    PilotWorldHooks worldHooks;
+    TestCrewHooks crewHooks;
+};

@@ -1,0 +1,174 @@
+// The pilot object: its ship and the AI that flies it, the in-base answer, rank and experience, deletion,
+// and the full and short forms.
+#include <gtest/gtest.h>
+
+#include "PilotFixture.h"
+#include "core/MemoryStream.h"
+#include "crew/PilotAI.h"
+
+namespace {
+
+class GamePilotTest : public PilotFixture {
+protected:
+    void StartPendingTable() { g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH); }
+};
+
+TEST_F(GamePilotTest, AShipGetsAnAIThatAddsItsMassAndLosesItWithThePilot) {
+    ShipCarcass* first = MakeShip();
+    ShipCarcass* second = MakeShip();
+    ASSERT_NE(nullptr, first);
+    const float mass = first->GetMass();
+    GamePilot* pilot = MakePilot();
+    EXPECT_EQ(nullptr, pilot->GetAI());
+    EXPECT_EQ(kPilotAtBase, pilot->IsInBase());
+    first->SetPilot(pilot);
+    PilotAI* ai = pilot->GetAI();
+    ASSERT_NE(nullptr, ai);
+    EXPECT_EQ(first, ai->GetShip());
+    EXPECT_FLOAT_EQ(mass + 0.1f, first->GetMass());
+    EXPECT_EQ(kPilotInSpace, pilot->IsInBase());
+    pilot->AssignShip(first);  // the same ship: the same AI
+    EXPECT_EQ(ai, pilot->GetAI());
+    second->SetPilot(pilot);  // a new ship: a new AI, the old ship as light as before
+    EXPECT_FLOAT_EQ(mass, first->GetMass());
+    EXPECT_EQ(nullptr, first->GetPilot());
+    EXPECT_FLOAT_EQ(mass + 0.1f, second->GetMass());
+    // A pilot set in a rescue pod answers so until its ship changes.
+    pilot->SetInBase(kPilotInRescuePod);
+    EXPECT_EQ(kPilotInRescuePod, pilot->IsInBase());
+    pilot->AssignShip(nullptr);
+    EXPECT_EQ(nullptr, pilot->GetAI());
+    EXPECT_EQ(kPilotAtBase, pilot->IsInBase());
+    EXPECT_FLOAT_EQ(mass, second->GetMass());
+    second->SetPilot(pilot);
+    pilot->DeleteThis();
+    EXPECT_FLOAT_EQ(mass, second->GetMass());
+    EXPECT_EQ(nullptr, pilot->GetShip());
+}
+
+TEST_F(GamePilotTest, RanksStayWithinTheirBoundsAndNoneHasNoRank) {
+    GamePilot* pilot = MakePilot();
+    EXPECT_STREQ("None0", pilot->GetRankKey().Text());
+    pilot->SetRankValue(5);
+    EXPECT_EQ(0, pilot->GetRank());  // "None" keeps rank 0
+    for (const char* none : {"none", "", "NONE"}) {
+        pilot->SetRank(none, 4);
+        EXPECT_EQ(0, pilot->GetRank()) << none;
+        EXPECT_STREQ("None", pilot->GetRankCorporation().Text());
+    }
+    pilot->SetRank("Navy", 9);
+    pilot->RankUp(3);
+    EXPECT_EQ(10, pilot->GetRank());
+    pilot->SetRankValue(15);
+    EXPECT_EQ(15, pilot->GetRank());
+    pilot->RankUp(1);
+    EXPECT_EQ(10, pilot->GetRank());
+    pilot->SetRankValue(2);
+    pilot->RankDown(5);
+    EXPECT_EQ(0, pilot->GetRank());
+    pilot->SetRankValue(3);
+    pilot->SetRankCorporation("Navy");
+    EXPECT_EQ(0, pilot->GetRank());
+    EXPECT_STREQ("Navy0", pilot->GetRankKey().Text());
+    pilot->SetRankClear();
+    EXPECT_STREQ("None", pilot->GetRankCorporation().Text());
+    // The new rank is announced as it is, ups and downs through the localisation.
+    EXPECT_EQ((std::vector<std::string>{"#UI_PilotRankNew", "#UI_PilotRankNew", "#UI_PilotRankNew",
+                                        "#UI_PilotRankNew", "#UI_PilotRankUp", "#UI_PilotRankUp",
+                                        "#UI_PilotRankDown"}),
+              crewHooks.gameLog);
+}
+
+TEST_F(GamePilotTest, TheFullFormBringsThePilotBackWithANewAIAndItsLinks) {
+    ShipCarcass* ship = MakeShip();
+    GamePilot* pilot = MakePilot("Ace");
+    ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("");
+    flight->AddPilot(pilot);
+    ship->SetPilot(pilot);
+    pilot->SetRank("Navy", 3);
+    pilot->points.Set(33.0f);
+    pilot->AddPerk("Elite");
+    specials->AddSpecialAction(SpecialAction{7, 2, "Hack"});
+    pilot->LearnSpecialAction("Hack");
+    SpecialEffect effect;
+    effect.kind = 9;
+    effect.remaining = 5.0f;
+    effect.values[1] = 2.0f;
+    pilot->GetEffects().AddEffect(effect);
+
+    MemoryStream stream;
+    ASSERT_EQ(1, Serializable::SaveObject(stream, pilot));
+    StartPendingTable();
+    auto* loaded = static_cast<GamePilot*>(Serializable::LoadObject(stream));
+    ASSERT_NE(nullptr, loaded);
+    GamePointer::ResolvePending();
+    EXPECT_STREQ("Ace", loaded->GetNameText());
+    EXPECT_EQ(ship, loaded->GetShip());
+    EXPECT_EQ(flight, loaded->GetFlight());
+    EXPECT_NE(nullptr, loaded->GetAI());
+    EXPECT_EQ(3, loaded->GetRank());
+    EXPECT_FLOAT_EQ(33.0f, loaded->points.Get());
+    EXPECT_EQ(2, loaded->GetPerks().GetCount());
+    EXPECT_EQ(2, loaded->GetAbilities().FindByType(7)->level);
+    EXPECT_FLOAT_EQ(2.0f, loaded->GetEffects().FindByKind(9)->values[1]);
+    MemoryStream again;
+    ASSERT_EQ(1, pilot->SaveState(again));
+    EXPECT_EQ(0, loaded->LoadState(again));  // a second load meets the AI
+    EXPECT_TRUE(Logged("GamePilot::LoadState: pilotAI already exists!!!"));
+}
+
+TEST_F(GamePilotTest, AGroundedPilotSavesNoAIAndACutFormFails) {
+    GamePilot* pilot = MakePilot();
+    MemoryStream stream;
+    ASSERT_EQ(1, pilot->SaveState(stream));
+    std::vector<char> bytes(static_cast<size_t>(stream.GetSize()));
+    stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+    StartPendingTable();
+    for (size_t size = 0; size < bytes.size(); size += 5) {
+        MemoryStream cut;
+        cut.Write(bytes.data(), static_cast<int>(size));
+        GamePilot reader;
+        EXPECT_EQ(0, reader.LoadState(cut)) << size;
+    }
+    MemoryStream whole;
+    whole.Write(bytes.data(), static_cast<int>(bytes.size()));
+    GamePilot reader;
+    ASSERT_EQ(1, reader.LoadState(whole));
+    EXPECT_EQ(nullptr, reader.GetAI());
+}
+
+TEST_F(GamePilotTest, TheShortFormMakesTheShipAnewFromItsName) {
+    ShipCarcass* ship = MakeShip();
+    GamePilot* pilot = MakePilot("Ace");
+    ship->SetPilot(pilot);
+    pilot->AddPerk("Elite");
+    MemoryStream stream;
+    ASSERT_EQ(1, pilot->MinimalSaveState(stream));
+    auto* restored = new GamePilot();
+    ASSERT_EQ(1, restored->MinimalLoadState(stream));
+    ShipCarcass* made = restored->GetShip();
+    ASSERT_NE(nullptr, made);
+    EXPECT_NE(ship, made);
+    EXPECT_STREQ("fighter", made->GetNameText());
+    EXPECT_EQ(restored, made->GetPilot());
+    EXPECT_NE(nullptr, restored->GetAI());
+    EXPECT_EQ(2, restored->GetPerks().GetCount());
+
+    // A ship name that is no hull, or a hull that is no ship, fails the load; the stray hull is deleted.
+    for (const char* name : {"missing", "rock"}) {
+        auto* odd = new Corvette();
+        odd->SetName(name);
+        GamePilot* grounded = MakePilot();
+        odd->SetPilot(grounded);
+        MemoryStream form;
+        ASSERT_EQ(1, grounded->MinimalSaveState(form));
+        odd->DeleteThis();
+        auto* reader = new GamePilot();
+        EXPECT_EQ(0, reader->MinimalLoadState(form)) << name;
+        EXPECT_EQ(nullptr, reader->GetShip());
+        reader->DeleteThis();
+    }
+    EXPECT_EQ(nullptr, FindGameObjectByName(InternedString("rock")));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The pilot database: pilots and perks made from pilots.xml and perks.xml, what fails and what the log says,
+// speech files, and perk-tree layouts.
+#include <gtest/gtest.h>
+
+#include "PilotFixture.h"
+#include "crew/Perk.h"
+#include "crew/PerkTree.h"
+#include "gui/GUITypes.h"
+
+namespace {
+
+using PilotDatabaseTest = PilotFixture;
+
+TEST_F(PilotDatabaseTest, APilotTakesItsValuesPerksAndAbilitiesFromTheDatabase) {
+    specials->AddSpecialAction(SpecialAction{7, 1, "Hack"});
+    GamePilot* ace = pilots->CreatePilot("ACE");
+    ASSERT_NE(nullptr, ace);
+    EXPECT_NE(0u, ace->GetObjectUniqID());
+    EXPECT_STREQ("ACE", ace->GetNameText());
+    EXPECT_STREQ("cs_Ace", ace->callsign.Get().Text());
+    EXPECT_EQ(10, ace->piloting.Get());
+    EXPECT_EQ(20, ace->m_gunsCopy.Get());  // the second copies read the same elements
+    EXPECT_FLOAT_EQ(10.0f, ace->points.Get());
+    EXPECT_STREQ("tree", ace->mapping_name.Get().Text());
+    // A perk named twice is held once; a special action's name becomes an ability; other names are dropped.
+    ASSERT_EQ(1, ace->GetPerks().GetCount());
+    EXPECT_STREQ("Piloting_1", ace->GetPerks().GetAt(0).GetName().Text());
+    EXPECT_STREQ("F Piloting_1", ace->GetPerks().GetAt(0).full_name.Get().Text());
+    ASSERT_NE(nullptr, ace->GetAbilities().FindByType(7));
+    EXPECT_EQ(1, ace->GetAbilities().GetCount());
+    EXPECT_STREQ("None", ace->GetRankCorporation().Text());
+}
+
+TEST_F(PilotDatabaseTest, APilotThatCannotBeReadIsNotMade) {
+    WritePilots(pilotdata::PilotElement("Ace", "<piloting>1</piloting>", ""));
+    ASSERT_EQ(1, pilots->LoadPilotXML());
+    EXPECT_EQ(nullptr, pilots->CreatePilot("Ace"));
+    EXPECT_TRUE(Logged("CreatePilot('Ace'): FAILED to load pilot properties from XML"));
+    EXPECT_EQ(nullptr, pilots->CreatePilot("Nobody"));
+    EXPECT_EQ(nullptr, pilots->CreatePilot(""));
+    WriteFile("data/game/pilots.xml", "<Pilots><broken");
+    EXPECT_EQ(0, pilots->LoadPilotXML());
+    EXPECT_TRUE(Logged("LoadPilotXML('DATA\\GAME\\pilots.xml'): FAILED to load pilot_file"));
+    EXPECT_EQ(nullptr, pilots->CreatePilot("Hero"));
+    EXPECT_TRUE(Logged("CreatePilot('Hero') - XML pilot_file not opened!"));
+}
+
+TEST_F(PilotDatabaseTest, PerksAreReadWithTrimmedNamesAndTheirRequirements) {
+    // Loaded twice: one definition per Perk element; elements of other tags are ignored.
+    ASSERT_EQ(1, pilots->LoadPerkXML());
+    EXPECT_EQ(12, pilots->GetPerkDefinitionCount());
+    const Perk* spaced = pilots->FindPerkDefinition(InternedString("Spaced"));
+    ASSERT_NE(nullptr, spaced);
+    EXPECT_EQ(3, spaced->m_requirements.rockets.Get());
+    ASSERT_EQ(2, spaced->m_requirements.perks.Count());
+    EXPECT_STREQ("Lone_Wolf", spaced->m_requirements.perks[1].Text());
+    ASSERT_EQ(1, spaced->m_requirements.noPerks.Count());
+    // Copies are exact-case and independent of the definition.
+    EXPECT_EQ(nullptr, pilots->CreatePerk("spaced"));
+    std::unique_ptr<Perk> copy = pilots->CreatePerk("  Spaced ");
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(3, copy->upgrade_cost.Get());
+    EXPECT_EQ(1, copy->IsActive());
+}
+
+TEST_F(PilotDatabaseTest, APerkWithAMissingValueStopsTheLoadingThere) {
+    WriteFile("data/game/perks.xml", "<Perks>" + pilotdata::PerkElement("First") +
+                                         "<Perk name='Broken'><full_name/></Perk>" + pilotdata::PerkElement("Last") +
+                                         "</Perks>");
+    EXPECT_EQ(0, pilots->LoadPerkXML());
+    EXPECT_TRUE(Logged("FAILED to load perk 'Broken' from XML"));
+    EXPECT_EQ(1, pilots->GetPerkDefinitionCount());
+    EXPECT_NE(nullptr, pilots->FindPerkDefinition(InternedString("First")));
+}
+
+TEST_F(PilotDatabaseTest, SpeechFilesFollowTheVoiceAndTheEvent) {
+    struct Case {
+        const char* voice;
+        int32_t event;
+        const char* file;  // after the voice folder
+    } cases[] = {
+        {"basepilot", 8, "BASEPILOT\\BASEPILOT_R_rocket_launched.wav"},
+        {"BasePilot_12", 10, "BASEPILOT\\BASEPILOT_R_gun_destroyed.wav"},
+        {"BASEPILO", 13, "BASEPILO\\BASEPILO_R_no_rockets.wav"},
+        {"Hero", 5, "Hero\\Hero_R_.wav"},
+        {"Hero", 42, "Hero\\Hero_R_.wav"},
+        {"Hero", -1, "Hero\\Hero_R_.wav"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = pilots->GetReplicaFile(c.voice, c.event).Text();
+        EXPECT_EQ(c.file, file.substr(file.size() - std::string(c.file).size())) << c.voice << " " << c.event;
+    }
+    // The voice becomes a folder and a file name: a name that would leave the voice folder has no speech.
+    for (const char* voice : {"", "..\\..\\main", "a/b", "c:x"})
+        EXPECT_TRUE(pilots->GetReplicaFile(voice, 0).IsEmpty()) << voice;
+}
+
+TEST_F(PilotDatabaseTest, PerkTreeLayoutsAreReadOnceAndRefusedOutsideTheirFolder) {
+    const std::string folder = "data/texture/interface/pilot/perktree/";
+    WriteFile(folder + "tree.ini",
+              "[image]\nname=pic\ntuv=pic\n[Slot1]\nimage_coord=1 2\nname=Elite\n[Slot2]\nname=Hack\n"
+              "[Slot4]\nname=Lost\n");
+    WriteFile(folder + "half.ini", "[image]\nname=pic\n[Slot1]\nname=Elite\n");
+    GamePilot* pilot = MakePilot();
+    EXPECT_EQ(nullptr, pilots->GetSlotMapping(*pilot));  // no mapping_name
+    pilot->mapping_name.Set(String("tree"));
+    PropertySlotMapping* tree = pilots->GetSlotMapping(*pilot);
+    ASSERT_NE(nullptr, tree);
+    ASSERT_EQ(2, tree->GetSlotCount());  // reading stops at the first missing number
+    EXPECT_EQ(2, tree->GetSlot(0).image_coord.y);
+    EXPECT_STREQ("Hack", tree->GetSlot(1).name.Text());
+    EXPECT_EQ(tree, pilots->GetSlotMapping(*pilot));
+    pilot->mapping_name.Set(String("half"));
+    EXPECT_EQ(nullptr, pilots->GetSlotMapping(*pilot));
+    EXPECT_TRUE(Logged("tuvName is Empty!"));
+    pilot->mapping_name.Set(String("..\\..\\perktree\\tree"));
+    EXPECT_EQ(nullptr, pilots->GetSlotMapping(*pilot));
+    EXPECT_TRUE(Logged("refused"));
+}
+
+TEST_F(PilotDatabaseTest, PropertiesAreDescribedByPerkOrSpecialAction) {
+    specials->AddSpecialAction(SpecialAction{7, 1, "Hack"});
+    const PropertyDescription perk("Elite");
+    EXPECT_EQ(1, perk.valid);
+    EXPECT_STREQ("F Elite", perk.displayName.Text());
+    EXPECT_STREQ("big_Elite", perk.iconName.Text());
+    EXPECT_EQ(1, PropertyDescription("Hack").valid);
+    const PropertyDescription none("Nothing");
+    EXPECT_EQ(0, none.valid);
+    EXPECT_TRUE(Logged("There's no such property like \"Nothing\""));
+}
+
+TEST_F(PilotDatabaseTest, TheHerosCallSignIsTheLivePilots) {
+    EXPECT_STREQ("cs_Ace", pilots->GetPilotCallsign("Ace").Text());
+    EXPECT_TRUE(pilots->GetPilotCallsign("Hero").IsEmpty());
+    GamePilot* hero = MakePilot("Hero");
+    hero->callsign.Set(String("Renamed"));
+    EXPECT_STREQ("Renamed", pilots->GetPilotCallsign("Hero").Text());
+    EXPECT_EQ(hero, FindPilotByUID(hero->GetObjectUniqID()));
+    EXPECT_EQ(hero, FindPilotByName("Hero"));
+    EXPECT_EQ(PilotManager::GetPortraitSize(1).w, 64);
+    EXPECT_TRUE(PilotManager::GetPortraitFolder(4).IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#pragma once
+// Pilots with their databases: the crew's managers in Root, a pilot and a perk database on disk, a hull
+// database with a fighter and a rock (ball meshes), the specials manager, the game's hooks for ships' pilots
+// and test values of the AI parameters, and script functions given by the test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CrewSceneFixture.h"
+#include "FakeScripts.h"
+#include "crew/GamePilot.h"
+#include "crew/PilotManager.h"
+#include "crew/SpecialsManager.h"
+#include "modules/ModuleClasses.h"
+#include "modules/ModuleManager.h"
+#include "world/ClassTable.h"
+
+namespace pilotdata {
+
+// One pilot element with the values given and the rest plain.
+inline std::string PilotElement(const char* name, const char* skills, const char* perks,
+                                const char* mapping = "", const char* points = "10") {
+    return std::string("<GamePilot name='") + name + "'><callsign>cs_" + name +
+           "</callsign><full_name>Full</full_name><upkeep>5</upkeep><background/><face_texture>face</"
+           "face_texture><sign_texture/>" +
+           skills + "<kills>2</kills><points>" + points + "</points><morale>50</morale><PerkDefines>" +
+           perks + "</PerkDefines><mapping_name>" + mapping + "</mapping_name></GamePilot>";
+}
+
+inline std::string Skills(int piloting, int guns, int rockets, int warfare) {
+    return "<piloting>" + std::to_string(piloting) + "</piloting><guns>" + std::to_string(guns) +
+           "</guns><rockets>" + std::to_string(rockets) + "</rockets><electronic_warfare>" +
+           std::to_string(warfare) + "</electronic_warfare>";
+}
+
+// One perk element; extra goes inside PerkRequirements after its five values.
+inline std::string PerkElement(const char* name, const char* replace = "", const char* extra = "") {
+    return std::string("<Perk name='") + name + "'><full_name>F " + name + "</full_name><description>D " +
+           name + "</description><replace>" + replace +
+           "</replace><icon_name_small>s</icon_name_small><icon_name_big>big_" + name +
+           "</icon_name_big><upgrade_cost>3</upgrade_cost><is_upgrade_disabled>0</is_upgrade_disabled>"
+           "<PerkRequirements><piloting>1</piloting><guns>2</guns><rockets>3</rockets><electronic>4</"
+           "electronic><pilot_name>p</pilot_name>" +
+           extra + "</PerkRequirements></Perk>";
+}
+
+}  // namespace pilotdata
+
+class PilotFixture : public CrewSceneFixture {
+protected:
+    void SetUp() override {
+        CrewSceneFixture::SetUp();
+        root.Make(&Root::g_DiplomacyManager);
+        ClassTable::RegisterWorldClasses();
+        ClassTable::RegisterModuleClasses();
+        WriteBall("ball", 1.0f);
+        WriteFile("data/game/carcasses.xml", kHulls);
+        modules = &root.Make(&Root::g_ModuleManager);
+        ASSERT_EQ(1, modules->LoadCarcassXML());
+        specials = &root.Make(&Root::g_SpecialsManager);
+        WritePilots(DefaultPilots());
+        WriteFile("data/game/perks.xml", DefaultPerks());
+        pilots = &root.Make(&Root::g_PilotManager);
+        ASSERT_EQ(1, pilots->LoadMissingDatabases());
+    }
+
+    static std::string DefaultPilots() {
+        using namespace pilotdata;
+        return PilotElement("Ace", Skills(10, 20, 7, 3).c_str(),
+                            "<perk>Piloting_1</perk><perk>Hack</perk><perk>Piloting_1</perk><perk>Unknown</"
+                            "perk><perk/>",
+                            "tree") +
+               PilotElement("Hero", Skills(5, 5, 5, 5).c_str(), "") +
+               PilotElement("Plain", Skills(10, 10, 4, 6).c_str(), "");
+    }
+    static std::string DefaultPerks() {
+        using namespace pilotdata;
+        std::string perks;
+        for (const char* name : {"Piloting_1", "Piloting_2", "Piloting_3", "Piloting_4", "Piloting_5",
+                                 "Gunnery_1", "Gunnery_2", "Elite", "Lone_Wolf", "Fearless"})
+            perks += PerkElement(name);
+        return "<Perks>" + perks +
+               PerkElement(" Spaced ", "",
+                           "<perk>Elite</perk><no_perk>Fearless</no_perk><perk>Lone_Wolf</perk>") +
+               PerkElement("Selfish", "Selfish") + "<Other name='x'/></Perks>";
+    }
+    void WritePilots(const std::string& elements) {
+        WriteFile("data/game/pilots.xml", "<Pilots>" + elements + "</Pilots>");
+    }
+
+    // A fighter of the hull database, set up as the module manager makes it.
+    ShipCarcass* MakeShip() { return RTTI_cast<ShipCarcass>(modules->CreateCarcass("fighter")); }
+    GamePilot* MakePilot(const char* name = "Plain") {
+        GamePilot* pilot = pilots->CreatePilot(name);
+        EXPECT_NE(nullptr, pilot);
+        return pilot;
+    }
+    bool Logged(const std::string& text) const { return log.Text().find(text) != std::string::npos; }
+
+    static constexpr const char* kHulls =
+        "<Carcasses><Corvette name='fighter'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
+        "<mesh_name>ball</mesh_name><flat_image/><hit_points>50</hit_points><mass>40</mass>"
+        "<disable_trade>0</disable_trade><cost>10</cost><EPR>2</EPR><explosion_script/><silence>0</silence>"
+        "<work_sound/><max_energy>30</max_energy><energy_restore>1</energy_restore><max_speed>20</max_speed>"
+        "<maneurability>1</maneurability><steering_power>2</steering_power><sensor_resolution>1</"
+        "sensor_resolution><sensor_length>500</sensor_length><threat>1</threat><mapping_name/>"
+        "<HolderProperties><big_guns>0</big_guns><small_guns>0</small_guns><rockets>0</rockets><systems>0</"
+        "systems><turrets>0</turrets><gk_guns>0</gk_guns><gk_turrets>0</gk_turrets></HolderProperties>"
+        "<engine_sound/><engine_start_sound/></Corvette>"
+        "<SpaceCarcass name='rock'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
+        "<mesh_name>ball</mesh_name><flat_image/><hit_points>50</hit_points><mass>40</mass>"
+        "<disable_trade>0</disable_trade><cost>10</cost><EPR>1</EPR><explosion_script/><silence>0</silence>"
+        "<work_sound/></SpaceCarcass></Carcasses>";
+
+    testsupport::LogCapture log;
+    ModuleManager* modules = nullptr;
+    SpecialsManager* specials = nullptr;
+    PilotManager* pilots = nullptr;
+};

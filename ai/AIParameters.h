@@ -31,4 +31,9 @@ public:
     // and the chance in percent that a pilot's speech plays
     int32_t m_useLUAPerkProcessor = 0;
     int32_t m_pilotSoundPercentToPlay = 30;
+    // "Global parameters" / kinematicGunsRangeIncrement: percent added to a bullet gun's range
+    float m_kinematicGunsRangeIncrement = 0.0f;
+    // "LaserParam" / LaserGunneryParam and LaserDispersion: the laser guns' gunnery and dispersion factors
+    float m_laserGunneryParam = 1.0f;
+    float m_laserDispersion = 1.0f;
 };

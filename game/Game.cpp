@@ -11,6 +11,7 @@
 #include "core/XML.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
+#include "fx/ProjectileManager.h"
 #include "game/GameConsole.h"
 #include "game/GameManager.h"
 #include "game/LocalizationManager.h"
@@ -110,6 +111,8 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     RegisterWorldConsoleEntries();
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Init();
     CreateLayers();
+    // The shots of the running world: a member of the particle layer, deleted with it.
+    (new ProjectileManager())->Init();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
     SwitchState(STATE_INTRO);
 

@@ -231,6 +231,33 @@ void LogFlights(const Automation& automation) {
     }
 }
 
+// "<ship> <x> <y> <z>": a ship of the ship descriptions there, counted among the hulls the lines made.
+void SpawnArmedShip(Automation& automation, const std::string& arguments) {
+    char name[64] = {};
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    BaseCarcass* ship = std::sscanf(arguments.c_str(), "%63s %f %f %f", name, &x, &y, &z) == 4
+                            ? ShipSpawn::Spawn(name, {x, y, z}, Vec3::Zero)
+                            : nullptr;
+    if (!ship) {
+        LogError("Automation: bad armed ship line '%s'\n", arguments.c_str());
+        return;
+    }
+    automation.hulls.push_back(ship->GetObjectUniqID());
+}
+
+// The two newest hulls the lines made, both ships, each sets its guns on the other.
+void StartFight(const Automation& automation) {
+    const size_t count = automation.hulls.size();
+    auto* first = count >= 2 ? RTTI_cast<ShipCarcass>(FindGameObjectByUID(automation.hulls[count - 2])) : nullptr;
+    auto* second = count >= 2 ? RTTI_cast<ShipCarcass>(FindGameObjectByUID(automation.hulls[count - 1])) : nullptr;
+    if (!first || !second) {
+        LogError("Automation: no two ships to fight\n");
+        return;
+    }
+    ShipSpawn::Attack(*first, *second);
+    ShipSpawn::Attack(*second, *first);
+}
+
 // One line per hull the lines made: where a live one is and how it moves, a deleted one's references, or
 // that the purge destroyed it.
 void LogHulls(const Automation& automation) {
@@ -421,6 +448,9 @@ void Run(Automation& automation, const std::string& line) {
     if (line == "!ships") return LogShips();
     const std::string ship = "!spawnship ";
     if (line.compare(0, ship.size(), ship) == 0) return SpawnShip(automation, line.substr(ship.size()));
+    const std::string armed = "!spawnarmed ";
+    if (line.compare(0, armed.size(), armed) == 0) return SpawnArmedShip(automation, line.substr(armed.size()));
+    if (line == "!fight") return StartFight(automation);
     if (line == "!flights") return LogFlights(automation);
     const std::string experience = "!experience ", buy = "!buyproperty ";
     if (line == "!pilots") return LogPilots();

@@ -14,6 +14,7 @@
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/ShipGroup.h"
 #include "fx/FxEngineEffects.h"
+#include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
@@ -41,8 +42,10 @@
 #include "render/MeshObject.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
+#include "world/CommandPort.h"
 #include "world/LocationManager.h"
 #include "world/ShipCarcass.h"
+#include "world/ShipShotWorld.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -167,6 +170,12 @@ String LocalizedText(const char* key) {
     return localization ? localization->GetString(String(key)) : String(key);
 }
 
+// A value of the AI parameters, or the fallback while there are none.
+float AIValue(float AIParameters::*member, float fallback) {
+    const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+    return parameters ? parameters->*member : fallback;
+}
+
 // The group of the pilot of a ship, or null.
 ShipGroup* PilotGroupOf(GameObject* object) {
     auto* ship = RTTI_cast<ShipCarcass>(object);
@@ -212,12 +221,42 @@ public:
         return modules ? modules->CreateModule(name) : nullptr;
     }
     float GetSplashDamageMaxRadius() override {
-        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
-        return parameters ? parameters->m_splashDamageMaxRadius : WorldHooks::GetSplashDamageMaxRadius();
+        return AIValue(&AIParameters::m_splashDamageMaxRadius, WorldHooks::GetSplashDamageMaxRadius());
     }
     float GetPercentToExclude() override {
-        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
-        return parameters ? parameters->m_percentToExclude : WorldHooks::GetPercentToExclude();
+        return AIValue(&AIParameters::m_percentToExclude, WorldHooks::GetPercentToExclude());
+    }
+    float GetGunRangeIncrement() override {
+        return AIValue(&AIParameters::m_kinematicGunsRangeIncrement, WorldHooks::GetGunRangeIncrement());
+    }
+    float GetLaserGunneryParam() override {
+        return AIValue(&AIParameters::m_laserGunneryParam, WorldHooks::GetLaserGunneryParam());
+    }
+    float GetLaserDispersion() override {
+        return AIValue(&AIParameters::m_laserDispersion, WorldHooks::GetLaserDispersion());
+    }
+    int32_t IsFlyingAlone(GameObject& pilot) override {
+        ShipFlight* flight = ShipFlight::OfPilot(&pilot);
+        if (!flight) return 0;
+        flight->PurgeDeadMembers();
+        return flight->GetMemberCount() == 1 ? 1 : 0;
+    }
+    // The attacker's group turns hostile to the attacked side, hostility spreads around the attacked
+    // object and the group looks again at its relation to the player.
+    int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) override {
+        const auto* shot = dynamic_cast<const CommandIShootYou*>(&command);
+        auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetPilotID())) : nullptr;
+        const String display = attacked.GetDisplayName();
+        ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
+        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        if (!group || !diplomacy) return 1;
+        const InternedString victim(display.Text());
+        if (!display.IsEmpty() && group->GetName() != victim &&
+            diplomacy->GetRelation(victim, group->GetName()) != 1)
+            diplomacy->SetRelation(victim, group->GetName(), 1, 1, 0);
+        diplomacy->SpreadHostility(attacked.GetPosition(), victim, group->GetName());
+        group->RefreshRelationToPlayer();
+        return 1;
     }
     int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
     int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
@@ -351,6 +390,7 @@ private:
 GameWorldHost g_worldHost;
 GameScreensHost g_screensHost;
 GameWorldHooks g_worldHooks;
+ShipShotWorld g_shotWorld;
 GameCrewHooks g_crewHooks;
 GameMediaHost g_mediaHost;
 
@@ -389,6 +429,7 @@ void InstallGameHosts() {
     ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
     WorldHooks::Install(&g_worldHooks);
     CrewHooks::Install(&g_crewHooks);
+    ProjectileManager::SetShotWorld(&g_shotWorld);
 }
 
 void RemoveGameHosts() {
@@ -406,4 +447,5 @@ void RemoveGameHosts() {
     ShipCarcass::SetPilotFlightSource(nullptr);
     WorldHooks::Install(nullptr);
     CrewHooks::Install(nullptr);
+    ProjectileManager::SetShotWorld(nullptr);
 }

@@ -1,10 +1,12 @@
 #include "game/ShipSpawn.h"
 
 #include "core/Console.h"
+#include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
+#include "modules/GunModule.h"
 #include "modules/ModuleManager.h"
 #include "world/BaseCarcass.h"
 #include "world/KinematicCarcass.h"
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr const char* kSpawnCommand = "g_spawnship";
+constexpr const char* kAttackCommand = "g_attack";
 
 float Argument(ConsoleValueList& args, int i) {
     return args.Count() > i && args.GetAt(i)->type != CONSOLE_UNASSIGNED ? args.GetAt(i)->AsFloat() : 0.0f;
@@ -34,6 +37,20 @@ int32_t SpawnShipCommand(Console& console, ConsoleValueList& args) {
     return 1;
 }
 
+int32_t AttackCommand(Console& console, ConsoleValueList& args) {
+    const uint32_t attackerId = args.Count() > 0 ? static_cast<uint32_t>(args.GetAt(0)->GetInt()) : 0;
+    const uint32_t targetId = args.Count() > 1 ? static_cast<uint32_t>(args.GetAt(1)->GetInt()) : 0;
+    auto* ship = RTTI_cast<ShipCarcass>(FindGameObjectByUID(attackerId));
+    auto* target = RTTI_cast<BaseCarcass>(FindGameObjectByUID(targetId));
+    if (!ship || !target || static_cast<BaseCarcass*>(ship) == target) {
+        console.Print(" Error: no ship UID(%04u) to attack UID(%04u).", attackerId, targetId);
+        return 0;
+    }
+    const int32_t guns = ShipSpawn::Attack(*ship, *target);
+    console.Print(" Ship UID(%04u) attacks UID(%04u) with %d guns.", attackerId, targetId, guns);
+    return 1;
+}
+
 }  // namespace
 
 void ShipSpawn::RegisterCommand(Console& console) {
@@ -42,10 +59,33 @@ void ShipSpawn::RegisterCommand(Console& console) {
     for (const char* name : {"x", "y", "z", "vx", "vy", "vz"}) args.Add(CONSOLE_FLOAT, name, 0);
     args.Add(CONSOLE_STRING, "pilot", 0);
     console.RegisterCommand(kSpawnCommand, &SpawnShipCommand, args);
+    ConsoleArgList attack;
+    attack.Add(CONSOLE_INT, "attacker", 1);
+    attack.Add(CONSOLE_INT, "target", 1);
+    console.RegisterCommand(kAttackCommand, &AttackCommand, attack);
 }
 
 void ShipSpawn::UnregisterCommand(Console& console) {
     console.Unregister(kSpawnCommand);
+    console.Unregister(kAttackCommand);
+}
+
+int32_t ShipSpawn::Attack(ShipCarcass& ship, BaseCarcass& target) {
+    if (!ship.GetPilot()) {
+        auto* pilot = new GamePilot();
+        pilot->GenerateUniqID();
+        pilot->SetName("demo_pilot");
+        ship.SetPilot(pilot);
+    }
+    const Vec3 towards = target.GetPosition() - ship.GetPosition();
+    if (Vec3::LengthSquared(towards) > 0.0f) ship.SetOrientation(Quaternion::FromDirection(towards), 1);
+    EngineList guns;
+    ShipCarcass::GetModulesOfClass(ship, guns, GunModule::kClassID);
+    for (int32_t i = 0; i < guns.Count(); ++i)
+        static_cast<GunModule*>(guns.GetAt(i))->SetTarget(&target, 1, 0);
+    LogInfo("g_attack: ship UID#%u attacks UID#%u with %d guns\n", ship.GetObjectUniqID(),
+            target.GetObjectUniqID(), guns.Count());
+    return guns.Count();
 }
 
 namespace {

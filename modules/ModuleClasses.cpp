@@ -1,9 +1,9 @@
 #include "modules/ModuleClasses.h"
 
 #include "core/ClassRegistry.h"
+#include "modules/GunModule.h"
 #include "modules/RocketDetonator.h"
 #include "modules/SystemModule.h"
-#include "modules/WeaponModule.h"
 
 namespace {
 

@@ -204,13 +204,16 @@ public:
     // Tests: the global counter that hands out the reduced-rate update slots.
     static void ResetUpdateSlotsForTests();
 
+protected:
+    // Notes the attacker's group among those attacking the hull, while it is watched.
+    void RecordAttack(const CollisionInfo* hit);
+
 private:
     // Creates the working sound at the mesh; 0 when none was made.
     int CreateWorkSound();
     void DeleteWorkSound();
     // explosion_script gets ".esc" when it has no extension.
     void CompleteExplosionScript();
-    void RecordAttack(const CollisionInfo* hit);
     void UpdateExplosion(float dt);
     // Places body and mesh at the position with the orientation and restarts the body's rest detection.
     void PlaceBodyAndMesh(const Vec3d& position, const Quaternion& rotation);

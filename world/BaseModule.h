@@ -33,8 +33,13 @@ public:
     // Percent of steering added by maneuverability modules.
     virtual float GetRateOfManeuverability() const { return 0.0f; }
     virtual float ModifySteering(float steering) const { return steering; }
-    // A radar's range.
+    // A radar's range, and whether it sees a signature of the size at the distance.
     virtual float GetMaxDistance() const { return 0.0f; }
+    virtual int CanSee(float size, float distance) const { return 0; }
+    // Percent of laser damage a dissipator takes away.
+    virtual float GetDamageReduceRatio() const { return 0.0f; }
+    // A jammer's power with its pilot's skills.
+    virtual float GetJammerPower() const { return 0.0f; }
 };
 
 class BaseModule : public AbstractModule, public CommandPort {

@@ -44,6 +44,16 @@ private:
 constexpr uint32_t kCommandIShootYou = 0x800;
 constexpr uint32_t kCommandIBombardYou = 0x10000000;
 
+// A pilot shot at the receiver: the attacking pilot's id (0 for none).
+class CommandIShootYou : public Command {
+public:
+    explicit CommandIShootYou(uint32_t pilotId) : Command(kCommandIShootYou), m_pilotId(pilotId) {}
+    uint32_t GetPilotID() const { return m_pilotId; }
+
+private:
+    uint32_t m_pilotId;
+};
+
 class CommandPort {
 public:
     CommandPort() = default;

@@ -17,6 +17,8 @@
 #include "world/KinematicCarcass.h"
 #include "world/ModuleArray.h"
 #include "world/NullCarcass.h"
+#include "world/PilotSeam.h"
+#include "world/ShipSystems.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -34,6 +36,7 @@ constexpr int32_t kImproveManeuverabilityClassID = 45;
 constexpr int32_t kSpeedAndSteeringClassID = 210;
 constexpr int32_t kRadarModuleClassID = 32;
 constexpr float kHullRestorePerSecond = 5.0f;
+constexpr int32_t kPoisonKind = 3;
 constexpr float kDegree = 0.017453292f;
 
 // The class id of each array kind, in creation order.
@@ -47,15 +50,6 @@ void ForEachModule(ShipCarcass& ship, Visit visit) {
         for (int32_t i = 0; i < array->GetCount(); ++i)
             if (BaseModule* module = array->GetEntry(i)->GetModule()) visit(*module);
     }
-}
-
-// Every live module of the systems array that is of the class, with what it lends.
-template <class Visit>
-void ForEachSystemModule(ShipCarcass& ship, int32_t classId, Visit visit) {
-    ModuleArray* systems = ship.GetModuleArray(ShipCarcass::kSystems);
-    if (!systems) return;
-    for (ModuleClassIterator walk = systems->GetClassIterator(classId); !walk.AtEnd(); ++walk)
-        if (const ModuleParameters* parameters = walk.GetModule()->GetParameters()) visit(*parameters);
 }
 
 }  // namespace
@@ -171,13 +165,6 @@ void ShipCarcass::OnDelete() {
     BaseCarcass::OnDelete();
 }
 
-int ShipCarcass::PostCommand(const Command* command) {
-    if (!m_enabled.Get() || IsDeleted()) return 0;
-    if (!command) return 1;
-    if (GameObject* own = GetPilot(); own && WorldHooks::Get().OfferCommandToPilot(*own, *command)) return 1;
-    return (command->GetKind() & kOwnCommandKinds) ? 1 : 0;
-}
-
 void ShipCarcass::SetSlotMapping(ShipSlotLayout* mapping) {
     m_slotMapping.reset(mapping);
 }
@@ -225,7 +212,7 @@ float ShipCarcass::GetEnergyRestore() {
     float sum = energy_restore.Get();
     ForEachSystemModule(*this, kShieldModuleClassID,
                         [&](const ModuleParameters& m) { sum += m.GetShieldRestore(); });
-    return sum;
+    return ModifyShieldRestoreSpeed(sum);
 }
 
 float ShipCarcass::GetMaxSpeed() {
@@ -236,7 +223,9 @@ float ShipCarcass::GetMaxSpeed() {
     factor = 1.0f;
     ForEachSystemModule(*this, kSpeedAndSteeringClassID,
                         [&](const ModuleParameters& m) { factor *= m.GetValue(); });
-    return speed * factor;
+    speed *= factor;
+    if (GameObject* live = pilot.Get()) speed = PilotSeam::ModifySpeed(*live, speed);
+    return ModifyShipMaxSpeed(speed);
 }
 
 // The steering value after the maneuverability modules (their rates compound) and the speed-and-steering
@@ -246,11 +235,12 @@ float ShipCarcass::SteeringWithModules(float s) {
                         [&](const ModuleParameters& m) { s = s + 0.01f * s * m.GetRateOfManeuverability(); });
     ForEachSystemModule(*this, kSpeedAndSteeringClassID,
                         [&](const ModuleParameters& m) { s = m.ModifySteering(s); });
+    if (GameObject* live = pilot.Get()) s = PilotSeam::ModifySteeringPower(*live, s);
     return s;
 }
 
 float ShipCarcass::GetSteeringPower() {
-    return SteeringWithModules(steering_power.Get());
+    return ModifyShipSteeringPower(SteeringWithModules(steering_power.Get()));
 }
 
 float ShipCarcass::GetManeuverability() {
@@ -509,6 +499,12 @@ void ShipCarcass::ApplyThrust(const Vec3& vector) {
 
 void ShipCarcass::Update2(float dt) {
     if (IsDeleted()) return;
+    for (auto& cell : m_perkCache) cell[2] -= dt;
+    if (m_poison[1] > 0.0f) {
+        ApplyDamage(m_poison[0] * dt, kPoisonKind, RandomDirection(), nullptr, nullptr);
+        m_poison[1] -= dt;
+    }
+    if (IsDeleted()) return;
     if (dt != 0.0f) {
         float current = energy.Get();
         m_energyRegenerator.Step(current, dt, GetMaxEnergy(), GetEnergyRestore());
@@ -614,10 +610,13 @@ int ShipCarcass::CanSeeTarget(const BaseCarcass* target, const ShipCarcass& obse
     if (!target) return 0;
     const Vec3 offset = target->GetPosition() - observer.GetPosition();
     const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
-    return distance <= observer.sensor_length.Get() &&
-                   IsWithinApparentSize(observer.sensor_resolution.Get() * kDegree, distance, target->GetEPR())
-               ? 1
-               : 0;
+    if (distance <= observer.sensor_length.Get() &&
+        IsWithinApparentSize(observer.sensor_resolution.Get() * kDegree, distance, target->GetEPR()))
+        return 1;
+    int seen = 0;
+    ForEachSystemModule(const_cast<ShipCarcass&>(observer), kRadarModuleClassID,
+                        [&](const ModuleParameters& m) { seen |= m.CanSee(target->GetEPR(), distance); });
+    return seen;
 }
 
 int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship) {

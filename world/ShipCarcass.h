@@ -106,9 +106,17 @@ public:
     void Update2(float dt) override;
     // Lets the modules, the slot mapping and the pilot go, then the hull's deletion.
     void OnDelete() override;
-    // 0 while disabled or deleted; otherwise the pilot's AI has the command first (1 when it took it); 1 for
-    // no command; the ship's own kinds are taken.
+    // 0 while disabled or deleted; 1 for no command; otherwise the pilot's AI has the command first (1 when
+    // it took it), being shot at or bombarded is answered by the ship's reaction to the attack, and the ship's
+    // other own kinds are taken.
     int PostCommand(const Command* command) override;
+    // The ship's damage pipeline: critical hits and perks, laser dissipators, the energy pool before the hull
+    // (poison goes straight to the hull). The hit points left; 0 once a hit destroyed the ship.
+    float ApplyDamage(float damage, int32_t kind, const Vec3& direction, const CollisionInfo* hit,
+                      GameObject* pilot) override;
+    // A shield flare where the hit struck (for collisions: on the ship's far side from the direction); 0 for
+    // another kind without a hit record.
+    int ShowShieldHit(float damage, int32_t kind, const Vec3& direction, const CollisionInfo* hit);
 
     // Called whenever the fitted modules change; big hulls recompute their cargo capacity.
     virtual void UpdateCargoCapacity() {}
@@ -136,6 +144,30 @@ public:
     float GetSteeringPower();
     float GetManeuverability();
     float GetSensorLength();
+    // 1.0 without a pilot; else 1 + 0.01 x the pilot's fire rate of the bonuses.
+    float GetRateOfFireFactor();
+    // The pilot's reload time of x (x without a pilot).
+    float ApplyReloadPerk(float x);
+    // The pilot's id; 0 without a pilot.
+    uint32_t GetPilotID() const;
+    // The percent the weapon boosters add to the rate of fire while they work.
+    float GetRateOfFireBonus() const { return m_rateOfFireBonus; }
+    void AddRateOfFireBonus(float percent) { m_rateOfFireBonus += percent; }
+    // The cached perk modifiers: a repeated input gives the stored result while the cell lives and the
+    // game runs.
+    float ModifyShipMaxSpeed(float x) { return ModifyByPerks(0, x); }
+    float ModifyShieldRestoreSpeed(float x) { return ModifyByPerks(1, x); }
+    float ModifyShipSteeringPower(float x) { return ModifyByPerks(2, x); }
+    // Poison: the record's second value as damage per second, its third as the time left.
+    static void ApplyPoison(ShipCarcass& ship, const float poison[3]);
+    float GetPoisonTimeLeft() const { return m_poison[1]; }
+    // Counted switches of the repair, cloak and engine boost effects; 1.
+    int SetRepairEffect(int32_t on);
+    int SetCloakEffect(int32_t on);
+    int SetBoostEffect(int32_t on);
+    int32_t GetRepairCount() const { return m_repairCount; }
+    // (The largest + the sum of the jammers' powers) / 2.
+    static float GetJammerPower(ShipCarcass& ship);
     // The interface's name for the current energy.
     static float GetArmor(ShipCarcass& ship) { return ship.GetEnergy(); }
 
@@ -208,6 +240,9 @@ public:
 
 private:
     float SteeringWithModules(float steering);
+    float ModifyByPerks(int32_t cell, float x);
+    // The perk factor of a cached modifier for the pilot.
+    float PerkFactor(int32_t cell, GameObject& pilot);
     // The system points "SYSTEM:SYSTEM<i>" for i from 1 to the systems array's capacity.
     void RebuildSystemRefpoints();
     void DeleteModuleArrays();

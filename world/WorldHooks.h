@@ -79,4 +79,21 @@ public:
     virtual int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) { return 0; }
     // A space object's reaction to being shot at or bombarded; its PostCommand's result.
     virtual int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) { return 1; }
+
+    // Combat. The AI parameters of guns: the range increment of bullets (percent), and the laser's gunnery
+    // factor and dispersion factor.
+    virtual float GetGunRangeIncrement() { return 0.0f; }
+    virtual float GetLaserGunneryParam() { return 1.0f; }
+    virtual float GetLaserDispersion() { return 1.0f; }
+    // Whether the ship is the player's, and whether the infinite-energy cheat is on.
+    virtual int32_t IsPlayerShip(ShipCarcass& ship) { return 0; }
+    virtual int32_t IsInfiniteEnergyCheatOn() { return 0; }
+    // The damage after the active special action under key 1 of the pilot's group.
+    virtual float FilterDamageBySpecialAction(GameObject& pilot, float damage) { return damage; }
+    // The player's kill experience for a ship destroyed by the attacker; 1 when it was awarded.
+    virtual int32_t AwardKillExperience(ShipCarcass& victim, ShipCarcass& attacker) { return 0; }
+    // Whether the pilot's flight, without its dead members, is the pilot alone.
+    virtual int32_t IsFlyingAlone(GameObject& pilot) { return 0; }
+    // The player's ship lost hit points: its armour warnings.
+    virtual void OnPlayerShipDamaged(ShipCarcass& ship, int32_t wasAboveHalf, int32_t wasAboveFifth) {}
 };

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench/HeadlessEngine.h"
+#include "bench/world/BenchShips.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "render/LayerManager.h"
 #include "render/SceneRoot.h"
-#include "tools/mesh/ImdWriter.h"
 #include "world/ClassTable.h"
 #include "world/CollisionManager.h"
 #include "world/ShipCarcass.h"
@@ -24,41 +24,22 @@ namespace {
 constexpr int kShips = 200;
 constexpr float kStep = 1.0f / 30.0f;
 
-std::string Members(const char* mesh, const char* mass) {
-    return std::string("<short_name/><hint/><short_desc/><long_desc/><mesh_name>") + mesh +
-           "</mesh_name><flat_image/><hit_points>1e9</hit_points><mass>" + mass +
-           "</mass><disable_trade>0</disable_trade><cost>0</cost>";
-}
-
 class Fleet {
 public:
     Fleet() {
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
-        imd::Mesh ship;
-        ship.hasBound = true;
-        ship.bound = {0, 0, 0, 3};
-        ship.spheres = {{0, 0, 1.5f, 1.5f}, {0, 0, -1.5f, 1.5f}};
-        for (const char* name : {"SMALLGUN:S1", "SMALLGUN:S2"}) {
-            imd::RefPoint point;
-            point.name = name;
-            ship.refPoints.push_back(point);
-        }
-        m_engine.WriteFile("data/object/benchship.imd", imd::WriteImd(ship));
-        m_engine.WriteFile("data/object/empty_mesh.imd", imd::WriteImd(ship));
+        benchships::WriteShipHull(m_engine);
         m_engine.WriteFile(
-            "data/game/carcasses.xml",
-            "<c><Corvette name='hull'>" + Members("benchship", "20") +
-                "<EPR>1</EPR><explosion_script/><silence>1</silence><work_sound/><max_energy>100</max_energy>"
-                "<energy_restore>5</energy_restore><max_speed>50</max_speed><maneurability>1</maneurability>"
-                "<steering_power>1</steering_power><sensor_resolution>1</sensor_resolution><sensor_length>500"
-                "</sensor_length><threat>1</threat><mapping_name/><HolderProperties><big_guns>0</big_guns>"
-                "<small_guns>2</small_guns><rockets>0</rockets><systems>1</systems><turrets>0</turrets>"
-                "<gk_guns>0</gk_guns><gk_turrets>0</gk_turrets></HolderProperties><engine_sound/>"
-                "<engine_start_sound/></Corvette></c>");
-        m_engine.WriteFile("data/game/modules.xml", "<m><SmallGun name='gun'>" + Members("", "1") +
-                                                        "</SmallGun><RadarModule name='radar'>" +
-                                                        Members("", "1") + "</RadarModule></m>");
+            "data/game/modules.xml",
+            "<m><SmallGun name='gun'>" + benchships::Members("", "1") +
+                "<recharge_time>1</recharge_time><viewing_angle>10</viewing_angle><dispersion>1</dispersion>"
+                "<min_distance>0</min_distance><max_distance>400</max_distance><rate_of_fire>1</rate_of_fire>"
+                "<burst_count>3</burst_count><BulletParams><damage>1</damage><bullet_length>1</bullet_length>"
+                "<speed>300</speed><sfx_index>0</sfx_index></BulletParams></SmallGun><RadarModule "
+                "name='radar'>" +
+                benchships::Members("", "1") +
+                "<resolution>1</resolution><max_distance>400</max_distance></RadarModule></m>");
         m_engine.WriteFile("data/game/rockets.xml", "<r/>");
         m_engine.WriteFile("data/game/shipdescriptions.xml",
                            "<s><ShipDescription name='ship'><carcass>hull</carcass><module>gun</module>"

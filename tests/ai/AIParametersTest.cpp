@@ -13,10 +13,11 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     fs.Write("DATA/AI/ai.ini",
              "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
              "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
-             "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\n"
+             "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=20\r\n"
              "[Module extraction]\r\nPercentToExclude=25\r\n"
              "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
-             "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n");
+             "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
+             "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -31,6 +32,9 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(4.0f, parameters.m_groupVisibleListCheckTime);
     EXPECT_EQ(300.0f, parameters.m_assumedFlightSize);
     EXPECT_EQ(20.0f, parameters.m_assumedAdditionalRadius);
+    EXPECT_EQ(20.0f, parameters.m_kinematicGunsRangeIncrement);
+    EXPECT_EQ(0.5f, parameters.m_laserGunneryParam);
+    EXPECT_EQ(2.0f, parameters.m_laserDispersion);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
@@ -39,9 +43,9 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     testsupport::TestFileSystem fs;
     fs.Write("DATA/AI/AI.ini",
              "[Global parameters]\r\nMinFadeDistHelper=7\r\nGroupVisibleUpdatePeriod=2\r\n"
-             "GroupVisibleListCheckTime=4\r\n[AvoidCollision]\r\nassumedFlightSize=300\r\n"
-             "assumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
-             "pilotSoundPercentToPlay=30\r\n");
+             "GroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=0\r\n[AvoidCollision]\r\n"
+             "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
+             "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

@@ -265,4 +265,33 @@ TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
     EXPECT_GT(lit, 800u * 600u / 8) << lit;
 }
 
+// The demo's corvette and fighter ordered to fight, 28 units apart across the view (the camera of
+// "-loadmesh:empty_mesh" looks at the origin from (1.6, 1.2, 2.4); the ships stand 40 units further along
+// that line): over a few frames their shots and hits light the gap between them, which was dark before.
+TEST_F(GlProgramRunTest, FightingShipsShowTheirShots) {
+    std::string script =
+        "10 !keydown ESCAPE\n11 !keyup ESCAPE\n"
+        "15 !spawnarmed demo_corvette -30.55 -14.2 -20.63\n"
+        "15 !spawnarmed demo_fighter -7.25 -14.2 -36.17\n"
+        "25 !screenshot ships.png\n26 !fight\n";
+    for (int frame = 30; frame <= 44; frame += 2)
+        script += std::to_string(frame) + " !screenshot shots" + std::to_string(frame) + ".png\n";
+    ASSERT_EQ(0, Run(script, {"-loadmesh:empty_mesh"}));
+    const std::vector<uint8_t> ships = Screenshot("ships.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, ships.size());
+    // Both ships are in the view: the lit hulls left and right of the gap.
+    size_t hulls = 0;
+    for (size_t left : {40u, 540u})
+        hulls += CountPixels(ships, left, 220, left + 240, 380,
+                             [](const uint8_t* p) { return p[0] + p[1] + p[2] > 240; });
+    EXPECT_GT(hulls, 2000u);
+    size_t lit = 0;
+    for (int frame = 30; frame <= 44; frame += 2) {
+        const std::vector<uint8_t> shots = Screenshot("shots" + std::to_string(frame) + ".png");
+        ASSERT_EQ(ships.size(), shots.size());
+        lit += Brightened(ships, shots, 220, 240, 530, 370);
+    }
+    EXPECT_GT(lit, 40u) << "shots between the ships";
+}
+
 }  // namespace

@@ -395,7 +395,7 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
     ExpectNoErrors(lines);
     struct Report {
         std::string name;
-        float x, vx, hitPoints, full;
+        float x, vx, hitPoints, full, energy;
     };
     std::vector<Report> reports;
     for (const std::string& line : lines) {
@@ -407,7 +407,7 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
                 "(INFO) Automation: ship UID#%u '%31[^']' at (%f, %f, %f) moving (%f, %f, %f) hit points "
                 "%f of %f energy %f",
                 &id, name, &x, &y, &z, &vx, &vy, &vz, &hitPoints, &full, &energy) == 11)
-            reports.push_back({name, x, vx, hitPoints, full});
+            reports.push_back({name, x, vx, hitPoints, full, energy});
     }
     ASSERT_EQ(4u, reports.size());
     for (size_t i = 0; i < 2; ++i) {
@@ -415,7 +415,8 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
         const Report& after = reports[i + 2];
         ASSERT_EQ(before.name, after.name);
         EXPECT_EQ(before.full, before.hitPoints) << before.name;
-        EXPECT_LT(after.hitPoints, after.full) << after.name;  // the collision hurt both
+        // The collision hurt both: their shields first.
+        EXPECT_LT(after.energy + after.hitPoints, before.energy + before.hitPoints) << after.name;
     }
     // They bounced apart without passing through each other. The heavier corvette may only slow down, and
     // by how much depends on the frame rate, so only the lighter fighter must be turned back.
@@ -430,6 +431,48 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
     const std::string text = folder.Read("LOGfile.txt");
     EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_corvette' UID#"));
     EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_fighter' UID#"));
+}
+
+// The demo's corvette and fighter, ordered to fight: each turns to the other and fires bursts; the fighter's
+// shields drain, then its hull, and it explodes and is purged while the corvette lives on.
+TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    std::string script =
+        "5 !spawnarmed demo_corvette 0 0 100\n"
+        "5 !spawnarmed demo_fighter 0 0 118\n"
+        "6 !ships\n"
+        "7 !fight\n";
+    for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    unsigned corvette = 0, fighter = 0;
+    float fighterEnergy = 0.0f;
+    for (const std::string& line : lines) {
+        unsigned id = 0;
+        char name[32] = {};
+        float values[10] = {};
+        if (std::sscanf(
+                line.c_str(),
+                "(INFO) Automation: ship UID#%u '%31[^']' at (%f, %f, %f) moving (%f, %f, %f) hit points "
+                "%f of %f energy %f",
+                &id, name, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
+                &values[7], &values[8]) != 11)
+            continue;
+        (std::string(name) == "demo_fighter_hull" ? fighter : corvette) = id;
+        if (id == fighter) fighterEnergy = values[8];
+    }
+    ASSERT_NE(0u, corvette);
+    ASSERT_NE(0u, fighter);
+    EXPECT_EQ(140.0f, fighterEnergy) << "the shield fills the pool";
+    const std::string text = folder.Read("LOGfile.txt");
+    const std::string a = "UID#" + std::to_string(corvette), b = "UID#" + std::to_string(fighter);
+    EXPECT_NE(std::string::npos, text.find("g_attack: ship " + a + " attacks " + b + " with 3 guns"));
+    EXPECT_NE(std::string::npos, text.find("g_attack: ship " + b + " attacks " + a + " with 2 guns"));
+    EXPECT_NE(std::string::npos, text.find("Automation: hull " + b + " purged")) << "the fighter is gone";
+    EXPECT_EQ(std::string::npos, text.find("Automation: hull " + a + " purged")) << "the corvette lives";
+    EXPECT_EQ(std::string::npos, text.find("Automation: hull " + a + " deleted"));
 }
 
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {

@@ -115,6 +115,9 @@ void Fill(VarStruct& object, int first = 1) {
             case StoredVariable::kBool:
                 static_cast<StoredBool*>(member)->Set(1);
                 break;
+            case StoredVariable::kVector:
+                static_cast<StoredVector*>(member)->Set({1.0f, 2.0f, static_cast<float>(i)});
+                break;
             case StoredVariable::kString: {
                 const bool mesh = member->GetName().EqualsText("mesh_name");
                 static_cast<StoredString*>(member)->Set(mesh ? String("empty_mesh")
@@ -144,6 +147,10 @@ void ExpectSameMembers(VarStruct& a, VarStruct& b, const char* name) {
                 break;
             case StoredVariable::kBool:
                 EXPECT_EQ(static_cast<StoredBool*>(x)->Get(), static_cast<StoredBool*>(y)->Get())
+                    << name << i;
+                break;
+            case StoredVariable::kVector:
+                EXPECT_EQ(static_cast<StoredVector*>(x)->Get().z, static_cast<StoredVector*>(y)->Get().z)
                     << name << i;
                 break;
             case StoredVariable::kString:

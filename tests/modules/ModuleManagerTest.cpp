@@ -8,10 +8,10 @@
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "core/XML.h"
+#include "modules/GunModule.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "modules/ShipDescription.h"
-#include "modules/WeaponModule.h"
 #include "render/RefPoint.h"
 #include "world/NullCarcass.h"
 #include "world/ShipFixture.h"
@@ -34,6 +34,13 @@ std::string ShipMembers(const char* holders) {
            holders + "</HolderProperties><engine_sound/><engine_start_sound/>";
 }
 
+// What a small gun adds to the members.
+const char* const kGun =
+    "<recharge_time>1</recharge_time><viewing_angle>10</viewing_angle><dispersion>0</dispersion>"
+    "<min_distance>0</min_distance><max_distance>300</max_distance><rate_of_fire>1</rate_of_fire>"
+    "<burst_count>2</burst_count><BulletParams><damage>5</damage><bullet_length>1</bullet_length>"
+    "<speed>100</speed><sfx_index>0</sfx_index></BulletParams>";
+
 const char* const kHolders =
     "<big_guns>0</big_guns><small_guns>2</small_guns><rockets>0</rockets><systems>1</systems>"
     "<turrets>0</turrets><gk_guns>0</gk_guns><gk_turrets>0</gk_turrets>";
@@ -50,13 +57,14 @@ protected:
                                                  "<EPR>1</EPR><explosion_script/><silence>0</"
                                                  "silence><work_sound/></SpaceCarcass></Carcasses>");
         WriteFile("data/game/modules.xml",
-                  "<Modules><SmallGun name='Gun1'>" + Members() + "</SmallGun>" +
+                  "<Modules><SmallGun name='Gun1'>" + Members() + kGun + "</SmallGun>" +
                       "<RadarModule name='radar'>" + Members() +
-                      "<attach_type>ALL_SHIPS</attach_type></RadarModule>" + "<GunModule name='abstract'>" +
-                      Members() + "</GunModule>" + "<NoSuchClass name='odd'>" + Members() + "</NoSuchClass>" +
-                      "<SmallGun name='heavy'>" + Members("", "") + "</SmallGun>" +
-                      "<RocketCarcass name='notmodule'/>" + "<SmallGun name='gun1'>" + Members() +
-                      "</SmallGun></Modules>");
+                      "<attach_type>ALL_SHIPS</attach_type><resolution>1</resolution>"
+                      "<max_distance>400</max_distance></RadarModule>" +
+                      "<GunModule name='abstract'>" + Members() + "</GunModule>" +
+                      "<NoSuchClass name='odd'>" + Members() + "</NoSuchClass>" + "<SmallGun name='heavy'>" +
+                      Members("", "") + kGun + "</SmallGun>" + "<RocketCarcass name='notmodule'/>" +
+                      "<SmallGun name='gun1'>" + Members() + kGun + "</SmallGun></Modules>");
         WriteFile("data/game/rockets.xml", "<Rockets><ImpactDetonator name='boom'/></Rockets>");
         WriteFile(
             "data/game/shipdescriptions.xml",

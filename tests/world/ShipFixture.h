@@ -23,6 +23,7 @@ public:
     RocketStock* GetRocketStock() override { return this; }
     float GetShieldEnergy() const override { return shieldEnergy; }
     float GetShieldRestore() const override { return shieldRestore; }
+    float GetDamageReduceRatio() const override { return damageReduceRatio; }
     int32_t GetRocketCount() const override { return rockets; }
     void SetRocketCount(int32_t count) override { rockets = count; }
     int32_t GetRocketCapacity() const override { return capacity; }
@@ -30,6 +31,7 @@ public:
     int ownMesh = 0;
     float shieldEnergy = 0.0f;
     float shieldRestore = 0.0f;
+    float damageReduceRatio = 0.0f;
     int32_t rockets = 0;
     int32_t capacity = 0;
 };
@@ -39,6 +41,7 @@ using BigGunDouble = TestModule<17>;
 using LauncherDouble = TestModule<26>;
 using SystemDouble = TestModule<31>;
 using ShieldDouble = TestModule<35>;
+using DissipatorDouble = TestModule<46>;
 
 class ShipHooks : public RecordingHooks {
 public:

@@ -1,0 +1,140 @@
+// 200 armed ships firing at each other headless, as the game's frame updates them at 30 updates a second: the
+// second layer pass (ships, their guns' fire cycles and the shots' flight, hit tests and damage) and the
+// collision pass. The ships stand in pairs facing each other 40 units apart, each piloted and firing its two
+// small guns at its partner in long bursts; their hulls cannot be destroyed, so the fight goes on. Shots fly
+// 400 units, hitting the partner's shield or flying past it. "s_per_update" is the time of one update of all
+// 200 ships with their shots (the target: 3 ms on one core with 2,000 live bullets), "bullets" the live shots
+// and "s_per_bullet" the update's time per live shot.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/HeadlessEngine.h"
+#include "bench/world/BenchShips.h"
+#include "core/EngineList.h"
+#include "fx/ProjectileManager.h"
+#include "modules/GunModule.h"
+#include "modules/ModuleClasses.h"
+#include "modules/ModuleManager.h"
+#include "render/LayerManager.h"
+#include "render/SceneRoot.h"
+#include "world/ClassTable.h"
+#include "world/CollisionManager.h"
+#include "world/ShipCarcass.h"
+#include "world/ShipShotWorld.h"
+
+namespace {
+
+constexpr int kShips = 200;
+constexpr float kStep = 1.0f / 30.0f;
+
+class Battle {
+public:
+    Battle() {
+        ClassTable::RegisterWorldClasses();
+        ClassTable::RegisterModuleClasses();
+        benchships::WriteShipHull(m_engine, "1000");
+        m_engine.WriteFile(
+            "data/game/modules.xml",
+            "<m><SmallGun name='gun'>" + benchships::Members("", "1", "1000") +
+                "<recharge_time>0</recharge_time><viewing_angle>20</viewing_angle><dispersion>1</dispersion>"
+                "<min_distance>0</min_distance><max_distance>400</max_distance><rate_of_fire>2</rate_of_fire>"
+                "<burst_count>20</burst_count><BulletParams><damage>1</damage><bullet_length>1</"
+                "bullet_length>"
+                "<speed>400</speed><sfx_index>0</sfx_index><graph_type>SMALL</graph_type></BulletParams>"
+                "</SmallGun></m>");
+        m_engine.WriteFile("data/game/rockets.xml", "<r/>");
+        m_engine.WriteFile("data/game/shipdescriptions.xml",
+                           "<s><ShipDescription name='ship'><carcass>hull</carcass><module>gun</module>"
+                           "<module>gun</module></ShipDescription></s>");
+        m_scene = std::make_unique<SceneRoot>();
+        LayerManager& layers = m_engine.Layers();
+        layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 0);
+        for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        g_Root->g_CollisionManager = &m_collisions;
+        m_projectiles = new ProjectileManager();  // the particle layer deletes it
+        m_projectiles->Init();
+        m_projectiles->tracerConfigs.Resize(1);
+        ProjectileManager::SetShotWorld(&m_shotWorld);
+        m_modules.LoadMissingDatabases();
+    }
+
+    ~Battle() {
+        ProjectileManager::SetShotWorld(nullptr);
+        g_Root->g_CollisionManager = nullptr;
+        Clear();
+        m_scene.reset();
+    }
+
+    // Pairs on a grid, facing each other 40 units apart, 100 between pairs; every gun on the partner.
+    void Make() {
+        Clear();
+        for (int i = 0; i < kShips; ++i) {
+            auto* ship = static_cast<ShipCarcass*>(m_modules.CreateCarcassFromDesc(String("ship")));
+            const int pair = i / 2;
+            ship->SetPosition({static_cast<float>(pair % 10) * 100.0f, static_cast<float>(pair / 10) * 100.0f,
+                               i % 2 ? 20.0f : -20.0f},
+                              1);
+            ship->SetOrientation(Quaternion::FromDirection({0.0f, 0.0f, i % 2 ? -1.0f : 1.0f}), 1);
+            ship->SetInvulnerable(1);
+            auto* pilot = new GameObject();
+            pilot->GenerateUniqID();
+            ship->SetPilot(pilot);
+            m_ships.push_back(ship);
+        }
+        for (size_t i = 0; i < m_ships.size(); ++i) {
+            EngineList guns;
+            ShipCarcass::GetModulesOfClass(*m_ships[i], guns, GunModule::kClassID);
+            for (int32_t g = 0; g < guns.Count(); ++g)
+                static_cast<GunModule*>(guns.GetAt(g))->SetTarget(m_ships[i ^ 1], 1, 0);
+        }
+    }
+
+    void Clear() {
+        LayerManager& layers = m_engine.Layers();
+        for (Layer* layer : {layers.GetLayer(LAYER_GAMEOBJECT), layers.GetLayer(LAYER_GAMETRASH)})
+            if (layer) layer->DeleteAllObjects();
+        m_ships.clear();
+        layers.DeleteMarkedObjects();
+    }
+
+    void Update() {
+        m_engine.Layers().UpdatePass2(kStep);
+        m_collisions.Update();
+    }
+
+    int32_t CountShots() const { return m_projectiles->CountShots(); }
+
+private:
+    HeadlessEngine m_engine;
+    std::unique_ptr<SceneRoot> m_scene;
+    ModuleManager m_modules;
+    CollisionManager m_collisions;
+    ShipShotWorld m_shotWorld;
+    ProjectileManager* m_projectiles = nullptr;
+    std::vector<ShipCarcass*> m_ships;
+};
+
+void BM_ArmedShipsFiring(benchmark::State& state) {
+    static Battle battle;
+    battle.Make();
+    // Let the shots fill the space before timing.
+    for (int i = 0; i < 90; ++i) battle.Update();
+    double bullets = 0.0;
+    for (auto _ : state) {
+        battle.Update();
+        bullets += battle.CountShots();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["s_per_update"] =
+        benchmark::Counter(iterations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["bullets"] = bullets / iterations;
+    state.counters["s_per_bullet"] =
+        benchmark::Counter(bullets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ArmedShipsFiring)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -17,7 +17,7 @@ int32_t g_LoadAttemptsLeft = 3;
 namespace {
 
 constexpr int32_t kNoInputState = 4;
-constexpr int32_t kLoadingScreenKind = 32;
+constexpr int32_t kLoadingScreenKind = GAMEWINDOW_LOADINGSCREEN;
 constexpr const char* kMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
 
 void SetCursorVisible(bool visible) {
@@ -35,11 +35,9 @@ String ErrorCaption() {
     return localization ? localization->GetSystemString(LocalizationManager::MBT_ERROR) : String();
 }
 
-GameWindow* TopWindow() {
+GUIGameWindow* TopWindow() {
     GameInterface* gameInterface = Root::GetGameInterface();
-    if (!gameInterface) return nullptr;
-    GameWindowStack& windows = gameInterface->GetWindowStack();
-    return windows.GetCount() > 0 ? windows.GetAt(windows.GetCount() - 1) : nullptr;
+    return gameInterface ? gameInterface->GetWindowStack().Top() : nullptr;
 }
 
 }  // namespace
@@ -126,6 +124,6 @@ void StateLoadGame::OnLeave() {
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
-    if (GameWindow* top = TopWindow(); top && top->GetKind() == kLoadingScreenKind) windows.Close(top);
+    if (GUIGameWindow* top = TopWindow(); top && top->GetKind() == kLoadingScreenKind) windows.Close(top);
     if (gameInterface->GetStateStack().GetTopKind() == kNoInputState) gameInterface->GetStateStack().Pop();
 }

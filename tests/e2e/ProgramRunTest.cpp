@@ -386,11 +386,10 @@ TEST(ProgramRunTest, HullsMoveAreDestroyedFromTheConsoleAndPurged) {
 TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 g_spawnship demo_corvette -15 0 100 8 0 0\n"
-                              "5 g_spawnship demo_fighter 15 0 100 -8 0 0\n"
-                              "6 !ships\n"
-                              "90 !ships\n"));
+    // Reports through the flight: shields fill again after the hit.
+    std::string script = "5 g_spawnship demo_corvette -15 0 100 8 0 0\n5 g_spawnship demo_fighter 15 0 100 -8 0 0\n";
+    for (int frame = 6; frame <= 90; frame += 3) script += std::to_string(frame) + " !ships\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     struct Report {
@@ -409,20 +408,24 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
                 &id, name, &x, &y, &z, &vx, &vy, &vz, &hitPoints, &full, &energy) == 11)
             reports.push_back({name, x, vx, hitPoints, full, energy});
     }
-    ASSERT_EQ(4u, reports.size());
+    ASSERT_EQ(58u, reports.size());
     for (size_t i = 0; i < 2; ++i) {
         const Report& before = reports[i];
-        const Report& after = reports[i + 2];
+        const Report& after = reports[reports.size() - 2 + i];
         ASSERT_EQ(before.name, after.name);
         EXPECT_EQ(before.full, before.hitPoints) << before.name;
-        // The collision hurt both: their shields first.
-        EXPECT_LT(after.energy + after.hitPoints, before.energy + before.hitPoints) << after.name;
+        // The collision hurt both, their shields first; the shields may have filled again by the end.
+        float lowest = before.energy + before.hitPoints;
+        for (const Report& report : reports)
+            if (report.name == before.name) lowest = std::min(lowest, report.energy + report.hitPoints);
+        EXPECT_LT(lowest, before.energy + before.hitPoints) << before.name;
     }
     // They bounced apart without passing through each other. The heavier corvette may only slow down, and
     // by how much depends on the frame rate, so only the lighter fighter must be turned back.
-    const bool corvetteFirst = reports[2].name == "demo_corvette_hull";
-    const Report& corvette = reports[corvetteFirst ? 2 : 3];
-    const Report& fighter = reports[corvetteFirst ? 3 : 2];
+    const size_t last = reports.size() - 2;
+    const bool corvetteFirst = reports[last].name == "demo_corvette_hull";
+    const Report& corvette = reports[corvetteFirst ? last : last + 1];
+    const Report& fighter = reports[corvetteFirst ? last + 1 : last];
     ASSERT_EQ("demo_corvette_hull", corvette.name);
     ASSERT_EQ("demo_fighter_hull", fighter.name);
     EXPECT_LT(corvette.vx, fighter.vx);

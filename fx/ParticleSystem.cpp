@@ -1,5 +1,6 @@
 #include "fx/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Log.h"
@@ -119,9 +120,10 @@ int32_t ParticleSystem::Init(const ParticleSystem2Properties& params) {
         pool = static_cast<int32_t>(wanted);
     }
     AllocateQuads(pool, 0);
-    m_particles.assign(static_cast<size_t>(pool), Particle{});
-    m_free = ChainPool(m_particles);
-    m_active = nullptr;
+    m_poolSize = pool;
+    m_particles.assign(2 * static_cast<size_t>(pool), Particle{});
+    m_first = 0;
+    m_live = 0;
 
     m_emitterLife = RandomSpread(m_params.emiterLiveTime, m_params.emiterLiveTimeSpread);
     m_emitterDelay = RandomSpread(m_params.emitterDelayTime, m_params.emitterDelayTimeSpread);
@@ -164,20 +166,11 @@ int32_t ParticleSystem::Init(const ParticleSystem2Properties& params) {
 }
 
 void ParticleSystem::Reset() {
-    while (Particle* p = m_active) {
-        m_active = p->next;
-        p->next = m_free;
-        m_free = p;
-    }
+    m_first = 0;
+    m_live = 0;
     m_emitAccumulator = 0.0f;
     m_quadCount = 0;
     m_geometryValid = 0;
-}
-
-int32_t ParticleSystem::GetActiveCount() const {
-    int32_t count = 0;
-    for (const Particle* p = m_active; p; p = p->next) ++count;
-    return count;
 }
 
 void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t index) {
@@ -231,6 +224,10 @@ void ParticleSystem::PlaceParticle(Particle& particle, float timeStep, int32_t i
 }
 
 void ParticleSystem::UpdateParticle(Particle& particle, float timeStep) {
+    Advance(particle, timeStep);
+}
+
+inline void ParticleSystem::Advance(Particle& particle, float timeStep) const {
     particle.age += timeStep / particle.lifeTime;
     if (!(particle.age < 1.0f)) particle.age = 1.0f;
     const float age = particle.age;
@@ -263,23 +260,22 @@ void ParticleSystem::Update2(float timeStep) {
         if (m_emitterLife < 0.0f) m_emitterLife = 0.0f;
     }
 
-    int32_t live = 0;
-    for (Particle** link = &m_active; *link;) {
-        Particle* particle = *link;
-        bool dead = particle->age >= 1.0f;
+    // Newest to oldest; the survivors close up towards the newest end, keeping their order, so that the
+    // usual deaths (the oldest) move nothing.
+    Particle* const particles = m_particles.data();
+    const int32_t end = m_first + m_live;
+    int32_t kept = end;
+    for (int32_t i = end - 1; i >= m_first; --i) {
+        Particle& particle = particles[i];
+        bool dead = particle.age >= 1.0f;
         if (!dead) {
-            UpdateParticle(*particle, timeStep);
-            dead = particle->lifeTime == 0.0f;
+            Advance(particle, timeStep);
+            dead = particle.lifeTime == 0.0f;
         }
-        if (dead) {
-            *link = particle->next;
-            particle->next = m_free;
-            m_free = particle;
-        } else {
-            ++live;
-            link = &particle->next;
-        }
+        if (!dead && --kept != i) particles[kept] = particle;
     }
+    m_first = kept;
+    m_live = end - kept;
 
     const float accumulated = timeStep * m_params.emitFrequency + m_emitAccumulator;
     float due = std::nearbyint(accumulated - 0.5f);
@@ -288,19 +284,19 @@ void ParticleSystem::Update2(float timeStep) {
     if (!(m_params.particleLiveTime > 0.0f) || !(due > 0.0f)) due = 0.0f;
     const float spacing = due != 0.0f ? timeStep / due : 0.0f;
     for (int32_t j = 0; static_cast<float>(j) < due; ++j) {
-        if (!m_free || m_emitterLife == 0.0f) break;
-        Particle* particle = m_free;
-        m_free = particle->next;
-        particle->next = m_active;
-        m_active = particle;
-        InitParticle(*particle, timeStep, j);
-        PlaceParticle(*particle, timeStep, j);
-        if (j > 0 && particle->age != 1.0f) UpdateParticle(*particle, spacing * static_cast<float>(j));
-        ++live;
+        if (m_live == m_poolSize || m_emitterLife == 0.0f) break;
+        if (m_first + m_live == static_cast<int32_t>(m_particles.size())) {
+            std::copy(particles + m_first, particles + m_first + m_live, particles);
+            m_first = 0;
+        }
+        Particle& particle = particles[m_first + m_live++];
+        InitParticle(particle, timeStep, j);
+        PlaceParticle(particle, timeStep, j);
+        if (j > 0 && particle.age != 1.0f) UpdateParticle(particle, spacing * static_cast<float>(j));
     }
 
-    if (!m_active && m_emitterLife == 0.0f) SetTag(1);
-    m_quadCount = live;
+    if (m_live == 0 && m_emitterLife == 0.0f) SetTag(1);
+    m_quadCount = m_live;
     m_geometryValid = 0;
 }
 
@@ -313,30 +309,37 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
     }
     const float stretch = m_params.stretchFactor;
     VertexXyzColorTex* out = m_vertices.data();
-    int32_t quads = 0;
-    for (const Particle* particle = m_active; particle && quads < m_quadCapacity; particle = particle->next) {
-        Vec3 corners[4];
-        const Vec3 centre = TransformPoint(particle->position, *m);
-        if (stretch == 0.0f) {
+    // Newest first, as many as there are quads for.
+    const Particle* const particles = m_particles.data();
+    const int32_t newest = m_first + m_live - 1;
+    const int32_t last = m_live > m_quadCapacity ? newest - m_quadCapacity + 1 : m_first;
+    if (stretch == 0.0f) {
+        for (int32_t i = newest; i >= last; --i, out += 4) {
+            const Particle* particle = particles + i;
             // A square turned by the angle (BuildRotatedQuad's corners, here for every particle of every
             // frame).
+            const Vec3 centre = TransformPoint(particle->position, *m);
             const float half = particle->size * 0.5f;
             const float c = std::cos(particle->angle) * half, s = std::sin(particle->angle) * half;
-            corners[0] = {centre.x - c - s, centre.y - s + c, centre.z};
-            corners[1] = {centre.x + c - s, centre.y + s + c, centre.z};
-            corners[2] = {centre.x - c + s, centre.y - s - c, centre.z};
-            corners[3] = {centre.x + c + s, centre.y + s - c, centre.z};
-        } else {
-            const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
-            const Vec3 end = TransformPoint(particle->position + particle->direction * length, *m);
-            BuildCameraFacingBeam(centre, end, particle->size, corners);
+            const float* uv = m_frameRects[static_cast<size_t>(particle->frame)].uv;
+            const uint32_t colour = particle->colour;
+            out[0] = {centre.x - c - s, centre.y - s + c, centre.z, colour, uv[0], uv[1]};
+            out[1] = {centre.x + c - s, centre.y + s + c, centre.z, colour, uv[2], uv[3]};
+            out[2] = {centre.x - c + s, centre.y - s - c, centre.z, colour, uv[4], uv[5]};
+            out[3] = {centre.x + c + s, centre.y + s - c, centre.z, colour, uv[6], uv[7]};
         }
-        const TuvRect& rect = m_frameRects[static_cast<size_t>(particle->frame)];
+        return 1;
+    }
+    for (int32_t i = newest; i >= last; --i, out += 4) {
+        const Particle* particle = particles + i;
+        Vec3 corners[4];
+        const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
+        BuildCameraFacingBeam(TransformPoint(particle->position, *m),
+                              TransformPoint(particle->position + particle->direction * length, *m),
+                              particle->size, corners);
+        const float* uv = m_frameRects[static_cast<size_t>(particle->frame)].uv;
         for (int32_t k = 0; k < 4; ++k)
-            out[k] = {corners[k].x,     corners[k].y,   corners[k].z,
-                      particle->colour, rect.uv[2 * k], rect.uv[2 * k + 1]};
-        out += 4;
-        ++quads;
+            out[k] = {corners[k].x, corners[k].y, corners[k].z, particle->colour, uv[2 * k], uv[2 * k + 1]};
     }
     return 1;
 }

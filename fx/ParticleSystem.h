@@ -4,8 +4,10 @@
 // start, a middle and an end value. Fire, smoke, sparks and engine exhaust are particle systems, each read
 // from a ".pst" file under "data/pfx/particlesystem/" (section "ParticleSystem").
 //
-// All particles come from a pool sized once by Init; nothing is allocated per particle. Random values come
-// from the engine generator in a fixed order, so a seed and a time step give the same particles every run.
+// All particles come from a pool sized once by Init; nothing is allocated per particle. The living particles
+// lie side by side, oldest first, so that a frame's update and its geometry walk memory in order. Random
+// values come from the engine generator in a fixed order, so a seed and a time step give the same particles
+// every run.
 // Main thread only.
 #include <cstdint>
 #include <vector>
@@ -80,7 +82,6 @@ public:
         float startSpeed = 0.0f, middleSpeed = 0.0f, endSpeed = 0.0f;
         float startSize = 0.0f, middleSize = 0.0f, endSize = 0.0f;
         float spin = 0.0f;
-        Particle* next = nullptr;
     };
 
     // A middle point of the keys with the factors that turn an age into the parameter of either piece.
@@ -116,10 +117,12 @@ public:
 
     ParticleSystem2Properties& GetParams() { return m_params; }
     const ParticleSystem2Properties& GetParams() const { return m_params; }
-    int32_t GetPoolSize() const { return static_cast<int32_t>(m_particles.size()); }
-    // Living particles, newest first.
-    const Particle* GetFirstActive() const { return m_active; }
-    int32_t GetActiveCount() const;
+    int32_t GetPoolSize() const { return m_poolSize; }
+    int32_t GetActiveCount() const { return m_live; }
+    // Living particle k, newest first (k from 0 to GetActiveCount() - 1).
+    const Particle& GetActive(int32_t k) const {
+        return m_particles[static_cast<size_t>(m_first + m_live - 1 - k)];
+    }
     float GetEmitterLife() const { return m_emitterLife; }
     void SetEmitterLife(float life) { m_emitterLife = life; }
     float GetEmitterDelay() const { return m_emitterDelay; }
@@ -129,11 +132,16 @@ public:
 private:
     // The pieces from the parameters' middle points (which their owner may change between updates).
     void RefreshPieces();
+    // UpdateParticle's work, inlined into the update's walk.
+    void Advance(Particle& particle, float timeStep) const;
 
     std::vector<TuvRect> m_frameRects;
+    // Room for twice the pool: the living run [m_first, m_first + m_live) moves down to the start only when
+    // it reaches the end, about once per pool of particles born.
     std::vector<Particle> m_particles;
-    Particle* m_free = nullptr;
-    Particle* m_active = nullptr;
+    int32_t m_poolSize = 0;
+    int32_t m_first = 0;
+    int32_t m_live = 0;
     ParticleSystem2Properties m_params;
     float m_emitterLife = 0.0f;
     float m_emitterDelay = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/d3d/CpuResources.h"
 #include "platform/d3d/Device.h"
@@ -800,18 +801,23 @@ private:
 
     static bool IndicesInRange(const uint8_t* data, uint32_t count, uint32_t indexSize, uint32_t minIndex,
                                uint32_t vertexCount) {
+        return indexSize == 4 ? IndicesInRange<uint32_t>(data, count, minIndex, vertexCount)
+                              : IndicesInRange<uint16_t>(data, count, minIndex, vertexCount);
+    }
+
+    // All of them lie in range when the smallest and the largest do: a branchless pass over the indices
+    // that the compiler can run many at a time, since every draw checks all of its indices.
+    template <typename Index>
+    static bool IndicesInRange(const uint8_t* data, uint32_t count, uint32_t minIndex, uint32_t vertexCount) {
+        if (count == 0) return true;
+        Index lowest = std::numeric_limits<Index>::max(), highest = 0;
         for (uint32_t i = 0; i < count; ++i) {
-            uint32_t index;
-            if (indexSize == 4) {
-                std::memcpy(&index, data + size_t(i) * 4, 4);
-            } else {
-                uint16_t small;
-                std::memcpy(&small, data + size_t(i) * 2, 2);
-                index = small;
-            }
-            if (index < minIndex || index - minIndex >= vertexCount) return false;
+            Index index;
+            std::memcpy(&index, data + size_t(i) * sizeof(Index), sizeof(Index));
+            lowest = std::min(lowest, index);
+            highest = std::max(highest, index);
         }
-        return true;
+        return lowest >= minIndex && uint32_t(highest) - minIndex < vertexCount;
     }
 
     // Drawing from caller memory leaves stream 0 (and, for indexed draws, the indices) unbound.

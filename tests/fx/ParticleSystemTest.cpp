@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "FxFixture.h"
@@ -32,7 +34,7 @@ protected:
     }
     static std::vector<const ParticleSystem::Particle*> Active(const ParticleSystem& system) {
         std::vector<const ParticleSystem::Particle*> out;
-        for (const ParticleSystem::Particle* p = system.GetFirstActive(); p; p = p->next) out.push_back(p);
+        for (int32_t k = 0; k < system.GetActiveCount(); ++k) out.push_back(&system.GetActive(k));
         return out;
     }
 };
@@ -209,6 +211,40 @@ TEST_F(ParticleSystemTest, KeysRunThroughTheMiddlePoint) {
         EXPECT_NEAR(c.size, particle.size, 1e-5f) << c.middle << " " << c.age;
         EXPECT_EQ(c.alpha, particle.colour >> 24) << c.middle << " " << c.age;
         delete system;
+    }
+}
+
+TEST_F(ParticleSystemTest, SurvivorsKeepTheirOrderBehindTheNewborn) {
+    // Lives of 0.5 to 1.5 s die out of order; the pool of 21 runs dry at times, and its storage is reused
+    // many times over in 200 frames.
+    ParticleSystem2Properties p = Steady();
+    p.emitFrequency = 20.0f;
+    p.particleLiveTimeSpread = 0.5f;
+    p.rotateSpeed = 1.0f;
+    p.rotateSpeedSpread = 1.0f;
+    Random::Seed(3);
+    ParticleSystem* system = Make(p);
+    // A particle is known by its life and spin, both drawn at birth.
+    auto identities = [&] {
+        std::vector<std::pair<float, float>> out;
+        for (const auto* particle : Active(*system)) out.emplace_back(particle->lifeTime, particle->spin);
+        return out;
+    };
+    std::vector<std::pair<float, float>> before;
+    for (int frame = 0; frame < 200; ++frame) {
+        system->Update2(0.05f);
+        const auto now = identities();
+        std::vector<std::pair<float, float>> survivors;
+        for (const auto& id : before)
+            if (std::find(now.begin(), now.end(), id) != now.end()) survivors.push_back(id);
+        ASSERT_LE(survivors.size(), now.size());
+        const size_t born = now.size() - survivors.size();
+        EXPECT_TRUE(std::equal(survivors.begin(), survivors.end(), now.begin() + static_cast<long>(born)))
+            << frame;
+        for (size_t k = 0; k < born; ++k)
+            EXPECT_EQ(before.end(), std::find(before.begin(), before.end(), now[k])) << frame;
+        EXPECT_LE(now.size(), 21u);
+        before = now;
     }
 }
 

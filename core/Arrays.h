@@ -24,7 +24,10 @@ public:
     const T& operator[](int i) const { return m_data[i]; }
 
     // count := n, growing the block when it is too small (elements copied by assignment).
-    void Resize(int n);
+    void Resize(int n) { SetCount(n, true); }
+    // The same, except that a new block's elements are default-initialised (left unset for plain numbers):
+    // for an array its caller overwrites at once.
+    void ResizeForOverwrite(int n) { SetCount(n, false); }
     // Frees the block; count and capacity 0.
     void Clear();
     // Moves the elements after i down by one and drops the last; 1, or 0 when i is out of range.
@@ -33,6 +36,8 @@ public:
     T& Append(const T& value);
 
 private:
+    void SetCount(int n, bool valueInitialised);
+
     T* m_data = nullptr;
     int m_count = 0;
     int m_capacity = 0;
@@ -52,11 +57,11 @@ EngineArray<T>& EngineArray<T>::operator=(const EngineArray& other) {
 }
 
 template <class T>
-void EngineArray<T>::Resize(int n) {
+void EngineArray<T>::SetCount(int n, bool valueInitialised) {
     if (n < 0) n = 0;
     const int needed = n == 0 ? 0 : n + 16 - n % 16;
     if (m_capacity < needed) {
-        T* block = new T[needed]();
+        T* block = valueInitialised ? new T[needed]() : new T[needed];
         for (int i = 0; i < m_capacity; ++i) block[i] = m_data[i];
         delete[] m_data;
         m_data = block;

@@ -20,22 +20,6 @@ int File::SeekWithinSize(int32_t offset, int origin) {
     return 1;
 }
 
-uint16_t LoadUInt16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t LoadUInt32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-float LoadFloat(const uint8_t* p) {
-    const uint32_t bits = LoadUInt32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 int32_t ReadUInt32(File& file, uint32_t& out) {
     uint8_t bytes[4];
     int32_t got = 0;

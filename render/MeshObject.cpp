@@ -133,12 +133,11 @@ int32_t MeshObject::FileExists(const char* name) {
 }
 
 int32_t MeshObject::LoadFile() {
-    const String path = ObjectPath(m_meshName.Text());
-    if (!VFS::Exists(path.Text())) return 0;
+    // Opening fails quietly for a missing file: no separate look-up first.
+    VFSFile file;
+    if (!file.Open(ObjectPath(m_meshName.Text()).Text(), kFileRead)) return 0;
     m_materials.DeleteAll();
     m_subMeshCounter = 0;
-    VFSFile file;
-    if (!file.Open(path.Text(), kFileRead)) return 0;
     return ReadChunkFile(file, *this);
 }
 

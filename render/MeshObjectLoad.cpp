@@ -58,7 +58,7 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
     if (indexCount > 0) {
         if (!indices || !indices->Lock(kLockWrite, 0, indexCount)) return 0;
         auto* out = static_cast<uint16_t*>(indices->GetLockedData());
-        mesh.m_indices.Resize(indexCount);
+        mesh.m_indices.ResizeForOverwrite(indexCount);
         int32_t* copy = mesh.m_indices.Data();
         uint16_t largest = 0;
         for (int32_t i = 0; i < indexCount; ++i) {
@@ -79,27 +79,33 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
         auto* out = static_cast<float*>(vertices->GetLockedData());
         mesh.m_positions.Resize(vertexCount);
         Vec3* copy = mesh.m_positions.Data();
-        Vec3 low{FLT_MAX, FLT_MAX, FLT_MAX};
-        Vec3 high{-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        // The box's corners as six scalars, so they stay in registers through the loop.
+        float lowX = FLT_MAX, lowY = FLT_MAX, lowZ = FLT_MAX;
+        float highX = -FLT_MAX, highY = -FLT_MAX, highZ = -FLT_MAX;
         for (int32_t i = 0; i < vertexCount; ++i, out += 8) {
             const uint8_t* p = positions + 20 * i;
             const uint8_t* n = normals + 12 * i;
-            const Vec3 position{LoadFloat(p), LoadFloat(p + 4), LoadFloat(p + 8)};
-            copy[i] = position;
-            const Vec3& q = position;  // the same comparisons as MeshResource::ComputeBounds
-            low = {q.x < low.x ? q.x : low.x, q.y < low.y ? q.y : low.y, q.z < low.z ? q.z : low.z};
-            high = {q.x > high.x ? q.x : high.x, q.y > high.y ? q.y : high.y, q.z > high.z ? q.z : high.z};
-            out[0] = position.x;
-            out[1] = position.y;
-            out[2] = position.z;
+            const float x = LoadFloat(p), y = LoadFloat(p + 4), z = LoadFloat(p + 8);
+            copy[i] = {x, y, z};
+            // The same comparisons as MeshResource::ComputeBounds.
+            lowX = x < lowX ? x : lowX;
+            lowY = y < lowY ? y : lowY;
+            lowZ = z < lowZ ? z : lowZ;
+            highX = x > highX ? x : highX;
+            highY = y > highY ? y : highY;
+            highZ = z > highZ ? z : highZ;
+            out[0] = x;
+            out[1] = y;
+            out[2] = z;
             out[3] = LoadFloat(n);
             out[4] = LoadFloat(n + 4);
             out[5] = LoadFloat(n + 8);
             out[6] = LoadFloat(p + 12);
             out[7] = LoadFloat(p + 16);
         }
+        // Before the unlock: no corner has to live across a call.
+        mesh.SetBox({lowX, lowY, lowZ}, {highX, highY, highZ});
         vertices->Unlock();
-        mesh.SetBox(low, high);
     } else {
         mesh.ComputeBounds();
     }

@@ -14,6 +14,9 @@
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
 #include "modules/ModuleManager.h"
 #include "world/ScriptParam.h"
 #include "world/ShipCarcass.h"
@@ -167,6 +170,27 @@ int32_t GamePilot::GetEscortState() const {
 
 void GamePilot::PlayReplica(int32_t event) {
     if (PilotManager* pilots = Root::GetPilotManager()) pilots->PlayReplica(GetNameText(), event);
+}
+
+int32_t GamePilot::GetSignImage(String& texture, String& coordinates, int32_t& index) const {
+    GUIApplication* gui = Root::GetGUIApplication();
+    GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
+    const char* sign = sign_texture.Get().Text();
+    if (!textures || !*sign) return 0;
+    if (GUITextureRect* named = textures->FindTextureRectByName(sign)) {
+        GUISymbolRect* first = named->GetSymbolRectCount() > 0 ? named->GetSymbolRect(0) : nullptr;
+        const GUITextureDescription* description = first ? first->description : nullptr;
+        texture = description ? description->colorFile : String();
+        coordinates = description ? description->coordinateFile : String();
+        index = first ? first->tuvIndex : -1;
+        return 1;
+    }
+    const GUITextureDescription* description = textures->FindDescription(sign);
+    if (!description) return 0;
+    texture.Format("GUI\\%s.dds", description->colorFile.Text());
+    coordinates.Format("GUI\\%s.tuv", description->coordinateFile.Text());
+    index = 0;
+    return 1;
 }
 
 bool GamePilot::HasPerk(const InternedString& perk) const {

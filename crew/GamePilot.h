@@ -92,6 +92,9 @@ public:
     int32_t CheckShipAndTask() const;
     // A speech sample in the pilot's voice (its name), now and then.
     void PlayReplica(int32_t event);
+    // The emblem of sign_texture: a named texture rectangle of the GUI (its first rectangle's files and
+    // index, -1 without one), else a texture description (its files in "GUI\"); 0 when it is neither.
+    int32_t GetSignImage(String& texture, String& coordinates, int32_t& index) const;
     PilotAI* GetAI() const { return m_ai.get(); }
     SpecialAbilityHolder& GetAbilities() { return m_abilities; }
     SpecialEffectHolder& GetEffects() { return m_effects; }

@@ -212,6 +212,9 @@ public:
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
         if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
     }
+    void PlayPilotReplica(GameObject& pilot, int32_t speechEvent) override {
+        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->PlayReplica(speechEvent);
+    }
     XML::XMLElement* FindElementForObject(GameObject& object) override {
         ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
         return modules ? modules->FindElementForObject(object) : nullptr;

@@ -57,6 +57,7 @@ public:
     int32_t IsShowInvisibleSet() override { return showInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override { ++selectionRemovals; }
     int32_t UseLUAPerkProcessor() override { return useLUAPerkProcessor; }
+    int32_t GetPilotSoundPercentToPlay() override { return soundPercent; }
     void AddGameLogMessage(const char* text) override { gameLog.emplace_back(text); }
 
     float updatePeriod = 2.0f;
@@ -66,6 +67,7 @@ public:
     int32_t showInvisible = 0;
     int32_t selectionRemovals = 0;
     int32_t useLUAPerkProcessor = 0;
+    int32_t soundPercent = 30;
     std::vector<std::string> gameLog;
 };
 

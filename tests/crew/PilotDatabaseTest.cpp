@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PilotFixture.h"
+#include "core/Random.h"
 #include "crew/Perk.h"
 #include "crew/PerkTree.h"
 #include "gui/GUITypes.h"
@@ -65,8 +66,8 @@ TEST_F(PilotDatabaseTest, PerksAreReadWithTrimmedNamesAndTheirRequirements) {
 
 TEST_F(PilotDatabaseTest, APerkWithAMissingValueStopsTheLoadingThere) {
     WriteFile("data/game/perks.xml", "<Perks>" + pilotdata::PerkElement("First") +
-                                         "<Perk name='Broken'><full_name/></Perk>" + pilotdata::PerkElement("Last") +
-                                         "</Perks>");
+                                         "<Perk name='Broken'><full_name/></Perk>" +
+                                         pilotdata::PerkElement("Last") + "</Perks>");
     EXPECT_EQ(0, pilots->LoadPerkXML());
     EXPECT_TRUE(Logged("FAILED to load perk 'Broken' from XML"));
     EXPECT_EQ(1, pilots->GetPerkDefinitionCount());
@@ -93,6 +94,28 @@ TEST_F(PilotDatabaseTest, SpeechFilesFollowTheVoiceAndTheEvent) {
     // The voice becomes a folder and a file name: a name that would leave the voice folder has no speech.
     for (const char* voice : {"", "..\\..\\main", "a/b", "c:x"})
         EXPECT_TRUE(pilots->GetReplicaFile(voice, 0).IsEmpty()) << voice;
+}
+
+TEST_F(PilotDatabaseTest, SpeechIsRolledForFirstAndPlaysOnlyUnderItsPercentage) {
+    // The draws show how far a request went: the roll, then the choice between "yes" and "hear".
+    for (int32_t percent : {0, 1}) {
+        crewHooks.soundPercent = percent;
+        Random::Seed(11);
+        EXPECT_EQ(1, pilots->PlayReplica("Hero", 0));
+        const uint32_t after = Random::State();
+        Random::Seed(11);
+        Random::Next();
+        EXPECT_EQ(Random::State(), after) << percent << ": the roll only";
+    }
+    crewHooks.soundPercent = 101;
+    Random::Seed(11);
+    EXPECT_EQ(1, pilots->PlayReplica("Hero", 0));
+    const uint32_t after = Random::State();
+    Random::Seed(11);
+    Random::Next();
+    Random::Next();
+    EXPECT_EQ(Random::State(), after) << "the roll and the choice of the file";
+    EXPECT_EQ(0, pilots->PlayReplica("", 0));
 }
 
 TEST_F(PilotDatabaseTest, PerkTreeLayoutsAreReadOnceAndRefusedOutsideTheirFolder) {

@@ -10,7 +10,7 @@
 #include "FakeScripts.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
-#include "crew/SpecialsManager.h"
+#include "crew/SpecialAbilities.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "world/ClassTable.h"

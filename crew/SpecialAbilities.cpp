@@ -1,4 +1,4 @@
-#include "crew/SpecialsManager.h"
+#include "crew/SpecialAbilities.h"
 
 #include "core/Root.h"
 #include "core/Stream.h"

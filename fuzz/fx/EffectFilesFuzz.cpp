@@ -1,20 +1,11 @@
 // Any effect parameter file, read as every kind's file: each kind reads its section through its loader, and
 // an effect made from what was read runs a few updates and builds its quads without a crash, however odd the
 // numbers (the pools a file asks for are capped).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
 
-#include "core/MainINI.h"
-#include "core/PathResolver.h"
-#include "core/Root.h"
-#include "core/VFS.h"
+#include "fuzz/FuzzSupport.h"
 #include "fx/AuraFX.h"
 #include "fx/BoundEllipseFX.h"
 #include "fx/EffectCache.h"
@@ -22,33 +13,20 @@
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
 #include "fx/TailFX.h"
-#include "platform/d3d/NullDevice.h"
-#include "platform/window/NullWindow.h"
-#include "render/D3D9_RenderKernel.h"
-#include "render/Engine3D.h"
 #include "render/LayerManager.h"
-#include "render/MaterialManager.h"
-#include "render/MeshManager.h"
 #include "render/SceneRoot.h"
-#include "render/TextureManager.h"
 
 namespace {
 
 const char* const kFolders[] = {"particlesystem", "EngineFX", "ShaderFX", "AuraFX", "BoundEllipseFX"};
 
-std::string& Folder() {
-    static std::string folder;
-    return folder;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
-
 struct World {
-    std::string& folder = Folder();
-    std::unique_ptr<VFS> vfs;
+    fuzzsupport::ScratchFolder scratch{"orvane_fxfuzz", [] {
+        std::vector<std::string> folders;
+        for (const char* kind : kFolders) folders.push_back(std::string("data/pfx/") + kind);
+        return folders;
+    }()};
+    const std::string& folder = scratch.Get();
     Root root;
     LayerManager layers;
     std::unique_ptr<MainINI> settings;
@@ -56,32 +34,10 @@ struct World {
     std::unique_ptr<SceneRoot> scene;
 
     World() {
-        char pattern[] = "/tmp/orvane_fxfuzz_XXXXXX";
-        folder = mkdtemp(pattern);
-        std::atexit(RemoveFolder);
-        for (const char* kind : kFolders) std::filesystem::create_directories(folder + "/data/pfx/" + kind);
-        PathResolver::SetDiskRoot(folder);
-        vfs = std::make_unique<VFS>();
-        vfs->Init(nullptr);
-        VFS::Mount(folder.c_str());
         g_Root = &root;
-        settings = std::make_unique<MainINI>();
-        root.g_MainINI = settings.get();
         root.g_LayerManager = &layers;
-        engine = std::make_unique<Engine3D>();
-        root.g_Engine3D = engine.get();
-        engine->SetWindow(std::make_unique<platform::NullWindow>(1024, 768));
-        engine->SetInstance(this);
-        engine->SetKernelFactory([]() -> RenderKernel* {
-            auto system = std::make_unique<platform::gfx::NullSystem>(platform::gfx::NullProfile::Default());
-            system->SharedControl()->Log().SetEnabled(false);
-            return new D3D9_RenderKernel(std::move(system));
-        });
-        engine->BPP = 32;
-        engine->Init();
-        root.g_TextureManager = new TextureManager();
-        root.g_MeshManager = new MeshManager();
-        root.g_MaterialManager = new MaterialManager();
+        settings = std::make_unique<MainINI>();
+        engine = fuzzsupport::StartNullEngine(root, *settings);
         scene = std::make_unique<SceneRoot>();
     }
 };

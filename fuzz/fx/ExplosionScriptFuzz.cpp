@@ -1,19 +1,11 @@
 // Any explosion script (".esc"), read as a script, as an explosion file and as a flash set at once: the
 // script's explosion names are played through CreateExplosion and every flash set runs a few updates and
 // builds its quads without a crash, however odd the numbers (flash and frame counts are capped).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <string>
 
-#include "core/PathResolver.h"
-#include "core/Root.h"
-#include "core/VFS.h"
+#include "fuzz/FuzzSupport.h"
 #include "fx/CarcassExplosionParams.h"
 #include "fx/EffectCache.h"
 #include "fx/ExplosionFX.h"
@@ -22,33 +14,15 @@
 
 namespace {
 
-std::string& Folder() {
-    static std::string folder;
-    return folder;
-}
-
-void RemoveFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder(), ignored);
-}
-
 struct World {
-    std::string& folder = Folder();
-    std::unique_ptr<VFS> vfs;
+    fuzzsupport::ScratchFolder scratch{
+        "orvane_escfuzz", {"data/pfx/explosionscript", "data/pfx/explosion", "data/pfx/FlashFX"}};
+    const std::string& folder = scratch.Get();
     Root root;
     LayerManager layers;
     std::unique_ptr<SceneRoot> scene;
 
     World() {
-        char pattern[] = "/tmp/orvane_escfuzz_XXXXXX";
-        folder = mkdtemp(pattern);
-        std::atexit(RemoveFolder);
-        for (const char* kind : {"explosionscript", "explosion", "FlashFX"})
-            std::filesystem::create_directories(folder + "/data/pfx/" + kind);
-        PathResolver::SetDiskRoot(folder);
-        vfs = std::make_unique<VFS>();
-        vfs->Init(nullptr);
-        VFS::Mount(folder.c_str());
         g_Root = &root;
         root.g_LayerManager = &layers;
         scene = std::make_unique<SceneRoot>();

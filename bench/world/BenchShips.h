@@ -1,9 +1,11 @@
 #pragma once
 // What the world's benchmarks share: a two-sphere ship mesh with two small-gun places (2 units either side of
 // its centre) and a corvette hull of it in the hull database, made with the database's element members.
+#include <initializer_list>
 #include <string>
 
 #include "bench/HeadlessEngine.h"
+#include "render/LayerManager.h"
 #include "tools/mesh/ImdWriter.h"
 
 namespace benchships {
@@ -39,6 +41,28 @@ inline void WriteShipHull(HeadlessEngine& engine, const char* hitPoints = "1e9")
             "<small_guns>2</small_guns><rockets>0</rockets><systems>1</systems><turrets>0</turrets>"
             "<gk_guns>0</gk_guns><gk_turrets>0</gk_turrets></HolderProperties><engine_sound/>"
             "<engine_start_sound/></Corvette></c>");
+}
+
+// No rockets, and the description "ship": the corvette hull with these modules of modules.xml.
+inline void WriteShipDescription(HeadlessEngine& engine, std::initializer_list<const char*> modules) {
+    std::string description = "<s><ShipDescription name='ship'><carcass>hull</carcass>";
+    for (const char* module : modules) description += std::string("<module>") + module + "</module>";
+    engine.WriteFile("data/game/rockets.xml", "<r/>");
+    engine.WriteFile("data/game/shipdescriptions.xml", description + "</ShipDescription></s>");
+}
+
+// The layers the world's objects live in.
+inline void CreateWorldLayers(LayerManager& layers) {
+    layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 0);
+    for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
+        layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+}
+
+// Every object of the world deleted at once.
+inline void DeleteWorldObjects(LayerManager& layers) {
+    for (Layer* layer : {layers.GetLayer(LAYER_GAMEOBJECT), layers.GetLayer(LAYER_GAMETRASH)})
+        if (layer) layer->DeleteAllObjects();
+    layers.DeleteMarkedObjects();
 }
 
 }  // namespace benchships

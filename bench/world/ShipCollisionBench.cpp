@@ -40,15 +40,9 @@ public:
                 "name='radar'>" +
                 benchships::Members("", "1") +
                 "<resolution>1</resolution><max_distance>400</max_distance></RadarModule></m>");
-        m_engine.WriteFile("data/game/rockets.xml", "<r/>");
-        m_engine.WriteFile("data/game/shipdescriptions.xml",
-                           "<s><ShipDescription name='ship'><carcass>hull</carcass><module>gun</module>"
-                           "<module>gun</module><module>radar</module></ShipDescription></s>");
+        benchships::WriteShipDescription(m_engine, {"gun", "gun", "radar"});
         m_scene = std::make_unique<SceneRoot>();
-        LayerManager& layers = m_engine.Layers();
-        layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 0);
-        for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        benchships::CreateWorldLayers(m_engine.Layers());
         m_modules.LoadMissingDatabases();
     }
 
@@ -72,11 +66,8 @@ public:
     }
 
     void Clear() {
-        LayerManager& layers = m_engine.Layers();
-        for (Layer* layer : {layers.GetLayer(LAYER_GAMEOBJECT), layers.GetLayer(LAYER_GAMETRASH)})
-            if (layer) layer->DeleteAllObjects();
+        benchships::DeleteWorldObjects(m_engine.Layers());
         m_ships.clear();
-        layers.DeleteMarkedObjects();
     }
 
     // Each ship's engines push it towards its partner.

@@ -45,15 +45,9 @@ public:
                 "bullet_length>"
                 "<speed>400</speed><sfx_index>0</sfx_index><graph_type>SMALL</graph_type></BulletParams>"
                 "</SmallGun></m>");
-        m_engine.WriteFile("data/game/rockets.xml", "<r/>");
-        m_engine.WriteFile("data/game/shipdescriptions.xml",
-                           "<s><ShipDescription name='ship'><carcass>hull</carcass><module>gun</module>"
-                           "<module>gun</module></ShipDescription></s>");
+        benchships::WriteShipDescription(m_engine, {"gun", "gun"});
         m_scene = std::make_unique<SceneRoot>();
-        LayerManager& layers = m_engine.Layers();
-        layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 0);
-        for (int32_t id : {LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
-            layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        benchships::CreateWorldLayers(m_engine.Layers());
         g_Root->g_CollisionManager = &m_collisions;
         m_projectiles = new ProjectileManager();  // the particle layer deletes it
         m_projectiles->Init();
@@ -94,11 +88,8 @@ public:
     }
 
     void Clear() {
-        LayerManager& layers = m_engine.Layers();
-        for (Layer* layer : {layers.GetLayer(LAYER_GAMEOBJECT), layers.GetLayer(LAYER_GAMETRASH)})
-            if (layer) layer->DeleteAllObjects();
+        benchships::DeleteWorldObjects(m_engine.Layers());
         m_ships.clear();
-        layers.DeleteMarkedObjects();
     }
 
     void Update() {

@@ -46,11 +46,6 @@ Vec3 MountPosition(const ShotPlacement& mount) {
     return p;
 }
 
-Quaternion MountRotation(const ShotPlacement& mount) {
-    if (!mount.target) return mount.rotation;
-    return Quaternion::Mul(mount.rotation, mount.target->GetWorldRotation());
-}
-
 // Width times clamp(1 + 0.08 depth, 0, 4).
 float DepthScaled(float width, const Vec3& cameraPoint) {
     return width * std::clamp(1.0f + 0.08f * cameraPoint.z, 0.0f, 4.0f);

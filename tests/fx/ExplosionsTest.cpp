@@ -289,7 +289,9 @@ TEST_F(ExplosionsTest, AShieldHitFlaresWhereTheShotMeetsTheEllipsoidAndFades) {
     std::vector<uint32_t> reds;
     for (int i = 0; i < 9; ++i) {
         Update(0.1f);
-        if (i == 0) EXPECT_EQ(1u, LayerMembers<Shield>(LAYER_TEXTURETRASNFORM).size());  // the miss went
+        if (i == 0) {  // the miss went
+            EXPECT_EQ(1u, LayerMembers<Shield>(LAYER_TEXTURETRASNFORM).size());
+        }
         reds.push_back((hit->GetColour1() >> 16) & 0xFF);
     }
     EXPECT_EQ(131u, reds[1]);  // full strength from 20 %...

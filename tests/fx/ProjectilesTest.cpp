@@ -205,9 +205,13 @@ TEST_F(ProjectilesTest, TracersBlinkInPlaceOrShowContinuously) {
     float start = 0.0f;
     for (int i = 0; i < 20; ++i) {
         Update(0.1f);
-        if (i <= 1 || i >= 3) EXPECT_EQ(i >= 3, steady->visible != 0) << i;  // once its own length is flown
+        if (i <= 1 || i >= 3) {  // once its own length is flown
+            EXPECT_EQ(i >= 3, steady->visible != 0) << i;
+        }
         // While shown, a blink's streak stays where it began.
-        if (blinking->visible && !shown.empty() && shown.back()) EXPECT_EQ(start, blinking->segStart.z) << i;
+        if (blinking->visible && !shown.empty() && shown.back()) {
+            EXPECT_EQ(start, blinking->segStart.z) << i;
+        }
         start = blinking->segStart.z;
         shown.push_back(blinking->visible);
     }

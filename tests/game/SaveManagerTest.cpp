@@ -186,7 +186,9 @@ TEST_F(SaveManagerTest, DamagedHeadersAreRefused) {
         SCOPED_TRACE(item.what);
         Put("h.sav", item.header);
         EXPECT_EQ(item.result, saves->StartLoadGame(String("h")));
-        if (item.result) EXPECT_EQ(0, saves->GetLoadHeader()->saveNumber);
+        if (item.result) {
+            EXPECT_EQ(0, saves->GetLoadHeader()->saveNumber);
+        }
         saves->CloseLoadGame();
     }
 }

@@ -57,7 +57,9 @@ protected:
             pilot->GenerateUniqID();
             ship->SetPilot(pilot);
         }
-        if (gun) EXPECT_EQ(1, ShipCarcass::AttachModule(gun, ship, "", 0, 0));
+        if (gun) {
+            EXPECT_EQ(1, ShipCarcass::AttachModule(gun, ship, "", 0, 0));
+        }
         return ship;
     }
 

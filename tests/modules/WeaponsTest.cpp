@@ -59,7 +59,9 @@ TEST(SolveInterceptionTest, Cases) {
             earliest = std::min(earliest, solution.time);
         }
         EXPECT_EQ(c.usable, usable) << c.name;
-        if (usable) EXPECT_NEAR(c.earliestTime, earliest, 1e-3f) << c.name;
+        if (usable) {
+            EXPECT_NEAR(c.earliestTime, earliest, 1e-3f) << c.name;
+        }
     }
     // A resting target's solution is the first one.
     AimSolution a, b;

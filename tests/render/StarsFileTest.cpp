@@ -54,7 +54,9 @@ std::vector<uint8_t> Encode(const StarsFileData& data) {
 
 StarsFileResult Decode(const std::vector<uint8_t>& bytes, StarsFileData& out) {
     VFSFile file;
-    if (!bytes.empty()) EXPECT_EQ(1, file.AttachMemory(bytes.data(), static_cast<int32_t>(bytes.size())));
+    if (!bytes.empty()) {
+        EXPECT_EQ(1, file.AttachMemory(bytes.data(), static_cast<int32_t>(bytes.size())));
+    }
     return ReadStarsFile(file, out);
 }
 

@@ -60,7 +60,9 @@ TEST_F(ShipCarcassTest, AttachTypesDecideOnlyWhenAsked) {
         SystemDouble* module = MakeModule<SystemDouble>("sys");
         module->SetAttachType(c.attachType);
         EXPECT_EQ(c.fitted, ShipCarcass::AttachModule(module, ship, "", c.check, 0)) << c.attachType;
-        if (c.fitted) ASSERT_EQ(1, ShipCarcass::DetachModule(ship, module));
+        if (c.fitted) {
+            ASSERT_EQ(1, ShipCarcass::DetachModule(ship, module));
+        }
     }
     EXPECT_NE(std::string::npos,
               log.Text().find(

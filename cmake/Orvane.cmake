@@ -91,7 +91,15 @@ function(orvane_test_program name)
   # Test code itself is built without optimisation (the sanitizers work the same) and with the test framework's
   # headers precompiled: that is most of the build's time otherwise.
   target_compile_options(test_${name} PRIVATE -O0)
-  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+  # One precompiled header serves every test program: each is over 100 MB with the sanitizers and debug data.
+  # The flags must match the header's own target; the source folder's define is not used by these headers.
+  if(NOT TARGET orvane_test_pch)
+    add_library(orvane_test_pch OBJECT ${CMAKE_SOURCE_DIR}/tests/support/pch/PrecompiledHeader.cpp)
+    target_link_libraries(orvane_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_options(orvane_test_pch PRIVATE -O0)
+    target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+  endif()
+  target_precompile_headers(test_${name} REUSE_FROM orvane_test_pch)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   # gtest_discover_tests splits a list-valued property into separate arguments (only the first variable
   # would be set), so the environment is set by a script that CTest runs once the test list is known.

@@ -57,10 +57,10 @@ int32_t RecordSound(const char* name, const Vec3&, float volume) {
     return 1;
 }
 
-float s_now = 0.0f;
-
 class ProjectilesTest : public FxFixture {
 protected:
+    static inline float s_now = 0.0f;
+
     void SetUp() override {
         FxFixture::SetUp();
         time = std::make_unique<TimeManager>(+[] { return s_now; });

@@ -87,7 +87,6 @@ function(orvane_test_program name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} orvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(test_${name} PRIVATE ORVANE_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Test code itself is built without optimisation (the sanitizers work the same) and with the test framework's
   # headers precompiled: that is most of the build's time otherwise.
   target_compile_options(test_${name} PRIVATE -O0)

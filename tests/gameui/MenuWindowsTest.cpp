@@ -23,6 +23,7 @@
 #include "media/SoundManager.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "render/RenderKernel.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ protected:
         StartControls();
         WriteTextureSheet("common", {"menu_panel", "menu_button", "menu_button_hi", "option_box", "option_check",
                                      "option_bar", "option_slider", "option_bar_back"});
-        std::ifstream file(std::string(ORVANE_TEST_SOURCE_DIR) + "/../../data/DATA/GUI/Options.scr");
+        std::ifstream file(SourceTreePath("data/DATA/GUI/Options.scr"));
         std::stringstream layout;
         layout << file.rdbuf();
         WriteFile("DATA/GUI/Options.scr", layout.str());

@@ -11,6 +11,7 @@
 #include "gui/controls/GUIConsole.h"
 #include "gui/controls/GUIText.h"
 #include "platform/input/InputTypes.h"
+#include "support/SourceTree.h"
 
 namespace guitest {
 namespace {
@@ -211,7 +212,7 @@ using GUIDemoDataTest = GUIFixture;
 
 // The demo data's GUI files start the GUI: the console, the hint window and message boxes load.
 TEST_F(GUIDemoDataTest, DemoGUIFilesStartTheGUI) {
-    const std::string folder = std::string(ORVANE_TEST_SOURCE_DIR) + "/../../data/DATA/GUI/";
+    const std::string folder = SourceTreePath("data/DATA/GUI/");
     for (const char* name : {"system.def", "Console.def", "Console.scr", "Hint.scr", "Info.scr",
                              "ingamemenu.def", "StandartColors.xml"}) {
         std::ifstream file(folder + name, std::ios::binary);

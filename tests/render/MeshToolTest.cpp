@@ -14,11 +14,12 @@
 #include "render/TuvRectArray.h"
 #include "tools/mesh/MeshDescription.h"
 #include "tools/mesh/TuvWriter.h"
+#include "support/SourceTree.h"
 
 namespace {
 
 std::string ReadSource(const std::string& relative) {
-    std::ifstream in(std::string(ORVANE_TEST_SOURCE_DIR) + "/../../" + relative, std::ios::binary);
+    std::ifstream in(SourceTreePath(relative), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

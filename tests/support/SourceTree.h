@@ -1,0 +1,6 @@
+#pragma once
+// Files of the source tree (the demo data's text sources, the tools' inputs) for tests that read them.
+#include <string>
+
+// The path of `relative` (e.g. "data/DATA/GUI/Options.scr") inside the source tree.
+std::string SourceTreePath(const std::string& relative);

@@ -22,6 +22,7 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "game/ShipSpawn.h"
+#include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "platform/d3d/ImageCodec.h"
@@ -398,6 +399,13 @@ void Click(Automation& automation, const std::string& where) {
     automation.clickY = y;
 }
 
+// A window of that kind on the game's window stack, as the screens open them.
+void OpenWindow(const std::string& kind) {
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (!gameInterface || !gameInterface->GetWindowStack().Open(std::atoi(kind.c_str()), 0))
+        LogError("Automation: cannot open the window of kind '%s'\n", kind.c_str());
+}
+
 // "<buttons> <title>|<message>"
 void OpenMessageBox(const std::string& text) {
     char* end = nullptr;
@@ -437,7 +445,7 @@ void StepInput(Automation& automation) {
 void Run(Automation& automation, const std::string& line) {
     LogInfo("Automation: frame %ld: %s\n", automation.frame, line.c_str());
     const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ", type = "!type ",
-                      click = "!click ", messageBox = "!messagebox ";
+                      click = "!click ", messageBox = "!messagebox ", window = "!window ";
     if (line.compare(0, down.size(), down) == 0) return PressKey(line.substr(down.size()), true);
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (line.compare(0, screenshot.size(), screenshot) == 0)
@@ -468,6 +476,7 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, click.size(), click) == 0) return Click(automation, line.substr(click.size()));
     if (line.compare(0, messageBox.size(), messageBox) == 0)
         return OpenMessageBox(line.substr(messageBox.size()));
+    if (line.compare(0, window.size(), window) == 0) return OpenWindow(line.substr(window.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "game/states/StateMovies.h"
 #include "game/states/StateIntro.h"
 #include "game/states/StateLoadGame.h"
+#include "game/states/StateLocation.h"
 #include "game/states/StateQuit.h"
 #include "game/states/StateReturnToMenu.h"
 #include "game/states/StateStart.h"
@@ -42,6 +43,10 @@ std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
             return std::make_unique<StateIntro>();
         case STATE_LOADGAME:
             return std::make_unique<StateLoadGame>();
+        case STATE_PRESPLASHLOCATION:
+            return std::make_unique<StatePresplashLocation>();
+        case STATE_LOCATION:
+            return std::make_unique<StateLocation>();
         case STATE_MENU:
             return std::make_unique<StateMenu>();
         case STATE_ENDINGMOVIE:
@@ -54,8 +59,6 @@ std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
         case STATE_LEVEL:
         case STATE_INTERMISSION:
         case STATE_LOADLEVEL:
-        case STATE_PRESPLASHLOCATION:
-        case STATE_LOCATION:
             return std::make_unique<PlaceholderState>(id);
         default:
             return nullptr;

@@ -237,3 +237,32 @@ TEST_F(SaveManagerTest, ThreeFailedAttemptsReturnToTheMenu) {
 }
 
 }  // namespace
+
+// Entering a location starts the game and hands over to the flight, where saving works; the flight leaves
+// through the reset state for the menu or for a load that was asked for.
+TEST_F(SaveManagerTest, EnteringALocationLeadsToAFlightThatSavesAndLeavesWhenAsked) {
+    game->CleanupGameWorld();
+    game->SwitchState(STATE_PRESPLASHLOCATION);
+    EXPECT_EQ(0, saves->SaveGame(String("entering"), 0)) << "no save while the location loads";
+    Frame();
+    ASSERT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+    ASSERT_NE(nullptr, game->GetGameManager());
+    EXPECT_EQ(1, saves->SaveGame(String("flying"), 0));
+    Frame();
+    EXPECT_EQ(STATE_LOCATION, game->GetCurrentStateId()) << "nothing asked: the flight goes on";
+
+    ASSERT_EQ(1, saves->StartLoadGame(String("flying")));
+    game->loadRequested = 1;
+    Frame();
+    EXPECT_EQ(STATE_RETURNTOMENU, game->GetCurrentStateId());
+    Frame();
+    EXPECT_EQ(STATE_LOADGAME, game->GetCurrentStateId());
+    Frame();
+    EXPECT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+
+    game->returnToMenu = 1;
+    Frame();
+    Frame();
+    EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
+    EXPECT_TRUE(Dump().empty()) << "the world was cleaned up";
+}

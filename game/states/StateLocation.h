@@ -1,0 +1,18 @@
+#pragma once
+// Entering a location (state 18) and the flight in it (state 19), as far as the game has locations yet.
+// Entering starts the game's objects on its first frame and reads the location's and the trade's texts, then
+// the flight takes over (a game that cannot start goes back through the reset state 11). The flight leaves
+// through the reset state when the player returns to the menu or a saved game is to be loaded.
+#include "game/states/GameState.h"
+
+class StatePresplashLocation final : public GameState {
+public:
+    int32_t GetId() const override { return STATE_PRESPLASHLOCATION; }
+    void OnProcessState(float dt) override;
+};
+
+class StateLocation final : public GameState {
+public:
+    int32_t GetId() const override { return STATE_LOCATION; }
+    void OnProcessState(float dt) override;
+};

@@ -19,6 +19,7 @@
 #include "game/Game.h"
 #include "game/GameConsole.h"
 #include "game/LocalizationManager.h"
+#include "game/SaveManager.h"
 #include "game/states/CloudEditorState.h"
 #include "game/states/StarEditorState.h"
 #include "game/persist/UserProfile.h"
@@ -362,9 +363,42 @@ public:
         const Game* game = g_Root ? g_Root->g_Game : nullptr;
         return game ? game->tutorialFlag : 0;
     }
-    // Saved games are listed once the save manager keeps them.
-    int32_t CountSavedGames() override { return 0; }
-    int32_t ContinueNewestSave() override { return 0; }
+    int32_t CountSavedGames() override { return static_cast<int32_t>(ListSavedGames().size()); }
+    int32_t ContinueNewestSave() override {
+        const std::vector<SavedGameEntry> saves = ListSavedGames();
+        return !saves.empty() && LoadSavedGame(saves.front().fileName);
+    }
+    std::vector<SavedGameEntry> ListSavedGames() override {
+        std::vector<SavedGameEntry> list;
+        SaveManager* saves = Root::GetSaveManager();
+        if (!saves || !CurrentProfile()) return list;
+        saves->GetSaveFileHeaders();
+        for (int32_t i = 0; i < saves->GetHeaderCount(); ++i) {
+            const SaveFileHeader* header = saves->GetHeader(i);
+            list.push_back({header->saveName, header->fileName, header->placeTitle, header->GetDateText()});
+        }
+        return list;
+    }
+    int32_t SavedGameExists(const String& name) override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->SaveFileExists(name) : 0;
+    }
+    int32_t DeleteSavedGame(const String& name) override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->DeleteSaveFile(name) : 0;
+    }
+    int32_t SaveGame(const String& name) override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->SaveGame(name, 0) : 0;
+    }
+    int32_t LoadSavedGame(const String& name) override {
+        SaveManager* saves = Root::GetSaveManager();
+        Game* game = Root::GetGame();
+        if (!saves || !game || !saves->StartLoadGame(name)) return 0;
+        // The current state hands the game over to the load state.
+        game->loadRequested = 1;
+        return 1;
+    }
     void StartTutorial() override {
         Game* game = Root::GetGame();
         if (!game) return;
@@ -377,9 +411,7 @@ public:
         if (!game) return;
         game->tutorialFlag = 0;
         game->loadedFromSave = 0;
-        game->missionsPending = 1;
-        game->locationFile = "test.ini";
-        game->SwitchState(STATE_LOCATIONMOVIE);
+        game->StartNewGame();
     }
 
 private:

@@ -3,6 +3,7 @@
 // texts, the current profile and its saved games, and the starts of a game. The game installs one host at
 // start-up; without one nothing is paused, there is no profile and nothing starts. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "core/String.h"
 
@@ -21,6 +22,14 @@ struct ProfileOptions {
     int32_t saveSelectionCameraType = 0;
     int32_t setIconsQZStyle = 0;
     int32_t confirmUnDock = 0;
+};
+
+// One saved game as the save and load windows list it.
+struct SavedGameEntry {
+    String saveName;   // the name it was saved under
+    String fileName;   // the name that finds its file
+    String placeName;  // the location (or level) it was saved in
+    String timeText;   // when it was written, in local time
 };
 
 class GameUIHost {
@@ -52,6 +61,17 @@ public:
     virtual int32_t TakeHint(const char* key) = 0;
     // The number of saved games of the current profile.
     virtual int32_t CountSavedGames() = 0;
+
+    // The current profile's saved games, newest first; none without a profile.
+    virtual std::vector<SavedGameEntry> ListSavedGames() { return {}; }
+    virtual int32_t SavedGameExists(const String& name) { return 0; }
+    // 1 when the save existed and was removed.
+    virtual int32_t DeleteSavedGame(const String& name) { return 0; }
+    // Writes the running game under the name; 1 when it was written completely.
+    virtual int32_t SaveGame(const String& name) { return 0; }
+    // Opens the save and asks the game to load it (the current state hands over to the load); 0 when it
+    // cannot be opened.
+    virtual int32_t LoadSavedGame(const String& name) { return 0; }
 
     // Whether the running game is the tutorial.
     virtual int32_t IsTutorial() = 0;

@@ -7,6 +7,7 @@
 #include "gameui/windows/HintBox.h"
 #include "gameui/windows/MainMenus.h"
 #include "gameui/windows/OptionsWindow.h"
+#include "gameui/windows/SaveLoadWindows.h"
 #include "gameui/windows/TestWindow.h"
 
 std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
@@ -25,6 +26,10 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<GameLevel>();
         case GAMEWINDOW_HINTBOX:
             return std::make_unique<HintBox>();
+        case GAMEWINDOW_SAVE:
+            return std::make_unique<WindowSave>();
+        case GAMEWINDOW_LOAD:
+            return std::make_unique<WindowLoad>();
         case GAMEWINDOW_OPTIONS:
             return std::make_unique<OptionsWindow>();
         case GAMEWINDOW_CREDITS:

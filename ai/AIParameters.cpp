@@ -46,6 +46,12 @@ AIParameters::AIParameters() {
                                               m_kinematicGunsRangeIncrement);
     m_laserGunneryParam = ReadFloat(file, "LaserParam", "LaserGunneryParam", m_laserGunneryParam);
     m_laserDispersion = ReadFloat(file, "LaserParam", "LaserDispersion", m_laserDispersion);
+    m_rocketInactiveTime = ReadFloat(file, "RocketDetonator", "inactiveTime", m_rocketInactiveTime);
+    m_firstTimeNoJammer = ReadFloat(file, "Jammer", "firstTimeNoJammer", m_firstTimeNoJammer);
+    m_jammerDistance = ReadFloat(file, "Jammer", "jammerDistance", m_jammerDistance);
+    m_timeCheckJammer = ReadFloat(file, "Jammer", "timeCheckJammer", m_timeCheckJammer);
+    m_targetNotificationDistance =
+        ReadFloat(file, "LongRangeAttack", "targetNotificationDistance", m_targetNotificationDistance);
 }
 
 AIParameters::~AIParameters() = default;

@@ -36,4 +36,13 @@ public:
     // "LaserParam" / LaserGunneryParam and LaserDispersion: the laser guns' gunnery and dispersion factors
     float m_laserGunneryParam = 1.0f;
     float m_laserDispersion = 1.0f;
+    // "RocketDetonator" / inactiveTime: seconds before a fresh rocket is armed and collidable
+    float m_rocketInactiveTime = 0.0f;
+    // "Jammer": the homing seekers' first wait before a jam check, the distance within which they check and
+    // the seconds between checks
+    float m_firstTimeNoJammer = 0.0f;
+    float m_jammerDistance = 0.0f;
+    float m_timeCheckJammer = 1.0f;
+    // "LongRangeAttack" / targetNotificationDistance: how near a long-range rocket warns its target
+    float m_targetNotificationDistance = 0.0f;
 };

@@ -246,17 +246,28 @@ void SpawnArmedShip(Automation& automation, const std::string& arguments) {
     automation.hulls.push_back(ship->GetObjectUniqID());
 }
 
-// The two newest hulls the lines made, both ships, each sets its guns on the other.
-void StartFight(const Automation& automation) {
+// The two newest hulls the lines made when both are ships, the newer second; false (logged) otherwise.
+bool NewestTwoShips(const Automation& automation, ShipCarcass*& first, ShipCarcass*& second) {
     const size_t count = automation.hulls.size();
-    auto* first = count >= 2 ? RTTI_cast<ShipCarcass>(FindGameObjectByUID(automation.hulls[count - 2])) : nullptr;
-    auto* second = count >= 2 ? RTTI_cast<ShipCarcass>(FindGameObjectByUID(automation.hulls[count - 1])) : nullptr;
-    if (!first || !second) {
-        LogError("Automation: no two ships to fight\n");
-        return;
-    }
+    first = count >= 2 ? RTTI_cast<ShipCarcass>(FindGameObjectByUID(automation.hulls[count - 2])) : nullptr;
+    second = count >= 2 ? RTTI_cast<ShipCarcass>(FindGameObjectByUID(automation.hulls[count - 1])) : nullptr;
+    if (first && second) return true;
+    LogError("Automation: no two ships to fight\n");
+    return false;
+}
+
+// Each of the two newest ships sets its guns on the other.
+void StartFight(const Automation& automation) {
+    ShipCarcass *first, *second;
+    if (!NewestTwoShips(automation, first, second)) return;
     ShipSpawn::Attack(*first, *second);
     ShipSpawn::Attack(*second, *first);
+}
+
+// The older of the two newest ships launches its rockets at the newer.
+void LaunchRockets(const Automation& automation) {
+    ShipCarcass *first, *second;
+    if (NewestTwoShips(automation, first, second)) ShipSpawn::Launch(*first, *second);
 }
 
 // One line per hull the lines made: where a live one is and how it moves, a deleted one's references, or
@@ -459,6 +470,7 @@ void Run(Automation& automation, const std::string& line) {
     const std::string armed = "!spawnarmed ";
     if (line.compare(0, armed.size(), armed) == 0) return SpawnArmedShip(automation, line.substr(armed.size()));
     if (line == "!fight") return StartFight(automation);
+    if (line == "!launch") return LaunchRockets(automation);
     if (line == "!flights") return LogFlights(automation);
     const std::string experience = "!experience ", buy = "!buyproperty ";
     if (line == "!pilots") return LogPilots();

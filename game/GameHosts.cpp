@@ -213,6 +213,10 @@ public:
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
         if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
     }
+    String GetPilotCallsign(GameObject& pilot) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        return crew ? crew->callsign.Get() : String();
+    }
     void PlayPilotReplica(GameObject& pilot, int32_t speechEvent) override {
         if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->PlayReplica(speechEvent);
     }
@@ -238,6 +242,27 @@ public:
     }
     float GetLaserDispersion() override {
         return AIValue(&AIParameters::m_laserDispersion, WorldHooks::GetLaserDispersion());
+    }
+    float GetRocketInactiveTime() override {
+        return AIValue(&AIParameters::m_rocketInactiveTime, WorldHooks::GetRocketInactiveTime());
+    }
+    float GetFirstTimeNoJammer() override {
+        return AIValue(&AIParameters::m_firstTimeNoJammer, WorldHooks::GetFirstTimeNoJammer());
+    }
+    float GetJammerDistance() override {
+        return AIValue(&AIParameters::m_jammerDistance, WorldHooks::GetJammerDistance());
+    }
+    float GetTimeCheckJammer() override {
+        return AIValue(&AIParameters::m_timeCheckJammer, WorldHooks::GetTimeCheckJammer());
+    }
+    float GetTargetNotificationDistance() override {
+        return AIValue(&AIParameters::m_targetNotificationDistance, WorldHooks::GetTargetNotificationDistance());
+    }
+    void FilterHostileToPilot(GameObject& pilot, EngineList& objects) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        ShipGroup* group = crew ? crew->GetGroup() : nullptr;
+        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        if (group && diplomacy) diplomacy->FilterHostile(group->GetName(), objects);
     }
     int32_t IsFlyingAlone(GameObject& pilot) override {
         ShipFlight* flight = ShipFlight::OfPilot(&pilot);

@@ -8,6 +8,7 @@
 #include "crew/PilotManager.h"
 #include "modules/GunModule.h"
 #include "modules/ModuleManager.h"
+#include "modules/RocketModule.h"
 #include "world/BaseCarcass.h"
 #include "world/KinematicCarcass.h"
 #include "world/ShipCarcass.h"
@@ -70,7 +71,11 @@ void ShipSpawn::UnregisterCommand(Console& console) {
     console.Unregister(kAttackCommand);
 }
 
-int32_t ShipSpawn::Attack(ShipCarcass& ship, BaseCarcass& target) {
+namespace {
+
+// The ship flown by a pilot (one is given when it has none: weapons fire only for a pilot) and turned to the
+// target.
+void TurnToTarget(ShipCarcass& ship, BaseCarcass& target) {
     if (!ship.GetPilot()) {
         auto* pilot = new GamePilot();
         pilot->GenerateUniqID();
@@ -79,13 +84,33 @@ int32_t ShipSpawn::Attack(ShipCarcass& ship, BaseCarcass& target) {
     }
     const Vec3 towards = target.GetPosition() - ship.GetPosition();
     if (Vec3::LengthSquared(towards) > 0.0f) ship.SetOrientation(Quaternion::FromDirection(towards), 1);
-    EngineList guns;
-    ShipCarcass::GetModulesOfClass(ship, guns, GunModule::kClassID);
-    for (int32_t i = 0; i < guns.Count(); ++i)
-        static_cast<GunModule*>(guns.GetAt(i))->SetTarget(&target, 1, 0);
+}
+
+// Every weapon of the class on the target; their number.
+int32_t SetWeaponsOn(ShipCarcass& ship, BaseCarcass& target, int32_t classId) {
+    EngineList weapons;
+    ShipCarcass::GetModulesOfClass(ship, weapons, classId);
+    for (int32_t i = 0; i < weapons.Count(); ++i)
+        static_cast<WeaponModule*>(weapons.GetAt(i))->SetTarget(&target, 1, 0);
+    return weapons.Count();
+}
+
+}  // namespace
+
+int32_t ShipSpawn::Attack(ShipCarcass& ship, BaseCarcass& target) {
+    TurnToTarget(ship, target);
+    const int32_t guns = SetWeaponsOn(ship, target, GunModule::kClassID);
     LogInfo("g_attack: ship UID#%u attacks UID#%u with %d guns\n", ship.GetObjectUniqID(),
-            target.GetObjectUniqID(), guns.Count());
-    return guns.Count();
+            target.GetObjectUniqID(), guns);
+    return guns;
+}
+
+int32_t ShipSpawn::Launch(ShipCarcass& ship, BaseCarcass& target) {
+    TurnToTarget(ship, target);
+    const int32_t launchers = SetWeaponsOn(ship, target, RocketModule::kClassID);
+    LogInfo("g_attack: ship UID#%u launches rockets at UID#%u from %d launchers\n", ship.GetObjectUniqID(),
+            target.GetObjectUniqID(), launchers);
+    return launchers;
 }
 
 namespace {

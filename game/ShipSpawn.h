@@ -22,6 +22,8 @@ void UnregisterCommand(Console& console);
 BaseCarcass* Spawn(const char* name, const Vec3& position, const Vec3& velocity, const char* pilot = nullptr);
 // The ship's guns on the target; the number of guns.
 int32_t Attack(ShipCarcass& ship, BaseCarcass& target);
+// The ship's rocket launchers on the target; the number of launchers.
+int32_t Launch(ShipCarcass& ship, BaseCarcass& target);
 // Every point of the hull's body moves at the velocity.
 void GiveVelocity(BaseCarcass& hull, const Vec3& velocity);
 

@@ -2,7 +2,9 @@
 
 #include "core/ClassRegistry.h"
 #include "modules/GunModule.h"
-#include "modules/RocketDetonator.h"
+#include "modules/LimitedModules.h"
+#include "modules/RocketModule.h"
+#include "modules/RocketParts.h"
 #include "modules/SystemModule.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/XML.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITextureManager.h"
-#include "modules/RocketDetonator.h"
+#include "modules/RocketParts.h"
 #include "modules/ShipDescription.h"
 #include "world/BaseModule.h"
 #include "world/GamePointer.h"

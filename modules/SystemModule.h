@@ -1,9 +1,9 @@
 #pragma once
 // The system modules fitted into a ship's systems array: radars, cloaks, shields, engines, repairers,
-// jammers and anti-missile systems, weapon boosters, laser dissipators, maneuverability and cargo modules.
-// None fires: each lends its values to the ship, which folds them into its own whenever it asks (through
-// ModuleParameters), reacts when fitted or removed, or works by itself every frame. The used-up kinds and the
-// rescue pod are fittable modules with their class ids until they are built. Main thread only.
+// jammers and anti-missile systems, weapon boosters, laser dissipators, maneuverability and cargo modules
+// (the used-up kinds and the rescue pod are in LimitedModules.h). None fires: each lends its values to the
+// ship, which folds them into its own whenever it asks (through ModuleParameters), reacts when fitted or
+// removed, or works by itself every frame. Main thread only.
 #include "world/BaseModule.h"
 
 class SystemModule : public BaseModule {
@@ -203,28 +203,4 @@ public:
 
     StoredFloat moving_force_ratio;
     StoredFloat rateOfSteeringPower;
-};
-
-class WeaponBoosterModule : public SystemModule {
-public:
-    static constexpr int32_t kClassID = 41;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class LimitedRepairerModule : public SystemModule {
-public:
-    static constexpr int32_t kClassID = 42;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class LimitedEngineBoosterModule : public MovingForceModule {
-public:
-    static constexpr int32_t kClassID = 43;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class RescuePodModule : public BaseModule {
-public:
-    static constexpr int32_t kClassID = 49;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 };

@@ -186,6 +186,27 @@ BaseCarcass* WeaponModule::GetLiveTarget() {
     return target && !target->IsExplosionRunning() ? target : nullptr;
 }
 
+void WeaponModule::LeadFrom(const Vec3& shooter, const Vec3& shooterVelocity, float projectileSpeed) {
+    m_chosen.Set(-1);
+    auto* target = RTTI_cast<BaseCarcass>(m_target.Get());
+    if (!target) return;
+    InterceptionInput in;
+    in.shooterPosition = shooter;
+    in.shooterVelocity = shooterVelocity;
+    in.targetPosition = target->GetPosition();
+    in.targetVelocity = target->GetBodyVelocity();
+    in.projectileSpeed = projectileSpeed;
+    SolveInterception(in, m_solutions[0], m_solutions[1]);
+    float best = 3.4028235e38f;
+    for (int32_t i = 0; i < 2; ++i) {
+        if (m_solutions[i].valid && m_solutions[i].time >= 0.0f && m_solutions[i].time < best) {
+            best = m_solutions[i].time;
+            m_chosen.Set(i);
+        }
+    }
+    if (m_chosen.Get() >= 0) m_targetingActive.Set(1);
+}
+
 float WeaponModule::GetDistanceToTarget() {
     ShipCarcass* ship = GetCarcass();
     auto* target = RTTI_cast<BaseCarcass>(m_target.Get());

@@ -116,6 +116,9 @@ public:
     StoredFloat max_distance;
 
 protected:
+    // Lead aiming at the target from the shooter with the projectile speed: both solutions, and the valid one
+    // of the earliest time not below 0 chosen (-1 for none; targeting becomes active with one).
+    void LeadFrom(const Vec3& shooter, const Vec3& shooterVelocity, float projectileSpeed);
     // The live target when it is not exploding; null otherwise (a deleted one released).
     BaseCarcass* GetLiveTarget();
     // Out of the state: the world point of a hull's mesh, the shooter's gun point.
@@ -132,40 +135,4 @@ protected:
     AimSolution m_solutions[2];
     int32_t m_fireState = kIdle;
     int32_t m_gunPointResolved = 0;
-};
-
-// Rocket launchers: their own behaviour comes with the launchers; until then a launcher is a fittable
-// weapon that never finds a solution and never fires.
-class RocketModule : public WeaponModule {
-public:
-    static constexpr int32_t kClassID = 26;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    int HasOwnMesh() const override { return 1; }
-    void CalcPredictedPointToShoot() override { m_chosen.Set(-1); }
-    void Shoot(const AttachPoint&, const Vec3&, int32_t) override {}
-    int IsReady() override { return 0; }
-};
-
-class SimpleRocket : public RocketModule {
-public:
-    static constexpr int32_t kClassID = 27;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class HomingRocket : public RocketModule {
-public:
-    static constexpr int32_t kClassID = 28;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class MIRVModule : public RocketModule {
-public:
-    static constexpr int32_t kClassID = 29;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class MultiRocket : public RocketModule {
-public:
-    static constexpr int32_t kClassID = 30;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 };

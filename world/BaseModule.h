@@ -42,6 +42,17 @@ public:
     virtual float GetJammerPower() const { return 0.0f; }
 };
 
+// What the in-flight screen's system buttons drive on a module that works for a while once switched on.
+class LimitedUse {
+public:
+    virtual ~LimitedUse() = default;
+    virtual void Activate() = 0;
+    virtual int IsActive() = 0;
+    // The whole working time and the time left, seconds.
+    virtual float GetDuration() = 0;
+    virtual float GetRemainingTime() = 0;
+};
+
 class BaseModule : public AbstractModule, public CommandPort {
 public:
     static constexpr int32_t kClassID = 14;
@@ -69,7 +80,7 @@ public:
     // 1 unless the module belongs on big ships only.
     virtual int CanDropToSpace() const { return m_attachType != ONLY_BIGSHIP; }
     // The limited-use interface of modules that run for a while when activated; null here.
-    virtual void* GetLimitedUseInterface() { return nullptr; }
+    virtual LimitedUse* GetLimitedUseInterface() { return nullptr; }
     // A launcher's rockets; null for other modules.
     virtual RocketStock* GetRocketStock() { return nullptr; }
     // What the module lends its ship; null for modules that lend nothing.

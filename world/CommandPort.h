@@ -54,6 +54,19 @@ private:
     uint32_t m_pilotId;
 };
 
+// A pilot's missile closes in on the receiver: where the missile is and the launching pilot's id.
+class CommandIBombardYou : public Command {
+public:
+    CommandIBombardYou(const Vec3& position, uint32_t pilotId)
+        : Command(kCommandIBombardYou), m_position(position), m_pilotId(pilotId) {}
+    const Vec3& GetPosition() const { return m_position; }
+    uint32_t GetPilotID() const { return m_pilotId; }
+
+private:
+    Vec3 m_position;
+    uint32_t m_pilotId;
+};
+
 class CommandPort {
 public:
     CommandPort() = default;

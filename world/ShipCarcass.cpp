@@ -38,6 +38,7 @@ constexpr int32_t kRadarModuleClassID = 32;
 constexpr float kHullRestorePerSecond = 5.0f;
 constexpr int32_t kPoisonKind = 3;
 constexpr float kDegree = 0.017453292f;
+constexpr int32_t kSpeechNoRockets = 13;  // "no_rockets"
 
 // The class id of each array kind, in creation order.
 constexpr int32_t kArrayClassIDs[ShipCarcass::kArrayKinds] = {21, 17, 18, 26, 31, 22, 25};
@@ -392,6 +393,18 @@ int ShipCarcass::RemoveFittedModules(std::vector<RefPoint*>& points, ShipCarcass
     return 1;
 }
 
+int ShipCarcass::PostToModules(ShipCarcass& ship, const Command& command) {
+    // Gathered first: a module may leave the ship as it takes the command.
+    std::vector<GamePointer> takers;
+    ForEachModule(ship, [&](BaseModule& module) {
+        if (module.GetAcceptMask() & command.GetKind()) takers.emplace_back(&module);
+    });
+    int taken = 0;
+    for (GamePointer& taker : takers)
+        if (auto* module = RTTI_cast<BaseModule>(taker.Get())) taken |= module->PostCommand(&command);
+    return taken;
+}
+
 void ShipCarcass::RebuildAcceptMask(ShipCarcass& ship) {
     // The ship's own kinds stay: only the modules' kinds follow the fitting.
     uint32_t mask = kOwnCommandKinds;
@@ -423,6 +436,14 @@ int ShipCarcass::CountRockets(ShipCarcass& ship) {
     for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
         if (RocketStock* stock = walk.GetModule()->GetRocketStock()) count += stock->GetRocketCount();
     return count;
+}
+
+int ShipCarcass::CheckRocketsLeft(ShipCarcass& ship) {
+    const int32_t rockets = CountRockets(ship);
+    if (rockets == 0 && rockets != ship.m_rocketsLeft)
+        if (GameObject* live = ship.pilot.Get()) WorldHooks::Get().PlayPilotReplica(*live, kSpeechNoRockets);
+    ship.m_rocketsLeft = rockets;
+    return 1;
 }
 
 int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {

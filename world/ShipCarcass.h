@@ -199,6 +199,8 @@ public:
     static int DetachModule(ShipCarcass* ship, BaseModule* module);
     // Drops from the list the points that a fitted module takes; 1.
     static int RemoveFittedModules(std::vector<RefPoint*>& points, ShipCarcass& ship);
+    // Offers the command to every fitted module whose accept mask has its kind; 1 when one took it.
+    static int PostToModules(ShipCarcass& ship, const Command& command);
     // The accept mask of the ship's own kinds and every fitted module's.
     static void RebuildAcceptMask(ShipCarcass& ship);
     // Throws a fitted module out into space in a floating container; null when it is not fitted.
@@ -209,6 +211,8 @@ public:
     int HasEmptyWeaponArrays();
     static int HasEmptyRocketLaunchers(ShipCarcass& ship);
     static int CountRockets(ShipCarcass& ship);
+    // After a launch: the pilot says once that the rockets ran out, the moment their count falls to 0; 1.
+    static int CheckRocketsLeft(ShipCarcass& ship);
 
     // The slot mapping (owned); replacing deletes the old one.
     void SetSlotMapping(ShipSlotLayout* mapping);

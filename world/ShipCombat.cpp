@@ -135,7 +135,9 @@ int ShipCarcass::PostCommand(const Command* command) {
     if (GameObject* own = GetPilot(); own && WorldHooks::Get().OfferCommandToPilot(*own, *command)) return 1;
     if (command->GetKind() == kCommandIShootYou || command->GetKind() == kCommandIBombardYou)
         return WorldHooks::Get().ReactToAttack(*this, *command);
-    return (command->GetKind() & kOwnCommandKinds) ? 1 : 0;
+    if (command->GetKind() & kOwnCommandKinds) return 1;
+    // A kind only the fitted modules take (the hangar notification) goes to each module that takes it.
+    return PostToModules(*this, *command);
 }
 
 // ---- Pilot modifiers

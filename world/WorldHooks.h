@@ -14,6 +14,7 @@
 class BaseCarcass;
 class BaseModule;
 class Command;
+class EngineList;
 class GameObject;
 class ShipCarcass;
 namespace XML {
@@ -69,6 +70,8 @@ public:
     // A pilot's ship: the one it sits in (null when none), and the pilot's side of a ship's SetPilot.
     virtual ShipCarcass* GetPilotShip(GameObject& pilot) { return nullptr; }
     virtual void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) {}
+    // A pilot's callsign (empty when it has none).
+    virtual String GetPilotCallsign(GameObject& pilot) { return String(); }
 
     // The AI parameters: the largest splash radius of a blast (none by default), and the share of a destroyed
     // ship's modules that stays with the wreck, 0 .. 1 (all by default).
@@ -96,4 +99,16 @@ public:
     virtual int32_t IsFlyingAlone(GameObject& pilot) { return 0; }
     // The player's ship lost hit points: its armour warnings.
     virtual void OnPlayerShipDamaged(ShipCarcass& ship, int32_t wasAboveHalf, int32_t wasAboveFifth) {}
+
+    // Rockets. The AI parameters: seconds before a fresh rocket is armed and collidable, the homing seekers'
+    // jam checks (the first wait, the distance within which they run, the period between them) and how near
+    // a long-range rocket warns its target.
+    virtual float GetRocketInactiveTime() { return 0.0f; }
+    virtual float GetFirstTimeNoJammer() { return 0.0f; }
+    virtual float GetJammerDistance() { return 0.0f; }
+    virtual float GetTimeCheckJammer() { return 1.0f; }
+    virtual float GetTargetNotificationDistance() { return 0.0f; }
+    // Keeps in the list (of game objects) only those hostile to the pilot's group; a pilot without a group
+    // keeps them all.
+    virtual void FilterHostileToPilot(GameObject& pilot, EngineList& objects) {}
 };

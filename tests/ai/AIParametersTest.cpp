@@ -17,7 +17,9 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
              "[Module extraction]\r\nPercentToExclude=25\r\n"
              "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
              "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
-             "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n");
+             "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
+             "[RocketDetonator]\r\ninactiveTime=0.4\r\n[Jammer]\r\nfirstTimeNoJammer=1.5\r\n"
+             "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -35,6 +37,11 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(20.0f, parameters.m_kinematicGunsRangeIncrement);
     EXPECT_EQ(0.5f, parameters.m_laserGunneryParam);
     EXPECT_EQ(2.0f, parameters.m_laserDispersion);
+    EXPECT_EQ(0.4f, parameters.m_rocketInactiveTime);
+    EXPECT_EQ(1.5f, parameters.m_firstTimeNoJammer);
+    EXPECT_EQ(300.0f, parameters.m_jammerDistance);
+    EXPECT_EQ(2.0f, parameters.m_timeCheckJammer);
+    EXPECT_EQ(900.0f, parameters.m_targetNotificationDistance);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
@@ -45,7 +52,9 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
              "[Global parameters]\r\nMinFadeDistHelper=7\r\nGroupVisibleUpdatePeriod=2\r\n"
              "GroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=0\r\n[AvoidCollision]\r\n"
              "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
-             "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n");
+             "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n"
+             "[RocketDetonator]\r\ninactiveTime=0\r\n[Jammer]\r\nfirstTimeNoJammer=0\r\njammerDistance=0\r\n"
+             "timeCheckJammer=1\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

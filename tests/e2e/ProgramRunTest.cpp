@@ -436,6 +436,31 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
     EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_fighter' UID#"));
 }
 
+// A line of "!ships": a ship's id, hull name and energy.
+struct ShipLine {
+    unsigned id = 0;
+    std::string name;
+    float energy = 0.0f;
+};
+
+std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
+    std::vector<ShipLine> ships;
+    for (const std::string& line : lines) {
+        unsigned id = 0;
+        char name[32] = {};
+        float values[10] = {};
+        if (std::sscanf(
+                line.c_str(),
+                "(INFO) Automation: ship UID#%u '%31[^']' at (%f, %f, %f) moving (%f, %f, %f) hit points "
+                "%f of %f energy %f",
+                &id, name, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
+                &values[7], &values[8]) != 11)
+            continue;
+        ships.push_back({id, name, values[8]});
+    }
+    return ships;
+}
+
 // The demo's corvette and fighter, ordered to fight: each turns to the other and fires bursts; the fighter's
 // shields drain, then its hull, and it explodes and is purged while the corvette lives on.
 TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
@@ -452,19 +477,9 @@ TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
     ExpectNoErrors(lines);
     unsigned corvette = 0, fighter = 0;
     float fighterEnergy = 0.0f;
-    for (const std::string& line : lines) {
-        unsigned id = 0;
-        char name[32] = {};
-        float values[10] = {};
-        if (std::sscanf(
-                line.c_str(),
-                "(INFO) Automation: ship UID#%u '%31[^']' at (%f, %f, %f) moving (%f, %f, %f) hit points "
-                "%f of %f energy %f",
-                &id, name, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
-                &values[7], &values[8]) != 11)
-            continue;
-        (std::string(name) == "demo_fighter_hull" ? fighter : corvette) = id;
-        if (id == fighter) fighterEnergy = values[8];
+    for (const ShipLine& ship : ShipLines(lines)) {
+        (ship.name == "demo_fighter_hull" ? fighter : corvette) = ship.id;
+        if (ship.id == fighter) fighterEnergy = ship.energy;
     }
     ASSERT_NE(0u, corvette);
     ASSERT_NE(0u, fighter);
@@ -476,6 +491,46 @@ TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
     EXPECT_NE(std::string::npos, text.find("Automation: hull " + b + " purged")) << "the fighter is gone";
     EXPECT_EQ(std::string::npos, text.find("Automation: hull " + a + " purged")) << "the corvette lives";
     EXPECT_EQ(std::string::npos, text.find("Automation: hull " + a + " deleted"));
+}
+
+// The demo gunship launches its homing missiles at the fighter: each missile locks on, flies, is listed
+// among the game's objects while it flies and goes off by the fighter, whose shield pool drops.
+TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    std::string script =
+        "5 !spawnarmed demo_gunship 0 0 0\n"
+        "5 !spawnarmed demo_fighter 0 0 150\n"
+        "7 !launch\n";
+    for (int frame = 15; frame <= 900; frame += 15) {
+        const std::string n = std::to_string(frame);
+        script += n + " !ships\n" + n + " g_dump RocketCarcass >> rockets" + n + ".txt\n";
+    }
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    unsigned gunship = 0, fighter = 0;
+    float lowestEnergy = 1e9f;
+    for (const ShipLine& ship : ShipLines(lines)) {
+        if (ship.name == "demo_fighter_hull") {
+            fighter = ship.id;
+            lowestEnergy = std::min(lowestEnergy, ship.energy);
+        } else {
+            gunship = ship.id;
+        }
+    }
+    ASSERT_NE(0u, gunship);
+    ASSERT_NE(0u, fighter);
+    const std::string text = folder.Read("LOGfile.txt");
+    EXPECT_NE(std::string::npos, text.find("g_attack: ship UID#" + std::to_string(gunship) + " launches rockets at UID#" +
+                                           std::to_string(fighter) + " from 1 launchers"));
+    int listed = 0;
+    for (int frame = 15; frame <= 900; frame += 15) {
+        const std::string dump = folder.Read("rockets" + std::to_string(frame) + ".txt");
+        if (dump.find("RocketCarcass (State: alive") != std::string::npos) ++listed;
+    }
+    EXPECT_GT(listed, 0) << "a missile flew";
+    EXPECT_LT(lowestEnergy, 110.0f) << "a blast of 60 reached the fighter's pool of 140";
 }
 
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {

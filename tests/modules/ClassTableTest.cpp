@@ -124,6 +124,12 @@ void Fill(VarStruct& object, int first = 1) {
                                                              : String(("v" + std::to_string(i)).c_str()));
                 break;
             }
+            case StoredVariable::kUniqID: {
+                UniqID id;
+                id.InitFromExistUniqID(static_cast<uint32_t>(500 + i));
+                static_cast<StoredUniqID*>(member)->Set(id);
+                break;
+            }
             default:
                 ADD_FAILURE() << "member " << i << " of kind " << member->GetType();
         }

@@ -65,7 +65,9 @@ protected:
                       "<NoSuchClass name='odd'>" + Members() + "</NoSuchClass>" + "<SmallGun name='heavy'>" +
                       Members("", "") + kGun + "</SmallGun>" + "<RocketCarcass name='notmodule'/>" +
                       "<SmallGun name='gun1'>" + Members() + kGun + "</SmallGun></Modules>");
-        WriteFile("data/game/rockets.xml", "<Rockets><ImpactDetonator name='boom'/></Rockets>");
+        WriteFile("data/game/rockets.xml",
+                  "<Rockets><ImpactDetonator name='boom'><time_to_live>1</time_to_live><damage>5</damage>"
+                  "</ImpactDetonator></Rockets>");
         WriteFile(
             "data/game/shipdescriptions.xml",
             "<ShipDescriptions><ShipDescription name='Fighter'><carcass>hull1</carcass>"

@@ -52,6 +52,7 @@ constexpr Cp1251Literal kNoPlaceMessage(
 
 // The counter that hands out the reduced-rate slots 0, 1, 2 in turn.
 int32_t g_nextUpdateSlot = 0;
+uint32_t g_placements = 0;
 
 float RandomUnit() {
     return static_cast<float>(Random::Next()) / 32767.0f;
@@ -103,6 +104,7 @@ int32_t FrameNumber() {
 
 BaseCarcass::BaseCarcass()
     : m_body(new KinematicCarcass(Vec3d{}, 0.0f, 0.35f, 1.0f, 1.0f, 1.0f, 200.0f, 0.0001f)) {
+    ++g_placements;
     AddMember(m_epr, "EPR");
     AddMember(m_pendingDisplacementFlag, "");
     AddMember(m_pendingRotationFlag, "");
@@ -120,10 +122,15 @@ BaseCarcass::BaseCarcass()
 }
 
 BaseCarcass::~BaseCarcass() {
+    ++g_placements;
     DeleteWorkSound();
     if (m_mesh) m_mesh->SetTag(1);
     m_mesh = nullptr;
     DestroyMarkers();
+}
+
+uint32_t BaseCarcass::GetPlacementCount() {
+    return g_placements;
 }
 
 void BaseCarcass::ResetUpdateSlotsForTests() {
@@ -142,6 +149,7 @@ int BaseCarcass::InitInstance() {
 }
 
 int BaseCarcass::InitCarcass(const char* meshName) {
+    ++g_placements;
     String name(meshName);
     if (m_preparedMesh) {
         if (m_preparedMesh != m_mesh) {
@@ -175,6 +183,7 @@ int BaseCarcass::InitCarcass(const char* meshName) {
 
 int BaseCarcass::ReleaseMesh() {
     if (!m_mesh) return 1;
+    ++g_placements;
     // The sound node hangs under the mesh and would go with it.
     DeleteWorkSound();
     m_mesh->SetTag(1);
@@ -250,6 +259,7 @@ int BaseCarcass::OnParsed(XML::XMLElement* element) {
 // ---- Placement, state and readings
 
 void BaseCarcass::SetPosition(const Vec3& position, int32_t flag) {
+    ++g_placements;
     if (m_mesh) {
         m_mesh->SetPosition(position);
         if (flag) m_mesh->UpdateWorldTransform();
@@ -258,6 +268,7 @@ void BaseCarcass::SetPosition(const Vec3& position, int32_t flag) {
 }
 
 void BaseCarcass::SetOrientation(const Quaternion& rotation, int32_t flag) {
+    ++g_placements;
     if (m_mesh) {
         m_mesh->SetRotation(rotation);
         if (flag) m_mesh->UpdateWorldTransform();
@@ -452,6 +463,7 @@ void BaseCarcass::SetPendingRotation(const Quaternion& rotation, int32_t flag) {
 void BaseCarcass::ApplyPendingMove() {
     // The body is where the move takes the mesh already: only the mesh moves (the hull's SetPosition and
     // SetOrientation would leave the body as it is).
+    ++g_placements;
     if (m_mesh) {
         if (m_pendingDisplacementFlag.Get())
             m_mesh->SetPosition(m_mesh->GetLocal().position + m_pendingDisplacement);
@@ -466,6 +478,7 @@ void BaseCarcass::ApplyPendingMove() {
 
 int BaseCarcass::IsPositionFree(const Vec3& position) {
     if (!m_mesh) return 0;
+    ++g_placements;
     const Vec3 home = m_mesh->GetLocal().position;
     m_mesh->SetPosition(position);
     int free = 1;
@@ -564,6 +577,7 @@ void BaseCarcass::Update2(float dt) {
 }
 
 void BaseCarcass::PlaceBodyAndMesh(const Vec3d& position, const Quaternion& rotation) {
+    ++g_placements;
     m_body->Place(position, rotation);
     if (m_mesh) {
         m_mesh->SetPosition(position.ToFloat());

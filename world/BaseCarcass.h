@@ -203,6 +203,9 @@ public:
 
     // Tests: the global counter that hands out the reduced-rate update slots.
     static void ResetUpdateSlotsForTests();
+    // Counts every change that may move a hull's mesh or add or remove a hull: while it stays the same, a
+    // record of where the hulls are holds.
+    static uint32_t GetPlacementCount();
 
 protected:
     // Notes the attacker's group among those attacking the hull, while it is watched.

@@ -167,20 +167,33 @@ struct CollisionManager::PassIndex {
     }
 };
 
+CollisionManager::CollisionManager() = default;
 CollisionManager::~CollisionManager() = default;
+
+CollisionManager::PassIndex* CollisionManager::CurrentIndex() {
+    if (m_pass) return m_pass;
+    Layer* hulls = HullLayer();
+    if (!hulls) return nullptr;
+    if (!m_kept || m_keptPlacements != BaseCarcass::GetPlacementCount()) {
+        m_kept = std::make_unique<PassIndex>(*hulls);
+        m_keptPlacements = BaseCarcass::GetPlacementCount();
+    }
+    return m_kept.get();
+}
 
 template <class Visit>
 void CollisionManager::ForEachHullNear(const Vec3& centre, float radius, Visit visit) {
-    if (!m_pass) {
-        ForEachCollidableHull(visit);
-        return;
-    }
+    PassIndex* index = CurrentIndex();
+    if (!index) return;
+    // A visit may ask again (a nested query): it gets its own list.
     std::vector<int32_t> slots;
-    m_pass->Collect(centre, radius, slots);
+    std::swap(slots, m_slots);
+    index->Collect(centre, radius, slots);
     for (int32_t slot : slots) {
-        BaseCarcass& hull = *m_pass->hulls[static_cast<size_t>(slot)];
+        BaseCarcass& hull = *index->hulls[static_cast<size_t>(slot)];
         if (IsLiveAndCollidable(hull)) visit(hull);
     }
+    std::swap(slots, m_slots);
 }
 
 // ---- The frame's pass
@@ -188,6 +201,7 @@ void CollisionManager::ForEachHullNear(const Vec3& centre, float radius, Visit v
 void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
+    m_kept.reset();
     PassIndex pass(*hulls);
     m_pass = &pass;
     for (size_t slot = 0; slot < pass.hulls.size(); ++slot) {
@@ -431,7 +445,7 @@ int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, 
     const float length = Vec3::Length(ray);
     SphereSet probe;
     probe.bound.centre = origin;
-    ForEachCollidableHull([&](BaseCarcass& hull) {
+    ForEachHullNear(origin + ray * 0.5f, length * 0.5f, [&](BaseCarcass& hull) {
         MeshObject* mesh = hull.GetMesh();
         if (!mesh || hull.GetObjectUniqID() == excludedId) return;
         if (!SphereSet::SweepTest(ray, mesh->GetWorldBoundingBox().bound, probe, 0)) return;

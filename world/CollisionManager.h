@@ -1,7 +1,7 @@
 #pragma once
 // The collision service: keeps hulls from passing through each other and answers proximity and ray queries.
-// It owns no data; every operation walks the hulls of LAYER_GAMECARCAS in the layer's order, and a hull takes
-// part only while it is not deleted, enabled and collidable (live and collidable).
+// It owns no data of its own; every operation visits the hulls of LAYER_GAMECARCAS in the layer's order, and
+// a hull takes part only while it is not deleted, enabled and collidable (live and collidable).
 //
 // Once a frame, after the layers' update passes, Update applies each hull's pending move: a hull that is not
 // collidable just follows its body; a collidable one is swept along its move against the others, its move
@@ -12,6 +12,8 @@
 //
 // Main thread only, inside the frame update.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class BaseCarcass;
 class EngineList;
@@ -24,7 +26,7 @@ public:
     // The most push steps between one pair in one resolution.
     static constexpr int32_t kMaxPushSteps = 1000;
 
-    CollisionManager() = default;
+    CollisionManager();
     virtual ~CollisionManager();
     CollisionManager(const CollisionManager&) = delete;
     CollisionManager& operator=(const CollisionManager&) = delete;
@@ -57,6 +59,15 @@ private:
     int ResolveContacts(BaseCarcass& hull, BaseCarcass* other);
     void ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, const CollisionInfo& hit);
 
+    // The hulls in a grid by position: the frame's pass's own while it runs, otherwise the kept one, made
+    // again whenever a hull may have moved, come or gone since it was made (null without the hulls' layer).
+    PassIndex* CurrentIndex();
+
     // The hulls of the frame's pass in a grid by position, while the pass runs; null otherwise.
     PassIndex* m_pass = nullptr;
+    // The grid kept between passes for the queries (shots ask many of them), with the placement count it
+    // stands for.
+    std::unique_ptr<PassIndex> m_kept;
+    uint32_t m_keptPlacements = 0;
+    std::vector<int32_t> m_slots;
 };

@@ -1,10 +1,10 @@
 // 200 armed ships firing at each other headless, as the game's frame updates them at 30 updates a second: the
 // second layer pass (ships, their guns' fire cycles and the shots' flight, hit tests and damage) and the
-// collision pass. The ships stand in pairs facing each other 40 units apart, each piloted and firing its two
-// small guns at its partner in long bursts; their hulls cannot be destroyed, so the fight goes on. Shots fly
-// 400 units, hitting the partner's shield or flying past it. "s_per_update" is the time of one update of all
-// 200 ships with their shots (the target: 3 ms on one core with 2,000 live bullets), "bullets" the live shots
-// and "s_per_bullet" the update's time per live shot.
+// collision pass. The ships stand in pairs facing each other 80 units apart, each piloted and firing its two
+// small guns at its partner, 8 shots in 2 seconds; their hulls cannot be destroyed, so the fight goes on.
+// Shots fly at 300 units a second for 400 units, hitting the partner's shield or flying past it.
+// "s_per_update" is the time of one update of all 200 ships with their shots (the target: 3 ms on one core
+// with 2,000 live bullets), "bullets" the live shots and "s_per_bullet" the update's time per live shot.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,9 +41,9 @@ public:
             "<m><SmallGun name='gun'>" + benchships::Members("", "1", "1000") +
                 "<recharge_time>0</recharge_time><viewing_angle>20</viewing_angle><dispersion>1</dispersion>"
                 "<min_distance>0</min_distance><max_distance>400</max_distance><rate_of_fire>2</rate_of_fire>"
-                "<burst_count>20</burst_count><BulletParams><damage>1</damage><bullet_length>1</"
+                "<burst_count>8</burst_count><BulletParams><damage>1</damage><bullet_length>1</"
                 "bullet_length>"
-                "<speed>400</speed><sfx_index>0</sfx_index><graph_type>SMALL</graph_type></BulletParams>"
+                "<speed>300</speed><sfx_index>0</sfx_index><graph_type>SMALL</graph_type></BulletParams>"
                 "</SmallGun></m>");
         benchships::WriteShipDescription(m_engine, {"gun", "gun"});
         m_scene = std::make_unique<SceneRoot>();
@@ -63,14 +63,14 @@ public:
         m_scene.reset();
     }
 
-    // Pairs on a grid, facing each other 40 units apart, 100 between pairs; every gun on the partner.
+    // Pairs on a grid, facing each other 80 units apart, 100 between pairs; every gun on the partner.
     void Make() {
         Clear();
         for (int i = 0; i < kShips; ++i) {
             auto* ship = static_cast<ShipCarcass*>(m_modules.CreateCarcassFromDesc(String("ship")));
             const int pair = i / 2;
             ship->SetPosition({static_cast<float>(pair % 10) * 100.0f, static_cast<float>(pair / 10) * 100.0f,
-                               i % 2 ? 20.0f : -20.0f},
+                               i % 2 ? 40.0f : -40.0f},
                               1);
             ship->SetOrientation(Quaternion::FromDirection({0.0f, 0.0f, i % 2 ? -1.0f : 1.0f}), 1);
             ship->SetInvulnerable(1);

@@ -52,6 +52,8 @@ AIParameters::AIParameters() {
     m_timeCheckJammer = ReadFloat(file, "Jammer", "timeCheckJammer", m_timeCheckJammer);
     m_targetNotificationDistance =
         ReadFloat(file, "LongRangeAttack", "targetNotificationDistance", m_targetNotificationDistance);
+    m_turretTargetSwitchPeriod =
+        ReadFloat(file, "TurretModule", "turretTargetSwitchPeriod", m_turretTargetSwitchPeriod);
 }
 
 AIParameters::~AIParameters() = default;

@@ -45,4 +45,6 @@ public:
     float m_timeCheckJammer = 1.0f;
     // "LongRangeAttack" / targetNotificationDistance: how near a long-range rocket warns its target
     float m_targetNotificationDistance = 0.0f;
+    // "TurretModule" / turretTargetSwitchPeriod: seconds between a turret's free choices of target
+    float m_turretTargetSwitchPeriod = 5.0f;
 };

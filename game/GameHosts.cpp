@@ -258,6 +258,42 @@ public:
     float GetTargetNotificationDistance() override {
         return AIValue(&AIParameters::m_targetNotificationDistance, WorldHooks::GetTargetNotificationDistance());
     }
+    float GetTurretTargetSwitchPeriod() override {
+        return AIValue(&AIParameters::m_turretTargetSwitchPeriod, WorldHooks::GetTurretTargetSwitchPeriod());
+    }
+    int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) override {
+        ShipFlight* flight = ShipCarcass::GetFlight(ship);
+        ShipGroup* group = flight ? flight->GetGroup() : nullptr;
+        if (!group) return 0;
+        out.Clear();
+        GroupVisibility& sight = group->GetSight();
+        sight.Rebuild();
+        EngineList flights;
+        sight.GetVisibleFlights(flights);
+        const Vec3 centre = ship.GetPosition();
+        for (int32_t i = 0; i < flights.Count(); ++i) {
+            auto* seen = static_cast<ShipFlight*>(flights.GetAt(i));
+            for (int32_t m = 0; m < seen->GetMemberCount(); ++m) {
+                ShipCarcass* other = seen->GetMember(m)->GetShip();
+                if (!other) continue;
+                if (range != 0.0f && Vec3::LengthSquared(other->GetPosition() - centre) > range * range) continue;
+                out.Append(other);
+            }
+        }
+        if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr)
+            diplomacy->FilterHostile(group->GetName(), out);
+        return 1;
+    }
+    void DeclareHostile(ShipCarcass& ship, BaseCarcass& target) override {
+        ShipGroup* own = PilotGroupOf(&ship);
+        ShipGroup* theirs = PilotGroupOf(&target);
+        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        if (!own || !theirs || !diplomacy || own->GetName().IsNull() || theirs->GetName().IsNull()) return;
+        if (own == theirs || diplomacy->GetRelation(own->GetName(), theirs->GetName()) == 1) return;
+        diplomacy->SetRelation(own->GetName(), theirs->GetName(), 1, 1, 0);
+        own->RefreshRelationToPlayer();
+        theirs->RefreshRelationToPlayer();
+    }
     void FilterHostileToPilot(GameObject& pilot, EngineList& objects) override {
         auto* crew = RTTI_cast<GamePilot>(&pilot);
         ShipGroup* group = crew ? crew->GetGroup() : nullptr;

@@ -165,25 +165,3 @@ public:
     static constexpr int32_t kClassID = 24;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 };
-
-// Turrets: their own aiming and barrels come with the turrets; until then a turret is a fittable gun that
-// never finds a solution and never fires.
-class TurretModule : public GunModule {
-public:
-    static constexpr int32_t kClassID = 21;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    int HasOwnMesh() const override { return 1; }
-    float GetDamage() override { return 0.0f; }
-    void CalcPredictedPointToShoot() override { m_chosen.Set(-1); }
-    void Shoot(const AttachPoint&, const Vec3&, int32_t) override {}
-};
-
-class TurretGK : public GunModule {
-public:
-    static constexpr int32_t kClassID = 25;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    int HasOwnMesh() const override { return 1; }
-    float GetDamage() override { return 0.0f; }
-    void CalcPredictedPointToShoot() override { m_chosen.Set(-1); }
-    void Shoot(const AttachPoint&, const Vec3&, int32_t) override {}
-};

@@ -5,6 +5,7 @@
 #include "modules/LimitedModules.h"
 #include "modules/RocketModule.h"
 #include "modules/RocketParts.h"
+#include "modules/TurretModule.h"
 #include "modules/SystemModule.h"
 
 namespace {

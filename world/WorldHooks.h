@@ -111,4 +111,11 @@ public:
     // Keeps in the list (of game objects) only those hostile to the pilot's group; a pilot without a group
     // keeps them all.
     virtual void FilterHostileToPilot(GameObject& pilot, EngineList& objects) {}
+
+    // Turrets. The ships hostile to the ship's group among those its group sees within the range (0: any
+    // distance); 0 when the ship has no flight or group. A ship's group turning hostile to the target's
+    // group, when both are named and differ. The AI's seconds between a turret's free choices of target.
+    virtual int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) { return 0; }
+    virtual void DeclareHostile(ShipCarcass& ship, BaseCarcass& target) {}
+    virtual float GetTurretTargetSwitchPeriod() { return 5.0f; }
 };

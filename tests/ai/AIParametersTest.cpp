@@ -19,7 +19,8 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
              "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
              "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
              "[RocketDetonator]\r\ninactiveTime=0.4\r\n[Jammer]\r\nfirstTimeNoJammer=1.5\r\n"
-             "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n");
+             "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n"
+             "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -42,6 +43,7 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(300.0f, parameters.m_jammerDistance);
     EXPECT_EQ(2.0f, parameters.m_timeCheckJammer);
     EXPECT_EQ(900.0f, parameters.m_targetNotificationDistance);
+    EXPECT_EQ(7.0f, parameters.m_turretTargetSwitchPeriod);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
@@ -54,7 +56,7 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
              "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
              "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n"
              "[RocketDetonator]\r\ninactiveTime=0\r\n[Jammer]\r\nfirstTimeNoJammer=0\r\njammerDistance=0\r\n"
-             "timeCheckJammer=1\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n");
+             "timeCheckJammer=1\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]\r\nturretTargetSwitchPeriod=5\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

@@ -22,7 +22,7 @@ float TimeManager::Now() const {
 
 int32_t TimeManager::Update() {
     const float t = Now() - m_startTime;
-    m_frameTime = t - m_lastTime;
+    m_frameTime = m_fixedStep > 0.0f ? m_fixedStep : t - m_lastTime;
     if (m_frameTime > kMaxFrameTime) m_frameTime = kMaxFrameTime;
     m_lastTime = t;
 

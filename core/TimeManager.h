@@ -41,6 +41,10 @@ public:
     // due. The start and last clock readings stay.
     void Reset();
     void SetHost(TimeManagerHost* host) { m_host = host; }
+    // Above 0: every pass counts exactly that many seconds, whatever the clock says, so that a number of
+    // passes always advances the same game time (the test automation's fixed step); 0: the clock again.
+    void SetFixedStep(float seconds) { m_fixedStep = seconds > 0.0f ? seconds : 0.0f; }
+    float GetFixedStep() const { return m_fixedStep; }
 
     int32_t GetMode() const { return m_mode; }
     float GetSpeed() const { return m_speed; }
@@ -61,6 +65,7 @@ private:
 
     Clock m_clock;
     TimeManagerHost* m_host = nullptr;
+    float m_fixedStep = 0.0f;
     int32_t m_mode = kNormal;
     float m_speed = 1.0f;
     float m_startTime = 0.0f;

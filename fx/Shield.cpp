@@ -179,14 +179,14 @@ void Shield::Render(float frameFraction) {
     engine->SetViewMatrix(camera ? camera->GetViewMatrix() : Matrix4{});
     engine->SetBlendMode(3);
     if (!DebugKeys::Hold[3]) engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
-    BeginFactorStage(*device, m_texture && m_texture->GetDeviceTexture());
+    // The layer's stage set-up: the texture's colour times the factor colour, the texture's own alpha (the
+    // factor colours' alpha is 0, which an alpha test left on would reject).
     device->SetTextureMatrix(0, m_texMatrix1);
     device->SetTextureFactor(m_colour1);
     device->Render(s_geometry.get());
     device->SetTextureMatrix(0, m_texMatrix2);
     device->SetTextureFactor(m_colour2);
     device->Render(s_geometry.get());
-    EndFactorStage(*device, 3);
     device->SetWorldMatrix(Matrix4{});
     engine->SetViewMatrix(Matrix4{});
 }

@@ -12,7 +12,9 @@
 #include "core/FileName.h"
 #include "core/HiResTimer.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Root.h"
+#include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
@@ -381,6 +383,30 @@ void SetHullEngines(const Automation& automation, const std::string& power) {
     if (hull && hull->GetMesh()) hull->GetMesh()->SetEnginePower(std::strtof(power.c_str(), nullptr));
 }
 
+// "<seconds>": from the next pass on each pass is one update of exactly that game time, whatever the real
+// time (0: the clock again), so that what a frame shows does not depend on how fast the machine draws.
+void SetFixedStep(const std::string& seconds) {
+    char* end = nullptr;
+    const float step = std::strtof(seconds.c_str(), &end);
+    TimeManager* time = Root::GetTimeManager();
+    if (!time || end == seconds.c_str() || !(step >= 0.0f && step <= 0.1f)) {
+        LogError("Automation: bad fixed step '%s'\n", seconds.c_str());
+        return;
+    }
+    time->SetFixedStep(step);
+}
+
+// "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself.
+void SeedRandom(const std::string& number) {
+    char* end = nullptr;
+    const unsigned long seed = std::strtoul(number.c_str(), &end, 10);
+    if (end == number.c_str() || seed > 0xFFFFFFFFul) {
+        LogError("Automation: bad seed '%s'\n", number.c_str());
+        return;
+    }
+    Random::Seed(static_cast<uint32_t>(seed));
+}
+
 platform::Window* ProgramWindow() {
     Engine3D* engine = Engine3D::Get();
     return engine ? engine->GetWindow() : nullptr;
@@ -461,6 +487,10 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
     if (line.compare(0, screenshot.size(), screenshot) == 0)
         return TakeScreenshot(line.substr(screenshot.size()));
+    const std::string fixedStep = "!fixedstep ";
+    if (line.compare(0, fixedStep.size(), fixedStep) == 0) return SetFixedStep(line.substr(fixedStep.size()));
+    const std::string seed = "!seed ";
+    if (line.compare(0, seed.size(), seed) == 0) return SeedRandom(line.substr(seed.size()));
     const std::string spawn = "!spawnhull ", damage = "!damage ", engines = "!engines ";
     if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(automation, line.substr(spawn.size()));
     if (line == "!hulls") return LogHulls(automation);

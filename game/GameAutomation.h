@@ -8,7 +8,9 @@
 // puts the pointer there and clicks the left button (released the next frame); "<frame> !messagebox
 // <buttons> <title>|<message>" opens a GUI message box (its button's result is logged); "<frame> !screenshot
 // <file>" writes the frame drawn then as a ".png", ".bmp" or ".dds" image to the write folder (a plain file
-// name; only a device that really draws can read its frame back). For the world's objects: "<frame>
+// name; only a device that really draws can read its frame back); "<frame> !fixedstep <seconds>" makes each
+// later pass one update of exactly that game time, whatever the real time (0: the clock again), and "<frame>
+// !seed <number>" seeds the random generator, so that a run repeats itself. For the world's objects: "<frame>
 // !spawnhull <mesh> <x> <y> <z> <vx> <vy> <vz>" makes a space object of the mesh at the position moving at
 // the velocity, "<frame> !hulls" logs where each of them is (or that it was deleted or purged), "<frame>
 // !ships" logs every ship of the world with its hit points and energy, "<frame> !damage <amount>" damages the

@@ -13,6 +13,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/ShipGroup.h"
+#include "fx/EffectSound.h"
 #include "fx/FxEngineEffects.h"
 #include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
@@ -35,6 +36,7 @@
 #include "media/MediaHost.h"
 #include "media/MouseControl.h"
 #include "media/MusicManager.h"
+#include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "mission/QuestManager2.h"
@@ -61,6 +63,14 @@ const char* const kPreloadedSounds[] = {
     "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
 };
 const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
+
+// The effects' sounds (explosions, shots): 3D sounds through the sound manager, none while a station or base
+// window holds the game's sounds back.
+int32_t PlayEffectSoundInGame(const char* name, const Vec3& position, float volume) {
+    const SoundControlActive* control = Root::GetSoundControlActive();
+    if (control && control->fields[0]) return 0;
+    return PlaySound3DAt(name, position, volume);
+}
 
 class GameWorldHost final : public WorldHost {
 public:
@@ -526,6 +536,7 @@ void InstallGameHosts() {
     WorldHooks::Install(&g_worldHooks);
     CrewHooks::Install(&g_crewHooks);
     ProjectileManager::SetShotWorld(&g_shotWorld);
+    SetEffectSoundPlayer(&PlayEffectSoundInGame);
 }
 
 void RemoveGameHosts() {
@@ -544,4 +555,5 @@ void RemoveGameHosts() {
     WorldHooks::Install(nullptr);
     CrewHooks::Install(nullptr);
     ProjectileManager::SetShotWorld(nullptr);
+    SetEffectSoundPlayer(nullptr);
 }

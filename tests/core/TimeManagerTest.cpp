@@ -139,4 +139,31 @@ TEST_F(TimeManagerTest, DebugModeScalesTheSpeedSoSpeedSixteenNeverFallsBack) {
     EXPECT_EQ(0, host->fallbacks);
 }
 
+TEST_F(TimeManagerTest, AFixedStepIgnoresTheClockUntilItIsCleared) {
+    time->SetFixedStep(1.0f / 30.0f);
+    // Passes of any real length, a stalled clock among them: each is one update of exactly the step.
+    const float passes[] = {0.0f, 0.5f, 0.001f, 0.09f, 0.0f, 2.0f};
+    for (float dt : passes) {
+        EXPECT_EQ(1, Pass(dt)) << dt;
+        EXPECT_EQ(1.0f / 30.0f, time->GetFrameTime());
+        EXPECT_EQ(1.0f / 30.0f, time->GetGameStep());
+        EXPECT_EQ(0.0f, time->GetFraction());
+    }
+    EXPECT_FLOAT_EQ(6.0f / 30.0f, time->GetGameTotal());
+    EXPECT_EQ(6, time->GetUpdateCount());
+    // At speed 2 the same passes advance twice the game time.
+    time->SetSpeed(2.0f);
+    Pass(0.3f);
+    EXPECT_EQ(2.0f / 30.0f, time->GetGameStep());
+    // A step shorter than the update interval makes passes between updates, by the step alone.
+    time->SetFixedStep(0.5f / 30.0f);
+    EXPECT_EQ(0, Pass(1.0f));
+    EXPECT_EQ(1, Pass(0.0f));
+    // Cleared, the clock counts again.
+    time->SetFixedStep(0.0f);
+    EXPECT_EQ(0.0f, time->GetFixedStep());
+    Pass(0.25f);
+    EXPECT_FLOAT_EQ(0.1f, time->GetFrameTime());
+}
+
 }  // namespace

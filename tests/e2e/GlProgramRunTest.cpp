@@ -19,6 +19,10 @@
 
 namespace {
 
+// From the first frame on, every frame advances the game by a thirtieth of a second, however fast the machine
+// draws: what a screenshot shows of moving things is the same on a loaded machine.
+const std::string kFixedStep = "1 !fixedstep 0.0333333\n";
+
 // The program on the demo data in the folder, on GL, driven by the game's test automation (which quits after
 // its last line); before it runs, `prepare` may change the folder's files.
 class GlProgramRunTest : public testing::Test {
@@ -66,15 +70,17 @@ protected:
         }
         folder.Write("main.ini", ini);
     }
-    // Pixels of the area brighter in the second screenshot than in the first.
+    // Pixels of the area brighter in the second screenshot than in the first (and, when given, of the
+    // colour).
     static size_t Brightened(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
-                             size_t left, size_t top, size_t right, size_t bottom) {
+                             size_t left, size_t top, size_t right, size_t bottom,
+                             bool (*colour)(const uint8_t*) = nullptr) {
         size_t count = 0;
         for (size_t y = top; y < bottom; ++y)
             for (size_t x = left; x < right; ++x) {
                 const uint8_t* a = &before[(y * 800 + x) * 4];
                 const uint8_t* b = &after[(y * 800 + x) * 4];
-                if (b[0] + b[1] + b[2] > a[0] + a[1] + a[2] + 24) ++count;
+                if (b[0] + b[1] + b[2] > a[0] + a[1] + a[2] + 24 && (!colour || colour(b))) ++count;
             }
         return count;
     }
@@ -254,6 +260,53 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorsTestKeysShowTheDemoEffects) {
     EXPECT_GT(lit, 2000u);
 }
 
+// Two demo ships fly side by side from the left into the middle of the view (clear of the main menu's
+// items), mirrored about its middle line, the upper one with its engines on; the camera, at the origin
+// looking along +z, sees them from behind. Both leave a trail behind them (a shown hull's trails run, laid by
+// motion); only the upper one's engine burns. Each frame is a fixed step of game time, so the screenshot
+// shows the same moment of the flight however fast the machine draws; each ship's column comes from where
+// the log says it is.
+TEST_F(GlProgramRunTest, TheDemoShipsEngineBurnsAndItsTrailFollowsItAcrossTheView) {
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n4 !screenshot empty.png\n"
+                     "5 !spawnhull demo_ship -8 -6 60 10 0 0\n"
+                     "6 !spawnhull demo_ship -8 6 60 10 0 0\n"
+                     "7 !engines 1\n"
+                     "25 !hulls\n25 !screenshot flight.png\n"));
+    const std::vector<uint8_t> empty = Screenshot("empty.png"), flight = Screenshot("flight.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, flight.size());
+    ASSERT_EQ(empty.size(), flight.size());
+    // The hulls' x at the screenshot, lower ship first (it was made first).
+    std::vector<float> xs;
+    for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt"))) {
+        unsigned id = 0;
+        float x = 0.0f;
+        if (std::sscanf(line.c_str(), "(INFO) Automation: hull UID#%u at (%f,", &id, &x) == 2)
+            xs.push_back(x);
+    }
+    ASSERT_EQ(2u, xs.size());
+    // The pixels of a part of the view that the ships made brighter and that have the colour.
+    auto added = [&](int left, int right, int top, int bottom, bool (*colour)(const uint8_t*)) {
+        return Brightened(empty, flight, size_t(std::max(left, 0)), size_t(top), size_t(std::min(right, 800)),
+                          size_t(bottom), colour);
+    };
+    auto trail = [](const uint8_t* p) { return p[2] > p[0] + 30; };  // bluer than the nebula's purple
+    auto hot = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 600; };
+    // Each ship's half of the view, leaving out the frame rate's text in the top rows.
+    const int tops[2] = {300, 30};
+    for (int ship = 0; ship < 2; ++ship) {
+        SCOPED_TRACE(ship ? "upper ship" : "lower ship");
+        // The engine's column (60 degrees across 800 pixels; the engine 4.2 units behind the hull's
+        // centre); the wing tips lie 50 pixels to either side.
+        const int engine = static_cast<int>(400.0f + 724.0f * xs[static_cast<size_t>(ship)] / 55.8f);
+        const int top = tops[ship];
+        EXPECT_GT(added(engine - 150, engine - 55, top, top + 270, trail), 120u) << "behind, from " << engine;
+        EXPECT_LT(added(engine + 60, engine + 260, top, top + 270, trail), 20u) << "ahead, from " << engine;
+    }
+    // The burning engine's white-hot flame lights the upper half only.
+    const size_t upperHot = added(0, 800, 30, 300, hot), lowerHot = added(0, 800, 300, 570, hot);
+    EXPECT_GT(upperHot, lowerHot * 2 + 30);
+}
+
 TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
     StartIn("EditClouds");
     ASSERT_EQ(0,
@@ -265,33 +318,54 @@ TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
     EXPECT_GT(lit, 800u * 600u / 8) << lit;
 }
 
-// The demo's corvette and fighter ordered to fight, 28 units apart across the view (the camera of
-// "-loadmesh:empty_mesh" looks at the origin from (1.6, 1.2, 2.4); the ships stand 40 units further along
-// that line): over a few frames their shots and hits light the gap between them, which was dark before.
-TEST_F(GlProgramRunTest, FightingShipsShowTheirShots) {
-    std::string script =
-        "10 !keydown ESCAPE\n11 !keyup ESCAPE\n"
-        "15 !spawnarmed demo_corvette -30.55 -14.2 -20.63\n"
-        "15 !spawnarmed demo_fighter -7.25 -14.2 -36.17\n"
-        "25 !screenshot ships.png\n26 !fight\n";
+// The demo's corvette and fighter ordered to fight, 28 units apart below the main menu's items (the camera of
+// "-loadmesh:empty_mesh" looks at the origin from (1.6, 1.2, 2.4)): the corvette far on the left, the fighter
+// near on the right, so that the flares on the corvette's side towards the fighter face the camera. Each
+// frame is a fixed step and the random generator is seeded, so the fight runs the same way on any machine:
+// the fighter's shots cross the gap and its hits flare on the corvette's shield; then the fighter is finished
+// off, and its explosion bursts where it was while the flash lights the whole view, the sky included.
+TEST_F(GlProgramRunTest, TheFirstFightShowsShotsShieldHitsAnExplosionAndItsFlash) {
+    std::string script = kFixedStep +
+                         "10 !keydown ESCAPE\n11 !keyup ESCAPE\n15 !seed 7\n"
+                         "15 !spawnarmed demo_corvette -11.70 -30.55 -40.55\n"
+                         "15 !spawnarmed demo_fighter -21.58 -20.47 -15.57\n"
+                         "25 !screenshot ships.png\n26 !fight\n";
     for (int frame = 30; frame <= 44; frame += 2)
         script += std::to_string(frame) + " !screenshot shots" + std::to_string(frame) + ".png\n";
+    script += "59 !screenshot before.png\n60 !damage 100000\n62 !screenshot flash.png\n75 !screenshot boom.png\n"
+              "76 !hulls\n";
     ASSERT_EQ(0, Run(script, {"-loadmesh:empty_mesh"}));
     const std::vector<uint8_t> ships = Screenshot("ships.png");
     ASSERT_EQ(size_t(800) * 600 * 4, ships.size());
-    // Both ships are in the view: the lit hulls left and right of the gap.
-    size_t hulls = 0;
-    for (size_t left : {40u, 540u})
-        hulls += CountPixels(ships, left, 220, left + 240, 380,
-                             [](const uint8_t* p) { return p[0] + p[1] + p[2] > 240; });
-    EXPECT_GT(hulls, 2000u);
-    size_t lit = 0;
+    // Both ships are in the view: the lit hulls, the corvette's on the left and the fighter's on the right.
+    auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 240; };
+    EXPECT_GT(CountPixels(ships, 130, 420, 330, 520, lit), 1500u) << "the corvette";
+    EXPECT_GT(CountPixels(ships, 500, 430, 700, 550, lit), 400u) << "the fighter";
+    auto bluish = [](const uint8_t* p) { return p[2] > p[0] + 40; };
+    auto warm = [](const uint8_t* p) { return p[0] > p[2] + 40; };
+    size_t shots = 0, flares = 0;
     for (int frame = 30; frame <= 44; frame += 2) {
-        const std::vector<uint8_t> shots = Screenshot("shots" + std::to_string(frame) + ".png");
-        ASSERT_EQ(ships.size(), shots.size());
-        lit += Brightened(ships, shots, 220, 240, 530, 370);
+        const std::vector<uint8_t> fight = Screenshot("shots" + std::to_string(frame) + ".png");
+        ASSERT_EQ(ships.size(), fight.size());
+        shots += Brightened(ships, fight, 370, 420, 540, 540);
+        flares = std::max(flares, Brightened(ships, fight, 130, 380, 430, 590, bluish));
     }
-    EXPECT_GT(lit, 40u) << "shots between the ships";
+    EXPECT_GT(shots, 300u) << "shots in the gap between the ships";
+    EXPECT_GT(flares, 1000u) << "shield flares on the corvette";
+    const std::vector<uint8_t> before = Screenshot("before.png"), flash = Screenshot("flash.png"),
+                               boom = Screenshot("boom.png");
+    ASSERT_EQ(ships.size(), before.size());
+    ASSERT_EQ(ships.size(), flash.size());
+    ASSERT_EQ(ships.size(), boom.size());
+    // The sky between the menu's columns, well away from both ships.
+    const size_t sky = size_t(240) * 260;
+    EXPECT_GT(Brightened(before, flash, 280, 120, 520, 380), sky * 9 / 10) << "the flash lights the sky";
+    // Once the flash has faded the sky is as it was, and the fireballs burn where the fighter was.
+    EXPECT_LT(Brightened(before, boom, 280, 120, 520, 380), sky / 20);
+    EXPECT_GT(Brightened(before, boom, 480, 400, 720, 580, warm), 3000u) << "the fighter's explosion";
+    const std::string log = folder.Read("LOGfile.txt");
+    EXPECT_TRUE(log.find(" purged\n") != std::string::npos || log.find(" references\n") != std::string::npos)
+        << "the fighter is gone";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -531,6 +532,36 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
     }
     EXPECT_GT(listed, 0) << "a missile flew";
     EXPECT_LT(lowestEnergy, 110.0f) << "a blast of 60 reached the fighter's pool of 140";
+}
+
+// With a fixed step and a seed, a run repeats itself exactly: two runs of the same fight report their ships
+// at the same places with the same hit points and energy, however fast each machine ran them.
+TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !fixedstep 0.5\n1 !fixedstep fast\n1 !seed none\n5 !seed 11\n"
+        "5 !spawnarmed demo_corvette 0 0 100\n5 !spawnarmed demo_fighter 0 0 118\n7 !fight\n";
+    for (int frame = 20; frame <= 120; frame += 20) script += std::to_string(frame) + " !ships\n";
+    std::vector<std::string> reports[2];
+    for (std::vector<std::string>& report : reports) {
+        testsupport::TempDir folder;
+        CopyDemoData(folder);
+        ASSERT_EQ(0, RunAutomated(folder, script));
+        for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt"))) {
+            if (line.find("(ERROR)") != std::string::npos) {
+                EXPECT_TRUE(line == "(ERROR) Automation: bad fixed step '0.5'" ||
+                            line == "(ERROR) Automation: bad fixed step 'fast'" ||
+                            line == "(ERROR) Automation: bad seed 'none'")
+                    << line;
+            }
+            if (line.find("(INFO) Automation: ship UID#") == 0) report.push_back(line);
+        }
+    }
+    ASSERT_GE(reports[0].size(), 6u);
+    EXPECT_EQ(reports[0], reports[1]);
+    // The fight did happen: the ships' hit points and energy read differently from one report to another.
+    std::set<std::string> states;
+    for (const std::string& line : reports[0]) states.insert(line.substr(line.find(" hit points")));
+    EXPECT_GT(states.size(), 2u);
 }
 
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {

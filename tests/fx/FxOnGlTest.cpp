@@ -20,6 +20,7 @@
 #include "fx/FlashFX.h"
 #include "fx/FxEngineEffects.h"
 #include "fx/ParticleSystem.h"
+#include "fx/Shield.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -237,4 +238,57 @@ TEST_F(FxOnGlTest, AnExplosionBurstsWhereItStandsAndItsFlashLightsTheScreen) {
     EXPECT_GT(lit, kWidth * kHeight * 9 / 10) << "of " << all;
 }
 
+// Draws nothing; leaves the alpha test on for what its layer draws after it.
+class AlphaTestLeftOn : public LayerObject {
+public:
+    AlphaTestLeftOn() : LayerObject(LAYER_TEXTURETRASNFORM) {}
+    ~AlphaTestLeftOn() override { RemoveFromAllLayers(); }
+    void Render(float) override {
+        RenderDevice& device = *Engine3D::Get()->GetRenderDevice();
+        device.SetAlphaTestEnable(1);
+        device.SetAlphaRef(10);
+        device.SetAlphaFunc(kCompareGreater);
+    }
+};
+
+// The shot comes from the camera's side; its flare shows there, over the hull, and not through it.
+TEST_F(FxOnGlTest, AShieldHitFlaresOnTheSideOfTheShipThatTheShotStruck) {
+    auto ship = std::make_unique<MeshObject>("demo_ship");
+    ship->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
+    layers.GetLayer(LAYER_TEXTURETRASNFORM)->m_gameTimeFlag = 0;
+    LookFrom({30.0f, 10.0f, 0.0f}, Vec3::Zero);
+    Update(kStep);
+    const std::vector<uint32_t> before = Frame();
+    for (const float side : {1.0f, -1.0f}) {
+        SCOPED_TRACE(side > 0.0f ? "near side" : "far side");
+        // A shot along x striking the hull: from the camera's side first, then from the other side.
+        auto* shield = new Shield();
+        ASSERT_EQ(1, Shield::ShowHit(ship.get(), shield, {side, 0.0f, 0.0f}, {-side, 0.0f, 0.0f}, 1.0f));
+        // An alpha test left on by what was drawn before keeps the flare, whose factor colours' alpha is 0
+        // (a layer draws its newest objects first).
+        AlphaTestLeftOn alphaTest;
+        int32_t x = 0, y = 0;
+        Project(Vec3TransformCoord({0.0f, 0.0f, 0.95f}, shield->GetMeshMatrix()), x, y);
+        // A third of the way through the hit: at full strength.
+        for (int i = 0; i < 10; ++i) Update(kStep);
+        const std::vector<uint32_t> after = Frame();
+        int32_t inside = 0, total = 0;
+        for (int32_t py = 0; py < kHeight; ++py)
+            for (int32_t px = 0; px < kWidth; ++px) {
+                const size_t i = static_cast<size_t>(py * kWidth + px);
+                if (Brightness(after[i]) <= Brightness(before[i]) + 24) continue;
+                ++total;
+                if (std::abs(px - x) < 80 && std::abs(py - y) < 60) ++inside;
+            }
+        if (side > 0.0f) {
+            EXPECT_GT(inside, 1500) << "of " << total;
+            EXPECT_GE(inside, total * 9 / 10);
+        } else {
+            EXPECT_EQ(0, total) << "seen from inside the shield";
+        }
+        // Past its duration the hit ends.
+        for (int i = 0; i < 25; ++i) Update(kStep);
+    }
+    ship.reset();
+}
 }  // namespace

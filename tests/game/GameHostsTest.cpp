@@ -5,14 +5,21 @@
 #include "core/UniqID.h"
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
+#include "fx/EffectSound.h"
 #include "fx/SpaceDust.h"
 #include "game/Game.h"
 #include "media/MediaHost.h"
+#include "media/MusicManager.h"
+#include "media/SoundControlActive.h"
+#include "media/SoundManager.h"
 #include "mission/QuestManager2.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "render/LayerManager.h"
 #include "render/WorldFixture.h"
 #include "support/GameObjectDoubles.h"
+#include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
+#include "tests/media/SoundFixtures.h"
 #include "world/LocationManager.h"
 #include "world/ShipCarcass.h"
 
@@ -49,6 +56,31 @@ TEST(GameHostsTest, QuestsLocationsPilotsAndMusicComeFromTheManagers) {
         EXPECT_EQ(nullptr, ShipCarcass::GetFlight(ship));
         ship.pilot.Set(nullptr);
     }
+}
+
+TEST(GameHostsTest, EffectSoundsPlayThroughTheSoundManagerUnlessTheGameHoldsThemBack) {
+    testsupport::TestFileSystem files;
+    files.Write("DATA/SOUND/boom.wav", soundtest::Wav(1, 1024, 16, soundtest::Ramp(512)));
+    ASSERT_EQ(1, files.Mount());
+    testsupport::TestRoot root;
+    root.Make(&Root::g_Console);
+    root.Make(&Root::g_MainINI);
+    SoundControlActive& control = root.Make(&Root::g_SoundControlActive);
+    SoundManager sound;
+    root.Set(&Root::g_SoundManager, &sound);
+    sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+    sound.GetMusicManager()->StopThread();
+
+    EXPECT_EQ(1, PlayEffectSound("boom.wav", Vec3{1.0f, 2.0f, 3.0f}, 0.5f));
+    EXPECT_EQ(1, sound.PlayingCount3D());
+    // A station's or base's window holds the game's sounds back.
+    control.fields[0] = 1;
+    EXPECT_EQ(0, PlayEffectSound("boom.wav", Vec3{}, 1.0f));
+    EXPECT_EQ(1, sound.PlayingCount3D());
+    control.fields[0] = 0;
+    EXPECT_EQ(0, PlayEffectSound("missing.wav", Vec3{}, 1.0f));
+    sound.Release();
+    root->g_SoundManager = nullptr;
 }
 
 class GameWorldHostTest : public WorldFixture {};

@@ -1,5 +1,9 @@
 #include "game/states/GameState.h"
 
+#include "core/Root.h"
+#include "media/Input.h"
+#include "media/MouseControl.h"
+
 #include "game/states/StateEditEnvironment.h"
 #include "game/states/StateMenu.h"
 #include "game/states/StateMovies.h"
@@ -80,4 +84,16 @@ int32_t SetState(int32_t id, std::unique_ptr<GameState>& slot) {
 
 int32_t GetStateId(const std::unique_ptr<GameState>& slot) {
     return slot ? slot->GetId() : STATE_NONE;
+}
+
+void ShowCursorWhereItWas() {
+    MouseControl* mouse = Root::GetMouseControl();
+    if (!mouse) return;
+    if (mouse->GetCursor()) mouse->GetCursor()->Show();
+    if (MouseState* state = mouse->GetMouseState()) mouse->SetPosition(state->x, state->y);
+}
+
+void HideCursor() {
+    MouseControl* mouse = Root::GetMouseControl();
+    if (mouse && mouse->GetCursor()) mouse->GetCursor()->Hide();
 }

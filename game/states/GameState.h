@@ -59,3 +59,7 @@ public:
 int32_t SetState(int32_t id, std::unique_ptr<GameState>& slot);
 // The id of the state in the slot; 0 when there is none.
 int32_t GetStateId(const std::unique_ptr<GameState>& slot);
+// The states that take the mouse show its cursor on entering, back where the mouse control last had it, and
+// hide it on leaving.
+void ShowCursorWhereItWas();
+void HideCursor();

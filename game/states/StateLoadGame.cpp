@@ -7,6 +7,7 @@
 #include "game/SaveManager.h"
 #include "game/persist/GameStream.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/LoadingBar.h"
 #include "media/MouseControl.h"
@@ -17,6 +18,7 @@ int32_t g_LoadAttemptsLeft = 3;
 namespace {
 
 constexpr int32_t kNoInputState = 4;
+constexpr int32_t kMessageBoxState = ISTATE_MODAL;
 constexpr int32_t kLoadingScreenKind = GAMEWINDOW_LOADINGSCREEN;
 constexpr const char* kMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
 
@@ -29,6 +31,11 @@ void SetCursorVisible(bool visible) {
 }
 
 void IgnoreResult(void*, int32_t) {}
+
+// No window keeps the keys or the mouse: the windows of the load's start are closed.
+void ClearFocus() {
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->SetFocusWindow(nullptr);
+}
 
 String ErrorCaption() {
     LocalizationManager* localization = Root::GetLocalizationManager();
@@ -83,6 +90,7 @@ void StateLoadGame::OnProcessState(float) {
     if (scripts && scripts->GetState() && VFS::Exists(kMapInitializationScript))
         ExecuteScriptFile(kMapInitializationScript);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();
+    ClearFocus();
     SetProgress(0.4f);
 
     if (saves->FinishLoadGame()) {
@@ -121,9 +129,16 @@ void StateLoadGame::OnLeave() {
         gui->CloseAllMessageBoxes();
         gui->HideAllWindows(0, 0);
     }
+    // A closed box gives the focus back to the window that had it when the load began, gone by now.
+    ClearFocus();
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
     if (GUIGameWindow* top = TopWindow(); top && top->GetKind() == kLoadingScreenKind) windows.Close(top);
-    if (gameInterface->GetStateStack().GetTopKind() == kNoInputState) gameInterface->GetStateStack().Pop();
+    InterfaceStateStack& states = gameInterface->GetStateStack();
+    if (states.GetTopKind() != kNoInputState) return;
+    states.Pop();
+    // The loading box was shown under this state, so closing it could not take its own state away; it would
+    // keep the game's input from the windows of the state that comes next.
+    if (states.GetTopKind() == kMessageBoxState) states.Pop();
 }

@@ -17,6 +17,10 @@ void StatePresplashLocation::OnProcessState(float) {
     game->SwitchState(STATE_LOCATION);
 }
 
+void StateLocation::OnEnter() {
+    ShowCursorWhereItWas();
+}
+
 void StateLocation::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game || (!game->returnToMenu && !game->loadRequested)) return;
@@ -24,4 +28,8 @@ void StateLocation::OnProcessState(float) {
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);
+}
+
+void StateLocation::OnLeave() {
+    HideCursor();
 }

@@ -14,5 +14,8 @@ public:
 class StateLocation final : public GameState {
 public:
     int32_t GetId() const override { return STATE_LOCATION; }
+    // The flight takes the mouse: its cursor is shown (a load hid it).
+    void OnEnter() override;
     void OnProcessState(float dt) override;
+    void OnLeave() override;
 };

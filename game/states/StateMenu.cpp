@@ -7,8 +7,6 @@
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/CreditsWindow.h"
 #include "gui/GUIApplication.h"
-#include "media/Input.h"
-#include "media/MouseControl.h"
 #include "media/MusicManager.h"
 #include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
@@ -68,10 +66,7 @@ void StateMenu::OnEnter() {
         gameInterface->GetStateStack().SwitchTo(ISTATE_SYSTEM);
         gameInterface->GetStateStack().Push(ISTATE_MAINMENU);
     }
-    if (MouseControl* mouse = Root::GetMouseControl()) {
-        if (mouse->GetCursor()) mouse->GetCursor()->Show();
-        if (MouseState* state = mouse->GetMouseState()) mouse->SetPosition(state->x, state->y);
-    }
+    ShowCursorWhereItWas();
     if (game && game->levelGiven) {
         game->levelToLoad = game->GetCurrentLevelName();
         // Switching deletes this state.
@@ -93,7 +88,6 @@ void StateMenu::OnLeave() {
         if (windows.TopKind() == GAMEWINDOW_MAINMENU) windows.CloseTop(0);
     }
     if (GUIApplication* gui = Root::GetGUIApplication()) ClearGUIFocus(*gui);
-    if (MouseControl* mouse = Root::GetMouseControl())
-        if (mouse->GetCursor()) mouse->GetCursor()->Hide();
+    HideCursor();
     if (Game* game = Root::GetGame()) game->CleanupGameWorld();
 }

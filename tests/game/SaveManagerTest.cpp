@@ -9,6 +9,10 @@
 #include "core/FileStream.h"
 #include "core/VFS.h"
 #include "game/states/StateLoadGame.h"
+#include "gameui/hud/InterfaceStates.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIHost.h"
+#include "media/MouseControl.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -215,6 +219,58 @@ TEST_F(SaveManagerTest, ADamagedBodyIsRefusedAndTheWorldStays) {
         saves->CloseLoadGame();
         EXPECT_EQ(before, Dump());
     }
+}
+
+// The program's GUI host as far as the load's box needs it: the box's input state on the interface's stack.
+class StatesHost final : public GUIHost {
+public:
+    explicit StatesHost(InterfaceStateStack& states) : m_states(states) {}
+    String GetLocalizedString(const String& text) override { return text; }
+    String MakeLocalizedPath() override { return String(); }
+    void BeginPause() override {}
+    void EndPause() override {}
+    void PushInterfaceState(int32_t kind) override { m_states.Push(kind); }
+    void PopInterfaceStateThrough(int32_t kind) override { m_states.PopThrough(kind); }
+    int32_t GetTopInterfaceState() override { return m_states.GetTopKind(); }
+    void PopInterfaceState() override { m_states.Pop(); }
+
+private:
+    InterfaceStateStack& m_states;
+};
+
+// Without a loading picture the load shows a box under its no-input state. Once the load is done the box,
+// its input state and the focus it would give back (to the window that asked for the load, gone by then)
+// are gone: the flight's windows take the mouse and the keys as before.
+TEST_F(SaveManagerTest, ALoadLeavesTheInterfaceAsItFoundIt) {
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    files.Write("DATA/GUI/ingamemenu.def", "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=0\n");
+    files.Write("DATA/GUI/Info.scr", "[Info]\nClass=GUIWindow\nWidth=800\nHeight=600\n");
+    InterfaceStateStack& states = gameInterface->GetStateStack();
+    StatesHost host(states);
+    gui->SetHost(&host);
+    states.Push(ISTATE_GUI);
+    const int32_t depth = states.GetCount();
+    // The window that asked for the load has the focus.
+    ASSERT_EQ(1, gui->LoadWindow("DATA\\GUI\\Info.scr", nullptr, "Info", "asking"));
+    gui->SetFocusWindow(gui->FindWindow("asking"));
+    MouseControl mouse;
+    root.Set(&Root::g_MouseControl, &mouse);
+    mouse.Init();
+    mouse.ApplyWindowMode();
+    ASSERT_NE(nullptr, mouse.GetCursor());
+
+    ASSERT_EQ(1, saves->StartLoadGame(String("slot")));
+    game->loadRequested = 1;
+    game->SwitchState(STATE_LOADGAME);
+    EXPECT_EQ(ISTATE_NOINPUT, states.GetTopKind());
+    Frame();
+    ASSERT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+    EXPECT_EQ(depth, states.GetCount());
+    EXPECT_EQ(ISTATE_GUI, states.GetTopKind());
+    EXPECT_EQ(nullptr, gui->GetFocusWindow());
+    EXPECT_TRUE(mouse.GetCursor()->IsVisible()) << "the flight shows the cursor the load hid";
+    gui->SetHost(nullptr);
+    root.Set(&Root::g_MouseControl, nullptr);
 }
 
 TEST_F(SaveManagerTest, ThreeFailedAttemptsReturnToTheMenu) {

@@ -773,3 +773,55 @@ TEST(ProgramRunTest, TheWorldStoredFromTheConsoleComesBackAfterARestart) {
     EXPECT_EQ(before, DumpedObjects(folder, "after.txt"));
     EXPECT_NE(std::string::npos, EchoedText(folder, "missing.txt").find(" Error opening file(nothing.fst)."));
 }
+
+// The lines of the log that begin with the prefix, in order.
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// A game played from the main menu is saved in the save window, the program quits and starts again, and the
+// load window lists the save and loads it: the same objects and the same pilot are back in the location.
+TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    // New game, OK in the difficulty window, Escape ends the movie: the game is in the location. A ship
+    // flown by the hero, who gains experience and a perk; then the save window, a typed name and Save
+    // (the window's pane is centred on the 800 x 600 screen, its buttons along its bottom).
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
+                                          "30 !click 150 210\n45 !click 340 364\n"
+                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                          "80 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                                          "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
+                                          "85 g_dump >> before.txt\n86 !pilots\n"
+                                          "90 !window 14\n100 !type e2e game\n"
+                                          "130 !click 210 476\n"));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> pilotsBefore = LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'");
+    ASSERT_EQ(1u, pilotsBefore.size());
+    EXPECT_NE(std::string::npos, pilotsBefore[0].find("perks Piloting_1,Gunnery_1,Gunnery_2"));
+    ASSERT_TRUE(folder.Exists("Profiles/Player/Save/e2e game.sav"));
+    const std::vector<std::string> before = DumpedObjects(folder, "before.txt");
+    ASSERT_GE(before.size(), 7u);  // the player and its group, the ship with its guns and shield, its pilot
+
+    // The main menu's Load, the first (newest) entry, Load: the game goes through the load state back into
+    // the location, where the loaded world saves again.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
+                                          "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n"
+                                          "100 g_dump >> after.txt\n101 !pilots\n"
+                                          "110 !window 14\n120 !type again\n150 !click 210 476\n"));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    auto at = lines.begin();
+    for (const char* line : {"GameWindowStack: window kind 15 opened", "GameWindowStack: window kind 15 closed",
+                             "Automation: frame 100: g_dump >> after.txt"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    EXPECT_EQ(before, DumpedObjects(folder, "after.txt"));
+    EXPECT_EQ(pilotsBefore, LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'"));
+    EXPECT_TRUE(folder.Exists("Profiles/Player/Save/again.sav"));
+}

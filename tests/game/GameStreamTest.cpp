@@ -13,6 +13,7 @@
 #include "core/Console.h"
 #include "core/MemoryStream.h"
 #include "core/String.h"
+#include "crew/teams/GroupVisibility.h"
 #include "game/persist/GameStream.h"
 #include "support/LogCapture.h"
 
@@ -148,6 +149,15 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
         swapped = good.substr(0, teams) + good.substr(scene, script - scene) + good.substr(teams, scene - teams) +
                   good.substr(script);
     }
+    // A saved object of a class that is no game object (a group's radar), ahead of the first object.
+    Bytes notAnObject = good;
+    {
+        MapRadar radar;
+        MemoryStream saved;
+        ASSERT_EQ(1, Serializable::SaveObject(saved, &radar));
+        notAnObject.insert(SectionAt(good, "STREAMID_GameObjects") + objectsBody,
+                           Bytes("\x13\x00\xAA\xFF", 4) + Take(saved));
+    }
     const struct {
         const char* what;
         Bytes stream;
@@ -175,6 +185,7 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
          "STREAMID_GameObjects"},
         {"unknown class id", patched("STREAMID_GameObjects", objectsBody + 4, Int32(987654)),
          "STREAMID_GameObjects"},
+        {"class that is no game object", Stored(notAnObject), "STREAMID_GameObjects"},
         {"no end of the objects", Stored(good.substr(0, good.rfind("\x78\x77\x76\x75"))), "STREAMID_GameObjects"},
         {"scene count too large", patched("STREAMID_SceneStuff", 4 + 4 + 19, Int32(0x7fffffff)),
          "STREAMID_SceneStuff"},

@@ -54,6 +54,10 @@ AIParameters::AIParameters() {
         ReadFloat(file, "LongRangeAttack", "targetNotificationDistance", m_targetNotificationDistance);
     m_turretTargetSwitchPeriod =
         ReadFloat(file, "TurretModule", "turretTargetSwitchPeriod", m_turretTargetSwitchPeriod);
+    for (SummonPlacement& summon : m_summonPlacements) {
+        summon.radius = ReadFloat(file, summon.section, "DislocationRadius", summon.radius);
+        summon.distance = ReadFloat(file, summon.section, "DislocationDistance", summon.distance);
+    }
 }
 
 AIParameters::~AIParameters() = default;

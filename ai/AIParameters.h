@@ -47,4 +47,13 @@ public:
     float m_targetNotificationDistance = 0.0f;
     // "TurretModule" / turretTargetSwitchPeriod: seconds between a turret's free choices of target
     float m_turretTargetSwitchPeriod = 5.0f;
+    // The sections of the summoning special actions: "DislocationRadius", the room a summoned ship needs
+    // and the step between search rings, and "DislocationDistance", the first ring around the summoner
+    struct SummonPlacement {
+        const char* section;
+        float radius = 0.0f;
+        float distance = 0.0f;
+    };
+    SummonPlacement m_summonPlacements[4] = {
+        {"SummonNAVYSpecial"}, {"SummonBerserkSpecial"}, {"SummonPrecSpecial"}, {"SummonKFNISpecial"}};
 };

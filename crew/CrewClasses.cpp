@@ -4,6 +4,7 @@
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
+#include "crew/specials/SpecialKinds.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/GroupVisibility.h"
 #include "crew/teams/ShipGroup.h"
@@ -26,4 +27,5 @@ void ClassTable::RegisterCrewClasses() {
     ClassRegistry::RegisterCreator(MapRadar::kClassID, []() -> Serializable* { return new MapRadar(); });
     ClassRegistry::RegisterCreator(ShipAttachedRadar::kClassID,
                                    []() -> Serializable* { return new ShipAttachedRadar(); });
+    RegisterSpecialClasses();
 }

@@ -49,6 +49,11 @@ public:
     // pilots' skills come from script functions, and the chance (percent) that a pilot's speech plays.
     virtual int32_t UseLUAPerkProcessor() { return 0; }
     virtual int32_t GetPilotSoundPercentToPlay() { return 30; }
+    // "DislocationRadius" and "DislocationDistance" of the AI parameters' section of a summoning action: the
+    // room a summoned ship needs and the first ring searched around the summoner. 0 when unknown.
+    virtual void GetSummonPlacement(const char* section, float& radius, float& distance) {
+        radius = distance = 0.0f;
+    }
     // The in-flight screen's game log: a message shown while that window is open.
     virtual void AddGameLogMessage(const char* text) {}
 };

@@ -34,6 +34,7 @@ constexpr int32_t kEscortState = 12;
 
 // The effect kinds the pilot's modifiers read.
 enum EffectKind : int32_t {
+    kLucky = 1,
     kFinesse = 2,
     kInspire = 3,
     kBoost = 4,
@@ -246,8 +247,8 @@ int GamePilot::SaveState(OutputStream& stream) {
     result &= WriteInt32(stream, m_ai ? 1 : 0);
     if (m_ai) result &= m_ai->SaveState(stream);
     result &= m_perks.Save(stream);
-    result &= m_abilities.Save(stream);
-    result &= m_effects.Save(stream);
+    result &= m_abilities.SaveState(stream);
+    result &= m_effects.SaveState(stream);
     return result;
 }
 
@@ -269,8 +270,8 @@ int GamePilot::LoadState(InputStream& stream) {
         result &= m_ai->LoadState(stream);
     }
     result &= m_perks.Load(stream);
-    result &= m_abilities.Load(stream);
-    result &= m_effects.Load(stream);
+    result &= m_abilities.LoadState(stream);
+    result &= m_effects.LoadState(stream);
     NormalizeRank();
     return result;
 }
@@ -285,7 +286,7 @@ int GamePilot::MinimalSaveState(OutputStream& stream) {
     result &= WriteText(stream, live ? live->GetName().ToString() : String());
     if (live) result &= live->MinimalSaveState(stream);
     result &= m_perks.Save(stream);
-    result &= m_abilities.Save(stream);
+    result &= m_abilities.SaveState(stream);
     return result;
 }
 
@@ -307,7 +308,8 @@ int GamePilot::MinimalLoadState(InputStream& stream) {
         if (!made->MinimalLoadState(stream)) return 0;
         made->SetPilot(this);
     }
-    if (!m_perks.Load(stream) || !m_abilities.Load(stream)) return 0;
+    if (!m_perks.Load(stream) || !m_abilities.LoadState(stream)) return 0;
+    m_abilities.RechargeAll();
     NormalizeRank();
     return 1;
 }
@@ -380,13 +382,13 @@ String GamePilot::GetRankKey() const {
 
 int32_t GamePilot::GroupHasEffect(int32_t kind) const {
     ShipGroup* group = GetGroup();
-    return group && group->GetEffects().FindByKind(kind) ? 1 : 0;
+    return group && group->GetEffects().Find(kind) ? 1 : 0;
 }
 
 float GamePilot::GetPiloting() {
     PerkProcessor* processor = Processor();
     float skill = processor ? processor->GetPiloting(*this) : 0.0f;
-    if (const SpecialEffect* snake = ActiveEffect(kSnakeAttack)) skill *= snake->values[2];
+    if (const BaseSpecialImplementation* snake = ActiveEffect(kSnakeAttack)) skill *= snake->GetValue(2);
     if (GroupHasEffect(kInspire)) skill += 5.0f;
     return skill;
 }
@@ -409,45 +411,45 @@ float GamePilot::GetElectronicWarfare() {
 }
 
 float GamePilot::ModifyGunnery(float x) {
-    if (const SpecialEffect* finesse = ActiveEffect(kFinesse)) x *= 1.0f + finesse->values[0] * 0.01f;
+    if (const BaseSpecialImplementation* finesse = ActiveEffect(kFinesse)) x *= 1.0f + finesse->GetValue(0) * 0.01f;
     return x;
 }
 
 float GamePilot::ModifyDamage(float x) {
-    if (const SpecialEffect* finesse = ActiveEffect(kFinesse)) x *= 1.0f + finesse->values[1] * 0.01f;
-    if (const SpecialEffect* coup = ActiveEffect(kCoupDeGrace)) x += coup->values[0] * 0.01f * x;
+    if (BaseSpecialImplementation* finesse = m_effects.FindActive(kFinesse)) x = finesse->Modify(x);
+    if (const BaseSpecialImplementation* coup = ActiveEffect(kCoupDeGrace)) x += coup->GetValue(0) * 0.01f * x;
     return x;
 }
 
 float GamePilot::ModifySpeed(float x) {
-    if (const SpecialEffect* boost = ActiveEffect(kBoost)) x *= boost->values[0];
-    if (const SpecialEffect* snake = ActiveEffect(kSnakeAttack)) x *= snake->values[0];
+    if (const BaseSpecialImplementation* boost = ActiveEffect(kBoost)) x *= boost->GetValue(0);
+    if (const BaseSpecialImplementation* snake = ActiveEffect(kSnakeAttack)) x *= snake->GetValue(0);
     return x;
 }
 
 float GamePilot::ModifySteeringPower(float x) {
-    if (const SpecialEffect* snake = ActiveEffect(kSnakeAttack)) x *= snake->values[1];
+    if (const BaseSpecialImplementation* snake = ActiveEffect(kSnakeAttack)) x *= snake->GetValue(1);
     return x;
 }
 
 float GamePilot::ModifyReloadTime(float x) {
-    if (const SpecialEffect* salvo = ActiveEffect(kMissleSalvo)) x -= x * salvo->values[0] / 100.0f;
+    if (const BaseSpecialImplementation* salvo = ActiveEffect(kMissleSalvo)) x -= x * salvo->GetValue(0) / 100.0f;
     return x;
 }
 
 float GamePilot::ModifyFireRate(float x) {
-    if (const SpecialEffect* burst = ActiveEffect(kBurst)) x += burst->values[0];
+    if (const BaseSpecialImplementation* burst = ActiveEffect(kBurst)) x += burst->GetValue(0);
     return x;
 }
 
 float GamePilot::ModifyAntiJammer(float x) {
-    if (const SpecialEffect* weakSpot = ActiveEffect(kWeakSpot)) x += x * weakSpot->values[1] / 100.0f;
-    if (const SpecialEffect* salvo = ActiveEffect(kMissleSalvo)) x += salvo->values[1] / 100.0f * x;
+    if (const BaseSpecialImplementation* weakSpot = ActiveEffect(kWeakSpot)) x += x * weakSpot->GetValue(1) / 100.0f;
+    if (const BaseSpecialImplementation* salvo = ActiveEffect(kMissleSalvo)) x += salvo->GetValue(1) / 100.0f * x;
     return x;
 }
 
 float GamePilot::ModifyRocketDamage(float x) {
-    if (const SpecialEffect* weakSpot = ActiveEffect(kWeakSpot)) x += weakSpot->values[0] / 100.0f * x;
+    if (const BaseSpecialImplementation* weakSpot = ActiveEffect(kWeakSpot)) x += weakSpot->GetValue(0) / 100.0f * x;
     return x;
 }
 
@@ -480,10 +482,10 @@ int32_t GamePilot::HasProperty(const char* name) {
     const InternedString interned(name);
     if (pilots && pilots->FindPerkDefinition(interned)) return m_perks.FindPerk(interned) ? 1 : 0;
     const SpecialsManager* specials = Root::GetSpecialsManager();
-    const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
+    const BaseSpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
     if (!action) return 0;
-    const SpecialAction* held = m_abilities.FindByType(action->type);
-    return held && held->level >= action->level ? 1 : 0;
+    const BaseSpecialAction* held = m_abilities.Find(action->GetType());
+    return held && held->GetLevel() >= action->GetLevel() ? 1 : 0;
 }
 
 int32_t GamePilot::CanAddProperty(const char* name) {
@@ -509,8 +511,8 @@ int32_t GamePilot::GetPropertyCost(const char* name) {
 
 int32_t GamePilot::LearnSpecialAction(const char* name) {
     const SpecialsManager* specials = Root::GetSpecialsManager();
-    const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
-    return action ? m_abilities.AddAction(*action) : 0;
+    const BaseSpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
+    return action ? m_abilities.AddFromTemplate(*action) : 0;
 }
 
 int32_t GamePilot::BuyProperty(const char* name) {
@@ -534,11 +536,18 @@ int32_t GamePilot::RefundProperty(int32_t cost, const char* name) {
     }
     if (!m_perks.RemovePerk(InternedString(name))) {
         const SpecialsManager* specials = Root::GetSpecialsManager();
-        const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
-        if (!action || !m_abilities.TakeBack(*action)) return 0;
+        const BaseSpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr;
+        if (!action || !m_abilities.Downgrade(*action)) return 0;
     }
     points.Set(points.Get() + static_cast<float>(cost));
     return 1;
+}
+
+float GamePilot::FilterDamageBySpecialAction(GameObject& pilot, float damage) {
+    auto* live = RTTI_cast<GamePilot>(&pilot);
+    ShipGroup* group = live ? live->GetGroup() : nullptr;
+    BaseSpecialImplementation* lucky = group ? group->GetEffects().Find(kLucky) : nullptr;
+    return lucky ? lucky->Modify(damage) : damage;
 }
 
 int32_t GamePilot::AddPerk(const char* name) {

@@ -10,9 +10,9 @@
 //
 // Full form: the game object's (the stored variables in the order of the table below), the flight's and the
 // ship's UniqIDs, the in-base answer, the flags, the rank corporation (int32 length + characters), the rank,
-// 1 and the AI's form when it has an AI (else 0), the perks, the abilities, the effects. Short form: the game
-// object's short form, in-base answer, flags, corporation, rank, the ship's name and, with a ship, its own
-// short form, the perks and the abilities.
+// 1 and the AI's form when it has an AI (else 0), the perks, the action set, the effect set. Short form: the
+// game object's short form, in-base answer, flags, corporation, rank, the ship's name and, with a ship, its own
+// short form, the perks and the action set (every action recharged on load).
 //
 // Main thread only.
 #include <cstdint>
@@ -96,8 +96,8 @@ public:
     // index, -1 without one), else a texture description (its files in "GUI\"); 0 when it is neither.
     int32_t GetSignImage(String& texture, String& coordinates, int32_t& index) const;
     PilotAI* GetAI() const { return m_ai.get(); }
-    SpecialAbilityHolder& GetAbilities() { return m_abilities; }
-    SpecialEffectHolder& GetEffects() { return m_effects; }
+    SpecialActionsContainer& GetAbilities() { return m_abilities; }
+    SpecialImplementationsContainer& GetEffects() { return m_effects; }
     PerkDefines& GetPerks() { return m_perks; }
     const PerkDefines& GetPerks() const { return m_perks; }
     // Whether the perk set holds the perk (active or not).
@@ -158,6 +158,8 @@ public:
     int32_t AddPerk(const char* name);
     // Puts a copy of the specials database's action of the name into the abilities; 1 when learned.
     int32_t LearnSpecialAction(const char* name);
+    // The damage a ship of the pilot's group takes while the group is lucky.
+    static float FilterDamageBySpecialAction(GameObject& pilot, float damage);
 
     // The stored variables, in their order.
     StoredString callsign;
@@ -187,7 +189,7 @@ public:
 
 private:
     // The modifier's effect while it has not run out; null otherwise.
-    const SpecialEffect* ActiveEffect(int32_t kind) const { return m_effects.FindActive(kind); }
+    const BaseSpecialImplementation* ActiveEffect(int32_t kind) const { return m_effects.FindActive(kind); }
     int32_t GroupHasEffect(int32_t kind) const;
     // Announces a rank change in the game log.
     void AnnounceRank(const char* key, bool localised);
@@ -198,8 +200,8 @@ private:
     int32_t m_flags = 1;  // bit 0: the in-base answer is stale
     int32_t m_inBase = -1;
     PerkDefines m_perks{this};
-    SpecialAbilityHolder m_abilities;
-    SpecialEffectHolder m_effects;
+    SpecialActionsContainer m_abilities{this};
+    SpecialImplementationsContainer m_effects;
     String m_rankCorporation{"None"};
     int32_t m_rank = 0;
 };

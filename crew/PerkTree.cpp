@@ -23,10 +23,11 @@ PropertyDescription::PropertyDescription(const char* name) {
         valid = 1;
         return;
     }
-    // Special actions carry only their lookup name until their database is built.
     const SpecialsManager* specials = Root::GetSpecialsManager();
-    if (const SpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr) {
-        displayName = action->internal_name;
+    if (const BaseSpecialAction* action = specials ? specials->FindSpecialAction(name) : nullptr) {
+        displayName = action->GetName();
+        description = action->GetDescription();
+        iconName = action->GetIcon();
         valid = 1;
         return;
     }

@@ -1,124 +1,142 @@
 #include "crew/SpecialAbilities.h"
 
-#include "core/Root.h"
-#include "core/Stream.h"
+#include <cstring>
 
-const SpecialAction* SpecialsManager::FindSpecialAction(const char* name) const {
-    if (!name || !*name) return nullptr;
-    for (const SpecialAction& action : m_actions)
-        if (action.internal_name.EqualsText(name)) return &action;
+#include "core/ClassRegistry.h"
+#include "core/Log.h"
+#include "core/XML.h"
+
+namespace {
+
+constexpr const char* kSpecializationPrefix = "Specialization::InitParams(XML::XMLElement *xmlElement)";
+
+// The kinds of the specializations' tags, in the order they are compared.
+struct SpecializationTag {
+    const char* tag;
+    int32_t id;
+};
+constexpr SpecializationTag kSpecializationTags[] = {
+    {"Sniper", 2}, {"Luck", 1},     {"UnifiedFieldTheory", 8}, {"Hacker", 7},
+    {"Dogfight", 4}, {"Demolition", 6}, {"Gunner", 5},         {"Leadership", 3},
+};
+
+XML::XMLElement* RootOf(XML::XMLDocument* document) {
+    return document->NextChildElement(nullptr);
+}
+
+}  // namespace
+
+int32_t Specialization::InitParams(XML::XMLElement* element, Specialization& specialization) {
+    int ok = 1;
+    specialization.name = SpecialParams::ReadText(element, "name", kSpecializationPrefix, ok, true);
+    if (!ok) return 0;
+    specialization.description =
+        SpecialParams::ReadText(element, "description", kSpecializationPrefix, ok, true);
+    if (!ok) return 0;
+    specialization.id = 0;
+    const char* tag = element->GetName().ToString().Text();
+    for (const SpecializationTag& known : kSpecializationTags)
+        if (std::strcmp(known.tag, tag) == 0) {
+            specialization.id = known.id;
+            break;
+        }
+    return 1;
+}
+
+int32_t SpecialsManager::LoadXMLDocuments(const char* specialsFile, const char* specializationsFile) {
+    if (!specialsFile || !specializationsFile) return 0;
+    std::unique_ptr<XML::XMLDocument> specials = LoadDocument(specialsFile);
+    std::unique_ptr<XML::XMLDocument> specializations = LoadDocument(specializationsFile);
+    if (!specials || !specializations) return 0;
+    return LoadSpecials(specials.get()) && LoadSpecializations(specializations.get()) ? 1 : 0;
+}
+
+std::unique_ptr<XML::XMLDocument> SpecialsManager::LoadDocument(const char* file) {
+    if (!file || !*file) return nullptr;
+    auto document = std::make_unique<XML::XMLDocument>(file);
+    if (document->LoadFile()) return document;
+    const int32_t error = document->GetError();
+    LogError("SpecialsManager::LoadDocument('%s'): FAILED to load document - XML reports: '%s'\n", file,
+             error >= 0 && error < XML::XML_ERROR_COUNT ? XML::XMLErrorText[error] : "");
     return nullptr;
 }
 
-const SpecialAction* SpecialsManager::FindSpecialActionLevel(int32_t type, int32_t level) const {
-    for (const SpecialAction& action : m_actions)
-        if (action.type == type && action.level == level) return &action;
+int32_t SpecialsManager::LoadSpecials(XML::XMLDocument* document) {
+    if (!document) {
+        LogError("SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - no file specified\n");
+        return 0;
+    }
+    XML::XMLElement* root = RootOf(document);
+    if (!root || !root->GetName().ToString().EqualsText("Specials")) {
+        LogError(
+            "SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - root element "
+            "\"Specials\" absent\n");
+        return 0;
+    }
+    m_actions.clear();
+    for (XML::XMLElement* child = root->NextChildElement(nullptr); child; child = root->NextChildElement(child)) {
+        BaseSpecialAction* action = CreateSpecialAction(child);
+        if (!action) {
+            LogError(
+                "SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - unexpected element "
+                "encountered\n");
+            return 0;
+        }
+        m_actions.emplace_back(action);
+    }
+    return 1;
+}
+
+int32_t SpecialsManager::LoadSpecializations(XML::XMLDocument* document) {
+    if (!document) {
+        LogError(
+            "SpecialsManager::LoadSpecializations(XML::XMLDocument*): FAILED to load document - no file "
+            "specified\n");
+        return 0;
+    }
+    XML::XMLElement* root = RootOf(document);
+    if (!root || !root->GetName().ToString().EqualsText("specializations")) {
+        LogError(
+            "SpecialsManager::LoadSpecializations(XML::XMLDocument*): FAILED to load document - root element "
+            "\"Specializations\" absent\n");
+        return 0;
+    }
+    m_specializations.clear();
+    for (XML::XMLElement* child = root->NextChildElement(nullptr); child; child = root->NextChildElement(child)) {
+        Specialization specialization;
+        Specialization::InitParams(child, specialization);
+        m_specializations[specialization.id] = specialization;
+    }
+    return 1;
+}
+
+BaseSpecialAction* SpecialsManager::CreateSpecialAction(XML::XMLElement* element) {
+    if (!element) return nullptr;
+    const int32_t classId = ClassRegistry::FindClassID(element->GetName().ToString().Text());
+    Serializable* made = classId >= 0 ? ClassRegistry::CreateInstance(classId) : nullptr;
+    if (!made || !made->Is_A(BaseSpecialAction::kClassID)) {
+        delete made;
+        return nullptr;
+    }
+    auto* action = static_cast<BaseSpecialAction*>(made);
+    action->InitParams(element);  // kept whatever it read
+    return action;
+}
+
+const BaseSpecialAction* SpecialsManager::FindSpecialAction(const char* name) const {
+    if (!name) return nullptr;
+    for (const auto& action : m_actions)
+        if (action->GetInternalName().EqualsText(name)) return action.get();
     return nullptr;
 }
 
-void SpecialsManager::AddSpecialAction(const SpecialAction& action) {
-    m_actions.push_back(action);
+const BaseSpecialAction* SpecialsManager::FindSpecialActionLevel(int32_t type, int32_t level) const {
+    for (const auto& action : m_actions)
+        if (action->GetType() == type && action->GetLevel() == level) return action.get();
+    return nullptr;
 }
 
-// ---- abilities
-
-int32_t SpecialAbilityHolder::AddAction(const SpecialAction& action) {
-    m_abilities[action.type] = action;
-    return 1;
-}
-
-const SpecialAction* SpecialAbilityHolder::FindByType(int32_t type) const {
-    auto found = m_abilities.find(type);
-    return found == m_abilities.end() ? nullptr : &found->second;
-}
-
-int32_t SpecialAbilityHolder::TakeBack(const SpecialAction& action) {
-    auto held = m_abilities.find(action.type);
-    if (held == m_abilities.end() || held->second.level < action.level) return 1;
-    if (action.level <= 1) {
-        m_abilities.erase(held);
-        return 1;
-    }
-    const SpecialsManager* specials = Root::GetSpecialsManager();
-    const SpecialAction* lower =
-        specials ? specials->FindSpecialActionLevel(action.type, action.level - 1) : nullptr;
-    if (!lower) return 0;
-    held->second = *lower;
-    return 1;
-}
-
-int SpecialAbilityHolder::Save(OutputStream& stream) const {
-    int result = WriteInt32(stream, GetCount());
-    for (const auto& [type, action] : m_abilities) {
-        result &= WriteInt32(stream, type);
-        result &= WriteInt32(stream, action.level);
-        result &= action.internal_name.WriteToStream(stream);
-    }
-    return result;
-}
-
-int SpecialAbilityHolder::Load(InputStream& stream) {
-    m_abilities.clear();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        SpecialAction action;
-        if (!ReadInt32(stream, action.type) || !ReadInt32(stream, action.level) ||
-            !action.internal_name.ReadFromStream(stream))
-            return 0;
-        m_abilities[action.type] = action;
-    }
-    return 1;
-}
-
-// ---- effects
-
-void SpecialEffectHolder::AddEffect(const SpecialEffect& effect) {
-    m_effects[effect.kind] = effect;
-}
-
-const SpecialEffect* SpecialEffectHolder::FindByKind(int32_t kind) const {
-    auto found = m_effects.find(kind);
-    return found == m_effects.end() ? nullptr : &found->second;
-}
-
-const SpecialEffect* SpecialEffectHolder::FindActive(int32_t kind) const {
-    const SpecialEffect* effect = FindByKind(kind);
-    return effect && !effect->IsExpired() ? effect : nullptr;
-}
-
-void SpecialEffectHolder::Update(float dt) {
-    for (auto effect = m_effects.begin(); effect != m_effects.end();) {
-        effect->second.remaining -= dt;
-        effect = effect->second.IsExpired() ? m_effects.erase(effect) : std::next(effect);
-    }
-}
-
-int SpecialEffectHolder::Save(OutputStream& stream) const {
-    int result = WriteInt32(stream, GetCount());
-    for (const auto& [kind, effect] : m_effects) {
-        result &= WriteInt32(stream, kind);
-        result &= WriteInt32(stream, effect.kind);
-        result &= WriteFloat(stream, effect.duration);
-        result &= WriteFloat(stream, effect.remaining);
-        for (float value : effect.values) result &= WriteFloat(stream, value);
-    }
-    return result;
-}
-
-int SpecialEffectHolder::Load(InputStream& stream) {
-    m_effects.clear();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t classId = 0;
-        SpecialEffect effect;
-        if (!ReadInt32(stream, classId) || !ReadInt32(stream, effect.kind) ||
-            !ReadFloat(stream, effect.duration) || !ReadFloat(stream, effect.remaining) ||
-            !ReadFloat(stream, effect.values[0]) || !ReadFloat(stream, effect.values[1]) ||
-            !ReadFloat(stream, effect.values[2]))
-            return 0;
-        m_effects[effect.kind] = effect;
-    }
-    return 1;
+const Specialization* SpecialsManager::FindSpecialization(int32_t id) const {
+    auto found = m_specializations.find(id);
+    return found == m_specializations.end() ? nullptr : &found->second;
 }

@@ -1,91 +1,78 @@
 #pragma once
-// The special-ability manager, the holders of the abilities a pilot has learned and of the special effects
-// that act on a pilot or a group. Until special actions are built, an action is known by its type, level and
-// lookup name only, the manager knows the actions named to it with AddSpecialAction, every action accepts
-// every holder, and using them creates nothing. Main thread only.
+// The specials database: the special-action templates of "DATA\GAME\specials.xml" in file order, and the
+// specializations of "DATA\GAME\specializations.xml" by kind. Pilots and groups get clones of the templates;
+// the manager answers lookups by name and walks the templates when an ability goes back a level.
+//
+// specials.xml: root "Specials"; each child is one action, its tag the registered class of the kind, its
+// children the values (see crew/specials/SpecialAction.h). specializations.xml: root "specializations"; each
+// child is one specialization whose tag gives its kind ("Luck" 1, "Sniper" 2, "Leadership" 3, "Dogfight" 4,
+// "Gunner" 5, "Demolition" 6, "Hacker" 7, "UnifiedFieldTheory" 8, any other 0), with "name" and
+// "description".
+//
+// Main thread only.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "core/String.h"
+#include "crew/specials/SpecialAction.h"
+#include "crew/specials/SpecialSets.h"
 
-class InputStream;
-class OutputStream;
+namespace XML {
+class XMLDocument;
+class XMLElement;
+}  // namespace XML
 
-// A special action as the pilots see it: its type (its class's kind), its level and its lookup name.
-struct SpecialAction {
-    int32_t type = 0;
-    int32_t level = 1;
-    String internal_name;
+class Specialization {
+public:
+    Specialization() = default;
+    Specialization(const Specialization&) = default;
+    Specialization& operator=(const Specialization&) = default;
+    virtual ~Specialization() = default;
+
+    // "name", then "description" (both must hold text), then the kind from the element's tag; 0 when a text
+    // is missing or empty (the kind then stays 0).
+    static int32_t InitParams(XML::XMLElement* element, Specialization& specialization);
+
+    String name{"not initialized"};
+    String description{"not initialized"};
+    int32_t id = 0;
 };
 
 class SpecialsManager {
 public:
+    static constexpr const char* kSpecialsFile = "DATA\\GAME\\specials.xml";
+    static constexpr const char* kSpecializationsFile = "DATA\\GAME\\specializations.xml";
+
     SpecialsManager() = default;
     ~SpecialsManager() = default;
     SpecialsManager(const SpecialsManager&) = delete;
     SpecialsManager& operator=(const SpecialsManager&) = delete;
 
-    // The action of the lookup name; null for none.
-    const SpecialAction* FindSpecialAction(const char* name) const;
-    // The action of the type one level below; null for none.
-    const SpecialAction* FindSpecialActionLevel(int32_t type, int32_t level) const;
-    void AddSpecialAction(const SpecialAction& action);
+    // Reads both files, the specializations only when the specials were read; 0 when a file cannot be loaded
+    // or a read fails.
+    int32_t LoadXMLDocuments(const char* specialsFile, const char* specializationsFile);
+    // The document of the file, or null (logged).
+    std::unique_ptr<XML::XMLDocument> LoadDocument(const char* file);
+    int32_t LoadSpecials(XML::XMLDocument* document);
+    int32_t LoadSpecializations(XML::XMLDocument* document);
+    // A new action of the class the element's tag names, with its parameters read; null when the tag names
+    // no special-action class.
+    BaseSpecialAction* CreateSpecialAction(XML::XMLElement* element);
+
+    // The first template whose internal name is the name exactly; null for none.
+    const BaseSpecialAction* FindSpecialAction(const char* name) const;
+    // The first template of the type at the level; null for none.
+    const BaseSpecialAction* FindSpecialActionLevel(int32_t type, int32_t level) const;
+    // The specialization of the kind; null for none.
+    const Specialization* FindSpecialization(int32_t id) const;
+
+    int32_t GetSpecialActionCount() const { return static_cast<int32_t>(m_actions.size()); }
+    const BaseSpecialAction& GetSpecialAction(int32_t i) const { return *m_actions[static_cast<size_t>(i)]; }
+    int32_t GetSpecializationCount() const { return static_cast<int32_t>(m_specializations.size()); }
 
 private:
-    std::vector<SpecialAction> m_actions;
-};
-
-// The abilities a pilot has learned: at most one action of each type, with its level.
-class SpecialAbilityHolder {
-public:
-    // A copy of the action takes the place of the one of its type; 1.
-    int32_t AddAction(const SpecialAction& action);
-    // The held ability of the type; null for none.
-    const SpecialAction* FindByType(int32_t type) const;
-    // 1 when nothing of the type is held or it is held below the action's level; an action of level 1 is
-    // removed; otherwise it falls back to the action of its type one level lower (0 when the manager has
-    // none).
-    int32_t TakeBack(const SpecialAction& action);
-    int32_t Update(float dt) { return 0; }
-    int32_t GetCount() const { return static_cast<int32_t>(m_abilities.size()); }
-
-    // int32 count, then for each: type, level, lookup name.
-    int Save(OutputStream& stream) const;
-    int Load(InputStream& stream);
-
-private:
-    std::map<int32_t, SpecialAction> m_abilities;
-};
-
-// A special effect: kind, duration and remaining time (seconds), up to three values.
-struct SpecialEffect {
-    int32_t kind = 0;
-    float duration = 0.0f;
-    float remaining = 0.0f;
-    float values[3] = {};
-
-    int32_t IsExpired() const { return remaining <= 0.0f ? 1 : 0; }
-};
-
-// The effects acting on a pilot or a group: at most one of each kind.
-class SpecialEffectHolder {
-public:
-    // Replaces the effect of the same kind.
-    void AddEffect(const SpecialEffect& effect);
-    // The effect of the kind (expired or not); null for none.
-    const SpecialEffect* FindByKind(int32_t kind) const;
-    // The effect of the kind while it has not run out; null otherwise.
-    const SpecialEffect* FindActive(int32_t kind) const;
-    // Lowers every remaining time by dt and removes the effects that have run out.
-    void Update(float dt);
-    int32_t GetCount() const { return static_cast<int32_t>(m_effects.size()); }
-
-    // int32 count, then for each: its kind as class id, kind, duration, remaining time, the three values.
-    int Save(OutputStream& stream) const;
-    int Load(InputStream& stream);
-
-private:
-    std::map<int32_t, SpecialEffect> m_effects;
+    std::vector<std::unique_ptr<BaseSpecialAction>> m_actions;
+    std::map<int32_t, Specialization> m_specializations;
 };

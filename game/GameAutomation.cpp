@@ -19,6 +19,7 @@
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
+#include "crew/SpecialAbilities.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
@@ -361,6 +362,30 @@ void BuyProperty(const std::string& arguments) {
     LogInfo("Automation: '%s' bought '%s': %d\n", name, property, pilot->BuyProperty(property));
 }
 
+// "<pilot> <action> [<target pilot>]": the live pilot uses its special action of the type of the specials
+// database's action of that name, on the target pilot's ship when the action needs a target.
+void UseSpecial(const std::string& arguments) {
+    char name[64] = {}, action[64] = {}, target[64] = {};
+    const int count = std::sscanf(arguments.c_str(), "%63s %63s %63s", name, action, target);
+    GamePilot* pilot = count >= 2 ? FindPilotByName(name) : nullptr;
+    const SpecialsManager* specials = Root::GetSpecialsManager();
+    const BaseSpecialAction* templ = specials ? specials->FindSpecialAction(action) : nullptr;
+    BaseSpecialAction* held = pilot && templ ? pilot->GetAbilities().Find(templ->GetType()) : nullptr;
+    if (!held) {
+        LogError("Automation: no special action for '%s'\n", arguments.c_str());
+        return;
+    }
+    int32_t used = 0;
+    if (auto* simple = dynamic_cast<SimpleSpecialAction*>(held)) {
+        used = simple->Use();
+    } else if (auto* complex = dynamic_cast<ComplexSpecialAction*>(held)) {
+        GamePilot* aimed = count == 3 ? FindPilotByName(target) : nullptr;
+        used = complex->Use(aimed ? aimed->GetShip() : nullptr);
+    }
+    LogInfo("Automation: '%s' used '%s': %d, charges %d, recharge %.1f, effects on the pilot %d\n", name, action,
+            used, held->GetCharges(), held->GetRechargeTimer(), pilot->GetEffects().GetCount());
+}
+
 // The newest hull the lines made while it lives; else null, with the error logged.
 BaseCarcass* NewestHull(const Automation& automation, const char* purpose) {
     BaseCarcass* hull = automation.hulls.empty()
@@ -507,6 +532,8 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, experience.size(), experience) == 0)
         return GainExperience(line.substr(experience.size()));
     if (line.compare(0, buy.size(), buy) == 0) return BuyProperty(line.substr(buy.size()));
+    const std::string special = "!usespecial ";
+    if (line.compare(0, special.size(), special) == 0) return UseSpecial(line.substr(special.size()));
     if (line.compare(0, damage.size(), damage) == 0)
         return DamageHull(automation, line.substr(damage.size()));
     if (line.compare(0, engines.size(), engines) == 0)

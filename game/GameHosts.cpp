@@ -334,6 +334,9 @@ public:
         return 1;
     }
     int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
+    float FilterDamageBySpecialAction(GameObject& pilot, float damage) override {
+        return GamePilot::FilterDamageBySpecialAction(pilot, damage);
+    }
     int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
         return GamePilot::OfferCommand(pilot, command);
     }
@@ -371,6 +374,15 @@ public:
     void AddGameLogMessage(const char* text) override {
         if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->AddGameLogMessage(text, -1.0f);
+    }
+    void GetSummonPlacement(const char* section, float& radius, float& distance) override {
+        radius = distance = 0.0f;
+        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+        for (int i = 0; parameters && i < 4; ++i)
+            if (std::strcmp(parameters->m_summonPlacements[i].section, section) == 0) {
+                radius = parameters->m_summonPlacements[i].radius;
+                distance = parameters->m_summonPlacements[i].distance;
+            }
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/XML.h"
+#include "crew/SpecialAbilities.h"
 #include "crew/teams/TeamManager.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
@@ -52,6 +53,12 @@ int Game::InitGame() {
     m_mapSelector.camera = camera;
     if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->CreatePlayer();
     if (!LoadStartupFile()) LogError("Game::InitGame(): error in LoadStartupFile!\n");
+    // The specials are read with the first game; later games reuse them.
+    SpecialsManager* specials = Root::GetSpecialsManager();
+    if (specials && specials->GetSpecialActionCount() == 0) {
+        if (!specials->LoadXMLDocuments(SpecialsManager::kSpecialsFile, SpecialsManager::kSpecializationsFile))
+            LogError("Game::InitGame(): error in GetSpecialsManager().LoadXMLDocuments!\n");
+    }
     return 1;
 }
 

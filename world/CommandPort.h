@@ -67,6 +67,14 @@ private:
     uint32_t m_pilotId;
 };
 
+// The relations between groups changed: the receiver looks at its targets again.
+class CommandGroupRelationUpdated : public Command {
+public:
+    static constexpr uint32_t kKind = 0x80000000;
+    static constexpr int32_t kClassID = 123;
+    CommandGroupRelationUpdated() : Command(kKind) {}
+};
+
 class CommandPort {
 public:
     CommandPort() = default;

@@ -161,6 +161,12 @@ public:
     // Poison: the record's second value as damage per second, its third as the time left.
     static void ApplyPoison(ShipCarcass& ship, const float poison[3]);
     float GetPoisonTimeLeft() const { return m_poison[1]; }
+    // A timed aura of the ".afx" file around the ship (named "AURAFX@<file>"); a lifetime of 0 or less is
+    // warned about. 0 without a mesh or a name.
+    static int ApplyAuraFX(ShipCarcass& ship, const char* name, float lifetime);
+    // The particles of "<name>.pst" at every fire point of the mesh; 0 without a mesh or a name, or when the
+    // particles cannot be loaded. The time is not applied to them.
+    static int ApplyFireParticles(const char* name, ShipCarcass& ship, float time);
     // Counted switches of the repair, cloak and engine boost effects; 1.
     int SetRepairEffect(int32_t on);
     int SetCloakEffect(int32_t on);

@@ -272,6 +272,7 @@ void ShipGroup::Update(float dt) {
     if (IsDeleted()) return;
     PurgeFlights();
     m_sight->Update(dt);
+    m_effects.Update(dt);
     const int32_t flags = m_flags.Get();
     if (flags & kChanged)
         m_flags.Set(flags & kChangeSeen ? flags & ~(kChanged | kChangeSeen) : flags | kChangeSeen);
@@ -307,4 +308,17 @@ void ShipGroup::OnDelete() {
     ClearFlights();
     DetachComponents();
     GameObject::OnDelete();
+}
+
+int32_t ShipGroup::ApplyToShips(const char* file, float lifetime, GamePilot* user) {
+    if (!file || !*file) return 0;
+    for (auto flight = FlightsBegin(); !flight.Equals(FlightsEnd()); flight.Next()) {
+        ShipFlight* members = flight.Get();
+        if (!members) continue;
+        EngineList ships;
+        members->GetShips(ships);
+        for (int i = 0; i < ships.Count(); ++i)
+            if (!ShipCarcass::ApplyAuraFX(*static_cast<ShipCarcass*>(ships.GetAt(i)), file, lifetime)) return 0;
+    }
+    return 1;
 }

@@ -15,6 +15,7 @@
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
+class GamePilot;
 class GameTeam;
 class ShipCarcass;
 class ShipFlight;
@@ -87,8 +88,11 @@ public:
     static int32_t IsShipHostileTo(const ShipCarcass* ship, const ShipGroup& group);
     // 1 when a live pilot of one of the flights has the perk.
     int32_t HavePerk(const InternedString& perk);
-    // The special effects acting on the whole group.
-    SpecialEffectHolder& GetEffects() { return m_effects; }
+    // The special effects acting on the whole group; not saved (a loaded group starts without).
+    SpecialImplementationsContainer& GetEffects() { return m_effects; }
+    // The aura of the ".afx" file on the ship of every member of every flight, the user's own too; 0 for no
+    // name, and as soon as one ship cannot take it (the rest then go without).
+    int32_t ApplyToShips(const char* file, float lifetime, GamePilot* user);
     // Recomputes the relation to "PlayerGroup" and posts {10, 0, relation} to each flight.
     void RefreshRelationToPlayer();
     // Prints the group, its flights and the closing line on the console.
@@ -115,8 +119,8 @@ public:
     String MakeChildName(const char* format, int32_t first);
     String GetPath() override { return GetFullName(); }
 
-    // The group's frame (first update pass), skipped once it is marked deleted: purge, sight, then the change
-    // pulse.
+    // The group's frame (first update pass), skipped once it is marked deleted: purge, sight, effects, then
+    // the change pulse.
     void Update(float dt) override;
 
     // Full form: the game object; the owner's id; after the purge the slot count and each flight's id.
@@ -142,5 +146,5 @@ private:
     GamePointer m_owner;
     EngineListOf<GamePointer> m_flights;
     int32_t m_nextColourIndex = 0;
-    SpecialEffectHolder m_effects;
+    SpecialImplementationsContainer m_effects;
 };

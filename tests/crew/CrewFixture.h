@@ -59,6 +59,11 @@ public:
     int32_t UseLUAPerkProcessor() override { return useLUAPerkProcessor; }
     int32_t GetPilotSoundPercentToPlay() override { return soundPercent; }
     void AddGameLogMessage(const char* text) override { gameLog.emplace_back(text); }
+    void GetSummonPlacement(const char* section, float& radius, float& distance) override {
+        summonSections.emplace_back(section);
+        radius = summonRadius;
+        distance = summonDistance;
+    }
 
     float updatePeriod = 2.0f;
     float checkTime = 5.0f;
@@ -69,6 +74,9 @@ public:
     int32_t useLUAPerkProcessor = 0;
     int32_t soundPercent = 30;
     std::vector<std::string> gameLog;
+    float summonRadius = 10.0f;
+    float summonDistance = 100.0f;
+    std::vector<std::string> summonSections;
 };
 
 class CrewFixture : public ::testing::Test {

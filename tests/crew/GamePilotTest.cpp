@@ -5,6 +5,7 @@
 #include "PilotFixture.h"
 #include "core/MemoryStream.h"
 #include "crew/PilotAI.h"
+#include "crew/specials/SpecialKinds.h"
 
 namespace {
 
@@ -88,13 +89,8 @@ TEST_F(GamePilotTest, TheFullFormBringsThePilotBackWithANewAIAndItsLinks) {
     pilot->SetRank("Navy", 3);
     pilot->points.Set(33.0f);
     pilot->AddPerk("Elite");
-    specials->AddSpecialAction(SpecialAction{7, 2, "Hack"});
     pilot->LearnSpecialAction("Hack");
-    SpecialEffect effect;
-    effect.kind = 9;
-    effect.remaining = 5.0f;
-    effect.values[1] = 2.0f;
-    pilot->GetEffects().AddEffect(effect);
+    pilot->GetEffects().Add(new WeakSpotImplementation(5.0f, {0.0f, 2.0f}));
 
     MemoryStream stream;
     ASSERT_EQ(1, Serializable::SaveObject(stream, pilot));
@@ -109,8 +105,9 @@ TEST_F(GamePilotTest, TheFullFormBringsThePilotBackWithANewAIAndItsLinks) {
     EXPECT_EQ(3, loaded->GetRank());
     EXPECT_FLOAT_EQ(33.0f, loaded->points.Get());
     EXPECT_EQ(2, loaded->GetPerks().GetCount());
-    EXPECT_EQ(2, loaded->GetAbilities().FindByType(7)->level);
-    EXPECT_FLOAT_EQ(2.0f, loaded->GetEffects().FindByKind(9)->values[1]);
+    EXPECT_EQ(1, loaded->GetAbilities().Find(15)->GetLevel());
+    EXPECT_EQ(loaded, loaded->GetAbilities().Find(15)->GetOwner());
+    EXPECT_FLOAT_EQ(2.0f, loaded->GetEffects().Find(9)->GetValue(1));
     MemoryStream again;
     ASSERT_EQ(1, pilot->SaveState(again));
     EXPECT_EQ(0, loaded->LoadState(again));  // a second load meets the AI

@@ -13,7 +13,6 @@ namespace {
 using PilotDatabaseTest = PilotFixture;
 
 TEST_F(PilotDatabaseTest, APilotTakesItsValuesPerksAndAbilitiesFromTheDatabase) {
-    specials->AddSpecialAction(SpecialAction{7, 1, "Hack"});
     GamePilot* ace = pilots->CreatePilot("ACE");
     ASSERT_NE(nullptr, ace);
     EXPECT_NE(0u, ace->GetObjectUniqID());
@@ -27,7 +26,7 @@ TEST_F(PilotDatabaseTest, APilotTakesItsValuesPerksAndAbilitiesFromTheDatabase) 
     ASSERT_EQ(1, ace->GetPerks().GetCount());
     EXPECT_STREQ("Piloting_1", ace->GetPerks().GetAt(0).GetName().Text());
     EXPECT_STREQ("F Piloting_1", ace->GetPerks().GetAt(0).full_name.Get().Text());
-    ASSERT_NE(nullptr, ace->GetAbilities().FindByType(7));
+    ASSERT_NE(nullptr, ace->GetAbilities().Find(15));
     EXPECT_EQ(1, ace->GetAbilities().GetCount());
     EXPECT_STREQ("None", ace->GetRankCorporation().Text());
 }
@@ -142,12 +141,14 @@ TEST_F(PilotDatabaseTest, PerkTreeLayoutsAreReadOnceAndRefusedOutsideTheirFolder
 }
 
 TEST_F(PilotDatabaseTest, PropertiesAreDescribedByPerkOrSpecialAction) {
-    specials->AddSpecialAction(SpecialAction{7, 1, "Hack"});
     const PropertyDescription perk("Elite");
     EXPECT_EQ(1, perk.valid);
     EXPECT_STREQ("F Elite", perk.displayName.Text());
     EXPECT_STREQ("big_Elite", perk.iconName.Text());
-    EXPECT_EQ(1, PropertyDescription("Hack").valid);
+    const PropertyDescription hack("Hack");
+    EXPECT_EQ(1, hack.valid);
+    EXPECT_STREQ("N Hack", hack.displayName.Text());
+    EXPECT_STREQ("i_Hack", hack.iconName.Text());
     const PropertyDescription none("Nothing");
     EXPECT_EQ(0, none.valid);
     EXPECT_TRUE(Logged("There's no such property like \"Nothing\""));

@@ -44,6 +44,21 @@ inline std::string PerkElement(const char* name, const char* replace = "", const
            extra + "</PerkRequirements></Perk>";
 }
 
+// One special-action element of the kind with the common values; extra follows them.
+inline std::string SpecialElement(const char* kind, const char* internalName, int level, const char* extra = "",
+                                  const char* charges = "2", const char* recharge = "10") {
+    return std::string("<") + kind + "><internal_name>" + internalName + "</internal_name><name>N " +
+           internalName + "</name><level>" + std::to_string(level) + "</level><charges>" + charges +
+           "</charges><description>D " + internalName + "</description><icon>i_" + internalName +
+           "</icon><auraFX>glow</auraFX><rechargeTime>" + recharge +
+           "</rechargeTime><upgrade_cost>7</upgrade_cost>" + extra + "</" + kind + ">";
+}
+
+// The hacking action the default pilots name: type 15.
+inline std::string HackElement(int level = 1) {
+    return SpecialElement("HackShip", "Hack", level, "<auraFXDuration>3</auraFXDuration><engineFX/>");
+}
+
 }  // namespace pilotdata
 
 class PilotFixture : public CrewSceneFixture {
@@ -58,6 +73,7 @@ protected:
         modules = &root.Make(&Root::g_ModuleManager);
         ASSERT_EQ(1, modules->LoadCarcassXML());
         specials = &root.Make(&Root::g_SpecialsManager);
+        LoadSpecials(pilotdata::HackElement());
         WritePilots(DefaultPilots());
         WriteFile("data/game/perks.xml", DefaultPerks());
         pilots = &root.Make(&Root::g_PilotManager);
@@ -83,6 +99,15 @@ protected:
                PerkElement(" Spaced ", "",
                            "<perk>Elite</perk><no_perk>Fearless</no_perk><perk>Lone_Wolf</perk>") +
                PerkElement("Selfish", "Selfish") + "<Other name='x'/></Perks>";
+    }
+    // The specials database of the elements, with one specialization.
+    void LoadSpecials(const std::string& elements) {
+        WriteFile("data/game/specials.xml", "<Specials>" + elements + "</Specials>");
+        WriteFile("data/game/specializations.xml",
+                  "<specializations><Hacker><name>H</name><description>D</description></Hacker>"
+                  "</specializations>");
+        ASSERT_EQ(1, specials->LoadXMLDocuments(SpecialsManager::kSpecialsFile,
+                                                SpecialsManager::kSpecializationsFile));
     }
     void WritePilots(const std::string& elements) {
         WriteFile("data/game/pilots.xml", "<Pilots>" + elements + "</Pilots>");

@@ -7,6 +7,7 @@
 #include "PilotFixture.h"
 #include "crew/PerkProcessor.h"
 #include "crew/PropertyTransaction.h"
+#include "crew/specials/SpecialKinds.h"
 
 namespace {
 
@@ -18,14 +19,10 @@ protected:
         for (const char* perk : perks) EXPECT_EQ(1, pilot->AddPerk(perk)) << perk;
         return pilot;
     }
-    static SpecialEffect Effect(int32_t kind, float a, float b = 0.0f, float c = 0.0f, float time = 10.0f) {
-        SpecialEffect effect;
-        effect.kind = kind;
-        effect.duration = effect.remaining = time;
-        effect.values[0] = a;
-        effect.values[1] = b;
-        effect.values[2] = c;
-        return effect;
+    // An effect of the kind lasting the time.
+    template <class Effect>
+    static Effect* Make(typename Effect::Values values, float time = 10.0f) {
+        return new Effect(time, values);
     }
     int Calls(const std::string& name) const {
         return static_cast<int>(std::count(scripts.calls.begin(), scripts.calls.end(), name));
@@ -79,28 +76,28 @@ TEST_F(PilotSkillsTest, EffectsModifySkillsAndValues) {
     GamePilot* pilot = PilotWith({"Gunnery_1"});
     ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("");
     flight->AddPilot(pilot);
-    pilot->GetEffects().AddEffect(Effect(2, 20.0f, 50.0f));       // Finesse
-    flight->GetGroup()->GetEffects().AddEffect(Effect(3, 0.0f));  // Inspire on the group
+    pilot->GetEffects().Add(Make<FinesseImplementation>({20.0f, 50.0f}));       // Finesse
+    flight->GetGroup()->GetEffects().Add(Make<InspireImplementation>({}));  // Inspire on the group
     EXPECT_FLOAT_EQ(10.0f * 1.2f + 5.0f, pilot->GetGunnery());
     EXPECT_FLOAT_EQ(8.0f + 5.0f, pilot->GetPiloting());
     EXPECT_FLOAT_EQ(15.0f, pilot->ModifyDamage(10.0f));
-    pilot->GetEffects().AddEffect(Effect(10, 20.0f));  // Coup de grace on top
+    pilot->GetEffects().Add(Make<CoupDeGraceImplementation>({20.0f}));  // Coup de grace on top
     EXPECT_FLOAT_EQ(18.0f, pilot->ModifyDamage(10.0f));
-    pilot->GetEffects().AddEffect(Effect(6, 2.0f, 3.0f, 4.0f));  // Snake attack
-    pilot->GetEffects().AddEffect(Effect(4, 1.5f));              // Boost
+    pilot->GetEffects().Add(Make<SnakeAttackImplementation>({2.0f, 3.0f, 4.0f}));  // Snake attack
+    pilot->GetEffects().Add(Make<BoostImplementation>({1.5f}));              // Boost
     EXPECT_FLOAT_EQ(30.0f, pilot->ModifySpeed(10.0f));
     EXPECT_FLOAT_EQ(30.0f, pilot->ModifySteeringPower(10.0f));
     EXPECT_FLOAT_EQ(8.0f * 4.0f + 5.0f, pilot->GetPiloting());
-    pilot->GetEffects().AddEffect(Effect(8, 25.0f, 10.0f));  // Missile salvo
-    pilot->GetEffects().AddEffect(Effect(9, 50.0f, 20.0f));  // Weak spot
+    pilot->GetEffects().Add(Make<MissleSalvoImplementation>({25.0f, 10.0f}));  // Missile salvo
+    pilot->GetEffects().Add(Make<WeakSpotImplementation>({50.0f, 20.0f}));  // Weak spot
     EXPECT_FLOAT_EQ(7.5f, pilot->ModifyReloadTime(10.0f));
     EXPECT_FLOAT_EQ(13.2f, pilot->ModifyAntiJammer(10.0f));
     EXPECT_FLOAT_EQ(15.0f, pilot->ModifyRocketDamage(10.0f));
     EXPECT_EQ(1, pilot->IsFearless());  // the group is inspired
     // An expired effect changes nothing; the update removes run-out effects.
-    pilot->GetEffects().AddEffect(Effect(6, 2.0f, 3.0f, 4.0f, 0.0f));
+    pilot->GetEffects().Add(Make<SnakeAttackImplementation>({2.0f, 3.0f, 4.0f}, 0.0f));
     EXPECT_FLOAT_EQ(13.0f, pilot->GetPiloting());
-    pilot->GetEffects().AddEffect(Effect(13, 0.0f, 0.0f, 0.0f, 1.0f));  // Jinxed
+    pilot->GetEffects().Add(Make<JinxedImplementation>({}, 1.0f));  // Jinxed
     EXPECT_EQ(1, pilot->IsJinxedOrHacked());
     pilot->Update2(1.0f);
     EXPECT_EQ(0, pilot->IsJinxedOrHacked());
@@ -149,7 +146,6 @@ TEST_F(PilotSkillsTest, ExperienceIsWhatTheScriptMakesOfIt) {
 }
 
 TEST_F(PilotSkillsTest, PropertiesAreBoughtWithPointsThroughThePilotsFunctions) {
-    specials->AddSpecialAction(SpecialAction{7, 1, "Hack"});
     GamePilot* pilot = MakePilot();             // 10 points
     EXPECT_EQ(0, pilot->BuyProperty("Elite"));  // no CanAddProperty_Plain: nothing to buy
     scripts.Answer("CanAddProperty_Plain", 1.0);
@@ -217,7 +213,6 @@ TEST_F(PilotSkillsTest, GrantedPerksAreCheckedAndReported) {
     EXPECT_NE(std::string::npos, text.find("GamePilot::AddPerk('Nothing') - "));
     EXPECT_NE(std::string::npos, text.find("GamePilot(Plain)::AddPerk(Selfish) - "));
     // AddProperty gives a perk, else a special action, without cost.
-    specials->AddSpecialAction(SpecialAction{3, 1, "Hack"});
     EXPECT_EQ(1, pilot->AddProperty("Fearless"));
     EXPECT_EQ(1, pilot->AddProperty("Hack"));
     EXPECT_EQ(0, pilot->AddProperty("Nothing"));

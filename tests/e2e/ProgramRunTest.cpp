@@ -734,6 +734,45 @@ TEST(ProgramRunTest, APilotFromTheDatabaseFliesAShipGainsExperienceAndBuysAPerk)
     EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' bought 'Elite': 0"));
 }
 
+// The demo's hero uses its special actions: a speed boost (once, then it recharges), a hack of the pirate's
+// ship, which holds that ship's energy at 0, and a call for the navy, which reaches the demo's script.
+TEST(ProgramRunTest, APilotUsesItsSpecialActionsFromTheAutomation) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                              "6 g_spawnship demo_fighter 0 200 100 0 0 0 Korsar\n"
+                              "7 !usespecial Hero Boost_1\n"
+                              "8 !usespecial Hero Boost_1\n"
+                              "9 !usespecial Hero Hack_1 Korsar\n"
+                              "10 !usespecial Hero Navy_1\n"
+                              "14 !ships\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Boost_1': 1, charges 2, recharge 20.0, effects on the "
+                           "pilot 1"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Boost_1': 0, charges 2, recharge 20.0, effects on the "
+                           "pilot 1"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Hack_1': 1, charges 0, recharge 15.0, effects on the "
+                           "pilot 1"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Navy_1': 1, charges 0, recharge 60.0, effects on the "
+                           "pilot 1"));
+    std::string korsarShip;
+    bool summoned = false;
+    for (const std::string& line : lines) {
+        const size_t at = line.find("g_spawnship: pilot 'Korsar' UID#");
+        if (at != std::string::npos) korsarShip = line.substr(line.find(" flies ") + 7);
+        summoned = summoned || line.find("SummonNavyWing: a navy wing called by ship ") != std::string::npos;
+    }
+    EXPECT_TRUE(summoned);
+    ASSERT_FALSE(korsarShip.empty());
+    bool drained = false;
+    for (const std::string& line : lines)
+        if (line.find("Automation: ship " + korsarShip + " ") != std::string::npos)
+            drained = line.find(" energy 0.0") != std::string::npos;
+    EXPECT_TRUE(drained) << korsarShip;
+}
+
 }  // namespace
 
 // The object lines of a g_dump, without the reference counts (the automation's own hold on the hulls it

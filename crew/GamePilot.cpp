@@ -411,13 +411,15 @@ float GamePilot::GetElectronicWarfare() {
 }
 
 float GamePilot::ModifyGunnery(float x) {
-    if (const BaseSpecialImplementation* finesse = ActiveEffect(kFinesse)) x *= 1.0f + finesse->GetValue(0) * 0.01f;
+    if (const BaseSpecialImplementation* finesse = ActiveEffect(kFinesse))
+        x *= 1.0f + finesse->GetValue(0) * 0.01f;
     return x;
 }
 
 float GamePilot::ModifyDamage(float x) {
     if (BaseSpecialImplementation* finesse = m_effects.FindActive(kFinesse)) x = finesse->Modify(x);
-    if (const BaseSpecialImplementation* coup = ActiveEffect(kCoupDeGrace)) x += coup->GetValue(0) * 0.01f * x;
+    if (const BaseSpecialImplementation* coup = ActiveEffect(kCoupDeGrace))
+        x += coup->GetValue(0) * 0.01f * x;
     return x;
 }
 
@@ -433,7 +435,8 @@ float GamePilot::ModifySteeringPower(float x) {
 }
 
 float GamePilot::ModifyReloadTime(float x) {
-    if (const BaseSpecialImplementation* salvo = ActiveEffect(kMissleSalvo)) x -= x * salvo->GetValue(0) / 100.0f;
+    if (const BaseSpecialImplementation* salvo = ActiveEffect(kMissleSalvo))
+        x -= x * salvo->GetValue(0) / 100.0f;
     return x;
 }
 
@@ -443,13 +446,16 @@ float GamePilot::ModifyFireRate(float x) {
 }
 
 float GamePilot::ModifyAntiJammer(float x) {
-    if (const BaseSpecialImplementation* weakSpot = ActiveEffect(kWeakSpot)) x += x * weakSpot->GetValue(1) / 100.0f;
-    if (const BaseSpecialImplementation* salvo = ActiveEffect(kMissleSalvo)) x += salvo->GetValue(1) / 100.0f * x;
+    if (const BaseSpecialImplementation* weakSpot = ActiveEffect(kWeakSpot))
+        x += x * weakSpot->GetValue(1) / 100.0f;
+    if (const BaseSpecialImplementation* salvo = ActiveEffect(kMissleSalvo))
+        x += salvo->GetValue(1) / 100.0f * x;
     return x;
 }
 
 float GamePilot::ModifyRocketDamage(float x) {
-    if (const BaseSpecialImplementation* weakSpot = ActiveEffect(kWeakSpot)) x += weakSpot->GetValue(0) / 100.0f * x;
+    if (const BaseSpecialImplementation* weakSpot = ActiveEffect(kWeakSpot))
+        x += weakSpot->GetValue(0) / 100.0f * x;
     return x;
 }
 

@@ -11,8 +11,8 @@
 // Full form: the game object's (the stored variables in the order of the table below), the flight's and the
 // ship's UniqIDs, the in-base answer, the flags, the rank corporation (int32 length + characters), the rank,
 // 1 and the AI's form when it has an AI (else 0), the perks, the action set, the effect set. Short form: the
-// game object's short form, in-base answer, flags, corporation, rank, the ship's name and, with a ship, its own
-// short form, the perks and the action set (every action recharged on load).
+// game object's short form, in-base answer, flags, corporation, rank, the ship's name and, with a ship, its
+// own short form, the perks and the action set (every action recharged on load).
 //
 // Main thread only.
 #include <cstdint>

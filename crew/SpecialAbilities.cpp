@@ -16,8 +16,8 @@ struct SpecializationTag {
     int32_t id;
 };
 constexpr SpecializationTag kSpecializationTags[] = {
-    {"Sniper", 2}, {"Luck", 1},     {"UnifiedFieldTheory", 8}, {"Hacker", 7},
-    {"Dogfight", 4}, {"Demolition", 6}, {"Gunner", 5},         {"Leadership", 3},
+    {"Sniper", 2},     {"Luck", 1},   {"UnifiedFieldTheory", 8}, {"Hacker", 7}, {"Dogfight", 4},
+    {"Demolition", 6}, {"Gunner", 5}, {"Leadership", 3},
 };
 
 XML::XMLElement* RootOf(XML::XMLDocument* document) {
@@ -63,7 +63,9 @@ std::unique_ptr<XML::XMLDocument> SpecialsManager::LoadDocument(const char* file
 
 int32_t SpecialsManager::LoadSpecials(XML::XMLDocument* document) {
     if (!document) {
-        LogError("SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - no file specified\n");
+        LogError(
+            "SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - no file "
+            "specified\n");
         return 0;
     }
     XML::XMLElement* root = RootOf(document);
@@ -74,11 +76,13 @@ int32_t SpecialsManager::LoadSpecials(XML::XMLDocument* document) {
         return 0;
     }
     m_actions.clear();
-    for (XML::XMLElement* child = root->NextChildElement(nullptr); child; child = root->NextChildElement(child)) {
+    for (XML::XMLElement* child = root->NextChildElement(nullptr); child;
+         child = root->NextChildElement(child)) {
         BaseSpecialAction* action = CreateSpecialAction(child);
         if (!action) {
             LogError(
-                "SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - unexpected element "
+                "SpecialsManager::LoadSpecials(XML::XMLDocument*): FAILED to load document - unexpected "
+                "element "
                 "encountered\n");
             return 0;
         }
@@ -102,7 +106,8 @@ int32_t SpecialsManager::LoadSpecializations(XML::XMLDocument* document) {
         return 0;
     }
     m_specializations.clear();
-    for (XML::XMLElement* child = root->NextChildElement(nullptr); child; child = root->NextChildElement(child)) {
+    for (XML::XMLElement* child = root->NextChildElement(nullptr); child;
+         child = root->NextChildElement(child)) {
         Specialization specialization;
         Specialization::InitParams(child, specialization);
         m_specializations[specialization.id] = specialization;

@@ -382,8 +382,8 @@ void UseSpecial(const std::string& arguments) {
         GamePilot* aimed = count == 3 ? FindPilotByName(target) : nullptr;
         used = complex->Use(aimed ? aimed->GetShip() : nullptr);
     }
-    LogInfo("Automation: '%s' used '%s': %d, charges %d, recharge %.1f, effects on the pilot %d\n", name, action,
-            used, held->GetCharges(), held->GetRechargeTimer(), pilot->GetEffects().GetCount());
+    LogInfo("Automation: '%s' used '%s': %d, charges %d, recharge %.1f, effects on the pilot %d\n", name,
+            action, used, held->GetCharges(), held->GetRechargeTimer(), pilot->GetEffects().GetCount());
 }
 
 // The newest hull the lines made while it lives; else null, with the error logged.

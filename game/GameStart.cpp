@@ -56,7 +56,8 @@ int Game::InitGame() {
     // The specials are read with the first game; later games reuse them.
     SpecialsManager* specials = Root::GetSpecialsManager();
     if (specials && specials->GetSpecialActionCount() == 0) {
-        if (!specials->LoadXMLDocuments(SpecialsManager::kSpecialsFile, SpecialsManager::kSpecializationsFile))
+        if (!specials->LoadXMLDocuments(SpecialsManager::kSpecialsFile,
+                                        SpecialsManager::kSpecializationsFile))
             LogError("Game::InitGame(): error in GetSpecialsManager().LoadXMLDocuments!\n");
     }
     return 1;

@@ -28,8 +28,9 @@ XML::XMLElement* FindParam(XML::XMLElement* element, const char* name, const cha
         return nullptr;
     }
     if (!*name) {
-        LogError("%s failed to load special action params; given paramName is empty (string lenght is zero)\n",
-                 prefix);
+        LogError(
+            "%s failed to load special action params; given paramName is empty (string lenght is zero)\n",
+            prefix);
         return nullptr;
     }
     XML::XMLElement* child = element->NextNamedChildElement(nullptr, name);
@@ -133,7 +134,8 @@ int32_t AbstractPrerequisite::ReadParams(XML::XMLElement* element, const char* c
         texts[i] = TextOf(child);
         if (!texts[i]) {
             LogError(
-                "%s::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type %s; param \"%s\" is "
+                "%s::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type %s; param \"%s\" "
+                "is "
                 "empty\n",
                 className, className, names[i]);
             return 0;
@@ -180,13 +182,15 @@ PrerequisitesContainer& PrerequisitesContainer::operator=(const PrerequisitesCon
 int32_t PrerequisitesContainer::InitPrerequisites(XML::XMLElement* element) {
     if (!element) {
         LogError(
-            "PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - given "
+            "PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - "
+            "given "
             "element is a null pointer\n");
         return 0;
     }
     if (!element->GetName().ToString().EqualsText("prerequisites")) {
         LogError(
-            "PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - given "
+            "PrerequisitesContainer::InitPrerequisites(XML::XMLElement*): FAILED to load prerquisites - "
+            "given "
             "element is of type %s, but required \"prerequisites\"",
             element->GetName().ToString().Text());
         return 0;
@@ -310,7 +314,8 @@ int32_t BaseSpecialAction::InitParams(XML::XMLElement* element) {
     if (!prerequisites) return 1;
     if (!m_prerequisites.InitPrerequisites(prerequisites)) {
         LogError(
-            "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) : failed to load prerquisites for %s\n",
+            "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) : failed to load prerquisites for "
+            "%s\n",
             m_name.Text());
         return 0;
     }

@@ -1,8 +1,8 @@
 #pragma once
-// Special actions: the abilities a pilot uses from the in-flight screen. Every action is first a template read
-// from "DATA\GAME\specials.xml" by the specials manager; pilots hold clones. An action has charges, a recharge
-// time between two uses, an aura shown on the user's ship and a kind-specific effect. Simple actions are used
-// without a target, complex ones on a target ship.
+// Special actions: the abilities a pilot uses from the in-flight screen. Every action is first a template
+// read from "DATA\GAME\specials.xml" by the specials manager; pilots hold clones. An action has charges, a
+// recharge time between two uses, an aura shown on the user's ship and a kind-specific effect. Simple actions
+// are used without a target, complex ones on a target ship.
 //
 // The effects of the timed kinds (BaseSpecialImplementation) live in the effect set of a pilot or of a ship
 // group until their time runs out; pilots, ships and weapons read their values there.
@@ -12,8 +12,8 @@
 // Saved forms (little-endian): an action is the separator, name, description, icon, aura name (String forms),
 // level, charges, max charges (int32), recharge time and timer (float32), its prerequisites (count, then per
 // condition its class id and separator, type name, level), then the fields of its family and kind. The
-// internal name, the upgrade cost and the owner are not saved. An effect is the separator, duration, remaining
-// time (float32) and the fields of its kind.
+// internal name, the upgrade cost and the owner are not saved. An effect is the separator, duration,
+// remaining time (float32) and the fields of its kind.
 //
 // Main thread only.
 #include <cstdint>

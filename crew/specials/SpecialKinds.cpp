@@ -308,7 +308,8 @@ Vec3 FindFreeSummonPoint(const Vec3& centre, float radius, float distance) {
         if (step < 1) return fallback;
         for (int angle = 0; angle < 360; angle += step) {
             const float radians = static_cast<float>(angle) * kPi / 180.0f;
-            const Vec3 point{centre.x + ring * std::cos(radians), centre.y, centre.z + ring * std::sin(radians)};
+            const Vec3 point{centre.x + ring * std::cos(radians), centre.y,
+                             centre.z + ring * std::sin(radians)};
             if (!collisions) return point;
             collisions->GetObjectsInSphere(found, point, radius);
             if (found.Count() == 0) return point;

@@ -5,10 +5,10 @@
 // SnakeAttack, Burst, MissleSalvo, WeakSpot, CoupDeGrace) or on the user's group (Lucky, Inspire) for the
 // recharge time; SnipeOut arms the guns of the user's ship for one stronger shot each.
 // Targeted (complex): Depolarization and Polarization empty or fill the target's energy inside an ellipsoid;
-// Jinxed and HackShip put an effect on the target's pilot that stops its AI from steering (HackShip also holds
-// the target's energy at 0 and gives its pilot the perk "Disabled"); HackBerserk turns a flight led by a pilot
-// with the perk "AI" into an ally of the player's group.
-// Summons (simple): a free point near the user's ship goes to the script function the element names.
+// Jinxed and HackShip put an effect on the target's pilot that stops its AI from steering (HackShip also
+// holds the target's energy at 0 and gives its pilot the perk "Disabled"); HackBerserk turns a flight led by
+// a pilot with the perk "AI" into an ally of the player's group. Summons (simple): a free point near the
+// user's ship goes to the script function the element names.
 //
 // Saved forms after the common ones: a timed bonus writes its duration (SnipeOut has none) and its values; a
 // targeted kind its aura duration, then its duration (Jinxed, HackShip) and its effect name; a summon its
@@ -126,14 +126,14 @@ private:
     std::array<float, kValueCount> m_values{};
 };
 
-#define ORVANE_BONUS_KIND(KIND, CLASS, TYPE, SPECIALIZATION, HOLDER, EFFECT, ...)                     \
-    struct KIND##Kind {                                                                               \
-        static constexpr int32_t kClassID = CLASS, kType = TYPE, kSpecialization = SPECIALIZATION;   \
-        static constexpr const char* kName = #KIND;                                                   \
-        static constexpr BonusHolder kHolder = BonusHolder::HOLDER;                                   \
-        static constexpr auto kValues = std::to_array<const char*>({__VA_ARGS__});                    \
-        using Effect = EFFECT;                                                                        \
-    };                                                                                                \
+#define ORVANE_BONUS_KIND(KIND, CLASS, TYPE, SPECIALIZATION, HOLDER, EFFECT, ...)                  \
+    struct KIND##Kind {                                                                            \
+        static constexpr int32_t kClassID = CLASS, kType = TYPE, kSpecialization = SPECIALIZATION; \
+        static constexpr const char* kName = #KIND;                                                \
+        static constexpr BonusHolder kHolder = BonusHolder::HOLDER;                                \
+        static constexpr auto kValues = std::to_array<const char*>({__VA_ARGS__});                 \
+        using Effect = EFFECT;                                                                     \
+    };                                                                                             \
     using KIND = BonusAction<KIND##Kind>;
 
 ORVANE_BONUS_KIND(Lucky, 170, 1, 1, kGroupWithAura, LuckyImplementation, "effectiveness")
@@ -255,13 +255,13 @@ private:
     String m_function;
 };
 
-#define ORVANE_SUMMON_KIND(KIND, CLASS, TYPE, SPECIALIZATION, FIELD, SECTION)                       \
-    struct KIND##Kind {                                                                             \
+#define ORVANE_SUMMON_KIND(KIND, CLASS, TYPE, SPECIALIZATION, FIELD, SECTION)                      \
+    struct KIND##Kind {                                                                            \
         static constexpr int32_t kClassID = CLASS, kType = TYPE, kSpecialization = SPECIALIZATION; \
-        static constexpr const char* kName = #KIND;                                                 \
-        static constexpr const char* kField = FIELD;                                                \
-        static constexpr const char* kSection = SECTION;                                            \
-    };                                                                                              \
+        static constexpr const char* kName = #KIND;                                                \
+        static constexpr const char* kField = FIELD;                                               \
+        static constexpr const char* kSection = SECTION;                                           \
+    };                                                                                             \
     using KIND = SummonAction<KIND##Kind>;
 
 ORVANE_SUMMON_KIND(SummonNAVY, 180, 17, 4, "summonNavyFunction", "SummonNAVYSpecial")

@@ -145,7 +145,6 @@ int SpecialImplementationsContainer::LoadState(InputStream& stream) {
     int32_t count = 0;
     if (!ReadInt32(stream, count)) return 0;
     if (count < 1) return 1;
-    return LoadFamily<BaseSpecialImplementation>(
-        stream, count, BaseSpecialImplementation::kClassID,
-        [this](BaseSpecialImplementation* effect) { Add(effect); });
+    return LoadFamily<BaseSpecialImplementation>(stream, count, BaseSpecialImplementation::kClassID,
+                                                 [this](BaseSpecialImplementation* effect) { Add(effect); });
 }

@@ -318,7 +318,8 @@ int32_t ShipGroup::ApplyToShips(const char* file, float lifetime, GamePilot* use
         EngineList ships;
         members->GetShips(ships);
         for (int i = 0; i < ships.Count(); ++i)
-            if (!ShipCarcass::ApplyAuraFX(*static_cast<ShipCarcass*>(ships.GetAt(i)), file, lifetime)) return 0;
+            if (!ShipCarcass::ApplyAuraFX(*static_cast<ShipCarcass*>(ships.GetAt(i)), file, lifetime))
+                return 0;
     }
     return 1;
 }

@@ -45,8 +45,9 @@ inline std::string PerkElement(const char* name, const char* replace = "", const
 }
 
 // One special-action element of the kind with the common values; extra follows them.
-inline std::string SpecialElement(const char* kind, const char* internalName, int level, const char* extra = "",
-                                  const char* charges = "2", const char* recharge = "10") {
+inline std::string SpecialElement(const char* kind, const char* internalName, int level,
+                                  const char* extra = "", const char* charges = "2",
+                                  const char* recharge = "10") {
     return std::string("<") + kind + "><internal_name>" + internalName + "</internal_name><name>N " +
            internalName + "</name><level>" + std::to_string(level) + "</level><charges>" + charges +
            "</charges><description>D " + internalName + "</description><icon>i_" + internalName +

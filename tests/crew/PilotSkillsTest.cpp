@@ -76,7 +76,7 @@ TEST_F(PilotSkillsTest, EffectsModifySkillsAndValues) {
     GamePilot* pilot = PilotWith({"Gunnery_1"});
     ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("");
     flight->AddPilot(pilot);
-    pilot->GetEffects().Add(Make<FinesseImplementation>({20.0f, 50.0f}));       // Finesse
+    pilot->GetEffects().Add(Make<FinesseImplementation>({20.0f, 50.0f}));   // Finesse
     flight->GetGroup()->GetEffects().Add(Make<InspireImplementation>({}));  // Inspire on the group
     EXPECT_FLOAT_EQ(10.0f * 1.2f + 5.0f, pilot->GetGunnery());
     EXPECT_FLOAT_EQ(8.0f + 5.0f, pilot->GetPiloting());
@@ -84,12 +84,12 @@ TEST_F(PilotSkillsTest, EffectsModifySkillsAndValues) {
     pilot->GetEffects().Add(Make<CoupDeGraceImplementation>({20.0f}));  // Coup de grace on top
     EXPECT_FLOAT_EQ(18.0f, pilot->ModifyDamage(10.0f));
     pilot->GetEffects().Add(Make<SnakeAttackImplementation>({2.0f, 3.0f, 4.0f}));  // Snake attack
-    pilot->GetEffects().Add(Make<BoostImplementation>({1.5f}));              // Boost
+    pilot->GetEffects().Add(Make<BoostImplementation>({1.5f}));                    // Boost
     EXPECT_FLOAT_EQ(30.0f, pilot->ModifySpeed(10.0f));
     EXPECT_FLOAT_EQ(30.0f, pilot->ModifySteeringPower(10.0f));
     EXPECT_FLOAT_EQ(8.0f * 4.0f + 5.0f, pilot->GetPiloting());
     pilot->GetEffects().Add(Make<MissleSalvoImplementation>({25.0f, 10.0f}));  // Missile salvo
-    pilot->GetEffects().Add(Make<WeakSpotImplementation>({50.0f, 20.0f}));  // Weak spot
+    pilot->GetEffects().Add(Make<WeakSpotImplementation>({50.0f, 20.0f}));     // Weak spot
     EXPECT_FLOAT_EQ(7.5f, pilot->ModifyReloadTime(10.0f));
     EXPECT_FLOAT_EQ(13.2f, pilot->ModifyAntiJammer(10.0f));
     EXPECT_FLOAT_EQ(15.0f, pilot->ModifyRocketDamage(10.0f));

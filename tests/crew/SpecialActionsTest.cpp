@@ -47,11 +47,14 @@ std::string EveryKind() {
                           "<summonBerserkFunction>CallBerserk</summonBerserkFunction>") +
            SpecialElement("SummonPREC", "Prec_1", 1, "<summonPrecFunction>CallPrec</summonPrecFunction>") +
            SpecialElement("SummonKFNI", "Kfni_1", 1, "<summonKFNIFunction>CallKfni</summonKFNIFunction>") +
-           SpecialElement("Depolarization", "Depol_1", 1, (complexName + "<boundEllipseFX>e</boundEllipseFX>").c_str()) +
-           SpecialElement("Polarization", "Pol_1", 1, (complexName + "<boundEllipseFX>e</boundEllipseFX>").c_str()) +
+           SpecialElement("Depolarization", "Depol_1", 1,
+                          (complexName + "<boundEllipseFX>e</boundEllipseFX>").c_str()) +
+           SpecialElement("Polarization", "Pol_1", 1,
+                          (complexName + "<boundEllipseFX>e</boundEllipseFX>").c_str()) +
            SpecialElement("Jinxed", "Jinx_1", 1, (complexName + "<engineFX/>").c_str()) +
            SpecialElement("HackShip", "Hack", 1, (complexName + "<engineFX>hacked</engineFX>").c_str()) +
-           SpecialElement("HackBerserk", "Berserk_Hack", 1, (complexName + "<auraFXForAlm>a</auraFXForAlm>").c_str());
+           SpecialElement("HackBerserk", "Berserk_Hack", 1,
+                          (complexName + "<auraFXForAlm>a</auraFXForAlm>").c_str());
 }
 
 // The bytes of a stream's unread content.
@@ -71,14 +74,15 @@ class SpecialActionsTest : public PilotFixture {
 protected:
     void SetUp() override {
         PilotFixture::SetUp();
-        WriteFile("data/game/perks.xml", "<Perks>" + pilotdata::PerkElement("Disabled") +
-                                             pilotdata::PerkElement("AI") + "</Perks>");
+        WriteFile("data/game/perks.xml",
+                  "<Perks>" + pilotdata::PerkElement("Disabled") + pilotdata::PerkElement("AI") + "</Perks>");
         ASSERT_EQ(1, pilots->LoadPerkXML());
         LoadSpecials(EveryKind());
     }
 
     // A pilot in a ship of a flight of the group; holding the named actions.
-    GamePilot* Pilot(std::initializer_list<const char*> actions, const char* group = "G", bool withShip = true) {
+    GamePilot* Pilot(std::initializer_list<const char*> actions, const char* group = "G",
+                     bool withShip = true) {
         GamePilot* pilot = MakePilot();
         if (withShip) MakeShip()->SetPilot(pilot);
         teams->CreateTeam("T")->CreateGroup(group)->CreateFlight("")->AddPilot(pilot);
@@ -116,17 +120,18 @@ TEST_F(SpecialActionsTest, TemplatesLoadInFileOrderWithTheirValues) {
     EXPECT_EQ(nullptr, boost->GetOwner());
     EXPECT_EQ(1, specials->FindSpecialAction("Boost_1")->GetPrerequisites().GetCount());
     EXPECT_EQ(nullptr, specials->FindSpecialAction("boost_1"));  // names compare exactly
-    EXPECT_EQ(3, specials->FindSpecialAction("Depol_1")->Is_A(165) + specials->FindSpecialAction("Depol_1")->Is_A(162) +
+    EXPECT_EQ(3, specials->FindSpecialAction("Depol_1")->Is_A(165) +
+                     specials->FindSpecialAction("Depol_1")->Is_A(162) +
                      specials->FindSpecialAction("Depol_1")->Is_A(174));
     EXPECT_EQ(0, specials->FindSpecialAction("Depol_1")->Is_A(164));
     const struct {
         const char* name;
         int32_t type;
         int32_t specialization;
-    } kinds[] = {{"Lucky_1", 1, 1},  {"Finesse_1", 2, 2}, {"Inspire_1", 3, 3},  {"Snake_1", 6, 4},
-                 {"Burst_1", 7, 5},  {"Salvo_1", 8, 6},   {"Weak_1", 9, 6},     {"Coup_1", 10, 5},
-                 {"Depol_1", 11, 8}, {"Pol_1", 12, 8},    {"Jinx_1", 13, 1},    {"Snipe_1", 14, 2},
-                 {"Hack", 15, 7},    {"Berserk_Hack", 16, 7}, {"Navy_1", 17, 4}, {"Berserk_1", 18, 7},
+    } kinds[] = {{"Lucky_1", 1, 1},  {"Finesse_1", 2, 2},     {"Inspire_1", 3, 3}, {"Snake_1", 6, 4},
+                 {"Burst_1", 7, 5},  {"Salvo_1", 8, 6},       {"Weak_1", 9, 6},    {"Coup_1", 10, 5},
+                 {"Depol_1", 11, 8}, {"Pol_1", 12, 8},        {"Jinx_1", 13, 1},   {"Snipe_1", 14, 2},
+                 {"Hack", 15, 7},    {"Berserk_Hack", 16, 7}, {"Navy_1", 17, 4},   {"Berserk_1", 18, 7},
                  {"Prec_1", 19, 5},  {"Kfni_1", 20, 4}};
     for (const auto& kind : kinds) {
         const BaseSpecialAction* action = specials->FindSpecialAction(kind.name);
@@ -149,7 +154,8 @@ TEST_F(SpecialActionsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays)
          "LoadSpecials(XML::XMLDocument*): FAILED to load document - unexpected element encountered"},
         {"<Specials><AtLeast/></Specials>", 0, 0, "unexpected element encountered"},
         {"<Specials>" + SpecialElement("Boost", "B", 1) + "</Specials>", 1, 1,
-         "Boost::InitParams(XML::XMLElement*) failed to load special action params; missing \"increaseSpeed\" "
+         "Boost::InitParams(XML::XMLElement*) failed to load special action params; missing "
+         "\"increaseSpeed\" "
          "param"},
         {"<Specials><Boost><internal_name>E</internal_name><name/><level/></Boost></Specials>", 1, 1,
          "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) failed to load special action params; "
@@ -157,9 +163,11 @@ TEST_F(SpecialActionsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays)
         {"<Specials>" +
              SpecialElement("Inspire", "I", 1, "<prerequisites><AtLeast/><Other/></prerequisites>") +
              "</Specials>",
-         1, 1, "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) : failed to load prerquisites for N I"},
+         1, 1,
+         "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) : failed to load prerquisites for N I"},
         {"<Specials>" + SpecialElement("Inspire", "I", 1, "<Prerequisites/>") + "</Specials>", 1, 1,
-         "FAILED to load prerquisites - given element is of type Prerequisites, but required \"prerequisites\""},
+         "FAILED to load prerquisites - given element is of type Prerequisites, but required "
+         "\"prerequisites\""},
     };
     for (const auto& c : cases) {
         const std::string& text = c.text;
@@ -210,8 +218,9 @@ TEST_F(SpecialActionsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
     const Specialization* none = specials->FindSpecialization(0);
     EXPECT_STREQ("", none->name.Text());
     EXPECT_STREQ("not initialized", none->description.Text());
-    EXPECT_TRUE(Logged("Specialization::InitParams(XML::XMLElement *xmlElement) failed to load special action "
-                       "params; missing \"description\" param"));
+    EXPECT_TRUE(
+        Logged("Specialization::InitParams(XML::XMLElement *xmlElement) failed to load special action "
+               "params; missing \"description\" param"));
     EXPECT_TRUE(Logged("param \"name\" is empty"));
     auto wrong = Document("<Specializations/>");
     EXPECT_EQ(0, specials->LoadSpecializations(wrong.get()));
@@ -250,7 +259,8 @@ TEST_F(SpecialActionsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
     GamePilot* pilot = Pilot({"Boost_1", "Snake_1", "Finesse_1", "Coup_1", "Burst_1", "Salvo_1", "Weak_1"});
     const float piloting = pilot->GetPiloting();
     const float gunnery = pilot->GetGunnery();
-    for (int32_t type : {4, 6, 2, 10, 7, 8, 9}) EXPECT_EQ(1, static_cast<SimpleSpecialAction*>(pilot->GetAbilities().Find(type))->Use()) << type;
+    for (int32_t type : {4, 6, 2, 10, 7, 8, 9})
+        EXPECT_EQ(1, static_cast<SimpleSpecialAction*>(pilot->GetAbilities().Find(type))->Use()) << type;
     EXPECT_FLOAT_EQ(30.0f, pilot->ModifySpeed(10.0f));  // Boost 1.5 x SnakeAttack 2
     EXPECT_FLOAT_EQ(30.0f, pilot->ModifySteeringPower(10.0f));
     EXPECT_FLOAT_EQ(piloting * 4.0f, pilot->GetPiloting());
@@ -324,14 +334,18 @@ TEST_F(SpecialActionsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
         int32_t held;  // level held before
         int32_t result;
         int32_t after;  // level held after, 0 for none
-    } cases[] = {{"Boost_3", 2, 1, 2}, {"Boost_3", 3, 1, 2}, {"Boost_2", 2, 1, 1},
-                 {"Boost_1", 1, 1, 0}, {"Boost_1", 3, 1, 0}};
+    } cases[] = {{"Boost_3", 2, 1, 2},
+                 {"Boost_3", 3, 1, 2},
+                 {"Boost_2", 2, 1, 1},
+                 {"Boost_1", 1, 1, 0},
+                 {"Boost_1", 3, 1, 0}};
     for (const auto& c : cases) {
         const char* names[] = {"", "Boost_1", "Boost_2", "Boost_3"};
         ASSERT_EQ(1, pilot->LearnSpecialAction(names[c.held]));
         Boost* held = Held<Boost>(pilot, 4);
         held->Use();
-        EXPECT_EQ(c.result, pilot->GetAbilities().Downgrade(*specials->FindSpecialAction(c.templ))) << c.templ;
+        EXPECT_EQ(c.result, pilot->GetAbilities().Downgrade(*specials->FindSpecialAction(c.templ)))
+            << c.templ;
         Boost* now = Held<Boost>(pilot, 4);
         EXPECT_EQ(c.after, now ? now->GetLevel() : 0) << c.templ << " from " << c.held;
         if (now && now != held) {
@@ -366,7 +380,8 @@ TEST_F(SpecialActionsTest, PrerequisitesTestThePilotsSet) {
         PrerequisitesContainer prerequisites;
         ASSERT_EQ(1, prerequisites.InitPrerequisites(document->NextChildElement(nullptr)));
         ASSERT_EQ(1, prerequisites.GetCount());
-        EXPECT_EQ(c.satisfied, prerequisites.GetAt(0).IsSatisfied(set)) << c.kind << " " << c.type << " " << c.level;
+        EXPECT_EQ(c.satisfied, prerequisites.GetAt(0).IsSatisfied(set))
+            << c.kind << " " << c.type << " " << c.level;
     }
     auto broken = Document(
         "<prerequisites><AtMost><specialActionType/></AtMost><Parent><specialActionType>x</specialActionType>"
@@ -374,10 +389,12 @@ TEST_F(SpecialActionsTest, PrerequisitesTestThePilotsSet) {
     PrerequisitesContainer prerequisites;
     EXPECT_EQ(1, prerequisites.InitPrerequisites(broken->NextChildElement(nullptr)));
     EXPECT_EQ(2, prerequisites.GetCount());  // kept with what they read
-    EXPECT_TRUE(Logged("AtMost::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type AtMost; param "
-                       "\"specialActionType\" is empty"));
-    EXPECT_TRUE(Logged("Parent::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type Parent; "
-                       "missing \"specialActionLevel\" param"));
+    EXPECT_TRUE(
+        Logged("AtMost::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type AtMost; param "
+               "\"specialActionType\" is empty"));
+    EXPECT_TRUE(
+        Logged("Parent::InitParams(XML::XMLElement*) failed to load s.a.prerequisite of type Parent; "
+               "missing \"specialActionLevel\" param"));
     EXPECT_EQ(0, prerequisites.InitPrerequisites(nullptr));
 }
 

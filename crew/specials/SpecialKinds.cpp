@@ -269,6 +269,8 @@ int32_t HackShip::Use(GameObject* target) {
     String aura;
     aura.Format("%s.afx", GetAuraFX().Text());
     ShipCarcass::ApplyAuraFX(*ship, aura.Text(), GetRechargeTime());
+    // A running hack ends first, so that its end does not take the new hack's perk away.
+    pilot->GetEffects().Remove(GetType());
     pilot->GetEffects().Add(new HackShipImplementation(ship, m_duration, m_effectName));
     return 1;
 }

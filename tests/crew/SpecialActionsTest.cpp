@@ -120,6 +120,12 @@ TEST_F(SpecialActionsTest, TemplatesLoadInFileOrderWithTheirValues) {
     EXPECT_EQ(nullptr, boost->GetOwner());
     EXPECT_EQ(1, specials->FindSpecialAction("Boost_1")->GetPrerequisites().GetCount());
     EXPECT_EQ(nullptr, specials->FindSpecialAction("boost_1"));  // names compare exactly
+    // Two templates of one name: the first is found.
+    LoadSpecials(SpecialElement("Burst", "Twice", 1, "<increaseFireRate>1</increaseFireRate>") +
+                 SpecialElement("Burst", "Twice", 2, "<increaseFireRate>2</increaseFireRate>"));
+    EXPECT_EQ(2, specials->GetSpecialActionCount());
+    EXPECT_EQ(1, specials->FindSpecialAction("Twice")->GetLevel());
+    LoadSpecials(EveryKind());
     EXPECT_EQ(3, specials->FindSpecialAction("Depol_1")->Is_A(165) +
                      specials->FindSpecialAction("Depol_1")->Is_A(162) +
                      specials->FindSpecialAction("Depol_1")->Is_A(174));
@@ -417,6 +423,11 @@ TEST_F(SpecialActionsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharg
     target->energy.Set(20.0f);
     victim->Update2(1.0f);
     EXPECT_FLOAT_EQ(0.0f, target->energy.Get());
+    // A second hacker while the hack runs: the old hack ends first and the pilot stays disabled.
+    GamePilot* second = Pilot({"Hack"}, "G3");
+    EXPECT_EQ(1, Held<HackShip>(second, 15)->Use(target));
+    EXPECT_NE(nullptr, victim->GetPerks().FindPerkByString("Disabled"));
+    EXPECT_FLOAT_EQ(10.0f, victim->GetEffects().Find(15)->GetRemainingTime());
     victim->Update2(10.0f);
     EXPECT_EQ(0, victim->IsJinxedOrHacked());
     EXPECT_EQ(nullptr, victim->GetPerks().FindPerkByString("Disabled"));

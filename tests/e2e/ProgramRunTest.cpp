@@ -749,14 +749,21 @@ TEST(ProgramRunTest, APilotUsesItsSpecialActionsFromTheAutomation) {
                               "14 !ships\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Boost_1': 1, charges 2, recharge 20.0, "
-                           "effects on the pilot 1"));
-    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Boost_1': 0, charges 2, recharge 20.0, "
-                           "effects on the pilot 1"));
-    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Hack_1': 1, charges 0, recharge 15.0, "
-                           "effects on the pilot 1"));
-    EXPECT_TRUE(Has(lines, "(INFO) Automation: 'Hero' used 'Navy_1': 1, charges 0, recharge 60.0, "
-                           "effects on the pilot 1"));
+    EXPECT_TRUE(Has(lines,
+                    "(INFO) Automation: 'Hero' used 'Boost_1': 1, charges 2, recharge 20.0, "
+                    "effects on the pilot 1"));
+    // A frame later the boost still recharges (how far depends on the frame's length).
+    bool refused = false;
+    for (const std::string& line : lines)
+        refused = refused ||
+                  line.rfind("(INFO) Automation: 'Hero' used 'Boost_1': 0, charges 2, recharge 1", 0) == 0;
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(Has(lines,
+                    "(INFO) Automation: 'Hero' used 'Hack_1': 1, charges 0, recharge 15.0, "
+                    "effects on the pilot 1"));
+    EXPECT_TRUE(Has(lines,
+                    "(INFO) Automation: 'Hero' used 'Navy_1': 1, charges 0, recharge 60.0, "
+                    "effects on the pilot 1"));
     std::string korsarShip;
     bool summoned = false;
     for (const std::string& line : lines) {

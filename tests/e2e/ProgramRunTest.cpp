@@ -754,10 +754,13 @@ TEST(ProgramRunTest, APilotUsesItsSpecialActionsFromTheAutomation) {
                     "effects on the pilot 1"));
     // A frame later the boost still recharges (how far depends on the frame's length).
     bool refused = false;
-    for (const std::string& line : lines)
+    std::string uses;
+    for (const std::string& line : lines) {
+        if (line.find("used 'Boost_1'") != std::string::npos) uses += line + "\n";
         refused = refused ||
-                  line.rfind("(INFO) Automation: 'Hero' used 'Boost_1': 0, charges 2, recharge 1", 0) == 0;
-    EXPECT_TRUE(refused);
+                  line.rfind("(INFO) Automation: 'Hero' used 'Boost_1': 0, charges 2, recharge ", 0) == 0;
+    }
+    EXPECT_TRUE(refused) << uses;
     EXPECT_TRUE(Has(lines,
                     "(INFO) Automation: 'Hero' used 'Hack_1': 1, charges 0, recharge 15.0, "
                     "effects on the pilot 1"));

@@ -20,7 +20,8 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
              "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
              "[RocketDetonator]\r\ninactiveTime=0.4\r\n[Jammer]\r\nfirstTimeNoJammer=1.5\r\n"
              "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n"
-             "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n");
+             "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n"
+             "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]\r\nDislocationRadius=20\r\nDislocationDistance=100\r\n[SummonPrecSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -44,6 +45,9 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(2.0f, parameters.m_timeCheckJammer);
     EXPECT_EQ(900.0f, parameters.m_targetNotificationDistance);
     EXPECT_EQ(7.0f, parameters.m_turretTargetSwitchPeriod);
+    EXPECT_STREQ("SummonBerserkSpecial", parameters.m_summonPlacements[1].section);
+    EXPECT_EQ(20.0f, parameters.m_summonPlacements[1].radius);
+    EXPECT_EQ(100.0f, parameters.m_summonPlacements[1].distance);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
@@ -56,7 +60,8 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
              "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
              "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n"
              "[RocketDetonator]\r\ninactiveTime=0\r\n[Jammer]\r\nfirstTimeNoJammer=0\r\njammerDistance=0\r\n"
-             "timeCheckJammer=1\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]\r\nturretTargetSwitchPeriod=5\r\n");
+             "timeCheckJammer=1\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]\r\nturretTargetSwitchPeriod=5\r\n"
+             "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonPrecSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

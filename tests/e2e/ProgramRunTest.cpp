@@ -467,7 +467,10 @@ std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
 TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
+    // A fixed step and seed: the outcome then depends on no frame's length.
     std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "1 !seed 7\n"
         "5 !spawnarmed demo_corvette 0 0 100\n"
         "5 !spawnarmed demo_fighter 0 0 118\n"
         "6 !ships\n"

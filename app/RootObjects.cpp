@@ -15,7 +15,7 @@
 #include "core/VFS.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
-#include "crew/SpecialAbilities.h"
+#include "crew/specials/Catalog.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
 #include "game/Game.h"

@@ -21,7 +21,7 @@
 #include "core/InternedString.h"
 #include "core/String.h"
 #include "crew/Perk.h"
-#include "crew/SpecialAbilities.h"
+#include "crew/specials/Catalog.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 #include "world/PilotSkills.h"

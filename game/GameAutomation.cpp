@@ -19,7 +19,7 @@
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
-#include "crew/SpecialAbilities.h"
+#include "crew/specials/Catalog.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"

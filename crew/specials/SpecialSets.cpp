@@ -2,7 +2,7 @@
 
 #include "core/Root.h"
 #include "core/Stream.h"
-#include "crew/SpecialAbilities.h"
+#include "crew/specials/Catalog.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "FakeScripts.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
-#include "crew/SpecialAbilities.h"
+#include "crew/specials/Catalog.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "world/ClassTable.h"

@@ -1,4 +1,4 @@
-#include "crew/SpecialAbilities.h"
+#include "crew/specials/Catalog.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "crew/specials/SpecialAction.h"
+#include "crew/specials/Ability.h"
 
 #include <cstdio>
 

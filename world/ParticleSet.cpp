@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
 #include "core/Stream.h"
 
 namespace {
 
 // The share of a constraint's error that one pass corrects; the rest is left for the next pass.
 constexpr double kRelaxation = 0.9;
+
+// No set the game builds asks for more passes; a stream asking for billions would hang every step.
+constexpr int32_t kMaxLoadedPasses = 4096;
 
 int WriteUInt32(OutputStream& stream, uint32_t value) {
     return WriteInt32(stream, static_cast<int32_t>(value));
@@ -279,6 +283,11 @@ int ParticleSet::Load(InputStream& stream) {
     if (!ReadUInt32(stream, m_idCounter) || !ReadDouble(stream, m_tolerance) ||
         !ReadInt32(stream, m_maxPasses) || !ReadInt32(stream, m_forwardOrder))
         return 0;
+    if (m_maxPasses < 0 || m_maxPasses > kMaxLoadedPasses) {
+        LogWarning("ParticleSet: saved pass limit %d is out of range, using %d", m_maxPasses,
+                   kDefaultMaxPasses);
+        m_maxPasses = kDefaultMaxPasses;
+    }
     if (!ReadTable(stream, m_particles) || !ReadTable(stream, m_secondTable)) return 0;
     m_constraints.clear();
     m_links.clear();

@@ -194,6 +194,20 @@ TEST(ParticleSetTest, DamagedStreamsFailTheLoad) {
     EXPECT_EQ(0, big.Load(hugeStream));
 }
 
+// A pass limit no set asks for comes back as the default, so a step cannot spin for billions of passes.
+TEST(ParticleSetTest, OutOfRangePassLimitLoadsAsTheDefault) {
+    for (const int32_t saved : {-1, ParticleSet::kDefaultMaxPasses, 4097, 0x7fffffff}) {
+        ParticleSet set(0.001);
+        set.SetMaxPasses(saved);
+        const std::vector<uint8_t> bytes = Bytes(set);
+        ParticleSet loaded(0.001);
+        MemoryStream stream;
+        stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(1, loaded.Load(stream));
+        EXPECT_EQ(ParticleSet::kDefaultMaxPasses, loaded.GetMaxPasses()) << saved;
+    }
+}
+
 TEST(ParticleSetTest, ExhaustedCounterThrows) {
     ParticleSet set(0.001);
     std::vector<uint8_t> bytes = Bytes(set);

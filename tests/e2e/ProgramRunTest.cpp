@@ -387,8 +387,11 @@ TEST(ProgramRunTest, HullsMoveAreDestroyedFromTheConsoleAndPurged) {
 TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    // Reports through the flight: shields fill again after the hit.
-    std::string script = "5 g_spawnship demo_corvette -15 0 100 8 0 0\n5 g_spawnship demo_fighter 15 0 100 -8 0 0\n";
+    // Reports through the flight: shields fill again after the hit. A fixed step: on a loaded machine long
+    // frames could carry the ships through the moment of contact.
+    std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "5 g_spawnship demo_corvette -15 0 100 8 0 0\n5 g_spawnship demo_fighter 15 0 100 -8 0 0\n";
     for (int frame = 6; frame <= 90; frame += 3) script += std::to_string(frame) + " !ships\n";
     ASSERT_EQ(0, RunAutomated(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));

@@ -13,7 +13,7 @@
 #include "render/SmallRoutines.h"
 #include "world/BaseCarcass.h"
 #include "world/CommandPort.h"
-#include "world/PilotSeam.h"
+#include "world/PilotSkills.h"
 #include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
 
@@ -154,24 +154,24 @@ float GunModule::GetMaxDistance() {
     const float value = max_distance.Get();
     GameObject* pilot = GetLivePilot();
     if (!pilot) return value;
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         float result = value;
-        PilotSeam::CallScript("ModifyGunMaxDistance", *pilot, &value, 1, &result, 1);
+        PilotSkills::CallScript("ModifyGunMaxDistance", *pilot, &value, 1, &result, 1);
         return result;
     }
-    return value * (PilotSeam::HasActivePerk(*pilot, "Gun_Range") ? 1.25f : 1.0f);
+    return value * (PilotSkills::HasPerk(pilot, "Gun_Range") ? 1.25f : 1.0f);
 }
 
 float GunModule::GetDispersion() {
     const float value = dispersion.Get();
     GameObject* pilot = GetLivePilot();
     if (!pilot) return value;
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         float result = value;
-        PilotSeam::CallScript("ModifyGunDispersion", *pilot, &value, 1, &result, 1);
+        PilotSkills::CallScript("ModifyGunDispersion", *pilot, &value, 1, &result, 1);
         return result;
     }
-    return value * (PilotSeam::HasActivePerk(*pilot, "Gun_Dispersion") ? 0.0099999905f : 1.0f);
+    return value * (PilotSkills::HasPerk(pilot, "Gun_Dispersion") ? 0.0099999905f : 1.0f);
 }
 
 float GunModule::GetBurstTime() {
@@ -180,23 +180,23 @@ float GunModule::GetBurstTime() {
 }
 
 float GunModule::ModifyDamage(float damage) {
-    GameObject* pilot = GetLivePilot();
-    return pilot ? PilotSeam::ModifyDamage(*pilot, damage) : damage;
+    PilotSkills* skills = PilotSkills::Of(GetLivePilot());
+    return skills ? skills->ModifyDamage(damage) : damage;
 }
 
 void GunModule::ApplyWeaponPerk(int32_t graphType, float& damage, float& skill) {
     const WeaponPerk* perk = PerkOfGraphType(graphType);
     GameObject* pilot = GetLivePilot();
     if (!perk || !pilot) return;
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         const float in[2] = {skill, damage};
         float out[2] = {skill, damage};
-        PilotSeam::CallScript(perk->script, *pilot, in, 2, out, 2);
+        PilotSkills::CallScript(perk->script, *pilot, in, 2, out, 2);
         skill = out[0];
         damage = out[1];
         return;
     }
-    if (PilotSeam::HasActivePerk(*pilot, perk->perk)) {
+    if (PilotSkills::HasPerk(pilot, perk->perk)) {
         skill += 3.0f;
         damage *= 1.1f;
     }
@@ -250,7 +250,8 @@ void GunModule::FireShot(const AttachPoint& point, const Vec3& aimOffset, float 
     GameObject* pilot = GetLivePilot();
     if (!ship || !pilot) return;
     damage = ModifyDamage(damage);
-    float skill = PilotSeam::GetGunnery(*pilot);
+    PilotSkills* skills = PilotSkills::Of(pilot);
+    float skill = skills ? skills->GetGunnery() : 0.0f;
     ApplyWeaponPerk(graphType, damage, skill);
     float spread = 0.0f;
     if (m_bonusArmed.Get()) {

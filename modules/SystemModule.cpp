@@ -6,7 +6,7 @@
 #include "fx/BoundEllipseFX.h"
 #include "fx/ParticleSystem.h"
 #include "render/MeshObject.h"
-#include "world/PilotSeam.h"
+#include "world/PilotSkills.h"
 #include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
 
@@ -17,12 +17,12 @@ float JammerSkill(const BaseModule& module, float base) {
     ShipCarcass* ship = module.GetCarcass();
     GameObject* pilot = ship ? ship->pilot.Get() : nullptr;
     if (!pilot) return base;
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         float result = base;
-        PilotSeam::CallScript("ModifyJammerPower", *pilot, &base, 1, &result, 1);
+        PilotSkills::CallScript("ModifyJammerPower", *pilot, &base, 1, &result, 1);
         return result;
     }
-    float factor = PilotSeam::HasActivePerk(*pilot, "Systems_1") ? 1.0f : 0.8f;
+    float factor = PilotSkills::HasPerk(pilot, "Systems_1") ? 1.0f : 0.8f;
     static const struct {
         const char* perk;
         float add;
@@ -32,7 +32,7 @@ float JammerSkill(const BaseModule& module, float base) {
                   {"Countermeasures", 0.25f},
                   {"Countermeasures_Exp", 0.25f}};
     for (const auto& step : kSteps)
-        if (PilotSeam::HasActivePerk(*pilot, step.perk)) factor += step.add;
+        if (PilotSkills::HasPerk(pilot, step.perk)) factor += step.add;
     return factor * base;
 }
 
@@ -87,7 +87,7 @@ float RepairerModule::GetRepairmentSpeed() {
     if (!pilot) return repairment_speed.Get();
     const float speed = repairment_speed.Get();
     float result = speed;
-    PilotSeam::CallScript("ModifyRepairmentSpeed", *pilot, &speed, 1, &result, 1);
+    PilotSkills::CallScript("ModifyRepairmentSpeed", *pilot, &speed, 1, &result, 1);
     return result;
 }
 

@@ -17,6 +17,13 @@ public:
     // tables ("useLUAPerkProcessor" of the AI parameters, as the pilot database read it); 0 until set.
     static int32_t UsesScriptPerks();
     static void SetUsesScriptPerks(int32_t on);
+    // Calls the global script function with the pilot (a Pilot script object) and the numbers, and reads
+    // outCount numbers into out; 1 when the call ran. A missing or failing function leaves out as it was
+    // (callers put the unchanged values there), so a script without it changes nothing.
+    static int32_t CallScript(const char* function, GameObject& pilot, const float* in, int32_t inCount,
+                              float* out, int32_t outCount);
+    // 1 when the object is a pilot holding the perk of the name, active.
+    static int32_t HasPerk(GameObject* pilot, const char* name);
 
     // The skills: the pilot database's perk processor, then the special effects.
     virtual float GetPiloting() = 0;

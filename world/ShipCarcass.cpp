@@ -17,7 +17,7 @@
 #include "world/KinematicCarcass.h"
 #include "world/ModuleArray.h"
 #include "world/NullCarcass.h"
-#include "world/PilotSeam.h"
+#include "world/PilotSkills.h"
 #include "world/ShipSystems.h"
 #include "world/WorldHooks.h"
 
@@ -225,7 +225,7 @@ float ShipCarcass::GetMaxSpeed() {
     ForEachSystemModule(*this, kSpeedAndSteeringClassID,
                         [&](const ModuleParameters& m) { factor *= m.GetValue(); });
     speed *= factor;
-    if (GameObject* live = pilot.Get()) speed = PilotSeam::ModifySpeed(*live, speed);
+    if (PilotSkills* skills = PilotSkills::Of(pilot.Get())) speed = skills->ModifySpeed(speed);
     return ModifyShipMaxSpeed(speed);
 }
 
@@ -236,7 +236,7 @@ float ShipCarcass::SteeringWithModules(float s) {
                         [&](const ModuleParameters& m) { s = s + 0.01f * s * m.GetRateOfManeuverability(); });
     ForEachSystemModule(*this, kSpeedAndSteeringClassID,
                         [&](const ModuleParameters& m) { s = m.ModifySteering(s); });
-    if (GameObject* live = pilot.Get()) s = PilotSeam::ModifySteeringPower(*live, s);
+    if (PilotSkills* skills = PilotSkills::Of(pilot.Get())) s = skills->ModifySteeringPower(s);
     return s;
 }
 

@@ -7,7 +7,7 @@
 #include "render/MeshObject.h"
 #include "world/CollisionInfo.h"
 #include "world/CommandPort.h"
-#include "world/PilotSeam.h"
+#include "world/PilotSkills.h"
 #include "world/RocketCarcass.h"
 #include "world/ShipCarcass.h"
 #include "world/ShipSystems.h"
@@ -30,26 +30,26 @@ GameObject* AttackingPilot(const CollisionInfo* hit) {
 }
 
 float CriticalHit(GameObject& attacker, float damage) {
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         float out[2] = {0.0f, 0.0f};
-        PilotSeam::CallScript("UpgradeDamageToCriticalHit", attacker, &damage, 1, out, 2);
+        PilotSkills::CallScript("UpgradeDamageToCriticalHit", attacker, &damage, 1, out, 2);
         return static_cast<int32_t>(out[0]) != 0 ? out[1] : damage;
     }
     float chance = 1.0f;
-    if (PilotSeam::HasActivePerk(attacker, "Criticals_1")) chance = 6.0f;
-    if (PilotSeam::HasActivePerk(attacker, "Criticals_2")) chance += 5.0f;
-    if (PilotSeam::HasActivePerk(attacker, "Criticals_3")) chance += 5.0f;
+    if (PilotSkills::HasPerk(&attacker, "Criticals_1")) chance = 6.0f;
+    if (PilotSkills::HasPerk(&attacker, "Criticals_2")) chance += 5.0f;
+    if (PilotSkills::HasPerk(&attacker, "Criticals_3")) chance += 5.0f;
     const int r = Random::Next() % 100;
     return chance > static_cast<float>(r) ? damage * 5.0f : damage;
 }
 
 float HardToKill(GameObject& pilot, float damage) {
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         float out = damage;
-        PilotSeam::CallScript("ReduceDamageIfPilotIsHardToKill", pilot, &damage, 1, &out, 1);
+        PilotSkills::CallScript("ReduceDamageIfPilotIsHardToKill", pilot, &damage, 1, &out, 1);
         return out;
     }
-    if (PilotSeam::HasActivePerk(pilot, "Hard_to_Kill") && Random::Next() % 100 + 1 < 25) return 0.0f;
+    if (PilotSkills::HasPerk(&pilot, "Hard_to_Kill") && Random::Next() % 100 + 1 < 25) return 0.0f;
     return damage;
 }
 
@@ -145,12 +145,14 @@ int ShipCarcass::PostCommand(const Command* command) {
 float ShipCarcass::GetRateOfFireFactor() {
     GameObject* live = pilot.Get();
     if (!live) return 1.0f;
-    return 1.0f + 0.01f * PilotSeam::ModifyFireRate(*live, m_reservedFireRate.Get() + m_rateOfFireBonus);
+    float bonus = m_reservedFireRate.Get() + m_rateOfFireBonus;
+    if (PilotSkills* skills = PilotSkills::Of(live)) bonus = skills->ModifyFireRate(bonus);
+    return 1.0f + 0.01f * bonus;
 }
 
 float ShipCarcass::ApplyReloadPerk(float x) {
-    GameObject* live = pilot.Get();
-    return live ? PilotSeam::ModifyReloadTime(*live, x) : x;
+    PilotSkills* skills = PilotSkills::Of(pilot.Get());
+    return skills ? skills->ModifyReloadTime(x) : x;
 }
 
 uint32_t ShipCarcass::GetPilotID() const {
@@ -173,10 +175,10 @@ float ShipCarcass::PerkFactor(int32_t cell, GameObject& live) {
     float factor = kStart[cell];
     for (int32_t i = 0; i < 6; ++i) {
         const PerkStep& step = steps[cell][i];
-        if (!PilotSeam::HasActivePerk(live, step.perk)) continue;
+        if (!PilotSkills::HasPerk(&live, step.perk)) continue;
         factor = step.set ? step.value : factor + step.value;
     }
-    if (cell == 2 && PilotSeam::HasActivePerk(live, "Lone_Wolf")) {
+    if (cell == 2 && PilotSkills::HasPerk(&live, "Lone_Wolf")) {
         if (WorldHooks::Get().IsFlyingAlone(live)) factor += 0.2f;
     }
     return factor;
@@ -188,10 +190,10 @@ float ShipCarcass::ModifyByPerks(int32_t cell, float x) {
     GameObject* live = pilot.Get();
     if (!live) return x;
     float result = x;
-    if (PilotSeam::UsesScriptPerks()) {
+    if (PilotSkills::UsesScriptPerks()) {
         static const char* const kFunctions[3] = {"ModifyShipMaxSpeed", "ModifyShieldRestoreSpeed",
                                                   "ModifyShipSteeringPower"};
-        PilotSeam::CallScript(kFunctions[cell], *live, &x, 1, &result, 1);
+        PilotSkills::CallScript(kFunctions[cell], *live, &x, 1, &result, 1);
     } else {
         result = PerkFactor(cell, *live) * x;
     }

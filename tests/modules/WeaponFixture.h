@@ -2,13 +2,41 @@
 // Armed ships for the weapons' tests: the ship fixture with the module classes, a projectile manager with one
 // configuration of every shot kind whose shots reach the hulls through the ships' shot world, and helpers
 // that make guns, piloted ships and run frames.
+#include <set>
+#include <string>
+
 #include "core/XML.h"
 #include "fx/ProjectileManager.h"
 #include "modules/GunModule.h"
 #include "modules/ModuleClasses.h"
 #include "modules/SystemModule.h"
 #include "world/ShipFixture.h"
+#include "world/PilotSkills.h"
 #include "world/ShipShotWorld.h"
+
+// A pilot as the crew library makes one, reduced to what guns ask: a gunnery skill and active perks by name;
+// every modifier leaves its value as it is.
+class TestPilot : public GameObject, public PilotSkills {
+public:
+    float GetPiloting() override { return 0.0f; }
+    float GetGunnery() override { return gunnery; }
+    float GetRockets() override { return 0.0f; }
+    float GetElectronicWarfare() override { return 0.0f; }
+    float ModifyGunnery(float x) override { return x; }
+    float ModifyDamage(float x) override { return x; }
+    float ModifySpeed(float x) override { return x; }
+    float ModifySteeringPower(float x) override { return x; }
+    float ModifyReloadTime(float x) override { return x; }
+    float ModifyFireRate(float x) override { return x; }
+    float ModifyAntiJammer(float x) override { return x; }
+    float ModifyRocketDamage(float x) override { return x; }
+    int32_t HasActivePerk(const char* name) override { return perks.count(name) ? 1 : 0; }
+    int32_t IsJinxedOrHacked() override { return 0; }
+    int32_t IsFearless() override { return 0; }
+
+    float gunnery = 0.0f;
+    std::set<std::string> perks;
+};
 
 class WeaponFixture : public ShipFixture {
 protected:
@@ -48,12 +76,13 @@ protected:
         return gun;
     }
 
-    // A corvette at the position facing +z, with a pilot unless told otherwise, and the gun fitted.
-    Corvette* ArmedShip(const Vec3& position, GunModule* gun, bool piloted = true) {
+    // A corvette at the position facing +z, with a pilot unless told otherwise (a plain object unless one is
+    // given), and the gun fitted.
+    Corvette* ArmedShip(const Vec3& position, GunModule* gun, bool piloted = true, GameObject* pilot = nullptr) {
         Corvette* ship = MakeShip();
         ship->SetPosition(position, 1);
         if (piloted) {
-            auto* pilot = new GameObject();
+            if (!pilot) pilot = new GameObject();
             pilot->GenerateUniqID();
             ship->SetPilot(pilot);
         }

@@ -239,6 +239,51 @@ TEST_F(GunTest, SavedFormKeepsTargetSolutionsAndState) {
     EXPECT_EQ(gun->bulletParams.damage.Get(), copy->bulletParams.damage.Get());
 }
 
+// ---- The pilot behind the gun
+
+// What the pilot brings to the same gun and target: the perk "Gun_Range" reaches a target a fifth beyond the
+// gun's own range, and a high gunnery skill narrows the spread so that far more shots of the same bursts hit.
+TEST_F(GunTest, ThePilotsPerksAndSkillChangeWhatTheGunDoes) {
+    const struct {
+        const char* name;
+        float gunnery;
+        const char* perk;
+        float gap;  // between the two balls of radius 2
+    } cases[] = {
+        {"unskilled", 0.0f, "", 60.0f},
+        {"skilled", 40.0f, "", 60.0f},
+        {"beyond the range", 40.0f, "", 110.0f},
+        {"beyond the range with Gun_Range", 40.0f, "Gun_Range", 110.0f},
+    };
+    float damageDone[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        Random::Seed(5);
+        SmallGun* gun = MakeGun(5, 0.5f, 0.25f, 1.0f, 400.0f);
+        gun->max_distance.Set(100.0f);
+        auto* pilot = new TestPilot();
+        pilot->gunnery = cases[i].gunnery;
+        if (*cases[i].perk) pilot->perks.insert(cases[i].perk);
+        const float x = 40.0f * static_cast<float>(i);  // side by side, out of each other's line of fire
+        Corvette* shooter = ArmedShip({x, 0, 0}, gun, true, pilot);
+        Corvette* target = ArmedShip({x, 0, cases[i].gap + 4.0f}, nullptr, false);
+        target->max_energy.Set(1000.0f);
+        target->energy.Set(1000.0f);
+        target->energy_restore.Set(0.0f);
+        gun->SetTarget(target, 1, 0);
+        RunUntil(48, 0.0625f, [] { return false; });
+        damageDone[i] = 1000.0f - target->GetEnergy();
+        gun->SetTarget(nullptr, 0, 0);
+        shooter->DeleteThis();
+        target->DeleteThis();
+        RunUntil(8, 0.0625f, [] { return false; });  // the last shots fly out
+    }
+    // Three seconds of bursts: about 20 shots of 1 (a critical one does 5).
+    EXPECT_GE(damageDone[1], 15.0f) << "the skilled pilot hits with nearly every shot";
+    EXPECT_GT(damageDone[1], 2.0f * damageDone[0]) << "the unskilled pilot misses most";
+    EXPECT_EQ(0.0f, damageDone[2]) << "never fired";
+    EXPECT_GE(damageDone[3], 10.0f) << "the perk's longer range";
+}
+
 // ---- A whole fight
 
 // An armed corvette fires at an unarmed one 25 m ahead with an unskilled pilot (wide spread, so many shots

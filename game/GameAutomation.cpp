@@ -24,6 +24,9 @@
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "fx/AuraFX.h"
+#include "fx/ParticleSystem.h"
+#include "fx/ShaderFX.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
@@ -293,22 +296,46 @@ void LogHulls(const Automation& automation) {
 }
 
 // One line per live ship of the world: where it is, how it moves, its hit points and energy.
-void LogShips() {
+// Visits every live ship of the world.
+template <class Visit>
+void ForEachLiveShip(Visit visit) {
     Layer* hulls =
         g_Root && g_Root->g_LayerManager ? g_Root->g_LayerManager->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!hulls) return;
     LayerIterator walk(hulls);
     while (LayerObject* member = walk.Next()) {
         auto* ship = RTTI_cast<ShipCarcass>(static_cast<BaseCarcass*>(member));
-        if (!ship || ship->IsDeleted()) continue;
-        const Vec3 p = ship->GetPosition();
-        const Vec3 v = ship->GetBodyVelocity();
+        if (ship && !ship->IsDeleted()) visit(*ship);
+    }
+}
+
+void LogShips() {
+    ForEachLiveShip([](ShipCarcass& ship) {
+        const Vec3 p = ship.GetPosition();
+        const Vec3 v = ship.GetBodyVelocity();
         LogInfo(
             "Automation: ship UID#%u '%s' at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f of "
             "%.1f energy %.1f\n",
-            ship->GetObjectUniqID(), ship->GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z,
-            ship->GetCurrentHitPoints(), ship->GetHitPoints(), ship->GetEnergy());
-    }
+            ship.GetObjectUniqID(), ship.GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z, ship.GetCurrentHitPoints(),
+            ship.GetHitPoints(), ship.GetEnergy());
+    });
+}
+
+// One line per live ship: its own shader effect with the repair and cloak counts, its auras and its particle
+// systems by name.
+void LogEffects() {
+    ForEachLiveShip([](ShipCarcass& ship) {
+        auto* shader = static_cast<ShaderFX*>(ship.GetShownShaderEffect());
+        std::vector<AuraFX*> auras;
+        std::vector<ParticleSystem*> particles;
+        ship.CollectEffects(auras, particles);
+        std::string names;
+        for (AuraFX* aura : auras) names += std::string(" ") + aura->GetName().Text();
+        for (ParticleSystem* system : particles) names += std::string(" ") + system->GetName().Text();
+        LogInfo("Automation: effects of UID#%u: shader '%s' repairs %d cloaks %d cloaked %d nodes%s\n",
+                ship.GetObjectUniqID(), shader ? shader->GetProperties().name.Text() : "",
+                ship.GetRepairCount(), ship.GetCloakEffectCount(), ship.IsCloaked(), names.c_str());
+    });
 }
 
 // One line per live pilot of the world: its call sign, its ship with the ship's mass, its four skills, its
@@ -432,6 +459,29 @@ void SeedRandom(const std::string& number) {
     Random::Seed(static_cast<uint32_t>(seed));
 }
 
+// "<name> <lifetime>": an aura of the name around the newest hull.
+void ApplyAura(const Automation& automation, const std::string& arguments) {
+    char name[64] = {};
+    float lifetime = 0.0f;
+    auto* ship = RTTI_cast<ShipCarcass>(NewestHull(automation, "show an aura"));
+    if (ship && std::sscanf(arguments.c_str(), "%63s %f", name, &lifetime) == 2)
+        LogInfo("Automation: aura '%s': %d\n", name, ShipCarcass::ApplyAuraFX(*ship, name, lifetime));
+}
+
+// "<name>": fire of "<name>.pst" at the newest hull's engines.
+void ApplyFires(const Automation& automation, const std::string& name) {
+    if (auto* ship = RTTI_cast<ShipCarcass>(NewestHull(automation, "set on fire")))
+        LogInfo("Automation: fire '%s': %d\n", name.c_str(), ShipCarcass::ApplyFireParticles(name.c_str(), *ship, 0.0f));
+}
+
+// "<damage per second> <seconds>": the newest hull is poisoned.
+void Poison(const Automation& automation, const std::string& arguments) {
+    float poison[3] = {};
+    auto* ship = RTTI_cast<ShipCarcass>(NewestHull(automation, "poison"));
+    if (ship && std::sscanf(arguments.c_str(), "%f %f", &poison[1], &poison[2]) == 2)
+        ShipCarcass::ApplyPoison(*ship, poison);
+}
+
 platform::Window* ProgramWindow() {
     Engine3D* engine = Engine3D::Get();
     return engine ? engine->GetWindow() : nullptr;
@@ -526,6 +576,11 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, armed.size(), armed) == 0) return SpawnArmedShip(automation, line.substr(armed.size()));
     if (line == "!fight") return StartFight(automation);
     if (line == "!launch") return LaunchRockets(automation);
+    const std::string aura = "!aura ", fire = "!fire ", poison = "!poison ";
+    if (line.compare(0, aura.size(), aura) == 0) return ApplyAura(automation, line.substr(aura.size()));
+    if (line.compare(0, fire.size(), fire) == 0) return ApplyFires(automation, line.substr(fire.size()));
+    if (line.compare(0, poison.size(), poison) == 0) return Poison(automation, line.substr(poison.size()));
+    if (line == "!effects") return LogEffects();
     if (line == "!flights") return LogFlights(automation);
     const std::string experience = "!experience ", buy = "!buyproperty ";
     if (line == "!pilots") return LogPilots();

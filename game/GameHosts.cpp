@@ -310,6 +310,10 @@ public:
         DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
         if (group && diplomacy) diplomacy->FilterHostile(group->GetName(), objects);
     }
+    int32_t IsFlightCloaked(ShipCarcass& ship) override {
+        ShipFlight* flight = ShipCarcass::GetFlight(ship);
+        return flight ? flight->GetCloakFlag() : 0;
+    }
     int32_t IsFlyingAlone(GameObject& pilot) override {
         ShipFlight* flight = ShipFlight::OfPilot(&pilot);
         if (!flight) return 0;

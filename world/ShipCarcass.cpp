@@ -109,6 +109,20 @@ ShipCarcass::ShipCarcass() {
 }
 
 ShipCarcass::~ShipCarcass() {
+    // Each counted effect goes once, before the modules that hold them switch off (which then changes
+    // nothing).
+    if (m_repairCount != 0) {
+        m_repairCount = 1;
+        SetRepairEffect(0);
+    }
+    if (m_cloakEffectCount != 0) {
+        m_cloakEffectCount = 1;
+        SetCloakEffect(0);
+    }
+    if (m_boostCount != 0) {
+        m_boostCount = 1;
+        SetBoostEffect(0);
+    }
     DeleteModuleArrays();
     m_slotMapping.reset();
     m_systemPoints.clear();
@@ -534,13 +548,18 @@ void ShipCarcass::Update2(float dt) {
         m_hullRegenerator.Step(hull, dt, m_hitPoints.Get(), kHullRestorePerSecond);
         m_currentHitPoints.Set(hull);
     }
+    const int32_t cloaked = WorldHooks::Get().IsFlightCloaked(*this) || HasOwnCloak() ? 1 : 0;
+    if (cloaked != m_cloaked) {
+        m_cloaked = cloaked;
+        SetCloakEffect(cloaked);
+    }
     if (!IsDeleted()) BaseCarcass::Update2(dt);
 }
 
 // ---- Saved forms
 
-// Full: the hull's full form; the perk cache (3 x 3 values); the poison (2); the attached effects (a count,
-// none yet); the pilot's id; the arrays (count, each array); both regenerators; the repair, boost and cloak
+// Full: the hull's full form; the perk cache (3 x 3 values); the poison (2); the auras and particle systems
+// (SaveEffects); the pilot's id; the arrays (count, each array); both regenerators; the repair, boost and cloak
 // counters, the cloaked state and the rockets left; the rate-of-fire bonus; the shader-effect flag; the base
 // name.
 int ShipCarcass::SaveState(OutputStream& stream) {
@@ -548,7 +567,7 @@ int ShipCarcass::SaveState(OutputStream& stream) {
     for (const auto& cell : m_perkCache)
         for (float value : cell) result &= WriteFloat(stream, value);
     for (float value : m_poison) result &= WriteFloat(stream, value);
-    result &= WriteInt32(stream, 0);
+    result &= SaveEffects(stream);
     result &= pilot.Save(stream);
     result &= WriteInt32(stream, GetModuleArrayCount());
     for (ModuleArray* array : m_arrayList) result &= array->Save(stream);
@@ -557,7 +576,7 @@ int ShipCarcass::SaveState(OutputStream& stream) {
     for (int32_t value : {m_repairCount, m_boostCount, m_cloakEffectCount, m_cloaked, m_rocketsLeft})
         result &= WriteInt32(stream, value);
     result &= WriteFloat(stream, m_rateOfFireBonus);
-    result &= WriteInt32(stream, 0);
+    result &= WriteInt32(stream, IsShaderSlotShown());
     result &= WriteInt32(stream, 0);
     return result;
 }
@@ -569,8 +588,7 @@ int ShipCarcass::LoadState(InputStream& stream) {
             if (!ReadFloat(stream, value)) return 0;
     for (float& value : m_poison)
         if (!ReadFloat(stream, value)) return 0;
-    int32_t effects = 0;
-    if (!ReadInt32(stream, effects) || effects != 0) return 0;
+    if (!LoadEffects(stream)) return 0;
     if (!GamePointer::LoadFromStream(stream, pilot)) return 0;
     int32_t count = 0;
     if (!ReadInt32(stream, count) || count < 0) return 0;
@@ -586,8 +604,11 @@ int ShipCarcass::LoadState(InputStream& stream) {
         if (!ReadInt32(stream, *value)) return 0;
     int32_t shaderFlag = 0;
     String baseName;
-    return ReadFloat(stream, m_rateOfFireBonus) && ReadInt32(stream, shaderFlag) &&
-           baseName.ReadFromStream(stream);
+    if (!ReadFloat(stream, m_rateOfFireBonus) || !ReadInt32(stream, shaderFlag)) return 0;
+    // The hull's load brought the mesh's shader effect back: the ship's own when the flag says so.
+    MeshObject* mesh = GetMesh();
+    m_shaderSlot = shaderFlag && mesh ? mesh->FindShaderFX() : nullptr;
+    return baseName.ReadFromStream(stream);
 }
 
 int ShipCarcass::OnAfterMinimalLoad() {

@@ -13,11 +13,14 @@
 #include "world/BaseCarcass.h"
 #include "world/GamePointer.h"
 
+class AuraFX;
 class BaseModule;
 class EngineList;
+class MeshFX;
 class ModuleArray;
 class ModuleAttachInfo;
 class NullCarcass;
+class ParticleSystem;
 class ShipFlight;
 
 // Whether a signature of the size fills at least the width that the angle (radians) spans at the distance:
@@ -158,7 +161,8 @@ public:
     float ModifyShipMaxSpeed(float x) { return ModifyByPerks(0, x); }
     float ModifyShieldRestoreSpeed(float x) { return ModifyByPerks(1, x); }
     float ModifyShipSteeringPower(float x) { return ModifyByPerks(2, x); }
-    // Poison: the record's second value as damage per second, its third as the time left.
+    // Poison: the record's second value as damage per second, its third as the time left; the mesh shows
+    // "Poisoned.pst" at its origin for that time.
     static void ApplyPoison(ShipCarcass& ship, const float poison[3]);
     float GetPoisonTimeLeft() const { return m_poison[1]; }
     // A timed aura of the ".afx" file around the ship (named "AURAFX@<file>"); a lifetime of 0 or less is
@@ -167,11 +171,23 @@ public:
     // The particles of "<name>.pst" at every fire point of the mesh; 0 without a mesh or a name, or when the
     // particles cannot be loaded. The time is not applied to them.
     static int ApplyFireParticles(const char* name, ShipCarcass& ship, float time);
-    // Counted switches of the repair, cloak and engine boost effects; 1.
+    // Counted switches of the repair, cloak and engine boost effects. The repair ("RepairerReflection.shfx")
+    // and the cloak ("Cloaking.shfx") share the ship's one shader effect: the one switched on first shows,
+    // and when it ends the other shows if it still counts. 0 when the slot was taken, else 1.
     int SetRepairEffect(int32_t on);
     int SetCloakEffect(int32_t on);
     int SetBoostEffect(int32_t on);
     int32_t GetRepairCount() const { return m_repairCount; }
+    int32_t GetCloakEffectCount() const { return m_cloakEffectCount; }
+    int32_t IsCloaked() const { return m_cloaked; }
+    // The ship's own shader effect while the mesh still shows it; else null.
+    MeshFX* GetShownShaderEffect() { return IsShaderSlotShown() ? m_shaderSlot : nullptr; }
+    // The auras and particle systems attached by name ("AURAFX@..." and "BROCKENENGINE@...").
+    void CollectEffects(std::vector<AuraFX*>& auras, std::vector<ParticleSystem*>& particles);
+    // Their saved form (see the .cpp); loading attaches them again and skips a particle file that cannot be
+    // read. 0 at the first failed transfer.
+    int SaveEffects(OutputStream& stream);
+    int LoadEffects(InputStream& stream);
     // (The largest + the sum of the jammers' powers) / 2.
     static float GetJammerPower(ShipCarcass& ship);
     // The interface's name for the current energy.
@@ -249,6 +265,11 @@ public:
     String name;  // localisation key of the ship's name
 
 private:
+    int32_t IsShaderSlotShown();
+    int SwitchShaderEffect(int32_t& count, const char* file, int32_t& otherCount,
+                           int (ShipCarcass::*other)(int32_t), int32_t on);
+    // A cloaking module of the ship's own (a flight's cloak is not one).
+    int32_t HasOwnCloak();
     float SteeringWithModules(float steering);
     float ModifyByPerks(int32_t cell, float x);
     // The perk factor of a cached modifier for the pilot.
@@ -267,6 +288,7 @@ private:
     int32_t m_boostCount = 0;
     int32_t m_cloakEffectCount = 0;
     int32_t m_cloaked = 0;
+    MeshFX* m_shaderSlot = nullptr;  // held by the mesh's effect list; never reached through unless listed
     int32_t m_rocketsLeft = 0;
     float m_rateOfFireBonus = 0.0f;
     float m_perkCache[3][3] = {};

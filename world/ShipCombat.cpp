@@ -1,10 +1,19 @@
 // The ship in a fight: its damage pipeline, shield hits, cached perk modifiers, poison, the reaction to
 // being attacked, the rate of fire and jamming power.
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "core/Random.h"
+#include "core/Log.h"
+#include "core/Stream.h"
+#include "fx/AuraFX.h"
+#include "fx/ParticleSystem.h"
+#include "fx/ShaderFX.h"
 #include "fx/Shield.h"
+#include "render/RefPoint.h"
 #include "render/MeshObject.h"
+#include "world/ClassTable.h"
 #include "world/CollisionInfo.h"
 #include "world/CommandPort.h"
 #include "world/PilotSkills.h"
@@ -20,7 +29,40 @@ constexpr int32_t kPoisonKind = 3;
 constexpr int32_t kLaserKind = 4;
 constexpr int32_t kLaserDissipatorClassID = 46;
 constexpr int32_t kJammerModuleClassID = 39;
+constexpr int32_t kCloakingModuleClassID = 33;
+constexpr int32_t kFlightCloakingModuleClassID = 34;
 constexpr float kShieldHitDuration = 1.0f;
+
+constexpr const char* kPoisonEffect = "Poisoned.pst";
+constexpr const char* kRepairEffect = "RepairerReflection.shfx";
+constexpr const char* kCloakEffect = "Cloaking.shfx";
+
+// "<prefix>@<name>": the name of an effect node of that kind.
+String EffectNodeName(const char* prefix, const char* name) {
+    String text;
+    text.Format("%s@%s", prefix, name);
+    return text;
+}
+
+// The effect's name: the node's name after "<prefix>@".
+String EffectNameOf(const SceneNode& node, const char* prefix) {
+    const std::string full = node.GetName().Text();
+    const size_t skip = std::strlen(prefix) + 1;
+    return String(full.size() > skip ? full.substr(skip).c_str() : "");
+}
+
+// A particle system of the parameters at the place under the mesh (following it fully), named for the
+// file; its emitter's life is the given one when there is one, else what the parameters roll.
+void AttachParticles(MeshObject& mesh, const ParticleSystem2Properties& params, const char* file,
+                     const Vec3& position, const Quaternion& rotation, const float* life) {
+    auto* system = new ParticleSystem();
+    system->Init(params);
+    if (life) system->SetEmitterLife(*life);
+    system->SetPosition(position);
+    system->SetRotation(rotation);
+    system->SetName(EffectNodeName(EffectNodeNames::kBrokenEngine, file).Text());
+    system->AttachTo(&mesh, Transform::InheritFull);
+}
 
 // The pilot behind the hit: the pilot of the ship that fired. Rockets name no pilot yet.
 GameObject* AttackingPilot(const CollisionInfo* hit) {
@@ -209,6 +251,10 @@ float ShipCarcass::ModifyByPerks(int32_t cell, float x) {
 void ShipCarcass::ApplyPoison(ShipCarcass& ship, const float poison[3]) {
     ship.m_poison[0] = poison[1];
     ship.m_poison[1] = poison[2];
+    MeshObject* mesh = ship.GetMesh();
+    ParticleSystem2Properties params;
+    if (!mesh || !ParticleSystem2Properties::Load(params, kPoisonEffect)) return;
+    AttachParticles(*mesh, params, kPoisonEffect, Vec3::Zero, Quaternion::Identity, &ship.m_poison[1]);
 }
 
 float ShipCarcass::GetJammerPower(ShipCarcass& ship) {
@@ -224,18 +270,67 @@ float ShipCarcass::GetJammerPower(ShipCarcass& ship) {
 
 // ---- Counted effects
 
-int ShipCarcass::SetRepairEffect(int32_t on) {
-    m_repairCount += on ? 1 : -1;
+int32_t ShipCarcass::HasOwnCloak() {
+    ModuleArray* systems = GetModuleArray(kSystems);
+    if (!systems) return 0;
+    for (ModuleClassIterator walk = systems->GetClassIterator(kCloakingModuleClassID); !walk.AtEnd(); ++walk)
+        if (!walk.GetModule()->Is_A(kFlightCloakingModuleClassID)) return 1;
+    return 0;
+}
+
+// The slot counts as taken only while its effect is still in the mesh's list: an effect that ran its course
+// was deleted by the mesh, and the slot never reaches through to it.
+int32_t ShipCarcass::IsShaderSlotShown() {
+    MeshObject* mesh = GetMesh();
+    if (!mesh || !m_shaderSlot) return 0;
+    for (int32_t i = 0; i < mesh->GetFXCount(); ++i)
+        if (mesh->GetFX(i) == m_shaderSlot) return 1;
+    return 0;
+}
+
+// One counted shader effect: the count follows the switches (never below 0: a switch-off too many changes
+// nothing); while it is not 0 the effect fills an empty slot; at 0 its effect leaves the slot, and the other
+// effect, when still counted, takes the slot back.
+int ShipCarcass::SwitchShaderEffect(int32_t& count, const char* file, int32_t& otherCount,
+                                    int (ShipCarcass::*other)(int32_t), int32_t on) {
+    count = on ? count + 1 : std::max(0, count - 1);
+    if (count != 0) {
+        if (IsShaderSlotShown()) return 0;
+        m_shaderSlot = nullptr;
+        MeshObject* mesh = GetMesh();
+        if (!mesh) return 1;
+        ShaderFXProperties properties;
+        ShaderFXProperties::Load(properties, file);
+        auto* effect = new ShaderFX(mesh);
+        ShaderFX::Apply(effect, properties);
+        mesh->AddFX(effect);
+        m_shaderSlot = effect;
+        return 1;
+    }
+    if (IsShaderSlotShown()) {
+        GetMesh()->RemoveFX(m_shaderSlot);
+        delete m_shaderSlot;
+    }
+    m_shaderSlot = nullptr;
+    if (otherCount != 0) {
+        --otherCount;
+        (this->*other)(1);
+    }
     return 1;
+}
+
+int ShipCarcass::SetRepairEffect(int32_t on) {
+    return SwitchShaderEffect(m_repairCount, kRepairEffect, m_cloakEffectCount, &ShipCarcass::SetCloakEffect,
+                              on);
 }
 
 int ShipCarcass::SetCloakEffect(int32_t on) {
-    m_cloakEffectCount += on ? 1 : -1;
-    return 1;
+    return SwitchShaderEffect(m_cloakEffectCount, kCloakEffect, m_repairCount, &ShipCarcass::SetRepairEffect,
+                              on);
 }
 
 int ShipCarcass::SetBoostEffect(int32_t on) {
-    m_boostCount += on ? 1 : -1;
+    m_boostCount = on ? m_boostCount + 1 : std::max(0, m_boostCount - 1);
     MeshObject* mesh = GetMesh();
     if (!mesh) return 1;
     if (m_boostCount != 0) {
@@ -245,4 +340,67 @@ int ShipCarcass::SetBoostEffect(int32_t on) {
     }
     mesh->SetEffectsEnabled(IsShown());
     return 1;
+}
+
+// ---- Saved auras and particle effects
+
+// The auras (count; each: the name, the life left) and the particle systems (count; each: the file, the
+// emitter's life left, the local position and rotation) attached to the mesh.
+int ShipCarcass::SaveEffects(OutputStream& stream) {
+    std::vector<AuraFX*> auras;
+    std::vector<ParticleSystem*> particles;
+    CollectEffects(auras, particles);
+    int result = WriteInt32(stream, static_cast<int32_t>(auras.size()));
+    for (AuraFX* aura : auras) {
+        result &= EffectNameOf(*aura, EffectNodeNames::kAura).WriteToStream(stream);
+        result &= WriteFloat(stream, aura->m_remainingLife);
+    }
+    result &= WriteInt32(stream, static_cast<int32_t>(particles.size()));
+    for (ParticleSystem* system : particles) {
+        result &= EffectNameOf(*system, EffectNodeNames::kBrokenEngine).WriteToStream(stream);
+        result &= WriteFloat(stream, system->GetEmitterLife());
+        result &= WriteVec3(stream, system->GetLocal().position);
+        result &= WriteQuaternion(stream, system->GetLocal().rotation);
+    }
+    return result;
+}
+
+int ShipCarcass::LoadEffects(InputStream& stream) {
+    int32_t count = 0;
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    // One by one: a count the stream cannot back ends at its first failed read.
+    for (int32_t i = 0; i < count; ++i) {
+        String name;
+        float life = 0.0f;
+        if (!name.ReadFromStream(stream) || !ReadFloat(stream, life)) return 0;
+        ApplyAuraFX(*this, name.Text(), life);
+    }
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        String file;
+        float life = 0.0f;
+        Vec3 position;
+        Quaternion rotation;
+        if (!file.ReadFromStream(stream) || !ReadFloat(stream, life) || !ReadVec3(stream, position) ||
+            !ReadQuaternion(stream, rotation))
+            return 0;
+        ParticleSystem2Properties params;
+        MeshObject* mesh = GetMesh();
+        if (mesh && ParticleSystem2Properties::Load(params, file.Text()))
+            AttachParticles(*mesh, params, file.Text(), position, rotation, &life);
+    }
+    return 1;
+}
+
+void ShipCarcass::CollectEffects(std::vector<AuraFX*>& auras, std::vector<ParticleSystem*>& particles) {
+    MeshObject* mesh = GetMesh();
+    if (!mesh) return;
+    std::vector<SceneNode*> nodes;
+    mesh->CollectByNamePrefix(EffectNodeNames::kAura, nodes);
+    for (SceneNode* node : nodes)
+        if (auto* aura = dynamic_cast<AuraFX*>(node)) auras.push_back(aura);
+    nodes.clear();
+    mesh->CollectByNamePrefix(EffectNodeNames::kBrokenEngine, nodes);
+    for (SceneNode* node : nodes)
+        if (auto* system = dynamic_cast<ParticleSystem*>(node)) particles.push_back(system);
 }

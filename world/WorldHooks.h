@@ -95,6 +95,8 @@ public:
     virtual float FilterDamageBySpecialAction(GameObject& pilot, float damage) { return damage; }
     // The player's kill experience for a ship destroyed by the attacker; 1 when it was awarded.
     virtual int32_t AwardKillExperience(ShipCarcass& victim, ShipCarcass& attacker) { return 0; }
+    // Whether the ship's flight is cloaked as a whole (a flight cloak works for every member).
+    virtual int32_t IsFlightCloaked(ShipCarcass& ship) { return 0; }
     // Whether the pilot's flight, without its dead members, is the pilot alone.
     virtual int32_t IsFlyingAlone(GameObject& pilot) { return 0; }
     // The player's ship lost hit points: its armour warnings.

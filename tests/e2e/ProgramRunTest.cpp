@@ -880,3 +880,39 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     EXPECT_EQ(pilotsBefore, LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'"));
     EXPECT_TRUE(folder.Exists("Profiles/Player/Save/again.sav"));
 }
+
+// The effects a ship carries: its cloaking module's cloak shows from its first update and the repair waits
+// behind it; an aura, a fire at the engine and poison hang on the ship by name; the world stored, the program
+// started again and the world restored, the ship carries the same effects.
+TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 !spawnarmed demo_stealth_corvette 0 0 100\n"
+                              "8 !damage 260\n"
+                              "10 !aura test.afx 60\n"
+                              "10 !fire broken_engine\n"
+                              "10 !poison 1 60\n"
+                              "12 !effects\n"
+                              "13 g_storeworld effects >> stored.txt\n"));
+    const std::string expected =
+        ": shader 'Cloaking.shfx' repairs 1 cloaks 1 cloaked 1 nodes AURAFX@test.afx "
+        "BROCKENENGINE@broken_engine.pst BROCKENENGINE@Poisoned.pst";
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const auto effectsLine = [&lines]() {
+        for (const std::string& line : lines)
+            if (line.find("Automation: effects of UID#") != std::string::npos) return line.substr(line.find(": shader"));
+        return std::string();
+    };
+    EXPECT_EQ(expected, effectsLine());
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: aura 'test.afx': 1"));
+    EXPECT_TRUE(Has(lines, "(INFO) Automation: fire 'broken_engine': 1"));
+    ASSERT_NE(std::string::npos, EchoedText(folder, "stored.txt").find("  Full Store to file effects.fst ok."));
+
+    ASSERT_EQ(0, RunAutomated(folder, "5 g_restoreworld effects >> restored.txt\n6 !effects\n"));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_NE(std::string::npos, EchoedText(folder, "restored.txt").find("  Full Restore from file effects.fst ok."));
+    EXPECT_EQ(expected, effectsLine());
+}

@@ -1,6 +1,6 @@
 // System modules on a ship: shields fill the pool when fitted, maneuverability compounds, radars see by
 // apparent size, flight cloaks swap their two answers, boosters add and take back their rate, repairers raise
-// the hull and switch the repair effect, jammers' power with and without a pilot, and the laser dissipators'
+// the hull and switch the repair effect, own cloaking modules cloak the ship, jammers' power with and without a pilot, and the laser dissipators'
 // field, which removing any one of them takes away.
 #include <gtest/gtest.h>
 
@@ -69,6 +69,27 @@ TEST_F(SystemModuleTest, RadarsFlightCloaksAndBoosters) {
     ASSERT_EQ(1, ShipCarcass::DetachModule(ship, booster));
     EXPECT_EQ(0.0f, ship->GetRateOfFireBonus());
     booster->DeleteThis();
+}
+
+// A cloaking module of the ship's own cloaks it in its next update and shows the cloak; a flight's cloaking
+// module does not (its flight decides); taking the module off uncloaks the ship.
+TEST_F(SystemModuleTest, OwnCloakingModulesCloakTheShip) {
+    WriteFile("data/pfx/ShaderFX/Cloaking.shfx", "[SHADERFX]\neffectType=0\nlifeTimeAfterStart=-1\n");
+    Corvette* ship = MakeShip(2, 4);
+    Fit(*ship, MakeModule<FlightCloakingModule>("flight cloak"));
+    Frame(0.0625f);
+    EXPECT_EQ(0, ship->IsCloaked());
+    auto* cloak = Fit(*ship, MakeModule<CloakingModule>("cloak"));
+    Frame(0.0625f);
+    EXPECT_EQ(1, ship->IsCloaked());
+    EXPECT_EQ(1, ship->GetCloakEffectCount());
+    EXPECT_NE(nullptr, ship->GetShownShaderEffect());
+    ASSERT_EQ(1, ShipCarcass::DetachModule(ship, cloak));
+    cloak->DeleteThis();
+    Frame(0.0625f);
+    EXPECT_EQ(0, ship->IsCloaked());
+    EXPECT_EQ(0, ship->GetCloakEffectCount());
+    EXPECT_EQ(nullptr, ship->GetShownShaderEffect());
 }
 
 TEST_F(SystemModuleTest, RepairersRaiseTheHullUntilFull) {

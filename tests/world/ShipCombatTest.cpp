@@ -4,6 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "ShipFixture.h"
+#include "core/MemoryStream.h"
+#include "fx/AuraFX.h"
+#include "fx/ParticleSystem.h"
+#include "fx/ShaderFX.h"
+#include "render/MeshObject.h"
+#include "support/LogCapture.h"
 #include "world/CollisionInfo.h"
 #include "world/CommandPort.h"
 
@@ -114,6 +120,141 @@ TEST_F(ShipCombatTest, CachedPerkModifiersNeedAPilot) {
     EXPECT_FLOAT_EQ(0.8f * 10.0f, ship->ModifyShipSteeringPower(10.0f));
     EXPECT_EQ(10.0f, ship->ModifyShipMaxSpeed(10.0f));
     EXPECT_EQ(0.75f * 5.0f, ship->GetEnergyRestore());
+}
+
+// ---- Effects on a ship
+
+class ShipEffectsTest : public ShipFixture {
+protected:
+    void SetUp() override {
+        ShipFixture::SetUp();
+        imd::Mesh ship = Ball(2.0f);
+        ship.refPoints.push_back(Point("FIRE:left", {-1.0f, 0.0f, -2.0f}));
+        ship.refPoints.push_back(Point("FIRE:right", {1.0f, 0.0f, -2.0f}));
+        WriteMesh("ship", ship);
+        const std::string shader = "[SHADERFX]\neffectType=0\nlifeTimeAfterStart=-1\nanimationPeriod=1\n";
+        WriteFile("data/pfx/ShaderFX/RepairerReflection.shfx", shader);
+        WriteFile("data/pfx/ShaderFX/Cloaking.shfx", shader);
+        WriteFile("data/pfx/AuraFX/halo.afx",
+                  "[AURAFX]\ncount=1\nisAdditive=1\n\n[AURAFX_1]\nminSizeFactor=1\nmaxSizeFactor=2\n");
+        const std::string particles = "[ParticleSystem]\nemitFrequency=10\nemiterLiveTime=-1\nparticleLiveTime=1\n";
+        WriteFile("data/pfx/particlesystem/smoke.pst", particles);
+        WriteFile("data/pfx/particlesystem/Poisoned.pst", particles);
+    }
+
+    static std::string ShownShader(ShipCarcass& ship) {
+        auto* shader = static_cast<ShaderFX*>(ship.GetShownShaderEffect());
+        return shader ? shader->GetProperties().name.Text() : "";
+    }
+
+    static std::vector<std::string> EffectNames(ShipCarcass& ship) {
+        std::vector<AuraFX*> auras;
+        std::vector<ParticleSystem*> particles;
+        ship.CollectEffects(auras, particles);
+        std::vector<std::string> names;
+        for (AuraFX* aura : auras) names.push_back(aura->GetName().Text());
+        for (ParticleSystem* system : particles) names.push_back(system->GetName().Text());
+        return names;
+    }
+
+    static std::string Bytes(MemoryStream& stream) {
+        std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+        stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    }
+};
+
+// The repair and the cloak share the one shader effect: the first switched on shows, the other takes over
+// when it ends, and a switch-off too many changes nothing.
+TEST_F(ShipEffectsTest, RepairAndCloakTakeTurnsInTheShaderSlot) {
+    Corvette* ship = MakeShip();
+    MeshObject* mesh = ship->GetMesh();
+    const struct {
+        int (ShipCarcass::*switchEffect)(int32_t);
+        int32_t on;
+        int result;
+        const char* shown;
+        int32_t repairs, cloaks;
+    } steps[] = {
+        {&ShipCarcass::SetRepairEffect, 1, 1, "RepairerReflection.shfx", 1, 0},
+        {&ShipCarcass::SetCloakEffect, 1, 0, "RepairerReflection.shfx", 1, 1},
+        {&ShipCarcass::SetRepairEffect, 1, 0, "RepairerReflection.shfx", 2, 1},
+        {&ShipCarcass::SetRepairEffect, 0, 0, "RepairerReflection.shfx", 1, 1},
+        {&ShipCarcass::SetRepairEffect, 0, 1, "Cloaking.shfx", 0, 1},
+        {&ShipCarcass::SetRepairEffect, 0, 1, "Cloaking.shfx", 0, 1},  // one too many: the count stays 0
+        {&ShipCarcass::SetCloakEffect, 0, 1, "", 0, 0},
+        {&ShipCarcass::SetCloakEffect, 0, 1, "", 0, 0},
+    };
+    int i = 0;
+    for (const auto& step : steps) {
+        EXPECT_EQ(step.result, (ship->*step.switchEffect)(step.on)) << "step " << i;
+        EXPECT_NE(std::string::npos, ShownShader(*ship).find(step.shown)) << "step " << i;
+        EXPECT_EQ(*step.shown ? 1 : 0, mesh->GetFXCount()) << "step " << i;
+        EXPECT_EQ(step.repairs, ship->GetRepairCount()) << "step " << i;
+        EXPECT_EQ(step.cloaks, ship->GetCloakEffectCount()) << "step " << i;
+        ++i;
+    }
+    // An effect the mesh ended by itself leaves the slot free for the next one.
+    EXPECT_EQ(1, ship->SetRepairEffect(1));
+    MeshFX* ended = ship->GetShownShaderEffect();
+    ASSERT_EQ(1, mesh->RemoveFX(ended));
+    delete ended;
+    EXPECT_EQ(nullptr, ship->GetShownShaderEffect());
+    EXPECT_EQ(1, ship->SetCloakEffect(1)) << "the slot is free";
+    EXPECT_NE(std::string::npos, ShownShader(*ship).find("Cloaking.shfx"));
+}
+
+TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
+    Corvette* ship = MakeShip();
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, ShipCarcass::ApplyAuraFX(*ship, "", 5.0f));
+    EXPECT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "halo.afx", 0.0f));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("WARNING: ShipCarcass::ApplyAuraFX: effect 'halo.afx' with <= life_time(0.000000)!"));
+    EXPECT_EQ(0, ShipCarcass::ApplyFireParticles("", *ship, 0.0f));
+    EXPECT_EQ(0, ShipCarcass::ApplyFireParticles("missing", *ship, 0.0f));
+    EXPECT_EQ(1, ShipCarcass::ApplyFireParticles("smoke", *ship, 0.0f));
+    const float poison[3] = {0.0f, 2.0f, 6.0f};
+    ShipCarcass::ApplyPoison(*ship, poison);
+    EXPECT_EQ((std::vector<std::string>{"AURAFX@halo.afx", "BROCKENENGINE@smoke.pst", "BROCKENENGINE@smoke.pst",
+                                        "BROCKENENGINE@Poisoned.pst"}),
+              EffectNames(*ship));
+    std::vector<AuraFX*> auras;
+    std::vector<ParticleSystem*> particles;
+    ship->CollectEffects(auras, particles);
+    EXPECT_EQ(1.0f, auras[0]->GetSize()) << "half the ship's radius";
+    const Vec3 left = particles[0]->GetLocal().position, right = particles[1]->GetLocal().position;
+    EXPECT_EQ(-1.0f, left.x) << "at the first FIRE point";
+    EXPECT_EQ(-2.0f, left.z);
+    EXPECT_EQ(1.0f, right.x) << "at the second";
+    EXPECT_EQ(6.0f, particles[2]->GetEmitterLife()) << "as long as the poison works";
+}
+
+// The saved effects come back on another ship and save again to the same bytes; a short stream fails.
+TEST_F(ShipEffectsTest, SavedEffectsRoundTripByteForByte) {
+    Corvette* ship = MakeShip();
+    ASSERT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "halo.afx", 12.5f));
+    ASSERT_EQ(1, ShipCarcass::ApplyFireParticles("smoke", *ship, 0.0f));
+    const float poison[3] = {0.0f, 2.0f, 6.0f};
+    ShipCarcass::ApplyPoison(*ship, poison);
+    Frame(0.25f);
+    MemoryStream saved;
+    ASSERT_EQ(1, ship->SaveEffects(saved));
+    const std::string bytes = Bytes(saved);
+
+    Corvette* copy = MakeShip();
+    MemoryStream in;
+    in.Write(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_EQ(1, copy->LoadEffects(in));
+    EXPECT_EQ(EffectNames(*ship), EffectNames(*copy));
+    MemoryStream again;
+    ASSERT_EQ(1, copy->SaveEffects(again));
+    EXPECT_EQ(bytes, Bytes(again));
+
+    Corvette* third = MakeShip();
+    MemoryStream cut;
+    cut.Write(bytes.data(), static_cast<int>(bytes.size()) - 3);
+    EXPECT_EQ(0, third->LoadEffects(cut));
 }
 
 }  // namespace

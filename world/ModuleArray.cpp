@@ -30,11 +30,11 @@ ModuleAttachInfo::ModuleAttachInfo(BaseModule* module, BaseCarcass* hull)
     : m_module(module), m_carcass(hull), m_hasOwnMesh(module ? module->HasOwnMesh() : 0) {}
 
 ModuleAttachInfo::~ModuleAttachInfo() {
-    if (m_module.Get()) {
-        if (auto* module = RTTI_cast<BaseModule>(m_module.Get()); module && module->GetAttachInfo() == this)
-            module->SetAttachInfo(nullptr);
-        m_module.DeleteObject();
-    }
+    // A module already marked deleted (the whole world going at once) lives until the purge and must not
+    // keep pointing at this record: its destructor may still ask for its ship.
+    if (auto* module = RTTI_cast<BaseModule>(m_module.Peek()); module && module->GetAttachInfo() == this)
+        module->SetAttachInfo(nullptr);
+    if (m_module.Get()) m_module.DeleteObject();
     DeleteMesh();
     m_module.Release();
     m_carcass.Release();

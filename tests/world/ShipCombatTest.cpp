@@ -222,7 +222,7 @@ TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
     std::vector<AuraFX*> auras;
     std::vector<ParticleSystem*> particles;
     ship->CollectEffects(auras, particles);
-    EXPECT_EQ(1.0f, auras[0]->GetSize()) << "half the ship's radius";
+    EXPECT_EQ(0.5f * ship->GetRadius(), auras[0]->GetSize()) << "half the ship's radius";
     const Vec3 left = particles[0]->GetLocal().position, right = particles[1]->GetLocal().position;
     EXPECT_EQ(-1.0f, left.x) << "at the first FIRE point";
     EXPECT_EQ(-2.0f, left.z);

@@ -5,16 +5,20 @@
 
 namespace {
 
+// 1 when the file has the key; otherwise the key is logged and 0 returned.
+int ReportMissing(INIFile& file, const char* section, const char* key) {
+    if (file.KeyExists(section, key)) return 1;
+    // "The file Ai.ini has no parameter [%s] %s", in the log's code page.
+    LogError(
+        "\xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini \xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
+        "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [%s] %s\n",
+        section, key);
+    return 0;
+}
+
 // The key's value, or, logged, the default when the file lacks it.
 float ReadFloat(INIFile& file, const char* section, const char* key, float defaultValue) {
-    if (!file.KeyExists(section, key)) {
-        // "The file Ai.ini has no parameter [%s] %s", in the log's code page.
-        LogError(
-            "\xC2 \xF4\xE0\xE9\xEB\xE5 Ai.ini \xEE\xF2\xF1\xF3\xF2\xF1\xF2\xE2\xF3\xE5\xF2 "
-            "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0 [%s] %s\n",
-            section, key);
-        return defaultValue;
-    }
+    if (!ReportMissing(file, section, key)) return defaultValue;
     return file.GetFloat(section, key, defaultValue);
 }
 
@@ -54,6 +58,14 @@ AIParameters::AIParameters() {
         ReadFloat(file, "LongRangeAttack", "targetNotificationDistance", m_targetNotificationDistance);
     m_turretTargetSwitchPeriod =
         ReadFloat(file, "TurretModule", "turretTargetSwitchPeriod", m_turretTargetSwitchPeriod);
+    m_takeOffTime = ReadFloat(file, "TakeOff", "takeOff_time", m_takeOffTime);
+    m_takeOffSpeed = ReadFloat(file, "TakeOff", "takeOff_speed", m_takeOffSpeed);
+    if (ReportMissing(file, "Module extraction", "sign"))
+        m_sign = *file.GetString("Module extraction", "sign", &m_sign);
+    m_signOffsetX = ReadFloat(file, "Module extraction", "signOffsetX", m_signOffsetX);
+    m_signOffsetY = ReadFloat(file, "Module extraction", "signOffsetY", m_signOffsetY);
+    if (ReportMissing(file, "Module extraction", "signColor"))
+        m_signColor = *file.GetColor("Module extraction", "signColor", &m_signColor);
     for (SummonPlacement& summon : m_summonPlacements) {
         summon.radius = ReadFloat(file, summon.section, "DislocationRadius", summon.radius);
         summon.distance = ReadFloat(file, summon.section, "DislocationDistance", summon.distance);

@@ -4,6 +4,9 @@
 // diplomacy, the flights and the pilots use are read; a missing key is logged and its default kept.
 #include <cstdint>
 
+#include "core/ColorValue.h"
+#include "core/String.h"
+
 class AIParameters {
 public:
     // Opens the log as "LOGFILE.TXT" when no log is open yet, so that missing keys can be reported.
@@ -47,6 +50,15 @@ public:
     float m_targetNotificationDistance = 0.0f;
     // "TurretModule" / turretTargetSwitchPeriod: seconds between a turret's free choices of target
     float m_turretTargetSwitchPeriod = 5.0f;
+    // "TakeOff": seconds between two launches from a hangar, and the launch speed
+    float m_takeOffTime = 1.0f;
+    float m_takeOffSpeed = 0.0f;
+    // "Module extraction": the sign over a pilotless fighter or a floating container, its screen offset and
+    // colour
+    String m_sign = "selection_mark.dds";
+    float m_signOffsetX = 0.0f;
+    float m_signOffsetY = 30.0f;
+    ColorValue m_signColor{0.5f, 0.5f, 0.5f, 0.5f};
     // The sections of the summoning special actions: "DislocationRadius", the room a summoned ship needs
     // and the step between search rings, and "DislocationDistance", the first ring around the summoner
     struct SummonPlacement {

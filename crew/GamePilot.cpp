@@ -154,10 +154,20 @@ int32_t GamePilot::IsInBase() {
     if (m_flags & 1) {
         m_flags &= ~1;
         ShipCarcass* live = GetShip();
-        // A docked interceptor counts as at base once carriers hold their fighters.
-        m_inBase = live ? kPilotInSpace : kPilotAtBase;
+        auto* fighter = RTTI_cast<Interceptor>(live);
+        m_inBase = !live || (fighter && fighter->GetCarrier()) ? kPilotAtBase : kPilotInSpace;
     }
     return m_inBase;
+}
+
+void GamePilot::PassAITo(GamePilot& heir) {
+    if (!m_ai || &heir == this) return;
+    if (heir.m_ai) {
+        heir.m_ai->OnDetach();
+        heir.m_ai.reset();
+    }
+    heir.m_ai = std::move(m_ai);
+    heir.m_ai->OnAttach(&heir);
 }
 
 void GamePilot::SetInBase(int32_t state) {

@@ -96,6 +96,9 @@ public:
     // index, -1 without one), else a texture description (its files in "GUI\"); 0 when it is neither.
     int32_t GetSignImage(String& texture, String& coordinates, int32_t& index) const;
     PilotAI* GetAI() const { return m_ai.get(); }
+    // The AI passes to the heir (a dead flight leader's to the next one): the heir's own AI goes, and this
+    // pilot keeps none. Nothing when this pilot has none.
+    void PassAITo(GamePilot& heir);
     SpecialActionsContainer& GetAbilities() { return m_abilities; }
     SpecialImplementationsContainer& GetEffects() { return m_effects; }
     PerkDefines& GetPerks() { return m_perks; }

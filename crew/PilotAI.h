@@ -3,7 +3,7 @@
 // assigned and deletes it when the ship goes: attached, it holds its pilot and makes the pilot's ship 0.1
 // heavier; detached, the ship is 0.1 lighter again. Every command posted to the pilot's ship is offered to it
 // first: it takes the flight's task switches and keeps the last role it was given, and nothing else. It has
-// no strategy yet. Its form is the last role (int32). Main thread only.
+// no strategy of its own yet. Its form is the last role (int32). Main thread only.
 #include <cstdint>
 
 #include "world/GamePointer.h"
@@ -28,8 +28,11 @@ public:
     ShipCarcass* GetShip() const;
     // 1 for a task switch (its role is kept), else 0.
     int32_t PostCommand(const Command& command);
-    // The class id of the current strategy; 0 for none.
-    int32_t GetStrategyClassID() const { return 0; }
+    // The class id of the current strategy; 0 for none. The one who gives the pilot an order sets it
+    // (ComeToHangar while it docks), and the pilot goes back to its default one (none) when called off.
+    int32_t GetStrategyClassID() const { return m_strategyClassID; }
+    void SetStrategyClassID(int32_t id) { m_strategyClassID = id; }
+    void SwitchToDefaultStrategy() { m_strategyClassID = 0; }
 
     int SaveState(OutputStream& stream) const;
     int LoadState(InputStream& stream);
@@ -42,4 +45,5 @@ private:
     GamePointer m_pilot;
     int32_t m_taskRole = 0;
     int32_t m_taskSwitches = 0;
+    int32_t m_strategyClassID = 0;
 };

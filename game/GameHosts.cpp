@@ -17,6 +17,7 @@
 #include "fx/FxEngineEffects.h"
 #include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
+#include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
 #include "game/LocalizationManager.h"
@@ -551,6 +552,7 @@ void InstallGameHosts() {
     ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
     WorldHooks::Install(&g_worldHooks);
     CrewHooks::Install(&g_crewHooks);
+    InstallCarrierHosts();
     ProjectileManager::SetShotWorld(&g_shotWorld);
     SetEffectSoundPlayer(&PlayEffectSoundInGame);
 }
@@ -570,6 +572,7 @@ void RemoveGameHosts() {
     ShipCarcass::SetPilotFlightSource(nullptr);
     WorldHooks::Install(nullptr);
     CrewHooks::Install(nullptr);
+    RemoveCarrierHosts();
     ProjectileManager::SetShotWorld(nullptr);
     SetEffectSoundPlayer(nullptr);
 }

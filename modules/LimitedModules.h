@@ -7,9 +7,6 @@
 // pod is destroyed. Main thread only.
 #include "modules/SystemModule.h"
 
-// The kind of the notification that the ship is being placed into a hangar.
-constexpr uint32_t kCommandPlaceToHangarNotification = 0x8000000;
-
 class LimitedEngineBoosterModule : public MovingForceModule, public LimitedUse {
 public:
     static constexpr int32_t kClassID = 43;

@@ -49,6 +49,23 @@ ScriptParam::Value ReadResult(lua_State* L, int index) {
         Lua40::ToText(L, index, text);
         value.kind = ScriptParam::Value::kText;
         value.text = String(text.data(), static_cast<int>(text.size()));
+    } else if (lua_istable(L, index)) {
+        // A vector: a table with the numbers x, y and z.
+        float* parts[3] = {&value.vector.x, &value.vector.y, &value.vector.z};
+        const char* names[3] = {"x", "y", "z"};
+        int numbers = 0;
+        for (int i = 0; i < 3; ++i) {
+            lua_getfield(L, index, names[i]);
+            if (lua_type(L, -1) == LUA_TNUMBER) {
+                *parts[i] = static_cast<float>(lua_tonumber(L, -1));
+                ++numbers;
+            }
+            lua_pop(L, 1);
+        }
+        if (numbers == 3)
+            value.kind = ScriptParam::Value::kVector;
+        else
+            value.vector = Vec3::Zero;
     }
     return value;
 }

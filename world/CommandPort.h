@@ -40,6 +40,22 @@ private:
     int32_t m_role;
 };
 
+// An order to fly to a point; mode 0 flies there directly.
+class CommandManeuver : public Command {
+public:
+    static constexpr uint32_t kKind = 0x1;
+    CommandManeuver(const Vec3& target, int32_t mode) : Command(kKind), m_target(target), m_mode(mode) {}
+    const Vec3& GetTarget() const { return m_target; }
+    int32_t GetMode() const { return m_mode; }
+
+private:
+    Vec3 m_target;
+    int32_t m_mode;
+};
+
+// The ship is being placed into a hangar (its fitted modules take it).
+constexpr uint32_t kCommandPlaceToHangarNotification = 0x8000000;
+
 // The kinds of the attack commands: a pilot shot at the receiver, or bombarded it.
 constexpr uint32_t kCommandIShootYou = 0x800;
 constexpr uint32_t kCommandIBombardYou = 0x10000000;

@@ -100,3 +100,15 @@ String ScriptParam::GetString(int32_t index) {
     }
     return String();
 }
+
+int32_t ScriptParam::GetVector3(int32_t index, Vec3& out) {
+    out = Vec3::Zero;
+    if (!m_executed) return 0;
+    const Value* result = Result(index);
+    if (!result || result->kind != Value::kVector) {
+        LogError("[ScriptSystem]Error - ScriptParam:GetVector3(%i arg) isn't a Vector3\n", index);
+        return 0;
+    }
+    out = result->vector;
+    return 1;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Vec3.h"
 
 class ScriptParam {
 public:
@@ -23,9 +24,10 @@ public:
 
     // An argument or a result.
     struct Value {
-        enum Kind : int32_t { kNil, kNumber, kText, kObject };
+        enum Kind : int32_t { kNil, kNumber, kText, kObject, kVector };
         Kind kind = kNil;
         double number = 0.0;
+        Vec3 vector;  // a table with the numbers x, y and z
         String text;
         int32_t scriptClass = 0;
         uint32_t id = 0;
@@ -66,6 +68,10 @@ public:
     float GetNumber(int32_t index);
     // Result index (from 1) as a text; empty before a successful run or for a result that is none.
     String GetString(int32_t index);
+    // Result index (from 1) as a vector, a table with the numbers x, y and z: 1 when it is one. Otherwise the
+    // zero vector, with "[ScriptSystem]Error - ScriptParam:GetVector3(<index> arg) isn't a Vector3" logged
+    // after a successful run (a missing or failed function was reported already).
+    int32_t GetVector3(int32_t index, Vec3& out);
 
 private:
     const Value* Result(int32_t index) const;

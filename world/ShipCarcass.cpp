@@ -129,10 +129,6 @@ ShipCarcass::~ShipCarcass() {
     pilot.Release();
 }
 
-Interceptor::Interceptor() {
-    AddMember(level, "level");
-}
-
 int ShipCarcass::InitInstance() {
     if (!BaseCarcass::InitInstance()) return 0;
     CreateModuleArrays();

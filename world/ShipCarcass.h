@@ -18,9 +18,11 @@ class BaseModule;
 class EngineList;
 class MeshFX;
 class ModuleArray;
+class MeshObject;
 class ModuleAttachInfo;
 class NullCarcass;
 class ParticleSystem;
+class PilotlessSign;
 class ShipFlight;
 
 // Whether a signature of the size fills at least the width that the angle (radians) spans at the distance:
@@ -242,6 +244,8 @@ public:
     const std::vector<std::unique_ptr<RefPoint>>& GetSystemRefpoints() const { return m_systemPoints; }
     Regenerator& GetEnergyRegenerator() { return m_energyRegenerator; }
     Regenerator& GetHullRegenerator() { return m_hullRegenerator; }
+    // The poison stops working (no time left).
+    void CurePoison() { m_poison[1] = 0.0f; }
 
     // The stored variables, in their saved order after those of the hull.
     StoredFloat max_energy;
@@ -307,14 +311,53 @@ public:
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 };
 
-// The fighter a carrier launches and takes back; its own behaviour comes with the fighters.
+// The fighter a carrier launches and takes back (Interceptor.cpp): docked it is disabled, regenerating and
+// linked to its carrier; launched it stays clear of collisions for a moment; it shows a sign while it has no
+// pilot.
 class Interceptor : public ShipCarcass {
 public:
     static constexpr int32_t kClassID = 6;
+    // Seconds a launched fighter stays clear of collisions.
+    static constexpr float kLaunchGuardTime = 1.5f;
+
     Interceptor();
+    ~Interceptor() override;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 
+    // The ship's forms, then the carrier's id, the launch guard and the sign's flag (the short forms: the
+    // carrier's id only).
+    int SaveState(OutputStream& stream) override;
+    int LoadState(InputStream& stream) override;
+    int MinimalSaveState(OutputStream& stream) override;
+    int MinimalLoadState(InputStream& stream) override;
+    // The pilot's fate, then the module extraction.
+    int OnDestroyed() override;
+    // The ship's update, the launch guard and the pilotless sign.
+    void Update2(float dt) override;
+
+    // The database's level of a fighter hull: 100 for none (warned), 0 when its element or level is missing.
+    static int32_t GetInterLevel(BaseCarcass* carcass);
+    // Into the carrier's hangar: linked, at rest, regenerating, its member docked.
+    static void DockToCarrier(BaseCarcass* carrier, Interceptor* interceptor);
+    // Out of the carrier: unlinked, enabled, its member's role back.
+    static void UndockFromCarrier(Interceptor* interceptor);
+    // Makes the sign on the mesh unless the holder has one or there is no mesh.
+    static void ShowPilotlessSign(PilotlessSign& sign, MeshObject* mesh);
+    // Clear of collisions for kLaunchGuardTime.
+    void StartLaunchGuard();
+
+    BaseCarcass* GetCarrier() { return m_carrier.GetAs<BaseCarcass>(); }
+    int32_t IsLaunchGuardOn() const { return m_launchGuardOn; }
+    float GetLaunchGuardTime() const { return m_launchGuardTime; }
+    const PilotlessSign& GetPilotlessSign() const { return *m_pilotlessSign; }
+
     StoredInt level;
+
+private:
+    GamePointer m_carrier;
+    int32_t m_launchGuardOn = 0;
+    float m_launchGuardTime = 0.0f;
+    std::unique_ptr<PilotlessSign> m_pilotlessSign;
 };
 
 // The small hull with nothing but the ship's parts.
@@ -322,6 +365,8 @@ class Corvette : public ShipCarcass {
 public:
     static constexpr int32_t kClassID = 7;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+    // The pilot's fate, then the module extraction.
+    int OnDestroyed() override;
 };
 
 class Station : public BigCarcass {

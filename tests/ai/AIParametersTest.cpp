@@ -14,7 +14,8 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
              "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
              "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
              "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=20\r\n"
-             "[Module extraction]\r\nPercentToExclude=25\r\n"
+             "[Module extraction]\r\nPercentToExclude=25\r\nsign=pod_mark.dds\r\nsignOffsetX=4\r\n"
+             "signOffsetY=12\r\nsignColor=1 0.5 0.25 0.75\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
              "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
              "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
              "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
@@ -48,6 +49,13 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_STREQ("SummonBerserkSpecial", parameters.m_summonPlacements[1].section);
     EXPECT_EQ(20.0f, parameters.m_summonPlacements[1].radius);
     EXPECT_EQ(100.0f, parameters.m_summonPlacements[1].distance);
+    EXPECT_EQ(2.0f, parameters.m_takeOffTime);
+    EXPECT_EQ(40.0f, parameters.m_takeOffSpeed);
+    EXPECT_STREQ("pod_mark.dds", parameters.m_sign.Text());
+    EXPECT_EQ(4.0f, parameters.m_signOffsetX);
+    EXPECT_EQ(12.0f, parameters.m_signOffsetY);
+    EXPECT_EQ(0.25f, parameters.m_signColor.b);
+    EXPECT_EQ(0.75f, parameters.m_signColor.a);
     // The parameters open the log themselves when none is open; no key is reported.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
@@ -60,7 +68,9 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
              "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
              "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n"
              "[RocketDetonator]\r\ninactiveTime=0\r\n[Jammer]\r\nfirstTimeNoJammer=0\r\njammerDistance=0\r\n"
-             "timeCheckJammer=1\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]\r\nturretTargetSwitchPeriod=5\r\n"
+             "timeCheckJammer=1\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
+             "[Module extraction]\r\nsign=mark.dds\r\nsignOffsetX=0\r\nsignOffsetY=30\r\n"
+             "signColor=0.5 0.5 0.5 0.5\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]\r\nturretTargetSwitchPeriod=5\r\n"
              "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonPrecSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;

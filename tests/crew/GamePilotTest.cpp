@@ -47,6 +47,40 @@ TEST_F(GamePilotTest, AShipGetsAnAIThatAddsItsMassAndLosesItWithThePilot) {
     EXPECT_EQ(nullptr, pilot->GetShip());
 }
 
+TEST_F(GamePilotTest, AFighterDockedInACarrierKeepsItsPilotAtBase) {
+    ShipCarcass* carrier = MakeShip();
+    auto* fighter = new Interceptor();
+    fighter->SetName("fighter");
+    fighter->SetMeshName("ball");
+    ASSERT_EQ(1, fighter->InitInstance());
+    Interceptor::DockToCarrier(carrier, fighter);
+    GamePilot* pilot = MakePilot();
+    fighter->SetPilot(pilot);
+    EXPECT_EQ(kPilotAtBase, pilot->IsInBase());
+    Interceptor::UndockFromCarrier(fighter);
+    pilot->AssignShip(nullptr);
+    fighter->SetPilot(pilot);
+    EXPECT_EQ(kPilotInSpace, pilot->IsInBase());
+}
+
+TEST_F(GamePilotTest, AFlightLeadersAIPassesToItsHeir) {
+    ShipCarcass* lost = MakeShip();
+    ShipCarcass* next = MakeShip();
+    GamePilot* leader = MakePilot();
+    GamePilot* heir = MakePilot();
+    lost->SetPilot(leader);
+    next->SetPilot(heir);
+    const float mass = next->GetMass();
+    PilotAI* ai = leader->GetAI();
+    leader->PassAITo(*heir);
+    EXPECT_EQ(nullptr, leader->GetAI());
+    EXPECT_EQ(ai, heir->GetAI());
+    EXPECT_EQ(next, ai->GetShip());
+    EXPECT_FLOAT_EQ(mass, next->GetMass()) << "one AI's weight: the heir's own went";
+    leader->PassAITo(*heir);  // nothing left to pass
+    EXPECT_EQ(ai, heir->GetAI());
+}
+
 TEST_F(GamePilotTest, RanksStayWithinTheirBoundsAndNoneHasNoRank) {
     GamePilot* pilot = MakePilot();
     EXPECT_STREQ("None0", pilot->GetRankKey().Text());

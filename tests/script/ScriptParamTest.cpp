@@ -53,6 +53,27 @@ TEST_F(ScriptParamTest, ArgumentsReachTheFunctionAndItsResultsComeBack) {
     EXPECT_EQ(0, ScriptParam::IsScriptFunction("Absent"));
 }
 
+TEST_F(ScriptParamTest, AVectorResultIsATableWithTheNumbersXYZ) {
+    ASSERT_EQ(1, scripts->ExecuteScriptString(
+                     "function Points() return {x = 1, y = -2, z = 3.5}, {x = 1, y = 2}, 4 end return 1"));
+    ScriptParam call(3, "Points", 0);
+    Vec3 point{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(0, call.GetVector3(1, point));  // not run yet
+    EXPECT_EQ(0, Count("isn't a Vector3"));
+    ASSERT_EQ(1, call.Execute());
+    EXPECT_EQ(1, call.GetVector3(1, point));
+    EXPECT_FLOAT_EQ(-2.0f, point.y);
+    EXPECT_FLOAT_EQ(3.5f, point.z);
+    // A table without z, or a number: the zero vector, logged.
+    for (int32_t index : {2, 3}) {
+        point = Vec3{9.0f, 9.0f, 9.0f};
+        EXPECT_EQ(0, call.GetVector3(index, point));
+        EXPECT_EQ(0.0f, point.x);
+    }
+    EXPECT_EQ(1, Count("[ScriptSystem]Error - ScriptParam:GetVector3(2 arg) isn't a Vector3"));
+    EXPECT_EQ(1, Count("[ScriptSystem]Error - ScriptParam:GetVector3(3 arg) isn't a Vector3"));
+}
+
 TEST_F(ScriptParamTest, AMissingFunctionIsReportedOnceAndReadsAsZero) {
     for (int i = 0; i < 3; ++i) {
         ScriptParam call(1, "NoSuchFunction", 0);

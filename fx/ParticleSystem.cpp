@@ -330,13 +330,14 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
         }
         return 1;
     }
+    const BeamProjection projection;
     for (int32_t i = newest; i >= last; --i, out += 4) {
         const Particle* particle = particles + i;
         Vec3 corners[4];
         const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
-        BuildCameraFacingBeam(TransformPoint(particle->position, *m),
-                              TransformPoint(particle->position + particle->direction * length, *m),
-                              particle->size, corners);
+        projection.Beam(TransformPoint(particle->position, *m),
+                        TransformPoint(particle->position + particle->direction * length, *m), particle->size,
+                        corners);
         const float* uv = m_frameRects[static_cast<size_t>(particle->frame)].uv;
         for (int32_t k = 0; k < 4; ++k)
             out[k] = {corners[k].x, corners[k].y, corners[k].z, particle->colour, uv[2 * k], uv[2 * k + 1]};

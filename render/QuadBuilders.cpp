@@ -14,32 +14,6 @@ uint32_t Channel(float value) {
     return static_cast<uint32_t>(scaled);
 }
 
-// The unit direction on the screen from p to q (view space), through the engine's projection. An end at or
-// in front of the near plane is pulled to just beyond the other end's side first, so the direction stays
-// defined for segments that cross the camera plane.
-void ScreenDirection(const Vec3& p, const Vec3& q, float& ux, float& uy) {
-    Engine3D* engine = Engine3D::Get();
-    const Matrix4 projection = engine ? engine->GetProjection() : Matrix4{};
-    const float nearPlane = engine ? engine->GetNearPlane() : 0.0f;
-    Vec3 a = p, b = q;
-    const bool aFront = a.z <= nearPlane, bFront = b.z <= nearPlane;
-    if (aFront && bFront) {
-        a.z = -nearPlane;
-        b.z = -nearPlane;
-    } else if (aFront) {
-        a = q + Vec3::Normalized(p - q) * 0.001f;
-    } else if (bFront) {
-        b = p + Vec3::Normalized(q - p) * 0.001f;
-    }
-    Vec4 pa = Vec4::MulMatrix4({a.x, a.y, a.z, 1.0f}, projection);
-    Vec4 pb = Vec4::MulMatrix4({b.x, b.y, b.z, 1.0f}, projection);
-    if (pa.w != 0.0f) pa = {pa.x / pa.w, pa.y / pa.w, pa.z, pa.w};
-    if (pb.w != 0.0f) pb = {pb.x / pb.w, pb.y / pb.w, pb.z, pb.w};
-    ux = pb.x - pa.x;
-    uy = pb.y - pa.y;
-    Vec2Normalize(ux, uy);
-}
-
 Vec3 Offset(const Vec3& point, float x, float y) {
     return {point.x + x, point.y + y, point.z};
 }
@@ -94,27 +68,24 @@ void BuildBillboardQuad(VertexXyzColorTex out[4], const Vec3& centre, float widt
     FillVertices(out, corners, color, uv);
 }
 
-void BuildCameraFacingBeam(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) {
-    float ux = 0.0f, uy = 0.0f;
-    ScreenDirection(p, q, ux, uy);
-    const float h = width * 0.5f;
-    if (ux == 0.0f && uy == 0.0f) {
-        out[0] = Offset(p, -h, h);
-        out[1] = Offset(q, h, h);
-        out[2] = Offset(p, -h, -h);
-        out[3] = Offset(q, h, -h);
-        return;
+BeamProjection::BeamProjection() {
+    Engine3D* engine = Engine3D::Get();
+    const Matrix4 projection = engine ? engine->GetProjection() : Matrix4{};
+    m_near = engine ? engine->GetNearPlane() : 0.0f;
+    for (int row = 0; row < 4; ++row) {
+        m_x[row] = projection.At(row, 0);
+        m_y[row] = projection.At(row, 1);
+        m_w[row] = projection.At(row, 3);
     }
-    const float nx = -uy, ny = ux;
-    out[0] = Offset(p, -h * ux + h * nx, -h * uy + h * ny);
-    out[1] = Offset(q, h * ux + h * nx, h * uy + h * ny);
-    out[2] = Offset(p, -h * ux - h * nx, -h * uy - h * ny);
-    out[3] = Offset(q, h * ux - h * nx, h * uy - h * ny);
+}
+
+void BuildCameraFacingBeam(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) {
+    BeamProjection().Beam(p, q, width, out);
 }
 
 void BuildCameraFacingStripSegment(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) {
     float ux = 0.0f, uy = 0.0f;
-    ScreenDirection(p, q, ux, uy);
+    BeamProjection().ScreenDirection(p, q, ux, uy);
     const float h = width * 0.5f;
     const float nx = -uy * h, ny = ux * h;
     out[0] = Offset(p, nx, ny);

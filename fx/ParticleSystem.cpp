@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Log.h"
 #include "core/Quaternion.h"
@@ -17,6 +18,55 @@ namespace {
 constexpr float kTwoPi = 6.28318548f;
 // Frames a particle may pick from; more is a broken file.
 constexpr int32_t kMaxFrames = 4096;
+
+// The sine and cosine of an angle through double arithmetic, without a branch, so that the compiler runs
+// several particles at a time: the reduction to -pi/4..pi/4 in two parts of pi/2 and series that leave the
+// float results as near as the C library's (now and then one unit in the last place apart). Good for
+// |angle| < kSinCosLimit; FixSinCos takes the others to the library.
+constexpr float kSinCosLimit = 1.0e6f;
+
+inline void SinCos(float angle, float& sine, float& cosine) {
+    constexpr double kTwoOverPi = 0.63661977236758134308;
+    constexpr double kHalfPiHigh = 1.57079632673412561417;  // the first 33 bits of pi/2
+    constexpr double kHalfPiLow = 6.07710050650619224932e-11;
+    constexpr double kRound = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+    const double x = angle;
+    const double shifted = x * kTwoOverPi + kRound;
+    const double k = shifted - kRound;
+    const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+    const double r2 = r * r;
+    const double s =
+        r + r * r2 *
+                (-1.0 / 6.0 +
+                 r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0)))));
+    const double c =
+        1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                                 r2 * (-1.0 / 720.0 +
+                                       r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0))))));
+    // The quarter turn k (its low bits are those of shifted) swaps the two and sets their signs.
+    uint64_t quarter, sBits, cBits;
+    std::memcpy(&quarter, &shifted, sizeof quarter);
+    std::memcpy(&sBits, &s, sizeof sBits);
+    std::memcpy(&cBits, &c, sizeof cBits);
+    const uint64_t swap = 0 - (quarter & 1);
+    uint64_t sineBits = (sBits & ~swap) | (cBits & swap);
+    uint64_t cosineBits = (cBits & ~swap) | (sBits & swap);
+    sineBits ^= (quarter & 2) << 62;
+    cosineBits ^= ((quarter + 1) & 2) << 62;
+    double sineOut, cosineOut;
+    std::memcpy(&sineOut, &sineBits, sizeof sineOut);
+    std::memcpy(&cosineOut, &cosineBits, sizeof cosineOut);
+    sine = static_cast<float>(sineOut);
+    cosine = static_cast<float>(cosineOut);
+}
+
+// Angles out of SinCos's range (huge, infinite, not a number) through the library.
+inline void FixSinCos(float angle, float& sine, float& cosine) {
+    if (!(std::fabs(angle) < kSinCosLimit)) {
+        sine = std::sin(angle);
+        cosine = std::cos(angle);
+    }
+}
 
 // The two-piece rule of the speed, size and colour keys: start..middle up to the middle point, then
 // middle..end. A middle point at the very end holds the middle value there instead of dividing by zero.
@@ -314,13 +364,22 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
     const int32_t newest = m_first + m_live - 1;
     const int32_t last = m_live > m_quadCapacity ? newest - m_quadCapacity + 1 : m_first;
     if (stretch == 0.0f) {
-        for (int32_t i = newest; i >= last; --i, out += 4) {
+        // The turns of a block of particles first, in a loop the compiler runs several at a time.
+        constexpr int32_t kBlock = 64;
+        float sines[kBlock], cosines[kBlock];
+        for (int32_t i = newest, k = kBlock; i >= last; --i, ++k, out += 4) {
+            if (k == kBlock) {
+                const int32_t n = std::min(kBlock, i - last + 1);
+                for (int32_t j = 0; j < n; ++j) SinCos(particles[i - j].angle, sines[j], cosines[j]);
+                for (int32_t j = 0; j < n; ++j) FixSinCos(particles[i - j].angle, sines[j], cosines[j]);
+                k = 0;
+            }
             const Particle* particle = particles + i;
             // A square turned by the angle (BuildRotatedQuad's corners, here for every particle of every
             // frame).
             const Vec3 centre = TransformPoint(particle->position, *m);
             const float half = particle->size * 0.5f;
-            const float c = std::cos(particle->angle) * half, s = std::sin(particle->angle) * half;
+            const float c = cosines[k] * half, s = sines[k] * half;
             const float* uv = m_frameRects[static_cast<size_t>(particle->frame)].uv;
             const uint32_t colour = particle->colour;
             out[0] = {centre.x - c - s, centre.y - s + c, centre.z, colour, uv[0], uv[1]};
@@ -330,17 +389,51 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
         }
         return 1;
     }
+    // A block of streaks at a time: their positions, directions and lengths side by side, then both ends in
+    // camera space and the screen direction in a loop the compiler runs several streaks at a time, then the
+    // rare streak that reaches the near plane or shrinks to a point on the screen the careful way, then the
+    // vertices.
     const BeamProjection projection;
-    for (int32_t i = newest; i >= last; --i, out += 4) {
-        const Particle* particle = particles + i;
-        Vec3 corners[4];
-        const float length = stretch > 0.0f ? stretch * particle->speed : -stretch;
-        projection.Beam(TransformPoint(particle->position, *m),
-                        TransformPoint(particle->position + particle->direction * length, *m), particle->size,
-                        corners);
-        const float* uv = m_frameRects[static_cast<size_t>(particle->frame)].uv;
-        for (int32_t k = 0; k < 4; ++k)
-            out[k] = {corners[k].x, corners[k].y, corners[k].z, particle->colour, uv[2 * k], uv[2 * k + 1]};
+    const Matrix4 transform = *m;
+    constexpr int32_t kBlock = 64;
+    float px[kBlock], py[kBlock], pz[kBlock], dx[kBlock], dy[kBlock], dz[kBlock], lengths[kBlock];
+    float fx[kBlock], fy[kBlock], fz[kBlock], tx[kBlock], ty[kBlock], tz[kBlock], ux[kBlock], uy[kBlock];
+    int32_t usual[kBlock];
+    for (int32_t i = newest; i >= last; i -= kBlock) {
+        const int32_t n = std::min(kBlock, i - last + 1);
+        for (int32_t j = 0; j < n; ++j) {
+            const Particle& particle = particles[i - j];
+            px[j] = particle.position.x;
+            py[j] = particle.position.y;
+            pz[j] = particle.position.z;
+            dx[j] = particle.direction.x;
+            dy[j] = particle.direction.y;
+            dz[j] = particle.direction.z;
+            lengths[j] = stretch > 0.0f ? stretch * particle.speed : -stretch;
+        }
+        for (int32_t j = 0; j < n; ++j) {
+            const Vec3 position{px[j], py[j], pz[j]};
+            const Vec3 from = TransformPoint(position, transform);
+            const Vec3 to = TransformPoint(position + Vec3{dx[j], dy[j], dz[j]} * lengths[j], transform);
+            usual[j] = projection.FarScreenDirection(from, to, ux[j], uy[j]);
+            fx[j] = from.x;
+            fy[j] = from.y;
+            fz[j] = from.z;
+            tx[j] = to.x;
+            ty[j] = to.y;
+            tz[j] = to.z;
+        }
+        for (int32_t j = 0; j < n; ++j)
+            if (!usual[j]) projection.ScreenDirection({fx[j], fy[j], fz[j]}, {tx[j], ty[j], tz[j]}, ux[j], uy[j]);
+        for (int32_t j = 0; j < n; ++j, out += 4) {
+            const Particle& particle = particles[i - j];
+            Vec3 corners[4];
+            BeamProjection::BeamCorners({fx[j], fy[j], fz[j]}, {tx[j], ty[j], tz[j]}, particle.size, ux[j], uy[j],
+                                        corners);
+            const float* uv = m_frameRects[static_cast<size_t>(particle.frame)].uv;
+            for (int32_t k = 0; k < 4; ++k)
+                out[k] = {corners[k].x, corners[k].y, corners[k].z, particle.colour, uv[2 * k], uv[2 * k + 1]};
+        }
     }
     return 1;
 }

@@ -59,11 +59,18 @@ public:
     // An end at or in front of the near plane is pulled to just beyond the other end's side first, so the
     // direction stays defined for segments that cross the camera plane.
     void ScreenDirection(const Vec3& p, const Vec3& q, float& ux, float& uy) const;
+    // ScreenDirection for the usual segment, both ends beyond the near plane and apart on the screen, without
+    // a branch (for loops over many segments); 0 for any other, whose direction is then ScreenDirection's.
+    int32_t FarScreenDirection(const Vec3& p, const Vec3& q, float& ux, float& uy) const;
     // BuildCameraFacingBeam through this projection.
     void Beam(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) const;
+    // The beam's corners from its screen direction.
+    static void BeamCorners(const Vec3& p, const Vec3& q, float width, float ux, float uy, Vec3 out[4]);
 
 private:
-    // The screen x, y and w of a view-space point (the projection's columns 0, 1 and 3).
+    // The projected x, y and w of a view-space point (the projection's columns 0, 1 and 3).
+    void Homogeneous(const Vec3& v, float& x, float& y, float& w) const;
+    // Its screen x and y (divided by w unless w is 0).
     void Project(const Vec3& v, float& x, float& y) const;
 
     float m_x[4], m_y[4], m_w[4];
@@ -75,10 +82,15 @@ void BuildCameraFacingStripSegment(const Vec3& p, const Vec3& q, float width, Ve
 void BuildLineQuad(VertexXyzColorTex out[4], const Vec3& p, const Vec3& q, float width, uint32_t color,
                    const TexCoord uv[4]);
 
-inline void BeamProjection::Project(const Vec3& v, float& x, float& y) const {
+inline void BeamProjection::Homogeneous(const Vec3& v, float& x, float& y, float& w) const {
     x = v.x * m_x[0] + v.y * m_x[1] + v.z * m_x[2] + m_x[3];
     y = v.x * m_y[0] + v.y * m_y[1] + v.z * m_y[2] + m_y[3];
-    const float w = v.x * m_w[0] + v.y * m_w[1] + v.z * m_w[2] + m_w[3];
+    w = v.x * m_w[0] + v.y * m_w[1] + v.z * m_w[2] + m_w[3];
+}
+
+inline void BeamProjection::Project(const Vec3& v, float& x, float& y) const {
+    float w;
+    Homogeneous(v, x, y, w);
     if (w != 0.0f) {
         x /= w;
         y /= w;
@@ -107,9 +119,26 @@ inline void BeamProjection::ScreenDirection(const Vec3& p, const Vec3& q, float&
     uy /= length;
 }
 
+inline int32_t BeamProjection::FarScreenDirection(const Vec3& p, const Vec3& q, float& ux, float& uy) const {
+    float ax, ay, aw, bx, by, bw;
+    Homogeneous(p, ax, ay, aw);
+    Homogeneous(q, bx, by, bw);
+    const float dx = bx / bw - ax / aw;
+    const float dy = by / bw - ay / aw;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    ux = dx / length;
+    uy = dy / length;
+    return (p.z > m_near) & (q.z > m_near) & (aw != 0.0f) & (bw != 0.0f) & (length != 0.0f);
+}
+
 inline void BeamProjection::Beam(const Vec3& p, const Vec3& q, float width, Vec3 out[4]) const {
     float ux, uy;
     ScreenDirection(p, q, ux, uy);
+    BeamCorners(p, q, width, ux, uy, out);
+}
+
+inline void BeamProjection::BeamCorners(const Vec3& p, const Vec3& q, float width, float ux, float uy,
+                                        Vec3 out[4]) {
     const float h = width * 0.5f;
     if (ux == 0.0f && uy == 0.0f) {
         out[0] = {p.x - h, p.y + h, p.z};

@@ -155,6 +155,80 @@ TEST_F(ParticleSystemTest, StreaksHaveTheLengthTheStretchGives) {
     }
 }
 
+TEST_F(ParticleSystemTest, SquaresTurnByTheirAngleHoweverFarTheyHaveSpun) {
+    // Spins that leave the angles small, in the thousands and beyond a million radians.
+    for (const float spin : {0.0f, 2.0f, 3.0e4f, 1.0e8f}) {
+        ParticleSystem2Properties p = Steady();
+        p.isParticleFreeFromEmmiter = 0;
+        p.sprayRadiusAngle = 2.0f;
+        p.emitFrequency = 100.0f;
+        p.rotateSpeed = spin;
+        p.rotateSpeedSpread = spin * 0.5f;
+        p.startSize = 0.5f;
+        p.startSizeSpread = 0.2f;
+        ParticleSystem* system = Make(p);
+        for (int i = 0; i < 10; ++i) system->Update2(0.1f);
+        ASSERT_GT(system->GetActiveCount(), 64);
+        ASSERT_EQ(1, system->BuildGeometry(Matrix4{}));
+        const VertexXyzColorTex* v = system->GetVertices();
+        for (int32_t k = 0; k < system->GetActiveCount(); ++k, v += 4) {
+            const ParticleSystem::Particle& particle = system->GetActive(k);
+            const float half = particle.size * 0.5f;
+            const float c = std::cos(particle.angle) * half, s = std::sin(particle.angle) * half;
+            const Vec3& centre = particle.position;
+            const float expected[4][2] = {{centre.x - c - s, centre.y - s + c},
+                                          {centre.x + c - s, centre.y + s + c},
+                                          {centre.x - c + s, centre.y - s - c},
+                                          {centre.x + c + s, centre.y + s - c}};
+            for (int corner = 0; corner < 4; ++corner) {
+                EXPECT_NEAR(expected[corner][0], v[corner].x, 1e-5f) << spin << " " << particle.angle;
+                EXPECT_NEAR(expected[corner][1], v[corner].y, 1e-5f) << spin << " " << particle.angle;
+                EXPECT_EQ(centre.z, v[corner].z);
+            }
+        }
+        delete system;
+    }
+}
+
+TEST_F(ParticleSystemTest, StreaksAreTheBeamsOfTheirEndsAtTheCameraPlaneToo) {
+    // Streaks all around an emitter just beyond the near plane, many of them reaching through it, and streaks
+    // straight along the view, which have no length on the screen.
+    engine->SetProjection(60.0f, 1.0f, 1000.0f);
+    const struct {
+        float spray, x, z;
+    } cases[] = {{6.2f, 0.3f, 1.2f}, {0.0f, 0.0f, 5.0f}};
+    for (const auto& c : cases) {
+        ParticleSystem2Properties p = Steady();
+        p.isParticleFreeFromEmmiter = 0;
+        p.sprayRadiusAngle = c.spray;
+        p.emitFrequency = 100.0f;
+        p.stretchFactor = 0.5f;
+        p.startSize = 0.3f;
+        ParticleSystem* system = Make(p);
+        for (int i = 0; i < 10; ++i) system->Update2(0.1f);
+        ASSERT_GT(system->GetActiveCount(), 64);
+        Matrix4 place;
+        place.m[12] = c.x;
+        place.m[14] = c.z;
+        ASSERT_EQ(1, system->BuildGeometry(place));
+        const VertexXyzColorTex* v = system->GetVertices();
+        for (int32_t k = 0; k < system->GetActiveCount(); ++k, v += 4) {
+            const ParticleSystem::Particle& particle = system->GetActive(k);
+            const Vec3 offset{c.x, 0.0f, c.z};
+            const Vec3 from = particle.position + offset;
+            const Vec3 to = (particle.position + particle.direction * (0.5f * particle.speed)) + offset;
+            Vec3 corners[4];
+            BuildCameraFacingBeam(from, to, particle.size, corners);
+            for (int corner = 0; corner < 4; ++corner) {
+                EXPECT_EQ(corners[corner].x, v[corner].x) << k << " " << from.z << " " << to.z;
+                EXPECT_EQ(corners[corner].y, v[corner].y) << k << " " << from.z << " " << to.z;
+                EXPECT_EQ(corners[corner].z, v[corner].z) << k;
+            }
+        }
+        delete system;
+    }
+}
+
 TEST_F(ParticleSystemTest, FramesComeFromTheChosenCellsOfTheGrid) {
     ParticleSystem2Properties p = Steady();
     p.emitFrequency = 50.0f;

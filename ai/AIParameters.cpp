@@ -36,6 +36,9 @@ AIParameters::AIParameters() {
         ReadFloat(file, "Global parameters", "splashDamageMaxRadius", m_splashDamageMaxRadius);
     m_percentToExclude =
         ReadFloat(file, "Module extraction", "PercentToExclude", m_percentToExclude * 100.0f) / 100.0f;
+    m_percentToExcludeInventory = ReadFloat(file, "Module extraction", "PercentToExcludeInventory",
+                                            m_percentToExcludeInventory * 100.0f) /
+                                  100.0f;
     m_groupVisibleUpdatePeriod =
         ReadFloat(file, "Global parameters", "GroupVisibleUpdatePeriod", m_groupVisibleUpdatePeriod);
     m_groupVisibleListCheckTime =

@@ -24,6 +24,9 @@ public:
     // "Module extraction" / PercentToExclude, stored divided by 100: the share of a destroyed ship's modules
     // that stays with the wreck
     float m_percentToExclude = 1.0f;
+    // "Module extraction" / PercentToExcludeInventory, stored divided by 100: the share of a destroyed big
+    // hull's cargo that is lost
+    float m_percentToExcludeInventory = 1.0f;
     // "Global parameters": seconds between markings of a group's sight as stale, and between its purges
     float m_groupVisibleUpdatePeriod = 0.0f;
     float m_groupVisibleListCheckTime = 0.0f;

@@ -5,7 +5,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
 #include "gui/GUIStandartColors.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 
 namespace {
 

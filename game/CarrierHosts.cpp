@@ -17,7 +17,7 @@
 #include "modules/ModuleManager.h"
 #include "world/CarrierHooks.h"
 #include "world/NullCarcass.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 
 namespace {
 

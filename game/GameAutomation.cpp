@@ -31,13 +31,17 @@
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
+#include "modules/ModuleManager.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "render/MeshObject.h"
 #include "render/RenderKernel.h"
+#include "world/BigCarcass.h"
+#include "world/Inventory.h"
 #include "world/KinematicCarcass.h"
+#include "world/NullCarcass.h"
 #include "world/ShipCarcass.h"
 #include "world/SpaceCarcass.h"
 
@@ -295,22 +299,21 @@ void LogHulls(const Automation& automation) {
     }
 }
 
-// One line per live ship of the world: where it is, how it moves, its hit points and energy.
-// Visits every live ship of the world.
-template <class Visit>
-void ForEachLiveShip(Visit visit) {
+// Each live hull of the world's hulls layer that is a T.
+template <class T, class Visit>
+void ForEachLiveHull(Visit visit) {
     Layer* hulls =
         g_Root && g_Root->g_LayerManager ? g_Root->g_LayerManager->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!hulls) return;
     LayerIterator walk(hulls);
-    while (LayerObject* member = walk.Next()) {
-        auto* ship = RTTI_cast<ShipCarcass>(static_cast<BaseCarcass*>(member));
-        if (ship && !ship->IsDeleted()) visit(*ship);
-    }
+    while (LayerObject* member = walk.Next())
+        if (T* hull = RTTI_cast<T>(static_cast<BaseCarcass*>(member)); hull && !hull->IsDeleted())
+            visit(*hull);
 }
 
+// One line per live ship of the world: where it is, how it moves, its hit points and energy.
 void LogShips() {
-    ForEachLiveShip([](ShipCarcass& ship) {
+    ForEachLiveHull<ShipCarcass>([](ShipCarcass& ship) {
         const Vec3 p = ship.GetPosition();
         const Vec3 v = ship.GetBodyVelocity();
         LogInfo(
@@ -324,7 +327,7 @@ void LogShips() {
 // One line per live ship: its own shader effect with the repair and cloak counts, its auras and its particle
 // systems by name.
 void LogEffects() {
-    ForEachLiveShip([](ShipCarcass& ship) {
+    ForEachLiveHull<ShipCarcass>([](ShipCarcass& ship) {
         auto* shader = static_cast<ShaderFX*>(ship.GetShownShaderEffect());
         std::vector<AuraFX*> auras;
         std::vector<ParticleSystem*> particles;
@@ -427,6 +430,32 @@ BaseCarcass* NewestHull(const Automation& automation, const char* purpose) {
 void DamageHull(const Automation& automation, const std::string& amount) {
     if (BaseCarcass* hull = NewestHull(automation, "damage"))
         hull->ApplyDamage(std::strtof(amount.c_str(), nullptr), 1, Vec3::AxisZ, nullptr, nullptr);
+}
+
+// "<module> <count>": modules of the module database into the newest hull's cargo (a big hull's).
+void LoadCargo(const Automation& automation, const std::string& arguments) {
+    char name[64] = {};
+    int count = 0;
+    auto* hull = RTTI_cast<BigCarcass>(NewestHull(automation, "cargo"));
+    if (!hull || std::sscanf(arguments.c_str(), "%63s %d", name, &count) != 2) {
+        LogError("Automation: bad cargo line '%s'\n", arguments.c_str());
+        return;
+    }
+    GameModules::Inventory* cargo = hull->GetCargo();
+    if (cargo) cargo->AddModuleWithName(name, count);
+    LogInfo("Automation: cargo of UID#%u holds %d stacks\n", hull->GetObjectUniqID(),
+            cargo ? cargo->GetTotalItemCount() : 0);
+}
+
+// The floating containers the module manager lists, then each live one of the world with what it carries.
+void LogContainers() {
+    ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+    LogInfo("Automation: %d floating containers\n", modules ? modules->GetNullCarcassCount() : 0);
+    ForEachLiveHull<NullCarcass>([](NullCarcass& container) {
+        AbstractModule* object = container.GetObject();
+        LogInfo("Automation: container UID#%u carries '%s'\n", container.GetObjectUniqID(),
+                object ? object->GetNameText() : "");
+    });
 }
 
 // "<power>": the engine power (0 to 1) of the newest hull's mesh, as a pilot's thrust would set it.
@@ -593,6 +622,9 @@ void Run(Automation& automation, const std::string& line) {
         return DamageHull(automation, line.substr(damage.size()));
     if (line.compare(0, engines.size(), engines) == 0)
         return SetHullEngines(automation, line.substr(engines.size()));
+    const std::string cargo = "!cargo ";
+    if (line.compare(0, cargo.size(), cargo) == 0) return LoadCargo(automation, line.substr(cargo.size()));
+    if (line == "!containers") return LogContainers();
     if (line.compare(0, type.size(), type) == 0) {
         automation.typing += line.substr(type.size());
         return;

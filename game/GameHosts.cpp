@@ -9,10 +9,12 @@
 #include "core/UniqID.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
 #include "fx/EffectSound.h"
 #include "fx/FxEngineEffects.h"
 #include "fx/ProjectileManager.h"
@@ -46,8 +48,11 @@
 #include "render/MeshObject.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
+#include "world/BigCarcass.h"
 #include "world/CommandPort.h"
+#include "world/Inventory.h"
 #include "world/LocationManager.h"
+#include "world/NullCarcass.h"
 #include "world/ShipCarcass.h"
 #include "world/ShipShotWorld.h"
 #include "world/WorldHooks.h"
@@ -236,8 +241,84 @@ public:
         return modules ? modules->FindElementForObject(object) : nullptr;
     }
     BaseModule* CreateModule(const char* name) override {
-        ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+        ModuleManager* modules = Modules();
         return modules ? modules->CreateModule(name) : nullptr;
+    }
+    BaseCarcass* CreateCarcassByDescName(const char* name) override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->CreateCarcassByDescName(name) : nullptr;
+    }
+    BaseCarcass* CreateCarcass(const char* name) override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->CreateCarcass(name) : nullptr;
+    }
+    AbstractModule* CreateModuleOrCarcass(const char* name) override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->CreateModuleOrCarcass(name) : nullptr;
+    }
+    int RegisterNullCarcass(NullCarcass& container) override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->RegisterNullCarcass(&container) : 0;
+    }
+    int UnregisterNullCarcass(NullCarcass& container) override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->UnregisterNullCarcass(&container) : 0;
+    }
+    int IsNullCarcassRegistered(NullCarcass& container) override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->IsNullCarcassRegistered(&container) : 0;
+    }
+    int32_t AreNullCarcassMarkersShown() override {
+        ModuleManager* modules = Modules();
+        return modules ? modules->AreNullCarcassMarkersShown() : 0;
+    }
+    int32_t IsPlayerSidePilot(GameObject& pilot) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        return crew && crew->GetSideName() == ShipFlight::PlayerName() ? 1 : 0;
+    }
+    void BringPilotHome(GameObject& pilot) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        if (!crew) return;
+        crew->SetInBase(1);
+        ShipFlight* flight = ShipFlight::OfPilot(crew);
+        FlightMember* member = flight ? flight->FindMemberByPilot(crew) : nullptr;
+        if (member && member->role != kRoleToBase) {
+            member->savedRole = member->role;
+            member->role = kRoleToBase;
+        }
+    }
+    GameModules::Inventory* GetMothershipInventory() override {
+        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+        BigShip* mothership = player ? player->GetMothership() : nullptr;
+        return mothership ? mothership->GetCargo() : nullptr;
+    }
+    void RemovePilotFromFlight(GameObject& pilot) override {
+        auto* crew = RTTI_cast<GamePilot>(&pilot);
+        if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
+    }
+    // A lost carrier's leader of another side than the player's: the flight, without its dead, elects a new
+    // leader. The flight hears of the loss (message 9).
+    void OnBigShipLost(ShipCarcass& ship) override {
+        auto* crew = RTTI_cast<GamePilot>(ship.GetPilot());
+        ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr;
+        if (!flight) return;
+        if (crew->GetSideName() != ShipFlight::PlayerName() && flight->GetLeaderPilot() == crew) {
+            flight->PurgeDeadMembers();
+            if (flight->GetMemberCount() > 1) flight->ElectLeader();
+        }
+        ComponentMessage lost;
+        lost.kind = kShipLostMessage;
+        flight->HandleMessage(lost);
+    }
+    void PlayVoice(const char* name) override {
+        const SoundControlActive* control = Root::GetSoundControlActive();
+        if (control && control->fields[0]) return;
+        ::PlayVoice(name, 1.0f);
+    }
+    float GetPercentToExcludeInventory() override {
+        return AIValue(&AIParameters::m_percentToExcludeInventory,
+                       WorldHooks::GetPercentToExcludeInventory());
     }
     float GetSplashDamageMaxRadius() override {
         return AIValue(&AIParameters::m_splashDamageMaxRadius, WorldHooks::GetSplashDamageMaxRadius());
@@ -345,6 +426,10 @@ public:
     int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
         return GamePilot::OfferCommand(pilot, command);
     }
+
+private:
+    static constexpr int32_t kShipLostMessage = 9;
+    static ModuleManager* Modules() { return g_Root ? g_Root->g_ModuleManager : nullptr; }
 };
 
 // What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts, the AI

@@ -202,6 +202,12 @@ void RescuePodModule::SetPilot(GameObject* pilot) {
     m_pilotName.Set(String(live->GetName().IsNull() ? "" : live->GetNameText()));
 }
 
+void RescuePodModule::SetPilotNames(const String& name, const String& callsign) {
+    m_pilotName.Set(name);
+    m_pilotCallsign.Set(callsign);
+    SetShortName(callsign.Text());
+}
+
 void RescuePodModule::DecidePilotFate() {
     GameObject* pilot = m_pilot.Get();
     if (!pilot) {

@@ -109,7 +109,7 @@ private:
     StoredFloat m_remaining;
 };
 
-class RescuePodModule : public BaseModule {
+class RescuePodModule : public BaseModule, public PodPassenger {
 public:
     static constexpr int32_t kClassID = 49;
 
@@ -129,10 +129,12 @@ public:
 
     // Carries the pilot and takes its callsign as the pod's name; a gone pilot leaves the callsign.
     void SetPilot(GameObject* pilot);
-    GameObject* GetPilot() { return m_pilot.Get(); }
-    void ClearPilot() { m_pilot.Release(); }
-    const String& GetPilotName() const { return m_pilotName.Get(); }
-    const String& GetPilotCallsign() const { return m_pilotCallsign.Get(); }
+    GameObject* GetPilot() override { return m_pilot.Get(); }
+    void ClearPilot() override { m_pilot.Release(); }
+    const String& GetPilotName() const override { return m_pilotName.Get(); }
+    const String& GetPilotCallsign() const override { return m_pilotCallsign.Get(); }
+    void SetPilotNames(const String& name, const String& callsign) override;
+    PodPassenger* GetPodPassenger() override { return this; }
 
 private:
     // "Case_RescuePodDestruction": the pilot lives only when the script answers 1.

@@ -1,5 +1,7 @@
 #include "modules/ModuleManager.h"
 
+#include <vector>
+
 #include "core/ClassRegistry.h"
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
@@ -500,6 +502,18 @@ int ModuleManager::IsNullCarcassRegistered(NullCarcass* container) {
 void ModuleManager::ShowNullCarcassMarkers(int32_t on) {
     DropDeletedContainers();
     m_markersShown = on;
+    // Gathered first: registering looks the list over again.
+    std::vector<NullCarcass*> containers;
+    for (int i = 0; i < m_nullCarcasses.Count(); ++i)
+        if (auto* container = static_cast<NullCarcass*>(Entry(m_nullCarcasses, i)->Get()))
+            containers.push_back(container);
+    for (NullCarcass* container : containers) {
+        if (on) {
+            container->Register();
+        } else {
+            container->RemoveMarker();
+        }
+    }
 }
 
 // ---- Saved state

@@ -180,13 +180,15 @@ public:
     StoredFloat damage_reduce_ratio;
 };
 
-class CargoExpanderModule : public SystemModule {
+class CargoExpanderModule : public SystemModule, public ModuleParameters {
 public:
     static constexpr int32_t kClassID = 47;
     CargoExpanderModule();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+    const ModuleParameters* GetParameters() const override { return this; }
     void SetValue(float f) { capacity_bonus.Set(f); }
-    float GetValue() const { return capacity_bonus.Get(); }
+    float GetValue() const override { return capacity_bonus.Get(); }
+    float GetCapacityBonus() const override { return capacity_bonus.Get(); }
 
     StoredFloat capacity_bonus;
 };

@@ -692,6 +692,19 @@ int BaseCarcass::SpawnHeavyDamageFX(int32_t, const Vec3& argument, const Collisi
 
 // ---- Destruction
 
+const CarcassExplosionParams* BaseCarcass::LoadExplosionParams() {
+    String script = m_explosionScript.Get();
+    script.MakeLower();
+    if (script.IsEmpty()) return nullptr;
+    if (!m_explosionParams || !m_explosionParamsName.Equals(script)) {
+        auto params = std::make_unique<CarcassExplosionParams>();
+        if (!params->Load(script.Text())) return nullptr;
+        m_explosionParams = std::move(params);
+        m_explosionParamsName = script;
+    }
+    return m_explosionParams.get();
+}
+
 int BaseCarcass::Explode() {
     if (m_explosionRunning) return 0;
     m_explosionRunning = 1;
@@ -713,15 +726,10 @@ int BaseCarcass::Explode() {
         DeleteThis();
         return 0;
     }
-    if (!m_explosionParams || !m_explosionParamsName.Equals(script)) {
-        auto params = std::make_unique<CarcassExplosionParams>();
-        if (!params->Load(script.Text())) {
-            OnDestroyed();
-            DeleteThis();
-            return 0;
-        }
-        m_explosionParams = std::move(params);
-        m_explosionParamsName = script;
+    if (!LoadExplosionParams()) {
+        OnDestroyed();
+        DeleteThis();
+        return 0;
     }
     const CarcassExplosionParams& p = *m_explosionParams;
     if (!p.start_exp_name.IsEmpty()) {

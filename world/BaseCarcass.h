@@ -208,6 +208,9 @@ public:
     static uint32_t GetPlacementCount();
 
 protected:
+    // The explosion script's parameters, read once per script name; null without a script or when it
+    // cannot be read.
+    const CarcassExplosionParams* LoadExplosionParams();
     // Notes the attacker's group among those attacking the hull, while it is watched.
     void RecordAttack(const CollisionInfo* hit);
 

@@ -21,6 +21,18 @@ public:
     virtual int32_t GetRocketCapacity() const = 0;
 };
 
+// What an inventory keeps of a rescue pod: the pilot it carries and the names it shows.
+class PodPassenger {
+public:
+    virtual ~PodPassenger() = default;
+    virtual GameObject* GetPilot() = 0;
+    virtual void ClearPilot() = 0;
+    virtual const String& GetPilotName() const = 0;
+    virtual const String& GetPilotCallsign() const = 0;
+    // The names read back from a short form, which carries no pilot; the callsign becomes the pod's name.
+    virtual void SetPilotNames(const String& name, const String& callsign) = 0;
+};
+
 // The parameters a system module lends its ship (energy, speed, steering, sensors); each answers the neutral
 // value unless the module's kind says otherwise.
 class ModuleParameters {
@@ -40,6 +52,8 @@ public:
     virtual float GetDamageReduceRatio() const { return 0.0f; }
     // A jammer's power with its pilot's skills.
     virtual float GetJammerPower() const { return 0.0f; }
+    // Percent of cargo capacity a cargo expander adds.
+    virtual float GetCapacityBonus() const { return 0.0f; }
 };
 
 // What the in-flight screen's system buttons drive on a module that works for a while once switched on.
@@ -83,6 +97,8 @@ public:
     virtual LimitedUse* GetLimitedUseInterface() { return nullptr; }
     // A launcher's rockets; null for other modules.
     virtual RocketStock* GetRocketStock() { return nullptr; }
+    // A rescue pod's passenger; null for other modules.
+    virtual PodPassenger* GetPodPassenger() { return nullptr; }
     // What the module lends its ship; null for modules that lend nothing.
     virtual const ModuleParameters* GetParameters() const { return nullptr; }
     // After the module arrays linked the module to its hull, and before they unlink it.

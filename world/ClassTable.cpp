@@ -2,6 +2,7 @@
 
 #include "core/ClassRegistry.h"
 #include "world/BaseModule.h"
+#include "world/BigCarcass.h"
 #include "world/Explosion.h"
 #include "world/NullCarcass.h"
 #include "world/RocketCarcass.h"

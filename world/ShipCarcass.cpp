@@ -468,6 +468,12 @@ int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {
 
 // ---- Into space
 
+Vec3 ShipCarcass::DrawThrowDirection() {
+    const float azimuth = static_cast<float>(Random::Next() % 180) * kDegree;
+    const float elevation = static_cast<float>(Random::Next() % 360) * kDegree;
+    return Vec3::Normalized(Quaternion::GetDirection(QuatFromAzimuthElevation(azimuth, elevation)));
+}
+
 NullCarcass* ShipCarcass::ExcludeModuleToSpace(BaseModule* module, ShipCarcass& ship) {
     if (!module) return nullptr;
     ModuleAttachInfo* record = module->GetAttachInfo();
@@ -485,10 +491,7 @@ NullCarcass* ShipCarcass::ExcludeModuleToSpace(BaseModule* module, ShipCarcass& 
         Transform::Apply(start, world);
         orientation = Quaternion::Mul(local.rotation, world.rotation);
     }
-    const float azimuth = static_cast<float>(Random::Next() % 180) * kDegree;
-    const float elevation = static_cast<float>(Random::Next() % 360) * kDegree;
-    const Vec3 direction = Quaternion::GetDirection(QuatFromAzimuthElevation(azimuth, elevation));
-    start = start + Vec3::Normalized(direction) * (ship.GetSize() * 0.5f);
+    start = start + DrawThrowDirection() * (ship.GetSize() * 0.5f);
     if (!DetachModule(&ship, module)) {
         LogError("ShipCarcass('%s')::ExcludeModuleToSpace('%s') - cannot detach module!\n",
                  ship.GetNameText(), module->GetNameText());

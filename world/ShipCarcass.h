@@ -1,6 +1,6 @@
 #pragma once
-// The hulls that a pilot flies, and their kinds: big hulls with cargo and hangars, big ships, interceptors,
-// corvettes, stations and trade stations. A ship adds to the hull its parameters read from the object
+// The hulls that a pilot flies, and their small kinds: interceptors and corvettes (the big ones are in
+// BigCarcass.h). A ship adds to the hull its parameters read from the object
 // database (energy, speed, steering, sensors, threat, slot mapping) and the slot counts of its module arrays;
 // an energy pool that regenerates every second and a hull regeneration while it is stored; the counted link
 // to its pilot; its seven module arrays with the fitting rules, the queries over its modules and the values
@@ -227,6 +227,9 @@ public:
     static int PostToModules(ShipCarcass& ship, const Command& command);
     // The accept mask of the ship's own kinds and every fitted module's.
     static void RebuildAcceptMask(ShipCarcass& ship);
+    // A unit direction for something thrown out of a ship: two draws of the engine's generator (an angle in
+    // whole degrees below 180, then one below 360).
+    static Vec3 DrawThrowDirection();
     // Throws a fitted module out into space in a floating container; null when it is not fitted.
     static NullCarcass* ExcludeModuleToSpace(BaseModule* module, ShipCarcass& ship);
 
@@ -299,18 +302,6 @@ private:
     float m_poison[2] = {};
 };
 
-class BigCarcass : public ShipCarcass {
-public:
-    static constexpr int32_t kClassID = 4;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
-class BigShip : public BigCarcass {
-public:
-    static constexpr int32_t kClassID = 5;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};
-
 // The fighter a carrier launches and takes back (Interceptor.cpp): docked it is disabled, regenerating and
 // linked to its carrier; launched it stays clear of collisions for a moment; it shows a sign while it has no
 // pilot.
@@ -367,18 +358,4 @@ public:
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     // The pilot's fate, then the module extraction.
     int OnDestroyed() override;
-};
-
-class Station : public BigCarcass {
-public:
-    static constexpr int32_t kClassID = 8;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    // A station's wreck stays in one piece.
-    int SplitsWreck() const override { return 0; }
-};
-
-class TradeStation : public Station {
-public:
-    static constexpr int32_t kClassID = 9;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 };

@@ -11,7 +11,7 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "render/LayerManager.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 
 namespace {
 

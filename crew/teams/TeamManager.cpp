@@ -15,7 +15,7 @@
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/PointerList.h"
 #include "crew/teams/ShipGroup.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 
 namespace {
 

@@ -14,7 +14,8 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
              "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
              "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
              "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=20\r\n"
-             "[Module extraction]\r\nPercentToExclude=25\r\nsign=pod_mark.dds\r\nsignOffsetX=4\r\n"
+             "[Module extraction]\r\nPercentToExclude=25\r\nPercentToExcludeInventory=40\r\n"
+             "sign=pod_mark.dds\r\nsignOffsetX=4\r\n"
              "signOffsetY=12\r\nsignColor=1 0.5 0.25 0.75\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
              "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
              "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
@@ -30,6 +31,7 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(101, parameters.m_pilotSoundPercentToPlay);
     EXPECT_EQ(40.0f, parameters.m_splashDamageMaxRadius);
     EXPECT_EQ(0.25f, parameters.m_percentToExclude);
+    EXPECT_EQ(0.4f, parameters.m_percentToExcludeInventory);
     EXPECT_EQ(3.5f, parameters.m_timeHide);
     EXPECT_EQ(25.0f, parameters.m_minFadeDistHelper);
     EXPECT_EQ(750.0f, parameters.m_distanceToReportAggressiveBehaviour);
@@ -88,7 +90,7 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     size_t errors = 0;
     for (size_t at = text.find("(ERROR)"); at != std::string::npos; at = text.find("(ERROR)", at + 1))
         ++errors;
-    EXPECT_EQ(4u, errors) << "only the missing keys";
+    EXPECT_EQ(5u, errors) << "only the missing keys";
 }
 
 }  // namespace

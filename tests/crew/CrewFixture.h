@@ -28,7 +28,7 @@
 #include "support/TestRoot.h"
 #include "world/CollisionManager.h"
 #include "world/GamePointer.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 #include "world/WorldHooks.h"
 
 // The ships' pilots answer through the crew, as in the game.

@@ -540,6 +540,41 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
     EXPECT_LT(lowestEnergy, 110.0f) << "a blast of 60 reached the fighter's pool of 140";
 }
 
+// A demo carrier with modules in its hold is destroyed: every stack of its cargo floats away in a container
+// of its own (the demo loses none of it), listed by the module manager.
+TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "1 !fixedstep 0.0333333\n"
+                              "1 !seed 7\n"
+                              "5 !spawnarmed demo_carrier 0 0 200\n"
+                              "6 !cargo demo_small_gun 3\n"
+                              "6 !cargo demo_shield 2\n"
+                              "6 !cargo demo_small_gun 1\n"
+                              "7 !containers\n"
+                              "8 !damage 100000\n"
+                              "10 !containers\n"
+                              "40 !hulls\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::string text = folder.Read("LOGfile.txt");
+    EXPECT_NE(std::string::npos, text.find("holds 2 stacks"));
+    EXPECT_NE(std::string::npos, text.find("Automation: 0 floating containers"));
+    int32_t listed = -1, guns = 0, shields = 0;
+    for (const std::string& line : lines) {
+        int count = 0;
+        if (std::sscanf(line.c_str(), "(INFO) Automation: %d floating containers", &count) == 1) listed = count;
+        if (line.find("carries 'demo_small_gun'") != std::string::npos) ++guns;
+        if (line.find("carries 'demo_shield'") != std::string::npos) ++shields;
+    }
+    // The two stacks of the hold, and perhaps some of the carrier's own modules thrown out as it died.
+    EXPECT_EQ(1, guns);
+    EXPECT_GE(shields, 1);
+    EXPECT_GE(listed, 2);
+    EXPECT_NE(std::string::npos, text.find(" purged")) << "the carrier is gone";
+}
+
 // With a fixed step and a seed, a run repeats itself exactly: two runs of the same fight report their ships
 // at the same places with the same hit points and energy, however fast each machine ran them.
 TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {

@@ -25,7 +25,7 @@
 #include "world/ClassTable.h"
 #include "world/GameObject.h"
 #include "world/LocationManager.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 
 namespace testsupport {
 

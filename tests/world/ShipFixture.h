@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "HullFixture.h"
 #include "core/ClassRegistry.h"
+#include "core/MemoryStream.h"
 #include "world/BaseModule.h"
 #include "world/ModuleArray.h"
 #include "world/ShipCarcass.h"
@@ -115,6 +117,32 @@ protected:
         module->SetMass(mass);
         module->InitInstance();
         return module;
+    }
+
+    // The bytes the stream has not given out yet, and a stream of those bytes.
+    static std::vector<uint8_t> Drain(MemoryStream& stream) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(stream.GetSize()));
+        if (!bytes.empty()) stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    }
+    static void Fill(MemoryStream& stream, const std::vector<uint8_t>& bytes) {
+        stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    // Runs the load with a pending pointer table, then binds the pointers it read to the world's objects.
+    template <class Load>
+    static auto LoadBinding(Load load) {
+        PendingPointerTable table(LAYER_GAMEOBJECT_SEARCH);
+        g_PendingPointerTable = &table;
+        auto result = load();
+        GamePointer::ResolvePending();
+        g_PendingPointerTable = nullptr;
+        return result;
+    }
+    // An object read back from its registry form.
+    static Serializable* LoadSaved(const std::vector<uint8_t>& bytes) {
+        MemoryStream stream;
+        Fill(stream, bytes);
+        return LoadBinding([&] { return Serializable::LoadObject(stream); });
     }
 
     ShipHooks shipHooks;

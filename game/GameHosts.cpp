@@ -268,25 +268,6 @@ public:
         ModuleManager* modules = Modules();
         return modules ? modules->IsNullCarcassRegistered(&container) : 0;
     }
-    int32_t AreNullCarcassMarkersShown() override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->AreNullCarcassMarkersShown() : 0;
-    }
-    int32_t IsPlayerSidePilot(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        return crew && crew->GetSideName() == ShipFlight::PlayerName() ? 1 : 0;
-    }
-    void BringPilotHome(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        if (!crew) return;
-        crew->SetInBase(1);
-        ShipFlight* flight = ShipFlight::OfPilot(crew);
-        FlightMember* member = flight ? flight->FindMemberByPilot(crew) : nullptr;
-        if (member && member->role != kRoleToBase) {
-            member->savedRole = member->role;
-            member->role = kRoleToBase;
-        }
-    }
     GameModules::Inventory* GetMothershipInventory() override {
         TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
@@ -296,25 +277,6 @@ public:
     void RemovePilotFromFlight(GameObject& pilot) override {
         auto* crew = RTTI_cast<GamePilot>(&pilot);
         if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
-    }
-    // A lost carrier's leader of another side than the player's: the flight, without its dead, elects a new
-    // leader. The flight hears of the loss (message 9).
-    void OnBigShipLost(ShipCarcass& ship) override {
-        auto* crew = RTTI_cast<GamePilot>(ship.GetPilot());
-        ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr;
-        if (!flight) return;
-        if (crew->GetSideName() != ShipFlight::PlayerName() && flight->GetLeaderPilot() == crew) {
-            flight->PurgeDeadMembers();
-            if (flight->GetMemberCount() > 1) flight->ElectLeader();
-        }
-        ComponentMessage lost;
-        lost.kind = kShipLostMessage;
-        flight->HandleMessage(lost);
-    }
-    void PlayVoice(const char* name) override {
-        const SoundControlActive* control = Root::GetSoundControlActive();
-        if (control && control->fields[0]) return;
-        ::PlayVoice(name, 1.0f);
     }
     float GetPercentToExcludeInventory() override {
         return AIValue(&AIParameters::m_percentToExcludeInventory,
@@ -428,7 +390,6 @@ public:
     }
 
 private:
-    static constexpr int32_t kShipLostMessage = 9;
     static ModuleManager* Modules() { return g_Root ? g_Root->g_ModuleManager : nullptr; }
 };
 

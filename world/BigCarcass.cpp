@@ -4,14 +4,19 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "fx/CarcassExplosionParams.h"
 #include "fx/ExplosionFX.h"
+#include "media/SoundControlActive.h"
+#include "media/SoundManager.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
 #include "world/BaseModule.h"
+#include "world/CarrierHooks.h"
 #include "world/CollisionInfo.h"
+#include "world/Hangar.h"
 #include "world/Inventory.h"
 #include "world/ModuleArray.h"
 #include "world/NullCarcass.h"
@@ -24,6 +29,7 @@ constexpr int32_t kBaseCarcassClassID = 2;
 constexpr int32_t kBaseModuleClassID = 14;
 constexpr int32_t kCargoExpanderClassID = 47;
 constexpr const char* kDockedVoice = "s_ship_docked.wav";
+constexpr int32_t kShipLostMessage = 9;
 
 // Puts a thrown-out object at the ship's side: the ship's position plus its size in a random direction
 // turned by its orientation, with the ship's orientation; it takes 0.75 of the ship's velocity (when that
@@ -185,7 +191,8 @@ int BigCarcass::MinimalLoadState(InputStream& stream) {
 
 // ---- Carriers
 
-BigShipHangar::BigShipHangar(BigShip* owner) : m_owner(owner) {
+BigShipHangar::BigShipHangar(BigShip* owner)
+    : m_owner(owner), m_implementation(std::make_unique<HangarImplementation>(owner)) {
     StoredVariable::SetName(String("BigShipHangar"));
     AddMember(hangar_count, "hangar_count");
 }
@@ -243,6 +250,7 @@ int BigShipHangar::PlaceShip(int32_t index, ShipCarcass* ship, int32_t quiet) {
     if (!ship || !InUse(index) || GetShip(index) || FindShip(ship) >= 0) return 0;
     m_slots[static_cast<size_t>(index)]->Set(ship);
     if (m_owner) m_owner->OnShipDocked(ship, quiet);
+    Interceptor::DockToCarrier(m_owner, RTTI_cast<Interceptor>(ship));
     return 1;
 }
 
@@ -266,6 +274,7 @@ int BigShipHangar::LaunchShip(int32_t index) {
     ShipCarcass* ship = GetShip(index);
     if (!ship || !ship->GetPilot() || !m_implementation) return 0;
     m_slots[static_cast<size_t>(index)]->Release();
+    m_implementation->AddToLaunchQueue(ship);
     return 1;
 }
 
@@ -280,10 +289,15 @@ void BigShipHangar::DeleteAllShips() {
     for (auto& slot : m_slots) slot->DeleteObject();
 }
 
+void BigShipHangar::DeleteImplementation() {
+    m_implementation.reset();
+}
+
 int BigShipHangar::Save(OutputStream& stream) {
     int result = VarStruct::Save(stream);
     for (int32_t i = 0; InUse(i); ++i) result &= m_slots[static_cast<size_t>(i)]->Save(stream);
-    return result;
+    HangarImplementation idle(m_owner);
+    return result & (m_implementation ? *m_implementation : idle).SaveState(stream);
 }
 
 int BigShipHangar::Load(InputStream& stream) {
@@ -293,7 +307,8 @@ int BigShipHangar::Load(InputStream& stream) {
         ResizeSlots(i + 1);
         if (!GamePointer::LoadFromStream(stream, *m_slots[static_cast<size_t>(i)])) return 0;
     }
-    return 1;
+    if (!m_implementation) m_implementation = std::make_unique<HangarImplementation>(m_owner);
+    return m_implementation->LoadState(stream);
 }
 
 int BigShipHangar::MinimalSaveState(OutputStream& stream) {
@@ -368,21 +383,41 @@ int BigShip::MinimalLoadState(InputStream& stream) {
 }
 
 int BigShip::OnDestroyed() {
-    WorldHooks::Get().OnBigShipLost(*this);
+    CarrierHooks& hooks = CarrierHooks::Get();
+    if (GameObject* captain = GetPilot()) hooks.PassFlightLead(*captain);
+    if (ShipFlight* flight = ShipCarcass::GetFlight(*this))
+        hooks.SendFlightMessage(*flight, kShipLostMessage, 0);
     BigCarcass::OnDestroyed();
     return ShipCarcass::OnDestroyed();
 }
 
 void BigShip::OnDelete() {
     m_hangar.DeleteAllShips();
+    m_hangar.DeleteImplementation();
     BigCarcass::OnDelete();
+}
+
+void BigShip::ApplyThrust(const Vec3& vector) {
+    HangarImplementation* traffic = m_hangar.GetImplementation();
+    if (!traffic || (traffic->CheckQueue() && !traffic->IsGateBusy())) {
+        ShipCarcass::ApplyThrust(vector);
+    } else if (MeshObject* mesh = GetMesh()) {
+        mesh->SetEnginePower(0.0f);
+    }
+}
+
+void BigShip::Update2(float dt) {
+    ShipCarcass::Update2(dt);
+    if (HangarImplementation* traffic = m_hangar.GetImplementation(); traffic && !IsDeleted())
+        traffic->Update(dt);
 }
 
 void BigShip::OnShipDocked(ShipCarcass* ship, int32_t quiet) {
     if (!ship) return;
-    WorldHooks& hooks = WorldHooks::Get();
     GameObject* captain = GetPilot();
-    if (captain && hooks.IsPlayerSidePilot(*captain) && !quiet) hooks.PlayVoice(kDockedVoice);
+    const SoundControlActive* sounds = g_Root ? g_Root->g_SoundControlActive : nullptr;
+    if (captain && CarrierHooks::Get().IsPlayerSide(*captain) && !quiet && !(sounds && sounds->fields[0]))
+        PlayVoice(kDockedVoice, 1.0f);
     GameModules::Inventory* cargo = GetCargo();
     bool leftEmpty = false;
     std::vector<BaseModule*> launchers;

@@ -100,13 +100,15 @@ public:
     int HasShipNamed(const InternedString& name);
     // Deletes every docked ship and empties the slots.
     void DeleteAllShips();
+    // The hangar's traffic goes with the carrier.
+    void DeleteImplementation();
 
     int32_t GetSlotCount() const { return hangar_count.Get(); }
     int32_t GetSlotCapacity() const { return static_cast<int32_t>(m_slots.size()); }
-    HangarImplementation* GetImplementation() const { return m_implementation; }
+    HangarImplementation* GetImplementation() const { return m_implementation.get(); }
 
-    // Full: the slot count, each slot's ship id. Short: the slot count, per slot a flag, then a pilotless
-    // ship whole (name and short form) or a ship's id.
+    // Full: the slot count, each slot's ship id, the hangar's traffic. Short: the slot count, per slot a
+    // flag, then a pilotless ship whole (name and short form) or a ship's id.
     int Save(OutputStream& stream) override;
     int Load(InputStream& stream) override;
     int MinimalSaveState(OutputStream& stream);
@@ -124,7 +126,7 @@ private:
     int32_t FindFreeSlot();
 
     BigShip* m_owner;
-    HangarImplementation* m_implementation = nullptr;
+    std::unique_ptr<HangarImplementation> m_implementation;
     // Each pointer stays where it is: a loaded one may wait in the pending table.
     std::vector<std::unique_ptr<GamePointer>> m_slots;
 };
@@ -150,6 +152,10 @@ public:
     int OnDestroyed() override;
     // The docked ships and the hangar go, then the big hull's deletion.
     void OnDelete() override;
+    // The engines push only while the hangar's queue is in order and its gate is free.
+    void ApplyThrust(const Vec3& vector) override;
+    // The ship's update, then the hangar's launches.
+    void Update2(float dt) override;
 
     // A ship docked: the voice for the player's carrier unless quiet, then re-arming from the cargo.
     void OnShipDocked(ShipCarcass* ship, int32_t quiet);

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "world/BaseModule.h"
+#include "world/CarrierHooks.h"
 #include "world/ModuleArray.h"
 #include "world/NullCarcass.h"
 #include "world/ShipCarcass.h"
@@ -21,6 +22,7 @@ constexpr int32_t kGunModuleClassID = 16;
 constexpr int32_t kRocketModuleClassID = 26;
 constexpr int32_t kSystemModuleClassID = 31;
 constexpr int32_t kRescuePodClassID = 49;
+constexpr int32_t kAtBase = 1;
 
 RocketStock* StockOf(AbstractModule* object) {
     auto* module = RTTI_cast<BaseModule>(object);
@@ -365,11 +367,13 @@ int Inventory::AddRescuePod(BaseModule* pod, int32_t count) {
     m_itemCount = -1;
     PodPassenger* passenger = pod->GetPodPassenger();
     GameObject* pilot = passenger ? passenger->GetPilot() : nullptr;
-    WorldHooks& hooks = WorldHooks::Get();
-    if (pilot && hooks.IsPlayerSidePilot(*pilot)) {
+    CarrierHooks& hooks = CarrierHooks::Get();
+    if (pilot && hooks.IsPlayerSide(*pilot)) {
+        // The pilot is home: in base, its flight slot docked.
         passenger->ClearPilot();
         pod->DeleteThis();
-        hooks.BringPilotHome(*pilot);
+        hooks.SetPilotInBase(*pilot, kAtBase);
+        hooks.SetDockedRole(*pilot);
         return 1;
     }
     InventoryItem* found = nullptr;

@@ -1,9 +1,12 @@
 #include "world/NullCarcass.h"
 
 #include "core/Stream.h"
+#include "world/CarrierHooks.h"
+#include "world/PilotlessSign.h"
+#include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
 
-NullCarcass::NullCarcass() {
+NullCarcass::NullCarcass() : m_sign(std::make_unique<PilotlessSign>()) {
     SetName("NullCarcass");
     SetShortName("NullCarcass");
 }
@@ -11,7 +14,7 @@ NullCarcass::NullCarcass() {
 NullCarcass::~NullCarcass() {
     WorldHooks::Get().UnregisterNullCarcass(*this);
     DeleteHeldObject();
-    m_sign.reset();
+    m_sign->Delete();
 }
 
 void NullCarcass::DeleteHeldObject() {
@@ -26,7 +29,7 @@ int NullCarcass::SetObject(AbstractModule* object) {
     if (m_object.Get()) return 0;
     if (!object) return 0;
     m_object.Set(object);
-    m_sign.reset();
+    m_sign->Delete();
     SetMass(0.0f);
     int result = 1;
     if (!GetMesh() || !object->GetMeshName().Equals(GetMeshName())) {
@@ -57,18 +60,22 @@ AbstractModule* NullCarcass::TakeObject() {
 void NullCarcass::Register() {
     WorldHooks& hooks = WorldHooks::Get();
     if (!hooks.IsNullCarcassRegistered(*this)) hooks.RegisterNullCarcass(*this);
-    if (hooks.AreNullCarcassMarkersShown() && GetMesh() && !m_sign)
-        m_sign.reset(hooks.CreatePilotlessSign(*this));
+    if (CarrierHooks::Get().ShowNullCarcassMarkers() && GetMesh())
+        Interceptor::ShowPilotlessSign(*m_sign, GetMesh());
 }
 
 void NullCarcass::RemoveMarker() {
-    m_sign.reset();
+    m_sign->Delete();
+}
+
+int32_t NullCarcass::HasMarker() const {
+    return m_sign->Exists();
 }
 
 void NullCarcass::OnDelete() {
     WorldHooks::Get().UnregisterNullCarcass(*this);
     BaseCarcass::OnDelete();
-    m_sign.reset();
+    m_sign->Delete();
     DeleteHeldObject();
 }
 

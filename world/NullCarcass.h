@@ -12,7 +12,7 @@
 #include "world/BaseCarcass.h"
 #include "world/GamePointer.h"
 
-class HudMarker;
+class PilotlessSign;
 
 class NullCarcass : public BaseCarcass {
 public:
@@ -37,7 +37,7 @@ public:
     void Register();
     // Deletes the sign; the container stays listed.
     void RemoveMarker();
-    int32_t HasMarker() const { return m_sign != nullptr; }
+    int32_t HasMarker() const;
 
     // Unlisted, the hull's deletion, the sign and the held object deleted.
     void OnDelete() override;
@@ -51,5 +51,5 @@ private:
     void DeleteHeldObject();
 
     GamePointer m_object;
-    std::unique_ptr<HudMarker> m_sign;
+    std::unique_ptr<PilotlessSign> m_sign;
 };

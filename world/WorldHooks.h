@@ -54,15 +54,10 @@ public:
     virtual BaseCarcass* CreateCarcassByDescName(const char* name) { return nullptr; }
     virtual BaseCarcass* CreateCarcass(const char* name) { return nullptr; }
     virtual AbstractModule* CreateModuleOrCarcass(const char* name) { return nullptr; }
-    // The module manager's list of floating containers (1 when it changed or holds the container) and its
-    // markers-shown flag.
+    // The module manager's list of floating containers (1 when it changed or holds the container).
     virtual int RegisterNullCarcass(NullCarcass& container) { return 0; }
     virtual int UnregisterNullCarcass(NullCarcass& container) { return 0; }
     virtual int IsNullCarcassRegistered(NullCarcass& container) { return 0; }
-    virtual int32_t AreNullCarcassMarkersShown() { return 0; }
-    // The sign that shows where a floating container or a pilotless ship floats (owned by the hull); null
-    // when the interface has none to show.
-    virtual HudMarker* CreatePilotlessSign(BaseCarcass& hull) { return nullptr; }
     // The localised text of a key beginning with '#'.
     virtual String Localize(const char* key) { return String(key); }
 
@@ -91,20 +86,10 @@ public:
     virtual void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) {}
     // A pilot's callsign (empty when it has none).
     virtual String GetPilotCallsign(GameObject& pilot) { return String(); }
-    // Whether the pilot's side is the player's team ("Player").
-    virtual int32_t IsPlayerSidePilot(GameObject& pilot) { return 0; }
-    // A rescued pilot of the player's side is home: in base, its flight slot in role 4 (the role before
-    // saved).
-    virtual void BringPilotHome(GameObject& pilot) {}
     // The cargo hold of the player's mothership; null without a mothership.
     virtual GameModules::Inventory* GetMothershipInventory() { return nullptr; }
     // A big hull's pilot going down with it leaves its live flight.
     virtual void RemovePilotFromFlight(GameObject& pilot) {}
-    // A destroyed carrier's pilot of another side than the player's, who led its flight, hands the lead and
-    // its AI to a new leader; then the flight hears that the ship was lost (message 9).
-    virtual void OnBigShipLost(ShipCarcass& ship) {}
-    // A voice sample, unless the game's sounds are held back.
-    virtual void PlayVoice(const char* name) {}
 
     // The AI parameters: the largest splash radius of a blast (none by default), and the share of a destroyed
     // ship's modules that stays with the wreck, 0 .. 1 (all by default).

@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "ShipFixture.h"
+#include "HangarFixture.h"
 #include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
 #include "core/XML.h"
@@ -16,16 +16,6 @@
 namespace {
 
 using GameModules::Inventory;
-
-class SignDouble : public HudMarker {
-public:
-    explicit SignDouble(int32_t& alive) : m_alive(alive) { ++m_alive; }
-    ~SignDouble() override { --m_alive; }
-    void Upkeep() override {}
-
-private:
-    int32_t& m_alive;
-};
 
 // An object that is neither a module nor a hull.
 class TrinketDouble : public AbstractModule {
@@ -45,20 +35,13 @@ public:
     }
     int UnregisterNullCarcass(NullCarcass& container) override { return listed.erase(&container) ? 1 : 0; }
     int IsNullCarcassRegistered(NullCarcass& container) override { return listed.count(&container) ? 1 : 0; }
-    int32_t AreNullCarcassMarkersShown() override { return markersShown; }
-    HudMarker* CreatePilotlessSign(BaseCarcass&) override { return new SignDouble(signs); }
     float GetPercentToExcludeInventory() override { return lost; }
     GameModules::Inventory* GetMothershipInventory() override { return mothershipHold; }
-    int32_t IsPlayerSidePilot(GameObject& pilot) override { return 1; }
-    void PlayVoice(const char* name) override { voices.push_back(name); }
 
     std::set<NullCarcass*> listed;
     int32_t registrations = 0;
-    int32_t markersShown = 1;
-    int32_t signs = 0;
     float lost = 0.0f;
     GameModules::Inventory* mothershipHold = nullptr;
-    std::vector<std::string> voices;
 };
 
 class BigCarcassTest : public ShipFixture {
@@ -66,11 +49,18 @@ protected:
     void SetUp() override {
         ShipFixture::SetUp();
         WorldHooks::Install(&hooks);
+        CarrierHooks::Install(&carrierHooks);
+        carrierHooks.markers = 1;
         imd::Mesh station = Ball(3.0f);
         station.refPoints.push_back(Point("UNKNOWN:DOCKPOS", {0.0f, 0.0f, 5.0f}));
         station.refPoints.push_back(Point("UNKNOWN:PREDOCKPOS", {0.0f, 0.0f, 10.0f}));
         WriteMesh("station", station);
         WriteMesh("crate", Ball(0.5f));
+    }
+
+    void TearDown() override {
+        CarrierHooks::Install(nullptr);
+        ShipFixture::TearDown();
     }
 
     template <class T>
@@ -112,6 +102,7 @@ protected:
     }
 
     CargoHooks hooks;
+    RecordingCarrierHooks carrierHooks;
 };
 
 TEST_F(BigCarcassTest, AContainerTakesItsObjectsLookAndGivesItBack) {
@@ -123,7 +114,7 @@ TEST_F(BigCarcassTest, AContainerTakesItsObjectsLookAndGivesItBack) {
     EXPECT_STREQ("Laser", container->GetShortName().Text());
     EXPECT_EQ(3.0f, container->m_mass.Get());
     EXPECT_EQ(1, hooks.registrations);
-    EXPECT_EQ(1, hooks.signs);
+    EXPECT_EQ(1, container->HasMarker());
     EXPECT_EQ(0, container->PostCommand(nullptr));
 
     // Full: nothing changes, not even the sign. Registering again lists it once and keeps its one sign.
@@ -131,7 +122,9 @@ TEST_F(BigCarcassTest, AContainerTakesItsObjectsLookAndGivesItBack) {
     EXPECT_EQ(0, container->SetObject(nullptr));
     container->Register();
     EXPECT_EQ(1, hooks.registrations);
-    EXPECT_EQ(1, hooks.signs);
+    EXPECT_EQ(1, container->HasMarker());
+    container->RemoveMarker();
+    EXPECT_EQ(0, container->HasMarker());
     EXPECT_EQ(gun, container->GetObject());
 
     EXPECT_EQ(gun, container->TakeObject());
@@ -140,18 +133,17 @@ TEST_F(BigCarcassTest, AContainerTakesItsObjectsLookAndGivesItBack) {
     container->DeleteThis();
     EXPECT_EQ(0, gun->IsDeleted());
     EXPECT_EQ(0u, hooks.listed.size());
-    EXPECT_EQ(0, hooks.signs);
     auto* empty = new NullCarcass();
     EXPECT_EQ(nullptr, empty->TakeObject());
     empty->DeleteThis();
 }
 
 TEST_F(BigCarcassTest, AContainerKeepsAMeshOfTheSameNameAndDeletesWhatItHolds) {
-    hooks.markersShown = 0;
+    carrierHooks.markers = 0;
     BaseModule* first = MakeModule<SmallGunDouble>("gun");
     first->SetMeshName("crate");
     NullCarcass* container = Container(first);
-    EXPECT_EQ(0, hooks.signs);
+    EXPECT_EQ(0, container->HasMarker());
     MeshObject* mesh = container->GetMesh();
     first->DeleteThis();
     // The deleted object is let go; one of the same mesh keeps the mesh.
@@ -297,6 +289,18 @@ TEST_F(BigCarcassTest, HangarSlotsTakeShipsUntilTheyAreFull) {
     EXPECT_EQ(0, piloted->IsDeleted());
 }
 
+TEST_F(BigCarcassTest, ALaunchedShipLeavesItsSlotForTheHangarsLaunchList) {
+    BigShip* carrier = MakeBig<BigShip>("ship", 2, 2);
+    Corvette* ship = MakeShip();
+    ASSERT_EQ(1, carrier->GetHangar().PlaceShip(0, ship, 1));
+    EXPECT_EQ(0, carrier->GetHangar().LaunchShip(0)) << "no pilot";
+    ship->SetPilot(new PilotDouble());
+    EXPECT_EQ(0, carrier->GetHangar().LaunchShip(1)) << "an empty slot";
+    ASSERT_EQ(1, carrier->GetHangar().LaunchShip(0));
+    EXPECT_EQ(nullptr, carrier->GetHangar().GetShip(0));
+    EXPECT_EQ(std::vector<GameObject*>{ship}, carrier->GetHangar().GetImplementation()->GetLaunchList());
+}
+
 TEST_F(BigCarcassTest, ADockedShipIsReArmedFromTheCarriersCargo) {
     BigShip* carrier = MakeBig<BigShip>("ship", 2, 2);
     carrier->SetPilot(new PilotDouble());
@@ -313,8 +317,6 @@ TEST_F(BigCarcassTest, ADockedShipIsReArmedFromTheCarriersCargo) {
     ASSERT_EQ(1, carrier->GetHangar().PlaceShip(0, ship, 0));
     EXPECT_EQ(8, fitted->rockets);
     EXPECT_EQ(2, carrier->GetCargo()->GetItemAt(0)->GetCount());
-    ASSERT_EQ(1u, hooks.voices.size());
-    EXPECT_EQ("s_ship_docked.wav", hooks.voices[0]);
 
     // Nothing left in the hold: an empty launcher comes off.
     carrier->GetCargo()->RemoveObject(fitted, 2);
@@ -324,7 +326,6 @@ TEST_F(BigCarcassTest, ADockedShipIsReArmedFromTheCarriersCargo) {
     ASSERT_EQ(1, carrier->GetHangar().PlaceShip(1, other, 1));
     EXPECT_EQ(nullptr, dry->GetAttachInfo());
     EXPECT_EQ(1, dry->IsDeleted());
-    EXPECT_EQ(1u, hooks.voices.size());
 }
 
 TEST_F(BigCarcassTest, ACarrierRoundTripsWithItsCargoAndDockedShips) {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ShipFixture.h"
+#include "HangarFixture.h"
 #include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
 #include "world/Inventory.h"
@@ -39,12 +39,15 @@ class PilotDouble : public GameObject {};
 
 class InventoryHooks : public ShipHooks {
 public:
-    int32_t IsPlayerSidePilot(GameObject& pilot) override { return &pilot == playerPilot ? 1 : 0; }
-    void BringPilotHome(GameObject& pilot) override { broughtHome.push_back(&pilot); }
     AbstractModule* CreateModuleOrCarcass(const char* name) override { return CreateModule(name); }
+};
+
+// Only the one pilot is of the player's side.
+class SideHooks : public RecordingCarrierHooks {
+public:
+    int32_t IsPlayerSide(GameObject& pilot) override { return &pilot == playerPilot ? 1 : 0; }
 
     GameObject* playerPilot = nullptr;
-    std::vector<GameObject*> broughtHome;
 };
 
 class InventoryTest : public ShipFixture {
@@ -52,6 +55,7 @@ protected:
     void SetUp() override {
         ShipFixture::SetUp();
         WorldHooks::Install(&hooks);
+        CarrierHooks::Install(&carrier);
         // Launchers of eight rockets, full when made.
         hooks.moduleSource = [this](const char* name) -> BaseModule* {
             const std::string text(name ? name : "");
@@ -68,6 +72,11 @@ protected:
         };
     }
 
+    void TearDown() override {
+        CarrierHooks::Install(nullptr);
+        ShipFixture::TearDown();
+    }
+
     LauncherDouble* Launcher(int32_t rockets) {
         auto* launcher = static_cast<LauncherDouble*>(hooks.CreateModule("launcher"));
         launcher->rockets = rockets;
@@ -75,6 +84,7 @@ protected:
     }
 
     InventoryHooks hooks;
+    SideHooks carrier;
     int32_t launcherCapacity = 8;
 };
 
@@ -220,15 +230,15 @@ TEST_F(InventoryTest, PodsOfThePlayersPilotsBringThemHomeOthersStackByPilot) {
     PilotDouble* ours = new PilotDouble();
     PilotDouble* theirs = new PilotDouble();
     theirs->SetName("enemy_ace");
-    hooks.playerPilot = ours;
+    carrier.playerPilot = ours;
     auto* homecoming = static_cast<PodDouble*>(hooks.CreateModule("pod"));
     homecoming->pilot.Set(ours);
     ASSERT_EQ(1, cargo.AddObject(homecoming, 1));
     EXPECT_EQ(0, cargo.GetTotalItemCount());
     EXPECT_EQ(1, homecoming->IsDeleted());
     EXPECT_EQ(nullptr, homecoming->GetPilot());
-    ASSERT_EQ(1u, hooks.broughtHome.size());
-    EXPECT_EQ(ours, hooks.broughtHome[0]);
+    EXPECT_EQ(1, carrier.inBase[ours]);
+    EXPECT_EQ(std::vector<std::string>{"docked role"}, carrier.events);
 
     auto* captured = static_cast<PodDouble*>(hooks.CreateModule("pod"));
     captured->pilot.Set(theirs);

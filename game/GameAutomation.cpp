@@ -27,6 +27,7 @@
 #include "fx/AuraFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
+#include "game/AutomationLocations.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
@@ -613,6 +614,9 @@ void Run(Automation& automation, const std::string& line) {
     if (line == "!flights") return LogFlights(automation);
     const std::string experience = "!experience ", buy = "!buyproperty ";
     if (line == "!pilots") return LogPilots();
+    if (line == "!location") return GameAutomation::LogLocation();
+    const std::string portal = "!enterportal ";
+    if (line.compare(0, portal.size(), portal) == 0) return GameAutomation::EnterPortal(line.substr(portal.size()));
     if (line.compare(0, experience.size(), experience) == 0)
         return GainExperience(line.substr(experience.size()));
     if (line.compare(0, buy.size(), buy) == 0) return BuyProperty(line.substr(buy.size()));

@@ -22,6 +22,7 @@
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
+#include "game/GameLocations.h"
 #include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
 #include "game/states/CloudEditorState.h"
@@ -575,6 +576,7 @@ void InstallGameHosts() {
     World::SetHost(&g_worldHost);
     SetMediaHost(&g_mediaHost);
     UniqID::SetRemapTableSource([]() -> UniqIDRemapTable* { return Root::GetLocationManager(); });
+    LocationHost::Install(&GetGameLocationHost());
     ScriptQuestList::SetCurrentQuestNameSource([] {
         QuestManager2* quests = Root::GetQuestManager2();
         return quests ? quests->GetCurrentQuestName() : String();
@@ -607,6 +609,7 @@ void RemoveGameHosts() {
     World::SetHost(nullptr);
     SetMediaHost(nullptr);
     UniqID::SetRemapTableSource(nullptr);
+    LocationHost::Install(nullptr);
     ScriptQuestList::SetCurrentQuestNameSource(nullptr);
     CameraMotion::SetMapCameraQuery(nullptr);
     MeshObject::SetEngineEffects(nullptr);

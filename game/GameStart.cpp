@@ -12,6 +12,7 @@
 #include "gameui/hud/InterfaceMap.h"
 #include "render/World.h"
 #include "world/LocationManager.h"
+#include "world/PortalManager.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void Game::StartNewGame() {
         locations->currentSystemName = currentSystem;
         locations->currentSystemName.MakeLower();
     }
+    if (PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr) portals->Clear();
     if (GetCurrentStateId() != STATE_RETURNTOMENU) SwitchState(STATE_RETURNTOMENU);
     locationFile = String("test.ini");
     if (GetCurrentStateId() != STATE_LOCATIONMOVIE) SwitchState(STATE_LOCATIONMOVIE);

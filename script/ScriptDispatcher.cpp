@@ -24,6 +24,7 @@ void ScriptDispatcher::RegisterScriptInterface() {
     if (!state->IsOpen()) return;
     m_state = std::move(state);
     RegisterTeamScriptInterface(m_state->State());
+    RegisterPortalScriptInterface(m_state->State());
     InstallScriptParamBackend(m_state->State());
 }
 

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/Vec3.h"
 #include "script/Lua40State.h"
 #include "world/ScriptParam.h"
 
@@ -37,7 +38,7 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
     lua_pushnil(L);
 }
 
-// A result as Lua 4.0 saw it: numbers (true among them), texts, and nil for the rest.
+// A result as Lua 4.0 saw it: numbers (true among them), texts, vectors, and nil for the rest.
 ScriptParam::Value ReadResult(lua_State* L, int index) {
     ScriptParam::Value value;
     const int type = Lua40::Type(L, index);
@@ -51,18 +52,7 @@ ScriptParam::Value ReadResult(lua_State* L, int index) {
         value.text = String(text.data(), static_cast<int>(text.size()));
     } else if (lua_istable(L, index)) {
         // A vector: a table with the numbers x, y and z.
-        float* parts[3] = {&value.vector.x, &value.vector.y, &value.vector.z};
-        const char* names[3] = {"x", "y", "z"};
-        int numbers = 0;
-        for (int i = 0; i < 3; ++i) {
-            lua_getfield(L, index, names[i]);
-            if (lua_type(L, -1) == LUA_TNUMBER) {
-                *parts[i] = static_cast<float>(lua_tonumber(L, -1));
-                ++numbers;
-            }
-            lua_pop(L, 1);
-        }
-        if (numbers == 3)
+        if (ScriptVector(L, index, value.vector))
             value.kind = ScriptParam::Value::kVector;
         else
             value.vector = Vec3::Zero;
@@ -144,6 +134,26 @@ void PushScriptObject(lua_State* L, const char* tagKey, uint32_t id) {
     lua_pushnumber(L, static_cast<lua_Number>(id));
     lua_setfield(L, -2, "id");
     Lua40::SetTag(L, -1, ScriptClassTag(L, tagKey));
+}
+
+bool ScriptVector(lua_State* L, int index, Vec3& out) {
+    out = Vec3::Zero;
+    if (!lua_istable(L, index)) return false;
+    if (index < 0) index = lua_gettop(L) + index + 1;
+    float* fields[] = {&out.x, &out.y, &out.z};
+    const char* names[] = {"x", "y", "z"};
+    bool whole = true;
+    for (int i = 0; i < 3; ++i) {
+        lua_getfield(L, index, names[i]);
+        *fields[i] = static_cast<float>(Lua40::ToNumber(L, -1));
+        whole = whole && Lua40::Type(L, -1) == kLua40TagNumber;
+        lua_pop(L, 1);
+    }
+    return whole;
+}
+
+void PushCarcassObject(lua_State* L, uint32_t id) {
+    PushScriptObject(L, kCarcassTagKey, id);
 }
 
 uint32_t ScriptObjectId(lua_State* L, int index) {

@@ -4,6 +4,7 @@
 // method "index". Main thread only.
 #include <cstdint>
 
+struct Vec3;
 struct lua_State;
 struct luaL_Reg;
 
@@ -15,6 +16,10 @@ void PushScriptObject(lua_State* L, const char* tagKey, uint32_t id);
 uint32_t ScriptObjectId(lua_State* L, int index);
 // The tag kept under the key.
 int ScriptClassTag(lua_State* L, const char* tagKey);
+// The numbers x, y and z of the table at the index; false (the missing ones 0) when it is no such table.
+bool ScriptVector(lua_State* L, int index, Vec3& out);
+// Pushes a Carcass object (the class of hulls that scripts are handed) with the id.
+void PushCarcassObject(lua_State* L, uint32_t id);
 
 // The backend of ScriptParam on the dispatcher's state: the classes Pilot and Carcass of the objects it
 // passes, and the calls. Installed by the dispatcher while its state is open.

@@ -141,16 +141,8 @@ int KeepRadar(lua_State* L, MapRadarInterface* radar) {
 
 // group:CreateRadar(position, range, angle): position's fields x, y, z; angle in degrees.
 int GroupCreateRadar(lua_State* L) {
-    Vec3 position{0.0f, 0.0f, 0.0f};
-    if (lua_istable(L, 2)) {
-        float* fields[] = {&position.x, &position.y, &position.z};
-        const char* names[] = {"x", "y", "z"};
-        for (int i = 0; i < 3; ++i) {
-            lua_getfield(L, 2, names[i]);
-            *fields[i] = static_cast<float>(Lua40::ToNumber(L, -1));
-            lua_pop(L, 1);
-        }
-    }
+    Vec3 position;
+    ScriptVector(L, 2, position);
     const auto range = static_cast<float>(Lua40::ToNumber(L, 3));
     const auto angle = static_cast<float>(Lua40::ToNumber(L, 4));
     return KeepRadar(L, new MapRadar(position, range, angle));

@@ -5,6 +5,7 @@
 #include "world/BigCarcass.h"
 #include "world/Explosion.h"
 #include "world/NullCarcass.h"
+#include "world/Portal.h"
 #include "world/RocketCarcass.h"
 #include "world/ShipCarcass.h"
 #include "world/SpaceCarcass.h"

@@ -23,10 +23,3 @@ public:
 
     StoredFloat m_lifeTime{kNoLifeTime};
 };
-
-// A gate to another location (its behaviour comes with the portals).
-class Portal : public SpaceCarcass {
-public:
-    static constexpr int32_t kClassID = 13;
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-};

@@ -20,6 +20,7 @@
 #include "render/LayerManager.h"
 #include "world/ClassTable.h"
 #include "world/LocationManager.h"
+#include "world/PortalManager.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct Setting {
         root.g_TeamManager = &teams;
         root.g_DiplomacyManager = &diplomacy;
         root.g_LocationManager = &locations;
+        root.g_PortalManager = &portals;
         game = new Game();
         root.g_Game = game;
         game->InitGame();
@@ -48,6 +50,7 @@ struct Setting {
     TeamManager teams;
     DiplomacyManager diplomacy;
     LocationManager locations;
+    PortalManager portals;
     Game* game;  // lives to the end of the process
 };
 

@@ -1,6 +1,6 @@
 // The sections of the game stream and their bodies. A section whose owner keeps nothing yet (the camera,
-// the map's own records, the quests, the scripts' saved globals, the interface, the trade, the portals and
-// the recruits) has an empty body: its name and framing stay, so the stream's order holds, and the owner
+// the map's own records, the quests, the scripts' saved globals, the interface, the trade and the recruits)
+// has an empty body: its name and framing stay, so the stream's order holds, and the owner
 // fills the body in its entry when it has state to keep.
 #include "game/persist/GameSections.h"
 
@@ -17,6 +17,7 @@
 #include "media/SoundManager.h"
 #include "render/World.h"
 #include "world/LocationManager.h"
+#include "world/PortalManager.h"
 
 namespace {
 
@@ -120,6 +121,30 @@ int LoadScript(StorageStatus& status, InputStream& stream) {
     return status.levelName.ReadFromStream(stream) && status.systemName.ReadFromStream(stream);
 }
 
+int SaveLocations(StorageStatus&, OutputStream& stream) {
+    LocationManager* locations = Locations();
+    return locations ? locations->Save(stream) : 0;
+}
+
+int LoadLocations(StorageStatus&, InputStream& stream) {
+    LocationManager* locations = Locations();
+    return locations ? locations->Load(stream) : 0;
+}
+
+PortalManager* Portals() {
+    return g_Root ? g_Root->g_PortalManager : nullptr;
+}
+
+int SavePortals(StorageStatus&, OutputStream& stream) {
+    PortalManager* portals = Portals();
+    return portals ? portals->Save(stream) : 0;
+}
+
+int LoadPortals(StorageStatus&, InputStream& stream) {
+    PortalManager* portals = Portals();
+    return portals ? portals->Load(stream) : 0;
+}
+
 DiplomacyManager* Diplomacy() {
     return g_Root ? g_Root->g_DiplomacyManager : nullptr;
 }
@@ -170,10 +195,10 @@ const GameSection kGameSections[] = {
     {"STREAMID_QuestManager", "QuestManager", Nothing, NothingToRead, 0.0f},
     {"STREAMID_GameInterface", "GameInterface", Nothing, NothingToRead, 0.8f},
     {"STREAMID_MusicPlayList", "MusicPlayList", SaveMusic, LoadMusic, 0.0f},
-    {"STREAMID_LocationManager", "LocationManager", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_LocationManager", "LocationManager", SaveLocations, LoadLocations, 0.0f},
     {"STREAMID_TradeSystem", "TradeSystem", Nothing, NothingToRead, 0.85f},
     {"STREAMID_QuestManager2", "QuestManager2", Nothing, NothingToRead, 0.0f},
-    {"STREAMID_PortalManager", "PortalManager", Nothing, NothingToRead, 0.9f},
+    {"STREAMID_PortalManager", "PortalManager", SavePortals, LoadPortals, 0.9f},
     {"STREAMID_RecruitManager", "RecruitManager", Nothing, NothingToRead, 0.0f},
 };
 

@@ -98,8 +98,9 @@ int BindAfterGameLoad(StorageStatus& status) {
     int ok = BindObjects(status, false);
     if (!status.systemName.IsEmpty()) {
         String path;
-        path.Format("DATA\\Scripts\\Locations\\%s\\functions.script", status.systemName.Text());
-        int ran = VFS::Exists(path.Text());
+        path.Format("%sfunctions.script", LocationManager::ScriptFolder(status.systemName.Text()).Text());
+        // The name comes from the save: one that is no plain name finds no script.
+        int ran = LocationManager::IsLocationName(status.systemName.Text()) && VFS::Exists(path.Text());
         if (ran && g_Root && g_Root->g_ScriptDispatcher && g_Root->g_ScriptDispatcher->GetState())
             ExecuteScriptFile(path.Text());
         if (!ran) status.errorText.Format("Error: no function script %s", path.Text());

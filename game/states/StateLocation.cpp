@@ -3,6 +3,7 @@
 #include "core/Root.h"
 #include "game/Game.h"
 #include "world/LocationManager.h"
+#include "world/PortalManager.h"
 
 void StatePresplashLocation::OnProcessState(float) {
     Game* game = Root::GetGame();
@@ -14,6 +15,10 @@ void StatePresplashLocation::OnProcessState(float) {
     }
     game->ReadLocationLOC();
     game->ReadTradeLOC();
+    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+        String name(locations->currentSystemName);
+        locations->LoadLocation(name);
+    }
     game->SwitchState(STATE_LOCATION);
 }
 
@@ -25,6 +30,7 @@ void StateLocation::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game || (!game->returnToMenu && !game->loadRequested)) return;
     if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) locations->Clear();
+    if (PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr) portals->Clear();
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);

@@ -368,4 +368,32 @@ TEST_F(GlProgramRunTest, TheFirstFightShowsShotsShieldHitsAnExplosionAndItsFlash
         << "the fighter is gone";
 }
 
+// A new game enters the demo system, where the portal stands lit in front of the camera; through it the player
+// reaches the frontier under its green sky.
+TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersGreenSky) {
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n100 !screenshot system.png\n"
+                                  "101 !enterportal demo_frontier\n150 !screenshot frontier.png\n"));
+    const std::vector<uint8_t> system = Screenshot("system.png"), frontier = Screenshot("frontier.png");
+    ASSERT_EQ(system.size(), frontier.size());
+    ASSERT_FALSE(system.empty());
+    // Pixels whose green stands out: the frontier's nebula, none of the demo system's violet sky.
+    const auto green = [](const std::vector<uint8_t>& rgba) {
+        size_t count = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            if (rgba[i + 1] > rgba[i] + 12 && rgba[i + 1] > rgba[i + 2] + 12) ++count;
+        return count;
+    };
+    EXPECT_GT(green(frontier), 5000u) << "the frontier's sky";
+    EXPECT_LT(green(system), green(frontier) / 10) << "the demo system's sky";
+    // The portal's glow lights the middle of the ring.
+    size_t glow = 0;
+    for (size_t y = 250; y < 350; ++y)
+        for (size_t x = 350; x < 450; ++x) {
+            const uint8_t* p = &system[(y * 800 + x) * 4];
+            if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++glow;
+        }
+    EXPECT_GT(glow, 1000u) << "the portal's glow";
+}
+
 }  // namespace

@@ -951,3 +951,56 @@ TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
     EXPECT_NE(std::string::npos, EchoedText(folder, "restored.txt").find("  Full Restore from file effects.fst ok."));
     EXPECT_EQ(expected, effectsLine());
 }
+
+// A new game enters the demo system through its scripts; the portal takes the player to the frontier, built by
+// its own scripts, and back to the system as it was left, its objects restored with fresh ids.
+TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    // New game, OK in the difficulty window, Escape ends the movie; then through the portal and back.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
+                                                                "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                                "80 !location\n81 !enterportal demo_frontier\n"
+                                                                "110 !location\n111 !enterportal nowhere\n"
+                                                                "112 !enterportal demo_system\n140 !location\n"));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    const std::string refused = "(ERROR) Automation: no enabled portal of 'demo_frontier' leads to 'nowhere'";
+    EXPECT_TRUE(Has(lines, refused));
+    lines.erase(std::remove(lines.begin(), lines.end(), refused), lines.end());
+    ExpectNoErrors(lines);
+    // Each object line without its id, which must differ after the way back.
+    std::vector<std::string> uids;
+    for (std::string& line : lines) {
+        const size_t uid = line.find(" UID#");
+        if (line.find("(INFO) Automation: Portal") != 0 || uid == std::string::npos) continue;
+        const size_t end = line.find(' ', uid + 1);
+        uids.push_back(line.substr(uid + 5, end - uid - 5));
+        line.erase(uid, end - uid);
+    }
+    const std::string scripts = "(INFO) ExecuteScriptFile - DATA\\Scripts\\Locations\\";
+    auto at = lines.begin();
+    for (const std::string& line : {
+             scripts + "demo_system\\location.script",
+             scripts + "demo_system\\functions.script",
+             scripts + "demo_system\\activate.script",
+             std::string("(INFO) Automation: location 'demo_system', last 'demo_system'"),
+             std::string("(INFO) Automation: Portal 'demo_portal' to 'demo_frontier' at (0.0, 0.0, 40.0)"),
+             std::string("(INFO) Automation: frame 81: !enterportal demo_frontier"),
+             scripts + "demo_frontier\\location.script",
+             scripts + "demo_frontier\\activate.script",
+             std::string("(INFO) Automation: location 'demo_frontier', last 'demo_system'"),
+             std::string("(INFO) Automation: SpaceCarcass"),
+             std::string("(INFO) Automation: Portal 'demo_portal' to 'demo_system' at (12.0, -4.0, 50.0)"),
+             std::string("(INFO) LoadFromStream_LocationGameObjects: result: Ok!"),
+             scripts + "demo_system\\activate.script",
+             std::string("(INFO) Automation: location 'demo_system', last 'demo_frontier'"),
+             std::string("(INFO) Automation: Portal 'demo_portal' to 'demo_frontier' at (0.0, 0.0, 40.0)"),
+         }) {
+        at = std::find_if(at, lines.end(), [&](const std::string& l) { return l.compare(0, line.size(), line) == 0; });
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    // The system was built once; coming back restored it.
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), scripts + "demo_system\\location.script"));
+    ASSERT_EQ(3u, uids.size());
+    EXPECT_NE(uids[0], uids[2]);
+}

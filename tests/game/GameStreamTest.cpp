@@ -98,6 +98,33 @@ TEST_F(GameStreamTest, TheWorldComesBackEqualAndASecondSaveLoadsToTheSameWorld) 
     EXPECT_EQ(made, Dump());
 }
 
+TEST_F(GameStreamTest, TheLocationsAndPortalsComeBackWithTheGame) {
+    MakeWorld();
+    files.Write("DATA/Scripts/Locations/beta/functions.script", "-- beta\n");
+    locations->currentSystemName = "beta";
+    locations->lastSystemName = "alpha";
+    String left("alpha");
+    ASSERT_EQ(1, locations->StoreLocation(left));  // the station and what the location keeps
+    ASSERT_EQ(1, locations->HasStoredLocation("alpha"));
+    portals->CreateManagedPortal("beta", "alpha", {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, 1);
+    portals->EnablePortal("beta", "gamma", 0);
+    MemoryStream locationBody, portalBody;
+    locations->Save(locationBody);
+    portals->Save(portalBody);
+    const Bytes first = StoreWorld();
+
+    locations->Clear();
+    portals->Clear();
+    ASSERT_EQ(1, Restore(first)) << Manager().GetLastError().Text();
+    EXPECT_STREQ("beta", locations->currentSystemName.Text());
+    EXPECT_EQ(1, portals->IsPortalEnabled("BETA", "Alpha"));
+    MemoryStream locationAgain, portalAgain;
+    locations->Save(locationAgain);
+    portals->Save(portalAgain);
+    EXPECT_EQ(Take(locationBody), Take(locationAgain));
+    EXPECT_EQ(Take(portalBody), Take(portalAgain));
+}
+
 TEST_F(GameStreamTest, AnEmptyWorldWritesTheObjectsSectionWithItsEndAtOnce) {
     game->GetGameManager()->DeleteAllGameObject(3);
     teams->Clear();

@@ -26,6 +26,7 @@
 #include "world/GameObject.h"
 #include "world/LocationManager.h"
 #include "world/BigCarcass.h"
+#include "world/PortalManager.h"
 
 namespace testsupport {
 
@@ -61,6 +62,8 @@ protected:
         root.Set(&Root::g_DiplomacyManager, diplomacy.get());
         locations = std::make_unique<LocationManager>();
         root.Set(&Root::g_LocationManager, locations.get());
+        portals = std::make_unique<PortalManager>();
+        root.Set(&Root::g_PortalManager, portals.get());
         saves = std::make_unique<SaveManager>();
         root.Set(&Root::g_SaveManager, saves.get());
         ASSERT_EQ(1, game->InitApplication(&root, ""));
@@ -73,6 +76,7 @@ protected:
         teams.reset();
         diplomacy.reset();
         locations.reset();
+        portals.reset();
         ShipFlight::ReleaseCachedNames();
     }
 
@@ -130,6 +134,7 @@ protected:
     std::unique_ptr<TeamManager> teams;
     std::unique_ptr<DiplomacyManager> diplomacy;
     std::unique_ptr<LocationManager> locations;
+    std::unique_ptr<PortalManager> portals;
     std::unique_ptr<SaveManager> saves;
 };
 

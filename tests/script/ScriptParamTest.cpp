@@ -62,6 +62,7 @@ TEST_F(ScriptParamTest, AVectorResultIsATableWithTheNumbersXYZ) {
     EXPECT_EQ(0, Count("isn't a Vector3"));
     ASSERT_EQ(1, call.Execute());
     EXPECT_EQ(1, call.GetVector3(1, point));
+    EXPECT_FLOAT_EQ(1.0f, point.x);
     EXPECT_FLOAT_EQ(-2.0f, point.y);
     EXPECT_FLOAT_EQ(3.5f, point.z);
     // A table without z, or a number: the zero vector, logged.

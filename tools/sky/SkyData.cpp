@@ -345,6 +345,10 @@ bool SkyFace(const Description& description, platform::gfx::Image& image, std::s
     }
     const auto size = static_cast<uint32_t>(description.Number("size", 0, 128));
     const auto seed = static_cast<uint32_t>(description.Number("seed", 0, 1));
+    // The nebula's red, green and blue scaled (the default keeps the demo's violet).
+    const float red = static_cast<float>(description.Number("tint", 0, 1.0));
+    const float green = static_cast<float>(description.Number("tint", 1, 1.0));
+    const float blue = static_cast<float>(description.Number("tint", 2, 1.0));
     auto& level = image.AddLevel(size, size);
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
@@ -352,10 +356,10 @@ bool SkyFace(const Description& description, platform::gfx::Image& image, std::s
             const float cloud = std::max(0.0f, Clouds(d, seed) - 0.45f) * 1.6f;
             const float tint = ValueNoise(d * 1.3f, seed + 17);
             const float band = std::exp(-8.0f * d.y * d.y) * 0.05f;  // a faint milky band round the horizon
-            PutPixel(
-                level, x, y,
-                PackARGB(1.0f, 0.02f + cloud * (0.25f + 0.3f * tint) + band, 0.02f + cloud * 0.12f + band,
-                         0.05f + cloud * (0.45f - 0.2f * tint) + band * 1.4f));
+            PutPixel(level, x, y,
+                     PackARGB(1.0f, 0.02f + red * cloud * (0.25f + 0.3f * tint) + band,
+                              0.02f + green * cloud * 0.12f + band,
+                              0.05f + blue * cloud * (0.45f - 0.2f * tint) + band * 1.4f));
         }
     return true;
 }

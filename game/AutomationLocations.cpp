@@ -1,0 +1,60 @@
+#include "game/AutomationLocations.h"
+
+#include "core/Log.h"
+#include "core/Root.h"
+#include "game/Game.h"
+#include "game/GameObjectWalk.h"
+#include "game/states/GameState.h"
+#include "world/LocationManager.h"
+#include "world/Portal.h"
+#include "world/PortalManager.h"
+
+namespace GameAutomation {
+
+void LogLocation() {
+    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    if (!locations) return;
+    LogInfo("Automation: location '%s', last '%s'\n", locations->currentSystemName.Text(),
+            locations->lastSystemName.Text());
+    ForEachGameObject(LAYER_GAMEOBJECT, [&](GameObject& object) {
+        if (object.IsDeleted() || !locations->IsLocationClass(*object.GetClassID())) return true;
+        auto* hull = RTTI_cast<BaseCarcass>(&object);
+        const Vec3 at = hull && hull->GetMesh() ? hull->GetPosition() : Vec3::Zero;
+        auto* portal = RTTI_cast<Portal>(&object);
+        LogInfo("Automation: %s UID#%u '%s'%s%s%s at (%.1f, %.1f, %.1f)\n", object.GetClassName().Text(),
+                object.GetObjectUniqID(), object.GetNameText(), portal ? " to '" : "",
+                portal ? portal->GetDestination().Text() : "", portal ? "'" : "", at.x, at.y, at.z);
+        return true;
+    });
+}
+
+void EnterPortal(const std::string& destination) {
+    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr;
+    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    if (!locations || !portals || !game) return;
+    String wanted(destination.c_str());
+    wanted.MakeLower();
+    Portal* gate = nullptr;
+    ForEachGameObject(LAYER_GAMEOBJECT, [&](GameObject& object) {
+        auto* portal = RTTI_cast<Portal>(&object);
+        String to = portal && !portal->IsDeleted() ? portal->GetDestination() : String();
+        if (to.MakeLower().Equals(wanted)) gate = portal;
+        return gate == nullptr;
+    });
+    const String from = locations->currentSystemName;
+    if (!gate || !portals->IsPortalEnabled(from.Text(), wanted.Text())) {
+        LogError("Automation: no enabled portal of '%s' leads to '%s'\n", from.Text(), wanted.Text());
+        return;
+    }
+    LogInfo("Automation: through portal UID#%u of '%s' to '%s'\n", gate->GetObjectUniqID(), from.Text(),
+            wanted.Text());
+    String leaving(from);
+    locations->StoreLocation(leaving);
+    locations->lastSystemName = from;
+    locations->currentSystemName = wanted;
+    game->SwitchState(STATE_LEAVELOCATION);
+    game->SwitchState(STATE_PRESPLASHLOCATION);
+}
+
+}  // namespace GameAutomation

@@ -1,0 +1,64 @@
+#include "game/GameLocations.h"
+
+#include "core/Root.h"
+#include "core/VFS.h"
+#include "game/Game.h"
+#include "game/GameManager.h"
+#include "game/persist/GameStream.h"
+#include "script/ScriptDispatcher.h"
+#include "world/LocationManager.h"
+
+namespace {
+
+constexpr const char* kInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
+constexpr const char* kInitTradeScript = "Data\\Scripts\\InitTradeSystem.script";
+// Game::newGameFlags: the second sets up the player's team, the third the trade.
+constexpr int kTeamFlag = 1;
+constexpr int kTradeFlag = 2;
+
+GameManager* WorldManager() {
+    Game* game = Root::GetGame();
+    return game ? game->GetGameManager() : nullptr;
+}
+
+class GameLocationHost final : public LocationHost {
+public:
+    int32_t StoreLocation(OutputStream& stream) override {
+        GameManager* manager = WorldManager();
+        return manager ? manager->StoreLocation(stream) : 0;
+    }
+
+    int32_t RestoreLocation(InputStream& stream) override {
+        GameManager* manager = WorldManager();
+        return manager ? manager->RestoreLocation(stream) : 0;
+    }
+
+    void ResetLocationForLoad() override { ::ResetLocationForLoad(); }
+
+    int32_t RunScriptFile(const char* path) override {
+        ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+        return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
+    }
+
+    void EnterPlayerTeam() override {
+        Game* game = Root::GetGame();
+        if (!game || !game->newGameFlags[kTeamFlag]) return;
+        RunScriptFile(kInitTeamScript);
+        game->newGameFlags[kTeamFlag] = 0;
+    }
+
+    void EnterTrade() override {
+        Game* game = Root::GetGame();
+        if (!game || game->loading || !game->newGameFlags[kTradeFlag]) return;
+        if (VFS::Exists(kInitTradeScript)) RunScriptFile(kInitTradeScript);
+        game->newGameFlags[kTradeFlag] = 0;
+    }
+};
+
+GameLocationHost g_host;
+
+}  // namespace
+
+LocationHost& GetGameLocationHost() {
+    return g_host;
+}

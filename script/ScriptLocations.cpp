@@ -1,0 +1,210 @@
+// The globals with which scripts travel between locations and set up portals: InitEnvironment (the
+// location's sky), GetCurrentLocation, GetLastLocation and EnablePortals; CreatePortal and CreateManagedPortal, which make a portal hull and give
+// a Portal object (its "id" the hull's UniqID), whose methods Start (the portal's glow), IsEnabled and IsAlive
+// work on it; and CreatePortalGlow, a glow on an invisible anchor of its own.
+#include <lua.hpp>
+
+#include "core/Log.h"
+#include "core/Quaternion.h"
+#include "core/Root.h"
+#include "modules/ModuleManager.h"
+#include "render/World.h"
+#include "script/Lua40State.h"
+#include "script/ScriptDispatcher.h"
+#include "script/ScriptObjects.h"
+#include "world/LocationManager.h"
+#include "world/Portal.h"
+#include "world/PortalManager.h"
+
+namespace {
+
+constexpr const char* kPortalTagKey = "Orvane.portalTag";
+constexpr const char* kGlowSystem = "portal.pst";
+constexpr const char* kGlowSpinSystem = "portal_rotate.pst";
+
+LocationManager* Locations() {
+    return g_Root ? g_Root->g_LocationManager : nullptr;
+}
+
+PortalManager* Portals() {
+    return g_Root ? g_Root->g_PortalManager : nullptr;
+}
+
+// The module manager with its databases read (the first script that makes a hull reads them).
+ModuleManager* Modules() {
+    ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+    if (modules) modules->LoadMissingDatabases();
+    return modules;
+}
+
+// A text argument; a missing one reads as the empty text.
+const char* TextArgument(lua_State* L, int index) {
+    const char* text = lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER
+                           ? lua_tostring(L, index)
+                           : nullptr;
+    return text ? text : "";
+}
+
+void PushText(lua_State* L, const String& text) {
+    lua_pushlstring(L, text.Text(), static_cast<size_t>(text.Length()));
+}
+
+int GetCurrentLocation(lua_State* L) {
+    LocationManager* locations = Locations();
+    PushText(L, locations ? locations->currentSystemName : String());
+    return 1;
+}
+
+int GetLastLocation(lua_State* L) {
+    LocationManager* locations = Locations();
+    PushText(L, locations ? locations->lastSystemName : String());
+    return 1;
+}
+
+// InitEnvironment(name): only with one argument, the world's environment is replaced by the named one.
+int InitEnvironment(lua_State* L) {
+    if (lua_gettop(L) != 1 || !g_World) return 0;
+    g_World->ClearEnvironment();
+    g_World->InitSky(TextArgument(L, 1));
+    return 0;
+}
+
+int EnablePortals(lua_State* L) {
+    if (PortalManager* portals = Portals())
+        portals->EnablePortal(TextArgument(L, 1), TextArgument(L, 2),
+                              static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+    return 0;
+}
+
+// The facing of a direction argument.
+Quaternion Facing(lua_State* L, int index, Vec3& direction) {
+    ScriptVector(L, index, direction);
+    return Quaternion::FromDirection(Vec3::Normalized(direction));
+}
+
+// Makes the hull of the description at the place, live and collidable, and pushes it as an object of the
+// tag (nothing when no hull was made; the module manager says why). The hull, or null.
+BaseCarcass* CreatePlaced(lua_State* L, const char* tagKey, const Vec3& position, const Quaternion& rotation,
+                          const char* portalName) {
+    ModuleManager* modules = Modules();
+    BaseCarcass* hull = modules ? modules->CreateCarcass(TextArgument(L, 1)) : nullptr;
+    if (!hull) return nullptr;
+    hull->SetPosition(position, 0);
+    hull->SetOrientation(rotation, 0);
+    if (portalName)
+        if (Portal* portal = RTTI_cast<Portal>(hull)) portal->SetDestination(portalName);
+    PushScriptObject(L, tagKey, hull->GetObjectUniqID());
+    hull->SetEnabled(1, 0);
+    return hull;
+}
+
+// (description, argument 2, [position], [direction]): the place from arguments 3 and 4.
+void PortalPlace(lua_State* L, Vec3& position, Vec3& direction, Quaternion& rotation) {
+    const int n = lua_gettop(L);
+    position = Vec3::Zero;
+    direction = Vec3::Zero;
+    rotation = Quaternion::Identity;
+    if (n >= 3 && n <= 5) ScriptVector(L, 3, position);
+    if (n == 4 || n == 5) rotation = Facing(L, 4, direction);
+}
+
+int CreatePortal(lua_State* L) {
+    Vec3 position, direction;
+    Quaternion rotation;
+    PortalPlace(L, position, direction, rotation);
+    return CreatePlaced(L, kPortalTagKey, position, rotation, nullptr) ? 1 : 0;
+}
+
+// The portal's record is kept whether or not a hull was made.
+int CreateManagedPortal(lua_State* L) {
+    Vec3 position, direction;
+    Quaternion rotation;
+    PortalPlace(L, position, direction, rotation);
+    const String name(TextArgument(L, 2));
+    const int pushed = CreatePlaced(L, kPortalTagKey, position, rotation, name.Text()) ? 1 : 0;
+    LocationManager* locations = Locations();
+    if (PortalManager* portals = Portals())
+        portals->CreateManagedPortal(locations ? locations->currentSystemName.Text() : "", name.Text(), position,
+                                     direction, 1);
+    return pushed;
+}
+
+// (position, direction, open time): the glow on an invisible anchor, the anchor given back as a Carcass.
+int CreatePortalGlow(lua_State* L) {
+    if (lua_gettop(L) < 3) {
+        LogWrite("CreatePortalGlow(): invalid number of arguments!\n");
+        return 0;
+    }
+    Vec3 position, direction;
+    ScriptVector(L, 1, position);
+    const Quaternion rotation = Facing(L, 2, direction);
+    const auto openTime = static_cast<float>(Lua40::ToNumber(L, 3));
+    ModuleManager* modules = Modules();
+    BaseCarcass* anchor = modules ? modules->CreateCarcass("NULL") : nullptr;
+    if (!anchor) {
+        LogError(
+            "ScriptDispatcherServices::CreatePortalGlow: Error! Carcass named 'NULL' is not found. Can't create "
+            "NULL-carcass.\n");
+        return 0;
+    }
+    anchor->SetPosition(position, 0);
+    anchor->SetOrientation(rotation, 0);
+    PushCarcassObject(L, anchor->GetObjectUniqID());
+    StartPortalGlow(*anchor, openTime, kGlowSystem, kGlowSpinSystem, 0.0f);
+    return 1;
+}
+
+BaseCarcass* HullOf(lua_State* L) {
+    return RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptObjectId(L, 1)));
+}
+
+// portal:Start(open time, [start delay], [particle system, spinning particle system]).
+int PortalStart(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n != 2 && n != 3 && n != 5) {
+        LogError("Script error: Portal:Start() - erorr params\n");
+        return 0;
+    }
+    const auto openTime = static_cast<float>(Lua40::ToNumber(L, 2));
+    const float delay = n >= 3 ? static_cast<float>(Lua40::ToNumber(L, 3)) : 0.0f;
+    const String system(n == 5 ? TextArgument(L, 4) : kGlowSystem);
+    const String spinSystem(n == 5 ? TextArgument(L, 5) : kGlowSpinSystem);
+    if (BaseCarcass* hull = HullOf(L)) StartPortalGlow(*hull, openTime, system.Text(), spinSystem.Text(), delay);
+    return 0;
+}
+
+// portal:IsEnabled(): the record of the current location and the portal's name; nothing for no portal.
+int PortalIsEnabled(lua_State* L) {
+    Portal* portal = RTTI_cast<Portal>(FindGameObjectByUID(ScriptObjectId(L, 1)));
+    if (!portal) return 0;
+    LocationManager* locations = Locations();
+    PortalManager* portals = Portals();
+    lua_pushnumber(L, portals ? portals->IsPortalEnabled(locations ? locations->currentSystemName.Text() : "",
+                                                         portal->GetDestination().Text())
+                              : 0);
+    return 1;
+}
+
+int PortalIsAlive(lua_State* L) {
+    if (!RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptObjectId(L, lua_gettop(L))))) return 0;
+    lua_pushnumber(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+void RegisterPortalScriptInterface(lua_State* L) {
+    const luaL_Reg globals[] = {{"InitEnvironment", InitEnvironment},
+                                {"EnablePortals", EnablePortals},
+                                {"GetLastLocation", GetLastLocation},
+                                {"GetCurrentLocation", GetCurrentLocation},
+                                {"CreatePortalGlow", CreatePortalGlow},
+                                {"CreatePortal", CreatePortal},
+                                {"CreateManagedPortal", CreateManagedPortal}};
+    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
+    const luaL_Reg portalMethods[] = {{"Start", PortalStart},
+                                      {"IsEnabled", PortalIsEnabled},
+                                      {"IsAlive", PortalIsAlive},
+                                      {nullptr, nullptr}};
+    RegisterScriptClass(L, kPortalTagKey, portalMethods);
+}

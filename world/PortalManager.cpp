@@ -1,0 +1,97 @@
+#include "world/PortalManager.h"
+
+#include "core/Log.h"
+#include "core/Stream.h"
+
+namespace {
+
+std::string Upper(const char* text) {
+    String copy(text);
+    copy.MakeUpper();
+    return std::string(copy.Text(), static_cast<size_t>(copy.Length()));
+}
+
+}  // namespace
+
+std::string PortalManager::MakeKey(const char* location, const char* destination) {
+    return Upper(location) + "-" + Upper(destination);
+}
+
+void PortalManager::EnablePortal(const char* location, const char* destination, int32_t enabled) {
+    const char* pairs[2][2] = {{location, destination}, {destination, location}};
+    for (const auto& pair : pairs) {
+        const auto found = m_records.find(MakeKey(pair[0], pair[1]));
+        if (found != m_records.end()) {
+            found->second.enabled = enabled;
+        } else {
+            CreateManagedPortal(pair[0], pair[1], Vec3::Zero, Vec3::Zero, enabled);
+        }
+    }
+}
+
+int32_t PortalManager::IsPortalEnabled(const char* location, const char* destination) const {
+    const auto found = m_records.find(MakeKey(location, destination));
+    return found == m_records.end() ? 0 : found->second.enabled;
+}
+
+int32_t PortalManager::CreateManagedPortal(const char* location, const char* destination, const Vec3& position,
+                                           const Vec3& direction, int32_t enabled) {
+    const std::string key = MakeKey(location, destination);
+    const auto found = m_records.find(key);
+    if (found != m_records.end()) {
+        found->second.position = position;
+        found->second.direction = direction;
+        return 1;
+    }
+    PortalRecord record;
+    record.location = location;
+    record.destination = destination;
+    record.position = position;
+    record.direction = direction;
+    record.enabled = enabled;
+    m_records.emplace(key, record);
+    return 1;
+}
+
+int32_t PortalManager::GetPortalPlacement(const char* location, const char* destination, Vec3* position,
+                                          Vec3* direction) const {
+    const auto found = m_records.find(MakeKey(location, destination));
+    if (found == m_records.end()) return 0;
+    if (position) *position = found->second.position;
+    if (direction) *direction = found->second.direction;
+    return 1;
+}
+
+int PortalManager::Save(OutputStream& stream) const {
+    int ok = WriteInt32(stream, static_cast<int32_t>(m_records.size()));
+    for (const auto& entry : m_records) {
+        const PortalRecord& record = entry.second;
+        ok = record.location.WriteToStream(stream) && ok;
+        ok = record.destination.WriteToStream(stream) && ok;
+        ok = WriteInt32(stream, record.enabled) && ok;
+        ok = WriteVec3(stream, record.position) && ok;
+        ok = WriteVec3(stream, record.direction) && ok;
+    }
+    return ok;
+}
+
+int PortalManager::Load(InputStream& stream) {
+    Clear();
+    int32_t count = 0;
+    if (!ReadInt32(stream, count)) return 0;
+    if (count < 0) {
+        LogError("PortalManager::Load: a count of %i portals\n", count);
+        return 0;
+    }
+    // Each record takes bytes, so a count beyond the stream ends at its end.
+    for (int32_t i = 0; i < count; ++i) {
+        PortalRecord record;
+        // A broken record ends the load: what follows it cannot be read in step.
+        if (!record.location.ReadFromStream(stream) || !record.destination.ReadFromStream(stream) ||
+            !ReadInt32(stream, record.enabled) || !ReadVec3(stream, record.position) ||
+            !ReadVec3(stream, record.direction))
+            return 0;
+        m_records.emplace(MakeKey(record.location.Text(), record.destination.Text()), record);
+    }
+    return 1;
+}

@@ -15,6 +15,7 @@
 #include "game/Game.h"
 #include "modules/LimitedModules.h"
 #include "modules/ModuleManager.h"
+#include "world/BigCarcass.h"
 #include "world/CarrierHooks.h"
 #include "world/NullCarcass.h"
 #include "world/BigCarcass.h"

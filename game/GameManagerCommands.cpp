@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/GameObjectWalk.h"
+#include "game/HangarCommands.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "script/ScriptDispatcher.h"
@@ -242,9 +243,11 @@ void RegisterGameManagerCommands(Console& console) {
     console.RegisterCommand("g_win_mission", WinMission, ConsoleArgList().Add(CONSOLE_INT, "exit code", 0));
     console.RegisterCommand("g_fail_mission", FailMission, none);
     ShipSpawn::RegisterCommand(console);
+    HangarCommands::Register(console);
 }
 
 void UnregisterGameManagerCommands(Console& console) {
     for (const char* name : kCommands) console.Unregister(name);
     ShipSpawn::UnregisterCommand(console);
+    HangarCommands::Unregister(console);
 }

@@ -440,11 +440,13 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
     EXPECT_NE(std::string::npos, text.find("g_spawnship: 'demo_fighter' UID#"));
 }
 
-// A line of "!ships": a ship's id, hull name and energy.
+// A line of "!ships": a ship's id, hull name and energy, and where it is and moves along z.
 struct ShipLine {
     unsigned id = 0;
     std::string name;
     float energy = 0.0f;
+    float z = 0.0f;
+    float vz = 0.0f;
 };
 
 std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
@@ -460,7 +462,7 @@ std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
                 &id, name, &values[0], &values[1], &values[2], &values[3], &values[4], &values[5], &values[6],
                 &values[7], &values[8]) != 11)
             continue;
-        ships.push_back({id, name, values[8]});
+        ships.push_back({id, name, values[8], values[2], values[5]});
     }
     return ships;
 }
@@ -1003,4 +1005,56 @@ TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
     EXPECT_EQ(1, std::count(lines.begin(), lines.end(), scripts + "demo_system\\location.script"));
     ASSERT_EQ(3u, uids.size());
     EXPECT_NE(uids[0], uids[2]);
+}
+
+// The demo carrier takes a fighter into its hangar through the docking queue from the console, launches it
+// through the gate (it leaves at the take-off speed towards the carrier's nose, clear of collisions for a
+// moment) and takes it back.
+TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    const std::string carrier = "demo_carrier_hull", fighter = "demo_fighter_hull";
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "1 !fixedstep 0.0333333\n"
+                              "1 !seed 7\n"
+                              "5 g_spawnship demo_carrier 0 0 200\n"
+                              "5 g_spawnship demo_fighter 0 0 100 0 0 0 Raven\n"
+                              "10 g_dock " + fighter + " " + carrier + "\n"
+                              "11 g_hangar " + carrier + "\n"
+                              "12 !ships\n"
+                              "15 g_launch " + carrier + " 0\n"
+                              "16 g_hangar " + carrier + "\n"
+                              "60 g_hangar " + carrier + "\n"
+                              "60 !ships\n"
+                              "70 g_dock " + fighter + " " + carrier + "\n"
+                              "71 g_hangar " + carrier + "\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    unsigned carrierId = 0, fighterId = 0;
+    std::vector<ShipLine> fighterAt;  // each "!ships" report of the fighter
+    for (const ShipLine& ship : ShipLines(lines)) {
+        (ship.name == carrier ? carrierId : fighterId) = ship.id;
+        if (ship.name == fighter) fighterAt.push_back(ship);
+    }
+    ASSERT_NE(0u, carrierId);
+    ASSERT_NE(0u, fighterId);
+    const std::string c = "UID#" + std::to_string(carrierId), f = "UID#" + std::to_string(fighterId);
+    const std::string docked = "(INFO) g_dock: ship " + f + " docked in slot 0 of " + c;
+    const std::string held = "(INFO) g_hangar: slot 0 holds " + f + " '" + fighter + "'";
+    const std::string header = "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 0 to launch";
+    std::vector<std::string> story;
+    for (const std::string& line : lines)
+        if (line == docked || line == held || line == header ||
+            line.find(" leaves slot 0 of ") != std::string::npos || line.find(" 1 to launch") != std::string::npos)
+            story.push_back(line);
+    const std::string launched = "(INFO) g_launch: ship " + f + " leaves slot 0 of " + c;
+    const std::string launching = "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 1 to launch";
+    EXPECT_EQ((std::vector<std::string>{docked, header, held, launched, launching, header, docked, header, held}),
+              story);
+    // Docked at the gate's entry under the carrier's belly; out through its exit 8 units ahead of the
+    // carrier's centre, launched along the gate (30 units a second, slowed by the body's damping since).
+    ASSERT_EQ(2u, fighterAt.size());
+    EXPECT_FLOAT_EQ(192.0f, fighterAt[0].z);
+    EXPECT_GT(fighterAt[1].z, 208.0f);
+    EXPECT_GT(fighterAt[1].vz, 5.0f);
 }

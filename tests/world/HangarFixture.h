@@ -10,7 +10,9 @@
 
 #include "ShipFixture.h"
 #include "core/MemoryStream.h"
+#include "core/XML.h"
 #include "support/LogCapture.h"
+#include "world/BigCarcass.h"
 #include "world/CarrierHooks.h"
 #include "world/Hangar.h"
 #include "world/ScriptParam.h"
@@ -152,6 +154,23 @@ protected:
     SpaceCarcass* MakeCarrier(const Vec3& position = {100.0f, 0.0f, 0.0f}, const char* mesh = "carrier") {
         SpaceCarcass* carrier = MakeHull("carrier", mesh, 1000.0f, 1000.0f);
         carrier->SetPosition(position, 1);
+        return carrier;
+    }
+
+    // A carrier of the object database with its gate and the slots of its hangar.
+    BigShip* MakeBigShip(int32_t slots = 2) {
+        auto* carrier = new BigShip();
+        carrier->SetName("carrier");
+        carrier->SetMeshName("carrier");
+        carrier->SetHitPoints(1000.0f);
+        carrier->SetMass(1000.0f);
+        const std::string text = "<BigShip><BigShipHangar><hangar_count>" + std::to_string(slots) +
+                                 "</hangar_count><max_hangar_count>" + std::to_string(slots) +
+                                 "</max_hangar_count></BigShipHangar></BigShip>";
+        XML::XMLDocument document;
+        document.Parse(text.c_str());
+        EXPECT_EQ(1, carrier->GetHangar().LoadFromXML(document.NextChildElement(nullptr)));
+        EXPECT_EQ(1, carrier->InitInstance());
         return carrier;
     }
 

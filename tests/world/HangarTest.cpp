@@ -195,6 +195,41 @@ TEST_F(HangarTest, TheMothershipsQueueIsEmptiedWhenFewerPilotsFlyToIt) {
     EXPECT_EQ(0, hangar.IsGateBusy());
 }
 
+// The carrier's slots and its traffic together: a fighter docked in a slot rests linked to the carrier; put
+// on the launch list it leaves the slot, and the carrier's own update sends it out through the gate.
+TEST_F(HangarTest, ACarrierLaunchesADockedFighterThroughItsGate) {
+    BigShip* carrier = MakeBigShip();
+    Interceptor* fighter = MakeFighter();
+    fighter->SetPilot(new GameObject());
+    ASSERT_EQ(1, carrier->GetHangar().PlaceShip(1, fighter, 1));
+    EXPECT_EQ(carrier, fighter->GetCarrier());
+    EXPECT_EQ(0, fighter->IsEnabled());
+
+    ASSERT_EQ(1, carrier->GetHangar().LaunchShip(1));
+    EXPECT_EQ(nullptr, carrier->GetHangar().GetShip(1));
+    HangarImplementation* hangar = carrier->GetHangar().GetImplementation();
+    ASSERT_EQ(1u, hangar->GetLaunchList().size());
+    for (int frame = 0; frame < 45; ++frame) Frame();
+    EXPECT_TRUE(hangar->GetLaunchList().empty());
+    EXPECT_EQ(nullptr, fighter->GetCarrier());
+    EXPECT_EQ(1, fighter->IsEnabled());
+    EXPECT_GT(fighter->GetPosition().z, 4.0f);
+    EXPECT_GT(fighter->GetBodyVelocity().z, 25.0f);
+}
+
+// A carrier holds still while a ship flies through its gate.
+TEST_F(HangarTest, ACarriersEnginesWaitForItsGate) {
+    BigShip* carrier = MakeBigShip();
+    HangarImplementation* hangar = carrier->GetHangar().GetImplementation();
+    UniqID ticket;
+    hangar->EnqueueForDocking(ticket);
+    carrier->ApplyThrust({0.0f, 0.0f, 100.0f});
+    EXPECT_EQ(0.0, carrier->GetBody().GetImpulse(0).z) << "a queue not yet settled";
+    hangar->LeaveDockingQueue(ticket);
+    carrier->ApplyThrust({0.0f, 0.0f, 100.0f});
+    EXPECT_LT(0.0, carrier->GetBody().GetImpulse(0).z);
+}
+
 TEST_F(HangarTest, TheStreamFormRoundTripsByteForByte) {
     HangarImplementation hangar(MakeCarrier());
     Interceptor* first = MakeFighter("first");

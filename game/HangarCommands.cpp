@@ -1,0 +1,135 @@
+#include "game/HangarCommands.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "core/Console.h"
+#include "core/ConsoleValue.h"
+#include "core/Log.h"
+#include "crew/GamePilot.h"
+#include "crew/PilotAI.h"
+#include "world/BigCarcass.h"
+#include "world/Hangar.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+constexpr const char* kDockCommand = "g_dock";
+constexpr const char* kLaunchCommand = "g_launch";
+constexpr const char* kHangarCommand = "g_hangar";
+// The AI's strategy of a pilot flying to a hangar.
+constexpr int32_t kComeToHangarClassID = 135;
+
+// The tickets of the ships waiting in a queue, by ship id.
+std::map<uint32_t, UniqID> g_tickets;
+
+// The object of a UniqID written in digits, else the first of that name.
+GameObject* FindObject(ConsoleValueList& args, int i) {
+    if (args.Count() <= i) return nullptr;
+    const String text = args.GetAt(i)->AsString();
+    if (text.IsEmpty()) return nullptr;
+    char* end = nullptr;
+    const unsigned long id = std::strtoul(text.Text(), &end, 10);
+    if (end && *end == '\0') return FindGameObjectByUID(static_cast<uint32_t>(id));
+    return FindGameObjectByName(InternedString(text.Text()));
+}
+
+void SetStrategy(ShipCarcass& ship, int32_t classId) {
+    auto* pilot = RTTI_cast<GamePilot>(ship.GetPilot());
+    if (PilotAI* ai = pilot ? pilot->GetAI() : nullptr) ai->SetStrategyClassID(classId);
+}
+
+int32_t DockCommand(Console& console, ConsoleValueList& args) {
+    auto* ship = RTTI_cast<ShipCarcass>(FindObject(args, 0));
+    auto* carrier = RTTI_cast<BigShip>(FindObject(args, 1));
+    HangarImplementation* hangar = carrier ? carrier->GetHangar().GetImplementation() : nullptr;
+    if (!ship || !hangar || static_cast<ShipCarcass*>(carrier) == ship) {
+        console.Print(" Error: no ship to dock in a carrier's hangar.");
+        return 0;
+    }
+    const uint32_t id = ship->GetObjectUniqID();
+    auto found = g_tickets.find(id);
+    if (found == g_tickets.end()) {
+        found = g_tickets.emplace(id, UniqID()).first;
+        hangar->EnqueueForDocking(found->second);
+        SetStrategy(*ship, kComeToHangarClassID);
+    }
+    const UniqID ticket = found->second;
+    if (!hangar->AcquireGate(ticket)) {
+        Vec3 hold;
+        hangar->GetQueuePoint(hold, ticket);
+        ship->SetPosition(hold, 1);
+        LogInfo("g_dock: ship UID#%u waits at (%.2f, %.2f, %.2f), %d in the queue of UID#%u\n", id, hold.x,
+                hold.y, hold.z, hangar->GetQueueLength(), carrier->GetObjectUniqID());
+        return 1;
+    }
+    Vec3 entry;
+    hangar->GetEntryPoint(entry);
+    ship->SetPosition(entry, 1);
+    const int placed = carrier->GetHangar().ReplacePilotlessShip(ship, 0);
+    hangar->LeaveDockingQueue(ticket);
+    g_tickets.erase(found);
+    SetStrategy(*ship, 0);
+    if (!placed) {
+        LogError("g_dock: the hangar of UID#%u has no room for UID#%u\n", carrier->GetObjectUniqID(), id);
+        return 0;
+    }
+    LogInfo("g_dock: ship UID#%u docked in slot %d of UID#%u\n", id, carrier->GetHangar().FindShip(ship),
+            carrier->GetObjectUniqID());
+    return 1;
+}
+
+int32_t LaunchCommand(Console& console, ConsoleValueList& args) {
+    auto* carrier = RTTI_cast<BigShip>(FindObject(args, 0));
+    const int32_t slot = args.Count() > 1 ? args.GetAt(1)->GetInt() : 0;
+    if (!carrier) {
+        console.Print(" Error: no carrier.");
+        return 0;
+    }
+    ShipCarcass* ship = carrier->GetHangar().GetShip(slot);
+    if (!carrier->GetHangar().LaunchShip(slot)) {
+        LogError("g_launch: slot %d of UID#%u has no ship ready to launch\n", slot,
+                 carrier->GetObjectUniqID());
+        return 0;
+    }
+    LogInfo("g_launch: ship UID#%u leaves slot %d of UID#%u\n", ship->GetObjectUniqID(), slot,
+            carrier->GetObjectUniqID());
+    return 1;
+}
+
+int32_t HangarCommand(Console& console, ConsoleValueList& args) {
+    auto* carrier = RTTI_cast<BigShip>(FindObject(args, 0));
+    HangarImplementation* hangar = carrier ? carrier->GetHangar().GetImplementation() : nullptr;
+    if (!hangar) {
+        console.Print(" Error: no carrier.");
+        return 0;
+    }
+    BigShipHangar& slots = carrier->GetHangar();
+    LogInfo("g_hangar: UID#%u has %d slots, %d in the queue, gate %s, %d to launch\n",
+            carrier->GetObjectUniqID(), slots.GetSlotCount(), hangar->GetQueueLength(),
+            hangar->IsGateBusy() ? "busy" : "free", static_cast<int>(hangar->GetLaunchList().size()));
+    for (int32_t i = 0; i < slots.GetSlotCount(); ++i)
+        if (ShipCarcass* ship = slots.GetShip(i))
+            LogInfo("g_hangar: slot %d holds UID#%u '%s'\n", i, ship->GetObjectUniqID(), ship->GetNameText());
+    return 1;
+}
+
+ConsoleArgList Names(const char* first, const char* second, ConsoleValueType secondType) {
+    ConsoleArgList args;
+    args.Add(CONSOLE_STRING, first, 1);
+    if (second) args.Add(secondType, second, 1);
+    return args;
+}
+
+}  // namespace
+
+void HangarCommands::Register(Console& console) {
+    console.RegisterCommand(kDockCommand, &DockCommand, Names("ship", "carrier", CONSOLE_STRING));
+    console.RegisterCommand(kLaunchCommand, &LaunchCommand, Names("carrier", "slot", CONSOLE_INT));
+    console.RegisterCommand(kHangarCommand, &HangarCommand, Names("carrier", nullptr, CONSOLE_INT));
+}
+
+void HangarCommands::Unregister(Console& console) {
+    g_tickets.clear();
+    for (const char* name : {kDockCommand, kLaunchCommand, kHangarCommand}) console.Unregister(name);
+}

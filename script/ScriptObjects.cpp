@@ -32,6 +32,15 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
                 return;
             }
             break;
+        case ScriptParam::Value::kVector:
+            lua_newtable(L);
+            lua_pushnumber(L, value.vector.x);
+            lua_setfield(L, -2, "x");
+            lua_pushnumber(L, value.vector.y);
+            lua_setfield(L, -2, "y");
+            lua_pushnumber(L, value.vector.z);
+            lua_setfield(L, -2, "z");
+            return;
         case ScriptParam::Value::kNil:
             break;
     }

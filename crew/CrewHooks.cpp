@@ -1,5 +1,7 @@
 #include "crew/CrewHooks.h"
 
+#include "crew/teams/TeamStorage.h"
+
 namespace {
 
 CrewHooks g_defaults;
@@ -13,4 +15,14 @@ CrewHooks& CrewHooks::Get() {
 
 void CrewHooks::Install(CrewHooks* hooks) {
     g_installed = hooks;
+}
+
+int32_t CrewHooks::HasStoredTeam() {
+    TeamStorage* storage = GetTeamStorage();
+    return storage && storage->IsOpen() ? 1 : 0;
+}
+
+int32_t CrewHooks::RestoreStoredTeam() {
+    TeamStorage* storage = GetTeamStorage();
+    return storage ? storage->RestoreTeam() : 0;
 }

@@ -10,7 +10,10 @@
 
 #include "core/String.h"
 
+class PlayerJournal;
+class PlayerMissionList;
 class ShipFlight;
+class TeamStorage;
 
 class CrewHooks {
 public:
@@ -25,9 +28,14 @@ public:
     virtual int32_t IsNewStart() { return 0; }
     virtual String GetCurrentLevelName() { return String(); }
     virtual void ReadCurrentLOC() {}
-    // The game's team storage: whether it holds a stored team, and bringing it back (1 on success).
-    virtual int32_t HasStoredTeam() { return 0; }
-    virtual int32_t RestoreStoredTeam() { return 0; }
+    // The game's team storage (null when there is none); whether it holds a stored team, and bringing it
+    // back (1 on success).
+    virtual TeamStorage* GetTeamStorage() { return nullptr; }
+    virtual int32_t HasStoredTeam();
+    virtual int32_t RestoreStoredTeam();
+    // The script system: the global of the name becomes a Pilot object with the id (nothing without a
+    // script state).
+    virtual void SetScriptPilotGlobal(const char* name, uint32_t id) {}
     // The script system: runs a script file of the game's data; 0 without a script state or when the run
     // fails.
     virtual int32_t ExecuteScriptFile(const char* path) { return 0; }
@@ -56,4 +64,48 @@ public:
     }
     // The in-flight screen's game log: a message shown while that window is open.
     virtual void AddGameLogMessage(const char* text) {}
+
+    // The player's campaign records, made by the missions (the caller owns them): the mission list (null
+    // while there is none to make) and the news journal (null: the crew's own keeps what it loads).
+    virtual PlayerMissionList* CreateMissionList() { return nullptr; }
+    virtual PlayerJournal* CreateJournal() { return nullptr; }
+    // The player's sequences. The deferred teleport and game end: whether one is pending, asking for one
+    // (the game's frame calls the player again when it is due) and clearing the mark.
+    virtual int32_t IsTeleportPending() { return 0; }
+    virtual void RequestTeleport() {}
+    virtual void ClearTeleportPending() {}
+    virtual int32_t IsGameEndPending() { return 0; }
+    virtual void RequestGameEnd() {}
+    virtual void ClearGameEndPending() {}
+    // The quests hear of a requested teleport; the location manager stores the current location.
+    virtual void OnTeleportRequested() {}
+    virtual void StoreCurrentLocation() {}
+    // Whether a dialog runs; closing it (its interface state popped when on top).
+    virtual int32_t IsDialogRunning() { return 0; }
+    virtual void CloseRunningDialog() {}
+    // The game's per-level value is cleared.
+    virtual void ClearLevelValue() {}
+    // The game's states: the current id and switching (nothing when it is current).
+    virtual int32_t GetGameStateId() { return 0; }
+    virtual void SwitchGameState(int32_t id) {}
+    // The ini file that the ini-driven transitions read; the game's end marker.
+    virtual void SetIniName(const String& name) {}
+    virtual void SetGameEnded() {}
+    // The tutorial: the running tutorial level (0 none, 1 or 2), the second one made due, the markers
+    // cleared. The level to load next.
+    virtual int32_t GetTutorialLevel() { return 0; }
+    virtual void MarkSecondTutorialDue() {}
+    virtual void ClearTutorialMarkers() {}
+    virtual void SetLevelToLoad(const String& name) {}
+    // The mission exit: the game returns without a next location; the ending movie of the number is asked
+    // for; the mission statistics are told whether a next mission exists, or finalised.
+    virtual void MarkNoNextLocation() {}
+    virtual void RequestEndingMovie(int32_t number) {}
+    virtual void TellStatisticsNextMission(int32_t exists) {}
+    virtual void FinaliseStatistics() {}
+    // The trade station's window: open (1) or not; closing it resumes the game; opening it pauses the game
+    // and opens trading with the named shop.
+    virtual int32_t IsTradeStationDialogOpen() { return 0; }
+    virtual void CloseTradeStationDialog() {}
+    virtual void OpenTradeStationDialog(const char* shop) {}
 };

@@ -1,17 +1,126 @@
 #include "crew/GamePlayer.h"
 
+#include "core/Console.h"
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
+#include "core/Root.h"
+#include "core/Stream.h"
+#include "crew/CrewHooks.h"
+#include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/GroupVisibility.h"
 #include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamStorage.h"
 #include "gui/GUIStandartColors.h"
 #include "world/BigCarcass.h"
+#include "world/LocationManager.h"
+#include "world/ScriptParam.h"
 
 namespace {
 
 constexpr Cp1251Literal kNoGroup("GamePlayer::GetGroup() - у игрока нет группы!\n");
+constexpr Cp1251Literal kNoCurrentMission(
+    "BOOL GamePlayer::MissionExit() : GetMissionTree()->GetCurrentMission() возвращает пустую строку\n");
+
+// The speech event of a pilot who made a kill.
+constexpr int32_t kKillSpeechEvent = 4;
+// Game states the player's sequences switch to.
+constexpr int32_t kStateMenu = 3;
+constexpr int32_t kStateLoadLevel = 10;
+constexpr int32_t kStateReturnToMenu = 11;
+constexpr int32_t kStateLeaveLocation = 12;
+constexpr int32_t kStateEndingMovie = 14;
+constexpr int32_t kStateEndGameMovie = 15;
+constexpr int32_t kStateLocationMovie = 16;
+constexpr int32_t kStatePresplashLocation = 18;
+// The ending movies are numbered from the exit codes 91 up.
+constexpr int32_t kFirstEndingExitCode = 91;
+
+const char* const kDifficultyNames[] = {"EASY", "NORMAL", "HARD"};
+
+// Calls visit(pilot) for every live pilot of every flight of the group.
+template <class Visit>
+void ForEachLivePilot(ShipGroup& group, Visit visit) {
+    for (auto flights = group.FlightsBegin(); !flights.Equals(ShipGroup::FlightsEnd()); flights.Next()) {
+        ShipFlight* flight = flights.Get();
+        if (!flight) continue;
+        for (auto slots = flight->LivePilotsBegin(); !slots.Equals(ShipFlight::ShipsEnd()); slots.Next())
+            if (GamePilot* pilot = slots.GetPilot()) visit(*pilot);
+    }
+}
+
+TeamStorage* Storage() {
+    return CrewHooks::Get().GetTeamStorage();
+}
 
 }  // namespace
+
+int32_t GamePlayer::s_difficulty = GamePlayer::kDifficultyNotChosen;
+int32_t GamePlayer::s_perkHintPending = 1;
+String GamePlayer::s_nextLocation;
+String GamePlayer::s_lastMissionShortName;
+int32_t GamePlayer::s_lastExitCode = -1;
+
+// ---- the journal the player keeps until the missions make theirs
+
+void PlayerJournal::ClearPending() {
+    m_entries.clear();
+}
+
+int PlayerJournal::Save(OutputStream& stream) {
+    int result = WriteInt32(stream, static_cast<int32_t>(m_records.size()));
+    for (Record& record : m_records) {
+        for (String& field : record.fields) result &= field.WriteToStream(stream);
+        result &= WriteInt32(stream, record.unread);
+    }
+    result &= WriteInt32(stream, static_cast<int32_t>(m_entries.size()));
+    for (String& entry : m_entries) result &= entry.WriteToStream(stream);
+    return result & WriteInt32(stream, m_newMail);
+}
+
+int PlayerJournal::Load(InputStream& stream) {
+    m_records.clear();
+    m_entries.clear();
+    int32_t count = 0;
+    // Counts are taken item by item: a damaged one ends where the stream does.
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Record record;
+        for (String& field : record.fields)
+            if (!field.ReadFromStream(stream)) return 0;
+        if (!ReadInt32(stream, record.unread)) return 0;
+        m_records.push_back(record);
+    }
+    if (!ReadInt32(stream, count) || count < 0) return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        String name;
+        if (!name.ReadFromStream(stream)) return 0;
+        m_entries.push_back(name);
+    }
+    return ReadInt32(stream, m_newMail);
+}
+
+PlayerExitRecord::PlayerExitRecord() : value(-1) {
+    AddMember(value, "");
+}
+
+void PlayerExitRecord::Clear() {
+    entries.Clear();
+    counters[0] = counters[1] = 0;
+}
+
+// ---- the player
+
+GamePlayer::GamePlayer() : credits(0) {
+    PlayerJournal* journal = CrewHooks::Get().CreateJournal();
+    m_journal.reset(journal ? journal : new PlayerJournal());
+    AddMember(credits, "");
+    AddMember(storedFlag, "");
+    AddMember(m_exitRecord, "");
+    AddMember(m_messageLog, "");
+}
+
+GamePlayer::~GamePlayer() = default;
 
 void GamePlayer::InitPlayerTeam() {
     SetName("Player");
@@ -24,13 +133,25 @@ ShipGroup* GamePlayer::GetGroup() {
     return group;
 }
 
+bool GamePlayer::HasPilotWithPerk(const InternedString& perk) {
+    ShipGroup* group = GetGroup();
+    return group && group->HavePerk(perk) != 0;
+}
+
 BigShip* GamePlayer::GetMothership() {
+    auto* cached = m_mothership.GetAs<BigShip>();
+    if (cached && cached->GetPilot()) return cached;
     ShipGroup* group = GetGroup();
     ShipFlight* flight = group ? group->FindFlight(InternedString("Mothership")) : nullptr;
     if (!flight) return nullptr;
-    for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next())
-        if (auto* ship = RTTI_cast<BigShip>(walk.GetShip())) return ship;
-    return nullptr;
+    for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next()) {
+        auto* ship = RTTI_cast<BigShip>(walk.GetShip());
+        if (ship && ship->GetPilot()) {
+            m_mothership = ship;
+            return ship;
+        }
+    }
+    return cached;
 }
 
 ColorValue GamePlayer::GetGroupColourName(int32_t index) {
@@ -41,4 +162,301 @@ ColorValue GamePlayer::GetGroupColourName(int32_t index) {
         name.Format("ColorGroup%d", index);
     }
     return GUIStandartColors::Instance().GetColor(name.Text());
+}
+
+// ---- experience
+
+void GamePlayer::AwardKillExperience(ShipCarcass* victim, GamePilot* killer) {
+    if (!victim) return;
+    ShipGroup* group = GetGroup();
+    if (!group) return;
+    ScriptParam call(2, "CalculateExpPoints", 1);
+    call.PushNumber(victim->threat.Get());
+    call.Execute();
+    const float killerShare = call.GetNumber(1);
+    const float othersShare = call.GetNumber(2);
+    ForEachLivePilot(*group, [&](GamePilot& pilot) {
+        if (&pilot == killer) {
+            pilot.kills.Set(pilot.kills.Get() + 1);
+            pilot.PlayReplica(kKillSpeechEvent);
+            pilot.AddExperience(killerShare);
+        } else {
+            pilot.AddExperience(othersShare);
+        }
+    });
+}
+
+void GamePlayer::AddExperienceToAll(float amount) {
+    ShipGroup* group = GetGroup();
+    if (!group) return;
+    ForEachLivePilot(*group, [amount](GamePilot& pilot) { pilot.AddExperience(amount); });
+    m_score1 += amount * 0.5f;
+    m_score2 += amount * 0.5f;
+}
+
+int32_t GamePlayer::SetMothershipRecord(int32_t value) {
+    BigShip* mothership = GetMothership();
+    if (!mothership || value == 0) return 0;
+    m_recordShip = mothership;
+    m_recordValue = value;
+    return 1;
+}
+
+// ---- missions
+
+int32_t GamePlayer::LoadMissionList(const char* fileName) {
+    if (m_missions && m_missions->IsFromFile(fileName)) return 1;
+    m_missions.reset();
+    std::unique_ptr<PlayerMissionList> list(CrewHooks::Get().CreateMissionList());
+    if (!list || !list->ReadFromFile(fileName)) return 0;
+    m_missions = std::move(list);
+    m_journal->ReloadNews();
+    m_journal->ClearPending();
+    return 1;
+}
+
+void GamePlayer::CloseRunningDialog() {
+    CrewHooks& hooks = CrewHooks::Get();
+    if (hooks.IsDialogRunning()) hooks.CloseRunningDialog();
+}
+
+int32_t GamePlayer::MissionExit() {
+    CrewHooks& hooks = CrewHooks::Get();
+    CloseRunningDialog();
+    s_nextLocation = String();
+    m_exitRecord.Clear();
+    const PlayerMissionList::Mission* mission = m_missions ? m_missions->GetCurrentMission() : nullptr;
+    const int32_t tutorial = hooks.GetTutorialLevel();
+
+    if (GetMothership() && tutorial == 0) {
+        if (m_missions && !mission) {
+            LogError("%s", kNoCurrentMission.Text());
+        } else if (mission) {
+            // The mission's texts are copied: making another mission current may replace it.
+            const PlayerMissionList::Mission ended = *mission;
+            s_nextLocation = ended.nextMission;
+            if (s_nextLocation.IsEmpty()) hooks.FinaliseStatistics();
+            s_lastExitCode = ended.exitCode;
+            s_lastMissionShortName = ended.shortName;
+            m_missions->ApplyExitNews(ended.exitCode);
+            if (ended.nextEpisode.IsEmpty()) {
+                if (ended.exitCode == 8 || ended.exitCode == 9) {
+                    s_nextLocation = String();
+                } else if (!ended.nextMission.IsEmpty()) {
+                    hooks.TellStatisticsNextMission(1);
+                    m_missions->SetCurrentMission(ended.nextMission.Text());
+                    if (const PlayerMissionList::Mission* next = m_missions->GetCurrentMission())
+                        hooks.SetLevelToLoad(next->missionPath);
+                }
+            } else if (ended.nextEpisode.EqualsText("end_game")) {
+                hooks.RequestEndingMovie(ended.exitCode - kFirstEndingExitCode);
+                hooks.SwitchGameState(kStateEndingMovie);
+                return 1;
+            } else {
+                m_journal->ClearPending();
+                String file("Data\\Game\\");
+                ended.nextEpisode.AppendTo(file);
+                LoadMissionList(file.Text());
+            }
+        }
+        PrepareLeaveLocation();
+        PlaceAllShipsIntoHangar();
+        if (ShipGroup* group = GetGroup()) group->GetSight().ClearRadars();
+        if (TeamStorage* storage = Storage()) storage->StoreTeam();
+        if (s_nextLocation.IsEmpty()) {
+            hooks.MarkNoNextLocation();
+            hooks.SwitchGameState(kStateReturnToMenu);
+            return 1;
+        }
+        if (BigShip* mothership = GetMothership()) {
+            mothership->energy.Set(mothership->GetMaxEnergy());
+            mothership->SetCurrentHitPoints(mothership->GetHitPoints());
+        }
+        hooks.SwitchGameState(kStateReturnToMenu);
+        hooks.SwitchGameState(kStateLoadLevel);
+        return 1;
+    }
+
+    if (tutorial != 0) {
+        if (tutorial == 1) {
+            hooks.MarkSecondTutorialDue();
+            hooks.SetLevelToLoad(String("level_0_02"));
+            hooks.SwitchGameState(kStateReturnToMenu);
+            hooks.SwitchGameState(kStateLoadLevel);
+        } else {
+            hooks.ClearTutorialMarkers();
+            if (Console* console = Root::GetConsole()) console->Execute(String("exit_to_menu"), 1, 0);
+        }
+        return 1;
+    }
+
+    if (GetMothership()) return 1;
+    if (mission && mission->nextEpisode.EqualsText("end_game") && mission->exitCode != 1) {
+        hooks.RequestEndingMovie(mission->exitCode - kFirstEndingExitCode);
+        hooks.SwitchGameState(kStateEndingMovie);
+    } else {
+        hooks.ClearTutorialMarkers();
+        if (Console* console = Root::GetConsole()) console->Execute(String("exit_to_menu"), 1, 0);
+    }
+    return 1;
+}
+
+// ---- leaving a location
+
+int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const char* ini) {
+    CrewHooks& hooks = CrewHooks::Get();
+    BigShip* mothership = GetMothership();
+    if (!mothership || mothership->IsExplosionRunning()) return 1;
+    if (!hooks.IsTeleportPending()) {
+        // The names are copied: the scripts' texts they come from may be gone by the time the teleport runs.
+        m_teleportFrom = String(from ? from : "");
+        m_teleportTo = String(to ? to : "");
+        m_teleportIni = String(ini ? ini : "");
+        hooks.RequestTeleport();
+        hooks.OnTeleportRequested();
+        return 1;
+    }
+    hooks.ClearTeleportPending();
+    hooks.StoreCurrentLocation();
+    CloseRunningDialog();
+    m_exitRecord.Clear();
+    hooks.ClearLevelValue();
+    PrepareLeaveLocation();
+    PlaceAllShipsIntoHangar();
+    if (ShipGroup* group = GetGroup()) group->GetSight().ClearRadars();
+    if (TeamStorage* storage = Storage()) storage->StoreTeam();
+    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+        locations->lastSystemName = m_teleportFrom;
+        locations->lastSystemName.MakeLower();
+        locations->currentSystemName = m_teleportTo;
+        locations->currentSystemName.MakeLower();
+    }
+    hooks.SwitchGameState(kStateLeaveLocation);
+    if (!m_teleportIni.IsEmpty()) {
+        String name(m_teleportIni);
+        name.AppendFormat("%s", ".ini");
+        hooks.SetIniName(name);
+        hooks.SwitchGameState(kStateLocationMovie);
+    } else {
+        hooks.SwitchGameState(kStatePresplashLocation);
+    }
+    return 1;
+}
+
+int32_t GamePlayer::EndGame(const char* ini) {
+    CrewHooks& hooks = CrewHooks::Get();
+    if (!hooks.IsGameEndPending()) {
+        m_teleportIni = String(ini ? ini : "");
+        hooks.RequestGameEnd();
+        return 1;
+    }
+    hooks.ClearGameEndPending();
+    CloseRunningDialog();
+    m_exitRecord.Clear();
+    hooks.ClearLevelValue();
+    hooks.SwitchGameState(kStateLeaveLocation);
+    if (m_teleportIni.IsEmpty()) {
+        hooks.SetGameEnded();
+        hooks.SwitchGameState(kStateMenu);
+    } else {
+        String name(m_teleportIni);
+        name.AppendFormat("%s", ".ini");
+        hooks.SetIniName(name);
+        hooks.SwitchGameState(kStateEndGameMovie);
+        hooks.SetGameEnded();
+    }
+    return 1;
+}
+
+void GamePlayer::PrepareLeaveLocation() {
+    if (!GetMothership()) return;
+    for (auto groups = GroupsBegin(); !groups.Equals(GroupsEnd()); groups.Next()) {
+        ShipGroup* group = groups.Get();
+        if (!group) continue;
+        ForEachLivePilot(*group, [](GamePilot& pilot) {
+            if (pilot.IsInBase() == 2) pilot.SetInBase(1);
+        });
+    }
+}
+
+// Carriers have no hangar to take the fighters in yet: the ships stay where they are.
+void GamePlayer::PlaceAllShipsIntoHangar() {}
+
+void GamePlayer::OpenTradeStationDialog(const char* shop) {
+    CrewHooks& hooks = CrewHooks::Get();
+    if (hooks.IsTradeStationDialogOpen()) {
+        hooks.CloseTradeStationDialog();
+        return;
+    }
+    hooks.OpenTradeStationDialog(shop ? shop : "");
+}
+
+// ---- saved forms
+
+int GamePlayer::SavePlayerPart(OutputStream& stream) {
+    BigShip* mothership = m_mothership.GetAs<BigShip>();
+    int result = WriteInt32(stream, mothership ? static_cast<int32_t>(mothership->GetObjectUniqID()) : 0);
+    result &= WriteInt32(stream, m_missions ? 1 : 0);
+    if (m_missions) result &= m_missions->Save(stream);
+    result &= m_journal->Save(stream);
+    // The traders' stocks belong to the state between missions, which keeps none yet.
+    result &= WriteInt32(stream, 0);
+    result &= WriteInt32(stream, 0);
+    result &= WriteInt32(stream, s_difficulty);
+    result &= WriteFloat(stream, m_score1);
+    result &= WriteFloat(stream, m_score2);
+    return result & WriteInt32(stream, s_perkHintPending);
+}
+
+int GamePlayer::LoadPlayerPart(InputStream& stream, bool logDifficulty) {
+    if (!GamePointer::LoadFromStream(stream, m_mothership)) return 0;
+    m_missions.reset();
+    int32_t flag = 0;
+    if (!ReadInt32(stream, flag)) return 0;
+    if (flag == 1) {
+        std::unique_ptr<PlayerMissionList> list(CrewHooks::Get().CreateMissionList());
+        if (!list || !list->Load(stream)) {
+            LogError("GamePlayer: the saved mission list cannot be read\n");
+            return 0;
+        }
+        m_missions = std::move(list);
+    }
+    if (!m_journal->Load(stream)) return 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!ReadInt32(stream, flag)) return 0;
+        // A trader's stock needs the state between missions to read it.
+        if (flag == 1) {
+            LogError("GamePlayer: a trader's stock cannot be read\n");
+            return 0;
+        }
+    }
+    int result = ReadInt32(stream, s_difficulty);
+    if (logDifficulty) {
+        const char* name = s_difficulty >= 0 && s_difficulty <= 2 ? kDifficultyNames[s_difficulty] : "NOINIT";
+        LogInfo("Current Difficulty level is:%s\n", name);
+    }
+    result &= ReadFloat(stream, m_score1);
+    result &= ReadFloat(stream, m_score2);
+    return result & ReadInt32(stream, s_perkHintPending);
+}
+
+int GamePlayer::SaveState(OutputStream& stream) {
+    if (!GameTeam::SaveState(stream)) return 0;
+    return SavePlayerPart(stream);
+}
+
+int GamePlayer::LoadState(InputStream& stream) {
+    if (!GameTeam::LoadState(stream)) return 0;
+    return LoadPlayerPart(stream, true);
+}
+
+int GamePlayer::MinimalSaveState(OutputStream& stream) {
+    if (!GameTeam::MinimalSaveState(stream)) return 0;
+    GetMothership();
+    return SavePlayerPart(stream);
+}
+
+int GamePlayer::MinimalLoadState(InputStream& stream) {
+    if (!GameTeam::MinimalLoadState(stream)) return 0;
+    return LoadPlayerPart(stream, false);
 }

@@ -11,6 +11,7 @@
 #include "core/XML.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
+#include "crew/teams/TeamStorage.h"
 #include "fx/ProjectileManager.h"
 #include "game/GameConsole.h"
 #include "game/GameManager.h"
@@ -116,6 +117,7 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
     SwitchState(STATE_INTRO);
 
+    m_teamStorage = std::make_unique<TeamStorage>();
     m_profiles = std::make_unique<UserProfileManager>();
     if (!m_profiles->Init()) return 0;
     if (console) {

@@ -18,6 +18,7 @@
 class GameManager;
 class GameState;
 class InterfaceMap;
+class TeamStorage;
 class UserProfile;
 class UserProfileManager;
 class VideoPlayer;
@@ -131,6 +132,8 @@ public:
     void SetCurrentSelector(ObjSelector* selector) { m_currentSelector = selector; }
     VideoPlayer* GetVideoPlayer() const { return m_videoPlayer.get(); }
     UserProfileManager* GetProfiles() const { return m_profiles.get(); }
+    // The player's team between locations and missions; null before the application's start-up made it.
+    TeamStorage* GetTeamStorage() const { return m_teamStorage.get(); }
     // The overlay map, null until a game made it.
     InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
     void SetInterfaceMap(InterfaceMap* map) { m_interfaceMap = map; }
@@ -210,6 +213,7 @@ private:
     std::unique_ptr<GameState> m_currentState;
     OptionList m_options;
     std::unique_ptr<UserProfileManager> m_profiles;
+    std::unique_ptr<TeamStorage> m_teamStorage;
     std::unique_ptr<XML::XMLDocument> m_startupDocument;
 
     // Window and loop state.

@@ -18,6 +18,7 @@
 #include "core/VFS.h"
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
 #include "crew/specials/Catalog.h"
 #include "crew/ShipFlight.h"
@@ -229,6 +230,46 @@ void SpawnShip(Automation& automation, const std::string& arguments) {
             joined->GetPath().Text());
 }
 
+// "<pilot> <group> <flight>": the live pilot of the name joins the flight of the name (made when missing) of
+// the group of the name.
+void JoinFlight(const std::string& arguments) {
+    char pilot[64] = {}, group[64] = {}, flight[64] = {};
+    ShipGroup* owner = nullptr;
+    if (std::sscanf(arguments.c_str(), "%63s %63s %63s", pilot, group, flight) == 3) owner = FindGroup(group);
+    auto* member = RTTI_cast<GamePilot>(FindGameObjectByName(InternedString(pilot)));
+    ShipFlight* joined = owner && member ? owner->CreateFlight(flight) : nullptr;
+    if (!joined || !joined->AddPilot(member)) {
+        LogError("Automation: bad flight line '%s'\n", arguments.c_str());
+        return;
+    }
+    LogInfo("Automation: pilot '%s' in %s\n", pilot, joined->GetPath().Text());
+}
+
+// The player: its credits, mothership and message log (a line each), then each pilot of its team with the
+// ship it flies, its points and kills.
+void LogPlayer() {
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    if (!player) {
+        LogInfo("Automation: no player\n");
+        return;
+    }
+    BigShip* mothership = player->GetMothership();
+    MessageLog& messages = player->GetMessageLog();
+    LogInfo("Automation: player credits %d mothership '%s' messages %d\n", player->credits.Get(),
+            mothership ? mothership->GetNameText() : "", messages.GetLineCount());
+    for (int32_t i = 0; i < messages.GetLineCount(); ++i)
+        LogInfo("Automation: message '%s'\n", messages.GetLine(i).Text());
+    EngineList pilots;
+    player->CollectPilots(pilots);
+    for (int32_t i = 0; i < pilots.Count(); ++i) {
+        auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
+        ShipCarcass* ship = pilot->GetShip();
+        LogInfo("Automation: player's pilot '%s' ship '%s' points %.1f kills %d\n", pilot->GetNameText(),
+                ship ? ship->GetNameText() : "", pilot->points.Get(), pilot->kills.Get());
+    }
+}
+
 // One line per ship the lines made: its flight, the flight's ship count and whether the player sees it.
 void LogFlights(const Automation& automation) {
     for (uint32_t id : automation.ships) {
@@ -243,13 +284,14 @@ void LogFlights(const Automation& automation) {
     }
 }
 
-// "<ship> <x> <y> <z>": a ship of the ship descriptions there, counted among the hulls the lines made.
+// "<ship> <x> <y> <z> [<pilot>]": a ship of the ship descriptions there, flown by a pilot of the database
+// when one is named, counted among the hulls the lines made.
 void SpawnArmedShip(Automation& automation, const std::string& arguments) {
-    char name[64] = {};
+    char name[64] = {}, pilot[64] = {};
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    BaseCarcass* ship = std::sscanf(arguments.c_str(), "%63s %f %f %f", name, &x, &y, &z) == 4
-                            ? ShipSpawn::Spawn(name, {x, y, z}, Vec3::Zero)
-                            : nullptr;
+    const int read = std::sscanf(arguments.c_str(), "%63s %f %f %f %63s", name, &x, &y, &z, pilot);
+    BaseCarcass* ship =
+        read >= 4 ? ShipSpawn::Spawn(name, {x, y, z}, Vec3::Zero, read == 5 ? pilot : nullptr) : nullptr;
     if (!ship) {
         LogError("Automation: bad armed ship line '%s'\n", arguments.c_str());
         return;
@@ -360,11 +402,11 @@ void LogPilots() {
         LogInfo(
             "Automation: pilot '%s' UID#%u callsign '%s' ship '%s' mass %.2f piloting %.2f gunnery %.2f "
             "rockets "
-            "%.2f electronic warfare %.2f points %.1f perks %s\n",
+            "%.2f electronic warfare %.2f points %.1f perks %s kills %d\n",
             pilot->GetNameText(), pilot->GetObjectUniqID(), pilot->callsign.Get().Text(),
             ship ? ship->GetNameText() : "", ship ? ship->GetMass() : 0.0f, pilot->GetPiloting(),
             pilot->GetGunnery(), pilot->GetRockets(), pilot->GetElectronicWarfare(), pilot->points.Get(),
-            perks.Text());
+            perks.Text(), pilot->kills.Get());
     }
 }
 
@@ -612,11 +654,14 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, poison.size(), poison) == 0) return Poison(automation, line.substr(poison.size()));
     if (line == "!effects") return LogEffects();
     if (line == "!flights") return LogFlights(automation);
+    const std::string join = "!joinflight ";
+    if (line.compare(0, join.size(), join) == 0) return JoinFlight(line.substr(join.size()));
     const std::string experience = "!experience ", buy = "!buyproperty ";
     if (line == "!pilots") return LogPilots();
     if (line == "!location") return GameAutomation::LogLocation();
     const std::string portal = "!enterportal ";
     if (line.compare(0, portal.size(), portal) == 0) return GameAutomation::EnterPortal(line.substr(portal.size()));
+    if (line == "!player") return LogPlayer();
     if (line.compare(0, experience.size(), experience) == 0)
         return GainExperience(line.substr(experience.size()));
     if (line.compare(0, buy.size(), buy) == 0) return BuyProperty(line.substr(buy.size()));

@@ -15,6 +15,7 @@
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "crew/teams/TeamStorage.h"
 #include "fx/EffectSound.h"
 #include "fx/FxEngineEffects.h"
 #include "fx/ProjectileManager.h"
@@ -50,6 +51,7 @@
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
 #include "world/BigCarcass.h"
+#include "script/ScriptObjects.h"
 #include "world/CommandPort.h"
 #include "world/Inventory.h"
 #include "world/LocationManager.h"
@@ -383,6 +385,14 @@ public:
         return 1;
     }
     int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
+    // A kill by a pilot of the player's side.
+    int32_t AwardKillExperience(ShipCarcass& victim, ShipCarcass& attacker) override {
+        auto* killer = RTTI_cast<GamePilot>(attacker.GetPilot());
+        auto* player = RTTI_cast<GamePlayer>(killer ? killer->GetTeam() : nullptr);
+        if (!player || player->GetName() != InternedString("Player")) return 0;
+        player->AwardKillExperience(&victim, killer);
+        return 1;
+    }
     float FilterDamageBySpecialAction(GameObject& pilot, float damage) override {
         return GamePilot::FilterDamageBySpecialAction(pilot, damage);
     }
@@ -405,6 +415,14 @@ public:
     }
     String Localize(const char* key) override { return LocalizedText(key); }
     int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
+    TeamStorage* GetTeamStorage() override {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->GetTeamStorage() : nullptr;
+    }
+    void SetScriptPilotGlobal(const char* name, uint32_t id) override {
+        ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+        if (lua_State* state = scripts ? scripts->GetState() : nullptr) ::SetScriptPilotGlobal(state, name, id);
+    }
     float GetAggressionReportRadius() override {
         return Parameter(&AIParameters::m_distanceToReportAggressiveBehaviour);
     }
@@ -427,6 +445,59 @@ public:
         if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->AddGameLogMessage(text, -1.0f);
     }
+    int32_t IsTeleportPending() override { return Field(&Game::teleportPending); }
+    void RequestTeleport() override {
+        if (Game* game = Root::GetGame()) game->RequestTeleport();
+    }
+    void ClearTeleportPending() override { SetField(&Game::teleportPending, 0); }
+    int32_t IsGameEndPending() override { return Field(&Game::gameEndPending); }
+    void RequestGameEnd() override {
+        if (Game* game = Root::GetGame()) game->RequestGameEnd();
+    }
+    void ClearGameEndPending() override { SetField(&Game::gameEndPending, 0); }
+    void ClearLevelValue() override { SetField(&Game::loadedFromSave, 0); }
+    int32_t GetGameStateId() override {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->GetCurrentStateId() : 0;
+    }
+    void SwitchGameState(int32_t id) override {
+        if (Game* game = Root::GetGame()) game->SwitchState(id);
+    }
+    void SetIniName(const String& name) override {
+        if (Game* game = Root::GetGame()) game->locationFile = name;
+    }
+    void SetGameEnded() override { SetField(&Game::endingFlag, 1); }
+    int32_t GetTutorialLevel() override {
+        return Field(&Game::tutorialFlag) ? Field(&Game::tutorialNumber) : 0;
+    }
+    void MarkSecondTutorialDue() override { SetField(&Game::tutorialNumber, 2); }
+    void ClearTutorialMarkers() override {
+        SetField(&Game::tutorialFlag, 0);
+        SetField(&Game::tutorialNumber, 0);
+    }
+    void SetLevelToLoad(const String& name) override {
+        if (Game* game = Root::GetGame()) game->SetLevelToLoad(name, 0);
+    }
+    void MarkNoNextLocation() override { SetField(&Game::aftermathWindowRequest, 1); }
+    void RequestEndingMovie(int32_t number) override {
+        SetField(&Game::endingIndex, number);
+        SetField(&Game::endingFlag, 1);
+    }
+    int32_t IsTradeStationDialogOpen() override {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        return gameInterface && gameInterface->GetWindowStack().FindKind(kTradeStationWindow) >= 0 ? 1 : 0;
+    }
+    void CloseTradeStationDialog() override {
+        if (Game* game = Root::GetGame()) game->EndPause();
+    }
+    void OpenTradeStationDialog(const char*) override {
+        Game* game = Root::GetGame();
+        GameInterface* gameInterface = Root::GetGameInterface();
+        if (!game || !gameInterface) return;
+        game->BeginPause();
+        game->SetTimeMode(Game::kPaused);
+        gameInterface->GetWindowStack().Open(kTradeStationWindow, 0);
+    }
     void GetSummonPlacement(const char* section, float& radius, float& distance) override {
         radius = distance = 0.0f;
         const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
@@ -438,6 +509,15 @@ public:
     }
 
 private:
+    static constexpr int32_t kTradeStationWindow = 6;
+
+    static int32_t Field(int32_t Game::*field) {
+        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        return game ? game->*field : 0;
+    }
+    static void SetField(int32_t Game::*field, int32_t value) {
+        if (Game* game = g_Root ? g_Root->g_Game : nullptr) game->*field = value;
+    }
     template <class T>
     static T Parameter(T AIParameters::*value, T fallback = T()) {
         const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
@@ -546,6 +626,7 @@ public:
         if (!game) return;
         game->tutorialFlag = 0;
         game->loadedFromSave = 0;
+        GamePlayer::s_difficulty = difficulty;
         game->StartNewGame();
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/Root.h"
 #include "core/VFS.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/persist/GameStream.h"
@@ -40,9 +41,16 @@ public:
         return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
     }
 
+    // A new game's team comes from its script; otherwise the player's team comes back from the team storage
+    // it went into on leaving the last location.
     void EnterPlayerTeam() override {
         Game* game = Root::GetGame();
-        if (!game || !game->newGameFlags[kTeamFlag]) return;
+        if (!game) return;
+        if (!game->newGameFlags[kTeamFlag]) {
+            TeamStorage* storage = game->GetTeamStorage();
+            if (storage && storage->IsOpen()) storage->RestoreTeam();
+            return;
+        }
         RunScriptFile(kInitTeamScript);
         game->newGameFlags[kTeamFlag] = 0;
     }

@@ -7,7 +7,9 @@
 #include "core/TimeManager.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
+
 #include "game/GameAutomation.h"
 #include "game/GameManager.h"
 #include "game/states/GameState.h"
@@ -100,13 +102,14 @@ void Game::RunDeferredActions() {
         return teams ? teams->GetPlayer() : nullptr;
     };
     // Each action has its own countdown: with both pending, both run ten frames after their request.
+    // The player's second call clears the mark; without a player it is dropped here.
     if (teleportPending && teleportCountdown-- == 0) {
+        if (GamePlayer* due = player()) due->TeleportToLocation(nullptr, nullptr, nullptr);
         teleportPending = 0;
-        if (GamePlayer* due = player()) due->TeleportToLocation(0, 0, 0);
     }
     if (gameEndPending && gameEndCountdown-- == 0) {
+        if (GamePlayer* due = player()) due->EndGame(nullptr);
         gameEndPending = 0;
-        if (GamePlayer* due = player()) due->EndGame(0);
     }
 }
 
@@ -202,6 +205,7 @@ int Game::ReleaseApplication() {
     SwitchState(STATE_NONE);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Release();
     DeleteWorld();
+    m_teamStorage.reset();
     if (Input* input = Root::GetInput()) input->Release();
     if (Engine3D* engine = Engine3D::Get()) engine->Release(0);
     return 1;

@@ -1,7 +1,7 @@
 // The developer's console commands of the world manager: listing and deleting game objects, storing and
 // restoring the whole world or the current location in files of the write folder, the set-up scripts, the
-// pause and the mission shortcuts. Subsystems that are not built yet answer as they stand: there is no
-// mission tree, no quest, no recruit contract and no teleport to run.
+// pause, the player's teleport and trade dialog, and the mission shortcuts. Subsystems that are not built yet
+// answer as they stand: there is no mission tree, no quest and no recruit contract.
 #include <cstdlib>
 
 #include "core/ClassRegistry.h"
@@ -10,6 +10,8 @@
 #include "core/FileStream.h"
 #include "core/Root.h"
 #include "core/String.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/GameObjectWalk.h"
@@ -17,6 +19,7 @@
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "script/ScriptDispatcher.h"
+#include "world/LocationManager.h"
 
 namespace {
 
@@ -161,8 +164,25 @@ int32_t InitLocation(Console&, ConsoleValueList&) {
     return RunScriptFile("DATA\\Scripts\\Location_a\\location.script");
 }
 
-// The trade dialog, teleports, quests and recruit contracts are not built: nothing to open or start.
-int32_t TradeStationDialog(Console&, ConsoleValueList&) {
+GamePlayer* Player() {
+    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+// g_tradestationdlg [station]: the trade station's window over the station's shop ("Unknown" without one).
+int32_t TradeStationDialog(Console&, ConsoleValueList& args) {
+    const String name =
+        args.Count() > 0 && args.GetAt(0)->type != CONSOLE_UNASSIGNED ? args.GetAt(0)->AsString() : String("Unknown");
+    if (GamePlayer* player = Player()) player->OpenTradeStationDialog(name.Text());
+    return 1;
+}
+
+// g_teleport_to_location name: the player leaves the current location for the named one.
+int32_t TeleportToLocation(Console&, ConsoleValueList& args) {
+    const String to = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
+    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    const String from = locations ? locations->currentSystemName : String();
+    if (GamePlayer* player = Player()) player->TeleportToLocation(from.Text(), to.Text(), nullptr);
     return 1;
 }
 
@@ -227,12 +247,13 @@ void RegisterGameManagerCommands(Console& console) {
     console.RegisterCommand("g_delete", DeleteObjects, Required(CONSOLE_STRING, "objectUID|all"));
     console.RegisterCommand("g_storeworld", StoreWorld, fileName);
     console.RegisterCommand("g_restoreworld", RestoreWorld, fileName);
-    console.RegisterCommand("g_tradestationdlg", TradeStationDialog, none);
+    console.RegisterCommand("g_tradestationdlg", TradeStationDialog,
+                            ConsoleArgList().Add(CONSOLE_STRING, "station", 0));
     console.RegisterCommand("g_storelocation", StoreLocationFile, fileName);
     console.RegisterCommand("g_restorelocation", RestoreLocationFile, fileName);
     console.RegisterCommand("g_initplayerteam", InitPlayerTeam, none);
     console.RegisterCommand("g_initlocation", InitLocation, none);
-    console.RegisterCommand("g_teleport_to_location", NotAvailable, Required(CONSOLE_STRING, "name"));
+    console.RegisterCommand("g_teleport_to_location", TeleportToLocation, Required(CONSOLE_STRING, "name"));
     console.RegisterCommand("g_quest_start", NotAvailable, Required(CONSOLE_STRING, "name"));
     console.RegisterCommand("g_recruits", NotAvailable,
                             ConsoleArgList().Add(CONSOLE_STRING, "questName", 1).Add(CONSOLE_INT, "recruitsNum", 1));

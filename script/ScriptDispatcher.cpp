@@ -25,6 +25,7 @@ void ScriptDispatcher::RegisterScriptInterface() {
     m_state = std::move(state);
     RegisterTeamScriptInterface(m_state->State());
     RegisterPortalScriptInterface(m_state->State());
+    RegisterPlayerScriptInterface(m_state->State());
     InstallScriptParamBackend(m_state->State());
 }
 

@@ -2,9 +2,10 @@
 // The script dispatcher: the Lua state and the bindings of the game to it. Until the script bindings are
 // built, the state runs files and texts, and its globals are those with which scripts set up the sides and
 // their relations: CreateTeam (teams answer the method CreateGroup), SetInitTeamRelation, SetGroupRelation,
-// GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp), and those of locations and
-// portals (ScriptLocations.cpp); while its state is open the game calls global script functions through
-// ScriptParam (ScriptObjects.cpp). Main thread only.
+// GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp), those of locations and portals
+// (ScriptLocations.cpp) and those of the player's credits, experience, stored team and teleports
+// (ScriptPlayer.cpp); while its state is open the game calls global script functions through ScriptParam
+// (ScriptObjects.cpp). Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -45,3 +46,6 @@ int32_t ExecuteScriptFile(const char* path);
 void RegisterTeamScriptInterface(lua_State* L);
 // Registers the globals of locations and portals and the class Portal (ScriptLocations.cpp).
 void RegisterPortalScriptInterface(lua_State* L);
+// Registers the globals of the player: credits, experience, the stored team, teleports, the mission's and the
+// game's end, the in-flight log (ScriptPlayer.cpp).
+void RegisterPlayerScriptInterface(lua_State* L);

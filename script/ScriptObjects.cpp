@@ -173,6 +173,11 @@ uint32_t ScriptObjectId(lua_State* L, int index) {
     return id;
 }
 
+void SetScriptPilotGlobal(lua_State* L, const char* name, uint32_t id) {
+    PushScriptObject(L, kPilotTagKey, id);
+    lua_setglobal(L, name);
+}
+
 void InstallScriptParamBackend(lua_State* L) {
     const luaL_Reg none[] = {{nullptr, nullptr}};
     RegisterScriptClass(L, kPilotTagKey, none);

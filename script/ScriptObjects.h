@@ -14,6 +14,8 @@ void RegisterScriptClass(lua_State* L, const char* tagKey, const luaL_Reg* metho
 void PushScriptObject(lua_State* L, const char* tagKey, uint32_t id);
 // The field "id" of the table at the index; 0 when there is none.
 uint32_t ScriptObjectId(lua_State* L, int index);
+// Makes the global of the name a new Pilot object with the id (a pilot brought back with the player's team).
+void SetScriptPilotGlobal(lua_State* L, const char* name, uint32_t id);
 // The tag kept under the key.
 int ScriptClassTag(lua_State* L, const char* tagKey);
 // The numbers x, y and z of the table at the index; false (the missing ones 0) when it is no such table.

@@ -2,6 +2,7 @@
 
 #include "core/Root.h"
 #include "core/VFS.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceStates.h"
@@ -89,5 +90,8 @@ void StateMenu::OnLeave() {
     }
     if (GUIApplication* gui = Root::GetGUIApplication()) ClearGUIFocus(*gui);
     HideCursor();
-    if (Game* game = Root::GetGame()) game->CleanupGameWorld();
+    if (Game* game = Root::GetGame()) {
+        if (TeamStorage* storage = game->GetTeamStorage()) storage->Close();
+        game->CleanupGameWorld();
+    }
 }

@@ -4,6 +4,8 @@
 #include "core/Console.h"
 #include "core/INIFile.h"
 #include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIConsole.h"
@@ -232,4 +234,9 @@ int32_t IsMouseDragging() {
     if (!input) return 0;
     const MouseState& mouse = input->GetMouseState();
     return mouse.dx * mouse.dx + mouse.dy * mouse.dy > 4.0f;
+}
+
+void GameInterface::AddGameLogMessage(const char* text, float) {
+    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->GetMessageLog().AddMessage(text);
 }

@@ -33,8 +33,9 @@ public:
     // Drops every reference into the game world (a world or location is torn down).
     void ReleaseWorld();
 
-    // Passes a message to the in-flight game log; nowhere to go until that screen is built.
-    void AddGameLogMessage(const char* text, float lifeTime) {}
+    // Passes a message to the in-flight game log: it joins the player's message log (and so whatever
+    // control shows that log).
+    void AddGameLogMessage(const char* text, float lifeTime);
     // One frame while the application is active and the interface is enabled: the mouse control, the key
     // map's GLOBAL scope, the input states, the cursor kind they asked for, the key map's bindings, the
     // console's keys kept from the game, the top window's update.

@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/Cp1251Literal.h"
 #include "core/UniqID.h"
+#include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
@@ -88,6 +90,25 @@ TEST_F(ScriptDispatcherTest, FilesRunFromTheGamesData) {
     EXPECT_NE(std::string::npos, text.find("(INFO) ExecuteScriptFile - DATA\\Scripts\\ok.script"));
     EXPECT_NE(std::string::npos,
               text.find("(ERROR) [ScriptSystem] cannot load script file DATA\\Scripts\\missing.script"));
+}
+
+// The player's globals: credits, experience with its notice in the in-flight log, and the log line.
+TEST_F(ScriptDispatcherTest, ScriptsReachThePlayersCreditsExperienceAndLog) {
+    struct LogHooks : CrewHooks {
+        void AddGameLogMessage(const char* text) override { lines.emplace_back(text); }
+        std::vector<std::string> lines;
+    } hooks;
+    CrewHooks::Install(&hooks);
+    teams->CreatePlayer();
+    GamePlayer* player = teams->GetPlayer();
+    ASSERT_EQ(1, scripts->ExecuteScriptString("SetPlayerCredits(100.7) AddPlayerCredits(50) SubPlayerCredits(200)\n"
+                                              "AddPlayerExperience(10) OutputToScreenLog('#UI_Key', -1)\n"
+                                              "OutputToScreenLog('#UI_One')\n"
+                                              "return GetPlayerCredits() == -50"));
+    EXPECT_EQ(-50, player->credits.Get());
+    EXPECT_FLOAT_EQ(55.0f, player->GetScore1());
+    EXPECT_EQ((std::vector<std::string>{"#UI_ExperienceRecieved", "#UI_Key"}), hooks.lines);
+    CrewHooks::Install(nullptr);
 }
 
 TEST_F(ScriptDispatcherTest, ScriptsMakeTeamsAndGroupsAndSetTheirRelations) {

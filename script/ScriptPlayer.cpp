@@ -1,0 +1,124 @@
+// The globals through which scripts reach the player: its credits and experience, its team kept in the team
+// storage (FixTeam), the teleports, the end of the mission and of the game, and the in-flight screen's log.
+#include <lua.hpp>
+#include <string>
+
+#include "core/Root.h"
+#include "crew/CrewHooks.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
+#include "crew/teams/TeamStorage.h"
+#include "script/Lua40State.h"
+#include "script/ScriptDispatcher.h"
+#include "world/LocationManager.h"
+
+namespace {
+
+GamePlayer* Player() {
+    TeamManager* teams = Root::GetTeamManager();
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+int32_t IntegerArgument(lua_State* L, int index) {
+    return static_cast<int32_t>(Lua40::ToNumber(L, index));
+}
+
+// The text argument; false for nil or a value that is no text.
+bool TextArgument(lua_State* L, int index, std::string& out) {
+    return index <= lua_gettop(L) && Lua40::ToText(L, index, out);
+}
+
+int SetPlayerCredits(lua_State* L) {
+    if (GamePlayer* player = Player()) player->credits.Set(IntegerArgument(L, 1));
+    return 0;
+}
+
+int AddPlayerCredits(lua_State* L) {
+    if (GamePlayer* player = Player()) player->credits.Set(player->credits.Get() + IntegerArgument(L, 1));
+    return 0;
+}
+
+int SubPlayerCredits(lua_State* L) {
+    if (GamePlayer* player = Player()) player->credits.Set(player->credits.Get() - IntegerArgument(L, 1));
+    return 0;
+}
+
+int GetPlayerCredits(lua_State* L) {
+    GamePlayer* player = Player();
+    lua_pushnumber(L, player ? player->credits.Get() : 0);
+    return 1;
+}
+
+int AddPlayerExperience(lua_State* L) {
+    GamePlayer* player = Player();
+    if (!player) return 0;
+    player->AddExperienceToAll(static_cast<float>(Lua40::ToNumber(L, 1)));
+    CrewHooks& hooks = CrewHooks::Get();
+    hooks.AddGameLogMessage(hooks.Localize("#UI_ExperienceRecieved").Text());
+    return 0;
+}
+
+int FixTeam(lua_State*) {
+    if (TeamStorage* storage = CrewHooks::Get().GetTeamStorage()) {
+        storage->StoreTeam();
+        storage->RestoreTeam();
+    }
+    return 0;
+}
+
+int TeleportToLocation(lua_State* L) {
+    std::string to;
+    TextArgument(L, 1, to);
+    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    const String from = locations ? locations->currentSystemName : String();
+    if (GamePlayer* player = Player()) player->TeleportToLocation(from.Text(), to.c_str(), nullptr);
+    return 0;
+}
+
+int CustomTeleportate(lua_State* L) {
+    std::string texts[3];
+    bool given[3];
+    for (int i = 0; i < 3; ++i) given[i] = TextArgument(L, i + 1, texts[i]);
+    if (GamePlayer* player = Player())
+        player->TeleportToLocation(given[0] ? texts[0].c_str() : nullptr, given[1] ? texts[1].c_str() : nullptr,
+                                   given[2] ? texts[2].c_str() : nullptr);
+    return 0;
+}
+
+int Exit(lua_State*) {
+    if (GamePlayer* player = Player()) player->MissionExit();
+    return 0;
+}
+
+int EndGame(lua_State* L) {
+    std::string ending;
+    const bool given = lua_gettop(L) > 0 && TextArgument(L, 1, ending);
+    if (GamePlayer* player = Player()) player->EndGame(given ? ending.c_str() : nullptr);
+    return 0;
+}
+
+// OutputToScreenLog(key, life): the localised text of the key goes to the in-flight screen's log.
+int OutputToScreenLog(lua_State* L) {
+    std::string key;
+    if (lua_gettop(L) != 2 || !TextArgument(L, 1, key)) return 0;
+    CrewHooks& hooks = CrewHooks::Get();
+    hooks.AddGameLogMessage(hooks.Localize(key.c_str()).Text());
+    return 0;
+}
+
+}  // namespace
+
+void RegisterPlayerScriptInterface(lua_State* L) {
+    const luaL_Reg globals[] = {{"SetPlayerCredits", SetPlayerCredits},
+                                {"AddPlayerCredits", AddPlayerCredits},
+                                {"SubPlayerCredits", SubPlayerCredits},
+                                {"GetPlayerCredits", GetPlayerCredits},
+                                {"AddPlayerExperience", AddPlayerExperience},
+                                {"FixTeam", FixTeam},
+                                {"TeleportToLocation", TeleportToLocation},
+                                {"CustomTeleportate", CustomTeleportate},
+                                {"Exit", Exit},
+                                {"EndGame", EndGame},
+                                {"OutputToScreenLog", OutputToScreenLog}};
+    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
+}

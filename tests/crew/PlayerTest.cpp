@@ -1,0 +1,446 @@
+// The player: its team kept in the team storage between locations, its message log, its mothership,
+// experience, the teleport and game end, the mission exit and its saved forms.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PilotFixture.h"
+#include "core/Cp1251Literal.h"
+#include "core/MemoryStream.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/MessageLog.h"
+#include "crew/teams/TeamStorage.h"
+#include "world/LocationManager.h"
+
+namespace {
+
+std::vector<char> Drain(MemoryStream& stream) {
+    std::vector<char> bytes(static_cast<size_t>(stream.GetSize()));
+    stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+// The game as the player sees it: the team storage, the scripts' pilot globals, the deferred actions and
+// the states switched to.
+class PlayerHooks : public TestCrewHooks {
+public:
+    TeamStorage* GetTeamStorage() override { return &storage; }
+    void SetScriptPilotGlobal(const char* name, uint32_t id) override {
+        globals.push_back(std::string(name) + "=" + std::to_string(id));
+    }
+    int32_t IsTeleportPending() override { return teleportPending; }
+    void RequestTeleport() override { teleportPending = 1; }
+    void ClearTeleportPending() override { teleportPending = 0; }
+    int32_t IsGameEndPending() override { return gameEndPending; }
+    void RequestGameEnd() override { gameEndPending = 1; }
+    void ClearGameEndPending() override { gameEndPending = 0; }
+    void SwitchGameState(int32_t id) override { states.push_back(id); }
+    void SetIniName(const String& name) override { iniName = name.Text(); }
+    void SetGameEnded() override { ended = 1; }
+    void RequestEndingMovie(int32_t number) override { movie = number; }
+    PlayerMissionList* CreateMissionList() override;
+
+    TeamStorage storage;
+    std::vector<std::string> globals;
+    int32_t teleportPending = 0, gameEndPending = 0, ended = 0, movie = -1;
+    std::vector<int32_t> states;
+    std::string iniName;
+    PlayerMissionList::Mission current;
+};
+
+// A mission list of one current mission that the test describes.
+class OneMissionList : public PlayerMissionList {
+public:
+    explicit OneMissionList(PlayerHooks& hooks) : m_hooks(hooks) {}
+    int32_t ReadFromFile(const char*) override { return 1; }
+    int32_t IsFromFile(const char*) const override { return 0; }
+    const Mission* GetCurrentMission() const override { return &m_hooks.current; }
+    int32_t SetCurrentMission(const char*) override { return 1; }
+    void ApplyExitNews(int32_t) override {}
+    int Save(OutputStream& stream) override { return WriteInt32(stream, 77); }
+    int Load(InputStream& stream) override {
+        int32_t value = 0;
+        return ReadInt32(stream, value) && value == 77;
+    }
+
+private:
+    PlayerHooks& m_hooks;
+};
+
+PlayerMissionList* PlayerHooks::CreateMissionList() {
+    return new OneMissionList(*this);
+}
+
+class PlayerTest : public PilotFixture {
+protected:
+    void SetUp() override {
+        PilotFixture::SetUp();
+        locations = &root.Make(&Root::g_LocationManager);
+        CrewHooks::Install(&hooks);
+        scripts.functions["ModifyGainedExperience"] = [](const std::vector<ScriptParam::Value>& in) {
+            return std::vector<double>{in[1].number};
+        };
+        teams->CreatePlayer();
+        player = teams->GetPlayer();
+        g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH);
+    }
+
+    void TearDown() override {
+        hooks.storage.Close();
+        TeamStorage::ReleaseSharedStream();
+        PilotFixture::TearDown();
+    }
+
+    // A pilot of the database in a new flight of the player's group, flying a new ship of the hull.
+    GamePilot* AddPilot(const char* flightName, const char* pilotName, const char* hull) {
+        ShipFlight* flight = player->GetGroup()->CreateFlight(flightName);
+        GamePilot* pilot = MakePilot(pilotName);
+        if (hull) RTTI_cast<ShipCarcass>(modules->CreateCarcass(hull))->SetPilot(pilot);
+        flight->AddPilot(pilot);
+        return pilot;
+    }
+
+    // The world goes as a location change takes it: every pilot and ship, then the teams; a new player.
+    void LeaveWorld() {
+        EngineList pilots;
+        player->CollectPilots(pilots);
+        for (int32_t i = 0; i < pilots.Count(); ++i) {
+            auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
+            if (ShipCarcass* ship = pilot->GetShip()) ship->DeleteThis();
+            pilot->DeleteThis();
+        }
+        teams->Clear();
+        teams->CreatePlayer();
+        player = teams->GetPlayer();
+    }
+
+    std::vector<std::string> PilotNames() {
+        std::vector<std::string> names;
+        EngineList pilots;
+        player->CollectPilots(pilots);
+        for (int32_t i = 0; i < pilots.Count(); ++i)
+            names.push_back(static_cast<GamePilot*>(pilots.GetAt(i))->GetNameText());
+        return names;
+    }
+
+    PlayerHooks hooks;
+    FakeScripts scripts;
+    LocationManager* locations = nullptr;
+    GamePlayer* player = nullptr;
+};
+
+// ---- team storage
+
+TEST_F(PlayerTest, TheStoredTeamComesBackAndTheScriptsFindItsPilots) {
+    AddPilot("Mothership", "Ace", "carrier");
+    GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
+    AddPilot("Wing2", "Plain", nullptr);
+    player->credits.Set(1234);
+    player->GetMessageLog().AddMessage("hello");
+    hero->kills.Set(9);
+
+    // Nothing stored: 0, and only the information line.
+    EXPECT_EQ(0, hooks.storage.RestoreTeam());
+    EXPECT_EQ(1, hooks.storage.StoreTeam());
+    EXPECT_TRUE(hooks.storage.IsOpen());
+    const int32_t size = hooks.storage.GetSize();
+
+    // The world goes; a new player takes the stored team.
+    LeaveWorld();
+    EXPECT_EQ(0, player->credits.Get());
+    ASSERT_EQ(1, hooks.storage.RestoreTeam());
+    EXPECT_FALSE(hooks.storage.IsOpen());
+    EXPECT_EQ(1234, player->credits.Get());
+    ASSERT_EQ(1, player->GetMessageLog().GetLineCount());
+    EXPECT_STREQ("hello", player->GetMessageLog().GetLine(0).Text());
+    ASSERT_NE(nullptr, player->GetMothership());
+    EXPECT_EQ((std::vector<std::string>{"Ace", "Hero", "Plain"}), PilotNames());
+    GamePilot* back = RTTI_cast<GamePilot>(FindGameObjectByName(InternedString("Hero")));
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(9, back->kills.Get());
+    ASSERT_NE(nullptr, back->GetShip());
+
+    // The mothership's pilot first, then every collected pilot in order, each under its own global.
+    const uint32_t base = player->GetMothership()->GetPilot()->GetObjectUniqID();
+    ASSERT_EQ(4u, hooks.globals.size());
+    EXPECT_EQ("BasePilot=" + std::to_string(base), hooks.globals[0]);
+    EXPECT_EQ("pilot_Ace=" + std::to_string(base), hooks.globals[1]);
+    EXPECT_EQ("pilot_Hero=" + std::to_string(back->GetObjectUniqID()), hooks.globals[2]);
+    EXPECT_EQ(0u, hooks.globals[3].rfind("pilot_Plain=", 0));
+
+    // The team stored again is the same size: nothing was lost or doubled on the way.
+    EXPECT_EQ(1, hooks.storage.StoreTeam());
+    EXPECT_EQ(size, hooks.storage.GetSize());
+    EXPECT_TRUE(Logged("TeamStorage::StoreTeam()"));
+    EXPECT_TRUE(Logged("TeamStorage::RestoreTeam()"));
+}
+
+TEST_F(PlayerTest, StoringTwiceKeepsTheSecondTeam) {
+    AddPilot("Wing", "Hero", nullptr);
+    ASSERT_EQ(1, hooks.storage.StoreTeam());
+    AddPilot("Wing2", "Plain", nullptr);
+    ASSERT_EQ(1, hooks.storage.StoreTeam());
+    LeaveWorld();
+    ASSERT_EQ(1, hooks.storage.RestoreTeam());
+    EXPECT_EQ((std::vector<std::string>{"Hero", "Plain"}), PilotNames());
+}
+
+TEST_F(PlayerTest, DamagedSignaturesAreRefusedAndTheStorageStaysOpen) {
+    AddPilot("Wing", "Hero", nullptr);
+    ASSERT_EQ(1, hooks.storage.StoreTeam());
+    MemoryStream saved;
+    ASSERT_EQ(1, hooks.storage.SaveToStream(saved));
+    std::vector<char> bytes = Drain(saved);
+    static constexpr Cp1251Literal kStart("сигнатура начала данных повреждена");
+    static constexpr Cp1251Literal kEnd("сигнатура конца данных повреждена");
+    struct Case {
+        const char* what;
+        size_t offset;
+        const char* message;
+    } cases[] = {
+        {"start", 4, kStart.Text()},
+        {"end", bytes.size() - 4, kEnd.Text()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> damaged = bytes;
+        damaged[c.offset] ^= 0x55;
+        MemoryStream in;
+        in.Write(damaged.data(), static_cast<int>(damaged.size()));
+        ASSERT_EQ(1, hooks.storage.LoadFromStream(in));
+        EXPECT_EQ(0, hooks.storage.RestoreTeam());
+        EXPECT_TRUE(hooks.storage.IsOpen());
+        EXPECT_TRUE(Logged(c.message));
+    }
+}
+
+TEST_F(PlayerTest, TheSavedBlockRoundTripsByteForByteAndRefusesBadCounts) {
+    AddPilot("Mothership", "Ace", "carrier");
+    AddPilot("Wing", "Hero", "fighter");
+    MemoryStream first;
+    ASSERT_EQ(1, hooks.storage.SaveToStream(first));
+    const std::vector<char> bytes = Drain(first);
+    MemoryStream in;
+    in.Write(bytes.data(), static_cast<int>(bytes.size()));
+    TeamStorage loaded;
+    ASSERT_EQ(1, loaded.LoadFromStream(in));
+    ASSERT_EQ(hooks.storage.GetSize(), loaded.GetSize());
+    EXPECT_EQ(0, std::memcmp(hooks.storage.GetData(), loaded.GetData(), static_cast<size_t>(loaded.GetSize())));
+
+    // A negative count, and a count the stream cannot supply.
+    for (int32_t count : {-1, 100000}) {
+        MemoryStream bad;
+        WriteInt32(bad, count);
+        WriteInt32(bad, 0);
+        EXPECT_EQ(0, loaded.LoadFromStream(bad));
+        EXPECT_FALSE(loaded.IsOpen());
+    }
+}
+
+TEST_F(PlayerTest, AStoredPilotsOddNameStaysAName) {
+    // The name reaches the scripts as a global's name only: nothing of it is run as script text.
+    WritePilots(pilotdata::PilotElement("Mr Smith-2", pilotdata::Skills(1, 1, 1, 1).c_str(), ""));
+    pilots->LoadPilotXML();
+    AddPilot("Wing", "Mr Smith-2", nullptr);
+    ASSERT_EQ(1, hooks.storage.StoreTeam());
+    ASSERT_EQ(1, hooks.storage.RestoreTeam());
+    ASSERT_EQ(1u, hooks.globals.size());
+    EXPECT_EQ(0u, hooks.globals[0].rfind("pilot_Mr Smith-2=", 0));
+}
+
+// ---- message log
+
+TEST_F(PlayerTest, TheMessageLogSeparatesTrimsAndRoundTrips) {
+    MessageLog log;
+    log.AddMessage("one");
+    EXPECT_EQ(1, log.GetLineCount());
+    log.AddMessage("two");
+    ASSERT_EQ(3, log.GetLineCount());
+    EXPECT_STREQ("|", log.GetLine(1).Text());
+    log.Clear();
+    log.SetMaximum(3);
+    for (const char* text : {"m1", "m2", "m3"}) log.AddMessage(text);
+    ASSERT_EQ(3, log.GetLineCount());
+    EXPECT_STREQ("m2", log.GetLine(0).Text());
+    EXPECT_STREQ("|", log.GetLine(1).Text());
+    EXPECT_STREQ("m3", log.GetLine(2).Text());
+
+    MessageLog five;
+    for (const char* text : {"</color:1 1 0/>[a]", "b", "c"}) five.AddMessage(text);
+    five.SetMaximum(9);
+    MemoryStream stream;
+    ASSERT_EQ(1, five.Save(stream));
+    const std::vector<char> bytes = Drain(stream);
+    MemoryStream in;
+    in.Write(bytes.data(), static_cast<int>(bytes.size()));
+    MessageLog back;
+    ASSERT_EQ(1, back.Load(in));
+    EXPECT_EQ(9, back.GetMaximum());
+    ASSERT_EQ(5, back.GetLineCount());
+    EXPECT_STREQ("</color:1 1 0/>[a]", back.GetLine(0).Text());
+    MemoryStream again;
+    ASSERT_EQ(1, back.Save(again));
+    EXPECT_EQ(bytes, Drain(again));
+
+    // A count larger than the lines that follow, and a negative one, fail without a large allocation.
+    for (int32_t count : {0x40000000, -2}) {
+        MemoryStream bad;
+        five.VarStruct::Save(bad);
+        WriteInt32(bad, count);
+        MessageLog refused;
+        EXPECT_EQ(0, refused.Load(bad));
+    }
+}
+
+// ---- the mothership and experience
+
+TEST_F(PlayerTest, AnotherBigShipBecomesTheMothershipWhenThePilotDies) {
+    GamePilot* first = AddPilot("Mothership", "Ace", "carrier");
+    ShipFlight* flight = player->GetGroup()->FindFlight(InternedString("Mothership"));
+    GamePilot* second = MakePilot("Hero");
+    RTTI_cast<ShipCarcass>(modules->CreateCarcass("carrier"))->SetPilot(second);
+    flight->AddPilot(second);
+    BigShip* mothership = player->GetMothership();
+    ASSERT_NE(nullptr, mothership);
+    EXPECT_EQ(first->GetShip(), mothership);
+    first->DeleteThis();
+    EXPECT_EQ(second->GetShip(), player->GetMothership());
+}
+
+TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {
+    std::vector<double> threats;
+    scripts.functions["CalculateExpPoints"] = [&threats](const std::vector<ScriptParam::Value>& in) {
+        threats.push_back(in[0].number);
+        return std::vector<double>{10.0, 2.0};
+    };
+    GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
+    GamePilot* plain = AddPilot("Wing2", "Plain", "fighter");
+    const float heroPoints = hero->points.Get();
+    const float plainPoints = plain->points.Get();
+    const int32_t kills = hero->kills.Get();
+    auto* victim = RTTI_cast<ShipCarcass>(modules->CreateCarcass("carrier"));
+    player->AwardKillExperience(victim, hero);
+    EXPECT_EQ((std::vector<double>{4.0}), threats);
+    EXPECT_EQ(kills + 1, hero->kills.Get());
+    EXPECT_FLOAT_EQ(heroPoints + 10.0f, hero->points.Get());
+    EXPECT_FLOAT_EQ(plainPoints + 2.0f, plain->points.Get());
+
+    // A killer outside the group: everyone gets the others' share and no kill is counted.
+    GamePilot* stranger = MakePilot("Ace");
+    player->AwardKillExperience(victim, stranger);
+    EXPECT_EQ(kills + 1, hero->kills.Get());
+    EXPECT_FLOAT_EQ(heroPoints + 12.0f, hero->points.Get());
+
+    player->AddExperienceToAll(10.0f);
+    EXPECT_FLOAT_EQ(plainPoints + 14.0f, plain->points.Get());
+    EXPECT_FLOAT_EQ(55.0f, player->GetScore1());
+    EXPECT_FLOAT_EQ(55.0f, player->GetScore2());
+}
+
+// ---- sequences
+
+TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
+    // Without a mothership nothing happens.
+    EXPECT_EQ(1, player->TeleportToLocation("a", "b", nullptr));
+    EXPECT_EQ(0, hooks.teleportPending);
+    AddPilot("Mothership", "Ace", "carrier");
+    std::string from = "Sol", to = "Vega";
+    EXPECT_EQ(1, player->TeleportToLocation(from.c_str(), to.c_str(), nullptr));
+    EXPECT_EQ(1, hooks.teleportPending);
+    EXPECT_TRUE(hooks.states.empty());
+    // The texts the names came from are gone by the time the teleport runs.
+    from.assign(40, 'x');
+    to.assign(40, 'y');
+    EXPECT_EQ(1, player->TeleportToLocation("Other", "Place", "movie"));
+    EXPECT_EQ(0, hooks.teleportPending);
+    EXPECT_EQ((std::vector<int32_t>{12, 18}), hooks.states);
+    EXPECT_STREQ("vega", locations->currentSystemName.Text());
+    EXPECT_STREQ("sol", locations->lastSystemName.Text());
+    // The team went into the storage on the way.
+    EXPECT_TRUE(hooks.storage.IsOpen());
+
+    // With an ini name the game goes to the movie of that ini.
+    hooks.states.clear();
+    player->TeleportToLocation("Vega", "Sol", "intro");
+    player->TeleportToLocation(nullptr, nullptr, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{12, 16}), hooks.states);
+    EXPECT_EQ("intro.ini", hooks.iniName);
+}
+
+TEST_F(PlayerTest, TheGameEndsOnTheSecondCall) {
+    EXPECT_EQ(1, player->EndGame(nullptr));
+    EXPECT_TRUE(hooks.states.empty());
+    EXPECT_EQ(1, player->EndGame(nullptr));
+    EXPECT_EQ((std::vector<int32_t>{12, 3}), hooks.states);
+    EXPECT_EQ(1, hooks.ended);
+    hooks.states.clear();
+    player->EndGame("final");
+    player->EndGame(nullptr);
+    EXPECT_EQ((std::vector<int32_t>{12, 15}), hooks.states);
+    EXPECT_EQ("final.ini", hooks.iniName);
+}
+
+TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
+    AddPilot("Mothership", "Ace", "carrier");
+    ASSERT_EQ(1, player->LoadMissionList("Data\\Game\\Missions.xml"));
+    hooks.current.nextEpisode = String("end_game");
+    hooks.current.exitCode = 93;
+    hooks.current.shortName = String("m9");
+    EXPECT_EQ(1, player->MissionExit());
+    EXPECT_EQ(2, hooks.movie);
+    EXPECT_EQ((std::vector<int32_t>{14}), hooks.states);
+    EXPECT_EQ(93, GamePlayer::s_lastExitCode);
+    EXPECT_STREQ("m9", GamePlayer::s_lastMissionShortName.Text());
+
+    // A mission without a next one stores the team and returns to the menu.
+    hooks.states.clear();
+    hooks.current.nextEpisode = String();
+    hooks.current.exitCode = 0;
+    EXPECT_EQ(1, player->MissionExit());
+    EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
+    EXPECT_TRUE(hooks.storage.IsOpen());
+}
+
+// ---- saved forms
+
+TEST_F(PlayerTest, ThePlayersFormsRoundTripByteForByte) {
+    AddPilot("Mothership", "Ace", "carrier");
+    ASSERT_EQ(1, player->LoadMissionList("Data\\Game\\Missions.xml"));
+    player->credits.Set(77);
+    player->AddExperienceToAll(4.0f);
+    player->GetMessageLog().AddMessage("shown");
+    GamePlayer::s_difficulty = 7;
+    GamePlayer::s_perkHintPending = 0;
+    for (bool minimal : {false, true}) {
+        SCOPED_TRACE(minimal ? "short form" : "full form");
+        MemoryStream first;
+        ASSERT_EQ(1, minimal ? player->MinimalSaveState(first) : player->SaveState(first));
+        const std::vector<char> bytes = Drain(first);
+        GamePlayer::s_difficulty = 0;
+        MemoryStream in;
+        in.Write(bytes.data(), static_cast<int>(bytes.size()));
+        auto* back = new GamePlayer();
+        ASSERT_EQ(1, minimal ? back->MinimalLoadState(in) : back->LoadState(in));
+        GamePointer::ResolvePending();
+        EXPECT_EQ(7, GamePlayer::s_difficulty);
+        EXPECT_EQ(77, back->credits.Get());
+        EXPECT_FLOAT_EQ(52.0f, back->GetScore1());
+        ASSERT_NE(nullptr, back->GetMissionList());
+        MemoryStream again;
+        ASSERT_EQ(1, minimal ? back->MinimalSaveState(again) : back->SaveState(again));
+        if (!minimal) {
+            const std::vector<char> second = Drain(again);
+            ASSERT_EQ(bytes.size(), second.size());
+            for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], second[i]) << "at " << i;
+        }
+        back->DeleteThis();
+    }
+    // The difficulty that names no level is logged as such and kept.
+    EXPECT_TRUE(Logged("Current Difficulty level is:NOINIT"));
+    GamePlayer::s_difficulty = GamePlayer::kDifficultyNotChosen;
+    GamePlayer::s_perkHintPending = 1;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The player in the running program: its team goes through the team storage when it leaves a location and
+// comes back in the next, its message log keeps what the in-flight log was shown and is stored with the
+// world, and its pilots earn kill experience in the demo fight.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/LogCapture.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    folder.Write("automation.txt", script);
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
+}
+
+// The log's lines that begin with the text, in order.
+std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
+}
+
+void ExpectNoErrors(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+}
+
+TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
+    testsupport::TempDir folder;
+    // The intro skipped, a new game (the difficulty's OK, the movie skipped) enters the demo location.
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                              "30 !click 150 210\n45 !click 340 364\n"
+                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                              "80 g_spawnship demo_carrier_hull 0 0 300 0 0 0 Hero\n"
+                              "81 !joinflight Hero PlayerGroup Mothership\n"
+                              "82 runscript \"AddPlayerCredits(500)\"\n"
+                              "82 !experience Hero 15\n"
+                              "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                              "84 !player\n"
+                              "85 g_teleport_to_location Demo_System\n"
+                              "120 !player\n"
+                              "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");
+    ASSERT_EQ(2u, players.size());
+    EXPECT_NE(std::string::npos, players[0].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
+        << players[0];
+    EXPECT_EQ(2u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
+    // After the teleport: the same credits, mothership and message, rebuilt from the team storage.
+    EXPECT_EQ(players[0], players[1]);
+    const std::vector<std::string> pilots = LinesStarting(lines, "(INFO) Automation: player's pilot");
+    ASSERT_EQ(2u, pilots.size());
+    EXPECT_EQ(pilots[0], pilots[1]);
+    EXPECT_NE(std::string::npos, pilots[1].find("'Hero' ship 'demo_carrier_hull' points 40.0")) << pilots[1];
+    EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::StoreTeam()").size());
+    EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::RestoreTeam()").size());
+    // The scripts find the pilots brought back.
+    EXPECT_NE(std::string::npos, folder.Read("globals.txt").find("Script result = true"));
+}
+
+// The demo fight with the hero of the player's team in the corvette: the fighter it destroys gives the hero
+// the killer's share of the demo script's experience (5 times the fighter's threat of 2) and a kill.
+TEST(PlayerRunTest, ThePlayersPilotEarnsKillExperienceInTheDemoFight) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "1 !seed 7\n"
+        "5 !spawnarmed demo_corvette 0 0 100 Hero\n"
+        "5 !spawnarmed demo_fighter 0 0 118 Korsar\n"
+        "6 !joinflight Hero PlayerGroup Wing\n"
+        "6 !player\n"
+        "7 !fight\n";
+    for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";
+    script += "600 !player\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> hero = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");
+    ASSERT_EQ(2u, hero.size());
+    EXPECT_NE(std::string::npos, hero[0].find("points 25.0 kills 0")) << hero[0];
+    EXPECT_NE(std::string::npos, hero[1].find("points 35.0 kills 1")) << hero[1];
+}
+
+}  // namespace

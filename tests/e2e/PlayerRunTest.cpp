@@ -48,22 +48,30 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
                               "84 !player\n"
                               "85 g_teleport_to_location Demo_System\n"
                               "120 !player\n"
-                              "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"));
+                              "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
+                              "122 g_storeworld team\n"
+                              "123 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                              "124 !player\n"
+                              "125 g_restoreworld team\n"
+                              "126 !player\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");
-    ASSERT_EQ(2u, players.size());
+    ASSERT_EQ(4u, players.size());
     EXPECT_NE(std::string::npos, players[0].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
         << players[0];
-    EXPECT_EQ(2u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
+    EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
     // After the teleport: the same credits, mothership and message, rebuilt from the team storage.
     EXPECT_EQ(players[0], players[1]);
     const std::vector<std::string> pilots = LinesStarting(lines, "(INFO) Automation: player's pilot");
-    ASSERT_EQ(2u, pilots.size());
+    ASSERT_EQ(4u, pilots.size());
     EXPECT_EQ(pilots[0], pilots[1]);
     EXPECT_NE(std::string::npos, pilots[1].find("'Hero' ship 'demo_carrier_hull' points 40.0")) << pilots[1];
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::StoreTeam()").size());
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::RestoreTeam()").size());
+    // A second message, separated from the first; the stored world brings back the log as it was stored.
+    EXPECT_NE(std::string::npos, players[2].find("messages 3")) << players[2];
+    EXPECT_EQ(players[0], players[3]);
     // The scripts find the pilots brought back.
     EXPECT_NE(std::string::npos, folder.Read("globals.txt").find("Script result = true"));
 }

@@ -12,6 +12,7 @@
 #include "crew/GamePlayer.h"
 #include "crew/teams/MessageLog.h"
 #include "crew/teams/TeamStorage.h"
+#include "gui/controls/GUIAdvText.h"
 #include "world/LocationManager.h"
 
 namespace {
@@ -292,6 +293,31 @@ TEST_F(PlayerTest, TheMessageLogSeparatesTrimsAndRoundTrips) {
         MessageLog refused;
         EXPECT_EQ(0, refused.Load(bad));
     }
+}
+
+// The log shown on a rich-text control: binding fills it with every stored line, later messages follow.
+TEST_F(PlayerTest, ABoundControlShowsTheLogAndItsNewMessages) {
+    MessageLog log;
+    log.AddMessage("first");
+    log.AddMessage("second");
+    GUIAdvText text("log");
+    auto lastRun = [&text] {
+        const auto& runs = text.GetLine(text.GetLineCount() - 1).runs;
+        return runs.empty() ? std::string() : std::string(runs.back()->text.Text());
+    };
+    log.Bind(&text);
+    ASSERT_GT(text.GetLineCount(), 1);
+    EXPECT_STREQ("first", text.GetLine(0).runs[0]->text.Text());
+    EXPECT_EQ("second", lastRun());
+    const int lines = text.GetLineCount();
+    log.Bind(&text);  // the same control again: nothing added
+    EXPECT_EQ(lines, text.GetLineCount());
+    log.AddMessage("third");
+    EXPECT_GT(text.GetLineCount(), lines);
+    EXPECT_EQ("third", lastRun());
+    log.Bind(nullptr);
+    log.AddMessage("fourth");
+    EXPECT_EQ("third", lastRun());
 }
 
 // ---- the mothership and experience

@@ -16,7 +16,7 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "world/GamePointer.h"
-#include "world/ShipCarcass.h"
+#include "world/BigCarcass.h"
 
 namespace {
 

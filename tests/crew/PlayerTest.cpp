@@ -13,6 +13,7 @@
 #include "crew/teams/MessageLog.h"
 #include "crew/teams/TeamStorage.h"
 #include "gui/controls/GUIAdvText.h"
+#include "world/BigCarcass.h"
 #include "world/LocationManager.h"
 
 namespace {

@@ -317,7 +317,10 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
         return 1;
     }
     hooks.ClearTeleportPending();
-    hooks.StoreCurrentLocation();
+    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+        String name(locations->currentSystemName);
+        locations->StoreLocation(name);
+    }
     CloseRunningDialog();
     m_exitRecord.Clear();
     hooks.ClearLevelValue();

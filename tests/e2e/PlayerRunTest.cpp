@@ -46,7 +46,7 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
                               "82 !experience Hero 15\n"
                               "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
                               "84 !player\n"
-                              "85 g_teleport_to_location Demo_System\n"
+                              "85 g_teleport_to_location Demo_Frontier\n"
                               "120 !player\n"
                               "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
                               "122 g_storeworld team\n"

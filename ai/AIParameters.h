@@ -62,7 +62,7 @@ public:
     float m_signOffsetX = 0.0f;
     float m_signOffsetY = 30.0f;
     ColorValue m_signColor{0.5f, 0.5f, 0.5f, 0.5f};
-    // The sections of the summoning special actions: "DislocationRadius", the room a summoned ship needs
+    // The sections for actions that summon ships: "DislocationRadius", the room a summoned ship needs
     // and the step between search rings, and "DislocationDistance", the first ring around the summoner
     struct SummonPlacement {
         const char* section;

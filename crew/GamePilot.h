@@ -1,12 +1,12 @@
 #pragma once
 // The pilot: the person who flies a ship. A game object (class "GamePilot", the tag of its element in
 // "DATA\GAME\pilots.xml") holding its personal data, four skill values, kills, experience points, morale, its
-// perks, the special abilities it has learned and the special effects acting on it, a rank within a
+// perks, the specials it has learned and the special effects acting on it, a rank within a
 // corporation, and counted links to its flight and its ship. A pilot in a ship owns the AI that flies it
 // (made when a ship is assigned, deleted when the ship goes) and its frame update drives that AI.
 //
 // Skills, the modifiers the pilot's special effects apply to ship and weapon values, and the trade of
-// properties (perks and special abilities bought with experience points) are its PilotSkills side.
+// properties (perks and specials bought with experience points) are its PilotSkills side.
 //
 // Full form: the game object's (the stored variables in the order of the table below), the flight's and the
 // ship's UniqIDs, the in-base answer, the flags, the rank corporation (int32 length + characters), the rank,
@@ -145,7 +145,7 @@ public:
     int32_t IsJinxedOrHacked() override;
     int32_t IsFearless() override;
 
-    // ---- properties: perks of the pilot database, else special actions of the specials database
+    // ---- properties: perks of the pilot database, else special actions of the specials catalogue
     int32_t HasProperty(const char* name);
     // "CanAddProperty_<pilot>"(pilot, name); 0 without that function.
     int32_t CanAddProperty(const char* name);
@@ -159,7 +159,7 @@ public:
     int32_t RefundProperty(int32_t cost, const char* name);
     // Adds a perk of the pilot database with the checks and messages of a granted perk; 1 when added.
     int32_t AddPerk(const char* name);
-    // Puts a copy of the specials database's action of the name into the abilities; 1 when learned.
+    // Puts a copy of the specials catalogue's action of the name into the abilities; 1 when learned.
     int32_t LearnSpecialAction(const char* name);
     // The damage a ship of the pilot's group takes while the group is lucky.
     static float FilterDamageBySpecialAction(GameObject& pilot, float damage);

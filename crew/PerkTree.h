@@ -1,6 +1,6 @@
 #pragma once
 // What the pilot windows show of properties: the description of a property (a perk of the pilot database or
-// a special action of the specials database) and the layout of a perk tree, read from an INI file of
+// a special action of the specials catalogue) and the layout of a perk tree, read from an INI file of
 // "INTERFACE\PILOT\PERKTREE\" in the texture folder: a section "image" with the keys "name" (the picture)
 // and "tuv" (its coordinate file), and the sections "Slot1", "Slot2", ... without gaps, each with
 // "image_coord" (two integers) and "name" (the property shown there). Main thread only.

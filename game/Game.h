@@ -72,7 +72,7 @@ public:
     // The half-second trigger tick of game time.
     void SlowTick(float gameTime);
 
-    // Time modes and the counted pause
+    // Time modes, and pauses that count their callers
     // 0 paused, 1 normal, 2, 3 and 4 double, four and eight times speed.
     void SetTimeMode(int32_t mode);
     int32_t GetTimeMode() const { return m_timeMode; }

@@ -1,5 +1,5 @@
 #pragma once
-// The two run-time holders of special abilities. A pilot's action set holds at most one action per type id,
+// The two run-time holders of specials. A pilot's action set holds at most one action per type id,
 // each a clone of a specials template at some level; an effect set holds at most one running effect per type
 // id (every pilot has one, and every ship group). Both own what they hold and iterate in ascending type id.
 //
@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/Serializable.h"
-#include "crew/specials/Ability.h"
+#include "crew/specials/Core.h"
 
 class SpecialActionsContainer : public Storable {
 public:

@@ -101,7 +101,7 @@ protected:
                            "<perk>Elite</perk><no_perk>Fearless</no_perk><perk>Lone_Wolf</perk>") +
                PerkElement("Selfish", "Selfish") + "<Other name='x'/></Perks>";
     }
-    // The specials database of the elements, with one specialization.
+    // The specials catalogue of the elements, with one specialization.
     void LoadSpecials(const std::string& elements) {
         WriteFile("data/game/specials.xml", "<Specials>" + elements + "</Specials>");
         WriteFile("data/game/specializations.xml",

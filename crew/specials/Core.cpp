@@ -1,4 +1,4 @@
-#include "crew/specials/Ability.h"
+#include "crew/specials/Core.h"
 
 #include <cstdio>
 

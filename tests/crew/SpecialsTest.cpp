@@ -1,4 +1,4 @@
-// Special actions: the specials database and its messages, the use cycle, the action and effect sets with
+// Pilots' specials: the catalogue of templates and its messages, spending and recharging charges, the sets with
 // upgrades and downgrades, the effects on the values pilots and ships compute, the targeted and summoning
 // kinds, the prerequisites, and the saved forms byte for byte.
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ std::string SavedBytes(Serializable& object) {
     return Unread(stream);
 }
 
-class SpecialActionsTest : public PilotFixture {
+class SpecialsTest : public PilotFixture {
 protected:
     void SetUp() override {
         PilotFixture::SetUp();
@@ -105,7 +105,7 @@ protected:
     FakeScripts scripts;
 };
 
-TEST_F(SpecialActionsTest, TemplatesLoadInFileOrderWithTheirValues) {
+TEST_F(SpecialsTest, TemplatesLoadInFileOrderWithTheirValues) {
     ASSERT_EQ(21, specials->GetSpecialActionCount());
     const BaseSpecialAction* boost = specials->FindSpecialAction("Boost_2");
     ASSERT_NE(nullptr, boost);
@@ -148,7 +148,7 @@ TEST_F(SpecialActionsTest, TemplatesLoadInFileOrderWithTheirValues) {
     EXPECT_STREQ("H", specials->FindSpecialization(7)->name.Text());
 }
 
-TEST_F(SpecialActionsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays) {
+TEST_F(SpecialsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays) {
     const struct {
         std::string text;
         int32_t result;
@@ -190,7 +190,7 @@ TEST_F(SpecialActionsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays)
     EXPECT_TRUE(Logged("SpecialsManager::LoadDocument('data/game/none.xml'): FAILED to load document"));
 }
 
-TEST_F(SpecialActionsTest, AnActionThatFailsKeepsWhatItReadBefore) {
+TEST_F(SpecialsTest, AnActionThatFailsKeepsWhatItReadBefore) {
     auto document = Document(
         "<Specials><Boost><internal_name>E</internal_name><name/><level>0x10</level><charges/></Boost>"
         "<Inspire><internal_name>I</internal_name><name>n</name><level>010</level><charges>1</charges>"
@@ -207,7 +207,7 @@ TEST_F(SpecialActionsTest, AnActionThatFailsKeepsWhatItReadBefore) {
     EXPECT_EQ(0, inspire->GetPrerequisites().GetCount());
 }
 
-TEST_F(SpecialActionsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
+TEST_F(SpecialsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
     auto document = Document(
         "<specializations><Hacker><name>A</name><description>a</description></Hacker>"
         "<Hacker><name>B</name><description>b</description></Hacker>"
@@ -234,7 +234,7 @@ TEST_F(SpecialActionsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
     EXPECT_EQ(3, specials->GetSpecializationCount());
 }
 
-TEST_F(SpecialActionsTest, TheUseCycleSpendsChargesAndRecharges) {
+TEST_F(SpecialsTest, UsingAnActionSpendsAChargeAndRecharges) {
     GamePilot* pilot = Pilot({"Boost_1"});
     Boost* boost = Held<Boost>(pilot, 4);
     ASSERT_NE(nullptr, boost);
@@ -261,7 +261,7 @@ TEST_F(SpecialActionsTest, TheUseCycleSpendsChargesAndRecharges) {
     EXPECT_EQ(0, Held<Boost>(other, 4)->Use());
 }
 
-TEST_F(SpecialActionsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
+TEST_F(SpecialsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
     GamePilot* pilot = Pilot({"Boost_1", "Snake_1", "Finesse_1", "Coup_1", "Burst_1", "Salvo_1", "Weak_1"});
     const float piloting = pilot->GetPiloting();
     const float gunnery = pilot->GetGunnery();
@@ -284,7 +284,7 @@ TEST_F(SpecialActionsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
     EXPECT_FLOAT_EQ(10.0f, pilot->ModifyDamage(10.0f));
 }
 
-TEST_F(SpecialActionsTest, GroupEffectsNeedAGroupAndCountOnce) {
+TEST_F(SpecialsTest, GroupEffectsNeedAGroupAndCountOnce) {
     GamePilot* first = Pilot({"Inspire_1", "Lucky_1"});
     GamePilot* second = MakePilot();
     first->GetFlight()->AddPilot(second);
@@ -313,7 +313,7 @@ TEST_F(SpecialActionsTest, GroupEffectsNeedAGroupAndCountOnce) {
     EXPECT_EQ(2, Held<Lucky>(alone, 1)->GetCharges());
 }
 
-TEST_F(SpecialActionsTest, AnEffectSetRemovesExpiredEffectsAndRestartsItsPass) {
+TEST_F(SpecialsTest, AnEffectSetRemovesExpiredEffectsAndRestartsItsPass) {
     SpecialImplementationsContainer set;
     set.Add(new FinesseImplementation(10.0f, {1.0f, 2.0f}));
     set.Add(new BoostImplementation(1.0f, {2.0f}));
@@ -330,7 +330,7 @@ TEST_F(SpecialActionsTest, AnEffectSetRemovesExpiredEffectsAndRestartsItsPass) {
     EXPECT_FLOAT_EQ(10.0f, set.Find(4)->Modify(10.0f));
 }
 
-TEST_F(SpecialActionsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
+TEST_F(SpecialsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
     GamePilot* pilot = Pilot({"Boost_3"});
     EXPECT_EQ(1, pilot->GetAbilities().GetCount());
     EXPECT_EQ(1, pilot->HasProperty("Boost_2"));
@@ -366,7 +366,7 @@ TEST_F(SpecialActionsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
     EXPECT_EQ(5, Held<Boost>(pilot, 4)->GetLevel());
 }
 
-TEST_F(SpecialActionsTest, PrerequisitesTestThePilotsSet) {
+TEST_F(SpecialsTest, PrerequisitesTestThePilotsSet) {
     GamePilot* pilot = Pilot({"Boost_2"});
     const SpecialActionsContainer& set = pilot->GetAbilities();
     const struct {
@@ -404,7 +404,7 @@ TEST_F(SpecialActionsTest, PrerequisitesTestThePilotsSet) {
     EXPECT_EQ(0, prerequisites.InitPrerequisites(nullptr));
 }
 
-TEST_F(SpecialActionsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharge) {
+TEST_F(SpecialsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharge) {
     GamePilot* user = Pilot({"Depol_1", "Pol_1", "Jinx_1", "Hack"});
     GamePilot* victim = Pilot({}, "Enemies");
     ShipCarcass* target = victim->GetShip();
@@ -438,7 +438,7 @@ TEST_F(SpecialActionsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharg
     EXPECT_EQ(1, Held<Jinxed>(user, 13)->GetCharges());
 }
 
-TEST_F(SpecialActionsTest, HackBerserkTurnsAFlightLedByAnAIPilotIntoAnAlly) {
+TEST_F(SpecialsTest, HackBerserkTurnsAFlightLedByAnAIPilotIntoAnAlly) {
     GamePilot* user = Pilot({"Berserk_Hack"});
     teams->CreateTeam("Player")->CreateGroup("PlayerGroup");
     GamePilot* leader = Pilot({}, "Raiders");
@@ -455,7 +455,7 @@ TEST_F(SpecialActionsTest, HackBerserkTurnsAFlightLedByAnAIPilotIntoAnAlly) {
     EXPECT_EQ(2, diplomacy->GetRelation(InternedString("PlayerGroup"), detached->GetName()));
 }
 
-TEST_F(SpecialActionsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
+TEST_F(SpecialsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
     GamePilot* pilot = Pilot({"Navy_1", "Kfni_1"});
     ShipCarcass* ship = pilot->GetShip();
     ship->SetPosition({5.0f, 6.0f, 7.0f}, 1);
@@ -484,7 +484,7 @@ TEST_F(SpecialActionsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
     EXPECT_EQ(1, Held<SummonKFNI>(pilot, 20)->GetCharges());
 }
 
-TEST_F(SpecialActionsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
+TEST_F(SpecialsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
     // r = 10, d = 100: 11-degree steps, 33 probes on the first ring, all of the same y.
     ShipCarcass* blocker = MakeShip();
     blocker->SetPosition({100.0f, 0.0f, 0.0f}, 1);
@@ -502,7 +502,7 @@ TEST_F(SpecialActionsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
     EXPECT_FLOAT_EQ(1000.0f, far.x);
 }
 
-TEST_F(SpecialActionsTest, EverySavedFormComesBackByteForByte) {
+TEST_F(SpecialsTest, EverySavedFormComesBackByteForByte) {
     for (int32_t i = 0; i < specials->GetSpecialActionCount(); ++i) {
         std::unique_ptr<BaseSpecialAction> action(specials->GetSpecialAction(i).Clone());
         const std::string bytes = SavedBytes(*action);

@@ -164,7 +164,7 @@ int HackShipImplementation::LoadState(InputStream& stream) {
 template <class Kind>
 int32_t BonusAction<Kind>::InitParams(XML::XMLElement* element) {
     if (!BaseSpecialAction::InitParams(element)) return 0;
-    if constexpr (kTimed) m_duration = GetRechargeTime();
+    if constexpr (kTimed) m_duration = this->GetRechargeTime();
     const String prefix = Prefix(Kind::kName);
     int ok = 1;
     for (size_t i = 0; i < kValueCount && ok; ++i)
@@ -176,22 +176,22 @@ template <class Kind>
 int32_t BonusAction<Kind>::Use() {
     if constexpr (Kind::kHolder == BonusHolder::kGroup || Kind::kHolder == BonusHolder::kGroupWithAura) {
         // The group's effect needs a group: without one nothing is spent.
-        if (!m_owner || !m_owner->GetGroup()) return 0;
+        if (!this->m_owner || !this->m_owner->GetGroup()) return 0;
     }
     if (!SimpleSpecialAction::Use()) return 0;
     if constexpr (Kind::kHolder == BonusHolder::kGuns) {
-        if (ShipCarcass* ship = GetUserShip()) ArmGunsForOneShot(*ship, m_values[0]);
+        if (ShipCarcass* ship = this->GetUserShip()) ArmGunsForOneShot(*ship, m_values[0]);
     } else {
         auto* effect = new typename Kind::Effect(m_duration, m_values);
         if constexpr (Kind::kHolder == BonusHolder::kUser) {
-            m_owner->GetEffects().Add(effect);
+            this->m_owner->GetEffects().Add(effect);
         } else {
-            ShipGroup* group = m_owner->GetGroup();
+            ShipGroup* group = this->m_owner->GetGroup();
             group->GetEffects().Add(effect);
             if constexpr (Kind::kHolder == BonusHolder::kGroupWithAura) {
                 String aura;
-                aura.Format("%s.afx", GetAuraFX().Text());
-                group->ApplyToShips(aura.Text(), GetRechargeTime(), m_owner);
+                aura.Format("%s.afx", this->GetAuraFX().Text());
+                group->ApplyToShips(aura.Text(), this->GetRechargeTime(), this->m_owner);
             }
         }
     }
@@ -221,7 +221,7 @@ int BonusAction<Kind>::LoadState(InputStream& stream) {
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
 int32_t TargetedAction<Derived, ClassID, Type, Specialization, Timed>::InitParams(XML::XMLElement* element) {
     if (!ComplexSpecialAction::InitParams(element)) return 0;
-    if constexpr (Timed) m_duration = GetRechargeTime();
+    if constexpr (Timed) m_duration = this->GetRechargeTime();
     int ok = 1;
     m_effectName = SpecialParams::ReadText(element, Derived::kField, Prefix(Derived::kName).Text(), ok);
     return ok;
@@ -323,7 +323,7 @@ Vec3 FindFreeSummonPoint(const Vec3& centre, float radius, float distance) {
 template <class Kind>
 int32_t SummonAction<Kind>::InitParams(XML::XMLElement* element) {
     if (!BaseSpecialAction::InitParams(element)) return 0;
-    m_duration = GetRechargeTime();
+    m_duration = this->GetRechargeTime();
     int ok = 1;
     m_function = SpecialParams::ReadText(element, Kind::kField, Prefix(Kind::kName).Text(), ok);
     return ok;
@@ -332,7 +332,7 @@ int32_t SummonAction<Kind>::InitParams(XML::XMLElement* element) {
 template <class Kind>
 int32_t SummonAction<Kind>::Use() {
     if (!SimpleSpecialAction::Use()) return 0;
-    ShipCarcass* ship = GetUserShip();
+    ShipCarcass* ship = this->GetUserShip();
     if (!ship) return 0;
     float radius = 0.0f, distance = 0.0f;
     CrewHooks::Get().GetSummonPlacement(Kind::kSection, radius, distance);

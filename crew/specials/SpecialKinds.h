@@ -100,17 +100,27 @@ private:
 // Where a kind's use goes.
 enum class BonusHolder { kUser, kGroup, kGroupWithAura, kGuns };
 
-template <class Kind>
-class BonusAction : public SimpleSpecialAction {
+// What every kind answers alike from its constants: its class id, a copy of itself, its type, its name
+// (Self::kName) and its specialization.
+template <class Self, int32_t ClassID, int32_t Type, int32_t Specialization, class Base>
+class KindIdentity : public Base {
 public:
-    static constexpr int32_t kClassID = Kind::kClassID;
+    static constexpr int32_t kClassID = ClassID;
+
+    const int32_t* GetClassID() const override { return &ClassIdStorage<ClassID>::value; }
+    BaseSpecialAction* Clone() const override { return new Self(static_cast<const Self&>(*this)); }
+    int32_t GetType() const override { return Type; }
+    String GetTypeName() const override { return String(Self::kName); }
+    int32_t GetSpecialization() const override { return Specialization; }
+};
+
+template <class Kind>
+class BonusAction : public KindIdentity<BonusAction<Kind>, Kind::kClassID, Kind::kType, Kind::kSpecialization,
+                                        SimpleSpecialAction> {
+public:
+    static constexpr const char* kName = Kind::kName;
     static constexpr size_t kValueCount = Kind::kValues.size();
 
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    BaseSpecialAction* Clone() const override { return new BonusAction(*this); }
-    int32_t GetType() const override { return Kind::kType; }
-    String GetTypeName() const override { return String(Kind::kName); }
-    int32_t GetSpecialization() const override { return Kind::kSpecialization; }
     int32_t InitParams(XML::XMLElement* element) override;
     int32_t Use() override;
     int SaveState(OutputStream& stream) override;
@@ -162,15 +172,8 @@ using Inspire = BonusAction<InspireKind>;
 
 // A complex kind with one effect name, and for the timed ones a duration (the recharge time).
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
-class TargetedAction : public ComplexSpecialAction {
+class TargetedAction : public KindIdentity<Derived, ClassID, Type, Specialization, ComplexSpecialAction> {
 public:
-    static constexpr int32_t kClassID = ClassID;
-
-    const int32_t* GetClassID() const override { return &ClassIdStorage<ClassID>::value; }
-    BaseSpecialAction* Clone() const override { return new Derived(static_cast<const Derived&>(*this)); }
-    int32_t GetType() const override { return Type; }
-    String GetTypeName() const override { return String(Derived::kName); }
-    int32_t GetSpecialization() const override { return Specialization; }
     int32_t InitParams(XML::XMLElement* element) override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
@@ -231,15 +234,11 @@ public:
 Vec3 FindFreeSummonPoint(const Vec3& centre, float radius, float distance);
 
 template <class Kind>
-class SummonAction : public SimpleSpecialAction {
+class SummonAction : public KindIdentity<SummonAction<Kind>, Kind::kClassID, Kind::kType, Kind::kSpecialization,
+                                         SimpleSpecialAction> {
 public:
-    static constexpr int32_t kClassID = Kind::kClassID;
+    static constexpr const char* kName = Kind::kName;
 
-    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    BaseSpecialAction* Clone() const override { return new SummonAction(*this); }
-    int32_t GetType() const override { return Kind::kType; }
-    String GetTypeName() const override { return String(Kind::kName); }
-    int32_t GetSpecialization() const override { return Kind::kSpecialization; }
     int32_t InitParams(XML::XMLElement* element) override;
     // Spends a charge; without a ship 0. Otherwise the global script function gets the free point's x, y, z,
     // the ship and the duration; 1 (also when no such function exists: that is logged).

@@ -49,28 +49,6 @@ std::string Launcher(const char* kind, const char* name, const char* count, cons
            extra + "</" + kind + ">";
 }
 
-// A pilot with no skill of its own but the perks it is given.
-class TestPilot : public GameObject, public PilotSkills {
-public:
-    float GetPiloting() override { return 0.0f; }
-    float GetGunnery() override { return 0.0f; }
-    float GetRockets() override { return 0.0f; }
-    float GetElectronicWarfare() override { return 0.0f; }
-    float ModifyGunnery(float x) override { return x; }
-    float ModifyDamage(float x) override { return x; }
-    float ModifySpeed(float x) override { return x; }
-    float ModifySteeringPower(float x) override { return x; }
-    float ModifyReloadTime(float x) override { return x; }
-    float ModifyFireRate(float x) override { return x; }
-    float ModifyAntiJammer(float x) override { return x; }
-    float ModifyRocketDamage(float x) override { return x; }
-    int32_t HasActivePerk(const char* name) override { return perks.count(name) ? 1 : 0; }
-    int32_t IsJinxedOrHacked() override { return 0; }
-    int32_t IsFearless() override { return 0; }
-
-    std::set<std::string> perks;
-};
-
 // The rocket AI values the tests pin.
 class RocketHooks : public ShipHooks {
 public:

@@ -14,7 +14,7 @@
 #include "world/PilotSkills.h"
 #include "world/ShipShotWorld.h"
 
-// A pilot as the crew library makes one, reduced to what guns ask: a gunnery skill and active perks by name;
+// A pilot as the crew library makes one, reduced to what weapons ask: a gunnery skill and active perks by name;
 // every modifier leaves its value as it is.
 class TestPilot : public GameObject, public PilotSkills {
 public:

@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         set.BuildGeometry(Matrix4{});
     }
     for (int i = 0; i < 6; ++i) world->layers.UpdatePass2(0.125f);
+    // The scene goes first and is made anew after the layers: deleting the layers alone would take its
+    // camera and nodes with them while it still points at them.
+    world->scene.reset();
     world->layers.DeleteAllLayers();
+    world->scene = std::make_unique<SceneRoot>();
     return 0;
 }

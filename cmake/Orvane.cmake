@@ -27,6 +27,15 @@ function(orvane_register_library name)
   set_property(GLOBAL PROPERTY ORVANE_DEPS_${name} "${deps}")
 endfunction()
 
+# orvane_video_module_beside(<program>)
+# A program looks for the video module in the "lib" folder beside its own file: this links that folder, in
+# the build folder of the calling CMakeLists.txt where the program is built, to the build's module folder, and
+# builds the module with the program.
+function(orvane_video_module_beside program)
+  add_dependencies(${program} orvane_video_ffmpeg)
+  file(CREATE_LINK ${ORVANE_MODULE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/lib SYMBOLIC)
+endfunction()
+
 # Every library a subsystem library may use: its declared ones and theirs, down to the bottom.
 function(orvane_library_closure name out)
   get_property(direct GLOBAL PROPERTY ORVANE_DEPS_${name})
@@ -87,6 +96,7 @@ function(orvane_test_program name)
   endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} orvane_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  orvane_video_module_beside(test_${name})
   # Test code itself is built without optimisation (the sanitizers work the same) and with the test framework's
   # headers precompiled: that is most of the build's time otherwise.
   target_compile_options(test_${name} PRIVATE -O0)

@@ -144,7 +144,7 @@ GameFigures GameFirstFrame(Environment& environment, const std::string& folder) 
     return figures;
 }
 
-// The demo data and the program in a temporary folder, with an empty automation script.
+// The demo data, the program and its modules in a temporary folder, with an empty automation script.
 class RunFolder {
 public:
     RunFolder() {
@@ -152,6 +152,8 @@ public:
         m_path = mkdtemp(pattern);
         fs::copy(ORVANE_DEMO_DATA, m_path, fs::copy_options::recursive);
         fs::copy_file(ORVANE_PROGRAM, m_path + "/orvane");
+        fs::copy(fs::path(ORVANE_PROGRAM).parent_path() / "lib", m_path + "/lib",
+                 fs::copy_options::recursive);
         std::ofstream(m_path + "/automation.txt");
     }
     ~RunFolder() { fs::remove_all(m_path); }

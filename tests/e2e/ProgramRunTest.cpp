@@ -244,6 +244,35 @@ TEST(ProgramRunTest, NewGameAsksTheDifficultyThenPlaysTheMovieBeforeTheFirstLoca
     }
 }
 
+TEST(ProgramRunTest, WithoutItsVideoModuleTheProgramSaysSoOnceAndPlaysOnWithoutMovies) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    testsupport::ProgramRunOptions options;
+    options.withModules = false;
+    // The intro cannot play, so the menu comes at once; New game, OK in the difficulty window, and its movie
+    // cannot play either.
+    ASSERT_EQ(0, RunAutomated(folder, "30 !click 150 210\n45 !click 340 364\n70 echo on\n", {}, options));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    const auto count = [&lines](const std::string& line) {
+        return std::count(lines.begin(), lines.end(), line);
+    };
+    // The module is looked for beside the program's file, by its real path.
+    const std::string moduleError =
+        "(ERROR) Video: cannot load the video module: " + std::filesystem::canonical(folder.Path()).string() +
+        "/lib/liborvane_video_ffmpeg.so: cannot open shared object file: No such file or directory; movies "
+        "will not play";
+    EXPECT_EQ(1, count(moduleError));
+    const std::string movieError =
+        "(ERROR) BinkVideoCodec: cannot open video 'DATA\\Video\\intro.avi': the video module is not loaded";
+    EXPECT_EQ(2, count(movieError));
+    auto at = lines.begin();
+    for (const char* line : {"GameWindowStack: window kind 34 opened",
+                             "GameWindowStack: window kind 34 closed", "Automation: frame 70: echo on"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+}
+
 TEST(ProgramRunTest, AnOptionSetInTheOptionsWindowIsKeptForTheNextStart) {
     testsupport::TempDir folder;
     CopyDemoData(folder);

@@ -17,6 +17,11 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
     namespace fs = std::filesystem;
     const std::string copy = folder.File("orvane");
     fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    // The modules the program loads come from the "lib" folder beside it.
+    const fs::path modules = fs::path(program).parent_path() / "lib";
+    if (options.withModules && fs::exists(modules))
+        fs::copy(modules, folder.File("lib"),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::vector<char*> argv;
     std::string name = "orvane";
     argv.push_back(name.data());

@@ -1,6 +1,6 @@
 #pragma once
 // Whole-program runs: the built program copied into a test's folder and started there, as the game expects to
-// run (the program beside "main.ini", "default.cfg" and "DATA").
+// run (the program beside "main.ini", "default.cfg", "DATA" and its modules' "lib").
 #include <string>
 #include <vector>
 
@@ -18,6 +18,8 @@ struct ProgramRunOptions {
     // When not negative: the bytes any file the program writes may grow to (a full disk, seen from the
     // program), with the signal for the limit ignored so that writes past it simply fail.
     long fileSizeLimit = -1;
+    // False leaves out the "lib" folder of the program's modules.
+    bool withModules = true;
 };
 
 // Returns the program's exit code, or -1 when it did not exit normally (it is killed after two minutes).

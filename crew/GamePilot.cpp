@@ -28,8 +28,7 @@ constexpr Cp1251Literal kPerkNotCreated("GamePilot::AddPerk('%s') - невозм
 constexpr Cp1251Literal kPerkReplacesItself(
     "GamePilot(%s)::AddPerk(%s) - перк пытается заместить сам себя!\n");
 
-// The strategy class of the escort, and the answer GetEscortState gives for it.
-constexpr int32_t kEscortStrategyClassID = 137;
+// The answer GetEscortState gives for the escort strategy.
 constexpr int32_t kEscortState = 12;
 
 // The effect kinds the pilot's modifiers read.
@@ -176,7 +175,7 @@ void GamePilot::SetInBase(int32_t state) {
 }
 
 int32_t GamePilot::GetEscortState() const {
-    return m_ai && m_ai->GetStrategyClassID() == kEscortStrategyClassID ? kEscortState : 0;
+    return m_ai && m_ai->GetStrategyClassID() == PilotAI::kEscortClassID ? kEscortState : 0;
 }
 
 void GamePilot::PlayReplica(int32_t event) {

@@ -12,16 +12,25 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamStorage.h"
 #include "gui/GUIStandartColors.h"
+#include "render/LayerManager.h"
+#include "world/BaseModule.h"
 #include "world/BigCarcass.h"
+#include "world/Inventory.h"
 #include "world/LocationManager.h"
+#include "world/NullCarcass.h"
 #include "world/ScriptParam.h"
 
 namespace {
 
 constexpr Cp1251Literal kNoGroup("GamePlayer::GetGroup() - у игрока нет группы!\n");
+constexpr Cp1251Literal kNoRoomInHangar(
+    "GamePlayer::PlaceAllShipsIntoHangar(): нет места в ангаре для корабля('%s')\n");
+constexpr Cp1251Literal kPlacingFailed(
+    "GamePlayer::PlaceAllShipsIntoHangar(): ошибка помещения корабля('%s') в ангар\n");
 constexpr Cp1251Literal kNoCurrentMission(
     "BOOL GamePlayer::MissionExit() : GetMissionTree()->GetCurrentMission() возвращает пустую строку\n");
 
+constexpr int32_t kRescuePodClassID = 49;
 // The speech event of a pilot who made a kill.
 constexpr int32_t kKillSpeechEvent = 4;
 // Game states the player's sequences switch to.
@@ -38,15 +47,21 @@ constexpr int32_t kFirstEndingExitCode = 91;
 
 const char* const kDifficultyNames[] = {"EASY", "NORMAL", "HARD"};
 
+// Calls visit(flight) for every flight of the group while visit answers true.
+template <class Visit>
+void ForEachFlight(ShipGroup& group, Visit visit) {
+    for (auto flights = group.FlightsBegin(); !flights.Equals(ShipGroup::FlightsEnd()); flights.Next())
+        if (ShipFlight* flight = flights.Get(); flight && !visit(*flight)) return;
+}
+
 // Calls visit(pilot) for every live pilot of every flight of the group.
 template <class Visit>
 void ForEachLivePilot(ShipGroup& group, Visit visit) {
-    for (auto flights = group.FlightsBegin(); !flights.Equals(ShipGroup::FlightsEnd()); flights.Next()) {
-        ShipFlight* flight = flights.Get();
-        if (!flight) continue;
-        for (auto slots = flight->LivePilotsBegin(); !slots.Equals(ShipFlight::ShipsEnd()); slots.Next())
+    ForEachFlight(group, [&visit](ShipFlight& flight) {
+        for (auto slots = flight.LivePilotsBegin(); !slots.Equals(ShipFlight::ShipsEnd()); slots.Next())
             if (GamePilot* pilot = slots.GetPilot()) visit(*pilot);
-    }
+        return true;
+    });
 }
 
 TeamStorage* Storage() {
@@ -152,6 +167,37 @@ BigShip* GamePlayer::GetMothership() {
         }
     }
     return cached;
+}
+
+BigShipHangar* GamePlayer::GetMothershipHangar() {
+    BigShip* mothership = GetMothership();
+    return mothership ? &mothership->GetHangar() : nullptr;
+}
+
+GameModules::Inventory* GamePlayer::GetMothershipInventory() {
+    BigShip* mothership = GetMothership();
+    return mothership ? mothership->GetCargo() : nullptr;
+}
+
+void GamePlayer::SendFlightsToMothership() {
+    BigShip* mothership = GetMothership();
+    ShipGroup* group = mothership ? GetGroup() : nullptr;
+    if (!group) return;
+    ForEachFlight(*group, [mothership](ShipFlight& flight) {
+        if (flight.GetName() != ShipFlight::MothershipName()) flight.GetAIControl().Dock(mothership);
+        return true;
+    });
+}
+
+void GamePlayer::EscortMothership() {
+    BigShip* mothership = GetMothership();
+    ShipGroup* group = mothership ? GetGroup() : nullptr;
+    if (!group) return;
+    const ShipFlight* own = ShipFlight::OfPilot(mothership->GetPilot());
+    ForEachFlight(*group, [mothership, own](ShipFlight& flight) {
+        if (&flight != own) flight.GetAIControl().Escort(mothership);
+        return true;
+    });
 }
 
 ColorValue GamePlayer::GetGroupColourName(int32_t index) {
@@ -372,7 +418,9 @@ int32_t GamePlayer::EndGame(const char* ini) {
 }
 
 void GamePlayer::PrepareLeaveLocation() {
-    if (!GetMothership()) return;
+    BigShip* mothership = GetMothership();
+    if (!mothership) return;
+    PickUpRescuePods(*mothership->GetCargo());
     for (auto groups = GroupsBegin(); !groups.Equals(GroupsEnd()); groups.Next()) {
         ShipGroup* group = groups.Get();
         if (!group) continue;
@@ -382,8 +430,56 @@ void GamePlayer::PrepareLeaveLocation() {
     }
 }
 
-// Carriers have no hangar to take the fighters in yet: the ships stay where they are.
-void GamePlayer::PlaceAllShipsIntoHangar() {}
+void GamePlayer::PickUpRescuePods(GameModules::Inventory& hold) {
+    LayerManager* layers = Root::GetLayerManager();
+    Layer* hulls = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+    if (!hulls) return;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* container = RTTI_cast<NullCarcass>(static_cast<BaseCarcass*>(member));
+        if (!container || container->IsDeleted()) continue;
+        auto* pod = RTTI_cast<BaseModule>(container->GetObject());
+        PodPassenger* passenger = pod && pod->Is_A(kRescuePodClassID) ? pod->GetPodPassenger() : nullptr;
+        auto* pilot = passenger ? RTTI_cast<GamePilot>(passenger->GetPilot()) : nullptr;
+        if (pilot && pilot->GetTeam() == this) hold.PickUpNullCarcass(container);
+    }
+}
+
+void GamePlayer::PlaceAllShipsIntoHangar() {
+    BigShip* mothership = GetMothership();
+    if (!mothership) return;
+    ShipGroup* group = GetGroup();
+    if (!group) return;
+    BigShipHangar& hangar = mothership->GetHangar();
+    // Each ship of a flight in turn, from its last slot; false ends the whole placement.
+    auto place = [&](ShipFlight& flight, int32_t slot) {
+        flight.GetAIControl().Stop();
+        ShipCarcass* ship = flight.GetMember(slot)->GetShip();
+        if (!ship || !ship->Is_A(Interceptor::kClassID) || hangar.FindShip(ship) >= 0) return true;
+        if (!hangar.HasFreeSlot()) {
+            const int32_t pilotless = hangar.FindPilotlessShip();
+            if (pilotless < 0) {
+                LogError(kNoRoomInHangar.Text(), ship->GetNameText());
+                return false;
+            }
+            mothership->GetCargo()->AddObject(hangar.TakeShip(pilotless), 1);
+        }
+        if (!hangar.ReplacePilotlessShip(ship, 1)) {
+            LogError(kPlacingFailed.Text(), ship->GetNameText());
+            return false;
+        }
+        ComponentMessage placed{kMessageIntoCarrier, nullptr, static_cast<intptr_t>(ship->GetObjectUniqID()),
+                                0};
+        flight.HandleMessage(placed);
+        return true;
+    };
+    ForEachFlight(*group, [&place](ShipFlight& flight) {
+        if (flight.GetName() == ShipFlight::MothershipName()) return true;
+        for (int32_t i = flight.GetMemberCount() - 1; i >= 0; --i)
+            if (!place(flight, i)) return false;
+        return true;
+    });
+}
 
 void GamePlayer::OpenTradeStationDialog(const char* shop) {
     CrewHooks& hooks = CrewHooks::Get();

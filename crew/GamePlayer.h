@@ -17,8 +17,12 @@
 #include "crew/teams/MessageLog.h"
 
 class BigShip;
+class BigShipHangar;
 class GamePilot;
 class ShipCarcass;
+namespace GameModules {
+class Inventory;
+}
 
 // The mission tree of the current episode, as the player keeps it. Made by the missions (CrewHooks).
 class PlayerMissionList {
@@ -103,6 +107,13 @@ public:
     // The cached mothership while it and its pilot live; else the first big ship with a live pilot of the
     // flight "Mothership" (cached); else the cached one while it lives; else null.
     BigShip* GetMothership();
+    // The mothership's hangar and cargo; null without mothership.
+    BigShipHangar* GetMothershipHangar();
+    GameModules::Inventory* GetMothershipInventory();
+    // Orders to every flight of the group but the mothership's: fly into its hangar (all but the flight
+    // "Mothership"), escort it (all but its pilot's flight). Nothing without mothership or group.
+    void SendFlightsToMothership();
+    void EscortMothership();
 
     // The standard colour of a flight's colour index: "ColorGroupBase" for 0, "ColorGroup1" to "ColorGroup6"
     // for 1 to 6, "ColorGroupNoSelect" for any other.
@@ -131,10 +142,13 @@ public:
     // Two-step as the teleport: the second call ends the game, to the menu or (with an ini name) to the end
     // movie. 1.
     int32_t EndGame(const char* ini);
-    // The player's fighters outside the mothership's hangar go into it, each flight from its last slot to its
-    // first; a full hangar first gives up a pilotless ship to the mothership's inventory.
+    // The player's fighters outside the mothership's hangar go into it, each flight stopped and walked from
+    // its last slot to its first; a full hangar first gives up a pilotless ship to the mothership's
+    // inventory. A fighter that finds no room, or cannot be placed, is logged and ends the placement.
     void PlaceAllShipsIntoHangar();
-    // The pilots aboard the big ships are taken as aboard for good before the location goes.
+    // Before the location goes: the rescue pods of the player's pilots floating in space are picked up into
+    // the mothership's inventory (the pilots come home), and the pilots aboard the big ships are taken as
+    // aboard for good. Nothing without mothership.
     void PrepareLeaveLocation();
     // The trade station's window: closed when open (the game resumes), else opened over the named shop.
     void OpenTradeStationDialog(const char* shop);
@@ -176,6 +190,9 @@ public:
 private:
     int SavePlayerPart(OutputStream& stream);
     int LoadPlayerPart(InputStream& stream, bool logDifficulty);
+    // Each floating container of the world holding a rescue pod whose pilot is of this team: its pod goes
+    // into the hold.
+    void PickUpRescuePods(GameModules::Inventory& hold);
     // The running dialog closes, the exit record and the game's per-level value are cleared.
     void CloseRunningDialog();
 

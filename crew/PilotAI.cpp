@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "crew/GamePilot.h"
+#include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/ShipCarcass.h"
 
@@ -39,11 +40,40 @@ ShipCarcass* PilotAI::GetShip() const {
     return pilot ? pilot->GetShip() : nullptr;
 }
 
+void PilotAI::TakeOrder(const Command& command, int32_t strategy, const GameObject* target, int32_t engage) {
+    m_strategyClassID = strategy;
+    m_lastOrder.kind = command.GetKind();
+    m_lastOrder.targetId = target ? target->GetObjectUniqID() : 0;
+    m_lastOrder.engage = engage;
+}
+
 int32_t PilotAI::PostCommand(const Command& command) {
-    if (command.GetKind() != CommandFlightShipTaskSwitch::kKind) return 0;
-    m_taskRole = static_cast<const CommandFlightShipTaskSwitch&>(command).GetRole();
-    ++m_taskSwitches;
-    return 1;
+    switch (command.GetKind()) {
+        case CommandFlightShipTaskSwitch::kKind:
+            m_taskRole = static_cast<const CommandFlightShipTaskSwitch&>(command).GetRole();
+            ++m_taskSwitches;
+            return 1;
+        case CommandStop::kKind: {
+            const int32_t engage = static_cast<const CommandStop&>(command).GetEngageFlag();
+            TakeOrder(command, kStandClassID, nullptr, engage);
+            return 1;
+        }
+        case CommandComeToHangar::kKind: {
+            ShipCarcass* ship = GetShip();
+            GameObject* carrier = static_cast<const CommandComeToHangar&>(command).GetTarget();
+            // A big ship never docks into itself; an order already being flown is not restarted.
+            if (!ship || !carrier || (carrier == ship && ship->Is_A(BigShip::kClassID))) return 1;
+            if (m_strategyClassID != kComeToHangarClassID)
+                TakeOrder(command, kComeToHangarClassID, carrier, 0);
+            return 1;
+        }
+        case CommandEscort::kKind:
+            if (GameObject* escorted = static_cast<const CommandEscort&>(command).GetTarget())
+                TakeOrder(command, kEscortClassID, escorted, 0);
+            return 1;
+        default:
+            return 0;
+    }
 }
 
 int PilotAI::SaveState(OutputStream& stream) const {

@@ -123,6 +123,28 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& le
     leaderVelocity = leader->GetBodyVelocity();
 }
 
+int32_t FlightAIControl::PostToLeader(const Command& command) {
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    ShipCarcass* leader = flight ? flight->GetLeaderShip() : nullptr;
+    if (!leader) return 0;
+    leader->PostCommand(&command);
+    return 1;
+}
+
+int32_t FlightAIControl::Stop(int32_t engage) {
+    return PostToLeader(CommandStop(engage));
+}
+
+int32_t FlightAIControl::Dock(GameObject* carrier) {
+    if (!carrier) return 0;
+    PostToLeader(CommandComeToHangar(carrier));
+    return 1;
+}
+
+int32_t FlightAIControl::Escort(GameObject* escorted) {
+    return escorted ? PostToLeader(CommandEscort(escorted)) : 0;
+}
+
 FlightSelection::FlightSelection() {
     m_vars.AddMember(flags, "");
     m_vars.AddMember(colour, "");

@@ -20,6 +20,7 @@
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
+class Command;
 class GamePilot;
 class ShipCarcass;
 class ShipFlight;
@@ -86,9 +87,19 @@ public:
     // The place the ship keeps in the formation and the leader's velocity: the leader ship's position and
     // velocity (the ship's own without a leader).
     void WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& leaderVelocity);
+    // Orders, posted to the leader ship (its pilot's AI takes them): stand (engage flag), fly into the
+    // carrier's hangar, escort the object. 0 without a leader ship or for a null target; Dock answers 0 only
+    // for a null carrier.
+    int32_t Stop(int32_t engage = 1);
+    int32_t Dock(GameObject* carrier);
+    int32_t Escort(GameObject* escorted);
 
     StoredString formation;
     std::unique_ptr<FlightFormation> formationObject;
+
+private:
+    // 0 without a leader ship.
+    int32_t PostToLeader(const Command& command);
 };
 
 // The flight's second component: whether it is selected, and its colour. It keeps the ships' selection

@@ -22,8 +22,6 @@
 
 namespace {
 
-// The AI's strategy of a pilot flying to a hangar.
-constexpr int32_t kComeToHangarClassID = 135;
 constexpr const char* kRescuePodName = "rescuePod";
 
 const AIParameters* Parameters() {
@@ -44,7 +42,7 @@ void ForEachPilotComingToHangar(Visit visit) {
     for (int32_t i = 0; i < pilots.Count(); ++i) {
         auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
         PilotAI* ai = pilot->GetAI();
-        if (ai && ai->GetStrategyClassID() == kComeToHangarClassID) visit(*ai);
+        if (ai && ai->GetStrategyClassID() == PilotAI::kComeToHangarClassID) visit(*ai);
     }
 }
 

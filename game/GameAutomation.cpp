@@ -246,7 +246,7 @@ void JoinFlight(const std::string& arguments) {
 }
 
 // The player: its credits, mothership and message log (a line each), then each pilot of its team with the
-// ship it flies, its points and kills.
+// ship it flies, its points and kills, then each ship in the mothership's hangar with its pilot's flight.
 void LogPlayer() {
     TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
@@ -267,6 +267,16 @@ void LogPlayer() {
         ShipCarcass* ship = pilot->GetShip();
         LogInfo("Automation: player's pilot '%s' ship '%s' points %.1f kills %d\n", pilot->GetNameText(),
                 ship ? ship->GetNameText() : "", pilot->points.Get(), pilot->kills.Get());
+    }
+    BigShipHangar* hangar = player->GetMothershipHangar();
+    for (int32_t i = 0; hangar && i < hangar->GetSlotCount(); ++i) {
+        ShipCarcass* docked = hangar->GetShip(i);
+        auto* pilot = docked ? RTTI_cast<GamePilot>(docked->GetPilot()) : nullptr;
+        ShipFlight* flight = pilot ? ShipFlight::OfPilot(pilot) : nullptr;
+        if (docked)
+            LogInfo("Automation: player's hangar slot %d ship '%s' pilot '%s' in %s\n", i,
+                    docked->GetNameText(), pilot ? pilot->GetNameText() : "",
+                    flight ? flight->GetPath().Text() : "");
     }
 }
 

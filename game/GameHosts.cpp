@@ -274,8 +274,7 @@ public:
     GameModules::Inventory* GetMothershipInventory() override {
         TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-        BigShip* mothership = player ? player->GetMothership() : nullptr;
-        return mothership ? mothership->GetCargo() : nullptr;
+        return player ? player->GetMothershipInventory() : nullptr;
     }
     void RemovePilotFromFlight(GameObject& pilot) override {
         auto* crew = RTTI_cast<GamePilot>(&pilot);

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kDockCommand = "g_dock";
 constexpr const char* kLaunchCommand = "g_launch";
 constexpr const char* kHangarCommand = "g_hangar";
-// The AI's strategy of a pilot flying to a hangar.
-constexpr int32_t kComeToHangarClassID = 135;
 
 // The tickets of the ships waiting in a queue, by ship id.
 std::map<uint32_t, UniqID> g_tickets;
@@ -52,7 +50,7 @@ int32_t DockCommand(Console& console, ConsoleValueList& args) {
     if (found == g_tickets.end()) {
         found = g_tickets.emplace(id, UniqID()).first;
         hangar->EnqueueForDocking(found->second);
-        SetStrategy(*ship, kComeToHangarClassID);
+        SetStrategy(*ship, PilotAI::kComeToHangarClassID);
     }
     const UniqID ticket = found->second;
     if (!hangar->AcquireGate(ticket)) {
@@ -69,7 +67,7 @@ int32_t DockCommand(Console& console, ConsoleValueList& args) {
     const int placed = carrier->GetHangar().ReplacePilotlessShip(ship, 0);
     hangar->LeaveDockingQueue(ticket);
     g_tickets.erase(found);
-    SetStrategy(*ship, 0);
+    SetStrategy(*ship, PilotAI::kStandClassID);
     if (!placed) {
         LogError("g_dock: the hangar of UID#%u has no room for UID#%u\n", carrier->GetObjectUniqID(), id);
         return 0;

@@ -1,11 +1,15 @@
 // The globals through which scripts reach the player: its credits and experience, its team kept in the team
-// storage (FixTeam), the teleports, the end of the mission and of the game, and the in-flight screen's log.
+// storage (FixTeam), its fighters put into the mothership's hangar, the teleports, the end of the mission and
+// of the game, and the in-flight screen's log.
 #include <lua.hpp>
 #include <string>
 
+#include "core/EngineList.h"
 #include "core/Root.h"
 #include "crew/CrewHooks.h"
+#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "script/Lua40State.h"
@@ -66,6 +70,20 @@ int FixTeam(lua_State*) {
     return 0;
 }
 
+// PlacePlayerShipsToHangar(): the flights of the player's pilots are split into flights of one ship each,
+// then the fighters go into the mothership's hangar. Nothing without a mothership.
+int PlacePlayerShipsToHangar(lua_State*) {
+    GamePlayer* player = Player();
+    if (!player || !player->GetMothership()) return 0;
+    EngineList pilots;
+    player->CollectPilots(pilots);
+    for (int32_t i = 0; i < pilots.Count(); ++i)
+        if (ShipFlight* flight = ShipFlight::OfPilot(static_cast<GamePilot*>(pilots.GetAt(i))))
+            flight->SplitIntoSingleShips();
+    player->PlaceAllShipsIntoHangar();
+    return 0;
+}
+
 int TeleportToLocation(lua_State* L) {
     std::string to;
     TextArgument(L, 1, to);
@@ -115,6 +133,7 @@ void RegisterPlayerScriptInterface(lua_State* L) {
                                 {"GetPlayerCredits", GetPlayerCredits},
                                 {"AddPlayerExperience", AddPlayerExperience},
                                 {"FixTeam", FixTeam},
+                                {"PlacePlayerShipsToHangar", PlacePlayerShipsToHangar},
                                 {"TeleportToLocation", TeleportToLocation},
                                 {"CustomTeleportate", CustomTeleportate},
                                 {"Exit", Exit},

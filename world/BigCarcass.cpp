@@ -254,20 +254,22 @@ int BigShipHangar::PlaceShip(int32_t index, ShipCarcass* ship, int32_t quiet) {
     return 1;
 }
 
+int32_t BigShipHangar::FindPilotlessShip() {
+    for (int32_t i = 0; InUse(i); ++i)
+        if (ShipCarcass* docked = GetShip(i); docked && !docked->GetPilot()) return i;
+    return -1;
+}
+
 int BigShipHangar::ReplacePilotlessShip(ShipCarcass* ship, int32_t quiet) {
     const int32_t free = FindFreeSlot();
     if (free >= 0) return PlaceShip(free, ship, quiet);
-    for (int32_t i = 0; InUse(i); ++i) {
-        ShipCarcass* docked = GetShip(i);
-        if (!docked || docked->GetPilot()) continue;
-        // The displaced ship goes into the mothership's hold; without one there is nowhere to put it.
-        GameModules::Inventory* hold = WorldHooks::Get().GetMothershipInventory();
-        if (!hold) return 0;
-        TakeShip(i);
-        hold->AddObject(docked, 1);
-        return PlaceShip(i, ship, quiet);
-    }
-    return 0;
+    const int32_t pilotless = FindPilotlessShip();
+    if (pilotless < 0) return 0;
+    // The displaced ship goes into the mothership's hold; without one there is nowhere to put it.
+    GameModules::Inventory* hold = WorldHooks::Get().GetMothershipInventory();
+    if (!hold) return 0;
+    hold->AddObject(TakeShip(pilotless), 1);
+    return PlaceShip(pilotless, ship, quiet);
 }
 
 int BigShipHangar::LaunchShip(int32_t index) {

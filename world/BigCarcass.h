@@ -96,6 +96,8 @@ public:
     int LaunchShip(int32_t index);
     // The slot of the ship, -1 when it is not here or null.
     int32_t FindShip(ShipCarcass* ship);
+    // The first slot whose ship lives without a live pilot; -1 when none.
+    int32_t FindPilotlessShip();
     // 1 when a live docked ship has exactly the name.
     int HasShipNamed(const InternedString& name);
     // Deletes every docked ship and empties the slots.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/Vec3.h"
+#include "world/GamePointer.h"
 
 // A command: its kind bits say what it is about.
 class Command {
@@ -81,6 +82,46 @@ public:
 private:
     Vec3 m_position;
     uint32_t m_pilotId;
+};
+
+// An order to stand: the pilot breaks off what it does, and with the engage flag set it still takes on
+// enemies that come near.
+class CommandStop : public Command {
+public:
+    static constexpr uint32_t kKind = 0x40;
+    static constexpr int32_t kClassID = 116;
+    explicit CommandStop(int32_t engage = 1) : Command(kKind), m_engage(engage) {}
+    int32_t GetEngageFlag() const { return m_engage; }
+
+private:
+    int32_t m_engage;
+};
+
+// A command about another object, held counted while the command lives.
+class CommandWithTarget : public Command {
+public:
+    CommandWithTarget(uint32_t kind, GameObject* target) : Command(kind), m_target(target) {}
+    // The target; null once it is marked deleted.
+    GameObject* GetTarget() const { return m_target.Get(); }
+
+private:
+    GamePointer m_target;
+};
+
+// An order to fly into the carrier's hangar.
+class CommandComeToHangar : public CommandWithTarget {
+public:
+    static constexpr uint32_t kKind = 0x100;
+    static constexpr int32_t kClassID = 107;
+    explicit CommandComeToHangar(GameObject* carrier) : CommandWithTarget(kKind, carrier) {}
+};
+
+// An order to escort the ship.
+class CommandEscort : public CommandWithTarget {
+public:
+    static constexpr uint32_t kKind = 0x4000000;
+    static constexpr int32_t kClassID = 110;
+    explicit CommandEscort(GameObject* ship) : CommandWithTarget(kKind, ship) {}
 };
 
 // The relations between groups changed: the receiver looks at its targets again.

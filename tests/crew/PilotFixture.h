@@ -1,7 +1,8 @@
 #pragma once
 // Pilots with their databases: the crew's managers in Root, a pilot and a perk database on disk, a hull
-// database with a fighter and a rock (ball meshes), the specials manager, the game's hooks for ships' pilots
-// and test values of the AI parameters, and script functions given by the test.
+// database with a fighter, an interceptor, a carrier and a rock (ball meshes), the specials manager, the
+// game's hooks for ships' pilots and test values of the AI parameters, and script functions given by the
+// test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,7 +71,7 @@ protected:
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
         WriteBall("ball", 1.0f);
-        WriteFile("data/game/carcasses.xml", kHulls);
+        WriteFile("data/game/carcasses.xml", Hulls());
         modules = &root.Make(&Root::g_ModuleManager);
         ASSERT_EQ(1, modules->LoadCarcassXML());
         specials = &root.Make(&Root::g_SpecialsManager);
@@ -123,16 +124,25 @@ protected:
     }
     bool Logged(const std::string& text) const { return log.Text().find(text) != std::string::npos; }
 
-    static constexpr const char* kHulls =
-        "<Carcasses><Corvette name='fighter'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
-        "<mesh_name>ball</mesh_name><flat_image/><hit_points>50</hit_points><mass>40</mass>"
-        "<disable_trade>0</disable_trade><cost>10</cost><EPR>2</EPR><explosion_script/><silence>0</silence>"
-        "<work_sound/><max_energy>30</max_energy><energy_restore>1</energy_restore><max_speed>20</max_speed>"
-        "<maneurability>1</maneurability><steering_power>2</steering_power><sensor_resolution>1</"
-        "sensor_resolution><sensor_length>500</sensor_length><threat>1</threat><mapping_name/>"
-        "<HolderProperties><big_guns>0</big_guns><small_guns>0</small_guns><rockets>0</rockets><systems>0</"
-        "systems><turrets>0</turrets><gk_guns>0</gk_guns><gk_turrets>0</gk_turrets></HolderProperties>"
-        "<engine_sound/><engine_start_sound/></Corvette>"
+    // A small ship's elements: the fighter's and the interceptor's.
+    static std::string SmallShip(const char* kind, const char* name, const char* extra = "") {
+        return std::string("<") + kind + " name='" + name +
+               "'><short_name>n</short_name><hint/><short_desc/><long_desc/><mesh_name>ball</mesh_name>"
+               "<flat_image/><hit_points>50</hit_points><mass>40</mass><disable_trade>0</disable_trade>"
+               "<cost>10</cost><EPR>2</EPR><explosion_script/><silence>0</silence><work_sound/>"
+               "<max_energy>30</max_energy><energy_restore>1</energy_restore><max_speed>20</max_speed>"
+               "<maneurability>1</maneurability><steering_power>2</steering_power>"
+               "<sensor_resolution>1</sensor_resolution><sensor_length>500</sensor_length><threat>1</threat>"
+               "<mapping_name/><HolderProperties><big_guns>0</big_guns><small_guns>0</small_guns>"
+               "<rockets>0</rockets><systems>0</systems><turrets>0</turrets><gk_guns>0</gk_guns>"
+               "<gk_turrets>0</gk_turrets></HolderProperties><engine_sound/><engine_start_sound/>" +
+               extra + "</" + kind + ">";
+    }
+    static std::string Hulls() {
+        return "<Carcasses>" + SmallShip("Corvette", "fighter") +
+               SmallShip("Interceptor", "interceptor", "<level>1</level>") + kBigHulls;
+    }
+    static constexpr const char* kBigHulls =
         "<BigShip name='carrier'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
         "<mesh_name>ball</mesh_name><flat_image/><hit_points>500</hit_points><mass>400</mass>"
         "<disable_trade>0</disable_trade><cost>10</cost><EPR>2</EPR><explosion_script/><silence>0</silence>"

@@ -10,11 +10,15 @@
 #include "core/Cp1251Literal.h"
 #include "core/MemoryStream.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotAI.h"
 #include "crew/teams/MessageLog.h"
 #include "crew/teams/TeamStorage.h"
 #include "gui/controls/GUIAdvText.h"
+#include "modules/LimitedModules.h"
 #include "world/BigCarcass.h"
+#include "world/Inventory.h"
 #include "world/LocationManager.h"
+#include "world/NullCarcass.h"
 
 namespace {
 
@@ -366,6 +370,99 @@ TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {
     EXPECT_FLOAT_EQ(55.0f, player->GetScore2());
 }
 
+// ---- the mothership's hangar and cargo, and the flights' orders
+
+// The last order the pilot's AI took: its kind and target's id.
+std::pair<uint32_t, uint32_t> LastOrder(GamePilot* pilot) {
+    const PilotAI::Order& order = pilot->GetAI()->GetLastOrder();
+    return {order.kind, order.targetId};
+}
+
+TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessShipMakesRoom) {
+    EXPECT_EQ(nullptr, player->GetMothershipHangar());
+    EXPECT_EQ(nullptr, player->GetMothershipInventory());
+    player->PlaceAllShipsIntoHangar();
+    auto* carrier = RTTI_cast<BigShip>(AddPilot("Mothership", "Ace", "carrier")->GetShip());
+    BigShipHangar* hangar = player->GetMothershipHangar();
+    ASSERT_EQ(&carrier->GetHangar(), hangar);
+    ASSERT_EQ(carrier->GetCargo(), player->GetMothershipInventory());
+    // Slot 0 holds a ship without a pilot, slot 1 is free.
+    auto* pilotless = RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"));
+    ASSERT_EQ(1, hangar->PlaceShip(0, pilotless, 1));
+    GamePilot* leader = AddPilot("Wing", "Hero", "interceptor");
+    GamePilot* wingman = MakePilot("Plain");
+    RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"))->SetPilot(wingman);
+    ShipFlight::OfPilot(leader)->AddPilot(wingman);
+    GamePilot* corvette = AddPilot("Corvettes", "Plain", "fighter");
+
+    player->PlaceAllShipsIntoHangar();
+    // The wingman's slot is walked first and takes the free slot; the leader then finds the hangar full and
+    // the pilotless ship goes into the mothership's cargo to make room.
+    EXPECT_EQ(1, hangar->FindShip(wingman->GetShip()));
+    EXPECT_EQ(0, hangar->FindShip(leader->GetShip()));
+    EXPECT_EQ(-1, hangar->FindShip(corvette->GetShip())) << "only fighters go into a hangar";
+    EXPECT_EQ(0, carrier->GetCargo()->FindItemIndex("interceptor"));
+    EXPECT_EQ(CommandStop::kKind, LastOrder(leader).first) << "the flight was stopped";
+    EXPECT_EQ(1, leader->GetAI()->GetLastOrder().engage);
+
+    // No pilotless ship left: the first fighter that finds no room ends the placement with the message.
+    GamePilot* late = AddPilot("Late", "Hero", "interceptor");
+    AddPilot("Later", "Plain", "interceptor");
+    player->PlaceAllShipsIntoHangar();
+    EXPECT_EQ(-1, hangar->FindShip(late->GetShip()));
+    const std::string noRoom =
+        Cp1251Literal(
+            "GamePlayer::PlaceAllShipsIntoHangar(): нет места в ангаре для корабля('interceptor')\n")
+            .Text();
+    const std::string text = log.Text();
+    EXPECT_NE(std::string::npos, text.find(noRoom));
+    EXPECT_EQ(text.find(noRoom), text.rfind(noRoom)) << "logged once: the placement ended there";
+}
+
+TEST_F(PlayerTest, TheFlightsAreSentToTheMothershipAndEscortIt) {
+    GamePilot* wing = AddPilot("Wing", "Hero", "interceptor");
+    player->SendFlightsToMothership();
+    player->EscortMothership();
+    EXPECT_EQ(0u, LastOrder(wing).first) << "no orders without a mothership";
+
+    GamePilot* base = AddPilot("Mothership", "Ace", "carrier");
+    const uint32_t carrier = base->GetShip()->GetObjectUniqID();
+    player->SendFlightsToMothership();
+    EXPECT_EQ(std::make_pair(CommandComeToHangar::kKind, carrier), LastOrder(wing));
+    EXPECT_EQ(PilotAI::kComeToHangarClassID, wing->GetAI()->GetStrategyClassID());
+    player->EscortMothership();
+    EXPECT_EQ(std::make_pair(CommandEscort::kKind, carrier), LastOrder(wing));
+    EXPECT_EQ(12, wing->GetEscortState());
+    EXPECT_EQ(0u, LastOrder(base).first) << "the mothership's own flight is not ordered";
+}
+
+TEST_F(PlayerTest, LeavingTheLocationPicksUpThePlayersRescuePods) {
+    // A pod floating in a container, its pilot the player's or a stranger's.
+    auto floating = [](GamePilot* pilot) {
+        auto* pod = new RescuePodModule();
+        pod->GenerateUniqID();
+        pod->SetPilot(pilot);
+        auto* container = new NullCarcass();
+        container->GenerateUniqID();
+        container->SetObject(pod);
+        return container;
+    };
+    GamePilot* ejected = AddPilot("Wing", "Hero", nullptr);
+    NullCarcass* ours = floating(ejected);
+    NullCarcass* theirs = floating(MakePilot("Plain"));
+    player->PrepareLeaveLocation();
+    EXPECT_EQ(0, ours->IsDeleted()) << "nothing without a mothership";
+
+    auto* carrier = RTTI_cast<BigShip>(AddPilot("Mothership", "Ace", "carrier")->GetShip());
+    player->PrepareLeaveLocation();
+    EXPECT_EQ(1, ours->IsDeleted());
+    EXPECT_EQ(0, theirs->IsDeleted());
+    ASSERT_EQ(1, carrier->GetCargo()->GetItemCount());
+    auto* pod = RTTI_cast<RescuePodModule>(carrier->GetCargo()->GetItemAt(0)->GetObject());
+    ASSERT_NE(nullptr, pod);
+    EXPECT_EQ(ejected, pod->GetPilot());
+}
+
 // ---- sequences
 
 TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
@@ -394,6 +491,25 @@ TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
     player->TeleportToLocation(nullptr, nullptr, nullptr);
     EXPECT_EQ((std::vector<int32_t>{12, 16}), hooks.states);
     EXPECT_EQ("intro.ini", hooks.iniName);
+}
+
+// Leaving by teleport puts the fighters into the hangar, where the team storage brings them back: where they
+// floated no longer matters.
+TEST_F(PlayerTest, TheTeleportTakesTheFightersAlongInTheHangar) {
+    AddPilot("Mothership", "Ace", "carrier");
+    GamePilot* hero = AddPilot("Wing", "Hero", "interceptor");
+    hero->GetShip()->SetPosition({500.0f, 0.0f, 0.0f}, 1);
+    player->TeleportToLocation("Sol", "Vega", nullptr);
+    player->TeleportToLocation(nullptr, nullptr, nullptr);
+    EXPECT_EQ(0, player->GetMothershipHangar()->FindShip(hero->GetShip()));
+
+    LeaveWorld();
+    ASSERT_EQ(1, hooks.storage.RestoreTeam());
+    ShipCarcass* docked = player->GetMothershipHangar()->GetShip(0);
+    ASSERT_NE(nullptr, docked);
+    ASSERT_NE(nullptr, docked->GetPilot());
+    EXPECT_STREQ("Hero", docked->GetPilot()->GetNameText());
+    EXPECT_EQ(1, docked->Is_A(Interceptor::kClassID));
 }
 
 TEST_F(PlayerTest, TheGameEndsOnTheSecondCall) {

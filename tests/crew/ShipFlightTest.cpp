@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <functional>
 #include <vector>
 
 #include "CrewFixture.h"
-#include "crew/PilotAI.h"
 #include "core/MemoryStream.h"
+#include "crew/PilotAI.h"
+#include "world/CommandPort.h"
 
 namespace {
 
@@ -195,6 +197,67 @@ TEST_F(ShipFlightTest, DockMessagesMoveAMemberToBaseAndBack) {
         std::string::npos,
         log.Text().find(" ShipFlight::ProcessMessage MSG_CMD_DOCK_CANCEL: flight = Flight1  shipUID = 999 - "
                         "ship not found\n"));
+}
+
+// The flight's orders reach its leader's AI, which makes the matching strategy current; a wingman hears none.
+TEST_F(ShipFlightTest, OrdersReachTheLeadersAI) {
+    ShipFlight* flight = MakeFlight("T", "G", {"lead", "wing"});
+    FlightAIControl& control = flight->GetAIControl();
+    const PilotAI& lead = *flight->GetMember(0)->GetPilot()->GetAI();
+    GamePilot* carrierPilot = MakePilot("base", false);
+    auto* carrier = new BigShip();
+    carrier->GenerateUniqID();
+    carrier->SetPilot(carrierPilot);
+    auto* other = new BigShip();
+    other->GenerateUniqID();
+    auto* gone = new Corvette();
+    gone->GenerateUniqID();
+    gone->DeleteThis();
+    const uint32_t carrierId = carrier->GetObjectUniqID();
+
+    struct Case {
+        const char* order;
+        std::function<int32_t()> give;
+        int32_t result;
+        int32_t strategy;
+        uint32_t kind;
+        uint32_t target;
+        int32_t engage;
+    } cases[] = {
+        {"dock", [&] { return control.Dock(carrier); }, 1, PilotAI::kComeToHangarClassID, 0x100, carrierId,
+         0},
+        // A dock already being flown is not restarted.
+        {"dock elsewhere", [&] { return control.Dock(other); }, 1, PilotAI::kComeToHangarClassID, 0x100,
+         carrierId, 0},
+        {"escort", [&] { return control.Escort(carrier); }, 1, PilotAI::kEscortClassID, 0x4000000, carrierId,
+         0},
+        {"stop", [&] { return control.Stop(0); }, 1, PilotAI::kStandClassID, 0x40, 0, 0},
+        {"stop engaging", [&] { return control.Stop(); }, 1, PilotAI::kStandClassID, 0x40, 0, 1},
+        // Refused: no target; taken but ignored: a deleted target.
+        {"escort nothing", [&] { return control.Escort(nullptr); }, 0, PilotAI::kStandClassID, 0x40, 0, 1},
+        {"dock nowhere", [&] { return control.Dock(nullptr); }, 0, PilotAI::kStandClassID, 0x40, 0, 1},
+        {"escort the gone", [&] { return control.Escort(gone); }, 1, PilotAI::kStandClassID, 0x40, 0, 1},
+        {"dock in the gone", [&] { return control.Dock(gone); }, 1, PilotAI::kStandClassID, 0x40, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        EXPECT_EQ(c.result, c.give());
+        EXPECT_EQ(c.strategy, lead.GetStrategyClassID());
+        EXPECT_EQ(c.kind, lead.GetLastOrder().kind);
+        EXPECT_EQ(c.target, lead.GetLastOrder().targetId);
+        EXPECT_EQ(c.engage, lead.GetLastOrder().engage);
+    }
+    EXPECT_EQ(0u, flight->GetMember(1)->GetPilot()->GetAI()->GetLastOrder().kind);
+
+    // A big ship never docks into itself; a flight without a leader ship refuses all but the dock.
+    ShipFlight* carrierFlight = teams->CreateTeam("C")->CreateGroup("")->CreateFlight("");
+    carrierFlight->AddPilot(carrierPilot);
+    EXPECT_EQ(1, carrierFlight->GetAIControl().Dock(carrier));
+    EXPECT_EQ(PilotAI::kStandClassID, carrierPilot->GetAI()->GetStrategyClassID());
+    ShipFlight* walkers = MakeFlight("W", "", {"walker"}, false);
+    EXPECT_EQ(0, walkers->GetAIControl().Stop());
+    EXPECT_EQ(0, walkers->GetAIControl().Escort(carrier));
+    EXPECT_EQ(1, walkers->GetAIControl().Dock(carrier));
 }
 
 TEST_F(ShipFlightTest, TheFormationIsKeptByName) {

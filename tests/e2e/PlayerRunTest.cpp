@@ -1,6 +1,7 @@
 // The player in the running program: its team goes through the team storage when it leaves a location and
-// comes back in the next, its message log keeps what the in-flight log was shown and is stored with the
-// world, and its pilots earn kill experience in the demo fight.
+// comes back in the next, with its fighters in the mothership's hangar; its message log keeps what the
+// in-flight log was shown and is stored with the world, and its pilots earn kill experience in the demo
+// fight.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -33,27 +34,37 @@ void ExpectNoErrors(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 }
 
+// A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped). The
+// player's carrier takes two fighters of one flight into its hangar by script (the flight split in two), and
+// a third fighter when the player teleports to the frontier; all three are in the hangar on arrival.
 TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
     testsupport::TempDir folder;
-    // The intro skipped, a new game (the difficulty's OK, the movie skipped) enters the demo location.
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                              "30 !click 150 210\n45 !click 340 364\n"
-                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                              "80 g_spawnship demo_carrier_hull 0 0 300 0 0 0 Hero\n"
-                              "81 !joinflight Hero PlayerGroup Mothership\n"
-                              "82 runscript \"AddPlayerCredits(500)\"\n"
-                              "82 !experience Hero 15\n"
-                              "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
-                              "84 !player\n"
-                              "85 g_teleport_to_location Demo_Frontier\n"
-                              "120 !player\n"
-                              "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
-                              "122 g_storeworld team\n"
-                              "123 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
-                              "124 !player\n"
-                              "125 g_restoreworld team\n"
-                              "126 !player\n"));
+    ASSERT_EQ(0,
+              RunAutomated(folder,
+                           "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                           "30 !click 150 210\n45 !click 340 364\n"
+                           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                           "80 g_spawnship demo_carrier_hull 0 0 300 0 0 0 Hero\n"
+                           "81 !joinflight Hero PlayerGroup Mothership\n"
+                           "81 !spawnarmed demo_fighter 200 0 300 Raven\n"
+                           "81 !spawnarmed demo_fighter 240 0 300 Korsar\n"
+                           "82 !joinflight Raven PlayerGroup Wing\n"
+                           "82 !joinflight Korsar PlayerGroup Wing\n"
+                           "82 runscript \"PlacePlayerShipsToHangar()\"\n"
+                           "82 runscript \"AddPlayerCredits(500)\"\n"
+                           "82 !experience Hero 15\n"
+                           "83 !spawnarmed demo_fighter -200 0 300 BasePilot1\n"
+                           "83 !joinflight BasePilot1 PlayerGroup Escort\n"
+                           "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                           "84 !player\n"
+                           "85 g_teleport_to_location Demo_Frontier\n"
+                           "120 !player\n"
+                           "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
+                           "122 g_storeworld team\n"
+                           "123 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                           "124 !player\n"
+                           "125 g_restoreworld team\n"
+                           "126 !player\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");
@@ -61,9 +72,27 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
     EXPECT_NE(std::string::npos, players[0].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
         << players[0];
     EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
+    // The script split the flight of two fighters and docked both; the teleport docked the third on leaving,
+    // and all three came back docked.
+    const std::vector<std::string> hangar = LinesStarting(lines, "(INFO) Automation: player's hangar slot");
+    ASSERT_EQ(11u, hangar.size());
+    EXPECT_EQ(
+        "(INFO) Automation: player's hangar slot 0 ship 'demo_fighter_hull' pilot 'Raven' in "
+        "Player/PlayerGroup/Wing",
+        hangar[0]);
+    EXPECT_EQ(0u, hangar[1].rfind("(INFO) Automation: player's hangar slot 1 ship 'demo_fighter_hull' pilot "
+                                  "'Korsar' in Player/PlayerGroup/Flight",
+                                  0))
+        << hangar[1];
+    EXPECT_EQ(hangar[0], hangar[2]);
+    EXPECT_EQ(hangar[1], hangar[3]);
+    EXPECT_EQ(
+        "(INFO) Automation: player's hangar slot 2 ship 'demo_fighter_hull' pilot 'BasePilot1' in "
+        "Player/PlayerGroup/Escort",
+        hangar[4]);
     // After the teleport: the same credits, mothership and message, rebuilt from the team storage.
     EXPECT_EQ(players[0], players[1]);
-    const std::vector<std::string> pilots = LinesStarting(lines, "(INFO) Automation: player's pilot");
+    const std::vector<std::string> pilots = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");
     ASSERT_EQ(4u, pilots.size());
     EXPECT_EQ(pilots[0], pilots[1]);
     EXPECT_NE(std::string::npos, pilots[1].find("'Hero' ship 'demo_carrier_hull' points 40.0")) << pilots[1];

@@ -19,9 +19,10 @@
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotAI.h"
 #include "crew/PilotManager.h"
-#include "crew/specials/Catalog.h"
 #include "crew/ShipFlight.h"
+#include "crew/specials/Catalog.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
@@ -246,7 +247,8 @@ void JoinFlight(const std::string& arguments) {
 }
 
 // The player: its credits, mothership and message log (a line each), then each pilot of its team with the
-// ship it flies, its points and kills, then each ship in the mothership's hangar with its pilot's flight.
+// ship it flies, its points, kills and AI strategy, then each ship in the mothership's hangar with its
+// pilot's flight.
 void LogPlayer() {
     TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
@@ -265,8 +267,10 @@ void LogPlayer() {
     for (int32_t i = 0; i < pilots.Count(); ++i) {
         auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
         ShipCarcass* ship = pilot->GetShip();
-        LogInfo("Automation: player's pilot '%s' ship '%s' points %.1f kills %d\n", pilot->GetNameText(),
-                ship ? ship->GetNameText() : "", pilot->points.Get(), pilot->kills.Get());
+        const PilotAI* ai = pilot->GetAI();
+        LogInfo("Automation: player's pilot '%s' ship '%s' points %.1f kills %d strategy %d\n",
+                pilot->GetNameText(), ship ? ship->GetNameText() : "", pilot->points.Get(),
+                pilot->kills.Get(), ai ? ai->GetStrategyClassID() : 0);
     }
     BigShipHangar* hangar = player->GetMothershipHangar();
     for (int32_t i = 0; hangar && i < hangar->GetSlotCount(); ++i) {
@@ -600,6 +604,17 @@ void OpenWindow(const std::string& kind) {
         LogError("Automation: cannot open the window of kind '%s'\n", kind.c_str());
 }
 
+// The GUI action of the name, as a layout's button or a hot key runs it.
+void RunAction(const std::string& name) {
+    GUIApplication* gui = Root::GetGUIApplication();
+    GUIAction* action = gui ? gui->FindAction(name.c_str()) : nullptr;
+    if (!action || !action->callback) {
+        LogError("Automation: no action '%s'\n", name.c_str());
+        return;
+    }
+    action->callback(nullptr, nullptr);
+}
+
 // "<buttons> <title>|<message>"
 void OpenMessageBox(const std::string& text) {
     char* end = nullptr;
@@ -692,6 +707,8 @@ void Run(Automation& automation, const std::string& line) {
     if (line.compare(0, messageBox.size(), messageBox) == 0)
         return OpenMessageBox(line.substr(messageBox.size()));
     if (line.compare(0, window.size(), window) == 0) return OpenWindow(line.substr(window.size()));
+    const std::string action = "!action ";
+    if (line.compare(0, action.size(), action) == 0) return RunAction(line.substr(action.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 

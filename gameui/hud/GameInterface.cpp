@@ -92,6 +92,10 @@ void OnGameQuitAction(void*, GUIComponent*) {
     if (GameInterface* gameInterface = Interface()) gameInterface->OnGameQuit();
 }
 
+void OnGoToHangarAllAction(void*, GUIComponent*) {
+    if (GameInterface* gameInterface = Interface()) gameInterface->OnGoToHangarAll();
+}
+
 void NoAction(void*, GUIComponent*) {}
 
 // A question box with two buttons under the "MBT_EXIT" caption.
@@ -132,8 +136,7 @@ int32_t GameInterface::Init() {
     if (GUIApplication* gui = Root::GetGUIApplication()) {
         gui->RegisterAction("A_RETURN", &OnReturnAction);
         gui->RegisterAction("A_GOTOHANGAR", &NoAction);
-        // Sending the player's flights to the mothership needs the flights' orders.
-        gui->RegisterAction("A_GOTOHANGAR_ALL", &NoAction);
+        gui->RegisterAction("A_GOTOHANGAR_ALL", &OnGoToHangarAllAction);
         gui->RegisterAction("A_RETURN_TO_BASE", &NoAction);
     }
     if (Console* console = Root::GetConsole()) {
@@ -208,6 +211,11 @@ void GameInterface::Update(float dt) {
 
 void GameInterface::CloseTopWindow() {
     if (GUIGameWindow* top = m_windows.Top()) m_windows.Close(top);
+}
+
+void GameInterface::OnGoToHangarAll() {
+    TeamManager* teams = Root::GetTeamManager();
+    if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->SendFlightsToMothership();
 }
 
 void GameInterface::OnQuit() {

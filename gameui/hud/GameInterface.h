@@ -45,6 +45,8 @@ public:
 
     // The top window closes ("A_RETURN").
     void CloseTopWindow();
+    // The player's flights fly into the mothership's hangar ("A_GOTOHANGAR_ALL").
+    void OnGoToHangarAll();
     // The exit questions: quit the program ("A_QUIT") or return to the main menu ("A_GAMEQUIT").
     void OnQuit();
     void OnGameQuit();

@@ -35,8 +35,9 @@ void ExpectNoErrors(const std::vector<std::string>& lines) {
 }
 
 // A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped). The
-// player's carrier takes two fighters of one flight into its hangar by script (the flight split in two), and
-// a third fighter when the player teleports to the frontier; all three are in the hangar on arrival.
+// player's carrier takes two fighters of one flight into its hangar by script (the flight split in two); a
+// third fighter, sent to the mothership by the interface's action, goes in when the player teleports to the
+// frontier; all three are in the hangar on arrival.
 TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
     testsupport::TempDir folder;
     ASSERT_EQ(0,
@@ -47,14 +48,15 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
                            "80 g_spawnship demo_carrier_hull 0 0 300 0 0 0 Hero\n"
                            "81 !joinflight Hero PlayerGroup Mothership\n"
                            "81 !spawnarmed demo_fighter 200 0 300 Raven\n"
-                           "81 !spawnarmed demo_fighter 240 0 300 Korsar\n"
+                           "81 !spawnarmed demo_fighter 240 0 300 BasePilot1\n"
                            "82 !joinflight Raven PlayerGroup Wing\n"
-                           "82 !joinflight Korsar PlayerGroup Wing\n"
+                           "82 !joinflight BasePilot1 PlayerGroup Wing\n"
                            "82 runscript \"PlacePlayerShipsToHangar()\"\n"
                            "82 runscript \"AddPlayerCredits(500)\"\n"
                            "82 !experience Hero 15\n"
-                           "83 !spawnarmed demo_fighter -200 0 300 BasePilot1\n"
-                           "83 !joinflight BasePilot1 PlayerGroup Escort\n"
+                           "83 !spawnarmed demo_fighter -200 0 300 Korsar\n"
+                           "83 !joinflight Korsar PlayerGroup Escort\n"
+                           "83 !action A_GOTOHANGAR_ALL\n"
                            "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
                            "84 !player\n"
                            "85 g_teleport_to_location Demo_Frontier\n"
@@ -81,15 +83,21 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
         "Player/PlayerGroup/Wing",
         hangar[0]);
     EXPECT_EQ(0u, hangar[1].rfind("(INFO) Automation: player's hangar slot 1 ship 'demo_fighter_hull' pilot "
-                                  "'Korsar' in Player/PlayerGroup/Flight",
+                                  "'BasePilot1' in Player/PlayerGroup/Flight",
                                   0))
         << hangar[1];
     EXPECT_EQ(hangar[0], hangar[2]);
     EXPECT_EQ(hangar[1], hangar[3]);
     EXPECT_EQ(
-        "(INFO) Automation: player's hangar slot 2 ship 'demo_fighter_hull' pilot 'BasePilot1' in "
+        "(INFO) Automation: player's hangar slot 2 ship 'demo_fighter_hull' pilot 'Korsar' in "
         "Player/PlayerGroup/Escort",
         hangar[4]);
+    // The third fighter's pilot flew to the mothership (ComeToHangar) until the teleport stopped its flight.
+    const std::vector<std::string> korsar =
+        LinesStarting(lines, "(INFO) Automation: player's pilot 'Korsar'");
+    ASSERT_EQ(4u, korsar.size());
+    EXPECT_NE(std::string::npos, korsar[0].find("strategy 135")) << korsar[0];
+    EXPECT_NE(std::string::npos, korsar[1].find("strategy 126")) << korsar[1];
     // After the teleport: the same credits, mothership and message, rebuilt from the team storage.
     EXPECT_EQ(players[0], players[1]);
     const std::vector<std::string> pilots = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");

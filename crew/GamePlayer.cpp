@@ -420,7 +420,7 @@ int32_t GamePlayer::EndGame(const char* ini) {
 void GamePlayer::PrepareLeaveLocation() {
     BigShip* mothership = GetMothership();
     if (!mothership) return;
-    PickUpRescuePods(*mothership->GetCargo());
+    if (GameModules::Inventory* hold = mothership->GetCargo()) PickUpRescuePods(*hold);
     for (auto groups = GroupsBegin(); !groups.Equals(GroupsEnd()); groups.Next()) {
         ShipGroup* group = groups.Get();
         if (!group) continue;
@@ -457,12 +457,14 @@ void GamePlayer::PlaceAllShipsIntoHangar() {
         ShipCarcass* ship = flight.GetMember(slot)->GetShip();
         if (!ship || !ship->Is_A(Interceptor::kClassID) || hangar.FindShip(ship) >= 0) return true;
         if (!hangar.HasFreeSlot()) {
-            const int32_t pilotless = hangar.FindPilotlessShip();
+            // A pilotless ship makes room only when the cargo can take it.
+            GameModules::Inventory* hold = mothership->GetCargo();
+            const int32_t pilotless = hold ? hangar.FindPilotlessShip() : -1;
             if (pilotless < 0) {
                 LogError(kNoRoomInHangar.Text(), ship->GetNameText());
                 return false;
             }
-            mothership->GetCargo()->AddObject(hangar.TakeShip(pilotless), 1);
+            hold->AddObject(hangar.TakeShip(pilotless), 1);
         }
         if (!hangar.ReplacePilotlessShip(ship, 1)) {
             LogError(kPlacingFailed.Text(), ship->GetNameText());

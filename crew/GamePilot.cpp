@@ -30,6 +30,8 @@ constexpr Cp1251Literal kPerkReplacesItself(
 
 // The answer GetEscortState gives for the escort strategy.
 constexpr int32_t kEscortState = 12;
+// The strategy of an AI that acts as its own pilot's orders say.
+constexpr int32_t kActLikeMeStrategyClassID = 129;
 
 // The effect kinds the pilot's modifiers read.
 enum EffectKind : int32_t {
@@ -176,6 +178,14 @@ void GamePilot::SetInBase(int32_t state) {
 
 int32_t GamePilot::GetEscortState() const {
     return m_ai && m_ai->GetStrategyClassID() == PilotAI::kEscortClassID ? kEscortState : 0;
+}
+
+int32_t GamePilot::CheckShipAndTask() const {
+    ShipCarcass* ship = GetShip();
+    if (!ship || !ship->HasReadyRocketLauncher() || !m_ai) return 0;
+    const int32_t strategy = m_ai->GetStrategyClassID();
+    if (!strategy) return 0;
+    return strategy == kActLikeMeStrategyClassID || m_ai->CheckCurrentTask() ? 1 : 0;
 }
 
 void GamePilot::PlayReplica(int32_t event) {

@@ -50,6 +50,8 @@ public:
     void SetStrategyClassID(int32_t id) { m_strategyClassID = id; }
     void SwitchToDefaultStrategy() { m_strategyClassID = kStandClassID; }
     const Order& GetLastOrder() const { return m_lastOrder; }
+    // Whether the check of the current task accepts it; no strategy kept yet has a task to accept.
+    int32_t CheckCurrentTask() const { return 0; }
 
     int SaveState(OutputStream& stream) const;
     int LoadState(InputStream& stream);

@@ -233,6 +233,16 @@ public:
     bool IsVisibleToPlayer();
     // Whether a live pilot has the perk.
     bool AnyPilotHasPerk(const InternedString& perk);
+    // Whether a live pilot is ready to launch a guided rocket on its task (GamePilot::CheckShipAndTask).
+    virtual bool AnyPilotReady();
+    // The longest guided-rocket range among the live ships with a guided launcher ready; 0 when none.
+    virtual float GetBestRocketMeasure();
+    // Whether an anti-missile system on a live ship of the flight destroys the missile (a rocket seeker;
+    // anything else is never covered).
+    bool AnyFlightAMSCovers(GameObject& missile);
+    // The aura effect on every live ship whose pilot is not the excluded one, until a ship cannot take it;
+    // true when every ship tried took it (true when there was none).
+    bool ApplyAuraToShips(const char* effect, float duration, const GamePilot* excluded);
     // Leaves the first ship here and puts every other ship alone into a new flight of the group.
     void SplitIntoSingleShips();
     // The flight, its slots with their ships and pilots, and the closing line, on the console.

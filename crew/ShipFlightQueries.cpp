@@ -1,5 +1,6 @@
 // What the AI, the scripts, the interface and the hulls ask of a flight about its ships, the split into
 // single-ship flights, and the flight's dump.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "crew/teams/GroupVisibility.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "modules/RocketParts.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -144,6 +146,37 @@ bool ShipFlight::AnyPilotHasPerk(const InternedString& perk) {
     for (auto walk = LivePilotsBegin(); !walk.Equals(ShipsEnd()); walk.Next())
         if (walk.GetPilot()->HasPerk(perk)) return true;
     return false;
+}
+
+bool ShipFlight::AnyPilotReady() {
+    for (auto walk = LivePilotsBegin(); !walk.Equals(ShipsEnd()); walk.Next())
+        if (walk.GetPilot()->CheckShipAndTask()) return true;
+    return false;
+}
+
+float ShipFlight::GetBestRocketMeasure() {
+    float best = 0.0f;
+    for (auto walk = ShipsBegin(); !walk.Equals(ShipsEnd()); walk.Next()) {
+        ShipCarcass* ship = walk.GetShip();
+        if (ship->HasReadyRocketLauncher()) best = std::max(best, ship->GetMaxRocketRange());
+    }
+    return best;
+}
+
+bool ShipFlight::AnyFlightAMSCovers(GameObject& missile) {
+    auto* seeker = dynamic_cast<RocketSeeker*>(&missile);
+    if (!seeker) return false;
+    for (auto walk = ShipsBegin(); !walk.Equals(ShipsEnd()); walk.Next())
+        if (MissileJamming::TryFlightAMS(*walk.GetShip(), *seeker)) return true;
+    return false;
+}
+
+bool ShipFlight::ApplyAuraToShips(const char* effect, float duration, const GamePilot* excluded) {
+    for (auto walk = ShipsBegin(); !walk.Equals(ShipsEnd()); walk.Next()) {
+        if (walk.GetPilot() == excluded) continue;
+        if (!ShipCarcass::ApplyAuraFX(*walk.GetShip(), effect, duration)) return false;
+    }
+    return true;
 }
 
 void ShipFlight::SplitIntoSingleShips() {

@@ -35,6 +35,7 @@
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "modules/ModuleManager.h"
+#include "modules/TradeSystem.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
 #include "render/Engine3D.h"
@@ -424,6 +425,27 @@ void LogPilots() {
     }
 }
 
+// "<shop>": one line per market of the shop with its id and default factors, then one per goods entry with
+// its kind, base price and current state.
+void LogShop(const std::string& name) {
+    TradeSystem* trade = Root::GetTradeSystem();
+    for (int32_t kind : {kWhiteMarket, kBlackMarket}) {
+        const Market* market = trade ? trade->GetMarket(name.c_str(), kind) : nullptr;
+        const char* which = kind == kWhiteMarket ? "white" : "black";
+        if (!market) {
+            LogInfo("Automation: shop '%s' has no %s market\n", name.c_str(), which);
+            continue;
+        }
+        LogInfo("Automation: shop '%s' %s market id %d factors %.3f %.3f goods %d\n", name.c_str(), which,
+                market->GetId(), market->GetDefaultPriceFactor1(), market->GetDefaultPriceFactor2(),
+                static_cast<int>(market->GetGoods().size()));
+        for (const auto& [goods, entry] : market->GetGoods())
+            LogInfo("Automation: shop '%s' %s '%s' kind %d base %d price %d factors %.3f %.3f\n",
+                    name.c_str(), which, goods.c_str(), entry.base.kind, entry.base.price,
+                    entry.current.price, entry.current.factor1, entry.current.factor2);
+    }
+}
+
 // "<pilot> <amount>": the live pilot of the name gains experience.
 void GainExperience(const std::string& arguments) {
     char name[64] = {};
@@ -687,6 +709,8 @@ void Run(Automation& automation, const std::string& line) {
     const std::string portal = "!enterportal ";
     if (line.compare(0, portal.size(), portal) == 0) return GameAutomation::EnterPortal(line.substr(portal.size()));
     if (line == "!player") return LogPlayer();
+    const std::string shop = "!shop ";
+    if (line.compare(0, shop.size(), shop) == 0) return LogShop(line.substr(shop.size()));
     if (line.compare(0, experience.size(), experience) == 0)
         return GainExperience(line.substr(experience.size()));
     if (line.compare(0, buy.size(), buy) == 0) return BuyProperty(line.substr(buy.size()));

@@ -43,8 +43,8 @@ public:
     // Rockets left.
     int IsReady() override { return m_rocketsLeft.Get(); }
     // Whether this launcher launches a guided rocket now, and its range then (0 otherwise).
-    virtual int IsGuidedLauncherReady() { return 0; }
-    float GetGuidedLaunchRange() { return IsGuidedLauncherReady() ? GetMaxDistance() : 0.0f; }
+    int IsGuidedLauncherReady() override { return 0; }
+    float GetGuidedLaunchRange() override { return IsGuidedLauncherReady() ? GetMaxDistance() : 0.0f; }
 
     void SetLoaded() { m_loaded.Set(1); }
     void ClearLoaded() { m_loaded.Set(0); }

@@ -542,6 +542,7 @@ int MissileJamming::TryFlightAMS(ShipCarcass& ship, RocketSeeker& missile) {
 
 int MissileJamming::TryJam(ShipCarcass& ship, RocketSeeker& missile) {
     if (TryFlightAMS(ship, missile)) return 1;
+    if (WorldHooks::Get().DoesFlightCoverMissile(ship, missile)) return 1;
     // A jammer's success turns the missile away by itself.
     if (ModuleArray* systems = ship.GetModuleArray(ShipCarcass::kSystems))
         for (ModuleClassIterator walk = systems->GetClassIterator(JammerModule::kClassID); !walk.AtEnd(); ++walk)

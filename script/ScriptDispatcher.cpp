@@ -26,6 +26,7 @@ void ScriptDispatcher::RegisterScriptInterface() {
     RegisterTeamScriptInterface(m_state->State());
     RegisterPortalScriptInterface(m_state->State());
     RegisterPlayerScriptInterface(m_state->State());
+    RegisterTradeScriptInterface(m_state->State());
     InstallScriptParamBackend(m_state->State());
 }
 

@@ -3,9 +3,9 @@
 // built, the state runs files and texts, and its globals are those with which scripts set up the sides and
 // their relations: CreateTeam (teams answer the method CreateGroup), SetInitTeamRelation, SetGroupRelation,
 // GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp), those of locations and portals
-// (ScriptLocations.cpp) and those of the player's credits, experience, stored team and teleports
-// (ScriptPlayer.cpp); while its state is open the game calls global script functions through ScriptParam
-// (ScriptObjects.cpp). Main thread only.
+// (ScriptLocations.cpp), those of the player's credits, experience, stored team and teleports
+// (ScriptPlayer.cpp) and those of the shops and their markets (ScriptTrade.cpp); while its state is open the
+// game calls global script functions through ScriptParam (ScriptObjects.cpp). Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -49,3 +49,5 @@ void RegisterPortalScriptInterface(lua_State* L);
 // Registers the globals of the player: credits, experience, the stored team, teleports, the mission's and the
 // game's end, the in-flight log (ScriptPlayer.cpp).
 void RegisterPlayerScriptInterface(lua_State* L);
+// Registers the globals of the shops and the class Market (ScriptTrade.cpp).
+void RegisterTradeScriptInterface(lua_State* L);

@@ -19,6 +19,9 @@ public:
     virtual int32_t GetRocketCount() const = 0;
     virtual void SetRocketCount(int32_t count) = 0;
     virtual int32_t GetRocketCapacity() const = 0;
+    // Whether the launcher launches a guided rocket now, and its range then (0 otherwise).
+    virtual int IsGuidedLauncherReady() { return 0; }
+    virtual float GetGuidedLaunchRange() { return 0.0f; }
 };
 
 // What an inventory keeps of a rescue pod: the pilot it carries and the names it shows.

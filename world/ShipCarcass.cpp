@@ -466,6 +466,25 @@ int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {
     return 1;
 }
 
+int ShipCarcass::HasReadyRocketLauncher() {
+    ModuleArray* rockets = m_arrays[kRockets];
+    if (!rockets) return 0;
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock(); stock && stock->IsGuidedLauncherReady())
+            return 1;
+    return 0;
+}
+
+float ShipCarcass::GetMaxRocketRange() {
+    float range = 0.0f;
+    ModuleArray* rockets = m_arrays[kRockets];
+    if (!rockets) return range;
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock(); stock && stock->IsGuidedLauncherReady())
+            range = std::max(range, stock->GetGuidedLaunchRange());
+    return range;
+}
+
 // ---- Into space
 
 Vec3 ShipCarcass::DrawThrowDirection() {

@@ -125,6 +125,10 @@ public:
 
     // Called whenever the fitted modules change; big hulls recompute their cargo capacity.
     virtual void UpdateCargoCapacity() {}
+    // Whether a rocket launcher of the ship launches a guided rocket now, and the longest range among those
+    // that do (0 when none does).
+    virtual int HasReadyRocketLauncher();
+    virtual float GetMaxRocketRange();
     // Deletes every module array and the slot mapping.
     virtual void ReleaseModuleArrays();
     // The engines' thrust: 0.28 of the vector to the body's first point, 0.12 to each of the other six.

@@ -64,6 +64,10 @@ public:
     // The game: the paused state, and the marker flag that lets a hull's marker time show its marker.
     virtual int32_t IsGamePaused() { return 0; }
     virtual int32_t IsMarkerFlagSet() { return 0; }
+    // The trade system, for a location being entered: its shops cleared, and every price rolled again from
+    // its base (drift 0) or moved toward it (drift 1).
+    virtual void ClearTradeSystem() {}
+    virtual void UpdateTradePrices(int32_t drift) {}
     // The interface: its marker option, the marker and overlay objects of a hull (owned by the hull), and
     // the camera targets a hull leaves when it hides or goes.
     virtual int32_t IsMarkerOptionOn() { return 0; }
@@ -130,6 +134,8 @@ public:
     virtual float GetJammerDistance() { return 0.0f; }
     virtual float GetTimeCheckJammer() { return 1.0f; }
     virtual float GetTargetNotificationDistance() { return 0.0f; }
+    // Whether an anti-missile system of the ship's flight destroyed the missile (0 without a flight).
+    virtual int32_t DoesFlightCoverMissile(ShipCarcass& ship, GameObject& missile) { return 0; }
     // Keeps in the list (of game objects) only those hostile to the pilot's group; a pilot without a group
     // keeps them all.
     virtual void FilterHostileToPilot(GameObject& pilot, EngineList& objects) {}

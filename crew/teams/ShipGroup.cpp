@@ -314,12 +314,7 @@ int32_t ShipGroup::ApplyToShips(const char* file, float lifetime, GamePilot* use
     if (!file || !*file) return 0;
     for (auto flight = FlightsBegin(); !flight.Equals(FlightsEnd()); flight.Next()) {
         ShipFlight* members = flight.Get();
-        if (!members) continue;
-        EngineList ships;
-        members->GetShips(ships);
-        for (int i = 0; i < ships.Count(); ++i)
-            if (!ShipCarcass::ApplyAuraFX(*static_cast<ShipCarcass*>(ships.GetAt(i)), file, lifetime))
-                return 0;
+        if (members && !members->ApplyAuraToShips(file, lifetime, user)) return 0;
     }
     return 1;
 }

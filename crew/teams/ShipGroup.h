@@ -90,8 +90,9 @@ public:
     int32_t HavePerk(const InternedString& perk);
     // The special effects acting on the whole group; not saved (a loaded group starts without).
     SpecialImplementationsContainer& GetEffects() { return m_effects; }
-    // The aura of the ".afx" file on the ship of every member of every flight, the user's own too; 0 for no
-    // name, and as soon as one ship cannot take it (the rest then go without).
+    // The aura of the ".afx" file on the ship of every member of every flight but the user's own (which
+    // shows the action's aura already); 0 for no name, and as soon as one ship cannot take it (the rest then
+    // go without).
     int32_t ApplyToShips(const char* file, float lifetime, GamePilot* user);
     // Recomputes the relation to "PlayerGroup" and posts {10, 0, relation} to each flight.
     void RefreshRelationToPlayer();

@@ -1,5 +1,5 @@
 // The sections of the game stream and their bodies. A section whose owner keeps nothing yet (the camera,
-// the map's own records, the quests, the scripts' saved globals, the interface, the trade and the recruits)
+// the map's own records, the quests, the scripts' saved globals, the interface and the recruits)
 // has an empty body: its name and framing stay, so the stream's order holds, and the owner
 // fills the body in its entry when it has state to keep.
 #include "game/persist/GameSections.h"
@@ -15,6 +15,7 @@
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
+#include "modules/TradeSystem.h"
 #include "render/World.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
@@ -182,6 +183,21 @@ int LoadMusic(StorageStatus&, InputStream& stream) {
     return ReadInt32(stream, current);
 }
 
+TradeSystem* Trade() {
+    return g_Root ? g_Root->g_TradeSystem : nullptr;
+}
+
+// Without a trade system the body is that of no shops, and a body read is passed over.
+int SaveTrade(StorageStatus&, OutputStream& stream) {
+    TradeSystem* trade = Trade();
+    return trade ? trade->SaveState(stream) : WriteInt32(stream, 0);
+}
+
+int LoadTrade(StorageStatus&, InputStream& stream) {
+    if (TradeSystem* trade = Trade()) return trade->LoadState(stream);
+    return TradeSystem().LoadState(stream);
+}
+
 const GameSection kGameSections[] = {
     {"STREAMID_Environment", "Enviroment", SaveEnvironment, LoadEnvironment, 0.0f},
     {"STREAMID_CameraParams", "CameraParams", Nothing, NothingToRead, 0.0f},
@@ -196,7 +212,7 @@ const GameSection kGameSections[] = {
     {"STREAMID_GameInterface", "GameInterface", Nothing, NothingToRead, 0.8f},
     {"STREAMID_MusicPlayList", "MusicPlayList", SaveMusic, LoadMusic, 0.0f},
     {"STREAMID_LocationManager", "LocationManager", SaveLocations, LoadLocations, 0.0f},
-    {"STREAMID_TradeSystem", "TradeSystem", Nothing, NothingToRead, 0.85f},
+    {"STREAMID_TradeSystem", "TradeSystem", SaveTrade, LoadTrade, 0.85f},
     {"STREAMID_QuestManager2", "QuestManager2", Nothing, NothingToRead, 0.0f},
     {"STREAMID_PortalManager", "PortalManager", SavePortals, LoadPortals, 0.9f},
     {"STREAMID_RecruitManager", "RecruitManager", Nothing, NothingToRead, 0.0f},

@@ -2,6 +2,7 @@
 
 #include "core/Root.h"
 #include "game/Game.h"
+#include "modules/TradeSystem.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
 
@@ -31,6 +32,7 @@ void StateLocation::OnProcessState(float) {
     if (!game || (!game->returnToMenu && !game->loadRequested)) return;
     if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) locations->Clear();
     if (PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr) portals->Clear();
+    if (TradeSystem* trade = g_Root ? g_Root->g_TradeSystem : nullptr) trade->Clear();
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);

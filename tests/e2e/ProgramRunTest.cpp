@@ -752,11 +752,11 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
     ExpectNoErrors(lines);
     const std::string dump = EchoedText(folder, "teams.txt");
     for (const char* expected :
-         {"   *** flight 'Raiders' UID(7) ***", "    --- begin pilot_holder --->",
-          "     <ship 'demo_ship' UID(8)>", "     <pilot 'Redbeard' UID(9)>", "     <pilot 'Hook' UID(11)>",
-          "    <--- end pilot_holder ---||", "   *** flight 'Raiders' UID(7) finished (2 items) ***||",
+         {"   *** flight 'Raiders' UID(9) ***", "    --- begin pilot_holder --->",
+          "     <ship 'demo_ship' UID(10)>", "     <pilot 'Redbeard' UID(11)>", "     <pilot 'Hook' UID(13)>",
+          "    <--- end pilot_holder ---||", "   *** flight 'Raiders' UID(9) finished (2 items) ***||",
           "  ** group 'PirateGroup' UID(6) finished (1 items) **",
-          "   *** flight 'Escort' UID(12) finished (1 items) ***||"})
+          "   *** flight 'Escort' UID(14) finished (1 items) ***||"})
         EXPECT_NE(std::string::npos, dump.find(expected)) << expected << " in\n" << dump;
     EXPECT_NE(std::string::npos, EchoedText(folder, "radar.txt").find("Script result = true"));
     EXPECT_NE(std::string::npos, EchoedText(folder, "count.txt").find("Script result = true"));
@@ -1086,4 +1086,42 @@ TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
     EXPECT_FLOAT_EQ(192.0f, fighterAt[0].z);
     EXPECT_GT(fighterAt[1].z, 208.0f);
     EXPECT_GT(fighterAt[1].vz, 5.0f);
+// The demo's shop is set up by its trade script at start-up with both markets' goods on offer around their
+// base prices; a stored world keeps the markets, their ids and both prices of every goods entry.
+TEST(ProgramRunTest, TheDemoShopsGoodsAndPricesAreKeptWithTheWorld) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 !shop DemoStation\n"
+                              "6 g_storeworld trade >> stored.txt\n"
+                              "7 runscript \"return GetWhiteMarket('Nowhere') == nil\" >> nowhere.txt\n"));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Has(lines, "(INFO) ExecuteScriptFile - Data\\Scripts\\InitTradeSystem.script"));
+    const std::vector<std::string> before = LinesStartingWith(lines, "(INFO) Automation: shop ");
+    ASSERT_EQ(10u, before.size());
+    EXPECT_EQ("(INFO) Automation: shop 'DemoStation' white market id 7 factors 1.000 0.500 goods 5",
+              before[0]);
+    EXPECT_EQ("(INFO) Automation: shop 'DemoStation' black market id 8 factors 1.500 0.300 goods 3",
+              before[6]);
+    // Each price swings at most 9% around its base (demo_fighter: 12000).
+    int base = 0, price = 0;
+    ASSERT_EQ(
+        2, std::sscanf(before[2].c_str(),
+                       "(INFO) Automation: shop 'DemoStation' white 'demo_fighter' kind 1 base %d price %d",
+                       &base, &price))
+        << before[2];
+    EXPECT_EQ(12000, base);
+    EXPECT_LE(std::abs(price - base), base * 9 / 100 + 1);
+    EXPECT_NE(std::string::npos, EchoedText(folder, "nowhere.txt").find("Script result = true"));
+
+    // The next start rolls new prices; the stored world brings back the stored ones.
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "5 g_restoreworld trade >> restored.txt\n"
+                              "6 !shop DemoStation\n"));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_NE(std::string::npos,
+              EchoedText(folder, "restored.txt").find("  Full Restore from file trade.fst ok."));
+    EXPECT_EQ(before, LinesStartingWith(lines, "(INFO) Automation: shop "));
 }

@@ -62,7 +62,16 @@ public:
             if (!RTTI_cast<ShipCarcass>(static_cast<BaseCarcass*>(objects.GetAt(i)))) objects.RemoveAt(i);
     }
 
+    // The flight's anti-missile systems, as the crew answers: here what the test says, with the calls
+    // counted.
+    int32_t DoesFlightCoverMissile(ShipCarcass&, GameObject&) override {
+        ++flightCoverAsks;
+        return flightCovers;
+    }
+
     float inactiveTime = 0.5f;
+    int32_t flightCovers = 0;
+    int32_t flightCoverAsks = 0;
 };
 
 class RocketsTest : public WeaponFixture {
@@ -480,6 +489,24 @@ TEST_F(RocketsTest, JammingDependsOnResistanceAgainstPowerAndTurnsTheRocketAway)
     EXPECT_EQ(1, MissileJamming::TryJam(*target, *static_cast<RocketSeeker*>(second->GetSeeker())));
     EXPECT_EQ(1, second->IsDestroyed());
     EXPECT_EQ(0.0f, static_cast<RocketDetonator*>(second->GetDetonator())->GetTimeToLive());
+}
+
+TEST_F(RocketsTest, AMissileTheFlightCoversIsLeftToTheFlightsAntiMissileSystems) {
+    Corvette* target = ArmedShip({0.0f, 0.0f, 150.0f}, nullptr);
+    auto* jammer = MakeModule<JammerModule>("jammer");
+    jammer->SetJammerPower(1000.0f);
+    ASSERT_EQ(1, ShipCarcass::AttachModule(jammer, target, "", 0, 0));
+    for (int32_t covered : {1, 0}) {
+        RocketCarcass* rocket = Build("homing", "impact", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, target);
+        ASSERT_NE(nullptr, rocket);
+        auto* seeker = static_cast<HomingSeeker*>(rocket->GetSeeker());
+        rocketHooks.flightCovers = covered;
+        rocketHooks.flightCoverAsks = 0;
+        EXPECT_EQ(covered, MissileJamming::TryJam(*target, *seeker));
+        EXPECT_EQ(1, rocketHooks.flightCoverAsks);
+        // Covered, the ship's own jammers are not tried; otherwise they turn the rocket away.
+        EXPECT_EQ(covered ? HomingSeeker::kHoming : 0, seeker->GetFlags() & HomingSeeker::kHoming);
+    }
 }
 
 TEST_F(RocketsTest, RocketsAndTheirPartsKeepTheirFormsAcrossASave) {

@@ -122,6 +122,12 @@ TEST_F(ShipCarcassTest, WeaponAndLauncherQueries) {
     launcher->rockets = 3;
     EXPECT_EQ(0, ShipCarcass::HasEmptyRocketLaunchers(*ship));
     EXPECT_EQ(3, ShipCarcass::CountRockets(*ship));
+    // A guided launcher ready to launch, and its range.
+    EXPECT_EQ(0, ship->HasReadyRocketLauncher());
+    EXPECT_EQ(0.0f, ship->GetMaxRocketRange());
+    launcher->guidedRange = 300.0f;
+    EXPECT_EQ(1, ship->HasReadyRocketLauncher());
+    EXPECT_EQ(300.0f, ship->GetMaxRocketRange());
 }
 
 TEST_F(ShipCarcassTest, APilotLeavesItsFormerShip) {

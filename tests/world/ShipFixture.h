@@ -29,6 +29,8 @@ public:
     int32_t GetRocketCount() const override { return rockets; }
     void SetRocketCount(int32_t count) override { rockets = count; }
     int32_t GetRocketCapacity() const override { return capacity; }
+    int IsGuidedLauncherReady() override { return guidedRange > 0.0f; }
+    float GetGuidedLaunchRange() override { return guidedRange; }
 
     int ownMesh = 0;
     float shieldEnergy = 0.0f;
@@ -36,6 +38,7 @@ public:
     float damageReduceRatio = 0.0f;
     int32_t rockets = 0;
     int32_t capacity = 0;
+    float guidedRange = 0.0f;  // ready to launch a guided rocket when above 0
 };
 
 using SmallGunDouble = TestModule<18>;

@@ -4,6 +4,7 @@
 #include "core/Root.h"
 #include "game/Game.h"
 #include "media/VideoPlayer.h"
+#include "modules/TradeSystem.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void StateEndGameMovie::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game) return;
     game->returnToMenu = 1;
+    if (TradeSystem* trade = g_Root ? g_Root->g_TradeSystem : nullptr) trade->Clear();
     game->SwitchState(STATE_RETURNTOMENU);
 }
 

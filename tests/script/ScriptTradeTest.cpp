@@ -45,7 +45,8 @@ TEST_F(ScriptTradeTest, ScriptsMakeShopsAndFillTheirMarkets) {
                      "white:ModuleGoodsState('Gun', 300, 0.25, 1.5)\n"
                      "white:DefaultGoodsPrice(0.3, 1.7)\n"
                      "white:CommonGoodsPrice(4, 8)\n"
-                     "black:ModuleGoodsState('Bomb', -99.9, 1, 1)\n"));
+                     "black:ModuleGoodsState('Bomb', -99.9, 1, 1)\n"
+                     "black:ModuleGoodsState('Gold', 1e12, 1, 1)\n"));
     Market* white = trade->GetMarket("depot", kWhiteMarket);
     Market* black = trade->GetMarket("depot", kBlackMarket);
     ASSERT_NE(nullptr, white);
@@ -60,6 +61,7 @@ TEST_F(ScriptTradeTest, ScriptsMakeShopsAndFillTheirMarkets) {
     EXPECT_EQ(0, fighter.current.price);  // off offer until the prices are rolled
     EXPECT_EQ(GoodsState::kModule, white->GetGoods().at("gun").base.kind);
     EXPECT_EQ(-99, black->GetGoods().at("bomb").base.price);
+    EXPECT_EQ(2147483647, black->GetGoods().at("gold").base.price) << "held within the integer range";
     EXPECT_FLOAT_EQ(1.7f, white->GetDefaultPriceFactor1());
     EXPECT_FLOAT_EQ(0.3f, white->GetDefaultPriceFactor2());
     EXPECT_FLOAT_EQ(8.0f, white->GetCommonPriceFactor1());
@@ -71,7 +73,8 @@ TEST_F(ScriptTradeTest, ScriptsMakeShopsAndFillTheirMarkets) {
     EXPECT_EQ(0u, white->GetGoods().count("fighter"));
     ASSERT_EQ(0, Run("white:ClearMarket()"));
     EXPECT_TRUE(white->GetGoods().empty());
-    EXPECT_EQ(1u, black->GetGoods().size());
+    EXPECT_EQ(2u, black->GetGoods().size());
+    EXPECT_GT(black->GetGoods().at("gold").current.price, 1900000000) << "a swing up stays in range";
     ASSERT_EQ(0, Run("DestroyShop('Depot')"));
     EXPECT_TRUE(trade->GetShops().empty());
 }

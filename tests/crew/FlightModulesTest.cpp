@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CrewSceneFixture.h"
+#include "crew/PilotAI.h"
 #include "modules/ModuleClasses.h"
 #include "modules/RocketModule.h"
 #include "modules/RocketParts.h"
@@ -94,8 +95,12 @@ TEST_F(FlightModulesTest, APilotIsReadyOnlyWithAGuidedLauncherAndATask) {
     auto* pilot = RTTI_cast<GamePilot>(ship->GetPilot());
     ASSERT_NE(nullptr, pilot);
     ASSERT_NE(nullptr, pilot->GetAI());
-    // The AI follows no strategy yet, so no task accepts the launch.
+    // Without a strategy no task accepts the launch; acting as its pilot's orders say, it does.
     EXPECT_EQ(0, pilot->CheckShipAndTask());
+    EXPECT_FALSE(flight->AnyPilotReady());
+    pilot->GetAI()->SetStrategyClassID(129);
+    EXPECT_TRUE(flight->AnyPilotReady());
+    pilot->GetAI()->SetStrategyClassID(135);  // docking: not a task that launches
     EXPECT_FALSE(flight->AnyPilotReady());
 }
 

@@ -26,7 +26,6 @@
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
-#include "modules/TradeSystem.h"
 #include "platform/window/Window.h"
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
@@ -40,8 +39,6 @@ namespace {
 constexpr const char* kMusicINI = "DATA\\MUSIC\\music.ini";
 // The sides of a new game, set up when it enters its first location.
 constexpr const char* kInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
-// The shops of a new game, set up when it enters its first location.
-constexpr const char* kInitTradeScript = "Data\\Scripts\\InitTradeSystem.script";
 // What the pilots ask of the scripts: experience, skills, and the prices of their perk trees.
 constexpr const char* kPilotScript = "DATA\\Scripts\\PilotScript.script";
 
@@ -131,11 +128,6 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     // and the other sides set up by the script a new game's first location runs.
     InitGame();
     if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
-    if (TradeSystem* trade = Root::GetTradeSystem()) {
-        trade->Clear();
-        if (VFS::Exists(kInitTradeScript)) ExecuteScriptFile(kInitTradeScript);
-        trade->UpdatePrices(0);
-    }
     if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
     LogInfo("Game::InitApplication() OK\n");
     return 1;

@@ -46,7 +46,6 @@
 #include "media/VideoPlayer.h"
 #include "mission/QuestManager2.h"
 #include "modules/ModuleManager.h"
-#include "modules/TradeSystem.h"
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
 #include "render/World.h"
@@ -210,12 +209,6 @@ ShipGroup* PilotGroupOf(GameObject* object) {
 class GameWorldHooks final : public WorldHooks {
 public:
     String Localize(const char* key) override { return LocalizedText(key); }
-    void ClearTradeSystem() override {
-        if (TradeSystem* trade = g_Root ? g_Root->g_TradeSystem : nullptr) trade->Clear();
-    }
-    void UpdateTradePrices(int32_t drift) override {
-        if (TradeSystem* trade = g_Root ? g_Root->g_TradeSystem : nullptr) trade->UpdatePrices(drift);
-    }
     int32_t IsGamePaused() override {
         const Game* game = g_Root ? g_Root->g_Game : nullptr;
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;

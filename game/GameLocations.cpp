@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/persist/GameStream.h"
+#include "modules/TradeSystem.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 
@@ -55,11 +56,20 @@ public:
         game->newGameFlags[kTeamFlag] = 0;
     }
 
+    // A new game's shops come afresh from the trade script with their prices rolled around the base prices;
+    // entering any later location moves the prices back toward their base before the roll.
     void EnterTrade() override {
         Game* game = Root::GetGame();
-        if (!game || game->loading || !game->newGameFlags[kTradeFlag]) return;
+        TradeSystem* trade = Root::GetTradeSystem();
+        if (!game || !trade || game->loading) return;
+        if (!game->newGameFlags[kTradeFlag]) {
+            trade->UpdatePrices(1);
+            return;
+        }
+        trade->Clear();
         if (VFS::Exists(kInitTradeScript)) RunScriptFile(kInitTradeScript);
         game->newGameFlags[kTradeFlag] = 0;
+        trade->UpdatePrices(0);
     }
 };
 

@@ -64,10 +64,6 @@ public:
     // The game: the paused state, and the marker flag that lets a hull's marker time show its marker.
     virtual int32_t IsGamePaused() { return 0; }
     virtual int32_t IsMarkerFlagSet() { return 0; }
-    // The trade system, for a location being entered: its shops cleared, and every price rolled again from
-    // its base (drift 0) or moved toward it (drift 1).
-    virtual void ClearTradeSystem() {}
-    virtual void UpdateTradePrices(int32_t drift) {}
     // The interface: its marker option, the marker and overlay objects of a hull (owned by the hull), and
     // the camera targets a hull leaves when it hides or goes.
     virtual int32_t IsMarkerOptionOn() { return 0; }

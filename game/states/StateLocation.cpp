@@ -25,6 +25,8 @@ void StatePresplashLocation::OnProcessState(float) {
 
 void StateLocation::OnEnter() {
     ShowCursorWhereItWas();
+    // A loaded game is in play from here: the next location entered moves the shops' prices on again.
+    if (Game* game = Root::GetGame()) game->loading = 0;
 }
 
 void StateLocation::OnProcessState(float) {

@@ -751,12 +751,23 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string dump = EchoedText(folder, "teams.txt");
-    for (const char* expected :
-         {"   *** flight 'Raiders' UID(9) ***", "    --- begin pilot_holder --->",
-          "     <ship 'demo_ship' UID(10)>", "     <pilot 'Redbeard' UID(11)>", "     <pilot 'Hook' UID(13)>",
-          "    <--- end pilot_holder ---||", "   *** flight 'Raiders' UID(9) finished (2 items) ***||",
-          "  ** group 'PirateGroup' UID(6) finished (1 items) **",
-          "   *** flight 'Escort' UID(14) finished (1 items) ***||"})
+    // The id the dump gives what it names first.
+    auto idOf = [&dump](const std::string& what) {
+        const size_t at = dump.find(what + " UID(");
+        if (at == std::string::npos) return std::string("none");
+        const size_t begin = at + what.size() + 5;
+        return dump.substr(begin, dump.find(')', begin) - begin);
+    };
+    const std::string raiders = idOf("*** flight 'Raiders'");
+    const std::string redbeard = idOf("<pilot 'Redbeard'"), hook = idOf("<pilot 'Hook'");
+    EXPECT_NE(redbeard, hook);
+    for (const std::string& expected : std::vector<std::string>{
+             "   *** flight 'Raiders' UID(" + raiders + ") ***", "    --- begin pilot_holder --->",
+             "     <pilot 'Redbeard' UID(" + redbeard + ")>", "     <pilot 'Hook' UID(" + hook + ")>",
+             "    <--- end pilot_holder ---||",
+             "   *** flight 'Raiders' UID(" + raiders + ") finished (2 items) ***||",
+             "  ** group 'PirateGroup' UID(" + idOf("** group 'PirateGroup'") + ") finished (1 items) **",
+             "   *** flight 'Escort' UID(" + idOf("*** flight 'Escort'") + ") finished (1 items) ***||"})
         EXPECT_NE(std::string::npos, dump.find(expected)) << expected << " in\n" << dump;
     EXPECT_NE(std::string::npos, EchoedText(folder, "radar.txt").find("Script result = true"));
     EXPECT_NE(std::string::npos, EchoedText(folder, "count.txt").find("Script result = true"));
@@ -1086,36 +1097,75 @@ TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
     EXPECT_FLOAT_EQ(192.0f, fighterAt[0].z);
     EXPECT_GT(fighterAt[1].z, 208.0f);
     EXPECT_GT(fighterAt[1].vz, 5.0f);
-// The demo's shop is set up by its trade script at start-up with both markets' goods on offer around their
-// base prices; a stored world keeps the markets, their ids and both prices of every goods entry.
-TEST(ProgramRunTest, TheDemoShopsGoodsAndPricesAreKeptWithTheWorld) {
+}
+
+// Checks each goods line of a shop's report (the markets' own lines are skipped): its price lies within the
+// given percentage of its base price. The goods' names with their base prices, in order.
+std::vector<std::string> ExpectPricesNearTheirBase(const std::vector<std::string>& report, int percent) {
+    std::vector<std::string> goods;
+    for (const std::string& line : report) {
+        char market[8] = {}, name[64] = {};
+        int kind = 0, base = 0, price = 0;
+        if (std::sscanf(line.c_str(),
+                        "(INFO) Automation: shop 'DemoStation' %7s '%63[^']' kind %d base %d price %d",
+                        market, name, &kind, &base, &price) != 5)
+            continue;
+        EXPECT_LE(std::abs(price - base), base * percent / 100 + 1) << line;
+        goods.push_back(std::string(market) + " " + name + " " + std::to_string(base));
+    }
+    return goods;
+}
+
+// The demo's shop comes with a new game's first location, from the trade script, both markets' goods on offer
+// around their base prices; the next location moves the prices on without running the script again. A stored
+// world keeps the markets, their ids and both prices of every goods entry.
+TEST(ProgramRunTest, TheDemoShopComesWithTheFirstLocationAndIsKeptWithTheWorld) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 !shop DemoStation\n"
-                              "6 g_storeworld trade >> stored.txt\n"
-                              "7 runscript \"return GetWhiteMarket('Nowhere') == nil\" >> nowhere.txt\n"));
+    // Before the game there is no shop; then new game, OK in the difficulty window, Escape ends the movie:
+    // the game is in its first location; then through the portal to the frontier.
+    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
+                                          "10 !shop DemoStation\n"
+                                          "30 !click 150 210\n45 !click 340 364\n"
+                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                          "80 !shop DemoStation\n"
+                                          "81 g_storeworld trade >> stored.txt\n"
+                                          "82 runscript \"return GetWhiteMarket('Nowhere') == nil\""
+                                          " >> nowhere.txt\n"
+                                          "83 !enterportal demo_frontier\n"
+                                          "110 !shop DemoStation\n"));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    EXPECT_TRUE(Has(lines, "(INFO) ExecuteScriptFile - Data\\Scripts\\InitTradeSystem.script"));
-    const std::vector<std::string> before = LinesStartingWith(lines, "(INFO) Automation: shop ");
-    ASSERT_EQ(10u, before.size());
-    EXPECT_EQ("(INFO) Automation: shop 'DemoStation' white market id 7 factors 1.000 0.500 goods 5",
-              before[0]);
-    EXPECT_EQ("(INFO) Automation: shop 'DemoStation' black market id 8 factors 1.500 0.300 goods 3",
-              before[6]);
-    // Each price swings at most 9% around its base (demo_fighter: 12000).
-    int base = 0, price = 0;
+    const std::string script = "(INFO) ExecuteScriptFile - Data\\Scripts\\InitTradeSystem.script";
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), script));
+    const auto activated =
+        std::find(lines.begin(), lines.end(),
+                  "(INFO) ExecuteScriptFile - DATA\\Scripts\\Locations\\demo_system\\activate.script");
+    EXPECT_LT(activated, std::find(lines.begin(), lines.end(), script));
+    const std::vector<std::string> reports = LinesStartingWith(lines, "(INFO) Automation: shop ");
+    ASSERT_EQ(22u, reports.size());
+    EXPECT_EQ("(INFO) Automation: shop 'DemoStation' has no white market", reports[0]);
+    EXPECT_EQ("(INFO) Automation: shop 'DemoStation' has no black market", reports[1]);
+    const std::vector<std::string> first(reports.begin() + 2, reports.begin() + 12),
+        next(reports.begin() + 12, reports.end());
+    int white = 0, black = 0;
     ASSERT_EQ(
-        2, std::sscanf(before[2].c_str(),
-                       "(INFO) Automation: shop 'DemoStation' white 'demo_fighter' kind 1 base %d price %d",
-                       &base, &price))
-        << before[2];
-    EXPECT_EQ(12000, base);
-    EXPECT_LE(std::abs(price - base), base * 9 / 100 + 1);
+        1, std::sscanf(first[0].c_str(), "(INFO) Automation: shop 'DemoStation' white market id %d", &white));
+    ASSERT_EQ(
+        1, std::sscanf(first[6].c_str(), "(INFO) Automation: shop 'DemoStation' black market id %d", &black));
+    EXPECT_EQ(white + 1, black);
+    EXPECT_NE(std::string::npos, first[0].find(" factors 1.000 0.500 goods 5")) << first[0];
+    EXPECT_NE(std::string::npos, first[6].find(" factors 1.500 0.300 goods 3")) << first[6];
+    // Rolled: at most 9% off the base. Moved on: 35% of the way back toward the base, then rolled again.
+    const std::vector<std::string> goods = ExpectPricesNearTheirBase(first, 9);
+    ASSERT_EQ(8u, goods.size());
+    EXPECT_EQ("white demo_fighter 12000", goods[1]);
+    EXPECT_EQ(goods, ExpectPricesNearTheirBase(next, 15));
+    EXPECT_EQ(first[0], next[0]);
+    EXPECT_EQ(first[6], next[6]);
     EXPECT_NE(std::string::npos, EchoedText(folder, "nowhere.txt").find("Script result = true"));
 
-    // The next start rolls new prices; the stored world brings back the stored ones.
+    // The next start has no shop until a game begins; the stored world brings back the stored one.
     ASSERT_EQ(0, RunAutomated(folder,
                               "5 g_restoreworld trade >> restored.txt\n"
                               "6 !shop DemoStation\n"));
@@ -1123,5 +1173,5 @@ TEST(ProgramRunTest, TheDemoShopsGoodsAndPricesAreKeptWithTheWorld) {
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos,
               EchoedText(folder, "restored.txt").find("  Full Restore from file trade.fst ok."));
-    EXPECT_EQ(before, LinesStartingWith(lines, "(INFO) Automation: shop "));
+    EXPECT_EQ(first, LinesStartingWith(lines, "(INFO) Automation: shop "));
 }

@@ -95,13 +95,18 @@ TEST_F(FlightModulesTest, APilotIsReadyOnlyWithAGuidedLauncherAndATask) {
     auto* pilot = RTTI_cast<GamePilot>(ship->GetPilot());
     ASSERT_NE(nullptr, pilot);
     ASSERT_NE(nullptr, pilot->GetAI());
-    // Without a strategy no task accepts the launch; acting as its pilot's orders say, it does.
+    // Standing at first, no task accepts the launch; acting as its pilot's orders say, it does.
     EXPECT_EQ(0, pilot->CheckShipAndTask());
     EXPECT_FALSE(flight->AnyPilotReady());
-    pilot->GetAI()->SetStrategyClassID(129);
-    EXPECT_TRUE(flight->AnyPilotReady());
-    pilot->GetAI()->SetStrategyClassID(135);  // docking: not a task that launches
-    EXPECT_FALSE(flight->AnyPilotReady());
+    const struct {
+        int32_t strategy;
+        bool ready;
+    } cases[] = {
+        {0, false}, {PilotAI::kStandClassID, false}, {129, true}, {PilotAI::kComeToHangarClassID, false}};
+    for (const auto& c : cases) {
+        pilot->GetAI()->SetStrategyClassID(c.strategy);
+        EXPECT_EQ(c.ready, flight->AnyPilotReady()) << c.strategy;
+    }
 }
 
 TEST_F(FlightModulesTest, AWingmansAntiMissileSystemCoversTheFlight) {

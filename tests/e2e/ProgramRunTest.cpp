@@ -536,7 +536,10 @@ TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
 TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
+    // A fixed step and seed: whether the missile reaches the fighter then depends on no frame's length.
     std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "1 !seed 7\n"
         "5 !spawnarmed demo_gunship 0 0 0\n"
         "5 !spawnarmed demo_fighter 0 0 150\n"
         "7 !launch\n";

@@ -26,6 +26,7 @@
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
+#include "mission/MovieManager.h"
 #include "platform/window/Window.h"
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
@@ -226,7 +227,8 @@ void Game::CleanupWorld(bool wholeGame) {
         music->FadeOutCurrent(0.0f);
         music->CloseAllStreams();
     }
-    // The objects go before the world they are drawn in is cleared.
+    // The objects go before the world they are drawn in is cleared; the movies hold some of them.
+    m_movieManager.reset();
     m_gameManager.reset();
     if (m_world) m_world->Clear();
     if (sound) sound->DeleteAll3DSounds();

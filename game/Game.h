@@ -18,6 +18,7 @@
 class GameManager;
 class GameState;
 class InterfaceMap;
+class MovieManager;
 class TeamStorage;
 class UserProfile;
 class UserProfileManager;
@@ -132,6 +133,10 @@ public:
     void SetCurrentSelector(ObjSelector* selector) { m_currentSelector = selector; }
     VideoPlayer* GetVideoPlayer() const { return m_videoPlayer.get(); }
     UserProfileManager* GetProfiles() const { return m_profiles.get(); }
+    // The camera movies of the running level or location; null while no game runs.
+    MovieManager* GetMovieManager() const { return m_movieManager.get(); }
+    // Cinematic mode and the letterbox together: off for the menu's background scene, on in flight.
+    void SetMovieModes(int32_t on);
     // The player's team between locations and missions; null before the application's start-up made it.
     TeamStorage* GetTeamStorage() const { return m_teamStorage.get(); }
     // The overlay map, null until a game made it.
@@ -208,6 +213,7 @@ private:
     ObjSelector m_gameSelector;
     ObjSelector m_mapSelector;
     std::unique_ptr<GameManager> m_gameManager;
+    std::unique_ptr<MovieManager> m_movieManager;
     std::unique_ptr<VideoPlayer> m_videoPlayer;
     World* m_world = nullptr;  // owned; also the process-wide g_World
     std::unique_ptr<GameState> m_currentState;

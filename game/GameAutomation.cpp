@@ -30,6 +30,7 @@
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
 #include "game/AutomationLocations.h"
+#include "game/AutomationMovies.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
@@ -706,6 +707,7 @@ void Run(Automation& automation, const std::string& line) {
     const std::string experience = "!experience ", buy = "!buyproperty ";
     if (line == "!pilots") return LogPilots();
     if (line == "!location") return GameAutomation::LogLocation();
+    if (line == "!movie") return GameAutomation::LogMovie();
     const std::string portal = "!enterportal ";
     if (line.compare(0, portal.size(), portal) == 0) return GameAutomation::EnterPortal(line.substr(portal.size()));
     if (line == "!player") return LogPlayer();

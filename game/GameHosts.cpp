@@ -21,6 +21,7 @@
 #include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
 #include "game/CarrierHosts.h"
+#include "game/MovieHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
 #include "game/GameLocations.h"
@@ -685,6 +686,7 @@ void InstallGameHosts() {
     WorldHooks::Install(&g_worldHooks);
     CrewHooks::Install(&g_crewHooks);
     InstallCarrierHosts();
+    InstallMovieHosts();
     ProjectileManager::SetShotWorld(&g_shotWorld);
     SetEffectSoundPlayer(&PlayEffectSoundInGame);
 }
@@ -706,6 +708,7 @@ void RemoveGameHosts() {
     WorldHooks::Install(nullptr);
     CrewHooks::Install(nullptr);
     RemoveCarrierHosts();
+    RemoveMovieHosts();
     ProjectileManager::SetShotWorld(nullptr);
     SetEffectSoundPlayer(nullptr);
 }

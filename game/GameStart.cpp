@@ -10,6 +10,7 @@
 #include "game/LocalizationManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "mission/MovieManager.h"
 #include "render/World.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
@@ -46,6 +47,7 @@ int Game::InitGame() {
     auto manager = std::make_unique<GameManager>(this);
     if (!manager->Init()) return 0;
     m_gameManager = std::move(manager);
+    m_movieManager = std::make_unique<MovieManager>();
     SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
     m_gameSelector.camera = camera;
     m_currentSelector = &m_gameSelector;
@@ -62,6 +64,12 @@ int Game::InitGame() {
             LogError("Game::InitGame(): error in GetSpecialsManager().LoadXMLDocuments!\n");
     }
     return 1;
+}
+
+void Game::SetMovieModes(int32_t on) {
+    if (!m_movieManager) return;
+    m_movieManager->cinematicMode = on;
+    m_movieManager->letterboxEnabled = on;
 }
 
 int Game::LoadStartupFile() {

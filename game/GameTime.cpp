@@ -4,6 +4,7 @@
 #include "core/TimeManager.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
+#include "mission/MovieManager.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void Game::BeginPause() {
     if (m_pauseDepth == 0) {
         m_savedTimeMode = m_timeMode;
         m_savedPauseToggle = pauseToggle;
+        if (m_movieManager) m_movieManager->SetPaused(1);
     }
     ++m_pauseDepth;
     pauseToggle = 0;
@@ -57,6 +59,7 @@ void Game::EndPause() {
         return;
     }
     if (--m_pauseDepth != 0) return;
+    if (m_movieManager) m_movieManager->SetPaused(0);
     pauseToggle = 0;
     SetTimeMode(m_savedTimeMode);
     pauseToggle = m_savedPauseToggle;
@@ -64,6 +67,7 @@ void Game::EndPause() {
 
 void Game::ResetPause() {
     m_pauseDepth = 0;
+    if (m_movieManager) m_movieManager->SetPaused(0);
     pauseToggle = 0;
     SetTimeMode(m_savedTimeMode);
     pauseToggle = m_savedPauseToggle;

@@ -28,6 +28,7 @@ void ScriptDispatcher::RegisterScriptInterface() {
     RegisterPlayerScriptInterface(m_state->State());
     RegisterTradeScriptInterface(m_state->State());
     InstallScriptParamBackend(m_state->State());
+    RegisterMovieScriptInterface(m_state->State());
 }
 
 lua_State* ScriptDispatcher::GetState() const {

@@ -5,7 +5,8 @@
 // GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp), those of locations and portals
 // (ScriptLocations.cpp), those of the player's credits, experience, stored team and teleports
 // (ScriptPlayer.cpp) and those of the shops and their markets (ScriptTrade.cpp); while its state is open the
-// game calls global script functions through ScriptParam (ScriptObjects.cpp). Main thread only.
+// game calls global script functions through ScriptParam (ScriptObjects.cpp); the camera movies' globals and
+// classes come last (ScriptMovies.cpp). Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -51,3 +52,5 @@ void RegisterPortalScriptInterface(lua_State* L);
 void RegisterPlayerScriptInterface(lua_State* L);
 // Registers the globals of the shops and the class Market (ScriptTrade.cpp).
 void RegisterTradeScriptInterface(lua_State* L);
+// Registers the globals, classes and constants of camera movies (ScriptMovies.cpp).
+void RegisterMovieScriptInterface(lua_State* L);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kPortalTagKey = "Orvane.portalTag";
 constexpr const char* kGlowSystem = "portal.pst";
 constexpr const char* kGlowSpinSystem = "portal_rotate.pst";
 

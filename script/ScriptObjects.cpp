@@ -10,7 +10,6 @@
 namespace {
 
 constexpr const char* kPilotTagKey = "Orvane.pilotTag";
-constexpr const char* kCarcassTagKey = "Orvane.carcassTag";
 
 const char* TagKeyOf(int32_t scriptClass) {
     if (scriptClass == ScriptParam::kPilotClass) return kPilotTagKey;

@@ -8,6 +8,10 @@ struct Vec3;
 struct lua_State;
 struct luaL_Reg;
 
+// The registry keys of the tags of hulls (Carcass) and portals (Portal).
+inline constexpr const char* kCarcassTagKey = "Orvane.carcassTag";
+inline constexpr const char* kPortalTagKey = "Orvane.portalTag";
+
 // Makes the class's tag (kept under tagKey) with the methods (ended by a null name).
 void RegisterScriptClass(lua_State* L, const char* tagKey, const luaL_Reg* methods);
 // Pushes a new object table of the class with the id.

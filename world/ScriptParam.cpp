@@ -16,6 +16,10 @@ void ScriptParam::SetBackend(Backend* backend) {
     g_backend = backend;
 }
 
+int32_t ScriptParam::HasBackend() {
+    return g_backend ? 1 : 0;
+}
+
 int32_t ScriptParam::IsScriptFunction(const char* name) {
     return g_backend && name && *name && g_backend->HasFunction(name) ? 1 : 0;
 }

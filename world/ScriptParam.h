@@ -47,6 +47,8 @@ public:
 
     // null: no backend. The caller keeps ownership.
     static void SetBackend(Backend* backend);
+    // 1 while a backend (a script state) is installed.
+    static int32_t HasBackend();
     // 1 when a global script function of the name exists (0 without a backend); nothing is logged.
     static int32_t IsScriptFunction(const char* name);
     // The names already reported missing are forgotten (a new script state).

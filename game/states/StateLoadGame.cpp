@@ -86,6 +86,7 @@ void StateLoadGame::OnProcessState(float) {
         game->SwitchState(STATE_RETURNTOMENU);
         return;
     }
+    game->SetMovieModes(1);
     ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
     if (scripts && scripts->GetState() && VFS::Exists(kMapInitializationScript))
         ExecuteScriptFile(kMapInitializationScript);

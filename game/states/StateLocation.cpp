@@ -2,6 +2,7 @@
 
 #include "core/Root.h"
 #include "game/Game.h"
+#include "mission/MovieManager.h"
 #include "modules/TradeSystem.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
@@ -14,6 +15,7 @@ void StatePresplashLocation::OnProcessState(float) {
         game->SwitchState(STATE_RETURNTOMENU);
         return;
     }
+    game->SetMovieModes(1);
     game->ReadLocationLOC();
     game->ReadTradeLOC();
     if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
@@ -24,6 +26,10 @@ void StatePresplashLocation::OnProcessState(float) {
 }
 
 void StateLocation::OnEnter() {
+    if (Game* game = Root::GetGame()) {
+        game->SetMovieModes(1);
+        if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
+    }
     ShowCursorWhereItWas();
     // A loaded game is in play from here: the next location entered moves the shops' prices on again.
     if (Game* game = Root::GetGame()) game->loading = 0;

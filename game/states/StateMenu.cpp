@@ -47,7 +47,10 @@ void StateMenu::InitMenuScene() {
 void StateMenu::OnEnter() {
     Game* game = Root::GetGame();
     InitMenuScene();
-    if (game) game->returnToMenu = 0;
+    if (game) {
+        game->returnToMenu = 0;
+        game->SetMovieModes(0);
+    }
     if (SoundControlActive* sounds = g_Root ? g_Root->g_SoundControlActive : nullptr) {
         sounds->fields[0] = 1;
         sounds->fields[1] = 1;

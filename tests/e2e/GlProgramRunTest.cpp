@@ -396,4 +396,27 @@ TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersG
     EXPECT_GT(glow, 1000u) << "the portal's glow";
 }
 
+// The demo system's fly-by in flight: black bars have closed in at the top and the bottom of the view, whose
+// middle still shows the sky.
+TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n70 runscript \"DemoFlyby()\"\n"
+                                  "105 !screenshot movie.png\n"));
+    const std::vector<uint8_t> movie = Screenshot("movie.png");
+    ASSERT_FALSE(movie.empty());
+    const auto dark = [&movie](size_t top, size_t bottom) {
+        size_t n = 0;
+        for (size_t y = top; y < bottom; ++y)
+            for (size_t x = 0; x < 800; ++x) {
+                const uint8_t* p = &movie[(y * 800 + x) * 4];
+                if (p[0] <= 12 && p[1] <= 12 && p[2] <= 12) ++n;
+            }
+        return n;
+    };
+    // Each bar is 90 rows high once open (the frame rate's line stands in the top rows).
+    EXPECT_EQ(size_t(800) * 70, dark(18, 88)) << "the top bar";
+    EXPECT_EQ(size_t(800) * 88, dark(512, 600)) << "the bottom bar";
+    EXPECT_LT(dark(150, 450), size_t(800) * 300 / 10) << "the sky between the bars";
+}
+
 }  // namespace

@@ -9,26 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "AutomatedRun.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    folder.Write("automation.txt", script);
-    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
-}
-
-// The log's lines that begin with the text, in order.
-std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& start) {
-    std::vector<std::string> found;
-    for (const std::string& line : lines)
-        if (line.rfind(start, 0) == 0) found.push_back(line);
-    return found;
-}
+using e2e::LinesStarting;
+using e2e::RunAutomated;
 
 void ExpectNoErrors(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;

@@ -1,0 +1,44 @@
+#include "game/AutomationMovies.h"
+
+#include "core/Log.h"
+#include "core/Root.h"
+#include "fx/FlashFX.h"
+#include "game/Game.h"
+#include "gameui/hud/GameInterface.h"
+#include "mission/CameraMovie.h"
+#include "mission/MovieManager.h"
+#include "render/CameraManager.h"
+#include "render/CameraMotion.h"
+#include "render/LayerManager.h"
+
+namespace GameAutomation {
+
+void LogMovie() {
+    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    MovieManager* movies = game ? game->GetMovieManager() : nullptr;
+    if (!movies) {
+        LogInfo("Automation: movie manager none\n");
+        return;
+    }
+    const CameraMovie* movie = movies->GetCurrentMovie();
+    CameraManager* cameras = g_Root->g_CameraManager;
+    const CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
+    GameInterface* ui = g_Root->g_GameInterface;
+    LogInfo("Automation: movie playing %d running %d id %d elapsed %.2f camera mode %d motion %d time mode %d "
+            "state %d\n",
+            movies->IsPlaying(), movies->IsRunning(), movie ? movie->id : -1, movies->GetElapsed(),
+            cameras ? cameras->GetMode() : -1, motion ? motion->GetKind() : -1, game->GetTimeMode(),
+            ui ? ui->GetStateStack().GetTopKind() : 0);
+    LayerManager* layers = g_Root->g_LayerManager;
+    Layer* flat = layers ? layers->GetLayer(LAYER_FLATSYM) : nullptr;
+    if (!flat) return;
+    LayerIterator walk(flat);
+    while (LayerObject* member = walk.Next()) {
+        auto* bars = dynamic_cast<ScreenPlaneFX*>(member);
+        if (!bars) continue;
+        LogInfo("Automation: letterbox state %d height %.1f\n", bars->m_state,
+                bars->GetSymbolCount() > 1 ? bars->GetSymbol(1).height : 0.0f);
+    }
+}
+
+}  // namespace GameAutomation

@@ -1,0 +1,67 @@
+// What camera movies ask of the game: its movie manager, its time mode, the overlay map and the interface
+// states.
+#include "game/MovieHosts.h"
+
+#include "core/Root.h"
+#include "game/Game.h"
+#include "gameui/hud/GameInterface.h"
+#include "mission/MovieHost.h"
+
+namespace {
+
+Game* CurrentGame() {
+    return g_Root ? g_Root->g_Game : nullptr;
+}
+
+GameInterface* Interface() {
+    return g_Root ? g_Root->g_GameInterface : nullptr;
+}
+
+class GameMovieHost final : public MovieHost {
+public:
+    MovieManager* GetMovieManager() override {
+        Game* game = CurrentGame();
+        return game ? game->GetMovieManager() : nullptr;
+    }
+    int32_t GetTimeMode() override {
+        Game* game = CurrentGame();
+        return game ? game->GetTimeMode() : MovieHost::GetTimeMode();
+    }
+    void SetTimeMode(int32_t mode) override {
+        if (Game* game = CurrentGame()) game->SetTimeMode(mode);
+    }
+    int32_t IsMapShown() override {
+        GameInterface* ui = Interface();
+        return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
+    }
+    void ShowMap(int32_t show) override {
+        GameInterface* ui = Interface();
+        if (!ui) return;
+        if (show)
+            ui->SetCameraMode(GameInterface::kMapCameraMode);
+        else if (ui->GetCameraMode() == GameInterface::kMapCameraMode)
+            ui->SetCameraMode(0);
+    }
+    int32_t GetTopInterfaceState() override {
+        GameInterface* ui = Interface();
+        return ui ? ui->GetStateStack().GetTopKind() : 0;
+    }
+    void PushInterfaceState(int32_t kind) override {
+        if (GameInterface* ui = Interface()) ui->GetStateStack().Push(kind);
+    }
+    void PopInterfaceState() override {
+        if (GameInterface* ui = Interface()) ui->GetStateStack().Pop();
+    }
+};
+
+GameMovieHost g_movieHost;
+
+}  // namespace
+
+void InstallMovieHosts() {
+    MovieHost::Install(&g_movieHost);
+}
+
+void RemoveMovieHosts() {
+    MovieHost::Install(nullptr);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-program runs driven by the game's test automation on the headless back ends: the demo data copied
+// into the folder, the automation's lines written beside it, and the log's lines picked by their start.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace e2e {
+
+// The program's exit code after it ran the automation script in the folder.
+inline int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    folder.Write("automation.txt", script);
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
+}
+
+// The log's lines that begin with the text, in order.
+inline std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(start, 0) == 0) found.push_back(line);
+    return found;
+}
+
+}  // namespace e2e

@@ -1,0 +1,95 @@
+// Camera movies in the running program: the demo system's fly-by, started by a script line in flight, takes
+// the camera and the interface, shows the letterbox bars, runs its script key and its end script, and gives
+// the camera, the time mode and the interface back once the screen has faded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "support/LogCapture.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::LinesStarting;
+using e2e::RunAutomated;
+
+// The lines logged right after the automation ran its line of that frame, up to the next automation line.
+std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame) {
+    const std::string start = "(INFO) Automation: frame " + std::to_string(frame) + ": !movie";
+    std::vector<std::string> report;
+    bool in = false;
+    for (const std::string& line : lines) {
+        if (line == start) {
+            in = true;
+            continue;
+        }
+        if (in && line.rfind("(INFO) Automation: frame ", 0) == 0) break;
+        if (in && line.rfind("(INFO) Automation: ", 0) == 0) report.push_back(line.substr(19));
+    }
+    return report;
+}
+
+TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
+    testsupport::TempDir folder;
+    // The intro skipped, a new game (the difficulty's OK, the movie skipped) enters the demo location; every
+    // frame then advances the game by a twentieth of a second.
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                              "30 !click 150 210\n45 !click 340 364\n"
+                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                              "70 !fixedstep 0.05\n"
+                              "79 !movie\n"
+                              "80 runscript \"DemoFlyby()\"\n"
+                              "81 !movie\n"
+                              "82 runscript \"return MovieIsPlaying() == 1\" >> playing.txt\n"
+                              "120 !movie\n"
+                              "165 !movie\n"
+                              "230 !movie\n"
+                              "231 !player\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+
+    const std::vector<std::string> before = ReportOfFrame(lines, 79);
+    ASSERT_EQ(1u, before.size());
+    EXPECT_EQ(0u, before[0].find("movie playing 0 running 0 id -1 elapsed 0.00 camera mode 0 motion -1 time mode 1"))
+        << before[0];
+    const std::string stateBefore = before[0].substr(before[0].find(" state "));
+
+    // Playing: the camera plays the movie's path on a fixed motion, the movie's interface state is on top,
+    // the bars open.
+    const std::vector<std::string> started = ReportOfFrame(lines, 81);
+    ASSERT_EQ(2u, started.size());
+    EXPECT_EQ(0u, started[0].find("movie playing 1 running 1 id ")) << started[0];
+    EXPECT_NE(std::string::npos, started[0].find("camera mode 3 motion 0 time mode 1 state 18")) << started[0];
+    EXPECT_EQ(0u, started[1].find("letterbox state 0")) << started[1];
+    EXPECT_NE(std::string::npos, folder.Read("playing.txt").find("Script result = true"));
+
+    // Past 1.4 s the bars hold at 90 units; the path still plays.
+    const std::vector<std::string> holding = ReportOfFrame(lines, 120);
+    ASSERT_EQ(2u, holding.size());
+    EXPECT_NE(std::string::npos, holding[0].find("camera mode 3")) << holding[0];
+    EXPECT_EQ("letterbox state 1 height 90.0", holding[1]);
+
+    // Past 3 s and the fade: the camera manager has the game's camera (none) again, the time mode and the
+    // interface are as before, the bars close.
+    const std::vector<std::string> ended = ReportOfFrame(lines, 165);
+    ASSERT_EQ(2u, ended.size());
+    EXPECT_EQ(0u, ended[0].find("movie playing 0 running 0 id ")) << ended[0];
+    EXPECT_NE(std::string::npos, ended[0].find("camera mode 0 motion -1 time mode 1" + stateBefore)) << ended[0];
+    EXPECT_EQ(0u, ended[1].find("letterbox state 2")) << ended[1];
+    // Closed, the bars are gone.
+    EXPECT_EQ(1u, ReportOfFrame(lines, 230).size());
+
+    // The script key and the end script told the in-flight log, in that order (between separators).
+    const std::vector<std::string> messages = LinesStarting(lines, "(INFO) Automation: message '");
+    ASSERT_EQ(3u, messages.size());
+    EXPECT_EQ("(INFO) Automation: message 'The portal to the frontier lies ahead'", messages[0]);
+    EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[2]);
+}
+
+}  // namespace

@@ -103,6 +103,10 @@ public:
     virtual void RequestEndingMovie(int32_t number) {}
     virtual void TellStatisticsNextMission(int32_t exists) {}
     virtual void FinaliseStatistics() {}
+    // The camera movie that plays ends (the mission's exit and the game's end) or is cut off at once (a
+    // teleport).
+    virtual void EndMovie() {}
+    virtual void AbortMovie() {}
     // The trade station's window: open (1) or not; closing it resumes the game; opening it pauses the game
     // and opens trading with the named shop.
     virtual int32_t IsTradeStationDialogOpen() { return 0; }

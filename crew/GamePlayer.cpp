@@ -309,6 +309,7 @@ int32_t GamePlayer::MissionExit() {
         PlaceAllShipsIntoHangar();
         if (ShipGroup* group = GetGroup()) group->GetSight().ClearRadars();
         if (TeamStorage* storage = Storage()) storage->StoreTeam();
+        hooks.EndMovie();
         if (s_nextLocation.IsEmpty()) {
             hooks.MarkNoNextLocation();
             hooks.SwitchGameState(kStateReturnToMenu);
@@ -373,6 +374,7 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
     PrepareLeaveLocation();
     PlaceAllShipsIntoHangar();
     if (ShipGroup* group = GetGroup()) group->GetSight().ClearRadars();
+    hooks.AbortMovie();
     if (TeamStorage* storage = Storage()) storage->StoreTeam();
     if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
         locations->lastSystemName = m_teleportFrom;
@@ -400,6 +402,7 @@ int32_t GamePlayer::EndGame(const char* ini) {
         return 1;
     }
     hooks.ClearGameEndPending();
+    hooks.EndMovie();
     CloseRunningDialog();
     m_exitRecord.Clear();
     hooks.ClearLevelValue();

@@ -210,6 +210,13 @@ ShipGroup* PilotGroupOf(GameObject* object) {
 class GameWorldHooks final : public WorldHooks {
 public:
     String Localize(const char* key) override { return LocalizedText(key); }
+    int32_t IsPlayerMothershipGone() override {
+        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+        return player && !player->GetMothership() ? 1 : 0;
+    }
+    void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
+    void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override { OnGameRocketLaunched(ship, rocket); }
     int32_t IsGamePaused() override {
         const Game* game = g_Root ? g_Root->g_Game : nullptr;
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
@@ -413,6 +420,8 @@ private:
 // The game's new-start flag and its team storage answer here as they are built.
 class GameCrewHooks final : public CrewHooks {
 public:
+    void EndMovie() override { EndGameMovie(); }
+    void AbortMovie() override { AbortGameMovie(); }
     String GetCurrentLevelName() override {
         const Game* game = g_Root ? g_Root->g_Game : nullptr;
         return game ? game->GetCurrentLevelName() : String();

@@ -6,6 +6,8 @@
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
 #include "mission/MovieHost.h"
+#include "mission/MovieManager.h"
+#include "world/BaseCarcass.h"
 
 namespace {
 
@@ -56,6 +58,10 @@ public:
 
 GameMovieHost g_movieHost;
 
+MovieManager* Movies() {
+    return g_movieHost.GetMovieManager();
+}
+
 }  // namespace
 
 void InstallMovieHosts() {
@@ -64,4 +70,21 @@ void InstallMovieHosts() {
 
 void RemoveMovieHosts() {
     MovieHost::Install(nullptr);
+}
+
+void EndGameMovie() {
+    if (MovieManager* movies = Movies()) movies->EndMovie();
+}
+
+void AbortGameMovie() {
+    if (MovieManager* movies = Movies()) movies->AbortMovie();
+}
+
+void OnGameRocketLaunched(BaseCarcass& ship, GameObject& rocket) {
+    MovieManager* movies = Movies();
+    if (movies && movies->WantsRocketFrom(ship.GetObjectUniqID())) movies->FollowRocket(&rocket);
+}
+
+void ShowMothershipLossMovie(BaseCarcass& wreck) {
+    if (MovieManager* movies = Movies()) movies->StartMothershipDeadCamera(wreck);
 }

@@ -97,8 +97,10 @@ void RocketModule::Shoot(const AttachPoint& point, const Vec3&, int32_t longRang
     GameObject* pilot = GetLivePilot();
     if (!ship || !m_loaded.Get() || !pilot) return;
     const Vec3 position = point.GetWorldPosition();
-    GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, position, point.GetWorldRotation(),
-                                             Vec3::Length(ship->GetBodyVelocity()), m_target.Get(), longRange);
+    RocketCarcass* rocket =
+        GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, position, point.GetWorldRotation(),
+                                                 Vec3::Length(ship->GetBodyVelocity()), m_target.Get(), longRange);
+    if (rocket) WorldHooks::Get().OnRocketLaunched(*ship, *rocket);
     PlaySound3DAt(kLaunchSound, position, 1.0f);
 }
 
@@ -257,8 +259,10 @@ void MultiRocket::Shoot(const AttachPoint& point, const Vec3&, int32_t longRange
     const Vec3 axis = Rotated(Quaternion::FromAxisAngle(forward, roll), Rotated(rotation, Vec3::AxisX));
     const Vec3 direction = Vec3::Normalized(Rotated(Quaternion::FromAxisAngle(axis, kSalvoTilt), forward));
     const Vec3 position = point.GetWorldPosition();
-    GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, position + direction, rotation,
-                                             Vec3::Length(ship->GetBodyVelocity()), m_target.Get(), longRange);
+    RocketCarcass* rocket =
+        GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, position + direction, rotation,
+                                                 Vec3::Length(ship->GetBodyVelocity()), m_target.Get(), longRange);
+    if (rocket) WorldHooks::Get().OnRocketLaunched(*ship, *rocket);
     PlaySound3DAt(kLaunchSound, position, 1.0f);
     ++m_salvoCount;
     LogWrite("[MULTI_ROCKET] - FIRE\n");

@@ -73,6 +73,8 @@ public:
     // The loss of the player's mothership: whether it is gone, and the camera sequence at the lost hull.
     virtual int32_t IsPlayerMothershipGone() { return 0; }
     virtual void ShowMothershipLoss(BaseCarcass& hull) {}
+    // A rocket the ship launched: the camera movie that plays may follow it.
+    virtual void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) {}
 
     // The crew: the group of the pilot behind the object that caused a hit (null when there is none), the
     // relation between two groups (0 neutral, 1 hostile, 2 allied), the group name a ship with a live pilot

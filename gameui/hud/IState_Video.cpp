@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/Root.h"
+#include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gui/GUIApplication.h"
@@ -10,6 +11,10 @@
 #include "media/MouseControl.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
+#include "mission/MovieHost.h"
+#include "mission/MovieManager.h"
+#include "modules/ModuleManager.h"
+#include "world/ScriptParam.h"
 
 namespace {
 
@@ -33,6 +38,44 @@ int32_t PointersShown() {
     return ReadConsoleFlag("ai_showpointers", 1);
 }
 
+// Hides the windows and the cursor and the HUD markers; opens the video window for the titles.
+void HideInterfaceFor(GameInterface* gameInterface, int32_t videoWindowKind) {
+    if (!gameInterface) return;
+    GameWindowStack& windows = gameInterface->GetWindowStack();
+    if (windows.AreWindowsVisible()) {
+        windows.HideAll();
+        SetCursorShown(0);
+    }
+    gameInterface->SetHudMarkersEnabled(0);
+    // The titles' window shows while the others stay hidden: the stack would hide it with them.
+    GUIGameWindow* titles = windows.Open(videoWindowKind, 0);
+    if (titles && !windows.AreWindowsVisible()) windows.ReattachGUIWindow(titles);
+}
+
+// Closes the video window when it is on top, shows the windows, the cursor and the HUD markers again.
+void ShowInterfaceAfter(GameInterface* gameInterface, int32_t videoWindowKind) {
+    if (!gameInterface) return;
+    GameWindowStack& windows = gameInterface->GetWindowStack();
+    if (windows.TopKind() == videoWindowKind) windows.CloseTop(0);
+    if (!windows.AreWindowsVisible()) {
+        windows.ShowAll();
+        SetCursorShown(1);
+    }
+    gameInterface->SetHudMarkersEnabled(1);
+}
+
+// Escape released this frame: taken, so that nothing else acts on it.
+bool TakeEscape(int32_t key) {
+    Input* input = Root::GetInput();
+    if (!input || !input->IsKeyReleased(key)) return false;
+    input->ClearKey(key);
+    return true;
+}
+
+ModuleManager* Modules() {
+    return g_Root ? g_Root->g_ModuleManager : nullptr;
+}
+
 }  // namespace
 
 void SetVideoPlayerSource(VideoPlayerSource source) {
@@ -40,28 +83,15 @@ void SetVideoPlayerSource(VideoPlayerSource source) {
 }
 
 void IState_Video::Init() {
-    GameInterface* gameInterface = GetOwner();
-    if (gameInterface && gameInterface->GetWindowStack().AreWindowsVisible()) {
-        gameInterface->GetWindowStack().HideAll();
-        SetCursorShown(0);
-    }
-    if (gameInterface) gameInterface->SetHudMarkersEnabled(0);
     m_pointersShown = PointersShown();
     SetPointersShown(0);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(1);
-    if (gameInterface) {
-        // The titles' window shows while the others stay hidden: the stack would hide it with them.
-        GameWindowStack& windows = gameInterface->GetWindowStack();
-        GUIGameWindow* titles = windows.Open(kVideoWindowKind, 0);
-        if (titles && !windows.AreWindowsVisible()) windows.ReattachGUIWindow(titles);
-    }
+    HideInterfaceFor(GetOwner(), kVideoWindowKind);
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideConsole(1);
 }
 
 void IState_Video::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput();
-    if (input && input->IsKeyReleased(kEscapeKey)) {
-        input->ClearKey(kEscapeKey);
+    if (TakeEscape(kEscapeKey)) {
         VideoPlayer* player = g_videoPlayerSource ? g_videoPlayerSource() : nullptr;
         // Stopping pops this state; it is freed at the next walk.
         if (player) player->Stop();
@@ -72,19 +102,49 @@ void IState_Video::Update(float, int32_t* scopes) {
 void IState_Video::Release() {
     if (m_released) return;
     m_released = 1;
-    GameInterface* gameInterface = GetOwner();
-    if (gameInterface) {
-        GameWindowStack& windows = gameInterface->GetWindowStack();
-        if (windows.TopKind() == kVideoWindowKind) windows.CloseTop(0);
-        if (!windows.AreWindowsVisible()) {
-            windows.ShowAll();
-            SetCursorShown(1);
-        }
-        gameInterface->SetHudMarkersEnabled(1);
-    }
+    ShowInterfaceAfter(GetOwner(), kVideoWindowKind);
     // The player's choice comes back (a video must not change a stored setting), unless the pointers were
     // switched on again while it ran.
     if (!PointersShown()) SetPointersShown(m_pointersShown);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(0);
     if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(1);
+}
+
+void IState_Movie::Init() {
+    m_pointersShown = PointersShown();
+    SetPointersShown(0);
+    g_AIShowPointers = 0;
+    if (ModuleManager* modules = Modules()) {
+        m_nullCarcassMarkers = modules->AreNullCarcassMarkersShown();
+        modules->ShowNullCarcassMarkers(0);
+    }
+    ScriptParam blocked(1, "GetStopESC", 0);
+    blocked.Execute();
+    // Not run (missing or failed): the reading reports it and Escape stays free.
+    m_escapeBlocked = static_cast<int32_t>(blocked.GetNumber(1));
+    HideInterfaceFor(GetOwner(), IState_Video::kVideoWindowKind);
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideConsole(1);
+}
+
+void IState_Movie::Update(float, int32_t* scopes) {
+    if ((*scopes & KEYMAP_SCOPE_GAME) && !m_escapeBlocked && TakeEscape(IState_Video::kEscapeKey)) {
+        if (MovieManager* movies = MovieHost::Get().GetMovieManager()) movies->StopCurrentMovie();
+    }
+    *scopes &= ~(KEYMAP_SCOPE_GUI | KEYMAP_SCOPE_GAME);
+}
+
+void IState_Movie::Release() {
+    if (m_released) return;
+    m_released = 1;
+    ShowInterfaceAfter(GetOwner(), IState_Video::kVideoWindowKind);
+    if (m_escapeBlocked) {
+        ScriptParam unblock(0, "SetStopESC", 1);
+        unblock.PushNumber(0.0f);
+        unblock.Execute();
+        m_escapeBlocked = 0;
+    }
+    // The player's choices come back: a movie must not change a stored setting.
+    if (!PointersShown()) SetPointersShown(m_pointersShown);
+    g_AIShowPointers = 1;
+    if (ModuleManager* modules = Modules()) modules->ShowNullCarcassMarkers(m_nullCarcassMarkers);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The interface state of a running video (26): while it is on the stack the game video window is open, the
-// windows below and the cursor are hidden and the sounds are paused; it keeps the GUI and game input from
-// the states below, and a release of Escape stops the game's video player.
+// The interface states of a running video (26) and of a scripted camera movie (18): while one is on the
+// stack the game video window is open (for the titles), the windows below, the cursor, the HUD markers and
+// the helper pointers are hidden; it keeps the GUI and game input from the states below, and a release of
+// Escape stops the video, or the movie unless its scripts block that. A video also pauses the sounds.
 #include "gameui/hud/InterfaceStateStack.h"
 
 class VideoPlayer;
@@ -30,4 +31,30 @@ public:
 private:
     int32_t m_released = 0;
     int32_t m_pointersShown = 1;
+};
+
+class IState_Movie final : public IState {
+public:
+    static constexpr int32_t kKind = 18;
+
+    IState_Movie() : IState(kKind) {}
+
+    int32_t Priority() const override { return 2; }
+    // Hides the windows, the cursor, the markers and the pointers, asks the script function "GetStopESC"
+    // whether Escape is blocked (a missing function lets it stop the movie) and opens the video window.
+    void Init() override;
+    // Escape released and not blocked: the game's movie manager stops the movie (with its fade and escape
+    // script in cinematic mode). Keeps GUI and game input from the states below.
+    void Update(float dt, int32_t* scopes) override;
+    // Closes the video window when it is on top, unblocks Escape through "SetStopESC" (0) when it was
+    // blocked, and shows what Init hid; once.
+    void Release() override;
+
+    int32_t IsEscapeBlocked() const { return m_escapeBlocked; }
+
+private:
+    int32_t m_released = 0;
+    int32_t m_escapeBlocked = 0;
+    int32_t m_pointersShown = 1;
+    int32_t m_nullCarcassMarkers = 1;
 };

@@ -44,6 +44,8 @@ std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
             return std::make_unique<IState_Modal>();
         case ISTATE_VIDEO:
             return std::make_unique<IState_Video>();
+        case ISTATE_MOVIE:
+            return std::make_unique<IState_Movie>();
         default:
             if (kind < InterfaceStateStack::kFirstKind || kind > InterfaceStateStack::kLastKind) return nullptr;
             return std::make_unique<IState_Plain>(kind);

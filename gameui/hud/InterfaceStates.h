@@ -2,8 +2,8 @@
 // The interface states by kind, and the small states through which the screens and modes of the game decide
 // what input reaches the states below them: the GUI (2), the system keys (3), no input (4), the console (5),
 // the main menu (6), an open window (17) and a modal window or box (20). The states of the flight itself
-// (the game's, the gestures', the camera drags', the movie's) are plain states of their kind and priority
-// until they are built. Main thread only.
+// (the game's, the gestures', the camera drags') are plain states of their kind and priority until they are
+// built; the movie's and the video's are in IState_Video.h. Main thread only.
 #include <cstdint>
 #include <memory>
 

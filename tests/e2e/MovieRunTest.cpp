@@ -50,7 +50,10 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
                               "120 !movie\n"
                               "165 !movie\n"
                               "230 !movie\n"
-                              "231 !player\n"));
+                              "240 runscript \"DemoFlyby()\"\n"
+                              "250 !keydown ESCAPE\n251 !keyup ESCAPE\n"
+                              "270 !movie\n"
+                              "271 !player\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 
@@ -85,11 +88,19 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     // Closed, the bars are gone.
     EXPECT_EQ(1u, ReportOfFrame(lines, 230).size());
 
-    // The script key and the end script told the in-flight log, in that order (between separators).
+    // Escape skipped the second fly-by: it ended after the fade, well before its 3 s.
+    const std::vector<std::string> skipped = ReportOfFrame(lines, 270);
+    ASSERT_FALSE(skipped.empty());
+    EXPECT_EQ(0u, skipped[0].find("movie playing 0 running 0 id ")) << skipped[0];
+    EXPECT_NE(std::string::npos, skipped[0].find("camera mode 0 motion -1 time mode 1" + stateBefore)) << skipped[0];
+
+    // The script key and the end script told the in-flight log, in that order (between separators); the
+    // skipped fly-by's escape script told it again, before its script key was due.
     const std::vector<std::string> messages = LinesStarting(lines, "(INFO) Automation: message '");
-    ASSERT_EQ(3u, messages.size());
+    ASSERT_EQ(5u, messages.size());
     EXPECT_EQ("(INFO) Automation: message 'The portal to the frontier lies ahead'", messages[0]);
     EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[2]);
+    EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[4]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "gameui/RecordingGameHost.h"
 #include "gui/GUIFixture.h"
 #include "media/KeyMapTable.h"
+#include "world/ScriptParam.h"
 
 namespace {
 
@@ -357,6 +358,48 @@ TEST_F(WindowStackTest, AVideoHidesTheWindowsButNotItsTitles) {
     EXPECT_EQ(3, Windows().TopKind());
     EXPECT_EQ(1, Visible("First"));
     EXPECT_EQ(0, Visible("Titles"));
+}
+
+// The scripts' Escape switch: "GetStopESC" answers the blocked value; every call is recorded with its first
+// number.
+class StopEscapeScripts final : public ScriptParam::Backend {
+public:
+    int32_t HasFunction(const char*) override { return 1; }
+    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
+                 std::vector<ScriptParam::Value>& results, String&) override {
+        calls.push_back(name + (arguments.empty() ? std::string() : " " + std::to_string(arguments[0].number)));
+        results.assign(static_cast<size_t>(resultCount), ScriptParam::Value());
+        if (resultCount > 0) {
+            results[0].kind = ScriptParam::Value::kNumber;
+            results[0].number = blocked;
+        }
+        return 1;
+    }
+    double blocked = 0.0;
+    std::vector<std::string> calls;
+};
+
+TEST_F(WindowStackTest, AMovieHidesTheWindowsAndUnblocksEscapeWhenItEnds) {
+    ASSERT_NE(nullptr, Windows().Open(3, 0));
+    for (double blocked : {0.0, 1.0}) {
+        StopEscapeScripts scripts;
+        scripts.blocked = blocked;
+        ScriptParam::SetBackend(&scripts);
+        gameInterface->GetStateStack().Push(ISTATE_MOVIE);
+        auto* movie = dynamic_cast<IState_Movie*>(gameInterface->GetStateStack().Find(ISTATE_MOVIE));
+        ASSERT_NE(nullptr, movie);
+        EXPECT_EQ(blocked != 0.0, movie->IsEscapeBlocked() != 0);
+        EXPECT_EQ(IState_Video::kVideoWindowKind, Windows().TopKind());
+        EXPECT_EQ(0, Visible("First"));
+        gameInterface->GetStateStack().PopIfKind(ISTATE_MOVIE);
+        EXPECT_EQ(1, Visible("First"));
+        EXPECT_EQ(3, Windows().TopKind());
+        const std::vector<std::string> expected =
+            blocked != 0.0 ? std::vector<std::string>{"GetStopESC", "SetStopESC 0.000000"}
+                           : std::vector<std::string>{"GetStopESC"};
+        EXPECT_EQ(expected, scripts.calls);
+        ScriptParam::SetBackend(nullptr);
+    }
 }
 
 TEST_F(WindowStackTest, TheInterfaceVariablesAreClampedAndWrittenBack) {

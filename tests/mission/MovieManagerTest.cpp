@@ -315,3 +315,29 @@ TEST_F(MovieManagerTest, AFollowedRocketKeepsTheMovieUntilItIsGoneAndTheWaitHasP
     EXPECT_EQ(0, manager->IsRunning());
     ship->DeleteThis();
 }
+
+TEST_F(MovieManagerTest, TheMothershipsWreckIsOrbitedAlongTheMothershipDeadMovie) {
+    auto* wreck = new GameObject();
+    wreck->GenerateUniqID();
+    EXPECT_EQ(0, manager->StartMothershipDeadCamera(*wreck));  // no such movie
+    auto* dead = new CameraMovie(kMovieAsimuthCamera);
+    dead->mothershipDead = 1;
+    dead->length = 6.0f;
+    dead->passes = 1;
+    for (float azimuth : {0.5f, 2.5f}) {
+        CameraMovie::AsimuthKey key;
+        key.azimuth = azimuth;
+        key.elevation = 1.0f;
+        key.distance = 300.0f;
+        key.time = azimuth - 0.5f;
+        dead->asimuthKeys.Add(key);
+    }
+    manager->AddMovie(dead);
+    ASSERT_EQ(1, manager->StartMothershipDeadCamera(*wreck));
+    auto* orbit = static_cast<OrbitCameraMotion*>(cameras->GetMotion());
+    EXPECT_EQ(CameraMotion::kOrbit, orbit->GetKind());
+    EXPECT_EQ(CameraManager::kModePath, cameras->GetMode());
+    EXPECT_FLOAT_EQ(6.0f, orbit->GetPath()->duration);
+    EXPECT_EQ(0, manager->IsPlaying());  // not a movie of the list
+    wreck->DeleteThis();
+}

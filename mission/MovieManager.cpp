@@ -91,6 +91,8 @@ MovieManager::MovieManager() : LayerObject(LAYER_OBJECTS) {
 }
 
 MovieManager::~MovieManager() {
+    // A movie cut off with its world must not leave the camera on a motion that follows the world's objects.
+    RestoreGameCamera();
     m_movies.clear();
     delete m_letterbox;
     delete m_fade;

@@ -29,7 +29,7 @@ public:
 
     // Cinematic mode and letterbox on, idle; the fade made and hidden.
     MovieManager();
-    // Deletes every movie, the letterbox, the fade and the saved game camera.
+    // Gives the game camera back when a movie holds it; deletes every movie, the letterbox and the fade.
     ~MovieManager() override;
     MovieManager(const MovieManager&) = delete;
     MovieManager& operator=(const MovieManager&) = delete;

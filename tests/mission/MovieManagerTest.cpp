@@ -341,3 +341,15 @@ TEST_F(MovieManagerTest, TheMothershipsWreckIsOrbitedAlongTheMothershipDeadMovie
     EXPECT_EQ(0, manager->IsPlaying());  // not a movie of the list
     wreck->DeleteThis();
 }
+
+TEST_F(MovieManagerTest, AManagerDeletedWhileAMoviePlaysGivesTheGameCameraBack) {
+    CameraMotion* gameCamera = cameras->CreateFixedMotion(Vec3::Zero, Quaternion::Identity);
+    cameras->SetMotion(gameCamera, 0.0f);
+    CameraMovie* movie = Add(kMovieTargetCamera);
+    AddPosition(*movie, 5.0f, 2.0f);
+    ASSERT_EQ(1, manager->PlayMovie(movie->id));
+    EXPECT_NE(gameCamera, cameras->GetMotion());
+    host.manager = nullptr;
+    manager.reset();
+    EXPECT_EQ(gameCamera, cameras->GetMotion());
+}

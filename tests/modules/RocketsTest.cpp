@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WeaponFixture.h"
@@ -68,10 +69,15 @@ public:
         ++flightCoverAsks;
         return flightCovers;
     }
+    // The launching ship and the rocket, as a camera movie may follow it.
+    void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override {
+        launches.emplace_back(&ship, &rocket);
+    }
 
     float inactiveTime = 0.5f;
     int32_t flightCovers = 0;
     int32_t flightCoverAsks = 0;
+    std::vector<std::pair<BaseCarcass*, GameObject*>> launches;
 };
 
 class RocketsTest : public WeaponFixture {
@@ -189,6 +195,10 @@ TEST_F(RocketsTest, LaunchersLockOnForTheirSeekingTimeThenLaunchAndReload) {
         EXPECT_EQ(kCommandIShootYou, rocketHooks.reactions.front()) << "the target hears of the attack";
         RocketCarcass* rocket = Rockets().front();
         EXPECT_EQ(ship->GetPilot(), rocket->GetPilot());
+        ASSERT_EQ(1u, rocketHooks.launches.size()) << c.launcher;
+        EXPECT_EQ(ship, rocketHooks.launches[0].first);
+        EXPECT_EQ(rocket, rocketHooks.launches[0].second);
+        rocketHooks.launches.clear();
         EXPECT_NE(nullptr, rocket->GetSeeker());
         EXPECT_NE(nullptr, rocket->GetDetonator());
         ResetLayers();
@@ -223,6 +233,7 @@ TEST_F(RocketsTest, ASalvoLeavesOneRocketAFrameFromEachLaunchPosition) {
     }
     EXPECT_EQ(10, first);
     EXPECT_EQ((std::vector<size_t>{1, 2, 3, 4}), counts);
+    EXPECT_EQ(4u, rocketHooks.launches.size()) << "each rocket of the salvo is handed on";
     EXPECT_EQ(4, launcher->GetRocketCount());
     EXPECT_EQ(RocketModule::kReloading, launcher->GetFireState());
     EXPECT_EQ(0, launcher->GetSalvoCount()) << "the reload clears the salvo";

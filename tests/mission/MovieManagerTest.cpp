@@ -175,12 +175,13 @@ TEST_F(MovieManagerTest, AStopEndsWithTheEscapeScriptOrLetsThePathFinish) {
         manager->cinematicMode = cinematic;
         CameraMovie* movie = Add();
         movie->length = 3.0f;
-        movie->passes = 1;
+        movie->passes = cinematic ? 0 : 1;  // 0: the path repeats until the movie is stopped
         AddPosition(*movie, 0.0f, 0.0f);
         movie->SetActionScript("Finished");
         movie->SetEscapeScript("Skipped");
         ASSERT_EQ(1, manager->PlayMovie(movie->id));
-        Run(0.5f);
+        Run(cinematic ? 7.0f : 0.5f);
+        EXPECT_EQ(1, manager->IsPlaying());
         manager->StopCurrentMovie();
         if (cinematic) {
             EXPECT_EQ(1, manager->IsPlaying());

@@ -354,3 +354,36 @@ TEST_F(MovieManagerTest, AManagerDeletedWhileAMoviePlaysGivesTheGameCameraBack) 
     manager.reset();
     EXPECT_EQ(gameCamera, cameras->GetMotion());
 }
+
+namespace {
+
+MovieManager* g_playing = nullptr;
+int32_t g_nextId = -1;
+
+}  // namespace
+
+TEST_F(MovieManagerTest, AnEndScriptMayPlayTheNextMovieOrEndTheMissionWithoutEndingTwice) {
+    CameraMovie* first = Add();
+    CameraMovie* second = Add();
+    for (CameraMovie* movie : {first, second}) {
+        movie->length = 0.5f;
+        movie->passes = 1;
+        AddPosition(*movie, 0.0f, 0.0f);
+    }
+    first->SetActionScript("PlayNext");
+    second->SetActionScript("ExitMission");
+    g_playing = manager.get();
+    g_nextId = second->id;
+    scripts.onCall = [](const std::string& name) {
+        if (name == "PlayNext") g_playing->PlayMovie(g_nextId);
+        if (name == "ExitMission") g_playing->EndMovie();  // as the mission's exit does
+    };
+    ASSERT_EQ(1, manager->PlayMovie(first->id));
+    Run(1.2f);
+    EXPECT_EQ(second, manager->GetCurrentMovie());
+    EXPECT_EQ(1, manager->IsPlaying());
+    Run(1.2f);
+    EXPECT_EQ(0, manager->IsRunning());
+    EXPECT_EQ((std::vector<std::string>{"PlayNext", "ExitMission"}), scripts.calls);
+    scripts.onCall = nullptr;
+}

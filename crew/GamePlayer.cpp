@@ -179,6 +179,24 @@ GameModules::Inventory* GamePlayer::GetMothershipInventory() {
     return mothership ? mothership->GetCargo() : nullptr;
 }
 
+BigShipHangar* GamePlayer::LaunchAllFromHangar() {
+    BigShipHangar* hangar = GetMothershipHangar();
+    if (!hangar) return nullptr;
+    for (int32_t i = 0; i < hangar->GetSlotCount(); ++i) hangar->LaunchShip(i);
+    return hangar;
+}
+
+void GamePlayer::LaunchFlightFromHangar(ShipFlight* flight) {
+    if (!flight || flight->GetName() == ShipFlight::MothershipName()) return;
+    for (int32_t n = 0; n < flight->GetShipCount(); ++n) {
+        ShipCarcass* ship = flight->GetShipByNumber(n);
+        if (!ship || !ship->Is_A(Interceptor::kClassID)) continue;
+        BigShipHangar* hangar = GetMothershipHangar();
+        if (!hangar) return;
+        hangar->LaunchShip(hangar->FindShip(ship));
+    }
+}
+
 void GamePlayer::SendFlightsToMothership() {
     BigShip* mothership = GetMothership();
     ShipGroup* group = mothership ? GetGroup() : nullptr;

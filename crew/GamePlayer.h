@@ -20,6 +20,7 @@ class BigShip;
 class BigShipHangar;
 class GamePilot;
 class ShipCarcass;
+class ShipFlight;
 namespace GameModules {
 class Inventory;
 }
@@ -110,6 +111,12 @@ public:
     // The mothership's hangar and cargo; null without mothership.
     BigShipHangar* GetMothershipHangar();
     GameModules::Inventory* GetMothershipInventory();
+    // Every slot of the mothership's hangar launches its ship (a slot without a ship with a pilot stays);
+    // the hangar, or null without mothership.
+    BigShipHangar* LaunchAllFromHangar();
+    // The flight's fighters docked in the mothership's hangar launch. Nothing for a null flight, the flight
+    // "Mothership" or without mothership.
+    void LaunchFlightFromHangar(ShipFlight* flight);
     // Orders to every flight of the group but the mothership's: fly into its hangar (all but the flight
     // "Mothership"), escort it (all but its pilot's flight). Nothing without mothership or group.
     void SendFlightsToMothership();

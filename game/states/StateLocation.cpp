@@ -1,11 +1,18 @@
 #include "game/states/StateLocation.h"
 
+#include "core/EngineList.h"
 #include "core/Root.h"
+#include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "game/Game.h"
+#include "game/persist/UserProfile.h"
+#include "game/persist/UserProfileManager.h"
 #include "mission/MovieManager.h"
 #include "modules/TradeSystem.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
+#include "world/ShipCarcass.h"
 
 void StatePresplashLocation::OnProcessState(float) {
     Game* game = Root::GetGame();
@@ -25,8 +32,36 @@ void StatePresplashLocation::OnProcessState(float) {
     game->SwitchState(STATE_LOCATION);
 }
 
+namespace {
+
+// A fresh entry (not a loaded game) starts the player's fighters as the profile says: launched, or resting
+// in the hangar as docking leaves them.
+void StartPlayersFighters(Game& game) {
+    UserProfileManager* profiles = game.GetProfiles();
+    const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    if (!profile || game.loadRequested || !player) return;
+    if (profile->startAllShips) {
+        player->LaunchAllFromHangar();
+        return;
+    }
+    EngineList pilots;
+    player->CollectPilots(pilots);
+    for (int32_t i = 0; i < pilots.Count(); ++i) {
+        auto* fighter = RTTI_cast<Interceptor>(static_cast<GamePilot*>(pilots.GetAt(i))->GetShip());
+        if (!fighter) continue;
+        Regenerator& hull = fighter->GetHullRegenerator();
+        hull.enabled = 1;
+        hull.accumulator = 0.0f;
+    }
+}
+
+}  // namespace
+
 void StateLocation::OnEnter() {
     if (Game* game = Root::GetGame()) {
+        StartPlayersFighters(*game);
         game->SetMovieModes(1);
         if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
     }

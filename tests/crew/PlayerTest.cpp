@@ -16,6 +16,7 @@
 #include "gui/controls/GUIAdvText.h"
 #include "modules/LimitedModules.h"
 #include "world/BigCarcass.h"
+#include "world/Hangar.h"
 #include "world/Inventory.h"
 #include "world/LocationManager.h"
 #include "world/NullCarcass.h"
@@ -417,6 +418,53 @@ TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessSh
     const std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find(noRoom));
     EXPECT_EQ(text.find(noRoom), text.rfind(noRoom)) << "logged once: the placement ended there";
+}
+
+TEST_F(PlayerTest, TheWholeHangarLaunchesButAShipWithoutPilot) {
+    EXPECT_EQ(nullptr, player->LaunchAllFromHangar()) << "no mothership";
+    AddPilot("Mothership", "Ace", "carrier");
+    BigShipHangar* hangar = player->GetMothershipHangar();
+    auto* pilotless = RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"));
+    GamePilot* hero = AddPilot("Wing", "Hero", "interceptor");
+    ASSERT_EQ(1, hangar->PlaceShip(0, pilotless, 1));
+    ASSERT_EQ(1, hangar->PlaceShip(1, hero->GetShip(), 1));
+
+    EXPECT_EQ(hangar, player->LaunchAllFromHangar());
+    EXPECT_EQ(0, hangar->FindShip(pilotless));
+    EXPECT_EQ(-1, hangar->FindShip(hero->GetShip()));
+    EXPECT_EQ(std::vector<GameObject*>{hero->GetShip()}, hangar->GetImplementation()->GetLaunchList());
+}
+
+TEST_F(PlayerTest, AFlightsDockedFightersLaunch) {
+    GamePilot* hero = AddPilot("Wing", "Hero", "interceptor");
+    ShipFlight* wing = ShipFlight::OfPilot(hero);
+    player->LaunchFlightFromHangar(wing);  // no mothership: nothing to launch from
+
+    GamePilot* ace = AddPilot("Mothership", "Ace", "carrier");
+    ShipFlight* mothershipFlight = ShipFlight::OfPilot(ace);
+    GamePilot* guard = MakePilot("Plain");
+    RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"))->SetPilot(guard);
+    mothershipFlight->AddPilot(guard);
+    GamePilot* corvette = MakePilot("Plain");
+    RTTI_cast<ShipCarcass>(modules->CreateCarcass("fighter"))->SetPilot(corvette);
+    wing->AddPilot(corvette);
+    BigShipHangar* hangar = player->GetMothershipHangar();
+    ASSERT_EQ(1, hangar->PlaceShip(0, guard->GetShip(), 1));
+    ASSERT_EQ(1, hangar->PlaceShip(1, corvette->GetShip(), 1));
+    // Nothing launches for these: no flight, the mothership's own, a flight whose docked ship is no fighter.
+    for (ShipFlight* flight : {static_cast<ShipFlight*>(nullptr), mothershipFlight, wing}) {
+        player->LaunchFlightFromHangar(flight);
+        EXPECT_EQ(0, hangar->FindShip(guard->GetShip()));
+        EXPECT_EQ(1, hangar->FindShip(corvette->GetShip()));
+    }
+
+    // The flight's fighter launches; the other flight's stays.
+    hangar->TakeShip(1);
+    ASSERT_EQ(1, hangar->PlaceShip(1, hero->GetShip(), 1));
+    player->LaunchFlightFromHangar(wing);
+    EXPECT_EQ(-1, hangar->FindShip(hero->GetShip()));
+    EXPECT_EQ(0, hangar->FindShip(guard->GetShip()));
+    EXPECT_EQ(std::vector<GameObject*>{hero->GetShip()}, hangar->GetImplementation()->GetLaunchList());
 }
 
 TEST_F(PlayerTest, TheFlightsAreSentToTheMothershipAndEscortIt) {

@@ -1,5 +1,5 @@
 // The player in the running program: its team goes through the team storage when it leaves a location and
-// comes back in the next, with its fighters in the mothership's hangar; its message log keeps what the
+// comes back in the next, its fighters launched from the mothership's hangar; its message log keeps what the
 // in-flight log was shown and is stored with the world, and its pilots earn kill experience in the demo
 // fight.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ void ExpectNoErrors(const std::vector<std::string>& lines) {
 // A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped). The
 // player's carrier takes two fighters of one flight into its hangar by script (the flight split in two); a
 // third fighter, sent to the mothership by the interface's action, goes in when the player teleports to the
-// frontier; all three are in the hangar on arrival.
+// frontier; the new profile starts all ships, so all three launch on arrival.
 TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
     testsupport::TempDir folder;
     ASSERT_EQ(0,
@@ -63,10 +63,10 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
     EXPECT_NE(std::string::npos, players[0].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
         << players[0];
     EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
-    // The script split the flight of two fighters and docked both; the teleport docked the third on leaving,
-    // and all three came back docked.
+    // The script split the flight of two fighters and docked both. The teleport docked the third on leaving;
+    // on arrival the profile's start-all-ships launched all three, so the hangar stays empty from then on.
     const std::vector<std::string> hangar = LinesStarting(lines, "(INFO) Automation: player's hangar slot");
-    ASSERT_EQ(11u, hangar.size());
+    ASSERT_EQ(2u, hangar.size());
     EXPECT_EQ(
         "(INFO) Automation: player's hangar slot 0 ship 'demo_fighter_hull' pilot 'Raven' in "
         "Player/PlayerGroup/Wing",
@@ -75,12 +75,6 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
                                   "'BasePilot1' in Player/PlayerGroup/Flight",
                                   0))
         << hangar[1];
-    EXPECT_EQ(hangar[0], hangar[2]);
-    EXPECT_EQ(hangar[1], hangar[3]);
-    EXPECT_EQ(
-        "(INFO) Automation: player's hangar slot 2 ship 'demo_fighter_hull' pilot 'Korsar' in "
-        "Player/PlayerGroup/Escort",
-        hangar[4]);
     // The third fighter's pilot flew to the mothership (ComeToHangar) until the teleport stopped its flight.
     const std::vector<std::string> korsar =
         LinesStarting(lines, "(INFO) Automation: player's pilot 'Korsar'");

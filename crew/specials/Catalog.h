@@ -1,5 +1,5 @@
 #pragma once
-// The catalogue of specials: the action templates of "DATA\GAME\specials.xml" in file order, and the
+// Every action template of "DATA\GAME\specials.xml" in file order, and the
 // specializations of "DATA\GAME\specializations.xml" by kind. Pilots and groups get clones of the templates;
 // the manager answers lookups by name and walks the templates when an action goes back a level.
 //

@@ -96,7 +96,6 @@ float SpecialParams::ReadFloat(XML::XMLElement* element, const char* name, const
     return ReadNumber<float>(element, name, prefix, "%f", ok);
 }
 
-// ---- prerequisites
 
 const int32_t* AtLeast::GetClassID() const {
     return &ClassIdStorage<kClassID>::value;
@@ -240,7 +239,6 @@ int PrerequisitesContainer::LoadState(InputStream& stream) {
     return result;
 }
 
-// ---- actions
 
 int BaseSpecialAction::SaveState(OutputStream& stream) {
     int result = WriteSeparator(stream);
@@ -371,7 +369,6 @@ int32_t ComplexSpecialAction::Use(GameObject* target) {
     return 1;
 }
 
-// ---- effects
 
 int BaseSpecialImplementation::SaveState(OutputStream& stream) {
     int result = WriteSeparator(stream);

@@ -1,13 +1,13 @@
 #pragma once
-// Special actions: the abilities a pilot uses from the in-flight screen. Every action is first a template
+// What a pilot can do from the in-flight screen besides flying and shooting. Every action is first a template
 // read from "DATA\GAME\specials.xml" by the specials manager; pilots hold clones. An action has charges, a
 // recharge time between two uses, an aura shown on the user's ship and a kind-specific effect. Simple actions
 // are used without a target, complex ones on a target ship.
 //
-// The effects of the timed kinds (BaseSpecialImplementation) live in the effect set of a pilot or of a ship
+// The effects of the kinds that last a while (BaseSpecialImplementation) live in the effect set of a pilot or of a ship
 // group until their time runs out; pilots, ships and weapons read their values there.
 //
-// Prerequisites are conditions on the other actions of a pilot, read with the action and travelling with it.
+// An action may ask for conditions on the other actions of its pilot, read with the action and travelling with it.
 //
 // Saved forms (little-endian): an action is the separator, name, description, icon, aura name (String forms),
 // level, charges, max charges (int32), recharge time and timer (float32), its prerequisites (count, then per
@@ -44,7 +44,6 @@ int32_t ReadInt(XML::XMLElement* element, const char* name, int& ok);
 float ReadFloat(XML::XMLElement* element, const char* name, const char* prefix, int& ok);
 }  // namespace SpecialParams
 
-// ---- prerequisites
 
 class AbstractPrerequisite : public Serializable {
 public:
@@ -123,7 +122,6 @@ private:
     std::vector<std::unique_ptr<AbstractPrerequisite>> m_list;
 };
 
-// ---- actions
 
 class BaseSpecialAction : public Serializable {
 public:
@@ -218,7 +216,6 @@ protected:
     float m_auraDuration = 0.0f;
 };
 
-// ---- effects
 
 class BaseSpecialImplementation : public Serializable {
 public:

@@ -89,7 +89,6 @@ void RegisterCreator() {
 
 }  // namespace
 
-// ---- effects
 
 template <int32_t ClassID, int32_t Type, int N>
 int BonusImplementation<ClassID, Type, N>::SaveState(OutputStream& stream) {
@@ -159,7 +158,6 @@ int HackShipImplementation::LoadState(InputStream& stream) {
     return GamePointer::LoadFromStream(stream, m_target);
 }
 
-// ---- timed bonuses
 
 template <class Kind>
 int32_t BonusAction<Kind>::InitParams(XML::XMLElement* element) {
@@ -216,7 +214,6 @@ int BonusAction<Kind>::LoadState(InputStream& stream) {
     return 1;
 }
 
-// ---- targeted actions
 
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
 int32_t TargetedAction<Derived, ClassID, Type, Specialization, Timed>::InitParams(XML::XMLElement* element) {
@@ -293,7 +290,6 @@ int32_t HackBerserk::Use(GameObject* target) {
     return 1;
 }
 
-// ---- summons
 
 Vec3 FindFreeSummonPoint(const Vec3& centre, float radius, float distance) {
     constexpr float kPi = 3.14159265f;
@@ -360,7 +356,6 @@ int SummonAction<Kind>::LoadState(InputStream& stream) {
     return ReadFloat(stream, m_duration) && m_function.ReadFromStream(stream) ? 1 : 0;
 }
 
-// ---- the class table
 
 template class BonusImplementation<191, 3, 0>;
 template class BonusImplementation<187, 4, 1>;

@@ -1,17 +1,17 @@
 #pragma once
-// The kinds of special actions and their effects.
+// Every kind of action a pilot can use, and what each does.
 //
-// Timed bonuses (simple): each use puts an effect with the action's values on the user (Finesse, Boost,
+// Used without a target, lasting a while: each use puts an effect with the action's values on the user (Finesse, Boost,
 // SnakeAttack, Burst, MissleSalvo, WeakSpot, CoupDeGrace) or on the user's group (Lucky, Inspire) for the
 // recharge time; SnipeOut arms the guns of the user's ship for one stronger shot each.
-// Targeted (complex): Depolarization and Polarization empty or fill the target's energy inside an ellipsoid;
+// Used on a target ship: Depolarization and Polarization empty or fill the target's energy inside an ellipsoid;
 // Jinxed and HackShip put an effect on the target's pilot that stops its AI from steering (HackShip also
 // holds the target's energy at 0 and gives its pilot the perk "Disabled"); HackBerserk turns a flight led by
-// a pilot with the perk "AI" into an ally of the player's group. Summons (simple): a free point near the
+// a pilot with the perk "AI" into an ally of the player's group. Calls for help (no target): a free point near the
 // user's ship goes to the script function the element names.
 //
-// Saved forms after the common ones: a timed bonus writes its duration (SnipeOut has none) and its values; a
-// targeted kind its aura duration, then its duration (Jinxed, HackShip) and its effect name; a summon its
+// Saved forms after the common ones: a lasting kind writes its duration (SnipeOut has none) and its values; a
+// kind used on a target its aura duration, then its duration (Jinxed, HackShip) and its effect name; a summon its
 // duration and its function name. Effects add their values (HackShip: the target ship's UniqID).
 //
 // Main thread only.
@@ -23,7 +23,6 @@
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
-// ---- effects
 
 template <int32_t ClassID, int32_t Type, int N>
 class BonusImplementation : public BaseSpecialImplementation {
@@ -95,7 +94,6 @@ private:
     GamePointer m_target;
 };
 
-// ---- timed bonuses
 
 // Where a kind's use goes.
 enum class BonusHolder { kUser, kGroup, kGroupWithAura, kGuns };
@@ -168,7 +166,6 @@ struct InspireKind {
 using Inspire = BonusAction<InspireKind>;
 #undef ORVANE_BONUS_KIND
 
-// ---- targeted actions
 
 // A complex kind with one effect name, and for the timed ones a duration (the recharge time).
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
@@ -225,7 +222,6 @@ public:
     int32_t Use(GameObject* target) override;
 };
 
-// ---- summons
 
 // The first point, on rings around the centre in its horizontal plane, around which a sphere of the radius
 // holds no hull: the first ring at the distance, each next one radius further out, probes about 2 x radius

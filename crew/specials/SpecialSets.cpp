@@ -26,7 +26,6 @@ int LoadFamily(InputStream& stream, int32_t count, int32_t familyId, Add add) {
 
 }  // namespace
 
-// ---- actions
 
 void SpecialActionsContainer::Add(BaseSpecialAction* action) {
     if (!action) return;
@@ -94,7 +93,6 @@ int SpecialActionsContainer::LoadState(InputStream& stream) {
                                                   [this](BaseSpecialAction* action) { Add(action); });
 }
 
-// ---- effects
 
 void SpecialImplementationsContainer::Add(BaseSpecialImplementation* effect) {
     if (!effect) return;

@@ -49,8 +49,8 @@ AIParameters::AIParameters() {
     m_useLUAPerkProcessor = ReadFloat(file, "PilotManager", "useLUAPerkProcessor", 0.0f) != 0.0f ? 1 : 0;
     m_pilotSoundPercentToPlay = static_cast<int32_t>(ReadFloat(
         file, "PilotManager", "pilotSoundPercentToPlay", static_cast<float>(m_pilotSoundPercentToPlay)));
-    m_kinematicGunsRangeIncrement = ReadFloat(file, "Global parameters", "kinematicGunsRangeIncrement",
-                                              m_kinematicGunsRangeIncrement);
+    m_kinematicGunsRangeIncrement =
+        ReadFloat(file, "Global parameters", "kinematicGunsRangeIncrement", m_kinematicGunsRangeIncrement);
     m_laserGunneryParam = ReadFloat(file, "LaserParam", "LaserGunneryParam", m_laserGunneryParam);
     m_laserDispersion = ReadFloat(file, "LaserParam", "LaserDispersion", m_laserDispersion);
     m_rocketInactiveTime = ReadFloat(file, "RocketDetonator", "inactiveTime", m_rocketInactiveTime);

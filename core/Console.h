@@ -118,8 +118,8 @@ public:
     // Call before registering a variable whose setting already has a value: when no value is stored for the
     // name (no configuration line set it), the variable starts from the setting's values, so registration
     // keeps the setting and the saved line shows it. One number per declared argument, stored as the
-    // declared type (INT truncated, BOOL non-zero); String arguments stay unassigned. A stored value that does
-    // not read as its declared type is refused first (logged), so the setting's value takes its place.
+    // declared type (INT truncated, BOOL non-zero); String arguments stay unassigned. A stored value that
+    // does not read as its declared type is refused first (logged), so the setting's value takes its place.
     void SeedVariable(const char* name, const ConsoleArgList& args, const float* initial, int count);
     // The built-in commands exec, cmdlist, echo and cls.
     void RegisterBuiltins();

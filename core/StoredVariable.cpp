@@ -95,8 +95,6 @@ struct NamedColor {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------------------
-
 StoredVariable& StoredVariable::AssignFrom(const StoredVariable& other) {
     CanAssignFrom(other);
     return *this;
@@ -275,8 +273,6 @@ int StoredColor::Parse(XML::XMLElement* element) {
                          AttributeFloat(element, "b", 0.0f), AttributeFloat(element, "a", 1.0f)};
     return 1;
 }
-
-// ---------------------------------------------------------------------------------------------------------
 
 VarStruct::VarStruct() {
     // Room for ten members from the start.

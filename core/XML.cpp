@@ -132,8 +132,6 @@ void InternNames(const char* text, int length, InternedString& name, InternedStr
     lowerName = changed ? InternedString(copy) : name;
 }
 
-// --- Arena ---
-
 void* Arena::NewChunk(size_t bytes) {
     const bool dedicated = bytes > kLargestChunk / 2;
     const size_t size = dedicated ? bytes : m_nextChunk;
@@ -226,8 +224,6 @@ Arena* Arena::Of(const void* object) {
     --after;
     return address < after->second.end ? after->second.arena : nullptr;
 }
-
-// --- Names and values ---
 
 namespace {
 
@@ -344,8 +340,6 @@ void XMLBase::ReleaseOwnStorage() {
     m_names = &NoNames();
 }
 
-// --- Attributes ---
-
 XMLAttribute::XMLAttribute(XMLDocument* owner) {
     if (owner) {
         Owners()[this] = owner;
@@ -367,8 +361,6 @@ void ReportAttributeError(const XMLAttribute* attribute) {
     const auto found = Owners().find(attribute);
     if (found != Owners().end()) found->second->SetError(XML_ERROR_READING_ATTRIBUTES);
 }
-
-// --- Nodes ---
 
 XMLNode::XMLNode() = default;
 
@@ -529,8 +521,6 @@ void XMLNode::CopyTo(XMLNode* target) const {
     target->CopyValueAndNames(*this);
 }
 
-// --- Documents ---
-
 XMLDocument::XMLDocument(const char* fileName) {
     const std::string_view name = fileName ? std::string_view(fileName) : std::string_view();
     StoreValue(name, false);
@@ -608,8 +598,6 @@ int XMLDocument::LoadFile(const char* fileName) {
     ParseText(source, true);
     return m_errorId == XML_NO_ERROR;
 }
-
-// --- Elements ---
 
 XMLElement::~XMLElement() {
     DetachChildren();
@@ -720,8 +708,6 @@ XMLAttribute* XMLElement::FindAttribute(const char* name, int exact) {
     }
     return nullptr;
 }
-
-// --- The other kinds ---
 
 XMLNode* XMLText::MakeEmpty(Arena* arena) const {
     return MakeObject<XMLText>(arena);

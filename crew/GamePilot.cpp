@@ -103,8 +103,6 @@ void GamePilot::SetName(const char* text) {
     m_nameCopy.Set(String(text));
 }
 
-// ---- links
-
 ShipCarcass* GamePilot::GetShip() const {
     return RTTI_cast<ShipCarcass>(ship.Get());
 }
@@ -233,8 +231,6 @@ int32_t GamePilot::OfferCommand(GameObject& pilot, const Command& command) {
     return ai ? ai->PostCommand(command) : 0;
 }
 
-// ---- frame update and deletion
-
 void GamePilot::Update2(float dt) {
     m_effects.Update(dt);
     m_abilities.Update(dt);
@@ -252,8 +248,6 @@ int GamePilot::OnParsed(XML::XMLElement* element) {
     NormalizeRank();
     return 1;
 }
-
-// ---- saved forms
 
 int GamePilot::SaveState(OutputStream& stream) {
     int result = GameObject::SaveState(stream);
@@ -333,8 +327,6 @@ int GamePilot::MinimalLoadState(InputStream& stream) {
     return 1;
 }
 
-// ---- experience and rank
-
 void GamePilot::AddExperience(float amount) {
     ScriptParam call(1, "ModifyGainedExperience", 2);
     call.PushObject(ScriptParam::kPilotClass, GetObjectUniqID());
@@ -396,8 +388,6 @@ String GamePilot::GetRankKey() const {
     key.Format("%s%i", m_rankCorporation.Text(), m_rank);
     return key;
 }
-
-// ---- skills and modifiers
 
 int32_t GamePilot::GroupHasEffect(int32_t kind) const {
     ShipGroup* group = GetGroup();
@@ -498,8 +488,6 @@ int32_t GamePilot::IsFearless() {
     }
     return HasActivePerk("Fearless");
 }
-
-// ---- properties
 
 int32_t GamePilot::HasProperty(const char* name) {
     if (!name || !*name) return 0;

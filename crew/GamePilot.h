@@ -68,7 +68,6 @@ public:
     // After the stored variables were read from the database: the rank normalised.
     int OnParsed(XML::XMLElement* element) override;
 
-    // ---- links
     ShipCarcass* GetShip() const;
     ShipFlight* GetFlight() const;
     ShipGroup* GetGroup() const;
@@ -112,7 +111,6 @@ public:
     static int32_t IsInBaseOf(GameObject& pilot);
     static int32_t OfferCommand(GameObject& pilot, const Command& command);
 
-    // ---- experience and rank
     // Adds what "ModifyGainedExperience"(pilot, amount) answers to the points (0 when it cannot run).
     void AddExperience(float amount);
     void SetRank(const char* corporation, int32_t rank);
@@ -128,7 +126,6 @@ public:
     // A corporation that is empty or "None" (any case) has rank 0 and is "None".
     void NormalizeRank();
 
-    // ---- skills and modifiers (PilotSkills)
     float GetPiloting() override;
     float GetGunnery() override;
     float GetRockets() override;
@@ -145,7 +142,6 @@ public:
     int32_t IsJinxedOrHacked() override;
     int32_t IsFearless() override;
 
-    // ---- properties: perks of the pilot database, else special actions of the specials catalogue
     int32_t HasProperty(const char* name);
     // "CanAddProperty_<pilot>"(pilot, name); 0 without that function.
     int32_t CanAddProperty(const char* name);

@@ -76,8 +76,6 @@ String GamePlayer::s_nextLocation;
 String GamePlayer::s_lastMissionShortName;
 int32_t GamePlayer::s_lastExitCode = -1;
 
-// ---- the journal the player keeps until the missions make theirs
-
 void PlayerJournal::ClearPending() {
     m_entries.clear();
 }
@@ -123,8 +121,6 @@ void PlayerExitRecord::Clear() {
     entries.Clear();
     counters[0] = counters[1] = 0;
 }
-
-// ---- the player
 
 GamePlayer::GamePlayer() : credits(0) {
     PlayerJournal* journal = CrewHooks::Get().CreateJournal();
@@ -228,8 +224,6 @@ ColorValue GamePlayer::GetGroupColourName(int32_t index) {
     return GUIStandartColors::Instance().GetColor(name.Text());
 }
 
-// ---- experience
-
 void GamePlayer::AwardKillExperience(ShipCarcass* victim, GamePilot* killer) {
     if (!victim) return;
     ShipGroup* group = GetGroup();
@@ -265,8 +259,6 @@ int32_t GamePlayer::SetMothershipRecord(int32_t value) {
     m_recordValue = value;
     return 1;
 }
-
-// ---- missions
 
 int32_t GamePlayer::LoadMissionList(const char* fileName) {
     if (m_missions && m_missions->IsFromFile(fileName)) return 1;
@@ -365,8 +357,6 @@ int32_t GamePlayer::MissionExit() {
     }
     return 1;
 }
-
-// ---- leaving a location
 
 int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const char* ini) {
     CrewHooks& hooks = CrewHooks::Get();
@@ -512,8 +502,6 @@ void GamePlayer::OpenTradeStationDialog(const char* shop) {
     }
     hooks.OpenTradeStationDialog(shop ? shop : "");
 }
-
-// ---- saved forms
 
 int GamePlayer::SavePlayerPart(OutputStream& stream) {
     BigShip* mothership = m_mothership.GetAs<BigShip>();

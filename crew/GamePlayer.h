@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/ColorValue.h"
-#include "core/String.h"
 #include "core/StoredVariable.h"
+#include "core/String.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/MessageLog.h"
 

@@ -51,8 +51,6 @@ String FirstElementText(XML::XMLElement* element) {
     return String();
 }
 
-// ---- PerkRequirements
-
 PerkRequirements::PerkRequirements() {
     SetName("PerkRequirements");
     AddMember(piloting, "piloting");
@@ -79,8 +77,6 @@ int PerkRequirements::OnParsed(XML::XMLElement* element) {
     ReadNames(element, "perk", perks);
     return 1;
 }
-
-// ---- Perk
 
 Perk::Perk(const InternedString& name) : m_name(name) {
     SetName("Perk");
@@ -114,8 +110,6 @@ int Perk::Load(InputStream& stream) {
     m_name = name.IsEmpty() ? InternedString() : InternedString::FromString(name);
     return 1;
 }
-
-// ---- PerkDefines
 
 PerkDefines::PerkDefines(GamePilot* owner) : m_owner(owner) {
     SetName("PerkDefines");

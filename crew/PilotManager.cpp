@@ -97,8 +97,6 @@ PilotManager::~PilotManager() {
     }
 }
 
-// ---- databases
-
 int32_t PilotManager::LoadPilotXML() {
     m_pilots = LoadDocument(
         kPilotFile, "PilotManager::LoadPilotXML('%s'): FAILED to load pilot_file - XML reports: '%s'\n");
@@ -172,8 +170,6 @@ const Perk* PilotManager::FindPerkDefinition(const InternedString& name) const {
     return nullptr;
 }
 
-// ---- speech
-
 String PilotManager::GetReplicaFile(const char* voice, int32_t event) {
     // The voice names a folder and a file: it must stay a plain name.
     if (!voice || !*voice || !IsPlainFileName(voice)) return String();
@@ -203,8 +199,6 @@ int32_t PilotManager::PlayReplica(const char* voice, int32_t event) {
     }
     return 1;
 }
-
-// ---- portraits and call signs
 
 String PilotManager::GetPortraitFolder(int32_t sizeIndex) {
     static const char* const kFolders[] = {"INTERFACE\\PILOT\\32\\", "INTERFACE\\PILOT\\64\\",
@@ -254,8 +248,6 @@ GamePilot* FindPilotByUID(uint32_t id) {
 GamePilot* FindPilotByName(const char* name) {
     return name && *name ? RTTI_cast<GamePilot>(FindGameObjectByName(InternedString(name))) : nullptr;
 }
-
-// ---- perk trees
 
 PropertySlotMapping* PilotManager::GetSlotMapping(GamePilot& pilot) {
     const String& name = pilot.mapping_name.Get();

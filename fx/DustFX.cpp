@@ -251,8 +251,7 @@ int32_t DustFX::WriteBody(OutputStream& out) {
     ok &= WriteInt32(out, m_hardwareFog);
     TextureResource* texture = GetTexture();
     ok &= (texture ? texture->m_name : String()).WriteToStream(out);
-    ok &=
-        WriteFloat(out, GetInheritMode() == Transform::InheritScaledPosition ? GetInheritFactor() : -1.0f);
+    ok &= WriteFloat(out, GetInheritMode() == Transform::InheritScaledPosition ? GetInheritFactor() : -1.0f);
     ok &= WriteInt32(out, GetParticleCount());
     for (const CloudParticle& p : m_particles) {
         for (float value : {p.position.x, p.position.y, p.position.z, p.width, p.height, p.angle})

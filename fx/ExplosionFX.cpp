@@ -134,8 +134,8 @@ void ExplosionFX::Init(const ExplosionFXProperties& properties) {
                    std::fmax(s, s * m_params.flashGrowSizeFactor);
     m_frames.resize(static_cast<size_t>(frames));
     for (int32_t j = 0; j < frames; ++j)
-        m_frames[static_cast<size_t>(j)] = GridCell(m_params.startFrameInTexture + j,
-                                                    m_params.textureWidthInFrames, m_params.textureHeightInFrames);
+        m_frames[static_cast<size_t>(j)] = GridCell(
+            m_params.startFrameInTexture + j, m_params.textureWidthInFrames, m_params.textureHeightInFrames);
 }
 
 void ExplosionFX::InitFlash(int32_t i) {
@@ -238,7 +238,8 @@ int32_t PlanarExplosionFX::BuildGeometry(const Matrix4& matrix) {
     for (Flash& flash : m_flashes) {
         const float s = flash.size;
         const Vec3 corners[4] = {TransformPoint({-s, 0.0f, s}, matrix), TransformPoint({s, 0.0f, s}, matrix),
-                                 TransformPoint({-s, 0.0f, -s}, matrix), TransformPoint({s, 0.0f, -s}, matrix)};
+                                 TransformPoint({-s, 0.0f, -s}, matrix),
+                                 TransformPoint({s, 0.0f, -s}, matrix)};
         WriteQuad(flash, out, corners);
         out += 4;
     }

@@ -33,7 +33,7 @@ ColorValue Dimmed(const ColorValue& c, float k) {
 
 int32_t FlashFXProperties::Load(FlashFXProperties& properties, const char* file) {
     return LoadEffectParameters<FlashFXProperties, EFFECT_FLASH>(properties, file, "data/pfx/FlashFX/",
-                                                                  "FlashFXProperties", "FLASHFX", &ReadFlash);
+                                                                 "FlashFXProperties", "FLASHFX", &ReadFlash);
 }
 
 FlashFX::FlashFX(int32_t mode) : PlaneSymbol(1) {
@@ -119,8 +119,8 @@ int32_t CreateFlashFX(const Vec3& position, const char* name, float radius) {
         const float distance = Vec3::Length(camera->GetWorldPosition() - position);
         if (distance > p.maxDistance) k = p.maxDistance / distance;
     }
-    FlashFX::Start(flash, Dimmed(p.endColor, k), Dimmed(p.middleColor, k), Dimmed(p.startColor, k), p.startTime,
-                   p.endTime, p.middleTime, 1);
+    FlashFX::Start(flash, Dimmed(p.endColor, k), Dimmed(p.middleColor, k), Dimmed(p.startColor, k),
+                   p.startTime, p.endTime, p.middleTime, 1);
     flash->m_phase = FlashFX::kRising;
     flash->m_elapsed = 0.0f;
     flash->Hide();
@@ -135,8 +135,8 @@ ScreenPlaneFX::ScreenPlaneFX() : PlaneSymbol(1) {
 }
 
 int32_t ScreenPlaneFX::Start(ScreenPlaneFX* plane, const ColorValue& endColour, const ColorValue& holdColour,
-                             const ColorValue& startColour, float fadeInTime, float fadeOutTime, float holdTime,
-                             float heightScale) {
+                             const ColorValue& startColour, float fadeInTime, float fadeOutTime,
+                             float holdTime, float heightScale) {
     plane->m_endColour = endColour;
     plane->m_holdColour = holdColour;
     plane->m_startColour = startColour;

@@ -61,7 +61,6 @@ RenderGeometry* CopyMeshGeometry(const char* name) {
     return geometry.release();
 }
 
-
 void BeginFactorStage(RenderDevice& device, int32_t textured) {
     device.SetColorArg1(0, textured ? kTexArgTexture : kTexArgTFactor);
     device.SetColorArg2(0, kTexArgTFactor);

@@ -37,12 +37,13 @@ inline void SinCos(float angle, float& sine, float& cosine) {
     const double r2 = r * r;
     const double s =
         r + r * r2 *
-                (-1.0 / 6.0 +
-                 r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0)))));
+                (-1.0 / 6.0 + r2 * (1.0 / 120.0 +
+                                    r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0)))));
     const double c =
-        1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 +
-                                 r2 * (-1.0 / 720.0 +
-                                       r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0))))));
+        1.0 +
+        r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                           r2 * (-1.0 / 720.0 +
+                                 r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0))))));
     // The quarter turn k (its low bits are those of shifted) swaps the two and sets their signs.
     uint64_t quarter, sBits, cBits;
     std::memcpy(&quarter, &shifted, sizeof quarter);
@@ -424,15 +425,17 @@ int32_t ParticleSystem::BuildGeometry(const Matrix4& matrix) {
             tz[j] = to.z;
         }
         for (int32_t j = 0; j < n; ++j)
-            if (!usual[j]) projection.ScreenDirection({fx[j], fy[j], fz[j]}, {tx[j], ty[j], tz[j]}, ux[j], uy[j]);
+            if (!usual[j])
+                projection.ScreenDirection({fx[j], fy[j], fz[j]}, {tx[j], ty[j], tz[j]}, ux[j], uy[j]);
         for (int32_t j = 0; j < n; ++j, out += 4) {
             const Particle& particle = particles[i - j];
             Vec3 corners[4];
-            BeamProjection::BeamCorners({fx[j], fy[j], fz[j]}, {tx[j], ty[j], tz[j]}, particle.size, ux[j], uy[j],
-                                        corners);
+            BeamProjection::BeamCorners({fx[j], fy[j], fz[j]}, {tx[j], ty[j], tz[j]}, particle.size, ux[j],
+                                        uy[j], corners);
             const float* uv = m_frameRects[static_cast<size_t>(particle.frame)].uv;
             for (int32_t k = 0; k < 4; ++k)
-                out[k] = {corners[k].x, corners[k].y, corners[k].z, particle.colour, uv[2 * k], uv[2 * k + 1]};
+                out[k] = {corners[k].x,    corners[k].y, corners[k].z,
+                          particle.colour, uv[2 * k],    uv[2 * k + 1]};
         }
     }
     return 1;

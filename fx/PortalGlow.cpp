@@ -29,8 +29,8 @@ void Scale(SceneNode* node, float s) {
 
 }  // namespace
 
-PortalGlow::PortalGlow(PortalGlowOwner* owner, float openTime, const char* systemName, const char* spinSystemName,
-                       float startDelay)
+PortalGlow::PortalGlow(PortalGlowOwner* owner, float openTime, const char* systemName,
+                       const char* spinSystemName, float startDelay)
     : LayerObject(LAYER_OBJECTS),
       m_owner(owner),
       m_hasOwner(owner != nullptr),
@@ -89,11 +89,13 @@ void PortalGlow::Update2(float dt) {
             }
             Vec3 at = m_offset;
             Transform::Apply(at, m_parent->UpdateWorldTransform());
-            CreateFlashFX(at, "PortalOn.flsh", m_parent->GetSubtreeBoundingSphere(SceneNode::kKindMesh).radius);
+            CreateFlashFX(at, "PortalOn.flsh",
+                          m_parent->GetSubtreeBoundingSphere(SceneNode::kKindMesh).radius);
             Vec3 forward = Vec3::AxisZ;
             Quaternion::RotateVector(m_rotation, forward);
             CreateParticleSystem(forward, m_offset, m_systemName.Text(), m_parent, Transform::InheritFull);
-            Spin(CreateParticleSystem(forward, m_offset, m_spinSystemName.Text(), m_parent, Transform::InheritFull),
+            Spin(CreateParticleSystem(forward, m_offset, m_spinSystemName.Text(), m_parent,
+                                      Transform::InheritFull),
                  -40.0f);
             return;
         }

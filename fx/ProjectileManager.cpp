@@ -120,8 +120,6 @@ const ProjectileSFXConfig* Pick(const SFXConfigArray<Config>& configs, int32_t i
 
 }  // namespace
 
-// ---- quads ----
-
 void ShotQuads::Rect(int32_t index, TexCoord out[4]) const {
     TuvRect rect = TuvRect::Whole();
     if (m_atlas && index >= 0 && index < m_atlas->GetRectCount()) rect = m_atlas->GetRects()[index];
@@ -148,8 +146,6 @@ void ShotQuads::Billboard(const Vec3& point, float width, float height, uint32_t
     BuildBillboardQuad(out->data() + at, point, width, height, 0.0f, colour, uv);
 }
 
-// ---- the base ----
-
 int32_t ProjectileSFX::Init(const ShotPlacement& mount, const Vec3& flightDirection) {
     position = prevPosition = startPosition = MountPosition(mount);
     direction = flightDirection;
@@ -172,7 +168,8 @@ int32_t ProjectileSFX::Collide(float dt) {
     if (!moving || !active) return 0;
     ShotWorld* world = ProjectileManager::GetShotWorld();
     ShotHit hit;
-    if (!world || !world->CastShot(position, position + direction * (speed * dt), kShotRadius, ownerId, hit)) {
+    if (!world ||
+        !world->CastShot(position, position + direction * (speed * dt), kShotRadius, ownerId, hit)) {
         Move(dt);
         return 0;
     }
@@ -183,7 +180,8 @@ int32_t ProjectileSFX::Collide(float dt) {
 
 void ProjectileSFX::OnHit(ShotHit& hit) {
     Kill();
-    if (ShotWorld* world = ProjectileManager::GetShotWorld()) world->Damage(hit, ownerId, damage, owner, direction);
+    if (ShotWorld* world = ProjectileManager::GetShotWorld())
+        world->Damage(hit, ownerId, damage, owner, direction);
     if (hit.hasLocalHitPoint && hit.hitNode && manager && config) {
         if (SceneNode* effect = manager->CreateShotEffect(*this, config->hitEffect)) {
             effect->SetPosition(hit.localHitPoint);
@@ -197,8 +195,6 @@ void ProjectileSFX::OnHit(ShotHit& hit) {
     }
     if (config) PlayEffectSound(config->hitSound.Text(), hit.worldHitPoint, config->hitSoundVolume);
 }
-
-// ---- tracers ----
 
 int32_t TracerSFX::Start() {
     const auto& c = static_cast<const TracerSFXConfig&>(*config);
@@ -254,8 +250,6 @@ int32_t TracerSFX::Render(float t, ShotQuads& quads) {
     return 1;
 }
 
-// ---- big guns ----
-
 int32_t BigGunSFX::Start() {
     tailAge = 0.0f;
     return 1;
@@ -294,8 +288,6 @@ int32_t BigGunSFX::Render(float t, ShotQuads& quads) {
     }
     return 1;
 }
-
-// ---- plasma ----
 
 namespace {
 
@@ -343,8 +335,6 @@ int32_t PlasmaSFX::Render(float t, ShotQuads& quads) {
                     c.flareTextureIndex);
     return 1;
 }
-
-// ---- lasers ----
 
 int32_t LaserSFX::Init(const ShotPlacement& mount, const Vec3& flightDirection) {
     ProjectileSFX::Init(mount, flightDirection);
@@ -441,8 +431,6 @@ int32_t LaserSFX::Render(float t, ShotQuads& quads) {
     return 1;
 }
 
-// ---- the manager ----
-
 ProjectileManager::ProjectileManager() : LayerObject(LAYER_PARTICLES) {}
 
 ProjectileManager::~ProjectileManager() {
@@ -456,13 +444,13 @@ ProjectileManager::~ProjectileManager() {
 
 int32_t ProjectileManager::Init() {
     TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr;
-    TuvSet* atlas = textures ? textures->GetSymbollTextureWithCoords("projectiles.dds", "projectiles.tuv", -1)
-                             : nullptr;
+    TuvSet* atlas =
+        textures ? textures->GetSymbollTextureWithCoords("projectiles.dds", "projectiles.tuv", -1) : nullptr;
     if (m_atlas) m_atlas->Release();
     m_atlas = atlas;
     if (!m_atlas)
-        LogError("ProjectileManager::Init: error load SFX plain_texture and coods (%s, %s)\n", "projectiles.dds",
-                 "projectiles.tuv");
+        LogError("ProjectileManager::Init: error load SFX plain_texture and coods (%s, %s)\n",
+                 "projectiles.dds", "projectiles.tuv");
     s_current = this;
     ReadSFXConfiguration();
     return 1;
@@ -537,8 +525,8 @@ int32_t ProjectileManager::ReadSFXConfiguration() {
 }
 
 int32_t ProjectileManager::CreateSFX(const UniqID& ownerId, ShotPlacement& mount, const Vec3& direction,
-                                     int32_t owner, float damage, int32_t kind, int32_t configIndex, float speed,
-                                     float range) {
+                                     int32_t owner, float damage, int32_t kind, int32_t configIndex,
+                                     float speed, float range) {
     const ProjectileSFXConfig* config = nullptr;
     ProjectileSFX* shot = nullptr;
     switch (kind) {

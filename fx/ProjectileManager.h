@@ -31,7 +31,7 @@ struct ShotHit {
     float fraction = 0.0f;  // of the cast segment
     float distance = 0.0f;  // from the cast's start
     Vec3 worldHitPoint;
-    Vec3 localHitPoint;           // in the hit node's space
+    Vec3 localHitPoint;  // in the hit node's space
     int32_t hasLocalHitPoint = 0;
     SceneNode* hitNode = nullptr;  // the mesh node met; not held
     void* record = nullptr;        // the world's collision record, handed back with the damage
@@ -158,7 +158,8 @@ public:
     virtual void Kill() { alive = 0; }
     // Adds the shot's quads; the base draws nothing.
     virtual int32_t Render(float t, ShotQuads& quads) { return 0; }
-    // Casts this frame's path against the ships and moves the shot up to the hit or the whole way; 1 on a hit.
+    // Casts this frame's path against the ships and moves the shot up to the hit or the whole way; 1 on a
+    // hit.
     virtual int32_t Collide(float dt);
     // Ends the shot, applies its damage, shows the hit effect and plays the hit sound.
     virtual void OnHit(ShotHit& hit);

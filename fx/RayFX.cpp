@@ -45,7 +45,8 @@ void AnimatedLine::SetWidth(float width) {
     m_built = 0;
 }
 
-void AnimatedLine::SetColorAnimation(const ColorValue& start, const ColorValue& middle, const ColorValue& end) {
+void AnimatedLine::SetColorAnimation(const ColorValue& start, const ColorValue& middle,
+                                     const ColorValue& end) {
     m_colourStart = start;
     m_colourMiddle = middle;
     m_colourEnd = end;

@@ -75,8 +75,9 @@ struct RayRecord {
     float segmentSpeed = 0.0f;
 };
 
-// The rays of "test.rfx", each from the origin of the scene's world node to the position: 1 when made; 0 when the file cannot be opened ("LoadRayFx fail: error open file:
-// <path>"), when its "Count" is outside 1..10 ("LoadRayFx fail: bad Count lines = <n>") or it gives no ray.
+// The rays of "test.rfx", each from the origin of the scene's world node to the position: 1 when made; 0 when
+// the file cannot be opened ("LoadRayFx fail: error open file: <path>"), when its "Count" is outside 1..10
+// ("LoadRayFx fail: bad Count lines = <n>") or it gives no ray.
 int32_t LoadRayFx(const Vec3& position);
 // The records of a ray file through the kind's cache; 0 as LoadRayFx fails.
 int32_t LoadRayRecords(const char* file, std::vector<RayRecord>& out);

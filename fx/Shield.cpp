@@ -132,7 +132,8 @@ int32_t Shield::ShowHit(MeshObject* mesh, Shield* shield, const Vec3& hitPositio
         return 0;
     }
     const Vec3 onSphere = unitOrigin + unitAlong * distance;
-    const Vec3 hit{onSphere.x * half.x + centre.x, onSphere.y * half.y + centre.y, onSphere.z * half.z + centre.z};
+    const Vec3 hit{onSphere.x * half.x + centre.x, onSphere.y * half.y + centre.y,
+                   onSphere.z * half.z + centre.z};
     Vec3 v = hit - centre;
     v = Vec3::LengthSquared(v) > 0.0f ? Vec3::Normalized(v) : Vec3::AxisZ;
     Matrix4 m = Matrix4::FromQuaternion(Quaternion::FromDirection(v));

@@ -85,7 +85,8 @@ void SpaceDust::Step(float timeStep) {
     for (int32_t k = 0; k < kSegments; ++k) {
         Vertex& first = m_points[2 * k];
         Vertex& second = m_points[2 * k + 1];
-        const float alpha = strength * Vec3::LengthSquared(first.position) / (2.0f * m_radiusSquared) * 255.0f;
+        const float alpha =
+            strength * Vec3::LengthSquared(first.position) / (2.0f * m_radiusSquared) * 255.0f;
         const uint32_t a = alpha >= 255.0f ? 255u : alpha <= 0.0f ? 0u : static_cast<uint32_t>(alpha);
         first.colour = (first.colour & 0x00FFFFFFu) | a << 24;
         const Vec3 previous = first.position;

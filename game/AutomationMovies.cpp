@@ -24,11 +24,12 @@ void LogMovie() {
     CameraManager* cameras = g_Root->g_CameraManager;
     const CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
     GameInterface* ui = g_Root->g_GameInterface;
-    LogInfo("Automation: movie playing %d running %d id %d elapsed %.2f camera mode %d motion %d time mode %d "
-            "state %d\n",
-            movies->IsPlaying(), movies->IsRunning(), movie ? movie->id : -1, movies->GetElapsed(),
-            cameras ? cameras->GetMode() : -1, motion ? motion->GetKind() : -1, game->GetTimeMode(),
-            ui ? ui->GetStateStack().GetTopKind() : 0);
+    LogInfo(
+        "Automation: movie playing %d running %d id %d elapsed %.2f camera mode %d motion %d time mode %d "
+        "state %d\n",
+        movies->IsPlaying(), movies->IsRunning(), movie ? movie->id : -1, movies->GetElapsed(),
+        cameras ? cameras->GetMode() : -1, motion ? motion->GetKind() : -1, game->GetTimeMode(),
+        ui ? ui->GetStateStack().GetTopKind() : 0);
     LayerManager* layers = g_Root->g_LayerManager;
     Layer* flat = layers ? layers->GetLayer(LAYER_FLATSYM) : nullptr;
     if (!flat) return;

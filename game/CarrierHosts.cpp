@@ -18,7 +18,6 @@
 #include "world/BigCarcass.h"
 #include "world/CarrierHooks.h"
 #include "world/NullCarcass.h"
-#include "world/BigCarcass.h"
 
 namespace {
 

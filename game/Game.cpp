@@ -214,8 +214,10 @@ void Game::CleanupGameWorld() {
 
 void Game::CleanupWorld(bool wholeGame) {
     if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr) {
-        if (wholeGame) diplomacy->Clear();
-        else diplomacy->ClearGroupRelations();
+        if (wholeGame)
+            diplomacy->Clear();
+        else
+            diplomacy->ClearGroupRelations();
     }
     if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->Clear();
     DeleteInterfaceMap();

@@ -378,8 +378,8 @@ void LogShips() {
         LogInfo(
             "Automation: ship UID#%u '%s' at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f of "
             "%.1f energy %.1f\n",
-            ship.GetObjectUniqID(), ship.GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z, ship.GetCurrentHitPoints(),
-            ship.GetHitPoints(), ship.GetEnergy());
+            ship.GetObjectUniqID(), ship.GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z,
+            ship.GetCurrentHitPoints(), ship.GetHitPoints(), ship.GetEnergy());
     });
 }
 
@@ -580,7 +580,8 @@ void ApplyAura(const Automation& automation, const std::string& arguments) {
 // "<name>": fire of "<name>.pst" at the newest hull's engines.
 void ApplyFires(const Automation& automation, const std::string& name) {
     if (auto* ship = RTTI_cast<ShipCarcass>(NewestHull(automation, "set on fire")))
-        LogInfo("Automation: fire '%s': %d\n", name.c_str(), ShipCarcass::ApplyFireParticles(name.c_str(), *ship, 0.0f));
+        LogInfo("Automation: fire '%s': %d\n", name.c_str(),
+                ShipCarcass::ApplyFireParticles(name.c_str(), *ship, 0.0f));
 }
 
 // "<damage per second> <seconds>": the newest hull is poisoned.
@@ -693,7 +694,8 @@ void Run(Automation& automation, const std::string& line) {
     const std::string ship = "!spawnship ";
     if (line.compare(0, ship.size(), ship) == 0) return SpawnShip(automation, line.substr(ship.size()));
     const std::string armed = "!spawnarmed ";
-    if (line.compare(0, armed.size(), armed) == 0) return SpawnArmedShip(automation, line.substr(armed.size()));
+    if (line.compare(0, armed.size(), armed) == 0)
+        return SpawnArmedShip(automation, line.substr(armed.size()));
     if (line == "!fight") return StartFight(automation);
     if (line == "!launch") return LaunchRockets(automation);
     const std::string aura = "!aura ", fire = "!fire ", poison = "!poison ";
@@ -709,7 +711,8 @@ void Run(Automation& automation, const std::string& line) {
     if (line == "!location") return GameAutomation::LogLocation();
     if (line == "!movie") return GameAutomation::LogMovie();
     const std::string portal = "!enterportal ";
-    if (line.compare(0, portal.size(), portal) == 0) return GameAutomation::EnterPortal(line.substr(portal.size()));
+    if (line.compare(0, portal.size(), portal) == 0)
+        return GameAutomation::EnterPortal(line.substr(portal.size()));
     if (line == "!player") return LogPlayer();
     const std::string shop = "!shop ";
     if (line.compare(0, shop.size(), shop) == 0) return LogShop(line.substr(shop.size()));

@@ -14,8 +14,8 @@
 // !spawnhull <mesh> <x> <y> <z> <vx> <vy> <vz>" makes a space object of the mesh at the position moving at
 // the velocity, "<frame> !hulls" logs where each of them is (or that it was deleted or purged), "<frame>
 // !ships" logs every ship of the world with its hit points and energy, "<frame> !damage <amount>" damages the
-// newest and "<frame> !engines <power>" sets its engines' power (0 to 1). A file that cannot be read is logged
-// and the game quits at once. Without the variable nothing happens.
+// newest and "<frame> !engines <power>" sets its engines' power (0 to 1). A file that cannot be read is
+// logged and the game quits at once. Without the variable nothing happens.
 namespace GameAutomation {
 
 // At the start of each updated frame, before the input is read: runs the lines due in this frame.

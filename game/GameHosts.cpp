@@ -21,22 +21,22 @@
 #include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
 #include "game/CarrierHosts.h"
-#include "game/MovieHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
 #include "game/GameLocations.h"
 #include "game/LocalizationManager.h"
+#include "game/MovieHosts.h"
 #include "game/SaveManager.h"
-#include "game/states/CloudEditorState.h"
-#include "game/states/StarEditorState.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
+#include "game/states/CloudEditorState.h"
 #include "game/states/GameState.h"
+#include "game/states/StarEditorState.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
-#include "gameui/windows/MenuWindows.h"
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/windows/MenuWindows.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/MediaHost.h"
@@ -51,8 +51,8 @@
 #include "render/MeshObject.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
-#include "world/BigCarcass.h"
 #include "script/ScriptObjects.h"
+#include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/Inventory.h"
 #include "world/LocationManager.h"
@@ -216,7 +216,9 @@ public:
         return player && !player->GetMothership() ? 1 : 0;
     }
     void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
-    void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override { OnGameRocketLaunched(ship, rocket); }
+    void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override {
+        OnGameRocketLaunched(ship, rocket);
+    }
     int32_t IsGamePaused() override {
         const Game* game = g_Root ? g_Root->g_Game : nullptr;
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
@@ -320,7 +322,8 @@ public:
         return AIValue(&AIParameters::m_timeCheckJammer, WorldHooks::GetTimeCheckJammer());
     }
     float GetTargetNotificationDistance() override {
-        return AIValue(&AIParameters::m_targetNotificationDistance, WorldHooks::GetTargetNotificationDistance());
+        return AIValue(&AIParameters::m_targetNotificationDistance,
+                       WorldHooks::GetTargetNotificationDistance());
     }
     float GetTurretTargetSwitchPeriod() override {
         return AIValue(&AIParameters::m_turretTargetSwitchPeriod, WorldHooks::GetTurretTargetSwitchPeriod());
@@ -340,7 +343,8 @@ public:
             for (int32_t m = 0; m < seen->GetMemberCount(); ++m) {
                 ShipCarcass* other = seen->GetMember(m)->GetShip();
                 if (!other) continue;
-                if (range != 0.0f && Vec3::LengthSquared(other->GetPosition() - centre) > range * range) continue;
+                if (range != 0.0f && Vec3::LengthSquared(other->GetPosition() - centre) > range * range)
+                    continue;
                 out.Append(other);
             }
         }
@@ -434,7 +438,8 @@ public:
     }
     void SetScriptPilotGlobal(const char* name, uint32_t id) override {
         ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
-        if (lua_State* state = scripts ? scripts->GetState() : nullptr) ::SetScriptPilotGlobal(state, name, id);
+        if (lua_State* state = scripts ? scripts->GetState() : nullptr)
+            ::SetScriptPilotGlobal(state, name, id);
     }
     float GetAggressionReportRadius() override {
         return Parameter(&AIParameters::m_distanceToReportAggressiveBehaviour);

@@ -9,7 +9,6 @@
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
-
 #include "game/GameAutomation.h"
 #include "game/GameManager.h"
 #include "game/states/GameState.h"

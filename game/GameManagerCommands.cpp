@@ -171,8 +171,9 @@ GamePlayer* Player() {
 
 // g_tradestationdlg [station]: the trade station's window over the station's shop ("Unknown" without one).
 int32_t TradeStationDialog(Console&, ConsoleValueList& args) {
-    const String name =
-        args.Count() > 0 && args.GetAt(0)->type != CONSOLE_UNASSIGNED ? args.GetAt(0)->AsString() : String("Unknown");
+    const String name = args.Count() > 0 && args.GetAt(0)->type != CONSOLE_UNASSIGNED
+                            ? args.GetAt(0)->AsString()
+                            : String("Unknown");
     if (GamePlayer* player = Player()) player->OpenTradeStationDialog(name.Text());
     return 1;
 }
@@ -232,10 +233,10 @@ ConsoleArgList Required(int32_t type, const char* name) {
 }
 
 const char* const kCommands[] = {
-    "g_dump",         "g_delete",       "g_storeworld",           "g_restoreworld", "g_tradestationdlg",
-    "g_storelocation", "g_restorelocation", "g_initplayerteam",   "g_initlocation", "g_teleport_to_location",
-    "g_quest_start",  "g_recruits",     "g_test",                 "g_togglepause",  "g_clear_level",
-    "exit_to_menu",   "g_win_mission",  "g_fail_mission",
+    "g_dump",          "g_delete",          "g_storeworld",     "g_restoreworld", "g_tradestationdlg",
+    "g_storelocation", "g_restorelocation", "g_initplayerteam", "g_initlocation", "g_teleport_to_location",
+    "g_quest_start",   "g_recruits",        "g_test",           "g_togglepause",  "g_clear_level",
+    "exit_to_menu",    "g_win_mission",     "g_fail_mission",
 };
 
 }  // namespace
@@ -255,8 +256,9 @@ void RegisterGameManagerCommands(Console& console) {
     console.RegisterCommand("g_initlocation", InitLocation, none);
     console.RegisterCommand("g_teleport_to_location", TeleportToLocation, Required(CONSOLE_STRING, "name"));
     console.RegisterCommand("g_quest_start", NotAvailable, Required(CONSOLE_STRING, "name"));
-    console.RegisterCommand("g_recruits", NotAvailable,
-                            ConsoleArgList().Add(CONSOLE_STRING, "questName", 1).Add(CONSOLE_INT, "recruitsNum", 1));
+    console.RegisterCommand(
+        "g_recruits", NotAvailable,
+        ConsoleArgList().Add(CONSOLE_STRING, "questName", 1).Add(CONSOLE_INT, "recruitsNum", 1));
     console.RegisterCommand("g_test", Test, none);
     console.RegisterCommand("g_togglepause", TogglePause, ConsoleArgList().Add(CONSOLE_BOOL, "IsPaused", 0));
     console.RegisterCommand("g_clear_level", ClearLevel, none);

@@ -70,8 +70,9 @@ String BaseNameOf(const String& path) {
 
 // The newest first; equal times keep their order.
 void SortNewestFirst(std::vector<SaveFileHeader>& headers) {
-    std::stable_sort(headers.begin(), headers.end(),
-                     [](const SaveFileHeader& a, const SaveFileHeader& b) { return a.fileTime > b.fileTime; });
+    std::stable_sort(headers.begin(), headers.end(), [](const SaveFileHeader& a, const SaveFileHeader& b) {
+        return a.fileTime > b.fileTime;
+    });
 }
 
 String DateTimeNow() {
@@ -334,8 +335,9 @@ void SaveManager::PruneNumberedSaves() {
     for (const SaveFileHeader& header : ReadHeaders())
         if (header.saveNumber > 0) numbered.push_back(header);
     // The highest numbers are the newest (file times are too coarse for saves made within a second).
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const SaveFileHeader& a, const SaveFileHeader& b) { return a.saveNumber > b.saveNumber; });
+    std::stable_sort(numbered.begin(), numbered.end(), [](const SaveFileHeader& a, const SaveFileHeader& b) {
+        return a.saveNumber > b.saveNumber;
+    });
     // The file found by listing is the one removed, whatever name its header holds.
     while (numbered.size() > static_cast<size_t>(kKeptQuickSaves)) {
         DeleteSaveFile(numbered.back().fileName);

@@ -1,10 +1,10 @@
 #pragma once
-// The developer's console commands "g_spawnship <ship> <x> <y> <z> [<vx> <vy> <vz> [<pilot>]]", which builds a
-// ship from the ship descriptions (or a bare hull from the hull database) at the position, moving at the
+// The developer's console commands "g_spawnship <ship> <x> <y> <z> [<vx> <vy> <vz> [<pilot>]]", which builds
+// a ship from the ship descriptions (or a bare hull from the hull database) at the position, moving at the
 // velocity, loading the object databases first when any is missing, flown by a pilot of the pilot database
-// (loaded first when missing) when a pilot's name is given; and "g_attack <ship UID> <target UID>", which turns
-// the ship towards the target and sets every gun of it on the target (a ship flying without a pilot gets one,
-// since guns fire only for a pilot). Main thread only.
+// (loaded first when missing) when a pilot's name is given; and "g_attack <ship UID> <target UID>", which
+// turns the ship towards the target and sets every gun of it on the target (a ship flying without a pilot
+// gets one, since guns fire only for a pilot). Main thread only.
 #include <cstdint>
 
 class BaseCarcass;

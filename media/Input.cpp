@@ -565,8 +565,6 @@ bool InitInput(platform::Window* window) {
     return input->Init(window) && input->CreateDevice(DEV_KEYBOARD) && input->CreateDevice(DEV_MOUSE);
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
 namespace {
 
 constexpr int kKeyNameField = 32;

@@ -88,8 +88,6 @@ void SetPlaneVisible(PlaneSymbol* plane, bool visible) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------------------
-
 MouseCursor::MouseCursor(platform::Window* window) : m_window(window) {}
 
 MouseCursor::~MouseCursor() {
@@ -239,8 +237,6 @@ void MouseCursor::Release() {
     m_additionPlane.reset();
     m_scrollPlane.reset();
 }
-
-// ---------------------------------------------------------------------------------------------------------
 
 MouseControl::MouseControl() = default;
 

@@ -54,7 +54,8 @@ void KeyArray<T>::SetCount(int32_t count, const T& fill) {
     if (capacity != m_capacity) {
         std::vector<T> block;
         block.reserve(static_cast<size_t>(capacity));
-        block.assign(m_keys.begin(), m_keys.begin() + std::min<size_t>(m_keys.size(), static_cast<size_t>(count)));
+        block.assign(m_keys.begin(),
+                     m_keys.begin() + std::min<size_t>(m_keys.size(), static_cast<size_t>(count)));
         m_keys.swap(block);
         m_capacity = capacity;
     }

@@ -281,10 +281,10 @@ void MovieManager::Update2(float frameTime) {
         }
         CameraManager* cameras = Cameras();
         const int32_t mode = cameras ? cameras->GetMode() : CameraManager::kModeNone;
-        const bool stillRuns = MovieHost::Get().IsMapShown()
-                                   ? m_elapsed <= movie.length
-                                   : mode == CameraManager::kModeBlend || mode == CameraManager::kModePath ||
-                                         m_following;
+        const bool stillRuns =
+            MovieHost::Get().IsMapShown()
+                ? m_elapsed <= movie.length
+                : mode == CameraManager::kModeBlend || mode == CameraManager::kModePath || m_following;
         if (stillRuns) return;
         if (CameraMovie* next = movie.nextMovie) {
             if (StartCameraController(*next)) {
@@ -390,8 +390,9 @@ void MovieManager::SetPaused(int32_t paused) {
 
 int32_t MovieManager::WantsRocketFrom(uint32_t shipId) const {
     const CameraMovie* movie = m_currentMovie;
-    return m_playing && movie && !movie->rocketFollowed && movie->followRockets && movie->HasTarget(shipId) ? 1
-                                                                                                          : 0;
+    return m_playing && movie && !movie->rocketFollowed && movie->followRockets && movie->HasTarget(shipId)
+               ? 1
+               : 0;
 }
 
 void MovieManager::FollowRocket(GameObject* rocket) {
@@ -402,8 +403,8 @@ void MovieManager::FollowRocket(GameObject* rocket) {
     CameraManager* cameras = Cameras();
     if (!cameras) return;
     CameraTarget* target = cameras->CreateObjectTarget(rocket);
-    auto* follow = static_cast<OrbitCameraMotion*>(
-        cameras->CreateFollowMotion(target, movie.followAzimuth, movie.followElevation, movie.followThirdValue));
+    auto* follow = static_cast<OrbitCameraMotion*>(cameras->CreateFollowMotion(
+        target, movie.followAzimuth, movie.followElevation, movie.followThirdValue));
     follow->SetDistance(movie.followDistance);
     cameras->SetMotion(follow, movie.followBlendTime);
     m_following = 1;

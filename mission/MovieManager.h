@@ -64,8 +64,8 @@ public:
     void Update2(float frameTime) override;
 
     // The camera orbits the wreck of the player's mothership along the azimuth keys of the mothership-dead
-    // movie (its length, passes, cyclic flag, interpolation and blend time); 0 without that movie, its keys or
-    // a camera manager.
+    // movie (its length, passes, cyclic flag, interpolation and blend time); 0 without that movie, its keys
+    // or a camera manager.
     int32_t StartMothershipDeadCamera(GameObject& wreck);
 
     CameraMovie* GetCurrentMovie() const { return m_currentMovie; }

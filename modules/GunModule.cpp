@@ -73,8 +73,6 @@ float Jitter(float r) {
 
 }  // namespace
 
-// ---- Bullet parameters
-
 void ReadDamageAndGraphType(XML::XMLElement* element, int32_t& damageType, int32_t& graphType) {
     StoredString text;
     text.SetName(String("damage_type"));
@@ -112,8 +110,6 @@ int BulletParams::OnParsed(XML::XMLElement* element) {
     return 1;
 }
 
-// ---- Spread and scatter
-
 float SkillSpreadFactor(float x) {
     const int32_t k = static_cast<int32_t>(std::nearbyint(x - 0.5f)) / 5;
     return 1.0f / std::ldexp(1.0f, k) * (1.0f - (x - 5.0f * static_cast<float>(k)) / 10.0f);
@@ -133,8 +129,6 @@ Vec3 ScatterAimOffset(const Vec3& v, float spread, float dispersion) {
     p2.z += Jitter(r2);
     return p1 + p2;
 }
-
-// ---- The gun
 
 GunModule::GunModule() {
     AddMember(rate_of_fire, "rate_of_fire");
@@ -346,8 +340,6 @@ void GunModule::Update2(float dt) {
         m_shots.Set(0);
     }
 }
-
-// ---- Laser guns
 
 template <class Base>
 int LaserGunOf<Base>::SaveState(OutputStream& stream) {

@@ -23,8 +23,6 @@ bool IsPlaceToHangar(const Command* command) {
 
 }  // namespace
 
-// ---- Engine booster
-
 LimitedEngineBoosterModule::LimitedEngineBoosterModule() {
     AddMember(boost_time, "boost_time");
     AddMember(m_remaining, "");
@@ -68,8 +66,6 @@ int LimitedEngineBoosterModule::PostCommand(const Command* command) {
     if (IsPlaceToHangar(command) && (m_remaining.Get() <= 0.0f || m_active.Get())) Consume();
     return 1;
 }
-
-// ---- Limited repairer
 
 LimitedRepairerModule::LimitedRepairerModule() {
     AddMember(m_active, "");
@@ -125,8 +121,6 @@ int LimitedRepairerModule::PostCommand(const Command* command) {
     return 1;
 }
 
-// ---- Weapon booster
-
 WeaponBoosterModule::WeaponBoosterModule() {
     AddMember(m_active, "");
     AddMember(rate_of_fire_increase, "rate_of_fire_increase");
@@ -177,8 +171,6 @@ int WeaponBoosterModule::PostCommand(const Command* command) {
     if (IsPlaceToHangar(command) && (m_active.Get() || m_remaining.Get() < 0.0f)) Consume(*this);
     return 1;
 }
-
-// ---- Rescue pod
 
 RescuePodModule::RescuePodModule() {
     AddMember(m_pilotName, "");

@@ -5,8 +5,8 @@
 #include "modules/LimitedModules.h"
 #include "modules/RocketModule.h"
 #include "modules/RocketParts.h"
-#include "modules/TurretModule.h"
 #include "modules/SystemModule.h"
+#include "modules/TurretModule.h"
 
 namespace {
 

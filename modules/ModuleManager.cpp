@@ -97,8 +97,6 @@ ModuleManager::~ModuleManager() {
     while (m_nullCarcasses.Count() > 0) delete static_cast<GamePointer*>(m_nullCarcasses.RemoveAt(0));
 }
 
-// ---- Databases
-
 int ModuleManager::LoadCarcassXML() {
     return LoadDatabase(m_carcasses, kCarcassFile, "LoadCarcassXML");
 }
@@ -123,8 +121,6 @@ int ModuleManager::LoadMissingDatabases() {
     LoadShipDescriptionsXML();
     return m_carcasses && m_modules && m_rockets && m_shipDescriptions ? 1 : 0;
 }
-
-// ---- Creation
 
 GameObject* ModuleManager::CreateGameObject(XML::XMLDocument* database, const char* name) {
     if (!database) {
@@ -374,8 +370,6 @@ ShipSlotMapping* ModuleManager::CreateSlotMapping(BaseCarcass* hull) {
     return nullptr;
 }
 
-// ---- Element lookup
-
 XML::XMLElement* ModuleManager::FindElementByName(XML::XMLDocument* database, const char* name) {
     if (!name || !*name) {
         LogError("ModuleManager::FindElementByName - object name is EMPTY\n");
@@ -447,8 +441,6 @@ XML::XMLElement* ModuleManager::FindElementForObject(GameObject& object) {
     return FindXMLElementByName(root, object.GetClassName().Text(), object.GetNameText());
 }
 
-// ---- Icons
-
 GUITextureRect* ModuleManager::GetIconTexture(AbstractModule* object, int32_t sizeIndex) {
     static const char* const kModuleFolders[] = {"INTERFACE\\MODULE\\32\\", "INTERFACE\\MODULE\\64\\",
                                                  "INTERFACE\\MODULE\\128\\", "INTERFACE\\MODULE\\256\\"};
@@ -467,8 +459,6 @@ GUITextureRect* ModuleManager::GetIconTexture(AbstractModule* object, int32_t si
     coordinates.Format("INTERFACE\\image_%d.tuv", pixels);
     return textures->RegisterFileTexture(image.Text(), coordinates.Text(), GUISize{pixels, pixels}, 1, 0, 0);
 }
-
-// ---- Floating containers
 
 void ModuleManager::DropDeletedContainers() {
     for (int i = m_nullCarcasses.Count() - 1; i >= 0; --i)
@@ -515,8 +505,6 @@ void ModuleManager::ShowNullCarcassMarkers(int32_t on) {
         }
     }
 }
-
-// ---- Saved state
 
 int ModuleManager::SaveState(OutputStream& stream) {
     return WriteInt32(stream, m_markersShown);

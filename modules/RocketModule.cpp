@@ -27,8 +27,6 @@ Vec3 Rotated(const Quaternion& q, Vec3 v) {
 
 }  // namespace
 
-// ---- The launcher
-
 RocketModule::RocketModule() {
     AddMember(max_rocket_count, "max_rocket_count");
     AddMember(seeking_time, "seeking_time");
@@ -60,7 +58,8 @@ int RocketModule::OnParsed(XML::XMLElement* element) {
     StoredFloat speed;
     speed.SetName(String("max_speed"));
     ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
-    XML::XMLElement* rocket = modules ? modules->FindRocketElement(rocketParams.rocket_name.Get().Text()) : nullptr;
+    XML::XMLElement* rocket =
+        modules ? modules->FindRocketElement(rocketParams.rocket_name.Get().Text()) : nullptr;
     if (rocket && speed.LoadFromXML(rocket)) m_rocketSpeed.Set(speed.Get());
     return 1;
 }
@@ -97,9 +96,9 @@ void RocketModule::Shoot(const AttachPoint& point, const Vec3&, int32_t longRang
     GameObject* pilot = GetLivePilot();
     if (!ship || !m_loaded.Get() || !pilot) return;
     const Vec3 position = point.GetWorldPosition();
-    RocketCarcass* rocket =
-        GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, position, point.GetWorldRotation(),
-                                                 Vec3::Length(ship->GetBodyVelocity()), m_target.Get(), longRange);
+    RocketCarcass* rocket = GameModules::RocketBuilder::CreateRocket(
+        rocketParams, pilot, position, point.GetWorldRotation(), Vec3::Length(ship->GetBodyVelocity()),
+        m_target.Get(), longRange);
     if (rocket) WorldHooks::Get().OnRocketLaunched(*ship, *rocket);
     PlaySound3DAt(kLaunchSound, position, 1.0f);
 }
@@ -212,8 +211,6 @@ void HomingRocket::FireDue(const Vec3& gun) {
     if (CheckLineOfFire(forward, gun)) Launch(forward);
 }
 
-// ---- The salvo launcher
-
 MultiRocket::MultiRocket() {
     AddMember(rocket_slots, "rocket_slots");
 }
@@ -222,8 +219,9 @@ int MultiRocket::OnParsed(XML::XMLElement* element) {
     if (!RocketModule::OnParsed(element)) return 0;
     // The salvo draws its launch positions modulo their number.
     if (rocket_slots.Get() < 1) {
-        LogError("MultiRocket('%s'): rocket_slots is %d, a salvo launcher needs at least one launch position\n",
-                 GetNameText(), rocket_slots.Get());
+        LogError(
+            "MultiRocket('%s'): rocket_slots is %d, a salvo launcher needs at least one launch position\n",
+            GetNameText(), rocket_slots.Get());
         return 0;
     }
     return 1;
@@ -259,9 +257,9 @@ void MultiRocket::Shoot(const AttachPoint& point, const Vec3&, int32_t longRange
     const Vec3 axis = Rotated(Quaternion::FromAxisAngle(forward, roll), Rotated(rotation, Vec3::AxisX));
     const Vec3 direction = Vec3::Normalized(Rotated(Quaternion::FromAxisAngle(axis, kSalvoTilt), forward));
     const Vec3 position = point.GetWorldPosition();
-    RocketCarcass* rocket =
-        GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, position + direction, rotation,
-                                                 Vec3::Length(ship->GetBodyVelocity()), m_target.Get(), longRange);
+    RocketCarcass* rocket = GameModules::RocketBuilder::CreateRocket(
+        rocketParams, pilot, position + direction, rotation, Vec3::Length(ship->GetBodyVelocity()),
+        m_target.Get(), longRange);
     if (rocket) WorldHooks::Get().OnRocketLaunched(*ship, *rocket);
     PlaySound3DAt(kLaunchSound, position, 1.0f);
     ++m_salvoCount;

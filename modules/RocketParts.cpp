@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr float kSplitTilt = 0.08726646f;      // 5 degrees
+constexpr float kSplitTilt = 0.08726646f;       // 5 degrees
 constexpr float kTurnThreshold = 0.008726646f;  // 0.5 degrees
 constexpr float kThrustDivisor = 2.81f;
 constexpr float kAimDistance = 1000.0f;
@@ -62,8 +62,6 @@ Result ReadTemporaryPart(T* part, Read read, Result none) {
 
 }  // namespace
 
-// ---- The composition record
-
 RocketParams::RocketParams() {
     AddMember(rocket_name, "rocket_name");
     AddMember(seeker_name, "seeker_name");
@@ -85,7 +83,8 @@ int32_t RocketParams::GetMIRVMissileCount() {
 float RocketParams::GetDetonatorDamage() {
     ModuleManager* modules = Modules();
     RocketDetonator* part = modules ? modules->CreateDetonator(detonator_name.Get().Text()) : nullptr;
-    return ReadTemporaryPart(part, [](RocketDetonator& d) { return d.GetDisplayDamage(); }, 0.0f);
+    return ReadTemporaryPart(
+        part, [](RocketDetonator& d) { return d.GetDisplayDamage(); }, 0.0f);
 }
 
 float RocketParams::GetAntiJammer() {
@@ -100,15 +99,14 @@ float RocketParams::GetAntiJammer() {
         -1.0f);
 }
 
-// ---- Building a rocket
-
 RocketCarcass* GameModules::RocketBuilder::CreateRocket(RocketParams& params, GameObject* pilot,
                                                         const Vec3& position, const Quaternion& rotation,
                                                         float launchSpeed, GameObject* target,
                                                         int32_t longRange) {
     ModuleManager* modules = Modules();
     RocketCarcass* rocket = modules ? modules->CreateRocket(params.rocket_name.Get().Text()) : nullptr;
-    RocketDetonator* detonator = modules ? modules->CreateDetonator(params.detonator_name.Get().Text()) : nullptr;
+    RocketDetonator* detonator =
+        modules ? modules->CreateDetonator(params.detonator_name.Get().Text()) : nullptr;
     RocketSeeker* seeker = modules ? modules->CreateSeeker(params.seeker_name.Get().Text()) : nullptr;
     if (!rocket || !detonator || !seeker || !pilot) {
         LogError(pilot ? "GameModules::RocketBuilder::CreateRocket: error creating rocket!\n"
@@ -123,9 +121,8 @@ RocketCarcass* GameModules::RocketBuilder::CreateRocket(RocketParams& params, Ga
     seeker->Init(rocket, target, pilot, longRange);
 
     // The mission script may change the damage; without the function the database's damage stays.
-    const char* function = *seeker->GetClassID() == SimpleSeeker::kClassID
-                               ? "ModifyRocketDamageOnLaunch"
-                               : "ModifyMissileDamageOnLaunch";
+    const char* function = *seeker->GetClassID() == SimpleSeeker::kClassID ? "ModifyRocketDamageOnLaunch"
+                                                                           : "ModifyMissileDamageOnLaunch";
     float damage = detonator->GetDamage();
     if (CallPilotScript(function, *pilot, damage, damage)) detonator->SetDamage(damage);
 
@@ -136,8 +133,6 @@ RocketCarcass* GameModules::RocketBuilder::CreateRocket(RocketParams& params, Ga
     ApplyBodyImpulse(*rocket, Quaternion::GetDirection(rotation) * (launchSpeed * rocket->GetMass()));
     return rocket;
 }
-
-// ---- Detonators
 
 RocketDetonator::RocketDetonator() {
     AddMember(m_triggered, "");
@@ -265,7 +260,8 @@ float MIRVDetonator::GetDisplayDamage() {
     ModuleManager* modules = Modules();
     RocketDetonator* part =
         modules ? modules->CreateDetonator(rocketParams.detonator_name.Get().Text()) : nullptr;
-    return ReadTemporaryPart(part, [](RocketDetonator& d) { return d.GetDisplayDamage(); }, 0.0f);
+    return ReadTemporaryPart(
+        part, [](RocketDetonator& d) { return d.GetDisplayDamage(); }, 0.0f);
 }
 
 void MIRVDetonator::Detonate() {
@@ -284,13 +280,14 @@ void MIRVDetonator::Detonate() {
         for (int32_t i = 0; i < count; ++i) {
             const float roll = 360.0f / static_cast<float>(count) * static_cast<float>(i) * kDegree;
             const Vec3 tilt = Rotated(Quaternion::FromAxisAngle(forward, roll), side);
-            const Vec3 direction = Vec3::Normalized(Rotated(Quaternion::FromAxisAngle(tilt, kSplitTilt), forward));
+            const Vec3 direction =
+                Vec3::Normalized(Rotated(Quaternion::FromAxisAngle(tilt, kSplitTilt), forward));
             GameObject* target = nullptr;
             if (candidates.Count() > 0)
                 target = static_cast<BaseCarcass*>(candidates.GetAt(Random::Next() % candidates.Count()));
             if (pilot)
-                GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, P + direction, LookAlong(direction),
-                                                         speed, target, 0);
+                GameModules::RocketBuilder::CreateRocket(rocketParams, pilot, P + direction,
+                                                         LookAlong(direction), speed, target, 0);
         }
     }
     // The split does no damage of its own: the new rockets carry their detonators.
@@ -324,8 +321,6 @@ void PoisonDetonator::Detonate() {
     }
     if (RocketCarcass* rocket = GetRocket()) rocket->Explode();
 }
-
-// ---- Seekers
 
 RocketSeeker::RocketSeeker() {
     AddMember(m_aimPoint, "");
@@ -432,7 +427,8 @@ int HomingSeeker::LoadState(InputStream& stream) {
 void HomingSeeker::Init(RocketCarcass* rocket, GameObject* target, GameObject* pilot, int32_t longRange) {
     SimpleSeeker::Init(rocket, target, pilot, longRange);
     if (pilot) m_pilotId.Set(pilot->GetUniqID());
-    if (GameObject* live = m_target.Get(); live && live->Is_A(ShipCarcass::kClassID)) m_flags |= kTargetIsShip;
+    if (GameObject* live = m_target.Get(); live && live->Is_A(ShipCarcass::kClassID))
+        m_flags |= kTargetIsShip;
 }
 
 void HomingSeeker::Steer(float dt) {
@@ -488,8 +484,11 @@ float HomingSeeker::GetResistance() {
     static const struct {
         const char* perk;
         float add;
-    } kSteps[] = {{"Missiles_2", 0.1f}, {"Missiles_3", 0.2f}, {"Missiles_4", 0.25f},
-                  {"Missiles_5", 0.25f}, {"Elite", 0.25f}};
+    } kSteps[] = {{"Missiles_2", 0.1f},
+                  {"Missiles_3", 0.2f},
+                  {"Missiles_4", 0.25f},
+                  {"Missiles_5", 0.25f},
+                  {"Elite", 0.25f}};
     for (const auto& step : kSteps)
         if (skills->HasActivePerk(step.perk)) factor += step.add;
     return a * factor;
@@ -516,20 +515,20 @@ int HomingSeeker::JamTest(float power) {
     const Quaternion orientation = rocket ? rocket->GetOrientation() : Quaternion::Identity;
     const float turn = static_cast<float>(Random::Next()) / 32767.0f * 0.5235988f + 0.08726646f;
     const float roll = static_cast<float>(Random::Next()) / 32767.0f * 6.2831855f;
-    const Quaternion away = Quaternion::Mul(Quaternion::FromAxisAngle(Rotated(orientation, Vec3::AxisY), turn),
-                                            Quaternion::FromAxisAngle(Quaternion::GetDirection(orientation), roll));
+    const Quaternion away =
+        Quaternion::Mul(Quaternion::FromAxisAngle(Rotated(orientation, Vec3::AxisY), turn),
+                        Quaternion::FromAxisAngle(Quaternion::GetDirection(orientation), roll));
     direction = Rotated(away, direction);
     m_aimPoint.Set(position + direction * kAimDistance);
     m_flags &= ~kHoming;
     return 1;
 }
 
-// ---- Ships against missiles
-
 int MissileJamming::TryFlightAMS(ShipCarcass& ship, RocketSeeker& missile) {
     ModuleArray* systems = ship.GetModuleArray(ShipCarcass::kSystems);
     if (!systems) return 0;
-    for (ModuleClassIterator walk = systems->GetClassIterator(FlightAMSModule::kClassID); !walk.AtEnd(); ++walk) {
+    for (ModuleClassIterator walk = systems->GetClassIterator(FlightAMSModule::kClassID); !walk.AtEnd();
+         ++walk) {
         auto* ams = static_cast<FlightAMSModule*>(walk.GetModule());
         if (!missile.JamTest(ams->GetJammerPower())) continue;
         if (Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
@@ -545,7 +544,8 @@ int MissileJamming::TryJam(ShipCarcass& ship, RocketSeeker& missile) {
     if (WorldHooks::Get().DoesFlightCoverMissile(ship, missile)) return 1;
     // A jammer's success turns the missile away by itself.
     if (ModuleArray* systems = ship.GetModuleArray(ShipCarcass::kSystems))
-        for (ModuleClassIterator walk = systems->GetClassIterator(JammerModule::kClassID); !walk.AtEnd(); ++walk)
+        for (ModuleClassIterator walk = systems->GetClassIterator(JammerModule::kClassID); !walk.AtEnd();
+             ++walk)
             static_cast<JammerModule*>(walk.GetModule())->ShowJamFX();
     missile.JamTest(ShipCarcass::GetJammerPower(ship));
     return 0;

@@ -68,7 +68,8 @@ public:
     virtual void CheckTrigger(float dt) {}
 
     // Binds the parts and makes the fresh rocket not collidable, so that it leaves its launcher freely.
-    static void Init(RocketDetonator& detonator, RocketCarcass* rocket, GameObject* pilot, GameObject* target);
+    static void Init(RocketDetonator& detonator, RocketCarcass* rocket, GameObject* pilot,
+                     GameObject* target);
     // Counts down the life and the inactive time, arms the rocket and sets it off (see the .cpp).
     void UpdateInFlight(float dt) override;
     // 1 for no command; a collision triggers the armed rocket (1); 0 for other kinds.

@@ -22,8 +22,6 @@ constexpr int32_t kAlignOther = 4;
 
 }  // namespace
 
-// ---- ShipDescription
-
 ShipDescription::ShipDescription(const String& name) : m_descriptionName(name) {
     SetName("ShipDescription");
     AddMember(carcass, "carcass");
@@ -56,8 +54,6 @@ int ShipDescription::OnParsed(XML::XMLElement* element) {
     }
     return 1;
 }
-
-// ---- ShipSlot
 
 int ShipSlot::LoadFromINI(const char* section, INIFile* file) {
     if (!file || !file->IsLoaded() || !section || !*section) return 0;
@@ -101,8 +97,6 @@ BaseModule* ShipSlot::GetModule() {
     m_module = record ? record->GetModule() : nullptr;
     return m_module;
 }
-
-// ---- ShipSlotMapping
 
 ShipSlotMapping::~ShipSlotMapping() {
     for (ShipSlot* slot : slots) delete slot;

@@ -70,8 +70,6 @@ MovingForceModule::MovingForceModule() {
     AddMember(moving_force_ratio, "moving_force_ratio");
 }
 
-// ---- Repairers
-
 RepairerModule::RepairerModule() {
     AddMember(repairment_speed, "repairment_speed");
     AddMember(repairEffectOn, "");
@@ -114,8 +112,6 @@ FlightRepairerModule::FlightRepairerModule() {
     AddMember(flightMode, "");
 }
 
-// ---- Jammers
-
 JammerModule::JammerModule() {
     AddMember(jammer_power, "jammer_power");
     AddMember(fx_name, "fx_name");
@@ -154,8 +150,6 @@ float FlightAMSModule::GetJammerPower() const {
     return JammerSkill(*this, GetBaseJammerPower());
 }
 
-// ---- Boosters, maneuverability, cargo
-
 ConstWeaponBoosterModule::ConstWeaponBoosterModule() {
     AddMember(rate_of_fire_increase, "rate_of_fire_increase");
 }
@@ -180,8 +174,6 @@ SpeedAndSteeringPowerModule::SpeedAndSteeringPowerModule() {
     AddMember(moving_force_ratio, "moving_force_ratio");
     AddMember(rateOfSteeringPower, "rateOfSteeringPower");
 }
-
-// ---- Laser dissipators
 
 LaserDissipatorModule::LaserDissipatorModule() {
     AddMember(damage_reduce_ratio, "damage_reduce_ratio");

@@ -39,8 +39,6 @@ int ReadKey(InputStream& stream, std::string& key) {
 
 }  // namespace
 
-// ---- Market
-
 Market::Market() : LayerObject(LAYER_MARKETS) {
     UniqID id;
     id.Generate();
@@ -137,8 +135,6 @@ int Market::LoadState(InputStream& stream) {
     }
     return 1;
 }
-
-// ---- TradeSystem
 
 struct TradeSystem::Session {
     std::string shop;

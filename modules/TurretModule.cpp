@@ -48,8 +48,6 @@ TurretModule::TurretModule() {
     AddMember(m_switchTimer, "");
 }
 
-// ---- Forms and set-up
-
 int TurretModule::SaveState(OutputStream& stream) {
     const int result = WeaponModule::SaveState(stream);
     return result && m_commanded.Save(stream);
@@ -90,8 +88,8 @@ void TurretModule::SetupMeshes() {
     m_bodyRest = m_body->GetLocal();
     RefPoint* point = m_body->FindRefPointByType(RefPointType::Get(RefPointType::TURRETGUNS));
     if (!point) {
-        LogError("%s('%s')::SetupMeshes(): No refpoints found for barrels on turret mesh '%s'!\n", GetLogName(),
-                 GetNameText(), m_body->GetMeshName().Text());
+        LogError("%s('%s')::SetupMeshes(): No refpoints found for barrels on turret mesh '%s'!\n",
+                 GetLogName(), GetNameText(), m_body->GetMeshName().Text());
         return;
     }
     OptionList options;
@@ -127,8 +125,6 @@ void TurretModule::SetupMeshes() {
     m_barrelIndex.Set(m_gunPoints.empty() ? -1 : 0);
 }
 
-// ---- Aiming
-
 ShipCarcass* TurretModule::GetLiveShip() {
     ShipCarcass* ship = GetCarcass();
     return ship && !ship->IsDeleted() ? ship : nullptr;
@@ -148,7 +144,8 @@ Vec3 TurretModule::GetTurretOrigin() {
 Vec3 TurretModule::ToBarrelsFrame(const Vec3& point) {
     Vec3 p = point;
     ShipCarcass* ship = GetLiveShip();
-    if (MeshObject* hull = ship ? ship->GetMesh() : nullptr) Transform::InverseApply(p, hull->UpdateWorldTransform());
+    if (MeshObject* hull = ship ? ship->GetMesh() : nullptr)
+        Transform::InverseApply(p, hull->UpdateWorldTransform());
     Transform::InverseApply(p, m_bodyRest);
     Transform::InverseApply(p, m_barrelsBase);
     return p;
@@ -194,11 +191,10 @@ void TurretModule::CalcPredictedPointToShoot() {
     LeadFrom(GetTurretOrigin(), Vec3::Zero, bulletParams.speed.Get());
 }
 
-// ---- Turning
-
 float TurretModule::GetAzimuth() {
     if (!GetLiveShip() || !m_body) return 0.0f;
-    const Quaternion relative = Quaternion::Mul(Quaternion::Inverse(m_bodyRest.rotation), m_body->GetLocal().rotation);
+    const Quaternion relative =
+        Quaternion::Mul(Quaternion::Inverse(m_bodyRest.rotation), m_body->GetLocal().rotation);
     const Vec3 axis{relative.x, relative.y, relative.z};
     const float angle = 2.0f * std::atan2(Vec3::Length(axis), relative.w);
     Vec3 up = Vec3::AxisY;
@@ -239,10 +235,9 @@ void TurretModule::ApplyAngles(float azimuth, float elevation) {
     if (!m_barrels) return;
     Vec3 side = Vec3::AxisX;
     Quaternion::RotateVector(m_barrelsBase.rotation, side);
-    m_barrels->SetRotation(Quaternion::Mul(m_barrelsBase.rotation, Quaternion::FromAxisAngle(side * -1.0f, elevation)));
+    m_barrels->SetRotation(
+        Quaternion::Mul(m_barrelsBase.rotation, Quaternion::FromAxisAngle(side * -1.0f, elevation)));
 }
-
-// ---- Targets
 
 GameObject* TurretModule::SetTarget(GameObject* target, int32_t, int32_t) {
     m_commanded.Set(target);
@@ -299,8 +294,6 @@ void TurretModule::DropFriendlyTarget() {
     if (own.IsNull() || theirs.IsNull()) return;
     if (own != theirs && hooks.GetRelation(own, theirs) != 1) WeaponModule::ClearTarget();
 }
-
-// ---- Shots
 
 int TurretModule::IsBarrelClear() {
     ShipCarcass* ship = GetLiveShip();

@@ -23,8 +23,6 @@ constexpr Cp1251Literal kNoGunPointMessage(
 
 }  // namespace
 
-// ---- Attach points and aim solutions
-
 Vec3 AttachPoint::GetWorldPosition() const {
     Vec3 p = offset;
     if (node) Transform::Apply(p, node->UpdateWorldTransform());
@@ -48,8 +46,6 @@ int AimSolution::Load(InputStream& stream) {
     valid = bytes[0];
     return 1;
 }
-
-// ---- The interception solver
 
 void SolveInterception(const InterceptionInput& in, AimSolution& first, AimSolution& second) {
     const Vec3& T = in.targetPosition;
@@ -121,8 +117,6 @@ void SolveInterception(const InterceptionInput& in, AimSolution& first, AimSolut
         out[i]->offset = (T + in.targetVelocity * t) - (S + in.shooterVelocity * t);
     }
 }
-
-// ---- The weapon
 
 WeaponModule::WeaponModule() {
     AddMember(recharge_time, "recharge_time");

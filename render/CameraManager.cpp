@@ -79,7 +79,6 @@ const CameraVariable kVariables[] = {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------------------------------------
 // InertiaFilter
 
 void InertiaFilter::SetClamp(float low, float high) {
@@ -104,7 +103,6 @@ float InertiaFilter::Step(float input) {
     return value;
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // CameraManager
 
 CameraManager::CameraManager() {
@@ -330,7 +328,6 @@ void CameraManager::PathStep(float dt) {
     CameraMotion::ApplyToNode(*m_cameraNode, *m_motion);
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // Factories
 
 CameraMotion* CameraManager::CreateFixedMotion(const Vec3& position, const Quaternion& rotation) {

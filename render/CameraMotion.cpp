@@ -49,7 +49,6 @@ void CameraMotion::SetMapCameraQuery(MapCameraQuery query) {
     g_mapCameraQuery = query;
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // CameraMotion
 
 CameraMotion::~CameraMotion() = default;
@@ -154,7 +153,6 @@ void CameraMotion::ApplyToNode(SceneNode& node, CameraMotion& motion) {
     ApplyRocking(node, motion.rockVertical, motion.rockHorizontal);
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // FixedCameraMotion
 
 int32_t FixedCameraMotion::RotateHorizontal(float amount) {
@@ -184,7 +182,6 @@ int32_t FixedCameraMotion::MoveToFocus(float amount) {
     return 1;
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // FreeCameraMotion
 
 void FreeCameraMotion::SetRotation(const Quaternion& value) {
@@ -262,7 +259,6 @@ void FreeCameraMotion::SetBox(const Vec3& a, const Vec3& b) {
     needsUpdate = 1;
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // LookAtCameraMotion
 
 LookAtCameraMotion::LookAtCameraMotion(CameraTarget* target) : m_target(target) {}
@@ -363,7 +359,6 @@ float LookAtCameraMotion::FocusLimit(float extra) {
     return framing > distance ? framing : 0.0f;
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // OrbitCameraMotion
 
 int32_t OrbitCameraMotion::RotateHorizontal(float amount) {
@@ -429,7 +424,6 @@ int32_t OrbitCameraMotion::SetDistanceRange(float minimum, float maximum) {
     return 1;
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // FollowCameraMotion
 
 int32_t FollowCameraMotion::RotateHorizontal(float amount) {

@@ -2,7 +2,6 @@
 
 #include "render/CameraMotion.h"
 
-// ---------------------------------------------------------------------------------------------------------
 // Key tracks
 
 VectorKeyTrack::~VectorKeyTrack() {
@@ -55,7 +54,6 @@ Vec3 CatmullRomPoint(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3&
             CatmullRom(p0.z, p1.z, p2.z, p3.z, u)};
 }
 
-// ---------------------------------------------------------------------------------------------------------
 // Paths
 
 int32_t CameraPath::Step(CameraMotion& motion, float timeStep) {

@@ -77,9 +77,6 @@ bool ReadFile(const char* path, ByteBuffer& out) {
 
 }  // namespace
 
-// ---- Texture
-// -------------------------------------------------------------------------------------------------
-
 D3D9_Texture::D3D9_Texture(std::unique_ptr<gfx::Texture> texture) : m_texture(std::move(texture)) {}
 
 D3D9_Texture::~D3D9_Texture() = default;
@@ -119,9 +116,6 @@ int32_t D3D9_Texture::Describe(const TextureDesc& desc) {
     }
     return 1;
 }
-
-// ---- Factory
-// -------------------------------------------------------------------------------------------------
 
 D3D9_TextureFactory::D3D9_TextureFactory(RenderKernel* kernel, gfx::Device* device)
     : m_kernel(kernel), m_device(device) {

@@ -78,9 +78,6 @@ int32_t UnlockBuffer(Buffer* buffer, int32_t& lockKind, void*& data, int32_t& lo
 
 }  // namespace
 
-// ---- Vertex buffer
-// -----------------------------------------------------------------------------------------
-
 D3D9_VertexBuffer::D3D9_VertexBuffer(gfx::Device* device, const BufferCreationFlags& flags)
     : m_device(device), m_flags(flags) {}
 
@@ -117,9 +114,6 @@ int32_t D3D9_VertexBuffer::CreateVertexBuffer(int32_t vertexFormat, int32_t coun
     m_lockKind = 0;
     return 1;
 }
-
-// ---- Index buffer
-// ------------------------------------------------------------------------------------------
 
 D3D9_IndexBuffer::D3D9_IndexBuffer(gfx::Device* device, const BufferCreationFlags& flags)
     : m_device(device), m_flags(flags) {}
@@ -159,9 +153,6 @@ int32_t D3D9_IndexBuffer::CreateIndexBuffer(int32_t count, int32_t is32) {
     m_lockKind = 0;
     return 1;
 }
-
-// ---- Dynamic vertex buffer
-// ---------------------------------------------------------------------------------
 
 D3D9_DynamicVertexBuffer::D3D9_DynamicVertexBuffer(gfx::Device* device, RenderDevice* renderDevice)
     : m_device(device), m_renderDevice(renderDevice) {}

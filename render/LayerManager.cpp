@@ -55,9 +55,6 @@ bool IsLayerId(int32_t id) {
 
 }  // namespace
 
-// ---- Layer
-// -------------------------------------------------------------------------------------------------
-
 Layer::Layer(LayerManager* owner, int32_t id, LayerCallback begin, LayerCallback end)
     : m_begin(begin), m_end(end), m_id(id), m_owner(IsLayerId(id) ? owner : nullptr) {
     if (!m_owner) return;
@@ -170,9 +167,6 @@ void Layer::Update2(float timeStep) {
     while (LayerObject* object = walk.Next()) object->Update2(step);
 }
 
-// ---- Walks
-// -------------------------------------------------------------------------------------------------
-
 LayerIterator::LayerIterator(Layer* layer)
     : m_layer(layer),
       m_position(layer ? layer->m_head : nullptr),
@@ -197,9 +191,6 @@ LayerObject* LayerIterator::Next() {
     return object;
 }
 
-// ---- Sorted layer
-// --------------------------------------------------------------------------------------------
-
 void SortedLayer::Render(float frameFraction) {
     if (GetObjectCount() == 0 && !m_renderWhenEmpty) return;
     if (m_begin) m_begin();
@@ -223,9 +214,6 @@ void SortedLayer::Render(float frameFraction) {
     if (m_end) m_end();
     m_sorted.clear();
 }
-
-// ---- Manager
-// -------------------------------------------------------------------------------------------------
 
 LayerManager::LayerManager() {
     for (Layer*& layer : m_layers) layer = nullptr;

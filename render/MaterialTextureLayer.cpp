@@ -69,8 +69,6 @@ uint32_t AmountTextureFactor(float amount) {
     return static_cast<uint32_t>(clamped * 255.0f) << 24;
 }
 
-// --- MaterialTextureLayer ---
-
 MaterialTextureLayer* MaterialTextureLayer::Create(const MeshMaterialRecord& material) {
     const char* base = material.textureNames[kSlotBase].Text();
     MaterialTextureLayer* layer;
@@ -116,8 +114,6 @@ int32_t MaterialTextureLayer::BindBaseTexture() {
     Bind(m_texture, 0);
     return 1;
 }
-
-// --- the kinds made from materials ---
 
 PlainTextureLayer::PlainTextureLayer(const char* textureName) : MaterialTextureLayer(0, textureName) {}
 
@@ -218,8 +214,6 @@ int32_t ReflectionTextureLayer::EndPasses() {
     SetDefaultStages();
     return 1;
 }
-
-// --- the kinds of the shader effects ---
 
 FadeTextureLayer::FadeTextureLayer(const char* textureName, float opacity)
     : MaterialTextureLayer(0, textureName) {

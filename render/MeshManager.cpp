@@ -50,8 +50,6 @@ float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* 
     return nearest == FLT_MAX ? -1.0f : nearest;
 }
 
-// --- MeshResource ---
-
 MeshResource::MeshResource() : LayerObject(LAYER_RES_MESHES) {}
 
 MeshResource::~MeshResource() = default;
@@ -130,8 +128,6 @@ float MeshResource::IntersectRay(const Vec3& direction, const Vec3& origin) {
     return IntersectTriangles(direction, origin, m_positions.Data(), m_positions.Count(), m_indices.Data(),
                               triangles, m_faceNormals.Data(), m_faceNormals.Count());
 }
-
-// --- MeshManager ---
 
 MeshManager::MeshManager() : Layer(Root::GetLayerManager(), kLayerId) {
     m_updateFlag = 0;

@@ -59,8 +59,6 @@ void DrawList(EngineListOf<SubMesh>& list) {
     for (int i = 0; i < count; ++i) list.GetAt(i)->Draw(t);
 }
 
-// --- the layers' render-state callbacks ---
-
 void SceneBegin() {
     if (RenderDevice* device = Device()) device->SetTexture(0, nullptr);
     if (SceneRoot* root = SceneRoot::Current()) root->MarkVisibleMeshes();

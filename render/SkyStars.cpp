@@ -64,8 +64,6 @@ bool TexturesHeld() {
 
 }  // namespace
 
-// ---- StarPlane ----
-
 StarPlane::~StarPlane() {
     if (m_texture) m_texture->Release();
 }
@@ -204,8 +202,6 @@ void StarPlane::BuildGeometry() {
     vertices->Unlock();
     indices->Unlock();
 }
-
-// ---- SkyStars ----
 
 SkyStars::SkyStars() : LayerObject(LAYER_FONEPLANES) {
     ByteBuffer bytes;

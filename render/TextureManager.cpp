@@ -45,8 +45,6 @@ bool PrecachePath(const char* location, char* path, int size) {
 
 }  // namespace
 
-// --- TextureResource ---
-
 TextureResource::TextureResource() : LayerObject(LAYER_RES_TEXTURES) {}
 
 TextureResource::~TextureResource() {
@@ -84,8 +82,6 @@ void TextureResource::OnDeviceReset() {
         SetTag(1);
     }
 }
-
-// --- TextureManager ---
 
 int32_t TextureManager::s_defaultFormat = PIXELFORMAT_RGB_888;
 int32_t TextureManager::s_defaultAlphaFormat = PIXELFORMAT_ARGB_8888;

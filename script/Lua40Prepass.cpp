@@ -530,7 +530,6 @@ public:
     }
 
 private:
-    // ---- tokens and errors
     const Token& Cur() const { return m_tokens[m_p]; }
     int Type() const { return m_tokens[m_p].type; }
     std::string_view TextOf(size_t i) const {
@@ -585,7 +584,6 @@ private:
     }
     void Leave() { --m_levels; }
 
-    // ---- names
     static std::string LocalText(std::string_view name) {
         if (IsKeywordName(name)) return std::string(kReservedPrefix) + "k_" + std::string(name);
         return std::string(name);
@@ -660,7 +658,6 @@ private:
         return "." + std::string(name);
     }
 
-    // ---- statements
     void StatementList() {
         Enter();
         bool last = false;
@@ -876,7 +873,6 @@ private:
         }
     }
 
-    // ---- functions
     void FunctionBody(bool method, int line, size_t& parenToken, size_t& endToken,
                       std::vector<::Upvalue>& upvalues) {
         FuncState fs;
@@ -906,7 +902,6 @@ private:
         m_fs = fs.prev;
     }
 
-    // ---- expressions
     int NewNode(ExprNode::Kind kind, int op, int left, int right, uint32_t first, uint32_t last,
                 bool isCall) {
         m_nodes.push_back({kind, op, left, right, first, last, isCall});
@@ -1131,7 +1126,6 @@ private:
         return record ? 1 : 0;
     }
 
-    // ---- rewrites decided once an expression's context is known
     void WrapNode(int node, int rank, std::string open, std::string close) {
         const ExprNode& n = m_nodes[node];
         m_edits.Wrap(m_tokens[n.firstToken].start, m_tokens[n.lastToken].end, rank, std::move(open),

@@ -76,7 +76,6 @@ private:
 
 namespace Lua40 {
 
-// ---- running (any state opened by Lua40State)
 int DoBuffer(lua_State* L, const char* bytes, size_t size, const char* chunkName);
 // Calls the function below argumentCount arguments, protected, as 4.0's lua_call: on success resultCount
 // results (LUA_MULTRET: all) replace them; on failure the function and its arguments are removed and nothing
@@ -85,7 +84,6 @@ int Call(lua_State* L, int argumentCount, int resultCount);
 // 4.0's text of a status: "error while running the chunk", ... ; "" for kLua40Ok.
 const char* StatusText(int status);
 
-// ---- values, as 4.0 saw them
 // 4.0's type of a value (Lua40Tag 0..5): true is a number, false and none are nil.
 int Type(lua_State* L, int index);
 // nil, false or none.
@@ -99,7 +97,6 @@ bool ToText(lua_State* L, int index, std::string& out);
 // 4.0's getn: the numeric field "n", else the largest numeric key with a value (0 for a non-table).
 int GetN(lua_State* L, int index);
 
-// ---- tags (one metatable per tag; numbers given in creation order, so they are the same in every run)
 int NewTag(lua_State* L);
 // The value's tag: a tagged table's or userdata's own, else its basic tag.
 int Tag(lua_State* L, int index);
@@ -113,7 +110,6 @@ bool SetTagMethod(lua_State* L, int tag, const char* event);
 // Pushes the tag's method for the event (nil when none).
 void GetTagMethod(lua_State* L, int tag, const char* event);
 
-// ---- globals for saving and resetting
 enum SaveKind : int { kSaveSkip, kSaveNumber, kSaveString, kSaveTable };
 // How a value is saved: numbers and true as numbers, texts, data tables; false, nil, functions, userdata
 // and the library's own tables (the globals table, string, table, math) are skipped.

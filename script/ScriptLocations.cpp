@@ -1,7 +1,8 @@
 // The globals with which scripts travel between locations and set up portals: InitEnvironment (the
-// location's sky), GetCurrentLocation, GetLastLocation and EnablePortals; CreatePortal and CreateManagedPortal, which make a portal hull and give
-// a Portal object (its "id" the hull's UniqID), whose methods Start (the portal's glow), IsEnabled and IsAlive
-// work on it; and CreatePortalGlow, a glow on an invisible anchor of its own.
+// location's sky), GetCurrentLocation, GetLastLocation and EnablePortals; CreatePortal and
+// CreateManagedPortal, which make a portal hull and give a Portal object (its "id" the hull's UniqID), whose
+// methods Start (the portal's glow), IsEnabled and IsAlive work on it; and CreatePortalGlow, a glow on an
+// invisible anchor of its own.
 #include <lua.hpp>
 
 #include "core/Log.h"
@@ -123,8 +124,8 @@ int CreateManagedPortal(lua_State* L) {
     const int pushed = CreatePlaced(L, kPortalTagKey, position, rotation, name.Text()) ? 1 : 0;
     LocationManager* locations = Locations();
     if (PortalManager* portals = Portals())
-        portals->CreateManagedPortal(locations ? locations->currentSystemName.Text() : "", name.Text(), position,
-                                     direction, 1);
+        portals->CreateManagedPortal(locations ? locations->currentSystemName.Text() : "", name.Text(),
+                                     position, direction, 1);
     return pushed;
 }
 
@@ -142,7 +143,8 @@ int CreatePortalGlow(lua_State* L) {
     BaseCarcass* anchor = modules ? modules->CreateCarcass("NULL") : nullptr;
     if (!anchor) {
         LogError(
-            "ScriptDispatcherServices::CreatePortalGlow: Error! Carcass named 'NULL' is not found. Can't create "
+            "ScriptDispatcherServices::CreatePortalGlow: Error! Carcass named 'NULL' is not found. Can't "
+            "create "
             "NULL-carcass.\n");
         return 0;
     }
@@ -168,7 +170,8 @@ int PortalStart(lua_State* L) {
     const float delay = n >= 3 ? static_cast<float>(Lua40::ToNumber(L, 3)) : 0.0f;
     const String system(n == 5 ? TextArgument(L, 4) : kGlowSystem);
     const String spinSystem(n == 5 ? TextArgument(L, 5) : kGlowSpinSystem);
-    if (BaseCarcass* hull = HullOf(L)) StartPortalGlow(*hull, openTime, system.Text(), spinSystem.Text(), delay);
+    if (BaseCarcass* hull = HullOf(L))
+        StartPortalGlow(*hull, openTime, system.Text(), spinSystem.Text(), delay);
     return 0;
 }
 
@@ -193,13 +196,11 @@ int PortalIsAlive(lua_State* L) {
 }  // namespace
 
 void RegisterPortalScriptInterface(lua_State* L) {
-    const luaL_Reg globals[] = {{"InitEnvironment", InitEnvironment},
-                                {"EnablePortals", EnablePortals},
-                                {"GetLastLocation", GetLastLocation},
-                                {"GetCurrentLocation", GetCurrentLocation},
-                                {"CreatePortalGlow", CreatePortalGlow},
-                                {"CreatePortal", CreatePortal},
-                                {"CreateManagedPortal", CreateManagedPortal}};
+    const luaL_Reg globals[] = {
+        {"InitEnvironment", InitEnvironment},        {"EnablePortals", EnablePortals},
+        {"GetLastLocation", GetLastLocation},        {"GetCurrentLocation", GetCurrentLocation},
+        {"CreatePortalGlow", CreatePortalGlow},      {"CreatePortal", CreatePortal},
+        {"CreateManagedPortal", CreateManagedPortal}};
     for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
     const luaL_Reg portalMethods[] = {{"Start", PortalStart},
                                       {"IsEnabled", PortalIsEnabled},

@@ -356,10 +356,14 @@ void RegisterMovieScriptInterface(lua_State* L) {
     const struct {
         const char* name;
         int32_t value;
-    } constants[] = {{"_FREECAM", kMovieFreeCamera},         {"_TARGETCAM", kMovieTargetCamera},
-                     {"_ASIMUTHCAM", kMovieAsimuthCamera},   {"_MAPCAM", kMovieMapCamera},
-                     {"_MOTHERSHIPDEAD", kMovieMothershipDead}, {"_HERMIT", kMovieHermit},
-                     {"_LINEAR", 1},                         {"_COSINE", 2},
+    } constants[] = {{"_FREECAM", kMovieFreeCamera},
+                     {"_TARGETCAM", kMovieTargetCamera},
+                     {"_ASIMUTHCAM", kMovieAsimuthCamera},
+                     {"_MAPCAM", kMovieMapCamera},
+                     {"_MOTHERSHIPDEAD", kMovieMothershipDead},
+                     {"_HERMIT", kMovieHermit},
+                     {"_LINEAR", 1},
+                     {"_COSINE", 2},
                      {"_SINE", 3}};
     for (const auto& constant : constants) {
         lua_pushnumber(L, constant.value);

@@ -98,7 +98,8 @@ int CustomTeleportate(lua_State* L) {
     bool given[3];
     for (int i = 0; i < 3; ++i) given[i] = TextArgument(L, i + 1, texts[i]);
     if (GamePlayer* player = Player())
-        player->TeleportToLocation(given[0] ? texts[0].c_str() : nullptr, given[1] ? texts[1].c_str() : nullptr,
+        player->TeleportToLocation(given[0] ? texts[0].c_str() : nullptr,
+                                   given[1] ? texts[1].c_str() : nullptr,
                                    given[2] ? texts[2].c_str() : nullptr);
     return 0;
 }

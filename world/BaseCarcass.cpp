@@ -137,8 +137,6 @@ void BaseCarcass::ResetUpdateSlotsForTests() {
     g_nextUpdateSlot = 0;
 }
 
-// ---- Set-up, mesh and sound
-
 int BaseCarcass::InitInstance() {
     GenerateUniqID();
     m_currentHitPoints.Set(m_hitPoints.Get());
@@ -255,8 +253,6 @@ int BaseCarcass::OnParsed(XML::XMLElement* element) {
     SetMass(m_mass.Get());
     return 1;
 }
-
-// ---- Placement, state and readings
 
 void BaseCarcass::SetPosition(const Vec3& position, int32_t flag) {
     ++g_placements;
@@ -378,8 +374,6 @@ RefPoint* BaseCarcass::FindRefpoint(const char* name) {
     return nullptr;
 }
 
-// ---- Markers
-
 void BaseCarcass::DestroyMarkers() {
     delete m_hudMarker;
     m_hudMarker = nullptr;
@@ -427,8 +421,6 @@ void BaseCarcass::ShowHudOverlay(int32_t on) {
         m_hudOverlay = nullptr;
     }
 }
-
-// ---- Commands, collisions and deletion
 
 int BaseCarcass::PostCommand(const Command* command) {
     return command && (command->GetKind() & m_acceptMask) ? 1 : 0;
@@ -498,8 +490,6 @@ int BaseCarcass::IsPositionFree(const Vec3& position) {
     m_mesh->SetPosition(home);
     return free;
 }
-
-// ---- Frame update
 
 void BaseCarcass::Update2(float dt) {
     WorldHooks& hooks = WorldHooks::Get();
@@ -631,8 +621,6 @@ void BaseCarcass::RecordPendingMove(const Vec3d& position, const Quaternion& bod
     }
 }
 
-// ---- Damage
-
 void BaseCarcass::RecordAttack(const CollisionInfo* hit) {
     if (m_attackWatchCount == 0 || !hit) return;
     WorldHooks& hooks = WorldHooks::Get();
@@ -689,8 +677,6 @@ int BaseCarcass::SpawnHeavyDamageFX(int32_t, const Vec3& argument, const Collisi
                ? 1
                : 0;
 }
-
-// ---- Destruction
 
 const CarcassExplosionParams* BaseCarcass::LoadExplosionParams() {
     String script = m_explosionScript.Get();
@@ -905,8 +891,6 @@ MeshObject* BaseCarcass::LeaveWreck(const String& fireEffect, float fireLength, 
     return pieces.front();
 }
 
-// ---- Effects attached by scripts
-
 int BaseCarcass::AttachEffect(const char* kind, const char* effectName, const Vec3& position) {
     if (!m_mesh || !kind || !effectName) return 0;
     const String type(kind);
@@ -984,8 +968,6 @@ int BaseCarcass::LoadAttachedEffects(InputStream& stream) {
     }
     return 1;
 }
-
-// ---- Saved forms
 
 void BaseCarcass::LogBrokenTransformation(const char* verb) {
     const Vec3d p = m_body->GetPosition();

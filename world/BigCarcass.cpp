@@ -48,8 +48,6 @@ bool PlaceBesideShip(BaseCarcass& object, BaseCarcass& ship, const Vec3& velocit
 
 }  // namespace
 
-// ---- Big hulls
-
 BigCarcass::BigCarcass() : m_cargo(std::make_unique<GameModules::Inventory>()) {
     AddMember(destroyed_mesh_name, "destroyed_mesh_name");
     AddMember(cargoCapacity, "cargoCapacity");
@@ -188,8 +186,6 @@ int BigCarcass::MinimalLoadState(InputStream& stream) {
     m_cargo->SetCapacityLimit(capacity);
     return 1;
 }
-
-// ---- Carriers
 
 BigShipHangar::BigShipHangar(BigShip* owner)
     : m_owner(owner), m_implementation(std::make_unique<HangarImplementation>(owner)) {
@@ -443,8 +439,6 @@ void BigShip::OnShipDocked(ShipCarcass* ship, int32_t quiet) {
             // An empty launcher taken off is worth nothing; left alone it would stay in the world for good.
             module->DeleteThis();
 }
-
-// ---- Trade stations
 
 int TradeStation::LoadDockPoints() {
     m_pointsStale = 0;

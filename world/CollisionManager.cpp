@@ -196,8 +196,6 @@ void CollisionManager::ForEachHullNear(const Vec3& centre, float radius, Visit v
     std::swap(slots, m_slots);
 }
 
-// ---- The frame's pass
-
 void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
@@ -436,8 +434,6 @@ void CollisionManager::ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, c
                                      IntoMeshFrame(other, hit.worldHitPoint));
     }
 }
-
-// ---- Queries
 
 int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray,
                                      uint32_t excludedId) {

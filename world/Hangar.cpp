@@ -53,8 +53,6 @@ HangarImplementation::HangarImplementation(BaseCarcass* carrier) : m_carrier(car
 
 HangarImplementation::~HangarImplementation() = default;
 
-// ---- Docking queue and gate
-
 void HangarImplementation::EnqueueForDocking(UniqID& ticket) {
     ticket.Generate();
     m_queue.push_back(ticket);
@@ -112,8 +110,6 @@ void HangarImplementation::GetQueuePoint(Vec3& position, const UniqID& ticket) {
     position = CarrierToWorld(local);
 }
 
-// ---- Gate geometry
-
 RefPoint* HangarImplementation::FindGatePoint(int32_t type) const {
     MeshObject* mesh = m_carrier ? m_carrier->GetMesh() : nullptr;
     return mesh ? mesh->FindRefPointByType(RefPointType::Get(type)) : nullptr;
@@ -166,8 +162,6 @@ float HangarImplementation::GetEntryHalfDepth() {
     return GetHalfDepth(RefPointType::HANGARIN);
 }
 
-// ---- Dispatcher
-
 int32_t HangarImplementation::LoadDispatcher() {
     if (!m_carrier || !m_carrier->GetMesh()) return 0;
     if (!m_validated && !Validate()) return 0;
@@ -191,8 +185,6 @@ float HangarImplementation::GetDispatcherValue() {
     if (!m_dispatcherLoaded) LoadDispatcher();
     return m_dispatcherValue;
 }
-
-// ---- Launches
 
 void HangarImplementation::DropDeadLaunchEntries() {
     // An entry whose ship was destroyed would stay first and hold back every ship behind it.
@@ -271,8 +263,6 @@ std::vector<GameObject*> HangarImplementation::GetLaunchList() const {
     for (const GamePointer& entry : m_launchList) ships.push_back(entry.Get());
     return ships;
 }
-
-// ---- Stream form
 
 int HangarImplementation::SaveState(OutputStream& stream) {
     int result = WriteInt32(stream, m_validated) & WriteInt32(stream, m_dispatcherLoaded);

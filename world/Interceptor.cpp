@@ -116,8 +116,6 @@ int OnSmallShipDestroyed(ShipCarcass& ship, bool fighter) {
 
 }  // namespace
 
-// ---- The sign's holder
-
 PilotlessSign::~PilotlessSign() {
     Delete();
 }
@@ -131,8 +129,6 @@ void PilotlessSign::Delete() {
     delete m_node;
     m_node = nullptr;
 }
-
-// ---- Interceptor
 
 Interceptor::Interceptor() : m_pilotlessSign(std::make_unique<PilotlessSign>()) {
     AddMember(level, "level");

@@ -53,8 +53,6 @@ void Discard(Serializable* loaded) {
 
 }  // namespace
 
-// ---- Items
-
 InventoryItem::InventoryItem(AbstractModule* object, Inventory* owner) : m_object(object), m_owner(owner) {
     AddMember(m_count, "");
 }
@@ -212,8 +210,6 @@ int InventoryItem::LoadShortForm(InputStream& stream, bool& streamFailed) {
     object->OnPutIntoInventory(m_owner);
     return 1;
 }
-
-// ---- The inventory
 
 Inventory::Inventory() = default;
 
@@ -539,8 +535,6 @@ Inventory::Iterator& Inventory::Iterator::Previous() {
     m_index = kBefore;
     return *this;
 }
-
-// ---- Saved forms
 
 int Inventory::Save(OutputStream& stream, int32_t withObjects) {
     int result = VarStruct::Save(stream);

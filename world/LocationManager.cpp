@@ -199,7 +199,8 @@ int LocationManager::Load(InputStream& stream) {
         // A name that cannot be read leaves the stream out of step, and one that cannot name a location
         // would become a folder: either ends the load.
         if (!name.ReadFromStream(stream) || !IsLocationName(name.Text())) {
-            LogError("LocationManager::Load: stored location %i has no location name ('%s')\n", i, name.Text());
+            LogError("LocationManager::Load: stored location %i has no location name ('%s')\n", i,
+                     name.Text());
             return 0;
         }
         if (!ReadInt32(stream, size) || size < 0 || size > Left(stream)) {

@@ -24,8 +24,6 @@ constexpr Cp1251Literal kMaxCountMessage(
 
 }  // namespace
 
-// ---- ModuleAttachInfo
-
 ModuleAttachInfo::ModuleAttachInfo(BaseModule* module, BaseCarcass* hull)
     : m_module(module), m_carcass(hull), m_hasOwnMesh(module ? module->HasOwnMesh() : 0) {}
 
@@ -135,8 +133,6 @@ int ModuleAttachInfo::Load(InputStream& stream) {
     return 1;
 }
 
-// ---- ModuleClassIterator
-
 bool ModuleClassIterator::Stops(int32_t i) const {
     if (m_classId == -1) return true;
     ModuleAttachInfo* entry = m_entries->GetAt(i);
@@ -165,8 +161,6 @@ BaseModule* ModuleClassIterator::GetModule() const {
     ModuleAttachInfo* entry = m_entries->GetAt(m_position);
     return entry ? entry->GetModule() : nullptr;
 }
-
-// ---- ModuleArray
 
 ModuleArray::ModuleArray(int32_t classId, int32_t capacity, BaseCarcass* hull)
     : m_capacity(capacity), m_classId(classId), m_hull(hull) {}

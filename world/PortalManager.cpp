@@ -34,8 +34,8 @@ int32_t PortalManager::IsPortalEnabled(const char* location, const char* destina
     return found == m_records.end() ? 0 : found->second.enabled;
 }
 
-int32_t PortalManager::CreateManagedPortal(const char* location, const char* destination, const Vec3& position,
-                                           const Vec3& direction, int32_t enabled) {
+int32_t PortalManager::CreateManagedPortal(const char* location, const char* destination,
+                                           const Vec3& position, const Vec3& direction, int32_t enabled) {
     const std::string key = MakeKey(location, destination);
     const auto found = m_records.find(key);
     if (found != m_records.end()) {

@@ -55,8 +55,6 @@ void ForEachModule(ShipCarcass& ship, Visit visit) {
 
 }  // namespace
 
-// ---- Regenerator and holder properties
-
 void Regenerator::Step(float& target, float dt, float limit, float amount) {
     if (!enabled) return;
     accumulator += dt;
@@ -85,8 +83,6 @@ HolderProperties::HolderProperties() {
     AddMember(gk_guns, "gk_guns");
     AddMember(gk_turrets, "gk_turrets");
 }
-
-// ---- Construction, set-up and deletion
 
 ShipCarcass::ShipCarcass() {
     AddMember(max_energy, "max_energy");
@@ -180,8 +176,6 @@ void ShipCarcass::SetSlotMapping(ShipSlotLayout* mapping) {
     m_slotMapping.reset(mapping);
 }
 
-// ---- Pilot
-
 void ShipCarcass::SetPilotFlightSource(PilotFlightSource source) {
     g_pilotFlightSource = source;
 }
@@ -203,8 +197,6 @@ void ShipCarcass::SetPilot(GameObject* newPilot) {
     pilot.Set(newPilot);
     hooks.AssignPilotShip(*newPilot, this);
 }
-
-// ---- Energy and derived values
 
 float ShipCarcass::GetEnergy() {
     const float maximum = GetMaxEnergy();
@@ -265,8 +257,6 @@ float ShipCarcass::GetSensorLength() {
     return length;
 }
 
-// ---- Reference points
-
 void ShipCarcass::RebuildSystemRefpoints() {
     m_systemPoints.clear();
     const int32_t count = m_arrays[kSystems] ? m_arrays[kSystems]->GetMaxCount() : 0;
@@ -298,8 +288,6 @@ RefPoint* ShipCarcass::FindRefpoint(const char* text) {
         if (point->m_name.Equals(wanted)) return point.get();
     return nullptr;
 }
-
-// ---- Module arrays
 
 void ShipCarcass::CreateModuleArrays() {
     const StoredInt* capacities[kArrayKinds] = {&m_holderProperties.turrets,    &m_holderProperties.big_guns,
@@ -485,8 +473,6 @@ float ShipCarcass::GetMaxRocketRange() {
     return range;
 }
 
-// ---- Into space
-
 Vec3 ShipCarcass::DrawThrowDirection() {
     const float azimuth = static_cast<float>(Random::Next() % 180) * kDegree;
     const float elevation = static_cast<float>(Random::Next() % 360) * kDegree;
@@ -548,8 +534,6 @@ void ShipCarcass::ApplyThrust(const Vec3& vector) {
         AddImpulseToPoint(vector * 0.12f, point);
 }
 
-// ---- Frame update
-
 void ShipCarcass::Update2(float dt) {
     if (IsDeleted()) return;
     for (auto& cell : m_perkCache) cell[2] -= dt;
@@ -574,12 +558,10 @@ void ShipCarcass::Update2(float dt) {
     if (!IsDeleted()) BaseCarcass::Update2(dt);
 }
 
-// ---- Saved forms
-
 // Full: the hull's full form; the perk cache (3 x 3 values); the poison (2); the auras and particle systems
-// (SaveEffects); the pilot's id; the arrays (count, each array); both regenerators; the repair, boost and cloak
-// counters, the cloaked state and the rockets left; the rate-of-fire bonus; the shader-effect flag; the base
-// name.
+// (SaveEffects); the pilot's id; the arrays (count, each array); both regenerators; the repair, boost and
+// cloak counters, the cloaked state and the rockets left; the rate-of-fire bonus; the shader-effect flag; the
+// base name.
 int ShipCarcass::SaveState(OutputStream& stream) {
     int result = BaseCarcass::SaveState(stream);
     for (const auto& cell : m_perkCache)

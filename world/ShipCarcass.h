@@ -112,8 +112,8 @@ public:
     // Lets the modules, the slot mapping and the pilot go, then the hull's deletion.
     void OnDelete() override;
     // 0 while disabled or deleted; 1 for no command; otherwise the pilot's AI has the command first (1 when
-    // it took it), being shot at or bombarded is answered by the ship's reaction to the attack, and the ship's
-    // other own kinds are taken.
+    // it took it), being shot at or bombarded is answered by the ship's reaction to the attack, and the
+    // ship's other own kinds are taken.
     int PostCommand(const Command* command) override;
     // The ship's damage pipeline: critical hits and perks, laser dissipators, the energy pool before the hull
     // (poison goes straight to the hull). The hit points left; 0 once a hit destroyed the ship.

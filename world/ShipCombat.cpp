@@ -4,15 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "core/Random.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Stream.h"
 #include "fx/AuraFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
 #include "fx/Shield.h"
-#include "render/RefPoint.h"
 #include "render/MeshObject.h"
+#include "render/RefPoint.h"
 #include "world/ClassTable.h"
 #include "world/CollisionInfo.h"
 #include "world/CommandPort.h"
@@ -104,8 +104,6 @@ struct PerkStep {
 
 }  // namespace
 
-// ---- Damage
-
 float ShipCarcass::ApplyDamage(float damage, int32_t kind, const Vec3& direction, const CollisionInfo* hit,
                                GameObject*) {
     WorldHooks& hooks = WorldHooks::Get();
@@ -182,8 +180,6 @@ int ShipCarcass::PostCommand(const Command* command) {
     return PostToModules(*this, *command);
 }
 
-// ---- Pilot modifiers
-
 float ShipCarcass::GetRateOfFireFactor() {
     GameObject* live = pilot.Get();
     if (!live) return 1.0f;
@@ -246,8 +242,6 @@ float ShipCarcass::ModifyByPerks(int32_t cell, float x) {
     return result;
 }
 
-// ---- Poison and jamming
-
 void ShipCarcass::ApplyPoison(ShipCarcass& ship, const float poison[3]) {
     ship.m_poison[0] = poison[1];
     ship.m_poison[1] = poison[2];
@@ -267,8 +261,6 @@ float ShipCarcass::GetJammerPower(ShipCarcass& ship) {
     });
     return (largest + sum) * 0.5f;
 }
-
-// ---- Counted effects
 
 int32_t ShipCarcass::HasOwnCloak() {
     ModuleArray* systems = GetModuleArray(kSystems);
@@ -341,8 +333,6 @@ int ShipCarcass::SetBoostEffect(int32_t on) {
     mesh->SetEffectsEnabled(IsShown());
     return 1;
 }
-
-// ---- Saved auras and particle effects
 
 // The auras (count; each: the name, the life left) and the particle systems (count; each: the file, the
 // emitter's life left, the local position and rotation) attached to the mesh.

@@ -48,7 +48,8 @@ struct Setup {
         const int32_t kinds[3] = {1, 2, 4};
         for (int i = 0; i < kShots; ++i) {
             ShotPlacement mount;
-            MakeShotPlacement(mount, {static_cast<float>(i % 40) - 20.0f, static_cast<float>(i / 40) - 25.0f, 0.0f},
+            MakeShotPlacement(mount,
+                              {static_cast<float>(i % 40) - 20.0f, static_cast<float>(i / 40) - 25.0f, 0.0f},
                               Quaternion::Identity);
             shots->CreateSFX(UniqID(), mount, Vec3::AxisZ, 0, 1.0f, kinds[i % 3], 0, 1.0f, 1.0e6f);
         }
@@ -76,8 +77,9 @@ void BM_ShotsInFlight(benchmark::State& state) {
     Setup setup;
     for (auto _ : state) setup.Frame();
     state.counters["shots"] = setup.shots->CountShots();
-    state.counters["per_shot"] = benchmark::Counter(static_cast<double>(state.iterations()) * kShots,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_shot"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kShots,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_ShotsInFlight)->Unit(benchmark::kMillisecond);

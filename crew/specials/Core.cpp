@@ -96,7 +96,6 @@ float SpecialParams::ReadFloat(XML::XMLElement* element, const char* name, const
     return ReadNumber<float>(element, name, prefix, "%f", ok);
 }
 
-
 const int32_t* AtLeast::GetClassID() const {
     return &ClassIdStorage<kClassID>::value;
 }
@@ -239,7 +238,6 @@ int PrerequisitesContainer::LoadState(InputStream& stream) {
     return result;
 }
 
-
 int BaseSpecialAction::SaveState(OutputStream& stream) {
     int result = WriteSeparator(stream);
     result &= m_name.WriteToStream(stream);
@@ -368,7 +366,6 @@ int32_t ComplexSpecialAction::Use(GameObject* target) {
     }
     return 1;
 }
-
 
 int BaseSpecialImplementation::SaveState(OutputStream& stream) {
     int result = WriteSeparator(stream);

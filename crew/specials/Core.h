@@ -4,10 +4,11 @@
 // recharge time between two uses, an aura shown on the user's ship and a kind-specific effect. Simple actions
 // are used without a target, complex ones on a target ship.
 //
-// The effects of the kinds that last a while (BaseSpecialImplementation) live in the effect set of a pilot or of a ship
-// group until their time runs out; pilots, ships and weapons read their values there.
+// The effects of the kinds that last a while (BaseSpecialImplementation) live in the effect set of a pilot or
+// of a ship group until their time runs out; pilots, ships and weapons read their values there.
 //
-// An action may ask for conditions on the other actions of its pilot, read with the action and travelling with it.
+// An action may ask for conditions on the other actions of its pilot, read with the action and travelling
+// with it.
 //
 // Saved forms (little-endian): an action is the separator, name, description, icon, aura name (String forms),
 // level, charges, max charges (int32), recharge time and timer (float32), its prerequisites (count, then per
@@ -43,7 +44,6 @@ int32_t ReadInt(XML::XMLElement* element, const char* name, int& ok);
 // "%f"; the child must hold text.
 float ReadFloat(XML::XMLElement* element, const char* name, const char* prefix, int& ok);
 }  // namespace SpecialParams
-
 
 class AbstractPrerequisite : public Serializable {
 public:
@@ -121,7 +121,6 @@ public:
 private:
     std::vector<std::unique_ptr<AbstractPrerequisite>> m_list;
 };
-
 
 class BaseSpecialAction : public Serializable {
 public:
@@ -215,7 +214,6 @@ public:
 protected:
     float m_auraDuration = 0.0f;
 };
-
 
 class BaseSpecialImplementation : public Serializable {
 public:

@@ -89,7 +89,6 @@ void RegisterCreator() {
 
 }  // namespace
 
-
 template <int32_t ClassID, int32_t Type, int N>
 int BonusImplementation<ClassID, Type, N>::SaveState(OutputStream& stream) {
     int result = BaseSpecialImplementation::SaveState(stream);
@@ -158,7 +157,6 @@ int HackShipImplementation::LoadState(InputStream& stream) {
     return GamePointer::LoadFromStream(stream, m_target);
 }
 
-
 template <class Kind>
 int32_t BonusAction<Kind>::InitParams(XML::XMLElement* element) {
     if (!BaseSpecialAction::InitParams(element)) return 0;
@@ -213,7 +211,6 @@ int BonusAction<Kind>::LoadState(InputStream& stream) {
         if (!ReadFloat(stream, value)) return 0;
     return 1;
 }
-
 
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
 int32_t TargetedAction<Derived, ClassID, Type, Specialization, Timed>::InitParams(XML::XMLElement* element) {
@@ -290,7 +287,6 @@ int32_t HackBerserk::Use(GameObject* target) {
     return 1;
 }
 
-
 Vec3 FindFreeSummonPoint(const Vec3& centre, float radius, float distance) {
     constexpr float kPi = 3.14159265f;
     // Enough rings for any sensible spacing; past them the first probe is taken, as for a spacing with no
@@ -355,7 +351,6 @@ int SummonAction<Kind>::LoadState(InputStream& stream) {
     if (!SimpleSpecialAction::LoadState(stream)) return 0;
     return ReadFloat(stream, m_duration) && m_function.ReadFromStream(stream) ? 1 : 0;
 }
-
 
 template class BonusImplementation<191, 3, 0>;
 template class BonusImplementation<187, 4, 1>;

@@ -1,18 +1,18 @@
 #pragma once
 // Every kind of action a pilot can use, and what each does.
 //
-// Used without a target, lasting a while: each use puts an effect with the action's values on the user (Finesse, Boost,
-// SnakeAttack, Burst, MissleSalvo, WeakSpot, CoupDeGrace) or on the user's group (Lucky, Inspire) for the
-// recharge time; SnipeOut arms the guns of the user's ship for one stronger shot each.
-// Used on a target ship: Depolarization and Polarization empty or fill the target's energy inside an ellipsoid;
+// Used without a target, lasting a while: each use puts an effect with the action's values on the user
+// (Finesse, Boost, SnakeAttack, Burst, MissleSalvo, WeakSpot, CoupDeGrace) or on the user's group (Lucky,
+// Inspire) for the recharge time; SnipeOut arms the guns of the user's ship for one stronger shot each. Used
+// on a target ship: Depolarization and Polarization empty or fill the target's energy inside an ellipsoid;
 // Jinxed and HackShip put an effect on the target's pilot that stops its AI from steering (HackShip also
 // holds the target's energy at 0 and gives its pilot the perk "Disabled"); HackBerserk turns a flight led by
-// a pilot with the perk "AI" into an ally of the player's group. Calls for help (no target): a free point near the
-// user's ship goes to the script function the element names.
+// a pilot with the perk "AI" into an ally of the player's group. Calls for help (no target): a free point
+// near the user's ship goes to the script function the element names.
 //
 // Saved forms after the common ones: a lasting kind writes its duration (SnipeOut has none) and its values; a
-// kind used on a target its aura duration, then its duration (Jinxed, HackShip) and its effect name; a summon its
-// duration and its function name. Effects add their values (HackShip: the target ship's UniqID).
+// kind used on a target its aura duration, then its duration (Jinxed, HackShip) and its effect name; a summon
+// its duration and its function name. Effects add their values (HackShip: the target ship's UniqID).
 //
 // Main thread only.
 #include <array>
@@ -22,7 +22,6 @@
 #include "crew/specials/Core.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
-
 
 template <int32_t ClassID, int32_t Type, int N>
 class BonusImplementation : public BaseSpecialImplementation {
@@ -93,7 +92,6 @@ public:
 private:
     GamePointer m_target;
 };
-
 
 // Where a kind's use goes.
 enum class BonusHolder { kUser, kGroup, kGroupWithAura, kGuns };
@@ -166,7 +164,6 @@ struct InspireKind {
 using Inspire = BonusAction<InspireKind>;
 #undef ORVANE_BONUS_KIND
 
-
 // A complex kind with one effect name, and for the timed ones a duration (the recharge time).
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
 class TargetedAction : public KindIdentity<Derived, ClassID, Type, Specialization, ComplexSpecialAction> {
@@ -222,7 +219,6 @@ public:
     int32_t Use(GameObject* target) override;
 };
 
-
 // The first point, on rings around the centre in its horizontal plane, around which a sphere of the radius
 // holds no hull: the first ring at the distance, each next one radius further out, probes about 2 x radius
 // apart. A radius or distance of 0, or rings too wide for a whole-degree step, give the centre's first probe
@@ -230,8 +226,8 @@ public:
 Vec3 FindFreeSummonPoint(const Vec3& centre, float radius, float distance);
 
 template <class Kind>
-class SummonAction : public KindIdentity<SummonAction<Kind>, Kind::kClassID, Kind::kType, Kind::kSpecialization,
-                                         SimpleSpecialAction> {
+class SummonAction : public KindIdentity<SummonAction<Kind>, Kind::kClassID, Kind::kType,
+                                         Kind::kSpecialization, SimpleSpecialAction> {
 public:
     static constexpr const char* kName = Kind::kName;
 

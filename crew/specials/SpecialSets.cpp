@@ -26,7 +26,6 @@ int LoadFamily(InputStream& stream, int32_t count, int32_t familyId, Add add) {
 
 }  // namespace
 
-
 void SpecialActionsContainer::Add(BaseSpecialAction* action) {
     if (!action) return;
     action->SetOwner(m_owner);
@@ -92,7 +91,6 @@ int SpecialActionsContainer::LoadState(InputStream& stream) {
     return result & LoadFamily<BaseSpecialAction>(stream, count, BaseSpecialAction::kClassID,
                                                   [this](BaseSpecialAction* action) { Add(action); });
 }
-
 
 void SpecialImplementationsContainer::Add(BaseSpecialImplementation* effect) {
     if (!effect) return;

@@ -15,8 +15,8 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
-#include "world/GamePointer.h"
 #include "world/BigCarcass.h"
+#include "world/GamePointer.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ int32_t TeamStorage::RestoreTeam() {
     // by running text made of the pilots' names.
     CrewHooks& hooks = CrewHooks::Get();
     if (ShipCarcass* mothership = player->GetMothership()) {
-        if (GameObject* pilot = mothership->GetPilot()) hooks.SetScriptPilotGlobal("BasePilot", pilot->GetObjectUniqID());
+        if (GameObject* pilot = mothership->GetPilot())
+            hooks.SetScriptPilotGlobal("BasePilot", pilot->GetObjectUniqID());
     }
     for (int32_t i = 0; i < pilots.Count(); ++i) {
         auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
@@ -149,7 +150,8 @@ int TeamStorage::LoadFromStream(InputStream& stream) {
     std::vector<uint8_t> block;
     uint8_t chunk[4096];
     for (int32_t left = size; left > 0;) {
-        const int32_t step = left < static_cast<int32_t>(sizeof chunk) ? left : static_cast<int32_t>(sizeof chunk);
+        const int32_t step =
+            left < static_cast<int32_t>(sizeof chunk) ? left : static_cast<int32_t>(sizeof chunk);
         if (!stream.Read(chunk, step)) return 0;
         block.insert(block.end(), chunk, chunk + step);
         left -= step;

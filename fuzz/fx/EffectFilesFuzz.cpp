@@ -22,10 +22,11 @@ const char* const kFolders[] = {"particlesystem", "EngineFX", "ShaderFX", "AuraF
 
 struct World {
     fuzzsupport::ScratchFolder scratch{"orvane_fxfuzz", [] {
-        std::vector<std::string> folders;
-        for (const char* kind : kFolders) folders.push_back(std::string("data/pfx/") + kind);
-        return folders;
-    }()};
+                                           std::vector<std::string> folders;
+                                           for (const char* kind : kFolders)
+                                               folders.push_back(std::string("data/pfx/") + kind);
+                                           return folders;
+                                       }()};
     const std::string& folder = scratch.Get();
     Root root;
     LayerManager layers;

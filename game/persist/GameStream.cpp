@@ -164,7 +164,8 @@ int ReadEnvelope(InputStream& stream, std::vector<uint8_t>& out, StorageStatus& 
     }
     out.assign(static_cast<size_t>(size), 0);
     uLongf produced = static_cast<uLongf>(size);
-    const int result = uncompress(out.data(), &produced, compressed.data(), static_cast<uLong>(compressedSize));
+    const int result =
+        uncompress(out.data(), &produced, compressed.data(), static_cast<uLong>(compressedSize));
     status.SetProgress(0.55f);
     if (result != Z_OK || produced != static_cast<uLongf>(size)) return 0;
     status.errorText = "All OK";
@@ -232,7 +233,8 @@ int SaveObjectsBody(StorageStatus&, OutputStream& stream, bool locationOnly) {
     ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
         if (object.IsDeleted()) return true;
         if (locationOnly && !(locations && locations->IsLocationClass(*object.GetClassID()))) return true;
-        ok = WriteInt32(stream, static_cast<int32_t>(kObjectMarker)) && Serializable::SaveObject(stream, &object);
+        ok = WriteInt32(stream, static_cast<int32_t>(kObjectMarker)) &&
+             Serializable::SaveObject(stream, &object);
         return ok != 0;
     });
     return ok && WriteInt32(stream, static_cast<int32_t>(kObjectsEndMarker));

@@ -43,7 +43,8 @@ void StopMusic(bool deletePlayLists) {
 }
 
 void ReleaseUnused() {
-    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr) textures->ReleaseUnusedTextures();
+    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+        textures->ReleaseUnusedTextures();
     if (SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr) sound->DeleteAll3DSounds();
 }
 

@@ -1,18 +1,17 @@
 #include "game/states/GameState.h"
 
 #include "core/Root.h"
-#include "media/Input.h"
-#include "media/MouseControl.h"
-
 #include "game/states/StateEditEnvironment.h"
-#include "game/states/StateMenu.h"
-#include "game/states/StateMovies.h"
 #include "game/states/StateIntro.h"
 #include "game/states/StateLoadGame.h"
 #include "game/states/StateLocation.h"
+#include "game/states/StateMenu.h"
+#include "game/states/StateMovies.h"
 #include "game/states/StateQuit.h"
 #include "game/states/StateReturnToMenu.h"
 #include "game/states/StateStart.h"
+#include "media/Input.h"
+#include "media/MouseControl.h"
 
 namespace {
 

@@ -26,8 +26,10 @@ void SetCursorVisible(bool visible) {
     MouseControl* mouse = Root::GetMouseControl();
     MouseCursor* cursor = mouse ? mouse->GetCursor() : nullptr;
     if (!cursor) return;
-    if (visible) cursor->Show();
-    else cursor->Hide();
+    if (visible)
+        cursor->Show();
+    else
+        cursor->Hide();
 }
 
 void IgnoreResult(void*, int32_t) {}

@@ -1,8 +1,8 @@
 #pragma once
 // Entering a location (state 18) and the flight in it (state 19), as far as the game has locations yet.
-// Entering starts the game's objects on its first frame, reads the location's and the trade's texts and brings
-// the player's team back from the team storage when it was stored on leaving a location, then the flight takes
-// over (a game that cannot start goes back through the reset state 11). The flight leaves
+// Entering starts the game's objects on its first frame, reads the location's and the trade's texts and
+// brings the player's team back from the team storage when it was stored on leaving a location, then the
+// flight takes over (a game that cannot start goes back through the reset state 11). The flight leaves
 // through the reset state when the player returns to the menu or a saved game is to be loaded.
 #include "game/states/GameState.h"
 

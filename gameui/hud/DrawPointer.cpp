@@ -59,8 +59,6 @@ void StyleIndexFor(int32_t& index, int32_t number, int32_t count) {
 
 }  // namespace
 
-// ---- HelperLine ----
-
 HelperLine::HelperLine() : m_startNode(new SceneNode()), m_endNode(new SceneNode()) {
     SceneRoot* root = SceneRoot::Current();
     for (SceneNode* node : {m_startNode, m_endNode}) {
@@ -106,8 +104,6 @@ Vec3 HelperLine::GetEnd(float frameFraction) {
     const Matrix4& m = m_endNode->GetInterpolatedWorldMatrix(frameFraction);
     return {m.m[12], m.m[13], m.m[14]};
 }
-
-// ---- DrawPointer ----
 
 DrawPointer::~DrawPointer() {
     DeleteLine();
@@ -294,8 +290,6 @@ int DrawPointer::LoadState(InputStream& stream) {
     return ok;
 }
 
-// ---- DrawPointerOnMap ----
-
 DrawPointerOnMap::~DrawPointerOnMap() = default;
 
 int32_t DrawPointerOnMap::Init(int32_t styleNumber) {
@@ -440,8 +434,6 @@ int DrawPointerOnMap::LoadState(InputStream& stream) {
     m_rebuildTarget = 1;
     return ok;
 }
-
-// ---- AttachPoint ----
 
 Vec3 AttachPoint::GetWorldPosition(const AttachPoint& point) {
     if (!point.node) return point.offset;

@@ -104,7 +104,8 @@ void GUIGameWindow::DetachGUIWindow() {
 }
 
 void GUIGameWindow::OnActivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Push(ISTATE_WINDOW);
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().Push(ISTATE_WINDOW);
 }
 
 void GUIGameWindow::OnDeactivate() {

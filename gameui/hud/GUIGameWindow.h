@@ -88,10 +88,11 @@ public:
 protected:
     // The first-time creation shared by the windows: the GUI window of that name found (when lookUpFirst),
     // else the texture description files read and the layout "DATA\GUI\<layoutFile>.scr" loaded under the
-    // name; the window becomes its user data. Failures are logged (raw lines, or time-stamped error lines with
-    // stampedErrors) and give 0; a layout without the window's section is refused like a missing one.
-    int32_t CreateGUIWindow(const char* name, const char* layoutFile, std::initializer_list<const char*> textures,
-                            int32_t lookUpFirst, int32_t stampedErrors = 0);
+    // name; the window becomes its user data. Failures are logged (raw lines, or time-stamped error lines
+    // with stampedErrors) and give 0; a layout without the window's section is refused like a missing one.
+    int32_t CreateGUIWindow(const char* name, const char* layoutFile,
+                            std::initializer_list<const char*> textures, int32_t lookUpFirst,
+                            int32_t stampedErrors = 0);
     // A control of the GUI window by name (depth first); null when absent or there is no GUI window.
     GUIComponent* FindControl(const char* name) const;
     // The control of that name when it is a T.

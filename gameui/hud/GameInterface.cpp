@@ -16,9 +16,9 @@
 namespace {
 
 // In the order Release unregisters them.
-const char* const kVariables[] = {"mouse_scrolling",     "mouse_sensitivity", "wheel_sensitivity",
-                                  "invert_mouse",        "_ui_selection_range", "_ui_focus_range",
-                                  "_ui_attack_range",    "_ui_move_range_h",  "_ui_move_range_v"};
+const char* const kVariables[] = {"mouse_scrolling",  "mouse_sensitivity",   "wheel_sensitivity",
+                                  "invert_mouse",     "_ui_selection_range", "_ui_focus_range",
+                                  "_ui_attack_range", "_ui_move_range_h",    "_ui_move_range_v"};
 
 GameInterface* Interface() {
     return Root::GetGameInterface();
@@ -151,7 +151,8 @@ int32_t GameInterface::Init() {
         console->RegisterVariable("wheel_sensitivity", &SetWheelSensitivity, sensitivity, 1);
         console->RegisterVariable("invert_mouse", &SetInvertMouse, flag, 1);
         console->RegisterVariable("mouse_scrolling", &SetMouseScrolling, flag, 1);
-        console->RegisterVariable("_ui_selection_range", &SetRange<&GameInterface::selectionRange, 0>, range, 1);
+        console->RegisterVariable("_ui_selection_range", &SetRange<&GameInterface::selectionRange, 0>, range,
+                                  1);
         console->RegisterVariable("_ui_focus_range", &SetRange<&GameInterface::focusRange, 0>, range, 1);
         console->RegisterVariable("_ui_attack_range", &SetRange<&GameInterface::attackRange, 0>, range, 1);
         console->RegisterVariable("_ui_move_range_h", &SetRange<&GameInterface::moveRangeH, 300>, range, 1);

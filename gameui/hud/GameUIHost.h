@@ -56,8 +56,8 @@ public:
     // Writes the options into the current profile and saves its "profile.info"; 0 without a profile or when
     // the file cannot be written.
     virtual int32_t SetProfileOptions(const ProfileOptions& options) = 0;
-    // 1 when the current profile wants the hint of the key shown (hints on, not shown before); the key is then
-    // remembered as shown.
+    // 1 when the current profile wants the hint of the key shown (hints on, not shown before); the key is
+    // then remembered as shown.
     virtual int32_t TakeHint(const char* key) = 0;
     // The number of saved games of the current profile.
     virtual int32_t CountSavedGames() = 0;

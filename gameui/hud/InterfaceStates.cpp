@@ -47,7 +47,8 @@ std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
         case ISTATE_MOVIE:
             return std::make_unique<IState_Movie>();
         default:
-            if (kind < InterfaceStateStack::kFirstKind || kind > InterfaceStateStack::kLastKind) return nullptr;
+            if (kind < InterfaceStateStack::kFirstKind || kind > InterfaceStateStack::kLastKind)
+                return nullptr;
             return std::make_unique<IState_Plain>(kind);
     }
 }

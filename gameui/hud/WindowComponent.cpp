@@ -34,7 +34,8 @@ void WindowComponentHolder::Unload() {
 
 int32_t WindowComponentHolder::HandleEvent(GUIEvent* event) {
     int32_t taken = 0;
-    for (int32_t i = 0; i < m_components.Count(); ++i) taken |= m_components.GetAt(i)->HandleEvent(event) ? 1 : 0;
+    for (int32_t i = 0; i < m_components.Count(); ++i)
+        taken |= m_components.GetAt(i)->HandleEvent(event) ? 1 : 0;
     return taken;
 }
 

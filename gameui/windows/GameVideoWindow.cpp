@@ -108,7 +108,8 @@ int32_t GameVideoWindow::PlayVoice(const String& key) {
 
 void GameVideoWindow::RunCallback(const String& name) {
     if (!IsPlainName(name)) {
-        if (!name.IsEmpty()) LogError("GameVideoWindow: \"%s\" is not a script function's name\n", name.Text());
+        if (!name.IsEmpty())
+            LogError("GameVideoWindow: \"%s\" is not a script function's name\n", name.Text());
         return;
     }
     ScriptDispatcher* scripts = Root::GetScriptDispatcher();

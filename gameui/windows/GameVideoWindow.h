@@ -1,8 +1,8 @@
 #pragma once
 // The game video window (kind 19): the overlay of the video player and of scripted scenes. A title with a
 // pilot goes to the message panel ("pTextOut"), a plain title to the bottom caption strip
-// ("pClipTextOutDown"); both stay for the title's time (or while the message's voice plays), and a message may
-// name a script function that runs once the message has had its time. The game keeps running while it is
+// ("pClipTextOutDown"); both stay for the title's time (or while the message's voice plays), and a message
+// may name a script function that runs once the message has had its time. The game keeps running while it is
 // open. Pilots are looked up once the pilot database exists; until then every message has the no-pilot form.
 // Main thread only.
 #include <cstdint>
@@ -54,13 +54,13 @@ private:
     float m_showTimer = 0.0f;
     float m_callbackDelay = 0.0f;
     String m_pendingCallback;
-    GUIVisual* m_textPanel = nullptr;     // "pTextOut"
-    GUIText* m_text = nullptr;            // "lbTextOut"
-    GUIVisual* m_stripUp = nullptr;       // "pClipTextOutUp"
-    GUIText* m_stripUpText = nullptr;     // "lbClipTextUp"
-    GUIVisual* m_stripDown = nullptr;     // "pClipTextOutDown"
-    GUIText* m_stripDownText = nullptr;   // "lbClipTextDown"
-    GUIVisual* m_pilotPanel = nullptr;    // "pPilot"
-    GUIVisual* m_pilotImage = nullptr;    // "pPilotImage"
+    GUIVisual* m_textPanel = nullptr;    // "pTextOut"
+    GUIText* m_text = nullptr;           // "lbTextOut"
+    GUIVisual* m_stripUp = nullptr;      // "pClipTextOutUp"
+    GUIText* m_stripUpText = nullptr;    // "lbClipTextUp"
+    GUIVisual* m_stripDown = nullptr;    // "pClipTextOutDown"
+    GUIText* m_stripDownText = nullptr;  // "lbClipTextDown"
+    GUIVisual* m_pilotPanel = nullptr;   // "pPilot"
+    GUIVisual* m_pilotImage = nullptr;   // "pPilotImage"
     DS8_SoundStream* m_voice = nullptr;
 };

@@ -24,7 +24,8 @@ int32_t HintBox::Show() {
 }
 
 void HintBox::OnActivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Push(ISTATE_MODAL);
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().Push(ISTATE_MODAL);
 }
 
 void HintBox::OnDeactivate() {

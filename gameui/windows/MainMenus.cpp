@@ -32,7 +32,8 @@ void SetItemEnabled(GUIMenu* menu, int32_t index, int32_t enabled) {
 }
 
 // Binds the click of the items 0 .. clicks-1 and the touch sound of the items 0 .. touches-1.
-void BindItems(GUIMenu* menu, int32_t clicks, int32_t touches, GUIClickCallback click, GUIClickCallback touch) {
+void BindItems(GUIMenu* menu, int32_t clicks, int32_t touches, GUIClickCallback click,
+               GUIClickCallback touch) {
     if (!menu) return;
     for (int32_t i = 0; i < menu->GetItemCount(); ++i) {
         if (i < clicks) menu->GetItem(i)->clickCallback = click;
@@ -45,7 +46,8 @@ void Push(int32_t kind) {
 }
 
 void PopIf(int32_t kind) {
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().PopIfKind(kind);
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().PopIfKind(kind);
 }
 
 }  // namespace
@@ -100,8 +102,7 @@ void GameMainMenu2::Refresh() {
     GameUIHost* host = Host();
     const int32_t hasProfile = host && host->GetProfileOptions(profile, name);
     if (hasProfile) {
-        if (m_userText)
-            m_userText->caption = UserCaption(GUILocalize(String("#UI_UserProfileChange")), name);
+        if (m_userText) m_userText->caption = UserCaption(GUILocalize(String("#UI_UserProfileChange")), name);
     } else if (m_firstRefresh) {
         if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideAllWindows(0, 1);
         if (m_userText) m_userText->caption = "#UI_UserProfileNone";
@@ -172,7 +173,8 @@ void GameMainMenu2::Continue() {
     GUIApplication* gui = Root::GetGUIApplication();
     if (!gui) return;
     const String caption = host ? host->GetSystemText("MBT_ERROR") : String();
-    gui->MessageBox(caption.Text(), "#UI_LoadDialogError", 1, nullptr, GetStack() ? GetStack()->Top() : nullptr);
+    gui->MessageBox(caption.Text(), "#UI_LoadDialogError", 1, nullptr,
+                    GetStack() ? GetStack()->Top() : nullptr);
 }
 
 void GameMainMenu2::OnSettingsItem(void* window, GUIComponent* item) {
@@ -259,7 +261,9 @@ void InGameMenu::OnItem(void* window, GUIComponent* item) {
             GUIApplication* gui = Root::GetGUIApplication();
             GameUIHost* host = Host();
             const String caption = host ? host->GetSystemText("MBT_CONFIRMATION") : String();
-            if (gui) gui->MessageBox(caption.Text(), "#UI_DialogRetToMainMenu", 2, &InGameMenu::OnReturnAnswer, menu);
+            if (gui)
+                gui->MessageBox(caption.Text(), "#UI_DialogRetToMainMenu", 2, &InGameMenu::OnReturnAnswer,
+                                menu);
             break;
         }
         default:

@@ -1,8 +1,8 @@
 #include "gameui/windows/MenuWindows.h"
 
 #include "gameui/hud/GameWindowStack.h"
-#include "gameui/windows/GameVideoWindow.h"
 #include "gameui/windows/CreditsWindow.h"
+#include "gameui/windows/GameVideoWindow.h"
 #include "gameui/windows/HelpScreen.h"
 #include "gameui/windows/HintBox.h"
 #include "gameui/windows/MainMenus.h"

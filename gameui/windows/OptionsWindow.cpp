@@ -210,16 +210,20 @@ void OptionsWindow::BindControls() {
         {"btFSAADetailDec", &OnStep<&OptionsWindow::StepAntiAliasing, 0>},
         {"btFilterInc", &OnStep<&OptionsWindow::StepFiltering, 1>},
         {"btFilterDec", &OnStep<&OptionsWindow::StepFiltering, 0>},
-        {"bAddOptionsAdd", [](void* w, GUIComponent*) {
+        {"bAddOptionsAdd",
+         [](void* w, GUIComponent*) {
              static_cast<OptionsWindow*>(w)->ShowPanels("pSubMainPanelAdd", "pSubMainPanel");
          }},
-        {"bSysOptions", [](void* w, GUIComponent*) {
+        {"bSysOptions",
+         [](void* w, GUIComponent*) {
              static_cast<OptionsWindow*>(w)->ShowPanels("pSubMainPanel", "pSubMainPanelAdd");
          }},
-        {"bAddGraph", [](void* w, GUIComponent*) {
+        {"bAddGraph",
+         [](void* w, GUIComponent*) {
              static_cast<OptionsWindow*>(w)->ShowPanels("pSubMainPanelGraph", "pSubMainPanel");
          }},
-        {"bSysOptionsGraph", [](void* w, GUIComponent*) {
+        {"bSysOptionsGraph",
+         [](void* w, GUIComponent*) {
              static_cast<OptionsWindow*>(w)->ShowPanels("pSubMainPanel", "pSubMainPanelGraph");
          }},
     };
@@ -229,7 +233,8 @@ void OptionsWindow::BindControls() {
     for (const SettingBox& box : kSettingBoxes) SetCheck(box.name, m_values.*box.value);
     SetCheck("cbFullScreen", m_values.fullScreen);
     SetCheck("cbHintBoxes", m_hasProfile && !m_values.profile.no_hints);
-    for (const ProfileBox& box : kProfileBoxes) SetCheck(box.name, m_hasProfile && m_values.profile.*box.option);
+    for (const ProfileBox& box : kProfileBoxes)
+        SetCheck(box.name, m_hasProfile && m_values.profile.*box.option);
 }
 
 void OptionsWindow::ShowPanels(const char* shown, const char* hidden) {
@@ -396,11 +401,13 @@ void OptionsWindow::RestoreDefaults() {
 }
 
 void OptionsWindow::ReadCheckBoxes() {
-    for (const SettingBox& box : kSettingBoxes) m_values.*box.value = IsChecked(box.name, m_values.*box.value);
+    for (const SettingBox& box : kSettingBoxes)
+        m_values.*box.value = IsChecked(box.name, m_values.*box.value);
     m_values.fullScreen = IsChecked("cbFullScreen", m_values.fullScreen);
     ProfileOptions& profile = m_values.profile;
     profile.no_hints = IsChecked("cbHintBoxes", !profile.no_hints) ? 0 : 1;
-    for (const ProfileBox& box : kProfileBoxes) profile.*box.option = IsChecked(box.name, profile.*box.option);
+    for (const ProfileBox& box : kProfileBoxes)
+        profile.*box.option = IsChecked(box.name, profile.*box.option);
 }
 
 void OptionsWindow::Apply() {
@@ -414,7 +421,8 @@ void OptionsWindow::Apply() {
     if (!SameMode(chosen, m_values.mode)) displayChanged = 1;
     const int32_t bits = BitsOf(chosen.format);
     if (Console* console = g_Root ? g_Root->g_Console : nullptr)
-        console->ExecuteF("gr_init_resolution %d %d %d %d", chosen.width, chosen.height, bits, m_values.fullScreen);
+        console->ExecuteF("gr_init_resolution %d %d %d %d", chosen.width, chosen.height, bits,
+                          m_values.fullScreen);
 
     int32_t reload = 0;
     TextureManager* textures = Textures();
@@ -454,7 +462,8 @@ void OptionsWindow::Apply() {
     Execute("camera_rocking %d", m_values.cameraRocking);
 
     Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
-    if (displayChanged && engine) engine->ChangeDisplayMode(m_values.fullScreen, chosen.width, chosen.height, bits);
+    if (displayChanged && engine)
+        engine->ChangeDisplayMode(m_values.fullScreen, chosen.width, chosen.height, bits);
     if (reload && textures) textures->ReloadUsedTextures();
     CloseSelf();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The options window (kind 29): screen resolution and full screen, texture detail, anti-aliasing, filtering
 // and mip-mapping, sound and music volume, mouse and wheel sensitivity, mouse behaviour, the helper pointers,
-// and the current profile's game options and automatic pauses. Volumes and sensitivities act at once; the rest
-// is a working copy applied by OK, through the console's commands (so the configuration files keep them) and
-// the profile's "profile.info". Opened from the main menu's settings and from the in-game menu. Main thread
-// only.
+// and the current profile's game options and automatic pauses. Volumes and sensitivities act at once; the
+// rest is a working copy applied by OK, through the console's commands (so the configuration files keep them)
+// and the profile's "profile.info". Opened from the main menu's settings and from the in-game menu. Main
+// thread only.
 #include <cstdint>
 #include <vector>
 

@@ -33,7 +33,8 @@ void SetCaption(GUIComponent* parent, const char* name, const String& text) {
 }
 
 void PushModal() {
-    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Push(ISTATE_MODAL);
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().Push(ISTATE_MODAL);
 }
 
 void PopModal() {
@@ -42,8 +43,6 @@ void PopModal() {
 }
 
 }  // namespace
-
-// ---- The list both windows share
 
 SavedGamesWindow::SavedGamesWindow(int32_t kind, const char* name) : GUIGameWindow(kind), m_name(name) {}
 
@@ -85,7 +84,8 @@ int32_t SavedGamesWindow::CreateSavesWindow() {
     }
     if (!CreateGUIWindow(m_name, m_name, {"InGameMenu.def", "system.def"}, 0)) return 0;
     if (auto* back = FindControlAs<GUIVisual>("pButtonBack")) back->clickCallback = &SavedGamesWindow::OnBack;
-    if (auto* goMenu = FindControlAs<GUIVisual>("pButtonGoMenu")) goMenu->clickCallback = &SavedGamesWindow::OnGoMenu;
+    if (auto* goMenu = FindControlAs<GUIVisual>("pButtonGoMenu"))
+        goMenu->clickCallback = &SavedGamesWindow::OnGoMenu;
     return 1;
 }
 
@@ -198,12 +198,11 @@ void SavedGamesWindow::OnEntryDoubleClicked(void* window, GUIComponent* panel) {
     if (index >= 0) self->OnEntryDoubleClick(index);
 }
 
-// ---- The load window
-
 int32_t WindowLoad::Create() {
     if (!CreateSavesWindow()) return 0;
     if (auto* load = FindControlAs<GUIVisual>("pButtonLoad")) load->clickCallback = &WindowLoad::OnLoad;
-    if (auto* remove = FindControlAs<GUIVisual>("pButtonDelete")) remove->clickCallback = &WindowLoad::OnDelete;
+    if (auto* remove = FindControlAs<GUIVisual>("pButtonDelete"))
+        remove->clickCallback = &WindowLoad::OnDelete;
     m_selected = -1;
     FillList();
     Highlight(0, 1);
@@ -291,14 +290,14 @@ void WindowLoad::OnDelete(void* window, GUIComponent*) {
     static_cast<WindowLoad*>(window)->Delete();
 }
 
-// ---- The save window
-
 int32_t WindowSave::Create() {
     if (!CreateSavesWindow()) return 0;
     m_edit = FindControlAs<GUIEdit>("pEdit");
-    if (auto* editPanel = FindControlAs<GUIVisual>("pPanelEdit")) editPanel->clickCallback = &WindowSave::OnEditPanel;
+    if (auto* editPanel = FindControlAs<GUIVisual>("pPanelEdit"))
+        editPanel->clickCallback = &WindowSave::OnEditPanel;
     if (auto* save = FindControlAs<GUIVisual>("pButtonSave")) save->clickCallback = &WindowSave::OnSave;
-    if (auto* remove = FindControlAs<GUIVisual>("pButtonDelete")) remove->clickCallback = &WindowSave::OnDelete;
+    if (auto* remove = FindControlAs<GUIVisual>("pButtonDelete"))
+        remove->clickCallback = &WindowSave::OnDelete;
     FillAndEdit();
     return 1;
 }

@@ -32,7 +32,8 @@ int32_t TestWindow::Create() {
     // Read afresh, past the layout cache.
     INIFile layout(kLayoutPath);
     for (int32_t i = 0; i < kPanelCount; ++i) {
-        auto* panel = dynamic_cast<GUIPanel*>(GUIComponent::CreateComponent("pTestPanel", &layout, test, "pTestPanel", 0));
+        auto* panel = dynamic_cast<GUIPanel*>(
+            GUIComponent::CreateComponent("pTestPanel", &layout, test, "pTestPanel", 0));
         if (!panel) continue;
         if (GUIText* caption = panel->GetCaption()) caption->caption.Format("panel %d", i);
         panel->SetHeight(panel->GetHeight() + Random::Next() % 50 - 25);

@@ -17,8 +17,6 @@ uint32_t AlignedPitch(Format format, uint32_t width) {
 
 }  // namespace
 
-// ---- Surface ---------------------------------------------------------------------------------------------
-
 CpuSurface::CpuSurface(uint32_t serial, const SurfaceDesc& desc, std::shared_ptr<ResourceHooks> hooks)
     : Surface(serial), m_desc(desc), m_hooks(std::move(hooks)) {}
 
@@ -34,8 +32,6 @@ Result CpuSurface::GetDesc(SurfaceDesc& out) const {
     out = m_desc;
     return kOk;
 }
-
-// ---- Texture ---------------------------------------------------------------------------------------------
 
 CpuTexture::CpuTexture(uint32_t serial, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                        Format format, Pool pool, std::shared_ptr<ResourceHooks> hooks)
@@ -120,8 +116,6 @@ Result CpuTexture::UnlockRect(uint32_t level) {
     m_levels[level].lockFlags = kUnlocked;
     return kOk;
 }
-
-// ---- Buffers ---------------------------------------------------------------------------------------------
 
 CpuBufferStorage::CpuBufferStorage(uint32_t bytes, uint32_t usage, Pool pool)
     : m_bytes(bytes, 0), m_usage(usage), m_pool(pool) {}

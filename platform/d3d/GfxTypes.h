@@ -7,7 +7,6 @@
 
 namespace platform::gfx {
 
-// ---- Results -------------------------------------------------------------------------------------------
 // 0 is success; failures are negative 32-bit codes, reported to the log by name and number.
 using Result = int32_t;
 constexpr Result kOk = 0;
@@ -29,7 +28,6 @@ inline bool Failed(Result r) {
 // Short name of a result ("Ok", "DeviceLost", ...); "0x%08X" text for unknown codes is the caller's.
 const char* ResultName(Result r);
 
-// ---- Pixel formats -------------------------------------------------------------------------------------
 // Channel order is from the most significant bit down, as the bits sit in a little-endian texel.
 enum class Format : uint32_t {
     Unknown = 0,
@@ -72,7 +70,6 @@ uint64_t LevelBytes(Format f, uint32_t width, uint32_t height);
 // Levels of a full mip chain down to 1x1.
 uint32_t MipChainLength(uint32_t width, uint32_t height);
 
-// ---- Resources -----------------------------------------------------------------------------------------
 enum class Pool : uint32_t { Default = 0, Managed = 1, SystemMem = 2, Scratch = 3 };
 const char* PoolName(Pool p);
 
@@ -141,7 +138,6 @@ struct IndexBufferDesc {
     uint32_t size = 0;
 };
 
-// ---- Flexible vertex formats -----------------------------------------------------------------------------
 namespace Fvf {
 enum : uint32_t {
     Xyz = 0x002,
@@ -160,7 +156,6 @@ enum : uint32_t {
 // Bytes of one vertex of the format (2 floats per texture set); 0 for a format without a position.
 uint32_t FvfStride(uint32_t fvf);
 
-// ---- Primitives ----------------------------------------------------------------------------------------
 enum class PrimitiveType : uint32_t {
     PointList = 1,
     LineList = 2,
@@ -173,7 +168,6 @@ const char* PrimitiveTypeName(PrimitiveType t);
 // Vertices (or indices) that `primitives` primitives of the type use; 0 for an unknown type.
 uint32_t VerticesForPrimitives(PrimitiveType t, uint32_t primitives);
 
-// ---- Render states -------------------------------------------------------------------------------------
 // Our own dense identifiers; the values each one takes follow the value enumerations below.
 enum class RenderState : uint32_t {
     ZEnable,
@@ -286,7 +280,6 @@ namespace ColorWrite {
 enum : uint32_t { Red = 1, Green = 2, Blue = 4, Alpha = 8, All = 15 };
 }
 
-// ---- Sampler states ------------------------------------------------------------------------------------
 enum class SamplerState : uint32_t {
     AddressU,
     AddressV,
@@ -309,7 +302,6 @@ namespace Filter {
 enum : uint32_t { None = 0, Point = 1, Linear = 2, Anisotropic = 3, PyramidalQuad = 6, GaussianQuad = 7 };
 }
 
-// ---- Texture stages ------------------------------------------------------------------------------------
 enum class TextureStageState : uint32_t {
     ColorOp,
     ColorArg1,
@@ -378,7 +370,6 @@ enum : uint32_t { Disable = 0, Count1 = 1, Count2 = 2, Count3 = 3, Count4 = 4, P
 constexpr uint32_t kMaxTextureStages = 8;  // also the number of samplers
 constexpr uint32_t kMaxStreams = 1;        // the renderer draws from stream 0 only
 
-// ---- Transforms, lights, materials -----------------------------------------------------------------------
 enum class TransformKind : uint32_t {
     World,
     View,
@@ -444,7 +435,6 @@ namespace ClearFlags {
 enum : uint32_t { Target = 1, ZBuffer = 2, Stencil = 4 };
 }
 
-// ---- Device creation and presentation ------------------------------------------------------------------
 enum class DeviceType : uint32_t { Hal = 1, Reference = 2 };
 const char* DeviceTypeName(DeviceType t);
 
@@ -487,7 +477,6 @@ struct PresentParameters {
     uint32_t presentationInterval = PresentInterval::Default;
 };
 
-// ---- Capabilities --------------------------------------------------------------------------------------
 namespace RasterCaps {
 enum : uint32_t {
     FogVertex = 0x80,

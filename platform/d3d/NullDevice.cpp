@@ -10,8 +10,6 @@
 
 namespace platform::gfx {
 
-// ---- Profile and control ---------------------------------------------------------------------------------
-
 NullProfile NullProfile::Default() {
     NullProfile p;
     p.displayFormats = {Format::X8R8G8B8, Format::R5G6B5};
@@ -839,8 +837,6 @@ private:
 };
 
 }  // namespace
-
-// ---- System ----------------------------------------------------------------------------------------------
 
 NullSystem::NullSystem(NullProfile profile, SystemConfig config)
     : m_control(std::make_shared<NullControl>(std::move(profile))), m_config(std::move(config)) {}

@@ -125,8 +125,6 @@ void EncodePlain(const Layout& f, const uint8_t* rgba, uint32_t width, uint32_t 
     }
 }
 
-// ---- DXT blocks ------------------------------------------------------------------------------------------
-
 void Color565(uint16_t c, uint8_t* rgb) {
     rgb[0] = Expand(c, 0xF800);
     rgb[1] = Expand(c, 0x7E0);

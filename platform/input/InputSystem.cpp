@@ -67,8 +67,6 @@ const char* InputResultDescription(InputResult result) {
     return "Unknown result.";
 }
 
-// ---------------------------------------------------------------------------------------------------------
-
 InputDevice::InputDevice(InputSystem& system, InputDeviceKind kind)
     : m_system(&system),
       m_kind(kind),
@@ -141,8 +139,6 @@ void InputDevice::OnFocusLost() {
     m_records.clear();
     m_state = State::Lost;
 }
-
-// ---------------------------------------------------------------------------------------------------------
 
 InputSystem::InputSystem(bool focused) : m_focused(focused) {}
 

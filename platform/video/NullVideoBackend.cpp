@@ -10,7 +10,8 @@ namespace {
 
 class NullMovie final : public VideoMovie {
 public:
-    NullMovie(std::unique_ptr<VideoReader> reader, const NullVideoFormat& movieFormat, const VideoClock* clock)
+    NullMovie(std::unique_ptr<VideoReader> reader, const NullVideoFormat& movieFormat,
+              const VideoClock* clock)
         : VideoMovie(clock), m_reader(std::move(reader)) {
         Describe(movieFormat.width, movieFormat.height, movieFormat.frameRate, movieFormat.frameCount, true);
     }

@@ -10,20 +10,24 @@ namespace {
 
 TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     testsupport::TestFileSystem fs;
-    fs.Write("DATA/AI/ai.ini",
-             "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
-             "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
-             "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=20\r\n"
-             "[Module extraction]\r\nPercentToExclude=25\r\nPercentToExcludeInventory=40\r\n"
-             "sign=pod_mark.dds\r\nsignOffsetX=4\r\n"
-             "signOffsetY=12\r\nsignColor=1 0.5 0.25 0.75\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
-             "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
-             "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
-             "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
-             "[RocketDetonator]\r\ninactiveTime=0.4\r\n[Jammer]\r\nfirstTimeNoJammer=1.5\r\n"
-             "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n"
-             "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n"
-             "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]\r\nDislocationRadius=20\r\nDislocationDistance=100\r\n[SummonPrecSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n");
+    fs.Write(
+        "DATA/AI/ai.ini",
+        "[DrawPointer]\r\nTimeHide=3.5\r\n[GLOBAL PARAMETERS]\r\nMinFadeDistHelper=25\r\n"
+        "distanceToReportAggressiveBehaviour=750\r\nsplashDamageMaxRadius=40\r\n"
+        "GroupVisibleUpdatePeriod=2\r\nGroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=20\r\n"
+        "[Module extraction]\r\nPercentToExclude=25\r\nPercentToExcludeInventory=40\r\n"
+        "sign=pod_mark.dds\r\nsignOffsetX=4\r\n"
+        "signOffsetY=12\r\nsignColor=1 0.5 0.25 0.75\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
+        "[AvoidCollision]\r\nassumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n"
+        "[PilotManager]\r\nuseLUAPerkProcessor=1\r\npilotSoundPercentToPlay=101\r\n"
+        "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
+        "[RocketDetonator]\r\ninactiveTime=0.4\r\n[Jammer]\r\nfirstTimeNoJammer=1.5\r\n"
+        "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n"
+        "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n"
+        "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]"
+        "\r\nDislocationRadius=20\r\nDislocationDistance=100\r\n[SummonPrecSpecial]\r\nDislocationRadius="
+        "30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance="
+        "150\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
@@ -64,16 +68,22 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
 
 TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
     testsupport::TestFileSystem fs;
-    fs.Write("DATA/AI/AI.ini",
-             "[Global parameters]\r\nMinFadeDistHelper=7\r\nGroupVisibleUpdatePeriod=2\r\n"
-             "GroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=0\r\n[AvoidCollision]\r\n"
-             "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
-             "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n"
-             "[RocketDetonator]\r\ninactiveTime=0\r\n[Jammer]\r\nfirstTimeNoJammer=0\r\njammerDistance=0\r\n"
-             "timeCheckJammer=1\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
-             "[Module extraction]\r\nsign=mark.dds\r\nsignOffsetX=0\r\nsignOffsetY=30\r\n"
-             "signColor=0.5 0.5 0.5 0.5\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]\r\nturretTargetSwitchPeriod=5\r\n"
-             "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonPrecSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n");
+    fs.Write(
+        "DATA/AI/AI.ini",
+        "[Global parameters]\r\nMinFadeDistHelper=7\r\nGroupVisibleUpdatePeriod=2\r\n"
+        "GroupVisibleListCheckTime=4\r\nkinematicGunsRangeIncrement=0\r\n[AvoidCollision]\r\n"
+        "assumedFlightSize=300\r\nassumedAdditionalRadius=20\r\n[PilotManager]\r\nuseLUAPerkProcessor=0\r\n"
+        "pilotSoundPercentToPlay=30\r\n[LaserParam]\r\nLaserGunneryParam=1\r\nLaserDispersion=1\r\n"
+        "[RocketDetonator]\r\ninactiveTime=0\r\n[Jammer]\r\nfirstTimeNoJammer=0\r\njammerDistance=0\r\n"
+        "timeCheckJammer=1\r\n[TakeOff]\r\ntakeOff_time=2\r\ntakeOff_speed=40\r\n"
+        "[Module extraction]\r\nsign=mark.dds\r\nsignOffsetX=0\r\nsignOffsetY=30\r\n"
+        "signColor=0.5 0.5 0.5 "
+        "0.5\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]"
+        "\r\nturretTargetSwitchPeriod=5\r\n"
+        "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]"
+        "\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonPrecSpecial]\r\nDislocationRadius="
+        "30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance="
+        "150\r\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;

@@ -27,8 +27,6 @@ std::vector<std::string> Sorted(const StringArray& array) {
     return names;
 }
 
-// --- DiskFile and the real-disk functions
-
 TEST(DiskFileTest, OpenWithCreateWhenMissingCreatesAnEmptyFile) {
     TestFileSystem fs;
     DiskFile file;
@@ -134,8 +132,6 @@ TEST(DiskFileTest, PathExistsAndFileExists) {
     EXPECT_EQ(0, FileExists("profiles\\other.txt"));
 }
 
-// --- VFSFile
-
 TEST(VFSFileTest, ReadNeedsAllBytesAndKeepsThePositionOnFailure) {
     VFSFile file;
     ASSERT_EQ(1, file.AttachMemory("0123456789", 10));
@@ -213,8 +209,6 @@ TEST(VFSFileTest, OpenReadsAFileOfTheVirtualFileSystem) {
     VFSFile missing;
     EXPECT_EQ(0, missing.Open("data\\none.bin", kFileRead));
 }
-
-// --- TextFile
 
 TEST(TextFileTest, LinesLoseTheirCarriageReturnAndTheLastLineNeedsNoEnd) {
     TestFileSystem fs;

@@ -1,6 +1,6 @@
-#include "core/Random.h"
-
 #include <gtest/gtest.h>
+
+#include "core/Random.h"
 
 TEST(Random, FollowsTheRuntimeSequence) {
     // The first numbers of the classic runtime generator after srand(1).

@@ -26,9 +26,9 @@
 #include "support/PilotRecords.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
+#include "world/BigCarcass.h"
 #include "world/CollisionManager.h"
 #include "world/GamePointer.h"
-#include "world/BigCarcass.h"
 #include "world/WorldHooks.h"
 
 // The ships' pilots answer through the crew, as in the game.

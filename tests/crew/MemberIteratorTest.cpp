@@ -53,7 +53,8 @@ TEST_F(MemberIteratorTest, FilteredKindsStepOverMissingPilotsAndShips) {
     GamePilot* b = flight->GetMember(1)->GetPilot();
     GamePilot* c = flight->GetMember(2)->GetPilot();
     GamePilot* d = flight->GetMember(3)->GetPilot();
-    // A deleted ship takes its pilot with it: the ships let c and d go first, so that only the ships are missing.
+    // A deleted ship takes its pilot with it: the ships let c and d go first, so that only the ships are
+    // missing.
     c->GetShip()->pilot.Release();
     c->GetShip()->DeleteThis();
     d->GetShip()->pilot.Release();

@@ -138,8 +138,6 @@ protected:
     GamePlayer* player = nullptr;
 };
 
-// ---- team storage
-
 TEST_F(PlayerTest, TheStoredTeamComesBackAndTheScriptsFindItsPilots) {
     AddPilot("Mothership", "Ace", "carrier");
     GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
@@ -234,7 +232,8 @@ TEST_F(PlayerTest, TheSavedBlockRoundTripsByteForByteAndRefusesBadCounts) {
     TeamStorage loaded;
     ASSERT_EQ(1, loaded.LoadFromStream(in));
     ASSERT_EQ(hooks.storage.GetSize(), loaded.GetSize());
-    EXPECT_EQ(0, std::memcmp(hooks.storage.GetData(), loaded.GetData(), static_cast<size_t>(loaded.GetSize())));
+    EXPECT_EQ(0,
+              std::memcmp(hooks.storage.GetData(), loaded.GetData(), static_cast<size_t>(loaded.GetSize())));
 
     // A negative count, and a count the stream cannot supply.
     for (int32_t count : {-1, 100000}) {
@@ -256,8 +255,6 @@ TEST_F(PlayerTest, AStoredPilotsOddNameStaysAName) {
     ASSERT_EQ(1u, hooks.globals.size());
     EXPECT_EQ(0u, hooks.globals[0].rfind("pilot_Mr Smith-2=", 0));
 }
-
-// ---- message log
 
 TEST_F(PlayerTest, TheMessageLogSeparatesTrimsAndRoundTrips) {
     MessageLog log;
@@ -326,8 +323,6 @@ TEST_F(PlayerTest, ABoundControlShowsTheLogAndItsNewMessages) {
     EXPECT_EQ("third", lastRun());
 }
 
-// ---- the mothership and experience
-
 TEST_F(PlayerTest, AnotherBigShipBecomesTheMothershipWhenThePilotDies) {
     GamePilot* first = AddPilot("Mothership", "Ace", "carrier");
     ShipFlight* flight = player->GetGroup()->FindFlight(InternedString("Mothership"));
@@ -370,8 +365,6 @@ TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {
     EXPECT_FLOAT_EQ(55.0f, player->GetScore1());
     EXPECT_FLOAT_EQ(55.0f, player->GetScore2());
 }
-
-// ---- the mothership's hangar and cargo, and the flights' orders
 
 // The last order the pilot's AI took: its kind and target's id.
 std::pair<uint32_t, uint32_t> LastOrder(GamePilot* pilot) {
@@ -511,8 +504,6 @@ TEST_F(PlayerTest, LeavingTheLocationPicksUpThePlayersRescuePods) {
     EXPECT_EQ(ejected, pod->GetPilot());
 }
 
-// ---- sequences
-
 TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
     // Without a mothership nothing happens.
     EXPECT_EQ(1, player->TeleportToLocation("a", "b", nullptr));
@@ -593,8 +584,6 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
     EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
     EXPECT_TRUE(hooks.storage.IsOpen());
 }
-
-// ---- saved forms
 
 TEST_F(PlayerTest, ThePlayersFormsRoundTripByteForByte) {
     AddPilot("Mothership", "Ace", "carrier");

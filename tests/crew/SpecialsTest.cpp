@@ -1,6 +1,6 @@
-// Pilots' specials: the catalogue of templates and its messages, spending and recharging charges, the sets with
-// upgrades and downgrades, the effects on the values pilots and ships compute, the targeted and summoning
-// kinds, the prerequisites, and the saved forms byte for byte.
+// Pilots' specials: the catalogue of templates and its messages, spending and recharging charges, the sets
+// with upgrades and downgrades, the effects on the values pilots and ships compute, the targeted and
+// summoning kinds, the prerequisites, and the saved forms byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>

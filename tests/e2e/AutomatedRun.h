@@ -20,7 +20,8 @@ inline int RunAutomated(const testsupport::TempDir& folder, const std::string& s
 }
 
 // The log's lines that begin with the text, in order.
-inline std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& start) {
+inline std::vector<std::string> LinesStarting(const std::vector<std::string>& lines,
+                                              const std::string& start) {
     std::vector<std::string> found;
     for (const std::string& line : lines)
         if (line.rfind(start, 0) == 0) found.push_back(line);

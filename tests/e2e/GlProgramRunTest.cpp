@@ -191,7 +191,8 @@ bool Bright(const uint8_t* p) {
 
 TEST_F(GlProgramRunTest, TheIntroDrawsItsTitleAndTheMainMenuItsItems) {
     // The intro's two titles follow each other from 0.4 s to 2.8 s; Escape ends it and the menu opens.
-    ASSERT_EQ(0, Run("25 !screenshot intro.png\n40 !keydown ESCAPE\n41 !keyup ESCAPE\n70 !screenshot menu.png\n"));
+    ASSERT_EQ(
+        0, Run("25 !screenshot intro.png\n40 !keydown ESCAPE\n41 !keyup ESCAPE\n70 !screenshot menu.png\n"));
     const std::vector<uint8_t> intro = Screenshot("intro.png");
     ASSERT_EQ(size_t(800) * 600 * 4, intro.size());
     // The bottom caption strip, 68 pixels above the bottom edge.
@@ -268,10 +269,10 @@ TEST_F(GlProgramRunTest, TheEnvironmentEditorsTestKeysShowTheDemoEffects) {
 // the log says it is.
 TEST_F(GlProgramRunTest, TheDemoShipsEngineBurnsAndItsTrailFollowsItAcrossTheView) {
     ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n4 !screenshot empty.png\n"
-                     "5 !spawnhull demo_ship -8 -6 60 10 0 0\n"
-                     "6 !spawnhull demo_ship -8 6 60 10 0 0\n"
-                     "7 !engines 1\n"
-                     "25 !hulls\n25 !screenshot flight.png\n"));
+                                  "5 !spawnhull demo_ship -8 -6 60 10 0 0\n"
+                                  "6 !spawnhull demo_ship -8 6 60 10 0 0\n"
+                                  "7 !engines 1\n"
+                                  "25 !hulls\n25 !screenshot flight.png\n"));
     const std::vector<uint8_t> empty = Screenshot("empty.png"), flight = Screenshot("flight.png");
     ASSERT_EQ(size_t(800) * 600 * 4, flight.size());
     ASSERT_EQ(empty.size(), flight.size());
@@ -332,8 +333,9 @@ TEST_F(GlProgramRunTest, TheFirstFightShowsShotsShieldHitsAnExplosionAndItsFlash
                          "25 !screenshot ships.png\n26 !fight\n";
     for (int frame = 30; frame <= 44; frame += 2)
         script += std::to_string(frame) + " !screenshot shots" + std::to_string(frame) + ".png\n";
-    script += "59 !screenshot before.png\n60 !damage 100000\n62 !screenshot flash.png\n75 !screenshot boom.png\n"
-              "76 !hulls\n";
+    script +=
+        "59 !screenshot before.png\n60 !damage 100000\n62 !screenshot flash.png\n75 !screenshot boom.png\n"
+        "76 !hulls\n";
     ASSERT_EQ(0, Run(script, {"-loadmesh:empty_mesh"}));
     const std::vector<uint8_t> ships = Screenshot("ships.png");
     ASSERT_EQ(size_t(800) * 600 * 4, ships.size());
@@ -368,8 +370,8 @@ TEST_F(GlProgramRunTest, TheFirstFightShowsShotsShieldHitsAnExplosionAndItsFlash
         << "the fighter is gone";
 }
 
-// A new game enters the demo system, where the portal stands lit in front of the camera; through it the player
-// reaches the frontier under its green sky.
+// A new game enters the demo system, where the portal stands lit in front of the camera; through it the
+// player reaches the frontier under its green sky.
 TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersGreenSky) {
     ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n100 !screenshot system.png\n"

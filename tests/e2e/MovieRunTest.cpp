@@ -59,7 +59,8 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
 
     const std::vector<std::string> before = ReportOfFrame(lines, 79);
     ASSERT_EQ(1u, before.size());
-    EXPECT_EQ(0u, before[0].find("movie playing 0 running 0 id -1 elapsed 0.00 camera mode 0 motion -1 time mode 1"))
+    EXPECT_EQ(0u, before[0].find(
+                      "movie playing 0 running 0 id -1 elapsed 0.00 camera mode 0 motion -1 time mode 1"))
         << before[0];
     const std::string stateBefore = before[0].substr(before[0].find(" state "));
 
@@ -68,7 +69,8 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     const std::vector<std::string> started = ReportOfFrame(lines, 81);
     ASSERT_EQ(2u, started.size());
     EXPECT_EQ(0u, started[0].find("movie playing 1 running 1 id ")) << started[0];
-    EXPECT_NE(std::string::npos, started[0].find("camera mode 3 motion 0 time mode 1 state 18")) << started[0];
+    EXPECT_NE(std::string::npos, started[0].find("camera mode 3 motion 0 time mode 1 state 18"))
+        << started[0];
     EXPECT_EQ(0u, started[1].find("letterbox state 0")) << started[1];
     EXPECT_NE(std::string::npos, folder.Read("playing.txt").find("Script result = true"));
 
@@ -83,7 +85,8 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     const std::vector<std::string> ended = ReportOfFrame(lines, 165);
     ASSERT_EQ(2u, ended.size());
     EXPECT_EQ(0u, ended[0].find("movie playing 0 running 0 id ")) << ended[0];
-    EXPECT_NE(std::string::npos, ended[0].find("camera mode 0 motion -1 time mode 1" + stateBefore)) << ended[0];
+    EXPECT_NE(std::string::npos, ended[0].find("camera mode 0 motion -1 time mode 1" + stateBefore))
+        << ended[0];
     EXPECT_EQ(0u, ended[1].find("letterbox state 2")) << ended[1];
     // Closed, the bars are gone.
     EXPECT_EQ(1u, ReportOfFrame(lines, 230).size());
@@ -92,7 +95,8 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     const std::vector<std::string> skipped = ReportOfFrame(lines, 270);
     ASSERT_FALSE(skipped.empty());
     EXPECT_EQ(0u, skipped[0].find("movie playing 0 running 0 id ")) << skipped[0];
-    EXPECT_NE(std::string::npos, skipped[0].find("camera mode 0 motion -1 time mode 1" + stateBefore)) << skipped[0];
+    EXPECT_NE(std::string::npos, skipped[0].find("camera mode 0 motion -1 time mode 1" + stateBefore))
+        << skipped[0];
 
     // The script key and the end script told the in-flight log, in that order (between separators); the
     // skipped fly-by's escape script told it again, before its script key was due.

@@ -212,9 +212,10 @@ TEST(ProgramRunTest, TheMainMenuOpensOptionsAndCreditsAndItsExitQuits) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // Options and back, credits and back, then Exit and the first button of its question.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "45 " + kClickOptionsBack +
-                                          "60 !click 150 318\n80 !click 740 576\n100 !click 150 354\n"
-                                          "115 !click 375 346\n"));
+    ASSERT_EQ(
+        0, RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "45 " + kClickOptionsBack +
+                                    "60 !click 150 318\n80 !click 740 576\n100 !click 150 354\n"
+                                    "115 !click 375 346\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     auto at = lines.begin();
@@ -236,9 +237,10 @@ TEST(ProgramRunTest, NewGameAsksTheDifficultyThenPlaysTheMovieBeforeTheFirstLoca
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     auto at = lines.begin();
-    for (const char* line : {"GameWindowStack: window kind 34 opened", "GameWindowStack: window kind 34 closed",
-                             "GameWindowStack: window kind 24 closed", "GameWindowStack: window kind 19 opened",
-                             "GameWindowStack: window kind 19 closed", "Automation: frame 70: echo on"}) {
+    for (const char* line :
+         {"GameWindowStack: window kind 34 opened", "GameWindowStack: window kind 34 closed",
+          "GameWindowStack: window kind 24 closed", "GameWindowStack: window kind 19 opened",
+          "GameWindowStack: window kind 19 closed", "Automation: frame 70: echo on"}) {
         at = std::find(at, lines.end(), std::string("(INFO) ") + line);
         ASSERT_NE(lines.end(), at) << line;
     }
@@ -278,12 +280,15 @@ TEST(ProgramRunTest, AnOptionSetInTheOptionsWindowIsKeptForTheNextStart) {
     CopyDemoData(folder);
     const std::string profile = "Profiles/Player/Player.cfg";
     // The sound volume down twice, then OK.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "40 " + kClickSoundDown +
-                                          "42 " + kClickSoundDown + "50 " + kClickOptionsOk));
+    ASSERT_EQ(0,
+              RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "40 " + kClickSoundDown +
+                                       "42 " + kClickSoundDown + "50 " + kClickOptionsOk));
     ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
-    EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n")) << folder.Read(profile);
+    EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n"))
+        << folder.Read(profile);
     ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 echo again\n"));
-    EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n")) << folder.Read(profile);
+    EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n"))
+        << folder.Read(profile);
 }
 
 TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
@@ -563,8 +568,9 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
     ASSERT_NE(0u, gunship);
     ASSERT_NE(0u, fighter);
     const std::string text = folder.Read("LOGfile.txt");
-    EXPECT_NE(std::string::npos, text.find("g_attack: ship UID#" + std::to_string(gunship) + " launches rockets at UID#" +
-                                           std::to_string(fighter) + " from 1 launchers"));
+    EXPECT_NE(std::string::npos,
+              text.find("g_attack: ship UID#" + std::to_string(gunship) + " launches rockets at UID#" +
+                        std::to_string(fighter) + " from 1 launchers"));
     int listed = 0;
     for (int frame = 15; frame <= 900; frame += 15) {
         const std::string dump = folder.Read("rockets" + std::to_string(frame) + ".txt");
@@ -598,7 +604,8 @@ TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
     int32_t listed = -1, guns = 0, shields = 0;
     for (const std::string& line : lines) {
         int count = 0;
-        if (std::sscanf(line.c_str(), "(INFO) Automation: %d floating containers", &count) == 1) listed = count;
+        if (std::sscanf(line.c_str(), "(INFO) Automation: %d floating containers", &count) == 1)
+            listed = count;
         if (line.find("carries 'demo_small_gun'") != std::string::npos) ++guns;
         if (line.find("carries 'demo_shield'") != std::string::npos) ++shields;
     }
@@ -951,8 +958,9 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     auto at = lines.begin();
-    for (const char* line : {"GameWindowStack: window kind 15 opened", "GameWindowStack: window kind 15 closed",
-                             "Automation: frame 100: g_dump >> after.txt"}) {
+    for (const char* line :
+         {"GameWindowStack: window kind 15 opened", "GameWindowStack: window kind 15 closed",
+          "Automation: frame 100: g_dump >> after.txt"}) {
         at = std::find(at, lines.end(), std::string("(INFO) ") + line);
         ASSERT_NE(lines.end(), at) << line;
     }
@@ -982,32 +990,36 @@ TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
     ExpectNoErrors(lines);
     const auto effectsLine = [&lines]() {
         for (const std::string& line : lines)
-            if (line.find("Automation: effects of UID#") != std::string::npos) return line.substr(line.find(": shader"));
+            if (line.find("Automation: effects of UID#") != std::string::npos)
+                return line.substr(line.find(": shader"));
         return std::string();
     };
     EXPECT_EQ(expected, effectsLine());
     EXPECT_TRUE(Has(lines, "(INFO) Automation: aura 'test.afx': 1"));
     EXPECT_TRUE(Has(lines, "(INFO) Automation: fire 'broken_engine': 1"));
-    ASSERT_NE(std::string::npos, EchoedText(folder, "stored.txt").find("  Full Store to file effects.fst ok."));
+    ASSERT_NE(std::string::npos,
+              EchoedText(folder, "stored.txt").find("  Full Store to file effects.fst ok."));
 
     ASSERT_EQ(0, RunAutomated(folder, "5 g_restoreworld effects >> restored.txt\n6 !effects\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    EXPECT_NE(std::string::npos, EchoedText(folder, "restored.txt").find("  Full Restore from file effects.fst ok."));
+    EXPECT_NE(std::string::npos,
+              EchoedText(folder, "restored.txt").find("  Full Restore from file effects.fst ok."));
     EXPECT_EQ(expected, effectsLine());
 }
 
-// A new game enters the demo system through its scripts; the portal takes the player to the frontier, built by
-// its own scripts, and back to the system as it was left, its objects restored with fresh ids.
+// A new game enters the demo system through its scripts; the portal takes the player to the frontier, built
+// by its own scripts, and back to the system as it was left, its objects restored with fresh ids.
 TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // New game, OK in the difficulty window, Escape ends the movie; then through the portal and back.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
-                                                                "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                                "80 !location\n81 !enterportal demo_frontier\n"
-                                                                "110 !location\n111 !enterportal nowhere\n"
-                                                                "112 !enterportal demo_system\n140 !location\n"));
+    ASSERT_EQ(
+        0, RunAutomated(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
+                                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                          "80 !location\n81 !enterportal demo_frontier\n"
+                                                          "110 !location\n111 !enterportal nowhere\n"
+                                                          "112 !enterportal demo_system\n140 !location\n"));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     const std::string refused = "(ERROR) Automation: no enabled portal of 'demo_frontier' leads to 'nowhere'";
     EXPECT_TRUE(Has(lines, refused));
@@ -1041,7 +1053,8 @@ TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
              std::string("(INFO) Automation: location 'demo_system', last 'demo_frontier'"),
              std::string("(INFO) Automation: Portal 'demo_portal' to 'demo_frontier' at (0.0, 0.0, 40.0)"),
          }) {
-        at = std::find_if(at, lines.end(), [&](const std::string& l) { return l.compare(0, line.size(), line) == 0; });
+        at = std::find_if(at, lines.end(),
+                          [&](const std::string& l) { return l.compare(0, line.size(), line) == 0; });
         ASSERT_NE(lines.end(), at) << line;
     }
     // The system was built once; coming back restored it.
@@ -1062,15 +1075,28 @@ TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
                               "1 !seed 7\n"
                               "5 g_spawnship demo_carrier 0 0 200\n"
                               "5 g_spawnship demo_fighter 0 0 100 0 0 0 Raven\n"
-                              "10 g_dock " + fighter + " " + carrier + "\n"
-                              "11 g_hangar " + carrier + "\n"
-                              "12 !ships\n"
-                              "15 g_launch " + carrier + " 0\n"
-                              "16 g_hangar " + carrier + "\n"
-                              "60 g_hangar " + carrier + "\n"
-                              "60 !ships\n"
-                              "70 g_dock " + fighter + " " + carrier + "\n"
-                              "71 g_hangar " + carrier + "\n"));
+                              "10 g_dock " +
+                                  fighter + " " + carrier +
+                                  "\n"
+                                  "11 g_hangar " +
+                                  carrier +
+                                  "\n"
+                                  "12 !ships\n"
+                                  "15 g_launch " +
+                                  carrier +
+                                  " 0\n"
+                                  "16 g_hangar " +
+                                  carrier +
+                                  "\n"
+                                  "60 g_hangar " +
+                                  carrier +
+                                  "\n"
+                                  "60 !ships\n"
+                                  "70 g_dock " +
+                                  fighter + " " + carrier +
+                                  "\n"
+                                  "71 g_hangar " +
+                                  carrier + "\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned carrierId = 0, fighterId = 0;
@@ -1084,16 +1110,20 @@ TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
     const std::string c = "UID#" + std::to_string(carrierId), f = "UID#" + std::to_string(fighterId);
     const std::string docked = "(INFO) g_dock: ship " + f + " docked in slot 0 of " + c;
     const std::string held = "(INFO) g_hangar: slot 0 holds " + f + " '" + fighter + "'";
-    const std::string header = "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 0 to launch";
+    const std::string header =
+        "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 0 to launch";
     std::vector<std::string> story;
     for (const std::string& line : lines)
         if (line == docked || line == held || line == header ||
-            line.find(" leaves slot 0 of ") != std::string::npos || line.find(" 1 to launch") != std::string::npos)
+            line.find(" leaves slot 0 of ") != std::string::npos ||
+            line.find(" 1 to launch") != std::string::npos)
             story.push_back(line);
     const std::string launched = "(INFO) g_launch: ship " + f + " leaves slot 0 of " + c;
-    const std::string launching = "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 1 to launch";
-    EXPECT_EQ((std::vector<std::string>{docked, header, held, launched, launching, header, docked, header, held}),
-              story);
+    const std::string launching =
+        "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 1 to launch";
+    EXPECT_EQ(
+        (std::vector<std::string>{docked, header, held, launched, launching, header, docked, header, held}),
+        story);
     // Docked at the gate's entry under the carrier's belly; out through its exit 8 units ahead of the
     // carrier's centre, launched along the gate (30 units a second, slowed by the body's damping since).
     ASSERT_EQ(2u, fighterAt.size());

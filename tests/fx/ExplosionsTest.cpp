@@ -42,9 +42,10 @@ protected:
 
 TEST_F(ExplosionsTest, AnExplosionFileTakesItsSetsOverridesParticlesAndFlash) {
     WritePfx("explosion", "one.efl", "[ExplosionFlashes]\nflashCount=2\nbaseFlashSize=3\n");
-    WritePfx("explosion", "blast.exp",
-             "[ExplosionFX]\nFLASHFX=bang.flsh\nFX1=\nPARTSYS1=ignored.pst\nFX2=one.efl\nPARTSYS2=sparks.pst\n"
-             "FX2_flashCount=5\nFX3=missing.efl\nFX3_flashCount=9\nFX4=one.efl\nFX4_Planar=1\n");
+    WritePfx(
+        "explosion", "blast.exp",
+        "[ExplosionFX]\nFLASHFX=bang.flsh\nFX1=\nPARTSYS1=ignored.pst\nFX2=one.efl\nPARTSYS2=sparks.pst\n"
+        "FX2_flashCount=5\nFX3=missing.efl\nFX3_flashCount=9\nFX4=one.efl\nFX4_Planar=1\n");
     WritePfx("particlesystem", "sparks.pst", "[ParticleSystem]\nemiterLiveTime=-1\nframeCountToSelect=1\n");
     PlaceCamera({0.0f, 0.0f, -20.0f});
     Update(0.0f);
@@ -204,9 +205,10 @@ TEST_F(ExplosionsTest, RaysCountTheirFileCycleTheirColoursAndEnd) {
                   log.Text().find("LoadRayFx fail: bad Count lines = " + std::to_string(count)));
     }
     EffectCache::ClearAll();
-    WritePfx("RayFX", "test.rfx",
-             "[RAYFX]\nCount=3\n[RAYFX_1]\nLifeTime=5\nAnimationPeriod=1\nStartColor=255 0 0 0\n"
-             "MiddleColor=255 255 255 255\nEndColor=255 0 0 255\n[RAYFX_2]\nLifeTime=2\n[RAYFX_3]\nLifeTime=0\n");
+    WritePfx(
+        "RayFX", "test.rfx",
+        "[RAYFX]\nCount=3\n[RAYFX_1]\nLifeTime=5\nAnimationPeriod=1\nStartColor=255 0 0 0\n"
+        "MiddleColor=255 255 255 255\nEndColor=255 0 0 255\n[RAYFX_2]\nLifeTime=2\n[RAYFX_3]\nLifeTime=0\n");
     ASSERT_EQ(1, LoadRayFx({0.0f, 0.0f, 30.0f}));
     auto rays = LayerMembers<RayFX>(LAYER_PARTICLES);
     ASSERT_EQ(3u, rays.size());
@@ -224,7 +226,8 @@ TEST_F(ExplosionsTest, RaysCountTheirFileCycleTheirColoursAndEnd) {
     EXPECT_EQ(0xFF999999u, colours[2]);
     EXPECT_NEAR(102.0, static_cast<double>((colours[7] >> 16) & 0xFF), 1.0);  // middle to end in the second
     EXPECT_EQ(0xFFu, colours[7] & 0xFF);
-    EXPECT_NEAR(51.0, static_cast<double>((colours[8] >> 16) & 0xFF), 1.0);  // just before it jumps back to the start
+    EXPECT_NEAR(51.0, static_cast<double>((colours[8] >> 16) & 0xFF),
+                1.0);  // just before it jumps back to the start
     EXPECT_EQ(3u, LayerMembers<RayFX>(LAYER_PARTICLES).size());
     for (int i = 0; i < 11; ++i) Update(0.1f);
     EXPECT_EQ(2u, LayerMembers<RayFX>(LAYER_PARTICLES).size());  // the 2 s ray is over; the endless one stays
@@ -265,7 +268,8 @@ TEST_F(ExplosionsTest, SpaceDustStreaksOnlyWhileTheCameraTravelsWithoutTurning) 
         EXPECT_NEAR(c.strength, dust->GetStrength(), 1e-3f);
         EXPECT_EQ(c.moving, dust->IsMoving());
     }
-    for (int32_t k = 0; k < SpaceDust::kSegments; ++k) EXPECT_EQ(0u, Alpha(dust->GetVertices()[2 * k + 1].colour));
+    for (int32_t k = 0; k < SpaceDust::kSegments; ++k)
+        EXPECT_EQ(0u, Alpha(dust->GetVertices()[2 * k + 1].colour));
 }
 
 TEST_F(ExplosionsTest, AShieldHitFlaresWhereTheShotMeetsTheEllipsoidAndFades) {

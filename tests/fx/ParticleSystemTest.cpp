@@ -194,9 +194,7 @@ TEST_F(ParticleSystemTest, StreaksAreTheBeamsOfTheirEndsAtTheCameraPlaneToo) {
     // Streaks all around an emitter just beyond the near plane, many of them reaching through it, and streaks
     // straight along the view, which have no length on the screen.
     engine->SetProjection(60.0f, 1.0f, 1000.0f);
-    const struct {
-        float spray, x, z;
-    } cases[] = {{6.2f, 0.3f, 1.2f}, {0.0f, 0.0f, 5.0f}};
+    const struct { float spray, x, z; } cases[] = {{6.2f, 0.3f, 1.2f}, {0.0f, 0.0f, 5.0f}};
     for (const auto& c : cases) {
         ParticleSystem2Properties p = Steady();
         p.isParticleFreeFromEmmiter = 0;

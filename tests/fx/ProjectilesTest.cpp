@@ -110,8 +110,9 @@ protected:
 };
 
 TEST_F(ProjectilesTest, ConfigurationsFallBackToTheFirstAndBadKindsMakeNothing) {
-    Configure("TracerSFXCount=2\nTracerSFX_2_Width=5\nBigGunSFXCount=0\nLaserSFXCount=99999\n"
-              "LaserSFX_1_LifeTime=3\n");
+    Configure(
+        "TracerSFXCount=2\nTracerSFX_2_Width=5\nBigGunSFXCount=0\nLaserSFXCount=99999\n"
+        "LaserSFX_1_LifeTime=3\n");
     EXPECT_EQ(2, manager->tracerConfigs.count);
     EXPECT_EQ(1, manager->bigGunConfigs.count);  // taken as 1: element 0 is every kind's fallback
     EXPECT_EQ(ProjectileManager::kMaxConfigs, manager->laserConfigs.count);
@@ -130,7 +131,8 @@ TEST_F(ProjectilesTest, ConfigurationsFallBackToTheFirstAndBadKindsMakeNothing) 
 }
 
 TEST_F(ProjectilesTest, AShotFliesItsRangeOrStopsOnTheFirstHitWithItsDamageKindAndOwnerId) {
-    Configure("TracerSFX_1_HitSFX=spark.EFL\nTracerSFX_1_HitSoundName=hit.wav\nTracerSFX_1_HitSoundVolume=0.7\n");
+    Configure(
+        "TracerSFX_1_HitSFX=spark.EFL\nTracerSFX_1_HitSoundName=hit.wav\nTracerSFX_1_HitSoundVolume=0.7\n");
     WritePfx("explosion", "spark.EFL", "[ExplosionFlashes]\nflashCount=2\n");
     world.walls = {12.0f};
     world.node = scene->GetWorldNode();
@@ -142,8 +144,8 @@ TEST_F(ProjectilesTest, AShotFliesItsRangeOrStopsOnTheFirstHitWithItsDamageKindA
     EXPECT_EQ(0, manager->CountShots());
     ASSERT_EQ(1u, world.damages.size());
     EXPECT_EQ(100.0f, world.damages[0]);
-    EXPECT_EQ(4, world.owners[0]);        // the damage kind rides in the owner slot
-    EXPECT_EQ(42u, world.attackers[0]);   // the firer is named by id only, never held
+    EXPECT_EQ(4, world.owners[0]);       // the damage kind rides in the owner slot
+    EXPECT_EQ(42u, world.attackers[0]);  // the firer is named by id only, never held
     EXPECT_EQ(1, CountNodes<ExplosionFX>());
     EXPECT_EQ((std::vector<std::string>{"hit.wav@0.7"}), Sounds());
 }
@@ -164,8 +166,9 @@ TEST_F(ProjectilesTest, ExpiryEffectsOnlyWhenAsked) {
 }
 
 TEST_F(ProjectilesTest, FireSoundsWaitForTheirPeriodOnOneMount) {
-    Configure("TracerSFXCount=2\nTracerSFX_1_FireSoundName=bang.wav\nTracerSFX_1_PlaySoundPeriod=0.5\n"
-              "TracerSFX_2_FireSoundName=pop.wav\n");
+    Configure(
+        "TracerSFXCount=2\nTracerSFX_1_FireSoundName=bang.wav\nTracerSFX_1_PlaySoundPeriod=0.5\n"
+        "TracerSFX_2_FireSoundName=pop.wav\n");
     Advance(1.0f);
     for (int i = 0; i < 3; ++i) Fire(1);
     EXPECT_EQ(1u, Sounds().size());
@@ -195,8 +198,9 @@ TEST_F(ProjectilesTest, EffectNamesChooseByTheirUpperCaseEnding) {
 }
 
 TEST_F(ProjectilesTest, TracersBlinkInPlaceOrShowContinuously) {
-    Configure("TracerSFXCount=2\nTracerSFX_1_ShowTime=0\nTracerSFX_1_Lenght=3\n"
-              "TracerSFX_2_ShowTime=0.2\nTracerSFX_2_HideTime=0.2\nTracerSFX_2_Lenght=1\n");
+    Configure(
+        "TracerSFXCount=2\nTracerSFX_1_ShowTime=0\nTracerSFX_1_Lenght=3\n"
+        "TracerSFX_2_ShowTime=0.2\nTracerSFX_2_HideTime=0.2\nTracerSFX_2_Lenght=1\n");
     Fire(1, 0, 10.0f, 100.0f);
     auto* steady = static_cast<TracerSFX*>(manager->GetShots());
     Fire(1, 1, 10.0f, 100.0f);
@@ -254,14 +258,15 @@ TEST_F(ProjectilesTest, ALaserHitsEveryFrameAtFullDamageOnceThenAHundredth) {
         Update(0.1f);
         ++frames;
     }
-    EXPECT_EQ(11, frames);  // ray and glow both faded after a second
+    EXPECT_EQ(11, frames);                 // ray and glow both faded after a second
     EXPECT_EQ(11u, world.damages.size());  // a hit in every frame the laser lasts
 }
 
 TEST_F(ProjectilesTest, PlasmaBallsCarryTheirParticleSystemsAndLasersTheirAnchors) {
     WritePfx("particlesystem", "ball.pst", "[ParticleSystem]\nemiterLiveTime=-1\nframeCountToSelect=1\n");
-    Configure("PlasmaSFXCount=2\nPlasmaSFX_1_ParticleSystem=ball.pst\nPlasmaSFX_2_ParticleSystem=ball.pst\n"
-              "PlasmaSFX_2_TailParticleSystem=ball.pst\n");
+    Configure(
+        "PlasmaSFXCount=2\nPlasmaSFX_1_ParticleSystem=ball.pst\nPlasmaSFX_2_ParticleSystem=ball.pst\n"
+        "PlasmaSFX_2_TailParticleSystem=ball.pst\n");
     Fire(3, 0);
     EXPECT_EQ(1, CountNodes<ParticleSystem>());
     Fire(3, 1);

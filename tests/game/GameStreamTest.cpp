@@ -1,7 +1,6 @@
 // The game stream: a world saves and loads back with every object equal, and a damaged stream is refused
 // with its section named while the world in memory stays as it was.
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 #include <cstring>
@@ -90,7 +89,8 @@ TEST_F(GameStreamTest, TheWorldComesBackEqualAndASecondSaveLoadsToTheSameWorld) 
     g_Root->g_Console->Execute(String("g_delete all"), 0, 0);
     ASSERT_EQ(1, Restore(first)) << Manager().GetLastError().Text();
     EXPECT_EQ(made, Dump());
-    EXPECT_EQ(groupRelation, diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup")));
+    EXPECT_EQ(groupRelation,
+              diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup")));
     ASSERT_NE(nullptr, teams->GetPlayer());
     EXPECT_EQ(2, teams->GetTeamCount());
 
@@ -163,7 +163,9 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
     const size_t objectsBody = 4 + 4 + 20 + 4;  // marker, name, debug flag
     const Bytes compressed = Compress(good);
     const Bytes tagged = Text("FullStorage");
-    auto envelope = [&](int32_t c, int32_t u, const Bytes& data) { return tagged + Int32(c) + Int32(u) + data; };
+    auto envelope = [&](int32_t c, int32_t u, const Bytes& data) {
+        return tagged + Int32(c) + Int32(u) + data;
+    };
     const int32_t c = static_cast<int32_t>(compressed.size());
     const int32_t u = static_cast<int32_t>(good.size());
     Bytes corruptZlib = compressed;
@@ -173,8 +175,8 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
         const size_t teams = SectionAt(good, "STREAMID_TeamManager");
         const size_t scene = SectionAt(good, "STREAMID_SceneStuff");
         const size_t script = SectionAt(good, "STREAMID_Script");
-        swapped = good.substr(0, teams) + good.substr(scene, script - scene) + good.substr(teams, scene - teams) +
-                  good.substr(script);
+        swapped = good.substr(0, teams) + good.substr(scene, script - scene) +
+                  good.substr(teams, scene - teams) + good.substr(script);
     }
     // A saved object of a class that is no game object (a group's radar), ahead of the first object.
     Bytes notAnObject = good;
@@ -203,7 +205,8 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
         {"length beyond any stream", envelope(c, 0x7fffffff, compressed), "envelope"},
         {"broken zlib data", envelope(c, u, corruptZlib), "envelope"},
         {"file cut in the lengths", tagged + Int32(c), "envelope"},
-        {"bad section marker", patched("STREAMID_TeamManager", 0, "\xAB\xAB\xAB\xAC"), "STREAMID_TeamManager"},
+        {"bad section marker", patched("STREAMID_TeamManager", 0, "\xAB\xAB\xAB\xAC"),
+         "STREAMID_TeamManager"},
         {"section name in other case", patched("STREAMID_Diplomacy", 8, "streamid"), "STREAMID_Diplomacy"},
         {"sections out of order", Stored(swapped), "STREAMID_TeamManager"},
         {"stream cut in a section", Stored(good.substr(0, SectionAt(good, "STREAMID_Script") + 10)),
@@ -213,7 +216,8 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
         {"unknown class id", patched("STREAMID_GameObjects", objectsBody + 4, Int32(987654)),
          "STREAMID_GameObjects"},
         {"class that is no game object", Stored(notAnObject), "STREAMID_GameObjects"},
-        {"no end of the objects", Stored(good.substr(0, good.rfind("\x78\x77\x76\x75"))), "STREAMID_GameObjects"},
+        {"no end of the objects", Stored(good.substr(0, good.rfind("\x78\x77\x76\x75"))),
+         "STREAMID_GameObjects"},
         {"scene count too large", patched("STREAMID_SceneStuff", 4 + 4 + 19, Int32(0x7fffffff)),
          "STREAMID_SceneStuff"},
     };

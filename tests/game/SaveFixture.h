@@ -22,10 +22,10 @@
 #include "game/SaveManager.h"
 #include "game/states/GameState.h"
 #include "modules/ModuleClasses.h"
+#include "world/BigCarcass.h"
 #include "world/ClassTable.h"
 #include "world/GameObject.h"
 #include "world/LocationManager.h"
-#include "world/BigCarcass.h"
 #include "world/PortalManager.h"
 
 namespace testsupport {
@@ -33,7 +33,8 @@ namespace testsupport {
 // Little-endian 32-bit values and length-prefixed texts, as saved games hold them.
 inline std::string Int32(int32_t value) {
     std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xff);
     return bytes;
 }
 
@@ -117,8 +118,9 @@ protected:
             std::string saved(static_cast<size_t>(stream.GetSize()), '\0');
             stream.Read(saved.data(), stream.GetSize());
             std::string line = std::string(object->GetClassName().Text()) + " UID " +
-                               std::to_string(object->GetObjectUniqID()) + ", " + std::to_string(saved.size()) +
-                               " bytes, hash " + std::to_string(std::hash<std::string>()(saved));
+                               std::to_string(object->GetObjectUniqID()) + ", " +
+                               std::to_string(saved.size()) + " bytes, hash " +
+                               std::to_string(std::hash<std::string>()(saved));
             objects.insert(line);
         }
         return objects;

@@ -23,8 +23,10 @@ using testsupport::Int32;
 using testsupport::Text;
 
 // A header as the game writes it, with the fields given.
-Bytes Header(const Bytes& signature, int32_t version, int32_t state, int32_t number, const Bytes& name = "slot") {
-    Bytes bytes = signature + Int32(version) + Text(name) + Text("01/02/03 04:05:06") + Text("place") + Int32(state);
+Bytes Header(const Bytes& signature, int32_t version, int32_t state, int32_t number,
+             const Bytes& name = "slot") {
+    Bytes bytes =
+        signature + Int32(version) + Text(name) + Text("01/02/03 04:05:06") + Text("place") + Int32(state);
     if (version >= 4) bytes += Int32(number);
     return bytes;
 }
@@ -51,13 +53,14 @@ protected:
     void SetTime(const std::string& name, int seconds) {
         std::string real;
         ASSERT_TRUE(VFS::GetRealWritePath((kFolder + name).c_str(), real));
-        std::filesystem::last_write_time(real, std::filesystem::file_time_type::clock::now() +
-                                                   std::chrono::seconds(seconds));
+        std::filesystem::last_write_time(
+            real, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
     }
     std::vector<std::string> Listed() {
         std::vector<std::string> names;
         SaveManager& list = saves->GetSaveFileHeaders();
-        for (int32_t i = 0; i < list.GetHeaderCount(); ++i) names.emplace_back(list.GetHeader(i)->saveName.Text());
+        for (int32_t i = 0; i < list.GetHeaderCount(); ++i)
+            names.emplace_back(list.GetHeader(i)->saveName.Text());
         return names;
     }
 };

@@ -1,5 +1,5 @@
-// The interface state stack (priorities, the scope walk, done states), the game window stack over the real GUI
-// (attach, reuse, closing, refused windows, the counted pause), window components and the interface's
+// The interface state stack (priorities, the scope walk, done states), the game window stack over the real
+// GUI (attach, reuse, closing, refused windows, the counted pause), window components and the interface's
 // console variables.
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/hud/WindowComponent.h"
-#include "gameui/RecordingGameHost.h"
 #include "gui/GUIFixture.h"
 #include "media/KeyMapTable.h"
 #include "world/ScriptParam.h"
@@ -74,10 +74,10 @@ TEST_F(StateStackTest, PushingPopsTheTopStatesOfLowerPriorityOnly) {
         int32_t pushed;
         std::vector<int32_t> after;
     } cases[] = {
-        {{1, 8, 17}, 6, {1, 6}},          // priority 3 over 1 and 2: both go
-        {{1, 17}, 8, {1, 17, 8}},         // priority 1 over 2: kept below
-        {{1, 17}, 20, {1, 17, 20}},       // the same priority stays below
-        {{1, 7}, 5, {1, 5}},              // a console over a camera drag
+        {{1, 8, 17}, 6, {1, 6}},     // priority 3 over 1 and 2: both go
+        {{1, 17}, 8, {1, 17, 8}},    // priority 1 over 2: kept below
+        {{1, 17}, 20, {1, 17, 20}},  // the same priority stays below
+        {{1, 7}, 5, {1, 5}},         // a console over a camera drag
     };
     for (const Case& c : cases) {
         stack.Clear();
@@ -159,7 +159,8 @@ TEST(InterfaceStatesTest, EachStateLeavesTheScopesItShould) {
 // A component that records what the holder hands it.
 class CountingComponent final : public WindowComponent {
 public:
-    explicit CountingComponent(int32_t refreshEnabled) : WindowComponent("pPanel", nullptr), m_refresh(refreshEnabled) {}
+    explicit CountingComponent(int32_t refreshEnabled)
+        : WindowComponent("pPanel", nullptr), m_refresh(refreshEnabled) {}
     int32_t Load() override { return 1; }
     void Unload() override { ++unloads; }
     void Update(float) override { ++updates; }
@@ -367,7 +368,8 @@ public:
     int32_t HasFunction(const char*) override { return 1; }
     int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
                  std::vector<ScriptParam::Value>& results, String&) override {
-        calls.push_back(name + (arguments.empty() ? std::string() : " " + std::to_string(arguments[0].number)));
+        calls.push_back(name +
+                        (arguments.empty() ? std::string() : " " + std::to_string(arguments[0].number)));
         results.assign(static_cast<size_t>(resultCount), ScriptParam::Value());
         if (resultCount > 0) {
             results[0].kind = ScriptParam::Value::kNumber;

@@ -35,7 +35,8 @@ std::vector<std::string> g_lines;
 
 int32_t RecordLine(Console&, ConsoleVariable& variable) {
     std::string line = variable.name.Text();
-    for (int i = 0; i < variable.values.Count(); ++i) line += " " + std::string(variable.values.GetAt(i)->AsString().Text());
+    for (int i = 0; i < variable.values.Count(); ++i)
+        line += " " + std::string(variable.values.GetAt(i)->AsString().Text());
     g_lines.push_back(line);
     return 1;
 }
@@ -71,8 +72,8 @@ protected:
     // The engine on the modes, the demo layout, and the names the window runs recorded.
     OptionsWindow* Open() {
         StartControls();
-        WriteTextureSheet("common", {"menu_panel", "menu_button", "menu_button_hi", "option_box", "option_check",
-                                     "option_bar", "option_slider", "option_bar_back"});
+        WriteTextureSheet("common", {"menu_panel", "menu_button", "menu_button_hi", "option_box",
+                                     "option_check", "option_bar", "option_slider", "option_bar_back"});
         std::ifstream file(SourceTreePath("data/DATA/GUI/Options.scr"));
         std::stringstream layout;
         layout << file.rdbuf();
@@ -189,9 +190,10 @@ TEST_F(OptionsWindowTest, OkAppliesThroughTheConsoleInOrderWritesTheProfileAndCl
     Click("btFSAADetailInc");
     Click("pButtonOk");
     const std::vector<std::string> expected = {
-        "gr_init_resolution", "volume_sound",      "volume_music", "mouse_sensitivity", "wheel_sensitivity",
-        "mouse_scrolling",    "invert_mouse",      "ai_showpointers", "texture_detail", "mip_mapping",
-        "fsaa",               "texture_anisotropy", "camera_rocking"};
+        "gr_init_resolution", "volume_sound",    "volume_music", "mouse_sensitivity",
+        "wheel_sensitivity",  "mouse_scrolling", "invert_mouse", "ai_showpointers",
+        "texture_detail",     "mip_mapping",     "fsaa",         "texture_anisotropy",
+        "camera_rocking"};
     EXPECT_EQ(expected, Names());
     EXPECT_EQ("gr_init_resolution 1280 1024 32 0", g_lines.at(0));
     EXPECT_EQ("fsaa 1", g_lines.at(10));
@@ -229,10 +231,10 @@ TEST_F(OptionsWindowTest, DefaultsActAtOnceAndLeavingWithoutOkKeepsOnlyThem) {
     EXPECT_EQ("volume_sound 0.600000", g_lines.at(0));
     EXPECT_EQ("wheel_sensitivity 5.000000", g_lines.at(3));
     EXPECT_EQ(0, window->GetValues().filtering);
-    for (const char* on : {"cbMouseScrolling", "cbHelpers", "cbHintBoxes", "cbLaunchShips", "cbAutosaveOn",
-                           "cbHealthBarsOn", "cbConfirmUnDock", "cbCamRocking", "cbPauseIsEnemyVisible",
-                           "cbPauseShipHasLower50Armor", "cbPauseMothershipHasLower20Armor",
-                           "cbPausePlayerShipDestroyed"})
+    for (const char* on :
+         {"cbMouseScrolling", "cbHelpers", "cbHintBoxes", "cbLaunchShips", "cbAutosaveOn", "cbHealthBarsOn",
+          "cbConfirmUnDock", "cbCamRocking", "cbPauseIsEnemyVisible", "cbPauseShipHasLower50Armor",
+          "cbPauseMothershipHasLower20Armor", "cbPausePlayerShipDestroyed"})
         EXPECT_EQ(1, Checked(on)) << on;
     for (const char* off : {"cbInvertMouse", "cbMipMap", "cbRocketsOn", "cbSaveCameraType", "cbIconsQZstyle",
                             "cbPauseTargetDestroyed"})

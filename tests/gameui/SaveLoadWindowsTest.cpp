@@ -88,7 +88,8 @@ private:
 std::string WindowLayout(const char* window, const char* ownButton) {
     std::string text = std::string("[") + window +
                        "]\nClass=GUIWindow\nWidth=800\nHeight=600\nChild=7\nObject1=pScrollPanel\n"
-                       "Object2=pPanelEdit\nObject3=" + ownButton +
+                       "Object2=pPanelEdit\nObject3=" +
+                       ownButton +
                        "\nObject4=pButtonDelete\nObject5=pButtonBack\nObject6=pButtonGoMenu\nObject7=pTitle\n"
                        "[pTitle]\nClass=GUIText\nWidth=100\nHeight=10\n"
                        "[pScrollPanel]\nClass=GUIScrollPanel\nWidth=400\nHeight=300\nitem_height=40\n"

@@ -59,14 +59,14 @@ TEST_F(MovieManagerTest, TheKeyPathInterpolatesByTheMovieKindCyclicOrNot) {
         float fraction;
         float expected;
     } cases[] = {
-        {1, 0, 0.375f, 20.0f},                                       // linear, halfway from 10 to 30
+        {1, 0, 0.375f, 20.0f},                                      // linear, halfway from 10 to 30
         {2, 0, 0.375f, 10.0f + (1.0f - std::cos(pi / 4)) * 20.0f},  // cosine: slow start
         {3, 0, 0.375f, 10.0f + std::sin(pi / 4) * 20.0f},           // sine: slow end
-        {4, 0, 0.375f, 18.75f},                                      // Catmull-Rom through 0, 10, 30, 60
-        {0, 0, 0.375f, 10.0f},                                       // step: the key before
-        {1, 0, 0.875f, 60.0f},                                       // holds at the last key
-        {1, 1, 0.875f, 30.0f},                                       // runs from the last key back to the first
-        {1, 1, 1.0f, 60.0f},                                         // at exactly 1 the wrap has not begun
+        {4, 0, 0.375f, 18.75f},                                     // Catmull-Rom through 0, 10, 30, 60
+        {0, 0, 0.375f, 10.0f},                                      // step: the key before
+        {1, 0, 0.875f, 60.0f},                                      // holds at the last key
+        {1, 1, 0.875f, 30.0f},  // runs from the last key back to the first
+        {1, 1, 1.0f, 60.0f},    // at exactly 1 the wrap has not begun
         {4, 1, 0.125f, 0.0f},   // Catmull-Rom: the key before the first is the last
         {4, 0, 0.125f, 3.75f},  // Catmull-Rom: the first key stands in for the one before it
     };
@@ -91,7 +91,8 @@ TEST_F(MovieManagerTest, KeysBeyondTheLengthStretchThePath) {
         float length;
         float times[3];
         float duration;
-    } cases[] = {{2.0f, {1.0f, 1.5f, 5.0f}, 5.0f}, {0.0f, {1.0f, 2.0f, 3.0f}, 3.0f}, {8.0f, {1.0f, 2.0f, 3.0f}, 8.0f}};
+    } cases[] = {
+        {2.0f, {1.0f, 1.5f, 5.0f}, 5.0f}, {0.0f, {1.0f, 2.0f, 3.0f}, 3.0f}, {8.0f, {1.0f, 2.0f, 3.0f}, 8.0f}};
     for (const Case& c : cases) {
         CameraMovie* movie = Add();
         movie->length = c.length;
@@ -249,7 +250,8 @@ TEST_F(MovieManagerTest, AMovieWithoutACameraEndsWithoutTakingTheGameCamera) {
         CameraMovie* movie = Add(type);  // no azimuth keys; no map camera
         movie->SetActionScript("Done");
         EXPECT_EQ(0, manager->PlayMovie(movie->id));
-        EXPECT_NE(std::string::npos, log.Text().find("MovieManager::PlayMovie::Can'not create camera controller"));
+        EXPECT_NE(std::string::npos,
+                  log.Text().find("MovieManager::PlayMovie::Can'not create camera controller"));
         EXPECT_EQ(gameCamera, cameras->GetMotion());
         EXPECT_EQ(nullptr, manager->GetLetterbox());
         Run(0.7f);

@@ -1,5 +1,6 @@
 // The used-up modules (engine booster, limited repairer, weapon booster): activation, their effect while
-// they work, expiry, and consumption by the hangar notification; the rescue pod's pilot, name, fate and forms.
+// they work, expiry, and consumption by the hangar notification; the rescue pod's pilot, name, fate and
+// forms.
 #include <gtest/gtest.h>
 
 #include <string>

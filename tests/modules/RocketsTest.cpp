@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "WeaponFixture.h"
-#include "core/EngineList.h"
 #include "core/ClassRegistry.h"
+#include "core/EngineList.h"
 #include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "crew/FakeScripts.h"
@@ -91,30 +91,35 @@ protected:
         launcher.refPoints.push_back(Point("GUNPOINT:G1", {0.0f, 0.0f, 2.5f}));
         WriteMesh("launcher", launcher);
         const std::string detonatorBase = "<time_to_live>10</time_to_live><damage>40</damage>";
-        WriteFile("data/game/rockets.xml",
-                  "<Rockets>" + Rocket("r1", "100") + Rocket("slow", "10") +
-                      "<ImpactDetonator name='impact'>" + detonatorBase + "</ImpactDetonator>"
-                      "<ImpactDetonator name='short'><time_to_live>1</time_to_live><damage>40</damage>"
-                      "</ImpactDetonator>"
-                      "<DistanceDetonator name='near'>" + detonatorBase +
-                      "<explosion_distance>8</explosion_distance></DistanceDetonator>"
-                      "<MIRVDetonator name='split'><time_to_live>1</time_to_live><damage>0</damage>"
-                      "<explosion_distance>0</explosion_distance><missle_count>4</missle_count>"
-                      "<radius_search_target>500</radius_search_target>" +
-                      Params("r1", "simple", "impact") + "</MIRVDetonator>"
-                      "<PoisonDetonator name='poison'><time_to_live>1</time_to_live><damage>0</damage>"
-                      "<explosion_distance>0</explosion_distance><poisoned_area_radius>50</poisoned_area_radius>"
-                      "<poison_effect_duration>6</poison_effect_duration><rate_of_poisoning>2</rate_of_poisoning>"
-                      "</PoisonDetonator>"
-                      "<SimpleSeeker name='simple'><accuracy>1</accuracy></SimpleSeeker>"
-                      "<HomingSeeker name='homing'><accuracy>1</accuracy><anti_jammer>50</anti_jammer>"
-                      "</HomingSeeker></Rockets>");
+        WriteFile(
+            "data/game/rockets.xml",
+            "<Rockets>" + Rocket("r1", "100") + Rocket("slow", "10") + "<ImpactDetonator name='impact'>" +
+                detonatorBase +
+                "</ImpactDetonator>"
+                "<ImpactDetonator name='short'><time_to_live>1</time_to_live><damage>40</damage>"
+                "</ImpactDetonator>"
+                "<DistanceDetonator name='near'>" +
+                detonatorBase +
+                "<explosion_distance>8</explosion_distance></DistanceDetonator>"
+                "<MIRVDetonator name='split'><time_to_live>1</time_to_live><damage>0</damage>"
+                "<explosion_distance>0</explosion_distance><missle_count>4</missle_count>"
+                "<radius_search_target>500</radius_search_target>" +
+                Params("r1", "simple", "impact") +
+                "</MIRVDetonator>"
+                "<PoisonDetonator name='poison'><time_to_live>1</time_to_live><damage>0</damage>"
+                "<explosion_distance>0</explosion_distance><poisoned_area_radius>50</poisoned_area_radius>"
+                "<poison_effect_duration>6</poison_effect_duration><rate_of_poisoning>2</rate_of_poisoning>"
+                "</PoisonDetonator>"
+                "<SimpleSeeker name='simple'><accuracy>1</accuracy></SimpleSeeker>"
+                "<HomingSeeker name='homing'><accuracy>1</accuracy><anti_jammer>50</anti_jammer>"
+                "</HomingSeeker></Rockets>");
         WriteFile("data/game/modules.xml",
-                  "<Modules>" + Launcher("SimpleRocket", "simple", "3") + Launcher("HomingRocket", "homing", "3") +
-                      Launcher("MIRVModule", "mirv", "3") +
+                  "<Modules>" + Launcher("SimpleRocket", "simple", "3") +
+                      Launcher("HomingRocket", "homing", "3") + Launcher("MIRVModule", "mirv", "3") +
                       Launcher("MultiRocket", "multi", "8", "<rocket_slots>4</rocket_slots>") +
                       Launcher("SimpleRocket", "empty", "0") +
-                      Launcher("MultiRocket", "noslots", "4", "<rocket_slots>0</rocket_slots>") + "</Modules>");
+                      Launcher("MultiRocket", "noslots", "4", "<rocket_slots>0</rocket_slots>") +
+                      "</Modules>");
         ASSERT_EQ(1, manager.LoadRocketXML());
         ASSERT_EQ(1, manager.LoadModuleXML());
     }
@@ -155,8 +160,8 @@ protected:
         params.rocket_name.Set(String(rocket));
         params.seeker_name.Set(String(seeker));
         params.detonator_name.Set(String(detonator));
-        return GameModules::RocketBuilder::CreateRocket(params, pilot, position, Quaternion::FromDirection(direction),
-                                                        speed, target, 0);
+        return GameModules::RocketBuilder::CreateRocket(
+            params, pilot, position, Quaternion::FromDirection(direction), speed, target, 0);
     }
 
     TestPilot* MakePilot() {
@@ -171,8 +176,6 @@ protected:
     ModuleManager manager;
     testsupport::LogCapture log;
 };
-
-// ---- Launchers
 
 TEST_F(RocketsTest, LaunchersLockOnForTheirSeekingTimeThenLaunchAndReload) {
     struct Case {
@@ -274,12 +277,11 @@ TEST_F(RocketsTest, MagazinesClampAndLaunchersWithoutRocketsOrPositionsAreRefuse
     EXPECT_EQ(625.0f, homing->GetMaxDistance());
 
     EXPECT_EQ(nullptr, manager.CreateModule("empty"));
-    EXPECT_NE(std::string::npos, log.Text().find("max_rocket_count is 0, a launcher must hold at least one rocket"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("max_rocket_count is 0, a launcher must hold at least one rocket"));
     EXPECT_EQ(nullptr, manager.CreateModule("noslots"));
     EXPECT_NE(std::string::npos, log.Text().find("rocket_slots is 0, a salvo launcher needs at least one"));
 }
-
-// ---- The builder
 
 TEST_F(RocketsTest, TheLaunchScriptDependsOnTheSeekerAndAMissingOneKeepsTheDamage) {
     GameObject* pilot = MakePilot();
@@ -316,15 +318,15 @@ TEST_F(RocketsTest, ARocketLeavesAtTheLaunchSpeedAlongItsRotation) {
 TEST_F(RocketsTest, FailedBuildsLogAndDeleteWhatWasMade) {
     GameObject* pilot = MakePilot();
     EXPECT_EQ(nullptr, Build("simple", "impact", nullptr, Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr));
-    EXPECT_NE(std::string::npos,
-              log.Text().find("GameModules::RocketBuilder::CreateRocket: error creating rocket, pilot is NULL!"));
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("GameModules::RocketBuilder::CreateRocket: error creating rocket, pilot is NULL!"));
     EXPECT_EQ(nullptr, Build("simple", "nothing", pilot, Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr));
-    EXPECT_NE(std::string::npos, log.Text().find("GameModules::RocketBuilder::CreateRocket: error creating rocket!"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("GameModules::RocketBuilder::CreateRocket: error creating rocket!"));
     EXPECT_TRUE(Rockets().empty());
     EXPECT_EQ(0, CountHulls("r1"));
 }
-
-// ---- In flight
 
 TEST_F(RocketsTest, AnArmedRocketExplodesOnImpactAndDamagesItsTarget) {
     Corvette* target = ArmedShip({0.0f, 0.0f, 40.0f}, nullptr);
@@ -359,7 +361,8 @@ TEST_F(RocketsTest, DetonatorsGoOffAtTheEndOfTheirLifeOrNearTheirTarget) {
     // Out of time where it is, with the full blast: a ship beside it takes the damage.
     Corvette* beside = ArmedShip({3.0f, 0.0f, 1.5f}, nullptr);
     const float before = TotalHealth(*beside);
-    RocketCarcass* rocket = Build("simple", "short", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr, "slow");
+    RocketCarcass* rocket =
+        Build("simple", "short", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr, "slow");
     ASSERT_NE(nullptr, rocket);
     const uint32_t id = rocket->GetObjectUniqID();
     const int32_t frames = RunUntil(30, kStep, [&] { return FindGameObjectByUID(id) == nullptr; });
@@ -422,7 +425,8 @@ TEST_F(RocketsTest, AMIRVSplitsIntoFourRocketsAtHostilesAroundItsAxis) {
     for (size_t i = 0; i < sideways.size(); ++i)
         for (size_t j = i + 1; j < sideways.size(); ++j) {
             const float angle = Vec3::AngleBetween(sideways[i], sideways[j]);
-            EXPECT_TRUE(std::fabs(angle - 1.5707964f) < 1e-3f || std::fabs(angle - 3.1415927f) < 1e-3f) << angle;
+            EXPECT_TRUE(std::fabs(angle - 1.5707964f) < 1e-3f || std::fabs(angle - 3.1415927f) < 1e-3f)
+                << angle;
         }
 }
 
@@ -443,8 +447,6 @@ TEST_F(RocketsTest, PoisonReachesTheShipsTheScriptAllows) {
     EXPECT_NE(std::string::npos, log.Text().find("function ShipCanBePoisoned not exist"));
 }
 
-// ---- Homing and jamming
-
 TEST_F(RocketsTest, AHomingSeekerFollowsItsTargetAndWarnsItOnce) {
     Corvette* target = ArmedShip({0.0f, 0.0f, 150.0f}, nullptr);
     RocketParams params;
@@ -452,7 +454,7 @@ TEST_F(RocketsTest, AHomingSeekerFollowsItsTargetAndWarnsItOnce) {
     params.seeker_name.Set(String("homing"));
     params.detonator_name.Set(String("impact"));
     RocketCarcass* rocket = GameModules::RocketBuilder::CreateRocket(params, MakePilot(), Vec3::Zero,
-                                                                    Quaternion::Identity, 0.0f, target, 1);
+                                                                     Quaternion::Identity, 0.0f, target, 1);
     ASSERT_NE(nullptr, rocket);
     auto* seeker = static_cast<HomingSeeker*>(rocket->GetSeeker());
     EXPECT_EQ(HomingSeeker::kHoming | HomingSeeker::kTargetIsShip, seeker->GetFlags());
@@ -475,7 +477,8 @@ TEST_F(RocketsTest, JammingDependsOnResistanceAgainstPowerAndTurnsTheRocketAway)
     auto* seeker = static_cast<HomingSeeker*>(rocket->GetSeeker());
     seeker->anti_jammer.Set(62.5f);  // x 0.8 without perks: 50
     EXPECT_EQ(50.0f, seeker->GetResistance());
-    TestPilot* pilot = static_cast<TestPilot*>(static_cast<RocketDetonator*>(rocket->GetDetonator())->GetPilot());
+    TestPilot* pilot =
+        static_cast<TestPilot*>(static_cast<RocketDetonator*>(rocket->GetDetonator())->GetPilot());
     pilot->perks = {"Missiles_Rockets", "Missiles_2"};
     EXPECT_EQ(62.5f * 1.1f, seeker->GetResistance());
     pilot->perks.clear();
@@ -525,7 +528,8 @@ TEST_F(RocketsTest, RocketsAndTheirPartsKeepTheirFormsAcrossASave) {
     RocketCarcass* rocket = Build("homing", "near", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr);
     ASSERT_NE(nullptr, rocket);
     Frame(kStep);
-    for (GameObject* object : {static_cast<GameObject*>(rocket), rocket->GetDetonator(), rocket->GetSeeker()}) {
+    for (GameObject* object :
+         {static_cast<GameObject*>(rocket), rocket->GetDetonator(), rocket->GetSeeker()}) {
         MemoryStream stream;
         ASSERT_EQ(1, object->SaveState(stream));
         const int size = stream.GetSize();

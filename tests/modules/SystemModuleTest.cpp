@@ -1,7 +1,7 @@
 // System modules on a ship: shields fill the pool when fitted, maneuverability compounds, radars see by
 // apparent size, flight cloaks swap their two answers, boosters add and take back their rate, repairers raise
-// the hull and switch the repair effect, own cloaking modules cloak the ship, jammers' power with and without a pilot, and the laser dissipators'
-// field, which removing any one of them takes away.
+// the hull and switch the repair effect, own cloaking modules cloak the ship, jammers' power with and without
+// a pilot, and the laser dissipators' field, which removing any one of them takes away.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -44,7 +44,8 @@ protected:
         WriteMesh("turret_ship", ship);
         imd::Mesh body = Ball(0.5f);
         body.refPoints.push_back(
-            Point("TURRETGUNS:MinRiseAngle=-10 MaxRiseAngle=60 BarrelsMeshName=turret_barrels", {0.0f, 0.5f, 0.0f}));
+            Point("TURRETGUNS:MinRiseAngle=-10 MaxRiseAngle=60 BarrelsMeshName=turret_barrels",
+                  {0.0f, 0.5f, 0.0f}));
         WriteMesh("turret_body", body);
         imd::Mesh plain = Ball(0.5f);
         plain.refPoints.push_back(Point("TURRETGUNS:BarrelsMeshName=turret_barrels", {0.0f, 0.5f, 0.0f}));

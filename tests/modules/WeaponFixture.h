@@ -10,12 +10,12 @@
 #include "modules/GunModule.h"
 #include "modules/ModuleClasses.h"
 #include "modules/SystemModule.h"
-#include "world/ShipFixture.h"
 #include "world/PilotSkills.h"
+#include "world/ShipFixture.h"
 #include "world/ShipShotWorld.h"
 
-// A pilot as the crew library makes one, reduced to what weapons ask: a gunnery skill and active perks by name;
-// every modifier leaves its value as it is.
+// A pilot as the crew library makes one, reduced to what weapons ask: a gunnery skill and active perks by
+// name; every modifier leaves its value as it is.
 class TestPilot : public GameObject, public PilotSkills {
 public:
     float GetPiloting() override { return 0.0f; }
@@ -78,7 +78,8 @@ protected:
 
     // A corvette at the position facing +z, with a pilot unless told otherwise (a plain object unless one is
     // given), and the gun fitted.
-    Corvette* ArmedShip(const Vec3& position, GunModule* gun, bool piloted = true, GameObject* pilot = nullptr) {
+    Corvette* ArmedShip(const Vec3& position, GunModule* gun, bool piloted = true,
+                        GameObject* pilot = nullptr) {
         Corvette* ship = MakeShip();
         ship->SetPosition(position, 1);
         if (piloted) {

@@ -14,8 +14,6 @@
 
 namespace {
 
-// ---- The solver
-
 struct SolverCase {
     const char* name;
     Vec3 target, shooter, targetVelocity, shooterVelocity;
@@ -95,8 +93,6 @@ TEST(SolveInterceptionTest, ValidSolutionsMeetTheTarget) {
     }
 }
 
-// ---- Spread and kinds
-
 TEST(SkillSpreadFactorTest, HalvesEveryFivePoints) {
     const struct {
         float skill, factor;
@@ -130,7 +126,8 @@ TEST(BulletParamsTest, DamageAndGraphTypesFromTheirKeys) {
     }
 }
 
-// A laser's element that names neither kind gets the impact damage and the graph type 0 (no row would set it).
+// A laser's element that names neither kind gets the impact damage and the graph type 0 (no row would set
+// it).
 TEST(LaserGunTest, KindsWithoutKeys) {
     XML::XMLDocument document;
     document.Parse("<LaserGun name='laser'/>");
@@ -143,8 +140,6 @@ TEST(LaserGunTest, KindsWithoutKeys) {
     LaserGun fresh;
     EXPECT_EQ(0, fresh.graphType) << "set before any reading";
 }
-
-// ---- The fire cycle
 
 class GunTest : public WeaponFixture {};
 
@@ -239,8 +234,6 @@ TEST_F(GunTest, SavedFormKeepsTargetSolutionsAndState) {
     EXPECT_EQ(gun->bulletParams.damage.Get(), copy->bulletParams.damage.Get());
 }
 
-// ---- The pilot behind the gun
-
 // What the pilot brings to the same gun and target: the perk "Gun_Range" reaches a target a fifth beyond the
 // gun's own range, and a high gunnery skill narrows the spread so that far more shots of the same bursts hit.
 TEST_F(GunTest, ThePilotsPerksAndSkillChangeWhatTheGunDoes) {
@@ -283,8 +276,6 @@ TEST_F(GunTest, ThePilotsPerksAndSkillChangeWhatTheGunDoes) {
     EXPECT_EQ(0.0f, damageDone[2]) << "never fired";
     EXPECT_GE(damageDone[3], 10.0f) << "the perk's longer range";
 }
-
-// ---- A whole fight
 
 // An armed corvette fires at an unarmed one 25 m ahead with an unskilled pilot (wide spread, so many shots
 // miss): the energy goes first, then the hull, and the target explodes (its empty explosion script deletes it

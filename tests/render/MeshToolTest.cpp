@@ -12,9 +12,9 @@
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
 #include "render/TuvRectArray.h"
+#include "support/SourceTree.h"
 #include "tools/mesh/MeshDescription.h"
 #include "tools/mesh/TuvWriter.h"
-#include "support/SourceTree.h"
 
 namespace {
 

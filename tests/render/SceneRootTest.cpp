@@ -36,8 +36,8 @@ protected:
         SceneFixture::TearDown();
     }
 
-    // A mesh under the world node at the position, with one sub-mesh of a three-vertex geometry and a material
-    // without textures.
+    // A mesh under the world node at the position, with one sub-mesh of a three-vertex geometry and a
+    // material without textures.
     MeshObject* AddMesh(const Vec3& position, float radius = 1.0f) {
         WriteMesh("probe", Triangle());
         auto* mesh = new MeshObject("probe");

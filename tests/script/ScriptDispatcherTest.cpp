@@ -101,10 +101,11 @@ TEST_F(ScriptDispatcherTest, ScriptsReachThePlayersCreditsExperienceAndLog) {
     CrewHooks::Install(&hooks);
     teams->CreatePlayer();
     GamePlayer* player = teams->GetPlayer();
-    ASSERT_EQ(1, scripts->ExecuteScriptString("SetPlayerCredits(100.7) AddPlayerCredits(50) SubPlayerCredits(200)\n"
-                                              "AddPlayerExperience(10) OutputToScreenLog('#UI_Key', -1)\n"
-                                              "OutputToScreenLog('#UI_One')\n"
-                                              "return GetPlayerCredits() == -50"));
+    ASSERT_EQ(
+        1, scripts->ExecuteScriptString("SetPlayerCredits(100.7) AddPlayerCredits(50) SubPlayerCredits(200)\n"
+                                        "AddPlayerExperience(10) OutputToScreenLog('#UI_Key', -1)\n"
+                                        "OutputToScreenLog('#UI_One')\n"
+                                        "return GetPlayerCredits() == -50"));
     EXPECT_EQ(-50, player->credits.Get());
     EXPECT_FLOAT_EQ(55.0f, player->GetScore1());
     EXPECT_EQ((std::vector<std::string>{"#UI_ExperienceRecieved", "#UI_Key"}), hooks.lines);

@@ -2,8 +2,8 @@
 // checks of the arguments and of the movie's id, and the chains of PlayList.
 #include <gtest/gtest.h>
 
-#include <lua.hpp>
 #include <cmath>
+#include <lua.hpp>
 #include <memory>
 #include <string>
 
@@ -71,10 +71,13 @@ TEST_F(ScriptMoviesTest, CreateMovieGivesAnObjectOfItsKindsClassOrNothing) {
         const char* kind;
         const char* method;  // one its class has, or nil when no movie is made
         const char* missing;
-    } cases[] = {{"_FREECAM", "AddOrientVectorKey", "SetTarget"}, {"_MAPCAM", "AddOrientKey", "AddKeys"},
+    } cases[] = {{"_FREECAM", "AddOrientVectorKey", "SetTarget"},
+                 {"_MAPCAM", "AddOrientKey", "AddKeys"},
                  {"_TARGETCAM", "SetFollowRocketParam", "AddOrientKey"},
-                 {"_ASIMUTHCAM", "AddKeys", "AddPosKey"},       {"_MOTHERSHIPDEAD", "AddKeys", "AddPosKey"},
-                 {"_HERMIT", nullptr, nullptr},                   {"7", nullptr, nullptr}};
+                 {"_ASIMUTHCAM", "AddKeys", "AddPosKey"},
+                 {"_MOTHERSHIPDEAD", "AddKeys", "AddPosKey"},
+                 {"_HERMIT", nullptr, nullptr},
+                 {"7", nullptr, nullptr}};
     for (const Case& c : cases) {
         const std::string make = std::string("m = CreateMovie(") + c.kind + ") ";
         if (!c.method) {
@@ -129,7 +132,7 @@ TEST_F(ScriptMoviesTest, MethodsStoreTheirKeysAndSettings) {
     EXPECT_EQ(3, free->interpolation);
     EXPECT_EQ(9.0f, free->length);
     ASSERT_EQ(2, free->orientationKeys.Count());
-    EXPECT_EQ(1.0f, free->orientationKeys[0].orientation.w);  // normalised
+    EXPECT_EQ(1.0f, free->orientationKeys[0].orientation.w);           // normalised
     EXPECT_NEAR(1.0f, free->orientationKeys[1].orientation.w, 1e-6f);  // looking along +z
     EXPECT_EQ(2.0f, free->orientationKeys[1].time);
     ASSERT_EQ(1, free->scriptKeys.Count());
@@ -163,16 +166,17 @@ TEST_F(ScriptMoviesTest, MissingArgumentsAndMoviesAreLogged) {
     const struct {
         const char* call;
         const char* line;
-    } cases[] = {{"m:InitMovie()", "Warning! InitMovie has no params!"},
-                 {"m:AddPosKey(1)", "Warning! AddPosKey has no params!"},
-                 {"m:AddOrientVectorKey({x = 1, y = 0, z = 0}, 1, 2)",
-                  "Warning! AddOrientVectorKey has no or many params!"},
-                 {"m:SetLength()", "Warning! SetLength has no params!"},
-                 {"CreateMovie(_TARGETCAM):SetTarget()", "Warning! SetTarget has no params!"},
-                 {"m:AddScriptKey('f')", "Warning! AddScriptKey has no params!"},
-                 {"m.InitMovie(gone, 1)", "ScriptServicesMovie::InitMovie() : movie by id = 999 not found!"},
-                 {"m.AttachAction(gone, 'f')", "ScriptServicesMovie::AttachAction() : movie by id = 999 not found!"},
-                 {"PlayList({gone})", "ScriptServicesMovie::PlayList() : movie by id = 999 not found!"}};
+    } cases[] = {
+        {"m:InitMovie()", "Warning! InitMovie has no params!"},
+        {"m:AddPosKey(1)", "Warning! AddPosKey has no params!"},
+        {"m:AddOrientVectorKey({x = 1, y = 0, z = 0}, 1, 2)",
+         "Warning! AddOrientVectorKey has no or many params!"},
+        {"m:SetLength()", "Warning! SetLength has no params!"},
+        {"CreateMovie(_TARGETCAM):SetTarget()", "Warning! SetTarget has no params!"},
+        {"m:AddScriptKey('f')", "Warning! AddScriptKey has no params!"},
+        {"m.InitMovie(gone, 1)", "ScriptServicesMovie::InitMovie() : movie by id = 999 not found!"},
+        {"m.AttachAction(gone, 'f')", "ScriptServicesMovie::AttachAction() : movie by id = 999 not found!"},
+        {"PlayList({gone})", "ScriptServicesMovie::PlayList() : movie by id = 999 not found!"}};
     for (const auto& c : cases) {
         Run(c.call);
         EXPECT_NE(std::string::npos, log.Text().find(c.line)) << c.call << "\n" << log.Text();
@@ -181,7 +185,8 @@ TEST_F(ScriptMoviesTest, MissingArgumentsAndMoviesAreLogged) {
 }
 
 TEST_F(ScriptMoviesTest, PlayListChainsTheMoviesAndPlaysTheFirst) {
-    Run("a = CreateMovie(_FREECAM) b = CreateMovie(_FREECAM) a:AddPosKey(0, 0, 0, 1) b:AddPosKey(0, 0, 0, 1)");
+    Run("a = CreateMovie(_FREECAM) b = CreateMovie(_FREECAM) a:AddPosKey(0, 0, 0, 1) b:AddPosKey(0, 0, 0, "
+        "1)");
     EXPECT_EQ(1, Run("return MovieIsPlaying() == 0"));
     Run("PlayList({})");
     EXPECT_EQ(0, manager->IsPlaying());

@@ -35,6 +35,8 @@ std::string TempDir::Read(const std::string& relative) const {
     return s.str();
 }
 
-bool TempDir::Exists(const std::string& relative) const { return fs::exists(fs::path(m_path) / relative); }
+bool TempDir::Exists(const std::string& relative) const {
+    return fs::exists(fs::path(m_path) / relative);
+}
 
 }  // namespace testsupport

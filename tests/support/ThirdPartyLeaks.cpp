@@ -19,7 +19,9 @@ extern "C" const char* __lsan_default_suppressions() {
 // The blocks hold the driver's state, which the suppressions already cover.
 #define ORVANE_GL_SANITIZER_OPTIONS "intercept_tls_get_addr=0"
 
-extern "C" const char* __asan_default_options() { return ORVANE_GL_SANITIZER_OPTIONS; }
+extern "C" const char* __asan_default_options() {
+    return ORVANE_GL_SANITIZER_OPTIONS;
+}
 
 namespace testsupport {
 
@@ -45,7 +47,9 @@ void KeepLibrariesLoaded() {
 ProgramLeakCheckOnGl::ProgramLeakCheckOnGl()
     : m_leakOptions("LSAN_OPTIONS",
                     WithOption("LSAN_OPTIONS", "suppressions=" ORVANE_LSAN_SUPPRESSIONS).c_str()),
-      m_sanitizerOptions("ASAN_OPTIONS", WithOption("ASAN_OPTIONS", "verify_asan_link_order=0:" ORVANE_GL_SANITIZER_OPTIONS).c_str()),
+      m_sanitizerOptions(
+          "ASAN_OPTIONS",
+          WithOption("ASAN_OPTIONS", "verify_asan_link_order=0:" ORVANE_GL_SANITIZER_OPTIONS).c_str()),
       m_preload("LD_PRELOAD", WithOption("LD_PRELOAD", ORVANE_NO_UNLOAD).c_str()) {}
 
 }  // namespace testsupport

@@ -201,7 +201,8 @@ bool Encoder::WriteAudioUntil(int64_t sampleFrames, std::string& error) {
 
 bool Encoder::Run(const VideoClipRecipe& recipe, std::string& bytes, std::string& error) {
     m_recipe = &recipe;
-    if (avformat_alloc_output_context2(&m_format, nullptr, recipe.container.c_str(), nullptr) < 0 || !m_format)
+    if (avformat_alloc_output_context2(&m_format, nullptr, recipe.container.c_str(), nullptr) < 0 ||
+        !m_format)
         return error = "no muxer " + recipe.container, false;
     m_packet = av_packet_alloc();
     if (!recipe.frameColours.empty() && !AddVideo(recipe, error)) return false;
@@ -216,7 +217,8 @@ bool Encoder::Run(const VideoClipRecipe& recipe, std::string& bytes, std::string
 
     for (size_t i = 0; i < recipe.frameColours.size(); ++i) {
         if (!WriteVideoFrame(recipe.frameColours[i], static_cast<int64_t>(i), error)) return false;
-        if (m_audio && !WriteAudioUntil(static_cast<int64_t>(i + 1) * recipe.audioRate / recipe.frameRate, error))
+        if (m_audio &&
+            !WriteAudioUntil(static_cast<int64_t>(i + 1) * recipe.audioRate / recipe.frameRate, error))
             return false;
     }
     if (m_audio && (!WriteAudioUntil(INT64_MAX, error) || !Send(m_audio, m_audioStream, nullptr, error)))

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 #include "core/Stream.h"
 #include "core/UniqID.h"
@@ -155,8 +155,6 @@ TEST(PortalManagerTest, LoadingKeepsTheFirstOfAKeyAndRefusesWhatTheBytesCannotHo
     portals.Load(in);
     EXPECT_EQ(1, portals.IsPortalEnabled("a", "b"));  // the first of the key stays
 }
-
-// ---- Locations
 
 // A location manager with stored locations, translated ids, a class of its own and both names.
 void Fill(LocationManager& locations) {
@@ -343,9 +341,12 @@ TEST_F(LocationEntryTest, AFirstVisitRunsTheScriptsAndALaterOneRestoresTheStore)
     EXPECT_EQ(1, locations.HasStoredLocation("alpha"));
     name = "alpha";
     ASSERT_EQ(1, locations.LoadLocation(name));
-    const std::vector<std::string> restored = {"store", "restore stored bytes", "team",
+    const std::vector<std::string> restored = {"store",
+                                               "restore stored bytes",
+                                               "team",
                                                "DATA\\Scripts\\Locations\\alpha\\functions.script",
-                                               "DATA\\Scripts\\Locations\\alpha\\activate.script", "trade"};
+                                               "DATA\\Scripts\\Locations\\alpha\\activate.script",
+                                               "trade"};
     EXPECT_EQ(restored, host.calls);
 
     // After Clear the location is built by its script again.

@@ -122,8 +122,6 @@ TEST_F(ShipCombatTest, CachedPerkModifiersNeedAPilot) {
     EXPECT_EQ(0.75f * 5.0f, ship->GetEnergyRestore());
 }
 
-// ---- Effects on a ship
-
 class ShipEffectsTest : public ShipFixture {
 protected:
     void SetUp() override {
@@ -137,7 +135,8 @@ protected:
         WriteFile("data/pfx/ShaderFX/Cloaking.shfx", shader);
         WriteFile("data/pfx/AuraFX/halo.afx",
                   "[AURAFX]\ncount=1\nisAdditive=1\n\n[AURAFX_1]\nminSizeFactor=1\nmaxSizeFactor=2\n");
-        const std::string particles = "[ParticleSystem]\nemitFrequency=10\nemiterLiveTime=-1\nparticleLiveTime=1\n";
+        const std::string particles =
+            "[ParticleSystem]\nemitFrequency=10\nemiterLiveTime=-1\nparticleLiveTime=1\n";
         WriteFile("data/pfx/particlesystem/smoke.pst", particles);
         WriteFile("data/pfx/particlesystem/Poisoned.pst", particles);
     }
@@ -209,15 +208,16 @@ TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
     testsupport::LogCapture log;
     EXPECT_EQ(0, ShipCarcass::ApplyAuraFX(*ship, "", 5.0f));
     EXPECT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "halo.afx", 0.0f));
-    EXPECT_NE(std::string::npos,
-              log.Text().find("WARNING: ShipCarcass::ApplyAuraFX: effect 'halo.afx' with <= life_time(0.000000)!"));
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("WARNING: ShipCarcass::ApplyAuraFX: effect 'halo.afx' with <= life_time(0.000000)!"));
     EXPECT_EQ(0, ShipCarcass::ApplyFireParticles("", *ship, 0.0f));
     EXPECT_EQ(0, ShipCarcass::ApplyFireParticles("missing", *ship, 0.0f));
     EXPECT_EQ(1, ShipCarcass::ApplyFireParticles("smoke", *ship, 0.0f));
     const float poison[3] = {0.0f, 2.0f, 6.0f};
     ShipCarcass::ApplyPoison(*ship, poison);
-    EXPECT_EQ((std::vector<std::string>{"AURAFX@halo.afx", "BROCKENENGINE@smoke.pst", "BROCKENENGINE@smoke.pst",
-                                        "BROCKENENGINE@Poisoned.pst"}),
+    EXPECT_EQ((std::vector<std::string>{"AURAFX@halo.afx", "BROCKENENGINE@smoke.pst",
+                                        "BROCKENENGINE@smoke.pst", "BROCKENENGINE@Poisoned.pst"}),
               EffectNames(*ship));
     std::vector<AuraFX*> auras;
     std::vector<ParticleSystem*> particles;

@@ -168,8 +168,6 @@ bool BuildStars(const Description& description, std::vector<uint8_t>& out, std::
     return WriteStarsFile(file, data) != 0;
 }
 
-// ---- Dust clouds ----
-
 void PutInt(std::vector<uint8_t>& out, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(bits >> shift));
@@ -247,8 +245,6 @@ bool BuildCloud(const Description& description, std::vector<uint8_t>& out, std::
     }
     return true;
 }
-
-// ---- Textures ----
 
 // A deterministic hash of a lattice point, 0..1.
 float Lattice(int x, int y, int z, uint32_t seed) {

@@ -12,10 +12,10 @@
 // Stars file:   texture <name>   symbols <count>   radius <r>   segments <n>   seed <s>
 //               sprites <count> <min size> <max size>   points <count>   stop ...
 // Texture:      kind skyface|stars|lensflare|dust|swatch|fire|glow|ring|band|shield   size <pixels>
-//               seed <s>   face LF|RT|UP|DN|FR|BK and tint <red> <green> <blue> (skyface)   cells <count> (every kind but skyface and dust:
-//               a row of square cells; dust: a grid of cells x cells). fire: upper half a glare streak, lower
-//               half a flame along u; glow: wide glows and small sparks in turn; ring: halo rings and
-//               soft glows in turn; band: a soft stripe across v;
+//               seed <s>   face LF|RT|UP|DN|FR|BK and tint <red> <green> <blue> (skyface)   cells <count>
+//               (every kind but skyface and dust: a row of square cells; dust: a grid of cells x cells).
+//               fire: upper half a glare streak, lower half a flame along u; glow: wide glows and small
+//               sparks in turn; ring: halo rings and soft glows in turn; band: a soft stripe across v;
 //               shield: faint with bright wavy lines.
 #include <cstdint>
 #include <string>

@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
             ok = static_cast<bool>(words >> a) && a >= 8000 && a <= 96000;
             if (ok) rate = static_cast<int>(a);
         } else if (word == "tone") {
-            ok = static_cast<bool>(words >> a >> b >> c >> d) && a > 0 && b > 0 && c > 0 && c <= 60000 && d >= 0 && d <= 1;
+            ok = static_cast<bool>(words >> a >> b >> c >> d) && a > 0 && b > 0 && c > 0 && c <= 60000 &&
+                 d >= 0 && d <= 1;
             if (ok) AppendTone(samples, rate, a, b, c, d);
         } else if (word == "noise") {
             ok = static_cast<bool>(words >> a >> b) && a > 0 && a <= 60000 && b >= 0 && b <= 1;

@@ -146,8 +146,6 @@ Result GlDeviceImpl::ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& wid
     return glGetError() == GL_NO_ERROR ? kOk : kFail;
 }
 
-// ---- States ----------------------------------------------------------------------------------------------
-
 uint32_t GlDeviceImpl::DirtyFor(RenderState state) {
     switch (state) {
         case RenderState::FogEnable:
@@ -277,8 +275,6 @@ Result GlDeviceImpl::SetDepthStencilSurface(Surface* surface) {
     if (Succeeded(r)) m_dirty |= kDirtyRaster;
     return r;
 }
-
-// ---- Resources -------------------------------------------------------------------------------------------
 
 Result GlDeviceImpl::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                    Format format, Pool pool, std::unique_ptr<Texture>& out) {

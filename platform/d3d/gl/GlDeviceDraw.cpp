@@ -125,8 +125,6 @@ const void* BufferOffset(uint64_t offset) {
 
 }  // namespace
 
-// ---- State -----------------------------------------------------------------------------------------------
-
 void GlDeviceImpl::Prepare(uint32_t fvf) {
     const bool rhw = (fvf & Fvf::PositionMask) == Fvf::XyzRhw;
     if (int(rhw) != m_appliedRhw) {
@@ -473,9 +471,6 @@ void GlDeviceImpl::ApplyTextureMatrices(bool rhw) {
     (void)rhw;
 }
 
-// ---- Textures and buffers on their way to GL
-// ------------------------------------------------------------------
-
 void GlDeviceImpl::Upload(GlTexture& texture) {
     EnsureTexture(0, texture);
     m_dirty |= kDirtyStages;  // unit 0 may now hold another texture than its stage's
@@ -627,9 +622,6 @@ void GlDeviceImpl::Upload(GlBufferSide& side, GLenum target, const CpuBufferStor
     side.orphan = false;
     ++m_stats.bufferUploads;
 }
-
-// ---- Clearing and drawing
-// ------------------------------------------------------------------------------------
 
 Result GlDeviceImpl::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
     Result r = m_front->Clear(flags, color, z, stencil);

@@ -6,8 +6,6 @@
 
 namespace platform::gfx::gl {
 
-// ---- Texture ---------------------------------------------------------------------------------------------
-
 GlTexture::GlTexture(std::unique_ptr<Texture> cpu, std::shared_ptr<GlShared> shared)
     : Texture(cpu->Serial()), m_cpu(std::move(cpu)), m_shared(std::move(shared)) {
     m_lockFlags.assign(m_cpu->GetLevelCount(), 0);
@@ -41,8 +39,6 @@ Result GlTexture::UnlockRect(uint32_t level) {
     if (Succeeded(r) && !(m_lockFlags[level] & LockFlags::ReadOnly) && level < 32) dirtyLevels |= 1u << level;
     return r;
 }
-
-// ---- Buffers ---------------------------------------------------------------------------------------------
 
 void GlBufferSide::Locked(uint32_t offset, uint32_t size, uint32_t flags, uint32_t total) {
     lockOffset = offset;

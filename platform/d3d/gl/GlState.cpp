@@ -6,8 +6,6 @@
 
 namespace platform::gfx::gl {
 
-// ---- Translation ---------------------------------------------------------------------------------------
-
 GLenum CompareFunc(uint32_t compare) {
     switch (compare) {
         case Compare::Never:
@@ -335,8 +333,6 @@ StageSetup TranslateStage(uint32_t colorOp, uint32_t colorArg1, uint32_t colorAr
     Translate(setup.combiner.alpha, alphaOp, alphaArg1, alphaArg2, true, combine3);
     return setup;
 }
-
-// ---- Cache ---------------------------------------------------------------------------------------------
 
 namespace {
 

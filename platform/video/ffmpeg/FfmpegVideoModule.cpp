@@ -94,7 +94,8 @@ int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 // backed by other libraries with their own faults) are never reached, even through a crafted container.
 constexpr const char* kAllowedDecoders =
     "bink,binkaudio_rdft,binkaudio_dct,ffv1,mpeg4,msmpeg4v1,msmpeg4v2,msmpeg4,h264,hevc,vp8,vp9,av1,libdav1d,"
-    "theora,mpeg1video,mpeg2video,mjpeg,rawvideo,vorbis,libvorbis,opus,libopus,aac,mp3float,mp3,mp2float,mp2,flac,"
+    "theora,mpeg1video,mpeg2video,mjpeg,rawvideo,vorbis,libvorbis,opus,libopus,aac,mp3float,mp3,mp2float,mp2,"
+    "flac,"
     "pcm_s16le,pcm_s16be,pcm_u8,pcm_s24le,pcm_s32le,pcm_f32le,adpcm_ima_wav,adpcm_ms";
 
 bool IsAllowedDecoder(const char* name) {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ai/AIParameters.h"
+#include "automation/GameAutomation.h"
 #include "core/Console.h"
 #include "core/HashStringCache.h"
 #include "core/HiResTimer.h"
@@ -127,6 +128,7 @@ void Root::InitObjects() {
     g_VFS = VFS::Instance();
     ShipFlight::InitCachedNames();
     InstallGameHosts();
+    GameAutomation::Install();
 
     g_Console = Create<Console>();
     if (g_Console) g_Console->RegisterBuiltins();
@@ -232,6 +234,7 @@ void Root::ReleaseObjects() {
     Delete(g_ScriptDispatcher);
 
     g_VFS = nullptr;
+    GameAutomation::Remove();
     RemoveGameHosts();
     ShipFlight::ReleaseCachedNames();
     HashStringCache::ReleaseWhenEmpty();

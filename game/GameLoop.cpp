@@ -9,7 +9,7 @@
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
-#include "game/GameAutomation.h"
+#include "game/GameFrameObserver.h"
 #include "game/GameManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/GameInterface.h"
@@ -31,6 +31,8 @@
 
 namespace {
 
+GameFrameObserver* g_frameObserver = nullptr;
+
 // Updates between two purges of the objects marked deleted.
 constexpr int32_t kPurgeInterval = 30;
 // Game time between two trigger checks.
@@ -47,6 +49,14 @@ void NotifySoundOfActivation() {
 }
 
 }  // namespace
+
+GameFrameObserver* GameFrameObserver::Get() {
+    return g_frameObserver;
+}
+
+void GameFrameObserver::Install(GameFrameObserver* observer) {
+    g_frameObserver = observer;
+}
 
 void Game::RunMessageLoop() {
     const int64_t counter = platform::PerformanceCounter();
@@ -136,7 +146,7 @@ int Game::UpdateGame() {
     RunDeferredActions();
 
     if (time && time->IsUpdateDue()) {
-        GameAutomation::OnUpdate();
+        if (GameFrameObserver* observer = GameFrameObserver::Get()) observer->OnUpdate();
         UpdateDueFrame(time->GetUpdateStep(), time->GetGameStep());
         // Once on each of the updates 1, 31, 61, ...
         if (m_gameManager && time->GetUpdateCount() % kPurgeInterval == 1)
@@ -145,7 +155,7 @@ int Game::UpdateGame() {
 
     if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Render();
-    GameAutomation::AfterFrame();
+    if (GameFrameObserver* observer = GameFrameObserver::Get()) observer->AfterFrame();
 
     GUIApplication* gui = Root::GetGUIApplication();
     if (gui && gui->IsQuitRequested()) return 0;

@@ -5,8 +5,8 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/VFS.h"
-#include "script/Lua40Files.h"
-#include "script/Lua40State.h"
+#include "lua/Lua40Files.h"
+#include "lua/Lua40State.h"
 #include "script/ScriptObjects.h"
 
 ScriptDispatcher::ScriptDispatcher() = default;

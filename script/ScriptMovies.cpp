@@ -6,10 +6,10 @@
 
 #include "core/Log.h"
 #include "core/Quaternion.h"
+#include "lua/Lua40State.h"
 #include "mission/CameraMovie.h"
 #include "mission/MovieHost.h"
 #include "mission/MovieManager.h"
-#include "script/Lua40State.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/Vec3.h"
-#include "script/Lua40State.h"
+#include "lua/Lua40State.h"
 #include "world/ScriptParam.h"
 
 namespace {

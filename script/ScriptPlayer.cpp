@@ -12,7 +12,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
-#include "script/Lua40State.h"
+#include "lua/Lua40State.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 

@@ -15,7 +15,7 @@
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
-#include "script/Lua40State.h"
+#include "lua/Lua40State.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
 #include "world/BaseCarcass.h"

@@ -6,8 +6,8 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
+#include "lua/Lua40State.h"
 #include "modules/TradeSystem.h"
-#include "script/Lua40State.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
 

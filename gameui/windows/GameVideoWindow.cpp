@@ -10,7 +10,7 @@
 #include "media/DS8_SoundStream.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
-#include "script/ScriptDispatcher.h"
+#include "world/ScriptParam.h"
 
 namespace {
 
@@ -112,11 +112,10 @@ void GameVideoWindow::RunCallback(const String& name) {
             LogError("GameVideoWindow: \"%s\" is not a script function's name\n", name.Text());
         return;
     }
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
-    if (!scripts) return;
-    String line;
-    line.Format("if type(%s) == \"function\" then %s() end", name.Text(), name.Text());
-    scripts->ExecuteScriptString(line.Text());
+    // A title's callback that the scripts do not define is no error.
+    if (!ScriptParam::IsScriptFunction(name.Text())) return;
+    ScriptParam call(0, name.Text(), 0);
+    call.Execute();
 }
 
 void GameVideoWindow::AddMessage(const UniqID& pilot, const String& text, float duration,

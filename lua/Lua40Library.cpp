@@ -8,8 +8,8 @@
 #include "core/CodePage1251.h"
 #include "core/Log.h"
 #include "core/Random.h"
-#include "script/Lua40Files.h"
-#include "script/Lua40Internal.h"
+#include "lua/Lua40Files.h"
+#include "lua/Lua40Internal.h"
 
 using namespace Lua40Internal;
 

@@ -1,6 +1,6 @@
 // The source pre-pass on arbitrary bytes: it never crashes, never adds or removes a line break, and whatever
 // it accepts compiles in Lua 5.1 (short of 5.1's own size limits).
-#include "script/Lua40Prepass.h"
+#include "lua/Lua40Prepass.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "script/Lua40Files.h"
+#include "lua/Lua40Files.h"
 
 #include <cstdio>
 #include <memory>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "script/Lua40Prepass.h"
+#include "lua/Lua40Prepass.h"
 
 namespace {
 

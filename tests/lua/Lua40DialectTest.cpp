@@ -4,7 +4,7 @@
 #include <lua.hpp>
 #include <string>
 
-#include "script/Lua40State.h"
+#include "lua/Lua40State.h"
 
 namespace {
 

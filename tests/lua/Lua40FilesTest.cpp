@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "script/Lua40Files.h"
-#include "script/Lua40State.h"
+#include "lua/Lua40Files.h"
+#include "lua/Lua40State.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 

@@ -1,4 +1,4 @@
-#include "script/Lua40Prepass.h"
+#include "lua/Lua40Prepass.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/AutomationLocations.h"
+#include "automation/AutomationLocations.h"
 
 #include "core/Log.h"
 #include "core/Root.h"

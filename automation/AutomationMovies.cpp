@@ -1,4 +1,4 @@
-#include "game/AutomationMovies.h"
+#include "automation/AutomationMovies.h"
 
 #include "core/Log.h"
 #include "core/Root.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "script/Lua40State.h"
+#include "lua/Lua40State.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "script/Lua40Internal.h"
+#include "lua/Lua40Internal.h"
 
 // The 4.0 global library, written over 5.1's. It runs once with the table of C pieces (Lua40Library,
 // Lua40Tags, Lua40Io) and keeps every function it relies on in locals, so scripts that redefine a global such

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Log.h"
-#include "script/Lua40Files.h"
-#include "script/Lua40Internal.h"
+#include "lua/Lua40Files.h"
+#include "lua/Lua40Internal.h"
 
 using namespace Lua40Internal;
 

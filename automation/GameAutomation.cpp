@@ -1,13 +1,16 @@
-#include "game/GameAutomation.h"
+#include "automation/GameAutomation.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "automation/AutomationLocations.h"
+#include "automation/AutomationMovies.h"
 #include "core/Console.h"
 #include "core/FileName.h"
 #include "core/HiResTimer.h"
@@ -29,8 +32,7 @@
 #include "fx/AuraFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
-#include "game/AutomationLocations.h"
-#include "game/AutomationMovies.h"
+#include "game/GameFrameObserver.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
@@ -675,102 +677,150 @@ void StepInput(Automation& automation) {
     if (!automation.typedKey) LogError("Automation: cannot type '%c'\n", character);
 }
 
-void Run(Automation& automation, const std::string& line) {
-    LogInfo("Automation: frame %ld: %s\n", automation.frame, line.c_str());
-    const std::string down = "!keydown ", up = "!keyup ", screenshot = "!screenshot ", type = "!type ",
-                      click = "!click ", messageBox = "!messagebox ", window = "!window ";
-    if (line.compare(0, down.size(), down) == 0) return PressKey(line.substr(down.size()), true);
-    if (line.compare(0, up.size(), up) == 0) return PressKey(line.substr(up.size()), false);
-    if (line.compare(0, screenshot.size(), screenshot) == 0)
-        return TakeScreenshot(line.substr(screenshot.size()));
-    const std::string fixedStep = "!fixedstep ";
-    if (line.compare(0, fixedStep.size(), fixedStep) == 0) return SetFixedStep(line.substr(fixedStep.size()));
-    const std::string seed = "!seed ";
-    if (line.compare(0, seed.size(), seed) == 0) return SeedRandom(line.substr(seed.size()));
-    const std::string spawn = "!spawnhull ", damage = "!damage ", engines = "!engines ";
-    if (line.compare(0, spawn.size(), spawn) == 0) return SpawnHull(automation, line.substr(spawn.size()));
-    if (line == "!hulls") return LogHulls(automation);
-    if (line == "!ships") return LogShips();
-    const std::string ship = "!spawnship ";
-    if (line.compare(0, ship.size(), ship) == 0) return SpawnShip(automation, line.substr(ship.size()));
-    const std::string armed = "!spawnarmed ";
-    if (line.compare(0, armed.size(), armed) == 0)
-        return SpawnArmedShip(automation, line.substr(armed.size()));
-    if (line == "!fight") return StartFight(automation);
-    if (line == "!launch") return LaunchRockets(automation);
-    const std::string aura = "!aura ", fire = "!fire ", poison = "!poison ";
-    if (line.compare(0, aura.size(), aura) == 0) return ApplyAura(automation, line.substr(aura.size()));
-    if (line.compare(0, fire.size(), fire) == 0) return ApplyFires(automation, line.substr(fire.size()));
-    if (line.compare(0, poison.size(), poison) == 0) return Poison(automation, line.substr(poison.size()));
-    if (line == "!effects") return LogEffects();
-    if (line == "!flights") return LogFlights(automation);
-    const std::string join = "!joinflight ";
-    if (line.compare(0, join.size(), join) == 0) return JoinFlight(line.substr(join.size()));
-    const std::string experience = "!experience ", buy = "!buyproperty ";
-    if (line == "!pilots") return LogPilots();
-    if (line == "!location") return GameAutomation::LogLocation();
-    if (line == "!movie") return GameAutomation::LogMovie();
-    const std::string portal = "!enterportal ";
-    if (line.compare(0, portal.size(), portal) == 0)
-        return GameAutomation::EnterPortal(line.substr(portal.size()));
-    if (line == "!player") return LogPlayer();
-    const std::string shop = "!shop ";
-    if (line.compare(0, shop.size(), shop) == 0) return LogShop(line.substr(shop.size()));
-    if (line.compare(0, experience.size(), experience) == 0)
-        return GainExperience(line.substr(experience.size()));
-    if (line.compare(0, buy.size(), buy) == 0) return BuyProperty(line.substr(buy.size()));
-    const std::string special = "!usespecial ";
-    if (line.compare(0, special.size(), special) == 0) return UseSpecial(line.substr(special.size()));
-    if (line.compare(0, damage.size(), damage) == 0)
-        return DamageHull(automation, line.substr(damage.size()));
-    if (line.compare(0, engines.size(), engines) == 0)
-        return SetHullEngines(automation, line.substr(engines.size()));
-    const std::string cargo = "!cargo ";
-    if (line.compare(0, cargo.size(), cargo) == 0) return LoadCargo(automation, line.substr(cargo.size()));
-    if (line == "!containers") return LogContainers();
-    if (line.compare(0, type.size(), type) == 0) {
-        automation.typing += line.substr(type.size());
-        return;
+// The commands, in the order the README lists them. A name with a blank takes the rest of the line (after the
+// command and one blank) as its arguments; a name without one is the whole line.
+const GameAutomation::Command kCommands[] = {
+    {"!keydown <key>", [](const std::string& key) { PressKey(key, true); },
+     "presses the key (named as in `ui_bind`) as the keyboard would"},
+    {"!keyup <key>", [](const std::string& key) { PressKey(key, false); }, "releases the key"},
+    {"!type <text>", [](const std::string& text) { g_automation.typing += text; },
+     "types the text, a character a frame"},
+    {"!click <x> <y>", [](const std::string& where) { Click(g_automation, where); },
+     "clicks the left mouse button there"},
+    {"!messagebox <buttons> <title>|<message>", OpenMessageBox,
+     "opens a message box and logs the button that closes it"},
+    {"!window <kind>", OpenWindow,
+     "opens the game window of that kind (1 the in-game menu, 14 saving, 15 loading)"},
+    {"!action <name>", RunAction,
+     "runs that interface action (`A_GOTOHANGAR_ALL` sends the player's flights to the mothership)"},
+    {"!screenshot <file>", TakeScreenshot,
+     "writes that frame as a `.png`, `.bmp` or `.dds` image, a plain file name in the program's folder that "
+     "does not start with `.`, on the GL back end only"},
+    {"!fixedstep <seconds>", SetFixedStep,
+     "makes every later frame advance the game by exactly that time, however fast the machine draws (0: the "
+     "clock again)"},
+    {"!seed <number>", SeedRandom, "seeds the game's random generator, so that a run repeats itself"},
+    {"!spawnhull <mesh> <x> <y> <z> <vx> <vy> <vz>",
+     [](const std::string& arguments) { SpawnHull(g_automation, arguments); },
+     "places a hull of that mesh moving at that velocity"},
+    {"!hulls", [](const std::string&) { LogHulls(g_automation); },
+     "logs where each hull of these lines is, or that it was deleted or purged"},
+    {"!ships", [](const std::string&) { LogShips(); }, "logs every ship with its hit points and energy"},
+    {"!damage <amount>", [](const std::string& amount) { DamageHull(g_automation, amount); },
+     "damages the newest hull of these lines"},
+    {"!engines <power>", [](const std::string& power) { SetHullEngines(g_automation, power); },
+     "sets the newest hull's engines' power from 0 to 1"},
+    {"!spawnship <group> <flight> <pilot> <mesh> <x> <y> <z> <signature>",
+     [](const std::string& arguments) { SpawnShip(g_automation, arguments); },
+     "places a ship of that mesh flown by a new pilot who joins that flight of the group"},
+    {"!flights", [](const std::string&) { LogFlights(g_automation); },
+     "logs each ship of `!spawnship`'s flight, its ship count and whether the player sees it"},
+    {"!pilots", [](const std::string&) { LogPilots(); },
+     "logs every pilot with its ship, the ship's mass, its skills, points and perks"},
+    {"!experience <pilot> <amount>", GainExperience, "gives a pilot experience"},
+    {"!buyproperty <pilot> <perk>", BuyProperty, "has the pilot buy a perk with its points"},
+    {"!usespecial <pilot> <action> [<target pilot>]", UseSpecial,
+     "has the pilot use its special action of that name (on the target pilot's ship when the action needs a "
+     "target) and logs the answer, the charges and recharge left and the effects on the pilot"},
+    {"!shop <name>", LogShop,
+     "logs the goods of a shop's white and black market with their base and current prices"},
+    {"!spawnarmed <ship> <x> <y> <z> [<pilot>]",
+     [](const std::string& arguments) { SpawnArmedShip(g_automation, arguments); },
+     "places a ship of the ship descriptions (flown by that pilot of the database) among the hulls of "
+     "`!hulls`"},
+    {"!joinflight <pilot> <group> <flight>", JoinFlight,
+     "puts a pilot into that flight of the group (`PlayerGroup` is the player's)"},
+    {"!player", [](const std::string&) { LogPlayer(); },
+     "logs the player's credits, mothership, message log, pilots with their points, kills and AI strategy "
+     "and "
+     "the ships in the mothership's hangar"},
+    {"!fight", [](const std::string&) { StartFight(g_automation); },
+     "orders the newest two hulls of these lines to fire at each other"},
+    {"!launch", [](const std::string&) { LaunchRockets(g_automation); },
+     "orders the older of the newest two to launch its rockets at the newer"},
+    {"!aura <file> <seconds>", [](const std::string& arguments) { ApplyAura(g_automation, arguments); },
+     "puts an aura of `data/pfx/AuraFX` on the newest hull"},
+    {"!fire <name>", [](const std::string& name) { ApplyFires(g_automation, name); },
+     "puts fire of `<name>.pst` at the newest hull's engines"},
+    {"!poison <per second> <seconds>", [](const std::string& arguments) { Poison(g_automation, arguments); },
+     "poisons the newest hull"},
+    {"!effects", [](const std::string&) { LogEffects(); },
+     "logs each ship's shader effect, its repair and cloak counts and its aura and particle effects"},
+    {"!cargo <module> <count>", [](const std::string& arguments) { LoadCargo(g_automation, arguments); },
+     "puts modules of `modules.xml` into the newest hull's hold when it is a big hull"},
+    {"!containers", [](const std::string&) { LogContainers(); },
+     "logs the floating containers and what each carries"},
+    {"!location", [](const std::string&) { GameAutomation::LogLocation(); },
+     "logs the current and the last location and the current one's objects"},
+    {"!enterportal <location>", GameAutomation::EnterPortal,
+     "takes the player through the current location's enabled portal to that location"},
+    {"!movie", [](const std::string&) { GameAutomation::LogMovie(); },
+     "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
+     "interface "
+     "state and the letterbox bars"},
+};
+
+void Run(const std::string& line) {
+    LogInfo("Automation: frame %ld: %s\n", g_automation.frame, line.c_str());
+    for (const GameAutomation::Command& command : kCommands) {
+        const std::string name = command.name;
+        const size_t blank = name.find(' ');
+        if (blank == std::string::npos) {
+            if (line == name) return command.handler(std::string());
+        } else if (line.compare(0, blank + 1, name, 0, blank + 1) == 0) {
+            return command.handler(line.substr(blank + 1));
+        }
     }
-    if (line.compare(0, click.size(), click) == 0) return Click(automation, line.substr(click.size()));
-    if (line.compare(0, messageBox.size(), messageBox) == 0)
-        return OpenMessageBox(line.substr(messageBox.size()));
-    if (line.compare(0, window.size(), window) == 0) return OpenWindow(line.substr(window.size()));
-    const std::string action = "!action ";
-    if (line.compare(0, action.size(), action) == 0) return RunAction(line.substr(action.size()));
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
+
+class AutomationFrames final : public GameFrameObserver {
+public:
+    void OnUpdate() override {
+        Automation& automation = g_automation;
+        if (!automation.loaded) Load(automation);
+        if (!automation.active) return;
+        ++automation.frame;
+        StepInput(automation);
+        while (automation.next < automation.lines.size() &&
+               automation.lines[automation.next].frame <= automation.frame)
+            Run(automation.lines[automation.next++].line);
+        // One frame after the last line (and what it typed or clicked), so what it started gets a frame.
+        const long last = automation.lines.empty() ? 0 : automation.lines.back().frame;
+        const bool busy = !automation.typing.empty() || automation.typedKey || automation.clickHeld ||
+                          automation.inputFrame >= automation.frame;
+        if (automation.next == automation.lines.size() && automation.frame > last && !busy &&
+            !automation.quitSent) {
+            automation.quitSent = true;
+            Run("quit");
+        }
+    }
+
+    void AfterFrame() override {
+        Automation& automation = g_automation;
+        if (!automation.loaded) Load(automation);
+        if (!automation.active || automation.firstFrameLogged) return;
+        automation.firstFrameLogged = true;
+        LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
+    }
+};
+
+AutomationFrames g_frames;
 
 }  // namespace
 
 namespace GameAutomation {
 
-void OnUpdate() {
-    Automation& automation = g_automation;
-    if (!automation.loaded) Load(automation);
-    if (!automation.active) return;
-    ++automation.frame;
-    StepInput(automation);
-    while (automation.next < automation.lines.size() &&
-           automation.lines[automation.next].frame <= automation.frame)
-        Run(automation, automation.lines[automation.next++].line);
-    // One frame after the last line (and what it typed or clicked), so what it started gets a frame.
-    const long last = automation.lines.empty() ? 0 : automation.lines.back().frame;
-    const bool busy = !automation.typing.empty() || automation.typedKey || automation.clickHeld ||
-                      automation.inputFrame >= automation.frame;
-    if (automation.next == automation.lines.size() && automation.frame > last && !busy &&
-        !automation.quitSent) {
-        automation.quitSent = true;
-        Run(automation, "quit");
-    }
+std::span<const Command> GetCommands() {
+    return kCommands;
 }
 
-void AfterFrame() {
-    Automation& automation = g_automation;
-    if (!automation.loaded) Load(automation);
-    if (!automation.active || automation.firstFrameLogged) return;
-    automation.firstFrameLogged = true;
-    LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
+void Install() {
+    GameFrameObserver::Install(&g_frames);
+}
+
+void Remove() {
+    GameFrameObserver::Install(nullptr);
 }
 
 }  // namespace GameAutomation

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/Log.h"
-#include "script/Lua40Internal.h"
+#include "lua/Lua40Internal.h"
 
 using namespace Lua40Internal;
 

@@ -1,4 +1,4 @@
-#include "script/Lua40State.h"
+#include "lua/Lua40State.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "core/Log.h"
-#include "script/Lua40Files.h"
-#include "script/Lua40Internal.h"
-#include "script/Lua40Prepass.h"
+#include "lua/Lua40Files.h"
+#include "lua/Lua40Internal.h"
+#include "lua/Lua40Prepass.h"
 
 using namespace Lua40Internal;
 

@@ -76,12 +76,22 @@ function(orvane_layer_checks)
 endfunction()
 
 # orvane_test_program(<name> DEPS <libs...>)
-# One GoogleTest program per subsystem; every test case runs in its own process through CTest.
+# One GoogleTest program per subsystem. CTest runs each test suite (all the TESTs of one fixture or one
+# suite name) in one process of its own, named <name>:<Suite> (a suite of more than eight tests in processes
+# of eight): starting a program of the sanitizer build costs more than most tests, so tests are grouped per
+# process. Adding tests:
+# - a TEST goes into the suite of the behaviour it checks; one TEST with a table of cases, not near-copies;
+# - the tests of one suite share their process, so each leaves no process-wide state behind (the string
+#   cache, class registry, ids, log sink, settings, VFS, Root's objects and hooks go back through their
+#   reset hooks or a fixture's TearDown), and none relies on running first or alone; a test that needs a
+#   fresh process (a library that reads its settings once per process) is the only test of its suite;
+# - a suite's tests together stay short (seconds, not minutes): split a slow suite by what it checks.
 # GAME_HOSTS: the game's hooks and hosts are installed for every test of the program (its tests run code
 # that reaches up into the game's libraries). SOURCES: these test files instead of the folder's.
-# ENVIRONMENT: more variables for its tests.
+# ENVIRONMENT: more variables for its tests. WHOLE_PROGRAM_RUNS: its tests start the program and take many
+# seconds each (CTest starts them first).
 function(orvane_test_program name)
-  cmake_parse_arguments(ARG "GAME_HOSTS" "" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "GAME_HOSTS;WHOLE_PROGRAM_RUNS" "" "DEPS;SOURCES;ENVIRONMENT" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -109,18 +119,19 @@ function(orvane_test_program name)
     target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
   endif()
   target_precompile_headers(test_${name} REUSE_FROM orvane_test_pch)
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
-  # gtest_discover_tests splits a list-valued property into separate arguments (only the first variable
-  # would be set), so the environment is set by a script that CTest runs once the test list is known.
-  set(environment_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_environment.cmake)
-  set(extra_environment "")
-  foreach(variable IN LISTS ARG_ENVIRONMENT)
-    string(APPEND extra_environment ";${variable}")
-  endforeach()
-  file(WRITE ${environment_script}
-    "if(test_${name}_TESTS)\n"
-    "  set_tests_properties(\${test_${name}_TESTS} PROPERTIES ENVIRONMENT\n"
-    "    \"ORVANE_RENDER=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null${extra_environment}\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_script})
+  set(environment "ORVANE_RENDER=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
+  list(APPEND environment ${ARG_ENVIRONMENT})
+  set(cost 1)
+  if(ARG_WHOLE_PROGRAM_RUNS)
+    set(cost 20)
+  endif()
+  set(suites_script ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  string(CONCAT content
+    "set(PROGRAM \"$<TARGET_FILE:test_${name}>\")\n"
+    "set(NAME ${name})\n"
+    "set(ENVIRONMENT \"${environment}\")\n"
+    "set(COST ${cost})\n"
+    "include(${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake)\n")
+  file(GENERATE OUTPUT ${suites_script} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_script})
 endfunction()

@@ -50,7 +50,9 @@ TEST(SoundDevice, OpensTheOutputAndItsFeederMovesTheCursor) {
     PlaysToTheEnd(*device);
 }
 
-TEST(SoundDevice, FallsBackToTheNullDeviceWhenNoOutputOpens) {
+// OpenAL Soft reads its driver list once per process: this test is alone in its suite, so its process opens
+// no output before it.
+TEST(SoundDeviceWithoutOutput, FallsBackToTheNullDeviceWhenNoOutputOpens) {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     std::string failure;
     std::unique_ptr<SoundDevice> device = OpenSoundDevice(&failure);

@@ -1,56 +1,82 @@
 #pragma once
-// The script dispatcher: the Lua state and the bindings of the game to it. Until the script bindings are
-// built, the state runs files and texts, and its globals are those with which scripts set up the sides and
-// their relations: CreateTeam (teams answer the method CreateGroup), SetInitTeamRelation, SetGroupRelation,
-// GetGroupRelation and the relation constants RELATION_* (ScriptTeams.cpp), those of locations and portals
-// (ScriptLocations.cpp), those of the player's credits, experience, stored team and teleports
-// (ScriptPlayer.cpp) and those of the shops and their markets (ScriptTrade.cpp); while its state is open the
-// game calls global script functions through ScriptParam (ScriptObjects.cpp); the camera movies' globals and
-// classes come last (ScriptMovies.cpp). Main thread only.
+// The script system: the one Lua state of the program (Lua 5.1 running scripts written for Lua 4.0), the
+// whole script interface registered on it (ScriptRegistration), the runs of script files, texts and named
+// functions, the script state kept in saved games, and the values the bindings share. Root holds it as
+// g_ScriptDispatcher. Without a state (one that could not open, logged) every operation does nothing and
+// returns 0. Every run leaves the Lua stack as it found it. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-struct lua_State;
+#include "core/String.h"
+
+class InputStream;
 class Lua40Files;
 class Lua40State;
+class OutputStream;
+class ScriptTrigger;
+struct lua_State;
 
 class ScriptDispatcher {
 public:
+    // Opens the state (files through the virtual file system) with the base globals GetLength, RAND and
+    // RANDF, and registers the services' globals, classes and constants.
     ScriptDispatcher();
     ~ScriptDispatcher();
     ScriptDispatcher(const ScriptDispatcher&) = delete;
     ScriptDispatcher& operator=(const ScriptDispatcher&) = delete;
 
-    // Opens the Lua state (files through the virtual file system) and registers every global script
-    // function, class and constant; Root calls it right after construction. A state that cannot open is
-    // logged and the game runs without scripts.
+    // Registers the dispatcher's own globals, trigger classes and constants, last of all; Root calls it right
+    // after construction (a second call does nothing).
     void RegisterScriptInterface();
-    // The state; null before the interface is registered or when it could not open.
+    // The state; null when it could not open.
     lua_State* GetState() const;
 
-    // Runs the text as a chunk: 1 when it ran without a Lua error and left a value that reads as a number
-    // other than 0 on top of the stack (a text such as "1" counts), else 0; 0 without a state. The stack is
-    // emptied afterwards.
+    // Runs the text as a chunk: 1 when it ran without a Lua error and the value on top afterwards reads as a
+    // number other than 0 (a text such as "1" counts), else 0.
     int32_t ExecuteScriptString(const char* text);
+    // Calls the global function of the name without arguments, judged as ExecuteScriptString judges a text;
+    // 0 (logged) when the global is no function.
+    int32_t ExecuteScriptFunction(const char* name);
+    // 1 when the global of the name is a function.
+    int32_t IsScriptFunction(const char* name);
+
+    // Appends the star systems' names to SystemNameList.
+    void ValidateList();
+    // Whether an entry of SystemNameList begins with the text (case-sensitive; an empty text matches any).
+    bool ValidateSystem(const String& text) const;
+
+    // The script section of a saved game: the globals block, the trigger records, BaseAIName. 1 when every
+    // transfer succeeded.
+    int OnSaveState(OutputStream& stream);
+    int OnLoadState(InputStream& stream);
+    // Before a load or a new level: the trigger records go and the data globals are cleared; functions,
+    // constants and the reserved names stay. 1; 0 without a state.
+    int ClearScriptState();
+
+    // The suffix of the base pilot's name ("BasePilot" + it), set by AttachNewBaseAI.
+    String BaseAIName;
+    // The mothership's name set by the scripts, and whether the in-flight screen has yet to take it.
+    String MothershipCaption;
+    int32_t MothershipCaptionChanged = 0;
+    // Set when the scripts replaced the player's mothership; the location state clears it.
+    int32_t MothershipReplaced = 0;
+    // 1 while the trigger records are offered an event.
+    int32_t TriggerContextFlag = 0;
+    std::vector<std::unique_ptr<ScriptTrigger>> TriggerRecords;
+    std::vector<String> SystemNameList;
 
 private:
+    bool m_registered = false;
     std::unique_ptr<Lua40Files> m_files;
     std::unique_ptr<Lua40State> m_state;
 };
+
+// The call text of a script function: "return " + name + "();".
+inline constexpr const char* kCallTextPrefix = "return ";
+inline constexpr const char* kCallTextSuffix = "();";
 
 // Runs a script file of the game's data through Root's dispatcher: logs "ExecuteScriptFile - <path>"; 1
 // when the file was read and ran without a Lua error; 0 for a missing file (logged), an empty file, a
 // script error, or no state.
 int32_t ExecuteScriptFile(const char* path);
-
-// Registers the globals of the sides and their relations on the state (ScriptTeams.cpp).
-void RegisterTeamScriptInterface(lua_State* L);
-// Registers the globals of locations and portals and the class Portal (ScriptLocations.cpp).
-void RegisterPortalScriptInterface(lua_State* L);
-// Registers the globals of the player: credits, experience, the stored team, teleports, the mission's and the
-// game's end, the in-flight log (ScriptPlayer.cpp).
-void RegisterPlayerScriptInterface(lua_State* L);
-// Registers the globals of the shops and the class Market (ScriptTrade.cpp).
-void RegisterTradeScriptInterface(lua_State* L);
-// Registers the globals, classes and constants of camera movies (ScriptMovies.cpp).
-void RegisterMovieScriptInterface(lua_State* L);

@@ -3,6 +3,8 @@
 // CreateManagedPortal, which make a portal hull and give a Portal object (its "id" the hull's UniqID), whose
 // methods Start (the portal's glow), IsEnabled and IsAlive work on it; and CreatePortalGlow, a glow on an
 // invisible anchor of its own.
+#include "script/ScriptLocations.h"
+
 #include <lua.hpp>
 
 #include "core/Log.h"
@@ -11,13 +13,12 @@
 #include "lua/Lua40State.h"
 #include "modules/ModuleManager.h"
 #include "render/World.h"
-#include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
 #include "world/LocationManager.h"
 #include "world/Portal.h"
 #include "world/PortalManager.h"
 
-namespace {
+namespace ScriptLocations {
 
 constexpr const char* kGlowSystem = "portal.pst";
 constexpr const char* kGlowSpinSystem = "portal_rotate.pst";
@@ -78,13 +79,13 @@ int EnablePortals(lua_State* L) {
 
 // The facing of a direction argument.
 Quaternion Facing(lua_State* L, int index, Vec3& direction) {
-    ScriptVector(L, index, direction);
+    ScriptBase::ReadVector(L, index, direction);
     return Quaternion::FromDirection(Vec3::Normalized(direction));
 }
 
 // Makes the hull of the description at the place, live and collidable, and pushes it as an object of the
 // tag (nothing when no hull was made; the module manager says why). The hull, or null.
-BaseCarcass* CreatePlaced(lua_State* L, const char* tagKey, const Vec3& position, const Quaternion& rotation,
+BaseCarcass* CreatePlaced(lua_State* L, int32_t classIndex, const Vec3& position, const Quaternion& rotation,
                           const char* portalName) {
     ModuleManager* modules = Modules();
     BaseCarcass* hull = modules ? modules->CreateCarcass(TextArgument(L, 1)) : nullptr;
@@ -93,7 +94,7 @@ BaseCarcass* CreatePlaced(lua_State* L, const char* tagKey, const Vec3& position
     hull->SetOrientation(rotation, 0);
     if (portalName)
         if (Portal* portal = RTTI_cast<Portal>(hull)) portal->SetDestination(portalName);
-    PushScriptObject(L, tagKey, hull->GetObjectUniqID());
+    ScriptBase::PushScriptObject(L, classIndex, hull->GetObjectUniqID());
     hull->SetEnabled(1, 0);
     return hull;
 }
@@ -104,7 +105,7 @@ void PortalPlace(lua_State* L, Vec3& position, Vec3& direction, Quaternion& rota
     position = Vec3::Zero;
     direction = Vec3::Zero;
     rotation = Quaternion::Identity;
-    if (n >= 3 && n <= 5) ScriptVector(L, 3, position);
+    if (n >= 3 && n <= 5) ScriptBase::ReadVector(L, 3, position);
     if (n == 4 || n == 5) rotation = Facing(L, 4, direction);
 }
 
@@ -112,7 +113,7 @@ int CreatePortal(lua_State* L) {
     Vec3 position, direction;
     Quaternion rotation;
     PortalPlace(L, position, direction, rotation);
-    return CreatePlaced(L, kPortalTagKey, position, rotation, nullptr) ? 1 : 0;
+    return CreatePlaced(L, kScriptClassPortal, position, rotation, nullptr) ? 1 : 0;
 }
 
 // The portal's record is kept whether or not a hull was made.
@@ -121,7 +122,7 @@ int CreateManagedPortal(lua_State* L) {
     Quaternion rotation;
     PortalPlace(L, position, direction, rotation);
     const String name(TextArgument(L, 2));
-    const int pushed = CreatePlaced(L, kPortalTagKey, position, rotation, name.Text()) ? 1 : 0;
+    const int pushed = CreatePlaced(L, kScriptClassPortal, position, rotation, name.Text()) ? 1 : 0;
     LocationManager* locations = Locations();
     if (PortalManager* portals = Portals())
         portals->CreateManagedPortal(locations ? locations->currentSystemName.Text() : "", name.Text(),
@@ -136,7 +137,7 @@ int CreatePortalGlow(lua_State* L) {
         return 0;
     }
     Vec3 position, direction;
-    ScriptVector(L, 1, position);
+    ScriptBase::ReadVector(L, 1, position);
     const Quaternion rotation = Facing(L, 2, direction);
     const auto openTime = static_cast<float>(Lua40::ToNumber(L, 3));
     ModuleManager* modules = Modules();
@@ -150,13 +151,13 @@ int CreatePortalGlow(lua_State* L) {
     }
     anchor->SetPosition(position, 0);
     anchor->SetOrientation(rotation, 0);
-    PushCarcassObject(L, anchor->GetObjectUniqID());
+    ScriptBase::PushScriptObject(L, kScriptClassCarcass, anchor->GetObjectUniqID());
     StartPortalGlow(*anchor, openTime, kGlowSystem, kGlowSpinSystem, 0.0f);
     return 1;
 }
 
 BaseCarcass* HullOf(lua_State* L) {
-    return RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptObjectId(L, 1)));
+    return RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptBase::ObjectId(L, 1)));
 }
 
 // portal:Start(open time, [start delay], [particle system, spinning particle system]).
@@ -177,7 +178,7 @@ int PortalStart(lua_State* L) {
 
 // portal:IsEnabled(): the record of the current location and the portal's name; nothing for no portal.
 int PortalIsEnabled(lua_State* L) {
-    Portal* portal = RTTI_cast<Portal>(FindGameObjectByUID(ScriptObjectId(L, 1)));
+    Portal* portal = RTTI_cast<Portal>(FindGameObjectByUID(ScriptBase::ObjectId(L, 1)));
     if (!portal) return 0;
     LocationManager* locations = Locations();
     PortalManager* portals = Portals();
@@ -188,23 +189,29 @@ int PortalIsEnabled(lua_State* L) {
 }
 
 int PortalIsAlive(lua_State* L) {
-    if (!RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptObjectId(L, lua_gettop(L))))) return 0;
+    if (!RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptBase::ObjectId(L, lua_gettop(L))))) return 0;
     lua_pushnumber(L, 1);
     return 1;
 }
 
-}  // namespace
+const luaL_Reg kPortalMethods[] = {
+    {"Start", PortalStart},
+    {"GetPosition", ScriptStandIn<"Portal:GetPosition">},
+    {"GetOrientation", ScriptStandIn<"Portal:GetOrientation">},
+    {"GetEntryPoint", ScriptStandIn<"Portal:GetEntryPoint">},
+    {"PlayFX", ScriptStandIn<"Portal:PlayFX">},
+    {"Blow", ScriptStandIn<"Portal:Blow">},
+    {"SetHP", ScriptStandIn<"Portal:SetHP">},
+    {"AddMeshFX", ScriptStandIn<"Portal:AddMeshFX">},
+    {"RemoveMeshFX", ScriptStandIn<"Portal:RemoveMeshFX">},
+    {"IsEnabled", PortalIsEnabled},
+    {"IsAlive", PortalIsAlive},
+    {"SetPosition", ScriptStandIn<"Portal:SetPosition">},
+    {"AddToGroup", ScriptStandIn<"Portal:AddToGroup">},
+    {"GetGroupName", ScriptStandIn<"Portal:GetGroupName">},
+    {"SetGodMode", ScriptStandIn<"Portal:SetGodMode">},
+    {"ImBigShip", ScriptStandIn<"Portal:ImBigShip">},
+    {nullptr, nullptr},
+};
 
-void RegisterPortalScriptInterface(lua_State* L) {
-    const luaL_Reg globals[] = {
-        {"InitEnvironment", InitEnvironment},        {"EnablePortals", EnablePortals},
-        {"GetLastLocation", GetLastLocation},        {"GetCurrentLocation", GetCurrentLocation},
-        {"CreatePortalGlow", CreatePortalGlow},      {"CreatePortal", CreatePortal},
-        {"CreateManagedPortal", CreateManagedPortal}};
-    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
-    const luaL_Reg portalMethods[] = {{"Start", PortalStart},
-                                      {"IsEnabled", PortalIsEnabled},
-                                      {"IsAlive", PortalIsAlive},
-                                      {nullptr, nullptr}};
-    RegisterScriptClass(L, kPortalTagKey, portalMethods);
-}
+}  // namespace ScriptLocations

@@ -1,6 +1,8 @@
 // The scripts' camera movies: CreateMovie, PlayList, StopCurrentMovie and MovieIsPlaying; the movie classes
 // FreeCameraMovie (free and map cameras), TargetCameraMovie and AsimuthCameraMovie, whose objects find their
 // movie in the game's movie manager by their "id"; and the constants of the camera kinds and interpolations.
+#include "script/ScriptMovies.h"
+
 #include <lua.hpp>
 #include <string>
 
@@ -10,15 +12,9 @@
 #include "mission/CameraMovie.h"
 #include "mission/MovieHost.h"
 #include "mission/MovieManager.h"
-#include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
 
-namespace {
-
-constexpr const char* kFreeMovieTagKey = "Orvane.freeCameraMovieTag";
-constexpr const char* kTargetMovieTagKey = "Orvane.targetCameraMovieTag";
-constexpr const char* kAsimuthMovieTagKey = "Orvane.asimuthCameraMovieTag";
-constexpr const char* kMapMovieTagKey = "Orvane.mapCameraMovieTag";
+namespace ScriptMovies {
 constexpr float kDegreesToRadians = 0.0174532924f;
 
 MovieManager* Movies() {
@@ -34,7 +30,7 @@ int32_t IntegerArgument(lua_State* L, int index) {
 }
 
 int32_t MovieId(lua_State* L, int index) {
-    return static_cast<int32_t>(ScriptObjectId(L, index));
+    return static_cast<int32_t>(ScriptBase::ObjectId(L, index));
 }
 
 // The movie of the object in argument 1: the mothership-dead movie when it has the id, else the list's.
@@ -59,20 +55,20 @@ CameraMovie* CheckedMovie(lua_State* L, int count, const char* method) {
 
 int CreateMovie(lua_State* L) {
     const int32_t kind = IntegerArgument(L, 1);
-    const char* tagKey = nullptr;
+    int32_t classIndex = 0;
     switch (kind) {
         case kMovieFreeCamera:
-            tagKey = kFreeMovieTagKey;
+            classIndex = kScriptClassFreeCameraMovie;
             break;
         case kMovieMapCamera:
-            tagKey = kMapMovieTagKey;
+            classIndex = kScriptClassMapCameraMovie;
             break;
         case kMovieTargetCamera:
-            tagKey = kTargetMovieTagKey;
+            classIndex = kScriptClassTargetCameraMovie;
             break;
         case kMovieAsimuthCamera:
         case kMovieMothershipDead:
-            tagKey = kAsimuthMovieTagKey;
+            classIndex = kScriptClassAsimuthCameraMovie;
             break;
         default:
             return 0;
@@ -86,7 +82,7 @@ int CreateMovie(lua_State* L) {
     movie->mothershipDead = kind == kMovieMothershipDead ? 1 : 0;
     const int32_t id = movie->id;
     movies->AddMovie(movie);
-    PushScriptObject(L, tagKey, static_cast<uint32_t>(id));
+    ScriptBase::PushScriptObject(L, classIndex, static_cast<uint32_t>(id));
     return 1;
 }
 
@@ -154,7 +150,7 @@ int AddPosKey(lua_State* L) {
     if (!movie) return 0;
     CameraMovie::PositionKey key;
     if (lua_gettop(L) == 3) {
-        ScriptVector(L, 2, key.position);
+        ScriptBase::ReadVector(L, 2, key.position);
         key.time = FloatArgument(L, 3);
     } else {
         key.position = {FloatArgument(L, 2), FloatArgument(L, 3), FloatArgument(L, 4)};
@@ -210,7 +206,7 @@ int AddOrientVectorKey(lua_State* L) {
     CameraMovie* movie = MethodMovie(L, "AddOrientVectorKey");
     if (!movie) return 0;
     Vec3 direction;
-    ScriptVector(L, 2, direction);
+    ScriptBase::ReadVector(L, 2, direction);
     AddOrientation(*movie, Quaternion::FromDirection(Vec3::Normalized(direction)), FloatArgument(L, 3));
     return 0;
 }
@@ -242,21 +238,21 @@ int SetLength(lua_State* L) {
     return 0;
 }
 
-bool IsObjectOf(lua_State* L, int index, const char* tagKey) {
-    return lua_istable(L, index) && Lua40::Tag(L, index) == ScriptClassTag(L, tagKey);
+bool IsObjectOf(lua_State* L, int index, int32_t classIndex) {
+    return lua_istable(L, index) && Lua40::Tag(L, index) == ScriptBase::ClassTag(classIndex);
 }
 
 // movie:SetTarget(object or table of objects [, follow rockets]).
 int SetTarget(lua_State* L) {
     CameraMovie* movie = CheckedMovie(L, 2, "SetTarget");
     if (!movie) return 0;
-    if (IsObjectOf(L, 2, kCarcassTagKey) || IsObjectOf(L, 2, kPortalTagKey)) {
-        movie->targets.Add(ScriptObjectId(L, 2));
+    if (IsObjectOf(L, 2, kScriptClassCarcass) || IsObjectOf(L, 2, kScriptClassPortal)) {
+        movie->targets.Add(ScriptBase::ObjectId(L, 2));
     } else if (lua_istable(L, 2)) {
         const int count = Lua40::GetN(L, 2);
         for (int i = 1; i <= count; ++i) {
             lua_rawgeti(L, 2, i);
-            movie->targets.Add(ScriptObjectId(L, -1));
+            movie->targets.Add(ScriptBase::ObjectId(L, -1));
             lua_pop(L, 1);
         }
     } else {
@@ -308,65 +304,38 @@ int SetFollowRocketParam(lua_State* L) {
     return 0;
 }
 
-}  // namespace
+const luaL_Reg kFreeCameraMovieMethods[] = {{"InitMovie", InitMovie},
+                                            {"Play", Play},
+                                            {"AddPosKey", AddPosKey},
+                                            {"AddOrientKey", AddOrientKey},
+                                            {"AddOrientVectorKey", AddOrientVectorKey},
+                                            {"SetInterpolate", SetInterpolate},
+                                            {"SetLength", SetLength},
+                                            {"AttachAction", AttachAction},
+                                            {"AttachEscapeScript", AttachEscapeScript},
+                                            {"AddScriptKey", AddScriptKey},
+                                            {nullptr, nullptr}};
+const luaL_Reg kTargetCameraMovieMethods[] = {{"InitMovie", InitMovie},
+                                              {"Play", Play},
+                                              {"AddPosKey", AddPosKey},
+                                              {"SetInterpolate", SetInterpolate},
+                                              {"SetLength", SetLength},
+                                              {"SetTarget", SetTarget},
+                                              {"AttachAction", AttachAction},
+                                              {"AttachEscapeScript", AttachEscapeScript},
+                                              {"AddScriptKey", AddScriptKey},
+                                              {"SetFollowRocketParam", SetFollowRocketParam},
+                                              {nullptr, nullptr}};
+const luaL_Reg kAsimuthCameraMovieMethods[] = {{"InitMovie", InitMovie},
+                                               {"Play", Play},
+                                               {"AddKeys", AddKeys},
+                                               {"SetInterpolate", SetInterpolate},
+                                               {"SetLength", SetLength},
+                                               {"SetTarget", SetTarget},
+                                               {"AttachAction", AttachAction},
+                                               {"AttachEscapeScript", AttachEscapeScript},
+                                               {"AddScriptKey", AddScriptKey},
+                                               {"SetFollowRocketParam", SetFollowRocketParam},
+                                               {nullptr, nullptr}};
 
-void RegisterMovieScriptInterface(lua_State* L) {
-    const luaL_Reg globals[] = {{"CreateMovie", CreateMovie},
-                                {"PlayList", PlayList},
-                                {"StopCurrentMovie", StopCurrentMovie},
-                                {"MovieIsPlaying", MovieIsPlaying}};
-    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
-    const luaL_Reg freeMethods[] = {{"InitMovie", InitMovie},
-                                    {"Play", Play},
-                                    {"AddPosKey", AddPosKey},
-                                    {"AddOrientKey", AddOrientKey},
-                                    {"AddOrientVectorKey", AddOrientVectorKey},
-                                    {"SetInterpolate", SetInterpolate},
-                                    {"SetLength", SetLength},
-                                    {"AttachAction", AttachAction},
-                                    {"AttachEscapeScript", AttachEscapeScript},
-                                    {"AddScriptKey", AddScriptKey},
-                                    {nullptr, nullptr}};
-    const luaL_Reg targetMethods[] = {{"InitMovie", InitMovie},
-                                      {"Play", Play},
-                                      {"AddPosKey", AddPosKey},
-                                      {"SetInterpolate", SetInterpolate},
-                                      {"SetLength", SetLength},
-                                      {"SetTarget", SetTarget},
-                                      {"AttachAction", AttachAction},
-                                      {"AttachEscapeScript", AttachEscapeScript},
-                                      {"AddScriptKey", AddScriptKey},
-                                      {"SetFollowRocketParam", SetFollowRocketParam},
-                                      {nullptr, nullptr}};
-    const luaL_Reg asimuthMethods[] = {{"InitMovie", InitMovie},
-                                       {"Play", Play},
-                                       {"AddKeys", AddKeys},
-                                       {"SetInterpolate", SetInterpolate},
-                                       {"SetLength", SetLength},
-                                       {"SetTarget", SetTarget},
-                                       {"AttachAction", AttachAction},
-                                       {"AttachEscapeScript", AttachEscapeScript},
-                                       {"AddScriptKey", AddScriptKey},
-                                       {"SetFollowRocketParam", SetFollowRocketParam},
-                                       {nullptr, nullptr}};
-    RegisterScriptClass(L, kFreeMovieTagKey, freeMethods);
-    RegisterScriptClass(L, kTargetMovieTagKey, targetMethods);
-    RegisterScriptClass(L, kAsimuthMovieTagKey, asimuthMethods);
-    RegisterScriptClass(L, kMapMovieTagKey, freeMethods);
-    const struct {
-        const char* name;
-        int32_t value;
-    } constants[] = {{"_FREECAM", kMovieFreeCamera},
-                     {"_TARGETCAM", kMovieTargetCamera},
-                     {"_ASIMUTHCAM", kMovieAsimuthCamera},
-                     {"_MAPCAM", kMovieMapCamera},
-                     {"_MOTHERSHIPDEAD", kMovieMothershipDead},
-                     {"_HERMIT", kMovieHermit},
-                     {"_LINEAR", 1},
-                     {"_COSINE", 2},
-                     {"_SINE", 3}};
-    for (const auto& constant : constants) {
-        lua_pushnumber(L, constant.value);
-        lua_setglobal(L, constant.name);
-    }
-}
+}  // namespace ScriptMovies

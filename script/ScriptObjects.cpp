@@ -1,158 +1,203 @@
 #include "script/ScriptObjects.h"
 
+#include <cstring>
 #include <lua.hpp>
 #include <string>
 
+#include "core/Log.h"
+#include "core/UniqID.h"
 #include "core/Vec3.h"
 #include "lua/Lua40State.h"
 #include "world/ScriptParam.h"
 
 namespace {
 
-constexpr const char* kPilotTagKey = "Orvane.pilotTag";
+int g_classTags[kScriptClassCount] = {};
+std::vector<std::string> g_constantNames;
 
-const char* TagKeyOf(int32_t scriptClass) {
-    if (scriptClass == ScriptParam::kPilotClass) return kPilotTagKey;
-    if (scriptClass == ScriptParam::kCarcassClass) return kCarcassTagKey;
-    return nullptr;
+const char* const kReservedGlobalNames[] = {"_CLASS",
+                                            "PI",
+                                            "_VERSION",
+                                            "_INPUT",
+                                            "_OUTPUT",
+                                            "_STDERR",
+                                            "_STDIN",
+                                            "_STDOUT",
+                                            "_script_error_output",
+                                            "sys_IncludeFileList",
+                                            "_script_path",
+                                            "_script_error_filename",
+                                            "TRUE",
+                                            "FALSE",
+                                            "PLAYER_TEAM",
+                                            "PLAYER_GROUP",
+                                            "PLAYER_MOTHERSHIP"};
+
+bool ValidIndex(int32_t index) {
+    return index > 0 && index < kScriptClassCount;
 }
 
-void PushArgument(lua_State* L, const ScriptParam::Value& value) {
-    switch (value.kind) {
-        case ScriptParam::Value::kNumber:
-            lua_pushnumber(L, value.number);
-            return;
-        case ScriptParam::Value::kText:
-            lua_pushlstring(L, value.text.Text(), static_cast<size_t>(value.text.Length()));
-            return;
-        case ScriptParam::Value::kObject:
-            if (const char* key = TagKeyOf(value.scriptClass)) {
-                PushScriptObject(L, key, value.id);
-                return;
-            }
-            break;
-        case ScriptParam::Value::kVector:
-            lua_newtable(L);
-            lua_pushnumber(L, value.vector.x);
-            lua_setfield(L, -2, "x");
-            lua_pushnumber(L, value.vector.y);
-            lua_setfield(L, -2, "y");
-            lua_pushnumber(L, value.vector.z);
-            lua_setfield(L, -2, "z");
-            return;
-        case ScriptParam::Value::kNil:
-            break;
-    }
-    lua_pushnil(L);
+// The tag method "index" of every class: the entry of the method table kept in "_CLASS" under the object's
+// tag.
+int ClassIndexTagMethod(lua_State* L) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "_CLASS");
+    if (!lua_istable(L, -1)) return 0;
+    lua_pushinteger(L, Lua40::Tag(L, 1));
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) return 0;
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    return 1;
 }
 
-// A result as Lua 4.0 saw it: numbers (true among them), texts, vectors, and nil for the rest.
-ScriptParam::Value ReadResult(lua_State* L, int index) {
-    ScriptParam::Value value;
-    const int type = Lua40::Type(L, index);
-    if (type == kLua40TagNumber) {
-        value.kind = ScriptParam::Value::kNumber;
-        value.number = Lua40::ToNumber(L, index);
-    } else if (type == kLua40TagString) {
-        std::string text;
-        Lua40::ToText(L, index, text);
-        value.kind = ScriptParam::Value::kText;
-        value.text = String(text.data(), static_cast<int>(text.size()));
-    } else if (lua_istable(L, index)) {
-        // A vector: a table with the numbers x, y and z.
-        if (ScriptVector(L, index, value.vector))
-            value.kind = ScriptParam::Value::kVector;
-        else
-            value.vector = Vec3::Zero;
-    }
-    return value;
+// An argument's absolute position; 0 when it is not on the stack.
+int Absolute(lua_State* L, int position) {
+    const int top = lua_gettop(L);
+    if (position < 0) position = top + position + 1;
+    return position >= 1 && position <= top ? position : 0;
 }
-
-class LuaBackend final : public ScriptParam::Backend {
-public:
-    explicit LuaBackend(lua_State* state) : L(state) {}
-
-    int32_t HasFunction(const char* name) override {
-        lua_getfield(L, LUA_GLOBALSINDEX, name);
-        const bool function = lua_isfunction(L, -1);
-        lua_pop(L, 1);
-        return function ? 1 : 0;
-    }
-
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String& error) override {
-        const int base = lua_gettop(L);
-        lua_getfield(L, LUA_GLOBALSINDEX, name);
-        if (!lua_isfunction(L, -1)) {
-            lua_settop(L, base);
-            error = "no function";
-            return 0;
-        }
-        for (const ScriptParam::Value& argument : arguments) PushArgument(L, argument);
-        if (Lua40::Call(L, static_cast<int>(arguments.size()), resultCount) != kLua40Ok) {
-            Lua40State* owner = Lua40State::FromState(L);
-            error = owner ? owner->LastError().c_str() : "error";
-            lua_settop(L, base);
-            return 0;
-        }
-        results.clear();
-        for (int i = 0; i < resultCount; ++i) results.push_back(ReadResult(L, base + 1 + i));
-        lua_settop(L, base);
-        return 1;
-    }
-
-private:
-    lua_State* L;
-};
-
-LuaBackend* g_backend = nullptr;
 
 }  // namespace
 
-void RegisterScriptClass(lua_State* L, const char* tagKey, const luaL_Reg* methods) {
+namespace ScriptBase {
+
+int ClassTag(int32_t index) {
+    return ValidIndex(index) ? g_classTags[index] : 0;
+}
+
+int32_t ClassIndexOfTag(int tag) {
+    if (tag < kLua40FirstNewTag) return 0;
+    for (int32_t i = 0; i < kScriptClassCount; ++i)
+        if (g_classTags[i] == tag) return i;
+    return 0;
+}
+
+int EnsureClassTag(lua_State* L, int32_t index) {
+    if (!ValidIndex(index)) return 0;
+    if (g_classTags[index] == 0) g_classTags[index] = Lua40::NewTag(L);
+    return g_classTags[index];
+}
+
+void ResetClassTags() {
+    for (int& tag : g_classTags) tag = 0;
+}
+
+void MakeClass(lua_State* L, int32_t index, const luaL_Reg* methods) {
+    if (!ValidIndex(index)) return;
+    lua_checkstack(L, 4);
     const int tag = Lua40::NewTag(L);
+    g_classTags[index] = tag;
+    lua_pushcfunction(L, ClassIndexTagMethod);
+    Lua40::SetTagMethod(L, tag, "index");
+    lua_getfield(L, LUA_GLOBALSINDEX, "_CLASS");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
     lua_pushinteger(L, tag);
-    lua_setfield(L, LUA_REGISTRYINDEX, tagKey);
     lua_newtable(L);
-    for (const luaL_Reg* method = methods; method->name; ++method) {
+    for (const luaL_Reg* method = methods; method && method->name; ++method) {
         lua_pushcfunction(L, method->func);
         lua_setfield(L, -2, method->name);
     }
-    // index(table, key): the method table's entry.
-    lua_pushcclosure(
-        L,
-        [](lua_State* L) -> int {
-            lua_pushvalue(L, 2);
-            lua_gettable(L, lua_upvalueindex(1));
-            return 1;
-        },
-        1);
-    Lua40::SetTagMethod(L, tag, "index");
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
 }
 
-int ScriptClassTag(lua_State* L, const char* tagKey) {
-    lua_getfield(L, LUA_REGISTRYINDEX, tagKey);
-    const int tag = static_cast<int>(lua_tointeger(L, -1));
+void PushScriptObject(lua_State* L, int32_t index, uint32_t id) {
+    lua_checkstack(L, 3);
+    lua_createtable(L, 0, 1);
+    lua_pushnumber(L, static_cast<lua_Number>(id));
+    lua_setfield(L, -2, "id");
+    if (const int tag = ClassTag(index)) Lua40::SetTag(L, -1, tag);
+}
+
+bool IsObjectOf(lua_State* L, int position, int32_t index) {
+    const int tag = ClassTag(index);
+    return tag != 0 && lua_istable(L, position) && Lua40::Tag(L, position) == tag;
+}
+
+double GetNumericField(const char* key, lua_State* L, int fromTop) {
+    const int position = Absolute(L, -(fromTop + 1));
+    if (!position || !lua_istable(L, position)) {
+        LogWrite("[ScriptSystem] Error into ScriptDispatcher::GetNumericField: table absent\n");
+        return 0.0;
+    }
+    lua_checkstack(L, 1);
+    lua_getfield(L, position, key);
+    const bool number = lua_type(L, -1) == LUA_TNUMBER;
+    const double value = number ? lua_tonumber(L, -1) : 0.0;
+    lua_pop(L, 1);
+    if (!number) LogWrite("[ScriptSystem]Error into GetNumericField\n");
+    return value;
+}
+
+double GetNumericField2(lua_State* L, int position, const char* key) {
+    position = Absolute(L, position);
+    if (!position || !lua_istable(L, position)) {
+        LogWrite("Error into ScriptBase::GetNumericField2: table absent\n");
+        return 0.0;
+    }
+    lua_checkstack(L, 1);
+    lua_getfield(L, position, key);
+    const bool number = lua_type(L, -1) == LUA_TNUMBER;
+    const double value = number ? lua_tonumber(L, -1) : 0.0;
+    lua_pop(L, 1);
+    if (!number) LogWrite("Error into ScriptBase::GetNumericField2\n");
+    return value;
+}
+
+double GetArrayElementField(lua_State* L, int position, const char* key, int i) {
+    position = Absolute(L, position);
+    if (!position || !lua_istable(L, position)) return 1.0;
+    lua_checkstack(L, 2);
+    lua_rawgeti(L, position, i);
+    double value = 1.0;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, key);
+        value = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : 0.0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
+int GetArrayElementTag(lua_State* L, int i) {
+    if (!Absolute(L, 1) || !lua_istable(L, 1)) return 1;
+    lua_checkstack(L, 1);
+    lua_rawgeti(L, 1, i);
+    const int tag = lua_istable(L, -1) ? Lua40::Tag(L, -1) : 1;
     lua_pop(L, 1);
     return tag;
 }
 
-void PushScriptObject(lua_State* L, const char* tagKey, uint32_t id) {
-    lua_newtable(L);
-    lua_pushnumber(L, static_cast<lua_Number>(id));
-    lua_setfield(L, -2, "id");
-    Lua40::SetTag(L, -1, ScriptClassTag(L, tagKey));
+uint32_t ObjectId(lua_State* L, int position) {
+    if (!lua_istable(L, position)) return 0;
+    lua_checkstack(L, 1);
+    lua_getfield(L, position, "id");
+    const double number = Lua40::ToNumber(L, -1);
+    lua_pop(L, 1);
+    // Truncated toward zero through 64 bits; the low 32 bits are the id. NaN and values beyond the 64-bit
+    // range name no object.
+    if (!(number > -9.2e18 && number < 9.2e18)) return 0;
+    const auto id = static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(number)));
+    if (id != 0) {
+        UniqID check;
+        check.InitFromExistUniqID(id);
+    }
+    return id < UniqID::kLimit ? id : 0;
 }
 
-bool ScriptVector(lua_State* L, int index, Vec3& out) {
+bool ReadVector(lua_State* L, int position, Vec3& out) {
     out = Vec3::Zero;
-    if (!lua_istable(L, index)) return false;
-    if (index < 0) index = lua_gettop(L) + index + 1;
+    position = Absolute(L, position);
+    if (!position || !lua_istable(L, position)) return false;
+    lua_checkstack(L, 1);
     float* fields[] = {&out.x, &out.y, &out.z};
     const char* names[] = {"x", "y", "z"};
     bool whole = true;
     for (int i = 0; i < 3; ++i) {
-        lua_getfield(L, index, names[i]);
+        lua_getfield(L, position, names[i]);
         *fields[i] = static_cast<float>(Lua40::ToNumber(L, -1));
         whole = whole && Lua40::Type(L, -1) == kLua40TagNumber;
         lua_pop(L, 1);
@@ -160,36 +205,31 @@ bool ScriptVector(lua_State* L, int index, Vec3& out) {
     return whole;
 }
 
-void PushCarcassObject(lua_State* L, uint32_t id) {
-    PushScriptObject(L, kCarcassTagKey, id);
+void AddConstantName(const char* name) {
+    for (const std::string& known : g_constantNames)
+        if (known == name) return;
+    g_constantNames.emplace_back(name);
 }
 
-uint32_t ScriptObjectId(lua_State* L, int index) {
-    if (!lua_istable(L, index)) return 0;
-    lua_getfield(L, index, "id");
-    const auto id = static_cast<uint32_t>(static_cast<int64_t>(Lua40::ToNumber(L, -1)));
-    lua_pop(L, 1);
-    return id;
+const std::vector<std::string>& ConstantNames() {
+    return g_constantNames;
 }
 
-void SetScriptPilotGlobal(lua_State* L, const char* name, uint32_t id) {
-    PushScriptObject(L, kPilotTagKey, id);
-    lua_setglobal(L, name);
+void ClearConstantNames() {
+    g_constantNames.clear();
 }
 
-void InstallScriptParamBackend(lua_State* L) {
-    const luaL_Reg none[] = {{nullptr, nullptr}};
-    RegisterScriptClass(L, kPilotTagKey, none);
-    RegisterScriptClass(L, kCarcassTagKey, none);
-    RemoveScriptParamBackend();
-    g_backend = new LuaBackend(L);
-    ScriptParam::SetBackend(g_backend);
-    ScriptParam::ForgetReportedFunctions();
+bool IsReservedName(const char* name) {
+    for (const char* reserved : kReservedGlobalNames)
+        if (std::strcmp(reserved, name) == 0) return true;
+    for (const std::string& constant : g_constantNames)
+        if (constant == name) return true;
+    return false;
 }
 
-void RemoveScriptParamBackend() {
-    if (!g_backend) return;
-    ScriptParam::SetBackend(nullptr);
-    delete g_backend;
-    g_backend = nullptr;
+int StandIn(lua_State*, const char* name) {
+    LogWrite("[ScriptSystem] %s: not available yet, the call does nothing\n", name);
+    return 0;
 }
+
+}  // namespace ScriptBase

@@ -1,33 +1,129 @@
 #pragma once
-// Game objects as scripts see them: a table tagged with its class's tag whose field "id" holds the object's
-// UniqID; a class's tag is kept in the registry under a key of its own and finds its methods through the tag
-// method "index". Main thread only.
+// Script classes and the objects scripts see. A class is known by its index (1..43); the class tag table
+// keeps the Lua tag made for each index, and the global "_CLASS" maps each tag to the class's method table,
+// which the tag method "index" reads for every key an object does not hold itself. An object is a table with
+// its class's tag whose field "id" holds the object's UniqID (a market's or movie's own id, 0 for values);
+// it never keeps a game object alive: bindings look the object up again by its id on every call.
+// Main thread only.
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct Vec3;
 struct lua_State;
 struct luaL_Reg;
 
-// The registry keys of the tags of hulls (Carcass) and portals (Portal).
-inline constexpr const char* kCarcassTagKey = "Orvane.carcassTag";
-inline constexpr const char* kPortalTagKey = "Orvane.portalTag";
+enum ScriptClassIndex : int32_t {
+    kScriptClassTrigger = 1,
+    kScriptClassTriggerInsideVolume = 2,
+    kScriptClassTriggerObjectDied = 3,
+    kScriptClassTriggerInsideObjectVolume = 4,
+    kScriptClassTriggerTimer = 5,
+    kScriptClassTriggerSideInsideObjectVolume = 6,
+    kScriptClassTriggerSideInsideVolume = 7,
+    kScriptClassTriggerFlightInsideVolume = 8,
+    kScriptClassTriggerFlightInsideObjectVolume = 9,
+    kScriptClassTriggerFlightDied = 10,
+    kScriptClassTriggerCameraRotate = 11,
+    kScriptClassTriggerCameraReach = 12,
+    kScriptClassTriggerOnFocus = 13,
+    kScriptClassTriggerOnHealth = 14,
+    kScriptClassTriggerOnCameraSwitch = 15,
+    kScriptClassTriggerOnEscort = 16,
+    kScriptClassTriggerOnPilotIntoBase = 17,
+    kScriptClassTriggerOnUseSpecial = 18,
+    kScriptClassGroup = 19,
+    kScriptClassTeam = 20,
+    kScriptClassFlight = 21,
+    kScriptClassPilot = 22,
+    kScriptClassCarcass = 23,
+    kScriptClassRadar = 24,
+    kScriptClassNavPoint = 25,
+    kScriptClassLine = 26,
+    kScriptClassPortal = 27,
+    kScriptClassTradeStation = 28,
+    kScriptClassMarket = 29,
+    kScriptClassFreeCameraMovie = 31,
+    kScriptClassTargetCameraMovie = 32,
+    kScriptClassAsimuthCameraMovie = 33,
+    kScriptClassMapCameraMovie = 34,
+    kScriptClassModule = 35,
+    kScriptClassInventory = 36,
+    kScriptClassVector3 = 37,
+    kScriptClassQuaternion = 38,
+    kScriptClassTriggerGroupRelation = 39,
+    kScriptClassTriggerAttackCarcass = 40,
+    kScriptClassTriggerGroupInsideObjectVolume = 41,
+    kScriptClassTriggerGroupInsideVolume = 42,
+    kScriptClassTriggerGroupInsideGroupVolume = 43,
+    kScriptClassCount = 44,  // the size of the class tag table; index 0 is never used
+};
 
-// Makes the class's tag (kept under tagKey) with the methods (ended by a null name).
-void RegisterScriptClass(lua_State* L, const char* tagKey, const luaL_Reg* methods);
+namespace ScriptBase {
+
+// The tag of a class index; 0 when the class is not registered or the index is outside the table.
+int ClassTag(int32_t index);
+// The first index whose tag is the given one; 0 when none is (a plain table).
+int32_t ClassIndexOfTag(int tag);
+// Gives the index a tag when it has none (a class met in saved data before it was registered); the tag.
+int EnsureClassTag(lua_State* L, int32_t index);
+// Forgets every class (a new state).
+void ResetClassTags();
+
+// Makes the class: a new tag kept at the index, the tag method "index", and the methods (ended by a null
+// name; null for an empty table) stored in "_CLASS" under the tag.
+void MakeClass(lua_State* L, int32_t index, const luaL_Reg* methods);
 // Pushes a new object table of the class with the id.
-void PushScriptObject(lua_State* L, const char* tagKey, uint32_t id);
-// The field "id" of the table at the index; 0 when there is none.
-uint32_t ScriptObjectId(lua_State* L, int index);
+void PushScriptObject(lua_State* L, int32_t index, uint32_t id);
+// Whether the value at the position is an object of the class (its tag is the class's).
+bool IsObjectOf(lua_State* L, int position, int32_t index);
+
+// The number in the field key of the argument counted from the top (0 = the last argument); 0, logged, when
+// the argument is no table or the field no number. The stack is as before.
+double GetNumericField(const char* key, lua_State* L, int fromTop);
+// The same with the argument's absolute position (1 = the first argument).
+double GetNumericField2(lua_State* L, int position, const char* key);
+// The number in the field key of element i of the array table at the position: 0 when that field is no
+// number, 1 when the argument or the element is no table. The stack is as before.
+double GetArrayElementField(lua_State* L, int position, const char* key, int i);
+// The tag of element i of the array table in argument 1; 1 when the argument or the element is no table.
+int GetArrayElementTag(lua_State* L, int i);
+// The field "id" of the table at the position as a UniqID (truncated, low 32 bits); 0 when it has none.
+uint32_t ObjectId(lua_State* L, int position);
+// The numbers x, y and z of the table at the position; false (the missing ones 0) when it is no such table.
+bool ReadVector(lua_State* L, int position, Vec3& out);
+
+// The names of the numeric constants: saving and resetting the script state leave them alone.
+void AddConstantName(const char* name);
+const std::vector<std::string>& ConstantNames();
+void ClearConstantNames();
+// A name that saving and resetting skip: a fixed reserved name or a constant's, compared exactly.
+bool IsReservedName(const char* name);
+
+// What a binding not built yet does: logs one line naming itself and returns no result.
+int StandIn(lua_State* L, const char* name);
+
+}  // namespace ScriptBase
+
+// A name as a template argument, so that each stand-in is a C function of its own without upvalues.
+template <size_t N>
+struct BindingName {
+    char text[N];
+    consteval BindingName(const char (&name)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+};
+
+// The stand-in binding of the name: "[ScriptSystem] <name>: not available yet, the call does nothing".
+template <BindingName name>
+int ScriptStandIn(lua_State* L) {
+    return ScriptBase::StandIn(L, name.text);
+}
+
 // Makes the global of the name a new Pilot object with the id (a pilot brought back with the player's team).
 void SetScriptPilotGlobal(lua_State* L, const char* name, uint32_t id);
-// The tag kept under the key.
-int ScriptClassTag(lua_State* L, const char* tagKey);
-// The numbers x, y and z of the table at the index; false (the missing ones 0) when it is no such table.
-bool ScriptVector(lua_State* L, int index, Vec3& out);
-// Pushes a Carcass object (the class of hulls that scripts are handed) with the id.
-void PushCarcassObject(lua_State* L, uint32_t id);
 
-// The backend of ScriptParam on the dispatcher's state: the classes Pilot and Carcass of the objects it
-// passes, and the calls. Installed by the dispatcher while its state is open.
+// The backend of ScriptParam on the dispatcher's state. Installed by the dispatcher while its state is open.
 void InstallScriptParamBackend(lua_State* L);
 void RemoveScriptParamBackend();

@@ -1,6 +1,8 @@
 // The globals through which scripts reach the player: its credits and experience, its team kept in the team
 // storage (FixTeam), its fighters put into the mothership's hangar, the teleports, the end of the mission and
 // of the game, and the in-flight screen's log.
+#include "script/ScriptPlayer.h"
+
 #include <lua.hpp>
 #include <string>
 
@@ -13,10 +15,10 @@
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "lua/Lua40State.h"
-#include "script/ScriptDispatcher.h"
+#include "script/ScriptObjects.h"
 #include "world/LocationManager.h"
 
-namespace {
+namespace ScriptPlayer {
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager();
@@ -125,20 +127,140 @@ int OutputToScreenLog(lua_State* L) {
     return 0;
 }
 
-}  // namespace
-
-void RegisterPlayerScriptInterface(lua_State* L) {
-    const luaL_Reg globals[] = {{"SetPlayerCredits", SetPlayerCredits},
-                                {"AddPlayerCredits", AddPlayerCredits},
-                                {"SubPlayerCredits", SubPlayerCredits},
-                                {"GetPlayerCredits", GetPlayerCredits},
-                                {"AddPlayerExperience", AddPlayerExperience},
-                                {"FixTeam", FixTeam},
-                                {"PlacePlayerShipsToHangar", PlacePlayerShipsToHangar},
-                                {"TeleportToLocation", TeleportToLocation},
-                                {"CustomTeleportate", CustomTeleportate},
-                                {"Exit", Exit},
-                                {"EndGame", EndGame},
-                                {"OutputToScreenLog", OutputToScreenLog}};
-    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
+int Pause(lua_State* L) {
+    return ScriptBase::StandIn(L, "Pause");
 }
+
+int SetNormalTimeMode(lua_State* L) {
+    return ScriptBase::StandIn(L, "SetNormalTimeMode");
+}
+
+int AddPost(lua_State* L) {
+    return ScriptBase::StandIn(L, "AddPost");
+}
+
+int RemovePost(lua_State* L) {
+    return ScriptBase::StandIn(L, "RemovePost");
+}
+
+int TradeStationDlg(lua_State* L) {
+    return ScriptBase::StandIn(L, "TradeStationDlg");
+}
+
+int PatrolStationDlg(lua_State* L) {
+    return ScriptBase::StandIn(L, "PatrolStationDlg");
+}
+
+int Terminate(lua_State* L) {
+    return ScriptBase::StandIn(L, "Terminate");
+}
+
+int AddPilotToPlayer(lua_State* L) {
+    return ScriptBase::StandIn(L, "AddPilotToPlayer");
+}
+
+int PlaceModule(lua_State* L) {
+    return ScriptBase::StandIn(L, "PlaceModule");
+}
+
+int QuestActionDone(lua_State* L) {
+    return ScriptBase::StandIn(L, "QuestActionDone");
+}
+
+int QuestStart(lua_State* L) {
+    return ScriptBase::StandIn(L, "QuestStart");
+}
+
+int QuestChoice(lua_State* L) {
+    return ScriptBase::StandIn(L, "QuestChoice");
+}
+
+int SetQuestLabel(lua_State* L) {
+    return ScriptBase::StandIn(L, "SetQuestLabel");
+}
+
+int GetQuestLabel(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetQuestLabel");
+}
+
+int ClearQuestLabel(lua_State* L) {
+    return ScriptBase::StandIn(L, "ClearQuestLabel");
+}
+
+int GetPlayerQuestState(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetPlayerQuestState");
+}
+
+int ClearQuests(lua_State* L) {
+    return ScriptBase::StandIn(L, "ClearQuests");
+}
+
+int RecruitsPayRequest(lua_State* L) {
+    return ScriptBase::StandIn(L, "RecruitsPayRequest");
+}
+
+int RecruitsPayTest(lua_State* L) {
+    return ScriptBase::StandIn(L, "RecruitsPayTest");
+}
+
+int RecruitsSetMinCount(lua_State* L) {
+    return ScriptBase::StandIn(L, "RecruitsSetMinCount");
+}
+
+int RecruitsSetMaxCount(lua_State* L) {
+    return ScriptBase::StandIn(L, "RecruitsSetMaxCount");
+}
+
+int RecruitsGetMsgDlgText(lua_State* L) {
+    return ScriptBase::StandIn(L, "RecruitsGetMsgDlgText");
+}
+
+int RecruitsCanProcessLocation(lua_State* L) {
+    return ScriptBase::StandIn(L, "RecruitsCanProcessLocation");
+}
+
+int GetRecruitGroupName(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetRecruitGroupName");
+}
+
+int GetLevelDifficult(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetLevelDifficult");
+}
+
+int GetCarcassCountInSphere(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetCarcassCountInSphere");
+}
+
+int GetPrevMissionExitCode(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetPrevMissionExitCode");
+}
+
+int AutoSave(lua_State* L) {
+    return ScriptBase::StandIn(L, "AutoSave");
+}
+
+int GetPilot(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetPilot");
+}
+
+int CreateRoute(lua_State* L) {
+    return ScriptBase::StandIn(L, "CreateRoute");
+}
+
+int ClearRoute(lua_State* L) {
+    return ScriptBase::StandIn(L, "ClearRoute");
+}
+
+int GetOwnerTeamOfGroup(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetOwnerTeamOfGroup");
+}
+
+int GetGroupByName(lua_State* L) {
+    return ScriptBase::StandIn(L, "GetGroupByName");
+}
+
+int RemoveBaseDriver(lua_State* L) {
+    return ScriptBase::StandIn(L, "RemoveBaseDriver");
+}
+
+}  // namespace ScriptPlayer

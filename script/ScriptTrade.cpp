@@ -2,18 +2,17 @@
 // DestroyShop, GetWhiteMarket and GetBlackMarket, and the class Market, whose objects are tables tagged with
 // the class's tag whose field "id" holds the market's own id. A Market method finds its market by that id
 // and does nothing when there is none (an id of 0 included).
+#include "script/ScriptTrade.h"
+
 #include <lua.hpp>
 
 #include "core/Log.h"
 #include "core/Root.h"
 #include "lua/Lua40State.h"
 #include "modules/TradeSystem.h"
-#include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
 
-namespace {
-
-constexpr const char* kMarketTagKey = "Orvane.marketTag";
+namespace ScriptTrade {
 
 // A name argument: a text (or a number as text); the empty name for anything else.
 const char* NameArgument(lua_State* L, int index) {
@@ -44,7 +43,7 @@ int PushMarket(lua_State* L, int32_t kind) {
     TradeSystem* trade = Root::GetTradeSystem();
     Market* market = trade ? trade->GetMarket(NameArgument(L, 1), kind) : nullptr;
     if (!market) return 0;
-    PushScriptObject(L, kMarketTagKey, static_cast<uint32_t>(market->GetId()));
+    ScriptBase::PushScriptObject(L, kScriptClassMarket, static_cast<uint32_t>(market->GetId()));
     return 1;
 }
 
@@ -58,7 +57,7 @@ int GetBlackMarket(lua_State* L) {
 
 // The market of a method's argument 1; null for an id of 0 or a market that is not there.
 Market* MarketOf(lua_State* L) {
-    const auto id = static_cast<int32_t>(ScriptObjectId(L, 1));
+    const auto id = static_cast<int32_t>(ScriptBase::ObjectId(L, 1));
     return id ? TradeSystem::FindMarket(id) : nullptr;
 }
 
@@ -108,21 +107,14 @@ int ClearMarket(lua_State* L) {
     return 0;
 }
 
-}  // namespace
+const luaL_Reg kMarketMethods[] = {
+    {"ShipGoodsState", ShipGoodsState},
+    {"ModuleGoodsState", ModuleGoodsState},
+    {"DefaultGoodsPrice", DefaultGoodsPrice},
+    {"CommonGoodsPrice", CommonGoodsPrice},
+    {"ClearGoodsState", ClearGoodsState},
+    {"ClearMarket", ClearMarket},
+    {nullptr, nullptr},
+};
 
-void RegisterTradeScriptInterface(lua_State* L) {
-    const luaL_Reg globals[] = {{"UpdateTradeSystem", UpdateTradeSystem},
-                                {"CreateShop", CreateShop},
-                                {"DestroyShop", DestroyShop},
-                                {"GetWhiteMarket", GetWhiteMarket},
-                                {"GetBlackMarket", GetBlackMarket}};
-    for (const luaL_Reg& global : globals) lua_register(L, global.name, global.func);
-    const luaL_Reg marketMethods[] = {{"ShipGoodsState", ShipGoodsState},
-                                      {"ModuleGoodsState", ModuleGoodsState},
-                                      {"DefaultGoodsPrice", DefaultGoodsPrice},
-                                      {"CommonGoodsPrice", CommonGoodsPrice},
-                                      {"ClearGoodsState", ClearGoodsState},
-                                      {"ClearMarket", ClearMarket},
-                                      {nullptr, nullptr}};
-    RegisterScriptClass(L, kMarketTagKey, marketMethods);
-}
+}  // namespace ScriptTrade

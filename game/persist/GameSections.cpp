@@ -17,6 +17,7 @@
 #include "media/SoundManager.h"
 #include "modules/TradeSystem.h"
 #include "render/World.h"
+#include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
 
@@ -115,11 +116,16 @@ int SaveScript(StorageStatus& status, OutputStream& stream) {
     const String level = status.game ? status.game->GetCurrentLevelName() : String();
     LocationManager* locations = Locations();
     const String system = locations ? locations->currentSystemName : String();
-    return level.WriteToStream(stream) && system.WriteToStream(stream);
+    int ok = level.WriteToStream(stream);
+    ok = system.WriteToStream(stream) && ok;
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
+    return scripts && scripts->OnSaveState(stream) && ok;
 }
 
 int LoadScript(StorageStatus& status, InputStream& stream) {
-    return status.levelName.ReadFromStream(stream) && status.systemName.ReadFromStream(stream);
+    if (!status.levelName.ReadFromStream(stream) || !status.systemName.ReadFromStream(stream)) return 0;
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
+    return scripts && scripts->OnLoadState(stream);
 }
 
 int SaveLocations(StorageStatus&, OutputStream& stream) {

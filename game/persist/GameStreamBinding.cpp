@@ -81,6 +81,7 @@ void ResetWorldForLoad() {
     if (g_World) g_World->ClearEnvironment();
     if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->Clear();
     StopMusic(false);
+    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->ClearScriptState();
     if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr) diplomacy->Clear();
     if (GameManager* manager = Manager()) manager->DeleteAllGameObject(10);
     ReleaseUnused();

@@ -22,6 +22,7 @@
 #include "game/SaveManager.h"
 #include "game/states/GameState.h"
 #include "modules/ModuleClasses.h"
+#include "script/ScriptDispatcher.h"
 #include "world/BigCarcass.h"
 #include "world/ClassTable.h"
 #include "world/GameObject.h"
@@ -67,6 +68,9 @@ protected:
         root.Set(&Root::g_PortalManager, portals.get());
         saves = std::make_unique<SaveManager>();
         root.Set(&Root::g_SaveManager, saves.get());
+        scripts = std::make_unique<ScriptDispatcher>();
+        scripts->RegisterScriptInterface();
+        root.Set(&Root::g_ScriptDispatcher, scripts.get());
         ASSERT_EQ(1, game->InitApplication(&root, ""));
         ASSERT_NE(nullptr, game->GetGameManager());
     }
@@ -74,6 +78,7 @@ protected:
     void TearDown() override {
         GameStartFixture::TearDown();
         saves.reset();
+        scripts.reset();
         teams.reset();
         diplomacy.reset();
         locations.reset();
@@ -138,6 +143,7 @@ protected:
     std::unique_ptr<LocationManager> locations;
     std::unique_ptr<PortalManager> portals;
     std::unique_ptr<SaveManager> saves;
+    std::unique_ptr<ScriptDispatcher> scripts;
 };
 
 }  // namespace testsupport

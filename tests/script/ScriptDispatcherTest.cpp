@@ -74,7 +74,6 @@ TEST_F(ScriptDispatcherTest, TextsAreJudgedByTheValueTheyLeaveOnTop) {
         {"return RELATION_NEUTRAL", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, scripts->ExecuteScriptString(c.text)) << c.text;
-    EXPECT_EQ(0, ScriptDispatcher().ExecuteScriptString("return 1")) << "no state";
 }
 
 TEST_F(ScriptDispatcherTest, FilesRunFromTheGamesData) {

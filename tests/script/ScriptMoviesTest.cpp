@@ -51,7 +51,7 @@ protected:
     CameraMovie* Movie(const char* global) {
         lua_State* L = scripts->GetState();
         lua_getglobal(L, global);
-        const auto id = static_cast<int32_t>(ScriptObjectId(L, -1));
+        const auto id = static_cast<int32_t>(ScriptBase::ObjectId(L, -1));
         lua_pop(L, 1);
         CameraMovie* apart = manager->GetMothershipDeadMovie();
         return apart && apart->id == id ? apart : manager->FindMovie(id);
@@ -145,10 +145,10 @@ TEST_F(ScriptMoviesTest, MethodsStoreTheirKeysAndSettings) {
 TEST_F(ScriptMoviesTest, TargetsAreObjectsOrTablesOfThemInOrder) {
     lua_State* L = scripts->GetState();
     for (uint32_t id : {11u, 12u, 13u}) {
-        PushCarcassObject(L, id);
+        ScriptBase::PushScriptObject(L, kScriptClassCarcass, id);
         lua_setglobal(L, ("hull" + std::to_string(id)).c_str());
     }
-    PushScriptObject(L, kPortalTagKey, 20u);
+    ScriptBase::PushScriptObject(L, kScriptClassPortal, 20u);
     lua_setglobal(L, "gate");
     Run("look = CreateMovie(_TARGETCAM) look:SetTarget({hull12, hull11, hull13}) look:SetTarget(gate, 1)");
     CameraMovie* look = Movie("look");

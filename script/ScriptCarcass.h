@@ -1,0 +1,16 @@
+#pragma once
+// The class Carcass (a hull in the location) and the globals CreateCarcass, GetCurHP and SetGodMode.
+// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+
+struct lua_State;
+struct luaL_Reg;
+
+namespace ScriptCarcass {
+
+int CreateCarcass(lua_State* L);
+int GetCurHP(lua_State* L);
+int SetGodMode(lua_State* L);
+
+extern const luaL_Reg kCarcassMethods[];
+
+}  // namespace ScriptCarcass

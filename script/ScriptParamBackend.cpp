@@ -1,0 +1,124 @@
+// The game's calls into script functions (ScriptParam) on the dispatcher's state. Every call leaves the Lua
+// stack as it found it, and results are copied out before the stack is restored, so nothing the game keeps
+// points into Lua.
+#include <lua.hpp>
+#include <string>
+
+#include "lua/Lua40State.h"
+#include "script/ScriptObjects.h"
+#include "world/ScriptParam.h"
+
+namespace {
+
+void PushArgument(lua_State* L, const ScriptParam::Value& value) {
+    switch (value.kind) {
+        case ScriptParam::Value::kNumber:
+            lua_pushnumber(L, value.number);
+            return;
+        case ScriptParam::Value::kText:
+            lua_pushlstring(L, value.text.Text(), static_cast<size_t>(value.text.Length()));
+            return;
+        case ScriptParam::Value::kObject:
+            if (ScriptBase::ClassTag(value.scriptClass)) {
+                ScriptBase::PushScriptObject(L, value.scriptClass, value.id);
+                return;
+            }
+            break;
+        case ScriptParam::Value::kVector:
+            lua_createtable(L, 0, 3);
+            lua_pushnumber(L, value.vector.x);
+            lua_setfield(L, -2, "x");
+            lua_pushnumber(L, value.vector.y);
+            lua_setfield(L, -2, "y");
+            lua_pushnumber(L, value.vector.z);
+            lua_setfield(L, -2, "z");
+            return;
+        case ScriptParam::Value::kNil:
+            break;
+    }
+    lua_pushnil(L);
+}
+
+// A result as Lua 4.0 saw it: numbers (true among them), texts, vectors, and nil for the rest.
+void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
+    const int type = lua_type(L, index);
+    if (type == LUA_TNUMBER || (type == LUA_TBOOLEAN && lua_toboolean(L, index))) {
+        value.kind = ScriptParam::Value::kNumber;
+        value.number = Lua40::ToNumber(L, index);
+    } else if (type == LUA_TSTRING) {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        value.kind = ScriptParam::Value::kText;
+        value.text = String(text, static_cast<int>(length));
+    } else if (type == LUA_TTABLE) {
+        // A vector: a table with the numbers x, y and z.
+        if (ScriptBase::ReadVector(L, index, value.vector)) value.kind = ScriptParam::Value::kVector;
+    }
+}
+
+class LuaBackend final : public ScriptParam::Backend {
+public:
+    explicit LuaBackend(lua_State* state) : L(state) {}
+
+    int32_t HasFunction(const char* name) override {
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        const bool function = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+        return function ? 1 : 0;
+    }
+
+    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
+                 std::vector<ScriptParam::Value>& results, String& error) override {
+        const int base = lua_gettop(L);
+        if (!lua_checkstack(L, static_cast<int>(arguments.size()) + resultCount + 4)) {
+            error = "stack overflow";
+            return 0;
+        }
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        if (!lua_isfunction(L, -1)) {
+            lua_settop(L, base);
+            error = "no function";
+            return 0;
+        }
+        for (const ScriptParam::Value& argument : arguments) PushArgument(L, argument);
+        if (Lua40::Call(L, static_cast<int>(arguments.size()), resultCount) != kLua40Ok) {
+            Lua40State* owner = Lua40State::FromState(L);
+            error = owner ? owner->LastError().c_str() : "error";
+            lua_settop(L, base);
+            return 0;
+        }
+        results.resize(static_cast<size_t>(resultCount));
+        for (int i = 0; i < resultCount; ++i) {
+            results[static_cast<size_t>(i)] = ScriptParam::Value();
+            ReadResult(L, base + 1 + i, results[static_cast<size_t>(i)]);
+        }
+        lua_settop(L, base);
+        return 1;
+    }
+
+private:
+    lua_State* L;
+};
+
+LuaBackend* g_backend = nullptr;
+
+}  // namespace
+
+void SetScriptPilotGlobal(lua_State* L, const char* name, uint32_t id) {
+    ScriptBase::PushScriptObject(L, kScriptClassPilot, id);
+    lua_setglobal(L, name);
+}
+
+void InstallScriptParamBackend(lua_State* L) {
+    RemoveScriptParamBackend();
+    g_backend = new LuaBackend(L);
+    ScriptParam::SetBackend(g_backend);
+    ScriptParam::ForgetReportedFunctions();
+}
+
+void RemoveScriptParamBackend() {
+    if (!g_backend) return;
+    ScriptParam::SetBackend(nullptr);
+    delete g_backend;
+    g_backend = nullptr;
+}

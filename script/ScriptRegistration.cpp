@@ -1,0 +1,401 @@
+// The one list of the script interface. Each row is a global function, a class (its index and the method
+// table its family file defines) or a constant, in the order scripts have always seen them registered; a name
+// registered twice keeps the later value.
+//
+// To add a family: give it a header and a source file of its own (one per script class or family of
+// globals) that declare and define its functions and method tables; a binding not built yet is a stand-in
+// (ScriptBase::StandIn or ScriptStandIn<"Class:Method">) that logs one line naming itself and returns
+// nothing. The rows below name the family's functions, so a family replaces its stand-ins in its own files
+// without touching this list.
+#include "script/ScriptRegistration.h"
+
+#include <lua.hpp>
+
+#include "crew/teams/DiplomacyManager.h"
+#include "mission/CameraMovie.h"
+#include "script/ScriptCarcass.h"
+#include "script/ScriptDiplomacy.h"
+#include "script/ScriptGeneral.h"
+#include "script/ScriptLabels.h"
+#include "script/ScriptLoadSave.h"
+#include "script/ScriptLocations.h"
+#include "script/ScriptMap.h"
+#include "script/ScriptMission.h"
+#include "script/ScriptModules.h"
+#include "script/ScriptMovies.h"
+#include "script/ScriptObjects.h"
+#include "script/ScriptPilot.h"
+#include "script/ScriptPlayer.h"
+#include "script/ScriptPresentation.h"
+#include "script/ScriptQuests.h"
+#include "script/ScriptStations.h"
+#include "script/ScriptTeams.h"
+#include "script/ScriptTrade.h"
+#include "script/ScriptTriggerClasses.h"
+#include "script/ScriptTriggers.h"
+#include "script/ScriptVectors.h"
+
+namespace {
+
+struct Row {
+    enum Kind { kGlobal, kClass, kNumber, kText };
+    Kind kind;
+    const char* name;
+    lua_CFunction function = nullptr;
+    int32_t classIndex = 0;
+    const luaL_Reg* methods = nullptr;
+    double number = 0.0;
+    const char* text = nullptr;
+};
+
+constexpr Row Global(const char* name, lua_CFunction function) {
+    return {Row::kGlobal, name, function};
+}
+// A class with no methods gives null.
+constexpr Row Class(const char* name, int32_t index, const luaL_Reg* methods) {
+    return {Row::kClass, name, nullptr, index, methods};
+}
+constexpr Row Number(const char* name, double value) {
+    return {Row::kNumber, name, nullptr, 0, nullptr, value};
+}
+constexpr Row Text(const char* name, const char* text) {
+    return {Row::kText, name, nullptr, 0, nullptr, 0.0, text};
+}
+
+// Takes any arguments and does nothing: kept for scripts that still call it.
+int AssignPilotToShip(lua_State*) {
+    return 0;
+}
+
+void Register(lua_State* L, const Row* rows, size_t count) {
+    if (!L) return;
+    for (size_t i = 0; i < count; ++i) {
+        const Row& row = rows[i];
+        switch (row.kind) {
+            case Row::kGlobal:
+                lua_pushcfunction(L, row.function);
+                lua_setfield(L, LUA_GLOBALSINDEX, row.name);
+                break;
+            case Row::kClass:
+                ScriptBase::MakeClass(L, row.classIndex, row.methods);
+                break;
+            case Row::kNumber:
+                ScriptBase::AddConstantName(row.name);
+                lua_pushnumber(L, row.number);
+                lua_setfield(L, LUA_GLOBALSINDEX, row.name);
+                break;
+            case Row::kText:
+                lua_pushstring(L, row.text);
+                lua_setfield(L, LUA_GLOBALSINDEX, row.name);
+                break;
+        }
+    }
+}
+
+template <size_t N>
+void Register(lua_State* L, const Row (&rows)[N]) {
+    Register(L, rows, N);
+}
+
+const Row kServices[] = {
+    Global("CreateQuaternionFromVector3", ScriptVectors::CreateQuaternionFromVector3),
+    Global("LOG", ScriptGeneral::LOG),
+    Global("SLOG", ScriptGeneral::SLOG),
+    Global("FocusOn", ScriptGeneral::FocusOn),
+    Global("Message", ScriptGeneral::Message),
+    Global("StartDialog", ScriptPresentation::StartDialog),
+    Global("HideAnswer", ScriptPresentation::HideAnswer),
+    Global("ShowAnswer", ScriptPresentation::ShowAnswer),
+    Global("SetReplaceValue", ScriptPresentation::SetReplaceValue),
+    Global("StartTradeDialog", ScriptPresentation::StartTradeDialog),
+    Global("Pause", ScriptPlayer::Pause),
+    Global("SetNormalTimeMode", ScriptPlayer::SetNormalTimeMode),
+    Global("SetPlayerCredits", ScriptPlayer::SetPlayerCredits),
+    Global("AddPlayerCredits", ScriptPlayer::AddPlayerCredits),
+    Global("SubPlayerCredits", ScriptPlayer::SubPlayerCredits),
+    Global("GetPlayerCredits", ScriptPlayer::GetPlayerCredits),
+    Global("Exit", ScriptPlayer::Exit),
+    Global("AddPost", ScriptPlayer::AddPost),
+    Global("RemovePost", ScriptPlayer::RemovePost),
+    Global("FixTeam", ScriptPlayer::FixTeam),
+    Global("TradeStationDlg", ScriptPlayer::TradeStationDlg),
+    Global("PatrolStationDlg", ScriptPlayer::PatrolStationDlg),
+    Global("TeleportToLocation", ScriptPlayer::TeleportToLocation),
+    Global("CustomTeleportate", ScriptPlayer::CustomTeleportate),
+    Global("EndGame", ScriptPlayer::EndGame),
+    Global("EnablePortals", ScriptLocations::EnablePortals),
+    Global("GetLastLocation", ScriptLocations::GetLastLocation),
+    Global("GetCurrentLocation", ScriptLocations::GetCurrentLocation),
+    Global("Terminate", ScriptPlayer::Terminate),
+    Global("CreatePilot", ScriptPilot::CreatePilot),
+    Global("AssignPilotToShip", AssignPilotToShip),
+    Global("CreateTeam", ScriptTeams::CreateTeam),
+    Global("CreateCarcass", ScriptCarcass::CreateCarcass),
+    Global("Vector3", ScriptVectors::Vector3),
+    Global("Quaternion", ScriptVectors::Quaternion),
+    Global("SetPlayerMotherShip", ScriptGeneral::SetPlayerMotherShip),
+    Global("AddPilotToPlayer", ScriptPlayer::AddPilotToPlayer),
+    Global("PlaceModule", ScriptPlayer::PlaceModule),
+    Global("GetShipName", ScriptGeneral::GetShipName),
+    Global("RepairBase", ScriptGeneral::RepairBase),
+    Global("QuestActionDone", ScriptPlayer::QuestActionDone),
+    Global("QuestStart", ScriptPlayer::QuestStart),
+    Global("QuestChoice", ScriptPlayer::QuestChoice),
+    Global("SetQuestLabel", ScriptPlayer::SetQuestLabel),
+    Global("GetQuestLabel", ScriptPlayer::GetQuestLabel),
+    Global("ClearQuestLabel", ScriptPlayer::ClearQuestLabel),
+    Global("GetPlayerQuestState", ScriptPlayer::GetPlayerQuestState),
+    Global("ClearQuests", ScriptPlayer::ClearQuests),
+    Global("SetObjectLabel", ScriptLabels::SetObjectLabel),
+    Global("GetObjectLabel", ScriptLabels::GetObjectLabel),
+    Global("GetObjectByLabel", ScriptLabels::GetObjectByLabel),
+    Global("SetNavPointLabel", ScriptLabels::SetNavPointLabel),
+    Global("GetNavPointByLabel", ScriptLabels::GetNavPointByLabel),
+    Global("GetPlayerMotherShip", ScriptLabels::GetPlayerMotherShip),
+    Global("PlacePlayerShipsToHangar", ScriptPlayer::PlacePlayerShipsToHangar),
+    Global("CreatePortalGlow", ScriptLocations::CreatePortalGlow),
+    Global("CreateFadeScreen", ScriptPresentation::CreateFadeScreen),
+    Global("AddPlayerExperience", ScriptPlayer::AddPlayerExperience),
+    Global("RecruitsPayRequest", ScriptPlayer::RecruitsPayRequest),
+    Global("RecruitsPayTest", ScriptPlayer::RecruitsPayTest),
+    Global("RecruitsSetMinCount", ScriptPlayer::RecruitsSetMinCount),
+    Global("RecruitsSetMaxCount", ScriptPlayer::RecruitsSetMaxCount),
+    Global("RecruitsGetMsgDlgText", ScriptPlayer::RecruitsGetMsgDlgText),
+    Global("RecruitsCanProcessLocation", ScriptPlayer::RecruitsCanProcessLocation),
+    Global("GetRecruitGroupName", ScriptPlayer::GetRecruitGroupName),
+    Global("SetInitTeamRelation", ScriptDiplomacy::SetInitTeamRelation),
+    Global("SetGroupRelation", ScriptDiplomacy::SetGroupRelation),
+    Global("GetGroupRelation", ScriptDiplomacy::GetGroupRelation),
+    Global("GetTeamRelation", ScriptDiplomacy::GetTeamRelation),
+    Global("GetLevelDifficult", ScriptPlayer::GetLevelDifficult),
+    Global("CreatePlayerTeam", ScriptGeneral::CreatePlayerTeam),
+    Global("GetCarcassCountInSphere", ScriptPlayer::GetCarcassCountInSphere),
+    Global("OutputToScreenLog", ScriptPlayer::OutputToScreenLog),
+    Global("LoadCloud", ScriptPresentation::LoadCloud),
+    Global("PlayVideo", ScriptPresentation::PlayVideo),
+    Global("GetPrevMissionExitCode", ScriptPlayer::GetPrevMissionExitCode),
+    Global("RotateSkyBox", ScriptPresentation::RotateSkyBox),
+    Global("GetUserFolder", ScriptGeneral::GetUserFolder),
+    Global("SoundLength", ScriptPresentation::SoundLength),
+    Global("ClearFuncMessage", ScriptPresentation::ClearFuncMessage),
+    Class("Team", kScriptClassTeam, ScriptTeams::kTeamMethods),
+    Class("Group", kScriptClassGroup, ScriptTeams::kGroupMethods),
+    Class("Flight", kScriptClassFlight, ScriptTeams::kFlightMethods),
+    Class("Carcass", kScriptClassCarcass, ScriptCarcass::kCarcassMethods),
+    Class("Vector3", kScriptClassVector3, ScriptVectors::kVector3Methods),
+    Class("Quaternion", kScriptClassQuaternion, ScriptVectors::kQuaternionMethods),
+    Class("Pilot", kScriptClassPilot, ScriptPilot::kPilotMethods),
+    Class("Radar", kScriptClassRadar, nullptr),
+    Global("UpdateTradeSystem", ScriptTrade::UpdateTradeSystem),
+    Global("CreateShop", ScriptTrade::CreateShop),
+    Global("DestroyShop", ScriptTrade::DestroyShop),
+    Global("GetWhiteMarket", ScriptTrade::GetWhiteMarket),
+    Global("GetBlackMarket", ScriptTrade::GetBlackMarket),
+    Class("Market", kScriptClassMarket, ScriptTrade::kMarketMethods),
+    Number("NOINIT", 4294967295.0),
+    Number("EASY", 0),
+    Number("NORMAL", 1),
+    Number("HARD", 2),
+    Number("RELATION_POWER_NC", kPowerAutomatic),
+    Number("RELATION_POWER_NORMAL", kPowerNormal),
+    Number("RELATION_POWER_FIXED", kPowerFixed),
+    Global("AutoSave", ScriptPlayer::AutoSave),
+    Global("GetCurHP", ScriptCarcass::GetCurHP),
+    Global("GetPilot", ScriptPlayer::GetPilot),
+    Global("CombineStr", ScriptPresentation::CombineStr),
+    Global("StopHere", ScriptPilot::StopHere),
+    Global("CreateRoute", ScriptPlayer::CreateRoute),
+    Global("ClearRoute", ScriptPlayer::ClearRoute),
+    Global("GetOwnerTeamOfGroup", ScriptPlayer::GetOwnerTeamOfGroup),
+    Global("GetGroupByName", ScriptPlayer::GetGroupByName),
+    Global("RemoveBaseDriver", ScriptPlayer::RemoveBaseDriver),
+    Global("SetGodMode", ScriptCarcass::SetGodMode),
+};
+
+const Row kMapService[] = {
+    Global("InitEnvironment", ScriptLocations::InitEnvironment),
+    Global("CreateNavPoint", ScriptMap::CreateNavPoint),
+    Global("CreateLine", ScriptMap::CreateLine),
+    Global("DrawLine", ScriptMap::DrawLine),
+    Global("CreateCloud", ScriptMap::CreateCloud),
+    Global("reload_script", ScriptLoadSave::reload_script),
+    Class("NavPoint", kScriptClassNavPoint, ScriptMap::kNavPointMethods),
+    Global("CreatePortal", ScriptLocations::CreatePortal),
+    Global("CreateManagedPortal", ScriptLocations::CreateManagedPortal),
+    Global("CreateTradeStation", ScriptStations::CreateTradeStation),
+    Global("CreateStation", ScriptStations::CreateStation),
+    Global("CreateAsteroid", ScriptStations::CreateStation),
+    Global("InitMap", ScriptMap::InitMap),
+    Class("Portal", kScriptClassPortal, ScriptLocations::kPortalMethods),
+    Class("TradeStation", kScriptClassTradeStation, ScriptStations::kTradeStationMethods),
+    Class("Line", kScriptClassLine, ScriptMap::kLineMethods),
+    Global("PlaySound3D", ScriptMap::PlaySound3D),
+    Global("PlaySound", ScriptMap::PlaySound),
+    Global("PlayMusic", ScriptMap::PlayMusic),
+    Global("AddMusicToPlayList", ScriptMap::AddMusicToPlayList),
+    Global("StartPlayList", ScriptMap::StartPlayList),
+    Global("AddMusicToBattlePlayList", ScriptMap::AddMusicToBattlePlayList),
+    Global("SwitchToMap", ScriptMap::SwitchToMap),
+    Global("SwitchToGame", ScriptMap::SwitchToGame),
+};
+
+const Row kModuleService[] = {
+    Global("CreateModule", ScriptModules::CreateModule),
+    Class("Module", kScriptClassModule, nullptr),
+    Global("GetInventory", ScriptModules::GetInventory),
+    Class("Inventory", kScriptClassInventory, ScriptModules::kInventoryMethods),
+};
+
+const Row kMovieService[] = {
+    Global("CreateMovie", ScriptMovies::CreateMovie),
+    Global("PlayList", ScriptMovies::PlayList),
+    Global("StopCurrentMovie", ScriptMovies::StopCurrentMovie),
+    Global("MovieIsPlaying", ScriptMovies::MovieIsPlaying),
+    Class("FreeCameraMovie", kScriptClassFreeCameraMovie, ScriptMovies::kFreeCameraMovieMethods),
+    Class("TargetCameraMovie", kScriptClassTargetCameraMovie, ScriptMovies::kTargetCameraMovieMethods),
+    Class("AsimuthCameraMovie", kScriptClassAsimuthCameraMovie, ScriptMovies::kAsimuthCameraMovieMethods),
+    Class("MapCameraMovie", kScriptClassMapCameraMovie, ScriptMovies::kFreeCameraMovieMethods),
+    Number("_FREECAM", kMovieFreeCamera),
+    Number("_TARGETCAM", kMovieTargetCamera),
+    Number("_ASIMUTHCAM", kMovieAsimuthCamera),
+    Number("_MAPCAM", kMovieMapCamera),
+    Number("_MOTHERSHIPDEAD", kMovieMothershipDead),
+    Number("_HERMIT", kMovieHermit),
+    Number("_LINEAR", 1),
+    Number("_COSINE", 2),
+    Number("_SINE", 3),
+};
+
+const Row kDispatcherInterface[] = {
+    Global("ExecuteScriptFile", ScriptQuests::ExecuteScriptFile),
+    Global("GetTriggerContext", ScriptTriggers::GetTriggerContext),
+    Global("GetTriggerUnit", ScriptTriggers::GetTriggerUnit),
+    Global("AttachEventToTrigger", ScriptTriggers::AttachEventToTrigger),
+    Global("AttachConditionToTrigger", ScriptTriggers::AttachConditionToTrigger),
+    Global("AttachActionToTrigger", ScriptTriggers::AttachActionToTrigger),
+    Global("ShowMsgBox", ScriptQuests::ShowMsgBox),
+    Global("CreateTrigger", ScriptTriggers::CreateTrigger),
+    Class("Trigger", kScriptClassTrigger, ScriptTriggers::kTriggerMethods),
+    Number("_EVENT_INSIDEVOLUME", 6),
+    Class("TriggerInsideVolume", kScriptClassTriggerInsideVolume,
+          ScriptTriggerClasses::kTriggerInsideVolumeMethods),
+    Number("_EVENT_INSIDEOBJECTVOLUME", 7),
+    Class("TriggerInsideObjectVolume", kScriptClassTriggerInsideObjectVolume,
+          ScriptTriggerClasses::kTriggerInsideObjectVolumeMethods),
+    Number("_EVENT_OBJECTDIED", 8),
+    Class("TriggerObjectDied", kScriptClassTriggerObjectDied,
+          ScriptTriggerClasses::kTriggerObjectDiedMethods),
+    Number("_EVENT_TIMER", 9),
+    Class("TriggerTimer", kScriptClassTriggerTimer, ScriptTriggerClasses::kTriggerTimerMethods),
+    Number("_EVENT_GROUPRELATION", 23),
+    Class("TriggerGroupRelation", kScriptClassTriggerGroupRelation,
+          ScriptTriggerClasses::kTriggerGroupRelationMethods),
+    Number("_EVENT_ATTACKCARCASS", 24),
+    Class("TriggerAttackCarcass", kScriptClassTriggerAttackCarcass,
+          ScriptTriggerClasses::kTriggerAttackCarcassMethods),
+    Number("_EVENT_SIDEINSIDEOBJECTVOLUME", 10),
+    Class("TriggerSideInsideObjectVolume", kScriptClassTriggerSideInsideObjectVolume,
+          ScriptTriggerClasses::kTriggerSideInsideObjectVolumeMethods),
+    Number("_EVENT_GROUPINSIDEOBJECTVOLUME", 25),
+    Class("TriggerGroupInsideObjectVolume", kScriptClassTriggerGroupInsideObjectVolume,
+          ScriptTriggerClasses::kTriggerGroupInsideObjectVolumeMethods),
+    Number("_EVENT_SIDEINSIDEVOLUME", 11),
+    Class("TriggerSideInsideVolume", kScriptClassTriggerSideInsideVolume,
+          ScriptTriggerClasses::kTriggerSideInsideVolumeMethods),
+    Number("_EVENT_GROUPINSIDEVOLUME", 26),
+    Class("TriggerGroupInsideVolume", kScriptClassTriggerGroupInsideVolume,
+          ScriptTriggerClasses::kTriggerGroupInsideVolumeMethods),
+    Number("_EVENT_GROUPINSIDEGROUPVOLUME", 27),
+    Class("TriggerGroupInsideGroupVolume", kScriptClassTriggerGroupInsideGroupVolume,
+          ScriptTriggerClasses::kTriggerGroupInsideGroupVolumeMethods),
+    Number("_EVENT_FLIGHTINSIDEVOLUME", 12),
+    Class("TriggerFlightInsideVolume", kScriptClassTriggerFlightInsideVolume,
+          ScriptTriggerClasses::kTriggerFlightInsideVolumeMethods),
+    Number("_EVENT_FLIGHTINSIDEOBJECTVOLUME", 13),
+    Class("TriggerFlightInsideObjectVolume", kScriptClassTriggerFlightInsideObjectVolume,
+          ScriptTriggerClasses::kTriggerFlightInsideObjectVolumeMethods),
+    Number("_EVENT_FLIGHTDIED", 14),
+    Class("TriggerFlightDied", kScriptClassTriggerFlightDied,
+          ScriptTriggerClasses::kTriggerFlightDiedMethods),
+    Number("_EVENT_CAMERAROTATE", 15),
+    Number("ROTATE_BY_Z", 2),
+    Number("ROTATE_BY_Y", 1),
+    Number("ROTATE_BOTH", 4),
+    Class("TriggerCameraRotate", kScriptClassTriggerCameraRotate,
+          ScriptTriggerClasses::kTriggerCameraRotateMethods),
+    Number("_EVENT_CAMERAREACH", 16),
+    Class("TriggerCameraReach", kScriptClassTriggerCameraReach,
+          ScriptTriggerClasses::kTriggerCameraReachMethods),
+    Number("_EVENT_ONFOCUS", 17),
+    Class("TriggerOnFocus", kScriptClassTriggerOnFocus, ScriptTriggerClasses::kTriggerOnFocusMethods),
+    Number("_EVENT_ONHEALTH", 18),
+    Class("TriggerOnHealth", kScriptClassTriggerOnHealth, ScriptTriggerClasses::kTriggerOnHealthMethods),
+    Number("_EVENT_ONESCORT", 20),
+    Class("TriggerOnEscort", kScriptClassTriggerOnEscort, ScriptTriggerClasses::kTriggerOnEscortMethods),
+    Number("_EVENT_ONPILOTINTOBASE", 21),
+    Class("TriggerOnPilotIntoBase", kScriptClassTriggerOnPilotIntoBase,
+          ScriptTriggerClasses::kTriggerOnPilotIntoBaseMethods),
+    Number("_EVENT_ONUSESPECIAL", 22),
+    Class("TriggerOnUseSpecial", kScriptClassTriggerOnUseSpecial,
+          ScriptTriggerClasses::kTriggerOnUseSpecialMethods),
+    Number("TYPE_FREECAM", 0),
+    Number("TYPE_TARGETCAM", 2),
+    Number("TYPE_CHASECAM", 4),
+    Number("TYPE_FOCUSEDCAM", 5),
+    Number("_EVENT_ONCAMERASWITCH", 19),
+    Class("TriggerOnCameraSwitch", kScriptClassTriggerOnCameraSwitch,
+          ScriptTriggerClasses::kTriggerOnCameraSwitchMethods),
+    Number("ROLE_NOTHING", 0),
+    Number("ROLE_LEADER", 1),
+    Number("ROLE_ATTACK", 2),
+    Number("ROLE_DEFEND", 3),
+    Number("ROLE_CLOACKING", 5),
+    Number("ROLE_MISSLEDEFENCE", 6),
+    Number("ROLE_REPAIR", 7),
+    Number("RELATION_NEUTRAL", kRelationNeutral),
+    Number("RELATION_WAR", kRelationHostile),
+    Number("RELATION_FRIEND", kRelationAllied),
+    Text("PLAYER_TEAM", "Player"),
+    Text("PLAYER_GROUP", "PlayerGroup"),
+    Text("PLAYER_MOTHERSHIP", "Mothership"),
+    Global("AddQuest", ScriptQuests::AddQuest),
+    Global("RemoveQuest", ScriptQuests::RemoveQuest),
+    Global("SetQuestState", ScriptQuests::SetQuestState),
+    Global("GetQuestState", ScriptQuests::GetQuestState),
+    Number("QUEST_DONE", 0),
+    Number("QUEST_FAILED", 1),
+    Number("QUEST_PROCESS", 2),
+    Number("QUEST_NOINIT", 3),
+    Number("MISSION_COMPLETED", 0),
+    Number("MISSION_EXITCODE1", 1),
+    Number("MISSION_EXITCODE2", 2),
+    Number("MISSION_EXITCODE3", 3),
+    Number("MISSION_EXITCODE4", 4),
+    Number("MISSION_EXITCODE5", 5),
+    Number("MISSION_EXITCODE6", 6),
+    Number("MISSION_EXITCODE7", 7),
+    Number("MISSION_EXITCODE8", 8),
+    Number("MISSION_EXITCODE9", 9),
+    Number("MISSION_EXITCODE91", 91),
+    Number("MISSION_EXITCODE92", 92),
+    Number("MISSION_EXITCODE93", 93),
+    Global("SetMissionExitCode", ScriptMission::SetMissionExitCode),
+    Global("AttachNewBaseAI", ScriptMission::AttachNewBaseAI),
+};
+
+}  // namespace
+
+namespace ScriptRegistration {
+
+void RegisterServices(lua_State* L) {
+    Register(L, kServices);
+    Register(L, kMapService);
+    Register(L, kModuleService);
+    Register(L, kMovieService);
+}
+
+void RegisterDispatcherInterface(lua_State* L) {
+    Register(L, kDispatcherInterface);
+}
+
+}  // namespace ScriptRegistration

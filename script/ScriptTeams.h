@@ -1,0 +1,16 @@
+#pragma once
+// The classes Team, Group and Flight and the global CreateTeam. A method not available yet logs one line
+// naming itself and returns nothing. Main thread only.
+
+struct lua_State;
+struct luaL_Reg;
+
+namespace ScriptTeams {
+
+int CreateTeam(lua_State* L);
+
+extern const luaL_Reg kTeamMethods[];
+extern const luaL_Reg kGroupMethods[];
+extern const luaL_Reg kFlightMethods[];
+
+}  // namespace ScriptTeams

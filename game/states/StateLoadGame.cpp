@@ -90,7 +90,6 @@ void StateLoadGame::OnProcessState(float) {
     }
     game->SetMovieModes(1);
     ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
-    if (scripts) scripts->ClearScriptState();
     if (scripts && scripts->GetState() && VFS::Exists(kMapInitializationScript))
         ExecuteScriptFile(kMapInitializationScript);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();

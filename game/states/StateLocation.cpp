@@ -2,7 +2,6 @@
 
 #include "core/EngineList.h"
 #include "core/Root.h"
-#include "core/VFS.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
@@ -11,16 +10,9 @@
 #include "game/persist/UserProfileManager.h"
 #include "mission/MovieManager.h"
 #include "modules/TradeSystem.h"
-#include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
 #include "world/ShipCarcass.h"
-
-namespace {
-
-constexpr const char* kMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
-
-}  // namespace
 
 void StatePresplashLocation::OnProcessState(float) {
     Game* game = Root::GetGame();
@@ -29,12 +21,6 @@ void StatePresplashLocation::OnProcessState(float) {
     if (!game->InitGame()) {
         game->SwitchState(STATE_RETURNTOMENU);
         return;
-    }
-    // Each location starts from the scripts' functions alone: the last location's data globals go.
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) {
-        scripts->ClearScriptState();
-        if (scripts->GetState() && VFS::Exists(kMapInitializationScript))
-            ExecuteScriptFile(kMapInitializationScript);
     }
     game->SetMovieModes(1);
     game->ReadLocationLOC();

@@ -61,6 +61,12 @@ AIParameters::AIParameters() {
         ReadFloat(file, "LongRangeAttack", "targetNotificationDistance", m_targetNotificationDistance);
     m_turretTargetSwitchPeriod =
         ReadFloat(file, "TurretModule", "turretTargetSwitchPeriod", m_turretTargetSwitchPeriod);
+    m_eprVMin = ReadFloat(file, "EPR", "vMin", m_eprVMin);
+    m_eprN = ReadFloat(file, "EPR", "nEPR", m_eprN);
+    m_eprCloud = ReadFloat(file, "EPR", "nCloud", m_eprCloud);
+    m_engineSoundMinDistanceRatio =
+        ReadFloat(file, "EngineSound", "MinDistanceRatio", m_engineSoundMinDistanceRatio);
+    m_engineSoundMaxDistance = ReadFloat(file, "EngineSound", "MaxDistance", m_engineSoundMaxDistance);
     m_takeOffTime = ReadFloat(file, "TakeOff", "takeOff_time", m_takeOffTime);
     m_takeOffSpeed = ReadFloat(file, "TakeOff", "takeOff_speed", m_takeOffSpeed);
     if (ReportMissing(file, "Module extraction", "sign"))

@@ -53,6 +53,14 @@ public:
     float m_targetNotificationDistance = 0.0f;
     // "TurretModule" / turretTargetSwitchPeriod: seconds between a turret's free choices of target
     float m_turretTargetSwitchPeriod = 5.0f;
+    // "EPR": a ship faster than vMin shows nEPR times its signature, one inside a cloud a nCloud-th of it
+    // (each rule only while its values are above 0)
+    float m_eprVMin = 0.0f;
+    float m_eprN = 0.0f;
+    float m_eprCloud = 0.0f;
+    // "EngineSound": the engine sound's shortest and longest distance, as factors of the hull's size
+    float m_engineSoundMinDistanceRatio = 1.0f;
+    float m_engineSoundMaxDistance = 20.0f;
     // "TakeOff": seconds between two launches from a hangar, and the launch speed
     float m_takeOffTime = 1.0f;
     float m_takeOffSpeed = 0.0f;

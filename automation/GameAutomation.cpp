@@ -222,7 +222,7 @@ void SpawnShip(Automation& automation, const std::string& arguments) {
     ship->SetMeshName(mesh);
     ship->SetHitPoints(100.0f);
     ship->SetMass(10.0f);
-    ship->m_epr.Set(values[3]);
+    ship->SetEPR(values[3]);
     ship->InitInstance();
     ship->SetPosition({values[0], values[1], values[2]}, 1);
     auto* flyer = new GamePilot();

@@ -111,6 +111,10 @@ ShipFlight* GamePilot::GetFlight() const {
     return RTTI_cast<ShipFlight>(flight.Get());
 }
 
+FlightLink* GamePilot::GetFlightLink() {
+    return GetFlight();
+}
+
 ShipGroup* GamePilot::GetGroup() const {
     ShipFlight* live = GetFlight();
     return live ? live->GetGroup() : nullptr;

@@ -141,6 +141,7 @@ public:
     int32_t HasActivePerk(const char* name) override;
     int32_t IsJinxedOrHacked() override;
     int32_t IsFearless() override;
+    FlightLink* GetFlightLink() override;
 
     int32_t HasProperty(const char* name);
     // "CanAddProperty_<pilot>"(pilot, name); 0 without that function.

@@ -17,6 +17,7 @@
 #include "core/Vec3.h"
 #include "crew/teams/ComponentHost.h"
 #include "crew/teams/MemberIterator.h"
+#include "world/FlightLink.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
@@ -127,7 +128,7 @@ public:
     StoredColor colour;
 };
 
-class ShipFlight : public GameObject, public GameObjectHost {
+class ShipFlight : public GameObject, public GameObjectHost, public FlightLink {
 public:
     static constexpr int32_t kClassID = 58;
 
@@ -231,6 +232,13 @@ public:
     // g_showinvisible is set.
     bool IsVisibleToTeam(const InternedString& team);
     bool IsVisibleToPlayer();
+    // What a member ship asks of its flight.
+    void PostShipMessage(int32_t kind, ShipCarcass* ship) override;
+    uint32_t GetFlightColour() override;
+    int32_t IsPlayerTeam() override { return GetTeamName() == PlayerName() ? 1 : 0; }
+    int32_t IsSeenByPlayer() override { return IsVisibleToPlayer() ? 1 : 0; }
+    int32_t HasGroup() override { return GetGroup() ? 1 : 0; }
+    int32_t GroupSees(const ShipCarcass& target) override;
     // Whether a live pilot has the perk.
     bool AnyPilotHasPerk(const InternedString& perk);
     // Whether a live pilot is ready to launch a guided rocket on its task (GamePilot::CheckShipAndTask).

@@ -15,6 +15,7 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "modules/RocketParts.h"
+#include "render/ColorBytes.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -140,6 +141,30 @@ bool ShipFlight::IsVisibleToTeam(const InternedString& team) {
 
 bool ShipFlight::IsVisibleToPlayer() {
     return CrewHooks::Get().IsShowInvisibleSet() || IsVisibleToTeam(PlayerName());
+}
+
+void ShipFlight::PostShipMessage(int32_t kind, ShipCarcass* ship) {
+    ComponentMessage message;
+    message.kind = kind;
+    message.value = reinterpret_cast<intptr_t>(ship);
+    HandleMessage(message);
+}
+
+uint32_t ShipFlight::GetFlightColour() {
+    return ColorValueToARGB(GetSelection().colour.Get());
+}
+
+int32_t ShipFlight::GroupSees(const ShipCarcass& target) {
+    ShipGroup* group = GetGroup();
+    if (!group) return 0;
+    EngineList flights;
+    group->GetSight().GetVisibleFlights(flights);
+    for (int32_t i = 0; i < flights.Count(); ++i) {
+        auto* seen = static_cast<ShipFlight*>(flights.GetAt(i));
+        for (auto walk = seen->ShipsBegin(); !walk.Equals(ShipsEnd()); walk.Next())
+            if (walk.GetShip() == &target) return 1;
+    }
+    return 0;
 }
 
 bool ShipFlight::AnyPilotHasPerk(const InternedString& perk) {

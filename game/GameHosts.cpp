@@ -216,6 +216,20 @@ public:
         return player && !player->GetMothership() ? 1 : 0;
     }
     void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
+    BaseCarcass* GetPlayerMothership() override {
+        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+        return player ? player->GetMothership() : nullptr;
+    }
+    void OnPlayerShipDestroyed() override {
+        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
+        const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+        if (!profile || !profile->pauseMaster || !profile->player_ship_destroyed_pause) return;
+        if (GameInterface* gameInterface = Root::GetGameInterface())
+            gameInterface->AddGameLogMessage(LocalizedText("#UI_PlayerShipDestroyed").Text(), -1.0f);
+        game->SetTimeMode(Game::kPaused);
+    }
     void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override {
         OnGameRocketLaunched(ship, rocket);
     }
@@ -299,6 +313,18 @@ public:
     }
     float GetPercentToExclude() override {
         return AIValue(&AIParameters::m_percentToExclude, WorldHooks::GetPercentToExclude());
+    }
+    SignatureRules GetSignatureRules() override {
+        SignatureRules rules;
+        if (const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr)
+            rules = {parameters->m_eprVMin, parameters->m_eprN, parameters->m_eprCloud};
+        return rules;
+    }
+    EngineSoundRange GetEngineSoundRange() override {
+        EngineSoundRange range;
+        if (const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr)
+            range = {parameters->m_engineSoundMinDistanceRatio, parameters->m_engineSoundMaxDistance};
+        return range;
     }
     float GetGunRangeIncrement() override {
         return AIValue(&AIParameters::m_kinematicGunsRangeIncrement, WorldHooks::GetGunRangeIncrement());

@@ -133,7 +133,7 @@ void RocketModule::AnnounceAttack() {
 void RocketModule::AfterLaunch() {
     if (IsReady()) return;
     ShipCarcass* ship = GetCarcass();
-    if (ship && WorldHooks::Get().IsPlayerShip(*ship)) ShipCarcass::CheckRocketsLeft(*ship);
+    if (ship && ShipCarcass::IsPlayerShip(*ship)) ShipCarcass::CheckRocketsLeft(*ship);
 }
 
 // Fire states: aiming (0) -> seeking, the lock-on time (1) -> firing (2) -> reloading (3) -> aiming.

@@ -48,6 +48,7 @@ public:
 
     void SetLoaded() { m_loaded.Set(1); }
     void ClearLoaded() { m_loaded.Set(0); }
+    void SetLoaded(int32_t on) override { m_loaded.Set(on ? 1 : 0); }
     int32_t IsLoaded() const { return m_loaded.Get(); }
     // Clamped into [min(max_rocket_count, 0), max(max_rocket_count, 0)].
     void SetRocketCount(int32_t count) override;

@@ -42,7 +42,7 @@ public:
     CloakingModule();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     const ModuleParameters* GetParameters() const override { return this; }
-    virtual float ModifyValue(float x) const { return cloaking_ratio.Get() * x; }
+    float ModifyValue(float x) const override { return cloaking_ratio.Get() * x; }
 
     StoredFloat cloaking_ratio;
 };

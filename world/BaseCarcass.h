@@ -68,8 +68,9 @@ public:
     // The base's parse, then the mass goes to the body.
     int OnParsed(XML::XMLElement* element) override;
 
-    float GetEPR() const { return m_epr.Get(); }
-    void SetEPR(float value) { m_epr.Set(value); }
+    // The signature sensors see: the stored value here (ships work theirs out from it).
+    virtual float GetEPR() { return m_epr.Get(); }
+    virtual void SetEPR(float value) { m_epr.Set(value); }
     // Moves the mesh (with flag, its world transform at once) and the body.
     virtual void SetPosition(const Vec3& position, int32_t flag);
     virtual void SetOrientation(const Quaternion& rotation, int32_t flag);

@@ -22,6 +22,8 @@ public:
     // Whether the launcher launches a guided rocket now, and its range then (0 otherwise).
     virtual int IsGuidedLauncherReady() { return 0; }
     virtual float GetGuidedLaunchRange() { return 0.0f; }
+    // The launcher's loaded flag (the game states load and unload a side's launchers).
+    virtual void SetLoaded(int32_t on) {}
 };
 
 // What an inventory keeps of a rescue pod: the pilot it carries and the names it shows.
@@ -57,6 +59,8 @@ public:
     virtual float GetJammerPower() const { return 0.0f; }
     // Percent of cargo capacity a cargo expander adds.
     virtual float GetCapacityBonus() const { return 0.0f; }
+    // What a cloak leaves of the signature x.
+    virtual float ModifyValue(float x) const { return x; }
 };
 
 // What the in-flight screen's system buttons drive on a module that works for a while once switched on.

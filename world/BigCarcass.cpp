@@ -353,12 +353,6 @@ BigShip::BigShip() : m_hangar(this) {}
 
 BigShip::~BigShip() = default;
 
-int BigShip::OnAfterLoad() {
-    BaseCarcass::OnAfterLoad();
-    SetSelectionMark(GetSelectionMarkKind(), 1);
-    return 1;
-}
-
 int BigShip::OnParsed(XML::XMLElement* element) {
     if (!BigCarcass::OnParsed(element)) return 0;
     return m_hangar.LoadFromXML(element);

@@ -141,8 +141,6 @@ public:
     ~BigShip() override;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
 
-    // The explosion script completed, the selection mark shown again; 1.
-    int OnAfterLoad() override;
     // The big hull's after-parse, then the hangar's values from the child element "BigShipHangar".
     int OnParsed(XML::XMLElement* element) override;
     // The big hull's forms followed by the hangar's.

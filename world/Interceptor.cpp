@@ -1,12 +1,11 @@
 // The fighter and the corvette: docking in and launching from a carrier, the launch guard, the pilotless
 // sign, the fighter's saved forms, and what becomes of the pilot when either is destroyed.
-#include <cmath>
 #include <cstdio>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
-#include "core/Random.h"
 #include "core/Root.h"
+#include "core/ScatterDirection.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "render/MarkerSprite.h"
@@ -37,22 +36,6 @@ constexpr int32_t kInRescuePod = 2;
 
 // "The script function returned an invalid result."
 constexpr Cp1251Literal kInvalidEjectResult("Скриптовая функция вернула недопустимый результат\n");
-
-// The vector turned about a random axis across it by a random angle of at most the given one (radians).
-Vec3 ScatterDirection(const Vec3& vector, float angle) {
-    const float length = Vec3::Length(vector);
-    if (length <= 0.0f) return vector;
-    Vec3 across = Vec3::Cross(vector, std::fabs(vector.y) < 0.9f * length ? Vec3{0, 1, 0} : Vec3{1, 0, 0});
-    Vec3::Normalize(across);
-    const float spin = static_cast<float>(Random::Next()) / Random::kMax * 2.0f * kPi;
-    const float tilt = static_cast<float>(Random::Next()) / Random::kMax * angle;
-    Vec3 forward = vector;
-    Vec3::Normalize(forward);
-    Quaternion::RotateVector(Quaternion::FromAxisAngle(forward, spin), across);
-    Vec3 turned = vector;
-    Quaternion::RotateVector(Quaternion::FromAxisAngle(across, tilt), turned);
-    return turned;
-}
 
 // The pilot leaves the destroyed ship in a rescue pod: 1 when the pod was made.
 int32_t EjectInRescuePod(ShipCarcass& ship, GameObject& pilot) {
@@ -159,8 +142,10 @@ void Interceptor::DockToCarrier(BaseCarcass* carrier, Interceptor* interceptor) 
     interceptor->m_carrier.Set(carrier);
     GameObject* pilot = interceptor->GetPilot();
     if (pilot) hooks.SetDockedRole(*pilot);
+    // The ship's own port leaves this kind to its pilot's AI; the used-up modules hear it here.
     const Command notification(kCommandPlaceToHangarNotification);
     interceptor->PostCommand(&notification);
+    ShipCarcass::PostToModules(*interceptor, notification);
     if (pilot) hooks.SetPilotInBase(*pilot, kAtBase);
     if (MeshObject* mesh = interceptor->GetMesh()) mesh->SetEffectsEnabled(0);
     interceptor->CurePoison();

@@ -1,12 +1,13 @@
 #pragma once
 // What ships, guns, turrets and rockets ask of the pilot who flies them: the four skills, the modifiers that
 // the pilot's perks and special effects apply to ship and weapon values, whether a perk of the pilot counts,
-// and the two yes/no tests the AI asks. The pilots (crew) implement it; the objects of this and the module
-// library reach a ship's pilot with PilotSkills::Of(ship.GetPilot()).
+// the two yes/no tests the AI asks, and the flight the pilot flies in. The pilots (crew) implement it; the
+// objects of this and the module library reach a ship's pilot with PilotSkills::Of(ship.GetPilot()).
 //
 // Main thread only.
 #include <cstdint>
 
+class FlightLink;
 class GameObject;
 
 class PilotSkills {
@@ -45,6 +46,8 @@ public:
     virtual int32_t HasActivePerk(const char* name) = 0;
     virtual int32_t IsJinxedOrHacked() = 0;
     virtual int32_t IsFearless() = 0;
+    // The pilot's live flight; null when it has none.
+    virtual FlightLink* GetFlightLink() { return nullptr; }
 
 protected:
     ~PilotSkills() = default;

@@ -8,12 +8,20 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Root.h"
+#include "core/ScatterDirection.h"
 #include "core/Stream.h"
+#include "core/XML.h"
+#include "fx/DustFX.h"
+#include "fx/EffectGroup.h"
+#include "media/SoundInstance.h"
+#include "media/SoundManager.h"
+#include "media/SoundObject.h"
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
 #include "world/BaseModule.h"
 #include "world/CollisionManager.h"
+#include "world/FlightLink.h"
 #include "world/KinematicCarcass.h"
 #include "world/ModuleArray.h"
 #include "world/NullCarcass.h"
@@ -35,10 +43,25 @@ constexpr int32_t kMovingForceModuleClassID = 36;
 constexpr int32_t kImproveManeuverabilityClassID = 45;
 constexpr int32_t kSpeedAndSteeringClassID = 210;
 constexpr int32_t kRadarModuleClassID = 32;
+constexpr int32_t kCloakingModuleClassID = 33;
 constexpr float kHullRestorePerSecond = 5.0f;
 constexpr int32_t kPoisonKind = 3;
 constexpr float kDegree = 0.017453292f;
+constexpr float kPi = 3.14159265f;
 constexpr int32_t kSpeechNoRockets = 13;  // "no_rockets"
+constexpr int32_t kSpeechEjecting = 16;   // "ejecting"
+// The selection ring: opaque green, drawn in blend mode 3.
+constexpr uint32_t kSelectionMarkColour = 0xFF00A000;
+constexpr int32_t kSelectionMarkBlendMode = 3;
+constexpr const char* kSelectionMarkTexture = "ship_selection.dds";
+// The engine sound loops and keeps its 3D settings.
+constexpr int32_t kEngineSoundFlags = 9;
+
+// The base name the in-flight interface shows, kept with every ship's full form.
+String& CachedBaseName() {
+    static String name;
+    return name;
+}
 
 // The class id of each array kind, in creation order.
 constexpr int32_t kArrayClassIDs[ShipCarcass::kArrayKinds] = {21, 17, 18, 26, 31, 22, 25};
@@ -123,6 +146,8 @@ ShipCarcass::~ShipCarcass() {
     m_slotMapping.reset();
     m_systemPoints.clear();
     pilot.Release();
+    DeleteEngineSound();
+    DeleteSelectionMark();
 }
 
 int ShipCarcass::InitInstance() {
@@ -150,7 +175,73 @@ void ShipCarcass::OnPutIntoInventory(GameModules::Inventory*) {
 
 void ShipCarcass::SetEnabled(int32_t on, int32_t force) {
     if (force || on != m_enabled.Get()) BaseCarcass::SetEnabled(on, 1);
-    if (!on) m_selectionMarkKind.Set(0);
+    if (!on) SetSelectionMark(0, force);
+}
+
+int ShipCarcass::OnAfterLoad() {
+    BaseCarcass::OnAfterLoad();
+    SetSelectionMark(m_selectionMarkKind.Get(), 1);
+    return 1;
+}
+
+float ShipCarcass::GetEPR() {
+    m_epr.Revert();
+    float value = m_epr.Get();
+    const SignatureRules rules = WorldHooks::Get().GetSignatureRules();
+    if (rules.factor > 0.0f && rules.speedMin > 0.0f && Vec3::Length(GetBodyVelocity()) > rules.speedMin)
+        value *= rules.factor;
+    if (rules.cloudDivisor > 0.0f && GetMesh() && DustFX::IsInsideAnyCloud(GetPosition()))
+        value /= rules.cloudDivisor;
+    ForEachSystemModule(*this, kCloakingModuleClassID,
+                        [&](const ModuleParameters& m) { value = m.ModifyValue(value); });
+    m_epr.Set(value);
+    return value;
+}
+
+void ShipCarcass::SetEPR(float value) {
+    m_epr.Set(value);
+    m_epr.Commit();
+}
+
+void ShipCarcass::ResetRefPointEffects() {
+    MeshObject* mesh = GetMesh();
+    if (!mesh) return;
+    FlightLink* flight = FlightLink::Of(*this);
+    mesh->SetRefPointEffectsState(flight ? flight->GetFlightColour() : 0xFFFFFFFFu);
+}
+
+int ShipCarcass::IsMeshShown() const {
+    if (IsDeleted() || !IsEnabled()) return 0;
+    // A pilot's team is its flight's: without a flight the ship is nobody's.
+    if (FlightLink* flight = FlightLink::Of(*this)) return flight->IsPlayerTeam() || flight->IsSeenByPlayer();
+    return BaseCarcass::IsMeshShown();
+}
+
+int ShipCarcass::IsPlayerShip(const ShipCarcass& ship) {
+    FlightLink* flight = FlightLink::Of(ship);
+    return flight ? flight->IsPlayerTeam() : 0;
+}
+
+void ShipCarcass::TellFlight(int32_t kind, ShipCarcass* subject) {
+    if (FlightLink* flight = FlightLink::Of(*this)) flight->PostShipMessage(kind, subject);
+}
+
+int ShipCarcass::Explode() {
+    if (IsExplosionRunning()) return 0;
+    TellFlight(FlightLink::kMessageShipLost, nullptr);
+    if (GameObject* live = GetPilot(); live && IsPlayerShip(*this)) {
+        WorldHooks& hooks = WorldHooks::Get();
+        hooks.PlayPilotReplica(*live, kSpeechEjecting);
+        hooks.OnPlayerShipDestroyed();
+    }
+    SetSelectionMark(0, 1);
+    return BaseCarcass::Explode();
+}
+
+int ShipCarcass::ReleaseMesh() {
+    DeleteEngineSound();
+    DeleteSelectionMark();
+    return BaseCarcass::ReleaseMesh();
 }
 
 void ShipCarcass::DeleteModuleArrays() {
@@ -166,8 +257,13 @@ void ShipCarcass::ReleaseModuleArrays() {
 }
 
 void ShipCarcass::OnDelete() {
+    DeleteEngineSound();
+    SetSelectionMark(0, 1);
+    // Taken before the pilot goes: a deleted pilot no longer leads to its flight.
+    FlightLink* flight = FlightLink::Of(*this);
     ReleaseModuleArrays();
     if (GameObject* live = pilot.Get()) live->DeleteThis();
+    if (flight) flight->PostShipMessage(FlightLink::kMessageShipLost, nullptr);
     pilot.Release();
     BaseCarcass::OnDelete();
 }
@@ -354,6 +450,8 @@ namespace {
 
 // What follows every change of the fitting: the slots forget their modules, the cargo is recounted.
 void AfterFittingChanged(ShipCarcass& ship) {
+    if (FlightLink* flight = FlightLink::Of(ship))
+        flight->PostShipMessage(FlightLink::kMessageEquipmentChanged, &ship);
     if (ShipSlotLayout* mapping = ship.GetSlotMapping()) mapping->ResetSlots();
     ship.UpdateCargoCapacity();
 }
@@ -473,6 +571,20 @@ float ShipCarcass::GetMaxRocketRange() {
     return range;
 }
 
+void ShipCarcass::LoadRocketLaunchers(ShipCarcass& ship) {
+    ModuleArray* rockets = ship.m_arrays[kRockets];
+    if (!rockets) return;
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock()) stock->SetLoaded(1);
+}
+
+void ShipCarcass::UnloadRocketLaunchers(ShipCarcass& ship) {
+    ModuleArray* rockets = ship.m_arrays[kRockets];
+    if (!rockets) return;
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock()) stock->SetLoaded(0);
+}
+
 Vec3 ShipCarcass::DrawThrowDirection() {
     const float azimuth = static_cast<float>(Random::Next() % 180) * kDegree;
     const float elevation = static_cast<float>(Random::Next() % 360) * kDegree;
@@ -521,7 +633,8 @@ int ShipCarcass::OnDestroyed() {
         NullCarcass* container = ExcludeModuleToSpace(module, *this);
         if (!container) continue;
         const Vec3 impulse = velocity * (0.75f * container->GetMass());
-        if (Vec3::LengthSquared(impulse) > 0.1f) container->AddImpulseToPoint(impulse, 1);
+        if (Vec3::LengthSquared(impulse) > 0.1f)
+            container->AddImpulseToPoint(ScatterDirection(impulse, kPi), 1);
         container->SetCurrentHitPoints(100.0f);
         container->SetHitPoints(100.0f);
     }
@@ -550,6 +663,7 @@ void ShipCarcass::Update2(float dt) {
         m_hullRegenerator.Step(hull, dt, m_hitPoints.Get(), kHullRestorePerSecond);
         m_currentHitPoints.Set(hull);
     }
+    UpdateEngineSound(dt);
     const int32_t cloaked = WorldHooks::Get().IsFlightCloaked(*this) || HasOwnCloak() ? 1 : 0;
     if (cloaked != m_cloaked) {
         m_cloaked = cloaked;
@@ -577,7 +691,7 @@ int ShipCarcass::SaveState(OutputStream& stream) {
         result &= WriteInt32(stream, value);
     result &= WriteFloat(stream, m_rateOfFireBonus);
     result &= WriteInt32(stream, IsShaderSlotShown());
-    result &= WriteInt32(stream, 0);
+    result &= CachedBaseName().WriteToStream(stream);
     return result;
 }
 
@@ -603,12 +717,14 @@ int ShipCarcass::LoadState(InputStream& stream) {
     for (int32_t* value : {&m_repairCount, &m_boostCount, &m_cloakEffectCount, &m_cloaked, &m_rocketsLeft})
         if (!ReadInt32(stream, *value)) return 0;
     int32_t shaderFlag = 0;
-    String baseName;
     if (!ReadFloat(stream, m_rateOfFireBonus) || !ReadInt32(stream, shaderFlag)) return 0;
     // The hull's load brought the mesh's shader effect back: the ship's own when the flag says so.
     MeshObject* mesh = GetMesh();
     m_shaderSlot = shaderFlag && mesh ? mesh->FindShaderFX() : nullptr;
-    return baseName.ReadFromStream(stream);
+    String baseName;
+    if (!baseName.ReadFromStream(stream)) return 0;
+    CachedBaseName() = baseName;
+    return 1;
 }
 
 int ShipCarcass::OnAfterMinimalLoad() {
@@ -622,7 +738,7 @@ int ShipCarcass::OnAfterMinimalLoad() {
 
 // Short: the hull's short form, the arrays (count, each array's short form), the current hit points.
 int ShipCarcass::MinimalSaveState(OutputStream& stream) {
-    m_selectionMarkKind.Set(0);
+    SetSelectionMark(0, 1);
     GetEnergy();
     int result = BaseCarcass::MinimalSaveState(stream);
     result &= WriteInt32(stream, GetModuleArrayCount());
@@ -648,17 +764,28 @@ bool IsWithinApparentSize(float angle, float distance, float size) {
     return 2.0f * distance * std::sin(angle / 2.0f) <= size;
 }
 
-int ShipCarcass::CanSeeTarget(const BaseCarcass* target, const ShipCarcass& observer) {
+int ShipCarcass::CanSeeTarget(BaseCarcass* target, const ShipCarcass& observer) {
     if (!target) return 0;
     const Vec3 offset = target->GetPosition() - observer.GetPosition();
     const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+    const float signature = target->GetEPR();
     if (distance <= observer.sensor_length.Get() &&
-        IsWithinApparentSize(observer.sensor_resolution.Get() * kDegree, distance, target->GetEPR()))
+        IsWithinApparentSize(observer.sensor_resolution.Get() * kDegree, distance, signature))
         return 1;
     int seen = 0;
     ForEachSystemModule(const_cast<ShipCarcass&>(observer), kRadarModuleClassID,
-                        [&](const ModuleParameters& m) { seen |= m.CanSee(target->GetEPR(), distance); });
+                        [&](const ModuleParameters& m) { seen |= m.CanSee(signature, distance); });
     return seen;
+}
+
+int ShipCarcass::IsTargetVisible(ShipCarcass& ship, ShipCarcass* target, float range) {
+    FlightLink* flight = FlightLink::Of(ship);
+    if (!target || !flight || !flight->HasGroup() || !ship.IsEnabled() || !target->IsEnabled()) return 0;
+    if (GameObject* own = ship.GetPilot(); own && WorldHooks::Get().IsPilotInBase(*own) == 1) return 0;
+    if (range != 0.0f && Vec3::LengthSquared(target->GetPosition() - ship.GetPosition()) > range * range)
+        return 0;
+    if (!FlightLink::Of(*target)) return 1;
+    return flight->GroupSees(*target);
 }
 
 int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship) {
@@ -678,4 +805,93 @@ int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship) {
 void ShipCarcass::SetSelectionMark(int32_t kind, int32_t forced) {
     if (!forced && kind == m_selectionMarkKind.Get()) return;
     m_selectionMarkKind.Set(kind);
+    DeleteSelectionMark();
+    MeshObject* mesh = GetMesh();
+    if (!mesh || kind == 0) return;
+    auto* mark = new SelectionMark();
+    mark->SetRing(kSelectionMarkColour, 0.5f * GetSize());
+    mark->m_blendMode = kSelectionMarkBlendMode;
+    mark->SetTexture(FxNode::LoadTexture(kSelectionMarkTexture));
+    mark->SetName("mark");
+    mark->AttachTo(mesh, Transform::InheritPosition);
+    m_selectionMark = mark;
+}
+
+void ShipCarcass::DeleteSelectionMark() {
+    delete m_selectionMark;
+    m_selectionMark = nullptr;
+}
+
+void ShipCarcass::SetEngineSoundTarget(float target) {
+    m_engineSoundTarget = std::clamp(target, 0.0f, 1.0f);
+}
+
+void ShipCarcass::SetEnginePower(float power) {
+    MeshObject* mesh = GetMesh();
+    if (!mesh) return;
+    mesh->SetEnginePower(power);
+    SetEngineSoundTarget(power);
+}
+
+void ShipCarcass::DeleteEngineSound() {
+    delete m_engineSound;
+    m_engineSound = nullptr;
+}
+
+void ShipCarcass::UpdateEngineSound(float dt) {
+    if (dt == 0.0f) return;
+    if (!m_engineSoundStarted) {
+        m_engineSoundStarted = 1;
+        MeshObject* mesh = GetMesh();
+        if (mesh) DeleteEngineSound();
+        SoundManager* sound = Root::GetSoundManager();
+        if (mesh && !engine_sound.Get().IsEmpty() && sound) {
+            if (SoundInstance* instance =
+                    sound->CreateSound3D(engine_sound.Get().Text(), Vec3::Zero, 0.0f, kEngineSoundFlags)) {
+                const EngineSoundRange range = WorldHooks::Get().GetEngineSoundRange();
+                SoundInstance::SetMinDistance(instance, GetSize() * range.minDistanceRatio);
+                SoundInstance::SetMaxDistance(instance, GetSize() * range.maxDistance);
+                m_engineSound = new SoundObject(instance);
+                m_engineSound->AttachTo(mesh, Transform::InheritFull);
+                m_engineSoundLevel = 0.0f;
+            }
+        }
+    }
+    SoundInstance* instance = m_engineSound ? m_engineSound->GetInstance() : nullptr;
+    if (!instance) return;
+    const float level = m_engineSoundLevel;
+    const float rate = m_engineSoundTarget > level ? m_engineSoundRise : m_engineSoundFall;
+    const float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
+    SoundManager* sound = Root::GetSoundManager();
+    if (next != 0.0f) {
+        m_engineSoundLevel = next;
+        instance->ApplyVolume(sound, next);
+        if (level == 0.0f) instance->Start(sound);
+    } else if (level > 0.0f) {
+        m_engineSoundLevel = 0.0f;
+        instance->ApplyVolume(sound, 0.0f);
+        StopSound(instance);
+    }
+}
+
+String ShipCarcass::GetBaseName() {
+    WorldHooks& hooks = WorldHooks::Get();
+    BaseCarcass* mothership = hooks.GetPlayerMothership();
+    XML::XMLElement* element = mothership ? hooks.FindElementForObject(*mothership) : nullptr;
+    XML::XMLElement* child = element ? element->NextNamedChildElement(nullptr, "short_name") : nullptr;
+    if (!child) {
+        LogError("ShipCarcass::GetBaseName : carcass name not found\n");
+        return String();
+    }
+    XML::XMLNode* text = child->GetChild(0);
+    if (!text || text->GetType() != XML::XMLNode::TEXT) return String();
+    return hooks.Localize(text->GetValue().Text());
+}
+
+const String& ShipCarcass::GetCachedBaseName() {
+    return CachedBaseName();
+}
+
+void ShipCarcass::SetCachedBaseName(const String& name) {
+    CachedBaseName() = name;
 }

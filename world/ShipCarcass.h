@@ -3,8 +3,10 @@
 // BigCarcass.h). A ship adds to the hull its parameters read from the object
 // database (energy, speed, steering, sensors, threat, slot mapping) and the slot counts of its module arrays;
 // an energy pool that regenerates every second and a hull regeneration while it is stored; the counted link
-// to its pilot; its seven module arrays with the fitting rules, the queries over its modules and the values
-// derived from them; and the ship part of the saved forms. Main thread only.
+// to its pilot and through it to its flight; its seven module arrays with the fitting rules, the queries over
+// its modules and the values derived from them; the signature that sensors see (speed, clouds and cloaks
+// change it); the selection mark; the engine sound; what its loss tells the flight and the player; and the
+// ship part of the saved forms. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,7 +25,9 @@ class ModuleAttachInfo;
 class NullCarcass;
 class ParticleSystem;
 class PilotlessSign;
+class SelectionMark;
 class ShipFlight;
+class SoundObject;
 
 // Whether a signature of the size fills at least the width that the angle (radians) spans at the distance:
 // 2 * distance * sin(angle / 2) <= size, in single precision.
@@ -93,6 +97,8 @@ public:
     int MinimalLoadState(InputStream& stream) override;
     // Shows or hides after the flags, links the modules back to their arrays; the AND of the relinks.
     int OnAfterMinimalLoad() override;
+    // The hull's after-load step, then the stored selection mark shown again; 1.
+    int OnAfterLoad() override;
 
     // The hull's set-up, the module arrays and system points, a full energy pool; 0 when the hull's failed.
     int InitInstance() override;
@@ -101,6 +107,21 @@ public:
     // Disabled, with the hull regeneration started.
     void OnPutIntoInventory(GameModules::Inventory* inventory) override;
     void SetEnabled(int32_t on, int32_t force) override;
+    // The signature: the stored value, grown while the ship is fast, shrunk inside a cloud, then passed
+    // through every cloaking module; the result is kept as the value (the stored copy keeps the base).
+    float GetEPR() override;
+    // The new base of the signature.
+    void SetEPR(float value) override;
+    // The reference-point effects take the flight's colour (none without a flight).
+    void ResetRefPointEffects() override;
+    // Whether the player sees the ship: always the player's own; with a flight, whether the player's team
+    // sees the flight; without one, the hull's answer. 0 while deleted or disabled.
+    int IsMeshShown() const override;
+    // The flight hears that it lost a ship; the player's pilot says so and the game may pause (as the
+    // profile asks); the mark goes; then the hull's explosion. 0 when the hull had exploded already.
+    int Explode() override;
+    // The selection mark and the engine sound go before the mesh they hang under.
+    int ReleaseMesh() override;
     // "SYSTEM" gives the ship's system points; "UNKNOWN" the mesh's unknown points and then those.
     int GetRefpoints(const InternedString& type, std::vector<RefPoint*>& out) override;
     // The mesh's points, then the system points; names compared upper-cased and trimmed.
@@ -109,11 +130,12 @@ public:
     int OnDestroyed() override;
     // Regeneration of energy and hull, then the hull's update.
     void Update2(float dt) override;
-    // Lets the modules, the slot mapping and the pilot go, then the hull's deletion.
+    // The engine sound and the mark go; lets the modules, the slot mapping and the pilot go (the pilot is
+    // deleted); the flight hears that it lost a ship; then the hull's deletion.
     void OnDelete() override;
     // 0 while disabled or deleted; 1 for no command; otherwise the pilot's AI has the command first (1 when
-    // it took it), being shot at or bombarded is answered by the ship's reaction to the attack, and the
-    // ship's other own kinds are taken.
+    // it took it), being shot at or bombarded is answered by the ship's reaction to the attack, and any
+    // other kind gives 0 (the fitted modules hear a command only through PostToModules).
     int PostCommand(const Command* command) override;
     // The ship's damage pipeline: critical hits and perks, laser dissipators, the energy pool before the hull
     // (poison goes straight to the hull). The hit points left; 0 once a hit destroyed the ship.
@@ -201,15 +223,40 @@ public:
 
     // Whether the observer sees the target: within its sensor range and the target's signature at least the
     // width the sensor resolves at that distance. 0 for a null target.
-    static int CanSeeTarget(const BaseCarcass* target, const ShipCarcass& observer);
+    static int CanSeeTarget(BaseCarcass* target, const ShipCarcass& observer);
     // Fills the list with the ships in the collision world within the ship's sensor range that it sees; the
     // list is left as it is when the pilot is in base or the ship is disabled or deleted. 1.
     static int CollectVisibleShips(EngineList& list, ShipCarcass& ship);
-    // Keeps the selection mark's kind (0 none, 1 selected); unless forced, the same kind changes nothing.
+    // The selection mark's kind (0 none, 1 selected): unless forced, the same kind changes nothing. The kind
+    // is kept; any mark goes, and for a kind other than 0 a ship with a mesh shows a green ring under it
+    // (the node "mark").
     void SetSelectionMark(int32_t kind, int32_t forced);
     int32_t GetSelectionMarkKind() const { return m_selectionMarkKind.Get(); }
+    SelectionMark* GetSelectionMarkNode() const { return m_selectionMark; }
+    // Whether the ship's flight's group sees the target: 0 for no target, a ship without a flight or group,
+    // either ship disabled, a pilot in base, or a target beyond the range (0: any distance); 1 for a target
+    // without a flight.
+    static int IsTargetVisible(ShipCarcass& ship, ShipCarcass* target, float range);
+    // Whether the ship's flight belongs to the team "Player"; 0 without a flight.
+    static int IsPlayerShip(const ShipCarcass& ship);
 
-    // Module arrays and fitting.
+    // The engine sound's volume moves towards the target, 0 .. 1, a little every frame.
+    void SetEngineSoundTarget(float target);
+    // The mesh's engines burn with the power, and the engine sound follows it.
+    void SetEnginePower(float power);
+    float GetEngineSoundLevel() const { return m_engineSoundLevel; }
+    float GetEngineSoundTarget() const { return m_engineSoundTarget; }
+    SoundObject* GetEngineSound() const { return m_engineSound; }
+
+    // The display name of the player's base: the localised short name of the mothership's hull; logged and
+    // empty when the hull's database element or its short name is missing.
+    static String GetBaseName();
+    // The base name the in-flight interface shows: every ship saves it, and each full load of a ship reads
+    // it back.
+    static const String& GetCachedBaseName();
+    static void SetCachedBaseName(const String& name);
+
+    // Module arrays and fitting. Every change of the fitting tells the ship's flight.
     void CreateModuleArrays();
     ModuleArray* AddModuleArray(int32_t classId, int32_t count);
     ModuleArray* FindModuleArray(int32_t classId);
@@ -236,6 +283,9 @@ public:
     static Vec3 DrawThrowDirection();
     // Throws a fitted module out into space in a floating container; null when it is not fitted.
     static NullCarcass* ExcludeModuleToSpace(BaseModule* module, ShipCarcass& ship);
+    // The loaded flag of every rocket launcher of the rockets array set or cleared.
+    static void LoadRocketLaunchers(ShipCarcass& ship);
+    static void UnloadRocketLaunchers(ShipCarcass& ship);
 
     // Queries over the fitted modules.
     static int GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId);
@@ -288,6 +338,12 @@ private:
     // The system points "SYSTEM:SYSTEM<i>" for i from 1 to the systems array's capacity.
     void RebuildSystemRefpoints();
     void DeleteModuleArrays();
+    // The engine sound made on the first step, then its volume moved towards the target.
+    void UpdateEngineSound(float dt);
+    void DeleteEngineSound();
+    void DeleteSelectionMark();
+    // {kind, 0, ship} to the ship's flight, when it has one.
+    void TellFlight(int32_t kind, ShipCarcass* subject);
 
     Regenerator m_energyRegenerator;
     Regenerator m_hullRegenerator{1.0f, 0, 0.0f};
@@ -304,6 +360,13 @@ private:
     float m_rateOfFireBonus = 0.0f;
     float m_perkCache[3][3] = {};
     float m_poison[2] = {};
+    SelectionMark* m_selectionMark = nullptr;  // owned; hangs under the mesh
+    SoundObject* m_engineSound = nullptr;      // owned; hangs under the mesh
+    float m_engineSoundLevel = 0.0f;
+    float m_engineSoundTarget = 0.0f;
+    float m_engineSoundRise = 1.0f;  // volume per second
+    float m_engineSoundFall = 1.0f;
+    int32_t m_engineSoundStarted = 0;
 };
 
 // The fighter a carrier launches and takes back (Interceptor.cpp): docked it is disabled, regenerating and

@@ -111,7 +111,7 @@ float ShipCarcass::ApplyDamage(float damage, int32_t kind, const Vec3& direction
     const int32_t aboveHalf = m_currentHitPoints.Get() > 0.5f * full;
     const int32_t aboveFifth = m_currentHitPoints.Get() > full / 5.0f;
     SetMarkerTime(3.0f);
-    const int32_t playerShip = hooks.IsPlayerShip(*this);
+    const int32_t playerShip = IsPlayerShip(*this);
     if (playerShip && hooks.IsInfiniteEnergyCheatOn()) damage = 0.0f;
     if (IsInvulnerable()) damage = 0.0f;
 
@@ -176,8 +176,7 @@ int ShipCarcass::PostCommand(const Command* command) {
     if (command->GetKind() == kCommandIShootYou || command->GetKind() == kCommandIBombardYou)
         return WorldHooks::Get().ReactToAttack(*this, *command);
     if (command->GetKind() & kOwnCommandKinds) return 1;
-    // A kind only the fitted modules take (the hangar notification) goes to each module that takes it.
-    return PostToModules(*this, *command);
+    return 0;
 }
 
 float ShipCarcass::GetRateOfFireFactor() {

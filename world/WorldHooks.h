@@ -36,6 +36,21 @@ public:
     virtual void Hide() {}
 };
 
+// "EPR" of the AI parameters: a ship faster than speedMin shows factor times its signature, one inside a
+// cloud a cloudDivisor-th of it; a rule counts only while its values are above 0.
+struct SignatureRules {
+    float speedMin = 0.0f;
+    float factor = 0.0f;
+    float cloudDivisor = 0.0f;
+};
+
+// "EngineSound" of the AI parameters: the engine sound's shortest and longest distance as factors of the
+// hull's size.
+struct EngineSoundRange {
+    float minDistanceRatio = 1.0f;
+    float maxDistance = 20.0f;
+};
+
 class WorldHooks {
 public:
     virtual ~WorldHooks() = default;
@@ -99,6 +114,9 @@ public:
     virtual float GetPercentToExclude() { return 1.0f; }
     // The share of a destroyed big hull's cargo that is lost, 0 .. 1 (all by default).
     virtual float GetPercentToExcludeInventory() { return 1.0f; }
+    // The signature rules (none by default) and the engine sound's range.
+    virtual SignatureRules GetSignatureRules() { return SignatureRules(); }
+    virtual EngineSoundRange GetEngineSoundRange() { return EngineSoundRange(); }
     // The pilot behind a ship: whether it is in base, and the command offered to its AI (1 when taken).
     virtual int32_t IsPilotInBase(GameObject& pilot) { return 0; }
     virtual int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) { return 0; }
@@ -110,8 +128,7 @@ public:
     virtual float GetGunRangeIncrement() { return 0.0f; }
     virtual float GetLaserGunneryParam() { return 1.0f; }
     virtual float GetLaserDispersion() { return 1.0f; }
-    // Whether the ship is the player's, and whether the infinite-energy cheat is on.
-    virtual int32_t IsPlayerShip(ShipCarcass& ship) { return 0; }
+    // Whether the infinite-energy cheat is on.
     virtual int32_t IsInfiniteEnergyCheatOn() { return 0; }
     // The damage after the active special action under key 1 of the pilot's group.
     virtual float FilterDamageBySpecialAction(GameObject& pilot, float damage) { return damage; }
@@ -123,6 +140,10 @@ public:
     virtual int32_t IsFlyingAlone(GameObject& pilot) { return 0; }
     // The player's ship lost hit points: its armour warnings.
     virtual void OnPlayerShipDamaged(ShipCarcass& ship, int32_t wasAboveHalf, int32_t wasAboveFifth) {}
+    // The player's ship was destroyed: the game tells the player and pauses when the profile asks for it.
+    virtual void OnPlayerShipDestroyed() {}
+    // The player's mothership; null without one.
+    virtual BaseCarcass* GetPlayerMothership() { return nullptr; }
 
     // Rockets. The AI parameters: seconds before a fresh rocket is armed and collidable, the homing seekers'
     // jam checks (the first wait, the distance within which they run, the period between them) and how near

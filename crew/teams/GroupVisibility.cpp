@@ -31,7 +31,7 @@ bool Holds(EngineList& list, const ShipFlight* flight) {
 
 }  // namespace
 
-bool MapRadar::Detects(const ShipCarcass* ship) const {
+bool MapRadar::Detects(ShipCarcass* ship) const {
     if (!ship) return false;
     const Vec3 offset = ship->GetPosition() - position;
     const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);

@@ -40,7 +40,7 @@ public:
     // flight: each slot's ship, a null entry for a slot without one. 1.
     int32_t Collect(EngineList& out) override;
     // Whether the radar sees the ship (null: no).
-    bool Detects(const ShipCarcass* ship) const;
+    bool Detects(ShipCarcass* ship) const;
     // Position, range, angle as floats; the same layout both ways.
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;

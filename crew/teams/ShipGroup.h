@@ -51,6 +51,7 @@ public:
     ShipGroup* DetachFlightToNewGroup(ShipFlight* flight);
     // The live flight of the name, else null.
     ShipFlight* FindFlight(const InternedString& name);
+    bool HasFlight(const InternedString& name) { return FindFlight(name) != nullptr; }
     // Purges, then fills the list with the live flights in order.
     void GetFlights(EngineList& out);
     // Drops every slot; each live flight loses its group and is marked deleted; the change bit.

@@ -23,7 +23,8 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
         "[LaserParam]\r\nLaserGunneryParam=0.5\r\nLaserDispersion=2\r\n"
         "[RocketDetonator]\r\ninactiveTime=0.4\r\n[Jammer]\r\nfirstTimeNoJammer=1.5\r\n"
         "jammerDistance=300\r\ntimeCheckJammer=2\r\n[LongRangeAttack]\r\ntargetNotificationDistance=900\r\n"
-        "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n"
+        "[TurretModule]\r\nturretTargetSwitchPeriod=7\r\n[EPR]\r\nvMin=50\r\nnEPR=1.5\r\nnCloud=4\r\n"
+        "[EngineSound]\r\nMinDistanceRatio=2\r\nMaxDistance=30\r\n"
         "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]"
         "\r\nDislocationRadius=20\r\nDislocationDistance=100\r\n[SummonPrecSpecial]\r\nDislocationRadius="
         "30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance="
@@ -52,6 +53,11 @@ TEST(AIParametersTest, ReadsTheHelperPointerAndDiplomacyKeys) {
     EXPECT_EQ(2.0f, parameters.m_timeCheckJammer);
     EXPECT_EQ(900.0f, parameters.m_targetNotificationDistance);
     EXPECT_EQ(7.0f, parameters.m_turretTargetSwitchPeriod);
+    EXPECT_EQ(50.0f, parameters.m_eprVMin);
+    EXPECT_EQ(1.5f, parameters.m_eprN);
+    EXPECT_EQ(4.0f, parameters.m_eprCloud);
+    EXPECT_EQ(2.0f, parameters.m_engineSoundMinDistanceRatio);
+    EXPECT_EQ(30.0f, parameters.m_engineSoundMaxDistance);
     EXPECT_STREQ("SummonBerserkSpecial", parameters.m_summonPlacements[1].section);
     EXPECT_EQ(20.0f, parameters.m_summonPlacements[1].radius);
     EXPECT_EQ(100.0f, parameters.m_summonPlacements[1].distance);
@@ -79,7 +85,8 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
         "[Module extraction]\r\nsign=mark.dds\r\nsignOffsetX=0\r\nsignOffsetY=30\r\n"
         "signColor=0.5 0.5 0.5 "
         "0.5\r\n[LongRangeAttack]\r\ntargetNotificationDistance=0\r\n[TurretModule]"
-        "\r\nturretTargetSwitchPeriod=5\r\n"
+        "\r\nturretTargetSwitchPeriod=5\r\n[EPR]\r\nvMin=0\r\nnEPR=0\r\nnCloud=0\r\n[EngineSound]\r\n"
+        "MinDistanceRatio=1\r\nMaxDistance=20\r\n"
         "[SummonNAVYSpecial]\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonBerserkSpecial]"
         "\r\nDislocationRadius=30\r\nDislocationDistance=150\r\n[SummonPrecSpecial]\r\nDislocationRadius="
         "30\r\nDislocationDistance=150\r\n[SummonKFNISpecial]\r\nDislocationRadius=30\r\nDislocationDistance="

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Random.h"
+#include "core/ScatterDirection.h"
 
 TEST(Random, FollowsTheRuntimeSequence) {
     // The first numbers of the classic runtime generator after srand(1).
@@ -16,4 +20,37 @@ TEST(Random, StaysInRange) {
         ASSERT_GE(r, 0);
         ASSERT_LE(r, Random::kMax);
     }
+}
+
+TEST(Random, ScatteredDirectionsKeepTheirLengthAndStayWithinTheAngle) {
+    // Within the angle of the vector, spread all round it, the length kept; two draws each.
+    const Vec3 vector{0.0f, 3.0f, 4.0f};
+    for (float angle : {0.0f, 0.5f, 3.14159265f}) {
+        Random::Seed(5);
+        float widest = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            const uint32_t before = Random::State();
+            const Vec3 turned = ScatterDirection(vector, angle);
+            const uint32_t after = Random::State();
+            Random::SetState(before);
+            Random::Next();
+            Random::Next();
+            EXPECT_EQ(after, Random::State()) << "two draws";
+            Random::SetState(after);
+            EXPECT_NEAR(5.0f, Vec3::Length(turned), 1e-4f);
+            const float cosine = Vec3::Dot(turned, vector) / 25.0f;
+            const float between = std::acos(std::min(1.0f, std::max(-1.0f, cosine)));
+            EXPECT_LE(between, angle + 1e-3f) << angle;
+            widest = std::max(widest, between);
+        }
+        if (angle > 0.0f) EXPECT_GT(widest, 0.8f * angle) << "the whole angle is used";
+    }
+    // Too short to turn: unchanged, and nothing drawn.
+    Random::Seed(9);
+    const uint32_t state = Random::State();
+    const Vec3 tiny{0.05f, 0.0f, 0.05f};
+    const Vec3 same = ScatterDirection(tiny, 1.0f);
+    EXPECT_EQ(tiny.x, same.x);
+    EXPECT_EQ(tiny.z, same.z);
+    EXPECT_EQ(state, Random::State());
 }

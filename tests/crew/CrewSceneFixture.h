@@ -47,6 +47,27 @@ protected:
         WriteMesh(name, ball);
     }
 
+    // A corvette of the mesh with the signature and systems slots at the position, flown by a new pilot that
+    // joins the group's flight of the name (no flight without a group).
+    static ShipCarcass* MakePilotedShip(ShipGroup* group, const char* flight, const Vec3& at, float epr,
+                                        int32_t systems = 0, const char* mesh = "ball") {
+        auto* ship = new Corvette();
+        ship->SetName("ship");
+        ship->SetMeshName(mesh);
+        ship->SetHitPoints(100.0f);
+        ship->SetMass(10.0f);
+        ship->SetEPR(epr);
+        ship->m_holderProperties.systems.Set(systems);
+        EXPECT_EQ(1, ship->InitInstance());
+        ship->SetPosition(at, 1);
+        auto* pilot = new GamePilot();
+        pilot->GenerateUniqID();
+        pilot->SetName("pilot");
+        ship->SetPilot(pilot);
+        if (group) group->CreateFlight(flight)->AddPilot(pilot);
+        return ship;
+    }
+
     TeamManager* teams = nullptr;
     CollisionManager collisions;
     PilotWorldHooks worldHooks;

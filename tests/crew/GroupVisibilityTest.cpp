@@ -25,21 +25,8 @@ protected:
     }
 
     // A ship of the signature at the position, with a pilot in the group's flight of the name.
-    ShipCarcass* MakeShip(ShipGroup* group, const char* flight, const Vec3& at, float epr = 10.0f) {
-        auto* ship = new Corvette();
-        ship->SetName("ship");
-        ship->SetMeshName("ball");
-        ship->SetHitPoints(100.0f);
-        ship->SetMass(10.0f);
-        ship->m_epr.Set(epr);
-        EXPECT_EQ(1, ship->InitInstance());
-        ship->SetPosition(at, 1);
-        auto* pilot = new GamePilot();
-        pilot->GenerateUniqID();
-        pilot->SetName("pilot");
-        ship->SetPilot(pilot);
-        group->CreateFlight(flight)->AddPilot(pilot);
-        return ship;
+    static ShipCarcass* MakeShip(ShipGroup* group, const char* flight, const Vec3& at, float epr = 10.0f) {
+        return MakePilotedShip(group, flight, at, epr);
     }
 
     bool Sees(ShipGroup* group, ShipFlight* flight) {

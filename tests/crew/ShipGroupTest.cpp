@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CrewFixture.h"
@@ -43,6 +44,9 @@ TEST_F(ShipGroupTest, FlightNamesAndNumbersTakeTheFirstFreeOnes) {
         (std::vector<int32_t>{one->GetFlightNumber(), two->GetFlightNumber(), named->GetFlightNumber()}));
     EXPECT_EQ(named, group->CreateFlight("Hunters"));
     group->RemoveFlight(one);
+    for (const auto& [name, has] : std::vector<std::pair<const char*, bool>>{
+             {"Hunters", true}, {"Flight2", true}, {"Flight1", false}, {"hunters", false}, {nullptr, false}})
+        EXPECT_EQ(has, group->HasFlight(InternedString(name))) << (name ? name : "no name");
     ShipFlight* three = group->CreateFlight("");
     EXPECT_STREQ("Flight1", three->GetNameText()) << "the name is free again";
     EXPECT_EQ(0, three->GetFlightNumber());

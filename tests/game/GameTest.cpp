@@ -24,6 +24,7 @@
 #include "support/TestRoot.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -275,6 +276,20 @@ TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     EXPECT_EQ(&SceneRoot::EffectsBegin, layers->GetLayer(LAYER_MAPMANAGER)->m_begin);
     EXPECT_EQ(&SceneRoot::EffectsEnd, layers->GetLayer(LAYER_MAPMANAGER)->m_end);
     EXPECT_EQ("a", std::string(localization->GetString(String("#ui_a")).Text()));
+}
+
+TEST_F(GameStartTest, ThePlayersLostShipPausesTheGameWhenTheProfileAsksForIt) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    UserProfile* profile = game->GetProfiles()->GetCurrentProfile();
+    ASSERT_NE(nullptr, profile);
+    const struct { int32_t master, setting, paused; } cases[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        game->SetTimeMode(1);
+        profile->pauseMaster = c.master;
+        profile->player_ship_destroyed_pause = c.setting;
+        WorldHooks::Get().OnPlayerShipDestroyed();
+        EXPECT_EQ(c.paused, game->GetTimeMode() == Game::kPaused ? 1 : 0) << c.master << c.setting;
+    }
 }
 
 TEST_F(GameStartTest, ALostDeviceIsRestoredAfterAWait) {

@@ -35,9 +35,11 @@ protected:
 
     static int32_t IsFitted(BaseModule& module) { return module.GetCarcass() != nullptr; }
 
+    // What docking hands the ship's modules.
     void PlaceToHangar(ShipCarcass& ship) {
         const Command command(kCommandPlaceToHangarNotification);
-        ship.PostCommand(&command);
+        EXPECT_EQ(0, ship.PostCommand(&command)) << "not a kind of the ship's own";
+        ShipCarcass::PostToModules(ship, command);
     }
 
     PodHooks podHooks;

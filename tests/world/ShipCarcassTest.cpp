@@ -1,11 +1,24 @@
 // Ships: the module arrays made from the slot counts, fitting rules, the energy pool and what the modules
-// add to it, reference points with the system places, the pilot link, module extraction and the forms.
+// add to it, reference points with the system places, the pilot link, module extraction, the signature, the
+// selection mark, the engine sound, the base name and the forms.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "ShipFixture.h"
 #include "core/EngineList.h"
 #include "core/MemoryStream.h"
+#include "core/XML.h"
+#include "fx/DustFX.h"
+#include "fx/EffectGroup.h"
+#include "media/SoundInstance.h"
+#include "media/SoundManager.h"
+#include "media/SoundObject.h"
+#include "platform/sound/NullSoundDevice.h"
+#include "render/MeshObject.h"
 #include "render/RefPoint.h"
+#include "tests/media/SoundFixtures.h"
 #include "world/NullCarcass.h"
 
 namespace {
@@ -128,6 +141,11 @@ TEST_F(ShipCarcassTest, WeaponAndLauncherQueries) {
     launcher->guidedRange = 300.0f;
     EXPECT_EQ(1, ship->HasReadyRocketLauncher());
     EXPECT_EQ(300.0f, ship->GetMaxRocketRange());
+    // The game states load and unload the launchers of the rockets array.
+    ShipCarcass::LoadRocketLaunchers(*ship);
+    EXPECT_EQ(1, launcher->loaded);
+    ShipCarcass::UnloadRocketLaunchers(*ship);
+    EXPECT_EQ(0, launcher->loaded);
 }
 
 TEST_F(ShipCarcassTest, APilotLeavesItsFormerShip) {
@@ -167,6 +185,213 @@ TEST_F(ShipCarcassTest, ADestroyedShipThrowsOutModulesUnlessTheWreckKeepsThem) {
             EXPECT_EQ(nullptr, container);
         }
     }
+}
+
+TEST_F(ShipCarcassTest, AThrownOutModuleFliesOffAtTheWrecksSpeedInAScatteredDirection) {
+    shipHooks.percentToExclude = 0.0f;
+    Corvette* ship = MakeShip();
+    ASSERT_EQ(1, ShipCarcass::AttachModule(MakeModule<SmallGunDouble>("gun", 2.0f), ship, "", 1, 0));
+    ship->ApplyThrust({0.0f, 0.0f, 5000.0f});
+    ship->GetBody().Step(0.01f);
+    const Vec3 velocity = ship->GetBodyVelocity();
+    ASSERT_GT(velocity.z, 1.0f);
+    ship->OnDestroyed();
+    NullCarcass* container = nullptr;
+    LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
+    while (LayerObject* member = walk.Next())
+        if (auto* found = RTTI_cast<NullCarcass>(static_cast<BaseCarcass*>(member))) container = found;
+    ASSERT_NE(nullptr, container);
+    // The push on the container's second point: three quarters of the wreck's momentum at its mass, turned.
+    const Vec3 push = container->GetBody().GetImpulse(1).ToFloat();
+    const Vec3 straight = velocity * (0.75f * container->GetMass());
+    EXPECT_NEAR(Vec3::Length(straight), Vec3::Length(push), 1e-3f * Vec3::Length(straight));
+    EXPECT_LT(Vec3::Dot(Vec3::Normalized(straight), Vec3::Normalized(push)), 0.9999f) << "not straight on";
+}
+
+TEST_F(ShipCarcassTest, TheSignatureGrowsWhenFastShrinksInACloudAndBehindACloak) {
+    shipHooks.signatureRules = {50.0f, 1.5f, 4.0f};
+    auto* cloud = new DustFX();
+    cloud->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
+    ASSERT_EQ(1, cloud->FillBox({40.0f, 40.0f, 40.0f}, 4));
+    cloud->SetPosition({1000.0f, 0.0f, 0.0f});
+    const struct Case {
+        const char* what;
+        bool fast, inCloud;
+        float cloak, signature;
+    } cases[] = {{"still", false, false, 1.0f, 10.0f},
+                 {"fast", true, false, 1.0f, 15.0f},
+                 {"in a cloud", false, true, 1.0f, 2.5f},
+                 {"cloaked", false, false, 0.1f, 1.0f},
+                 {"both", true, true, 0.1f, 0.375f}};
+    for (const Case& c : cases) {
+        Corvette* ship = MakeShip();
+        ship->SetEPR(10.0f);
+        ship->SetPosition({c.inCloud ? 1000.0f : 0.0f, 0.0f, 0.0f}, 1);
+        if (c.fast) {
+            ship->ApplyThrust({0.0f, 0.0f, 2.0e4f});
+            ship->GetBody().Step(0.01f);
+            ASSERT_GT(Vec3::Length(ship->GetBodyVelocity()), 50.0f) << c.what;
+        }
+        if (c.cloak != 1.0f) {
+            auto* cloak = MakeModule<CloakDouble>("cloak");
+            cloak->cloakRatio = c.cloak;
+            ASSERT_EQ(1, ShipCarcass::AttachModule(cloak, ship, "", 1, 0));
+        }
+        EXPECT_FLOAT_EQ(c.signature, ship->GetEPR()) << c.what;
+        EXPECT_FLOAT_EQ(c.signature, ship->GetEPR()) << c.what << ": worked out from the base again";
+        EXPECT_EQ(10.0f, ship->m_epr.GetStored()) << c.what;
+        ship->DeleteThis();
+    }
+    // Without rules only the cloak counts; a plain hull keeps what it is given.
+    shipHooks.signatureRules = SignatureRules();
+    Corvette* ship = MakeShip();
+    ship->SetEPR(8.0f);
+    ship->SetPosition({1000.0f, 0.0f, 0.0f}, 1);
+    EXPECT_EQ(8.0f, ship->GetEPR());
+    BaseCarcass* rock = MakeHull("rock");
+    rock->SetEPR(3.0f);
+    EXPECT_EQ(3.0f, rock->GetEPR());
+}
+
+TEST_F(ShipCarcassTest, ACloakedShipIsNotSeenWhereItWouldBeOtherwise) {
+    Corvette* watcher = MakeShip();
+    watcher->sensor_length.Set(1000.0f);
+    watcher->sensor_resolution.Set(1.0f);
+    Corvette* target = MakeShip();
+    target->SetEPR(10.0f);
+    target->SetPosition({0.0f, 0.0f, 500.0f}, 1);
+    EXPECT_EQ(1, ShipCarcass::CanSeeTarget(target, *watcher));
+    auto* cloak = MakeModule<CloakDouble>("cloak");
+    cloak->cloakRatio = 0.1f;
+    ASSERT_EQ(1, ShipCarcass::AttachModule(cloak, target, "", 1, 0));
+    EXPECT_EQ(0, ShipCarcass::CanSeeTarget(target, *watcher));
+    ASSERT_EQ(1, ShipCarcass::DetachModule(target, cloak));
+    EXPECT_EQ(1, ShipCarcass::CanSeeTarget(target, *watcher));
+    cloak->DeleteThis();
+}
+
+TEST_F(ShipCarcassTest, TheSelectionMarkIsAGreenRingUnderTheShip) {
+    WriteTexture("ship_selection.dds", 8, 8);
+    Corvette* ship = MakeShip();
+    ship->SetSelectionMark(1, 0);
+    SelectionMark* mark = ship->GetSelectionMarkNode();
+    ASSERT_NE(nullptr, mark);
+    EXPECT_EQ(static_cast<SceneNode*>(ship->GetMesh()), mark->GetParent());
+    EXPECT_STREQ("mark", mark->GetName().Text());
+    EXPECT_FLOAT_EQ(0.5f * ship->GetSize(), mark->GetRadius());
+    EXPECT_EQ(3, mark->m_blendMode);
+    EXPECT_NE(nullptr, mark->GetTexture());
+    EXPECT_EQ(0xFF00A000u, mark->GetLineVertices()[0].colour);
+
+    // The same kind again changes nothing unless forced; forced, the ring is made anew.
+    ship->SetSelectionMark(1, 0);
+    EXPECT_EQ(mark, ship->GetSelectionMarkNode());
+    ship->SetSelectionMark(1, 1);
+    ASSERT_NE(nullptr, ship->GetSelectionMarkNode());
+    ship->SetSelectionMark(0, 1);
+    EXPECT_EQ(nullptr, ship->GetSelectionMarkNode());
+    EXPECT_EQ(0, ship->GetSelectionMarkKind());
+
+    // Switched off, the ship loses it; a full load shows the kept kind again.
+    ship->SetSelectionMark(1, 0);
+    ship->SetEnabled(0, 0);
+    EXPECT_EQ(nullptr, ship->GetSelectionMarkNode());
+    EXPECT_EQ(0, ship->GetSelectionMarkKind());
+    ship->SetEnabled(1, 0);
+    ship->m_selectionMarkKind.Set(1);
+    EXPECT_EQ(1, ship->OnAfterLoad());
+    EXPECT_NE(nullptr, ship->GetSelectionMarkNode());
+    // The short form leaves it out; exploding and deleting take it away.
+    MemoryStream small;
+    ship->MinimalSaveState(small);
+    EXPECT_EQ(nullptr, ship->GetSelectionMarkNode());
+    ship->SetSelectionMark(1, 0);
+    ship->Explode();
+    EXPECT_EQ(nullptr, ship->GetSelectionMarkNode());
+
+    // Without a mesh the kind is kept and nothing shows.
+    auto* bare = new Corvette();
+    bare->SetName("bare");
+    bare->SetSelectionMark(1, 0);
+    EXPECT_EQ(1, bare->GetSelectionMarkKind());
+    EXPECT_EQ(nullptr, bare->GetSelectionMarkNode());
+}
+
+TEST_F(ShipCarcassTest, TheEngineSoundFollowsTheEnginesPower) {
+    WriteFile("data/sound/engine.wav", soundtest::Wav(1, 1024, 16, soundtest::Ramp(4096)));
+    SoundManager& sound = root.Make(&Root::g_SoundManager);
+    sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+    shipHooks.engineSoundRange = {2.0f, 30.0f};
+    Corvette* ship = MakeShip();
+    ship->engine_sound.Set("engine.wav");
+    ship->Update2(0.0f);
+    EXPECT_EQ(nullptr, ship->GetEngineSound()) << "made on the first step of time";
+    ship->Update2(0.1f);
+    ASSERT_NE(nullptr, ship->GetEngineSound());
+    SoundInstance* instance = ship->GetEngineSound()->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    EXPECT_EQ(static_cast<SceneNode*>(ship->GetMesh()), ship->GetEngineSound()->GetParent());
+    EXPECT_FLOAT_EQ(2.0f * ship->GetSize(), instance->GetMinDistance());
+    EXPECT_FLOAT_EQ(30.0f * ship->GetSize(), instance->GetMaxDistance());
+    EXPECT_EQ(0, instance->IsPlaying());
+
+    // The level moves a share dt x rate of the way to the target each step; it plays while above 0.
+    ship->SetEnginePower(1.0f);
+    EXPECT_EQ(1.0f, ship->GetEngineSoundTarget());
+    const struct Step {
+        float target, level;
+        int32_t playing;
+    } steps[] = {
+        {1.0f, 0.5f, 1}, {1.0f, 0.75f, 1}, {2.0f, 0.875f, 1}, {0.0f, 0.4375f, 1}, {0.0f, 0.21875f, 1}};
+    for (const Step& step : steps) {
+        ship->SetEngineSoundTarget(step.target);
+        ship->Update2(0.5f);
+        EXPECT_FLOAT_EQ(step.level, ship->GetEngineSoundLevel()) << step.target;
+        EXPECT_FLOAT_EQ(step.level, instance->GetVolume());
+        EXPECT_EQ(step.playing, instance->IsPlaying());
+    }
+    // A whole second's fall reaches 0: silent and stopped.
+    ship->Update2(1.0f);
+    EXPECT_EQ(0.0f, ship->GetEngineSoundLevel());
+    EXPECT_EQ(0, instance->IsPlaying());
+
+    // Without a sound name the ship never makes one.
+    Corvette* quiet = MakeShip();
+    quiet->SetEnginePower(1.0f);
+    for (int i = 0; i < 3; ++i) quiet->Update2(0.5f);
+    EXPECT_EQ(nullptr, quiet->GetEngineSound());
+    quiet->engine_sound.Set("engine.wav");
+    quiet->Update2(0.5f);
+    EXPECT_EQ(nullptr, quiet->GetEngineSound()) << "not later either";
+    ship->DeleteThis();
+    quiet->DeleteThis();
+}
+
+TEST_F(ShipCarcassTest, TheBaseNameIsTheMothershipsShortNameAndEveryShipCarriesIt) {
+    XML::XMLDocument database;
+    database.Parse("<BigShip name=\"carrier\"><short_name>#Avalon</short_name></BigShip>");
+    Corvette* mothership = MakeShip();
+    shipHooks.mothership = mothership;
+    shipHooks.mothershipElement = database.NextNamedChildElement(nullptr, "BigShip");
+    ASSERT_NE(nullptr, shipHooks.mothershipElement);
+    EXPECT_STREQ("Avalon", ShipCarcass::GetBaseName().Text());
+    shipHooks.mothershipElement = nullptr;
+    EXPECT_STREQ("", ShipCarcass::GetBaseName().Text());
+    EXPECT_NE(std::string::npos, log.Text().find("ShipCarcass::GetBaseName : carcass name not found"));
+
+    // Saved with a ship's full form; after loads the name the last ship carried.
+    ShipCarcass::SetCachedBaseName("Avalon");
+    MemoryStream first;
+    ASSERT_EQ(1, Serializable::SaveObject(first, mothership));
+    ShipCarcass::SetCachedBaseName("Camelot");
+    MemoryStream second;
+    ASSERT_EQ(1, Serializable::SaveObject(second, MakeShip()));
+    ShipCarcass::SetCachedBaseName("");
+    ASSERT_NE(nullptr, LoadSaved(Drain(second)));
+    EXPECT_STREQ("Camelot", ShipCarcass::GetCachedBaseName().Text());
+    ASSERT_NE(nullptr, LoadSaved(Drain(first)));
+    EXPECT_STREQ("Avalon", ShipCarcass::GetCachedBaseName().Text());
+    ShipCarcass::SetCachedBaseName("");
 }
 
 TEST_F(ShipCarcassTest, FullAndShortFormsRoundTripThroughAMemoryStream) {

@@ -26,19 +26,23 @@ public:
     float GetShieldEnergy() const override { return shieldEnergy; }
     float GetShieldRestore() const override { return shieldRestore; }
     float GetDamageReduceRatio() const override { return damageReduceRatio; }
+    float ModifyValue(float x) const override { return cloakRatio * x; }
     int32_t GetRocketCount() const override { return rockets; }
     void SetRocketCount(int32_t count) override { rockets = count; }
     int32_t GetRocketCapacity() const override { return capacity; }
     int IsGuidedLauncherReady() override { return guidedRange > 0.0f; }
     float GetGuidedLaunchRange() override { return guidedRange; }
+    void SetLoaded(int32_t on) override { loaded = on; }
 
     int ownMesh = 0;
     float shieldEnergy = 0.0f;
     float shieldRestore = 0.0f;
     float damageReduceRatio = 0.0f;
+    float cloakRatio = 1.0f;
     int32_t rockets = 0;
     int32_t capacity = 0;
     float guidedRange = 0.0f;  // ready to launch a guided rocket when above 0
+    int32_t loaded = -1;       // -1 until loaded or unloaded
 };
 
 using SmallGunDouble = TestModule<18>;
@@ -47,6 +51,7 @@ using LauncherDouble = TestModule<26>;
 using SystemDouble = TestModule<31>;
 using ShieldDouble = TestModule<35>;
 using DissipatorDouble = TestModule<46>;
+using CloakDouble = TestModule<33>;
 
 class ShipHooks : public RecordingHooks {
 public:
@@ -69,6 +74,12 @@ public:
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override { ships[&pilot] = ship; }
     float GetSplashDamageMaxRadius() override { return splashRadius; }
     float GetPercentToExclude() override { return percentToExclude; }
+    SignatureRules GetSignatureRules() override { return signatureRules; }
+    EngineSoundRange GetEngineSoundRange() override { return engineSoundRange; }
+    BaseCarcass* GetPlayerMothership() override { return mothership; }
+    XML::XMLElement* FindElementForObject(GameObject& object) override {
+        return &object == mothership ? mothershipElement : nullptr;
+    }
 
     static BaseModule* Make(BaseModule* module, const std::string& name) {
         module->SetName(name.c_str());
@@ -81,6 +92,10 @@ public:
     std::map<GameObject*, ShipCarcass*> ships;
     float splashRadius = 1000.0f;
     float percentToExclude = 1.0f;
+    SignatureRules signatureRules;
+    EngineSoundRange engineSoundRange;
+    BaseCarcass* mothership = nullptr;
+    XML::XMLElement* mothershipElement = nullptr;
 };
 
 class ShipFixture : public HullFixture {

@@ -37,6 +37,8 @@
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
+#include "media/SoundInstance.h"
+#include "media/SoundObject.h"
 #include "modules/ModuleManager.h"
 #include "modules/TradeSystem.h"
 #include "platform/d3d/ImageCodec.h"
@@ -45,6 +47,7 @@
 #include "render/LayerManager.h"
 #include "render/MeshObject.h"
 #include "render/RenderKernel.h"
+#include "world/BaseModule.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
 #include "world/KinematicCarcass.h"
@@ -290,7 +293,12 @@ void LogPlayer() {
 
 // One line per ship the lines made: its flight, the flight's ship count and whether the player sees it.
 void LogFlights(const Automation& automation) {
-    for (uint32_t id : automation.ships) {
+    std::vector<uint32_t> ships = automation.ships;
+    for (uint32_t id : automation.hulls)
+        if (std::find(ships.begin(), ships.end(), id) == ships.end() &&
+            RTTI_cast<ShipCarcass>(FindGameObjectWithUID(id)))
+            ships.push_back(id);
+    for (uint32_t id : ships) {
         auto* ship = RTTI_cast<ShipCarcass>(FindGameObjectWithUID(id));
         ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr;
         if (!flight) {
@@ -377,11 +385,14 @@ void LogShips() {
     ForEachLiveHull<ShipCarcass>([](ShipCarcass& ship) {
         const Vec3 p = ship.GetPosition();
         const Vec3 v = ship.GetBodyVelocity();
+        SoundObject* engine = ship.GetEngineSound();
+        SoundInstance* sound = engine ? engine->GetInstance() : nullptr;
         LogInfo(
             "Automation: ship UID#%u '%s' at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f of "
-            "%.1f energy %.1f\n",
+            "%.1f energy %.1f engine sound %.2f playing %d\n",
             ship.GetObjectUniqID(), ship.GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z,
-            ship.GetCurrentHitPoints(), ship.GetHitPoints(), ship.GetEnergy());
+            ship.GetCurrentHitPoints(), ship.GetHitPoints(), ship.GetEnergy(), ship.GetEngineSoundLevel(),
+            sound ? sound->IsPlaying() : 0);
     });
 }
 
@@ -543,7 +554,40 @@ void LogContainers() {
 // "<power>": the engine power (0 to 1) of the newest hull's mesh, as a pilot's thrust would set it.
 void SetHullEngines(const Automation& automation, const std::string& power) {
     BaseCarcass* hull = NewestHull(automation, "power");
-    if (hull && hull->GetMesh()) hull->GetMesh()->SetEnginePower(std::strtof(power.c_str(), nullptr));
+    const float value = std::strtof(power.c_str(), nullptr);
+    if (auto* ship = RTTI_cast<ShipCarcass>(hull)) {
+        ship->SetEnginePower(value);
+    } else if (hull && hull->GetMesh()) {
+        hull->GetMesh()->SetEnginePower(value);
+    }
+}
+
+// "<module>": the newest hull's fitted module of the name thrown out into space.
+void DropModule(const Automation& automation, const std::string& name) {
+    auto* ship = RTTI_cast<ShipCarcass>(NewestHull(automation, "drop a module from"));
+    EngineList modules;
+    if (ship) ShipCarcass::GetModulesOfClass(*ship, modules, BaseModule::kClassID);
+    for (int32_t i = 0; i < modules.Count(); ++i) {
+        auto* module = static_cast<BaseModule*>(modules.GetAt(i));
+        if (name != module->GetNameText()) continue;
+        if (NullCarcass* container = ShipCarcass::ExcludeModuleToSpace(module, *ship))
+            LogInfo("Automation: '%s' thrown out in container UID#%u\n", name.c_str(),
+                    container->GetObjectUniqID());
+        return;
+    }
+    LogError("Automation: no module '%s' to drop\n", name.c_str());
+}
+
+// The flight of the newest hull selected, as a click on it would: its ships show their selection marks.
+void SelectFlight(const Automation& automation) {
+    auto* ship = RTTI_cast<ShipCarcass>(NewestHull(automation, "select"));
+    ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr;
+    if (!flight) {
+        LogError("Automation: the newest hull has no flight to select\n");
+        return;
+    }
+    flight->GetSelection().Select();
+    LogInfo("Automation: %s selected\n", flight->GetPath().Text());
 }
 
 // "<seconds>": from the next pass on each pass is one update of exactly that game time, whatever the real
@@ -705,16 +749,22 @@ const GameAutomation::Command kCommands[] = {
      "places a hull of that mesh moving at that velocity"},
     {"!hulls", [](const std::string&) { LogHulls(g_automation); },
      "logs where each hull of these lines is, or that it was deleted or purged"},
-    {"!ships", [](const std::string&) { LogShips(); }, "logs every ship with its hit points and energy"},
+    {"!ships", [](const std::string&) { LogShips(); },
+     "logs every ship with its hit points, energy and engine sound (its level and whether it plays)"},
     {"!damage <amount>", [](const std::string& amount) { DamageHull(g_automation, amount); },
      "damages the newest hull of these lines"},
     {"!engines <power>", [](const std::string& power) { SetHullEngines(g_automation, power); },
-     "sets the newest hull's engines' power from 0 to 1"},
+     "sets the newest hull's engines' power from 0 to 1 (a ship's engine sound follows it)"},
     {"!spawnship <group> <flight> <pilot> <mesh> <x> <y> <z> <signature>",
      [](const std::string& arguments) { SpawnShip(g_automation, arguments); },
      "places a ship of that mesh flown by a new pilot who joins that flight of the group"},
     {"!flights", [](const std::string&) { LogFlights(g_automation); },
-     "logs each ship of `!spawnship`'s flight, its ship count and whether the player sees it"},
+     "logs each ship of `!spawnship` and `!spawnarmed`: its flight, the flight's ship count and whether the "
+     "player sees it"},
+    {"!dropmodule <module>", [](const std::string& name) { DropModule(g_automation, name); },
+     "throws the newest hull's fitted module of the name out into space"},
+    {"!select", [](const std::string&) { SelectFlight(g_automation); },
+     "selects the newest hull's flight, whose ships then show their selection marks"},
     {"!pilots", [](const std::string&) { LogPilots(); },
      "logs every pilot with its ship, the ship's mass, its skills, points and perks"},
     {"!experience <pilot> <amount>", GainExperience, "gives a pilot experience"},

@@ -214,6 +214,40 @@ void GamePlayer::EscortMothership() {
     });
 }
 
+String& GamePlayer::BaseAIName() {
+    static String name;
+    return name;
+}
+
+int32_t GamePlayer::SetMothershipPilot(ShipCarcass* mothership, GamePilot* pilot) {
+    if (!mothership || !pilot) return 0;
+    auto* current = RTTI_cast<GamePilot>(mothership->GetPilot());
+    if (current == pilot) return 0;
+    // The seat: the current pilot's flight and member slot, taken before anyone moves.
+    ShipFlight* flight = current ? current->GetFlight() : nullptr;
+    FlightMember* seat = flight ? flight->FindMemberByPilot(current) : nullptr;
+    const String name(current ? current->GetNameText() : "");
+    if (current && name.Length() >= 9 && String(name.Left(9)).MakeUpper().EqualsText("BASEPILOT")) {
+        BaseAIName() = String(current->GetNameText() + 9);
+        current->DeleteThis();
+        if (ShipCarcass* old = pilot->GetShip()) old->SetPilot(nullptr);
+        RemovePilot(pilot);
+    } else {
+        ShipFlight* otherFlight = pilot->GetFlight();
+        FlightMember* otherSeat = otherFlight ? otherFlight->FindMemberByPilot(pilot) : nullptr;
+        if (ShipCarcass* old = pilot->GetShip()) old->SetPilot(nullptr);
+        if (current) {
+            current->SetFlight(otherFlight);
+            if (otherSeat) otherSeat->SetPilot(current);
+            mothership->SetPilot(nullptr);
+        }
+    }
+    mothership->SetPilot(pilot);
+    pilot->SetFlight(flight);
+    if (seat) seat->SetPilot(pilot);
+    return 1;
+}
+
 ColorValue GamePlayer::GetGroupColourName(int32_t index) {
     String name("ColorGroupNoSelect");
     if (index == 0) {

@@ -121,6 +121,14 @@ public:
     // "Mothership"), escort it (all but its pilot's flight). Nothing without mothership or group.
     void SendFlightsToMothership();
     void EscortMothership();
+    // The hangar screens put the pilot into the ship's seat. A base's placeholder pilot there (a name that
+    // begins with "BASEPILOT" in any case) is deleted and the rest of its name kept as the base-pilot name;
+    // the pilot leaves its ship and this team's free pilots and takes the placeholder's member slot, flight
+    // and ship. Any other pilot there trades places with the pilot: it takes the pilot's flight and member
+    // slot and leaves the ship. 0 for a null argument or the pilot already in the seat, else 1.
+    int32_t SetMothershipPilot(ShipCarcass* mothership, GamePilot* pilot);
+    // The base-pilot name: what followed "BASEPILOT" in the name of the last placeholder replaced.
+    static String& BaseAIName();
 
     // The standard colour of a flight's colour index: "ColorGroupBase" for 0, "ColorGroup1" to "ColorGroup6"
     // for 1 to 6, "ColorGroupNoSelect" for any other.

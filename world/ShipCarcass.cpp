@@ -56,6 +56,7 @@ constexpr int32_t kSelectionMarkBlendMode = 3;
 constexpr const char* kSelectionMarkTexture = "ship_selection.dds";
 // The engine sound loops and keeps its 3D settings.
 constexpr int32_t kEngineSoundFlags = 9;
+constexpr float kSilentEngineLevel = 0.01f;
 
 // The base name the in-flight interface shows, kept with every ship's full form.
 String& CachedBaseName() {
@@ -861,7 +862,10 @@ void ShipCarcass::UpdateEngineSound(float dt) {
     if (!instance) return;
     const float level = m_engineSoundLevel;
     const float rate = m_engineSoundTarget > level ? m_engineSoundRise : m_engineSoundFall;
-    const float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
+    float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
+    // The level only creeps towards a target of 0: once it is as quiet as the sound manager's silence, the
+    // engines are off and the sound stops.
+    if (next <= kSilentEngineLevel && m_engineSoundTarget <= kSilentEngineLevel) next = 0.0f;
     SoundManager* sound = Root::GetSoundManager();
     if (next != 0.0f) {
         m_engineSoundLevel = next;

@@ -336,6 +336,44 @@ TEST_F(PlayerTest, AnotherBigShipBecomesTheMothershipWhenThePilotDies) {
     EXPECT_EQ(second->GetShip(), player->GetMothership());
 }
 
+TEST_F(PlayerTest, APilotTakesTheMothershipsSeatFromThePlaceholderOrTradesPlacesWithItsPilot) {
+    GamePilot* placeholder = AddPilot("Mothership", "Plain", "carrier");
+    placeholder->SetName("BasePilot_Avalon");
+    ShipFlight* base = placeholder->GetFlight();
+    auto* mothership = RTTI_cast<ShipCarcass>(placeholder->GetShip());
+    GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
+    ShipFlight* wing = hero->GetFlight();
+    ShipCarcass* fighter = hero->GetShip();
+    base->GetMember(0)->role = kRoleLeader;
+
+    // The placeholder goes; the hero leaves its fighter and flight for its seat and its name's rest is kept.
+    ASSERT_EQ(1, player->SetMothershipPilot(mothership, hero));
+    EXPECT_TRUE(placeholder->IsDeleted());
+    EXPECT_STREQ("_Avalon", GamePlayer::BaseAIName().Text());
+    EXPECT_EQ(hero, mothership->GetPilot());
+    EXPECT_EQ(mothership, hero->GetShip());
+    EXPECT_EQ(nullptr, fighter->GetPilot());
+    EXPECT_EQ(base, hero->GetFlight());
+    EXPECT_EQ(hero, base->GetMember(0)->GetPilot());
+    EXPECT_EQ(kRoleLeader, base->GetMember(0)->role) << "the seat keeps its role";
+    EXPECT_EQ(nullptr, wing->FindMemberByPilot(hero));
+    EXPECT_EQ(0, player->SetMothershipPilot(mothership, hero)) << "already there";
+
+    // Another pilot trades places with the hero: the hero takes that pilot's flight and slot and no ship.
+    GamePilot* ace = AddPilot("Escort", "Ace", nullptr);
+    ShipFlight* escort = ace->GetFlight();
+    ASSERT_EQ(1, player->SetMothershipPilot(mothership, ace));
+    EXPECT_EQ(ace, mothership->GetPilot());
+    EXPECT_EQ(base, ace->GetFlight());
+    EXPECT_EQ(ace, base->GetMember(0)->GetPilot());
+    EXPECT_EQ(escort, hero->GetFlight());
+    EXPECT_EQ(hero, escort->GetMember(0)->GetPilot());
+    EXPECT_EQ(nullptr, hero->GetShip());
+    EXPECT_FALSE(hero->IsDeleted());
+    EXPECT_STREQ("_Avalon", GamePlayer::BaseAIName().Text());
+    GamePlayer::BaseAIName() = "";
+}
+
 TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {
     std::vector<double> threats;
     scripts.functions["CalculateExpPoints"] = [&threats](const std::vector<ScriptParam::Value>& in) {

@@ -1,6 +1,8 @@
 #pragma once
 // Whole-program runs driven by the game's test automation on the headless back ends: the demo data copied
 // into the folder, the automation's lines written beside it, and the log's lines picked by their start.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +28,11 @@ inline std::vector<std::string> LinesStarting(const std::vector<std::string>& li
     for (const std::string& line : lines)
         if (line.rfind(start, 0) == 0) found.push_back(line);
     return found;
+}
+
+// No line of the log reports an error.
+inline void ExpectNoErrors(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 }
 
 }  // namespace e2e

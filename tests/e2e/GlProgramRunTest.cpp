@@ -370,6 +370,23 @@ TEST_F(GlProgramRunTest, TheFirstFightShowsShotsShieldHitsAnExplosionAndItsFlash
         << "the fighter is gone";
 }
 
+// The demo's corvette of the player's team, where the fight above shows it: once its flight is selected a
+// green ring lies around it.
+TEST_F(GlProgramRunTest, ASelectedShipShowsItsGreenSelectionRing) {
+    ASSERT_EQ(0,
+              Run(kFixedStep + "10 !keydown ESCAPE\n11 !keyup ESCAPE\n15 !seed 7\n"
+                               "15 !spawnarmed demo_corvette -11.70 -30.55 -40.55 Hero\n"
+                               "16 !joinflight Hero PlayerGroup Wing\n25 !screenshot plain.png\n26 !select\n"
+                               "35 !screenshot selected.png\n",
+                  {"-loadmesh:empty_mesh"}));
+    const std::vector<uint8_t> plain = Screenshot("plain.png"), selected = Screenshot("selected.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, plain.size());
+    ASSERT_EQ(plain.size(), selected.size());
+    auto green = [](const uint8_t* p) { return p[1] > p[0] + 40 && p[1] > p[2] + 40; };
+    EXPECT_GT(Brightened(plain, selected, 60, 340, 420, 600, green), 300u) << "the ring around the corvette";
+    EXPECT_LT(Brightened(plain, selected, 480, 40, 800, 300, green), 20u) << "nothing far from it";
+}
+
 // A new game enters the demo system, where the portal stands lit in front of the camera; through it the
 // player reaches the frontier under its green sky.
 TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersGreenSky) {

@@ -16,12 +16,9 @@
 
 namespace {
 
+using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
 using e2e::RunAutomated;
-
-void ExpectNoErrors(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
-}
 
 // A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped). The
 // player's carrier takes two fighters of one flight into its hangar by script (the flight split in two); a

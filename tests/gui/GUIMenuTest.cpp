@@ -225,5 +225,46 @@ TEST_F(GUIMenuTest, ClickingOutsideClosesAndChoosingByTheMouseRunsTheItem) {
     EXPECT_EQ(1u, g_clicks.size());
 }
 
+TEST_F(GUIMenuTest, RestingOnASubMenuItemOpensItAndOnAnotherItemClosesEveryOpenSubMenu) {
+    const std::string keys =
+        "Item_Count=2\nItem0_Style=SUBMENU\nItem0_Submenu=sub\nItem1_Caption=plain\n[sub]\nItem_Count=1\n";
+    GUIPopupMenu* popup = Popup(keys);
+    GUIPopupMenu* other =
+        Make<GUIPopupMenu>("[q]\nClass=GUIPopupMenu\nVisible=0\n" + keys, "q", GUICLSID_POPUPMENU);
+    ASSERT_NE(nullptr, other);
+    for (GUIPopupMenu* menu : {popup, other}) Update(menu, 0.0f);
+    GUIPopupMenu* sub = popup->GetItem(0)->subMenu;
+    GUIPopupMenu* otherSub = other->GetItem(0)->subMenu;
+    GUIPopupMenu::Popup(GUIPoint{400, 300}, other);
+    GUIPopupMenu::OpenSubmenu(other->GetItem(0), other);
+    ASSERT_EQ(1, otherSub->GetVisibleFlag());
+    GUIPopupMenu::Popup(GUIPoint{100, 100}, popup);
+    Render(popup);
+    auto restOn = [&](GUIPopupMenuItem* item) {
+        PointAt(static_cast<float>(item->GetLeft() + 5), static_cast<float>(item->GetTop() + 5));
+        Mouse().buttons[MOUSE_LEFT] = KEY_UP;
+        GUIEvent mouse = GUIEvent::Mouse(&Mouse(), 0.0f);
+        popup->ProcessEvent(&mouse);
+    };
+
+    // The mouse resting on the sub-menu item opens its sub-menu beside it; the other menu's sub-menu closes.
+    restOn(popup->GetItem(0));
+    EXPECT_EQ(1, sub->GetVisibleFlag());
+    EXPECT_EQ(1, popup->subMenuOpen);
+    EXPECT_EQ(GUIButton::kHiLight, popup->GetItem(0)->state);
+    EXPECT_EQ(0, otherSub->GetVisibleFlag()) << "every root menu closes its sub-menus";
+    EXPECT_EQ(0, other->subMenuOpen);
+
+    // Resting on the plain item closes the sub-menu (once the open sub-menu has let the mouse go); its item
+    // stays lit only while the sub-menu shows.
+    restOn(popup->GetItem(1));
+    restOn(popup->GetItem(1));
+    EXPECT_EQ(0, sub->GetVisibleFlag());
+    EXPECT_EQ(0, popup->subMenuOpen);
+    EXPECT_EQ(GUIButton::kHiLight, popup->GetItem(1)->state);
+    EXPECT_EQ(GUIButton::kNormal, popup->GetItem(0)->state);
+    EXPECT_EQ(1, popup->GetVisibleFlag());
+}
+
 }  // namespace
 }  // namespace guitest

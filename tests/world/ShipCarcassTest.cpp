@@ -354,6 +354,15 @@ TEST_F(ShipCarcassTest, TheEngineSoundFollowsTheEnginesPower) {
     ship->Update2(1.0f);
     EXPECT_EQ(0.0f, ship->GetEngineSoundLevel());
     EXPECT_EQ(0, instance->IsPlaying());
+    // Short steps only creep towards 0: the sound stops once it is as quiet as silence.
+    ship->SetEngineSoundTarget(1.0f);
+    ship->Update2(1.0f);
+    EXPECT_EQ(1, instance->IsPlaying());
+    ship->SetEngineSoundTarget(0.0f);
+    int32_t fallSteps = 0;
+    for (; fallSteps < 100 && instance->IsPlaying(); ++fallSteps) ship->Update2(0.1f);
+    EXPECT_EQ(44, fallSteps) << "0.9 to the power of 44 is the first below 0.01";
+    EXPECT_EQ(0.0f, ship->GetEngineSoundLevel());
 
     // Without a sound name the ship never makes one.
     Corvette* quiet = MakeShip();

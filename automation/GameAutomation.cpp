@@ -546,8 +546,8 @@ void LogContainers() {
     LogInfo("Automation: %d floating containers\n", modules ? modules->GetNullCarcassCount() : 0);
     ForEachLiveHull<NullCarcass>([](NullCarcass& container) {
         AbstractModule* object = container.GetObject();
-        LogInfo("Automation: container UID#%u carries '%s'\n", container.GetObjectUniqID(),
-                object ? object->GetNameText() : "");
+        LogInfo("Automation: container UID#%u carries '%s' mesh '%s'\n", container.GetObjectUniqID(),
+                object ? object->GetNameText() : "", container.GetMeshName().Text());
     });
 }
 
@@ -799,7 +799,8 @@ const GameAutomation::Command kCommands[] = {
     {"!cargo <module> <count>", [](const std::string& arguments) { LoadCargo(g_automation, arguments); },
      "puts modules of `modules.xml` into the newest hull's hold when it is a big hull"},
     {"!containers", [](const std::string&) { LogContainers(); },
-     "logs the floating containers and what each carries"},
+     "logs the floating containers, what each carries and its mesh (a module without a shape of its own "
+     "floats as the crate `demo_container`)"},
     {"!location", [](const std::string&) { GameAutomation::LogLocation(); },
      "logs the current and the last location and the current one's objects"},
     {"!enterportal <location>", GameAutomation::EnterPortal,

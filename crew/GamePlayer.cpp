@@ -395,7 +395,13 @@ int32_t GamePlayer::MissionExit() {
 int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const char* ini) {
     CrewHooks& hooks = CrewHooks::Get();
     BigShip* mothership = GetMothership();
-    if (!mothership || mothership->IsExplosionRunning()) return 1;
+    if (!mothership) {
+        // The team travels aboard its mothership; the player is told why nothing happens.
+        LogWarning("GamePlayer::TeleportToLocation('%s'): the player has no mothership\n", to ? to : "");
+        hooks.AddGameLogMessage(hooks.Localize("#UI_NoMothershipToTravel").Text());
+        return 1;
+    }
+    if (mothership->IsExplosionRunning()) return 1;
     if (!hooks.IsTeleportPending()) {
         // The names are copied: the scripts' texts they come from may be gone by the time the teleport runs.
         m_teleportFrom = String(from ? from : "");

@@ -2,6 +2,8 @@
 
 #include "core/Root.h"
 #include "core/VFS.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
@@ -42,8 +44,8 @@ public:
         return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
     }
 
-    // A new game's team comes from its script; otherwise the player's team comes back from the team storage
-    // it went into on leaving the last location.
+    // A new game's team comes from its script, its fighters then docked in the mothership; otherwise the
+    // player's team comes back from the team storage it went into on leaving the last location.
     void EnterPlayerTeam() override {
         Game* game = Root::GetGame();
         if (!game) return;
@@ -53,6 +55,8 @@ public:
             return;
         }
         RunScriptFile(kInitTeamScript);
+        TeamManager* teams = Root::GetTeamManager();
+        if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->PlaceAllShipsIntoHangar();
         game->newGameFlags[kTeamFlag] = 0;
     }
 

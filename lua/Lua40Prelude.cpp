@@ -88,7 +88,8 @@ end
 local function errormessage(message)
     local alert = rawget(G, "_ALERT")
     if type(alert) ~= "function" then return end
-    alert("error: " .. tostring40(message) .. "\n" .. traceback("stack traceback:", 3) .. "\n")
+    -- The traceback's own heading follows the message.
+    alert(traceback("error: " .. tostring40(message), 3) .. "\n")
 end
 
 local function call40(f, args, mode, ...)

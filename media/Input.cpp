@@ -280,6 +280,7 @@ int Input::Update(int32_t device, float dt) {
 }
 
 void Input::ZeroStates() {
+    for (auto& waiting : m_waiting) waiting.clear();
     std::fill(std::begin(m_keys), std::end(m_keys), KEY_UP);
     // Releases made while another window had the focus never arrive; a button left held would stay held.
     std::fill(std::begin(m_mouse.buttons), std::end(m_mouse.buttons), KEY_UP);
@@ -299,6 +300,25 @@ bool Input::ReadRecords(InputDevice& device, InputRecord* records, int32_t capac
     return false;
 }
 
+bool Input::TakeRecords(int32_t device, InputRecord* records, int32_t capacity, int32_t& count) {
+    std::vector<InputRecord>& waiting = m_waiting[device];
+    const auto kept = static_cast<int32_t>(std::min<size_t>(waiting.size(), static_cast<size_t>(capacity)));
+    std::copy_n(waiting.begin(), kept, records);
+    int32_t fresh = 0;
+    if (!ReadRecords(*m_devices[device], records + kept, capacity - kept, fresh)) {
+        waiting.clear();
+        count = 0;
+        return false;
+    }
+    waiting.erase(waiting.begin(), waiting.begin() + kept);
+    count = kept + fresh;
+    return true;
+}
+
+void Input::PutBack(int32_t device, const InputRecord* records, int32_t first, int32_t count) {
+    if (first < count) m_waiting[device].insert(m_waiting[device].begin(), records + first, records + count);
+}
+
 int Input::UpdateKeyboard() {
     InputDevice* keyboard = m_devices[DEV_KEYBOARD].get();
     if (!keyboard) return 1;
@@ -308,7 +328,7 @@ int Input::UpdateKeyboard() {
     }
     InputRecord records[kKeyboardRecords];
     int32_t count = 0;
-    if (!ReadRecords(*keyboard, records, kKeyboardRecords, count)) return 0;
+    if (!TakeRecords(DEV_KEYBOARD, records, kKeyboardRecords, count)) return 0;
 
     for (int32_t code = 0; code < kKeyCount; ++code) {
         switch (m_prevKeys[code]) {
@@ -331,11 +351,16 @@ int Input::UpdateKeyboard() {
                 break;
         }
     }
-    for (int32_t i = 0; i < count; ++i) {
-        const uint32_t code = records[i].offset;
+    bool changed[kKeyCount] = {};
+    int32_t applied = 0;
+    for (; applied < count; ++applied) {
+        const uint32_t code = records[applied].offset;
         if (code >= static_cast<uint32_t>(kKeyCount)) continue;
-        m_keys[code] = (records[i].data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
+        if (changed[code]) break;
+        changed[code] = true;
+        m_keys[code] = (records[applied].data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
     }
+    PutBack(DEV_KEYBOARD, records, applied, count);
     // Caps Lock reads as the system's lock, not as the key.
     m_keys[platform::KEY_CAPITAL] = m_system->IsCapsLockOn() ? KEY_HELD : KEY_UP;
     std::copy(std::begin(m_keys), std::end(m_keys), std::begin(m_prevKeys));
@@ -351,7 +376,7 @@ int Input::UpdateMouse(float dt) {
     }
     InputRecord records[kMouseRecords];
     int32_t count = 0;
-    if (!ReadRecords(*mouse, records, kMouseRecords, count)) return 0;
+    if (!TakeRecords(DEV_MOUSE, records, kMouseRecords, count)) return 0;
 
     for (int32_t b = 0; b < MouseState::kButtonCount; ++b) {
         m_mouse.doubleClick[b] = 0;
@@ -376,9 +401,17 @@ int Input::UpdateMouse(float dt) {
 
     const bool relative =
         (m_mouse.flags & MOUSEFLAG_RELATIVE) != 0 && (m_mouse.flags & MOUSEFLAG_POSITION_SET) == 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const int32_t value = static_cast<int32_t>(records[i].data);
-        switch (records[i].offset) {
+    bool changed[MouseState::kButtonCount] = {};
+    int32_t applied = 0;
+    for (; applied < count; ++applied) {
+        const InputRecord& record = records[applied];
+        const int32_t value = static_cast<int32_t>(record.data);
+        const uint32_t button = record.offset - platform::MOUSE_OFFSET_BUTTON0;
+        if (button < static_cast<uint32_t>(MouseState::kButtonCount)) {
+            if (changed[button]) break;
+            changed[button] = true;
+        }
+        switch (record.offset) {
             case platform::MOUSE_OFFSET_X:
                 if (relative) m_mouse.dx += static_cast<float>(value);
                 break;
@@ -392,22 +425,27 @@ int Input::UpdateMouse(float dt) {
             case platform::MOUSE_OFFSET_BUTTON0:
             case platform::MOUSE_OFFSET_BUTTON1:
             case platform::MOUSE_OFFSET_BUTTON2:
-                m_mouse.buttons[records[i].offset - platform::MOUSE_OFFSET_BUTTON0] =
-                    (records[i].data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
+                m_mouse.buttons[button] = (record.data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
                 break;
             default:
                 break;
         }
     }
+    PutBack(DEV_MOUSE, records, applied, count);
     std::copy(std::begin(m_mouse.buttons), std::end(m_mouse.buttons), std::begin(m_prevButtons));
     m_mouse.dx = ScaleMouseDelta(m_mouse.dx);
     m_mouse.dy = ScaleMouseDelta(m_mouse.dy);
     m_mouse.wheel *= m_wheelScale;
 
+    float pointerX = 0.0f, pointerY = 0.0f;
+    const bool pointerMoved = PointerMoved(pointerX, pointerY);
     if (m_mouse.flags & MOUSEFLAG_POSITION_SET) {
         m_mouse.trackedX = m_mouse.x;
         m_mouse.trackedY = m_mouse.y;
         m_mouse.flags &= ~MOUSEFLAG_POSITION_SET;
+    } else if (pointerMoved && (m_mouse.flags & MOUSEFLAG_TRACK_POSITION)) {
+        m_mouse.trackedX = pointerX;
+        m_mouse.trackedY = pointerY;
     } else if (m_mouse.flags & MOUSEFLAG_TRACK_POSITION) {
         m_mouse.trackedX += m_mouse.dx;
         m_mouse.trackedY += m_mouse.dy;
@@ -418,6 +456,24 @@ int Input::UpdateMouse(float dt) {
     m_mouse.y = m_mouse.trackedY;
     ClampPublished();
     return 1;
+}
+
+// Movement outside the window reaches no device, so in a window the records alone lose the pointer once it
+// leaves; wherever the system's pointer went, the cursor goes too. A captured pointer cannot leave, and the
+// clamps keep the cursor with it.
+bool Input::PointerMoved(float& x, float& y) {
+    int32_t screenX = 0, screenY = 0;
+    const InputScreen screen = CurrentInputScreen(m_window);
+    if (screen.fullScreen || !screen.hasDesktop || !m_system || m_system->IsMouseCaptured() ||
+        !m_system->PointerOnScreen(screenX, screenY))
+        return false;
+    const bool moved = m_pointerRead && (screenX != m_pointerX || screenY != m_pointerY);
+    m_pointerRead = true;
+    m_pointerX = screenX;
+    m_pointerY = screenY;
+    x = static_cast<float>(screenX - screen.clientOriginX);
+    y = static_cast<float>(screenY - screen.clientOriginY);
+    return moved;
 }
 
 // The tracked position stays on the screen: the back buffer in full screen, else the whole desktop screen
@@ -449,8 +505,16 @@ void Input::ClampPublished() {
         clampedX = ClampTo(m_mouse.x, static_cast<float>(m_mouse.clampLeft), static_cast<float>(right));
         clampedY = ClampTo(m_mouse.y, static_cast<float>(m_mouse.clampTop), static_cast<float>(bottom));
     }
-    if (clampedX) m_mouse.flags |= MOUSEFLAG_CLAMPED_X;
-    if (clampedY) m_mouse.flags |= MOUSEFLAG_CLAMPED_Y;
+    // The tracked position stops where the cursor stops: movement past the edge is not owed back, so the
+    // first movement back moves the cursor.
+    if (clampedX) {
+        m_mouse.flags |= MOUSEFLAG_CLAMPED_X;
+        m_mouse.trackedX = m_mouse.x;
+    }
+    if (clampedY) {
+        m_mouse.flags |= MOUSEFLAG_CLAMPED_Y;
+        m_mouse.trackedY = m_mouse.y;
+    }
 }
 
 int Input::IsKeyDown(int32_t code, int justPressed) const {

@@ -10,6 +10,7 @@
 // (core/ApplicationState.h): while the application is inactive every state reads up. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/input/InputTypes.h"
 
@@ -64,7 +65,8 @@ struct MouseState {
     float wheel = 0.0f;          // the frame's wheel (120 per notch), times the wheel scale
     int32_t clampLeft = 0, clampTop = 0, clampWidth = 0, clampHeight = 0;
     int32_t flags = 0;                       // MouseFlags
-    float trackedX = 0.0f, trackedY = 0.0f;  // unclamped running position the published one comes from
+    float trackedX = 0.0f, trackedY = 0.0f;  // running position the published one comes from; it stops where
+                                             // a clamp of the published one stops it
     int32_t buttons[kButtonCount] = {};      // KeyState values
     int32_t doubleClick[kButtonCount] = {};  // 1 in the frame a double click of that button is reported
     float releaseTimer[kButtonCount] = {};   // seconds since the last release of each button was processed
@@ -163,6 +165,14 @@ private:
     int UpdateMouse(float dt);
     bool ReadRecords(platform::InputDevice& device, platform::InputRecord* records, int32_t capacity,
                      int32_t& count);
+    // The device's records of this frame, those left waiting by the last frame first; false when reading
+    // failed (the waiting records are dropped with the device's).
+    bool TakeRecords(int32_t device, platform::InputRecord* records, int32_t capacity, int32_t& count);
+    // The records from `first` on wait for the next frame, before any still waiting.
+    void PutBack(int32_t device, const platform::InputRecord* records, int32_t first, int32_t count);
+    // In a window whose pointer is not captured: true, with the pointer's place in client pixels, when the
+    // system's pointer moved since the last frame.
+    bool PointerMoved(float& x, float& y);
     void ClampTracked();
     void ClampPublished();
     void ZeroStates();
@@ -180,9 +190,14 @@ private:
     MouseState m_mouse;
     int32_t m_prevKeys[kKeyCount];
     int32_t m_prevButtons[MouseState::kButtonCount];
+    bool m_pointerRead = false;  // the system's pointer as the last frame saw it, on the desktop
+    int32_t m_pointerX = 0, m_pointerY = 0;
 
     std::unique_ptr<platform::InputSystem> m_system;
     std::unique_ptr<platform::InputDevice> m_devices[2];
+    // A second change of one key or button within a frame waits, with every record after it, for the next
+    // frame: a press and release between two updates read as a press and then a release, never as neither.
+    std::vector<platform::InputRecord> m_waiting[2];
     Clock m_clock;
     Sleep m_sleep;
 };

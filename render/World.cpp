@@ -37,7 +37,6 @@ World* g_World = nullptr;
 
 namespace {
 
-const char kStartEnvironment[] = "sb23_black_l1.env";
 constexpr float kSkyBoxSize = 500.0f;
 constexpr float kSunLightDistance = 100.0f;
 constexpr float kLensFlareDistance = 200.0f;

@@ -56,6 +56,8 @@ public:
     static constexpr const char* kEnvironmentItem = "ENVIRONMENT_ITEM";
     // Where environment and stars files lie.
     static constexpr const char* kEnvironmentFolder = "data/environment/";
+    // The sky of the start and of the main menu.
+    static constexpr const char* kStartEnvironment = "sb23_black_l1.env";
 
     // An empty scene without environment; becomes the current scene root.
     World();

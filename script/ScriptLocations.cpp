@@ -77,14 +77,11 @@ int EnablePortals(lua_State* L) {
     return 0;
 }
 
-// The facing of a direction argument.
 Quaternion Facing(lua_State* L, int index, Vec3& direction) {
     ScriptBase::ReadVector(L, index, direction);
     return Quaternion::FromDirection(Vec3::Normalized(direction));
 }
 
-// Makes the hull of the description at the place, live and collidable, and pushes it as an object of the
-// tag (nothing when no hull was made; the module manager says why). The hull, or null.
 BaseCarcass* CreatePlaced(lua_State* L, int32_t classIndex, const Vec3& position, const Quaternion& rotation,
                           const char* portalName) {
     ModuleManager* modules = Modules();

@@ -1,7 +1,11 @@
 #pragma once
 // The globals of locations and portals: the environment, the locations' names and the portals between them,
 // portals placed by a location's scripts, their glow, and the class Portal. Main thread only.
+#include <cstdint>
 
+class BaseCarcass;
+struct Quaternion;
+struct Vec3;
 struct lua_State;
 struct luaL_Reg;
 
@@ -14,6 +18,14 @@ int GetCurrentLocation(lua_State* L);
 int CreatePortalGlow(lua_State* L);
 int CreatePortal(lua_State* L);
 int CreateManagedPortal(lua_State* L);
+
+// The facing of the direction argument at the index (read into direction).
+Quaternion Facing(lua_State* L, int index, Vec3& direction);
+// Makes the hull of the description in argument 1 at the place, live and collidable, and pushes it as an
+// object of the class (nothing when no hull was made; the module manager says why). A portal also gets the
+// name when one is given. The hull, or null.
+BaseCarcass* CreatePlaced(lua_State* L, int32_t classIndex, const Vec3& position, const Quaternion& rotation,
+                          const char* portalName);
 
 extern const luaL_Reg kPortalMethods[];
 

@@ -1,17 +1,39 @@
+// CreatePilot makes a pilot of the pilot database and gives a Pilot object (its "id" the pilot's UniqID).
 #include "script/ScriptPilot.h"
 
 #include <lua.hpp>
 
+#include "core/Log.h"
+#include "core/Root.h"
+#include "crew/GamePilot.h"
+#include "crew/PilotManager.h"
 #include "script/ScriptObjects.h"
 
 namespace ScriptPilot {
 
 int CreatePilot(lua_State* L) {
-    return ScriptBase::StandIn(L, "CreatePilot");
+    PilotManager* pilots = Root::GetPilotManager();
+    const char* name = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
+    if (pilots) pilots->LoadMissingDatabases();
+    GamePilot* pilot = pilots ? pilots->CreatePilot(name) : nullptr;
+    if (!pilot) {
+        LogError("[ScriptSystem] Warning! No such pilot in CreatePilot() function\n");
+        return 0;
+    }
+    ScriptBase::PushScriptObject(L, kScriptClassPilot, pilot->GetObjectUniqID());
+    return 1;
 }
 
 int StopHere(lua_State* L) {
     return ScriptBase::StandIn(L, "StopHere");
+}
+
+// p:GetName(): the empty text when the pilot is not found.
+int GetName(lua_State* L) {
+    auto* pilot = RTTI_cast<GamePilot>(FindGameObjectByUID(ScriptBase::ObjectId(L, lua_gettop(L))));
+    if (!pilot) LogError("ScriptDispatcherServices::Pilot_GetName: no pilot found.\n");
+    lua_pushstring(L, pilot ? pilot->GetNameText() : "");
+    return 1;
 }
 
 const luaL_Reg kPilotMethods[] = {
@@ -43,7 +65,7 @@ const luaL_Reg kPilotMethods[] = {
     {"SetRankClear", ScriptStandIn<"Pilot:SetRankClear">},
     {"SetPerk", ScriptStandIn<"Pilot:SetPerk">},
     {"IsBasePilot", ScriptStandIn<"Pilot:IsBasePilot">},
-    {"GetName", ScriptStandIn<"Pilot:GetName">},
+    {"GetName", GetName},
     {"GetTreeName", ScriptStandIn<"Pilot:GetTreeName">},
     {nullptr, nullptr},
 };

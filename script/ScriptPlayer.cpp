@@ -7,11 +7,13 @@
 #include <string>
 
 #include "core/EngineList.h"
+#include "core/Log.h"
 #include "core/Root.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "lua/Lua40State.h"
@@ -255,8 +257,18 @@ int GetOwnerTeamOfGroup(lua_State* L) {
     return ScriptBase::StandIn(L, "GetOwnerTeamOfGroup");
 }
 
+// GetGroupByName(name): the Group object of that name, or nil.
 int GetGroupByName(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetGroupByName");
+    if (lua_type(L, 1) != LUA_TSTRING) {
+        LogError("[ScriptSystem] GetGroupByName() - first argument is not a string!\n");
+        return 0;
+    }
+    auto* group = RTTI_cast<ShipGroup>(FindGameObjectByName(InternedString(lua_tostring(L, 1))));
+    if (group)
+        ScriptBase::PushScriptObject(L, kScriptClassGroup, group->GetObjectUniqID());
+    else
+        lua_pushnil(L);
+    return 1;
 }
 
 int RemoveBaseDriver(lua_State* L) {

@@ -9,6 +9,7 @@
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
@@ -107,6 +108,25 @@ int FlightGetCount(lua_State* L) {
     return 1;
 }
 
+// flight:AddPilot(pilot): the pilot leaves its flight and joins this one.
+int FlightAddPilot(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n < 2 || !ScriptBase::IsObjectOf(L, n, kScriptClassPilot)) {
+        LogError("[ScriptError]Flight:AddPilot gets a invalid class! Check it out!");
+        return 0;
+    }
+    ShipFlight* flight = TeamManager::FindFlightByUID(ScriptBase::ObjectId(L, n - 1));
+    auto* pilot = RTTI_cast<GamePilot>(FindGameObjectByUID(ScriptBase::ObjectId(L, n)));
+    if (!pilot) {
+        LogError("Flight:AddPilot: no such pilot found.\n");
+        return 0;
+    }
+    if (!flight) return 0;
+    if (ShipFlight* former = ShipFlight::OfPilot(pilot)) former->RemovePilot(pilot);
+    flight->AddPilot(pilot);
+    return 0;
+}
+
 const luaL_Reg kTeamMethods[] = {
     {"CreateGroup", TeamCreateGroup},
     {"AddPilot", ScriptStandIn<"Team:AddPilot">},
@@ -128,7 +148,7 @@ const luaL_Reg kGroupMethods[] = {
 
 const luaL_Reg kFlightMethods[] = {
     {"AddShip", ScriptStandIn<"Flight:AddShip">},
-    {"AddPilot", ScriptStandIn<"Flight:AddPilot">},
+    {"AddPilot", FlightAddPilot},
     {"SetLeader", ScriptStandIn<"Flight:SetLeader">},
     {"Dock", ScriptStandIn<"Flight:Dock">},
     {"Attack", ScriptStandIn<"Flight:Attack">},

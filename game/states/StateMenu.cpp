@@ -11,6 +11,7 @@
 #include "media/MusicManager.h"
 #include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
+#include "render/World.h"
 #include "script/ScriptDispatcher.h"
 
 namespace {
@@ -40,6 +41,8 @@ void StartMenuMusic() {
 }  // namespace
 
 void StateMenu::InitMenuScene() {
+    // A game's end takes its location's sky away; the menu has the start sky behind it again.
+    if (g_World && !g_World->GetSkyBox()) g_World->InitSky(World::kStartEnvironment);
     if (Root::GetScriptDispatcher()) ExecuteScriptFile("DATA\\Scripts\\MapInitialization.script");
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->DeleteSplashScreen();
 }

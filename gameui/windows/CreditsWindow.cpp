@@ -77,11 +77,22 @@ void CreditsWindow::Hide(int32_t closeForGood) {
 void CreditsWindow::Update(float dt) {
     GUIGameWindow::Update(dt);
     if (!m_text) return;
-    const float steps = std::floor(dt / kStepSeconds);
-    m_text->SetTop(m_text->GetTop() + static_cast<int32_t>(steps * kScrollSpeed));
+    m_pendingTime += dt;
+    const float steps = std::floor(m_pendingTime / kStepSeconds);
+    m_pendingTime -= steps * kStepSeconds;
+    m_pendingPixels += steps * kScrollSpeed;
+    const float pixels = std::floor(m_pendingPixels);
+    m_pendingPixels -= pixels;
+    int32_t top = m_text->GetTop() + static_cast<int32_t>(pixels);
+    int32_t width = 0, height = 0;
+    GUIScreen::GetBackBufferSize(width, height);
+    if (top > height) top = -m_text->GetHeight();
+    m_text->SetTop(top);
 }
 
 void CreditsWindow::Reset() {
     m_text = nullptr;
+    m_pendingTime = 0.0f;
+    m_pendingPixels = 0.0f;
     GUIGameWindow::Reset();
 }

@@ -3,6 +3,7 @@
 #include "core/Console.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "core/VFS.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceStates.h"
@@ -39,6 +40,27 @@ void BindItems(GUIMenu* menu, int32_t clicks, int32_t touches, GUIClickCallback 
         if (i < clicks) menu->GetItem(i)->clickCallback = click;
         if (touch && i < touches) menu->GetItem(i)->enterCallback = touch;
     }
+}
+
+// The first level of the tutorial; the item is grey while the data has no such level.
+constexpr const char* kTutorialLevelList = "DATA\\Scripts\\level_0_01\\level.lst";
+
+bool TutorialLevelExists() {
+    return VFS::Exists(kTutorialLevelList) != 0;
+}
+
+// A message box over the menu that says what is missing; the menu stays.
+void SayMissing(GameWindowStack* stack, const char* message) {
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return;
+    GameUIHost* host = Host();
+    const String caption = host ? host->GetSystemText("MBT_ERROR") : String();
+    gui->MessageBox(caption.Text(), message, 1, nullptr, stack ? stack->Top() : nullptr);
+}
+
+// Opens the window of the kind; a kind without a screen says so over the menu.
+void OpenOrSayMissing(GameWindowStack* stack, int32_t kind) {
+    if (stack && !stack->Open(kind, 0)) SayMissing(stack, "#UI_ScreenMissing");
 }
 
 void Push(int32_t kind) {
@@ -112,7 +134,7 @@ void GameMainMenu2::Refresh() {
     const int32_t saves = hasProfile && host ? host->CountSavedGames() : 0;
     SetItemEnabled(m_mainMenu, 0, saves > 0);
     SetItemEnabled(m_mainMenu, 1, hasProfile);
-    SetItemEnabled(m_mainMenu, 2, hasProfile);
+    SetItemEnabled(m_mainMenu, 2, hasProfile && TutorialLevelExists());
     SetItemEnabled(m_mainMenu, 3, hasProfile && saves > 0);
     SetItemEnabled(m_settingsMenu, 1, hasProfile);
 }
@@ -151,16 +173,19 @@ void GameMainMenu2::OnMainItem(void* window, GUIComponent* item) {
             menu->Continue();
             break;
         case 1:
-            if (stack) stack->Open(GAMEWINDOW_GAMELEVEL, 0);
+            OpenOrSayMissing(stack, GAMEWINDOW_GAMELEVEL);
             break;
         case 2:
-            if (host) host->StartTutorial();
+            if (!TutorialLevelExists())
+                SayMissing(stack, "#SYS_ErrorLoadingLevel");
+            else if (host)
+                host->StartTutorial();
             break;
         case 3:
-            if (stack) stack->Open(GAMEWINDOW_LOAD, 0);
+            OpenOrSayMissing(stack, GAMEWINDOW_LOAD);
             break;
         case 4:
-            if (stack) stack->Open(GAMEWINDOW_CREDITS, 0);
+            OpenOrSayMissing(stack, GAMEWINDOW_CREDITS);
             break;
         default:
             break;
@@ -183,7 +208,7 @@ void GameMainMenu2::OnSettingsItem(void* window, GUIComponent* item) {
     if (!stack) return;
     static const int32_t kKinds[] = {GAMEWINDOW_USERPROFILE, GAMEWINDOW_OPTIONS, GAMEWINDOW_HELP};
     const int32_t index = MenuItemIndex(menu->m_settingsMenu, item);
-    if (index >= 0 && index < 3) stack->Open(kKinds[index], 0);
+    if (index >= 0 && index < 3) OpenOrSayMissing(stack, kKinds[index]);
 }
 
 void GameMainMenu2::OnTouch(void*, GUIComponent*) {

@@ -88,6 +88,8 @@ public:
     void ToggleCapsLock();
     // Whether an acquired exclusive mouse holds the pointer.
     bool IsMouseCaptured() const { return m_mouseCaptured; }
+    // Where the system's pointer is on the desktop, in pixels; false when the back end cannot tell.
+    virtual bool PointerOnScreen(int32_t& x, int32_t& y) const { return false; }
 
 protected:
     explicit InputSystem(bool focused);

@@ -17,6 +17,22 @@ public:
     using InputSystem::FeedMouseWheel;
     using InputSystem::FeedRecord;
     using InputSystem::FeedText;
+
+    // The pointer's place on the desktop from now on, as the system would tell it.
+    void FeedPointer(int32_t x, int32_t y) {
+        m_pointerKnown = true;
+        m_pointerX = x;
+        m_pointerY = y;
+    }
+    bool PointerOnScreen(int32_t& x, int32_t& y) const override {
+        x = m_pointerX;
+        y = m_pointerY;
+        return m_pointerKnown;
+    }
+
+private:
+    bool m_pointerKnown = false;
+    int32_t m_pointerX = 0, m_pointerY = 0;
 };
 
 }  // namespace platform

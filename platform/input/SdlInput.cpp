@@ -17,6 +17,8 @@ public:
     explicit SdlInputSystem(Window& window);
     ~SdlInputSystem() override;
 
+    bool PointerOnScreen(int32_t& x, int32_t& y) const override;
+
 protected:
     void ApplyMouseCapture(bool captured) override;
     void ApplyCapsLock(bool on) override;
@@ -104,6 +106,14 @@ void SdlInputSystem::Handle(const SDL_Event& event) {
         default:
             return;
     }
+}
+
+bool SdlInputSystem::PointerOnScreen(int32_t& x, int32_t& y) const {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    x = gx;
+    y = gy;
+    return true;
 }
 
 void SdlInputSystem::ApplyMouseCapture(bool captured) {

@@ -47,8 +47,10 @@ public:
     void SetIniName(const String& name) override { iniName = name.Text(); }
     void SetGameEnded() override { ended = 1; }
     void RequestEndingMovie(int32_t number) override { movie = number; }
+    void AddGameLogMessage(const char* text) override { gameLog.push_back(text); }
     PlayerMissionList* CreateMissionList() override;
 
+    std::vector<std::string> gameLog;
     TeamStorage storage;
     std::vector<std::string> globals;
     int32_t teleportPending = 0, gameEndPending = 0, ended = 0, movie = -1;
@@ -543,9 +545,10 @@ TEST_F(PlayerTest, LeavingTheLocationPicksUpThePlayersRescuePods) {
 }
 
 TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
-    // Without a mothership nothing happens.
+    // Without a mothership nothing happens, and the player is told why.
     EXPECT_EQ(1, player->TeleportToLocation("a", "b", nullptr));
     EXPECT_EQ(0, hooks.teleportPending);
+    EXPECT_EQ(std::vector<std::string>{"#UI_NoMothershipToTravel"}, hooks.gameLog);
     AddPilot("Mothership", "Ace", "carrier");
     std::string from = "Sol", to = "Vega";
     EXPECT_EQ(1, player->TeleportToLocation(from.c_str(), to.c_str(), nullptr));

@@ -204,6 +204,54 @@ TEST_F(GlProgramRunTest, TheIntroDrawsItsTitleAndTheMainMenuItsItems) {
     EXPECT_GT(CountPixels(menu, 540, 160, 760, 262, Bright), 40u) << "no item text on the right";
 }
 
+// Pixels that are not black: the sky behind the menu.
+bool Lit(const uint8_t* p) {
+    return p[0] + p[1] + p[2] > 24;
+}
+
+// The menu after a game: a new game (the difficulty's OK, the movie skipped) left with exit_to_menu brings
+// the menu back over its sky, as lit as at the start, with the main menu's items centred in their buttons.
+TEST_F(GlProgramRunTest, TheMenuComesBackOverItsSkyAfterAGame) {
+    ASSERT_EQ(0,
+              Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n25 !screenshot first.png\n"
+                               "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                               "90 exit_to_menu\n130 !screenshot again.png\n"));
+    const std::vector<uint8_t> first = Screenshot("first.png");
+    const std::vector<uint8_t> again = Screenshot("again.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, again.size());
+    ASSERT_EQ(first.size(), again.size());
+    // The middle of the screen, clear of the menu's panels.
+    const size_t before = CountPixels(first, 280, 380, 520, 580, Lit);
+    const size_t after = CountPixels(again, 280, 380, 520, 580, Lit);
+    EXPECT_GT(before, 1000u) << "no sky behind the first menu";
+    EXPECT_GT(after, before / 2) << before << " lit pixels at the start, " << after << " after the game";
+    // "New game" (item 1, y 196 to 224): its caption's light text is in the middle of the button, not at its
+    // left end.
+    EXPECT_GT(CountPixels(again, 110, 200, 190, 222, Bright), 20u) << "no caption in the button's middle";
+    EXPECT_EQ(CountPixels(again, 42, 198, 80, 222, Bright), 0u) << "caption at the button's left end";
+}
+
+// The texts' own green.
+bool Green(const uint8_t* p) {
+    return p[1] > 120 && p[0] < 100 && p[2] < 100;
+}
+
+// The credits open from the main menu and their text comes down over the screen within a few seconds;
+// help lists the keys on several lines.
+TEST_F(GlProgramRunTest, CreditsAndHelpDrawTheirTexts) {
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n20 !click 150 318\n"
+                                  "200 !screenshot credits.png\n202 !click 740 576\n215 !click 650 246\n"
+                                  "230 !screenshot help.png\n"));
+    const std::vector<uint8_t> credits = Screenshot("credits.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, credits.size());
+    EXPECT_GT(CountPixels(credits, 200, 0, 600, 560, Green), 100u) << "no credits text";
+    const std::vector<uint8_t> help = Screenshot("help.png");
+    ASSERT_EQ(credits.size(), help.size());
+    // The first line, and more lines below it.
+    EXPECT_GT(CountPixels(help, 100, 80, 700, 94, Green), 50u) << "no first line of help";
+    EXPECT_GT(CountPixels(help, 100, 150, 700, 180, Green), 50u) << "no sixth line of help";
+}
+
 TEST_F(GlProgramRunTest, TheConsoleDrawsWhatAnEchoPrints) {
     // Escape ends the intro; the console key opens the console, which slides down over 2 seconds at most.
     ASSERT_EQ(0, Run("2 !keydown ESCAPE\n3 !keyup ESCAPE\n10 !keydown GRAVE\n11 !keyup GRAVE\n"

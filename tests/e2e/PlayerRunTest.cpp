@@ -20,33 +20,28 @@ using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
 using e2e::RunAutomated;
 
-// A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped). The
-// player's carrier takes two fighters of one flight into its hangar by script (the flight split in two); a
-// third fighter, sent to the mothership by the interface's action, goes in when the player teleports to the
-// frontier; the new profile starts all ships, so all three launch on arrival.
-TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
+// A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped) with the
+// player's fleet of the team script: the carrier as mothership, the hero's fighter and a wingman flight of
+// two, docked after the script and launched as the new profile starts all ships; the system has its station
+// and trade station. The scripts dock the fighters again (each flight split into single ships), the
+// interface's action sends them all to the mothership, and the teleport takes the team to the frontier,
+// where the wreck is found and the fighters launch on arrival.
+TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     testsupport::TempDir folder;
     ASSERT_EQ(0,
               RunAutomated(folder,
                            "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                            "30 !click 150 210\n45 !click 340 364\n"
                            "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                           "80 g_spawnship demo_carrier_hull 0 0 300 0 0 0 Hero\n"
-                           "81 !joinflight Hero PlayerGroup Mothership\n"
-                           "81 !spawnarmed demo_fighter 200 0 300 Raven\n"
-                           "81 !spawnarmed demo_fighter 240 0 300 BasePilot1\n"
-                           "82 !joinflight Raven PlayerGroup Wing\n"
-                           "82 !joinflight BasePilot1 PlayerGroup Wing\n"
+                           "80 !player\n80 !location\n"
                            "82 runscript \"PlacePlayerShipsToHangar()\"\n"
                            "82 runscript \"AddPlayerCredits(500)\"\n"
                            "82 !experience Hero 15\n"
-                           "83 !spawnarmed demo_fighter -200 0 300 Korsar\n"
-                           "83 !joinflight Korsar PlayerGroup Escort\n"
                            "83 !action A_GOTOHANGAR_ALL\n"
                            "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
                            "84 !player\n"
                            "85 g_teleport_to_location Demo_Frontier\n"
-                           "120 !player\n"
+                           "120 !player\n120 !location\n"
                            "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
                            "122 g_storeworld team\n"
                            "123 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
@@ -56,39 +51,48 @@ TEST(PlayerRunTest, TheTeamAndItsMessagesSurviveALocationChange) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");
-    ASSERT_EQ(4u, players.size());
-    EXPECT_NE(std::string::npos, players[0].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
-        << players[0];
+    ASSERT_EQ(5u, players.size());
+    EXPECT_EQ("(INFO) Automation: player credits 0 mothership 'demo_carrier_hull' messages 0", players[0]);
+    // The fleet: each fighter with its pilot, launched from the hangar, which stays empty.
+    for (const char* pilot : {"Hero", "Raven", "Korsar"}) {
+        const std::vector<std::string> fighter =
+            LinesStarting(lines, std::string("(INFO) Automation: player's pilot '") + pilot + "' ship");
+        ASSERT_EQ(5u, fighter.size()) << pilot;
+        EXPECT_NE(std::string::npos, fighter[0].find("ship 'demo_fighter_hull'")) << fighter[0];
+    }
+    const std::vector<std::string> system = LinesStarting(lines, "(INFO) Automation: location 'demo_system'");
+    ASSERT_EQ(1u, system.size());
+    for (const char* hull : {"TradeStation UID#", "Station UID#"})
+        EXPECT_EQ(1u, LinesStarting(lines, std::string("(INFO) Automation: ") + hull).size()) << hull;
+    EXPECT_NE(std::string::npos, players[1].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
+        << players[1];
     EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
-    // The script split the flight of two fighters and docked both. The teleport docked the third on leaving;
-    // on arrival the profile's start-all-ships launched all three, so the hangar stays empty from then on.
+    // The script docked the three fighters, each in a flight of its own; the teleport kept them docked on
+    // leaving, and on arrival the profile's start-all-ships launched them.
     const std::vector<std::string> hangar = LinesStarting(lines, "(INFO) Automation: player's hangar slot");
-    ASSERT_EQ(2u, hangar.size());
-    EXPECT_EQ(
-        "(INFO) Automation: player's hangar slot 0 ship 'demo_fighter_hull' pilot 'Raven' in "
-        "Player/PlayerGroup/Wing",
-        hangar[0]);
-    EXPECT_EQ(0u, hangar[1].rfind("(INFO) Automation: player's hangar slot 1 ship 'demo_fighter_hull' pilot "
-                                  "'BasePilot1' in Player/PlayerGroup/Flight",
-                                  0))
-        << hangar[1];
-    // The third fighter's pilot flew to the mothership (ComeToHangar) until the teleport stopped its flight.
-    const std::vector<std::string> korsar =
-        LinesStarting(lines, "(INFO) Automation: player's pilot 'Korsar'");
-    ASSERT_EQ(4u, korsar.size());
-    EXPECT_NE(std::string::npos, korsar[0].find("strategy 135")) << korsar[0];
-    EXPECT_NE(std::string::npos, korsar[1].find("strategy 126")) << korsar[1];
-    // After the teleport: the same credits, mothership and message, rebuilt from the team storage.
-    EXPECT_EQ(players[0], players[1]);
-    const std::vector<std::string> pilots = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");
-    ASSERT_EQ(4u, pilots.size());
-    EXPECT_EQ(pilots[0], pilots[1]);
-    EXPECT_NE(std::string::npos, pilots[1].find("'Hero' ship 'demo_carrier_hull' points 40.0")) << pilots[1];
+    ASSERT_EQ(3u, hangar.size());
+    for (const char* pilot : {"Hero", "Raven", "Korsar"}) {
+        bool docked = false;
+        for (const std::string& slot : hangar) docked = docked || slot.find(pilot) != std::string::npos;
+        EXPECT_TRUE(docked) << pilot;
+    }
+    // After the teleport: the same credits, mothership and message, rebuilt from the team storage, in the
+    // frontier with its wreck.
+    EXPECT_EQ(players[1], players[2]);
+    EXPECT_EQ(1u,
+              LinesStarting(lines, "(INFO) Automation: location 'demo_frontier', last 'demo_system'").size());
+    bool wreck = false;
+    for (const std::string& line : LinesStarting(lines, "(INFO) Automation: SpaceCarcass UID#"))
+        wreck = wreck || line.find("'demo_wreck'") != std::string::npos;
+    EXPECT_TRUE(wreck) << "no wreck in the frontier";
+    const std::vector<std::string> hero = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");
+    EXPECT_EQ(hero[1], hero[2]);
+    EXPECT_NE(std::string::npos, hero[1].find("'Hero' ship 'demo_fighter_hull' points 40.0")) << hero[1];
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::StoreTeam()").size());
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::RestoreTeam()").size());
     // A second message, separated from the first; the stored world brings back the log as it was stored.
-    EXPECT_NE(std::string::npos, players[2].find("messages 3")) << players[2];
-    EXPECT_EQ(players[0], players[3]);
+    EXPECT_NE(std::string::npos, players[3].find("messages 3")) << players[3];
+    EXPECT_EQ(players[2], players[4]);
     // The scripts find the pilots brought back.
     EXPECT_NE(std::string::npos, folder.Read("globals.txt").find("Script result = true"));
 }

@@ -581,7 +581,7 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
 }
 
 // A demo carrier with modules in its hold is destroyed: every stack of its cargo floats away in a container
-// of its own (the demo loses none of it), listed by the module manager.
+// of its own (the demo loses none of it), listed by the module manager, each seen as the demo's crate.
 TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -608,7 +608,12 @@ TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
             listed = count;
         if (line.find("carries 'demo_small_gun'") != std::string::npos) ++guns;
         if (line.find("carries 'demo_shield'") != std::string::npos) ++shields;
+        // A module without a shape of its own floats as the demo's container.
+        if (line.find(" carries ") != std::string::npos) {
+            EXPECT_NE(std::string::npos, line.find("mesh 'demo_container'")) << line;
+        }
     }
+    EXPECT_EQ(std::string::npos, text.find("MeshName not set"));
     // The two stacks of the hold, and perhaps some of the carrier's own modules thrown out as it died.
     EXPECT_EQ(1, guns);
     EXPECT_GE(shields, 1);
@@ -929,13 +934,13 @@ std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines
 TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    // New game, OK in the difficulty window, Escape ends the movie: the game is in the location. A ship
-    // flown by the hero, who gains experience and a perk; then the save window, a typed name and Save
-    // (the window's pane is centred on the 800 x 600 screen, its buttons along its bottom).
+    // New game, OK in the difficulty window, Escape ends the movie: the game is in the location with the
+    // player's fleet. The hero, who flies its fighter, gains experience and a perk; then the save window, a
+    // typed name and Save (the window's pane is centred on the 800 x 600 screen, its buttons along its
+    // bottom).
     ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
                                           "30 !click 150 210\n45 !click 340 364\n"
                                           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                          "80 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
                                           "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
                                           "85 g_dump >> before.txt\n86 !pilots\n"
                                           "90 !window 14\n100 !type e2e game\n"
@@ -947,7 +952,7 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     EXPECT_NE(std::string::npos, pilotsBefore[0].find("perks Piloting_1,Gunnery_1,Gunnery_2"));
     ASSERT_TRUE(folder.Exists("Profiles/Player/Save/e2e game.sav"));
     const std::vector<std::string> before = DumpedObjects(folder, "before.txt");
-    ASSERT_GE(before.size(), 7u);  // the player and its group, the ship with its guns and shield, its pilot
+    ASSERT_GE(before.size(), 7u);  // the player and its group, the fleet's ships with their modules, pilots
 
     // The main menu's Load, the first (newest) entry, Load: the game goes through the load state back into
     // the location, where the loaded world saves again.

@@ -189,7 +189,9 @@ TEST(Lua40StateTest, DefaultErrorMessageGoesToTheLog) {
     EXPECT_EQ(kLua40ErrorRun, DoString(s, "function f()\n error('broken')\nend\nf()"));
     const std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find("(ERROR) error: broken")) << text;
-    EXPECT_NE(std::string::npos, text.find("stack traceback:")) << text;
+    const size_t heading = text.find("stack traceback:");
+    EXPECT_NE(std::string::npos, heading) << text;
+    EXPECT_EQ(heading, text.rfind("stack traceback:")) << "one heading: " << text;
     EXPECT_NE(std::string::npos, text.find(":2: in function")) << text;
 }
 

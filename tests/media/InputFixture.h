@@ -21,6 +21,10 @@ protected:
         g_ApplicationActive = 1;
         s_now = 0.0f;
         platform::WindowCreateParams params;
+        if (windowX != 0 || windowY != 0) {
+            params.x = windowX;
+            params.y = windowY;
+        }
         params.width = 640;
         params.height = 480;
         ASSERT_TRUE(window.Create(params));
@@ -54,6 +58,9 @@ protected:
     }
 
     static float Now() { return s_now; }
+
+    // Where the window stands on the desktop (0, 0: the default place); a test's constructor may move it.
+    int32_t windowX = 0, windowY = 0;
 
     static inline float s_now = 0.0f;
     float& now = s_now;

@@ -34,15 +34,36 @@ TEST_F(InputTest, KeyStatesLiveOneFrameEach) {
     EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_UP);
 }
 
-TEST_F(InputTest, PressAndReleaseInOneFrameReadAsReleaseAndTypeNothing) {
+// Typing "ab" and clicking twice at a low frame rate: every press and release of one update arrives. A key
+// or button that changes twice between two updates reads as pressed, and its release (with everything that
+// came after it) waits for the next frame; the first character types in the frame after its press.
+TEST_F(InputTest, PressAndReleaseInOneFrameReadAsAPressThenARelease) {
     feed->FeedKey(platform::KEY_A, true);
     feed->FeedText("a");
     feed->FeedKey(platform::KEY_A, false);
-    Frame();
-    EXPECT_EQ(input.GetKeyState(platform::KEY_A), KEY_RELEASED);
-    EXPECT_EQ(TypedText(), "");
-    Frame();
-    EXPECT_EQ(TypedText(), "");
+    feed->FeedKey(platform::KEY_B, true);
+    feed->FeedText("b");
+    feed->FeedKey(platform::KEY_B, false);
+    Click(MOUSE_LEFT);
+    Click(MOUSE_LEFT);
+    struct Expected {
+        int32_t a, b, left;
+        const char* typed;
+    } frames[] = {
+        {KEY_PRESSED, KEY_UP, KEY_PRESSED, ""},
+        {KEY_RELEASED, KEY_PRESSED, KEY_RELEASED, "a"},
+        {KEY_UP, KEY_RELEASED, KEY_PRESSED, "b"},
+        {KEY_UP, KEY_UP, KEY_RELEASED, ""},
+        {KEY_UP, KEY_UP, KEY_UP, ""},
+    };
+    for (const Expected& expected : frames) {
+        Frame();
+        const int frame = static_cast<int>(&expected - frames);
+        EXPECT_EQ(input.GetKeyState(platform::KEY_A), expected.a) << frame;
+        EXPECT_EQ(input.GetKeyState(platform::KEY_B), expected.b) << frame;
+        EXPECT_EQ(input.GetMouseButtonState(MOUSE_LEFT), expected.left) << frame;
+        EXPECT_EQ(TypedText(), expected.typed) << frame;
+    }
 }
 
 TEST_F(InputTest, ConsumedKeyComesBackHeldNextFrame) {
@@ -204,12 +225,16 @@ TEST_F(InputTest, DoubleClickNeedsTwoReleasesWithinTheTime) {
     for (const Case& c : cases) {
         Frame(1.0f);  // far from any earlier release
         Click(MOUSE_LEFT);
+        Frame(0.05f);  // the press; its release waits for the next frame
         Frame(0.05f);
-        for (int i = 1; i < c.frames; ++i) {
+        // The second click's press takes a frame of the gap.
+        for (int i = 2; i < c.frames; ++i) {
             Frame(0.05f);
             EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], 0);
         }
         Click(MOUSE_LEFT);
+        Frame(0.05f);
+        EXPECT_EQ(input.GetMouseButtonState(MOUSE_LEFT), KEY_PRESSED);
         Frame(0.05f);  // the second release
         EXPECT_EQ(input.GetMouseState().doubleClick[MOUSE_LEFT], 0);
         Frame(0.05f);  // the frame after it reports
@@ -295,20 +320,61 @@ TEST_F(InputTest, ClampRectangleHoldsThePublishedPositionInside) {
     EXPECT_FLOAT_EQ(mouse.x, 799.0f);
     EXPECT_NE(mouse.flags & MOUSEFLAG_CLAMPED_X, 0);
     EXPECT_EQ(mouse.flags & MOUSEFLAG_CLAMPED_Y, 0);
-    // The tracked position runs on inside the screen (1024 wide, the window at its corner) and is still
-    // limited in the next frame.
+    // Movement past the edge is not tracked on: the tracked position stops with the cursor, and in the
+    // next frame the edge still holds.
     feed->FeedMouseMotion(500, -50);
     Frame();
-    EXPECT_FLOAT_EQ(mouse.trackedX, 1024.0f);
+    EXPECT_FLOAT_EQ(mouse.trackedX, 799.0f);
     EXPECT_FLOAT_EQ(mouse.trackedY, 0.0f);
     EXPECT_FLOAT_EQ(mouse.x, 799.0f);
     EXPECT_NE(mouse.flags & MOUSEFLAG_CLAMPED_X, 0);
     EXPECT_EQ(mouse.flags & MOUSEFLAG_CLAMPED_Y, 0);
-    // Coming back inside clears the flags.
-    feed->FeedMouseMotion(-624, 300);
+    // Whatever went past the edge, the first movement back moves the cursor by as much, and the flags
+    // clear.
+    feed->FeedMouseMotion(-399, 300);
     Frame();
     EXPECT_FLOAT_EQ(mouse.x, 400.0f);
+    EXPECT_FLOAT_EQ(mouse.y, 300.0f);
     EXPECT_EQ(mouse.flags & (MOUSEFLAG_CLAMPED_X | MOUSEFLAG_CLAMPED_Y), 0);
+}
+
+// A window of 640 x 480 placed at (112, 84) on the desktop.
+class WindowedInputTest : public testsupport::InputFixture {
+protected:
+    WindowedInputTest() {
+        windowX = 112;
+        windowY = 84;
+    }
+};
+
+// Movement outside the window reaches no device: the cursor goes wherever the system's pointer went, out
+// past the window's top left (held at the edge) and back in, and runs on the records while the pointer
+// stays put.
+TEST_F(WindowedInputTest, TheCursorFollowsThePointerOutOfTheWindowAndBackIn) {
+    MouseState& mouse = input.GetMouseState();
+    mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_RECT;
+    mouse.clampWidth = 640;
+    mouse.clampHeight = 480;
+    int32_t originX = 0, originY = 0;
+    window.ClientToScreen(originX, originY);
+    ASSERT_GT(originY, 50);
+    // The pointer in client pixels.
+    struct Step {
+        int32_t pointerX, pointerY, dx, dy;
+        float x, y;
+    } steps[] = {
+        {300, 300, 0, 0, 0.0f, 0.0f},  // the first reading only tells where the pointer is
+        {400, 200, 100, -100, 400.0f, 200.0f}, {-100, -50, -492, -274, 0.0f, 0.0f},  // out past the top left
+        {150, 250, 242, 324, 150.0f, 250.0f},  // back in: as far in as the pointer, nothing owed
+        {150, 250, 10, 5, 160.0f, 255.0f},     // the pointer stays: the records move the cursor
+    };
+    for (const Step& step : steps) {
+        feed->FeedPointer(originX + step.pointerX, originY + step.pointerY);
+        feed->FeedMouseMotion(step.dx, step.dy);
+        Frame();
+        EXPECT_FLOAT_EQ(mouse.x, step.x) << step.pointerX;
+        EXPECT_FLOAT_EQ(mouse.y, step.y) << step.pointerY;
+    }
 }
 
 TEST_F(InputTest, ReadFailureKeepsTheStatesAndReacquires) {

@@ -168,7 +168,7 @@ TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
     ASSERT_FALSE(text.str().empty());
     files.Write("DATA/Scripts/InitTeamScript.script", text.str());
     teams->CreatePlayer();
-    ASSERT_EQ(1, ExecuteScriptFile("DATA\\Scripts\\InitTeamScript.script"));
+    ASSERT_EQ(1, ExecuteScriptFile("DATA\\Scripts\\InitTeamScript.script")) << log.Text();
     struct Case {
         const char *a, *b;
         int32_t relation;
@@ -180,6 +180,7 @@ TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
     for (const Case& c : cases)
         EXPECT_EQ(c.relation, diplomacy->GetRelation(N(c.a), N(c.b))) << c.a << " " << c.b;
     EXPECT_EQ(3, teams->GetTeamCount());
+    // Without a location (the program's start) the script makes no fleet.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
 }
 

@@ -431,8 +431,8 @@ TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
         const char* line;
     } cases[] = {
         {"return LOG('x') == nil", "[ScriptSystem] LOG: not available yet, the call does nothing"},
-        {"local p = {id = 1}; settag(p, _CLASS_PILOT); return p:GetName() == nil",
-         "[ScriptSystem] Pilot:GetName: not available yet, the call does nothing"},
+        {"local p = {id = 1}; settag(p, _CLASS_PILOT); return p:GetTreeName() == nil",
+         "[ScriptSystem] Pilot:GetTreeName: not available yet, the call does nothing"},
         {"return CreateTrigger() == nil",
          "[ScriptSystem] CreateTrigger: not available yet, the call does nothing"},
     };

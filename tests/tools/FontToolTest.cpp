@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,63 @@ TEST_F(FontToolTest, DemoFontsHaveOneGlyphPerCharacterThroughTheTextureManager) 
     EXPECT_GT(inkOfH["int01b"], inkOfH["system"]);
     EXPECT_FALSE(Logged("(ERROR)"));
     EXPECT_FALSE(Logged("(WARN)"));
+}
+
+// The separate parts of glyph i of a built font (8-connected texels of at least half ink): each part's
+// strongest alpha.
+std::vector<int> GlyphParts(const symbols::SymbolImage& font, int i) {
+    const auto& rect = font.tuv.rects[size_t(i)];
+    const int left = int(rect[0]), top = int(rect[1]), width = int(rect[2]) - left,
+              height = int(rect[3]) - top;
+    auto alpha = [&](int x, int y) {
+        return int(font.rgba[(size_t(top + y) * font.width + left + x) * 4 + 3]);
+    };
+    std::vector<int> seen(size_t(width) * height, 0);
+    std::vector<int> parts;
+    for (int y0 = 0; y0 < height; ++y0)
+        for (int x0 = 0; x0 < width; ++x0) {
+            if (alpha(x0, y0) < 128 || seen[size_t(y0) * width + x0]) continue;
+            int strongest = 0;
+            std::vector<std::pair<int, int>> stack{{x0, y0}};
+            seen[size_t(y0) * width + x0] = 1;
+            while (!stack.empty()) {
+                const auto [x, y] = stack.back();
+                stack.pop_back();
+                strongest = std::max(strongest, alpha(x, y));
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                        if (alpha(nx, ny) < 128 || seen[size_t(ny) * width + nx]) continue;
+                        seen[size_t(ny) * width + nx] = 1;
+                        stack.push_back({nx, ny});
+                    }
+            }
+            parts.push_back(strongest);
+        }
+    return parts;
+}
+
+// At every size the demo's font descriptions ask for, the dot of "i" and "j", the dots of ":" and the
+// diaereses of the Cyrillic yo stand apart from the rest (a row of less than half ink between), and every
+// part of them has a texel of full ink: none fades under the game's 4-bit alpha.
+TEST(FontBuilderTest, EveryPartOfAGlyphHasFullInkAtTheDemoSizes) {
+    for (const char* name : {"int01b", "int02", "middle", "system"}) {
+        std::ifstream file(ORVANE_SOURCE_DATA "/DATA/TEXTURE/FONTS/" + std::string(name) + ".fnt.txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        fonttool::FontDescription description;
+        std::string error;
+        ASSERT_TRUE(fonttool::ParseFontDescription(text.str(), description, error)) << name << ": " << error;
+        symbols::SymbolImage font;
+        ASSERT_TRUE(fonttool::BuildFont(Face(description.face.c_str()), description.pixels, font, error))
+            << error;
+        for (const int letter : {int('i'), int('j'), int(':'), 0xB8 /* Cyrillic yo */}) {
+            const std::vector<int> parts = GlyphParts(font, Glyph(letter));
+            EXPECT_GE(parts.size(), 2u) << name << " " << letter;
+            for (const int strongest : parts) EXPECT_EQ(255, strongest) << name << " " << letter;
+        }
+    }
 }
 
 TEST(FontBuilderTest, DescriptionsTakeAPlainFaceNameAndALineHeight) {

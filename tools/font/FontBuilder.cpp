@@ -46,6 +46,99 @@ bool TablesInside(const std::vector<uint8_t>& face, int offset) {
     return true;
 }
 
+// Coverage that counts as ink of a stroke: half a texel.
+constexpr uint8_t kInkThreshold = 128;
+
+// The separate parts of a glyph's bitmap (the dot of an "i" and its stem): 8-connected texels of ink, each
+// part as the list of its texels.
+std::vector<std::vector<size_t>> Parts(const std::vector<uint8_t>& bitmap, int width, int height) {
+    std::vector<std::vector<size_t>> parts;
+    std::vector<bool> seen(bitmap.size(), false);
+    std::vector<size_t> stack;
+    for (size_t start = 0; start < bitmap.size(); ++start) {
+        if (bitmap[start] < kInkThreshold || seen[start]) continue;
+        std::vector<size_t>& members = parts.emplace_back();
+        stack.push_back(start);
+        seen[start] = true;
+        while (!stack.empty()) {
+            const size_t at = stack.back();
+            stack.pop_back();
+            members.push_back(at);
+            const int x = static_cast<int>(at % size_t(width)), y = static_cast<int>(at / size_t(width));
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                    const size_t next = size_t(ny) * width + nx;
+                    if (bitmap[next] < kInkThreshold || seen[next]) continue;
+                    seen[next] = true;
+                    stack.push_back(next);
+                }
+        }
+    }
+    return parts;
+}
+
+// Every separate part of a glyph (the dot of an "i", a thin accent) reaches full ink: the coverage of a part
+// that nowhere covers a whole texel is scaled up until its strongest texel does. Small parts would otherwise
+// fade under the 4-bit alpha the game keeps fonts in and the alpha test that draws them.
+void SolidifyParts(std::vector<uint8_t>& bitmap, int width, int height) {
+    for (const std::vector<size_t>& part : Parts(bitmap, width, height)) {
+        uint8_t strongest = 0;
+        for (const size_t at : part) strongest = std::max(strongest, bitmap[at]);
+        if (strongest == 255) continue;
+        for (const size_t at : part)
+            bitmap[at] = static_cast<uint8_t>(std::min(255, bitmap[at] * 255 / strongest));
+    }
+}
+
+// Steps of a pixel by which the glyphs may be moved down, so that their horizontal strokes fall on whole
+// rows.
+constexpr float kShifts[] = {0.0f, 0.25f, 0.5f, 0.75f};
+
+// The glyph's bitmap moved down by the shift, with its box.
+struct Rendered {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<uint8_t> bitmap;
+};
+
+Rendered Render(const stbtt_fontinfo& font, int index, float scale, float shift) {
+    Rendered r;
+    stbtt_GetGlyphBitmapBoxSubpixel(&font, index, scale, scale, 0.0f, shift, &r.x0, &r.y0, &r.x1, &r.y1);
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) return r;
+    r.bitmap.assign(size_t(r.x1 - r.x0) * (r.y1 - r.y0), 0);
+    stbtt_MakeGlyphBitmapSubpixel(&font, r.bitmap.data(), r.x1 - r.x0, r.y1 - r.y0, r.x1 - r.x0, scale, scale,
+                                  0.0f, shift, index);
+    return r;
+}
+
+// The glyph at the font's shift, unless another shift keeps more of its parts apart (a dot that the font's
+// shift smears into its stem): then at the first such shift.
+Rendered RenderApart(const stbtt_fontinfo& font, int index, float scale, float shift) {
+    Rendered best = Render(font, index, scale, shift);
+    size_t parts = Parts(best.bitmap, best.x1 - best.x0, best.y1 - best.y0).size();
+    for (const float candidate : kShifts) {
+        Rendered other = Render(font, index, scale, candidate);
+        const size_t otherParts = Parts(other.bitmap, other.x1 - other.x0, other.y1 - other.y0).size();
+        if (otherParts > parts) {
+            parts = otherParts;
+            best = std::move(other);
+        }
+    }
+    return best;
+}
+
+// How crisp the lower-case Latin letters come out moved down by the shift: the ink of their texels weighted
+// by itself, so that strokes on whole rows (full texels) count most and strokes smeared over two rows least.
+// Without such a fit a small size blurs the dot of an "i" into its stem.
+double Crispness(const stbtt_fontinfo& font, float scale, float shift) {
+    double crisp = 0.0;
+    for (int letter = 'a'; letter <= 'z'; ++letter)
+        for (const uint8_t ink : Render(font, stbtt_FindGlyphIndex(&font, letter), scale, shift).bitmap)
+            crisp += double(ink) * ink;
+    return crisp;
+}
+
 // Rows of cells from the top left; false when they do not fit.
 bool Pack(std::vector<Glyph>& glyphs, int lineHeight, int width, int height) {
     int x = 0;
@@ -103,9 +196,19 @@ bool BuildFont(const std::vector<uint8_t>& face, int32_t pixels, symbols::Symbol
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
     const int baseline = static_cast<int>(std::lround(static_cast<float>(ascent) * scale));
+    float shift = 0.0f;
+    double crispest = -1.0;
+    for (const float candidate : kShifts) {
+        const double crisp = Crispness(font, scale, candidate);
+        if (crisp > crispest) {
+            crispest = crisp;
+            shift = candidate;
+        }
+    }
     const int lineHeight = pixels;
 
     std::vector<Glyph> glyphs(kGlyphCount);
+    std::vector<Rendered> rendered(kGlyphCount);
     for (int i = 0; i < kGlyphCount; ++i) {
         const uint32_t codePoint =
             platform::CodePointFromCp1251(static_cast<unsigned char>(kFirstCharacter + i));
@@ -115,8 +218,9 @@ bool BuildFont(const std::vector<uint8_t>& face, int32_t pixels, symbols::Symbol
         g.index = stbtt_FindGlyphIndex(&font, static_cast<int>(codePoint));
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&font, g.index, &advance, &bearing);
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        stbtt_GetGlyphBitmapBox(&font, g.index, scale, scale, &x0, &y0, &x1, &y1);
+        Rendered& r = rendered[size_t(i)];
+        r = RenderApart(font, g.index, scale, shift);
+        const int x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
         g.inkLeft = std::max(0, x0);
         g.inkTop = baseline + y0;
         g.inkWidth = x1 - x0;
@@ -147,15 +251,14 @@ bool BuildFont(const std::vector<uint8_t>& face, int32_t pixels, symbols::Symbol
     out.tuv.baseWidth = static_cast<float>(width);
     out.tuv.baseHeight = static_cast<float>(height);
 
-    std::vector<uint8_t> bitmap;
-    for (const Glyph& g : glyphs) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = glyphs[i];
         out.tuv.rects.push_back({static_cast<float>(g.x), static_cast<float>(g.y),
                                  static_cast<float>(g.x + g.cellWidth),
                                  static_cast<float>(g.y + lineHeight)});
         if (g.index < 0 || g.inkWidth <= 0 || g.inkHeight <= 0) continue;
-        bitmap.assign(size_t(g.inkWidth) * g.inkHeight, 0);
-        stbtt_MakeGlyphBitmap(&font, bitmap.data(), g.inkWidth, g.inkHeight, g.inkWidth, scale, scale,
-                              g.index);
+        std::vector<uint8_t>& bitmap = rendered[i].bitmap;
+        SolidifyParts(bitmap, g.inkWidth, g.inkHeight);
         for (int row = 0; row < g.inkHeight; ++row) {
             const int lineRow = g.inkTop + row;
             if (lineRow < 0 || lineRow >= lineHeight) continue;  // ink above or below the line is cut

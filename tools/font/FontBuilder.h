@@ -4,7 +4,8 @@
 // holds them, and the table of the glyph rectangles. Text planes lay characters side by side by the width of
 // their rectangles, so each rectangle is as wide as the character's advance (wider only where the ink would
 // be cut) and as high as the line; DEL (0x7F) and the unassigned byte 0x98 have empty rectangles of width 0.
-// A character the face lacks shows the face's missing-glyph box.
+// A character the face lacks shows the face's missing-glyph box. Every separate part of a glyph (the dot of
+// an "i") has at least one texel of full ink, so that small parts survive the game's 4-bit alpha.
 //
 // Text form of the description (one statement a line, '#' starts a comment):
 //   face <file name>      a TrueType file of the font folder; a plain file name

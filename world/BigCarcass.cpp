@@ -244,6 +244,8 @@ int32_t BigShipHangar::FindShip(ShipCarcass* ship) {
 
 int BigShipHangar::PlaceShip(int32_t index, ShipCarcass* ship, int32_t quiet) {
     if (!ship || !InUse(index) || GetShip(index) || FindShip(ship) >= 0) return 0;
+    // A ship still waiting to leave would otherwise be launched from under its slot: docked and in space.
+    if (m_implementation) m_implementation->CancelLaunch(ship);
     m_slots[static_cast<size_t>(index)]->Set(ship);
     if (m_owner) m_owner->OnShipDocked(ship, quiet);
     Interceptor::DockToCarrier(m_owner, RTTI_cast<Interceptor>(ship));

@@ -201,6 +201,10 @@ void HangarImplementation::AddToLaunchQueue(ShipCarcass* ship) {
     m_launchList.emplace_back(ship);
 }
 
+void HangarImplementation::CancelLaunch(const ShipCarcass* ship) {
+    if (ship) m_launchList.remove_if([ship](GamePointer& entry) { return entry.Get() == ship; });
+}
+
 void HangarImplementation::Update(float dt) {
     if (IsGateBusy() || m_launchList.empty()) return;
     if (!m_dispatcherLoaded) LoadDispatcher();

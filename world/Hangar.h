@@ -78,6 +78,8 @@ public:
     float GetEntryHalfDepth() override;
     float GetDispatcherValue() override;
     void AddToLaunchQueue(ShipCarcass* ship) override;
+    // A ship docked again before its turn stays docked: its entry leaves the launch list.
+    void CancelLaunch(const ShipCarcass* ship);
     int32_t LoadDispatcher() override;
 
     // Every frame from the carrier's update: launches the first ship of the launch list when its time has

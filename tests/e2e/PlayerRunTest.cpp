@@ -23,13 +23,14 @@ using e2e::RunAutomated;
 // A new game enters the demo location (the intro skipped, the difficulty's OK, the movie skipped) with the
 // player's fleet of the team script: the carrier as mothership, the hero's fighter and a wingman flight of
 // two, docked after the script and launched as the new profile starts all ships; the system has its station
-// and trade station. The scripts dock the fighters again (each flight split into single ships), the
-// interface's action sends them all to the mothership, and the teleport takes the team to the frontier,
-// where the wreck is found and the fighters launch on arrival.
+// and trade station. The scripts dock the fighters again (each flight split into single ships), those still
+// waiting to leave included, the interface's action sends them all to the mothership, and the teleport takes
+// the team to the frontier, where the wreck is found and the fighters launch on arrival.
 TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     testsupport::TempDir folder;
     ASSERT_EQ(0,
               RunAutomated(folder,
+                           "1 !fixedstep 0.0333333\n1 !seed 7\n"
                            "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                            "30 !click 150 210\n45 !click 340 364\n"
                            "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"

@@ -217,6 +217,24 @@ TEST_F(HangarTest, ACarrierLaunchesADockedFighterThroughItsGate) {
     EXPECT_GT(fighter->GetBodyVelocity().z, 25.0f);
 }
 
+// A fighter docked again while it waits on the launch list stays in its slot: the launch it waited for is
+// called off, so it is never in space and in the hangar at once.
+TEST_F(HangarTest, AFighterDockedBeforeItsLaunchStaysDocked) {
+    BigShip* carrier = MakeBigShip();
+    Interceptor* fighter = MakeFighter();
+    fighter->SetPilot(new GameObject());
+    BigShipHangar& slots = carrier->GetHangar();
+    ASSERT_EQ(1, slots.PlaceShip(1, fighter, 1));
+    ASSERT_EQ(1, slots.LaunchShip(1));
+    ASSERT_EQ(1, slots.PlaceShip(0, fighter, 1));
+    EXPECT_TRUE(slots.GetImplementation()->GetLaunchList().empty());
+    for (int frame = 0; frame < 45; ++frame) Frame();
+    EXPECT_EQ(fighter, slots.GetShip(0));
+    EXPECT_EQ(carrier, fighter->GetCarrier());
+    EXPECT_EQ(0, fighter->IsEnabled());
+    EXPECT_EQ(0, fighter->IsLaunchGuardOn());
+}
+
 // A carrier holds still while a ship flies through its gate.
 TEST_F(HangarTest, ACarriersEnginesWaitForItsGate) {
     BigShip* carrier = MakeBigShip();

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <lua.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Console.h"
 #include "core/Cp1251Literal.h"
 #include "core/UniqID.h"
 #include "crew/CrewHooks.h"
+#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
@@ -19,6 +22,7 @@
 #include "crew/teams/TeamManager.h"
 #include "render/LayerManager.h"
 #include "script/ScriptDispatcher.h"
+#include "script/ScriptObjects.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
@@ -158,6 +162,60 @@ TEST_F(ScriptDispatcherTest, ArgumentsThatNameNoTeamOrGroupAreReported) {
     EXPECT_NE(std::string::npos, text.find(kGroupNotFound.Text()));
     EXPECT_EQ(0, diplomacy->GetTeamRecordCount());
     EXPECT_EQ(0, diplomacy->GetGroupRecordCount());
+}
+
+// The calls that build a fleet refuse what cannot be made or found: each says why and gives nothing; the
+// player's group is found by its name.
+TEST_F(ScriptDispatcherTest, FleetCallsRefuseWhatCannotBeMadeOrFound) {
+    teams->CreatePlayer();
+    lua_State* L = scripts->GetState();
+    for (const auto& [name, index] :
+         {std::pair{"_CLASS_PILOT", kScriptClassPilot}, std::pair{"_CLASS_CARCASS", kScriptClassCarcass}}) {
+        lua_pushinteger(L, ScriptBase::ClassTag(index));
+        lua_setfield(L, LUA_GLOBALSINDEX, name);
+    }
+    ASSERT_EQ(1,
+              scripts->ExecuteScriptString("pilot = {id = 999}; settag(pilot, _CLASS_PILOT)\n"
+                                           "ship = {id = 998}; settag(ship, _CLASS_CARCASS)\n"
+                                           "flight = GetGroupByName('PlayerGroup'):CreateFlight('Wing')\n"
+                                           "return GetGroupByName('NoSuchGroup') == nil and flight.id > 0"));
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"return CreateCarcass('no_such_ship', {x = 0, y = 0, z = 0}) == nil",
+         "ScriptDispatcherServices::CreateCarcass('no_such_ship') - carcass not created!"},
+        {"return CreatePilot('Nobody') == nil",
+         "[ScriptSystem] Warning! No such pilot in CreatePilot() function"},
+        {"return GetGroupByName(5) == nil", "GetGroupByName() - first argument is not a string!"},
+        {"flight:AddPilot(ship) return 1",
+         "[ScriptError]Flight:AddPilot gets a invalid class! Check it out!"},
+        {"flight:AddPilot(pilot) return 1", "Flight:AddPilot: no such pilot found."},
+        {"ship:AssignPilot() return 1", "Carcass_AssignPilot() gets a wrong number of arguments"},
+        {"ship:AssignPilot(ship) return 1", "Second arg in Carcass_AssignPilot() isn't a 'pilot' class"},
+        {"ship:AssignPilot(pilot) return 1", "Carcass_AssignPilot: carcass is not found."},
+        {"return ship:GetPilot() == nil", "Carcass_GetPilot: no carcass found."},
+        {"return ship:GetName() == nil", "ScriptDispatcherServices::Carcass_GetName: no carcass found."},
+        {"ship:SetName('Ghost') return 1", "ScriptDispatcherServices::SetName: carcass is not found."},
+    };
+    for (const auto& c : cases) {
+        const size_t before = log.Text().size();
+        EXPECT_EQ(1, scripts->ExecuteScriptString(c.text)) << c.text;
+        EXPECT_NE(std::string::npos, log.Text().find(c.line, before)) << c.text << "\n" << log.Text();
+    }
+    EXPECT_EQ(0, lua_gettop(L));
+
+    // A pilot that is found leaves its flight for the script's.
+    auto* raven = new GamePilot();
+    raven->GenerateUniqID();
+    ShipGroup* group = teams->GetPlayer()->GetGroup();
+    ShipFlight* former = group->CreateFlight("Escort");
+    ASSERT_EQ(1, former->AddPilot(raven));
+    const std::string move = "local p = {id = " + std::to_string(raven->GetObjectUniqID()) +
+                             "}; settag(p, _CLASS_PILOT); flight:AddPilot(p); return 1";
+    EXPECT_EQ(1, scripts->ExecuteScriptString(move.c_str())) << log.Text();
+    EXPECT_EQ(group->FindFlight(N("Wing")), ShipFlight::OfPilot(raven));
+    EXPECT_EQ(0, former->GetMemberCount());
 }
 
 // The demo's sides as its data sets them up.

@@ -9,7 +9,6 @@
 namespace Lua40Internal {
 
 // Registry fields.
-inline constexpr const char* kStateKey = "Lua40.state";      // light userdata: the owning Lua40State
 inline constexpr const char* kHelperKey = "Lua40.helper";    // table handed to every translated chunk
 inline constexpr const char* kHandlerKey = "Lua40.handler";  // the error handler of protected calls
 inline constexpr const char* kSilentKey = "Lua40.silent";    // error value raised without a message

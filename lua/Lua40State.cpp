@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -22,12 +23,23 @@ constexpr size_t kMaxCachedEntries = 1024;
 struct Lua40Access {
     static Lua40Files* Files(Lua40State& s) { return s.m_files; }
     static std::string& LastError(Lua40State& s) { return s.m_lastError; }
+    static int& HandlerRef(Lua40State& s) { return s.m_handlerRef; }
     static std::unordered_map<std::string, std::string>& Translations(Lua40State& s) {
         return s.m_cache->translations;
     }
 };
 
 namespace {
+
+// The allocator of the states opened here; its user data is the owning Lua40State, so the owner of a state is
+// found without a lookup on every protected call.
+void* OwnedAlloc(void*, void* block, size_t, size_t size) {
+    if (size == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, size);
+}
 
 int Panic(lua_State* L) {
     const char* message = lua_tostring(L, -1);
@@ -50,7 +62,12 @@ int SetUp(lua_State* L) {
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kHelperKey);
     lua_pushcfunction(L, ErrorHandler);
+    lua_pushvalue(L, -1);
     lua_setfield(L, LUA_REGISTRYINDEX, kHandlerKey);
+    if (Lua40State* owner = Owner(L))
+        Lua40Access::HandlerRef(*owner) = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+        lua_pop(L, 1);
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kSilentKey);
     lua_newtable(L);
@@ -111,14 +128,12 @@ const std::string* Translate(lua_State* L, const char* bytes, size_t size, const
 }  // namespace
 
 Lua40State::Lua40State(Lua40Files* files) : m_files(files), m_cache(std::make_unique<Cache>()) {
-    lua_State* L = luaL_newstate();
+    lua_State* L = lua_newstate(OwnedAlloc, this);
     if (!L) {
         LogError("Lua: cannot create the state (out of memory)\n");
         return;
     }
     lua_atpanic(L, Panic);
-    lua_pushlightuserdata(L, this);
-    lua_setfield(L, LUA_REGISTRYINDEX, kStateKey);
     if (!Check(L, lua_cpcall(L, OpenLibraries, nullptr), "opening the libraries") ||
         !Check(L, lua_cpcall(L, SetUp, nullptr), "installing the 4.0 library")) {
         lua_close(L);
@@ -160,10 +175,8 @@ int Lua40State::DoFile(const char* path) {
 namespace Lua40Internal {
 
 Lua40State* Owner(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kStateKey);
-    Lua40State* owner = static_cast<Lua40State*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
-    return owner;
+    void* owner = nullptr;
+    return lua_getallocf(L, &owner) == OwnedAlloc ? static_cast<Lua40State*>(owner) : nullptr;
 }
 
 Lua40Files* Files(lua_State* L) {
@@ -300,8 +313,13 @@ int DoBuffer(lua_State* L, const char* bytes, size_t size, const char* chunkName
 int Call(lua_State* L, int argumentCount, int resultCount) {
     const int function = lua_gettop(L) - argumentCount;
     if (function < 1 || !lua_checkstack(L, 4)) return kLua40ErrorRun;
-    SetLastError(L, "");
-    lua_getfield(L, LUA_REGISTRYINDEX, kHandlerKey);
+    Lua40State* owner = Owner(L);
+    if (owner) {
+        Lua40Access::LastError(*owner).clear();
+        lua_rawgeti(L, LUA_REGISTRYINDEX, Lua40Access::HandlerRef(*owner));
+    } else {
+        lua_getfield(L, LUA_REGISTRYINDEX, kHandlerKey);
+    }
     lua_insert(L, function);
     const int status = lua_pcall(L, argumentCount, resultCount, function);
     lua_remove(L, function);

@@ -70,6 +70,7 @@ private:
     lua_State* m_state = nullptr;
     Lua40Files* m_files = nullptr;
     std::string m_lastError;
+    int m_handlerRef = -2;  // the registry slot of the protected calls' error handler (none until set up)
     struct Cache;
     std::unique_ptr<Cache> m_cache;
 };

@@ -16,7 +16,7 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
             lua_pushnumber(L, value.number);
             return;
         case ScriptParam::Value::kText:
-            lua_pushlstring(L, value.text.Text(), static_cast<size_t>(value.text.Length()));
+            lua_pushlstring(L, value.text.data(), value.text.size());
             return;
         case ScriptParam::Value::kObject:
             if (ScriptBase::ClassTag(value.scriptClass)) {
@@ -49,7 +49,7 @@ void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
         value.kind = ScriptParam::Value::kText;
-        value.text = String(text, static_cast<int>(length));
+        value.text.assign(text, length);
     } else if (type == LUA_TTABLE) {
         // A vector: a table with the numbers x, y and z.
         if (ScriptBase::ReadVector(L, index, value.vector)) value.kind = ScriptParam::Value::kVector;
@@ -67,31 +67,27 @@ public:
         return function ? 1 : 0;
     }
 
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String& error) override {
+    int32_t Call(const char* name, const ScriptParam::ValueList& arguments, ScriptParam::ValueList& results,
+                 std::string& error) override {
+        const int resultCount = results.Size();
         const int base = lua_gettop(L);
-        if (!lua_checkstack(L, static_cast<int>(arguments.size()) + resultCount + 4)) {
+        if (!lua_checkstack(L, arguments.Size() + resultCount + 4)) {
             error = "stack overflow";
             return 0;
         }
         lua_getfield(L, LUA_GLOBALSINDEX, name);
         if (!lua_isfunction(L, -1)) {
             lua_settop(L, base);
-            error = "no function";
-            return 0;
+            return kNoFunction;
         }
         for (const ScriptParam::Value& argument : arguments) PushArgument(L, argument);
-        if (Lua40::Call(L, static_cast<int>(arguments.size()), resultCount) != kLua40Ok) {
+        if (Lua40::Call(L, arguments.Size(), resultCount) != kLua40Ok) {
             Lua40State* owner = Lua40State::FromState(L);
-            error = owner ? owner->LastError().c_str() : "error";
+            error = owner ? owner->LastError() : "error";
             lua_settop(L, base);
             return 0;
         }
-        results.resize(static_cast<size_t>(resultCount));
-        for (int i = 0; i < resultCount; ++i) {
-            results[static_cast<size_t>(i)] = ScriptParam::Value();
-            ReadResult(L, base + 1 + i, results[static_cast<size_t>(i)]);
-        }
+        for (int i = 0; i < resultCount; ++i) ReadResult(L, base + 1 + i, results[i]);
         lua_settop(L, base);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "world/ScriptParam.h"
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -29,55 +30,103 @@ void ScriptParam::ForgetReportedFunctions() {
 }
 
 ScriptParam::ScriptParam(int32_t resultCount, const char* function, int32_t argumentCount)
-    : m_function(function), m_resultCount(resultCount > 0 ? resultCount : 0) {
-    if (argumentCount > 0) m_arguments.reserve(static_cast<size_t>(argumentCount));
-    m_exists = IsScriptFunction(function);
-    if (m_exists) return;
-    if (!g_reported.insert(m_function.Text()).second) {
+    : m_function(function ? function : ""), m_resultCount(resultCount > 0 ? resultCount : 0) {
+    (void)argumentCount;  // the list grows as arguments are pushed
+}
+
+void ScriptParam::ReportMissing() {
+    if (!g_reported.insert(m_function).second) {
         m_quiet = 1;
         return;
     }
-    LogError("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function.Text());
+    LogError("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function.c_str());
+}
+
+void ScriptParam::Value::Clear() {
+    kind = kNil;
+    number = 0.0;
+    vector = Vec3::Zero;
+    text.clear();
+    scriptClass = 0;
+    id = 0;
+}
+
+ScriptParam::ValueList::~ValueList() {
+    for (int32_t i = 0; i < m_built; ++i) Inline()[i].~Value();
+}
+
+ScriptParam::Value& ScriptParam::ValueList::Add() {
+    if (m_size < kInline) {
+        Value* value = Inline() + m_size++;
+        if (m_size > m_built) {
+            new (value) Value();
+            m_built = m_size;
+        } else {
+            value->Clear();
+        }
+        return *value;
+    }
+    if (m_size == kInline)
+        m_more.assign(std::make_move_iterator(Inline()), std::make_move_iterator(Inline() + kInline));
+    ++m_size;
+    return m_more.emplace_back();
+}
+
+void ScriptParam::ValueList::Reset(int32_t count) {
+    m_size = 0;
+    if (count > kInline) {
+        m_more.assign(static_cast<size_t>(count), Value());
+        m_size = count;
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) Add();
 }
 
 void ScriptParam::PushObject(int32_t scriptClass, uint32_t id) {
-    Value value;
+    Value& value = m_arguments.Add();
     value.kind = Value::kObject;
     value.scriptClass = scriptClass;
     value.id = id;
-    m_arguments.push_back(value);
 }
 
 void ScriptParam::PushNumber(float number) {
-    Value value;
+    Value& value = m_arguments.Add();
     value.kind = Value::kNumber;
     value.number = number;
-    m_arguments.push_back(value);
 }
 
 void ScriptParam::PushString(const char* text) {
-    Value value;
+    Value& value = m_arguments.Add();
     value.kind = Value::kText;
-    value.text = text;
-    m_arguments.push_back(value);
+    if (text) value.text = text;
 }
 
 int32_t ScriptParam::Execute() {
-    if (!m_exists || !g_backend) return 0;
-    String error;
-    m_results.clear();
-    m_executed = g_backend->Call(m_function.Text(), m_arguments, m_resultCount, m_results, error);
-    if (!m_executed) {
-        m_results.clear();
-        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.Text(),
-                 m_function.Text());
+    m_executed = 0;
+    m_results.Reset(0);
+    if (!g_backend || m_function.empty()) {
+        ReportMissing();
+        return 0;
     }
-    return m_executed;
+    std::string error;
+    m_results.Reset(m_resultCount);
+    const int32_t status = g_backend->Call(m_function.c_str(), m_arguments, m_results, error);
+    if (status == 1) {
+        m_executed = 1;
+        return 1;
+    }
+    m_results.Reset(0);
+    if (status == Backend::kNoFunction)
+        ReportMissing();
+    else
+        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.c_str(),
+                 m_function.c_str());
+    return 0;
 }
 
 const ScriptParam::Value* ScriptParam::Result(int32_t index) const {
-    if (!m_executed || index < 1 || index > static_cast<int32_t>(m_results.size())) return nullptr;
-    return &m_results[static_cast<size_t>(index - 1)];
+    if (!m_executed || index < 1 || index > m_results.Size()) return nullptr;
+    return &m_results[index - 1];
 }
 
 float ScriptParam::GetNumber(int32_t index) {
@@ -89,14 +138,15 @@ float ScriptParam::GetNumber(int32_t index) {
     const Value* result = Result(index);
     if (!result) return 0.0f;
     if (result->kind == Value::kNumber) return static_cast<float>(result->number);
-    if (result->kind == Value::kText) return result->text.ToFloat();
+    if (result->kind == Value::kText) return String(result->text.c_str()).ToFloat();
     return 0.0f;
 }
 
 String ScriptParam::GetString(int32_t index) {
     const Value* result = Result(index);
     if (!result) return String();
-    if (result->kind == Value::kText) return result->text;
+    if (result->kind == Value::kText)
+        return String(result->text.data(), static_cast<int>(result->text.size()));
     if (result->kind == Value::kNumber) {
         String text;
         text.Format("%.16g", result->number);

@@ -10,6 +10,8 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "core/String.h"
@@ -28,9 +30,46 @@ public:
         Kind kind = kNil;
         double number = 0.0;
         Vec3 vector;  // a table with the numbers x, y and z
-        String text;
+        std::string text;
         int32_t scriptClass = 0;
         uint32_t id = 0;
+
+        // Back to nil, keeping the text's storage.
+        void Clear();
+    };
+
+    // The arguments or results of one call: the first few are kept inside the call object, so a call in the
+    // game's loop allocates nothing.
+    class ValueList {
+    public:
+        ValueList() = default;
+        ~ValueList();
+        ValueList(const ValueList&) = delete;
+        ValueList& operator=(const ValueList&) = delete;
+
+        int32_t Size() const { return m_size; }
+        const Value* begin() const { return Data(); }
+        const Value* end() const { return Data() + m_size; }
+        Value* begin() { return Data(); }
+        Value* end() { return Data() + m_size; }
+        const Value& operator[](int32_t index) const { return Data()[index]; }
+        Value& operator[](int32_t index) { return Data()[index]; }
+        // A new value (nil) at the end.
+        Value& Add();
+        // count values, all nil.
+        void Reset(int32_t count);
+
+    private:
+        static constexpr int32_t kInline = 4;
+        Value* Inline() const { return std::launder(reinterpret_cast<Value*>(m_storage)); }
+        const Value* Data() const { return m_size <= kInline ? Inline() : m_more.data(); }
+        Value* Data() { return m_size <= kInline ? Inline() : m_more.data(); }
+
+        // The first values, built only when used: most calls pass and return one or two.
+        alignas(Value) mutable unsigned char m_storage[kInline * sizeof(Value)];
+        std::vector<Value> m_more;  // every value once there are more than kInline
+        int32_t m_size = 0;
+        int32_t m_built = 0;  // inline values constructed so far
     };
 
     // What the script library does for a call.
@@ -39,10 +78,12 @@ public:
         virtual ~Backend() = default;
         // 1 when a global function of the name exists.
         virtual int32_t HasFunction(const char* name) = 0;
-        // Calls the global function with the arguments; 1 with exactly resultCount results (nil for those it
-        // did not give), or 0 with the error's text.
-        virtual int32_t Call(const char* name, const std::vector<Value>& arguments, int32_t resultCount,
-                             std::vector<Value>& results, String& error) = 0;
+        // Calls the global function with the arguments: 1 with the results (resultCount values, all nil, when
+        // it is called; nil stays for those the function did not give), kNoFunction when no global function
+        // of the name exists, or 0 with the error's text.
+        static constexpr int32_t kNoFunction = -1;
+        virtual int32_t Call(const char* name, const ValueList& arguments, ValueList& results,
+                             std::string& error) = 0;
     };
 
     // null: no backend. The caller keeps ownership.
@@ -54,8 +95,11 @@ public:
     // The names already reported missing are forgotten (a new script state).
     static void ForgetReportedFunctions();
 
-    // Prepares the call; a missing function is reported (once per name) and the call does nothing.
+    // Prepares the call. The function is looked up when the call runs: a missing one is reported then (once
+    // per name) and the call does nothing.
     ScriptParam(int32_t resultCount, const char* function, int32_t argumentCount);
+    ScriptParam(const ScriptParam&) = delete;
+    ScriptParam& operator=(const ScriptParam&) = delete;
 
     void PushObject(int32_t scriptClass, uint32_t id);
     void PushNumber(float value);
@@ -77,12 +121,12 @@ public:
 
 private:
     const Value* Result(int32_t index) const;
+    void ReportMissing();
 
-    String m_function;
+    std::string m_function;
     int32_t m_resultCount = 0;
-    int32_t m_exists = 0;
     int32_t m_quiet = 0;  // a missing function already reported: nothing more is logged
     int32_t m_executed = 0;
-    std::vector<Value> m_arguments;
-    std::vector<Value> m_results;
+    ValueList m_arguments;
+    ValueList m_results;
 };

@@ -26,14 +26,15 @@ public:
     }
 
     int32_t HasFunction(const char* name) override { return functions.count(name) ? 1 : 0; }
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String& error) override {
+    int32_t Call(const char* name, const ScriptParam::ValueList& arguments, ScriptParam::ValueList& results,
+                 std::string& error) override {
+        if (!functions.count(name)) return kNoFunction;
         calls.push_back(name);
-        const std::vector<double> numbers = functions.at(name)(arguments);
-        results.assign(static_cast<size_t>(resultCount), ScriptParam::Value());
-        for (size_t i = 0; i < numbers.size() && i < results.size(); ++i) {
+        const std::vector<double> numbers =
+            functions.at(name)(std::vector<ScriptParam::Value>(arguments.begin(), arguments.end()));
+        for (int32_t i = 0; i < static_cast<int32_t>(numbers.size()) && i < results.Size(); ++i) {
             results[i].kind = ScriptParam::Value::kNumber;
-            results[i].number = numbers[i];
+            results[i].number = numbers[static_cast<size_t>(i)];
         }
         return 1;
     }

@@ -366,12 +366,11 @@ TEST_F(WindowStackTest, AVideoHidesTheWindowsButNotItsTitles) {
 class StopEscapeScripts final : public ScriptParam::Backend {
 public:
     int32_t HasFunction(const char*) override { return 1; }
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String&) override {
+    int32_t Call(const char* name, const ScriptParam::ValueList& arguments, ScriptParam::ValueList& results,
+                 std::string&) override {
         calls.push_back(name +
-                        (arguments.empty() ? std::string() : " " + std::to_string(arguments[0].number)));
-        results.assign(static_cast<size_t>(resultCount), ScriptParam::Value());
-        if (resultCount > 0) {
+                        (arguments.Size() == 0 ? std::string() : " " + std::to_string(arguments[0].number)));
+        if (results.Size() > 0) {
             results[0].kind = ScriptParam::Value::kNumber;
             results[0].number = blocked;
         }

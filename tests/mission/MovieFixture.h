@@ -44,10 +44,9 @@ public:
 class RecordingScripts final : public ScriptParam::Backend {
 public:
     int32_t HasFunction(const char*) override { return 1; }
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>&, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String&) override {
+    int32_t Call(const char* name, const ScriptParam::ValueList&, ScriptParam::ValueList&,
+                 std::string&) override {
         calls.emplace_back(name);
-        results.assign(static_cast<size_t>(resultCount), ScriptParam::Value());
         if (onCall) onCall(name);
         return 1;
     }

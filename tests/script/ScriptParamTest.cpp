@@ -53,6 +53,18 @@ TEST_F(ScriptParamTest, ArgumentsReachTheFunctionAndItsResultsComeBack) {
     EXPECT_EQ(0, ScriptParam::IsScriptFunction("Absent"));
 }
 
+TEST_F(ScriptParamTest, LongArgumentAndResultListsKeepTheirOrder) {
+    // Past the few values a call keeps in place, the lists move to the heap without losing any.
+    ASSERT_EQ(1, scripts->ExecuteScriptString(
+                     "function Spread(a, b, c, d, e, f) return f, e, d, c, b, a end return 1"));
+    ScriptParam call(6, "Spread", 6);
+    for (int i = 1; i <= 5; ++i) call.PushNumber(static_cast<float>(i));
+    call.PushString("six");
+    ASSERT_EQ(1, call.Execute());
+    EXPECT_STREQ("six", call.GetString(1).Text());
+    for (int i = 2; i <= 6; ++i) EXPECT_FLOAT_EQ(static_cast<float>(7 - i), call.GetNumber(i)) << i;
+}
+
 TEST_F(ScriptParamTest, AVectorResultIsATableWithTheNumbersXYZ) {
     ASSERT_EQ(1, scripts->ExecuteScriptString(
                      "function Points() return {x = 1, y = -2, z = 3.5}, {x = 1, y = 2}, 4 end return 1"));

@@ -48,11 +48,14 @@ public:
     }
 
     int32_t HasFunction(const char* name) override { return functions.count(name) ? 1 : 0; }
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>& arguments, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String&) override {
+    int32_t Call(const char* name, const ScriptParam::ValueList& list, ScriptParam::ValueList& results,
+                 std::string&) override {
+        if (!functions.count(name)) return kNoFunction;
+        const std::vector<ScriptParam::Value> arguments(list.begin(), list.end());
         calls.push_back({name, arguments});
-        results = functions.at(name)(arguments);
-        results.resize(static_cast<size_t>(resultCount));
+        const std::vector<ScriptParam::Value> answers = functions.at(name)(arguments);
+        for (int32_t i = 0; i < results.Size() && i < static_cast<int32_t>(answers.size()); ++i)
+            results[i] = answers[static_cast<size_t>(i)];
         return 1;
     }
 

@@ -26,10 +26,11 @@ public:
     ~VectorScripts() override { ScriptParam::SetBackend(nullptr); }
 
     int32_t HasFunction(const char* name) override { return answers.count(name) ? 1 : 0; }
-    int32_t Call(const char* name, const std::vector<ScriptParam::Value>&, int32_t resultCount,
-                 std::vector<ScriptParam::Value>& results, String&) override {
+    int32_t Call(const char* name, const ScriptParam::ValueList&, ScriptParam::ValueList& results,
+                 std::string&) override {
+        if (!answers.count(name)) return kNoFunction;
         calls.push_back(name);
-        results.assign(static_cast<size_t>(resultCount), answers.at(name));
+        for (ScriptParam::Value& result : results) result = answers.at(name);
         return 1;
     }
 

@@ -114,7 +114,7 @@ BaseCarcass::BaseCarcass()
     AddMember(m_explosionScript, "explosion_script");
     AddMember(m_silence, "silence");
     AddMember(m_workSound, "work_sound");
-    AddMember(m_savedFlag, "");
+    AddMember(m_alwaysVisible, "");
     AddMember(m_collisionDamage, "");
     AddMember(m_displayName, "");
     m_escortDispatcher.SetOwner(this);

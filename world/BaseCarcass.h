@@ -198,7 +198,7 @@ public:
     StoredString m_explosionScript;
     StoredBool m_silence;
     StoredString m_workSound;
-    StoredBool m_savedFlag;  // saved and loaded; nothing reads it
+    StoredBool m_alwaysVisible;  // the player sees a ship with this set wherever it is
     StoredFloat m_collisionDamage;
     StoredString m_displayName;
 

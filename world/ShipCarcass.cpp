@@ -213,6 +213,7 @@ void ShipCarcass::ResetRefPointEffects() {
 
 int ShipCarcass::IsMeshShown() const {
     if (IsDeleted() || !IsEnabled()) return 0;
+    if (m_alwaysVisible.Get()) return 1;
     // A pilot's team is its flight's: without a flight the ship is nobody's.
     if (FlightLink* flight = FlightLink::Of(*this)) return flight->IsPlayerTeam() || flight->IsSeenByPlayer();
     return BaseCarcass::IsMeshShown();
@@ -572,18 +573,19 @@ float ShipCarcass::GetMaxRocketRange() {
     return range;
 }
 
-void ShipCarcass::LoadRocketLaunchers(ShipCarcass& ship) {
+void ShipCarcass::SetLaunchersLoaded(ShipCarcass& ship, int32_t on) {
     ModuleArray* rockets = ship.m_arrays[kRockets];
     if (!rockets) return;
     for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
-        if (RocketStock* stock = walk.GetModule()->GetRocketStock()) stock->SetLoaded(1);
+        if (RocketStock* stock = walk.GetModule()->GetRocketStock()) stock->SetLoaded(on);
+}
+
+void ShipCarcass::LoadRocketLaunchers(ShipCarcass& ship) {
+    SetLaunchersLoaded(ship, 1);
 }
 
 void ShipCarcass::UnloadRocketLaunchers(ShipCarcass& ship) {
-    ModuleArray* rockets = ship.m_arrays[kRockets];
-    if (!rockets) return;
-    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
-        if (RocketStock* stock = walk.GetModule()->GetRocketStock()) stock->SetLoaded(0);
+    SetLaunchersLoaded(ship, 0);
 }
 
 Vec3 ShipCarcass::DrawThrowDirection() {

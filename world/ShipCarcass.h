@@ -114,8 +114,9 @@ public:
     void SetEPR(float value) override;
     // The reference-point effects take the flight's colour (none without a flight).
     void ResetRefPointEffects() override;
-    // Whether the player sees the ship: always the player's own; with a flight, whether the player's team
-    // sees the flight; without one, the hull's answer. 0 while deleted or disabled.
+    // Whether the player sees the ship: always the player's own and one marked always visible; with a
+    // flight, whether the player's team sees the flight; without one, the hull's answer. 0 while deleted or
+    // disabled.
     int IsMeshShown() const override;
     // The flight hears that it lost a ship; the player's pilot says so and the game may pause (as the
     // profile asks); the mark goes; then the hull's explosion. 0 when the hull had exploded already.
@@ -342,6 +343,7 @@ private:
     void UpdateEngineSound(float dt);
     void DeleteEngineSound();
     void DeleteSelectionMark();
+    static void SetLaunchersLoaded(ShipCarcass& ship, int32_t on);
     // {kind, 0, ship} to the ship's flight, when it has one.
     void TellFlight(int32_t kind, ShipCarcass* subject);
 

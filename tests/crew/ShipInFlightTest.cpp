@@ -124,6 +124,8 @@ TEST_F(ShipInFlightTest, ThePlayerSeesItsOwnShipsAndThoseItsGroupsSee) {
     crewHooks.showInvisible = 1;
     EXPECT_EQ(1, far->IsMeshShown()) << "every flight while the console shows them all";
     crewHooks.showInvisible = 0;
+    far->m_alwaysVisible.Set(1);
+    EXPECT_EQ(1, far->IsMeshShown()) << "a ship marked always visible";
     near->SetEnabled(0, 1);
     EXPECT_EQ(0, near->IsMeshShown());
 }

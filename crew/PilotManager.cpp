@@ -3,6 +3,7 @@
 #include "core/FileName.h"
 #include "core/INIFile.h"
 #include "core/Log.h"
+#include "core/NumberRange.h"
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/XML.h"
@@ -23,6 +24,10 @@ namespace {
 
 constexpr const char* kPilotFile = "DATA\\GAME\\pilots.xml";
 constexpr const char* kPerkFile = "DATA\\GAME\\perks.xml";
+
+// Skills, kills, experience, morale, upkeep, prices and requirements: nothing negative, nothing beyond
+// reason.
+constexpr NumberRanges kPilotNumbers{nullptr, 0, {"", 0, 1e9}};
 constexpr const char* kPerkTreeFolder = "DATA\\TEXTURE\\INTERFACE\\PILOT\\PERKTREE\\";
 constexpr int32_t kReplicaEvents = 19;
 
@@ -122,6 +127,13 @@ int32_t PilotManager::LoadPerkXML() {
                 m_perks->GetValue().Text(), name.Text(), ErrorText(m_perks.get()));
             return 0;
         }
+        NumberOutOfRange outside;
+        if (FindNumberOutOfRange(*perk, kPilotNumbers, outside)) {
+            LogError("PilotManager::LoadPerkXML('%s'): perk '%s': <%s> %s; refused\n",
+                     m_perks->GetValue().Text(), name.Text(), outside.path.Text(),
+                     DescribeOutOfRange(outside.value, outside.range).Text());
+            return 0;
+        }
         m_definitions.push_back(std::move(perk));
     }
     return 1;
@@ -145,6 +157,13 @@ GamePilot* PilotManager::CreatePilot(const char* name) {
         LogError(
             "PilotManager::CreatePilot('%s'): FAILED to load pilot properties from XML (XML reports: '%s')\n",
             name, ErrorText(m_pilots.get()));
+        pilot->DeleteThis();
+        return nullptr;
+    }
+    NumberOutOfRange outside;
+    if (FindNumberOutOfRange(*pilot, kPilotNumbers, outside)) {
+        LogError("PilotManager::CreatePilot('%s'): %s: <%s> %s; the pilot is refused\n", name, kPilotFile,
+                 outside.path.Text(), DescribeOutOfRange(outside.value, outside.range).Text());
         pilot->DeleteThis();
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "core/ClassRegistry.h"
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
+#include "core/NumberRange.h"
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/XML.h"
@@ -31,6 +32,36 @@ constexpr const char* kCarcassFile = "DATA\\GAME\\carcasses.xml";
 constexpr const char* kModuleFile = "DATA\\GAME\\modules.xml";
 constexpr const char* kRocketFile = "DATA\\GAME\\rockets.xml";
 constexpr const char* kShipDescriptionFile = "DATA\\GAME\\ShipDescriptions.xml";
+
+// The ranges the numbers of hulls, modules and rocket parts may take. Counts that make objects or slots are
+// held to what a ship can carry; angles to a turn; percentages that lower a value to the whole of it.
+constexpr double kHuge = 1e9;
+constexpr NumberRange kObjectRanges[] = {
+    {"viewing_angle", 0, 360},
+    {"dispersion", 0, 360},
+    {"sensor_resolution", 0, 360},
+    {"resolution", 0, 360},
+    {"damage_reduce_ratio", 0, 100},
+    {"rateOfManeuverability", -100, kHuge},
+    {"rateOfSteeringPower", -100, kHuge},
+    {"rate_of_fire_increase", -100, kHuge},
+    {"capacity_bonus", -100, kHuge},
+    {"burst_count", 0, 1000},
+    {"missle_count", 0, 100},
+    {"rocket_slots", 1, 100},
+    {"max_rocket_count", 0, 10000},
+    {"big_guns", 0, 64},
+    {"small_guns", 0, 64},
+    {"rockets", 0, 64},
+    {"systems", 0, 64},
+    {"turrets", 0, 64},
+    {"gk_guns", 0, 64},
+    {"gk_turrets", 0, 64},
+    {"hangar_count", 0, 1000},
+};
+// Hit points, masses, speeds, prices, times, distances and the rest: nothing negative, nothing beyond reason.
+constexpr NumberRanges kObjectNumbers{
+    kObjectRanges, sizeof kObjectRanges / sizeof kObjectRanges[0], {"", 0, kHuge}};
 
 constexpr Cp1251Literal kSlotIniMissing(
     "ModuleManager::CreateSlotMapping(ship='%s' inifilename='%s') - INI файл не найден\n");
@@ -163,6 +194,14 @@ GameObject* ModuleManager::CreateGameObject(XML::XMLDocument* database, const ch
         if (!missing.IsEmpty())
             LogError("ModuleManager::CreateGameObject('%s'): element <%s> is missing\n", name,
                      missing.Text());
+        object->DeleteThis();
+        return nullptr;
+    }
+    NumberOutOfRange outside;
+    if (FindNumberOutOfRange(*object, kObjectNumbers, outside)) {
+        LogError("ModuleManager::CreateGameObject('%s'): %s: <%s> %s; the element is refused\n", name,
+                 FileName(database), outside.path.Text(),
+                 DescribeOutOfRange(outside.value, outside.range).Text());
         object->DeleteThis();
         return nullptr;
     }

@@ -207,6 +207,13 @@ int BigShipHangar::OnParsed(XML::XMLElement* element) {
     StoredInt maxCount;
     maxCount.SetName(String("max_hangar_count"));
     if (!maxCount.LoadFromXML(element)) return 0;
+    // Every slot is made at once: a count beyond any hangar would take the memory of millions.
+    constexpr int32_t kMaxSlots = 1000;
+    if (maxCount.Get() > kMaxSlots) {
+        LogError("BigShipHangar: <max_hangar_count> %d is outside 0..%d; the element is refused\n",
+                 maxCount.Get(), kMaxSlots);
+        return 0;
+    }
     if (maxCount.Get() >= 0) ResizeSlots(maxCount.Get());
     // Slots in use are never more than there are.
     hangar_count.Set(std::clamp(hangar_count.Get(), 0, GetSlotCapacity()));

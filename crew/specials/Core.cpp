@@ -1,9 +1,12 @@
 #include "crew/specials/Core.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "core/ClassRegistry.h"
+#include "core/Format.h"
 #include "core/Log.h"
+#include "core/NumberRange.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "crew/GamePilot.h"
@@ -73,27 +76,45 @@ String SpecialParams::ReadText(XML::XMLElement* element, const char* name, const
 
 namespace {
 
-// The number the child's text scans to with the format (0 when it does not scan); the child must hold text.
+// Levels, charges, times, prices and the effects' factors: nothing negative, nothing beyond reason.
+constexpr NumberRange kSpecialNumber{"", 0, 1e9};
+
+// The number the child's text reads as (0 when it is none); the child must hold text. A number outside its
+// range is refused as a missing one is (logged, ok cleared) and clamped into the range.
 template <class T>
-T ReadNumber(XML::XMLElement* element, const char* name, const char* prefix, const char* format, int& ok) {
+T ReadNumber(XML::XMLElement* element, const char* name, const char* prefix, int& ok) {
     XML::XMLNode* text = NumberText(element, name, prefix);
-    T value{};
     if (!text) {
         ok = 0;
-        return value;
+        return T{};
     }
-    if (std::sscanf(text->GetValue().Text(), format, &value) != 1) value = T{};
-    return value;
+    double value = 0.0;
+    if constexpr (std::is_integral_v<T>) {
+        // Saturated, never wrapped, so a number too large for the type is seen as too large.
+        value = ScanInt(text->GetValue().Text());
+    } else {
+        float scanned = 0.0f;
+        if (std::sscanf(text->GetValue().Text(), "%f", &scanned) == 1) value = scanned;
+    }
+    if (!kSpecialNumber.Holds(value)) {
+        XML::XMLDocument* document = element->GetDocument();
+        LogError("%s %s: <%s> \"%s\" %s; refused\n", prefix, document ? document->GetValue().Text() : "",
+                 element->GetName().ToString().Text(), name,
+                 DescribeOutOfRange(value, kSpecialNumber).Text());
+        ok = 0;
+        value = kSpecialNumber.Clamp(value);
+    }
+    return static_cast<T>(value);
 }
 
 }  // namespace
 
 int32_t SpecialParams::ReadInt(XML::XMLElement* element, const char* name, int& ok) {
-    return ReadNumber<int>(element, name, kBasePrefix, "%i", ok);
+    return ReadNumber<int32_t>(element, name, kBasePrefix, ok);
 }
 
 float SpecialParams::ReadFloat(XML::XMLElement* element, const char* name, const char* prefix, int& ok) {
-    return ReadNumber<float>(element, name, prefix, "%f", ok);
+    return ReadNumber<float>(element, name, prefix, ok);
 }
 
 const int32_t* AtLeast::GetClassID() const {

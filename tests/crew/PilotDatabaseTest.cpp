@@ -73,6 +73,53 @@ TEST_F(PilotDatabaseTest, APerkWithAMissingValueStopsTheLoadingThere) {
     EXPECT_NE(nullptr, pilots->FindPerkDefinition(InternedString("First")));
 }
 
+// Pilots, perks and special actions whose numbers are outside what they mean: the pilot is refused, the perk
+// stops the perks' loading as a missing value does, the action is kept with what it read before (as for a
+// missing value) and the number clamped; each says its file, element and value.
+TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
+    using namespace pilotdata;
+    WritePilots(PilotElement("Low", Skills(-1, 5, 5, 5).c_str(), "") +
+                PilotElement("Rich", Skills(5, 5, 5, 5).c_str(), "", "", "1e39") +
+                PilotElement("Fine", Skills(0, 5, 5, 5).c_str(), "", "", "0"));
+    ASSERT_EQ(1, pilots->LoadPilotXML());
+    EXPECT_EQ(nullptr, pilots->CreatePilot("Low"));
+    EXPECT_EQ(nullptr, pilots->CreatePilot("Rich"));
+    EXPECT_NE(nullptr, pilots->CreatePilot("Fine"));
+
+    std::string odd = PerkElement("Odd");
+    odd.replace(odd.find("<guns>2</guns>"), 14, "<guns>-2</guns>");
+    WriteFile("data/game/perks.xml",
+              "<Perks>" + PerkElement("First") + odd + PerkElement("Last") + "</Perks>");
+    EXPECT_EQ(0, pilots->LoadPerkXML());
+    EXPECT_EQ(1, pilots->GetPerkDefinitionCount());
+
+    LoadSpecials(SpecialElement("Boost", "Slow", 1, "<increaseSpeed>inf</increaseSpeed>") +
+                 SpecialElement("Boost", "Never", 1, "<increaseSpeed>2</increaseSpeed>", "2", "nan") +
+                 SpecialElement("Boost", "Many", 1, "<increaseSpeed>2</increaseSpeed>", "99999999999"));
+    ASSERT_NE(nullptr, specials->FindSpecialAction("Never"));
+    EXPECT_FLOAT_EQ(0.0f, specials->FindSpecialAction("Never")->GetRechargeTime());
+    EXPECT_EQ(1000000000, specials->FindSpecialAction("Many")->GetMaxCharges());
+
+    for (const char* said : {
+             "PilotManager::CreatePilot('Low'): DATA\\GAME\\pilots.xml: <piloting> -1 is outside 0..1e+09; "
+             "the "
+             "pilot is refused",
+             "PilotManager::CreatePilot('Rich'): DATA\\GAME\\pilots.xml: <points> inf is outside 0..1e+09; "
+             "the "
+             "pilot is refused",
+             "PilotManager::LoadPerkXML('DATA\\GAME\\perks.xml'): perk 'Odd': <PerkRequirements/guns> -2 is "
+             "outside "
+             "0..1e+09; refused",
+             "Boost::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <Boost> \"increaseSpeed\" inf is "
+             "outside 0..1e+09; refused",
+             "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) DATA\\GAME\\specials.xml: <Boost> "
+             "\"rechargeTime\" nan is outside 0..1e+09; refused",
+             "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) DATA\\GAME\\specials.xml: <Boost> "
+             "\"charges\" 2.14748e+09 is outside 0..1e+09; refused",
+         })
+        EXPECT_TRUE(Logged(said)) << said << "\n" << log.Text();
+}
+
 TEST_F(PilotDatabaseTest, SpeechFilesFollowTheVoiceAndTheEvent) {
     struct Case {
         const char* voice;

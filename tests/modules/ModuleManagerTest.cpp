@@ -11,6 +11,7 @@
 #include "modules/GunModule.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
+#include "modules/RocketParts.h"
 #include "modules/ShipDescription.h"
 #include "render/RefPoint.h"
 #include "world/NullCarcass.h"
@@ -125,6 +126,73 @@ TEST_F(ModuleManagerTest, FailuresAreLoggedAndNothingReachesTheCaller) {
     // A hull from the module database is refused by class.
     EXPECT_EQ(nullptr, manager.CreateCarcass("gun1"));
     EXPECT_TRUE(Logged("ModuleManager::CreateGameObject('gun1') - element with specified name not found"));
+}
+
+// The text with its first copy of the element's value replaced ("<mass>2</mass>" -> "<mass>-3</mass>").
+std::string WithValue(std::string text, const std::string& tag, const std::string& value) {
+    const std::string open = "<" + tag + ">";
+    const size_t start = text.find(open);
+    const size_t end = text.find("</" + tag + ">", start);
+    if (start == std::string::npos || end == std::string::npos) return text;
+    return text.replace(start + open.size(), end - start - open.size(), value);
+}
+
+TEST_F(ModuleManagerTest, ANumberOutsideWhatItsMeaningAllowsRefusesItsElement) {
+    const std::string gun = Members() + kGun;
+    const std::string hull = ShipMembers(kHolders);
+    const std::string detonator = "<time_to_live>1</time_to_live><damage>5</damage>";
+    const struct {
+        char database;  // 'm'odules, 'c'arcasses or 'r'ockets
+        const char* tag;
+        std::string members;
+        const char* said;  // what follows the file's name; null: made
+    } cases[] = {
+        {'m', "SmallGun", WithValue(gun, "mass", "-3"), "<mass> -3 is outside 0..1e+09"},
+        {'m', "SmallGun", WithValue(gun, "hit_points", "-1e39"), "<hit_points> -inf is outside 0..1e+09"},
+        {'m', "SmallGun", WithValue(gun, "cost", "99999999999"), "<cost> 2.14748e+09 is outside 0..1e+09"},
+        {'m', "SmallGun", WithValue(gun, "burst_count", "5000"), "<burst_count> 5000 is outside 0..1000"},
+        {'m', "SmallGun", WithValue(gun, "speed", "1e39"), "<BulletParams/speed> inf is outside 0..1e+09"},
+        {'m', "SmallGun", WithValue(gun, "recharge_time", "-0.5"),
+         "<recharge_time> -0.5 is outside 0..1e+09"},
+        {'m', "SmallGun", WithValue(gun, "viewing_angle", "400"), "<viewing_angle> 400 is outside 0..360"},
+        {'m', "SmallGun", WithValue(gun, "speed", "1e9"), nullptr},
+        {'c', "Corvette", WithValue(hull, "max_speed", "-5"), "<max_speed> -5 is outside 0..1e+09"},
+        {'c', "Corvette", WithValue(hull, "small_guns", "1000"),
+         "<HolderProperties/small_guns> 1000 is outside 0..64"},
+        {'c', "Corvette", WithValue(hull, "mass", "0"), nullptr},
+        {'r', "ImpactDetonator", WithValue(detonator, "time_to_live", "-1"),
+         "<time_to_live> -1 is outside 0..1e+09"},
+        {'r', "ImpactDetonator", WithValue(detonator, "damage", "1e39"), "<damage> inf is outside 0..1e+09"},
+    };
+    std::string modules, carcasses, rockets;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string element = std::string("<") + cases[i].tag + " name='case" + std::to_string(i) +
+                                    "'>" + cases[i].members + "</" + cases[i].tag + ">";
+        (cases[i].database == 'm' ? modules : cases[i].database == 'c' ? carcasses : rockets) += element;
+    }
+    WriteFile("data/game/modules.xml", "<Modules>" + modules + "</Modules>");
+    WriteFile("data/game/carcasses.xml", "<Carcasses>" + carcasses + "</Carcasses>");
+    WriteFile("data/game/rockets.xml", "<Rockets>" + rockets + "</Rockets>");
+    ASSERT_EQ(1, manager.LoadModuleXML());
+    ASSERT_EQ(1, manager.LoadCarcassXML());
+    ASSERT_EQ(1, manager.LoadRocketXML());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "case" + std::to_string(i);
+        const auto& c = cases[i];
+        GameObject* made = c.database == 'm' ? static_cast<GameObject*>(manager.CreateModule(name.c_str()))
+                           : c.database == 'c'
+                               ? static_cast<GameObject*>(manager.CreateCarcass(name.c_str()))
+                               : static_cast<GameObject*>(manager.CreateDetonator(name.c_str()));
+        const char* file = c.database == 'm' ? "modules" : c.database == 'c' ? "carcasses" : "rockets";
+        if (!c.said) {
+            EXPECT_NE(nullptr, made) << c.members;
+            continue;
+        }
+        EXPECT_EQ(nullptr, made) << c.said;
+        EXPECT_TRUE(Logged("ModuleManager::CreateGameObject('" + name + "'): DATA\\GAME\\" + file +
+                           ".xml: " + c.said + "; the element is refused"))
+            << c.said;
+    }
 }
 
 TEST_F(ModuleManagerTest, AShipFromItsDescriptionCarriesItsModulesAndEnergy) {

@@ -247,6 +247,21 @@ TEST_F(BigCarcassTest, ADeletedBigHullTakesItsCargoAlong) {
 }
 
 TEST_F(BigCarcassTest, HangarSlotsTakeShipsUntilTheyAreFull) {
+    // Every slot is made when the hull is read: more than any carrier has are refused with the element.
+    EXPECT_EQ(1008, MakeBig<BigShip>("ship", 1000, 0)->GetHangar().GetSlotCapacity());
+    auto* huge = new BigShip();
+    XML::XMLDocument document;
+    document.Parse(
+        "<BigShip><BigShipHangar><hangar_count>0</hangar_count><max_hangar_count>2000000000</"
+        "max_hangar_count>"
+        "</BigShipHangar></BigShip>");
+    EXPECT_EQ(0, huge->GetHangar().LoadFromXML(document.NextChildElement(nullptr)));
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("BigShipHangar: <max_hangar_count> 2000000000 is outside 0..1000; the element is "
+                        "refused"));
+    huge->DeleteThis();
+
     BigShip* empty = MakeBig<BigShip>();
     EXPECT_EQ(0, empty->GetHangar().HasFreeSlot());
     EXPECT_EQ(0, empty->GetHangar().PlaceShip(0, MakeShip(), 1));

@@ -11,6 +11,7 @@
 #include "modules/ModuleClasses.h"
 #include "platform/Memory.h"
 #include "platform/PlatformLog.h"
+#include "platform/Termination.h"
 #include "platform/window/MessageBox.h"
 #include "world/ClassTable.h"
 
@@ -75,6 +76,7 @@ std::string JoinArguments(int argc, char** argv) {
 int RunProgram(int argc, char** argv) {
     platform::KeepFreedMemory();
     CrashReport::Install();
+    platform::InstallTerminationHandlers();
 
     VFS* vfs = new VFS();
     vfs->Init(argc > 0 ? argv[0] : nullptr);
@@ -105,6 +107,7 @@ int RunProgram(int argc, char** argv) {
         g_Root = nullptr;
     }
 
+    platform::UninstallTerminationHandlers();
     CrashReport::Uninstall();
     SetMessageBoxSink(nullptr);
     platform::SetLogSink(nullptr);

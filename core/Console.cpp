@@ -5,7 +5,9 @@
 #include "core/File.h"
 #include "core/FileName.h"
 #include "core/Log.h"
+#include "core/ScreenLog.h"
 #include "core/TextFile.h"
+#include "core/VFS.h"
 
 Console::Console() : m_completion(*this) {}
 
@@ -164,11 +166,16 @@ const char* const kConfigHeader[] = {
 // Writes the header and the lines as a new file in the write folder; 1 when all of it was written.
 int WriteConfigFile(const char* path, const std::vector<const String*>& lines) {
     TextFile file;
-    if (!file.Open(path, kFileWrite | kFileCreateNew)) return 0;
-    int written = 1;
-    for (const char* header : kConfigHeader) written &= file.WriteLine("%s", header);
-    for (const String* line : lines) written &= file.WriteLine("%s", line->Text());
-    written &= file.Close();
+    int written = file.Open(path, kFileWrite | kFileCreateNew);
+    if (written) {
+        for (const char* header : kConfigHeader) written &= file.WriteLine("%s", header);
+        for (const String* line : lines) written &= file.WriteLine("%s", line->Text());
+        written &= file.Close();
+    }
+    // The file that was there stays; the settings of this run are lost, which the player must hear of.
+    if (!written)
+        LogErrorOnScreen("Console::SaveConfig: cannot write %s (%s); the settings are not saved\n", path,
+                         VFS::LastErrorText());
     return written;
 }
 

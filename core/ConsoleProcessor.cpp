@@ -405,7 +405,13 @@ namespace {
 
 int32_t CommandExec(Console& console, ConsoleValueList& args) {
     const String name = args.GetAt(0)->AsString();
+    // Every path is one of the program's folder: a path from the system's root is read there, which the
+    // player did not ask for and should hear of.
+    if (name.Text()[0] == '/')
+        LogWarning("Console: exec '%s': read from the program's folder, not from the system's root\n",
+                   name.Text());
     if (!VFS::Exists(name.Text())) {
+        LogError("Console: exec '%s': file not found\n", name.Text());
         console.Print(kFileNotFound, name.Text());
         return 0;
     }

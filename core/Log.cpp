@@ -8,12 +8,14 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "core/CodePage1251.h"
 #include "core/CrashReport.h"
 #include "core/File.h"
 #include "core/Format.h"
+#include "core/LogRepeats.h"
 #include "core/PathResolver.h"
 #include "core/VFS.h"
 #include "core/VFSStream.h"
@@ -37,6 +39,8 @@ int g_crashDescriptor = -1;
 LogSink g_sink = nullptr;
 MessageBoxSink* g_messageBoxSink = nullptr;
 char g_versionLine[64];
+LogRepeatMode g_repeatMode = LogRepeatMode::Off;
+std::set<std::string>* g_remembered = nullptr;  // level and message of the stamped lines, while not Off
 
 // Closes a log still open when the program leaves without LogStop.
 struct LogHolder {
@@ -78,6 +82,11 @@ void WriteStamped(const char* level, const char* format, va_list args) {
     // whole line is cut at 255 characters.
     char message[kLineSize];
     FormatBoundedV(message, kLineSize, format, args);
+    if (g_repeatMode != LogRepeatMode::Off) {
+        if (!g_remembered) g_remembered = new std::set<std::string>;
+        const bool known = !g_remembered->insert(std::string(level) + message).second;
+        if (known && g_repeatMode == LogRepeatMode::Drop) return;
+    }
     char line[kLineSize];
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -185,6 +194,14 @@ void LogWriteDebug(const char* format, ...) {
     va_start(args, format);
     WriteRaw(format, args, true);
     va_end(args);
+}
+
+void LogSetRepeatMode(LogRepeatMode mode) {
+    std::lock_guard<std::recursive_mutex> lock(LogMutex());
+    g_repeatMode = mode;
+    if (mode != LogRepeatMode::Off) return;
+    delete g_remembered;
+    g_remembered = nullptr;
 }
 
 void LogSetSink(LogSink sink) {

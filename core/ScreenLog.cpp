@@ -1,14 +1,18 @@
 #include "core/ScreenLog.h"
 
+#include <cstdarg>
 #include <cstring>
 
 #include "core/Format.h"
+#include "core/Log.h"
+#include "core/Root.h"
 
 namespace {
 
 constexpr uint32_t kShadowColor = 0xFF000000u;
 constexpr int kFirstLineY = 5;
 constexpr int kLineHeight = 17;
+constexpr uint32_t kErrorColor = 0xFFFF4040u;
 
 }  // namespace
 
@@ -66,4 +70,19 @@ void ScreenLog::Draw(ScreenTextDrawer& drawer) {
         --line.remaining;
         y += kLineHeight;
     }
+}
+
+void LogErrorOnScreen(const char* format, ...) {
+    char text[ScreenLog::kTextSize];
+    va_list args;
+    va_start(args, format);
+    FormatBoundedV(text, sizeof text, format, args);
+    va_end(args);
+    LogError("%s", text);
+    ScreenLog* screen = g_Root ? g_Root->g_ScreenLog : nullptr;
+    if (!screen) return;
+    // The screen shows one line: the log's line break goes.
+    const size_t length = std::strlen(text);
+    if (length > 0 && text[length - 1] == '\n') text[length - 1] = '\0';
+    screen->AddLine(text, kErrorColor);
 }

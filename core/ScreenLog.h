@@ -50,3 +50,7 @@ private:
     int32_t m_lifetime = kLineLifetime;
     CriticalSection* m_lock;
 };
+
+// A failure the player would otherwise miss (settings not written, a name refused): logged as an error, and
+// also shown in red on the screen log while one exists (while the game's window draws, the player sees it).
+void LogErrorOnScreen(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -44,6 +44,9 @@ Serializable* Serializable::LoadObject(InputStream& stream) {
         LogInfo("Serializable: cannot load object (ClassID %s)\n",
                 ClassRegistry::GetClassName(classId).Text());
         LogPreviousLoaded();
+        // Never handed out: the reference a game object holds on itself from its construction goes with it,
+        // and no other can exist yet.
+        if (auto* counted = dynamic_cast<RefCounted*>(object)) counted->m_refCount = 0;
         delete object;
         return nullptr;
     }

@@ -4,10 +4,34 @@
 #include <physfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
 #include "core/PathResolver.h"
+
+namespace {
+
+PHYSFS_ErrorCode RenameError(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            return PHYSFS_ERR_NO_SPACE;
+        case EACCES:
+        case EPERM:
+            return PHYSFS_ERR_PERMISSION;
+        case EROFS:
+            return PHYSFS_ERR_READ_ONLY;
+        case EISDIR:
+        case ENOTEMPTY:
+        case EEXIST:
+            return PHYSFS_ERR_NOT_A_FILE;
+        default:
+            return PHYSFS_ERR_OS_ERROR;
+    }
+}
+
+}  // namespace
 
 VFSStream::VFSStream(PHYSFS_File* handle, const char* name, uint32_t mode, std::string commitPath,
                      std::string temporaryPath)
@@ -44,6 +68,8 @@ int VFSStream::Close() {
             close(fd);
         }
         replaced = std::rename(m_temporaryPath.c_str(), m_commitPath.c_str()) == 0;
+        // The reason goes where the file system's own failures go (VFS::LastErrorText).
+        if (!replaced) PHYSFS_setErrorCode(RenameError(errno));
     }
     if (!replaced) unlink(m_temporaryPath.c_str());
     PathResolver::ForgetListings();

@@ -186,7 +186,8 @@ int Game::CreateMainWindow(void* instance, const char* commandLine) {
         engine->Release(1);
         return 0;
     }
-    if (platform::Window* created = engine->GetWindow()) created->SetMinimumSize(320, 200);
+    if (platform::Window* created = engine->GetWindow())
+        created->SetMinimumSize(kMinWindowWidth, kMinWindowHeight);
     return 1;
 }
 

@@ -1,12 +1,14 @@
 #include "game/GameConsole.h"
 
 #include "core/Console.h"
+#include "core/Format.h"
 #include "core/HashStringCache.h"
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/ScreenLog.h"
 #include "game/Game.h"
+#include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/DrawPointer.h"
@@ -51,13 +53,18 @@ bool FirstValue(ConsoleVariable& variable, ConsoleValue*& value) {
 }
 
 // The variable's first value limited to the setting's range (the range main.ini's value has too), written
-// back when it was outside, so the saved line holds what the game uses; false when no value was assigned.
+// back (and logged) when it was outside, so the saved line holds what the game uses and never the value
+// refused; false when no value was assigned.
 bool ClampedFirstValue(ConsoleVariable& variable, int32_t low, int32_t high, int32_t& out) {
     ConsoleValue* value;
     if (!FirstValue(variable, value)) return false;
     const int32_t number = value->GetInt();
     out = number < low ? low : (number > high ? high : number);
-    if (out != number) value->SetInt(out);
+    if (out != number) {
+        LogError("Console: %i is outside %i..%i for '%s'; %i is used\n", number, low, high,
+                 variable.name.Text(), out);
+        value->SetInt(out);
+    }
     return true;
 }
 
@@ -105,7 +112,17 @@ int32_t SetInitResolution(Console&, ConsoleVariable& variable) {
     if (values.Count() < 4) return 1;
     Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
-    if (values.GetAt(0)->GetInt() == 0 || values.GetAt(1)->GetInt() == 0) {
+    const int32_t width = values.GetAt(0)->GetInt();
+    const int32_t height = values.GetAt(1)->GetInt();
+    const bool fits = width >= kMinWindowWidth && width <= kMaxWindowSide && height >= kMinWindowHeight &&
+                      height <= kMaxWindowSide;
+    // 0 asks for the screen's size; a size no window could have gets it too.
+    if (!fits && width != 0 && height != 0)
+        LogError(
+            "Console: %ix%i is not a window size (%ix%i to %ix%i) for 'gr_init_resolution'; the screen's "
+            "size is used\n",
+            width, height, kMinWindowWidth, kMinWindowHeight, kMaxWindowSide, kMaxWindowSide);
+    if (!fits) {
         values.GetAt(0)->SetInt(kernel ? kernel->GetPrimaryWidth() : 800);
         values.GetAt(1)->SetInt(kernel ? kernel->GetPrimaryHeight() : 600);
     }
@@ -222,7 +239,20 @@ int32_t SetCurrentProfile(Console&, ConsoleVariable& variable) {
     if (!FirstValue(variable, value)) return 1;
     Game* game = Root::GetGame();
     UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
-    if (profiles) profiles->SetCurrentProfile(value->AsString().Text());
+    const String name = value->AsString();
+    if (!name.IsEmpty() && !IsValidProfileName(name.Text())) {
+        // No profile can have that name: it is refused, the current profile stays, and the name is never
+        // written back.
+        LogErrorOnScreen("Console: '%s' is not a profile name for '%s'; refused\n",
+                         Excerpt(name.Text()).Text(), kCurrentProfileVariable);
+        const char* current = profiles ? profiles->CurrentProfileName() : nullptr;
+        if (current)
+            value->SetString(String(current));
+        else
+            value->Reset(CONSOLE_UNASSIGNED);
+        return 0;
+    }
+    if (profiles) profiles->SetCurrentProfile(name.Text());
     return 1;
 }
 

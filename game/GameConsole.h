@@ -6,6 +6,11 @@
 class Console;
 
 constexpr const char* kCurrentProfileVariable = "g_current_profile";
+// The window sizes gr_init_resolution accepts: the smallest the player can drag the window to, and a side no
+// display exceeds.
+constexpr int32_t kMinWindowWidth = 320;
+constexpr int32_t kMinWindowHeight = 200;
+constexpr int32_t kMaxWindowSide = 16384;
 
 // Every flight counts as visible to the player.
 extern int32_t g_ShowInvisible;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ai/AIParameters.h"
+#include "core/Log.h"
 #include "core/Root.h"
 #include "core/ScriptQuestList.h"
 #include "core/UniqID.h"
@@ -625,6 +626,7 @@ public:
     int32_t CountSavedGames() override { return static_cast<int32_t>(ListSavedGames().size()); }
     int32_t ContinueNewestSave() override {
         const std::vector<SavedGameEntry> saves = ListSavedGames();
+        if (saves.empty()) LogError("Game: no saved game to continue\n");
         return !saves.empty() && LoadSavedGame(saves.front().fileName);
     }
     std::vector<SavedGameEntry> ListSavedGames() override {

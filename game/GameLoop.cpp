@@ -69,6 +69,8 @@ void Game::RunMessageLoop() {
     const bool waiting = window->PeekMessage(message, false);
     m_loopStarted = 1;
     if (waiting && message.kind == platform::WindowMessageKind::Quit) return;
+    // Without a window no message could ever come; the loop would wait for ever.
+    if (!window->Exists() && !waiting) return;
     for (;;) {
         bool taken = false;
         if (g_ApplicationActive) {

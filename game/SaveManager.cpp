@@ -244,16 +244,26 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
         header.dateText = DateTimeNow();
 
         FileOutputStream out;
-        int ok = out.Open(path.Text()) && header.SaveToStream(out);
+        if (!out.Open(path.Text())) {
+            LogError("SaveManager::SaveGame: cannot create %s (%s)\n", path.Text(), VFS::LastErrorText());
+            return 0;
+        }
+        int ok = header.SaveToStream(out);
+        // The body's own failure is said by the body; a failed write of the file by the file.
+        bool said = false;
         if (ok && stateId == STATE_INTERMISSION) {
             ok = SaveIntermissionBody(out);
         } else if (ok) {
             GameManager* manager = game->GetGameManager();
             ok = manager && manager->StoreFullWorld(out);
             if (!ok && manager) LogError("SaveManager::SaveGame: %s\n", manager->GetLastError().Text());
+            said = !ok && manager;
         }
         if (!ok) out.Discard();
-        ok = out.Close() && ok;
+        const int closed = out.Close();
+        if ((!ok || !closed) && !said)
+            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(), VFS::LastErrorText());
+        ok = closed && ok;
         if (ok && numbered) PruneNumberedSaves();
         return ok;
     } catch (...) {
@@ -272,7 +282,13 @@ int SaveManager::StartLoadGame(const String& name) {
     }
     m_loadStream = std::make_unique<FileInputStream>();
     m_loadHeader = std::make_unique<SaveFileHeader>();
-    if (!m_loadStream->Open(path.Text()) || !m_loadHeader->LoadFromStream(*m_loadStream, 1)) {
+    if (!m_loadStream->Open(path.Text())) {
+        LogError("SaveManager::StartLoadGame: cannot open %s (%s)\n", path.Text(), VFS::LastErrorText());
+        CloseLoadGame();
+        return 0;
+    }
+    if (!m_loadHeader->LoadFromStream(*m_loadStream, 1)) {
+        LogError("SaveManager::StartLoadGame: %s holds no saved game's header\n", path.Text());
         CloseLoadGame();
         return 0;
     }

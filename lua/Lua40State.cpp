@@ -10,6 +10,7 @@
 #include "lua/Lua40Files.h"
 #include "lua/Lua40Internal.h"
 #include "lua/Lua40Prepass.h"
+#include "platform/Termination.h"
 
 using namespace Lua40Internal;
 
@@ -22,6 +23,11 @@ constexpr size_t kMaxCachedEntries = 1024;
 
 struct Lua40Access {
     static Lua40Files* Files(Lua40State& s) { return s.m_files; }
+    static int64_t& StepsLeft(Lua40State& s) { return s.m_stepsLeft; }
+    static const char*& StopReason(Lua40State& s) { return s.m_stopReason; }
+    static bool& StopSaid(Lua40State& s) { return s.m_stopSaid; }
+    static int& CallDepth(Lua40State& s) { return s.m_callDepth; }
+    static int64_t StepBudget(const Lua40State& s) { return s.m_stepBudget; }
     static std::string& LastError(Lua40State& s) { return s.m_lastError; }
     static int& HandlerRef(Lua40State& s) { return s.m_handlerRef; }
     static std::unordered_map<std::string, std::string>& Translations(Lua40State& s) {
@@ -39,6 +45,47 @@ void* OwnedAlloc(void*, void* block, size_t, size_t size) {
         return nullptr;
     }
     return std::realloc(block, size);
+}
+
+// Steps between two looks at the budget.
+constexpr int kStepsBetweenChecks = 10000;
+constexpr const char* kReportingKey = "Lua40.reporting";
+
+// Counts the steps of a run or call from the game. Once it must stop, every step raises the error, so a
+// script that catches it cannot run on; only the report of the error itself (_ERRORMESSAGE) may still run.
+void StepHook(lua_State* L, lua_Debug*) {
+    Lua40State* owner = Owner(L);
+    if (!owner) return;
+    const char*& reason = Lua40Access::StopReason(*owner);
+    if (!reason) {
+        int64_t& left = Lua40Access::StepsLeft(*owner);
+        left -= kStepsBetweenChecks;
+        if (platform::TerminationRequested())
+            reason = "the program is ending";
+        else if (left <= 0)
+            reason = "it ran past its budget of Lua steps";
+        else
+            return;
+        lua_sethook(L, StepHook, LUA_MASKCOUNT, 1);
+    }
+    lua_getfield(L, LUA_REGISTRYINDEX, kReportingKey);
+    const bool reporting = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (reporting) return;
+    // Said once: where a call of the game's nested inside the run was stopped, the run goes on stopping
+    // without a message of its own.
+    bool& said = Lua40Access::StopSaid(*owner);
+    if (said) {
+        lua_getfield(L, LUA_REGISTRYINDEX, kSilentKey);
+        lua_error(L);
+    }
+    said = true;
+    lua_Debug where;
+    if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where))
+        lua_pushfstring(L, "%s:%d: the script was stopped: %s", where.short_src, where.currentline, reason);
+    else
+        lua_pushfstring(L, "?: the script was stopped: %s", reason);
+    lua_error(L);
 }
 
 int Panic(lua_State* L) {
@@ -189,8 +236,7 @@ void SetLastError(lua_State* L, const std::string& message) {
 }
 
 bool ReportError(lua_State* L, const char* message) {
-    static const char kGuardKey[] = "Lua40.reporting";
-    lua_getfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    lua_getfield(L, LUA_REGISTRYINDEX, kReportingKey);
     const bool reporting = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
     if (reporting) return true;  // an error inside _ERRORMESSAGE's own work is not reported again
@@ -200,12 +246,12 @@ bool ReportError(lua_State* L, const char* message) {
         return true;
     }
     lua_pushboolean(L, 1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    lua_setfield(L, LUA_REGISTRYINDEX, kReportingKey);
     lua_pushstring(L, message);
     const int status = lua_pcall(L, 1, 0, 0);
     if (status != 0) lua_pop(L, 1);
     lua_pushnil(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    lua_setfield(L, LUA_REGISTRYINDEX, kReportingKey);
     return status == 0;
 }
 
@@ -321,7 +367,15 @@ int Call(lua_State* L, int argumentCount, int resultCount) {
         lua_getfield(L, LUA_REGISTRYINDEX, kHandlerKey);
     }
     lua_insert(L, function);
+    // The outermost call from the game counts the steps of everything it runs.
+    if (owner && Lua40Access::CallDepth(*owner)++ == 0) {
+        Lua40Access::StepsLeft(*owner) = Lua40Access::StepBudget(*owner);
+        Lua40Access::StopReason(*owner) = nullptr;
+        Lua40Access::StopSaid(*owner) = false;
+        lua_sethook(L, StepHook, LUA_MASKCOUNT, kStepsBetweenChecks);
+    }
     const int status = lua_pcall(L, argumentCount, resultCount, function);
+    if (owner && --Lua40Access::CallDepth(*owner) == 0) lua_sethook(L, nullptr, 0, 0);
     lua_remove(L, function);
     if (status == 0) return kLua40Ok;
     return FinishError(L, status);

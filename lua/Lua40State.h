@@ -8,9 +8,13 @@
 // - every run and call is protected and returns 4.0's status (Lua40Status); on failure the error has been
 //   reported through the script's _ERRORMESSAGE (whose default sends it to the log) and nothing is left on
 //   the stack; LastError keeps the message;
-// - values read back follow 4.0, which had no booleans: true reads as the number 1 and false as nil.
+// - values read back follow 4.0, which had no booleans: true reads as the number 1 and false as nil;
+// - a run or call from the game (with every call it makes in turn) may take at most a budget of Lua steps,
+//   and ends at once when the program is asked to end (platform/Termination.h): a script that loops for ever
+//   is stopped with an error naming the script and its line, and the game goes on.
 // Main thread only. No Lua error escapes these functions except those of the plain Lua C API.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +69,11 @@ public:
     // The message of the last failed run or call ("" when it had none, as after error(nil)).
     const std::string& LastError() const { return m_lastError; }
 
+    // The Lua steps (virtual machine instructions) one run or call from the game may take: far beyond what
+    // any script of the game needs in one go, some seconds of work.
+    static constexpr int64_t kDefaultStepBudget = 1000000000;
+    void SetStepBudget(int64_t steps) { m_stepBudget = steps; }
+
 private:
     friend struct Lua40Access;
     lua_State* m_state = nullptr;
@@ -73,6 +82,13 @@ private:
     int m_handlerRef = -2;  // the registry slot of the protected calls' error handler (none until set up)
     struct Cache;
     std::unique_ptr<Cache> m_cache;
+    int64_t m_stepBudget = kDefaultStepBudget;
+    // The run or call under way: how deep the game's calls are nested, the steps left, why it is being
+    // stopped (null while it may run) and whether that was said.
+    int m_callDepth = 0;
+    int64_t m_stepsLeft = 0;
+    const char* m_stopReason = nullptr;
+    bool m_stopSaid = false;
 };
 
 namespace Lua40 {

@@ -152,6 +152,11 @@ int32_t Engine3D::Init() {
         return kFail;
     }
     if (!m_window || !m_window->Exists()) CreateMainWindow();
+    if (!m_window->Exists()) {
+        // The window's own line says why; without a window no frame could ever be shown.
+        LogError("Engine: no window to draw in\n");
+        return kFail;
+    }
 
     m_framesPerSecond = 0.0f;
     DeleteDeviceObjects();

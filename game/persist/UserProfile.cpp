@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/ScreenLog.h"
 #include "core/VFS.h"
 #include "game/persist/ProfileFrameRate.h"
 
@@ -52,7 +53,7 @@ String Joined(const char* a, const char* b) {
 }  // namespace
 
 bool IsValidProfileName(const char* name) {
-    return IsPlainFileName(name) && std::strcmp(name, ".") != 0;
+    return IsPlainFileName(name) && std::strcmp(name, ".") != 0 && std::strlen(name) <= kMaxProfileNameLength;
 }
 
 UserProfile::UserProfile() = default;
@@ -162,7 +163,10 @@ int UserProfile::SaveInfo() {
     }
     for (const FlagKey& flag : kPauseKeys) info.SetInt(flag.section, flag.key, this->*flag.field);
     for (const FlagKey& flag : kProfileKeys) info.SetInt(flag.section, flag.key, this->*flag.field);
-    return info.Save(path.Text()) ? 1 : 0;
+    if (info.Save(path.Text())) return 1;
+    LogErrorOnScreen("UserProfile: cannot write %s (%s); the profile's settings are not saved\n", path.Text(),
+                     VFS::LastErrorText());
+    return 0;
 }
 
 int UserProfile::WasHintShown(const char* hint) const {

@@ -5,6 +5,7 @@
 //
 // Profile names come from outside (folder names, the profile window) and become folder names, so only plain
 // file names are accepted (IsValidProfileName). Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -56,6 +57,11 @@ private:
     std::set<std::string> m_shownHints;  // byte order
 };
 
-// A profile name is a plain file name other than "."; the rest (separators, "..", ':', quotes, ';', control
-// characters) could reach outside the profile's own folder or into a console line.
+// The longest name whose files the profile's folder can hold: "<name>.cfg" written through its temporary
+// "<name>.cfg.~tmp" must fit a file name of 255 bytes.
+constexpr size_t kMaxProfileNameLength = 255 - sizeof(".cfg.~tmp") + 1;
+
+// A profile name is a plain file name other than "." and not longer than kMaxProfileNameLength; the rest
+// (separators, "..", ':', quotes, ';', control characters) could reach outside the profile's own folder or
+// into a console line.
 bool IsValidProfileName(const char* name);

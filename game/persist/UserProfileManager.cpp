@@ -1,6 +1,7 @@
 #include "game/persist/UserProfileManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/Arrays.h"
@@ -8,11 +9,36 @@
 #include "core/DiskFile.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "core/ScreenLog.h"
+#include "core/VFS.h"
 #include "game/persist/UserProfile.h"
 
 namespace {
 
 constexpr const char* kProfilesFolder = "Profiles\\";
+constexpr const char* kUnfinishedSuffix = ".~tmp";
+
+// A save is written to "<name>.sav.~tmp" and renamed when complete: such a file left behind (the program was
+// killed while saving) is never a finished save.
+void RemoveUnfinishedSaves(const UserProfile& profile) {
+    const String folder = profile.GetSaveFolder();
+    StringArray files;
+    VFS::Enumerate(folder.Text(), files, "~tmp");
+    const size_t suffix = std::strlen(kUnfinishedSuffix);
+    for (int i = 0; i < files.Count(); ++i) {
+        const char* listed = files[i].Text();
+        const char* slash = std::strrchr(listed, '/');
+        String path = folder;
+        String(slash ? slash + 1 : listed).AppendTo(path);
+        const size_t length = static_cast<size_t>(path.Length());
+        if (length < suffix || std::strcmp(path.Text() + length - suffix, kUnfinishedSuffix) != 0) continue;
+        if (VFS::Delete(path.Text()))
+            LogInfo("UserProfileManager: removed the unfinished save %s\n", path.Text());
+        else
+            LogError("UserProfileManager: cannot remove the unfinished save %s (%s)\n", path.Text(),
+                     VFS::LastErrorText());
+    }
+}
 
 }  // namespace
 
@@ -47,6 +73,7 @@ int UserProfileManager::Init() {
             LogError("UserProfileManager::Init(): cannot load profile: '%s'\n", name.c_str());
             continue;
         }
+        RemoveUnfinishedSaves(*profile);
         m_profiles.push_back(std::move(profile));
     }
     return 1;
@@ -63,11 +90,14 @@ UserProfile* UserProfileManager::CreateProfile(const char* name) {
     if (!name || !*name) return nullptr;
     if (UserProfile* existing = FindProfile(name)) return existing;
     if (!IsValidProfileName(name)) {
-        LogError("UserProfileManager::CreateProfile(): refused profile name '%s'\n", name);
+        LogErrorOnScreen("UserProfileManager::CreateProfile(): refused profile name '%s'\n", name);
         return nullptr;
     }
     auto profile = std::make_unique<UserProfile>();
-    if (!profile->Load(name, 1)) return nullptr;
+    if (!profile->Load(name, 1)) {
+        LogErrorOnScreen("UserProfileManager::CreateProfile(): cannot create profile '%s'\n", name);
+        return nullptr;
+    }
     m_profiles.push_back(std::move(profile));
     return m_profiles.back().get();
 }
@@ -87,6 +117,12 @@ UserProfile* UserProfileManager::SetCurrentProfile(const char* name) {
     m_current = FindProfile(name);
     if (m_current) {
         if (Console* console = Root::GetConsole()) console->ExecFile(m_current->GetConfigFile().Text(), 0);
+    } else if (name && *name) {
+        // Without a current profile nothing can be saved: the player must hear why.
+        if (!IsValidProfileName(name))
+            LogErrorOnScreen("UserProfileManager::SetCurrentProfile(): refused profile name '%s'\n", name);
+        else
+            LogErrorOnScreen("UserProfileManager::SetCurrentProfile(): no profile '%s'\n", name);
     }
     return m_current;
 }

@@ -1,5 +1,6 @@
 #include "game/states/StateLoadGame.h"
 
+#include "core/LogRepeats.h"
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "game/Game.h"
@@ -75,6 +76,8 @@ void StateLoadGame::OnEnter() {
         gui->MessageBox("#SYS_Loading", "#SYS_InitializingGame", 0, nullptr, nullptr);
     SetCursorVisible(false);
     if (gameInterface) gameInterface->GetStateStack().Push(kNoInputState);
+    // A retry reads the same file again and would say the same failures again.
+    LogSetRepeatMode(LogRepeatMode::Remember);
 }
 
 void StateLoadGame::OnProcessState(float) {
@@ -114,6 +117,7 @@ void StateLoadGame::OnProcessState(float) {
     saves->CloseLoadGame();
     GUIApplication* gui = Root::GetGUIApplication();
     if (g_LoadAttemptsLeft > 0) {
+        LogSetRepeatMode(LogRepeatMode::Drop);
         if (saves->StartLoadGame(LoadingSaveName)) {
             game->loadRequested = 1;
         } else if (gui) {
@@ -128,6 +132,7 @@ void StateLoadGame::OnProcessState(float) {
 }
 
 void StateLoadGame::OnLeave() {
+    LogSetRepeatMode(LogRepeatMode::Off);
     if (GUIApplication* gui = Root::GetGUIApplication()) {
         gui->CloseAllMessageBoxes();
         gui->HideAllWindows(0, 0);

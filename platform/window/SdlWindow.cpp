@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/PlatformLog.h"
+#include "platform/Termination.h"
 #include "platform/window/SdlVideo.h"
 #include "platform/window/Window.h"
 
@@ -18,6 +19,9 @@ bool Acquire() {
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", Window::kClassName, 0);
     // Closing the window is the game's Close message alone, never a second quit event.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Termination signals are the program's own (platform/Termination.h): SDL would only queue them as an
+    // event, which nobody reads while the game is busy.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log(LogLevel::Error, "Window: cannot start the video system: %s\n", SDL_GetError());
         return false;
@@ -233,11 +237,18 @@ bool SdlWindow::PumpEvents(bool wait) {
     }
     SDL_Event event;
     if (wait) {
-        if (!SDL_WaitEvent(&event)) {
-            Log(LogLevel::Error, "Window: waiting for events failed: %s\n", SDL_GetError());
-            return false;
+        // In slices, so that a termination request is seen while nothing else happens.
+        constexpr int kWaitSliceMilliseconds = 100;
+        while (!TerminationRequested()) {
+            if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+                Log(LogLevel::Error, "Window: waiting for events without an event system\n");
+                return false;
+            }
+            if (SDL_WaitEventTimeout(&event, kWaitSliceMilliseconds)) {
+                Translate(event);
+                break;
+            }
         }
-        Translate(event);
     }
     while (SDL_PollEvent(&event)) Translate(event);
     return true;
@@ -260,7 +271,7 @@ void SdlWindow::PostSize(SizeKind kind, int32_t width, int32_t height) {
 void SdlWindow::Translate(const SDL_Event& event) {
     WindowMessage message;
     if (event.type == SDL_QUIT) {
-        // A termination signal: close as if the user had closed the window.
+        // The desktop asks the program to end: close as if the user had closed the window.
         if (!m_window) return;
         message.kind = WindowMessageKind::Close;
         Post(message);

@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/PlatformLog.h"
+#include "platform/Termination.h"
 
 namespace platform {
 namespace {
@@ -31,8 +32,17 @@ void Window::Destroy() {
     m_destroying = false;
 }
 
+void Window::PostTerminationRequest() {
+    if (m_terminationPosted || !Exists() || !TerminationRequested()) return;
+    m_terminationPosted = true;
+    WindowMessage message;
+    message.kind = WindowMessageKind::Close;
+    Post(message);
+}
+
 bool Window::PeekMessage(WindowMessage& out, bool remove) {
     PumpEvents(false);
+    PostTerminationRequest();
     if (m_queue.empty()) return false;
     out = m_queue.front();
     if (remove) m_queue.pop_front();
@@ -41,7 +51,10 @@ bool Window::PeekMessage(WindowMessage& out, bool remove) {
 
 bool Window::WaitMessage(WindowMessage& out) {
     while (m_queue.empty()) {
-        if (!PumpEvents(true)) return false;
+        PostTerminationRequest();
+        if (!m_queue.empty()) break;
+        // Without a window only a message already queued can come.
+        if (!Exists() || !PumpEvents(true)) return false;
     }
     out = m_queue.front();
     m_queue.pop_front();

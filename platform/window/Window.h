@@ -111,8 +111,9 @@ public:
     int32_t GetSystemMetric(SystemMetric metric);
 
     // Message queue. PeekMessage never waits: true with the first message (removed when asked), false when
-    // none is waiting. WaitMessage blocks until a message arrives; false only when none ever can (the null
-    // back end with an empty queue, or a failing event source).
+    // none is waiting. WaitMessage blocks until a message arrives; false only when none ever can (no window,
+    // the null back end with an empty queue, or a failing event source). A termination request
+    // (platform/Termination.h) arrives once as Close, as if the user had closed the window.
     bool PeekMessage(WindowMessage& out, bool remove);
     bool WaitMessage(WindowMessage& out);
     // Hands the message to the procedure (or to DefaultHandling when there is none) and returns its result.
@@ -135,8 +136,9 @@ public:
 protected:
     Window() = default;
 
-    // Moves the operating system's events into the queue. With wait, blocks for at least one event first.
-    // False when the source has failed (or, for the null back end, when waiting is impossible).
+    // Moves the operating system's events into the queue. With wait, blocks for at least one event first,
+    // or until a termination request arrives. False when the source has failed (or, for the null back end,
+    // when waiting is impossible).
     virtual bool PumpEvents(bool wait) = 0;
     virtual void DestroyNative() = 0;
     virtual void ApplyCursorVisible(bool visible) = 0;
@@ -152,8 +154,12 @@ protected:
 
 private:
     WindowProc m_proc;
+    // Queues Close once for a termination request.
+    void PostTerminationRequest();
+
     std::deque<WindowMessage> m_queue;
     bool m_destroying = false;
+    bool m_terminationPosted = false;
     int m_reportedFocus = -1;  // the focus the last Activate messages told, -1 before any
     int32_t m_cursorCount = 0;
     bool m_warpPending = false;

@@ -255,9 +255,18 @@ TEST_F(ConsoleProcessorTest, ScriptFilesRunLineByLine) {
     EXPECT_EQ(3, console.History().Count());
     EXPECT_EQ(2, console.VariableCount());
 
+    // A file that is not there, and a path from the system's root, read from the program's folder: the log
+    // hears of both.
     window.Take();
+    testsupport::LogCapture log;
     EXPECT_EQ(0, Typed("exec nothing.cfg"));
     EXPECT_EQ((Lines{"@tab@</color:1 .2 .2/>file not found: </color:1 1 .1/>'nothing.cfg'"}), window.Take());
+    files.Write("etc/rooted.cfg", "one rooted\r\n");
+    EXPECT_EQ(1, Typed("exec /etc/rooted.cfg"));
+    EXPECT_EQ((Lines{"(ERROR) Console: exec 'nothing.cfg': file not found",
+                     "(WARN) Console: exec '/etc/rooted.cfg': read from the program's folder, not from the "
+                     "system's root"}),
+              testsupport::UnstampedLines(log.Text()));
 }
 
 TEST_F(ConsoleProcessorTest, ASettingKeepsItsValueWhenAWordDoesNotReadAsItsType) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/LogRepeats.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 
@@ -52,6 +53,27 @@ TEST(LogTest, LinesWhileNoLogIsOpenAreDropped) {
     EXPECT_EQ(1, LogIsOpen());
     LogStop();
     EXPECT_EQ(std::string::npos, fs.Read("log.txt").find("nobody"));
+}
+
+TEST(LogTest, AnOperationTriedAgainSaysEachFailureOnce) {
+    LogCapture log;
+    LogSetRepeatMode(LogRepeatMode::Remember);
+    LogError("section %d failed\n", 3);
+    LogError("section %d failed\n", 3);  // remembering drops nothing
+    LogSetRepeatMode(LogRepeatMode::Drop);
+    LogError("section %d failed\n", 3);
+    LogWarning("section %d failed\n", 3);  // another level is another line
+    LogError("section %d failed\n", 4);
+    LogError("section %d failed\n", 4);
+    LogWrite("raw lines always go\n");
+    LogWrite("raw lines always go\n");
+    LogSetRepeatMode(LogRepeatMode::Off);
+    LogError("section %d failed\n", 3);
+    EXPECT_EQ(
+        (std::vector<std::string>{"(ERROR) section 3 failed", "(ERROR) section 3 failed",
+                                  "(WARN) section 3 failed", "(ERROR) section 4 failed",
+                                  "raw lines always go", "raw lines always go", "(ERROR) section 3 failed"}),
+        UnstampedLines(log.Text()));
 }
 
 TEST(LogTest, ALineIsCutAt255CharactersStampAndLevelIncluded) {

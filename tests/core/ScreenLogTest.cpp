@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "core/ColorValue.h"
+#include "core/Root.h"
 #include "core/ScreenLog.h"
+#include "support/LogCapture.h"
+#include "support/TestRoot.h"
 
 namespace {
 
@@ -79,6 +82,21 @@ TEST(ColorLerpTest, BlendsAndCutsEachChannelTowardsZero) {
     EXPECT_EQ(0xFFFFFFFFu, ColorLerpARGB(black, white, 1.0f));
     const ColorValue mixed{0.2f, 0.4f, 0.6f, 0.8f};
     EXPECT_EQ(0xCC336699u, ColorLerpARGB(mixed, white, 0.0f));
+}
+
+TEST(ScreenLogTest, AFailureThePlayerWouldMissIsLoggedAndShown) {
+    testsupport::LogCapture log;
+    LogErrorOnScreen("settings of %s not written\n", "Ann");  // no screen log: the log alone
+    testsupport::TestRoot root;
+    ScreenLog& screen = root.Make(&Root::g_ScreenLog);
+    LogErrorOnScreen("name '%s' refused\n", "a/b");
+    EXPECT_EQ((std::vector<std::string>{"(ERROR) settings of Ann not written", "(ERROR) name 'a/b' refused"}),
+              testsupport::UnstampedLines(log.Text()));
+    RecordingDrawer drawer;
+    screen.Draw(drawer);
+    ASSERT_EQ(2u, drawer.calls.size());  // the shadow and the line
+    EXPECT_EQ("name 'a/b' refused", drawer.calls[1].text);
+    EXPECT_EQ(0xFFFF4040u, drawer.calls[1].color);
 }
 
 }  // namespace

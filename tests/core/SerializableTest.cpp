@@ -42,11 +42,17 @@ public:
     uint32_t uniq = 0;
 };
 
+// A game object holds a reference on itself from its construction until it is deleted.
+class CountedObject : public TestObject, public RefCounted {
+public:
+    explicit CountedObject(int32_t classId) : TestObject(classId) { m_refCount = 1; }
+};
+
 Serializable* CreateExplosion() {
     return new TestObject(kExplosionID);
 }
-Serializable* CreateCommandStop() {
-    return new TestObject(kCommandStopID);
+Serializable* CreateCountedCommandStop() {
+    return new CountedObject(kCommandStopID);
 }
 
 void WriteWords(MemoryStream& stream, std::initializer_list<int32_t> words) {
@@ -169,7 +175,8 @@ TEST(SerializableTest, FailedLoadNamesThePreviousObject) {
     ClassRegistry::ResetForTests();
     Serializable::ResetLastLoadedForTests();
     ClassRegistry::RegisterCreator(kExplosionID, CreateExplosion);
-    ClassRegistry::RegisterCreator(kCommandStopID, CreateCommandStop);
+    // The object that fails holds its own reference: it goes without a warning of a stray one.
+    ClassRegistry::RegisterCreator(kCommandStopID, CreateCountedCommandStop);
     MemoryStream stream;
     WriteWords(stream, {kExplosionID, 5, 900, Serializable::kSeparator});  // a game object: its UniqID counts
     WriteWords(stream, {kCommandStopID, 6, 901, 12345});                   // wrong separator

@@ -7,8 +7,10 @@
 #include "GameFixture.h"
 #include "game/GameLocations.h"
 #include "game/states/GameState.h"
+#include "lua/Lua40State.h"
 #include "modules/TradeSystem.h"
 #include "script/ScriptDispatcher.h"
+#include "support/LogCapture.h"
 #include "world/LocationManager.h"
 
 namespace {
@@ -21,6 +23,10 @@ protected:
         files.Write("DATA/Scripts/InitTradeSystem.script",
                     "CreateShop('Depot')\n"
                     "GetWhiteMarket('Depot'):ShipGoodsState('Hull', 1000, 1, 1)\n");
+        // A location whose building script never ends.
+        files.Write("DATA/Scripts/Locations/loop/location.script", "built = 1\nwhile 1 do end\n");
+        files.Write("DATA/Scripts/Locations/loop/functions.script", "functions = 1\n");
+        files.Write("DATA/Scripts/Locations/loop/activate.script", "activated = 1\n");
     }
     void SetUp() override {
         GameFixture::SetUp();
@@ -93,6 +99,27 @@ TEST_F(GameLocationsTest, TheLocationStateEndsTheLoadingOfAGame) {
     game->newGameFlags[kTradeFlag] = 0;
     GetGameLocationHost().EnterTrade();
     EXPECT_GT(Price("old"), 0);
+}
+
+TEST_F(GameLocationsTest, ALocationScriptThatNeverEndsIsStoppedAndTheLocationIsEntered) {
+    LocationManager locations;
+    locations.currentSystemName = "loop";
+    root.Set(&Root::g_LocationManager, &locations);
+    LocationHost::Install(&GetGameLocationHost());
+    Lua40State::FromState(scripts->GetState())->SetStepBudget(100000);
+    testsupport::LogCapture log;
+    String name("loop");
+    locations.LoadLocation(name);
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find(
+            "[string \"DATA\\Scripts\\Locations\\loop\\location.script\"]:2: the script was stopped: it "
+            "ran past its budget of Lua steps"))
+        << log.Text();
+    // The game goes on: the location's other scripts run as they would.
+    EXPECT_EQ(1, scripts->ExecuteScriptString("return built == 1 and functions == 1 and activated == 1"));
+    LocationHost::Install(nullptr);
+    root.Set(&Root::g_LocationManager, nullptr);
 }
 
 }  // namespace

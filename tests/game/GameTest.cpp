@@ -18,6 +18,7 @@
 #include "render/CameraManager.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Engine3D.h"
+#include "render/RenderKernel.h"
 #include "render/SceneRoot.h"
 #include "render/World.h"
 #include "support/LogCapture.h"
@@ -219,11 +220,49 @@ TEST_F(GameConsoleTest, GraphicsLevelsStayInTheirRangeAndAreSavedAsUsed) {
         {"fsaa -1", &MainINI::FSAA, 0},
         {"fsaa 3", &MainINI::FSAA, 3},
     };
+    testsupport::LogCapture log;
     for (const auto& c : cases) {
         console->Execute(String(c.line), 0, 0);
         EXPECT_EQ(c.expected, (*settings).*c.field) << c.line;
         const std::string name(c.line, std::string(c.line).find(' '));
         EXPECT_EQ(c.expected, Values(name.c_str()).GetAt(0)->GetInt()) << c.line;
+    }
+    // Each value taken in place of another is said; the refused word has the console's own line.
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "(ERROR) Console: 7 is outside 0..3 for 'texture_detail'; 3 is used",
+            "(ERROR) Console: -2 is outside 0..3 for 'texture_detail'; 0 is used",
+            "(ERROR) Console: 2147483647 is outside 0..4 for 'texture_anisotropy'; 4 is used",
+            "(ERROR) Console: '99999999999' is not a value of type INT for 'texture_anisotropy'; refused",
+            "(ERROR) Console: -1 is outside 0..4 for 'fsaa'; 0 is used",
+        }),
+        testsupport::UnstampedLines(log.Text()));
+}
+
+TEST_F(GameConsoleTest, AWindowSizeNoWindowCanHaveGivesTheScreensSize) {
+    game->InitApplication(&root, "");
+    RenderKernel* kernel = Engine3D::Get() ? Engine3D::Get()->GetKernel() : nullptr;
+    const int32_t screenWidth = kernel ? kernel->GetPrimaryWidth() : 800;
+    const int32_t screenHeight = kernel ? kernel->GetPrimaryHeight() : 600;
+    const struct {
+        const char* size;
+        int32_t width, height;
+        bool refused;
+    } cases[] = {
+        {"-800 99999999", screenWidth, screenHeight, true},
+        {"319 600", screenWidth, screenHeight, true},
+        {"1024 16385", screenWidth, screenHeight, true},
+        {"320 200", 320, 200, false},
+        {"16384 16384", 16384, 16384, false},
+        {"0 0", screenWidth, screenHeight, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        console->Execute(String((std::string("gr_init_resolution ") + c.size + " 32 0").c_str()), 0, 0);
+        ConsoleValueList& values = Values("gr_init_resolution");
+        EXPECT_EQ(c.width, values.GetAt(0)->GetInt()) << c.size;
+        EXPECT_EQ(c.height, values.GetAt(1)->GetInt()) << c.size;
+        EXPECT_EQ(c.refused ? 1u : 0u, log.Lines().size()) << c.size;
     }
 }
 

@@ -149,8 +149,21 @@ TEST_F(SaveManagerTest, AFailedSaveKeepsTheFileThatWasThere) {
     EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
     EXPECT_EQ(0, saves->SaveGame(String("other"), 0));
     EXPECT_FALSE(Has("other.sav"));
-    // A world that cannot be written (no overlay map) fails in the middle of the file.
+    // A file that cannot take the save's place (a read-only or full disk, here a folder in its way): the
+    // player's error box has its line in the log.
     game->SwitchState(STATE_LOCATION);
+    files.Write(std::string(kFolder) + "blocked.sav/inside", "x");
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(0, saves->SaveGame(String("blocked"), 0));
+        EXPECT_NE(
+            std::string::npos,
+            log.Text().find("(ERROR) SaveManager::SaveGame: cannot write Profiles\\Pia\\Save\\blocked.sav "
+                            "(not a file)\n"))
+            << log.Text();
+        EXPECT_FALSE(Has("blocked.sav.~tmp"));
+    }
+    // A world that cannot be written (no overlay map) fails in the middle of the file.
     game->DeleteInterfaceMap();
     EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
     EXPECT_EQ(saved, File("slot.sav"));
@@ -282,6 +295,7 @@ TEST_F(SaveManagerTest, ThreeFailedAttemptsReturnToTheMenu) {
     broken.resize(broken.size() - 8);
     Put("slot.sav", broken);
     ASSERT_EQ(1, saves->StartLoadGame(String("slot")));
+    testsupport::LogCapture log;
     game->loadRequested = 1;
     game->SwitchState(STATE_LOADGAME);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -293,6 +307,11 @@ TEST_F(SaveManagerTest, ThreeFailedAttemptsReturnToTheMenu) {
     EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
     EXPECT_EQ(3, g_LoadAttemptsLeft);
     EXPECT_EQ(broken, File("slot.sav"));
+    // The same failure three times is said once.
+    size_t said = 0;
+    for (const std::string& line : log.Lines())
+        said += line.find("SaveManager::FinishLoadGame: ") != std::string::npos;
+    EXPECT_EQ(1u, said) << log.Text();
 }
 
 }  // namespace

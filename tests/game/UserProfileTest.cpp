@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Console.h"
 #include "core/MainINI.h"
@@ -127,13 +128,41 @@ TEST_F(ProfileTest, AnUnreadableProfileInfoIsLoggedByName) {
 
 TEST_F(ProfileTest, ProfileNamesMustBePlainFileNames) {
     UserProfileManager profiles;
-    for (const char* name : {".", "..", "a\\b", "a/b", "c:", "x\"y", "semi;colon", "tab\there", "../up"}) {
+    // Too long for the profile's files: "<name>.cfg.~tmp" must fit a file name.
+    const std::string tooLong(kMaxProfileNameLength + 1, 'n');
+    testsupport::LogCapture log;
+    for (const char* name :
+         {".", "..", "a\\b", "a/b", "c:", "x\"y", "semi;colon", "tab\there", "../up", tooLong.c_str()}) {
         EXPECT_EQ(nullptr, profiles.CreateProfile(name)) << name;
         EXPECT_FALSE(IsValidProfileName(name)) << name;
+        EXPECT_NE(std::string::npos,
+                  log.Text().find("UserProfileManager::CreateProfile(): refused profile name '" +
+                                  std::string(name).substr(0, 100)))
+            << name;
     }
     EXPECT_EQ(0, profiles.GetProfileCount());
     EXPECT_FALSE(files.Exists("up"));
     EXPECT_TRUE(IsValidProfileName("Pilot 1"));
+    const std::string longest(kMaxProfileNameLength, 'n');
+    ASSERT_NE(nullptr, profiles.CreateProfile(longest.c_str()));
+    EXPECT_TRUE(files.Exists("Profiles/" + longest + "/profile.info"));
+}
+
+TEST_F(ProfileTest, AnUnfinishedSaveIsRemovedWhenTheProfilesLoad) {
+    files.Write("Profiles/Gil/profile.info", "[PROFILE]\r\n");
+    files.Write("Profiles/Gil/Save/done.sav", "finished");
+    files.Write("Profiles/Gil/Save/killed.sav.~tmp", "half");
+    files.Write("Profiles/Gil/Save/notes.~tmp.txt", "not a leftover");
+    testsupport::LogCapture log;
+    UserProfileManager profiles;
+    ASSERT_EQ(1, profiles.Init());
+    EXPECT_FALSE(files.Exists("Profiles/Gil/Save/killed.sav.~tmp"));
+    EXPECT_TRUE(files.Exists("Profiles/Gil/Save/done.sav"));
+    EXPECT_TRUE(files.Exists("Profiles/Gil/Save/notes.~tmp.txt"));
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "(INFO) UserProfileManager: removed the unfinished save Profiles\\Gil\\Save\\killed.sav.~tmp"}),
+        testsupport::UnstampedLines(log.Text()));
 }
 
 TEST_F(ProfileTest, FindIgnoresCaseAlsoForCyrillicNames) {
@@ -164,9 +193,16 @@ TEST_F(ProfileTest, SettingTheCurrentProfileRunsItsScript) {
     EXPECT_NE(nullptr, profiles.SetCurrentProfile("EVE"));
     EXPECT_EQ(7, console.GetVariable("profile_value").values.GetAt(0)->GetInt());
     EXPECT_STREQ("Eve", profiles.CurrentProfileName());
+    testsupport::LogCapture log;
     EXPECT_EQ(nullptr, profiles.SetCurrentProfile("nobody"));
     EXPECT_EQ(nullptr, profiles.GetCurrentProfile());
     EXPECT_EQ(nullptr, profiles.CurrentProfileName());
+    // Nothing can be saved without a profile: the player hears why.
+    EXPECT_EQ(nullptr, profiles.SetCurrentProfile("a/b"));
+    EXPECT_EQ((std::vector<std::string>{
+                  "(ERROR) UserProfileManager::SetCurrentProfile(): no profile 'nobody'",
+                  "(ERROR) UserProfileManager::SetCurrentProfile(): refused profile name 'a/b'"}),
+              testsupport::UnstampedLines(log.Text()));
 }
 
 TEST_F(ProfileTest, DeletingRemovesOnlyThatFolderAndNeverFollowsLinks) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lua/Lua40State.h"
+#include "platform/Termination.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -193,6 +194,45 @@ TEST(Lua40StateTest, DefaultErrorMessageGoesToTheLog) {
     EXPECT_NE(std::string::npos, heading) << text;
     EXPECT_EQ(heading, text.rfind("stack traceback:")) << "one heading: " << text;
     EXPECT_NE(std::string::npos, text.find(":2: in function")) << text;
+}
+
+// A script that never ends is stopped where it stands, once its steps pass the budget or once the program is
+// asked to end; catching the error does not let it run on, the stop is said once, and the state goes on.
+TEST(Lua40StateTest, AScriptThatRunsForEverIsStoppedAndTheStateGoesOn) {
+    const struct {
+        const char* script;
+        bool ending;       // the program is asked to end
+        const char* said;  // null: the script ends on its own
+    } cases[] = {
+        {"while 1 do end", false,
+         "[string \"while 1 do end\"]:1: the script was stopped: it ran past its budget of Lua steps"},
+        {"x = 1\nwhile 1 do call(function()\nwhile 1 do end\nend, {}, 'x') end", false,
+         "[string \"x = 1...\"]:3: the script was stopped: it ran past its budget of Lua steps"},
+        {"while 1 do end", true,
+         "[string \"while 1 do end\"]:1: the script was stopped: the program is ending"},
+        {"x = 0\nfor i = 1, 1000 do x = x + i end\nreturn x", false, nullptr},
+    };
+    Lua40State s;
+    s.SetStepBudget(200000);
+    for (const auto& c : cases) {
+        if (c.ending) platform::RequestTermination();
+        LogCapture log;
+        const int status = DoString(s, c.script);
+        platform::UninstallTerminationHandlers();  // forgets the request
+        lua_settop(s.State(), 0);
+        if (!c.said) {
+            EXPECT_EQ(kLua40Ok, status) << c.script;
+            continue;
+        }
+        EXPECT_EQ(kLua40ErrorRun, status) << c.script;
+        size_t stops = 0;
+        for (const std::string& line : log.Lines())
+            stops += line.find("the script was stopped") != std::string::npos;
+        EXPECT_EQ(1u, stops) << log.Text();
+        EXPECT_NE(std::string::npos, log.Text().find(std::string("(ERROR) error: ") + c.said)) << log.Text();
+        EXPECT_EQ(kLua40Ok, DoString(s, "return 1")) << c.script;
+        lua_settop(s.State(), 0);
+    }
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 // What the window layer does the same on every back end: the null window, cursor counting, message boxes,
 // the clock.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "platform/PlatformLog.h"
+#include "platform/Termination.h"
 #include "platform/window/Clock.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/NullWindow.h"
@@ -70,6 +74,51 @@ TEST(NullWindow, DispatchWithoutAProcedureClosesByDestroying) {
     close.kind = WindowMessageKind::Close;
     window.Dispatch(close);
     EXPECT_FALSE(window.Exists());
+}
+
+TEST(NullWindow, ATerminationRequestArrivesOnceAsClose) {
+    NullWindow window;
+    CreateSmall(window);
+    RequestTermination();
+    WindowMessage message;
+    ASSERT_TRUE(window.PeekMessage(message, true));
+    EXPECT_EQ(message.kind, WindowMessageKind::Close);
+    EXPECT_FALSE(window.PeekMessage(message, true)) << "asked once";
+    EXPECT_FALSE(window.WaitMessage(message));
+    UninstallTerminationHandlers();  // forgets the request
+}
+
+TEST(Termination, TheFirstRequestIsNotedAndASecondEndsTheProgram) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallTerminationHandlers();
+            raise(signal);
+            if (!TerminationRequested()) _exit(1);
+            raise(signal);
+            _exit(2);  // still running after the second
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFSIGNALED(status)) << signal << " exited with " << WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) EXPECT_EQ(signal, WTERMSIG(status));
+    }
+}
+
+TEST(NullWindow, WithoutAWindowNothingIsWaitedFor) {
+    // A window that could not be made (a size that leaves no client area) can bring no message.
+    NullWindow window;
+    WindowCreateParams params;
+    params.width = -800;
+    params.height = 99999999;
+    EXPECT_FALSE(window.Create(params));
+    WindowMessage message;
+    EXPECT_FALSE(window.WaitMessage(message));
+    // A queued one still comes.
+    window.PostQuit(0);
+    ASSERT_TRUE(window.WaitMessage(message));
+    EXPECT_EQ(message.kind, WindowMessageKind::Quit);
 }
 
 TEST(NullWindow, CursorShowsWhileItsCountIsNotNegativeAndWarpsMove) {

@@ -90,6 +90,16 @@ TEST_F(Engine3DTest, InitRefusesMissingSettingsBeforeMakingAnything) {
     EXPECT_EQ(Engine3D::kFail, engine->Init());
 }
 
+TEST_F(Engine3DTest, WithoutAWindowInitFailsBeforeTheDevice) {
+    // A size no window can have: the window says so, and nothing is drawn into no window.
+    engine->Xres = -800;
+    engine->Yres = 99999999;
+    EXPECT_EQ(Engine3D::kFail, engine->Init());
+    EXPECT_FALSE(window->Exists());
+    EXPECT_TRUE(Logged("Engine: no window to draw in\n"));
+    EXPECT_EQ(nullptr, engine->GetKernel());
+}
+
 TEST_F(Engine3DTest, InitUsesAWindowThatAlreadyExists) {
     platform::WindowCreateParams params;
     params.width = 300;

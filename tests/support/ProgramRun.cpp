@@ -61,7 +61,19 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
         close(errorPipe[0]);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (child < 0) return -1;
+    if (!options.signalOnFile.empty()) {
+        const std::string watched = folder.File(options.signalOnFile);
+        bool sent = false;
+        for (;;) {
+            const pid_t done = waitpid(child, &status, WNOHANG);
+            if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (done < 0) return -1;
+            if (!sent && fs::exists(watched)) sent = kill(child, options.signalNumber) == 0;
+            usleep(20000);
+        }
+    }
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-program runs: the built program copied into a test's folder and started there, as the game expects to
 // run (the program beside "main.ini", "default.cfg", "DATA" and its modules' "lib").
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct ProgramRunOptions {
     long fileSizeLimit = -1;
     // False leaves out the "lib" folder of the program's modules.
     bool withModules = true;
+    // When set: once the program has made this file in its folder, it is sent signalNumber (a request to
+    // end from outside, as Ctrl+C or a desktop's log-out sends it).
+    std::string signalOnFile;
+    int signalNumber = SIGTERM;
 };
 
 // Returns the program's exit code, or -1 when it did not exit normally (it is killed after two minutes).

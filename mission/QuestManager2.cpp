@@ -3,3 +3,16 @@
 QuestManager2::QuestManager2() = default;
 
 QuestManager2::~QuestManager2() = default;
+
+String QuestManager2::GetQuestLabel(const char* name) const {
+    const auto found = m_labels.find(name ? name : "");
+    return found == m_labels.end() ? String() : String(found->second.c_str());
+}
+
+void QuestManager2::SetQuestLabel(const char* name, const char* text) {
+    m_labels[name ? name : ""] = text ? text : "";
+}
+
+void QuestManager2::ClearQuestLabel(const char* name) {
+    m_labels.erase(name ? name : "");
+}

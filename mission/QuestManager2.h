@@ -1,6 +1,9 @@
 #pragma once
 // The running quests. Until quests are built there is no current quest, so its name is empty; quest entries
-// are stamped with that name.
+// are stamped with that name. Quest labels are named texts the scripts and the game keep between events.
+#include <map>
+#include <string>
+
 #include "core/String.h"
 
 class QuestManager2 {
@@ -14,6 +17,13 @@ public:
     const String& GetCurrentQuestName() const { return m_currentQuestName; }
     void SetCurrentQuestName(const String& name) { m_currentQuestName = name; }
 
+    // The label's text; empty when it is not set.
+    String GetQuestLabel(const char* name) const;
+    void SetQuestLabel(const char* name, const char* text);
+    // Removes the label.
+    void ClearQuestLabel(const char* name);
+
 private:
     String m_currentQuestName;
+    std::map<std::string, std::string> m_labels;
 };

@@ -1,29 +1,103 @@
-// CreateCarcass builds a ship of the ship descriptions where there is room and gives a Carcass object (its
-// "id" the hull's UniqID); the Carcass methods SetName, GetName, AssignPilot and GetPilot name a hull and
-// put a pilot into a ship.
+// The class Carcass over a hull in the location, and the globals CreateCarcass, GetCurHP and SetGodMode. A
+// method finds its hull by the "id" of an argument (the first, the last or the one before it, as scripts
+// have always passed them) and checks its class; a hull not found, or not of the class, changes nothing.
+// Orders to one ship are posted to that ship's own command port.
 #include "script/ScriptCarcass.h"
 
 #include <lua.hpp>
+#include <string>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/TeamManager.h"
+#include "fx/ShaderFX.h"
 #include "lua/Lua40State.h"
 #include "modules/ModuleManager.h"
+#include "render/MeshObject.h"
 #include "script/ScriptObjects.h"
+#include "script/ScriptVectors.h"
+#include "world/BaseModule.h"
+#include "world/BigCarcass.h"
+#include "world/CommandPort.h"
+#include "world/Inventory.h"
 #include "world/ShipCarcass.h"
 
 namespace ScriptCarcass {
 
+using ScriptBase::Player;
+using ScriptBase::PushNumber;
+using ScriptBase::PushYes;
+using ScriptBase::TextArgument;
+
+namespace {
+
 // A carcass searches this many of its sizes ahead for room before it gives up.
 constexpr int kRoomSteps = 512;
+// Of an impulse, the share of the body's first tracked point and of each of the other six.
+constexpr float kImpulseFirstShare = 0.28f;
+constexpr float kImpulseOtherShare = 0.12f;
+constexpr int kTrackedPoints = 7;
+constexpr float kRadiansPerDegree = 0.017453292f;
+// The node kind whose bounding spheres DrawBoundSphere shows.
+constexpr int32_t kMeshNodeKind = 1;
 
 template <class T>
 T* ObjectOf(lua_State* L, int position) {
-    return RTTI_cast<T>(FindGameObjectByUID(ScriptBase::ObjectId(L, position)));
+    return position >= 1 ? RTTI_cast<T>(FindGameObjectByUID(ScriptBase::ObjectId(L, position))) : nullptr;
 }
+
+template <class T>
+T* Last(lua_State* L) {
+    return ObjectOf<T>(L, lua_gettop(L));
+}
+
+template <class T>
+T* BeforeLast(lua_State* L) {
+    return ObjectOf<T>(L, lua_gettop(L) - 1);
+}
+
+template <class T>
+T* OfOrLog(lua_State* L, int position, const char* message) {
+    T* object = ObjectOf<T>(L, position);
+    if (!object) LogError("%s", message);
+    return object;
+}
+
+// Adds the impulse to the body: most of it at the first tracked point, the rest spread over the others.
+void PushBody(BaseCarcass& hull, const Vec3& impulse) {
+    hull.AddImpulseToPoint(Vec3::Scale(impulse, kImpulseFirstShare), 0);
+    for (int point = 1; point < kTrackedPoints; ++point)
+        hull.AddImpulseToPoint(Vec3::Scale(impulse, kImpulseOtherShare), point);
+}
+
+// Shows the bounding spheres of the node and of every mesh node below it.
+void MarkBoundSpheres(SceneNode& node) {
+    if (node.GetKind() == kMeshNodeKind)
+        node.SetDebugFlags(node.GetDebugFlags() | SceneNode::kDebugSubtreeSphere);
+    for (int32_t i = 0; i < node.GetChildCount(); ++i)
+        if (SceneNode* child = node.GetChild(i)) MarkBoundSpheres(*child);
+}
+
+// A hull with a mesh from argument 1; null, with the method's message, without either.
+BaseCarcass* HullWithMesh(lua_State* L, const char* method) {
+    auto* hull = ObjectOf<BaseCarcass>(L, 1);
+    if (!hull) {
+        LogError("ScriptDispatcherServices::Carcass_%s: no carcass found.\n", method);
+        return nullptr;
+    }
+    if (!hull->GetMesh()) {
+        LogError("ScriptDispatcherServices::Carcass_%s: carcass has no mesh.\n", method);
+        return nullptr;
+    }
+    return hull;
+}
+
+}  // namespace
 
 // CreateCarcass(description [, position [, direction]]): the ship faces the direction (x when it is zero)
 // and moves forward by its own size until it finds room.
@@ -71,13 +145,27 @@ int CreateCarcass(lua_State* L) {
     return 1;
 }
 
-int GetCurHP(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetCurHP");
+void EmptyHold(GameModules::Inventory& hold) {
+    for (int32_t left = hold.GetTotalItemCount(); left > 0; left = hold.GetTotalItemCount()) {
+        if (AbstractModule* object = hold.TakeStack(hold.GetItemAt(0))) object->DeleteThis();
+        if (hold.GetTotalItemCount() >= left) break;
+    }
 }
 
-int SetGodMode(lua_State* L) {
-    return ScriptBase::StandIn(L, "SetGodMode");
+int GetCurHP(lua_State* L) {
+    auto* hull =
+        OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_GetCurHP: no carcass found.\n");
+    return hull ? PushNumber(L, hull->GetCurrentHitPoints()) : 0;
 }
+
+// SetGodMode(carcass [, on]): invulnerable without a value, else as the value says.
+int SetGodMode(lua_State* L) {
+    auto* hull = OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::SetGodMode: no carcass found!\n");
+    if (hull) hull->SetInvulnerable(lua_gettop(L) >= 2 ? static_cast<int32_t>(Lua40::ToNumber(L, 2)) : 1);
+    return 0;
+}
+
+namespace {
 
 // c:SetName(name)
 int SetName(lua_State* L) {
@@ -143,53 +231,450 @@ int GetPilot(lua_State* L) {
     return 1;
 }
 
+int AddToGroup(lua_State* L) {
+    if (lua_gettop(L) < 2) {
+        LogError("ScriptDispatcherServices::Carcass_SetGroupName - no group name provided.\n");
+        return 0;
+    }
+    auto* hull =
+        OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetGroupName: no carcass found!\n");
+    if (hull) hull->SetDisplayName(TextArgument(L, 2).c_str());
+    return 0;
+}
+
+int GetGroupName(lua_State* L) {
+    auto* hull =
+        OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_GetGroupName: no carcass found.\n");
+    if (!hull) return 0;
+    lua_pushstring(L, hull->GetDisplayName().Text());
+    return 1;
+}
+
+int IsAlive(lua_State* L) {
+    return PushYes(L, Last<BaseCarcass>(L) != nullptr);
+}
+
+int ImBigShip(lua_State* L) {
+    auto* hull = Last<BaseCarcass>(L);
+    if (!hull) {
+        LogError("ScriptDispatcherServices::Carcass_ImBigShip: no carcass found.\n");
+        return PushYes(L, false);
+    }
+    return PushYes(L, hull->Is_A(BigShip::kClassID));
+}
+
+// c:Delete(): a ship's pilot leaves its flight and goes with it.
+int Delete(lua_State* L) {
+    auto* hull = OfOrLog<BaseCarcass>(
+        L, 1, "ScriptDispatcherServices::Carcass_Delete: there is no carcass to delete.\n");
+    if (!hull) return 0;
+    auto* ship = RTTI_cast<ShipCarcass>(hull);
+    if (auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr) {
+        if (ShipFlight* flight = pilot->GetFlight()) flight->RemovePilot(pilot);
+        pilot->DeleteThis();
+    }
+    hull->DeleteThis();
+    return 0;
+}
+
+int Blow(lua_State* L) {
+    auto* hull = Last<BaseCarcass>(L);
+    if (!hull) {
+        LogError("ScriptDispatcherServices::Carcass_Blow: no carcass found.\n");
+        return 0;
+    }
+    hull->Explode();
+    return 0;
+}
+
+int ToHangar(lua_State*) {
+    return 0;
+}
+
+int GetPosition(lua_State* L) {
+    auto* hull =
+        OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_GetPosition: no carcass found.\n");
+    if (!hull) return 0;
+    ScriptVectors::PushVector3(L, hull->GetPosition());
+    return 1;
+}
+
+// c:SetPosition(position): only with exactly these two arguments.
+int SetPosition(lua_State* L) {
+    auto* ship = lua_gettop(L) == 2 ? ObjectOf<ShipCarcass>(L, 1) : nullptr;
+    if (!ship) {
+        LogError("ScriptDispatcherServices::Carcass_SetPosition: no carcass found.\n");
+        return 0;
+    }
+    Vec3 position;
+    ScriptBase::ReadVector(L, 2, position);
+    ship->SetPosition(position, 0);
+    return 0;
+}
+
+int GetOrientation(lua_State* L) {
+    auto* hull =
+        OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_GetOrientation: no carcass found.\n");
+    if (!hull) return 0;
+    ScriptVectors::PushQuaternion(L, hull->GetOrientation());
+    return 1;
+}
+
+int SetOrientation(lua_State* L) {
+    auto* hull = OfOrLog<BaseCarcass>(
+        L, 1, "ScriptDispatcherServices::Carcass_SetOrientation: carcass is not found.\n");
+    if (!hull) return 0;
+    Quaternion given, rotation;
+    ScriptVectors::ReadQuaternion(L, 2, given);
+    NormalizeQuaternion(rotation, given);
+    hull->SetOrientation(rotation, 0);
+    return 0;
+}
+
+int GetVectorOrientation(lua_State* L) {
+    auto* hull = OfOrLog<BaseCarcass>(
+        L, 1, "ScriptDispatcherServices::Carcass_GetVectorOrientation: no carcass found.\n");
+    if (!hull) return 0;
+    ScriptVectors::PushVector3(L, Quaternion::GetDirection(hull->GetOrientation()));
+    return 1;
+}
+
+int IsCanPlaceTo(lua_State* L) {
+    auto* hull =
+        OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_IsCanPlaceTo: no carcass found.\n");
+    if (!hull) return PushYes(L, false);
+    Vec3 position;
+    ScriptBase::ReadVector(L, 2, position);
+    return PushYes(L, hull->IsPositionFree(position) != 0);
+}
+
+// c:Dock([carrier]): into the carrier given, or the player's mothership.
+int Dock(lua_State* L) {
+    const int n = lua_gettop(L);
+    ShipCarcass* ship = nullptr;
+    BigShip* carrier = nullptr;
+    if (n == 2) {
+        ship = BeforeLast<ShipCarcass>(L);
+        carrier = Last<BigShip>(L);
+    } else {
+        ship = Last<ShipCarcass>(L);
+        GamePlayer* player = Player();
+        carrier = player ? player->GetMothership() : nullptr;
+    }
+    if (!ship) LogError("ScriptDispatcherServices::Carcass_Dock: docking carcass is not found.\n");
+    if (!carrier) {
+        LogError("ScriptDispatcherServices::Carcass_Dock: no mothership to dock to.\n");
+        return 0;
+    }
+    if (ship) {
+        const CommandComeToHangar order(carrier);
+        ship->PostCommand(&order);
+    }
+    return 0;
+}
+
+// c:Move(position [, mode]): mode 0 unless given; any other count of arguments finds no ship.
+int Move(lua_State* L) {
+    const int n = lua_gettop(L);
+    auto* ship = n == 2 || n == 3 ? ObjectOf<ShipCarcass>(L, 1) : nullptr;
+    if (!ship) {
+        LogError("ScriptDispatcherServices::Carcass_Move: no carcass found.\n");
+        return 0;
+    }
+    Vec3 target;
+    ScriptBase::ReadVector(L, 2, target);
+    const CommandManeuver order(target, n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 0);
+    ship->PostCommand(&order);
+    return 0;
+}
+
+// c:SetRole(role): role 4 keeps the present role to come back to; another role is told to the ship unless
+// it leads.
+int SetRole(lua_State* L) {
+    auto* ship =
+        OfOrLog<ShipCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetRole: no carcass to set role.\n");
+    if (!ship) return 0;
+    const auto role = static_cast<int32_t>(Lua40::ToNumber(L, 2));
+    ShipFlight* flight = ShipCarcass::GetFlight(*ship);
+    FlightMember* member = flight ? flight->FindMemberByShip(ship) : nullptr;
+    if (!member) return 0;
+    if (role == kRoleToBase) {
+        if (member->role != kRoleToBase) {
+            member->savedRole = member->role;
+            member->role = kRoleToBase;
+        }
+        return 0;
+    }
+    if (member->role != kRoleLeader) member->SetRole(role);
+    member->role = role;
+    return 0;
+}
+
+// c:AddModule(name): fits a new module of the database (the fitting tells the ship's flight); one that cannot
+// be fitted goes again.
+int AddModule(lua_State* L) {
+    const std::string name = TextArgument(L, 2);
+    auto* ship = BeforeLast<ShipCarcass>(L);
+    if (!ship) {
+        LogError("ScriptDispatcherServices::Carcass_AddModule: ship is not a GameModules::ShipCarcass!!!\n");
+        return 0;
+    }
+    ModuleManager* modules = Root::GetModuleManager();
+    BaseModule* module = modules ? modules->CreateModule(name.c_str()) : nullptr;
+    if (!module) return 0;
+    if (!ShipCarcass::AttachModule(module, ship, nullptr, 1, 1)) {
+        LogError("ScriptDispatcherServices::Carcass_AddModule: cannot attach module!\n");
+        module->DeleteThis();
+    }
+    return 0;
+}
+
+// The cargo of the big hull of argument 1; null, with the message, for anything else.
+GameModules::Inventory* CargoOf(lua_State* L, const char* method) {
+    auto* hull = ObjectOf<BigCarcass>(L, 1);
+    GameModules::Inventory* cargo = hull ? hull->GetCargo() : nullptr;
+    if (!cargo)
+        LogError("ScriptDispatcherServices::Carcass_%s: no carcass found, or it does not have inventory.\n",
+                 method);
+    return cargo;
+}
+
+int AddModuleToInventory(lua_State* L) {
+    if (GameModules::Inventory* cargo = CargoOf(L, "AddModuleToInventory"))
+        cargo->AddModuleWithName(TextArgument(L, 2).c_str(), static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+    return 0;
+}
+
+int AddShipToInventory(lua_State* L) {
+    if (GameModules::Inventory* cargo = CargoOf(L, "AddShipToInventory"))
+        cargo->AddCarcassWithName(TextArgument(L, 2).c_str(), static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+    return 0;
+}
+
+// c:ClearInventory(): what the hold carries leaves it and the world.
+int ClearInventory(lua_State* L) {
+    auto* hull = ObjectOf<BigCarcass>(L, 1);
+    GameModules::Inventory* cargo = hull ? hull->GetCargo() : nullptr;
+    if (!cargo) {
+        GameObject* found = FindGameObjectByUID(ScriptBase::ObjectId(L, 1));
+        LogError(
+            "ScriptDispatcherServices::Carcass_ClearInventory: the carcass '%s' does not maintain "
+            "inventory.\n ",
+            found ? found->GetNameText() : "");
+        return 0;
+    }
+    EmptyHold(*cargo);
+    return 0;
+}
+
+int PlayFX(lua_State* L) {
+    auto* hull = OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_PlayFX: no carcass found.\n");
+    if (!hull) return 0;
+    MeshObject* mesh = hull->GetMesh();
+    if (!mesh) {
+        LogError("ScriptDispatcherServices::Carcass_PlayFX: carcass has no mesh.\n");
+        return 0;
+    }
+    if (lua_type(L, 2) != LUA_TSTRING) return 0;
+    auto* effect = new ShaderFX(mesh);
+    ShaderFXProperties properties;
+    ShaderFXProperties::Load(properties, lua_tostring(L, 2));
+    ShaderFX::Apply(effect, properties);
+    mesh->AddFX(effect);
+    return 0;
+}
+
+int ResetFX(lua_State* L) {
+    BaseCarcass* hull = HullWithMesh(L, "ResetFX");
+    if (!hull) return 0;
+    MeshObject* mesh = hull->GetMesh();
+    if (MeshFX* effect = mesh->FindShaderFX()) {
+        mesh->RemoveFX(effect);
+        delete effect;
+    }
+    return 0;
+}
+
+// c:Rotate([rates]): the mesh spins by the rates in degrees per second about x, y and z.
+int Rotate(lua_State* L) {
+    BaseCarcass* hull = HullWithMesh(L, "Rotate");
+    if (!hull) return 0;
+    Vec3 rates;
+    if (lua_gettop(L) >= 2) ScriptBase::ReadVector(L, 2, rates);
+    hull->GetMesh()->SetSpin(1, Vec3::Scale(rates, kRadiansPerDegree));
+    return 0;
+}
+
+int RotateOff(lua_State* L) {
+    BaseCarcass* hull = HullWithMesh(L, "RotateOff");
+    if (hull) hull->GetMesh()->SetSpin(0, hull->GetMesh()->GetSpinRates());
+    return 0;
+}
+
+int DrawBoundSphere(lua_State* L) {
+    if (BaseCarcass* hull = HullWithMesh(L, "DrawBoundSphere")) MarkBoundSpheres(*hull->GetMesh());
+    return 0;
+}
+
+int SetHP(lua_State* L) {
+    auto* hull = OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetHP: no carcass found.\n");
+    if (hull) hull->SetCurrentHitPoints(static_cast<float>(Lua40::ToNumber(L, 2)));
+    return 0;
+}
+
+int SetShield(lua_State* L) {
+    if (lua_gettop(L) < 2) {
+        LogError("ScriptDispatcherServices::Carcass_SetShield: %s\n",
+                 Cp1251Literal("не задано значение!").Text());
+        return 0;
+    }
+    auto* ship =
+        OfOrLog<ShipCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetShield: no carcass found.\n");
+    if (ship) ship->energy.Set(static_cast<float>(Lua40::ToNumber(L, 2)));
+    return 0;
+}
+
+// The direction of ApplyImpulse and Push: argument 3 as a vector with exactly three arguments; Push also
+// takes arguments 3 to 5 as numbers.
+bool ImpulseDirection(lua_State* L, bool numbers, Vec3& direction) {
+    const int n = lua_gettop(L);
+    if (n == 3) return ScriptBase::ReadVector(L, 3, direction), true;
+    if (numbers && n > 3) {
+        direction = {static_cast<float>(Lua40::ToNumber(L, 3)), static_cast<float>(Lua40::ToNumber(L, 4)),
+                     static_cast<float>(Lua40::ToNumber(L, 5))};
+        return true;
+    }
+    return false;
+}
+
+// c:ApplyImpulse(strength [, direction]): along the ship's forward axis unless a direction (not normalised)
+// is given.
+int ApplyImpulse(lua_State* L) {
+    if (lua_gettop(L) < 2) LogError("ScriptDispatcherServices::Carcass_ApplyImpulse: argc < 2!\n");
+    auto* ship =
+        OfOrLog<ShipCarcass>(L, 1, "ScriptDispatcherServices::Carcass_ApplyImpulse: no carcass found.\n");
+    if (!ship) return 0;
+    Vec3 direction;
+    if (!ImpulseDirection(L, false, direction)) direction = Quaternion::GetDirection(ship->GetOrientation());
+    const auto strength = static_cast<float>(Lua40::ToNumber(L, 2));
+    PushBody(*ship, Vec3::Scale(direction, ship->GetMass() * strength));
+    return 0;
+}
+
+// c:Push(strength, direction): any hull, along the normalised direction. Without a direction nothing moves.
+int Push(lua_State* L) {
+    if (lua_gettop(L) < 2) {
+        LogError("ScriptDispatcherServices::Carcass_Push: %s\n",
+                 Cp1251Literal("не задано ни одного аргумента.").Text());
+        return 0;
+    }
+    auto* hull = OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_Push: no carcass found!\n");
+    if (!hull) return 0;
+    Vec3 direction;
+    if (!ImpulseDirection(L, true, direction) || Vec3::Length(direction) == 0.0f) {
+        LogError("ScriptDispatcherServices::Carcass_Push: no direction.\n");
+        return 0;
+    }
+    const auto strength = static_cast<float>(Lua40::ToNumber(L, 2));
+    PushBody(*hull, Vec3::Scale(Vec3::Normalized(direction), hull->GetMass() * strength));
+    return 0;
+}
+
+// The stored parameter of a ship: set from argument 2 (a found ship without it keeps its value), or read.
+int SetParameter(lua_State* L, StoredFloat ShipCarcass::*parameter, const char* missing,
+                 const char* noValue) {
+    auto* ship = OfOrLog<ShipCarcass>(L, 1, missing);
+    if (!ship) return 0;
+    if (lua_gettop(L) < 2) {
+        LogError("%s", noValue);
+        return 0;
+    }
+    (ship->*parameter).Set(static_cast<float>(Lua40::ToNumber(L, 2)));
+    return 0;
+}
+
+int GetParameter(lua_State* L, StoredFloat ShipCarcass::*parameter, const char* missing) {
+    auto* ship = OfOrLog<ShipCarcass>(L, 1, missing);
+    return ship ? PushNumber(L, (ship->*parameter).Get()) : 0;
+}
+
+int SetMaxSpeed(lua_State* L) {
+    return SetParameter(L, &ShipCarcass::max_speed,
+                        "ScriptDispatcherServices::Carcass_SetMaxSpeed: no carcass found!\n",
+                        "ScriptDispatcherServices::Carcass_SetMaxSpeed: no Speed!\n");
+}
+
+int GetMaxSpeed(lua_State* L) {
+    return GetParameter(L, &ShipCarcass::max_speed,
+                        "ScriptDispatcherServices::Carcass_GetMaxSpeed: no carcass found!\n");
+}
+
+int SetSteeringPower(lua_State* L) {
+    return SetParameter(L, &ShipCarcass::steering_power,
+                        "ScriptDispatcherServices::Carcass_SteeringPower: no carcass found!\n",
+                        "ScriptDispatcherServices::Carcass_SteeringPower: no SteeringPower!\n");
+}
+
+int GetSteeringPower(lua_State* L) {
+    return GetParameter(L, &ShipCarcass::steering_power,
+                        "ScriptDispatcherServices::Carcass_GetSteeringPower: no carcass found!\n");
+}
+
+int GetManeurability(lua_State* L) {
+    auto* ship =
+        OfOrLog<ShipCarcass>(L, 1, "ScriptDispatcherServices::Carcass_GetManeurability: no carcass found.\n");
+    return ship ? PushNumber(L, ship->GetManeuverability()) : 0;
+}
+
+}  // namespace
+
 const luaL_Reg kCarcassMethods[] = {
     {"SetName", SetName},
     {"AssignPilot", ScriptStandIn<"Carcass:AssignPilot">},
-    {"Dock", ScriptStandIn<"Carcass:Dock">},
+    {"Dock", Dock},
     {"Attack", ScriptStandIn<"Carcass:Attack">},
-    {"Move", ScriptStandIn<"Carcass:Move">},
-    {"AddModule", ScriptStandIn<"Carcass:AddModule">},
-    {"IsAlive", ScriptStandIn<"Carcass:IsAlive">},
-    {"Delete", ScriptStandIn<"Carcass:Delete">},
-    {"Blow", ScriptStandIn<"Carcass:Blow">},
-    {"ToHangar", ScriptStandIn<"Carcass:ToHangar">},
-    {"SetOrientation", ScriptStandIn<"Carcass:SetOrientation">},
-    {"SetRole", ScriptStandIn<"Carcass:SetRole">},
+    {"Move", Move},
+    {"AddModule", AddModule},
+    {"IsAlive", IsAlive},
+    {"Delete", Delete},
+    {"Blow", Blow},
+    {"ToHangar", ToHangar},
+    {"SetOrientation", SetOrientation},
+    {"SetRole", SetRole},
     {"AssignPilot", AssignPilot},
-    {"GetPosition", ScriptStandIn<"Carcass:GetPosition">},
+    {"GetPosition", GetPosition},
     {"GetPilot", GetPilot},
-    {"SetPosition", ScriptStandIn<"Carcass:SetPosition">},
-    {"AddModuleToInventory", ScriptStandIn<"Carcass:AddModuleToInventory">},
-    {"AddShipToInventory", ScriptStandIn<"Carcass:AddShipToInventory">},
-    {"GetManeurability", ScriptStandIn<"Carcass:GetManeurability">},
-    {"ImBigShip", ScriptStandIn<"Carcass:ImBigShip">},
-    {"PlayFX", ScriptStandIn<"Carcass:PlayFX">},
-    {"ResetFX", ScriptStandIn<"Carcass:ResetFX">},
-    {"Rotate", ScriptStandIn<"Carcass:Rotate">},
-    {"RotateOff", ScriptStandIn<"Carcass:RotateOff">},
-    {"SetHP", ScriptStandIn<"Carcass:SetHP">},
+    {"SetPosition", SetPosition},
+    {"AddModuleToInventory", AddModuleToInventory},
+    {"AddShipToInventory", AddShipToInventory},
+    {"GetManeurability", GetManeurability},
+    {"ImBigShip", ImBigShip},
+    {"PlayFX", PlayFX},
+    {"ResetFX", ResetFX},
+    {"Rotate", Rotate},
+    {"RotateOff", RotateOff},
+    {"SetHP", SetHP},
     {"SetOverVisibleForPlayer", ScriptStandIn<"Carcass:SetOverVisibleForPlayer">},
     {"AddMeshFX", ScriptStandIn<"Carcass:AddMeshFX">},
     {"RemoveMeshFX", ScriptStandIn<"Carcass:RemoveMeshFX">},
-    {"IsCanPlaceTo", ScriptStandIn<"Carcass:IsCanPlaceTo">},
-    {"DrawBoundSphere", ScriptStandIn<"Carcass:DrawBoundSphere">},
+    {"IsCanPlaceTo", IsCanPlaceTo},
+    {"DrawBoundSphere", DrawBoundSphere},
     {"ComeToPortal", ScriptStandIn<"Carcass:ComeToPortal">},
     {"ComeToTradeStation", ScriptStandIn<"Carcass:ComeToTradeStation">},
-    {"ApplyImpulse", ScriptStandIn<"Carcass:ApplyImpulse">},
+    {"ApplyImpulse", ApplyImpulse},
     {"GetName", GetName},
-    {"GetOrientation", ScriptStandIn<"Carcass:GetOrientation">},
-    {"GetVectorOrientation", ScriptStandIn<"Carcass:GetVectorOrientation">},
-    {"SetShield", ScriptStandIn<"Carcass:SetShield">},
-    {"AddToGroup", ScriptStandIn<"Carcass:AddToGroup">},
-    {"GetGroupName", ScriptStandIn<"Carcass:GetGroupName">},
-    {"Push", ScriptStandIn<"Carcass:Push">},
-    {"ClearInventory", ScriptStandIn<"Carcass:ClearInventory">},
-    {"SetGodMode", ScriptStandIn<"Carcass:SetGodMode">},
-    {"SetMaxSpeed", ScriptStandIn<"Carcass:SetMaxSpeed">},
-    {"GetMaxSpeed", ScriptStandIn<"Carcass:GetMaxSpeed">},
-    {"SetSteeringPower", ScriptStandIn<"Carcass:SetSteeringPower">},
-    {"GetSteeringPower", ScriptStandIn<"Carcass:GetSteeringPower">},
+    {"GetOrientation", GetOrientation},
+    {"GetVectorOrientation", GetVectorOrientation},
+    {"SetShield", SetShield},
+    {"AddToGroup", AddToGroup},
+    {"GetGroupName", GetGroupName},
+    {"Push", Push},
+    {"ClearInventory", ClearInventory},
+    {"SetGodMode", SetGodMode},
+    {"SetMaxSpeed", SetMaxSpeed},
+    {"GetMaxSpeed", GetMaxSpeed},
+    {"SetSteeringPower", SetSteeringPower},
+    {"GetSteeringPower", GetSteeringPower},
     {nullptr, nullptr},
 };
 

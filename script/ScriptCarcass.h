@@ -5,6 +5,10 @@
 struct lua_State;
 struct luaL_Reg;
 
+namespace GameModules {
+class Inventory;
+}
+
 namespace ScriptCarcass {
 
 int CreateCarcass(lua_State* L);
@@ -12,5 +16,8 @@ int GetCurHP(lua_State* L);
 int SetGodMode(lua_State* L);
 
 extern const luaL_Reg kCarcassMethods[];
+
+// Every item of the hold leaves it and the world.
+void EmptyHold(GameModules::Inventory& hold);
 
 }  // namespace ScriptCarcass

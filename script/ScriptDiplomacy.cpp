@@ -78,6 +78,7 @@ DiplomacyManager* SetterArguments(lua_State* L, const Family& family, InternedSt
 
 const Family kTeams{"SetInitTeamRelation", "GameTeam", kScriptClassTeam, GameTeam::kClassID, &FindObject};
 const Family kGroups{"SetGroupRelation", "ShipGroup", kScriptClassGroup, ShipGroup::kClassID, &FindObject};
+const Family kTeamReads{"GetTeamRelation", "GameTeam", kScriptClassTeam, GameTeam::kClassID, &FindObject};
 const Family kGroupReads{"GetGroupRelation", "ShipGroup", kScriptClassGroup, ShipGroup::kClassID, &FindGroup};
 
 int SetInitTeamRelation(lua_State* L) {
@@ -114,8 +115,20 @@ int GetGroupRelation(lua_State* L) {
     return 1;
 }
 
+// GetTeamRelation(a, b): 2 for one team named twice; else the relation recorded for a toward b, 0 without
+// one.
 int GetTeamRelation(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetTeamRelation");
+    InternedString a, b;
+    if (!NamesOf(L, kTeamReads, a, b)) return 0;
+    int32_t relation = 0;
+    if (a == b) {
+        relation = 2;
+    } else if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager()) {
+        if (RelationRecord* record = diplomacy->FindTeamRecord(a))
+            if (const RelationRecord::Entry* entry = record->Find(b)) relation = entry->relation;
+    }
+    lua_pushnumber(L, relation);
+    return 1;
 }
 
 }  // namespace ScriptDiplomacy

@@ -1,6 +1,5 @@
 #pragma once
-// The relations between teams and groups. A binding not available yet logs one line naming itself and
-// returns nothing. Main thread only.
+// The relations between teams and groups, named by a text or by their script objects. Main thread only.
 
 struct lua_State;
 

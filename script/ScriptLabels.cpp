@@ -1,33 +1,137 @@
+// The player's mothership as a Carcass object, the script labels of hulls (a hull's GameObject script name)
+// and the labels of the overlay map's nav points (kept in upper case).
 #include "script/ScriptLabels.h"
 
 #include <lua.hpp>
 
+#include "core/Log.h"
+#include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
+#include "gameui/hud/InterfaceMap.h"
+#include "lua/Lua40State.h"
+#include "render/LayerManager.h"
 #include "script/ScriptObjects.h"
+#include "world/BigCarcass.h"
+#include "world/Portal.h"
+#include "world/SpaceCarcass.h"
 
 namespace ScriptLabels {
 
-int SetObjectLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "SetObjectLabel");
+using ScriptBase::TextArgument;
+
+namespace {
+
+// The hull named by the "id" of the argument before the last; null when it is none.
+BaseCarcass* HullBeforeLast(lua_State* L) {
+    const int n = lua_gettop(L);
+    return n >= 2 ? RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptBase::ObjectId(L, n - 1))) : nullptr;
 }
 
+// The first live hull carrying the label as its script name.
+BaseCarcass* FindHullByLabel(const InternedString& label) {
+    LayerManager* layers = Root::GetLayerManager();
+    Layer* search = layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
+    if (!search) return nullptr;
+    LayerIterator walk(search);
+    while (LayerObject* member = walk.Next()) {
+        auto* object = static_cast<GameObject*>(member);
+        if (!object->IsDeleted() && object->GetScriptName() == label) return RTTI_cast<BaseCarcass>(object);
+    }
+    return nullptr;
+}
+
+// A nav point: a map object bound to a game object.
+bool IsNavPoint(const MapObject* object) {
+    return object && object->GetKind() == MapObject::kObject && object->boundObject;
+}
+
+}  // namespace
+
+int GetPlayerMotherShip(lua_State* L) {
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    if (!player) {
+        lua_pushnil(L);
+        return 1;
+    }
+    BigShip* mothership = player->GetMothership();
+    if (!mothership) {
+        LogWarning("GetPlayerMotherShip: no mothership found.\n");
+        lua_pushnil(L);
+        return 1;
+    }
+    ScriptBase::PushScriptObject(L, kScriptClassCarcass, mothership->GetObjectUniqID());
+    return 1;
+}
+
+// SetObjectLabel(hull, label): the hull from the argument before the last, the label from argument 2.
+int SetObjectLabel(lua_State* L) {
+    if (BaseCarcass* hull = HullBeforeLast(L)) hull->SetScriptName(TextArgument(L, 2).c_str());
+    return 0;
+}
+
+// GetObjectLabel(hull, hull): argument 2 must be a Carcass object; the hull is read before the last.
 int GetObjectLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetObjectLabel");
+    if (!ScriptBase::IsObjectOf(L, 2, kScriptClassCarcass)) {
+        LogError("[ScriptSystem] SetObject for ObjectInsideVolume param isn't 'carcass' classname\n");
+        return 0;
+    }
+    BaseCarcass* hull = HullBeforeLast(L);
+    if (hull && !hull->GetScriptName().IsNull() && *hull->GetScriptName().Text())
+        lua_pushstring(L, hull->GetScriptName().Text());
+    else
+        lua_pushnil(L);
+    return 1;
 }
 
 int GetObjectByLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetObjectByLabel");
+    const std::string label = TextArgument(L, 1);
+    BaseCarcass* hull = label.empty() ? nullptr : FindHullByLabel(InternedString(label.c_str()));
+    if (!hull) {
+        LogInfo("[ScriptSystem] ObjectByLabel '%s' is not found\n", label.c_str());
+        lua_pushnil(L);
+        return 1;
+    }
+    switch (*hull->GetClassID()) {
+        case Station::kClassID:
+        case SpaceCarcass::kClassID:
+            ScriptBase::PushScriptObject(L, kScriptClassCarcass, hull->GetObjectUniqID());
+            return 1;
+        case TradeStation::kClassID:
+            ScriptBase::PushScriptObject(L, kScriptClassTradeStation, hull->GetObjectUniqID());
+            return 1;
+        case Portal::kClassID:
+            ScriptBase::PushScriptObject(L, kScriptClassPortal, hull->GetObjectUniqID());
+            return 1;
+        default:
+            return 0;
+    }
 }
 
+// SetNavPointLabel(navpoint, label): the nav point from the argument before the last.
 int SetNavPointLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "SetNavPointLabel");
+    InterfaceMap* map = GetGameInterfaceMap();
+    const int n = lua_gettop(L);
+    if (!map || n < 2) return 0;
+    const auto id = static_cast<int32_t>(ScriptBase::ObjectId(L, n - 1));
+    MapObject* marker = MapObject::FindById(map->GetRoot(), id);
+    if (!IsNavPoint(marker)) return 0;
+    marker->label = String(TextArgument(L, 2).c_str());
+    marker->label.MakeUpper();
+    return 0;
 }
 
 int GetNavPointByLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetNavPointByLabel");
-}
-
-int GetPlayerMotherShip(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetPlayerMotherShip");
+    InterfaceMap* map = GetGameInterfaceMap();
+    MapObject* found = map ? MapObject::FindByLabel(map->GetRoot(), TextArgument(L, 1).c_str()) : nullptr;
+    if (!found) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (!IsNavPoint(found)) return 0;
+    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, static_cast<uint32_t>(found->GetId()));
+    return 1;
 }
 
 }  // namespace ScriptLabels

@@ -1,6 +1,6 @@
 #pragma once
-// The player's mothership as an object, and the labels by which scripts name hulls and nav points.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// The player's mothership as an object, and the labels by which scripts name hulls and nav points. Main
+// thread only.
 
 struct lua_State;
 struct luaL_Reg;

@@ -1,7 +1,7 @@
 #pragma once
-// Modules made by name and the inventory of the player's mothership: CreateModule, GetInventory and the
-// classes Module and Inventory.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// Modules made by name and the cargo of the player's mothership: CreateModule, GetInventory and the classes
+// Module and Inventory. An Inventory object (its "id" 0) stands for the cargo of whichever ship is the
+// player's mothership when a method runs. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "core/Log.h"
+#include "core/Root.h"
 #include "core/UniqID.h"
 #include "core/Vec3.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "lua/Lua40State.h"
 #include "world/ScriptParam.h"
 
@@ -203,6 +206,30 @@ bool ReadVector(lua_State* L, int position, Vec3& out) {
         lua_pop(L, 1);
     }
     return whole;
+}
+
+std::string TextArgument(lua_State* L, int position) {
+    std::string text;
+    Lua40::ToText(L, position, text);
+    return text;
+}
+
+int PushYes(lua_State* L, bool yes) {
+    if (yes)
+        lua_pushnumber(L, 1);
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+int PushNumber(lua_State* L, double value) {
+    lua_pushnumber(L, value);
+    return 1;
+}
+
+GamePlayer* Player() {
+    TeamManager* teams = Root::GetTeamManager();
+    return teams ? teams->GetPlayer() : nullptr;
 }
 
 void AddConstantName(const char* name) {

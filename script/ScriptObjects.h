@@ -11,6 +11,7 @@
 #include <vector>
 
 struct Vec3;
+class GamePlayer;
 struct lua_State;
 struct luaL_Reg;
 
@@ -93,6 +94,15 @@ int GetArrayElementTag(lua_State* L, int i);
 uint32_t ObjectId(lua_State* L, int position);
 // The numbers x, y and z of the table at the position; false (the missing ones 0) when it is no such table.
 bool ReadVector(lua_State* L, int position, Vec3& out);
+
+// Argument at the position as a text (a number as its text; empty for anything else).
+std::string TextArgument(lua_State* L, int position);
+// Pushes the number 1 for yes and nil for no; 1 (one result).
+int PushYes(lua_State* L, bool yes);
+// Pushes the number; 1 (one result).
+int PushNumber(lua_State* L, double value);
+// The player's team; null before there is one.
+GamePlayer* Player();
 
 // The names of the numeric constants: saving and resetting the script state leave them alone.
 void AddConstantName(const char* name);

@@ -12,6 +12,7 @@
 #include <lua.hpp>
 
 #include "crew/teams/DiplomacyManager.h"
+#include "lua/Lua40State.h"
 #include "mission/CameraMovie.h"
 #include "script/ScriptCarcass.h"
 #include "script/ScriptDiplomacy.h"
@@ -38,7 +39,7 @@
 namespace {
 
 struct Row {
-    enum Kind { kGlobal, kClass, kNumber, kText };
+    enum Kind { kGlobal, kClass, kNumber, kText, kTagMethod };
     Kind kind;
     const char* name;
     lua_CFunction function = nullptr;
@@ -60,6 +61,10 @@ constexpr Row Number(const char* name, double value) {
 }
 constexpr Row Text(const char* name, const char* text) {
     return {Row::kText, name, nullptr, 0, nullptr, 0.0, text};
+}
+// A tag method of a class registered above it: the event ("add", ...) and the function.
+constexpr Row TagMethod(int32_t index, const char* event, lua_CFunction function) {
+    return {Row::kTagMethod, event, function, index};
 }
 
 // Takes any arguments and does nothing: kept for scripts that still call it.
@@ -87,6 +92,12 @@ void Register(lua_State* L, const Row* rows, size_t count) {
             case Row::kText:
                 lua_pushstring(L, row.text);
                 lua_setfield(L, LUA_GLOBALSINDEX, row.name);
+                break;
+            case Row::kTagMethod:
+                if (const int tag = ScriptBase::ClassTag(row.classIndex)) {
+                    lua_pushcfunction(L, row.function);
+                    Lua40::SetTagMethod(L, tag, row.name);
+                }
                 break;
         }
     }
@@ -184,6 +195,10 @@ const Row kServices[] = {
     Class("Carcass", kScriptClassCarcass, ScriptCarcass::kCarcassMethods),
     Class("Vector3", kScriptClassVector3, ScriptVectors::kVector3Methods),
     Class("Quaternion", kScriptClassQuaternion, ScriptVectors::kQuaternionMethods),
+    TagMethod(kScriptClassVector3, "add", ScriptVectors::Vector3Add),
+    TagMethod(kScriptClassVector3, "sub", ScriptVectors::Vector3Sub),
+    TagMethod(kScriptClassVector3, "mul", ScriptVectors::Vector3Mul),
+    TagMethod(kScriptClassQuaternion, "mul", ScriptVectors::QuaternionMul),
     Class("Pilot", kScriptClassPilot, ScriptPilot::kPilotMethods),
     Class("Radar", kScriptClassRadar, nullptr),
     Global("UpdateTradeSystem", ScriptTrade::UpdateTradeSystem),

@@ -8,17 +8,28 @@
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
+#include "core/Quaternion.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "lua/Lua40State.h"
 #include "script/ScriptObjects.h"
+#include "script/ScriptVectors.h"
 #include "world/BaseCarcass.h"
+#include "world/BigCarcass.h"
+#include "world/CommandPort.h"
+#include "world/ShipCarcass.h"
 
 namespace ScriptTeams {
+
+using ScriptBase::Player;
+using ScriptBase::PushYes;
+using ScriptBase::TextArgument;
 
 void PushObject(lua_State* L, int32_t classIndex, const GameObject& object) {
     ScriptBase::PushScriptObject(L, classIndex, object.GetObjectUniqID());
@@ -101,38 +112,390 @@ int GroupDeleteRadar(lua_State* L) {
     return 0;
 }
 
-// flight:GetCount(): the number of its live ships.
-int FlightGetCount(lua_State* L) {
-    ShipFlight* flight = TeamManager::FindFlightByUID(ScriptBase::ObjectId(L, 1));
-    lua_pushnumber(L, flight ? flight->GetShipCount() : 0);
-    return 1;
+namespace {
+
+template <class T>
+T* ObjectAt(lua_State* L, int position) {
+    return position >= 1 ? RTTI_cast<T>(FindGameObjectByUID(ScriptBase::ObjectId(L, position))) : nullptr;
+}
+
+ShipFlight* FlightAt(lua_State* L, int position) {
+    return position >= 1 ? TeamManager::FindFlightByUID(ScriptBase::ObjectId(L, position)) : nullptr;
+}
+
+// A flight not marked deleted, from argument 1.
+ShipFlight* LiveFlight(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    return flight && !flight->IsDeleted() ? flight : nullptr;
+}
+
+// An order for the leader of the flight, posted to the leader's ship; nothing without a leader ship.
+void PostToLeader(ShipFlight& flight, const Command& command) {
+    if (ShipCarcass* leader = flight.GetLeaderShip()) leader->PostCommand(&command);
+}
+
+// Calls visit for every live ship of every flight of the team's groups.
+template <class Visit>
+void ForEachTeamShip(GameTeam& team, Visit visit) {
+    for (auto groups = team.GroupsBegin(); !groups.Equals(GameTeam::GroupsEnd()); groups.Next()) {
+        ShipGroup* group = groups.Get();
+        if (!group) continue;
+        for (auto flights = group->FlightsBegin(); !flights.Equals(ShipGroup::FlightsEnd()); flights.Next())
+            if (ShipFlight* flight = flights.Get())
+                for (auto ships = flight->ShipsBegin(); !ships.Equals(ShipFlight::ShipsEnd()); ships.Next())
+                    visit(*ships.GetShip());
+    }
+}
+
+}  // namespace
+
+// team:AddPilot(pilot): only the player's team takes pilots; the pilot gets a flight of its own in the
+// player's first group.
+int TeamAddPilot(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n < 2 || !ScriptBase::IsObjectOf(L, 2, kScriptClassPilot)) {
+        LogError("[ScriptError]Team:AddPilot gets a invalid class! Check it out!");
+        return 0;
+    }
+    GamePlayer* player = Player();
+    if (!player) return 0;
+    if (ScriptBase::ObjectId(L, n - 1) != player->GetObjectUniqID()) {
+        LogError("[ScriptError] Team:AddPilot - team is not GamePlayer class!");
+        return 0;
+    }
+    GamePilot* pilot = FindPilotByUID(ScriptBase::ObjectId(L, n));
+    if (!pilot) return 0;
+    if (ShipFlight* former = pilot->GetFlight()) former->RemovePilot(pilot);
+    player->AddPilot(pilot);
+    return 0;
+}
+
+// team:RemovePilot(name): the pilot leaves the player's team; its ship, stopped, flies on in a flight of a
+// new team of its own.
+int TeamRemovePilot(lua_State* L) {
+    const int n = lua_gettop(L);
+    GamePlayer* player = Player();
+    TeamManager* teams = Root::GetTeamManager();
+    if (!player || !teams) return 0;
+    if (n < 2 || ScriptBase::ObjectId(L, n - 1) != player->GetObjectUniqID()) {
+        LogError("[ScriptError] Team:RemoveTeamPilot - team is not GamePlayer class!");
+        return 0;
+    }
+    GamePilot* pilot = FindPilotByName(TextArgument(L, 2).c_str());
+    if (!pilot) return 0;
+    ShipCarcass* ship = pilot->GetShip();
+    if (!ship) {
+        player->RemovePilot(pilot);
+        return 0;
+    }
+    const CommandStop stop;
+    ship->PostCommand(&stop);
+    player->RemovePilot(pilot);
+    GameTeam* team = teams->CreateTeam("");
+    ShipGroup* group = team ? team->CreateGroup("") : nullptr;
+    ShipFlight* flight = group ? group->CreateFlight("") : nullptr;
+    if (!flight) return 0;
+    flight->AddShip(ship);
+    player->LaunchFlightFromHangar(flight);
+    return 0;
+}
+
+// team:CheckAllegiance(): every ship of the team looks at its targets again.
+int TeamCheckAllegiance(lua_State* L) {
+    TeamManager* teams = Root::GetTeamManager();
+    GameTeam* team = teams ? teams->FindTeamByUID(ScriptBase::ObjectId(L, 1)) : nullptr;
+    if (!team) {
+        LogWrite("[ScriptError]CheckAllegiance() - team not found!");
+        return 0;
+    }
+    const CommandGroupRelationUpdated updated;
+    ForEachTeamShip(*team, [&updated](ShipCarcass& ship) { ship.PostCommand(&updated); });
+    return 0;
+}
+
+// group:HavePerk(name): whether a pilot of the group holds the perk active.
+int GroupHavePerk(lua_State* L) {
+    ShipGroup* group = TeamManager::FindGroupByUID(ScriptBase::ObjectId(L, 1));
+    const std::string name = TextArgument(L, 2);
+    bool found = false;
+    if (group)
+        for (auto flights = group->FlightsBegin(); !found && !flights.Equals(ShipGroup::FlightsEnd());
+             flights.Next())
+            if (ShipFlight* flight = flights.Get())
+                for (auto slots = flight->LivePilotsBegin(); !found && !slots.Equals(ShipFlight::ShipsEnd());
+                     slots.Next()) {
+                    const Perk* perk = slots.GetPilot()->GetPerks().FindPerkByString(name.c_str());
+                    found = perk && perk->IsActive();
+                }
+    return PushYes(L, found);
+}
+
+int GroupAddFlight(lua_State* L) {
+    ShipGroup* group = TeamManager::FindGroupByUID(ScriptBase::ObjectId(L, 1));
+    ShipFlight* flight = FlightAt(L, 2);
+    if (group && flight) group->AddFlight(flight);
+    return 0;
+}
+
+int GroupRemoveFlight(lua_State* L) {
+    ShipGroup* group = TeamManager::FindGroupByUID(ScriptBase::ObjectId(L, 1));
+    ShipFlight* flight = FlightAt(L, 2);
+    if (group && flight) group->RemoveFlight(flight);
+    return 0;
+}
+
+// flight:AddShip(carcass): the ship (its pilot) leaves its flight and joins this one.
+int FlightAddShip(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (!ScriptBase::IsObjectOf(L, 2, kScriptClassCarcass)) {
+        LogError("[ScriptError]Flight:AddShip gets a invalid class! Check it out!");
+        return 0;
+    }
+    auto* ship = ObjectAt<ShipCarcass>(L, n);
+    if (!ship) {
+        LogError("ScriptDispatcherServices::AddShip: no carcass found.\n");
+        return 0;
+    }
+    ShipFlight* flight = FlightAt(L, n - 1);
+    if (!flight) return 0;
+    if (ShipFlight* former = ShipCarcass::GetFlight(*ship)) former->RemoveShip(ship);
+    flight->AddShip(ship);
+    return 0;
 }
 
 // flight:AddPilot(pilot): the pilot leaves its flight and joins this one.
 int FlightAddPilot(lua_State* L) {
     const int n = lua_gettop(L);
-    if (n < 2 || !ScriptBase::IsObjectOf(L, n, kScriptClassPilot)) {
+    if (!ScriptBase::IsObjectOf(L, 2, kScriptClassPilot)) {
         LogError("[ScriptError]Flight:AddPilot gets a invalid class! Check it out!");
         return 0;
     }
-    ShipFlight* flight = TeamManager::FindFlightByUID(ScriptBase::ObjectId(L, n - 1));
-    auto* pilot = RTTI_cast<GamePilot>(FindGameObjectByUID(ScriptBase::ObjectId(L, n)));
+    GamePilot* pilot = FindPilotByUID(ScriptBase::ObjectId(L, n));
     if (!pilot) {
         LogError("Flight:AddPilot: no such pilot found.\n");
         return 0;
     }
+    ShipFlight* flight = FlightAt(L, n - 1);
     if (!flight) return 0;
-    if (ShipFlight* former = ShipFlight::OfPilot(pilot)) former->RemovePilot(pilot);
+    if (ShipFlight* former = pilot->GetFlight()) former->RemovePilot(pilot);
     flight->AddPilot(pilot);
     return 0;
 }
 
+int FlightSetLeader(lua_State* L) {
+    const int n = lua_gettop(L);
+    auto* ship = ObjectAt<ShipCarcass>(L, n);
+    if (!ship) {
+        LogError("ScriptDispatcherServices::SetLeader: no carcass found.\n");
+        return 0;
+    }
+    if (ShipFlight* flight = FlightAt(L, n - 1)) flight->SetLeaderByShip(ship);
+    return 0;
+}
+
+// flight:Dock([carrier]): into the carrier given, or the player's mothership.
+int FlightDock(lua_State* L) {
+    const int n = lua_gettop(L);
+    ShipFlight* flight = nullptr;
+    BigShip* carrier = nullptr;
+    if (n == 2) {
+        flight = FlightAt(L, n - 1);
+        carrier = ObjectAt<BigShip>(L, n);
+    } else {
+        flight = FlightAt(L, n);
+        GamePlayer* player = Player();
+        carrier = player ? player->GetMothership() : nullptr;
+    }
+    if (!carrier) LogError("ScriptDispatcherServices::Dock: no mothership found.\n");
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Dock: no such flight found.\n");
+        return 0;
+    }
+    if (carrier) flight->GetAIControl().Dock(carrier);
+    return 0;
+}
+
+// flight:Move(position [, mode]): mode 0 unless given; any other count of arguments finds no flight.
+int FlightMove(lua_State* L) {
+    const int n = lua_gettop(L);
+    ShipFlight* flight = n == 2 || n == 3 ? FlightAt(L, 1) : nullptr;
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_Move: no such flight found.\n");
+        return 0;
+    }
+    Vec3 target;
+    ScriptBase::ReadVector(L, 2, target);
+    const int32_t mode = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 0;
+    PostToLeader(*flight, CommandManeuver(target, mode));
+    return 0;
+}
+
+// flight:Escort(carcass): the order goes to the AI of the leader's pilot itself.
+int FlightEscort(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_Escort: no such flight found.\n");
+        return 0;
+    }
+    auto* escorted = ObjectAt<BaseCarcass>(L, lua_gettop(L));
+    GamePilot* leader = flight->GetLeaderPilot();
+    if (!escorted) LogError("ScriptDispatcherServices::Flight_Escort: no carcass to escort.\n");
+    if (!leader) LogError("ScriptDispatcherServices::Flight_Escort: this flight has no leader.\n");
+    if (escorted && leader) GamePilot::OfferCommand(*leader, CommandEscort(escorted));
+    return 0;
+}
+
+int FlightStop(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_Stop: no such flight found.\n");
+        return 0;
+    }
+    flight->GetAIControl().Stop(1);
+    return 0;
+}
+
+int FlightSetFormation(lua_State* L) {
+    const int n = lua_gettop(L);
+    ShipFlight* flight = FlightAt(L, n - 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_SetFormation: no such flight found.\n");
+        return 0;
+    }
+    flight->PurgeDeadMembers();
+    if (flight->GetMemberCount() == 0) {
+        LogError("[ScriptSystem] Error! Cant setFormation via formation is empty!!\n");
+        return 0;
+    }
+    if (!flight->GetLeaderShip()) {
+        LogError("[ScriptSystem] Error! Cant setFormation via formation hasn't leader!!\n");
+        return 0;
+    }
+    flight->SetFormation(TextArgument(L, 2).c_str());
+    return 0;
+}
+
+// flight:SetOrientation(direction): every live ship turns to face the direction at once.
+int FlightSetOrientation(lua_State* L) {
+    Vec3 direction;
+    ScriptBase::ReadVector(L, 2, direction);
+    Quaternion rotation;
+    NormalizeQuaternion(rotation, Quaternion::FromDirection(Vec3::Normalized(direction)));
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("[SriptSystem] Error! Flight is absent at Flight_SetOrientation command!\n");
+        return 0;
+    }
+    flight->PurgeDeadMembers();
+    if (flight->GetMemberCount() == 0) return 0;
+    if (!flight->GetAIControl().formationObject) {
+        LogError("[ScriptSystem] Error! Not set formation for flight!");
+        return 0;
+    }
+    for (auto ships = flight->ShipsBegin(); !ships.Equals(ShipFlight::ShipsEnd()); ships.Next())
+        ships.GetShip()->SetOrientation(rotation, 1);
+    return 0;
+}
+
+int FlightGetPosition(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, lua_gettop(L));
+    if (!flight) {
+        LogError("[SriptSystem] Error! Flight is absent at Flight_GetPosition command!\n");
+        return 0;
+    }
+    ShipCarcass* leader = flight->GetLeaderShip();
+    if (!leader) return 0;
+    ScriptVectors::PushVector3(L, leader->GetPosition());
+    return 1;
+}
+
+int FlightGetLeader(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("[SriptSystem] Error! Flight is absent at Flight_GetPilotLeader command!\n");
+        return 0;
+    }
+    ShipCarcass* leader = flight->GetLeaderShip();
+    if (!leader) {
+        LogError("ScriptDispatcherServices::Flight_GetPilotLeader: flight has no leader.\n");
+        return 0;
+    }
+    GameObject* pilot = leader->GetPilot();
+    if (!pilot) return 0;
+    ScriptBase::PushScriptObject(L, kScriptClassPilot, pilot->GetObjectUniqID());
+    return 1;
+}
+
+int FlightGetCount(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_GetCount: no such flight found.\n");
+        return 0;
+    }
+    lua_pushnumber(L, flight->GetShipCount());
+    return 1;
+}
+
+int FlightGetPilotCount(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_GetPilotCount: no such flight found.\n");
+        return 0;
+    }
+    flight->PurgeDeadMembers();
+    lua_pushnumber(L, flight->GetMemberCount());
+    return 1;
+}
+
+// flight:GetPilotByNumber(n): the pilot of member slot n, counted from 1.
+int FlightGetPilotByNumber(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_GetPilotByNumber pFlight = NULL;");
+        lua_pushnil(L);
+        return 1;
+    }
+    const auto n = static_cast<int32_t>(Lua40::ToNumber(L, 2));
+    FlightMember* member = n >= 1 && n <= flight->GetMemberCount() ? flight->GetMember(n - 1) : nullptr;
+    GamePilot* pilot = member ? member->GetPilot() : nullptr;
+    if (!pilot) {
+        LogError("ScriptDispatcherServices::Flight_GetPilotByNumber pPilot = NULL;");
+        lua_pushnil(L);
+        return 1;
+    }
+    ScriptBase::PushScriptObject(L, kScriptClassPilot, pilot->GetObjectUniqID());
+    return 1;
+}
+
+int FlightDelete(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, lua_gettop(L));
+    if (!flight) {
+        LogError("[SriptSystem] ScriptDispatcherServices::Flight_Delete : Error! Flight is not Alive!\n");
+        return 0;
+    }
+    flight->DeleteAllMembers();
+    return 0;
+}
+
+int FlightBlow(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_Blow: no such flight found.\n");
+        return 0;
+    }
+    EngineList ships;
+    flight->GetShips(ships);
+    for (int i = 0; i < ships.Count(); ++i) static_cast<ShipCarcass*>(ships.GetAt(i))->Explode();
+    return 0;
+}
+
+int FlightIsAlive(lua_State* L) {
+    return PushYes(L, LiveFlight(L) != nullptr);
+}
+
 const luaL_Reg kTeamMethods[] = {
-    {"CreateGroup", TeamCreateGroup},
-    {"AddPilot", ScriptStandIn<"Team:AddPilot">},
-    {"RemovePilot", ScriptStandIn<"Team:RemovePilot">},
-    {"CheckAllegiance", ScriptStandIn<"Team:CheckAllegiance">},
-    {nullptr, nullptr},
+    {"CreateGroup", TeamCreateGroup},         {"AddPilot", TeamAddPilot}, {"RemovePilot", TeamRemovePilot},
+    {"CheckAllegiance", TeamCheckAllegiance}, {nullptr, nullptr},
 };
 
 const luaL_Reg kGroupMethods[] = {
@@ -140,37 +503,37 @@ const luaL_Reg kGroupMethods[] = {
     {"CreateRadar", GroupCreateRadar},
     {"CreateShipAttachedRadar", GroupCreateShipAttachedRadar},
     {"DeleteRadar", GroupDeleteRadar},
-    {"HavePerk", ScriptStandIn<"Group:HavePerk">},
-    {"AddFlight", ScriptStandIn<"Group:AddFlight">},
-    {"RemoveFlight", ScriptStandIn<"Group:RemoveFlight">},
+    {"HavePerk", GroupHavePerk},
+    {"AddFlight", GroupAddFlight},
+    {"RemoveFlight", GroupRemoveFlight},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kFlightMethods[] = {
-    {"AddShip", ScriptStandIn<"Flight:AddShip">},
+    {"AddShip", FlightAddShip},
     {"AddPilot", FlightAddPilot},
-    {"SetLeader", ScriptStandIn<"Flight:SetLeader">},
-    {"Dock", ScriptStandIn<"Flight:Dock">},
+    {"SetLeader", FlightSetLeader},
+    {"Dock", FlightDock},
     {"Attack", ScriptStandIn<"Flight:Attack">},
-    {"Move", ScriptStandIn<"Flight:Move">},
+    {"Move", FlightMove},
     {"FocusOn", ScriptStandIn<"Flight:FocusOn">},
-    {"SetFormation", ScriptStandIn<"Flight:SetFormation">},
+    {"SetFormation", FlightSetFormation},
     {"Patrol", ScriptStandIn<"Flight:Patrol">},
-    {"Delete", ScriptStandIn<"Flight:Delete">},
-    {"GetPosition", ScriptStandIn<"Flight:GetPosition">},
-    {"SetOrientation", ScriptStandIn<"Flight:SetOrientation">},
-    {"GetLeader", ScriptStandIn<"Flight:GetLeader">},
-    {"Escort", ScriptStandIn<"Flight:Escort">},
-    {"Stop", ScriptStandIn<"Flight:Stop">},
-    {"Blow", ScriptStandIn<"Flight:Blow">},
-    {"IsAlive", ScriptStandIn<"Flight:IsAlive">},
+    {"Delete", FlightDelete},
+    {"GetPosition", FlightGetPosition},
+    {"SetOrientation", FlightSetOrientation},
+    {"GetLeader", FlightGetLeader},
+    {"Escort", FlightEscort},
+    {"Stop", FlightStop},
+    {"Blow", FlightBlow},
+    {"IsAlive", FlightIsAlive},
     {"RocketAttack", ScriptStandIn<"Flight:RocketAttack">},
     {"EnableChaseDistanceInfinity", ScriptStandIn<"Flight:EnableChaseDistanceInfinity">},
     {"DisableChaseDistanceInfinity", ScriptStandIn<"Flight:DisableChaseDistanceInfinity">},
     {"SetChaseDistance", ScriptStandIn<"Flight:SetChaseDistance">},
     {"GetCount", FlightGetCount},
-    {"GetPilotCount", ScriptStandIn<"Flight:GetPilotCount">},
-    {"GetPilotByNumber", ScriptStandIn<"Flight:GetPilotByNumber">},
+    {"GetPilotCount", FlightGetPilotCount},
+    {"GetPilotByNumber", FlightGetPilotByNumber},
     {nullptr, nullptr},
 };
 

@@ -156,6 +156,8 @@ public:
     void ApplyImpulseAtPosition(const Vec3& impulse, const Vec3& position);
     // The display name; for a ship with a live pilot and none of its own, the pilot's group.
     String GetDisplayName();
+    // The group name shown for the hull (scripts set it).
+    void SetDisplayName(const char* text) { m_displayName.Set(String(text)); }
     // The slot-type name of a module by its class; "UNKNOWN" for anything else.
     static InternedString GetModuleSlotType(const GameObject* module);
 

@@ -12,6 +12,7 @@
 #include "gui/GUIComponent.h"
 
 class GameWindowStack;
+class VideoTitleWindow;
 class GUIComponent;
 class GUIWindow;
 
@@ -65,6 +66,7 @@ public:
     virtual void OnGameState(int32_t stateId) {}
     // The in-flight screen's interface; null for every other window.
     virtual InFlightScreen* QueryInFlightScreen() { return nullptr; }
+    virtual VideoTitleWindow* QueryVideoTitleWindow() { return nullptr; }
     // Finds or loads the GUI window and binds its controls; 1 on success (also for a window without one).
     virtual int32_t Create() { return 1; }
 

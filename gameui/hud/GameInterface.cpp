@@ -4,6 +4,8 @@
 #include "core/Console.h"
 #include "core/INIFile.h"
 #include "core/Root.h"
+#include "core/UniqID.h"
+#include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameUIHost.h"
@@ -11,6 +13,7 @@
 #include "gui/controls/GUIConsole.h"
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
+#include "media/MediaHost.h"
 #include "media/MouseControl.h"
 
 namespace {
@@ -243,6 +246,36 @@ int32_t IsMouseDragging() {
     if (!input) return 0;
     const MouseState& mouse = input->GetMouseState();
     return mouse.dx * mouse.dx + mouse.dy * mouse.dy > 4.0f;
+}
+
+namespace {
+
+// Seconds an incoming message stays when no life is given.
+constexpr float kDefaultMessageLife = 5.0f;
+constexpr int32_t kVideoWindowKind = 19;
+constexpr int32_t kInFlightScreenKind = 22;
+
+}  // namespace
+
+void GameInterface::ShowIncomingMessage(const char* text, float life) {
+    if (life < 0.0f) life = kDefaultMessageLife;
+    GUIGameWindow* video = m_windows.FindWindowOfKind(kVideoWindowKind);
+    if (VideoTitleWindow* titles = video ? video->QueryVideoTitleWindow() : nullptr)
+        titles->ShowText(String(text), life);
+    else if (m_windows.FindWindowOfKind(kInFlightScreenKind))
+        AddGameLogMessage(text, life);
+}
+
+void GameInterface::ShowPilotMessage(uint32_t pilotId, const char* text, float seconds,
+                                     const char* function) {
+    GUIGameWindow* video = m_windows.FindWindowOfKind(kVideoWindowKind);
+    if (VideoTitleWindow* titles = video ? video->QueryVideoTitleWindow() : nullptr) {
+        UniqID pilot;
+        pilot.InitFromExistUniqID(pilotId);
+        titles->AddMessage(pilot, String(text), seconds, String(function));
+    } else if (seconds > 0.0f && m_windows.FindWindowOfKind(kInFlightScreenKind)) {
+        AddGameLogMessage(CrewHooks::Get().Localize(text).Text(), seconds);
+    }
 }
 
 void GameInterface::AddGameLogMessage(const char* text, float) {

@@ -36,6 +36,12 @@ public:
     // Passes a message to the in-flight game log: it joins the player's message log (and so whatever
     // control shows that log).
     void AddGameLogMessage(const char* text, float lifeTime);
+    // A message to the player: on the video window while it is open, else in the in-flight screen's game
+    // log, else nowhere. A life below 0 is the display's default.
+    void ShowIncomingMessage(const char* text, float life);
+    // A pilot's radio message (the text a message key; the function the script function to run when it has
+    // ended, may be empty), shown the same way; in the game log only for a positive time.
+    void ShowPilotMessage(uint32_t pilotId, const char* text, float seconds, const char* function);
     // One frame while the application is active and the interface is enabled: the mouse control, the key
     // map's GLOBAL scope, the input states, the cursor kind they asked for, the key map's bindings, the
     // console's keys kept from the game, the top window's update.

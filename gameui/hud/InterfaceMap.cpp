@@ -49,6 +49,24 @@ MapObject* MapObject::FindById(MapObject* root, int32_t id) {
     return nullptr;
 }
 
+namespace {
+
+MapObject* FindLabelled(MapObject* object, const String& label) {
+    if (!object->label.IsEmpty() && object->label.Equals(label)) return object;
+    for (MapObject* child : object->GetChildren())
+        if (MapObject* found = FindLabelled(child, label)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+MapObject* MapObject::FindByLabel(MapObject* root, const char* text) {
+    if (!root || !text || !*text) return nullptr;
+    String label(text);
+    label.MakeUpper();
+    return FindLabelled(root, label);
+}
+
 InterfaceMap::InterfaceMap() : m_root(new MapObject(MapObject::kObject, 0)) {
     // The root is the map's own, not one of its shown objects.
     m_root->RemoveFromAllLayers();

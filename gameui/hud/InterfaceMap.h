@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/String.h"
 #include "core/Vec3.h"
 #include "render/LayerObject.h"
 
@@ -22,14 +23,19 @@ public:
     static int32_t AttachTo(MapObject* parent, MapObject* child, int32_t flag);
     // The map object of that id in the tree under root (root included); null when none.
     static MapObject* FindById(MapObject* root, int32_t id);
+    // The first map object, depth first and each before its children, whose label is the text in upper
+    // case; null when none (or for an empty text).
+    static MapObject* FindByLabel(MapObject* root, const char* text);
 
     int32_t GetKind() const { return m_kind; }
     int32_t GetId() const { return m_id; }
     MapObject* GetParent() const { return m_parent; }
+    const std::vector<MapObject*>& GetChildren() const { return m_children; }
 
     Vec3 position;
     GameObject* boundObject = nullptr;  // the flight or game object the map shows through this one
     int32_t flag = 0;
+    String label;  // upper case; scripts find nav points by it
 
 private:
     int32_t m_kind;

@@ -41,6 +41,7 @@ public:
     // A caption in the bottom strip for the time.
     void ShowCaption(const String& text, float time);
     void ShowText(const String& text, float duration) override { ShowCaption(text, duration); }
+    VideoTitleWindow* QueryVideoTitleWindow() override { return this; }
 
     float GetShowTimer() const { return m_showTimer; }
     float GetCallbackDelay() const { return m_callbackDelay; }

@@ -70,4 +70,31 @@ TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWithALoadedGame) {
         EXPECT_NE(std::string::npos, folder.Read(file).find("Script result = true")) << file;
 }
 
+// A new game enters the demo system, whose location script builds its scene through the script classes: an
+// allied patrol of two ships led by Vega, and a pirate raider armed with extra guns. The console's runscript
+// reads the flights, their pilots and the sides' relations back.
+TEST(ScriptRunTest, TheDemoSystemsScriptBuildsItsPatrolAndRaider) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    ASSERT_EQ(0, RunInFolder(
+                     folder,
+                     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                     "30 !click 150 210\n45 !click 340 364\n"
+                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                     "80 runscript \"local f = CreateTeam('Allies'):CreateGroup('AllyGroup'):"
+                     "CreateFlight('AllyPatrol'); return f:GetCount() == 2 and f:GetLeader():GetName() == "
+                     "'Vega' and f:GetPilotByNumber(2):GetName() == 'Orsk' and f:GetPosition().x < -2900\""
+                     " >> patrol.txt\n"
+                     "81 runscript \"local f = CreateTeam('Pirates'):CreateGroup('PirateGroup'):"
+                     "CreateFlight('PirateRaider'); local p = f:GetLeader(); return f:GetCount() == 1 and "
+                     "p:GetName() == 'Grim' and p:GetSide() == 'Pirates' and p:GetShip():ImBigShip() == nil "
+                     "and GetTeamRelation('Pirates', 'Allies') == RELATION_WAR\""
+                     " >> raider.txt\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    // A module the raider could not take, or a ship without room, would have been logged as an error.
+    EXPECT_EQ(std::vector<std::string>(), Errors(lines));
+    for (const char* file : {"patrol.txt", "raider.txt"})
+        EXPECT_NE(std::string::npos, folder.Read(file).find("Script result = true")) << file;
+}
+
 }  // namespace

@@ -430,14 +430,15 @@ TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
         const char* text;
         const char* line;
     } cases[] = {
-        {"return LOG('x') == nil", "[ScriptSystem] LOG: not available yet, the call does nothing"},
-        {"local p = {id = 1}; settag(p, _CLASS_PILOT); return p:GetTreeName() == nil",
-         "[ScriptSystem] Pilot:GetTreeName: not available yet, the call does nothing"},
+        {"return StartDialog('x') == nil",
+         "[ScriptSystem] StartDialog: not available yet, the call does nothing"},
+        {"local p = {id = 1}; settag(p, _CLASS_CARCASS); return p:AddMeshFX('x') == nil",
+         "[ScriptSystem] Carcass:AddMeshFX: not available yet, the call does nothing"},
         {"return CreateTrigger() == nil",
          "[ScriptSystem] CreateTrigger: not available yet, the call does nothing"},
     };
-    lua_pushinteger(L, ScriptBase::ClassTag(kScriptClassPilot));
-    lua_setfield(L, LUA_GLOBALSINDEX, "_CLASS_PILOT");
+    lua_pushinteger(L, ScriptBase::ClassTag(kScriptClassCarcass));
+    lua_setfield(L, LUA_GLOBALSINDEX, "_CLASS_CARCASS");
     for (const auto& c : cases) {
         const size_t before = log.Lines().size();
         EXPECT_EQ(1, scripts->ExecuteScriptString(c.text)) << c.text;

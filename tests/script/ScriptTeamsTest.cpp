@@ -1,0 +1,158 @@
+// The classes Team, Group and Flight from Lua against real teams: creation by name, moving pilots and
+// ships, leaders, counts, orders reaching the leader, and what missing objects do.
+#include "ScriptWorldFixture.h"
+#include "crew/ShipFlight.h"
+#include "world/Hangar.h"
+
+namespace {
+
+class ScriptTeamsTest : public ScriptWorldFixture {
+protected:
+    // A flight of the named pilots of the database, each in a fighter, in a new team and group.
+    ShipFlight* Flight(const char* team, std::initializer_list<const char*> names) {
+        ShipFlight* flight = teams->CreateTeam(team)->CreateGroup("")->CreateFlight("");
+        for (const char* name : names) {
+            GamePilot* pilot = MakePilot(name);
+            MakeShip()->SetPilot(pilot);
+            flight->AddPilot(pilot);
+        }
+        return flight;
+    }
+};
+
+TEST_F(ScriptTeamsTest, TeamsGroupsAndFlightsAreMadeOnceByName) {
+    ASSERT_EQ(0, Run("t = CreateTeam('Red') t2 = CreateTeam('Red') t3 = CreateTeam()"
+                     "g = t:CreateGroup('Reds') g2 = t:CreateGroup('Reds') f = g:CreateFlight('Wing')"
+                     "f2 = g:CreateFlight('Wing') f3 = g:CreateFlight()"));
+    EXPECT_EQ(IdOf("t"), IdOf("t2"));
+    EXPECT_NE(IdOf("t"), IdOf("t3"));
+    EXPECT_EQ(IdOf("g"), IdOf("g2"));
+    EXPECT_EQ(IdOf("f"), IdOf("f2"));
+    EXPECT_NE(IdOf("f"), IdOf("f3"));
+    EXPECT_EQ(1, Run("return f:IsAlive() == 1 and f:GetCount() == 0 and f:GetPilotCount() == 0"));
+
+    // Flights move between groups.
+    ASSERT_EQ(0, Run("other = t:CreateGroup('Blues') other:AddFlight(f)"));
+    ShipFlight* wing = TeamManager::FindFlightByUID(IdOf("f"));
+    EXPECT_EQ(TeamManager::FindGroupByUID(IdOf("other")), wing->GetGroup());
+    ASSERT_EQ(0, Run("other:RemoveFlight(f)"));
+    EXPECT_EQ(nullptr, wing->GetGroup());
+
+    // Radars get ids of their own; a key that names none is left alone.
+    ASSERT_EQ(
+        0, Run("r1 = g:CreateRadar({x = 0, y = 0, z = 0}, 100, 5) r2 = g:CreateRadar(Vector3(1, 1, 1), 9, 9)"
+               "g:DeleteRadar({id = 424242})"));
+    EXPECT_NE(IdOf("r1"), IdOf("r2"));
+}
+
+TEST_F(ScriptTeamsTest, PilotsAndShipsMoveLeadersAndCounts) {
+    ShipFlight* reds = Flight("Red", {"Ace", "Hero"});
+    ShipFlight* blues = Flight("Blue", {"Plain"});
+    SetObject("reds", kScriptClassFlight, reds);
+    SetObject("blues", kScriptClassFlight, blues);
+    GamePilot* hero = reds->GetMember(1)->GetPilot();
+    SetObject("hero", kScriptClassPilot, hero);
+    SetObject("heroship", kScriptClassCarcass, hero->GetShip());
+    EXPECT_EQ(2, Number("reds:GetCount()"));
+
+    ASSERT_EQ(0, Run("reds:SetLeader(heroship)"));
+    EXPECT_EQ(hero, reds->GetLeaderPilot());
+    EXPECT_EQ(hero->GetObjectUniqID(), static_cast<uint32_t>(Number("reds:GetLeader().id")));
+    EXPECT_EQ(hero->GetObjectUniqID(), static_cast<uint32_t>(Number("reds:GetPilotByNumber(1).id")));
+    EXPECT_EQ(1, Run("return reds:GetPilotByNumber(0) == nil and reds:GetPilotByNumber(3) == nil"));
+
+    ASSERT_EQ(0, Run("blues:AddShip(heroship)"));
+    EXPECT_EQ(blues, hero->GetFlight());
+    EXPECT_EQ(1, reds->GetMemberCount());
+    ASSERT_EQ(0, Run("reds:AddPilot(hero)"));
+    EXPECT_EQ(reds, hero->GetFlight());
+    ASSERT_EQ(0, Run("blues:AddShip(hero) blues:AddPilot(heroship)"));
+    EXPECT_TRUE(Logged("[ScriptError]Flight:AddShip gets a invalid class! Check it out!"));
+    EXPECT_TRUE(Logged("[ScriptError]Flight:AddPilot gets a invalid class! Check it out!"));
+    EXPECT_EQ(reds, hero->GetFlight());
+
+    // A pilot at base counts among the pilots, not among the ships.
+    GamePilot* spare = MakePilot("Plain");
+    reds->AddPilot(spare);
+    EXPECT_EQ(2, Number("reds:GetCount()"));
+    EXPECT_EQ(3, Number("reds:GetPilotCount()"));
+
+    ASSERT_EQ(0, Run("reds:SetFormation('Wedge')"));
+    EXPECT_STREQ("Wedge", reds->GetFormationName().Text());
+    ASSERT_EQ(0, Run("reds:SetOrientation({x = 1, y = 0, z = 0})"));
+    EXPECT_NEAR(1.0f, Quaternion::GetDirection(hero->GetShip()->GetOrientation()).x, 1e-4f);
+    EXPECT_NEAR(hero->GetShip()->GetPosition().x, Number("reds:GetPosition().x"), 1e-4);
+
+    ASSERT_EQ(0, Run("reds:EnableChaseDistanceInfinity() reds:Delete()"));
+    EXPECT_EQ(0, reds->GetMemberCount());
+    EXPECT_TRUE(hero->IsDeleted());
+    EXPECT_EQ(1, Run("return reds:IsAlive() == 1 and reds:GetPilotCount() == 0"));
+}
+
+TEST_F(ScriptTeamsTest, ThePlayersTeamTakesAndGivesUpPilots) {
+    ShipFlight* reds = Flight("Red", {"Ace"});
+    GamePilot* ace = reds->GetLeaderPilot();
+    SetObject("ace", kScriptClassPilot, ace);
+    SetObject("red", kScriptClassTeam, reds->GetGroup()->GetOwner());
+    SetObject("me", kScriptClassTeam, player);
+    ASSERT_EQ(0, Run("red:AddPilot(ace) me:AddPilot(me)"));
+    EXPECT_TRUE(Logged("[ScriptError] Team:AddPilot - team is not GamePlayer class!"));
+    EXPECT_TRUE(Logged("[ScriptError]Team:AddPilot gets a invalid class! Check it out!"));
+    EXPECT_EQ(reds, ace->GetFlight());
+    ASSERT_EQ(0, Run("me:AddPilot(ace)"));
+    ASSERT_NE(nullptr, ace->GetFlight());
+    EXPECT_EQ(player->GetGroup(), ace->GetFlight()->GetGroup());
+    EXPECT_EQ(0, reds->GetMemberCount());
+
+    ASSERT_EQ(0, Run("red:RemovePilot('Ace') me:RemovePilot('Nobody')"));
+    EXPECT_TRUE(Logged("[ScriptError] Team:RemoveTeamPilot - team is not GamePlayer class!"));
+    ASSERT_EQ(0, Run("me:RemovePilot('Ace')"));
+    ASSERT_NE(nullptr, ace->GetFlight());
+    EXPECT_NE(player, ace->GetFlight()->GetGroup()->GetOwner());
+    EXPECT_EQ(ace->GetShip(), ace->GetFlight()->GetLeaderShip());
+}
+
+TEST_F(ScriptTeamsTest, OrdersAndMissingFlights) {
+    ShipFlight* reds = Flight("Red", {"Ace", "Hero"});
+    SetObject("reds", kScriptClassFlight, reds);
+    SetObject("target", kScriptClassCarcass, MakeShip());
+    SetObject("gone", kScriptClassFlight, nullptr);
+    struct Case {
+        const char* call;
+        const char* message;
+    } cases[] = {
+        {"reds:Move({x = 1, y = 2, z = 3})", nullptr},
+        {"reds:Move({x = 1, y = 2, z = 3}, 2)", nullptr},
+        {"reds:Move({x = 1, y = 2, z = 3}, 2, 4)",
+         "ScriptDispatcherServices::Flight_Move: no such flight found."},
+        {"reds:Stop()", nullptr},
+        {"reds:Escort(target)", nullptr},
+        {"reds:Escort()", "ScriptDispatcherServices::Flight_Escort: no carcass to escort."},
+        {"reds:Dock()", "ScriptDispatcherServices::Dock: no mothership found."},
+        {"reds:Dock(target)", "ScriptDispatcherServices::Dock: no mothership found."},
+        {"gone:Stop()", "ScriptDispatcherServices::Flight_Stop: no such flight found."},
+        {"gone:Dock()", "ScriptDispatcherServices::Dock: no such flight found."},
+        {"gone:GetCount()", "ScriptDispatcherServices::Flight_GetCount: no such flight found."},
+        {"gone:GetPilotByNumber(1)", "ScriptDispatcherServices::Flight_GetPilotByNumber pFlight = NULL;"},
+        {"gone:Delete()", "Flight_Delete : Error! Flight is not Alive!"},
+        {"gone:Blow()", "ScriptDispatcherServices::Flight_Blow: no such flight found."},
+        {"gone:GetLeader()", "Flight is absent at Flight_GetPilotLeader command!"},
+        {"gone:SetOrientation({x = 1, y = 0, z = 0})", "Flight is absent at Flight_SetOrientation command!"},
+        {"gone:GetPosition()", "Flight is absent at Flight_GetPosition command!"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        if (c.message) {
+            EXPECT_TRUE(Logged(c.message)) << c.call;
+        }
+    }
+    EXPECT_EQ(2, reds->GetMemberCount());
+    EXPECT_EQ(1, Run("return gone:IsAlive() == nil and gone:GetCount() == nil"));
+
+    // With a mothership the flight docks in it.
+    AddPlayerPilot("Mothership", "Plain", "carrier");
+    ASSERT_EQ(0, Run("reds:Dock()"));
+    ASSERT_EQ(0, Run("reds:Blow()"));
+}
+
+}  // namespace

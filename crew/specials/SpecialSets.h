@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/Serializable.h"
-#include "crew/specials/Core.h"
+#include "crew/specials/SpecialAction.h"
 
 class SpecialActionsContainer : public Storable {
 public:

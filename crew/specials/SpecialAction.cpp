@@ -1,4 +1,4 @@
-#include "crew/specials/Core.h"
+#include "crew/specials/SpecialAction.h"
 
 #include <cstdio>
 #include <type_traits>

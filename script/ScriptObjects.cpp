@@ -60,6 +60,22 @@ int Absolute(lua_State* L, int position) {
     return position >= 1 && position <= top ? position : 0;
 }
 
+// The number under key in the table at position (absolute); 0 with the caller's line logged when there is no
+// table or the field is not a number.
+double NumberField(lua_State* L, int position, const char* key, const char* noTable, const char* notNumber) {
+    if (!position || !lua_istable(L, position)) {
+        LogWrite("%s", noTable);
+        return 0.0;
+    }
+    lua_checkstack(L, 1);
+    lua_getfield(L, position, key);
+    const bool number = lua_type(L, -1) == LUA_TNUMBER;
+    const double value = number ? lua_tonumber(L, -1) : 0.0;
+    lua_pop(L, 1);
+    if (!number) LogWrite("%s", notNumber);
+    return value;
+}
+
 }  // namespace
 
 namespace ScriptBase {
@@ -121,33 +137,15 @@ bool IsObjectOf(lua_State* L, int position, int32_t index) {
 }
 
 double GetNumericField(const char* key, lua_State* L, int fromTop) {
-    const int position = Absolute(L, -(fromTop + 1));
-    if (!position || !lua_istable(L, position)) {
-        LogWrite("[ScriptSystem] Error into ScriptDispatcher::GetNumericField: table absent\n");
-        return 0.0;
-    }
-    lua_checkstack(L, 1);
-    lua_getfield(L, position, key);
-    const bool number = lua_type(L, -1) == LUA_TNUMBER;
-    const double value = number ? lua_tonumber(L, -1) : 0.0;
-    lua_pop(L, 1);
-    if (!number) LogWrite("[ScriptSystem]Error into GetNumericField\n");
-    return value;
+    return NumberField(L, Absolute(L, -(fromTop + 1)), key,
+                       "[ScriptSystem] Error into ScriptDispatcher::GetNumericField: table absent\n",
+                       "[ScriptSystem]Error into GetNumericField\n");
 }
 
 double GetNumericField2(lua_State* L, int position, const char* key) {
-    position = Absolute(L, position);
-    if (!position || !lua_istable(L, position)) {
-        LogWrite("Error into ScriptBase::GetNumericField2: table absent\n");
-        return 0.0;
-    }
-    lua_checkstack(L, 1);
-    lua_getfield(L, position, key);
-    const bool number = lua_type(L, -1) == LUA_TNUMBER;
-    const double value = number ? lua_tonumber(L, -1) : 0.0;
-    lua_pop(L, 1);
-    if (!number) LogWrite("Error into ScriptBase::GetNumericField2\n");
-    return value;
+    return NumberField(L, Absolute(L, position), key,
+                       "Error into ScriptBase::GetNumericField2: table absent\n",
+                       "Error into ScriptBase::GetNumericField2\n");
 }
 
 double GetArrayElementField(lua_State* L, int position, const char* key, int i) {

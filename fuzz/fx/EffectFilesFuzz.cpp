@@ -3,7 +3,8 @@
 // numbers (the pools a file asks for are capped).
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "fx/AuraFX.h"
@@ -20,28 +21,11 @@ namespace {
 
 const char* const kFolders[] = {"particlesystem", "EngineFX", "ShaderFX", "AuraFX", "BoundEllipseFX"};
 
-struct World {
-    fuzzsupport::ScratchFolder scratch{"orvane_fxfuzz", [] {
-                                           std::vector<std::string> folders;
-                                           for (const char* kind : kFolders)
-                                               folders.push_back(std::string("data/pfx/") + kind);
-                                           return folders;
-                                       }()};
-    const std::string& folder = scratch.Get();
-    Root root;
-    LayerManager layers;
-    std::unique_ptr<MainINI> settings;
-    std::unique_ptr<Engine3D> engine;
-    std::unique_ptr<SceneRoot> scene;
-
-    World() {
-        g_Root = &root;
-        root.g_LayerManager = &layers;
-        settings = std::make_unique<MainINI>();
-        engine = fuzzsupport::StartNullEngine(root, *settings);
-        scene = std::make_unique<SceneRoot>();
-    }
-};
+std::vector<std::string> Folders() {
+    std::vector<std::string> folders;
+    for (const char* kind : kFolders) folders.push_back(std::string("data/pfx/") + kind);
+    return folders;
+}
 
 // A few updates and a build of the effect node.
 void Run(FxNode& node) {
@@ -53,11 +37,9 @@ void Run(FxNode& node) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1 << 16) return 0;
-    static World* world = new World();
-    for (const char* kind : kFolders) {
-        std::ofstream file(world->folder + "/data/pfx/" + kind + "/f", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static auto* world = new fuzzsupport::EngineWorld("orvane_fxfuzz", Folders());
+    for (const char* kind : kFolders)
+        fuzzsupport::WriteFile(world->folder + "/data/pfx/" + kind + "/f", data, size);
     static const bool listed = (PathResolver::ForgetListings(), true);
     (void)listed;
     EffectCache::ClearAll();

@@ -93,12 +93,23 @@ TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
     EXPECT_EQ(0, pilots->LoadPerkXML());
     EXPECT_EQ(1, pilots->GetPerkDefinitionCount());
 
-    LoadSpecials(SpecialElement("Boost", "Slow", 1, "<increaseSpeed>inf</increaseSpeed>") +
-                 SpecialElement("Boost", "Never", 1, "<increaseSpeed>2</increaseSpeed>", "2", "nan") +
-                 SpecialElement("Boost", "Many", 1, "<increaseSpeed>2</increaseSpeed>", "99999999999"));
+    LoadSpecials(
+        SpecialElement("Boost", "Slow", 1, "<increaseSpeed>inf</increaseSpeed>") +
+        SpecialElement("Boost", "Never", 1, "<increaseSpeed>2</increaseSpeed>", "2", "nan") +
+        SpecialElement("Boost", "Many", 1, "<increaseSpeed>2</increaseSpeed>", "99999999999") +
+        SpecialElement("Boost", "Gated", 1,
+                       "<increaseSpeed>2</increaseSpeed><prerequisites><AtLeast><specialActionType>"
+                       "Boost</specialActionType><specialActionLevel>-3</specialActionLevel></AtLeast>"
+                       "<AtMost><specialActionType>Boost</specialActionType><specialActionLevel>"
+                       "0x80000000</specialActionLevel></AtMost></prerequisites>"));
     ASSERT_NE(nullptr, specials->FindSpecialAction("Never"));
     EXPECT_FLOAT_EQ(0.0f, specials->FindSpecialAction("Never")->GetRechargeTime());
     EXPECT_EQ(1000000000, specials->FindSpecialAction("Many")->GetMaxCharges());
+    // A prerequisite's level is an action's level, never negative: kept as a failed prerequisite is, clamped.
+    const PrerequisitesContainer& gates = specials->FindSpecialAction("Gated")->GetPrerequisites();
+    ASSERT_EQ(2, gates.GetCount());
+    EXPECT_EQ(0, gates.GetAt(0).GetSpecialActionLevel());
+    EXPECT_EQ(0, gates.GetAt(1).GetSpecialActionLevel());
 
     for (const char* said : {
              "PilotManager::CreatePilot('Low'): DATA\\GAME\\pilots.xml: <piloting> -1 is outside 0..1e+09; "
@@ -116,6 +127,11 @@ TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
              "\"rechargeTime\" nan is outside 0..1e+09; refused",
              "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) DATA\\GAME\\specials.xml: <Boost> "
              "\"charges\" 2.14748e+09 is outside 0..1e+09; refused",
+             "AtLeast::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <AtLeast> "
+             "\"specialActionLevel\" "
+             "-3 is outside 0..1e+09; refused",
+             "AtMost::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <AtMost> \"specialActionLevel\" "
+             "-2.14748e+09 is outside 0..1e+09; refused",
          })
         EXPECT_TRUE(Logged(said)) << said << "\n" << log.Text();
 }

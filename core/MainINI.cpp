@@ -1,5 +1,7 @@
 #include "core/MainINI.h"
 
+#include <cmath>
+
 #include "core/INIFile.h"
 #include "core/Log.h"
 
@@ -93,9 +95,12 @@ const RealKey kRealKeys[] = {
 #undef ORVANE_INTEGER
 #undef ORVANE_REAL
 
-void Clamp(int32_t& value, int32_t low, int32_t high) {
-    if (value < low) value = low;
-    if (value > high) value = high;
+// A value outside what the setting can take is moved into it, and the player reading the log learns why.
+void Clamp(int32_t& value, const char* key, int32_t low, int32_t high) {
+    if (value >= low && value <= high) return;
+    const int32_t used = value < low ? low : high;
+    LogError("MainINI: main.ini: %i is outside %i..%i for '%s'; %i is used\n", value, low, high, key, used);
+    value = used;
 }
 
 }  // namespace
@@ -108,8 +113,15 @@ MainINI::MainINI() {
         field = key.kind == KeyKind::kFlag ? file.GetBool(key.section, key.key, field)
                                            : file.GetInt(key.section, key.key, field);
     }
-    for (const RealKey& key : kRealKeys)
-        this->*key.field = file.GetFloat(key.section, key.key, this->*key.field);
+    for (const RealKey& key : kRealKeys) {
+        float& field = this->*key.field;
+        const float read = file.GetFloat(key.section, key.key, field);
+        // A number too large for a float reads as an infinity, which no setting can take.
+        if (std::isfinite(read))
+            field = read;
+        else
+            LogError("MainINI: main.ini: '%s' is not a finite number; %g is used\n", key.key, field);
+    }
     g_UIDNumBreak = file.GetInt("DEBUG", "UIDNumBreak", -1);
 
     // A file that is there but holds none of the sections is no settings file at all (a broken copy).
@@ -119,10 +131,10 @@ MainINI::MainINI() {
     if (file.IsLoaded() && !known)
         LogError("MainINI: main.ini holds none of its sections; defaults are used\n");
 
-    Clamp(TextureDetail, 0, 3);
-    Clamp(TextureAnisotropy, 0, 4);
-    Clamp(FSAA, 0, 4);
-    Clamp(minFPSforQ, 0, 500);
+    Clamp(TextureDetail, "TextureDetail", 0, 3);
+    Clamp(TextureAnisotropy, "TextureAnisotropy", 0, 4);
+    Clamp(FSAA, "FSAA", 0, 4);
+    Clamp(minFPSforQ, "minFPSforQ", 0, 500);
     if (TextureMipLevels == 0) TextureMipLevels = 1;
 }
 

@@ -30,14 +30,16 @@ TEST(MainINITest, WithoutAFileEveryFieldHasItsDefault) {
 
 TEST(MainINITest, KeysAreReadWithTheirTypesAndClamped) {
     TestFileSystem files;
-    files.Write("main.ini",
-                "[START_OPTION]\nStartGame=0\nEditEnv=T\n"
-                "[graph]\nTextureDetail=7\nFSAA=-2\nTextureAnisotropy=9\nminFPSforQ=600\nTextureMipLevels=0\n"
-                "ZBufferBPP=024\nZFarPlane=2500.5\nZTransparLenght=150\nLogPixelFormats=no\n"
-                "[GAME]\nDebugMode=True\nMaxCameraFocus=abc\n"
-                "[DEBUG]\nUIDNumBreak=0x10\nOverScaleTime=2\n"
-                "[SOUND]\nrollofFactor=0.5\n");
+    files.Write(
+        "main.ini",
+        "[START_OPTION]\nStartGame=0\nEditEnv=T\n"
+        "[graph]\nTextureDetail=7\nFSAA=-2\nTextureAnisotropy=9\nminFPSforQ=600\nTextureMipLevels=0\n"
+        "ZBufferBPP=024\nZFarPlane=2500.5\nZTransparLenght=150\nLogPixelFormats=no\nZNearPlane=-1e39\n"
+        "[GAME]\nDebugMode=True\nMaxCameraFocus=abc\n"
+        "[DEBUG]\nUIDNumBreak=0x10\nOverScaleTime=2\n"
+        "[SOUND]\nrollofFactor=0.5\n");
     ASSERT_EQ(1, files.Mount());
+    testsupport::LogCapture log;
     MainINI settings;
     EXPECT_EQ(0, settings.StartGame);
     EXPECT_EQ(1, settings.EditEnv);
@@ -55,6 +57,15 @@ TEST(MainINITest, KeysAreReadWithTheirTypesAndClamped) {
     EXPECT_EQ(16, g_UIDNumBreak);
     EXPECT_FLOAT_EQ(2.0f, settings.OverScaleTime);
     EXPECT_FLOAT_EQ(0.5f, settings.rollofFactor);
+    EXPECT_FLOAT_EQ(0.1f, settings.ZNearPlane);  // beyond a float: the default stays
+    EXPECT_EQ((std::vector<std::string>{
+                  "(ERROR) MainINI: main.ini: 'ZNearPlane' is not a finite number; 0.1 is used",
+                  "(ERROR) MainINI: main.ini: 7 is outside 0..3 for 'TextureDetail'; 3 is used",
+                  "(ERROR) MainINI: main.ini: 9 is outside 0..4 for 'TextureAnisotropy'; 4 is used",
+                  "(ERROR) MainINI: main.ini: -2 is outside 0..4 for 'FSAA'; 0 is used",
+                  "(ERROR) MainINI: main.ini: 600 is outside 0..500 for 'minFPSforQ'; 500 is used",
+              }),
+              testsupport::UnstampedLines(log.Text()));
 }
 
 TEST(MainINITest, IntegersReadAsPercentIAndNeverWrap) {

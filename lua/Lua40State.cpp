@@ -55,7 +55,9 @@ constexpr const char* kReportingKey = "Lua40.reporting";
 // script that catches it cannot run on; only the report of the error itself (_ERRORMESSAGE) may still run.
 void StepHook(lua_State* L, lua_Debug*) {
     Lua40State* owner = Owner(L);
-    if (!owner) return;
+    // Installed for good with the state, so a call pays nothing to start counting; only the game's calls
+    // count.
+    if (!owner || Lua40Access::CallDepth(*owner) == 0) return;
     const char*& reason = Lua40Access::StopReason(*owner);
     if (!reason) {
         int64_t& left = Lua40Access::StepsLeft(*owner);
@@ -186,6 +188,7 @@ Lua40State::Lua40State(Lua40Files* files) : m_files(files), m_cache(std::make_un
         lua_close(L);
         return;
     }
+    lua_sethook(L, StepHook, LUA_MASKCOUNT, kStepsBetweenChecks);
     m_state = L;
 }
 
@@ -356,29 +359,39 @@ int DoBuffer(lua_State* L, const char* bytes, size_t size, const char* chunkName
     return Call(L, 1, LUA_MULTRET);
 }
 
-int Call(lua_State* L, int argumentCount, int resultCount) {
-    const int function = lua_gettop(L) - argumentCount;
-    if (function < 1 || !lua_checkstack(L, 4)) return kLua40ErrorRun;
-    Lua40State* owner = Owner(L);
-    if (owner) {
-        Lua40Access::LastError(*owner).clear();
+int PushHandler(lua_State* L, Lua40State* owner) {
+    if (owner)
         lua_rawgeti(L, LUA_REGISTRYINDEX, Lua40Access::HandlerRef(*owner));
-    } else {
+    else
         lua_getfield(L, LUA_REGISTRYINDEX, kHandlerKey);
-    }
-    lua_insert(L, function);
+    return lua_gettop(L);
+}
+
+int CallAbove(lua_State* L, Lua40State* owner, int handler, int argumentCount, int resultCount) {
+    if (owner) Lua40Access::LastError(*owner).clear();
     // The outermost call from the game counts the steps of everything it runs.
     if (owner && Lua40Access::CallDepth(*owner)++ == 0) {
         Lua40Access::StepsLeft(*owner) = Lua40Access::StepBudget(*owner);
         Lua40Access::StopReason(*owner) = nullptr;
         Lua40Access::StopSaid(*owner) = false;
-        lua_sethook(L, StepHook, LUA_MASKCOUNT, kStepsBetweenChecks);
     }
-    const int status = lua_pcall(L, argumentCount, resultCount, function);
-    if (owner && --Lua40Access::CallDepth(*owner) == 0) lua_sethook(L, nullptr, 0, 0);
-    lua_remove(L, function);
+    const int status = lua_pcall(L, argumentCount, resultCount, handler);
+    // A stopped run had the hook look at every step; the next run starts with the usual spacing.
+    if (owner && --Lua40Access::CallDepth(*owner) == 0 && Lua40Access::StopReason(*owner))
+        lua_sethook(L, StepHook, LUA_MASKCOUNT, kStepsBetweenChecks);
     if (status == 0) return kLua40Ok;
     return FinishError(L, status);
+}
+
+int Call(lua_State* L, int argumentCount, int resultCount) {
+    const int function = lua_gettop(L) - argumentCount;
+    if (function < 1 || !lua_checkstack(L, 4)) return kLua40ErrorRun;
+    Lua40State* owner = Owner(L);
+    PushHandler(L, owner);
+    lua_insert(L, function);
+    const int status = CallAbove(L, owner, function, argumentCount, resultCount);
+    lua_remove(L, function);
+    return status;
 }
 
 const char* StatusText(int status) {

@@ -98,6 +98,11 @@ int DoBuffer(lua_State* L, const char* bytes, size_t size, const char* chunkName
 // results (LUA_MULTRET: all) replace them; on failure the function and its arguments are removed and nothing
 // is pushed.
 int Call(lua_State* L, int argumentCount, int resultCount);
+// The same call where the caller pushed the error handler (PushHandler, which gives its index) before the
+// function, saving Call's moving it under the function; the handler stays where it is. owner is the state's
+// Lua40State (FromState), found once by the caller; null for a state of none.
+int PushHandler(lua_State* L, Lua40State* owner);
+int CallAbove(lua_State* L, Lua40State* owner, int handler, int argumentCount, int resultCount);
 // 4.0's text of a status: "error while running the chunk", ... ; "" for kLua40Ok.
 const char* StatusText(int status);
 

@@ -42,9 +42,12 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
 // A result as Lua 4.0 saw it: numbers (true among them), texts, vectors, and nil for the rest.
 void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
     const int type = lua_type(L, index);
-    if (type == LUA_TNUMBER || (type == LUA_TBOOLEAN && lua_toboolean(L, index))) {
+    if (type == LUA_TNUMBER) {
         value.kind = ScriptParam::Value::kNumber;
-        value.number = Lua40::ToNumber(L, index);
+        value.number = lua_tonumber(L, index);
+    } else if (type == LUA_TBOOLEAN && lua_toboolean(L, index)) {
+        value.kind = ScriptParam::Value::kNumber;
+        value.number = 1.0;
     } else if (type == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
@@ -58,7 +61,7 @@ void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
 
 class LuaBackend final : public ScriptParam::Backend {
 public:
-    explicit LuaBackend(lua_State* state) : L(state) {}
+    explicit LuaBackend(lua_State* state) : L(state), m_owner(Lua40State::FromState(state)) {}
 
     int32_t HasFunction(const char* name) override {
         lua_getfield(L, LUA_GLOBALSINDEX, name);
@@ -70,30 +73,31 @@ public:
     int32_t Call(const char* name, const ScriptParam::ValueList& arguments, ScriptParam::ValueList& results,
                  std::string& error) override {
         const int resultCount = results.Size();
-        const int base = lua_gettop(L);
         if (!lua_checkstack(L, arguments.Size() + resultCount + 4)) {
             error = "stack overflow";
             return 0;
         }
+        const int handler = Lua40::PushHandler(L, m_owner);
+        const int base = handler - 1;
         lua_getfield(L, LUA_GLOBALSINDEX, name);
         if (!lua_isfunction(L, -1)) {
             lua_settop(L, base);
             return kNoFunction;
         }
         for (const ScriptParam::Value& argument : arguments) PushArgument(L, argument);
-        if (Lua40::Call(L, arguments.Size(), resultCount) != kLua40Ok) {
-            Lua40State* owner = Lua40State::FromState(L);
-            error = owner ? owner->LastError() : "error";
+        if (Lua40::CallAbove(L, m_owner, handler, arguments.Size(), resultCount) != kLua40Ok) {
+            error = m_owner ? m_owner->LastError() : "error";
             lua_settop(L, base);
             return 0;
         }
-        for (int i = 0; i < resultCount; ++i) ReadResult(L, base + 1 + i, results[i]);
+        for (int i = 0; i < resultCount; ++i) ReadResult(L, handler + 1 + i, results[i]);
         lua_settop(L, base);
         return 1;
     }
 
 private:
     lua_State* L;
+    Lua40State* m_owner;  // found once: every call needs it
 };
 
 LuaBackend* g_backend = nullptr;

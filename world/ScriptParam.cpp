@@ -42,30 +42,11 @@ void ScriptParam::ReportMissing() {
     LogError("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function.c_str());
 }
 
-void ScriptParam::Value::Clear() {
-    kind = kNil;
-    number = 0.0;
-    vector = Vec3::Zero;
-    text.clear();
-    scriptClass = 0;
-    id = 0;
-}
-
 ScriptParam::ValueList::~ValueList() {
     for (int32_t i = 0; i < m_built; ++i) Inline()[i].~Value();
 }
 
-ScriptParam::Value& ScriptParam::ValueList::Add() {
-    if (m_size < kInline) {
-        Value* value = Inline() + m_size++;
-        if (m_size > m_built) {
-            new (value) Value();
-            m_built = m_size;
-        } else {
-            value->Clear();
-        }
-        return *value;
-    }
+ScriptParam::Value& ScriptParam::ValueList::AddBeyondInline() {
     if (m_size == kInline)
         m_more.assign(std::make_move_iterator(Inline()), std::make_move_iterator(Inline() + kInline));
     ++m_size;
@@ -103,8 +84,8 @@ void ScriptParam::PushString(const char* text) {
 
 int32_t ScriptParam::Execute() {
     m_executed = 0;
-    m_results.Reset(0);
     if (!g_backend || m_function.empty()) {
+        m_results.Reset(0);
         ReportMissing();
         return 0;
     }

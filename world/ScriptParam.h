@@ -35,7 +35,14 @@ public:
         uint32_t id = 0;
 
         // Back to nil, keeping the text's storage.
-        void Clear();
+        void Clear() {
+            kind = kNil;
+            number = 0.0;
+            vector = Vec3::Zero;
+            text.clear();
+            scriptClass = 0;
+            id = 0;
+        }
     };
 
     // The arguments or results of one call: the first few are kept inside the call object, so a call in the
@@ -55,12 +62,23 @@ public:
         const Value& operator[](int32_t index) const { return Data()[index]; }
         Value& operator[](int32_t index) { return Data()[index]; }
         // A new value (nil) at the end.
-        Value& Add();
+        Value& Add() {
+            if (m_size >= kInline) return AddBeyondInline();
+            Value* value = Inline() + m_size++;
+            if (m_size > m_built) {
+                new (value) Value();
+                m_built = m_size;
+            } else {
+                value->Clear();
+            }
+            return *value;
+        }
         // count values, all nil.
         void Reset(int32_t count);
 
     private:
         static constexpr int32_t kInline = 4;
+        Value& AddBeyondInline();
         Value* Inline() const { return std::launder(reinterpret_cast<Value*>(m_storage)); }
         const Value* Data() const { return m_size <= kInline ? Inline() : m_more.data(); }
         Value* Data() { return m_size <= kInline ? Inline() : m_more.data(); }

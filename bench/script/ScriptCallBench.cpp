@@ -52,6 +52,7 @@ void ThroughScriptParam(benchmark::State& state) {
 void ThroughTheLuaApi(benchmark::State& state) {
     Scripts scripts(state.range(0));
     lua_State* L = scripts.L;
+    lua_sethook(L, nullptr, 0, 0);  // the plain API on a plain state: the game's step counting off
     float x = 1.0f;
     for (auto _ : state) {
         lua_getfield(L, LUA_GLOBALSINDEX, "Blend");

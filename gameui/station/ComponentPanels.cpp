@@ -1,0 +1,73 @@
+#include "gameui/station/ComponentPanels.h"
+
+#include "core/Log.h"
+#include "core/Root.h"
+#include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gameui/station/StationSource.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
+#include "gui/controls/GUIText.h"
+#include "gui/controls/GUIWindow.h"
+
+namespace station {
+
+GUIComponent* LoadMainPanel(GUIGameWindow* owner, const char* hostName, const char* mainName,
+                            const char* layout, const char* textures, int32_t* usable) {
+    *usable = 1;
+    GUIWindow* window = owner ? owner->GetGUIWindow() : nullptr;
+    if (!window) return nullptr;
+    if (GUIComponent* found = window->FindComponent(mainName)) return found;
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return nullptr;
+    if (textures && !gui->GetTextureManager()->ReadTextureFile(textures)) {
+        LogWrite("ReadTextureFile ERROR: %s\n", textures);
+        *usable = 0;
+        return nullptr;
+    }
+    GUIComponent* host = window->FindComponent(hostName);
+    if (!host) return nullptr;
+    return GUIComponent::CreateComponent(layout, mainName, 0, host, mainName);
+}
+
+GUIComponent* FindOrCreateItem(GUIComponent* mainPanel, const char* instance, const char* templateName,
+                               const char* layout) {
+    if (!mainPanel) return nullptr;
+    if (GUIComponent* found = mainPanel->FindComponent(instance)) return found;
+    return GUIComponent::CreateComponent(layout, templateName, 0, mainPanel, instance);
+}
+
+GUIVisual* FindVisual(GUIComponent* panel, const char* name) {
+    if (!panel) return nullptr;
+    GUIComponent* found = panel->FindComponent(name);
+    return found && found->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(found) : nullptr;
+}
+
+void ShowMessage(GUIGameWindow* owner, const char* key, const char* captionKey) {
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return;
+    GameUIHost* host = GameUIHost::Get();
+    const String caption = host ? host->GetSystemText(captionKey) : String();
+    gui->MessageBox(caption.Text(), key, 1, nullptr, owner);
+}
+
+void Recolour(GUIVisual* visual, uint32_t argb) {
+    if (!visual) return;
+    const ColorValue colour = ColorFromARGB(argb);
+    if (visual->IsKindOf(GUICLSID_TEXT)) {
+        static_cast<GUIText*>(visual)->SetFontColor(colour);
+        return;
+    }
+    if (GUITextureRect* texture = visual->GetTextureRect()) texture->SetColor(colour);
+}
+
+GUIGameWindow* WindowOf(void* userData) {
+    return static_cast<GUIGameWindow*>(userData);
+}
+
+}  // namespace station
+
+StationSource* StationSource::Of(GUIGameWindow* window) {
+    return dynamic_cast<StationSource*>(window);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// What the station components share: finding or creating their panels from the dynamic layouts, the item
+// panels made from a template section, colours from packed values and the one-button messages they show.
+// Main thread only.
+#include <cstdint>
+
+#include "core/ColorValue.h"
+
+class GUIComponent;
+class GUIGameWindow;
+class GUIVisual;
+
+namespace station {
+
+// The main panel of that name among the window's controls; else the texture description (when given) is read
+// and the panel made from the layout's section of the same name inside the host panel. Null, with the
+// "ReadTextureFile ERROR: " line logged, when the description cannot be read; null without a host panel.
+// *usable is 0 only for the failed description.
+GUIComponent* LoadMainPanel(GUIGameWindow* owner, const char* hostName, const char* mainName,
+                            const char* layout, const char* textures, int32_t* usable);
+// The item panel of the instance name inside the main panel, made from the template section when absent.
+GUIComponent* FindOrCreateItem(GUIComponent* mainPanel, const char* instance, const char* templateName,
+                               const char* layout);
+// A visual of that name inside the panel; null when absent or not a visual.
+GUIVisual* FindVisual(GUIComponent* panel, const char* name);
+// A one-button message box of the localisation key with the system text of the caption key, the window as
+// its user data.
+void ShowMessage(GUIGameWindow* owner, const char* key, const char* captionKey);
+// Sets the colour on the visual's texture rectangle (a label's font colour); nothing for null.
+void Recolour(GUIVisual* visual, uint32_t argb);
+// The control's window (its user data).
+GUIGameWindow* WindowOf(void* userData);
+
+}  // namespace station

@@ -1,0 +1,21 @@
+#pragma once
+// What a window answers when it carries station components: each query gives one of its components, null when
+// it has none. Components and their item callbacks reach their siblings only through it, starting from the
+// window a control belongs to. Main thread only.
+class GUIGameWindow;
+class EquipmentComponent;
+class HangarComponent;
+class InventoryStripComponent;
+class PilotsComponent;
+
+class StationSource {
+public:
+    virtual ~StationSource() = default;
+    virtual InventoryStripComponent* QueryInventoryStrip() { return nullptr; }
+    virtual HangarComponent* QueryHangar() { return nullptr; }
+    virtual PilotsComponent* QueryPilots() { return nullptr; }
+    virtual EquipmentComponent* QueryEquipment() { return nullptr; }
+
+    // The window's answers; null for null or a window without station components.
+    static StationSource* Of(GUIGameWindow* window);
+};

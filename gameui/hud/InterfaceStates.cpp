@@ -1,7 +1,10 @@
 #include "gameui/hud/InterfaceStates.h"
 
 #include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
@@ -19,6 +22,17 @@ constexpr int32_t kScopeSystem = KEYMAP_SCOPE_SYSTEM;
 constexpr int32_t kScopeGUI = KEYMAP_SCOPE_GUI;
 constexpr int32_t kScopeGame = KEYMAP_SCOPE_GAME;
 
+int32_t BaseKeyReleased() {
+    Input* input = Root::GetInput();
+    return input && input->IsKeyReleased(platform::KEY_B);
+}
+
+BigShip* PlayerMothership() {
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    return player ? player->GetMothership() : nullptr;
+}
+
 }  // namespace
 
 int32_t InterfaceStatePriority(int32_t kind) {
@@ -28,6 +42,8 @@ int32_t InterfaceStatePriority(int32_t kind) {
 
 std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
     switch (kind) {
+        case ISTATE_GAME:
+            return std::make_unique<IState_Game>();
         case ISTATE_GUI:
             return std::make_unique<IState_GUI>();
         case ISTATE_SYSTEM:
@@ -93,8 +109,21 @@ void IState_MainMenu::Update(float, int32_t* scopes) {
     *scopes &= ~kScopeGame;
 }
 
+void IState_Game::Update(float, int32_t* scopes) {
+    if (!(*scopes & kScopeGame)) return;
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeGame);
+    GameInterface* gameInterface = GetOwner();
+    GameUIHost* host = GameUIHost::Get();
+    if (!gameInterface || !BaseKeyReleased() || (host && host->IsTutorial())) return;
+    if (PlayerMothership()) gameInterface->GetWindowStack().Open(GAMEWINDOW_BASE, 0);
+}
+
 void IState_Window::Update(float, int32_t* scopes) {
     *scopes &= ~kScopeGame;
+    GameInterface* gameInterface = GetOwner();
+    if (gameInterface && BaseKeyReleased() && PlayerMothership() &&
+        gameInterface->GetWindowStack().TopKind() == GAMEWINDOW_BASE)
+        gameInterface->GetWindowStack().CloseTop(0);
     MouseControl* mouse = Root::GetMouseControl();
     MouseCursor* cursor = mouse ? mouse->GetCursor() : nullptr;
     if (cursor && cursor->GetKind() < 0 && cursor->GetScrollDirection() >= 0) cursor->SetScrollCursor(-1);

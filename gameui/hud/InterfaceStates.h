@@ -1,9 +1,9 @@
 #pragma once
 // The interface states by kind, and the small states through which the screens and modes of the game decide
 // what input reaches the states below them: the GUI (2), the system keys (3), no input (4), the console (5),
-// the main menu (6), an open window (17) and a modal window or box (20). The states of the flight itself
-// (the game's, the gestures', the camera drags') are plain states of their kind and priority until they are
-// built; the movie's and the video's are in IState_Video.h. Main thread only.
+// the main menu (6), an open window (17) and a modal window or box (20). The game's own state (1) knows few
+// keys yet; the states of the flight's gestures and camera drags are plain states of their kind and priority
+// until they are built; the movie's and the video's are in IState_Video.h. Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -72,6 +72,15 @@ public:
     int32_t Render() override { return 0; }
 };
 
+// The flight's own input, at the bottom of the stack for the whole run. Of its keys so far: B opens the base
+// screen (window kind 5) while the player has a mothership, outside the tutorial.
+class IState_Game final : public IState_Plain {
+public:
+    IState_Game() : IState_Plain(ISTATE_GAME) {}
+    void Update(float dt, int32_t* scopes) override;
+};
+
+// Keeps the flight's keys from the states below while a window is open; B closes the base screen again.
 class IState_Window final : public IState_Plain {
 public:
     IState_Window() : IState_Plain(ISTATE_WINDOW) {}

@@ -43,8 +43,8 @@ public:
     virtual int32_t IsUpdateEnabled() { return 1; }
     virtual int32_t IsRefreshEnabled() { return 1; }
     virtual int32_t IsUnloadEnabled() { return 1; }
-    // 1 when the component took the event; the base takes nothing.
-    virtual int32_t HandleEvent(GUIEvent* event) { return 0; }
+    // 0 stops the window stack handing the event on to the windows above; the base lets it go on.
+    virtual int32_t HandleEvent(GUIEvent* event) { return 1; }
 
     GUIGameWindow* GetOwner() const { return m_owner; }
     const String& GetPanelName() const { return m_panelName; }

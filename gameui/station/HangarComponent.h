@@ -65,7 +65,6 @@ public:
     void Unload() override;
     void Update(float) override {}
     void Refresh() override;
-    int32_t HandleEvent(GUIEvent*) override { return 1; }
 
     void SetHangar(BigShipHangar* hangar) { m_hangar = hangar; }
     BigShipHangar* GetHangar() const { return m_hangar; }

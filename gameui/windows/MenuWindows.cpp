@@ -3,6 +3,7 @@
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/windows/CreditsWindow.h"
 #include "gameui/windows/GameVideoWindow.h"
+#include "gameui/windows/HangarBaseWindow.h"
 #include "gameui/windows/HelpScreen.h"
 #include "gameui/windows/HintBox.h"
 #include "gameui/windows/MainMenus.h"
@@ -34,6 +35,8 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<OptionsWindow>();
         case GAMEWINDOW_CREDITS:
             return std::make_unique<CreditsWindow>();
+        case GAMEWINDOW_BASE:
+            return std::make_unique<HangarBaseWindow>();
         default:
             return nullptr;
     }

@@ -487,3 +487,28 @@ TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
 }
 
 }  // namespace
+
+// In flight B opens the base screen over the paused game: the carrier's plate on top, the docked fighters
+// with their pilots' portraits in the bays below. A click on a fighter's bay lights its plate; B closes the
+// screen again.
+TEST_F(GlProgramRunTest, BInFlightOpensTheBaseScreenWhoseHangarBaysAnswerClicks) {
+    ASSERT_EQ(0, Run(kFixedStep +
+                     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
+                     "90 !keydown B\n91 !keyup B\n100 !screenshot base.png\n102 !click 62 220\n"
+                     "110 !screenshot selected.png\n112 !keydown B\n113 !keyup B\n120 !player\n"));
+    const std::vector<uint8_t> base = Screenshot("base.png");
+    const std::vector<uint8_t> selected = Screenshot("selected.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, base.size());
+    ASSERT_EQ(base.size(), selected.size());
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 5 opened"));
+    // The bays' light plates in the hangar's two columns, and the strip's plates along the bottom.
+    EXPECT_GT(CountPixels(base, 30, 188, 290, 460, Bright), 2000u) << "no hangar bays";
+    // The clicked bay's plate takes the selection's blue.
+    auto blue = [](const uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 60; };
+    EXPECT_GT(CountPixels(selected, 30, 188, 150, 252, blue),
+              CountPixels(base, 30, 188, 150, 252, blue) + 500)
+        << "the clicked bay is not lit";
+}

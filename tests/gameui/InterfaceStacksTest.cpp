@@ -137,6 +137,7 @@ TEST(InterfaceStatesTest, EachStateLeavesTheScopesItShould) {
         int32_t scopesLeft;
         int32_t keyMapScopes;
     } cases[] = {
+        {ISTATE_GAME, 14, KEYMAP_SCOPE_GAME},
         {ISTATE_GUI, 14, KEYMAP_SCOPE_GUI},
         {ISTATE_SYSTEM, 14, KEYMAP_SCOPE_SYSTEM},
         {ISTATE_NOINPUT, 0, 0},
@@ -177,10 +178,25 @@ private:
     int32_t m_refresh;
 };
 
+// A component that keeps the base's answer to events.
+class QuietComponent final : public WindowComponent {
+public:
+    QuietComponent() : WindowComponent("pPanel", nullptr) {}
+    int32_t Load() override { return 1; }
+    void Unload() override {}
+    void Update(float) override {}
+    void Refresh() override {}
+};
+
 TEST(WindowComponentHolderTest, ForwardsToEveryComponentItMay) {
     WindowComponentHolder holder;
     GUIEvent event;
     EXPECT_EQ(0, holder.HandleEvent(&event)) << "an empty holder takes nothing";
+    {
+        WindowComponentHolder quiet;
+        quiet.AddComponent(new QuietComponent());
+        EXPECT_EQ(1, quiet.HandleEvent(&event)) << "a component that handles nothing lets the event go on";
+    }
     EXPECT_EQ(nullptr, holder.AddComponent(nullptr));
     EXPECT_EQ(0, holder.GetComponentCount());
     auto* first = static_cast<CountingComponent*>(holder.AddComponent(new CountingComponent(0)));

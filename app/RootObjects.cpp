@@ -66,7 +66,8 @@ void Delete(T*& slot) {
 class ProgramTimeHost : public TimeManagerHost {
 public:
     bool IsDeviceLost() override {
-        return g_Root && g_Root->g_Engine3D && g_Root->g_Engine3D->IsDeviceLost();
+        const Engine3D* engine = Root::GetEngine3D();
+        return engine && engine->IsDeviceLost();
     }
     void FallBackFromSpeed8() override {
         if (Game* game = Root::GetGame()) game->SetTimeMode(3);

@@ -12,7 +12,7 @@
 namespace GameAutomation {
 
 void LogLocation() {
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     if (!locations) return;
     LogInfo("Automation: location '%s', last '%s'\n", locations->currentSystemName.Text(),
             locations->lastSystemName.Text());
@@ -29,9 +29,9 @@ void LogLocation() {
 }
 
 void EnterPortal(const std::string& destination) {
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
-    PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr;
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    PortalManager* portals = Root::GetPortalManager(Root::kOptional);
+    Game* game = Root::GetGame(Root::kOptional);
     if (!locations || !portals || !game) return;
     String wanted(destination.c_str());
     wanted.MakeLower();

@@ -14,23 +14,23 @@
 namespace GameAutomation {
 
 void LogMovie() {
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    Game* game = Root::GetGame(Root::kOptional);
     MovieManager* movies = game ? game->GetMovieManager() : nullptr;
     if (!movies) {
         LogInfo("Automation: movie manager none\n");
         return;
     }
     const CameraMovie* movie = movies->GetCurrentMovie();
-    CameraManager* cameras = g_Root->g_CameraManager;
+    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
     const CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
-    GameInterface* ui = g_Root->g_GameInterface;
+    GameInterface* ui = Root::GetGameInterface(Root::kOptional);
     LogInfo(
         "Automation: movie playing %d running %d id %d elapsed %.2f camera mode %d motion %d time mode %d "
         "state %d\n",
         movies->IsPlaying(), movies->IsRunning(), movie ? movie->id : -1, movies->GetElapsed(),
         cameras ? cameras->GetMode() : -1, motion ? motion->GetKind() : -1, game->GetTimeMode(),
         ui ? ui->GetStateStack().GetTopKind() : 0);
-    LayerManager* layers = g_Root->g_LayerManager;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* flat = layers ? layers->GetLayer(LAYER_FLATSYM) : nullptr;
     if (!flat) return;
     LayerIterator walk(flat);

@@ -110,7 +110,7 @@ void Load(Automation& automation) {
 }
 
 void PressKey(const std::string& name, bool down) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     platform::Window* window = engine ? engine->GetWindow() : nullptr;
     if (!window || !platform::SimulateKey(*window, KeyNameToCode(name.c_str()), down))
         LogError("Automation: cannot press key '%s'\n", name.c_str());
@@ -161,7 +161,7 @@ void TakeScreenshot(const std::string& name) {
         LogError("Automation: refused screenshot name '%s'\n", name.c_str());
         return;
     }
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) {
         LogError("Automation: no render kernel for screenshot '%s'\n", name.c_str());
@@ -371,8 +371,8 @@ void LogHulls(const Automation& automation) {
 // Each live hull of the world's hulls layer that is a T.
 template <class T, class Visit>
 void ForEachLiveHull(Visit visit) {
-    Layer* hulls =
-        g_Root && g_Root->g_LayerManager ? g_Root->g_LayerManager->GetLayer(LAYER_GAMECARCAS) : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    Layer* hulls = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!hulls) return;
     LayerIterator walk(hulls);
     while (LayerObject* member = walk.Next())
@@ -416,9 +416,8 @@ void LogEffects() {
 // One line per live pilot of the world: its call sign, its ship with the ship's mass, its four skills, its
 // points and its perks.
 void LogPilots() {
-    Layer* objects = g_Root && g_Root->g_LayerManager
-                         ? g_Root->g_LayerManager->GetLayer(LAYER_GAMEOBJECT_SEARCH)
-                         : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    Layer* objects = layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
     if (!objects) return;
     LayerIterator walk(objects);
     while (LayerObject* member = walk.Next()) {
@@ -542,7 +541,7 @@ void LoadCargo(const Automation& automation, const std::string& arguments) {
 
 // The floating containers the module manager lists, then each live one of the world with what it carries.
 void LogContainers() {
-    ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
     LogInfo("Automation: %d floating containers\n", modules ? modules->GetNullCarcassCount() : 0);
     ForEachLiveHull<NullCarcass>([](NullCarcass& container) {
         AbstractModule* object = container.GetObject();
@@ -639,7 +638,7 @@ void Poison(const Automation& automation, const std::string& arguments) {
 }
 
 platform::Window* ProgramWindow() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetWindow() : nullptr;
 }
 

@@ -412,7 +412,7 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
         return 1;
     }
     hooks.ClearTeleportPending();
-    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
         String name(locations->currentSystemName);
         locations->StoreLocation(name);
     }
@@ -424,7 +424,7 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
     if (ShipGroup* group = GetGroup()) group->GetSight().ClearRadars();
     hooks.AbortMovie();
     if (TeamStorage* storage = Storage()) storage->StoreTeam();
-    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
         locations->lastSystemName = m_teleportFrom;
         locations->lastSystemName.MakeLower();
         locations->currentSystemName = m_teleportTo;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/MainINI.h"
+#include "core/Root.h"
 #include "fx/EffectFile.h"
 #include "fx/FxNode.h"
 #include "fx/MeshGeometry.h"
@@ -160,7 +161,7 @@ void BoundEllipseFX::Update2(float timeStep) {
 
 void BoundEllipseFX::Render(float frameFraction) {
     if (DebugKeys::Hold[kHoldHideEffects] || m_cullSize == 0.0f || !m_enabled) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     RenderGeometry* sphere = SharedSphere();
     if (!device || !sphere) return;

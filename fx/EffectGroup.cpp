@@ -7,6 +7,7 @@
 #include "core/MainINI.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "core/Sphere.h"
 #include "fx/EffectCache.h"
 #include "fx/ExplosionFX.h"
@@ -152,7 +153,7 @@ int32_t SelectionMark::BuildGeometry(const Matrix4& matrix) {
 }
 
 int32_t SelectionMark::DrawQuads(int32_t count, int32_t first) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device) return 0;
     Camera* camera = CurrentCamera();

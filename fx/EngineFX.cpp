@@ -107,7 +107,7 @@ void EngineFX::UpdateStreak() {
     Vec3 d = camera ? position - camera->GetWorldPosition() : Vec3::AxisZ;
     const Vec3 b = -Quaternion::GetDirection(GetWorldRotation());
     const Vec3 c = camera ? Quaternion::GetDirection(camera->GetWorldRotation()) : Vec3::AxisZ;
-    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    TimeManager* time = Root::GetTimeManager(Root::kOptional);
     const float frame = time ? time->GetFrameTime() : 0.0f;
     const float rate = m_params.strickFadeK * frame;
     if (Vec3::Dot(b, d) < 0.0f || !Camera::IsPointInSight(position))
@@ -176,7 +176,7 @@ int32_t EngineFX::BuildGeometry(const Matrix4& matrix) {
 }
 
 int32_t EngineFX::DrawQuads(int32_t count, int32_t first) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device) return 0;
     int32_t result = 1;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Random.h"
+#include "core/Root.h"
 #include "fx/EffectFile.h"
 #include "fx/EffectSound.h"
 #include "fx/FlashFX.h"
@@ -224,7 +225,7 @@ int32_t ExplosionFX::BuildGeometry(const Matrix4& matrix) {
 }
 
 int32_t ExplosionFX::Render() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device || m_params.isZTestEnable) return FxNode::Render();
     device->SetZEnable(0);
@@ -247,7 +248,7 @@ int32_t PlanarExplosionFX::BuildGeometry(const Matrix4& matrix) {
 }
 
 int32_t PlanarExplosionFX::Render() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (device) device->SetCullMode(kCullNone);
     const int32_t result = ExplosionFX::Render();

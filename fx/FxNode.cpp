@@ -53,8 +53,9 @@ Camera* FxNode::CurrentCamera() {
 }
 
 TextureResource* FxNode::LoadTexture(const char* name, int32_t priority) {
-    if (!name || !*name || !g_Root || !g_Root->g_TextureManager) return nullptr;
-    return g_Root->g_TextureManager->GetTexture(name, priority, -1, 1);
+    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    if (!name || !*name || !textures) return nullptr;
+    return textures->GetTexture(name, priority, -1, 1);
 }
 
 void FxNode::SetTexture(TextureResource* texture) {
@@ -66,7 +67,7 @@ int32_t FxNode::AllocateQuads(int32_t count, int32_t ownBuffer) {
     if (count < 0) count = 0;
     m_vertexBuffer.reset();
     if (ownBuffer && count > 0) {
-        Engine3D* engine = Engine3D::Get();
+        Engine3D* engine = Root::GetEngine3D();
         RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
         if (RenderGeometry* geometry = kernel ? kernel->MakeGeometry(0, 1) : nullptr) {
             m_vertexBuffer.reset(geometry);
@@ -97,7 +98,7 @@ int32_t FxNode::UploadVertices() {
 }
 
 int32_t FxNode::Render() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return 0;
     if (!TexturesOff()) engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     engine->SetBlendMode(m_blendMode);
@@ -105,7 +106,7 @@ int32_t FxNode::Render() {
 }
 
 int32_t FxNode::DrawQuads(int32_t count, int32_t first) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device || count <= 0 || first < 0 || first + count > m_quadCapacity) return 0;
     int32_t result = 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Root.h"
 #include "render/Engine3D.h"
 #include "render/MeshManager.h"
 #include "render/MeshObject.h"
@@ -24,7 +25,7 @@ struct PositionUvVertex {  // kVertexXyzTex
 }  // namespace
 
 RenderGeometry* CopyMeshGeometry(const char* name) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return nullptr;
     std::unique_ptr<MeshObject> mesh(new MeshObject(name));

@@ -443,7 +443,7 @@ ProjectileManager::~ProjectileManager() {
 }
 
 int32_t ProjectileManager::Init() {
-    TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr;
+    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
     TuvSet* atlas =
         textures ? textures->GetSymbollTextureWithCoords("projectiles.dds", "projectiles.tuv", -1) : nullptr;
     if (m_atlas) m_atlas->Release();
@@ -578,7 +578,7 @@ int32_t ProjectileManager::CreateSFX(const UniqID& ownerId, ShotPlacement& mount
             effect->SetRotation(mount.rotation);
         }
     }
-    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    TimeManager* time = Root::GetTimeManager(Root::kOptional);
     const float now = time ? time->GetGameTotal() : 0.0f;
     if (now - mount.time > config->soundPeriod) {
         mount.time = now;
@@ -633,7 +633,7 @@ void ProjectileManager::Update2(float dt) {
 
 void ProjectileManager::Render(float t) {
     if (!m_shots || DebugKeys::Hold[0]) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return;
     Camera* camera = FxNode::CurrentCamera();
     ShotQuads quads(m_atlas);

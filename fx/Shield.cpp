@@ -5,6 +5,7 @@
 
 #include "core/MainINI.h"
 #include "core/Quaternion.h"
+#include "core/Root.h"
 #include "core/Sphere.h"
 #include "core/Transform.h"
 #include "fx/FxNode.h"
@@ -172,7 +173,7 @@ void Shield::Update2(float timeStep) {
 
 void Shield::Render(float frameFraction) {
     if (!m_target || !s_geometry || DebugKeys::Hold[0]) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device) return;
     device->SetWorldMatrix(Matrix4::Multiply(m_meshMatrix, GetInterpolatedWorldMatrix(frameFraction)));

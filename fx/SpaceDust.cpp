@@ -5,6 +5,7 @@
 #include "core/ColorValue.h"
 #include "core/MainINI.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "fx/DustFX.h"
 #include "fx/EffectFile.h"
 #include "fx/FxNode.h"
@@ -105,7 +106,7 @@ void SpaceDust::Render(float frameFraction) {
         m_updatePending = 0;
     }
     if (!m_moving || DebugKeys::Hold[4]) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     DynamicVertexBuffer* lines = engine ? engine->GetBufferB() : nullptr;
     if (!device || !lines) return;

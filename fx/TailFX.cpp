@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "fx/EffectFile.h"
 #include "fx/FxNode.h"
 #include "render/Camera.h"
@@ -179,7 +180,7 @@ void TailFX::Update3(float timeStep) {
 
 void TailFX::Render(float frameFraction) {
     if (DebugKeys::Hold[kHoldHideEffects] || !m_active || !m_active->next) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
     if (!batch) return;
     engine->SetBlendMode(m_blendMode);

@@ -24,11 +24,11 @@ namespace {
 constexpr const char* kRescuePodName = "rescuePod";
 
 const AIParameters* Parameters() {
-    return g_Root ? g_Root->g_AIParameters : nullptr;
+    return Root::GetAIParameters();
 }
 
 GamePlayer* Player() {
-    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -66,11 +66,11 @@ public:
         return look;
     }
     int32_t ShowNullCarcassMarkers() override {
-        ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+        ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
         return modules ? modules->AreNullCarcassMarkersShown() : 0;
     }
     void RequestHangarDoorsOpen() override {
-        if (Game* game = g_Root ? g_Root->g_Game : nullptr) game->hangarDoorsOpenRequest = 1;
+        if (Game* game = Root::GetGame(Root::kOptional)) game->hangarDoorsOpenRequest = 1;
     }
 
     int32_t IsPlayerMothership(const BaseCarcass& carrier) override {
@@ -135,7 +135,7 @@ public:
         if (flight) flight->AddPilot(crew);
     }
     BaseCarcass* CreateRescuePod() override {
-        ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+        ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
         return modules ? modules->CreateNullCarcass(kRescuePodName) : nullptr;
     }
     void PutPilotIntoPod(BaseCarcass& pod, GameObject& pilot) override {

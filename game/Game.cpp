@@ -52,7 +52,7 @@ Game::Game() : m_videoPlayer(std::make_unique<VideoPlayer>()) {
 }
 
 Game::~Game() {
-    Console* console = g_Root ? g_Root->g_Console : nullptr;
+    Console* console = Root::GetConsole(Root::kOptional);
     // Saved while the game's entries and the current profile still exist, so the profile's file is written
     // with the per-profile flags.
     if (m_configurationRead && console) console->SaveConfig();
@@ -90,7 +90,7 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     VFS::AppendSearchFolder(localization->MakeLocalizedPath().Text());
 
     if (!CreateMainWindow(instance, commandLine)) return 0;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     platform::Window* window = engine ? engine->GetWindow() : nullptr;
     if (!InitInput(window)) {
         m_windowClosing = 1;
@@ -147,7 +147,7 @@ void Game::CreateLayers() {
 
 void Game::ApplyStartOptions(const char* commandLine) {
     m_options.Parse(commandLine ? commandLine : "");
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     Console* console = Root::GetConsole();
     ConsoleEntry* resolution = console ? console->FindEntry("gr_init_resolution") : nullptr;
     if (engine && resolution && resolution->variable && resolution->variable->values.Count() >= 4) {
@@ -166,7 +166,7 @@ void Game::ApplyStartOptions(const char* commandLine) {
 
 int Game::CreateMainWindow(void* instance, const char* commandLine) {
     ApplyStartOptions(commandLine);
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return 0;
     // The engine creates the window; a window given to it before (tests) is used as it is.
     if (!engine->GetWindow()) engine->SetWindow(platform::NewSdlWindow());
@@ -214,18 +214,18 @@ void Game::CleanupGameWorld() {
 }
 
 void Game::CleanupWorld(bool wholeGame) {
-    if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr) {
+    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) {
         if (wholeGame)
             diplomacy->Clear();
         else
             diplomacy->ClearGroupRelations();
     }
-    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->Clear();
+    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
     DeleteInterfaceMap();
     if (GameInterface* gameInterface = Root::GetGameInterface()) {
         if (gameInterface->GetCameraMode() == GameInterface::kMapCameraMode) gameInterface->SetCameraMode(0);
     }
-    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr) {
         music->FadeOutCurrent(0.0f);
         music->CloseAllStreams();

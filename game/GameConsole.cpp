@@ -110,7 +110,7 @@ int32_t SetCheats(Console&, ConsoleVariable& variable) {
 int32_t SetInitResolution(Console&, ConsoleVariable& variable) {
     ConsoleValueList& values = variable.values;
     if (values.Count() < 4) return 1;
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     const int32_t width = values.GetAt(0)->GetInt();
     const int32_t height = values.GetAt(1)->GetInt();
@@ -177,7 +177,7 @@ int32_t SetAIShowState(Console&, ConsoleVariable& variable) {
 
 // The interface's map pointers follow the helper pointers.
 void ShowMapPointers() {
-    if (GameInterface* gameInterface = g_Root ? g_Root->g_GameInterface : nullptr)
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
         gameInterface->mapPointersShown = g_AIShowPointers;
 }
 
@@ -202,19 +202,19 @@ int32_t SetShowMissBound(Console&, ConsoleVariable& variable) {
 
 int32_t SetShowFps(Console&, ConsoleVariable& variable) {
     ConsoleValue* value;
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     if (FirstValue(variable, value) && engine) engine->m_showFps = value->AsBool() ? 1 : 0;
     return 1;
 }
 
 int32_t ToggleFps(Console& console, ConsoleValueList&) {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     if (engine) console.ExecuteF("gr_showfps %d", engine->m_showFps ? 0 : 1);
     return 1;
 }
 
 int32_t PrintFps(Console& console, ConsoleValueList&) {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     const double fps = engine ? engine->GetFramesPerSecond() : 0.0;
     console.Print("@tab@</color:1 1 .1/>current FPS value is: %.2f", fps);
     return 1;
@@ -222,7 +222,7 @@ int32_t PrintFps(Console& console, ConsoleValueList&) {
 
 // Runs the text as a Lua chunk; without a script state the result is false.
 int32_t RunScript(Console& console, ConsoleValueList& args) {
-    ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     const int32_t result =
         scripts && args.Count() > 0 ? scripts->ExecuteScriptString(args.GetAt(0)->AsString().Text()) : 0;
     console.Print(result ? "@tab@</color:0 1 0/>Script result = true"
@@ -308,7 +308,7 @@ void Game::RegisterWorldConsoleEntries() {
     if (!console) return;
     RegisterFlag(*console, "gr_showmissbound", SetShowMissBound, "", g_ShowMissBound);
     // The frame-rate display is on from the window's creation.
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     RegisterFlag(*console, "gr_showfps", SetShowFps, "flag", engine ? engine->m_showFps : 1);
     console->RegisterCommand("gr_togglefps", ToggleFps, ConsoleArgList());
     console->RegisterCommand("gr_showfpscounter", PrintFps, ConsoleArgList());
@@ -321,7 +321,7 @@ void RegisterProfileConsoleEntry(Console& console) {
 }
 
 void Game::UnregisterConsoleEntries() {
-    Console* console = g_Root ? g_Root->g_Console : nullptr;
+    Console* console = Root::GetConsole(Root::kOptional);
     if (!console) return;
     // "texture_anisotropy", "fsaa", "camera_rocking" and "runscript" stay registered.
     for (const char* name : kGameEntries) console->Unregister(name);

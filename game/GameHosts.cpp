@@ -106,7 +106,7 @@ public:
         if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
     }
     int32_t GetStartMesh(String& name) override {
-        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        Game* game = Root::GetGame(Root::kOptional);
         if (!game || !game->GetOptions().Has("-loadmesh")) return 0;
         name = game->GetOptions().GetValue("-loadmesh");
         return 1;
@@ -120,7 +120,7 @@ public:
         if (GUIApplication* gui = Root::GetGUIApplication()) gui->Update(timeStep, -1.0f);
     }
     void ReadDebugKeys(int32_t& trace, int32_t& report) override {
-        Input* input = g_Root ? g_Root->g_Input : nullptr;
+        Input* input = Root::GetInput(Root::kOptional);
         if (!input) return;
         if (!input->IsKeyDown(platform::KEY_LCONTROL, 0) && !input->IsKeyDown(platform::KEY_RCONTROL, 0))
             return;
@@ -128,13 +128,13 @@ public:
         report = input->GetKeyState(platform::KEY_MULTIPLY) == KEY_RELEASED ? 1 : 0;
     }
     int32_t CountSounds() override {
-        SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+        SoundManager* sound = Root::GetSoundManager(Root::kOptional);
         return sound ? sound->CreatedCount2D() + sound->CreatedCount3D() + sound->PlayingCount2D() +
                            sound->PlayingCount3D()
                      : 0;
     }
     int32_t CountMusicStreams() override {
-        SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+        SoundManager* sound = Root::GetSoundManager(Root::kOptional);
         MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
         return music ? music->GetStreamCount() : -1;
     }
@@ -147,9 +147,9 @@ public:
         return localization ? localization->MakeLocalizedPath() : String();
     }
     int32_t GetMusicContext(String& name) override {
-        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        Game* game = Root::GetGame(Root::kOptional);
         if (game && game->GetCurrentStateId() == kLocationState) {
-            const QuestManager2* quests = g_Root->g_QuestManager2;
+            const QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
             name = quests ? quests->GetCurrentQuestName() : String();
             return 1;
         }
@@ -179,7 +179,7 @@ public:
         if (PilotManager* pilots = Root::GetPilotManager()) pilots->LoadPilotXML();
     }
     int32_t CreateTitlePilot(const char* name, UniqID& id) override {
-        PilotManager* pilots = g_Root ? g_Root->g_PilotManager : nullptr;
+        PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
         GamePilot* pilot = pilots ? pilots->CreatePilot(name) : nullptr;
         if (!pilot) return 0;
         id = pilot->GetUniqID();
@@ -188,13 +188,13 @@ public:
 };
 
 String LocalizedText(const char* key) {
-    const LocalizationManager* localization = g_Root ? g_Root->g_LocalizationManager : nullptr;
+    const LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional);
     return localization ? localization->GetString(String(key)) : String(key);
 }
 
 // A value of the AI parameters, or the fallback while there are none.
 float AIValue(float AIParameters::*member, float fallback) {
-    const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+    const AIParameters* parameters = Root::GetAIParameters();
     return parameters ? parameters->*member : fallback;
 }
 
@@ -212,18 +212,18 @@ class GameWorldHooks final : public WorldHooks {
 public:
     String Localize(const char* key) override { return LocalizedText(key); }
     int32_t IsPlayerMothershipGone() override {
-        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         return player && !player->GetMothership() ? 1 : 0;
     }
     void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
     BaseCarcass* GetPlayerMothership() override {
-        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         return player ? player->GetMothership() : nullptr;
     }
     void OnPlayerShipDestroyed() override {
-        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        Game* game = Root::GetGame(Root::kOptional);
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
         const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
         if (!profile || !profile->pauseMaster || !profile->player_ship_destroyed_pause) return;
@@ -235,7 +235,7 @@ public:
         OnGameRocketLaunched(ship, rocket);
     }
     int32_t IsGamePaused() override {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
     }
     InternedString GetAttackerGroup(GameObject* causer) override {
@@ -243,7 +243,7 @@ public:
         return group ? group->GetName() : InternedString();
     }
     int32_t GetRelation(const InternedString& a, const InternedString& b) override {
-        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
         return diplomacy ? diplomacy->GetRelation(a, b) : 0;
     }
     String GetPilotGroupName(BaseCarcass& ship) override {
@@ -265,7 +265,7 @@ public:
         if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->PlayReplica(speechEvent);
     }
     XML::XMLElement* FindElementForObject(GameObject& object) override {
-        ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+        ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
         return modules ? modules->FindElementForObject(object) : nullptr;
     }
     BaseModule* CreateModule(const char* name) override {
@@ -297,7 +297,7 @@ public:
         return modules ? modules->IsNullCarcassRegistered(&container) : 0;
     }
     GameModules::Inventory* GetMothershipInventory() override {
-        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         return player ? player->GetMothershipInventory() : nullptr;
     }
@@ -375,14 +375,14 @@ public:
                 out.Append(other);
             }
         }
-        if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr)
+        if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional))
             diplomacy->FilterHostile(group->GetName(), out);
         return 1;
     }
     void DeclareHostile(ShipCarcass& ship, BaseCarcass& target) override {
         ShipGroup* own = PilotGroupOf(&ship);
         ShipGroup* theirs = PilotGroupOf(&target);
-        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
         if (!own || !theirs || !diplomacy || own->GetName().IsNull() || theirs->GetName().IsNull()) return;
         if (own == theirs || diplomacy->GetRelation(own->GetName(), theirs->GetName()) == 1) return;
         diplomacy->SetRelation(own->GetName(), theirs->GetName(), 1, 1, 0);
@@ -392,7 +392,7 @@ public:
     void FilterHostileToPilot(GameObject& pilot, EngineList& objects) override {
         auto* crew = RTTI_cast<GamePilot>(&pilot);
         ShipGroup* group = crew ? crew->GetGroup() : nullptr;
-        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
         if (group && diplomacy) diplomacy->FilterHostile(group->GetName(), objects);
     }
     int32_t IsFlightCloaked(ShipCarcass& ship) override {
@@ -416,7 +416,7 @@ public:
         auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetPilotID())) : nullptr;
         const String display = attacked.GetDisplayName();
         ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
-        DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr;
+        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
         if (!group || !diplomacy) return 1;
         const InternedString victim(display.Text());
         if (!display.IsEmpty() && group->GetName() != victim &&
@@ -443,7 +443,7 @@ public:
     }
 
 private:
-    static ModuleManager* Modules() { return g_Root ? g_Root->g_ModuleManager : nullptr; }
+    static ModuleManager* Modules() { return Root::GetModuleManager(Root::kOptional); }
 };
 
 // What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts, the AI
@@ -454,17 +454,17 @@ public:
     void EndMovie() override { EndGameMovie(); }
     void AbortMovie() override { AbortGameMovie(); }
     String GetCurrentLevelName() override {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentLevelName() : String();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
     int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
     TeamStorage* GetTeamStorage() override {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetTeamStorage() : nullptr;
     }
     void SetScriptPilotGlobal(const char* name, uint32_t id) override {
-        ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
         if (lua_State* state = scripts ? scripts->GetState() : nullptr)
             ::SetScriptPilotGlobal(state, name, id);
     }
@@ -502,7 +502,7 @@ public:
     void ClearGameEndPending() override { SetField(&Game::gameEndPending, 0); }
     void ClearLevelValue() override { SetField(&Game::loadedFromSave, 0); }
     int32_t GetGameStateId() override {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentStateId() : 0;
     }
     void SwitchGameState(int32_t id) override {
@@ -545,7 +545,7 @@ public:
     }
     void GetSummonPlacement(const char* section, float& radius, float& distance) override {
         radius = distance = 0.0f;
-        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+        const AIParameters* parameters = Root::GetAIParameters();
         for (int i = 0; parameters && i < 4; ++i)
             if (std::strcmp(parameters->m_summonPlacements[i].section, section) == 0) {
                 radius = parameters->m_summonPlacements[i].radius;
@@ -557,15 +557,15 @@ private:
     static constexpr int32_t kTradeStationWindow = 6;
 
     static int32_t Field(int32_t Game::*field) {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->*field : 0;
     }
     static void SetField(int32_t Game::*field, int32_t value) {
-        if (Game* game = g_Root ? g_Root->g_Game : nullptr) game->*field = value;
+        if (Game* game = Root::GetGame(Root::kOptional)) game->*field = value;
     }
     template <class T>
     static T Parameter(T AIParameters::*value, T fallback = T()) {
-        const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+        const AIParameters* parameters = Root::GetAIParameters();
         return parameters ? parameters->*value : fallback;
     }
 };
@@ -586,7 +586,7 @@ public:
         if (Game* game = Root::GetGame()) game->SetTimeMode(mode);
     }
     int32_t GetCurrentStateId() override {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentStateId() : 0;
     }
     void SwitchState(int32_t id) override {
@@ -595,7 +595,7 @@ public:
     String GetSystemText(const char* key) override {
         static const char* const kKeys[] = {"MBT_APPLY", "MBT_CONFIRMATION", "MBT_EXIT", "MBT_ERROR",
                                             "GAME_MONEY_FORMAT"};
-        const LocalizationManager* localization = g_Root ? g_Root->g_LocalizationManager : nullptr;
+        const LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional);
         for (int32_t slot = 0; localization && slot < LocalizationManager::kSystemSlotCount; ++slot)
             if (std::strcmp(kKeys[slot], key) == 0) return localization->GetSystemString(slot);
         return String();
@@ -620,7 +620,7 @@ public:
         return 1;
     }
     int32_t IsTutorial() override {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->tutorialFlag : 0;
     }
     int32_t CountSavedGames() override { return static_cast<int32_t>(ListSavedGames().size()); }
@@ -678,7 +678,7 @@ public:
 
 private:
     static UserProfile* CurrentProfile() {
-        const Game* game = g_Root ? g_Root->g_Game : nullptr;
+        const Game* game = Root::GetGame(Root::kOptional);
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
         return profiles ? profiles->GetCurrentProfile() : nullptr;
     }
@@ -721,7 +721,7 @@ void InstallGameHosts() {
         return game ? game->GetVideoPlayer() : nullptr;
     });
     SetInterfaceMapSource([]() -> InterfaceMap* {
-        Game* game = g_Root ? g_Root->g_Game : nullptr;
+        Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetInterfaceMap() : nullptr;
     });
     ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);

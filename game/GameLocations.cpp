@@ -40,7 +40,7 @@ public:
     void ResetLocationForLoad() override { ::ResetLocationForLoad(); }
 
     int32_t RunScriptFile(const char* path) override {
-        ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
         return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
     }
 

@@ -41,7 +41,7 @@ constexpr uint32_t kRestoreWaitMilliseconds = 100;
 
 // The sound follows the window's activation; on activation the music takes its own volume again.
 void NotifySoundOfActivation() {
-    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     if (!sound) return;
     sound->SetApplicationActive(g_ApplicationActive);
     MusicManager* music = sound->GetMusicManager();
@@ -61,7 +61,7 @@ void GameFrameObserver::Install(GameFrameObserver* observer) {
 void Game::RunMessageLoop() {
     const int64_t counter = platform::PerformanceCounter();
     Random::Seed(static_cast<uint32_t>(counter % static_cast<int64_t>(0xFFFFFFFF)));
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     platform::Window* window = engine ? engine->GetWindow() : nullptr;
     if (!window) return;
 
@@ -109,7 +109,7 @@ void Game::CloseApplication(platform::Window& window) {
 void Game::RunDeferredActions() {
     // The player is asked for only when an action is due.
     auto player = [] {
-        TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         return teams ? teams->GetPlayer() : nullptr;
     };
     // Each action has its own countdown: with both pending, both run ten frames after their request.
@@ -128,7 +128,7 @@ int Game::UpdateGame() {
     TimeManager* time = Root::GetTimeManager();
     if (time) time->Update();
 
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (engine && engine->IsDeviceLost()) {
         if (m_restoreFailures > kMaxRestoreFailures) {
             LogError("Game: cannot reset render device\n");
@@ -205,7 +205,7 @@ void Game::SlowTick(float gameTime) {
 
 void Game::AutoPause() {
     const MainINI* settings = Root::GetMainINI();
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!settings || !engine || m_timeMode == kPaused) return;
     if (engine->GetFramesPerSecond() < static_cast<float>(settings->AutoPauseWhileFPSLess))
         SetTimeMode(kPaused);
@@ -218,13 +218,13 @@ int Game::ReleaseApplication() {
     DeleteWorld();
     m_teamStorage.reset();
     if (Input* input = Root::GetInput()) input->Release();
-    if (Engine3D* engine = Engine3D::Get()) engine->Release(0);
+    if (Engine3D* engine = Root::GetEngine3D()) engine->Release(0);
     return 1;
 }
 
 int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage& message) {
     using platform::WindowMessageKind;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     switch (message.kind) {
         case WindowMessageKind::Destroy:

@@ -30,17 +30,17 @@ int ReadTag(InputStream& stream, const char* tag) {
 }
 
 LocationManager* Locations() {
-    return g_Root ? g_Root->g_LocationManager : nullptr;
+    return Root::GetLocationManager(Root::kOptional);
 }
 
 }  // namespace
 
 GameManager::GameManager(Game* game) : m_game(game), m_lastError("All OK") {
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr) RegisterGameManagerCommands(*console);
+    if (Console* console = Root::GetConsole(Root::kOptional)) RegisterGameManagerCommands(*console);
 }
 
 GameManager::~GameManager() {
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr) UnregisterGameManagerCommands(*console);
+    if (Console* console = Root::GetConsole(Root::kOptional)) UnregisterGameManagerCommands(*console);
     DeleteAllGameObject(3);
     delete g_PendingPointerTable;
     g_PendingPointerTable = nullptr;

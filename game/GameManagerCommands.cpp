@@ -24,7 +24,7 @@
 namespace {
 
 GameManager* Manager() {
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    Game* game = Root::GetGame(Root::kOptional);
     return game ? game->GetGameManager() : nullptr;
 }
 
@@ -152,7 +152,7 @@ int32_t RestoreLocationFile(Console& console, ConsoleValueList& args) {
 }
 
 int32_t RunScriptFile(const char* path) {
-    ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
 }
 
@@ -165,7 +165,7 @@ int32_t InitLocation(Console&, ConsoleValueList&) {
 }
 
 GamePlayer* Player() {
-    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -181,7 +181,7 @@ int32_t TradeStationDialog(Console&, ConsoleValueList& args) {
 // g_teleport_to_location name: the player leaves the current location for the named one.
 int32_t TeleportToLocation(Console&, ConsoleValueList& args) {
     const String to = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     const String from = locations ? locations->currentSystemName : String();
     if (GamePlayer* player = Player()) player->TeleportToLocation(from.Text(), to.Text(), nullptr);
     return 1;
@@ -196,7 +196,7 @@ int32_t Test(Console&, ConsoleValueList&) {
 }
 
 int32_t TogglePause(Console&, ConsoleValueList&) {
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    Game* game = Root::GetGame(Root::kOptional);
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!game || !gameInterface) return 1;
     const int32_t top = gameInterface->GetStateStack().GetTopKind();
@@ -213,7 +213,7 @@ int32_t ClearLevel(Console& console, ConsoleValueList&) {
 }
 
 int32_t ExitToMenu(Console&, ConsoleValueList&) {
-    if (Game* game = g_Root ? g_Root->g_Game : nullptr) game->returnToMenu = 1;
+    if (Game* game = Root::GetGame(Root::kOptional)) game->returnToMenu = 1;
     return 1;
 }
 

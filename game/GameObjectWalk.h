@@ -6,7 +6,7 @@
 #include "world/GameObject.h"
 
 inline Layer* FindGameLayer(int32_t id) {
-    LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     return layers ? layers->GetLayer(id) : nullptr;
 }
 

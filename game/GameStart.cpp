@@ -54,7 +54,7 @@ int Game::InitGame() {
     if (!m_interfaceMap) m_interfaceMap = new InterfaceMap();
     m_mapSelector.map = m_interfaceMap;
     m_mapSelector.camera = camera;
-    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->CreatePlayer();
+    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->CreatePlayer();
     if (!LoadStartupFile()) LogError("Game::InitGame(): error in LoadStartupFile!\n");
     // The specials are read with the first game; later games reuse them.
     SpecialsManager* specials = Root::GetSpecialsManager();
@@ -95,14 +95,14 @@ void Game::StartNewGame() {
     loading = 0;
     loadRequested = 0;
     for (int32_t& flag : newGameFlags) flag = 1;
-    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
         locations->Clear();
         locations->lastSystemName = lastSystem;
         locations->lastSystemName.MakeLower();
         locations->currentSystemName = currentSystem;
         locations->currentSystemName.MakeLower();
     }
-    if (PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr) portals->Clear();
+    if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
     if (GetCurrentStateId() != STATE_RETURNTOMENU) SwitchState(STATE_RETURNTOMENU);
     locationFile = String("test.ini");
     if (GetCurrentStateId() != STATE_LOCATIONMOVIE) SwitchState(STATE_LOCATIONMOVIE);
@@ -137,7 +137,7 @@ void Game::ReadCurrentLOC() {
 
 void Game::ReadLocationLOC() {
     String folder("Locations\\");
-    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr)
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional))
         locations->currentSystemName.AppendTo(folder);
     ReadTexts(folder, "ReadLocationLOC");
 }

@@ -12,11 +12,11 @@
 namespace {
 
 Game* CurrentGame() {
-    return g_Root ? g_Root->g_Game : nullptr;
+    return Root::GetGame(Root::kOptional);
 }
 
 GameInterface* Interface() {
-    return g_Root ? g_Root->g_GameInterface : nullptr;
+    return Root::GetGameInterface(Root::kOptional);
 }
 
 class GameMovieHost final : public MovieHost {

@@ -32,7 +32,7 @@ constexpr int32_t kQuickSaveSlots = 100;
 constexpr int32_t kKeptQuickSaves = 2;
 
 Game* TheGame() {
-    return g_Root ? g_Root->g_Game : nullptr;
+    return Root::GetGame(Root::kOptional);
 }
 
 UserProfile* CurrentProfile() {
@@ -87,7 +87,7 @@ String DateTimeNow() {
 String PlaceTitle(int32_t stateId, Game& game) {
     if (stateId == STATE_LEVEL) return game.GetCurrentLevelName();
     if (stateId == STATE_INTERMISSION) return String(kIntermissionTitle);
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     return locations ? locations->currentSystemName : String();
 }
 

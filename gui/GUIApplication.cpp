@@ -188,7 +188,7 @@ int GUIApplication::Init() {
 void GUIApplication::RegisterConsoleNames() {
     Console* console = Root::GetConsole();
     if (!console) return;
-    Input* input = g_Root ? g_Root->g_Input : nullptr;
+    Input* input = Root::GetInput(Root::kOptional);
     RegisterNumber(*console, "_ui_before_repeat_delay", &OnBeforeRepeatDelay,
                    input ? input->GetFirstRepeatDelay() : 0.2f);
     RegisterNumber(*console, "_ui_repeat_delay", &OnRepeatDelay, input ? input->GetRepeatInterval() : 0.05f);
@@ -224,7 +224,7 @@ void GUIApplication::RegisterConsoleWindowNames() {
 
 void GUIApplication::UnregisterConsoleNames() {
     // The console may be gone already at shutdown.
-    Console* console = g_Root ? g_Root->g_Console : nullptr;
+    Console* console = Root::GetConsole(Root::kOptional);
     if (!console) return;
     for (const char* name : kConsoleNames) console->Unregister(name);
 }
@@ -236,7 +236,7 @@ void GUIApplication::Release() {
     DropDragImage();
     m_layouts.DeleteAll();
     if (m_console) {
-        Console* console = g_Root ? g_Root->g_Console : nullptr;
+        Console* console = Root::GetConsole(Root::kOptional);
         if (console && console->GetWindow() == m_console) console->SetWindow(nullptr);
         delete m_console;
         m_console = nullptr;
@@ -311,7 +311,7 @@ int GUIApplication::CreateConsole(File* textureFile, INIFile* layout) {
         (!m_textureManager || !m_textureManager->ReadTextureFile(*textureFile, "console texture")))
         return 0;
     if (m_console) {
-        Console* console = g_Root ? g_Root->g_Console : nullptr;
+        Console* console = Root::GetConsole(Root::kOptional);
         if (console && console->GetWindow() == m_console) console->SetWindow(nullptr);
         delete m_console;
         m_console = nullptr;

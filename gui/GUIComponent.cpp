@@ -89,7 +89,7 @@ GUIComponent::~GUIComponent() {
     m_parent = nullptr;
     m_userData = nullptr;
     m_owner = nullptr;
-    if (GUIApplication* application = g_Root ? g_Root->g_GUIApplication : nullptr)
+    if (GUIApplication* application = Root::GetGUIApplication(Root::kOptional))
         application->ForgetComponent(this);
 }
 
@@ -352,7 +352,7 @@ void GUIComponent::Destroy(GUIComponent* component) {
     if (std::find(g_destroyed.begin(), g_destroyed.end(), component) != g_destroyed.end()) return;
     SetParent(component, nullptr);
     // A top-level window leaves the application's list at once: no pass reaches it any more.
-    if (GUIApplication* application = g_Root ? g_Root->g_GUIApplication : nullptr)
+    if (GUIApplication* application = Root::GetGUIApplication(Root::kOptional))
         application->ForgetComponent(component);
     g_destroyed.push_back(component);
 }

@@ -52,5 +52,5 @@ void LoadingBar::SetProgress(float fraction) {
 }
 
 void RenderLoadingFrame() {
-    if (Engine3D* engine = Engine3D::Get()) engine->RenderFrame(0.0f);
+    if (Engine3D* engine = Root::GetEngine3D()) engine->RenderFrame(0.0f);
 }

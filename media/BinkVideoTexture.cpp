@@ -15,7 +15,7 @@ namespace {
 
 // 1 unless the render device takes square textures only (or there is no device yet).
 bool DeviceTakesNonSquare() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     TextureFactory* factory = kernel ? kernel->GetTextureFactory() : nullptr;
     return !factory || factory->CanBeNonSquare() != 0;
@@ -49,7 +49,7 @@ BinkVideoTexture::~BinkVideoTexture() {
 void BinkVideoTexture::CloseMovie() {
     if (m_movie) {
         // At shutdown the codec may have gone first, closing every movie itself.
-        if (BinkVideoCodec* codec = g_Root ? g_Root->g_BinkVideoCodec : nullptr) codec->Close(m_movie);
+        if (BinkVideoCodec* codec = Root::GetBinkVideoCodec(Root::kOptional)) codec->Close(m_movie);
         m_movie = nullptr;
     }
 }

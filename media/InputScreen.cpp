@@ -6,8 +6,8 @@
 
 InputScreen CurrentInputScreen(platform::Window* window) {
     InputScreen screen;
-    if (g_Root && g_Root->g_Engine3D) {
-        const Engine3D::DeviceSettings& settings = g_Root->g_Engine3D->deviceSettings;
+    if (const Engine3D* engine = Root::GetEngine3D()) {
+        const Engine3D::DeviceSettings& settings = engine->deviceSettings;
         screen.fullScreen = settings.fullScreen != 0;
         screen.backBufferWidth = static_cast<int32_t>(settings.backBufferWidth);
         screen.backBufferHeight = static_cast<int32_t>(settings.backBufferHeight);

@@ -168,7 +168,7 @@ void SoundManager::RegisterConsoleVariables() {
 }
 
 void SoundManager::Release() {
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr) {
+    if (Console* console = Root::GetConsole(Root::kOptional)) {
         console->Unregister("volume");
         console->Unregister("volume_sound");
         console->Unregister("volume_music");
@@ -190,7 +190,7 @@ void SoundManager::SetApplicationActive(int32_t active) {
 }
 
 int SoundManager::Update(float seconds) {
-    Input* input = g_Root ? g_Root->g_Input : nullptr;
+    Input* input = Root::GetInput(Root::kOptional);
     SoundTrace::Set(input && input->IsKeyDown(kF12, 0));
     if (!m_initialised) return 0;
     if (m_musicManager) m_musicManager->RefreshTrackContext();

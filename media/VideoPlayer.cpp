@@ -97,7 +97,7 @@ int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
 
     float width = 0.0f;
     float height = 0.0f;
-    if (Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr) {
+    if (Engine3D* engine = Root::GetEngine3D()) {
         width = static_cast<float>(engine->deviceSettings.backBufferWidth);
         height = static_cast<float>(engine->deviceSettings.backBufferHeight);
     }

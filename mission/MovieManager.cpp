@@ -24,7 +24,7 @@ constexpr const char* kNoController = "MovieManager::PlayMovie::Can'not create c
 float g_lostRocketTimer = 0.0f;
 
 CameraManager* Cameras() {
-    return g_Root ? g_Root->g_CameraManager : nullptr;
+    return Root::GetCameraManager(Root::kOptional);
 }
 
 ColorValue NearBlack(float alpha) {
@@ -267,7 +267,7 @@ void MovieManager::Update2(float frameTime) {
     }
     if (!stopRequested) {
         if (m_paused) return;
-        TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+        TimeManager* time = Root::GetTimeManager(Root::kOptional);
         m_elapsed += time ? time->GetGameStep() : frameTime;
         RunScriptKeys();
         if (!m_running) return;  // a script key ended the movie

@@ -57,7 +57,7 @@ int RocketModule::OnParsed(XML::XMLElement* element) {
     }
     StoredFloat speed;
     speed.SetName(String("max_speed"));
-    ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
     XML::XMLElement* rocket =
         modules ? modules->FindRocketElement(rocketParams.rocket_name.Get().Text()) : nullptr;
     if (rocket && speed.LoadFromXML(rocket)) m_rocketSpeed.Set(speed.Get());

@@ -48,7 +48,7 @@ Vec3 Rotated(const Quaternion& q, Vec3 v) {
 }
 
 ModuleManager* Modules() {
-    return g_Root ? g_Root->g_ModuleManager : nullptr;
+    return Root::GetModuleManager(Root::kOptional);
 }
 
 // A temporary part of the name, read by the query and deleted again; null when it cannot be made.
@@ -270,7 +270,7 @@ void MIRVDetonator::Detonate() {
         const Vec3 P = rocket->GetPosition();
         const float speed = Vec3::Length(rocket->GetBodyVelocity());
         EngineList candidates;
-        if (CollisionManager* collisions = g_Root ? g_Root->g_CollisionManager : nullptr)
+        if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional))
             collisions->GetObjectsInSphere(candidates, P, radius_search_target.Get());
         GameObject* pilot = m_pilot.Get();
         if (pilot) WorldHooks::Get().FilterHostileToPilot(*pilot, candidates);
@@ -305,7 +305,7 @@ void PoisonDetonator::Detonate() {
         rocket->SetCollidable(0);
         const Vec3 centre = BlastCentre(*rocket);
         EngineList found;
-        if (CollisionManager* collisions = g_Root ? g_Root->g_CollisionManager : nullptr)
+        if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional))
             collisions->GetObjectsInSphere(found, centre, poisoned_area_radius.Get());
         // Friend and foe alike: only the script decides.
         for (int32_t i = 0; i < found.Count(); ++i) {
@@ -531,7 +531,7 @@ int MissileJamming::TryFlightAMS(ShipCarcass& ship, RocketSeeker& missile) {
          ++walk) {
         auto* ams = static_cast<FlightAMSModule*>(walk.GetModule());
         if (!missile.JamTest(ams->GetJammerPower())) continue;
-        if (Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr)
+        if (Engine3D* engine = Root::GetEngine3D())
             engine->AddDebugLine(missile.GetPosition(), ship.GetPosition(), 0xffff0000u, 0xffff0000u);
         missile.OnJammed();
         return 1;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Root.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "render/RenderKernel.h"
@@ -21,7 +22,7 @@ int32_t ProjectToScreen(const Vec3& point, const Matrix4& matrix, Vec3& out) {
 }
 
 Matrix4 Projection() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetProjection() : Matrix4{};
 }
 
@@ -41,7 +42,7 @@ void Camera::OnInvalidate(int32_t flags) {
 
 void Camera::DebugDraw(int32_t flags, const Matrix4& matrix) {
     SceneNode::DebugDraw(flags, matrix);
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return;
     const float r = engine->GetFarPlane();
     const float w = r * std::tan(engine->GetHalfFovX());
@@ -58,12 +59,12 @@ void Camera::Render(float frameFraction) {
     DrawDebug(frameFraction);
     if (IsUnchangedForWholeUpdate()) return;
     m_viewMatrix = Matrix4::InverseRigid(GetInterpolatedWorldMatrix(frameFraction));
-    if (Engine3D* engine = Engine3D::Get()) engine->SetViewMatrix(m_viewMatrix);
+    if (Engine3D* engine = Root::GetEngine3D()) engine->SetViewMatrix(m_viewMatrix);
 }
 
 const ViewFrustum& Camera::GetFrustum() {
     if (m_frustumStale) {
-        if (Engine3D* engine = Engine3D::Get()) m_frustum.CopyFrom(engine->GetViewFrustum());
+        if (Engine3D* engine = Root::GetEngine3D()) m_frustum.CopyFrom(engine->GetViewFrustum());
         ViewFrustum::Transform(m_frustum, UpdateWorldTransform());
         m_frustumStale = 0;
     }
@@ -88,7 +89,7 @@ void Camera::ScreenToWorldDirection(Vec3& out, Camera& camera, float x, float y)
 void Camera::FrustumFromScreenRect(Camera& camera, const float a[2], const float b[2], ViewFrustum& out,
                                    float distance) {
     if (distance <= 0.0f) {
-        Engine3D* engine = Engine3D::Get();
+        Engine3D* engine = Root::GetEngine3D();
         distance = engine ? engine->GetFarPlane() : 0.0f;
     }
     // A rectangle without width or height still needs four distinct sides.
@@ -111,7 +112,7 @@ int32_t ProjectViewPoint(const Vec3& viewPoint, Vec3& out) {
 }
 
 void ScaleToScreenPixels(Vec3& point) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return;
     point.x *= static_cast<float>(static_cast<uint32_t>(kernel->GetBackBufferWidth()));
@@ -119,7 +120,7 @@ void ScaleToScreenPixels(Vec3& point) {
 }
 
 float ProjectedPixelSize(float size, float depth) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return 0.0f;
     Vec3 screen;

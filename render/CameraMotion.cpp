@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Root.h"
 #include "render/CameraPath.h"
 #include "render/CameraTarget.h"
 #include "render/DirectionAngles.h"
@@ -350,7 +351,7 @@ int32_t LookAtCameraMotion::LookAtUpdate() {
 float LookAtCameraMotion::FocusLimit(float extra) {
     if (!m_target) return 0.0f;
     UpdateTargetIfChanged();
-    const Engine3D* engine = Engine3D::Get();
+    const Engine3D* engine = Root::GetEngine3D();
     const float slope = engine ? std::tan(engine->GetHalfFovX()) : 0.0f;
     // Without a projection there is no framing to keep.
     if (!(slope > 0.0f)) return 0.0f;

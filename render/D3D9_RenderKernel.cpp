@@ -53,7 +53,7 @@ DeviceSettings ReadSettings() {
 }
 
 Engine3D* Engine() {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
+    return Root::GetEngine3D();
 }
 
 // Every device result of the kernel's initialisation is kept in Engine3D, which returns the last one when the

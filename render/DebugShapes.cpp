@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Matrix4.h"
+#include "core/Root.h"
 #include "core/Sphere.h"
 #include "render/Engine3D.h"
 #include "render/SceneNode.h"
@@ -15,7 +16,7 @@ Vec3 Row(const Matrix4& m, int row) {
 }
 
 void AddLine(const Vec3& from, const Vec3& to, uint32_t colorFrom, uint32_t colorTo) {
-    if (Engine3D* engine = Engine3D::Get()) engine->AddDebugLine(from, to, colorFrom, colorTo);
+    if (Engine3D* engine = Root::GetEngine3D()) engine->AddDebugLine(from, to, colorFrom, colorTo);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ bool DebugHold(int digit) {
 }
 
 LayerManager* Layers() {
-    return g_Root ? g_Root->g_LayerManager : nullptr;
+    return Root::GetLayerManager(Root::kOptional);
 }
 
 // The screen log draws its lines through the engine's screen text.
@@ -85,7 +85,7 @@ int32_t SetStageAlphaOp(RenderDevice* device, int32_t alphaArg2, int32_t alphaOp
 }
 
 RenderDevice* EngineDevice() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
 
@@ -121,10 +121,6 @@ Engine3D::~Engine3D() {
     // The device objects go before the kernel that made them.
     DeleteDeviceObjects();
     m_kernel.reset();
-}
-
-Engine3D* Engine3D::Get() {
-    return g_Root ? g_Root->g_Engine3D : nullptr;
 }
 
 RenderDevice* Engine3D::GetRenderDevice() const {

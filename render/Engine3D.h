@@ -6,7 +6,7 @@
 // statistics, numbered blend modes, the view matrix with an optional offset, the projection, screen text and
 // debug lines.
 //
-// There is one, in Root's g_Engine3D slot (no accessor: Engine3D::Get reads the slot). The game sets the
+// There is one, in Root's g_Engine3D slot (Root::GetEngine3D). The game sets the
 // instance handle and the display settings, calls Init once, RenderFrame every pass of its loop,
 // RestoreDevice while the device is lost and Release at the end. Main thread only.
 #include <cstdint>
@@ -54,9 +54,6 @@ public:
     virtual ~Engine3D();
     Engine3D(const Engine3D&) = delete;
     Engine3D& operator=(const Engine3D&) = delete;
-
-    // The engine in Root, or null.
-    static Engine3D* Get();
 
     // Creates the window (unless one exists), the kernel and the device objects. 0, or a failure code: kFail
     // for missing display settings, else the kernel's last device result.

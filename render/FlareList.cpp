@@ -174,7 +174,7 @@ void FlareList::Render(float frameFraction) {
     for (int32_t i = 0; i < count; ++i) BuildQuad(*m_entries.GetAt(i), i);
     m_visibleCount = count - m_skipped;
     if (m_visibleCount == 0) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return;
     engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     engine->SetBlendMode(3);

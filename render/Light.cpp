@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Root.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -63,7 +64,7 @@ Light::~Light() {
     LightManager* lights = Lights();
     if (m_deviceSlot >= 0) {
         if (m_enabled) {
-            Engine3D* engine = Engine3D::Get();
+            Engine3D* engine = Root::GetEngine3D();
             if (RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr)
                 device->EnableLight(m_deviceSlot, 0);
         }
@@ -93,7 +94,7 @@ void Light::OnInvalidate(int32_t flags) {
 
 void Light::Apply() {
     if (!m_changed || m_deviceSlot < 0) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device) return;
     device->SetLight(m_deviceSlot, m_record);
@@ -115,7 +116,7 @@ void Light::Render(float frameFraction) {
 }
 
 void Light::DebugDraw(int32_t flags, const Matrix4& matrix) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return;
     const float r = GetLocalBound().bound.radius;
     const uint32_t color = TypeColor(m_record.type);

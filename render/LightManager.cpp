@@ -16,11 +16,11 @@ Light* AsLight(LayerObject* object) {
 }  // namespace
 
 LightManager::LightManager() {
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr) {
+    if (LayerManager* layers = Root::GetLayerManager(Root::kOptional)) {
         m_lightLayer = layers->GetLayer(LAYER_LIGHT);
         if (!m_lightLayer) m_lightLayer = layers->CreateLayer(LAYER_LIGHT, nullptr, nullptr, 1, 1, 0);
     }
-    const Engine3D* engine = Engine3D::Get();
+    const Engine3D* engine = Root::GetEngine3D();
     m_slots.assign(engine && engine->m_usedLightLimit > 0 ? static_cast<size_t>(engine->m_usedLightLimit) : 0,
                    nullptr);
 }

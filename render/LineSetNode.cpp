@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Root.h"
 #include "render/DynamicVertexBuffer.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -81,7 +82,7 @@ void LineSetNode::Compact() {
 }
 
 void LineSetNode::Render(float frameFraction) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     DynamicVertexBuffer* buffer = engine ? engine->GetBufferB() : nullptr;
     if (!device || !buffer) return;

@@ -2,6 +2,7 @@
 
 #include "core/MainINI.h"
 #include "core/Matrix4.h"
+#include "core/Root.h"
 #include "render/Camera.h"
 #include "render/DynamicVertexBuffer.h"
 #include "render/Engine3D.h"
@@ -148,7 +149,7 @@ void LineStrip::Render(float frameFraction) {
     if (!GetVisibleMark() || DebugKeys::Toggle[8]) return;
     if (NeedsRebuild() && !Rebuild(frameFraction)) return;
     const int32_t count = m_vertices.Count();
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine || count == 0) return;
     engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     engine->SetBlendMode(m_blendMode);

@@ -19,7 +19,7 @@ constexpr int32_t kDebugHoldTextures = 3;
 
 // The device the stages are set on; null before the engine has one.
 RenderDevice* Device() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
 
@@ -96,7 +96,7 @@ MaterialTextureLayer::~MaterialTextureLayer() {
 
 void MaterialTextureLayer::Bind(TextureResource* texture, int32_t stage) {
     if (DebugKeys::Hold[kDebugHoldTextures]) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (engine) engine->SetTexture(texture ? texture->GetDeviceTexture() : nullptr, stage);
 }
 
@@ -148,7 +148,7 @@ int32_t TransparentTextureLayer::BeginPass(int32_t pass) {
 }
 
 int32_t TransparentTextureLayer::BindBaseTexture() {
-    if (Engine3D* engine = Engine3D::Get()) engine->SetBlendMode(0);
+    if (Engine3D* engine = Root::GetEngine3D()) engine->SetBlendMode(0);
     Bind(m_texture, 0);
     return 1;
 }

@@ -65,7 +65,7 @@ int32_t MeshResource::Init(const char* name, int32_t vertexCount, int32_t indexC
     m_indices.Clear();
     m_positions.Clear();
     m_geometry.reset();
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return 0;
     m_geometry.reset(kernel->MakeGeometry(0, 0));

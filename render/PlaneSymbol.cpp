@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/MainINI.h"
+#include "core/Root.h"
 #include "render/DynamicVertexBuffer.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -80,7 +81,7 @@ void PlaneSymbol::Resize(int32_t n, int32_t dynamic) {
     m_dirty = 1;
     m_geometry.reset();
     if (dynamic || n == 0) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return;
     m_geometry.reset(kernel->MakeGeometry(0, 1));
@@ -351,7 +352,7 @@ void PlaneSymbol::Render(float frameFraction) {
     if (!IsShown()) return;
     if (m_dirty) RebuildVertices();
     if (m_drawnCount == 0) return;
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine) return;
     engine->SetBlendMode(m_blendMode);
     engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Matrix4.h"
+#include "core/Root.h"
 #include "render/Engine3D.h"
 
 namespace {
@@ -69,7 +70,7 @@ void BuildBillboardQuad(VertexXyzColorTex out[4], const Vec3& centre, float widt
 }
 
 BeamProjection::BeamProjection() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     const Matrix4 projection = engine ? engine->GetProjection() : Matrix4{};
     m_near = engine ? engine->GetNearPlane() : 0.0f;
     for (int row = 0; row < 4; ++row) {

@@ -63,7 +63,7 @@ SkyBox::~SkyBox() {
 
 void SkyBox::BuildGeometry() {
     m_geometry.reset();
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     if (!kernel) return;
     m_geometry.reset(kernel->MakeGeometry(0, 1));
@@ -119,7 +119,7 @@ void SkyBox::Update2(float timeStep) {
 }
 
 void SkyBox::Render(float frameFraction) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     SceneRoot* root = SceneRoot::Current();
     Camera* camera = root ? root->GetCameraInUse() : nullptr;

@@ -43,12 +43,12 @@ struct StarVertex {
 static_assert(sizeof(StarVertex) == 24);
 
 RenderDevice* Device() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
 
 RenderGeometry* MakeGeometry() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     return kernel ? kernel->MakeGeometry(0, 1) : nullptr;
 }
@@ -395,7 +395,7 @@ int32_t SkyStars::FillPointBuffer() {
 }
 
 void SkyStars::Render(float frameFraction) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = Device();
     if (!engine || !device) return;
     ++engine->m_stateChanges;

@@ -1,5 +1,6 @@
 #include "render/SpriteProjection.h"
 
+#include "core/Root.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
 #include "render/RenderKernel.h"
@@ -25,7 +26,7 @@ Camera* ViewCamera() {
 }
 
 RenderKernel* Kernel() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetKernel() : nullptr;
 }
 

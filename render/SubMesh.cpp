@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Root.h"
 #include "render/Engine3D.h"
 #include "render/MaterialManager.h"
 #include "render/MaterialTextureLayer.h"
@@ -48,7 +49,7 @@ void SubMesh::InsertSorted(EngineListOf<SubMesh>& list) {
 }
 
 void SubMesh::Draw(float frameFraction) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderDevice* device = engine ? engine->GetRenderDevice() : nullptr;
     if (!device || !m_owner || !m_textureLayer) return;
     if (m_material) device->SetMaterial(m_material->m_values);

@@ -24,7 +24,7 @@ constexpr int32_t kFontFormat = 2;   // PIXELFORMAT_ARGB_4444
 constexpr int32_t kVideoFormat = 5;  // PIXELFORMAT_XRGB_8888
 
 TextureFactory* Factory() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     return kernel ? kernel->GetTextureFactory() : nullptr;
 }

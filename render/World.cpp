@@ -49,12 +49,12 @@ RenderColor LightColor(uint32_t argb) {
 }
 
 RenderDevice* Device() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
 
 float FarPlane() {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetFarPlane() : 0.0f;
 }
 

@@ -114,7 +114,7 @@ int CreateCarcass(lua_State* L) {
         rotation = Quaternion::FromDirection(Vec3::Normalized(direction));
     }
     const char* name = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
-    ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
     if (modules) modules->LoadMissingDatabases();
     BaseCarcass* hull = modules ? modules->CreateCarcassByDescName(name) : nullptr;
     if (!hull) {

@@ -185,7 +185,7 @@ int ScriptDispatcher::ClearScriptState() {
 
 int32_t ExecuteScriptFile(const char* path) {
     LogInfo("ExecuteScriptFile - %s\n", path);
-    ScriptDispatcher* dispatcher = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    ScriptDispatcher* dispatcher = Root::GetScriptDispatcher(Root::kOptional);
     lua_State* L = dispatcher ? dispatcher->GetState() : nullptr;
     ByteBuffer bytes;
     if (!VFS::ReadWholeFile(bytes, path)) {

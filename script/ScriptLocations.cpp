@@ -24,16 +24,16 @@ constexpr const char* kGlowSystem = "portal.pst";
 constexpr const char* kGlowSpinSystem = "portal_rotate.pst";
 
 LocationManager* Locations() {
-    return g_Root ? g_Root->g_LocationManager : nullptr;
+    return Root::GetLocationManager(Root::kOptional);
 }
 
 PortalManager* Portals() {
-    return g_Root ? g_Root->g_PortalManager : nullptr;
+    return Root::GetPortalManager(Root::kOptional);
 }
 
 // The module manager with its databases read (the first script that makes a hull reads them).
 ModuleManager* Modules() {
-    ModuleManager* modules = g_Root ? g_Root->g_ModuleManager : nullptr;
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
     if (modules) modules->LoadMissingDatabases();
     return modules;
 }

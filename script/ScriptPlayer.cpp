@@ -91,7 +91,7 @@ int PlacePlayerShipsToHangar(lua_State*) {
 int TeleportToLocation(lua_State* L) {
     std::string to;
     TextArgument(L, 1, to);
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     const String from = locations ? locations->currentSystemName : String();
     if (GamePlayer* player = Player()) player->TeleportToLocation(from.Text(), to.c_str(), nullptr);
     return 0;

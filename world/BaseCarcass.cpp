@@ -96,7 +96,7 @@ MeshObject* MakeWorldMesh(const char* name, const Vec3& position, const Quaterni
 }
 
 int32_t FrameNumber() {
-    TimeManager* time = g_Root ? g_Root->g_TimeManager : nullptr;
+    TimeManager* time = Root::GetTimeManager(Root::kOptional);
     return time ? time->GetFrameCount() : 0;
 }
 
@@ -197,7 +197,7 @@ int BaseCarcass::CreateWorkSound() {
     }
     if (!m_mesh) return 0;
     DeleteWorkSound();
-    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     SoundInstance* instance =
         sound ? sound->CreateSound3D(m_workSound.Get().Text(), Vec3::Zero, 1.0f, 9) : nullptr;
     if (!instance) return 0;

@@ -416,7 +416,7 @@ void BigShip::Update2(float dt) {
 void BigShip::OnShipDocked(ShipCarcass* ship, int32_t quiet) {
     if (!ship) return;
     GameObject* captain = GetPilot();
-    const SoundControlActive* sounds = g_Root ? g_Root->g_SoundControlActive : nullptr;
+    const SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional);
     if (captain && CarrierHooks::Get().IsPlayerSide(*captain) && !quiet && !(sounds && sounds->fields[0]))
         PlayVoice(kDockedVoice, 1.0f);
     GameModules::Inventory* cargo = GetCargo();

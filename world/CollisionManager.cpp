@@ -30,7 +30,7 @@ constexpr float kMaxTouchImpulse = 500.0f;
 constexpr float kStepDamage = 10.0f;
 
 Layer* HullLayer() {
-    LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     return layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 

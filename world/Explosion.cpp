@@ -36,7 +36,7 @@ int Explosion::Detonate() {
 }
 
 void Explosion::Blast() {
-    CollisionManager* collisions = g_Root ? g_Root->g_CollisionManager : nullptr;
+    CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional);
     if (!collisions) return;
     const float share = m_power.Get() / static_cast<float>(kPasses);
     EngineList found;

@@ -148,7 +148,7 @@ namespace {
 // The first object of LAYER_GAMEOBJECT_SEARCH (newest first) that matches, deleted or not.
 template <class Match>
 GameObject* FindInSearchLayer(Match match) {
-    LayerManager* manager = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* manager = Root::GetLayerManager(Root::kOptional);
     Layer* search = manager ? manager->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
     if (!search) return nullptr;
     LayerIterator walk(search);

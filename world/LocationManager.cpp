@@ -116,7 +116,7 @@ int32_t LocationManager::LoadLocation(String& name) {
                  currentSystemName.Text());
         return 0;
     }
-    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
         textures->LoadPrecacheFile(name.Text());
     const String folder = ScriptFolder(currentSystemName.Text());
     LocationHost& host = LocationHost::Get();
@@ -145,8 +145,8 @@ int32_t LocationManager::StoreLocation(String& name) {
         LogError("LocationManager::StoreLocation: '%s' is no location name\n", name.Text());
         return 0;
     }
-    MainINI* settings = g_Root ? g_Root->g_MainINI : nullptr;
-    TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr;
+    MainINI* settings = Root::GetMainINI(Root::kOptional);
+    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
     if (settings && settings->CollectTextureCache == 1 && textures)
         textures->SavePrecacheFile(currentSystemName.Text());
     BytesOut out(kStoreReserve);

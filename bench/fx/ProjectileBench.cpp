@@ -10,6 +10,7 @@
 #include "../HeadlessEngine.h"
 #include "core/Quaternion.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "fx/ProjectileManager.h"
 #include "render/Camera.h"
 #include "render/RenderDevice.h"
@@ -66,7 +67,7 @@ struct Setup {
         layers.UpdatePass1(kStep);
         layers.UpdatePass2(kStep);
         layers.UpdatePass3(kStep);
-        RenderDevice* device = Engine3D::Get()->GetRenderDevice();
+        RenderDevice* device = Root::GetEngine3D()->GetRenderDevice();
         device->BeginScene();
         layers.RenderPass(1.0f);
         device->EndScene();

@@ -67,7 +67,7 @@ int LoadLocationObjects(StorageStatus& status, InputStream& stream) {
 }
 
 TeamManager* Teams() {
-    return g_Root ? g_Root->g_TeamManager : nullptr;
+    return Root::GetTeamManager(Root::kOptional);
 }
 
 int SaveTeams(StorageStatus&, OutputStream& stream) {
@@ -108,7 +108,7 @@ int LoadSceneStuff(StorageStatus&, InputStream& stream) {
 }
 
 LocationManager* Locations() {
-    return g_Root ? g_Root->g_LocationManager : nullptr;
+    return Root::GetLocationManager(Root::kOptional);
 }
 
 // The level and the system the game was in, then the script state's saved globals.
@@ -139,7 +139,7 @@ int LoadLocations(StorageStatus&, InputStream& stream) {
 }
 
 PortalManager* Portals() {
-    return g_Root ? g_Root->g_PortalManager : nullptr;
+    return Root::GetPortalManager(Root::kOptional);
 }
 
 int SavePortals(StorageStatus&, OutputStream& stream) {
@@ -153,7 +153,7 @@ int LoadPortals(StorageStatus&, InputStream& stream) {
 }
 
 DiplomacyManager* Diplomacy() {
-    return g_Root ? g_Root->g_DiplomacyManager : nullptr;
+    return Root::GetDiplomacyManager(Root::kOptional);
 }
 
 int SaveDiplomacy(StorageStatus&, OutputStream& stream) {
@@ -167,7 +167,7 @@ int LoadDiplomacy(StorageStatus&, InputStream& stream) {
 }
 
 MusicManager* Music() {
-    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     return sound ? sound->GetMusicManager() : nullptr;
 }
 
@@ -190,7 +190,7 @@ int LoadMusic(StorageStatus&, InputStream& stream) {
 }
 
 TradeSystem* Trade() {
-    return g_Root ? g_Root->g_TradeSystem : nullptr;
+    return Root::GetTradeSystem(Root::kOptional);
 }
 
 // Without a trade system the body is that of no shops, and a body read is passed over.

@@ -89,7 +89,7 @@ void StorageStatus::SetProgress(float fraction) {
 }
 
 void AdvanceLoadingBar(std::unique_ptr<LoadingBar>& bar, float fraction) {
-    Engine3D* engine = Engine3D::Get();
+    Engine3D* engine = Root::GetEngine3D();
     if (!engine || !engine->GetKernel()) return;
     if (!bar) bar = std::make_unique<LoadingBar>(3);
     bar->SetProgress(fraction);
@@ -228,7 +228,7 @@ int LoadLocationFromStream(InputStream& stream, StorageStatus& status) {
 
 int SaveObjectsBody(StorageStatus&, OutputStream& stream, bool locationOnly) {
     if (!WriteInt32(stream, g_AIShowPointers)) return 0;
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     int ok = 1;
     ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
         if (object.IsDeleted()) return true;

@@ -25,12 +25,12 @@ namespace {
 constexpr const char* kSelfTestFile = "test_save.stream";
 
 MusicManager* Music() {
-    SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr;
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     return sound ? sound->GetMusicManager() : nullptr;
 }
 
 GameManager* Manager() {
-    Game* game = g_Root ? g_Root->g_Game : nullptr;
+    Game* game = Root::GetGame(Root::kOptional);
     return game ? game->GetGameManager() : nullptr;
 }
 
@@ -43,20 +43,20 @@ void StopMusic(bool deletePlayLists) {
 }
 
 void ReleaseUnused() {
-    if (TextureManager* textures = g_Root ? g_Root->g_TextureManager : nullptr)
+    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
         textures->ReleaseUnusedTextures();
-    if (SoundManager* sound = g_Root ? g_Root->g_SoundManager : nullptr) sound->DeleteAll3DSounds();
+    if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->DeleteAll3DSounds();
 }
 
 // The after-load steps of the loaded objects (all, or those of the location's classes), the music's between
 // them; 0 at the first object that fails.
 int BindObjects(StorageStatus& status, bool locationOnly) {
     MainINI* settings = Root::GetMainINI();
-    if (!status.systemName.IsEmpty() && settings && !settings->CollectTextureCache && g_Root &&
-        g_Root->g_TextureManager)
-        g_Root->g_TextureManager->LoadPrecacheFile(status.systemName.Text());
+    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    if (!status.systemName.IsEmpty() && settings && !settings->CollectTextureCache && textures)
+        textures->LoadPrecacheFile(status.systemName.Text());
     GamePointer::ResolvePending();
-    LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr;
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     auto bound = [&](GameObject& object) {
         if (object.IsDeleted()) return false;
         return !locationOnly || (locations && locations->IsLocationClass(*object.GetClassID()));
@@ -79,10 +79,10 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
 
 void ResetWorldForLoad() {
     if (g_World) g_World->ClearEnvironment();
-    if (TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr) teams->Clear();
+    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
     StopMusic(false);
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->ClearScriptState();
-    if (DiplomacyManager* diplomacy = g_Root ? g_Root->g_DiplomacyManager : nullptr) diplomacy->Clear();
+    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) diplomacy->Clear();
     if (GameManager* manager = Manager()) manager->DeleteAllGameObject(10);
     ReleaseUnused();
 }
@@ -103,8 +103,8 @@ int BindAfterGameLoad(StorageStatus& status) {
         path.Format("%sfunctions.script", LocationManager::ScriptFolder(status.systemName.Text()).Text());
         // The name comes from the save: one that is no plain name finds no script.
         int ran = LocationManager::IsLocationName(status.systemName.Text()) && VFS::Exists(path.Text());
-        if (ran && g_Root && g_Root->g_ScriptDispatcher && g_Root->g_ScriptDispatcher->GetState())
-            ExecuteScriptFile(path.Text());
+        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+        if (ran && scripts && scripts->GetState()) ExecuteScriptFile(path.Text());
         if (!ran) status.errorText.Format("Error: no function script %s", path.Text());
         ok = ok && ran;
     }

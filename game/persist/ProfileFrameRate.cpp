@@ -1,16 +1,17 @@
 #include "game/persist/ProfileFrameRate.h"
 
+#include "core/Root.h"
 #include "render/Engine3D.h"
 
 namespace {
 
 float EngineFrameRate() {
-    const Engine3D* engine = Engine3D::Get();
+    const Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetFramesPerSecond() : 0.0f;
 }
 
 void EngineReset() {
-    if (Engine3D* engine = Engine3D::Get()) engine->ResetDevice();
+    if (Engine3D* engine = Root::GetEngine3D()) engine->ResetDevice();
 }
 
 ProfileFrameRate::MeasuredSource g_measured = EngineFrameRate;

@@ -18,7 +18,7 @@ EditorState::EditorState(int32_t kind, const char* const* commands, size_t comma
 void EditorState::StopEditing() {
     if (m_deactivated) return;
     m_deactivated = 1;
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr)
+    if (Console* console = Root::GetConsole(Root::kOptional))
         for (size_t i = 0; i < m_commandCount; ++i) console->Unregister(m_commands[i]);
 }
 
@@ -38,7 +38,7 @@ void EditorState::HandOverRightDrag(Input& input) {
 }
 
 Input* EditorState::GameInput() {
-    return g_Root ? g_Root->g_Input : nullptr;
+    return Root::GetInput(Root::kOptional);
 }
 
 bool EditorState::Released(const Input& input, int32_t code) {

@@ -92,7 +92,7 @@ void StateLoadGame::OnProcessState(float) {
         return;
     }
     game->SetMovieModes(1);
-    ScriptDispatcher* scripts = g_Root ? g_Root->g_ScriptDispatcher : nullptr;
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     if (scripts && scripts->GetState() && VFS::Exists(kMapInitializationScript))
         ExecuteScriptFile(kMapInitializationScript);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();

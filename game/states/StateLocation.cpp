@@ -25,7 +25,7 @@ void StatePresplashLocation::OnProcessState(float) {
     game->SetMovieModes(1);
     game->ReadLocationLOC();
     game->ReadTradeLOC();
-    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) {
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
         String name(locations->currentSystemName);
         locations->LoadLocation(name);
     }
@@ -39,7 +39,7 @@ namespace {
 void StartPlayersFighters(Game& game) {
     UserProfileManager* profiles = game.GetProfiles();
     const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
-    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     if (!profile || game.loadRequested || !player) return;
     if (profile->startAllShips) {
@@ -73,9 +73,9 @@ void StateLocation::OnEnter() {
 void StateLocation::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game || (!game->returnToMenu && !game->loadRequested)) return;
-    if (LocationManager* locations = g_Root ? g_Root->g_LocationManager : nullptr) locations->Clear();
-    if (PortalManager* portals = g_Root ? g_Root->g_PortalManager : nullptr) portals->Clear();
-    if (TradeSystem* trade = g_Root ? g_Root->g_TradeSystem : nullptr) trade->Clear();
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
+    if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
+    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);

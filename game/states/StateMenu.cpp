@@ -54,7 +54,7 @@ void StateMenu::OnEnter() {
         game->returnToMenu = 0;
         game->SetMovieModes(0);
     }
-    if (SoundControlActive* sounds = g_Root ? g_Root->g_SoundControlActive : nullptr) {
+    if (SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional)) {
         sounds->fields[0] = 1;
         sounds->fields[1] = 1;
     }

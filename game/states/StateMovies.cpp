@@ -65,7 +65,7 @@ void StateEndGameMovie::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game) return;
     game->returnToMenu = 1;
-    if (TradeSystem* trade = g_Root ? g_Root->g_TradeSystem : nullptr) trade->Clear();
+    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
     game->SwitchState(STATE_RETURNTOMENU);
 }
 

@@ -45,7 +45,7 @@ Vec3 PositionOf(const GameObject& object) {
 }
 
 float TimeHide() {
-    const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+    const AIParameters* parameters = Root::GetAIParameters();
     return parameters ? parameters->m_timeHide : 0.0f;
 }
 
@@ -327,7 +327,7 @@ int32_t DrawPointerOnMap::MakeLine() {
     m_mapLine = map->AddLine(m_sourceMapObject, m_targetMapObject, style.width, style.color, style.arrowFlags,
                              style.isDotted, style.shiftSpeed);
     m_mapLine->marker.flag = 1;
-    const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr;
+    const AIParameters* parameters = Root::GetAIParameters();
     m_mapLine->fadeDistance = parameters ? parameters->m_minFadeDistHelper : 0.0f;
     return 1;
 }
@@ -364,7 +364,7 @@ int32_t DrawPointerOnMap::SetTargetPoint(ShipFlight* flight, const Vec3& point) 
 
 void DrawPointerOnMap::Update() {
     InterfaceMap* map = Map();
-    GameInterface* gameInterface = g_Root ? g_Root->g_GameInterface : nullptr;
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     if (gameInterface && !gameInterface->mapPointersShown) {
         if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kLine)) delete m_mapLine;
         if (InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint)) delete m_targetMapObject;

@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kHintBoxKind = 26;
 
 GUIApplication* GUI() {
-    return g_Root ? g_Root->g_GUIApplication : nullptr;
+    return Root::GetGUIApplication(Root::kOptional);
 }
 
 // Focus on the window and bring it to the front.

@@ -242,7 +242,7 @@ void GameInterface::OnGameQuitAnswer(void*, int32_t result) {
 }
 
 int32_t IsMouseDragging() {
-    const Input* input = g_Root ? g_Root->g_Input : nullptr;
+    const Input* input = Root::GetInput(Root::kOptional);
     if (!input) return 0;
     const MouseState& mouse = input->GetMouseState();
     return mouse.dx * mouse.dx + mouse.dy * mouse.dy > 4.0f;
@@ -279,6 +279,6 @@ void GameInterface::ShowPilotMessage(uint32_t pilotId, const char* text, float s
 }
 
 void GameInterface::AddGameLogMessage(const char* text, float) {
-    TeamManager* teams = g_Root ? g_Root->g_TeamManager : nullptr;
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->GetMessageLog().AddMessage(text);
 }

@@ -73,7 +73,7 @@ bool TakeEscape(int32_t key) {
 }
 
 ModuleManager* Modules() {
-    return g_Root ? g_Root->g_ModuleManager : nullptr;
+    return Root::GetModuleManager(Root::kOptional);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ InterfaceMap::InterfaceMap() : m_root(new MapObject(MapObject::kObject, 0)) {
 
 InterfaceMap::~InterfaceMap() {
     // Every map object in the map's layer belongs to the map.
-    if (LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr)
+    if (LayerManager* layers = Root::GetLayerManager(Root::kOptional))
         if (Layer* layer = layers->GetLayer(LAYER_MAPOBJECT)) layer->DeleteAllObjects();
     delete m_root;
 }
@@ -85,7 +85,7 @@ MapObject* InterfaceMap::FindObject(const ShipFlight* flight) const {
 
 MapObject* InterfaceMap::FindObjectForGameObject(const GameObject* object) const {
     if (!object) return nullptr;
-    LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* layer = layers ? layers->GetLayer(LAYER_MAPOBJECT) : nullptr;
     if (!layer) return nullptr;
     LayerIterator walk(layer);
@@ -114,7 +114,7 @@ MapObject* InterfaceMap::AddPoint(const Vec3& position) {
 MapLine* InterfaceMap::AddLine(MapObject* from, MapObject* to, float width, uint32_t color,
                                uint32_t arrowFlags, int32_t dotted, float shiftSpeed) {
     MapLine* line = nullptr;
-    LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     if (Layer* layer = layers ? layers->GetLayer(LAYER_MAPOBJECT) : nullptr) {
         LayerIterator walk(layer);
         while (LayerObject* member = walk.Next()) {
@@ -138,7 +138,7 @@ MapLine* InterfaceMap::AddLine(MapObject* from, MapObject* to, float width, uint
 
 int32_t InterfaceMap::IsMapObject(const LayerObject* object, int32_t kind) {
     if (!object) return 0;
-    LayerManager* layers = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* layer = layers ? layers->GetLayer(LAYER_MAPOBJECT) : nullptr;
     if (!layer) return 0;
     LayerIterator walk(layer);

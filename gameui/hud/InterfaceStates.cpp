@@ -71,7 +71,7 @@ std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
 
 void ProcessGUIInput() {
     if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeGUI);
-    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (!gui) return;
     gui->ProcessKeyboard();
     gui->ProcessMouse();
@@ -88,7 +88,7 @@ void IState_System::Update(float, int32_t* scopes) {
 
 void IState_Console::Update(float, int32_t* scopes) {
     Input* input = Root::GetInput();
-    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (input && gui && input->IsKeyReleased(platform::KEY_GRAVE) &&
         (input->IsKeyDown(platform::KEY_LSHIFT, 0) || input->IsKeyDown(platform::KEY_RSHIFT, 0))) {
         // Toggling pops this state; it is freed at the next walk.

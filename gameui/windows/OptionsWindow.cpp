@@ -68,7 +68,7 @@ const SettingBox kSettingBoxes[] = {
 };
 
 SoundManager* Sound() {
-    return g_Root ? g_Root->g_SoundManager : nullptr;
+    return Root::GetSoundManager(Root::kOptional);
 }
 
 MusicManager* Music() {
@@ -77,28 +77,28 @@ MusicManager* Music() {
 }
 
 Input* InputDevice() {
-    return g_Root ? g_Root->g_Input : nullptr;
+    return Root::GetInput(Root::kOptional);
 }
 
 RenderKernel* Kernel() {
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetKernel() : nullptr;
 }
 
 TextureManager* Textures() {
-    return g_Root ? g_Root->g_TextureManager : nullptr;
+    return Root::GetTextureManager(Root::kOptional);
 }
 
 GameInterface* Interface() {
-    return g_Root ? g_Root->g_GameInterface : nullptr;
+    return Root::GetGameInterface(Root::kOptional);
 }
 
 void Execute(const char* format, double value) {
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr) console->ExecuteF(format, value);
+    if (Console* console = Root::GetConsole(Root::kOptional)) console->ExecuteF(format, value);
 }
 
 void Execute(const char* format, int32_t value) {
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr) console->ExecuteF(format, value);
+    if (Console* console = Root::GetConsole(Root::kOptional)) console->ExecuteF(format, value);
 }
 
 int32_t BitsOf(int32_t format) {
@@ -130,7 +130,7 @@ void OnAction(void* window, GUIComponent*) {
 }  // namespace
 
 int32_t OptionsWindow::Create() {
-    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (gui && !gui->FindWindow("OptionsWindow")) {
         GUITextureManager* textures = gui->GetTextureManager();
         if (!textures || !textures->ReadTextureFile(kTexturesPath)) {
@@ -420,7 +420,7 @@ void OptionsWindow::Apply() {
     if (settings) settings->CameraRocking = m_values.cameraRocking;
     if (!SameMode(chosen, m_values.mode)) displayChanged = 1;
     const int32_t bits = BitsOf(chosen.format);
-    if (Console* console = g_Root ? g_Root->g_Console : nullptr)
+    if (Console* console = Root::GetConsole(Root::kOptional))
         console->ExecuteF("gr_init_resolution %d %d %d %d", chosen.width, chosen.height, bits,
                           m_values.fullScreen);
 
@@ -461,7 +461,7 @@ void OptionsWindow::Apply() {
     Execute("texture_anisotropy %d", m_values.filtering);
     Execute("camera_rocking %d", m_values.cameraRocking);
 
-    Engine3D* engine = g_Root ? g_Root->g_Engine3D : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
     if (displayChanged && engine)
         engine->ChangeDisplayMode(m_values.fullScreen, chosen.width, chosen.height, bits);
     if (reload && textures) textures->ReloadUsedTextures();

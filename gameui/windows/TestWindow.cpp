@@ -18,7 +18,7 @@ const char* const kLayoutPath = "DATA\\GUI\\TestWindow.scr";
 }  // namespace
 
 int32_t TestWindow::Create() {
-    GUIApplication* gui = g_Root ? g_Root->g_GUIApplication : nullptr;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (gui && !gui->FindWindow("TestWindow")) {
         GUITextureManager* textures = gui->GetTextureManager();
         if (!textures || !textures->ReadShortTextureFile(kShortTextures)) {

@@ -13,6 +13,10 @@ TEST(RootTest, AccessorsWithoutRootLogTheRootExpressionAndReturnNull) {
     LogCapture log;
     EXPECT_EQ(nullptr, Root::GetGame());
     EXPECT_EQ(nullptr, Root::GetSoundControlActive());
+    // Asked for as optional, and the engine and the AI parameters: null without a line.
+    EXPECT_EQ(nullptr, Root::GetGame(Root::kOptional));
+    EXPECT_EQ(nullptr, Root::GetEngine3D());
+    EXPECT_EQ(nullptr, Root::GetAIParameters());
     ASSERT_EQ(2u, log.Lines().size());
     EXPECT_NE(std::string::npos,
               log.Lines()[0].find("(ERROR) class Root: error in expression: ((g_Root)) == FALSE\n"));
@@ -25,6 +29,7 @@ TEST(RootTest, AnEmptySlotLogsItsMemberAndAFilledOneIsReturnedQuietly) {
     EXPECT_EQ(nullptr, Root::GetSoundControlActive());
     EXPECT_EQ(nullptr, Root::GetMaterialManager());
     EXPECT_EQ(nullptr, Root::GetRecruitManager());
+    EXPECT_EQ(nullptr, Root::GetRecruitManager(Root::kOptional));
     VFS vfs;
     root.g_VFS = &vfs;
     EXPECT_EQ(&vfs, Root::GetVFS());

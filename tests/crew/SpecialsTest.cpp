@@ -8,6 +8,7 @@
 #include "PilotFixture.h"
 #include "core/MemoryStream.h"
 #include "core/Random.h"
+#include "core/Root.h"
 #include "core/XML.h"
 #include "crew/specials/SpecialKinds.h"
 #include "crew/specials/SpecialSets.h"

@@ -244,7 +244,7 @@ public:
     AlphaTestLeftOn() : LayerObject(LAYER_TEXTURETRASNFORM) {}
     ~AlphaTestLeftOn() override { RemoveFromAllLayers(); }
     void Render(float) override {
-        RenderDevice& device = *Engine3D::Get()->GetRenderDevice();
+        RenderDevice& device = *Root::GetEngine3D()->GetRenderDevice();
         device.SetAlphaTestEnable(1);
         device.SetAlphaRef(10);
         device.SetAlphaFunc(kCompareGreater);

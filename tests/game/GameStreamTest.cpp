@@ -86,7 +86,7 @@ TEST_F(GameStreamTest, TheWorldComesBackEqualAndASecondSaveLoadsToTheSameWorld) 
         diplomacy->GetRelation(InternedString("PirateGroup"), InternedString("PlayerGroup"));
     const Bytes first = StoreWorld();
 
-    g_Root->g_Console->Execute(String("g_delete all"), 0, 0);
+    Root::GetConsole()->Execute(String("g_delete all"), 0, 0);
     ASSERT_EQ(1, Restore(first)) << Manager().GetLastError().Text();
     EXPECT_EQ(made, Dump());
     EXPECT_EQ(groupRelation,

@@ -241,7 +241,8 @@ TEST_F(GameConsoleTest, GraphicsLevelsStayInTheirRangeAndAreSavedAsUsed) {
 
 TEST_F(GameConsoleTest, AWindowSizeNoWindowCanHaveGivesTheScreensSize) {
     game->InitApplication(&root, "");
-    RenderKernel* kernel = Engine3D::Get() ? Engine3D::Get()->GetKernel() : nullptr;
+    Engine3D* engine = Root::GetEngine3D();
+    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     const int32_t screenWidth = kernel ? kernel->GetPrimaryWidth() : 800;
     const int32_t screenHeight = kernel ? kernel->GetPrimaryHeight() : 600;
     const struct {

@@ -132,8 +132,8 @@ protected:
     }
 
     static Layer* root_layer() {
-        return g_Root && g_Root->g_LayerManager ? g_Root->g_LayerManager->GetLayer(LAYER_GAMEOBJECT_SEARCH)
-                                                : nullptr;
+        LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+        return layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
     }
 
     GameManager& Manager() { return *game->GetGameManager(); }

@@ -71,7 +71,7 @@ TEST_F(SaveManagerTest, ASaveLoadsBackIntoTheStateItWasMadeInWithTheSameWorld) {
     game->BeginPause();
     ASSERT_EQ(1, saves->SaveGame(String("First flight"), 0));
     EXPECT_EQ(0, File("First flight.sav").find(Text("SAV") + Int32(7) + Text("First flight")));
-    g_Root->g_Console->Execute(String("g_delete all"), 0, 0);
+    Root::GetConsole()->Execute(String("g_delete all"), 0, 0);
 
     ASSERT_EQ(1, saves->StartLoadGame(String("First flight")));
     game->loadRequested = 1;

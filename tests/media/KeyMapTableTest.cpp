@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         RootFixture::SetUp();
         g_notes.clear();
-        g_Root->g_Console->RegisterCommand("note", &NoteCommand,
-                                           ConsoleArgList().Add(CONSOLE_STRING, "text", 1));
+        Root::GetConsole()->RegisterCommand("note", &NoteCommand,
+                                            ConsoleArgList().Add(CONSOLE_STRING, "text", 1));
         keyMap = std::make_unique<KeyMapTable>();
         g_Root->g_KeyMapTable = keyMap.get();
     }
@@ -35,7 +35,7 @@ protected:
         keyMap.reset();
     }
 
-    int32_t Run(const char* line) { return g_Root->g_Console->Execute(String(line), 1, 0); }
+    int32_t Run(const char* line) { return Root::GetConsole()->Execute(String(line), 1, 0); }
 
     // One game frame: input, then the scopes the interface raises, then the key map.
     void GameFrame(int32_t scopes = KEYMAP_SCOPE_GUI) {
@@ -175,10 +175,10 @@ TEST_F(KeyMapTableTest, ActionsAreRemovedByNameOrAll) {
 }
 
 TEST_F(KeyMapTableTest, CommandsLeaveTheConsoleWithTheKeyMap) {
-    EXPECT_NE(g_Root->g_Console->FindEntry("ui_bind"), nullptr);
+    EXPECT_NE(Root::GetConsole()->FindEntry("ui_bind"), nullptr);
     ReleaseManagers();
     for (const char* name : {"ui_bind", "ui_unbind", "ui_add_action", "ui_remove_action", "ui_exec_action"}) {
-        EXPECT_EQ(g_Root->g_Console->FindEntry(name), nullptr) << name;
+        EXPECT_EQ(Root::GetConsole()->FindEntry(name), nullptr) << name;
     }
 }
 
@@ -197,7 +197,7 @@ TEST(ParseActionFlagsTest, WordsAnywhereInAnyCase) {
 TEST_F(KeyMapTableTest, ControlsScriptBindsAKeyToQuit) {
     static int s_quits = 0;
     s_quits = 0;
-    g_Root->g_Console->RegisterCommand(
+    Root::GetConsole()->RegisterCommand(
         "quit",
         [](Console&, ConsoleValueList&) -> int32_t {
             ++s_quits;
@@ -208,7 +208,7 @@ TEST_F(KeyMapTableTest, ControlsScriptBindsAKeyToQuit) {
     files.Write("DATA/GUI/controls.cfg",
                 "; key bindings\nui_add_action quit \"system gui\"\nui_bind F1 \"quit\"\n");
     ASSERT_EQ(files.Mount(), 1);
-    g_Root->g_Console->ExecFile("DATA\\GUI\\controls.cfg", 0);
+    Root::GetConsole()->ExecFile("DATA\\GUI\\controls.cfg", 0);
     EXPECT_STREQ(keyMap->GetBinding(platform::KEY_F1)->command.Text(), "quit");
     EXPECT_EQ(keyMap->FindAction("QUIT"), 0);
 

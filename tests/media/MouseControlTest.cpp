@@ -52,8 +52,8 @@ TEST_F(MouseControlTest, WindowedDrawnCursorLivesInTheMouseLayer) {
     EXPECT_EQ(cursor->GetScrollPlane()->GetSymbolCount(), MouseCursor::kScrollDirectionCount);
     EXPECT_EQ(cursor->GetAdditionPlane()->GetSymbol(15).index, 15);
 
-    Layer* mouseLayer = g_Root->g_LayerManager->GetLayer(LAYER_MOUSE);
-    Layer* symbolLayer = g_Root->g_LayerManager->GetLayer(LAYER_PLANESYM);
+    Layer* mouseLayer = Root::GetLayerManager()->GetLayer(LAYER_MOUSE);
+    Layer* symbolLayer = Root::GetLayerManager()->GetLayer(LAYER_PLANESYM);
     ASSERT_NE(mouseLayer, nullptr);
     ASSERT_EQ(mouseLayer->GetObjectCount(), 3);
     EXPECT_EQ(mouseLayer->GetObjectAt(0), cursor->GetScrollPlane());
@@ -80,7 +80,7 @@ TEST_F(MouseControlTest, WindowedDrawnCursorLivesInTheMouseLayer) {
 }
 
 TEST_F(MouseControlTest, SystemCursorOnlyInAWindowWhenTheSettingsAskForIt) {
-    g_Root->g_MainINI->NeedWindowsMouses = 1;
+    Root::GetMainINI()->NeedWindowsMouses = 1;
     control->Init();
     EXPECT_EQ(control->GetCursor()->GetMode(), MouseCursor::kSystemCursor);
     EXPECT_EQ(Mouse().flags & (MOUSEFLAG_CLAMP_RECT | MOUSEFLAG_CLAMP_SCREEN), 0);
@@ -93,7 +93,7 @@ TEST_F(MouseControlTest, SystemCursorOnlyInAWindowWhenTheSettingsAskForIt) {
     EXPECT_EQ(control->GetCursor()->IsVisible(), 1);
     EXPECT_EQ(Mouse().flags & (MOUSEFLAG_CLAMP_RECT | MOUSEFLAG_CLAMP_SCREEN), MOUSEFLAG_CLAMP_SCREEN);
     EXPECT_TRUE(feed->IsMouseCaptured());
-    EXPECT_EQ(g_Root->g_LayerManager->GetLayer(LAYER_MOUSE)->GetObjectCount(), 3);
+    EXPECT_EQ(Root::GetLayerManager()->GetLayer(LAYER_MOUSE)->GetObjectCount(), 3);
 }
 
 TEST_F(MouseControlTest, SystemCursorKeepsTheDisplayCountInLine) {

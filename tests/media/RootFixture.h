@@ -41,7 +41,7 @@ protected:
     // Deletes what the test made on top of the Root (key map, mouse control) while the Root still exists.
     virtual void ReleaseManagers() {}
 
-    Engine3D::DeviceSettings& Device() { return g_Root->g_Engine3D->deviceSettings; }
+    Engine3D::DeviceSettings& Device() { return Root::GetEngine3D()->deviceSettings; }
 
     std::unique_ptr<TestRoot> root;
 };

@@ -330,7 +330,7 @@ TEST_F(SoundManagerTest, TheListenerFollowsTheCameraAndTurnsOnlyWhenItsFrontChan
 }
 
 TEST_F(SoundManagerTest, VolumeVariablesAreClampedAndReachBothVolumes) {
-    Console& console = *g_Root->g_Console;
+    Console& console = *Root::GetConsole();
     // Registered without a stored value: full volume, not 0.
     EXPECT_FLOAT_EQ(1.0f, sound.GetSoundVolume());
     EXPECT_FLOAT_EQ(1.0f, sound.GetMusicManager()->GetVolume());

@@ -6,6 +6,7 @@
 
 #include "WorldFixture.h"
 #include "core/MemoryStream.h"
+#include "core/Root.h"
 #include "render/Camera.h"
 #include "render/LensFlare.h"
 #include "render/Light.h"

@@ -65,7 +65,7 @@ void Delete(T*& slot) {
 // The time manager's view of the engine and the game, through Root's slots at the moment it asks.
 class ProgramTimeHost : public TimeManagerHost {
 public:
-    bool IsDeviceLost() override {
+    bool IsDeviceLost() const override {
         const Engine3D* engine = Root::GetEngine3D();
         return engine && engine->IsDeviceLost();
     }
@@ -104,7 +104,7 @@ public:
     void PopInterfaceStateThrough(int32_t kind) override {
         if (InterfaceStateStack* states = States()) states->PopThrough(kind);
     }
-    int32_t GetTopInterfaceState() override {
+    int32_t GetTopInterfaceState() const override {
         InterfaceStateStack* states = States();
         return states ? states->GetTopKind() : 0;
     }

@@ -17,7 +17,7 @@ int FileInputStream::Read(void* buffer, int count) {
     return m_file ? m_file->Read(buffer, count, nullptr) : 0;
 }
 
-int FileInputStream::GetPosition() {
+int FileInputStream::GetPosition() const {
     return m_file ? m_file->GetPosition() : 0;
 }
 

@@ -16,7 +16,7 @@ public:
     int Open(const char* path);
     // 1 only when all count bytes were read.
     int Read(void* buffer, int count) override;
-    int GetPosition() override;
+    int GetPosition() const override;
     int GetSize() override;
 
 private:

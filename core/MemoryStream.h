@@ -15,7 +15,7 @@ public:
     // Fails, reading nothing, when fewer than count bytes are unread.
     int Read(void* buffer, int count) override;
     // The read position.
-    int GetPosition() override { return m_readPosition; }
+    int GetPosition() const override { return m_readPosition; }
     // The number of unread bytes.
     int GetSize() override { return m_writePosition - m_readPosition; }
     // Appends count bytes, first moving the unread bytes to the front when the array's end lacks room.

@@ -11,7 +11,7 @@ public:
     virtual ~InputStream() = default;
     // Reads exactly count bytes into buffer: 1 when all of them were read, else 0.
     virtual int Read(void* buffer, int count) = 0;
-    virtual int GetPosition() = 0;
+    virtual int GetPosition() const = 0;
     virtual int GetSize() = 0;
 };
 

@@ -13,7 +13,7 @@ class TimeManagerHost {
 public:
     virtual ~TimeManagerHost() = default;
     // The 3D engine's device-lost flag.
-    virtual bool IsDeviceLost() = 0;
+    virtual bool IsDeviceLost() const = 0;
     // Speed 8 cannot be kept: the game switches to speed 4 (its time mode 3) and adds the localised hint
     // "#UI_HintGameError8X" to the game log.
     virtual void FallBackFromSpeed8() = 0;

@@ -17,7 +17,7 @@ void CrewHooks::Install(CrewHooks* hooks) {
     g_installed = hooks;
 }
 
-int32_t CrewHooks::HasStoredTeam() {
+int32_t CrewHooks::HasStoredTeam() const {
     TeamStorage* storage = GetTeamStorage();
     return storage && storage->IsOpen() ? 1 : 0;
 }

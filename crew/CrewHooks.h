@@ -25,13 +25,13 @@ public:
     static void Install(CrewHooks* hooks);
 
     // The game: whether the level starts anew, its name, and loading its text tables.
-    virtual int32_t IsNewStart() { return 0; }
-    virtual String GetCurrentLevelName() { return String(); }
+    virtual int32_t IsNewStart() const { return 0; }
+    virtual String GetCurrentLevelName() const { return String(); }
     virtual void ReadCurrentLOC() {}
     // The game's team storage (null when there is none); whether it holds a stored team, and bringing it
     // back (1 on success).
-    virtual TeamStorage* GetTeamStorage() { return nullptr; }
-    virtual int32_t HasStoredTeam();
+    virtual TeamStorage* GetTeamStorage() const { return nullptr; }
+    virtual int32_t HasStoredTeam() const;
     virtual int32_t RestoreStoredTeam();
     // The script system: the global of the name becomes a Pilot object with the id (nothing without a
     // script state).
@@ -42,21 +42,21 @@ public:
     // The localised text of a key beginning with '#'.
     virtual String Localize(const char* key) { return String(key); }
     // "distanceToReportAggressiveBehaviour" of the AI parameters.
-    virtual float GetAggressionReportRadius() { return 0.0f; }
+    virtual float GetAggressionReportRadius() const { return 0.0f; }
     // "GroupVisibleUpdatePeriod" and "GroupVisibleListCheckTime" of the AI parameters ("Global parameters"),
     // and "assumedFlightSize" and "assumedAdditionalRadius" ("AvoidCollision").
-    virtual float GetGroupVisibleUpdatePeriod() { return 0.0f; }
-    virtual float GetGroupVisibleListCheckTime() { return 0.0f; }
-    virtual float GetAssumedFlightSize() { return 0.0f; }
-    virtual float GetAssumedAdditionalRadius() { return 0.0f; }
+    virtual float GetGroupVisibleUpdatePeriod() const { return 0.0f; }
+    virtual float GetGroupVisibleListCheckTime() const { return 0.0f; }
+    virtual float GetAssumedFlightSize() const { return 0.0f; }
+    virtual float GetAssumedAdditionalRadius() const { return 0.0f; }
     // The console flag g_showinvisible: every flight counts as seen by the player.
-    virtual int32_t IsShowInvisibleSet() { return 0; }
+    virtual int32_t IsShowInvisibleSet() const { return 0; }
     // The game interface: the flight leaves its selection.
     virtual void RemoveFlightFromSelection(ShipFlight& flight) {}
     // "useLUAPerkProcessor" and "pilotSoundPercentToPlay" of the AI parameters ("PilotManager"): whether the
     // pilots' skills come from script functions, and the chance (percent) that a pilot's speech plays.
     virtual int32_t UseLUAPerkProcessor() { return 0; }
-    virtual int32_t GetPilotSoundPercentToPlay() { return 30; }
+    virtual int32_t GetPilotSoundPercentToPlay() const { return 30; }
     // "DislocationRadius" and "DislocationDistance" of the AI parameters' section of a summoning action: the
     // room a summoned ship needs and the first ring searched around the summoner. 0 when unknown.
     virtual void GetSummonPlacement(const char* section, float& radius, float& distance) {
@@ -71,29 +71,29 @@ public:
     virtual PlayerJournal* CreateJournal() { return nullptr; }
     // The player's sequences. The deferred teleport and game end: whether one is pending, asking for one
     // (the game's frame calls the player again when it is due) and clearing the mark.
-    virtual int32_t IsTeleportPending() { return 0; }
+    virtual int32_t IsTeleportPending() const { return 0; }
     virtual void RequestTeleport() {}
     virtual void ClearTeleportPending() {}
-    virtual int32_t IsGameEndPending() { return 0; }
+    virtual int32_t IsGameEndPending() const { return 0; }
     virtual void RequestGameEnd() {}
     virtual void ClearGameEndPending() {}
     // The quests hear of a requested teleport; the location manager stores the current location.
     virtual void OnTeleportRequested() {}
     virtual void StoreCurrentLocation() {}
     // Whether a dialog runs; closing it (its interface state popped when on top).
-    virtual int32_t IsDialogRunning() { return 0; }
+    virtual int32_t IsDialogRunning() const { return 0; }
     virtual void CloseRunningDialog() {}
     // The game's per-level value is cleared.
     virtual void ClearLevelValue() {}
     // The game's states: the current id and switching (nothing when it is current).
-    virtual int32_t GetGameStateId() { return 0; }
+    virtual int32_t GetGameStateId() const { return 0; }
     virtual void SwitchGameState(int32_t id) {}
     // The ini file that the ini-driven transitions read; the game's end marker.
     virtual void SetIniName(const String& name) {}
     virtual void SetGameEnded() {}
     // The tutorial: the running tutorial level (0 none, 1 or 2), the second one made due, the markers
     // cleared. The level to load next.
-    virtual int32_t GetTutorialLevel() { return 0; }
+    virtual int32_t GetTutorialLevel() const { return 0; }
     virtual void MarkSecondTutorialDue() {}
     virtual void ClearTutorialMarkers() {}
     virtual void SetLevelToLoad(const String& name) {}
@@ -109,7 +109,7 @@ public:
     virtual void AbortMovie() {}
     // The trade station's window: open (1) or not; closing it resumes the game; opening it pauses the game
     // and opens trading with the named shop.
-    virtual int32_t IsTradeStationDialogOpen() { return 0; }
+    virtual int32_t IsTradeStationDialogOpen() const { return 0; }
     virtual void CloseTradeStationDialog() {}
     virtual void OpenTradeStationDialog(const char* shop) {}
 };

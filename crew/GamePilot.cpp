@@ -477,7 +477,7 @@ int32_t GamePilot::HasActivePerk(const char* name) {
     return perk && perk->IsActive() ? 1 : 0;
 }
 
-int32_t GamePilot::IsJinxedOrHacked() {
+int32_t GamePilot::IsJinxedOrHacked() const {
     return ActiveEffect(kJinxed) || ActiveEffect(kHacked) ? 1 : 0;
 }
 

@@ -139,7 +139,7 @@ public:
     float ModifyAntiJammer(float x) override;
     float ModifyRocketDamage(float x) override;
     int32_t HasActivePerk(const char* name) override;
-    int32_t IsJinxedOrHacked() override;
+    int32_t IsJinxedOrHacked() const override;
     int32_t IsFearless() override;
     FlightLink* GetFlightLink() override;
 

@@ -41,7 +41,7 @@ constexpr int32_t kElectionOrder[] = {kRoleAttack,         kRoleDefence, kRoleSt
 }  // namespace
 
 GamePilot* FlightMember::GetPilot() const {
-    return const_cast<GamePointer&>(pilot).GetAs<GamePilot>();
+    return pilot.GetAs<GamePilot>();
 }
 
 ShipCarcass* FlightMember::GetShip() const {
@@ -492,7 +492,7 @@ int32_t ShipFlight::Forward(ComponentMessage& message) {
     return 1;
 }
 
-String ShipFlight::GetPath() {
+String ShipFlight::GetPath() const {
     ShipGroup* group = GetGroup();
     String path;
     path.Format("%s/%s", group ? group->GetPath().Text() : "", GetNameText());

@@ -263,7 +263,7 @@ public:
     // To the live group's host with this flight as the sender; 0 without a group.
     int32_t Forward(ComponentMessage& message) override;
     // The group's path, "/", the flight's name.
-    String GetPath() override;
+    String GetPath() const override;
 
     // The flight update (second pass): purges its members, refreshes the selection marks, then shows a
     // membership change to two updates in a row, each sending {1, 0} to this host.

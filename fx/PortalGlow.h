@@ -19,9 +19,9 @@ class PortalGlowOwner {
 public:
     virtual ~PortalGlowOwner() = default;
     // Deleted, or flagged as deleted.
-    virtual int32_t IsGone() = 0;
-    virtual SceneNode* GetMeshNode() = 0;
-    virtual const char* GetOwnerName() = 0;
+    virtual int32_t IsGone() const = 0;
+    virtual SceneNode* GetMeshNode() const = 0;
+    virtual const char* GetOwnerName() const = 0;
     virtual void FlagDeleted() = 0;
     virtual void Release() = 0;
 };

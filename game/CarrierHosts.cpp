@@ -47,15 +47,15 @@ void ForEachPilotComingToHangar(Visit visit) {
 
 class GameCarrierHooks final : public CarrierHooks {
 public:
-    float GetTakeOffTime() override {
+    float GetTakeOffTime() const override {
         const AIParameters* ai = Parameters();
         return ai ? ai->m_takeOffTime : CarrierHooks::GetTakeOffTime();
     }
-    float GetTakeOffSpeed() override {
+    float GetTakeOffSpeed() const override {
         const AIParameters* ai = Parameters();
         return ai ? ai->m_takeOffSpeed : CarrierHooks::GetTakeOffSpeed();
     }
-    PilotlessSignLook GetPilotlessSignLook() override {
+    PilotlessSignLook GetPilotlessSignLook() const override {
         PilotlessSignLook look;
         if (const AIParameters* ai = Parameters()) {
             look.texture = ai->m_sign;

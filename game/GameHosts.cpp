@@ -211,13 +211,13 @@ ShipGroup* PilotGroupOf(GameObject* object) {
 class GameWorldHooks final : public WorldHooks {
 public:
     String Localize(const char* key) override { return LocalizedText(key); }
-    int32_t IsPlayerMothershipGone() override {
+    int32_t IsPlayerMothershipGone() const override {
         TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         return player && !player->GetMothership() ? 1 : 0;
     }
     void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
-    BaseCarcass* GetPlayerMothership() override {
+    BaseCarcass* GetPlayerMothership() const override {
         TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         return player ? player->GetMothership() : nullptr;
@@ -234,7 +234,7 @@ public:
     void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override {
         OnGameRocketLaunched(ship, rocket);
     }
-    int32_t IsGamePaused() override {
+    int32_t IsGamePaused() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
     }
@@ -296,7 +296,7 @@ public:
         ModuleManager* modules = Modules();
         return modules ? modules->IsNullCarcassRegistered(&container) : 0;
     }
-    GameModules::Inventory* GetMothershipInventory() override {
+    GameModules::Inventory* GetMothershipInventory() const override {
         TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         return player ? player->GetMothershipInventory() : nullptr;
@@ -305,54 +305,54 @@ public:
         auto* crew = RTTI_cast<GamePilot>(&pilot);
         if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
     }
-    float GetPercentToExcludeInventory() override {
+    float GetPercentToExcludeInventory() const override {
         return AIValue(&AIParameters::m_percentToExcludeInventory,
                        WorldHooks::GetPercentToExcludeInventory());
     }
-    float GetSplashDamageMaxRadius() override {
+    float GetSplashDamageMaxRadius() const override {
         return AIValue(&AIParameters::m_splashDamageMaxRadius, WorldHooks::GetSplashDamageMaxRadius());
     }
-    float GetPercentToExclude() override {
+    float GetPercentToExclude() const override {
         return AIValue(&AIParameters::m_percentToExclude, WorldHooks::GetPercentToExclude());
     }
-    SignatureRules GetSignatureRules() override {
+    SignatureRules GetSignatureRules() const override {
         SignatureRules rules;
-        if (const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr)
+        if (const AIParameters* parameters = Root::GetAIParameters())
             rules = {parameters->m_eprVMin, parameters->m_eprN, parameters->m_eprCloud};
         return rules;
     }
-    EngineSoundRange GetEngineSoundRange() override {
+    EngineSoundRange GetEngineSoundRange() const override {
         EngineSoundRange range;
-        if (const AIParameters* parameters = g_Root ? g_Root->g_AIParameters : nullptr)
+        if (const AIParameters* parameters = Root::GetAIParameters())
             range = {parameters->m_engineSoundMinDistanceRatio, parameters->m_engineSoundMaxDistance};
         return range;
     }
-    float GetGunRangeIncrement() override {
+    float GetGunRangeIncrement() const override {
         return AIValue(&AIParameters::m_kinematicGunsRangeIncrement, WorldHooks::GetGunRangeIncrement());
     }
-    float GetLaserGunneryParam() override {
+    float GetLaserGunneryParam() const override {
         return AIValue(&AIParameters::m_laserGunneryParam, WorldHooks::GetLaserGunneryParam());
     }
-    float GetLaserDispersion() override {
+    float GetLaserDispersion() const override {
         return AIValue(&AIParameters::m_laserDispersion, WorldHooks::GetLaserDispersion());
     }
-    float GetRocketInactiveTime() override {
+    float GetRocketInactiveTime() const override {
         return AIValue(&AIParameters::m_rocketInactiveTime, WorldHooks::GetRocketInactiveTime());
     }
-    float GetFirstTimeNoJammer() override {
+    float GetFirstTimeNoJammer() const override {
         return AIValue(&AIParameters::m_firstTimeNoJammer, WorldHooks::GetFirstTimeNoJammer());
     }
-    float GetJammerDistance() override {
+    float GetJammerDistance() const override {
         return AIValue(&AIParameters::m_jammerDistance, WorldHooks::GetJammerDistance());
     }
-    float GetTimeCheckJammer() override {
+    float GetTimeCheckJammer() const override {
         return AIValue(&AIParameters::m_timeCheckJammer, WorldHooks::GetTimeCheckJammer());
     }
-    float GetTargetNotificationDistance() override {
+    float GetTargetNotificationDistance() const override {
         return AIValue(&AIParameters::m_targetNotificationDistance,
                        WorldHooks::GetTargetNotificationDistance());
     }
-    float GetTurretTargetSwitchPeriod() override {
+    float GetTurretTargetSwitchPeriod() const override {
         return AIValue(&AIParameters::m_turretTargetSwitchPeriod, WorldHooks::GetTurretTargetSwitchPeriod());
     }
     int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) override {
@@ -453,13 +453,13 @@ class GameCrewHooks final : public CrewHooks {
 public:
     void EndMovie() override { EndGameMovie(); }
     void AbortMovie() override { AbortGameMovie(); }
-    String GetCurrentLevelName() override {
+    String GetCurrentLevelName() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentLevelName() : String();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
     int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
-    TeamStorage* GetTeamStorage() override {
+    TeamStorage* GetTeamStorage() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetTeamStorage() : nullptr;
     }
@@ -468,40 +468,40 @@ public:
         if (lua_State* state = scripts ? scripts->GetState() : nullptr)
             ::SetScriptPilotGlobal(state, name, id);
     }
-    float GetAggressionReportRadius() override {
+    float GetAggressionReportRadius() const override {
         return Parameter(&AIParameters::m_distanceToReportAggressiveBehaviour);
     }
-    float GetGroupVisibleUpdatePeriod() override {
+    float GetGroupVisibleUpdatePeriod() const override {
         return Parameter(&AIParameters::m_groupVisibleUpdatePeriod);
     }
-    float GetGroupVisibleListCheckTime() override {
+    float GetGroupVisibleListCheckTime() const override {
         return Parameter(&AIParameters::m_groupVisibleListCheckTime);
     }
-    float GetAssumedFlightSize() override { return Parameter(&AIParameters::m_assumedFlightSize); }
-    float GetAssumedAdditionalRadius() override {
+    float GetAssumedFlightSize() const override { return Parameter(&AIParameters::m_assumedFlightSize); }
+    float GetAssumedAdditionalRadius() const override {
         return Parameter(&AIParameters::m_assumedAdditionalRadius);
     }
-    int32_t IsShowInvisibleSet() override { return g_ShowInvisible; }
+    int32_t IsShowInvisibleSet() const override { return g_ShowInvisible; }
     int32_t UseLUAPerkProcessor() override { return Parameter(&AIParameters::m_useLUAPerkProcessor, 0); }
-    int32_t GetPilotSoundPercentToPlay() override {
+    int32_t GetPilotSoundPercentToPlay() const override {
         return Parameter(&AIParameters::m_pilotSoundPercentToPlay, CrewHooks::GetPilotSoundPercentToPlay());
     }
     void AddGameLogMessage(const char* text) override {
         if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->AddGameLogMessage(text, -1.0f);
     }
-    int32_t IsTeleportPending() override { return Field(&Game::teleportPending); }
+    int32_t IsTeleportPending() const override { return Field(&Game::teleportPending); }
     void RequestTeleport() override {
         if (Game* game = Root::GetGame()) game->RequestTeleport();
     }
     void ClearTeleportPending() override { SetField(&Game::teleportPending, 0); }
-    int32_t IsGameEndPending() override { return Field(&Game::gameEndPending); }
+    int32_t IsGameEndPending() const override { return Field(&Game::gameEndPending); }
     void RequestGameEnd() override {
         if (Game* game = Root::GetGame()) game->RequestGameEnd();
     }
     void ClearGameEndPending() override { SetField(&Game::gameEndPending, 0); }
     void ClearLevelValue() override { SetField(&Game::loadedFromSave, 0); }
-    int32_t GetGameStateId() override {
+    int32_t GetGameStateId() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentStateId() : 0;
     }
@@ -512,7 +512,7 @@ public:
         if (Game* game = Root::GetGame()) game->locationFile = name;
     }
     void SetGameEnded() override { SetField(&Game::endingFlag, 1); }
-    int32_t GetTutorialLevel() override {
+    int32_t GetTutorialLevel() const override {
         return Field(&Game::tutorialFlag) ? Field(&Game::tutorialNumber) : 0;
     }
     void MarkSecondTutorialDue() override { SetField(&Game::tutorialNumber, 2); }
@@ -528,7 +528,7 @@ public:
         SetField(&Game::endingIndex, number);
         SetField(&Game::endingFlag, 1);
     }
-    int32_t IsTradeStationDialogOpen() override {
+    int32_t IsTradeStationDialogOpen() const override {
         GameInterface* gameInterface = Root::GetGameInterface();
         return gameInterface && gameInterface->GetWindowStack().FindKind(kTradeStationWindow) >= 0 ? 1 : 0;
     }
@@ -585,7 +585,7 @@ public:
     void SetTimeMode(int32_t mode) override {
         if (Game* game = Root::GetGame()) game->SetTimeMode(mode);
     }
-    int32_t GetCurrentStateId() override {
+    int32_t GetCurrentStateId() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentStateId() : 0;
     }
@@ -619,7 +619,7 @@ public:
         profile->AddShownHint(key);
         return 1;
     }
-    int32_t IsTutorial() override {
+    int32_t IsTutorial() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->tutorialFlag : 0;
     }

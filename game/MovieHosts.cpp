@@ -21,18 +21,18 @@ GameInterface* Interface() {
 
 class GameMovieHost final : public MovieHost {
 public:
-    MovieManager* GetMovieManager() override {
+    MovieManager* GetMovieManager() const override {
         Game* game = CurrentGame();
         return game ? game->GetMovieManager() : nullptr;
     }
-    int32_t GetTimeMode() override {
+    int32_t GetTimeMode() const override {
         Game* game = CurrentGame();
         return game ? game->GetTimeMode() : MovieHost::GetTimeMode();
     }
     void SetTimeMode(int32_t mode) override {
         if (Game* game = CurrentGame()) game->SetTimeMode(mode);
     }
-    int32_t IsMapShown() override {
+    int32_t IsMapShown() const override {
         GameInterface* ui = Interface();
         return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
     }
@@ -44,7 +44,7 @@ public:
         else if (ui->GetCameraMode() == GameInterface::kMapCameraMode)
             ui->SetCameraMode(0);
     }
-    int32_t GetTopInterfaceState() override {
+    int32_t GetTopInterfaceState() const override {
         GameInterface* ui = Interface();
         return ui ? ui->GetStateStack().GetTopKind() : 0;
     }

@@ -20,7 +20,7 @@ public:
     // The game interface's input states: push one, pop down through one, read or pop the top (0: empty).
     virtual void PushInterfaceState(int32_t kind) = 0;
     virtual void PopInterfaceStateThrough(int32_t kind) = 0;
-    virtual int32_t GetTopInterfaceState() = 0;
+    virtual int32_t GetTopInterfaceState() const = 0;
     virtual void PopInterfaceState() = 0;
 };
 

@@ -110,7 +110,7 @@ bool DS8_SoundStream::Stop() {
     return FillEntireBufferFromStreamCurrentPos() && ok;
 }
 
-bool DS8_SoundStream::IsPlaying() {
+bool DS8_SoundStream::IsPlaying() const {
     return m_isPlay && !m_isPause;
 }
 
@@ -121,7 +121,7 @@ bool DS8_SoundStream::Pause() {
     return m_buffer && m_buffer->Stop() == SoundResult::Ok;
 }
 
-bool DS8_SoundStream::IsPaused() {
+bool DS8_SoundStream::IsPaused() const {
     return m_isPause != 0;
 }
 
@@ -145,7 +145,7 @@ float DS8_SoundStream::GetVolume() {
     return m_volume;
 }
 
-float DS8_SoundStream::GetPlayPosition() {
+float DS8_SoundStream::GetPlayPosition() const {
     if (!m_buffer || !m_source || m_source->GetBlockAlign() == 0 || m_source->GetSampleRate() == 0)
         return 0.0f;
     uint32_t play = 0;
@@ -154,7 +154,7 @@ float DS8_SoundStream::GetPlayPosition() {
     return static_cast<float>(frames) / static_cast<float>(m_source->GetSampleRate());
 }
 
-float DS8_SoundStream::GetLength() {
+float DS8_SoundStream::GetLength() const {
     if (!m_source || m_source->GetSampleRate() == 0) return 0.0f;
     return static_cast<float>(m_source->GetFrameCount()) / static_cast<float>(m_source->GetSampleRate());
 }

@@ -24,17 +24,17 @@ public:
     bool SetSource(SampleSource* source) override;
     bool Play() override;
     bool Stop() override;
-    bool IsPlaying() override;
+    bool IsPlaying() const override;
     bool Pause() override;
-    bool IsPaused() override;
+    bool IsPaused() const override;
     bool Reset() override;
     // volume x master becomes an attenuation of -2000 x ln(1 / product) hundredths of a decibel (-8000 for
     // 0); false when the device refuses it (below -10000), keeping the previous one.
     bool SetVolume(float volume, float master) override;
     float GetVolume() override;
     bool UpdateBuffer() override;
-    float GetPlayPosition() override;
-    float GetLength() override;
+    float GetPlayPosition() const override;
+    float GetLength() const override;
 
     // Reads the whole buffer from the source's current position, padding with silence past its end.
     bool FillEntireBufferFromStreamCurrentPos();

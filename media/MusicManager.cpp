@@ -273,7 +273,7 @@ MusicPlayList* MusicManager::FindPlayList(const char* name) {
     return m_playLists.GetAt(IndexOfPlayList(name));
 }
 
-bool MusicManager::HasCurrentPlayList() {
+bool MusicManager::HasCurrentPlayList() const {
     return m_currentPlayList >= 0 && m_currentPlayList < m_playLists.Count();
 }
 

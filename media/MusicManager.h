@@ -127,7 +127,7 @@ private:
 
     int IndexOfStream(DS8_SoundStream* stream);
     int IndexOfPlayList(const char* name);
-    bool HasCurrentPlayList();
+    bool HasCurrentPlayList() const;
     // How far the current track had faded in: 1 when fully.
     float FadedInFraction() const;
     void StepPlayList(float seconds);

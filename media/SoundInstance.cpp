@@ -77,7 +77,7 @@ int SoundInstance::Seek(float fraction) {
     return 1;
 }
 
-int SoundInstance::IsPlaying() {
+int SoundInstance::IsPlaying() const {
     uint32_t status = 0;
     return m_buffer && m_buffer->GetStatus(&status) == SoundResult::Ok &&
            (status & platform::kSoundStatusPlaying);

@@ -55,7 +55,7 @@ public:
     int Stop();
     // Moves to fraction (0..1) of the sound; 1 on success.
     int Seek(float fraction);
-    int IsPlaying();
+    int IsPlaying() const;
     int SetVolume(float volume);
     // Stores volume and sets volume x the manager's sound volume on the buffer.
     int ApplyVolume(SoundManager* manager, float volume);

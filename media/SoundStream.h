@@ -20,10 +20,10 @@ public:
     // Stops, rewinds and prefills, so the next Play starts from the beginning.
     virtual bool Stop() = 0;
     // Playing and not paused.
-    virtual bool IsPlaying() = 0;
+    virtual bool IsPlaying() const = 0;
     // False unless playing and not paused; the buffer keeps its position.
     virtual bool Pause() = 0;
-    virtual bool IsPaused() = 0;
+    virtual bool IsPaused() const = 0;
     // Stops a playing stream and rewinds its source.
     virtual bool Reset() = 0;
     // Stores volume (0..1) and sets volume x master on the output.
@@ -32,9 +32,9 @@ public:
     // Refills the part of the buffer that has been played; call regularly while the stream plays.
     virtual bool UpdateBuffer() = 0;
     // Seconds played since the last stop.
-    virtual float GetPlayPosition() = 0;
+    virtual float GetPlayPosition() const = 0;
     // Seconds of audio in the source; 0 without one.
-    virtual float GetLength() = 0;
+    virtual float GetLength() const = 0;
 
     // Speech streams do not take the music volume.
     int32_t IsSpeech() const { return m_speech; }

@@ -19,18 +19,18 @@ public:
     static void Install(MovieHost* host);
 
     // The movie manager of the running game; null while no game runs.
-    virtual MovieManager* GetMovieManager() { return nullptr; }
+    virtual MovieManager* GetMovieManager() const { return nullptr; }
     // The game's time mode: 0 paused, 1 normal, higher faster.
-    virtual int32_t GetTimeMode() { return 1; }
+    virtual int32_t GetTimeMode() const { return 1; }
     virtual void SetTimeMode(int32_t mode) {}
     // The overlay map: whether it is shown, showing or hiding it with its own camera, and that camera's
     // motion (null when the game has no map camera).
-    virtual int32_t IsMapShown() { return 0; }
+    virtual int32_t IsMapShown() const { return 0; }
     virtual void ShowMap(int32_t show) {}
-    virtual CameraMotion* GetMapCameraMotion() { return nullptr; }
+    virtual CameraMotion* GetMapCameraMotion() const { return nullptr; }
     // The game interface's state stack: the kind of the top state (0 when empty), pushing a state of a kind
     // and popping the top one.
-    virtual int32_t GetTopInterfaceState() { return 0; }
+    virtual int32_t GetTopInterfaceState() const { return 0; }
     virtual void PushInterfaceState(int32_t kind) {}
     virtual void PopInterfaceState() {}
 };

@@ -139,12 +139,12 @@ GunModule::GunModule() {
     AddMember(m_bonus, "");
 }
 
-GameObject* GunModule::GetLivePilot() {
+GameObject* GunModule::GetLivePilot() const {
     ShipCarcass* ship = GetCarcass();
     return ship ? ship->pilot.Get() : nullptr;
 }
 
-float GunModule::GetMaxDistance() {
+float GunModule::GetMaxDistance() const {
     const float value = max_distance.Get();
     GameObject* pilot = GetLivePilot();
     if (!pilot) return value;
@@ -156,7 +156,7 @@ float GunModule::GetMaxDistance() {
     return value * (PilotSkills::HasPerk(pilot, "Gun_Range") ? 1.25f : 1.0f);
 }
 
-float GunModule::GetDispersion() {
+float GunModule::GetDispersion() const {
     const float value = dispersion.Get();
     GameObject* pilot = GetLivePilot();
     if (!pilot) return value;
@@ -168,7 +168,7 @@ float GunModule::GetDispersion() {
     return value * (PilotSkills::HasPerk(pilot, "Gun_Dispersion") ? 0.0099999905f : 1.0f);
 }
 
-float GunModule::GetBurstTime() {
+float GunModule::GetBurstTime() const {
     ShipCarcass* ship = GetCarcass();
     return ship ? rate_of_fire.Get() / ship->GetRateOfFireFactor() : rate_of_fire.Get();
 }

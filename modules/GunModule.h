@@ -49,13 +49,13 @@ public:
     // The fire cycle.
     void Update2(float dt) override;
     // With the pilot's range and dispersion perks.
-    float GetMaxDistance() override;
-    float GetDispersion() override;
-    int IsReady() override { return 1; }
+    float GetMaxDistance() const override;
+    float GetDispersion() const override;
+    int IsReady() const override { return 1; }
 
-    virtual float GetDamage() = 0;
+    virtual float GetDamage() const = 0;
     // rate_of_fire through the ship's rate-of-fire factor.
-    float GetBurstTime();
+    float GetBurstTime() const;
     // The pilot's damage modifier (unchanged without a live pilot).
     float ModifyDamage(float damage);
     // The perk of the graph type's group on damage and skill.
@@ -68,7 +68,7 @@ public:
 
 protected:
     // The live pilot of the ship the gun is fitted to; null without one.
-    GameObject* GetLivePilot();
+    GameObject* GetLivePilot() const;
     // Both shot kinds: damage, skill spread and scatter, then the shot to the projectile manager.
     void FireShot(const AttachPoint& point, const Vec3& aimOffset, float damage, int32_t damageType,
                   int32_t graphType, int32_t sfxIndex, float speed, float skillFactor,
@@ -89,7 +89,7 @@ template <class Base>
 class BulletGun : public Base {
 public:
     BulletGun() { this->AddMember(bulletParams, "BulletParams"); }
-    float GetDamage() override { return bulletParams.damage.Get(); }
+    float GetDamage() const override { return bulletParams.damage.Get(); }
     void CalcPredictedPointToShoot() override { this->LeadTarget(bulletParams.speed.Get()); }
     void Shoot(const AttachPoint& point, const Vec3& aimOffset, int32_t) override {
         this->FireShot(point, aimOffset, bulletParams.damage.Get(), bulletParams.damageType,
@@ -111,7 +111,7 @@ public:
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
     int OnParsed(XML::XMLElement* element) override;
-    float GetDamage() override { return damage.Get(); }
+    float GetDamage() const override { return damage.Get(); }
     void CalcPredictedPointToShoot() override { this->AimDirectly(); }
     void Shoot(const AttachPoint& point, const Vec3& aimOffset, int32_t) override;
 

@@ -85,7 +85,7 @@ int LimitedRepairerModule::InitInstance() {
     return 1;
 }
 
-float LimitedRepairerModule::GetRepairmentSpeed() {
+float LimitedRepairerModule::GetRepairmentSpeed() const {
     ShipCarcass* ship = GetCarcass();
     GameObject* pilot = ship ? ship->pilot.Get() : nullptr;
     float speed = repairment_speed.Get();

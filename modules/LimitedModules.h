@@ -29,9 +29,9 @@ public:
     void SetBoostEffect(int32_t on);
 
     void Activate() override { m_active.Set(1); }
-    int IsActive() override { return m_active.Get(); }
-    float GetDuration() override { return boost_time.Get(); }
-    float GetRemainingTime() override { return m_remaining.Get(); }
+    int IsActive() const override { return m_active.Get(); }
+    float GetDuration() const override { return boost_time.Get(); }
+    float GetRemainingTime() const override { return m_remaining.Get(); }
 
     StoredFloat boost_time;
 
@@ -58,15 +58,15 @@ public:
     void Update2(float dt) override;
     int PostCommand(const Command* command) override;
     // Through the script "ModifyRepairmentSpeed" while the ship has a pilot.
-    float GetRepairmentSpeed();
+    float GetRepairmentSpeed() const;
     void SetRepairmentSpeed(float f) { repairment_speed.Set(f); }
     void SetRepairmentLimit(float f) { repairment_limit.Set(f); }
     void SetRepairEffect(int32_t on);
 
     void Activate() override { m_active.Set(1); }
-    int IsActive() override { return m_active.Get(); }
-    float GetDuration() override { return repairment_limit.Get(); }
-    float GetRemainingTime() override { return m_remaining.Get(); }
+    int IsActive() const override { return m_active.Get(); }
+    float GetDuration() const override { return repairment_limit.Get(); }
+    float GetRemainingTime() const override { return m_remaining.Get(); }
 
     StoredFloat repairment_speed;
     StoredFloat repairment_limit;
@@ -94,9 +94,9 @@ public:
 
     // Adds the bonus once, on a ship, with time left.
     void Activate() override;
-    int IsActive() override { return m_active.Get(); }
-    float GetDuration() override { return boost_time.Get(); }
-    float GetRemainingTime() override { return m_remaining.Get(); }
+    int IsActive() const override { return m_active.Get(); }
+    float GetDuration() const override { return boost_time.Get(); }
+    float GetRemainingTime() const override { return m_remaining.Get(); }
 
     StoredFloat rate_of_fire_increase;
     StoredFloat boost_time;
@@ -129,7 +129,7 @@ public:
 
     // Carries the pilot and takes its callsign as the pod's name; a gone pilot leaves the callsign.
     void SetPilot(GameObject* pilot);
-    GameObject* GetPilot() override { return m_pilot.Get(); }
+    GameObject* GetPilot() const override { return m_pilot.Read(); }
     void ClearPilot() override { m_pilot.Release(); }
     const String& GetPilotName() const override { return m_pilotName.Get(); }
     const String& GetPilotCallsign() const override { return m_pilotCallsign.Get(); }

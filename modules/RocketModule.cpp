@@ -64,12 +64,12 @@ int RocketModule::OnParsed(XML::XMLElement* element) {
     return 1;
 }
 
-GameObject* RocketModule::GetLivePilot() {
+GameObject* RocketModule::GetLivePilot() const {
     ShipCarcass* ship = GetCarcass();
     return ship ? ship->pilot.Get() : nullptr;
 }
 
-float RocketModule::GetMaxDistance() {
+float RocketModule::GetMaxDistance() const {
     const float base = max_distance.Get();
     GameObject* pilot = GetLivePilot();
     if (!pilot) return base;
@@ -103,7 +103,7 @@ void RocketModule::Shoot(const AttachPoint& point, const Vec3&, int32_t longRang
     PlaySound3DAt(kLaunchSound, position, 1.0f);
 }
 
-int RocketModule::IsTargetInRange() {
+int RocketModule::IsTargetInRange() const {
     return m_loaded.Get() ? WeaponModule::IsTargetInRange() : 0;
 }
 
@@ -112,7 +112,7 @@ void RocketModule::SetRocketCount(int32_t count) {
     m_rocketsLeft.Set(std::clamp(count, std::min(capacity, 0), std::max(capacity, 0)));
 }
 
-float RocketModule::GetSeekingTime() {
+float RocketModule::GetSeekingTime() const {
     ShipCarcass* ship = GetCarcass();
     return ship ? ship->ApplyReloadPerk(seeking_time.Get()) : seeking_time.Get();
 }

@@ -30,7 +30,7 @@ public:
     int OnParsed(XML::XMLElement* element) override;
 
     // max_distance, with the pilot's missile range perk (or script).
-    float GetMaxDistance() override;
+    float GetMaxDistance() const override;
     // Lead aiming with the rocket's speed from the gun point, the shooter at rest.
     void CalcPredictedPointToShoot() override;
     // One rocket from the attach point along its rotation, at the ship's speed.
@@ -39,12 +39,12 @@ public:
     void Update2(float dt) override { WeaponModule::Update2(dt); }
 
     // Only while loaded.
-    int IsTargetInRange() override;
+    int IsTargetInRange() const override;
     // Rockets left.
-    int IsReady() override { return m_rocketsLeft.Get(); }
+    int IsReady() const override { return m_rocketsLeft.Get(); }
     // Whether this launcher launches a guided rocket now, and its range then (0 otherwise).
-    int IsGuidedLauncherReady() override { return 0; }
-    float GetGuidedLaunchRange() override { return IsGuidedLauncherReady() ? GetMaxDistance() : 0.0f; }
+    int IsGuidedLauncherReady() const override { return 0; }
+    float GetGuidedLaunchRange() const override { return IsGuidedLauncherReady() ? GetMaxDistance() : 0.0f; }
 
     void SetLoaded() { m_loaded.Set(1); }
     void ClearLoaded() { m_loaded.Set(0); }
@@ -64,7 +64,7 @@ protected:
     // The fire cycle of every kind (see the .cpp).
     void RunFireCycle(float dt);
     // The lock-on time: seeking_time through the ship's reload perk.
-    virtual float GetSeekingTime();
+    virtual float GetSeekingTime() const;
     // State 2 for one due launch; the kinds differ here.
     virtual void FireDue(const Vec3& gun);
     // Whether a launch waits for a clear line of fire.
@@ -80,7 +80,7 @@ protected:
     // A random delay of up to 30 % of the recharge time.
     void DrawReloadDelay();
     // The ship's live pilot; null without one.
-    GameObject* GetLivePilot();
+    GameObject* GetLivePilot() const;
     // The aiming for the kinds that lead the target; 1 when a solution was chosen.
     int Aim();
 
@@ -101,7 +101,7 @@ public:
     static constexpr int32_t kClassID = 28;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     void Update2(float dt) override { RunFireCycle(dt); }
-    int IsGuidedLauncherReady() override { return IsLoaded() && GetRocketCount() > 0; }
+    int IsGuidedLauncherReady() const override { return IsLoaded() && GetRocketCount() > 0; }
 
 protected:
     // Straight ahead: the seeker does the homing.
@@ -113,11 +113,11 @@ public:
     static constexpr int32_t kClassID = 29;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     void Update2(float dt) override { RunFireCycle(dt); }
-    int IsGuidedLauncherReady() override { return IsLoaded() && GetRocketCount() > 0; }
+    int IsGuidedLauncherReady() const override { return IsLoaded() && GetRocketCount() > 0; }
 
 protected:
     // The plain seeking time.
-    float GetSeekingTime() override { return seeking_time.Get(); }
+    float GetSeekingTime() const override { return seeking_time.Get(); }
     // Launches without the line-of-fire test.
     int NeedsClearPath() const override { return 0; }
 };

@@ -68,7 +68,7 @@ RocketParams::RocketParams() {
     AddMember(detonator_name, "detonator_name");
 }
 
-int32_t RocketParams::GetMIRVMissileCount() {
+int32_t RocketParams::GetMIRVMissileCount() const {
     ModuleManager* modules = Modules();
     RocketDetonator* part = modules ? modules->CreateDetonator(detonator_name.Get().Text()) : nullptr;
     return ReadTemporaryPart(
@@ -80,14 +80,14 @@ int32_t RocketParams::GetMIRVMissileCount() {
         0);
 }
 
-float RocketParams::GetDetonatorDamage() {
+float RocketParams::GetDetonatorDamage() const {
     ModuleManager* modules = Modules();
     RocketDetonator* part = modules ? modules->CreateDetonator(detonator_name.Get().Text()) : nullptr;
     return ReadTemporaryPart(
         part, [](RocketDetonator& d) { return d.GetDisplayDamage(); }, 0.0f);
 }
 
-float RocketParams::GetAntiJammer() {
+float RocketParams::GetAntiJammer() const {
     ModuleManager* modules = Modules();
     RocketSeeker* part = modules ? modules->CreateSeeker(seeker_name.Get().Text()) : nullptr;
     return ReadTemporaryPart(
@@ -256,7 +256,7 @@ MIRVDetonator::MIRVDetonator() {
     AddMember(rocketParams, "RocketParams");
 }
 
-float MIRVDetonator::GetDisplayDamage() {
+float MIRVDetonator::GetDisplayDamage() const {
     ModuleManager* modules = Modules();
     RocketDetonator* part =
         modules ? modules->CreateDetonator(rocketParams.detonator_name.Get().Text()) : nullptr;
@@ -348,7 +348,7 @@ void RocketSeeker::OnDelete() {
     MoveToTrash();
 }
 
-Vec3 RocketSeeker::GetPosition() {
+Vec3 RocketSeeker::GetPosition() const {
     if (RocketCarcass* rocket = GetRocket()) return rocket->GetPosition();
     LogError("RocketSeeker::GetPosition(): parent == NULL!!!\n");
     return Vec3::Zero;
@@ -468,9 +468,9 @@ void HomingSeeker::Steer(float dt) {
     SteerTo(target->GetPosition(), dt);
 }
 
-float HomingSeeker::GetResistance() {
+float HomingSeeker::GetResistance() const {
     float a = anti_jammer.Get();
-    GameObject* pilot = m_pilot.Get();
+    GameObject* pilot = m_pilot.Read();
     PilotSkills* skills = PilotSkills::Of(pilot);
     if (!skills) return a;
     a = skills->ModifyAntiJammer(a);

@@ -21,9 +21,9 @@ public:
     // The temporary-part queries of the interface: the MIRV detonator's rocket count (0 when the detonator
     // cannot be made or is not one), the detonator's shown damage (0 when it cannot be made) and the homing
     // seeker's resistance to jamming (-1 when the seeker cannot be made or does not home).
-    int32_t GetMIRVMissileCount();
-    float GetDetonatorDamage();
-    float GetAntiJammer();
+    int32_t GetMIRVMissileCount() const;
+    float GetDetonatorDamage() const;
+    float GetAntiJammer() const;
 
     StoredString rocket_name;
     StoredString seeker_name;
@@ -59,8 +59,8 @@ public:
     // Lets target and rocket go, then into the trash.
     void OnDelete() override;
 
-    virtual float GetDisplayDamage() = 0;
-    virtual float GetDamage() = 0;
+    virtual float GetDisplayDamage() const = 0;
+    virtual float GetDamage() const = 0;
     virtual void SetDamage(float damage) = 0;
     // The rocket explodes.
     virtual void Detonate();
@@ -81,9 +81,9 @@ public:
     int32_t IsTriggered() const { return m_triggered.Get(); }
     int32_t IsArmed() const { return m_armed.Get(); }
     const Vec3& GetHitPoint() const { return m_hitPoint.Get(); }
-    RocketCarcass* GetRocket() { return m_rocket.GetAs<RocketCarcass>(); }
-    GameObject* GetPilot() { return m_pilot.Get(); }
-    GameObject* GetTarget() { return m_target.Get(); }
+    RocketCarcass* GetRocket() const { return m_rocket.GetAs<RocketCarcass>(); }
+    GameObject* GetPilot() const { return m_pilot.Read(); }
+    GameObject* GetTarget() const { return m_target.Read(); }
 
     StoredFloat time_to_live;
 
@@ -105,8 +105,8 @@ public:
     static constexpr int32_t kClassID = 52;
     ImpactDetonator();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    float GetDisplayDamage() override { return GetDamage(); }
-    float GetDamage() override { return damage.Get(); }
+    float GetDisplayDamage() const override { return GetDamage(); }
+    float GetDamage() const override { return damage.Get(); }
     void SetDamage(float value) override { damage.Set(value); }
     // A blast at the hit point (or where the rocket is), then the rocket explodes.
     void Detonate() override;
@@ -133,7 +133,7 @@ public:
     MIRVDetonator();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     // What a rocket of its own composition would do.
-    float GetDisplayDamage() override;
+    float GetDisplayDamage() const override;
     // Splits into missle_count new rockets around the forward axis, each at a random hostile in range.
     void Detonate() override;
 
@@ -171,7 +171,7 @@ public:
     // 1 when the jamming power defeated the seeker.
     virtual int JamTest(float power) = 0;
     // The rocket's position; logged and the zero vector without a live rocket.
-    Vec3 GetPosition();
+    Vec3 GetPosition() const;
     // An anti-missile system got the rocket: it goes off at once as destroyed.
     virtual void OnJammed();
     // Binds the parts and keeps the long-range flag (the target is warned once).
@@ -184,8 +184,8 @@ public:
     void UpdateInFlight(float dt) override;
 
     const Vec3& GetAimPoint() const { return m_aimPoint.Get(); }
-    RocketCarcass* GetRocket() { return m_rocket.GetAs<RocketCarcass>(); }
-    GameObject* GetTarget() { return m_target.Get(); }
+    RocketCarcass* GetRocket() const { return m_rocket.GetAs<RocketCarcass>(); }
+    GameObject* GetTarget() const { return m_target.Read(); }
     int32_t WillNotifyTarget() const { return m_notifyTarget.Get(); }
 
     StoredFloat accuracy;
@@ -229,7 +229,7 @@ public:
 
     int32_t GetFlags() const { return m_flags; }
     // The resistance after the pilot's modifiers and perks.
-    float GetResistance();
+    float GetResistance() const;
 
     StoredFloat anti_jammer;
 

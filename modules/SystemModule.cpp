@@ -79,7 +79,7 @@ RepairerModule::~RepairerModule() {
     if (repairEffectOn.Get()) SetRepairEffect(0);
 }
 
-float RepairerModule::GetRepairmentSpeed() {
+float RepairerModule::GetRepairmentSpeed() const {
     ShipCarcass* ship = GetCarcass();
     GameObject* pilot = ship ? ship->pilot.Get() : nullptr;
     if (!pilot) return repairment_speed.Get();

@@ -95,7 +95,7 @@ public:
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     void SetRepairmentSpeed(float f) { repairment_speed.Set(f); }
     // Through the script "ModifyRepairmentSpeed" while the ship has a pilot.
-    virtual float GetRepairmentSpeed();
+    virtual float GetRepairmentSpeed() const;
     // Tells the ship when the flag changes.
     void SetRepairEffect(int32_t on);
     // Raises the ship's hit points up to full.

@@ -125,18 +125,18 @@ void TurretModule::SetupMeshes() {
     m_barrelIndex.Set(m_gunPoints.empty() ? -1 : 0);
 }
 
-ShipCarcass* TurretModule::GetLiveShip() {
+ShipCarcass* TurretModule::GetLiveShip() const {
     ShipCarcass* ship = GetCarcass();
     return ship && !ship->IsDeleted() ? ship : nullptr;
 }
 
-AttachPoint TurretModule::GetAttachPoint() {
+AttachPoint TurretModule::GetAttachPoint() const {
     const int32_t index = m_barrelIndex.Get();
     if (index >= 0 && index < GetGunPointCount()) return m_gunPoints[static_cast<size_t>(index)];
     return m_attachPoint;
 }
 
-Vec3 TurretModule::GetTurretOrigin() {
+Vec3 TurretModule::GetTurretOrigin() const {
     if (!GetLiveShip() || !m_barrels) return Vec3::Zero;
     return m_barrels->GetWorldPosition();
 }
@@ -191,7 +191,7 @@ void TurretModule::CalcPredictedPointToShoot() {
     LeadFrom(GetTurretOrigin(), Vec3::Zero, bulletParams.speed.Get());
 }
 
-float TurretModule::GetAzimuth() {
+float TurretModule::GetAzimuth() const {
     if (!GetLiveShip() || !m_body) return 0.0f;
     const Quaternion relative =
         Quaternion::Mul(Quaternion::Inverse(m_bodyRest.rotation), m_body->GetLocal().rotation);
@@ -202,7 +202,7 @@ float TurretModule::GetAzimuth() {
     return Vec3::Dot(axis, up) < 0.0f ? -angle : angle;
 }
 
-float TurretModule::GetElevation() {
+float TurretModule::GetElevation() const {
     if (!GetLiveShip() || !m_barrels) return 0.0f;
     Vec3 up = Vec3::AxisY;
     Quaternion::RotateVector(m_barrelsBase.rotation, up);
@@ -295,7 +295,7 @@ void TurretModule::DropFriendlyTarget() {
     if (own != theirs && hooks.GetRelation(own, theirs) != 1) WeaponModule::ClearTarget();
 }
 
-int TurretModule::IsBarrelClear() {
+int TurretModule::IsBarrelClear() const {
     ShipCarcass* ship = GetLiveShip();
     MeshObject* hull = ship ? ship->GetMesh() : nullptr;
     if (!hull) return 1;

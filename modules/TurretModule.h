@@ -27,7 +27,7 @@ public:
     TurretModule();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     int HasOwnMesh() const override { return 1; }
-    int IsReady() override { return 1; }
+    int IsReady() const override { return 1; }
 
     // The weapon's form, then the commanded target's id.
     int SaveState(OutputStream& stream) override;
@@ -37,12 +37,12 @@ public:
     int OnAfterMinimalLoad() override;
 
     // The current barrel's gun point; the weapon's own point without barrels.
-    AttachPoint GetAttachPoint() override;
+    AttachPoint GetAttachPoint() const override;
     // Lead aiming from the barrels with the bullet's speed.
     void CalcPredictedPointToShoot() override;
     // The bullet from the current barrel; the next shot leaves from the next one.
     void Shoot(const AttachPoint& point, const Vec3& aimOffset, int32_t flag) override;
-    float GetDamage() override { return bulletParams.damage.Get(); }
+    float GetDamage() const override { return bulletParams.damage.Get(); }
     // The turning, the choice of targets and the fire cycle.
     void Update2(float dt) override;
 
@@ -53,9 +53,9 @@ public:
     void DisableAutoTargeting() override;
 
     // 0 when the current barrel points into the own hull.
-    virtual int IsBarrelClear();
+    virtual int IsBarrelClear() const;
     // The barrels' world position; the origin when not set up on a live ship.
-    virtual Vec3 GetTurretOrigin();
+    virtual Vec3 GetTurretOrigin() const;
 
     // Takes the body, the barrels' limits and mesh and the gun points; logged failures still count as set up.
     void SetupMeshes();
@@ -69,8 +69,8 @@ public:
     int WithinElevation(const Vec3& point);
 
     // Angles (radians) from the rest position.
-    float GetAzimuth();
-    float GetElevation();
+    float GetAzimuth() const;
+    float GetElevation() const;
     // Turns toward the angles within one step of the angular speeds.
     void TurnStep(float azimuth, float elevation, float dt);
     void TurnTowards(const Vec3& point, float dt);
@@ -84,7 +84,7 @@ public:
     int32_t IsAutoTargeting() const { return m_autoTargeting.Get(); }
     MeshObject* GetBodyMesh() const { return m_body; }
     MeshObject* GetBarrelsMesh() const { return m_barrels; }
-    GameObject* GetCommandedTarget() { return m_commanded.Get(); }
+    GameObject* GetCommandedTarget() const { return m_commanded.Read(); }
 
     StoredFloat azimuth_rotation_speed;
     StoredFloat rise_angle_rotation_speed;
@@ -101,7 +101,7 @@ private:
     // The wanted azimuth and elevation of a point in the barrels' rest frame.
     static void DesiredAngles(const Vec3& p, float& azimuth, float& elevation);
     // The turret's ship when it is fitted to a live one.
-    ShipCarcass* GetLiveShip();
+    ShipCarcass* GetLiveShip() const;
     // The fire cycle of a gun with the turret's tests.
     void Fire(float dt);
     void ResetSetup();

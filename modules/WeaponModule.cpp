@@ -175,8 +175,8 @@ void WeaponModule::ClearTarget() {
     m_target.Release();
 }
 
-BaseCarcass* WeaponModule::GetLiveTarget() {
-    auto* target = RTTI_cast<BaseCarcass>(m_target.Get());
+BaseCarcass* WeaponModule::GetLiveTarget() const {
+    auto* target = RTTI_cast<BaseCarcass>(m_target.Read());
     return target && !target->IsExplosionRunning() ? target : nullptr;
 }
 
@@ -201,15 +201,15 @@ void WeaponModule::LeadFrom(const Vec3& shooter, const Vec3& shooterVelocity, fl
     if (m_chosen.Get() >= 0) m_targetingActive.Set(1);
 }
 
-float WeaponModule::GetDistanceToTarget() {
+float WeaponModule::GetDistanceToTarget() const {
     ShipCarcass* ship = GetCarcass();
-    auto* target = RTTI_cast<BaseCarcass>(m_target.Get());
+    auto* target = RTTI_cast<BaseCarcass>(m_target.Read());
     if (!ship || !target) return -1.0f;
     return Vec3::Length(target->GetPosition() - ship->GetPosition()) -
            (target->GetSize() + ship->GetSize()) * 0.5f;
 }
 
-int WeaponModule::IsTargetInRange() {
+int WeaponModule::IsTargetInRange() const {
     const float distance = GetDistanceToTarget();
     return min_distance.Get() < distance && distance < GetMaxDistance() && IsReady() ? 1 : 0;
 }
@@ -223,7 +223,7 @@ float WeaponModule::GetAimPoint(Vec3& out) {
     return 1.0f;
 }
 
-float WeaponModule::GetRechargeTime() {
+float WeaponModule::GetRechargeTime() const {
     ShipCarcass* ship = GetCarcass();
     if (!ship) return recharge_time.Get();
     return ship->ApplyReloadPerk(recharge_time.Get() / ship->GetRateOfFireFactor());

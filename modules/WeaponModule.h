@@ -54,8 +54,8 @@ public:
     virtual float GetAimPoint(Vec3& out) = 0;
     virtual void ClearTarget() = 0;
     // 1 when the target lies strictly between the weapon's distances and the weapon is ready.
-    virtual int IsTargetInRange() = 0;
-    virtual int IsReady() = 0;
+    virtual int IsTargetInRange() const = 0;
+    virtual int IsReady() const = 0;
 };
 
 class WeaponModule : public BaseModule, public WeaponTargeting {
@@ -79,11 +79,11 @@ public:
     // Resolves the gun point when needed; drops a burst whose target is lost or exploding.
     void Update2(float dt) override;
 
-    virtual AttachPoint GetAttachPoint() { return m_attachPoint; }
-    virtual float GetMaxDistance() { return max_distance.Get(); }
-    virtual float GetDispersion() { return dispersion.Get(); }
+    virtual AttachPoint GetAttachPoint() const { return m_attachPoint; }
+    virtual float GetMaxDistance() const { return max_distance.Get(); }
+    virtual float GetDispersion() const { return dispersion.Get(); }
     // The gap between the bounding spheres of the target and the own hull; -1 unfitted or without a target.
-    virtual float GetDistanceToTarget();
+    virtual float GetDistanceToTarget() const;
     // Fills the aim solutions and the chosen index for the current target.
     virtual void CalcPredictedPointToShoot() = 0;
     // One shot or projectile from the attach point along the aim offset.
@@ -92,17 +92,17 @@ public:
     GameObject* SetTarget(GameObject* target, int32_t mode, int32_t unused) override;
     float GetAimPoint(Vec3& out) override;
     void ClearTarget() override;
-    int IsTargetInRange() override;
+    int IsTargetInRange() const override;
 
     // recharge_time through the ship's rate of fire and reload perk.
-    float GetRechargeTime();
+    float GetRechargeTime() const;
     int CanShootAt(const Vec3& point);
     int CheckLineOfFire(const Vec3& aimOffset, const Vec3& gunPosition);
     // Resolves the weapon's gun point from its place on the hull; 1 when found.
     static int UpdateModulePoint(WeaponModule& weapon);
 
     // The live target; a deleted one is released.
-    GameObject* GetTarget() { return m_target.Get(); }
+    GameObject* GetTarget() const { return m_target.Read(); }
     int32_t GetFireState() const { return m_fireState; }
     int32_t GetTargetMode() const { return m_targetMode; }
     const AimSolution& GetSolution(int32_t i) const { return m_solutions[i]; }
@@ -120,9 +120,9 @@ protected:
     // of the earliest time not below 0 chosen (-1 for none; targeting becomes active with one).
     void LeadFrom(const Vec3& shooter, const Vec3& shooterVelocity, float projectileSpeed);
     // The live target when it is not exploding; null otherwise (a deleted one released).
-    BaseCarcass* GetLiveTarget();
+    BaseCarcass* GetLiveTarget() const;
     // Out of the state: the world point of a hull's mesh, the shooter's gun point.
-    Vec3 GetGunWorldPosition() { return GetAttachPoint().GetWorldPosition(); }
+    Vec3 GetGunWorldPosition() const { return GetAttachPoint().GetWorldPosition(); }
 
     StoredVector m_aimOffset;
     StoredInt m_chosen;

@@ -137,7 +137,7 @@ int32_t ObjectTarget::HasChanged() {
     return m_source ? m_source->changed : 0;
 }
 
-int32_t ObjectTarget::IsAlive() {
+int32_t ObjectTarget::IsAlive() const {
     return m_source && !m_source->dead;
 }
 

@@ -117,7 +117,7 @@ public:
     // The target's rotation; the base writes the identity and answers 0 (no rotation).
     virtual int32_t GetRotation(Quaternion& out);
     virtual int32_t HasChanged() = 0;
-    virtual int32_t IsAlive() = 0;
+    virtual int32_t IsAlive() const = 0;
     virtual int32_t GetKind() const = 0;
     virtual void Update() = 0;
 
@@ -130,7 +130,7 @@ public:
     explicit PointTarget(const Vec3& point);
 
     int32_t HasChanged() override { return m_changed; }
-    int32_t IsAlive() override { return 1; }
+    int32_t IsAlive() const override { return 1; }
     int32_t GetKind() const override { return kPoint; }
     void Update() override { m_changed = 0; }
 
@@ -146,7 +146,7 @@ public:
 
     int32_t GetRotation(Quaternion& out) override;
     int32_t HasChanged() override;
-    int32_t IsAlive() override;
+    int32_t IsAlive() const override;
     int32_t GetKind() const override { return kObject; }
     // Takes the source's position and clears its changed flag.
     void Update() override;
@@ -166,7 +166,7 @@ public:
     void AddSource(TargetSource* source) { m_sources.Append(source); }
     int32_t GetRotation(Quaternion& out) override;
     int32_t HasChanged() override;
-    int32_t IsAlive() override { return !m_sources.IsEmpty(); }
+    int32_t IsAlive() const override { return !m_sources.IsEmpty(); }
     int32_t GetKind() const override { return kGroup; }
     // Drops dead sources; with any left, the position becomes their centre and the radius covers them all.
     void Update() override;

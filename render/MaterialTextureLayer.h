@@ -25,16 +25,16 @@ public:
     MaterialTextureLayer(const MaterialTextureLayer&) = delete;
     MaterialTextureLayer& operator=(const MaterialTextureLayer&) = delete;
 
-    virtual int32_t GetPassCount() { return 1; }
+    virtual int32_t GetPassCount() const { return 1; }
     // Binds the textures and sets the stages; 1.
     virtual int32_t BeginPass(int32_t pass) = 0;
     // Binds the base texture to stage 0 only; 1.
     virtual int32_t BindBaseTexture();
     // Restores the stages; 1.
     virtual int32_t EndPasses() = 0;
-    virtual int32_t IsTransparent() { return 0; }
+    virtual int32_t IsTransparent() const { return 0; }
     // The base texture, or null.
-    virtual TextureResource* GetTexture() { return m_texture; }
+    virtual TextureResource* GetTexture() const { return m_texture; }
 
     // The stage whose alpha the sub-mesh drawing overrides while the layer is faded.
     int32_t m_alphaStage;
@@ -81,7 +81,7 @@ public:
     // Blend mode 0 first.
     int32_t BindBaseTexture() override;
     int32_t EndPasses() override;
-    int32_t IsTransparent() override { return 1; }
+    int32_t IsTransparent() const override { return 1; }
 };
 
 // The base texture's alpha marks self-lit parts.
@@ -111,7 +111,7 @@ public:
     FadeTextureLayer(const char* textureName, float opacity);
     int32_t BeginPass(int32_t pass) override;
     int32_t EndPasses() override;
-    int32_t IsTransparent() override { return m_opacity != 1.0f; }
+    int32_t IsTransparent() const override { return m_opacity != 1.0f; }
     // Clamped to 0..1.
     void SetOpacity(float opacity);
     float GetOpacity() const { return m_opacity; }

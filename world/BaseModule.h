@@ -20,8 +20,8 @@ public:
     virtual void SetRocketCount(int32_t count) = 0;
     virtual int32_t GetRocketCapacity() const = 0;
     // Whether the launcher launches a guided rocket now, and its range then (0 otherwise).
-    virtual int IsGuidedLauncherReady() { return 0; }
-    virtual float GetGuidedLaunchRange() { return 0.0f; }
+    virtual int IsGuidedLauncherReady() const { return 0; }
+    virtual float GetGuidedLaunchRange() const { return 0.0f; }
     // The launcher's loaded flag (the game states load and unload a side's launchers).
     virtual void SetLoaded(int32_t on) {}
 };
@@ -30,7 +30,7 @@ public:
 class PodPassenger {
 public:
     virtual ~PodPassenger() = default;
-    virtual GameObject* GetPilot() = 0;
+    virtual GameObject* GetPilot() const = 0;
     virtual void ClearPilot() = 0;
     virtual const String& GetPilotName() const = 0;
     virtual const String& GetPilotCallsign() const = 0;
@@ -68,10 +68,10 @@ class LimitedUse {
 public:
     virtual ~LimitedUse() = default;
     virtual void Activate() = 0;
-    virtual int IsActive() = 0;
+    virtual int IsActive() const = 0;
     // The whole working time and the time left, seconds.
-    virtual float GetDuration() = 0;
-    virtual float GetRemainingTime() = 0;
+    virtual float GetDuration() const = 0;
+    virtual float GetRemainingTime() const = 0;
 };
 
 class BaseModule : public AbstractModule, public CommandPort {

@@ -34,9 +34,9 @@ public:
     static void Install(CarrierHooks* hooks);
 
     // "TakeOff" of the AI parameters: seconds between two launches and the launch speed.
-    virtual float GetTakeOffTime() { return 1.0f; }
-    virtual float GetTakeOffSpeed() { return 0.0f; }
-    virtual PilotlessSignLook GetPilotlessSignLook() { return PilotlessSignLook(); }
+    virtual float GetTakeOffTime() const { return 1.0f; }
+    virtual float GetTakeOffSpeed() const { return 0.0f; }
+    virtual PilotlessSignLook GetPilotlessSignLook() const { return PilotlessSignLook(); }
     // The object database's flag that shows signs over pilotless hulls.
     virtual int32_t ShowNullCarcassMarkers() { return 0; }
     // The game: the carrier's hangar doors open for the coming launch.

@@ -36,9 +36,13 @@ public:
     GameObject* Get();
     // The same without releasing (a deleted target reads as null).
     GameObject* Get() const;
+    // Get for the holder's const queries: letting a deleted target go changes the holder's bookkeeping, never
+    // what the query reads.
+    GameObject* Read() const { return const_cast<GamePointer*>(this)->Get(); }
+    // Read, checked against the class.
     template <class T>
-    T* GetAs() {
-        return RTTI_cast<T>(Get());
+    T* GetAs() const {
+        return RTTI_cast<T>(Read());
     }
     // The target whatever its state, for those that must see deleted ones.
     GameObject* Peek() const { return m_target; }

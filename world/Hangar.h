@@ -40,11 +40,11 @@ public:
     virtual int32_t AcquireGate(const UniqID& ticket) = 0;
     // Frees the gate held by the ticket; a ticket that does not hold it is logged and changes nothing.
     virtual void FreeGate(const UniqID& ticket) = 0;
-    virtual int32_t IsGateBusy() = 0;
+    virtual int32_t IsGateBusy() const = 0;
     // For the player's mothership: a queue that no pilot flies to any more is emptied (1). Otherwise 1 for an
     // empty queue, 0 for a live one.
     virtual int32_t CheckQueue() = 0;
-    virtual int32_t GetQueueLength() = 0;
+    virtual int32_t GetQueueLength() const = 0;
     // World positions of the gate's entry and exit; the zero vector without a carrier mesh.
     virtual void GetEntryPoint(Vec3& position) = 0;
     virtual void GetExitPoint(Vec3& position) = 0;
@@ -69,9 +69,9 @@ public:
     void GetQueuePoint(Vec3& position, const UniqID& ticket) override;
     int32_t AcquireGate(const UniqID& ticket) override;
     void FreeGate(const UniqID& ticket) override;
-    int32_t IsGateBusy() override { return m_gateOwner.Get() != 0 ? 1 : 0; }
+    int32_t IsGateBusy() const override { return m_gateOwner.Get() != 0 ? 1 : 0; }
     int32_t CheckQueue() override;
-    int32_t GetQueueLength() override { return static_cast<int32_t>(m_queue.size()); }
+    int32_t GetQueueLength() const override { return static_cast<int32_t>(m_queue.size()); }
     void GetEntryPoint(Vec3& position) override;
     void GetExitPoint(Vec3& position) override;
     float GetExitHalfDepth() override;

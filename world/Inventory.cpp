@@ -57,8 +57,8 @@ InventoryItem::InventoryItem(AbstractModule* object, Inventory* owner) : m_objec
     AddMember(m_count, "");
 }
 
-AbstractModule* InventoryItem::GetObject() {
-    return static_cast<AbstractModule*>(m_object.Get());
+AbstractModule* InventoryItem::GetObject() const {
+    return static_cast<AbstractModule*>(m_object.Read());
 }
 
 int InventoryItem::AddCount(int32_t n) {

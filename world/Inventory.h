@@ -32,7 +32,7 @@ public:
     InventoryItem(AbstractModule* object, Inventory* owner);
 
     // The object by the liveness rule: one marked deleted is released and null returned.
-    AbstractModule* GetObject();
+    AbstractModule* GetObject() const;
     int32_t GetCount() const { return m_count.Get(); }
     // 0 when n is 0 or the object is gone; otherwise the count grows by n (n may be negative) and 1.
     int AddCount(int32_t n);

@@ -42,7 +42,7 @@ BaseModule* ModuleAttachInfo::GetModule() {
     return m_module.GetAs<BaseModule>();
 }
 
-BaseCarcass* ModuleAttachInfo::GetCarcass() {
+BaseCarcass* ModuleAttachInfo::GetCarcass() const {
     return m_carcass.GetAs<BaseCarcass>();
 }
 
@@ -173,7 +173,7 @@ void ModuleArray::DeleteEntries() {
     while (m_entries.Count() > 0) delete m_entries.RemoveAt(m_entries.Count() - 1);
 }
 
-BaseCarcass* ModuleArray::GetOwner() {
+BaseCarcass* ModuleArray::GetOwner() const {
     return m_hull.GetAs<BaseCarcass>();
 }
 

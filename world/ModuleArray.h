@@ -42,7 +42,7 @@ public:
     void Detach();
 
     BaseModule* GetModule();
-    BaseCarcass* GetCarcass();
+    BaseCarcass* GetCarcass() const;
     RefPoint* GetRefPoint() const { return m_refPoint; }
     MeshObject* GetMesh() const { return m_mesh; }
     int32_t HasOwnMesh() const { return m_hasOwnMesh; }
@@ -115,7 +115,7 @@ public:
     int RelinkModules();
     ModuleClassIterator GetClassIterator(int32_t classId);
     // The hull, or null once deleted.
-    BaseCarcass* GetOwner();
+    BaseCarcass* GetOwner() const;
 
     int32_t GetClassId() const { return m_classId; }
     int32_t GetMaxCount() const { return m_capacity.Get(); }

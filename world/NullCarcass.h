@@ -32,7 +32,7 @@ public:
     // caller owns the object and deletes the container next.
     AbstractModule* TakeObject();
     // The held object by the liveness rule.
-    AbstractModule* GetObject() { return static_cast<AbstractModule*>(m_object.Get()); }
+    AbstractModule* GetObject() const { return static_cast<AbstractModule*>(m_object.Read()); }
     // Lists the container with the module manager once, and builds its sign when signs are shown.
     void Register();
     // Deletes the sign; the container stays listed.

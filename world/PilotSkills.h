@@ -44,7 +44,7 @@ public:
 
     // 1 when the pilot holds the perk of the name and it is active.
     virtual int32_t HasActivePerk(const char* name) = 0;
-    virtual int32_t IsJinxedOrHacked() = 0;
+    virtual int32_t IsJinxedOrHacked() const = 0;
     virtual int32_t IsFearless() = 0;
     // The pilot's live flight; null when it has none.
     virtual FlightLink* GetFlightLink() { return nullptr; }

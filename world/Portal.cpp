@@ -69,12 +69,12 @@ namespace {
 class HullGlowOwner final : public PortalGlowOwner {
 public:
     explicit HullGlowOwner(BaseCarcass& hull) : m_hull(&hull), m_name(hull.GetNameText()) {}
-    int32_t IsGone() override { return m_hull.Get() ? 0 : 1; }
-    SceneNode* GetMeshNode() override {
+    int32_t IsGone() const override { return m_hull.Read() ? 0 : 1; }
+    SceneNode* GetMeshNode() const override {
         auto* hull = m_hull.GetAs<BaseCarcass>();
         return hull ? hull->GetMesh() : nullptr;
     }
-    const char* GetOwnerName() override { return m_name.Text(); }
+    const char* GetOwnerName() const override { return m_name.Text(); }
     void FlagDeleted() override {
         if (GameObject* hull = m_hull.Get()) hull->DeleteThis();
     }

@@ -41,9 +41,9 @@ public:
 
     // Replaces the three counted pointers (null allowed).
     void SetParts(GameObject* detonator, GameObject* seeker, GameObject* pilot);
-    GameObject* GetDetonator() { return m_detonator.Get(); }
-    GameObject* GetSeeker() { return m_seeker.Get(); }
-    GameObject* GetPilot() { return m_pilot.Get(); }
+    GameObject* GetDetonator() const { return m_detonator.Read(); }
+    GameObject* GetSeeker() const { return m_seeker.Read(); }
+    GameObject* GetPilot() const { return m_pilot.Read(); }
     float GetMaxSpeed() const { return max_speed.Get(); }
     int32_t IsDestroyed() const { return m_destroyed.Get(); }
     void SetDestroyed() { m_destroyed.Set(1); }

@@ -519,7 +519,7 @@ int ShipCarcass::GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t c
     return 1;
 }
 
-int ShipCarcass::HasEmptyWeaponArrays() {
+int ShipCarcass::HasEmptyWeaponArrays() const {
     for (ArrayKind kind : {kBigGuns, kSmallGuns, kGKGuns}) {
         ModuleArray* array = m_arrays[kind];
         if (array && array->GetMaxCount() > 0 && array->GetClassIterator(-1).AtEnd()) return 1;
@@ -554,7 +554,7 @@ int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {
     return 1;
 }
 
-int ShipCarcass::HasReadyRocketLauncher() {
+int ShipCarcass::HasReadyRocketLauncher() const {
     ModuleArray* rockets = m_arrays[kRockets];
     if (!rockets) return 0;
     for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
@@ -563,7 +563,7 @@ int ShipCarcass::HasReadyRocketLauncher() {
     return 0;
 }
 
-float ShipCarcass::GetMaxRocketRange() {
+float ShipCarcass::GetMaxRocketRange() const {
     float range = 0.0f;
     ModuleArray* rockets = m_arrays[kRockets];
     if (!rockets) return range;

@@ -150,8 +150,8 @@ public:
     virtual void UpdateCargoCapacity() {}
     // Whether a rocket launcher of the ship launches a guided rocket now, and the longest range among those
     // that do (0 when none does).
-    virtual int HasReadyRocketLauncher();
-    virtual float GetMaxRocketRange();
+    virtual int HasReadyRocketLauncher() const;
+    virtual float GetMaxRocketRange() const;
     // Deletes every module array and the slot mapping.
     virtual void ReleaseModuleArrays();
     // The engines' thrust: 0.28 of the vector to the body's first point, 0.12 to each of the other six.
@@ -177,7 +177,7 @@ public:
     float GetManeuverability();
     float GetSensorLength();
     // 1.0 without a pilot; else 1 + 0.01 x the pilot's fire rate of the bonuses.
-    float GetRateOfFireFactor();
+    float GetRateOfFireFactor() const;
     // The pilot's reload time of x (x without a pilot).
     float ApplyReloadPerk(float x);
     // The pilot's id; 0 without a pilot.
@@ -290,7 +290,7 @@ public:
 
     // Queries over the fitted modules.
     static int GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId);
-    int HasEmptyWeaponArrays();
+    int HasEmptyWeaponArrays() const;
     static int HasEmptyRocketLaunchers(ShipCarcass& ship);
     static int CountRockets(ShipCarcass& ship);
     // After a launch: the pilot says once that the rockets ran out, the moment their count falls to 0; 1.
@@ -331,7 +331,7 @@ private:
     int SwitchShaderEffect(int32_t& count, const char* file, int32_t& otherCount,
                            int (ShipCarcass::*other)(int32_t), int32_t on);
     // A cloaking module of the ship's own (a flight's cloak is not one).
-    int32_t HasOwnCloak();
+    int32_t HasOwnCloak() const;
     float SteeringWithModules(float steering);
     float ModifyByPerks(int32_t cell, float x);
     // The perk factor of a cached modifier for the pilot.
@@ -406,7 +406,7 @@ public:
     // Clear of collisions for kLaunchGuardTime.
     void StartLaunchGuard();
 
-    BaseCarcass* GetCarrier() { return m_carrier.GetAs<BaseCarcass>(); }
+    BaseCarcass* GetCarrier() const { return m_carrier.GetAs<BaseCarcass>(); }
     int32_t IsLaunchGuardOn() const { return m_launchGuardOn; }
     float GetLaunchGuardTime() const { return m_launchGuardTime; }
     const PilotlessSign& GetPilotlessSign() const { return *m_pilotlessSign; }

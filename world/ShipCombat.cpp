@@ -179,8 +179,8 @@ int ShipCarcass::PostCommand(const Command* command) {
     return 0;
 }
 
-float ShipCarcass::GetRateOfFireFactor() {
-    GameObject* live = pilot.Get();
+float ShipCarcass::GetRateOfFireFactor() const {
+    GameObject* live = pilot.Read();
     if (!live) return 1.0f;
     float bonus = m_reservedFireRate.Get() + m_rateOfFireBonus;
     if (PilotSkills* skills = PilotSkills::Of(live)) bonus = skills->ModifyFireRate(bonus);
@@ -261,7 +261,7 @@ float ShipCarcass::GetJammerPower(ShipCarcass& ship) {
     return (largest + sum) * 0.5f;
 }
 
-int32_t ShipCarcass::HasOwnCloak() {
+int32_t ShipCarcass::HasOwnCloak() const {
     ModuleArray* systems = GetModuleArray(kSystems);
     if (!systems) return 0;
     for (ModuleClassIterator walk = systems->GetClassIterator(kCloakingModuleClassID); !walk.AtEnd(); ++walk)

@@ -77,16 +77,16 @@ public:
     virtual String Localize(const char* key) { return String(key); }
 
     // The game: the paused state, and the marker flag that lets a hull's marker time show its marker.
-    virtual int32_t IsGamePaused() { return 0; }
-    virtual int32_t IsMarkerFlagSet() { return 0; }
+    virtual int32_t IsGamePaused() const { return 0; }
+    virtual int32_t IsMarkerFlagSet() const { return 0; }
     // The interface: its marker option, the marker and overlay objects of a hull (owned by the hull), and
     // the camera targets a hull leaves when it hides or goes.
-    virtual int32_t IsMarkerOptionOn() { return 0; }
+    virtual int32_t IsMarkerOptionOn() const { return 0; }
     virtual HudMarker* CreateHudMarker(BaseCarcass& hull) { return nullptr; }
     virtual HudMarker* CreateHudOverlay(BaseCarcass& hull) { return nullptr; }
     virtual void RemoveCameraTarget(BaseCarcass& hull) {}
     // The loss of the player's mothership: whether it is gone, and the camera sequence at the lost hull.
-    virtual int32_t IsPlayerMothershipGone() { return 0; }
+    virtual int32_t IsPlayerMothershipGone() const { return 0; }
     virtual void ShowMothershipLoss(BaseCarcass& hull) {}
     // A rocket the ship launched: the camera movie that plays may follow it.
     virtual void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) {}
@@ -104,19 +104,19 @@ public:
     // A pilot's callsign (empty when it has none).
     virtual String GetPilotCallsign(GameObject& pilot) { return String(); }
     // The cargo hold of the player's mothership; null without a mothership.
-    virtual GameModules::Inventory* GetMothershipInventory() { return nullptr; }
+    virtual GameModules::Inventory* GetMothershipInventory() const { return nullptr; }
     // A big hull's pilot going down with it leaves its live flight.
     virtual void RemovePilotFromFlight(GameObject& pilot) {}
 
     // The AI parameters: the largest splash radius of a blast (none by default), and the share of a destroyed
     // ship's modules that stays with the wreck, 0 .. 1 (all by default).
-    virtual float GetSplashDamageMaxRadius() { return 3.4028235e38f; }
-    virtual float GetPercentToExclude() { return 1.0f; }
+    virtual float GetSplashDamageMaxRadius() const { return 3.4028235e38f; }
+    virtual float GetPercentToExclude() const { return 1.0f; }
     // The share of a destroyed big hull's cargo that is lost, 0 .. 1 (all by default).
-    virtual float GetPercentToExcludeInventory() { return 1.0f; }
+    virtual float GetPercentToExcludeInventory() const { return 1.0f; }
     // The signature rules (none by default) and the engine sound's range.
-    virtual SignatureRules GetSignatureRules() { return SignatureRules(); }
-    virtual EngineSoundRange GetEngineSoundRange() { return EngineSoundRange(); }
+    virtual SignatureRules GetSignatureRules() const { return SignatureRules(); }
+    virtual EngineSoundRange GetEngineSoundRange() const { return EngineSoundRange(); }
     // The pilot behind a ship: whether it is in base, and the command offered to its AI (1 when taken).
     virtual int32_t IsPilotInBase(GameObject& pilot) { return 0; }
     virtual int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) { return 0; }
@@ -125,11 +125,11 @@ public:
 
     // Combat. The AI parameters of guns: the range increment of bullets (percent), and the laser's gunnery
     // factor and dispersion factor.
-    virtual float GetGunRangeIncrement() { return 0.0f; }
-    virtual float GetLaserGunneryParam() { return 1.0f; }
-    virtual float GetLaserDispersion() { return 1.0f; }
+    virtual float GetGunRangeIncrement() const { return 0.0f; }
+    virtual float GetLaserGunneryParam() const { return 1.0f; }
+    virtual float GetLaserDispersion() const { return 1.0f; }
     // Whether the infinite-energy cheat is on.
-    virtual int32_t IsInfiniteEnergyCheatOn() { return 0; }
+    virtual int32_t IsInfiniteEnergyCheatOn() const { return 0; }
     // The damage after the active special action under key 1 of the pilot's group.
     virtual float FilterDamageBySpecialAction(GameObject& pilot, float damage) { return damage; }
     // The player's kill experience for a ship destroyed by the attacker; 1 when it was awarded.
@@ -143,16 +143,16 @@ public:
     // The player's ship was destroyed: the game tells the player and pauses when the profile asks for it.
     virtual void OnPlayerShipDestroyed() {}
     // The player's mothership; null without one.
-    virtual BaseCarcass* GetPlayerMothership() { return nullptr; }
+    virtual BaseCarcass* GetPlayerMothership() const { return nullptr; }
 
     // Rockets. The AI parameters: seconds before a fresh rocket is armed and collidable, the homing seekers'
     // jam checks (the first wait, the distance within which they run, the period between them) and how near
     // a long-range rocket warns its target.
-    virtual float GetRocketInactiveTime() { return 0.0f; }
-    virtual float GetFirstTimeNoJammer() { return 0.0f; }
-    virtual float GetJammerDistance() { return 0.0f; }
-    virtual float GetTimeCheckJammer() { return 1.0f; }
-    virtual float GetTargetNotificationDistance() { return 0.0f; }
+    virtual float GetRocketInactiveTime() const { return 0.0f; }
+    virtual float GetFirstTimeNoJammer() const { return 0.0f; }
+    virtual float GetJammerDistance() const { return 0.0f; }
+    virtual float GetTimeCheckJammer() const { return 1.0f; }
+    virtual float GetTargetNotificationDistance() const { return 0.0f; }
     // Whether an anti-missile system of the ship's flight destroyed the missile (0 without a flight).
     virtual int32_t DoesFlightCoverMissile(ShipCarcass& ship, GameObject& missile) { return 0; }
     // Keeps in the list (of game objects) only those hostile to the pilot's group; a pilot without a group
@@ -164,5 +164,5 @@ public:
     // group, when both are named and differ. The AI's seconds between a turret's free choices of target.
     virtual int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) { return 0; }
     virtual void DeclareHostile(ShipCarcass& ship, BaseCarcass& target) {}
-    virtual float GetTurretTargetSwitchPeriod() { return 5.0f; }
+    virtual float GetTurretTargetSwitchPeriod() const { return 5.0f; }
 };

@@ -126,7 +126,7 @@ public:
     // The host's own handler; the plain host has none (0).
     virtual int32_t Forward(ComponentMessage& message) { return 0; }
     virtual String MakeUniqueChildName(const char* format, int32_t first) { return String(); }
-    virtual String GetPath() { return String(); }
+    virtual String GetPath() const { return String(); }
 
     // Appends the observer and sets its host (an observer attached elsewhere leaves that host first).
     void AddObserver(ObserverLink& observer);

@@ -79,7 +79,7 @@ public:
     int32_t Forward(ComponentMessage& message) override;
     // The first "<format n>" from first on that names no group of any team.
     String MakeUniqueChildName(const char* format, int32_t first) override;
-    String GetPath() override { return String(GetNameText()); }
+    String GetPath() const override { return String(GetNameText()); }
 
     // Full form: the game object; after the purge the group count and each group's id. Short form: the
     // game object's short form; after the purge the group count and each group's own short form, inline.

@@ -43,7 +43,7 @@ InternedString ShipGroup::GetOwnerTeamName() const {
     return owner ? owner->GetName() : InternedString();
 }
 
-String ShipGroup::GetFullName() {
+String ShipGroup::GetFullName() const {
     GameTeam* owner = GetOwner();
     String name;
     name.Format("%s/%s", owner ? owner->GetPath().Text() : "", GetNameText());

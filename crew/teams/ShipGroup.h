@@ -69,7 +69,7 @@ public:
     // The owner team's name; the null name without owner.
     InternedString GetOwnerTeamName() const;
     // "<team's full name>/<group's name>".
-    String GetFullName();
+    String GetFullName() const;
     // The owner team's colour; white without owner.
     ColorValue GetTeamColour() const;
     // The colour of the group's relation to the player's group.
@@ -119,7 +119,7 @@ public:
         return MakeChildName(format, first);
     }
     String MakeChildName(const char* format, int32_t first);
-    String GetPath() override { return GetFullName(); }
+    String GetPath() const override { return GetFullName(); }
 
     // The group's frame (first update pass), skipped once it is marked deleted: purge, sight, effects, then
     // the change pulse.

@@ -48,7 +48,7 @@ class StreamIn : public InputStream {
 public:
     StreamIn(const uint8_t* bytes, int32_t size);
     int Read(void* buffer, int count) override;
-    int GetPosition() override { return m_position; }
+    int GetPosition() const override { return m_position; }
     int GetSize() override { return static_cast<int>(m_bytes.size()); }
     // The bytes not read yet.
     int32_t GetRemaining() const { return static_cast<int32_t>(m_bytes.size()) - m_position; }

@@ -56,7 +56,7 @@ public:
     // Hides the GUI window of a shown window without closing it.
     virtual void DetachGUIWindow();
     // 1: opening the window hides the one below and, on creation, every other top-level GUI window.
-    virtual int32_t IsExclusive() { return 1; }
+    virtual int32_t IsExclusive() const { return 1; }
     // 1: when this window closes, the one below is refreshed.
     virtual int32_t RefreshBelowOnClose() { return 1; }
     // Push and pop the interface state of an open window (17).

@@ -46,7 +46,7 @@ public:
     virtual void ResetPause() = 0;
     virtual void SetTimeMode(int32_t mode) = 0;
     // The current game state's id (0 for none) and a switch of the state (nothing when it is current).
-    virtual int32_t GetCurrentStateId() = 0;
+    virtual int32_t GetCurrentStateId() const = 0;
     virtual void SwitchState(int32_t id) = 0;
     // A text of the SYSTEM table by its key ("MBT_EXIT"); empty when the table lacks it.
     virtual String GetSystemText(const char* key) = 0;
@@ -74,7 +74,7 @@ public:
     virtual int32_t LoadSavedGame(const String& name) { return 0; }
 
     // Whether the running game is the tutorial.
-    virtual int32_t IsTutorial() = 0;
+    virtual int32_t IsTutorial() const = 0;
     // Starts: loading the newest saved game (1 when it starts), the tutorial, a new game at a difficulty.
     virtual int32_t ContinueNewestSave() = 0;
     virtual void StartTutorial() = 0;

@@ -40,9 +40,9 @@ public:
     virtual void Update(float dt) = 0;
     // Rebuilds the items from the game data.
     virtual void Refresh() = 0;
-    virtual int32_t IsUpdateEnabled() { return 1; }
-    virtual int32_t IsRefreshEnabled() { return 1; }
-    virtual int32_t IsUnloadEnabled() { return 1; }
+    virtual int32_t IsUpdateEnabled() const { return 1; }
+    virtual int32_t IsRefreshEnabled() const { return 1; }
+    virtual int32_t IsUnloadEnabled() const { return 1; }
     // 0 stops the window stack handing the event on to the windows above; the base lets it go on.
     virtual int32_t HandleEvent(GUIEvent* event) { return 1; }
 

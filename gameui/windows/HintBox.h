@@ -13,7 +13,7 @@ public:
 
     int32_t Create() override;
     int32_t Show() override;
-    int32_t IsExclusive() override { return 0; }
+    int32_t IsExclusive() const override { return 0; }
     void OnActivate() override;
     void OnDeactivate() override;
     void Refresh() override {}

@@ -67,7 +67,7 @@ public:
     void Refresh() override;
     int32_t Show() override;
     void Hide(int32_t closeForGood) override;
-    int32_t IsExclusive() override { return 0; }
+    int32_t IsExclusive() const override { return 0; }
     void OnActivate() override;
     void OnDeactivate() override;
     // In a flight of the tutorial, saving is not offered.
@@ -92,7 +92,7 @@ public:
 
     int32_t Create() override;
     int32_t Show() override;
-    int32_t IsExclusive() override { return 0; }
+    int32_t IsExclusive() const override { return 0; }
     void Refresh() override {}
 
     // The difficulty the radio buttons choose: 0 easy, 1 normal, else 2.

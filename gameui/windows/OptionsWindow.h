@@ -43,7 +43,7 @@ public:
     // Loads the layout, reads the current settings, binds the controls and builds the resolution list.
     int32_t Create() override;
     int32_t Show() override;
-    int32_t IsExclusive() override { return 0; }
+    int32_t IsExclusive() const override { return 0; }
     void Refresh() override {}
     void Reset() override;
 

@@ -76,7 +76,7 @@ public:
 
     int32_t Create() override;
     int32_t Show() override;
-    int32_t IsExclusive() override { return 0; }
+    int32_t IsExclusive() const override { return 0; }
     void OnActivate() override;
     void OnDeactivate() override;
     void Update(float dt) override;
@@ -108,7 +108,7 @@ public:
     int32_t Create() override;
     int32_t Show() override;
     void Hide(int32_t closeForGood) override;
-    int32_t IsExclusive() override { return 0; }
+    int32_t IsExclusive() const override { return 0; }
     void OnActivate() override;
     void OnDeactivate() override;
     void Update(float dt) override;

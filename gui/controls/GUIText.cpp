@@ -222,7 +222,7 @@ int32_t GUIText::GetTextWidth() {
     return widest;
 }
 
-int32_t GUIText::GetLineHeight() {
+int32_t GUIText::GetLineHeight() const {
     if (!m_font || m_lines.empty()) return 0;
     const PlaneSymbol* plane = m_lines.front()->plane.get();
     return plane && plane->GetSymbolCount() > 0 ? static_cast<int32_t>(plane->GetSymbol(0).height) : 0;

@@ -36,7 +36,7 @@ public:
     int32_t GetLineWidth(int line);
     int32_t GetTextWidth();
     // The height of the first line's first character; 0 without a font or a line.
-    int32_t GetLineHeight();
+    int32_t GetLineHeight() const;
     int GetLineCount() const { return static_cast<int>(m_lines.size()); }
     const String& GetLineText(int line) const { return m_lines[static_cast<size_t>(line)]->text; }
     PlaneSymbol* GetLinePlane(int line) const { return m_lines[static_cast<size_t>(line)]->plane.get(); }

@@ -20,7 +20,7 @@ public:
         m_position += count;
         return 1;
     }
-    int GetPosition() override { return m_position; }
+    int GetPosition() const override { return m_position; }
     int GetSize() override { return static_cast<int>(m_bytes.size()); }
 
 private:

@@ -17,7 +17,7 @@ float FakeClock() {
 class RecordingHost : public TimeManagerHost {
 public:
     explicit RecordingHost(TimeManager& time) : m_time(time) {}
-    bool IsDeviceLost() override { return deviceLost; }
+    bool IsDeviceLost() const override { return deviceLost; }
     void FallBackFromSpeed8() override {
         ++fallbacks;
         m_time.SetSpeed(4.0f);

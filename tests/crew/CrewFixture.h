@@ -50,14 +50,14 @@ public:
 // The AI parameters and the console flag, as the tests set them.
 class TestCrewHooks : public CrewHooks {
 public:
-    float GetGroupVisibleUpdatePeriod() override { return updatePeriod; }
-    float GetGroupVisibleListCheckTime() override { return checkTime; }
-    float GetAssumedFlightSize() override { return flightSize; }
-    float GetAssumedAdditionalRadius() override { return additionalRadius; }
-    int32_t IsShowInvisibleSet() override { return showInvisible; }
+    float GetGroupVisibleUpdatePeriod() const override { return updatePeriod; }
+    float GetGroupVisibleListCheckTime() const override { return checkTime; }
+    float GetAssumedFlightSize() const override { return flightSize; }
+    float GetAssumedAdditionalRadius() const override { return additionalRadius; }
+    int32_t IsShowInvisibleSet() const override { return showInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override { ++selectionRemovals; }
     int32_t UseLUAPerkProcessor() override { return useLUAPerkProcessor; }
-    int32_t GetPilotSoundPercentToPlay() override { return soundPercent; }
+    int32_t GetPilotSoundPercentToPlay() const override { return soundPercent; }
     void AddGameLogMessage(const char* text) override { gameLog.emplace_back(text); }
     void GetSummonPlacement(const char* section, float& radius, float& distance) override {
         summonSections.emplace_back(section);

@@ -152,7 +152,7 @@ TEST_F(DiplomacyManagerTest, PowersDecideWhichChangesStick) {
 // Records the radius the diplomacy asks for.
 class RadiusHooks : public CrewHooks {
 public:
-    float GetAggressionReportRadius() override { return 50.0f; }
+    float GetAggressionReportRadius() const override { return 50.0f; }
 };
 
 TEST_F(DiplomacyManagerTest, HostilitySpreadsToTheAlliesNearAnAttack) {

@@ -33,14 +33,14 @@ std::vector<char> Drain(MemoryStream& stream) {
 // the states switched to.
 class PlayerHooks : public TestCrewHooks {
 public:
-    TeamStorage* GetTeamStorage() override { return &storage; }
+    TeamStorage* GetTeamStorage() const override { return &storage; }
     void SetScriptPilotGlobal(const char* name, uint32_t id) override {
         globals.push_back(std::string(name) + "=" + std::to_string(id));
     }
-    int32_t IsTeleportPending() override { return teleportPending; }
+    int32_t IsTeleportPending() const override { return teleportPending; }
     void RequestTeleport() override { teleportPending = 1; }
     void ClearTeleportPending() override { teleportPending = 0; }
-    int32_t IsGameEndPending() override { return gameEndPending; }
+    int32_t IsGameEndPending() const override { return gameEndPending; }
     void RequestGameEnd() override { gameEndPending = 1; }
     void ClearGameEndPending() override { gameEndPending = 0; }
     void SwitchGameState(int32_t id) override { states.push_back(id); }
@@ -51,7 +51,7 @@ public:
     PlayerMissionList* CreateMissionList() override;
 
     std::vector<std::string> gameLog;
-    TeamStorage storage;
+    mutable TeamStorage storage;  // the const query hands it out to be changed
     std::vector<std::string> globals;
     int32_t teleportPending = 0, gameEndPending = 0, ended = 0, movie = -1;
     std::vector<int32_t> states;

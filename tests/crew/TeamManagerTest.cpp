@@ -161,10 +161,10 @@ TEST_F(TeamManagerTest, TheSectionNamesTheLiveTeams) {
 // Records what PlacePlayerTeam asks of the game and the scripts.
 class FakeHooks : public CrewHooks {
 public:
-    int32_t IsNewStart() override { return newStart; }
-    String GetCurrentLevelName() override { return String(level); }
+    int32_t IsNewStart() const override { return newStart; }
+    String GetCurrentLevelName() const override { return String(level); }
     void ReadCurrentLOC() override { ++textsRead; }
-    int32_t HasStoredTeam() override { return stored; }
+    int32_t HasStoredTeam() const override { return stored; }
     int32_t RestoreStoredTeam() override { return restored; }
     int32_t ExecuteScriptFile(const char* path) override {
         ran = path;

@@ -333,9 +333,9 @@ namespace {
 class FakePortal : public PortalGlowOwner {
 public:
     explicit FakePortal(SceneNode* mesh, const char* name) : mesh(mesh), name(name) {}
-    int32_t IsGone() override { return gone || flagged; }
-    SceneNode* GetMeshNode() override { return mesh; }
-    const char* GetOwnerName() override { return name; }
+    int32_t IsGone() const override { return gone || flagged; }
+    SceneNode* GetMeshNode() const override { return mesh; }
+    const char* GetOwnerName() const override { return name; }
     void FlagDeleted() override { flagged = 1; }
     void Release() override { ++released; }
     SceneNode* mesh;

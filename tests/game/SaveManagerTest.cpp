@@ -247,7 +247,7 @@ public:
     void EndPause() override {}
     void PushInterfaceState(int32_t kind) override { m_states.Push(kind); }
     void PopInterfaceStateThrough(int32_t kind) override { m_states.PopThrough(kind); }
-    int32_t GetTopInterfaceState() override { return m_states.GetTopKind(); }
+    int32_t GetTopInterfaceState() const override { return m_states.GetTopKind(); }
     void PopInterfaceState() override { m_states.Pop(); }
 
 private:

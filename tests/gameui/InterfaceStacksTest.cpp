@@ -166,7 +166,7 @@ public:
     void Unload() override { ++unloads; }
     void Update(float) override { ++updates; }
     void Refresh() override { ++refreshes; }
-    int32_t IsRefreshEnabled() override { return m_refresh; }
+    int32_t IsRefreshEnabled() const override { return m_refresh; }
     int32_t HandleEvent(GUIEvent*) override {
         ++events;
         return answer;
@@ -222,7 +222,7 @@ public:
     LayoutWindow(int32_t kind, const char* layout, int32_t exclusive)
         : GUIGameWindow(kind), m_layout(layout), m_exclusive(exclusive) {}
     int32_t Create() override { return CreateGUIWindow(m_layout, m_layout, {}, 1); }
-    int32_t IsExclusive() override { return m_exclusive; }
+    int32_t IsExclusive() const override { return m_exclusive; }
     void Refresh() override { ++refreshes; }
     int refreshes = 0;
 

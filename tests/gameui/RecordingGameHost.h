@@ -12,7 +12,7 @@ public:
     void EndPause() override { --pauseDepth; }
     void ResetPause() override { pauseDepth = 0; }
     void SetTimeMode(int32_t mode) override { timeMode = mode; }
-    int32_t GetCurrentStateId() override { return stateId; }
+    int32_t GetCurrentStateId() const override { return stateId; }
     void SwitchState(int32_t id) override { switches.push_back(id); }
     String GetSystemText(const char*) override { return String(); }
     int32_t GetProfileOptions(ProfileOptions& options, String& name) override {
@@ -29,7 +29,7 @@ public:
     }
     int32_t TakeHint(const char*) override { return 0; }
     int32_t CountSavedGames() override { return 0; }
-    int32_t IsTutorial() override { return 0; }
+    int32_t IsTutorial() const override { return 0; }
     int32_t ContinueNewestSave() override { return 0; }
     void StartTutorial() override {}
     void StartNewGame(int32_t) override {}

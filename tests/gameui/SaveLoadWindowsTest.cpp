@@ -28,14 +28,14 @@ public:
     void EndPause() override { --pauseDepth; }
     void ResetPause() override { pauseDepth = 0; }
     void SetTimeMode(int32_t mode) override { timeMode = mode; }
-    int32_t GetCurrentStateId() override { return 19; }
+    int32_t GetCurrentStateId() const override { return 19; }
     void SwitchState(int32_t) override {}
     String GetSystemText(const char* key) override { return String(key); }
     int32_t GetProfileOptions(ProfileOptions&, String&) override { return 0; }
     int32_t SetProfileOptions(const ProfileOptions&) override { return 0; }
     int32_t TakeHint(const char*) override { return 0; }
     int32_t CountSavedGames() override { return static_cast<int32_t>(saves.size()); }
-    int32_t IsTutorial() override { return 0; }
+    int32_t IsTutorial() const override { return 0; }
     int32_t ContinueNewestSave() override { return 0; }
     void StartTutorial() override {}
     void StartNewGame(int32_t) override {}

@@ -69,7 +69,7 @@ public:
                 return;
             }
     }
-    int32_t GetTopInterfaceState() override { return states.empty() ? 0 : states.back(); }
+    int32_t GetTopInterfaceState() const override { return states.empty() ? 0 : states.back(); }
     void PopInterfaceState() override {
         if (!states.empty()) states.pop_back();
     }

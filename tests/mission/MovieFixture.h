@@ -23,12 +23,12 @@
 
 class RecordingMovieHost final : public MovieHost {
 public:
-    MovieManager* GetMovieManager() override { return manager; }
-    int32_t GetTimeMode() override { return timeMode; }
+    MovieManager* GetMovieManager() const override { return manager; }
+    int32_t GetTimeMode() const override { return timeMode; }
     void SetTimeMode(int32_t mode) override { timeMode = mode; }
-    int32_t IsMapShown() override { return mapShown; }
+    int32_t IsMapShown() const override { return mapShown; }
     void ShowMap(int32_t show) override { mapShown = show; }
-    int32_t GetTopInterfaceState() override { return states.empty() ? 0 : states.back(); }
+    int32_t GetTopInterfaceState() const override { return states.empty() ? 0 : states.back(); }
     void PushInterfaceState(int32_t kind) override { states.push_back(kind); }
     void PopInterfaceState() override {
         if (!states.empty()) states.pop_back();

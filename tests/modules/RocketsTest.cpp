@@ -53,10 +53,10 @@ std::string Launcher(const char* kind, const char* name, const char* count, cons
 // The rocket AI values the tests pin.
 class RocketHooks : public ShipHooks {
 public:
-    float GetRocketInactiveTime() override { return inactiveTime; }
-    float GetJammerDistance() override { return 1000.0f; }
-    float GetTimeCheckJammer() override { return 0.5f; }
-    float GetTargetNotificationDistance() override { return 1000.0f; }
+    float GetRocketInactiveTime() const override { return inactiveTime; }
+    float GetJammerDistance() const override { return 1000.0f; }
+    float GetTimeCheckJammer() const override { return 0.5f; }
+    float GetTargetNotificationDistance() const override { return 1000.0f; }
     // As the diplomacy does: what has no pilot's group is no enemy (here every ship is one).
     void FilterHostileToPilot(GameObject&, EngineList& objects) override {
         for (int32_t i = objects.Count() - 1; i >= 0; --i)

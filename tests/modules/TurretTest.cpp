@@ -28,7 +28,7 @@ public:
         return 1;
     }
     void DeclareHostile(ShipCarcass&, BaseCarcass& target) override { declared.push_back(&target); }
-    float GetTurretTargetSwitchPeriod() override { return 1.0f; }
+    float GetTurretTargetSwitchPeriod() const override { return 1.0f; }
 
     std::vector<ShipCarcass*> hostiles;
     std::vector<BaseCarcass*> declared;

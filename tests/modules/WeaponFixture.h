@@ -31,7 +31,7 @@ public:
     float ModifyAntiJammer(float x) override { return x; }
     float ModifyRocketDamage(float x) override { return x; }
     int32_t HasActivePerk(const char* name) override { return perks.count(name) ? 1 : 0; }
-    int32_t IsJinxedOrHacked() override { return 0; }
+    int32_t IsJinxedOrHacked() const override { return 0; }
     int32_t IsFearless() override { return 0; }
 
     float gunnery = 0.0f;

@@ -22,7 +22,7 @@ namespace {
 
 class OneManagerHost final : public MovieHost {
 public:
-    MovieManager* GetMovieManager() override { return manager; }
+    MovieManager* GetMovieManager() const override { return manager; }
     MovieManager* manager = nullptr;
 };
 

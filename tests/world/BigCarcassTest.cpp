@@ -35,8 +35,8 @@ public:
     }
     int UnregisterNullCarcass(NullCarcass& container) override { return listed.erase(&container) ? 1 : 0; }
     int IsNullCarcassRegistered(NullCarcass& container) override { return listed.count(&container) ? 1 : 0; }
-    float GetPercentToExcludeInventory() override { return lost; }
-    GameModules::Inventory* GetMothershipInventory() override { return mothershipHold; }
+    float GetPercentToExcludeInventory() const override { return lost; }
+    GameModules::Inventory* GetMothershipInventory() const override { return mothershipHold; }
 
     std::set<NullCarcass*> listed;
     int32_t registrations = 0;

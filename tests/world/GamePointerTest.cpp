@@ -2,6 +2,8 @@
 // table and the list iterator.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "GameObjectFixture.h"
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
@@ -53,6 +55,32 @@ TEST_F(GamePointerTest, DeleteObjectThroughAPointer) {
     // Already deleted: only released.
     EXPECT_EQ(1, other.DeleteObject());
     EXPECT_EQ(0, live->GetRefCount());
+}
+
+// Every read gives null for a deleted target; all but the plain const Get let it go, so that a query made
+// const still releases what the holder's reads always released.
+TEST_F(GamePointerTest, ReadsOfADeletedTargetAndWhichReleaseIt) {
+    struct Case {
+        const char* read;
+        GameObject* (*call)(GamePointer&);
+        bool releases;
+    };
+    const Case cases[] = {
+        {"Get", [](GamePointer& p) { return p.Get(); }, true},
+        {"const Get", [](GamePointer& p) { return std::as_const(p).Get(); }, false},
+        {"const Read", [](GamePointer& p) { return std::as_const(p).Read(); }, true},
+        {"const GetAs", [](GamePointer& p) { return std::as_const(p).GetAs<GameObject>(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        GameObject* object = Make("a");
+        GamePointer p(object);
+        object->DeleteThis();
+        const int32_t held = object->GetRefCount();
+        EXPECT_EQ(nullptr, c.call(p));
+        EXPECT_EQ(c.releases ? held - 1 : held, object->GetRefCount());
+        EXPECT_EQ(c.releases ? nullptr : object, p.Peek());
+    }
 }
 
 TEST_F(GamePointerTest, SaveWritesTheIdOfADeletedTargetStillHeld) {

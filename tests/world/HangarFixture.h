@@ -69,8 +69,8 @@ public:
 
 class RecordingCarrierHooks : public CarrierHooks {
 public:
-    float GetTakeOffTime() override { return takeOffTime; }
-    float GetTakeOffSpeed() override { return takeOffSpeed; }
+    float GetTakeOffTime() const override { return takeOffTime; }
+    float GetTakeOffSpeed() const override { return takeOffSpeed; }
     int32_t ShowNullCarcassMarkers() override { return markers; }
     void RequestHangarDoorsOpen() override { ++doorRequests; }
     int32_t IsPlayerMothership(const BaseCarcass& carrier) override { return &carrier == mothership; }

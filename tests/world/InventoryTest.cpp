@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kClassID = 49;
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     PodPassenger* GetPodPassenger() override { return this; }
-    GameObject* GetPilot() override { return pilot.Get(); }
+    GameObject* GetPilot() const override { return pilot.Read(); }
     void ClearPilot() override { pilot.Release(); }
     const String& GetPilotName() const override { return pilotName; }
     const String& GetPilotCallsign() const override { return callsign; }

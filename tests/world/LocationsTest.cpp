@@ -26,7 +26,7 @@ public:
         position += static_cast<size_t>(count);
         return 1;
     }
-    int GetPosition() override { return static_cast<int>(position); }
+    int GetPosition() const override { return static_cast<int>(position); }
     int GetSize() override { return static_cast<int>(data.size()); }
 
     std::string data;

@@ -30,8 +30,8 @@ public:
     int32_t GetRocketCount() const override { return rockets; }
     void SetRocketCount(int32_t count) override { rockets = count; }
     int32_t GetRocketCapacity() const override { return capacity; }
-    int IsGuidedLauncherReady() override { return guidedRange > 0.0f; }
-    float GetGuidedLaunchRange() override { return guidedRange; }
+    int IsGuidedLauncherReady() const override { return guidedRange > 0.0f; }
+    float GetGuidedLaunchRange() const override { return guidedRange; }
     void SetLoaded(int32_t on) override { loaded = on; }
 
     int ownMesh = 0;
@@ -72,11 +72,11 @@ public:
         return found == ships.end() ? nullptr : found->second;
     }
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override { ships[&pilot] = ship; }
-    float GetSplashDamageMaxRadius() override { return splashRadius; }
-    float GetPercentToExclude() override { return percentToExclude; }
-    SignatureRules GetSignatureRules() override { return signatureRules; }
-    EngineSoundRange GetEngineSoundRange() override { return engineSoundRange; }
-    BaseCarcass* GetPlayerMothership() override { return mothership; }
+    float GetSplashDamageMaxRadius() const override { return splashRadius; }
+    float GetPercentToExclude() const override { return percentToExclude; }
+    SignatureRules GetSignatureRules() const override { return signatureRules; }
+    EngineSoundRange GetEngineSoundRange() const override { return engineSoundRange; }
+    BaseCarcass* GetPlayerMothership() const override { return mothership; }
     XML::XMLElement* FindElementForObject(GameObject& object) override {
         return &object == mothership ? mothershipElement : nullptr;
     }

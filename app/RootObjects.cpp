@@ -2,7 +2,6 @@
 // because it reaches every library; the libraries themselves only know Root's slots and accessors.
 #include <new>
 
-#include "ai/AIParameters.h"
 #include "automation/GameAutomation.h"
 #include "core/Console.h"
 #include "core/HashStringCache.h"
@@ -44,6 +43,7 @@
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
 #include "script/ScriptDispatcher.h"
+#include "world/AIParameters.h"
 #include "world/CollisionManager.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"

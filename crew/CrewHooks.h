@@ -41,27 +41,10 @@ public:
     virtual int32_t ExecuteScriptFile(const char* path) { return 0; }
     // The localised text of a key beginning with '#'.
     virtual String Localize(const char* key) { return String(key); }
-    // "distanceToReportAggressiveBehaviour" of the AI parameters.
-    virtual float GetAggressionReportRadius() const { return 0.0f; }
-    // "GroupVisibleUpdatePeriod" and "GroupVisibleListCheckTime" of the AI parameters ("Global parameters"),
-    // and "assumedFlightSize" and "assumedAdditionalRadius" ("AvoidCollision").
-    virtual float GetGroupVisibleUpdatePeriod() const { return 0.0f; }
-    virtual float GetGroupVisibleListCheckTime() const { return 0.0f; }
-    virtual float GetAssumedFlightSize() const { return 0.0f; }
-    virtual float GetAssumedAdditionalRadius() const { return 0.0f; }
     // The console flag g_showinvisible: every flight counts as seen by the player.
     virtual int32_t IsShowInvisibleSet() const { return 0; }
     // The game interface: the flight leaves its selection.
     virtual void RemoveFlightFromSelection(ShipFlight& flight) {}
-    // "useLUAPerkProcessor" and "pilotSoundPercentToPlay" of the AI parameters ("PilotManager"): whether the
-    // pilots' skills come from script functions, and the chance (percent) that a pilot's speech plays.
-    virtual int32_t UseLUAPerkProcessor() { return 0; }
-    virtual int32_t GetPilotSoundPercentToPlay() const { return 30; }
-    // "DislocationRadius" and "DislocationDistance" of the AI parameters' section of a summoning action: the
-    // room a summoned ship needs and the first ring searched around the summoner. 0 when unknown.
-    virtual void GetSummonPlacement(const char* section, float& radius, float& distance) {
-        radius = distance = 0.0f;
-    }
     // The in-flight screen's game log: a message shown while that window is open.
     virtual void AddGameLogMessage(const char* text) {}
 

@@ -7,7 +7,6 @@
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/XML.h"
-#include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/Perk.h"
 #include "crew/PerkProcessor.h"
@@ -18,6 +17,7 @@
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
 #include "modules/ModuleManager.h"
+#include "world/AIParameters.h"
 #include "world/PilotSkills.h"
 
 namespace {
@@ -87,7 +87,7 @@ const char* ReplicaSuffix(int32_t event) {
 }  // namespace
 
 PilotManager::PilotManager() {
-    const int32_t script = CrewHooks::Get().UseLUAPerkProcessor();
+    const int32_t script = AIParameters::Current().m_useLUAPerkProcessor;
     PilotSkills::SetUsesScriptPerks(script);
     if (script)
         m_processor = std::make_unique<LUAPerkProcessor>();
@@ -202,7 +202,7 @@ String PilotManager::GetReplicaFile(const char* voice, int32_t event) {
 int32_t PilotManager::PlayReplica(const char* voice, int32_t event) {
     if (!voice || !*voice) return 0;
     const int32_t roll = Random::Next() % 100 + 1;
-    if (roll >= CrewHooks::Get().GetPilotSoundPercentToPlay()) return 1;
+    if (roll >= AIParameters::Current().m_pilotSoundPercentToPlay) return 1;
     if (m_replica) {
         if (m_replica->IsPlaying()) return 1;
         m_replica->SetOwnerSlot(nullptr);

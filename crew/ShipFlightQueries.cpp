@@ -16,6 +16,7 @@
 #include "crew/teams/TeamManager.h"
 #include "modules/RocketParts.h"
 #include "render/ColorBytes.h"
+#include "world/AIParameters.h"
 #include "world/ShipCarcass.h"
 
 namespace {
@@ -124,8 +125,9 @@ float ShipFlight::GetFormationRadius() {
 float ShipFlight::GetAvoidanceRadius() {
     ShipCarcass* leader = GetLeaderShip();
     if (GetShipCount() == 1 && leader)
-        return (CrewHooks::Get().GetAssumedAdditionalRadius() * 0.01f + 1.0f) * (leader->GetSize() * 0.5f);
-    return CrewHooks::Get().GetAssumedFlightSize();
+        return (AIParameters::Current().m_assumedAdditionalRadius * 0.01f + 1.0f) *
+               (leader->GetSize() * 0.5f);
+    return AIParameters::Current().m_assumedFlightSize;
 }
 
 bool ShipFlight::IsVisibleToTeam(const InternedString& team) {

@@ -1,9 +1,8 @@
-// What carriers' hangars and their fighters ask of the game: the AI parameters, the hangar doors, the
+// What carriers' hangars and their fighters ask of the game: the hangar doors, the
 // player's mothership and team, the pilots and flights of the crew and the rescue pod of the module
 // database.
 #include "game/CarrierHosts.h"
 
-#include "ai/AIParameters.h"
 #include "core/EngineList.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
@@ -22,10 +21,6 @@
 namespace {
 
 constexpr const char* kRescuePodName = "rescuePod";
-
-const AIParameters* Parameters() {
-    return Root::GetAIParameters();
-}
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
@@ -47,24 +42,6 @@ void ForEachPilotComingToHangar(Visit visit) {
 
 class GameCarrierHooks final : public CarrierHooks {
 public:
-    float GetTakeOffTime() const override {
-        const AIParameters* ai = Parameters();
-        return ai ? ai->m_takeOffTime : CarrierHooks::GetTakeOffTime();
-    }
-    float GetTakeOffSpeed() const override {
-        const AIParameters* ai = Parameters();
-        return ai ? ai->m_takeOffSpeed : CarrierHooks::GetTakeOffSpeed();
-    }
-    PilotlessSignLook GetPilotlessSignLook() const override {
-        PilotlessSignLook look;
-        if (const AIParameters* ai = Parameters()) {
-            look.texture = ai->m_sign;
-            look.offsetX = ai->m_signOffsetX;
-            look.offsetY = ai->m_signOffsetY;
-            look.color = ai->m_signColor;
-        }
-        return look;
-    }
     int32_t ShowNullCarcassMarkers() override {
         ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
         return modules ? modules->AreNullCarcassMarkersShown() : 0;

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <memory>
 
-#include "ai/AIParameters.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/ScriptQuestList.h"
@@ -192,12 +191,6 @@ String LocalizedText(const char* key) {
     return localization ? localization->GetString(String(key)) : String(key);
 }
 
-// A value of the AI parameters, or the fallback while there are none.
-float AIValue(float AIParameters::*member, float fallback) {
-    const AIParameters* parameters = Root::GetAIParameters();
-    return parameters ? parameters->*member : fallback;
-}
-
 // The group of the pilot of a ship, or null.
 ShipGroup* PilotGroupOf(GameObject* object) {
     auto* ship = RTTI_cast<ShipCarcass>(object);
@@ -305,56 +298,6 @@ public:
         auto* crew = RTTI_cast<GamePilot>(&pilot);
         if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
     }
-    float GetPercentToExcludeInventory() const override {
-        return AIValue(&AIParameters::m_percentToExcludeInventory,
-                       WorldHooks::GetPercentToExcludeInventory());
-    }
-    float GetSplashDamageMaxRadius() const override {
-        return AIValue(&AIParameters::m_splashDamageMaxRadius, WorldHooks::GetSplashDamageMaxRadius());
-    }
-    float GetPercentToExclude() const override {
-        return AIValue(&AIParameters::m_percentToExclude, WorldHooks::GetPercentToExclude());
-    }
-    SignatureRules GetSignatureRules() const override {
-        SignatureRules rules;
-        if (const AIParameters* parameters = Root::GetAIParameters())
-            rules = {parameters->m_eprVMin, parameters->m_eprN, parameters->m_eprCloud};
-        return rules;
-    }
-    EngineSoundRange GetEngineSoundRange() const override {
-        EngineSoundRange range;
-        if (const AIParameters* parameters = Root::GetAIParameters())
-            range = {parameters->m_engineSoundMinDistanceRatio, parameters->m_engineSoundMaxDistance};
-        return range;
-    }
-    float GetGunRangeIncrement() const override {
-        return AIValue(&AIParameters::m_kinematicGunsRangeIncrement, WorldHooks::GetGunRangeIncrement());
-    }
-    float GetLaserGunneryParam() const override {
-        return AIValue(&AIParameters::m_laserGunneryParam, WorldHooks::GetLaserGunneryParam());
-    }
-    float GetLaserDispersion() const override {
-        return AIValue(&AIParameters::m_laserDispersion, WorldHooks::GetLaserDispersion());
-    }
-    float GetRocketInactiveTime() const override {
-        return AIValue(&AIParameters::m_rocketInactiveTime, WorldHooks::GetRocketInactiveTime());
-    }
-    float GetFirstTimeNoJammer() const override {
-        return AIValue(&AIParameters::m_firstTimeNoJammer, WorldHooks::GetFirstTimeNoJammer());
-    }
-    float GetJammerDistance() const override {
-        return AIValue(&AIParameters::m_jammerDistance, WorldHooks::GetJammerDistance());
-    }
-    float GetTimeCheckJammer() const override {
-        return AIValue(&AIParameters::m_timeCheckJammer, WorldHooks::GetTimeCheckJammer());
-    }
-    float GetTargetNotificationDistance() const override {
-        return AIValue(&AIParameters::m_targetNotificationDistance,
-                       WorldHooks::GetTargetNotificationDistance());
-    }
-    float GetTurretTargetSwitchPeriod() const override {
-        return AIValue(&AIParameters::m_turretTargetSwitchPeriod, WorldHooks::GetTurretTargetSwitchPeriod());
-    }
     int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) override {
         ShipFlight* flight = ShipCarcass::GetFlight(ship);
         ShipGroup* group = flight ? flight->GetGroup() : nullptr;
@@ -446,8 +389,8 @@ private:
     static ModuleManager* Modules() { return Root::GetModuleManager(Root::kOptional); }
 };
 
-// What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts, the AI
-// parameters and the in-flight game log.
+// What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts and the
+// in-flight game log.
 // The game's new-start flag and its team storage answer here as they are built.
 class GameCrewHooks final : public CrewHooks {
 public:
@@ -468,24 +411,7 @@ public:
         if (lua_State* state = scripts ? scripts->GetState() : nullptr)
             ::SetScriptPilotGlobal(state, name, id);
     }
-    float GetAggressionReportRadius() const override {
-        return Parameter(&AIParameters::m_distanceToReportAggressiveBehaviour);
-    }
-    float GetGroupVisibleUpdatePeriod() const override {
-        return Parameter(&AIParameters::m_groupVisibleUpdatePeriod);
-    }
-    float GetGroupVisibleListCheckTime() const override {
-        return Parameter(&AIParameters::m_groupVisibleListCheckTime);
-    }
-    float GetAssumedFlightSize() const override { return Parameter(&AIParameters::m_assumedFlightSize); }
-    float GetAssumedAdditionalRadius() const override {
-        return Parameter(&AIParameters::m_assumedAdditionalRadius);
-    }
     int32_t IsShowInvisibleSet() const override { return g_ShowInvisible; }
-    int32_t UseLUAPerkProcessor() override { return Parameter(&AIParameters::m_useLUAPerkProcessor, 0); }
-    int32_t GetPilotSoundPercentToPlay() const override {
-        return Parameter(&AIParameters::m_pilotSoundPercentToPlay, CrewHooks::GetPilotSoundPercentToPlay());
-    }
     void AddGameLogMessage(const char* text) override {
         if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->AddGameLogMessage(text, -1.0f);
@@ -543,15 +469,6 @@ public:
         game->SetTimeMode(Game::kPaused);
         gameInterface->GetWindowStack().Open(kTradeStationWindow, 0);
     }
-    void GetSummonPlacement(const char* section, float& radius, float& distance) override {
-        radius = distance = 0.0f;
-        const AIParameters* parameters = Root::GetAIParameters();
-        for (int i = 0; parameters && i < 4; ++i)
-            if (std::strcmp(parameters->m_summonPlacements[i].section, section) == 0) {
-                radius = parameters->m_summonPlacements[i].radius;
-                distance = parameters->m_summonPlacements[i].distance;
-            }
-    }
 
 private:
     static constexpr int32_t kTradeStationWindow = 6;
@@ -562,11 +479,6 @@ private:
     }
     static void SetField(int32_t Game::*field, int32_t value) {
         if (Game* game = Root::GetGame(Root::kOptional)) game->*field = value;
-    }
-    template <class T>
-    static T Parameter(T AIParameters::*value, T fallback = T()) {
-        const AIParameters* parameters = Root::GetAIParameters();
-        return parameters ? parameters->*value : fallback;
     }
 };
 

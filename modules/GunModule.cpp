@@ -11,11 +11,11 @@
 #include "fx/ProjectileManager.h"
 #include "render/MeshObject.h"
 #include "render/SmallRoutines.h"
+#include "world/AIParameters.h"
 #include "world/BaseCarcass.h"
 #include "world/CommandPort.h"
 #include "world/PilotSkills.h"
 #include "world/ShipCarcass.h"
-#include "world/WorldHooks.h"
 
 namespace {
 
@@ -257,7 +257,8 @@ void GunModule::FireShot(const AttachPoint& point, const Vec3& aimOffset, float 
     const float dispersionAngle = GetDispersion() * kDegree * dispersionFactor;
     const Vec3 direction = Vec3::Normalized(ScatterAimOffset(aimOffset, spread, dispersionAngle));
     const float maxDistance = GetMaxDistance();
-    const float range = maxDistance / 100.0f * WorldHooks::Get().GetGunRangeIncrement() + maxDistance;
+    const float range =
+        maxDistance / 100.0f * AIParameters::Current().m_kinematicGunsRangeIncrement + maxDistance;
     ProjectileManager* projectiles = ProjectileManager::Current();
     if (!projectiles) return;
     ShotPlacement mount;
@@ -361,9 +362,9 @@ int LaserGunOf<Base>::OnParsed(XML::XMLElement* element) {
 
 template <class Base>
 void LaserGunOf<Base>::Shoot(const AttachPoint& point, const Vec3& aimOffset, int32_t) {
-    WorldHooks& hooks = WorldHooks::Get();
+    const AIParameters& parameters = AIParameters::Current();
     this->FireShot(point, aimOffset, damage.Get(), damageType, graphType, sfx_index.Get(), 0.0f,
-                   hooks.GetLaserGunneryParam(), hooks.GetLaserDispersion());
+                   parameters.m_laserGunneryParam, parameters.m_laserDispersion);
 }
 
 template class LaserGunOf<BigGun>;

@@ -12,6 +12,7 @@
 #include "modules/SystemModule.h"
 #include "render/Engine3D.h"
 #include "render/MeshObject.h"
+#include "world/AIParameters.h"
 #include "world/CollisionManager.h"
 #include "world/Explosion.h"
 #include "world/KinematicCarcass.h"
@@ -139,7 +140,7 @@ RocketDetonator::RocketDetonator() {
     AddMember(m_armed, "");
     AddMember(time_to_live, "time_to_live");
     AddMember(m_hitPoint, "");
-    m_inactiveTime.Set(WorldHooks::Get().GetRocketInactiveTime());
+    m_inactiveTime.Set(AIParameters::Current().m_rocketInactiveTime);
     AddMember(m_inactiveTime, "");
     m_acceptMask |= CommandCollide::kKind;
 }
@@ -406,11 +407,11 @@ void SimpleSeeker::Steer(float dt) {
 }
 
 HomingSeeker::HomingSeeker() {
-    WorldHooks& hooks = WorldHooks::Get();
+    const AIParameters& parameters = AIParameters::Current();
     AddMember(anti_jammer, "anti_jammer");
-    m_jamTimer.Set(hooks.GetFirstTimeNoJammer());
+    m_jamTimer.Set(parameters.m_firstTimeNoJammer);
     AddMember(m_jamTimer, "");
-    m_jamDistance.Set(hooks.GetJammerDistance());
+    m_jamDistance.Set(parameters.m_jammerDistance);
     AddMember(m_jamDistance, "");
     AddMember(m_pilotId, "");
 }
@@ -440,7 +441,7 @@ void HomingSeeker::Steer(float dt) {
     }
     RocketCarcass* rocket = GetRocket();
     if (!rocket || !target) return;
-    WorldHooks& hooks = WorldHooks::Get();
+    const AIParameters& parameters = AIParameters::Current();
     const float distanceSquared = Vec3::LengthSquared(target->GetPosition() - rocket->GetPosition());
     if (m_flags & kTargetIsShip) {
         m_jamTimer.Set(m_jamTimer.Get() - dt);
@@ -452,14 +453,14 @@ void HomingSeeker::Steer(float dt) {
             } else {
                 m_flags |= kJamCheckArmed;
             }
-            m_jamTimer.Set(hooks.GetTimeCheckJammer());
+            m_jamTimer.Set(parameters.m_timeCheckJammer);
         }
     }
     // The jam may have ended the flight.
     target = RTTI_cast<BaseCarcass>(m_target.Get());
     rocket = GetRocket();
     if (!target || !rocket) return;
-    const float warn = hooks.GetTargetNotificationDistance();
+    const float warn = parameters.m_targetNotificationDistance;
     if (m_notifyTarget.Get() && distanceSquared <= warn * warn) {
         const CommandIBombardYou command(rocket->GetPosition(), m_pilotId.Get().Get());
         target->PostCommand(&command);

@@ -11,6 +11,7 @@
 #include "core/Stream.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
+#include "world/AIParameters.h"
 #include "world/ModuleArray.h"
 #include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
@@ -338,7 +339,7 @@ void TurretModule::Update2(float dt) {
         if (!target) m_target.Release();
         if (!target || !CanReach(target) || m_switchTimer.Get() <= 0.0f) {
             ChooseTarget();
-            m_switchTimer.Set(hooks.GetTurretTargetSwitchPeriod());
+            m_switchTimer.Set(AIParameters::Current().m_turretTargetSwitchPeriod);
         }
     }
     if (!m_targetingActive.Get()) return;

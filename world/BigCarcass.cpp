@@ -13,6 +13,7 @@
 #include "media/SoundManager.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
+#include "world/AIParameters.h"
 #include "world/BaseModule.h"
 #include "world/CarrierHooks.h"
 #include "world/CollisionInfo.h"
@@ -112,7 +113,7 @@ int BigCarcass::Explode() {
 int BigCarcass::OnDestroyed() {
     if (!m_cargo) return 0;
     const Vec3 velocity = GetBodyVelocity();
-    const float lost = WorldHooks::Get().GetPercentToExcludeInventory();
+    const float lost = AIParameters::Current().m_percentToExcludeInventory;
     while (m_cargo->GetTotalItemCount() > 0) {
         AbstractModule* object = m_cargo->TakeStack(m_cargo->GetItemAt(0));
         if (!object) continue;

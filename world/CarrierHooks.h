@@ -1,28 +1,16 @@
 #pragma once
-// What carriers' hangars and the fighters they carry ask of the libraries above the world: the AI parameters
-// of take-off and of the pilotless sign, the game's hangar doors, the player's mothership, the pilots and
-// their flights, the rescue pod and the camera. The game installs one implementation that answers through
-// those libraries; until then the defaults below give the neutral answer (no mothership, no pilot side, no
-// flight, no pod).
+// What carriers' hangars and the fighters they carry ask of the libraries above the world: the game's hangar
+// doors, the player's mothership, the pilots and their flights, the rescue pod and the camera. The game
+// installs one implementation that answers through those libraries; until then the defaults below give the
+// neutral answer (no mothership, no pilot side, no flight, no pod).
 //
 // Main thread only.
 #include <cstdint>
-
-#include "core/ColorValue.h"
-#include "core/String.h"
 
 class BaseCarcass;
 class GameObject;
 class ShipCarcass;
 class ShipFlight;
-
-// The look of the sign over a fighter without a pilot ("Module extraction" of the AI parameters).
-struct PilotlessSignLook {
-    String texture = "selection_mark.dds";
-    float offsetX = 0.0f;
-    float offsetY = 30.0f;
-    ColorValue color{0.5f, 0.5f, 0.5f, 0.5f};
-};
 
 class CarrierHooks {
 public:
@@ -33,10 +21,6 @@ public:
     // null: back to the defaults. The caller keeps ownership.
     static void Install(CarrierHooks* hooks);
 
-    // "TakeOff" of the AI parameters: seconds between two launches and the launch speed.
-    virtual float GetTakeOffTime() const { return 1.0f; }
-    virtual float GetTakeOffSpeed() const { return 0.0f; }
-    virtual PilotlessSignLook GetPilotlessSignLook() const { return PilotlessSignLook(); }
     // The object database's flag that shows signs over pilotless hulls.
     virtual int32_t ShowNullCarcassMarkers() { return 0; }
     // The game: the carrier's hangar doors open for the coming launch.

@@ -4,9 +4,9 @@
 
 #include "core/EngineList.h"
 #include "core/Root.h"
+#include "world/AIParameters.h"
 #include "world/BaseCarcass.h"
 #include "world/CollisionManager.h"
-#include "world/WorldHooks.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int Explosion::Init(GameObject* source, const Vec3& centre, float radius, float 
     GenerateUniqID();
     m_source.Set(source);
     m_centre.Set(centre);
-    m_radius.Set(std::min(radius, WorldHooks::Get().GetSplashDamageMaxRadius()));
+    m_radius.Set(std::min(radius, AIParameters::Current().m_splashDamageMaxRadius));
     m_power.Set(power);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "media/SoundManager.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
+#include "world/AIParameters.h"
 #include "world/BaseCarcass.h"
 #include "world/CarrierHooks.h"
 #include "world/CommandPort.h"
@@ -222,7 +223,7 @@ void HangarImplementation::Update(float dt) {
         hooks.RequestHangarDoorsOpen();
         return;
     }
-    m_launchTimer = hooks.GetTakeOffTime();
+    m_launchTimer = AIParameters::Current().m_takeOffTime;
     Launch(*ship);
     if (GameObject* pilot = ship->GetPilot(); pilot && hooks.IsPlayerSide(*pilot) && m_launchList.size() == 1)
         PlayVoice(kLaunchVoice, 1.0f);
@@ -249,7 +250,7 @@ void HangarImplementation::Launch(ShipCarcass& ship) {
         ship.SetEnabled(1, 1);
     }
     // The whole body leaves at the take-off speed: the impulse split as the body's mass is.
-    const Vec3 momentum = direction * (ship.GetMass() * CarrierHooks::Get().GetTakeOffSpeed());
+    const Vec3 momentum = direction * (ship.GetMass() * AIParameters::Current().m_takeOffSpeed);
     ship.AddImpulseToPoint(momentum * 0.28f, 0);
     for (int point = 1; point < KinematicCarcass::kPointCount; ++point)
         ship.AddImpulseToPoint(momentum * 0.12f, point);

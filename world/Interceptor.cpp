@@ -12,6 +12,7 @@
 #include "render/MeshObject.h"
 #include "render/PlaneSymbol.h"
 #include "render/TextureManager.h"
+#include "world/AIParameters.h"
 #include "world/CarrierHooks.h"
 #include "world/CommandPort.h"
 #include "world/PilotlessSign.h"
@@ -178,16 +179,16 @@ void Interceptor::StartLaunchGuard() {
 
 void Interceptor::ShowPilotlessSign(PilotlessSign& sign, MeshObject* mesh) {
     if (!mesh || sign.Exists()) return;
-    const PilotlessSignLook look = CarrierHooks::Get().GetPilotlessSignLook();
+    const AIParameters& look = AIParameters::Current();
     auto* node = new MarkerSprite();
     PlaneSymbol* symbol = node->GetSymbol();
     if (TextureManager* textures = Root::GetTextureManager())
-        symbol->SetSingleImage(textures->GetSymbollTexture(1, look.texture.Text(), -1, -1, -1));
-    const uint32_t argb = ColorLerpARGB(look.color, look.color, 0.0f);
+        symbol->SetSingleImage(textures->GetSymbollTexture(1, look.m_sign.Text(), -1, -1, -1));
+    const uint32_t argb = ColorLerpARGB(look.m_signColor, look.m_signColor, 0.0f);
     for (int32_t corner = 0; corner < 4; ++corner) symbol->SetColor(corner, argb);
     symbol->SetBlendMode(3);
-    node->offsetX = look.offsetX;
-    node->offsetY = -look.offsetY;
+    node->offsetX = look.m_signOffsetX;
+    node->offsetY = -look.m_signOffsetY;
     node->flags = MarkerSprite::kCentre | MarkerSprite::kScaleDistance;
     node->nearDistance = 30.0f;
     node->farDistance = 500.0f;

@@ -19,6 +19,7 @@
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
+#include "world/AIParameters.h"
 #include "world/BaseModule.h"
 #include "world/CollisionManager.h"
 #include "world/FlightLink.h"
@@ -188,11 +189,12 @@ int ShipCarcass::OnAfterLoad() {
 float ShipCarcass::GetEPR() {
     m_epr.Revert();
     float value = m_epr.Get();
-    const SignatureRules rules = WorldHooks::Get().GetSignatureRules();
-    if (rules.factor > 0.0f && rules.speedMin > 0.0f && Vec3::Length(GetBodyVelocity()) > rules.speedMin)
-        value *= rules.factor;
-    if (rules.cloudDivisor > 0.0f && GetMesh() && DustFX::IsInsideAnyCloud(GetPosition()))
-        value /= rules.cloudDivisor;
+    // A rule counts only while its values are above 0.
+    const AIParameters& rules = AIParameters::Current();
+    if (rules.m_eprN > 0.0f && rules.m_eprVMin > 0.0f && Vec3::Length(GetBodyVelocity()) > rules.m_eprVMin)
+        value *= rules.m_eprN;
+    if (rules.m_eprCloud > 0.0f && GetMesh() && DustFX::IsInsideAnyCloud(GetPosition()))
+        value /= rules.m_eprCloud;
     ForEachSystemModule(*this, kCloakingModuleClassID,
                         [&](const ModuleParameters& m) { value = m.ModifyValue(value); });
     m_epr.Set(value);
@@ -627,7 +629,7 @@ NullCarcass* ShipCarcass::ExcludeModuleToSpace(BaseModule* module, ShipCarcass& 
 
 int ShipCarcass::OnDestroyed() {
     const Vec3 velocity = GetBodyVelocity();
-    const float keep = WorldHooks::Get().GetPercentToExclude();
+    const float keep = AIParameters::Current().m_percentToExclude;
     std::vector<BaseModule*> modules;
     ForEachModule(*this, [&](BaseModule& module) { modules.push_back(&module); });
     for (BaseModule* module : modules) {
@@ -851,9 +853,9 @@ void ShipCarcass::UpdateEngineSound(float dt) {
         if (mesh && !engine_sound.Get().IsEmpty() && sound) {
             if (SoundInstance* instance =
                     sound->CreateSound3D(engine_sound.Get().Text(), Vec3::Zero, 0.0f, kEngineSoundFlags)) {
-                const EngineSoundRange range = WorldHooks::Get().GetEngineSoundRange();
-                SoundInstance::SetMinDistance(instance, GetSize() * range.minDistanceRatio);
-                SoundInstance::SetMaxDistance(instance, GetSize() * range.maxDistance);
+                const AIParameters& range = AIParameters::Current();
+                SoundInstance::SetMinDistance(instance, GetSize() * range.m_engineSoundMinDistanceRatio);
+                SoundInstance::SetMaxDistance(instance, GetSize() * range.m_engineSoundMaxDistance);
                 m_engineSound = new SoundObject(instance);
                 m_engineSound->AttachTo(mesh, Transform::InheritFull);
                 m_engineSoundLevel = 0.0f;

@@ -36,21 +36,6 @@ public:
     virtual void Hide() {}
 };
 
-// "EPR" of the AI parameters: a ship faster than speedMin shows factor times its signature, one inside a
-// cloud a cloudDivisor-th of it; a rule counts only while its values are above 0.
-struct SignatureRules {
-    float speedMin = 0.0f;
-    float factor = 0.0f;
-    float cloudDivisor = 0.0f;
-};
-
-// "EngineSound" of the AI parameters: the engine sound's shortest and longest distance as factors of the
-// hull's size.
-struct EngineSoundRange {
-    float minDistanceRatio = 1.0f;
-    float maxDistance = 20.0f;
-};
-
 class WorldHooks {
 public:
     virtual ~WorldHooks() = default;
@@ -108,27 +93,13 @@ public:
     // A big hull's pilot going down with it leaves its live flight.
     virtual void RemovePilotFromFlight(GameObject& pilot) {}
 
-    // The AI parameters: the largest splash radius of a blast (none by default), and the share of a destroyed
-    // ship's modules that stays with the wreck, 0 .. 1 (all by default).
-    virtual float GetSplashDamageMaxRadius() const { return 3.4028235e38f; }
-    virtual float GetPercentToExclude() const { return 1.0f; }
-    // The share of a destroyed big hull's cargo that is lost, 0 .. 1 (all by default).
-    virtual float GetPercentToExcludeInventory() const { return 1.0f; }
-    // The signature rules (none by default) and the engine sound's range.
-    virtual SignatureRules GetSignatureRules() const { return SignatureRules(); }
-    virtual EngineSoundRange GetEngineSoundRange() const { return EngineSoundRange(); }
     // The pilot behind a ship: whether it is in base, and the command offered to its AI (1 when taken).
     virtual int32_t IsPilotInBase(GameObject& pilot) { return 0; }
     virtual int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) { return 0; }
     // A space object's reaction to being shot at or bombarded; its PostCommand's result.
     virtual int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) { return 1; }
 
-    // Combat. The AI parameters of guns: the range increment of bullets (percent), and the laser's gunnery
-    // factor and dispersion factor.
-    virtual float GetGunRangeIncrement() const { return 0.0f; }
-    virtual float GetLaserGunneryParam() const { return 1.0f; }
-    virtual float GetLaserDispersion() const { return 1.0f; }
-    // Whether the infinite-energy cheat is on.
+    // Combat. Whether the infinite-energy cheat is on.
     virtual int32_t IsInfiniteEnergyCheatOn() const { return 0; }
     // The damage after the active special action under key 1 of the pilot's group.
     virtual float FilterDamageBySpecialAction(GameObject& pilot, float damage) { return damage; }
@@ -145,15 +116,8 @@ public:
     // The player's mothership; null without one.
     virtual BaseCarcass* GetPlayerMothership() const { return nullptr; }
 
-    // Rockets. The AI parameters: seconds before a fresh rocket is armed and collidable, the homing seekers'
-    // jam checks (the first wait, the distance within which they run, the period between them) and how near
-    // a long-range rocket warns its target.
-    virtual float GetRocketInactiveTime() const { return 0.0f; }
-    virtual float GetFirstTimeNoJammer() const { return 0.0f; }
-    virtual float GetJammerDistance() const { return 0.0f; }
-    virtual float GetTimeCheckJammer() const { return 1.0f; }
-    virtual float GetTargetNotificationDistance() const { return 0.0f; }
-    // Whether an anti-missile system of the ship's flight destroyed the missile (0 without a flight).
+    // Rockets. Whether an anti-missile system of the ship's flight destroyed the missile (0 without a
+    // flight).
     virtual int32_t DoesFlightCoverMissile(ShipCarcass& ship, GameObject& missile) { return 0; }
     // Keeps in the list (of game objects) only those hostile to the pilot's group; a pilot without a group
     // keeps them all.
@@ -161,8 +125,7 @@ public:
 
     // Turrets. The ships hostile to the ship's group among those its group sees within the range (0: any
     // distance); 0 when the ship has no flight or group. A ship's group turning hostile to the target's
-    // group, when both are named and differ. The AI's seconds between a turret's free choices of target.
+    // group, when both are named and differ.
     virtual int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) { return 0; }
     virtual void DeclareHostile(ShipCarcass& ship, BaseCarcass& target) {}
-    virtual float GetTurretTargetSwitchPeriod() const { return 5.0f; }
 };

@@ -1,6 +1,7 @@
 #include "crew/specials/SpecialKinds.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/ClassRegistry.h"
 #include "core/EngineList.h"
@@ -19,6 +20,7 @@
 #include "fx/BoundEllipseFX.h"
 #include "modules/GunModule.h"
 #include "render/MeshObject.h"
+#include "world/AIParameters.h"
 #include "world/CollisionManager.h"
 #include "world/CommandPort.h"
 #include "world/ScriptParam.h"
@@ -327,7 +329,11 @@ int32_t SummonAction<Kind>::Use() {
     ShipCarcass* ship = this->GetUserShip();
     if (!ship) return 0;
     float radius = 0.0f, distance = 0.0f;
-    CrewHooks::Get().GetSummonPlacement(Kind::kSection, radius, distance);
+    for (const AIParameters::SummonPlacement& placement : AIParameters::Current().m_summonPlacements)
+        if (std::strcmp(placement.section, Kind::kSection) == 0) {
+            radius = placement.radius;
+            distance = placement.distance;
+        }
     const Vec3 point = FindFreeSummonPoint(ship->GetPosition(), radius, distance);
     ScriptParam call(0, m_function.Text(), 5);
     call.PushNumber(point.x);

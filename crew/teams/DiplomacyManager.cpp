@@ -4,10 +4,10 @@
 #include "core/Stream.h"
 #include "core/String.h"
 #include "core/Vec3.h"
-#include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "world/AIParameters.h"
 #include "world/CollisionManager.h"
 #include "world/ShipCarcass.h"
 
@@ -237,7 +237,8 @@ void DiplomacyManager::SpreadHostility(const Vec3& position, const InternedStrin
     CollisionManager* collisions = Root::GetCollisionManager();
     if (!collisions) return;
     EngineList nearby;
-    collisions->GetObjectsInSphere(nearby, position, CrewHooks::Get().GetAggressionReportRadius());
+    collisions->GetObjectsInSphere(nearby, position,
+                                   AIParameters::Current().m_distanceToReportAggressiveBehaviour);
     for (int32_t i = 0; i < nearby.Count(); ++i) {
         ShipGroup* group = GroupOfShip(static_cast<GameObject*>(nearby.GetAt(i)));
         if (!group) continue;

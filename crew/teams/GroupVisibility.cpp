@@ -7,10 +7,10 @@
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/UniqID.h"
-#include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
+#include "world/AIParameters.h"
 #include "world/CollisionManager.h"
 #include "world/ShipCarcass.h"
 
@@ -102,7 +102,7 @@ ShipGroup* GroupVisibility::GetGroup() const {
 void GroupVisibility::Update(float seconds) {
     if (!dirty.Get()) {
         sinceRefresh.Set(sinceRefresh.Get() + seconds);
-        if (sinceRefresh.Get() >= CrewHooks::Get().GetGroupVisibleUpdatePeriod()) {
+        if (sinceRefresh.Get() >= AIParameters::Current().m_groupVisibleUpdatePeriod) {
             sinceRefresh.Set(0.0f);
             dirty.Set(1);
             ComponentMessage message;
@@ -111,7 +111,7 @@ void GroupVisibility::Update(float seconds) {
         }
     }
     sinceCheck.Set(sinceCheck.Get() + seconds);
-    if (sinceCheck.Get() >= CrewHooks::Get().GetGroupVisibleListCheckTime()) {
+    if (sinceCheck.Get() >= AIParameters::Current().m_groupVisibleListCheckTime) {
         sinceCheck.Set(0.0f);
         PurgeDeleted();
     }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "ai/AIParameters.h"
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "crew/ShipFlight.h"
@@ -12,6 +11,7 @@
 #include "render/SceneNode.h"
 #include "render/SceneRoot.h"
 #include "render/TextureManager.h"
+#include "world/AIParameters.h"
 #include "world/ShipCarcass.h"
 
 int32_t g_AIShowPointers = 1;

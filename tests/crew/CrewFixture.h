@@ -1,8 +1,8 @@
 #pragma once
-// Root with layers, a console (recorded), the team manager, the diplomacy manager, the pilot manager and the
-// collision manager, the counter of unique ids back at 1, the shared names, the log captured, and the hooks
-// the game installs for ships' pilots and the AI parameters: what the team, group, flight and diplomacy tests
-// need. Game objects the tests make go with the layers at the end, after the managers.
+// Root with test values of the AI parameters, layers, a console (recorded), the team manager, the diplomacy
+// manager, the pilot manager and the collision manager, the counter of unique ids back at 1, the shared
+// names, the log captured, and the hooks the game installs for ships' pilots: what the team, group, flight
+// and diplomacy tests need. Game objects the tests make go with the layers at the end, after the managers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,6 +26,7 @@
 #include "support/PilotRecords.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
+#include "world/AIParameters.h"
 #include "world/BigCarcass.h"
 #include "world/CollisionManager.h"
 #include "world/GamePointer.h"
@@ -47,43 +48,38 @@ public:
     }
 };
 
-// The AI parameters and the console flag, as the tests set them.
+// The console flag, the selection and the game log, as the tests set and record them.
 class TestCrewHooks : public CrewHooks {
 public:
-    float GetGroupVisibleUpdatePeriod() const override { return updatePeriod; }
-    float GetGroupVisibleListCheckTime() const override { return checkTime; }
-    float GetAssumedFlightSize() const override { return flightSize; }
-    float GetAssumedAdditionalRadius() const override { return additionalRadius; }
     int32_t IsShowInvisibleSet() const override { return showInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override { ++selectionRemovals; }
-    int32_t UseLUAPerkProcessor() override { return useLUAPerkProcessor; }
-    int32_t GetPilotSoundPercentToPlay() const override { return soundPercent; }
     void AddGameLogMessage(const char* text) override { gameLog.emplace_back(text); }
-    void GetSummonPlacement(const char* section, float& radius, float& distance) override {
-        summonSections.emplace_back(section);
-        radius = summonRadius;
-        distance = summonDistance;
-    }
 
-    float updatePeriod = 2.0f;
-    float checkTime = 5.0f;
-    float flightSize = 300.0f;
-    float additionalRadius = 20.0f;
     int32_t showInvisible = 0;
     int32_t selectionRemovals = 0;
-    int32_t useLUAPerkProcessor = 0;
-    int32_t soundPercent = 30;
     std::vector<std::string> gameLog;
-    float summonRadius = 10.0f;
-    float summonDistance = 100.0f;
-    std::vector<std::string> summonSections;
 };
+
+// The AI parameters the crew tests pin, in the Root's slot.
+inline AIParameters& MakeCrewAIParameters(testsupport::TestRoot& root) {
+    AIParameters& parameters = root.Make(&Root::g_AIParameters, AIParameters::Defaults{});
+    parameters.m_groupVisibleUpdatePeriod = 2.0f;
+    parameters.m_groupVisibleListCheckTime = 5.0f;
+    parameters.m_assumedFlightSize = 300.0f;
+    parameters.m_assumedAdditionalRadius = 20.0f;
+    for (AIParameters::SummonPlacement& summon : parameters.m_summonPlacements) {
+        summon.radius = 10.0f;
+        summon.distance = 100.0f;
+    }
+    return parameters;
+}
 
 class CrewFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         UniqID::SetNextValueForTests(1);
         ShipFlight::InitCachedNames();
+        parameters = &MakeCrewAIParameters(root);
         root.Make(&Root::g_LayerManager);
         Console& console = root.Make(&Root::g_Console);
         recorder = std::make_unique<testsupport::ConsoleRecorder>(console);
@@ -145,6 +141,7 @@ protected:
     TeamManager* teams = nullptr;
     DiplomacyManager* diplomacy = nullptr;
     PilotManager* pilots = nullptr;
+    AIParameters* parameters = nullptr;
     PilotWorldHooks worldHooks;
     TestCrewHooks crewHooks;
 };

@@ -16,6 +16,7 @@ protected:
         ShipFlight::InitCachedNames();
         for (int32_t id : {LAYER_GAMEOBJECT, LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
             layers.CreateLayer(id, nullptr, nullptr, 0, 0, 0);
+        parameters = &MakeCrewAIParameters(root);
         teams = &root.Make(&Root::g_TeamManager);
         teams->Init();
         root.Set(&Root::g_CollisionManager, &collisions);
@@ -69,6 +70,7 @@ protected:
     }
 
     TeamManager* teams = nullptr;
+    AIParameters* parameters = nullptr;
     CollisionManager collisions;
     PilotWorldHooks worldHooks;
     TestCrewHooks crewHooks;

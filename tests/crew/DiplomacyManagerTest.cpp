@@ -10,7 +10,6 @@
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "core/Vec3.h"
-#include "crew/CrewHooks.h"
 #include "world/CollisionManager.h"
 
 namespace {
@@ -149,16 +148,9 @@ TEST_F(DiplomacyManagerTest, PowersDecideWhichChangesStick) {
     EXPECT_EQ(1, diplomacy->GetGroupRecordCount()) << "no record without an owner";
 }
 
-// Records the radius the diplomacy asks for.
-class RadiusHooks : public CrewHooks {
-public:
-    float GetAggressionReportRadius() const override { return 50.0f; }
-};
-
 TEST_F(DiplomacyManagerTest, HostilitySpreadsToTheAlliesNearAnAttack) {
     root.Make(&Root::g_CollisionManager);
-    RadiusHooks hooks;
-    CrewHooks::Install(&hooks);
+    parameters->m_distanceToReportAggressiveBehaviour = 50.0f;
     // A script made the convoy a fixed friend of the raiders, and set the second ally group's relation to the
     // raiders itself.
     diplomacy->SetRelation(N("Convoy"), N("AllyGroup"), kRelationAllied, 0, kPowerAutomatic);
@@ -186,7 +178,6 @@ TEST_F(DiplomacyManagerTest, HostilitySpreadsToTheAlliesNearAnAttack) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.relation, diplomacy->GetRelation(N(c.a), N(c.b))) << c.a << " " << c.b;
-    CrewHooks::Install(nullptr);
 }
 
 TEST_F(DiplomacyManagerTest, FilteringKeepsTheHostileShips) {

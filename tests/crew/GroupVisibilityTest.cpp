@@ -121,7 +121,7 @@ TEST_F(GroupVisibilityTest, SensorsAndRadarsMakeWholeFlightsVisibleOnce) {
 }
 
 TEST_F(GroupVisibilityTest, TheListGoesStaleOnItsPeriod) {
-    crewHooks.updatePeriod = 2.0f;
+    parameters->m_groupVisibleUpdatePeriod = 2.0f;
     GroupVisibility& sight = own->GetSight();
     CountingObserver stale(kMessageVisibility);
     own->AddObserver(stale);

@@ -161,7 +161,7 @@ TEST_F(PilotDatabaseTest, SpeechFilesFollowTheVoiceAndTheEvent) {
 TEST_F(PilotDatabaseTest, SpeechIsRolledForFirstAndPlaysOnlyUnderItsPercentage) {
     // The draws show how far a request went: the roll, then the choice between "yes" and "hear".
     for (int32_t percent : {0, 1}) {
-        crewHooks.soundPercent = percent;
+        parameters->m_pilotSoundPercentToPlay = percent;
         Random::Seed(11);
         EXPECT_EQ(1, pilots->PlayReplica("Hero", 0));
         const uint32_t after = Random::State();
@@ -169,7 +169,7 @@ TEST_F(PilotDatabaseTest, SpeechIsRolledForFirstAndPlaysOnlyUnderItsPercentage) 
         Random::Next();
         EXPECT_EQ(Random::State(), after) << percent << ": the roll only";
     }
-    crewHooks.soundPercent = 101;
+    parameters->m_pilotSoundPercentToPlay = 101;
     Random::Seed(11);
     EXPECT_EQ(1, pilots->PlayReplica("Hero", 0));
     const uint32_t after = Random::State();

@@ -460,6 +460,9 @@ TEST_F(SpecialsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
     GamePilot* pilot = Pilot({"Navy_1", "Kfni_1"});
     ShipCarcass* ship = pilot->GetShip();
     ship->SetPosition({5.0f, 6.0f, 7.0f}, 1);
+    // Only the navy's own section places it 100 away.
+    for (AIParameters::SummonPlacement& summon : parameters->m_summonPlacements)
+        if (std::string(summon.section) != "SummonNAVYSpecial") summon.distance = 300.0f;
     std::vector<ScriptParam::Value> received;
     scripts.functions["CallNavy"] = [&received](const std::vector<ScriptParam::Value>& arguments) {
         received = arguments;
@@ -473,7 +476,6 @@ TEST_F(SpecialsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
     EXPECT_EQ(ScriptParam::kCarcassClass, received[3].scriptClass);
     EXPECT_EQ(ship->GetObjectUniqID(), received[3].id);
     EXPECT_NEAR(10.0, received[4].number, 1e-6);
-    EXPECT_EQ("SummonNAVYSpecial", crewHooks.summonSections.back());
     // A missing function is logged; the use counts.
     EXPECT_EQ(1, Held<SummonKFNI>(pilot, 20)->Use());
     EXPECT_TRUE(Logged("function CallKfni not exist in scriptspace"));

@@ -2,7 +2,6 @@
 // form and rebuilding after a load.
 #include <gtest/gtest.h>
 
-#include "ai/AIParameters.h"
 #include "core/MemoryStream.h"
 #include "crew/ShipFlight.h"
 #include "gameui/hud/DrawPointer.h"
@@ -13,6 +12,7 @@
 #include "support/CrewDoubles.h"
 #include "support/GameObjectDoubles.h"
 #include "support/TestRoot.h"
+#include "world/AIParameters.h"
 #include "world/GamePointer.h"
 #include "world/ShipCarcass.h"
 

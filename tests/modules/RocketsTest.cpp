@@ -50,13 +50,8 @@ std::string Launcher(const char* kind, const char* name, const char* count, cons
            extra + "</" + kind + ">";
 }
 
-// The rocket AI values the tests pin.
 class RocketHooks : public ShipHooks {
 public:
-    float GetRocketInactiveTime() const override { return inactiveTime; }
-    float GetJammerDistance() const override { return 1000.0f; }
-    float GetTimeCheckJammer() const override { return 0.5f; }
-    float GetTargetNotificationDistance() const override { return 1000.0f; }
     // As the diplomacy does: what has no pilot's group is no enemy (here every ship is one).
     void FilterHostileToPilot(GameObject&, EngineList& objects) override {
         for (int32_t i = objects.Count() - 1; i >= 0; --i)
@@ -74,7 +69,6 @@ public:
         launches.emplace_back(&ship, &rocket);
     }
 
-    float inactiveTime = 0.5f;
     int32_t flightCovers = 0;
     int32_t flightCoverAsks = 0;
     std::vector<std::pair<BaseCarcass*, GameObject*>> launches;
@@ -85,6 +79,11 @@ protected:
     void SetUp() override {
         WeaponFixture::SetUp();
         WorldHooks::Install(&rocketHooks);
+        // The rocket AI values the tests pin.
+        parameters->m_rocketInactiveTime = 0.5f;
+        parameters->m_jammerDistance = 1000.0f;
+        parameters->m_timeCheckJammer = 0.5f;
+        parameters->m_targetNotificationDistance = 1000.0f;
         root.Set(&Root::g_ModuleManager, &manager);
         WriteMesh("rocket", Ball(0.2f));
         imd::Mesh launcher = Ball(0.2f);
@@ -346,7 +345,7 @@ TEST_F(RocketsTest, AnArmedRocketExplodesOnImpactAndDamagesItsTarget) {
 }
 
 TEST_F(RocketsTest, ARocketWithinItsInactiveTimePassesThroughWhatItMeets) {
-    rocketHooks.inactiveTime = 100.0f;
+    parameters->m_rocketInactiveTime = 100.0f;
     Corvette* target = ArmedShip({0.0f, 0.0f, 20.0f}, nullptr);
     const float before = TotalHealth(*target);
     RocketCarcass* rocket = Build("simple", "impact", MakePilot(), Vec3::Zero, Vec3::AxisZ, 60.0f, target);

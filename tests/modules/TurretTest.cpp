@@ -28,7 +28,6 @@ public:
         return 1;
     }
     void DeclareHostile(ShipCarcass&, BaseCarcass& target) override { declared.push_back(&target); }
-    float GetTurretTargetSwitchPeriod() const override { return 1.0f; }
 
     std::vector<ShipCarcass*> hostiles;
     std::vector<BaseCarcass*> declared;
@@ -39,6 +38,7 @@ protected:
     void SetUp() override {
         WeaponFixture::SetUp();
         WorldHooks::Install(&turretHooks);
+        parameters->m_turretTargetSwitchPeriod = 1.0f;
         imd::Mesh ship = Ball(2.0f);
         ship.refPoints.push_back(Point("TURRET:T1", {0.0f, 2.5f, 0.0f}));
         WriteMesh("turret_ship", ship);

@@ -35,12 +35,10 @@ public:
     }
     int UnregisterNullCarcass(NullCarcass& container) override { return listed.erase(&container) ? 1 : 0; }
     int IsNullCarcassRegistered(NullCarcass& container) override { return listed.count(&container) ? 1 : 0; }
-    float GetPercentToExcludeInventory() const override { return lost; }
     GameModules::Inventory* GetMothershipInventory() const override { return mothershipHold; }
 
     std::set<NullCarcass*> listed;
     int32_t registrations = 0;
-    float lost = 0.0f;
     GameModules::Inventory* mothershipHold = nullptr;
 };
 
@@ -51,6 +49,7 @@ protected:
         WorldHooks::Install(&hooks);
         CarrierHooks::Install(&carrierHooks);
         carrierHooks.markers = 1;
+        parameters->m_percentToExcludeInventory = 0.0f;
         imd::Mesh station = Ball(3.0f);
         station.refPoints.push_back(Point("UNKNOWN:DOCKPOS", {0.0f, 0.0f, 5.0f}));
         station.refPoints.push_back(Point("UNKNOWN:PREDOCKPOS", {0.0f, 0.0f, 10.0f}));
@@ -202,7 +201,7 @@ TEST_F(BigCarcassTest, CargoCapacityFollowsTheExpanders) {
 
 TEST_F(BigCarcassTest, ADyingBigHullSpillsItsCargo) {
     for (float lost : {0.0f, 1.0f}) {
-        hooks.lost = lost;
+        parameters->m_percentToExcludeInventory = lost;
         Station* station = MakeBig<Station>("station");
         Inventory* cargo = station->GetCargo();
         BaseModule* gun = shipHooks.CreateModule("gun");

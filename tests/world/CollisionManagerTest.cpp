@@ -211,7 +211,7 @@ TEST_F(CollisionManagerTest, ABlastDealsItsPowerInSevenPassesToHullsAwayFromItsC
     Target* centre = make("centre", {0.05f, 0.0f, 0.0f});
     Target* outside = make("outside", {20.0f, 0.0f, 0.0f});
     auto* source = new GameObject();
-    shipHooks.splashRadius = 5.0f;
+    parameters->m_splashDamageMaxRadius = 5.0f;
     auto* blast = new Explosion();
     ASSERT_EQ(1, blast->Init(source, Vec3::Zero, 50.0f, 70.0f));
     EXPECT_EQ(5.0f, blast->GetBlastRadius());  // limited; the power is not

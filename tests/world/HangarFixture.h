@@ -69,8 +69,6 @@ public:
 
 class RecordingCarrierHooks : public CarrierHooks {
 public:
-    float GetTakeOffTime() const override { return takeOffTime; }
-    float GetTakeOffSpeed() const override { return takeOffSpeed; }
     int32_t ShowNullCarcassMarkers() override { return markers; }
     void RequestHangarDoorsOpen() override { ++doorRequests; }
     int32_t IsPlayerMothership(const BaseCarcass& carrier) override { return &carrier == mothership; }
@@ -90,8 +88,6 @@ public:
     void PutPilotIntoPod(BaseCarcass&, GameObject&) override { events.push_back("into pod"); }
     void OnFighterDocked(ShipCarcass&) override { events.push_back("fighter docked"); }
 
-    float takeOffTime = 2.0f;
-    float takeOffSpeed = 30.0f;
     int32_t markers = 0;
     int32_t doorRequests = 0;
     const BaseCarcass* mothership = nullptr;

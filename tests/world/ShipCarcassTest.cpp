@@ -165,7 +165,7 @@ TEST_F(ShipCarcassTest, APilotLeavesItsFormerShip) {
 
 TEST_F(ShipCarcassTest, ADestroyedShipThrowsOutModulesUnlessTheWreckKeepsThem) {
     for (float keep : {1.0f, 0.0f}) {
-        shipHooks.percentToExclude = keep;
+        parameters->m_percentToExclude = keep;
         Corvette* ship = MakeShip();
         SmallGunDouble* gun = MakeModule<SmallGunDouble>("gun");
         ASSERT_EQ(1, ShipCarcass::AttachModule(gun, ship, "", 1, 0));
@@ -188,7 +188,7 @@ TEST_F(ShipCarcassTest, ADestroyedShipThrowsOutModulesUnlessTheWreckKeepsThem) {
 }
 
 TEST_F(ShipCarcassTest, AThrownOutModuleFliesOffAtTheWrecksSpeedInAScatteredDirection) {
-    shipHooks.percentToExclude = 0.0f;
+    parameters->m_percentToExclude = 0.0f;
     Corvette* ship = MakeShip();
     ASSERT_EQ(1, ShipCarcass::AttachModule(MakeModule<SmallGunDouble>("gun", 2.0f), ship, "", 1, 0));
     ship->ApplyThrust({0.0f, 0.0f, 5000.0f});
@@ -209,7 +209,9 @@ TEST_F(ShipCarcassTest, AThrownOutModuleFliesOffAtTheWrecksSpeedInAScatteredDire
 }
 
 TEST_F(ShipCarcassTest, TheSignatureGrowsWhenFastShrinksInACloudAndBehindACloak) {
-    shipHooks.signatureRules = {50.0f, 1.5f, 4.0f};
+    parameters->m_eprVMin = 50.0f;
+    parameters->m_eprN = 1.5f;
+    parameters->m_eprCloud = 4.0f;
     auto* cloud = new DustFX();
     cloud->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
     ASSERT_EQ(1, cloud->FillBox({40.0f, 40.0f, 40.0f}, 4));
@@ -243,7 +245,7 @@ TEST_F(ShipCarcassTest, TheSignatureGrowsWhenFastShrinksInACloudAndBehindACloak)
         ship->DeleteThis();
     }
     // Without rules only the cloak counts; a plain hull keeps what it is given.
-    shipHooks.signatureRules = SignatureRules();
+    parameters->m_eprVMin = parameters->m_eprN = parameters->m_eprCloud = 0.0f;
     Corvette* ship = MakeShip();
     ship->SetEPR(8.0f);
     ship->SetPosition({1000.0f, 0.0f, 0.0f}, 1);
@@ -321,7 +323,8 @@ TEST_F(ShipCarcassTest, TheEngineSoundFollowsTheEnginesPower) {
     WriteFile("data/sound/engine.wav", soundtest::Wav(1, 1024, 16, soundtest::Ramp(4096)));
     SoundManager& sound = root.Make(&Root::g_SoundManager);
     sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
-    shipHooks.engineSoundRange = {2.0f, 30.0f};
+    parameters->m_engineSoundMinDistanceRatio = 2.0f;
+    parameters->m_engineSoundMaxDistance = 30.0f;
     Corvette* ship = MakeShip();
     ship->engine_sound.Set("engine.wav");
     ship->Update2(0.0f);

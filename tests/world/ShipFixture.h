@@ -1,7 +1,7 @@
 #pragma once
 // Ships for the world's tests: the hull fixture with a ship mesh whose reference points the slots need,
-// module doubles of the module kinds (the module classes themselves come with the module library), and hooks
-// that make modules by name, answer the pilots' ships and the AI parameters.
+// module doubles of the module kinds (the module classes themselves come with the module library), hooks
+// that make modules by name and answer the pilots' ships, and test values of the AI parameters.
 #include <functional>
 #include <map>
 #include <string>
@@ -10,6 +10,7 @@
 #include "HullFixture.h"
 #include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
+#include "world/AIParameters.h"
 #include "world/BaseModule.h"
 #include "world/ModuleArray.h"
 #include "world/ShipCarcass.h"
@@ -72,10 +73,6 @@ public:
         return found == ships.end() ? nullptr : found->second;
     }
     void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override { ships[&pilot] = ship; }
-    float GetSplashDamageMaxRadius() const override { return splashRadius; }
-    float GetPercentToExclude() const override { return percentToExclude; }
-    SignatureRules GetSignatureRules() const override { return signatureRules; }
-    EngineSoundRange GetEngineSoundRange() const override { return engineSoundRange; }
     BaseCarcass* GetPlayerMothership() const override { return mothership; }
     XML::XMLElement* FindElementForObject(GameObject& object) override {
         return &object == mothership ? mothershipElement : nullptr;
@@ -90,10 +87,6 @@ public:
 
     std::function<BaseModule*(const char*)> moduleSource;  // in place of the doubles, when set
     std::map<GameObject*, ShipCarcass*> ships;
-    float splashRadius = 1000.0f;
-    float percentToExclude = 1.0f;
-    SignatureRules signatureRules;
-    EngineSoundRange engineSoundRange;
     BaseCarcass* mothership = nullptr;
     XML::XMLElement* mothershipElement = nullptr;
 };
@@ -102,6 +95,10 @@ class ShipFixture : public HullFixture {
 protected:
     void SetUp() override {
         HullFixture::SetUp();
+        parameters = &root.Make(&Root::g_AIParameters, AIParameters::Defaults{});
+        parameters->m_splashDamageMaxRadius = 1000.0f;
+        parameters->m_takeOffTime = 2.0f;
+        parameters->m_takeOffSpeed = 30.0f;
         WorldHooks::Install(&shipHooks);
         root.Set(&Root::g_CollisionManager, &collisions);
         imd::Mesh ship = Ball(2.0f);
@@ -163,5 +160,6 @@ protected:
         return LoadBinding([&] { return Serializable::LoadObject(stream); });
     }
 
+    AIParameters* parameters = nullptr;
     ShipHooks shipHooks;
 };

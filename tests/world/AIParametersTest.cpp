@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ai/AIParameters.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
+#include "world/AIParameters.h"
 
 namespace {
 

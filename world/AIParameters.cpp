@@ -1,7 +1,8 @@
-#include "ai/AIParameters.h"
+#include "world/AIParameters.h"
 
 #include "core/INIFile.h"
 #include "core/Log.h"
+#include "core/Root.h"
 
 namespace {
 
@@ -81,4 +82,12 @@ AIParameters::AIParameters() {
     }
 }
 
+AIParameters::AIParameters(Defaults) {}
+
 AIParameters::~AIParameters() = default;
+
+const AIParameters& AIParameters::Current() {
+    if (const AIParameters* parameters = Root::GetAIParameters()) return *parameters;
+    static const AIParameters defaults{Defaults{}};
+    return defaults;
+}

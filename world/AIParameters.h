@@ -1,7 +1,11 @@
 #pragma once
-// The AI parameters of "DATA\AI\AI.ini", read once when Root creates them. Code reads the Root slot directly
-// (there is no accessor). Until the pilot AI is built only the keys that the helper pointers, the
-// diplomacy, the flights and the pilots use are read; a missing key is logged and its default kept.
+// The AI parameters of "DATA\AI\AI.ini", read once when Root creates them. The hulls, weapons, hangars,
+// crews and the interface read them through Current(); before Root has them (tools, tests) Current() gives
+// the defaults below, so each value has one default. Until the pilot AI is built only the keys that the
+// helper pointers, the diplomacy, the flights, the pilots and the weapons use are read; a missing key is
+// logged and its default kept.
+//
+// Main thread only.
 #include <cstdint>
 
 #include "core/ColorValue.h"
@@ -11,9 +15,15 @@ class AIParameters {
 public:
     // Opens the log as "LOGFILE.TXT" when no log is open yet, so that missing keys can be reported.
     AIParameters();
+    // The defaults, without reading the file.
+    struct Defaults {};
+    explicit AIParameters(Defaults);
     ~AIParameters();
     AIParameters(const AIParameters&) = delete;
     AIParameters& operator=(const AIParameters&) = delete;
+
+    // Root's parameters, or the defaults while Root has none.
+    static const AIParameters& Current();
 
     float m_timeHide = 2.0f;            // "DrawPointer" / TimeHide, seconds
     float m_minFadeDistHelper = 10.0f;  // "Global parameters" / MinFadeDistHelper

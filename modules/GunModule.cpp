@@ -278,16 +278,16 @@ void GunModule::Update2(float dt) {
     if (!ship || IsDeleted() || burst_count.Get() == 0) return;
 
     m_timer.Set(m_timer.Get() + dt);
-    Vec3 gun = GetGunWorldPosition();
+    RunFireCycle(*ship);
+}
+
+void GunModule::RunFireCycle(ShipCarcass& ship) {
     const float count = static_cast<float>(burst_count.Get());
     if (m_fireState == kIdle) {
         m_lastAimDirection.Set(Vec3::AxisZ);
-        CalcPredictedPointToShoot();
-        const int32_t chosen = m_chosen.Get();
-        if (chosen < 0) return;
-        const Vec3 aimPoint = gun + m_solutions[chosen].offset;
-        if (!CanShootAt(aimPoint)) return;
-        m_aimOffset.Set(aimPoint - gun);
+        Vec3 offset;
+        if (!AimFirstShot(offset)) return;
+        m_aimOffset.Set(offset);
         m_fireState = kFiring;
         m_shots.Set(0);
         // The first shot leaves at once.
@@ -297,37 +297,19 @@ void GunModule::Update2(float dt) {
         if (m_shots.Get() < burst_count.Get()) {
             const float interval = GetBurstTime() / count;
             if (interval > m_timer.Get()) return;
-            CalcPredictedPointToShoot();
-            const int32_t chosen = m_chosen.Get();
-            bool aimed = false;
-            if (chosen >= 0) {
-                m_aimOffset.Set(m_solutions[chosen].offset);
-                aimed = CanShootAt(gun + m_aimOffset.Get()) != 0;
-            }
-            if (!aimed) {
-                // The burst goes on in the direction it had relative to the ship.
-                Vec3 direction = Vec3::Normalized(m_lastAimDirection.Get());
-                if (MeshObject* mesh = ship->GetMesh()) {
-                    mesh->UpdateWorldTransform();
-                    Quaternion::RotateVector(mesh->GetWorldRotation(), direction);
-                }
-                m_aimOffset.Set(direction * GetMaxDistance());
-            }
+            Vec3 offset;
+            if (!AimNextShot(offset)) return;
+            m_aimOffset.Set(offset);
             m_shots.Set(m_shots.Get() + 1);
             if (m_shots.Get() == 1 && m_targetMode == 1) {
                 if (auto* port = RTTI_cast<BaseCarcass>(m_target.Get())) {
-                    const CommandIShootYou command(ship->GetPilotID());
+                    const CommandIShootYou command(ship.GetPilotID());
                     port->PostCommand(&command);
                 }
             }
-            gun = GetGunWorldPosition();
-            if (CheckLineOfFire(m_aimOffset.Get(), gun)) Shoot(GetAttachPoint(), m_aimOffset.Get(), 0);
-            Vec3 local = m_aimOffset.Get();
-            if (MeshObject* mesh = ship->GetMesh()) {
-                mesh->UpdateWorldTransform();
-                Quaternion::RotateVector(Quaternion::Inverse(mesh->GetWorldRotation()), local);
-            }
-            m_lastAimDirection.Set(local);
+            const AttachPoint point = GetAttachPoint();
+            if (CheckLineOfFire(offset, point.GetWorldPosition())) Shoot(point, offset, 0);
+            OnShotFired(ship);
             m_timer.Set(m_timer.Get() - interval);
             return;
         }
@@ -340,6 +322,43 @@ void GunModule::Update2(float dt) {
         m_timer.Set(0.0f);
         m_shots.Set(0);
     }
+}
+
+bool GunModule::AimFirstShot(Vec3& offset) {
+    CalcPredictedPointToShoot();
+    const int32_t chosen = m_chosen.Get();
+    if (chosen < 0) return false;
+    const Vec3 gun = GetGunWorldPosition();
+    const Vec3 aimPoint = gun + m_solutions[chosen].offset;
+    if (!CanShootAt(aimPoint)) return false;
+    offset = aimPoint - gun;
+    return true;
+}
+
+bool GunModule::AimNextShot(Vec3& offset) {
+    CalcPredictedPointToShoot();
+    const int32_t chosen = m_chosen.Get();
+    if (chosen >= 0) {
+        offset = m_solutions[chosen].offset;
+        if (CanShootAt(GetGunWorldPosition() + offset)) return true;
+    }
+    // The burst goes on in the direction it had relative to the ship.
+    Vec3 direction = Vec3::Normalized(m_lastAimDirection.Get());
+    if (MeshObject* mesh = GetCarcass()->GetMesh()) {
+        mesh->UpdateWorldTransform();
+        Quaternion::RotateVector(mesh->GetWorldRotation(), direction);
+    }
+    offset = direction * GetMaxDistance();
+    return true;
+}
+
+void GunModule::OnShotFired(ShipCarcass& ship) {
+    Vec3 local = m_aimOffset.Get();
+    if (MeshObject* mesh = ship.GetMesh()) {
+        mesh->UpdateWorldTransform();
+        Quaternion::RotateVector(Quaternion::Inverse(mesh->GetWorldRotation()), local);
+    }
+    m_lastAimDirection.Set(local);
 }
 
 template <class Base>

@@ -77,6 +77,17 @@ protected:
     void LeadTarget(float projectileSpeed);
     // Straight at the target from the hull's centre.
     void AimDirectly();
+    // The burst cycle of guns and turrets: idle until the first shot may leave, burst_count shots
+    // GetBurstTime() apart (the first at once, the target told of the attack with it), then a reload of
+    // GetRechargeTime(). The ship is the gun's own.
+    void RunFireCycle(ShipCarcass& ship);
+    // The aim offset from the gun point of a burst's first shot; false: no burst starts yet.
+    virtual bool AimFirstShot(Vec3& offset);
+    // The aim offset of the burst's next shot; false: the shot waits. A gun that lost its aim fires on in
+    // the direction the burst had relative to the ship.
+    virtual bool AimNextShot(Vec3& offset);
+    // After each shot: the gun remembers the shot's direction relative to the ship.
+    virtual void OnShotFired(ShipCarcass& ship);
 
     StoredInt m_shots;
     StoredVector m_lastAimDirection;

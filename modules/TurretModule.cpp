@@ -358,47 +358,22 @@ void TurretModule::Fire(float) {
     if (!ship || burst_count.Get() == 0) return;
     auto* target = RTTI_cast<BaseCarcass>(m_target.Get());
     if (!target || target->IsExplosionRunning()) return;
-    const Vec3 gun = GetAttachPoint().GetWorldPosition();
-    const float count = static_cast<float>(burst_count.Get());
-    if (m_fireState == kIdle) {
-        m_lastAimDirection.Set(Vec3::AxisZ);
-        const int32_t chosen = m_chosen.Get();
-        if (chosen < 0) return;
-        const Vec3 aimPoint = gun + m_solutions[chosen].offset;
-        if (!CanShootAt(aimPoint) || !IsBarrelClear()) return;
-        m_aimOffset.Set(m_solutions[chosen].offset);
-        m_fireState = kFiring;
-        m_shots.Set(0);
-        // The first shot leaves at once.
-        m_timer.Set(GetBurstTime() / count);
-    }
-    if (m_fireState == kFiring) {
-        if (m_shots.Get() < burst_count.Get()) {
-            const float interval = GetBurstTime() / count;
-            if (interval > m_timer.Get()) return;
-            CalcPredictedPointToShoot();
-            const int32_t chosen = m_chosen.Get();
-            if (chosen < 0) return;
-            const Vec3 offset = m_solutions[chosen].offset;
-            if (!CanShootAt(gun + offset) || !IsBarrelClear()) return;
-            m_aimOffset.Set(offset);
-            m_shots.Set(m_shots.Get() + 1);
-            if (m_shots.Get() == 1 && m_targetMode == 1) {
-                const CommandIShootYou command(ship->GetPilotID());
-                target->PostCommand(&command);
-            }
-            const AttachPoint point = GetAttachPoint();
-            if (CheckLineOfFire(offset, point.GetWorldPosition())) Shoot(point, offset, m_targetMode == 2);
-            m_timer.Set(m_timer.Get() - interval);
-            return;
-        }
-        m_fireState = kReloading;
-        m_timer.Set(0.0f);
-        m_shots.Set(0);
-    }
-    if (m_fireState == kReloading && GetRechargeTime() < m_timer.Get()) {
-        m_fireState = kIdle;
-        m_timer.Set(0.0f);
-        m_shots.Set(0);
-    }
+    RunFireCycle(*ship);
+}
+
+bool TurretModule::AimFirstShot(Vec3& offset) {
+    const int32_t chosen = m_chosen.Get();
+    if (chosen < 0) return false;
+    const Vec3 aimPoint = GetAttachPoint().GetWorldPosition() + m_solutions[chosen].offset;
+    if (!CanShootAt(aimPoint) || !IsBarrelClear()) return false;
+    offset = m_solutions[chosen].offset;
+    return true;
+}
+
+bool TurretModule::AimNextShot(Vec3& offset) {
+    CalcPredictedPointToShoot();
+    const int32_t chosen = m_chosen.Get();
+    if (chosen < 0) return false;
+    offset = m_solutions[chosen].offset;
+    return CanShootAt(GetAttachPoint().GetWorldPosition() + offset) && IsBarrelClear();
 }

@@ -104,6 +104,10 @@ private:
     ShipCarcass* GetLiveShip() const;
     // The fire cycle of a gun with the turret's tests.
     void Fire(float dt);
+    // A shot leaves only on a solution, with the current barrel clear of the own hull; the burst waits
+    // otherwise.
+    bool AimFirstShot(Vec3& offset) override;
+    bool AimNextShot(Vec3& offset) override;
     void ResetSetup();
 
     StoredFloat m_lowestElevation;

@@ -29,9 +29,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kSizeStep = 50.0f;
-const char* const kCommands[] = {"cl_glow_factor", "cl_fade_factors",  "cl_color",      "cl_texture_name",
-                                 "cl_side_count",  "cl_rotate_params", "cl_pos_factor", "cl_save_cld",
-                                 "cl_load_cld",    "cl_enable_fog"};
 
 constexpr Cp1251Literal kParameterError("Ошибка установки параметров");
 constexpr Cp1251Literal kColorError("Error: не правильный формат цвета, надо типа: 0xAARRGGBB");
@@ -203,6 +200,31 @@ struct CloudEditorCommands {
     }
 };
 
+namespace {
+
+const EditorCommand kCommands[] = {
+    {"cl_glow_factor",
+     &CloudEditorCommands::GlowFactor,
+     {{CONSOLE_INT, kArgStep.Text(), 0}, {CONSOLE_FLOAT, kArgGlow.Text(), 0}}},
+    {"cl_fade_factors",
+     &CloudEditorCommands::FadeFactors,
+     {{CONSOLE_FLOAT, kArgNear.Text(), 0},
+      {CONSOLE_FLOAT, kArgFar.Text(), 0},
+      {CONSOLE_FLOAT, kArgFade.Text(), 0}}},
+    {"cl_color", &CloudEditorCommands::Color, {{CONSOLE_STRING, kArgColor.Text(), 0}}},
+    {"cl_texture_name", &CloudEditorCommands::TextureName, {{CONSOLE_STRING, kArgTexture.Text(), 0}}},
+    {"cl_side_count", &CloudEditorCommands::SideCount, {{CONSOLE_INT, kArgSide.Text(), 0}}},
+    {"cl_rotate_params",
+     &CloudEditorCommands::RotateParams,
+     {{CONSOLE_INT, kArgStep.Text(), 0}, {CONSOLE_FLOAT, kArgRotate.Text(), 0}}},
+    {"cl_pos_factor", &CloudEditorCommands::PositionFactor, {{CONSOLE_FLOAT, kArgPosition.Text(), 0}}},
+    {"cl_save_cld", &CloudEditorCommands::SaveCloud, {{CONSOLE_STRING, kArgCloudFile.Text(), 1}}},
+    {"cl_load_cld", &CloudEditorCommands::LoadCloud, {{CONSOLE_STRING, kArgCloudFile.Text(), 1}}},
+    {"cl_enable_fog", &CloudEditorCommands::EnableFog, {{CONSOLE_BOOL, kArgFog.Text(), 1}}},
+};
+
+}  // namespace
+
 CloudEditorState::CloudEditorState() : EditorState(kKind, kCommands, std::size(kCommands)) {
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
@@ -238,36 +260,6 @@ CloudEditorState::~CloudEditorState() {
 void CloudEditorState::StopEditing() {
     EditorState::StopEditing();
     if (s_current == this) s_current = nullptr;
-}
-
-void CloudEditorState::Init() {
-    Console* console = Root::GetConsole();
-    if (!console) return;
-    console->RegisterCommand(
-        "cl_glow_factor", &CloudEditorCommands::GlowFactor,
-        ConsoleArgList().Add(CONSOLE_INT, kArgStep.Text(), 0).Add(CONSOLE_FLOAT, kArgGlow.Text(), 0));
-    console->RegisterCommand("cl_fade_factors", &CloudEditorCommands::FadeFactors,
-                             ConsoleArgList()
-                                 .Add(CONSOLE_FLOAT, kArgNear.Text(), 0)
-                                 .Add(CONSOLE_FLOAT, kArgFar.Text(), 0)
-                                 .Add(CONSOLE_FLOAT, kArgFade.Text(), 0));
-    console->RegisterCommand("cl_color", &CloudEditorCommands::Color,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgColor.Text(), 0));
-    console->RegisterCommand("cl_texture_name", &CloudEditorCommands::TextureName,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgTexture.Text(), 0));
-    console->RegisterCommand("cl_side_count", &CloudEditorCommands::SideCount,
-                             ConsoleArgList().Add(CONSOLE_INT, kArgSide.Text(), 0));
-    console->RegisterCommand(
-        "cl_rotate_params", &CloudEditorCommands::RotateParams,
-        ConsoleArgList().Add(CONSOLE_INT, kArgStep.Text(), 0).Add(CONSOLE_FLOAT, kArgRotate.Text(), 0));
-    console->RegisterCommand("cl_pos_factor", &CloudEditorCommands::PositionFactor,
-                             ConsoleArgList().Add(CONSOLE_FLOAT, kArgPosition.Text(), 0));
-    console->RegisterCommand("cl_save_cld", &CloudEditorCommands::SaveCloud,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgCloudFile.Text(), 1));
-    console->RegisterCommand("cl_load_cld", &CloudEditorCommands::LoadCloud,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgCloudFile.Text(), 1));
-    console->RegisterCommand("cl_enable_fog", &CloudEditorCommands::EnableFog,
-                             ConsoleArgList().Add(CONSOLE_BOOL, kArgFog.Text(), 1));
 }
 
 void CloudEditorState::ProcessInput(float timeStep, int32_t& flags) {

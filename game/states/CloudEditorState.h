@@ -25,8 +25,6 @@ public:
     // Unregisters the commands and deletes the cloud.
     ~CloudEditorState() override;
 
-    // Registers the "cl_" commands.
-    void Init() override;
     using EditorState::ProcessInput;
     // With the keyboard and mouse flag: a right-button drag hands over to the camera state; the arrow keys
     // drive the camera manager's direct mode; then the editing keys. Takes the camera and keyboard flags.

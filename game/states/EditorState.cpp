@@ -12,14 +12,26 @@ constexpr int32_t kCameraState = 7;
 
 }  // namespace
 
-EditorState::EditorState(int32_t kind, const char* const* commands, size_t commandCount)
+EditorState::EditorState(int32_t kind, const EditorCommand* commands, size_t commandCount)
     : IState(kind), m_commands(commands), m_commandCount(commandCount) {}
+
+void EditorState::Init() {
+    Console* console = Root::GetConsole();
+    if (!console) return;
+    for (size_t i = 0; i < m_commandCount; ++i) {
+        const EditorCommand& command = m_commands[i];
+        ConsoleArgList args;
+        for (const EditorCommand::Argument& arg : command.args)
+            if (arg.text) args.Add(arg.type, arg.text, arg.required);
+        console->RegisterCommand(command.name, command.handler, args);
+    }
+}
 
 void EditorState::StopEditing() {
     if (m_deactivated) return;
     m_deactivated = 1;
     if (Console* console = Root::GetConsole(Root::kOptional))
-        for (size_t i = 0; i < m_commandCount; ++i) console->Unregister(m_commands[i]);
+        for (size_t i = 0; i < m_commandCount; ++i) console->Unregister(m_commands[i].name);
 }
 
 void EditorState::Update(float timeStep, int32_t* scopes) {

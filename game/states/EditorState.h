@@ -6,10 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Console.h"
 #include "core/String.h"
 #include "gameui/hud/InterfaceStateStack.h"
 
 class Input;
+
+// One console command of an editor: its name, its handler and its arguments (a null text ends them).
+struct EditorCommand {
+    struct Argument {
+        int32_t type = 0;
+        const char* text = nullptr;
+        int32_t required = 0;
+    };
+    const char* name;
+    ConsoleCommandHandler handler;
+    Argument args[3];
+};
 
 class EditorState : public IState {
 public:
@@ -20,7 +33,7 @@ public:
     // The editor's input with the flags it takes.
     virtual void ProcessInput(float timeStep, int32_t& flags) = 0;
     // Registers the editor's commands once the state is on the stack.
-    void Init() override = 0;
+    void Init() override;
     // The state leaves the stack: unregisters them.
     void Release() override { StopEditing(); }
 
@@ -28,8 +41,8 @@ public:
     const String& GetLastNotice() const { return m_notice; }
 
 protected:
-    // commands: the names Init registers (static storage).
-    EditorState(int32_t kind, const char* const* commands, size_t commandCount);
+    // commands: what Init registers (static storage).
+    EditorState(int32_t kind, const EditorCommand* commands, size_t commandCount);
 
     // Unregisters the commands; once. An editor's override also stops it being the current editor.
     virtual void StopEditing();
@@ -43,7 +56,7 @@ protected:
     static bool Down(const Input& input, int32_t code);
 
 private:
-    const char* const* m_commands;
+    const EditorCommand* m_commands;
     size_t m_commandCount;
     int32_t m_deactivated = 0;
     String m_notice;

@@ -45,8 +45,6 @@ namespace {
 
 constexpr float kRadiansToDegrees = 57.29578f;
 const char kStarsFolder[] = "data/environment/";
-const char* const kCommands[] = {"env_star",      "env_initstars", "env_savestars",
-                                 "env_loadstars", "env_loadenv",   "env_color"};
 
 constexpr Cp1251Literal kPointStarSet("Текущая звезда: <точка> установлена");
 constexpr Cp1251Literal kNoStars("Ошибка: звёзды не загружены");
@@ -133,6 +131,21 @@ struct StarEditorCommands {
     }
 };
 
+namespace {
+
+const EditorCommand kCommands[] = {
+    {"env_star",
+     &StarEditorCommands::Star,
+     {{CONSOLE_INT, kArgIndex.Text(), 1}, {CONSOLE_FLOAT, kArgSize.Text(), 1}}},
+    {"env_initstars", &StarEditorCommands::InitStars, {{CONSOLE_STRING, kArgTexture.Text(), 1}}},
+    {"env_savestars", &StarEditorCommands::SaveStars, {{CONSOLE_STRING, kArgStarsFile.Text(), 1}}},
+    {"env_loadstars", &StarEditorCommands::LoadStars, {{CONSOLE_STRING, kArgStarsFile.Text(), 1}}},
+    {"env_loadenv", &StarEditorCommands::LoadEnv, {{CONSOLE_STRING, kArgEnvFile.Text(), 1}}},
+    {"env_color", &StarEditorCommands::Color, {{CONSOLE_STRING, kArgColor.Text(), 1}}},
+};
+
+}  // namespace
+
 StarEditorState::StarEditorState() : EditorState(kKind, kCommands, std::size(kCommands)) {
     s_current = this;
     s_world = g_World;
@@ -177,24 +190,6 @@ StarEditorState::~StarEditorState() {
 void StarEditorState::StopEditing() {
     EditorState::StopEditing();
     if (s_current == this) s_current = nullptr;
-}
-
-void StarEditorState::Init() {
-    Console* console = Root::GetConsole();
-    if (!console) return;
-    console->RegisterCommand(
-        "env_star", &StarEditorCommands::Star,
-        ConsoleArgList().Add(CONSOLE_INT, kArgIndex.Text(), 1).Add(CONSOLE_FLOAT, kArgSize.Text(), 1));
-    console->RegisterCommand("env_initstars", &StarEditorCommands::InitStars,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgTexture.Text(), 1));
-    console->RegisterCommand("env_savestars", &StarEditorCommands::SaveStars,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgStarsFile.Text(), 1));
-    console->RegisterCommand("env_loadstars", &StarEditorCommands::LoadStars,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgStarsFile.Text(), 1));
-    console->RegisterCommand("env_loadenv", &StarEditorCommands::LoadEnv,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgEnvFile.Text(), 1));
-    console->RegisterCommand("env_color", &StarEditorCommands::Color,
-                             ConsoleArgList().Add(CONSOLE_STRING, kArgColor.Text(), 1));
 }
 
 void StarEditorState::SetColor(uint32_t color) {

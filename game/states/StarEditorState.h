@@ -27,8 +27,6 @@ public:
     // Unregisters the commands, deletes the test engine effect and the swatch.
     ~StarEditorState() override;
 
-    // Registers the "env_" commands.
-    void Init() override;
     using EditorState::ProcessInput;
     // With the keyboard and mouse flag: a right-button drag hands over to the camera state; then the editing
     // keys. Takes the flag.

@@ -10,6 +10,7 @@
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/ScreenLog.h"
+#include "core/Seams.h"
 #include "core/String.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
@@ -179,6 +180,8 @@ void Root::InitObjects() {
     g_QuestManager2 = Create<QuestManager2>();
     g_RecruitManager = Create<RecruitManager>();
 
+    // A seam without answers would answer every question with its silent default.
+    Seams::ReportUnanswered();
     LogInfo("Root::InitObjects() OK\n");
 }
 

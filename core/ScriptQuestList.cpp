@@ -1,10 +1,13 @@
 #include "core/ScriptQuestList.h"
 
+#include "core/Seams.h"
 #include "core/Stream.h"
 
 namespace {
 
 ScriptQuestList::QuestNameSource g_questNameSource = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("ScriptQuestList::SetCurrentQuestNameSource", [] { return g_questNameSource != nullptr; });
 
 // The name of the first running quest; empty when there is none.
 String CurrentQuestName() {

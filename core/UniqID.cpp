@@ -1,11 +1,14 @@
 #include "core/UniqID.h"
 
 #include "core/Log.h"
+#include "core/Seams.h"
 
 namespace {
 
 uint32_t g_nextUniqID = 1;
 UniqID::RemapTableSource g_remapTableSource = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("UniqID::SetRemapTableSource", [] { return g_remapTableSource != nullptr; });
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 #include "crew/CrewHooks.h"
 
+#include "core/Seams.h"
 #include "crew/teams/TeamStorage.h"
 
 namespace {
 
 CrewHooks g_defaults;
 CrewHooks* g_installed = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("CrewHooks", [] { return g_installed != nullptr; });
 
 }  // namespace
 

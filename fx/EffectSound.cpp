@@ -1,8 +1,12 @@
 #include "fx/EffectSound.h"
 
+#include "core/Seams.h"
+
 namespace {
 
 EffectSoundPlayer s_player = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("SetEffectSoundPlayer", [] { return s_player != nullptr; });
 
 }  // namespace
 

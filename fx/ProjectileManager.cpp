@@ -10,6 +10,7 @@
 #include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "core/TimeManager.h"
 #include "core/Transform.h"
 #include "fx/EffectFile.h"
@@ -30,6 +31,9 @@ ProjectileManager* ProjectileManager::s_current = nullptr;
 ShotWorld* ProjectileManager::s_world = nullptr;
 
 namespace {
+
+[[maybe_unused]] const bool kSeamDeclared = Seams::Declare(
+    "ProjectileManager::SetShotWorld", [] { return ProjectileManager::GetShotWorld() != nullptr; });
 
 constexpr const char* kConfigPath = "data/pfx/projectiles.sfx";
 constexpr const char* kSection = "PROJECTILE_SFX_CFG";

@@ -1,8 +1,12 @@
 #include "media/MediaHost.h"
 
+#include "core/Seams.h"
+
 namespace {
 
 MediaHost* g_mediaHost = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("MediaHost", [] { return g_mediaHost != nullptr; });
 
 }  // namespace
 

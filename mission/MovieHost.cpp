@@ -1,9 +1,13 @@
 #include "mission/MovieHost.h"
 
+#include "core/Seams.h"
+
 namespace {
 
 MovieHost g_defaults;
 MovieHost* g_installed = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("MovieHost", [] { return g_installed != nullptr; });
 
 }  // namespace
 

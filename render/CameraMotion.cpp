@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "render/CameraPath.h"
 #include "render/CameraTarget.h"
 #include "render/DirectionAngles.h"
@@ -12,6 +13,8 @@
 namespace {
 
 CameraMotion::MapCameraQuery g_mapCameraQuery = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("CameraMotion::SetMapCameraQuery", [] { return g_mapCameraQuery != nullptr; });
 
 constexpr float kPi = 3.14159274f;
 constexpr float kHalfPi = 1.57079637f;

@@ -8,6 +8,7 @@
 #include "core/MainINI.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "core/VFS.h"
 #include "core/VFSFile.h"
 #include "render/Camera.h"
@@ -58,6 +59,8 @@ void CollectByKind(SceneNode* node, int32_t kind, EngineListOf<T>& out) {
 }
 
 MeshEngineEffects* g_engineEffects = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("MeshObject::SetEngineEffects", [] { return g_engineEffects != nullptr; });
 
 void StopTrail(SceneNode* trail, int32_t reset) {
     if (g_engineEffects) g_engineEffects->StopTrail(*trail, reset);

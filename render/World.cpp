@@ -10,6 +10,7 @@
 #include "core/OptionList.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "core/Stream.h"
 #include "core/TextFile.h"
 #include "core/VFS.h"
@@ -42,6 +43,8 @@ constexpr float kSunLightDistance = 100.0f;
 constexpr float kLensFlareDistance = 200.0f;
 
 WorldHost* g_worldHost = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("World::SetHost", [] { return g_worldHost != nullptr; });
 
 RenderColor LightColor(uint32_t argb) {
     return {static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,

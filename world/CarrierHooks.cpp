@@ -1,9 +1,13 @@
 #include "world/CarrierHooks.h"
 
+#include "core/Seams.h"
+
 namespace {
 
 CarrierHooks g_defaults;
 CarrierHooks* g_installed = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("CarrierHooks", [] { return g_installed != nullptr; });
 
 }  // namespace
 

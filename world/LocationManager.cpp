@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "core/Stream.h"
 #include "core/VFS.h"
 #include "render/TextureManager.h"
@@ -14,6 +15,7 @@ namespace {
 
 LocationHost g_noGame;
 LocationHost* g_host = nullptr;
+[[maybe_unused]] const bool kSeamDeclared = Seams::Declare("LocationHost", [] { return g_host != nullptr; });
 
 // The bytes of a stored location, read back.
 class BytesIn final : public InputStream {

@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/ScatterDirection.h"
+#include "core/Seams.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "fx/DustFX.h"
@@ -33,6 +34,8 @@
 namespace {
 
 ShipCarcass::PilotFlightSource g_pilotFlightSource = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("ShipCarcass::SetPilotFlightSource", [] { return g_pilotFlightSource != nullptr; });
 
 constexpr int32_t kBaseModuleClassID = 14;
 constexpr int32_t kInterceptorClassID = 6;

@@ -1,9 +1,13 @@
 #include "world/WorldHooks.h"
 
+#include "core/Seams.h"
+
 namespace {
 
 WorldHooks g_defaults;
 WorldHooks* g_installed = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("WorldHooks", [] { return g_installed != nullptr; });
 
 }  // namespace
 

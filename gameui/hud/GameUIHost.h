@@ -36,9 +36,9 @@ class GameUIHost {
 public:
     virtual ~GameUIHost() = default;
 
-    static GameUIHost* Get() { return s_host; }
+    static GameUIHost* Get();
     // Null removes it.
-    static void Install(GameUIHost* host) { s_host = host; }
+    static void Install(GameUIHost* host);
 
     // The counted pause, the time mode (0 paused, 1 normal) and the pause reset.
     virtual void BeginPause() = 0;
@@ -79,7 +79,4 @@ public:
     virtual int32_t ContinueNewestSave() = 0;
     virtual void StartTutorial() = 0;
     virtual void StartNewGame(int32_t difficulty) = 0;
-
-private:
-    static inline GameUIHost* s_host = nullptr;
 };

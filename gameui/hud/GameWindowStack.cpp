@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InFlightScreenStandIn.h"
 #include "gui/GUIApplication.h"
@@ -10,6 +11,8 @@
 namespace {
 
 GameWindowCreator g_windowCreator = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("SetGameWindowCreator", [] { return g_windowCreator != nullptr; });
 
 // A window of a kind whose screen is not built yet: it cannot be shown, so opening it is refused.
 class UnbuiltWindow final : public GUIGameWindow {

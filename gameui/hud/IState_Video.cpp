@@ -2,6 +2,7 @@
 
 #include "core/Console.h"
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
@@ -19,6 +20,8 @@
 namespace {
 
 VideoPlayerSource g_videoPlayerSource = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("SetVideoPlayerSource", [] { return g_videoPlayerSource != nullptr; });
 
 void SetCursorShown(int32_t shown) {
     MouseControl* mouse = Root::GetMouseControl();

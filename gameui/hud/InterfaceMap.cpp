@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "crew/ShipFlight.h"
 #include "render/LayerManager.h"
 
 namespace {
 
 InterfaceMapSource g_mapSource = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("SetInterfaceMapSource", [] { return g_mapSource != nullptr; });
 
 }  // namespace
 

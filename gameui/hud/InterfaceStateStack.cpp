@@ -2,11 +2,14 @@
 
 #include <cstddef>
 
+#include "core/Seams.h"
 #include "gameui/hud/InterfaceStates.h"
 
 namespace {
 
 InterfaceStateCreator g_stateCreator = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("SetInterfaceStateCreator", [] { return g_stateCreator != nullptr; });
 
 }  // namespace
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/Root.h"
+#include "core/Seams.h"
 #include "core/VFS.h"
 #include "crew/ShipFlight.h"
 #include "render/LayerManager.h"
@@ -10,6 +13,7 @@
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
 #include "support/LogCapture.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -90,6 +94,24 @@ TEST_F(RootObjectsTest, InitFillsEverySlotQuietlyAndReleaseEmptiesThemAll) {
         at = text.find(line, at);
         ASSERT_NE(std::string::npos, at) << line;
     }
+}
+
+TEST_F(RootObjectsTest, EverySeamIsAnsweredAfterStartUpAndOneLeftOnItsDefaultIsReported) {
+    LogCapture log;
+    root.InitObjects();
+    EXPECT_EQ(std::vector<std::string>{}, Seams::Unanswered());
+    EXPECT_EQ(std::string::npos, log.Text().find("seam left on its default"));
+
+    WorldHooks::Install(nullptr);
+    EXPECT_EQ(std::vector<std::string>{"WorldHooks"}, Seams::Unanswered());
+    EXPECT_EQ(1, Seams::ReportUnanswered());
+    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) seam left on its default: WorldHooks\n"));
+    root.ReleaseObjects();
+    // The program removes every answer again at its end; each seam's own source declared it.
+    const std::vector<std::string> removed = Seams::Unanswered();
+    for (const char* seam :
+         {"CrewHooks", "GameUIHost", "MovieHost", "World::SetHost", "UniqID::SetRemapTableSource"})
+        EXPECT_NE(removed.end(), std::find(removed.begin(), removed.end(), seam)) << seam;
 }
 
 TEST_F(RootObjectsTest, ResourceManagersAreLayersDeletedOnceWithTheLayers) {

@@ -8,6 +8,7 @@
 #include "core/ScriptQuestList.h"
 #include "core/UniqID.h"
 #include "crew/CrewHooks.h"
+#include "crew/CrewWorldAnswers.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
@@ -191,30 +192,12 @@ String LocalizedText(const char* key) {
     return localization ? localization->GetString(String(key)) : String(key);
 }
 
-// The group of the pilot of a ship, or null.
-ShipGroup* PilotGroupOf(GameObject* object) {
-    auto* ship = RTTI_cast<ShipCarcass>(object);
-    auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
-    return pilot ? pilot->GetGroup() : nullptr;
-}
-
-// What the world's objects ask of the game: its texts and its pause, and the groups and relations of the
-// crew. The interface's markers and camera targets and the module manager's databases answer here as they
-// are built.
-class GameWorldHooks final : public WorldHooks {
+// What the world's objects ask of the game itself: its texts, its pause and its movies; the crew and the
+// module library answer the rest.
+class GameWorldHooks final : public CrewWorldAnswers {
 public:
     String Localize(const char* key) override { return LocalizedText(key); }
-    int32_t IsPlayerMothershipGone() const override {
-        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-        return player && !player->GetMothership() ? 1 : 0;
-    }
     void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
-    BaseCarcass* GetPlayerMothership() const override {
-        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-        return player ? player->GetMothership() : nullptr;
-    }
     void OnPlayerShipDestroyed() override {
         Game* game = Root::GetGame(Root::kOptional);
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
@@ -231,162 +214,6 @@ public:
         const Game* game = Root::GetGame(Root::kOptional);
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
     }
-    InternedString GetAttackerGroup(GameObject* causer) override {
-        ShipGroup* group = PilotGroupOf(causer);
-        return group ? group->GetName() : InternedString();
-    }
-    int32_t GetRelation(const InternedString& a, const InternedString& b) override {
-        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
-        return diplomacy ? diplomacy->GetRelation(a, b) : 0;
-    }
-    String GetPilotGroupName(BaseCarcass& ship) override {
-        ShipGroup* group = PilotGroupOf(&ship);
-        return group ? group->GetName().ToString() : String();
-    }
-    ShipCarcass* GetPilotShip(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        return crew ? crew->GetShip() : nullptr;
-    }
-    void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
-        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
-    }
-    String GetPilotCallsign(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        return crew ? crew->callsign.Get() : String();
-    }
-    void PlayPilotReplica(GameObject& pilot, int32_t speechEvent) override {
-        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->PlayReplica(speechEvent);
-    }
-    XML::XMLElement* FindElementForObject(GameObject& object) override {
-        ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
-        return modules ? modules->FindElementForObject(object) : nullptr;
-    }
-    BaseModule* CreateModule(const char* name) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->CreateModule(name) : nullptr;
-    }
-    BaseCarcass* CreateCarcassByDescName(const char* name) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->CreateCarcassByDescName(name) : nullptr;
-    }
-    BaseCarcass* CreateCarcass(const char* name) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->CreateCarcass(name) : nullptr;
-    }
-    AbstractModule* CreateModuleOrCarcass(const char* name) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->CreateModuleOrCarcass(name) : nullptr;
-    }
-    int RegisterNullCarcass(NullCarcass& container) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->RegisterNullCarcass(&container) : 0;
-    }
-    int UnregisterNullCarcass(NullCarcass& container) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->UnregisterNullCarcass(&container) : 0;
-    }
-    int IsNullCarcassRegistered(NullCarcass& container) override {
-        ModuleManager* modules = Modules();
-        return modules ? modules->IsNullCarcassRegistered(&container) : 0;
-    }
-    GameModules::Inventory* GetMothershipInventory() const override {
-        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-        return player ? player->GetMothershipInventory() : nullptr;
-    }
-    void RemovePilotFromFlight(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
-    }
-    int32_t CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) override {
-        ShipFlight* flight = ShipCarcass::GetFlight(ship);
-        ShipGroup* group = flight ? flight->GetGroup() : nullptr;
-        if (!group) return 0;
-        out.Clear();
-        GroupVisibility& sight = group->GetSight();
-        sight.Rebuild();
-        EngineList flights;
-        sight.GetVisibleFlights(flights);
-        const Vec3 centre = ship.GetPosition();
-        for (int32_t i = 0; i < flights.Count(); ++i) {
-            auto* seen = static_cast<ShipFlight*>(flights.GetAt(i));
-            for (int32_t m = 0; m < seen->GetMemberCount(); ++m) {
-                ShipCarcass* other = seen->GetMember(m)->GetShip();
-                if (!other) continue;
-                if (range != 0.0f && Vec3::LengthSquared(other->GetPosition() - centre) > range * range)
-                    continue;
-                out.Append(other);
-            }
-        }
-        if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional))
-            diplomacy->FilterHostile(group->GetName(), out);
-        return 1;
-    }
-    void DeclareHostile(ShipCarcass& ship, BaseCarcass& target) override {
-        ShipGroup* own = PilotGroupOf(&ship);
-        ShipGroup* theirs = PilotGroupOf(&target);
-        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
-        if (!own || !theirs || !diplomacy || own->GetName().IsNull() || theirs->GetName().IsNull()) return;
-        if (own == theirs || diplomacy->GetRelation(own->GetName(), theirs->GetName()) == 1) return;
-        diplomacy->SetRelation(own->GetName(), theirs->GetName(), 1, 1, 0);
-        own->RefreshRelationToPlayer();
-        theirs->RefreshRelationToPlayer();
-    }
-    void FilterHostileToPilot(GameObject& pilot, EngineList& objects) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        ShipGroup* group = crew ? crew->GetGroup() : nullptr;
-        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
-        if (group && diplomacy) diplomacy->FilterHostile(group->GetName(), objects);
-    }
-    int32_t IsFlightCloaked(ShipCarcass& ship) override {
-        ShipFlight* flight = ShipCarcass::GetFlight(ship);
-        return flight ? flight->GetCloakFlag() : 0;
-    }
-    int32_t DoesFlightCoverMissile(ShipCarcass& ship, GameObject& missile) override {
-        ShipFlight* flight = ShipCarcass::GetFlight(ship);
-        return flight && flight->AnyFlightAMSCovers(missile) ? 1 : 0;
-    }
-    int32_t IsFlyingAlone(GameObject& pilot) override {
-        ShipFlight* flight = ShipFlight::OfPilot(&pilot);
-        if (!flight) return 0;
-        flight->PurgeDeadMembers();
-        return flight->GetMemberCount() == 1 ? 1 : 0;
-    }
-    // The attacker's group turns hostile to the attacked side, hostility spreads around the attacked
-    // object and the group looks again at its relation to the player.
-    int32_t ReactToAttack(BaseCarcass& attacked, const Command& command) override {
-        const auto* shot = dynamic_cast<const CommandIShootYou*>(&command);
-        auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetPilotID())) : nullptr;
-        const String display = attacked.GetDisplayName();
-        ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
-        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
-        if (!group || !diplomacy) return 1;
-        const InternedString victim(display.Text());
-        if (!display.IsEmpty() && group->GetName() != victim &&
-            diplomacy->GetRelation(victim, group->GetName()) != 1)
-            diplomacy->SetRelation(victim, group->GetName(), 1, 1, 0);
-        diplomacy->SpreadHostility(attacked.GetPosition(), victim, group->GetName());
-        group->RefreshRelationToPlayer();
-        return 1;
-    }
-    int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
-    // A kill by a pilot of the player's side.
-    int32_t AwardKillExperience(ShipCarcass& victim, ShipCarcass& attacker) override {
-        auto* killer = RTTI_cast<GamePilot>(attacker.GetPilot());
-        auto* player = RTTI_cast<GamePlayer>(killer ? killer->GetTeam() : nullptr);
-        if (!player || player->GetName() != InternedString("Player")) return 0;
-        player->AwardKillExperience(&victim, killer);
-        return 1;
-    }
-    float FilterDamageBySpecialAction(GameObject& pilot, float damage) override {
-        return GamePilot::FilterDamageBySpecialAction(pilot, damage);
-    }
-    int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
-        return GamePilot::OfferCommand(pilot, command);
-    }
-
-private:
-    static ModuleManager* Modules() { return Root::GetModuleManager(Root::kOptional); }
 };
 
 // What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts and the

@@ -1,7 +1,7 @@
 #pragma once
 // Root with test values of the AI parameters, layers, a console (recorded), the team manager, the diplomacy
 // manager, the pilot manager and the collision manager, the counter of unique ids back at 1, the shared
-// names, the log captured, and the hooks the game installs for ships' pilots: what the team, group, flight
+// names, the log captured, and the crew's own answers to the world's questions: what the team, group, flight
 // and diplomacy tests need. Game objects the tests make go with the layers at the end, after the managers.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "core/Console.h"
 #include "core/UniqID.h"
 #include "crew/CrewHooks.h"
+#include "crew/CrewWorldAnswers.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
@@ -31,22 +32,6 @@
 #include "world/CollisionManager.h"
 #include "world/GamePointer.h"
 #include "world/WorldHooks.h"
-
-// The ships' pilots answer through the crew, as in the game.
-class PilotWorldHooks : public WorldHooks {
-public:
-    ShipCarcass* GetPilotShip(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        return crew ? crew->GetShip() : nullptr;
-    }
-    void AssignPilotShip(GameObject& pilot, ShipCarcass* ship) override {
-        if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
-    }
-    int32_t IsPilotInBase(GameObject& pilot) override { return GamePilot::IsInBaseOf(pilot); }
-    int32_t OfferCommandToPilot(GameObject& pilot, const Command& command) override {
-        return GamePilot::OfferCommand(pilot, command);
-    }
-};
 
 // The console flag, the selection and the game log, as the tests set and record them.
 class TestCrewHooks : public CrewHooks {
@@ -142,6 +127,6 @@ protected:
     DiplomacyManager* diplomacy = nullptr;
     PilotManager* pilots = nullptr;
     AIParameters* parameters = nullptr;
-    PilotWorldHooks worldHooks;
+    CrewWorldAnswers worldHooks;
     TestCrewHooks crewHooks;
 };

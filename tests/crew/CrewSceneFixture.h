@@ -1,7 +1,7 @@
 #pragma once
 // Teams, flights and pilots among hulls with meshes: the mesh fixture with the object layers, the team
-// manager, the collision manager, the game's hooks for ships' pilots and test values of the AI parameters.
-// Game objects the tests make go with the layers at the end.
+// manager, the collision manager, the crew's answers to the world's questions and test values of the AI
+// parameters. Game objects the tests make go with the layers at the end.
 #include <gtest/gtest.h>
 
 #include "CrewFixture.h"
@@ -72,6 +72,6 @@ protected:
     TeamManager* teams = nullptr;
     AIParameters* parameters = nullptr;
     CollisionManager collisions;
-    PilotWorldHooks worldHooks;
+    CrewWorldAnswers worldHooks;
     TestCrewHooks crewHooks;
 };

@@ -23,8 +23,8 @@ public:
     std::vector<std::pair<int32_t, intptr_t>> heard;
 };
 
-// The pilots' hooks of the game, with the speech and the loss of the player's ship noted.
-class LossHooks : public PilotWorldHooks {
+// The crew's answers to the world, with the speech and the loss of the player's ship noted.
+class LossHooks : public CrewWorldAnswers {
 public:
     void PlayPilotReplica(GameObject&, int32_t speechEvent) override { speech.push_back(speechEvent); }
     void OnPlayerShipDestroyed() override { ++losses; }

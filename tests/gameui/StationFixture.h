@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crew/CrewWorldAnswers.h"
 #include "crew/PilotFixture.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/station/ComponentPanels.h"
@@ -46,7 +47,7 @@ public:
 };
 
 // New hulls by their database name, as the module manager makes them in the game.
-class StationWorldHooks : public PilotWorldHooks {
+class StationWorldHooks : public CrewWorldAnswers {
 public:
     BaseCarcass* CreateCarcassByDescName(const char* name) override {
         ModuleManager* modules = Root::GetModuleManager();

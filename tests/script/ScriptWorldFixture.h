@@ -19,26 +19,10 @@
 #include "script/ScriptObjects.h"
 #include "world/BigCarcass.h"
 
-// Modules, hulls and ships of descriptions come from the module manager, as in the game.
-class ScriptWorldHooks : public PilotWorldHooks {
-public:
-    BaseModule* CreateModule(const char* name) override {
-        return g_Root->g_ModuleManager ? g_Root->g_ModuleManager->CreateModule(name) : nullptr;
-    }
-    BaseCarcass* CreateCarcassByDescName(const char* name) override {
-        return g_Root->g_ModuleManager ? g_Root->g_ModuleManager->CreateCarcassByDescName(name) : nullptr;
-    }
-    void RemovePilotFromFlight(GameObject& pilot) override {
-        auto* crew = RTTI_cast<GamePilot>(&pilot);
-        if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
-    }
-};
-
 class ScriptWorldFixture : public PilotFixture {
 protected:
     void SetUp() override {
         PilotFixture::SetUp();
-        WorldHooks::Install(&scriptHooks);
         WriteFile(
             "data/game/modules.xml",
             "<Modules><RadarModule name='radar'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
@@ -123,7 +107,6 @@ protected:
         return pilot;
     }
 
-    ScriptWorldHooks scriptHooks;
     QuestManager2* quests = nullptr;
     GameInterface* gui = nullptr;
     GamePlayer* player = nullptr;

@@ -1,0 +1,177 @@
+#include "crew/CrewWorldAnswers.h"
+
+#include "core/EngineList.h"
+#include "core/Root.h"
+#include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/GroupVisibility.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
+#include "world/BigCarcass.h"
+#include "world/CommandPort.h"
+#include "world/GameObject.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+// The group of the pilot of a ship, or null.
+ShipGroup* PilotGroupOf(GameObject* object) {
+    auto* ship = RTTI_cast<ShipCarcass>(object);
+    auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
+    return pilot ? pilot->GetGroup() : nullptr;
+}
+
+}  // namespace
+
+int32_t CrewWorldAnswers::IsPlayerMothershipGone() const {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    return player && !player->GetMothership() ? 1 : 0;
+}
+
+BaseCarcass* CrewWorldAnswers::GetPlayerMothership() const {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    return player ? player->GetMothership() : nullptr;
+}
+
+InternedString CrewWorldAnswers::GetAttackerGroup(GameObject* causer) {
+    ShipGroup* group = PilotGroupOf(causer);
+    return group ? group->GetName() : InternedString();
+}
+
+int32_t CrewWorldAnswers::GetRelation(const InternedString& a, const InternedString& b) {
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    return diplomacy ? diplomacy->GetRelation(a, b) : 0;
+}
+
+String CrewWorldAnswers::GetPilotGroupName(BaseCarcass& ship) {
+    ShipGroup* group = PilotGroupOf(&ship);
+    return group ? group->GetName().ToString() : String();
+}
+
+ShipCarcass* CrewWorldAnswers::GetPilotShip(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    return crew ? crew->GetShip() : nullptr;
+}
+
+void CrewWorldAnswers::AssignPilotShip(GameObject& pilot, ShipCarcass* ship) {
+    if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->AssignShip(ship);
+}
+
+String CrewWorldAnswers::GetPilotCallsign(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    return crew ? crew->callsign.Get() : String();
+}
+
+void CrewWorldAnswers::PlayPilotReplica(GameObject& pilot, int32_t speechEvent) {
+    if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->PlayReplica(speechEvent);
+}
+
+GameModules::Inventory* CrewWorldAnswers::GetMothershipInventory() const {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    return player ? player->GetMothershipInventory() : nullptr;
+}
+
+void CrewWorldAnswers::RemovePilotFromFlight(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    if (ShipFlight* flight = crew ? ShipFlight::OfPilot(crew) : nullptr) flight->RemovePilot(crew);
+}
+
+int32_t CrewWorldAnswers::CollectHostileShipsInRange(ShipCarcass& ship, EngineList& out, float range) {
+    ShipFlight* flight = ShipCarcass::GetFlight(ship);
+    ShipGroup* group = flight ? flight->GetGroup() : nullptr;
+    if (!group) return 0;
+    out.Clear();
+    GroupVisibility& sight = group->GetSight();
+    sight.Rebuild();
+    EngineList flights;
+    sight.GetVisibleFlights(flights);
+    const Vec3 centre = ship.GetPosition();
+    for (int32_t i = 0; i < flights.Count(); ++i) {
+        auto* seen = static_cast<ShipFlight*>(flights.GetAt(i));
+        for (int32_t m = 0; m < seen->GetMemberCount(); ++m) {
+            ShipCarcass* other = seen->GetMember(m)->GetShip();
+            if (!other) continue;
+            if (range != 0.0f && Vec3::LengthSquared(other->GetPosition() - centre) > range * range) continue;
+            out.Append(other);
+        }
+    }
+    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional))
+        diplomacy->FilterHostile(group->GetName(), out);
+    return 1;
+}
+
+void CrewWorldAnswers::DeclareHostile(ShipCarcass& ship, BaseCarcass& target) {
+    ShipGroup* own = PilotGroupOf(&ship);
+    ShipGroup* theirs = PilotGroupOf(&target);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    if (!own || !theirs || !diplomacy || own->GetName().IsNull() || theirs->GetName().IsNull()) return;
+    if (own == theirs || diplomacy->GetRelation(own->GetName(), theirs->GetName()) == 1) return;
+    diplomacy->SetRelation(own->GetName(), theirs->GetName(), 1, 1, 0);
+    own->RefreshRelationToPlayer();
+    theirs->RefreshRelationToPlayer();
+}
+
+void CrewWorldAnswers::FilterHostileToPilot(GameObject& pilot, EngineList& objects) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    ShipGroup* group = crew ? crew->GetGroup() : nullptr;
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    if (group && diplomacy) diplomacy->FilterHostile(group->GetName(), objects);
+}
+
+int32_t CrewWorldAnswers::IsFlightCloaked(ShipCarcass& ship) {
+    ShipFlight* flight = ShipCarcass::GetFlight(ship);
+    return flight ? flight->GetCloakFlag() : 0;
+}
+
+int32_t CrewWorldAnswers::DoesFlightCoverMissile(ShipCarcass& ship, GameObject& missile) {
+    ShipFlight* flight = ShipCarcass::GetFlight(ship);
+    return flight && flight->AnyFlightAMSCovers(missile) ? 1 : 0;
+}
+
+int32_t CrewWorldAnswers::IsFlyingAlone(GameObject& pilot) {
+    ShipFlight* flight = ShipFlight::OfPilot(&pilot);
+    if (!flight) return 0;
+    flight->PurgeDeadMembers();
+    return flight->GetMemberCount() == 1 ? 1 : 0;
+}
+
+int32_t CrewWorldAnswers::ReactToAttack(BaseCarcass& attacked, const Command& command) {
+    const auto* shot = dynamic_cast<const CommandIShootYou*>(&command);
+    auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetPilotID())) : nullptr;
+    const String display = attacked.GetDisplayName();
+    ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    if (!group || !diplomacy) return 1;
+    const InternedString victim(display.Text());
+    if (!display.IsEmpty() && group->GetName() != victim &&
+        diplomacy->GetRelation(victim, group->GetName()) != 1)
+        diplomacy->SetRelation(victim, group->GetName(), 1, 1, 0);
+    diplomacy->SpreadHostility(attacked.GetPosition(), victim, group->GetName());
+    group->RefreshRelationToPlayer();
+    return 1;
+}
+
+int32_t CrewWorldAnswers::IsPilotInBase(GameObject& pilot) {
+    return GamePilot::IsInBaseOf(pilot);
+}
+
+int32_t CrewWorldAnswers::AwardKillExperience(ShipCarcass& victim, ShipCarcass& attacker) {
+    auto* killer = RTTI_cast<GamePilot>(attacker.GetPilot());
+    auto* player = RTTI_cast<GamePlayer>(killer ? killer->GetTeam() : nullptr);
+    if (!player || player->GetName() != InternedString("Player")) return 0;
+    player->AwardKillExperience(&victim, killer);
+    return 1;
+}
+
+float CrewWorldAnswers::FilterDamageBySpecialAction(GameObject& pilot, float damage) {
+    return GamePilot::FilterDamageBySpecialAction(pilot, damage);
+}
+
+int32_t CrewWorldAnswers::OfferCommandToPilot(GameObject& pilot, const Command& command) {
+    return GamePilot::OfferCommand(pilot, command);
+}

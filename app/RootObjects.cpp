@@ -14,6 +14,7 @@
 #include "core/String.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
+#include "crew/CrewAnswers.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/specials/Catalog.h"
@@ -33,8 +34,10 @@
 #include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
 #include "mission/ManagerDialog.h"
+#include "mission/MissionAnswers.h"
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
+#include "modules/ModuleAnswers.h"
 #include "modules/ModuleManager.h"
 #include "modules/TradeSystem.h"
 #include "render/CameraManager.h"
@@ -129,6 +132,9 @@ void Root::InitObjects() {
     HiResTimer::Start();
     g_VFS = VFS::Instance();
     ShipFlight::InitCachedNames();
+    InstallModuleAnswers();
+    InstallCrewAnswers();
+    InstallMissionAnswers();
     InstallGameHosts();
     GameAutomation::Install();
 
@@ -240,6 +246,9 @@ void Root::ReleaseObjects() {
     g_VFS = nullptr;
     GameAutomation::Remove();
     RemoveGameHosts();
+    RemoveMissionAnswers();
+    RemoveCrewAnswers();
+    RemoveModuleAnswers();
     ShipFlight::ReleaseCachedNames();
     HashStringCache::ReleaseWhenEmpty();
 

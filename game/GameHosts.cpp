@@ -5,14 +5,10 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
-#include "core/ScriptQuestList.h"
 #include "core/UniqID.h"
+#include "crew/CrewAnswers.h"
 #include "crew/CrewHooks.h"
-#include "crew/CrewWorldAnswers.h"
-#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
-#include "crew/PilotManager.h"
-#include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
@@ -46,7 +42,7 @@
 #include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
-#include "mission/QuestManager2.h"
+#include "mission/MissionAnswers.h"
 #include "modules/ModuleManager.h"
 #include "render/CameraMotion.h"
 #include "render/MeshObject.h"
@@ -140,21 +136,13 @@ public:
     }
 };
 
-class GameMediaHost final : public MediaHost {
+// What the media ask of the game itself: its language, its state and level, its video windows; the crew
+// and the missions answer the pilots and the quest.
+class GameMediaHost final : public MissionMediaAnswers {
 public:
     String MakeLocalizedPath() override {
         LocalizationManager* localization = Root::GetLocalizationManager();
         return localization ? localization->MakeLocalizedPath() : String();
-    }
-    int32_t GetMusicContext(String& name) override {
-        Game* game = Root::GetGame(Root::kOptional);
-        if (game && game->GetCurrentStateId() == kLocationState) {
-            const QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
-            name = quests ? quests->GetCurrentQuestName() : String();
-            return 1;
-        }
-        name = game ? game->GetCurrentLevelName() : String();
-        return 0;
     }
     VideoTitleWindow* PushVideoState() override {
         GameInterface* gameInterface = Root::GetGameInterface();
@@ -175,15 +163,15 @@ public:
             if (window && dynamic_cast<VideoTitleWindow*>(windows.GetAt(i)) == window) return 1;
         return 0;
     }
-    void LoadTitlePilots() override {
-        if (PilotManager* pilots = Root::GetPilotManager()) pilots->LoadPilotXML();
+
+protected:
+    int32_t IsInLocation() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game && game->GetCurrentStateId() == kLocationState ? 1 : 0;
     }
-    int32_t CreateTitlePilot(const char* name, UniqID& id) override {
-        PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
-        GamePilot* pilot = pilots ? pilots->CreatePilot(name) : nullptr;
-        if (!pilot) return 0;
-        id = pilot->GetUniqID();
-        return 1;
+    String GetLevelName() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->GetCurrentLevelName() : String();
     }
 };
 
@@ -443,10 +431,6 @@ void InstallGameHosts() {
     SetMediaHost(&g_mediaHost);
     UniqID::SetRemapTableSource([]() -> UniqIDRemapTable* { return Root::GetLocationManager(); });
     LocationHost::Install(&GetGameLocationHost());
-    ScriptQuestList::SetCurrentQuestNameSource([] {
-        QuestManager2* quests = Root::GetQuestManager2();
-        return quests ? quests->GetCurrentQuestName() : String();
-    });
     CameraMotion::SetMapCameraQuery([]() -> int32_t {
         const GameInterface* ui = Root::GetGameInterface();
         return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
@@ -463,7 +447,6 @@ void InstallGameHosts() {
         Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetInterfaceMap() : nullptr;
     });
-    ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
     WorldHooks::Install(&g_worldHooks);
     CrewHooks::Install(&g_crewHooks);
     InstallCarrierHosts();
@@ -477,7 +460,6 @@ void RemoveGameHosts() {
     SetMediaHost(nullptr);
     UniqID::SetRemapTableSource(nullptr);
     LocationHost::Install(nullptr);
-    ScriptQuestList::SetCurrentQuestNameSource(nullptr);
     CameraMotion::SetMapCameraQuery(nullptr);
     MeshObject::SetEngineEffects(nullptr);
     SetInterfaceStateCreator(nullptr);
@@ -485,7 +467,6 @@ void RemoveGameHosts() {
     SetGameWindowCreator(nullptr);
     SetVideoPlayerSource(nullptr);
     SetInterfaceMapSource(nullptr);
-    ShipCarcass::SetPilotFlightSource(nullptr);
     WorldHooks::Install(nullptr);
     CrewHooks::Install(nullptr);
     RemoveCarrierHosts();

@@ -1,7 +1,8 @@
 #pragma once
 // What sound, music and video need of the game above them: the language's folder, what the game is doing
 // (the music's track folder follows the level or the quest), and the interface state, window and pilots of a
-// video's titles. The game installs one host (SetMediaHost); without one the language folder is empty, the
+// video's titles. The crew (the titles' pilots), the missions (the quest) and the game install their hosts in
+// turn (SetMediaHost), each deriving from the one below; without one the language folder is empty, the
 // music context is the levels folder, and a video shows no titles and pushes no interface state. Main thread
 // only: the music thread reads only what the main thread copied.
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // What carriers' hangars and the fighters they carry ask of the libraries above the world: the game's hangar
-// doors, the player's mothership, the pilots and their flights, the rescue pod and the camera. The game
-// installs one implementation that answers through those libraries; until then the defaults below give the
-// neutral answer (no mothership, no pilot side, no flight, no pod).
+// doors, the player's mothership, the pilots and their flights, the rescue pod and the camera. The module
+// library, the crew and the game install their answers in turn at start-up, each deriving from the one below;
+// until then the defaults below give the neutral answer (no mothership, no pilot side, no flight, no pod).
 //
 // Main thread only.
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 // What the world's objects ask of the libraries above them: the module manager's databases, the pilots,
 // groups and diplomacy of the crew, the game's localisation and pause, and the in-flight interface's camera
-// targets and markers. The game installs one implementation that answers through those libraries; until a
-// question has its answer there, the defaults below give the neutral one (no element, the key itself, not
-// paused, no marker, no attacker).
+// targets and markers. The module library, the crew and the game install their answers in turn at start-up,
+// each deriving from the one below (modules/ModuleAnswers.h); until a question has its answer there, the
+// defaults below give the neutral one (no element, the key itself, not paused, no marker, no attacker).
 //
 // Main thread only.
 #include <cstdint>

@@ -11,8 +11,8 @@
 
 #include "core/Console.h"
 #include "core/UniqID.h"
+#include "crew/CrewAnswers.h"
 #include "crew/CrewHooks.h"
-#include "crew/CrewWorldAnswers.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
@@ -73,8 +73,7 @@ protected:
         diplomacy = &root.Make(&Root::g_DiplomacyManager);
         pilots = &root.Make(&Root::g_PilotManager);
         root.Make(&Root::g_CollisionManager);
-        ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
-        WorldHooks::Install(&worldHooks);
+        InstallCrewAnswers();
         CrewHooks::Install(&crewHooks);
     }
 
@@ -84,8 +83,7 @@ protected:
         recorder.reset();
         root.End();
         ShipFlight::ReleaseCachedNames();
-        ShipCarcass::SetPilotFlightSource(nullptr);
-        WorldHooks::Install(nullptr);
+        RemoveCrewAnswers();
         CrewHooks::Install(nullptr);
     }
 
@@ -127,6 +125,5 @@ protected:
     DiplomacyManager* diplomacy = nullptr;
     PilotManager* pilots = nullptr;
     AIParameters* parameters = nullptr;
-    CrewWorldAnswers worldHooks;
     TestCrewHooks crewHooks;
 };

@@ -20,8 +20,7 @@ protected:
         teams = &root.Make(&Root::g_TeamManager);
         teams->Init();
         root.Set(&Root::g_CollisionManager, &collisions);
-        ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
-        WorldHooks::Install(&worldHooks);
+        InstallCrewAnswers();
         CrewHooks::Install(&crewHooks);
         ClassTable::RegisterCrewClasses();
     }
@@ -31,8 +30,7 @@ protected:
                            LAYER_GAMEOBJECT_SEARCH, LAYER_GAMETRASH, LAYER_GAMECARCAS})
             if (Layer* layer = layers.GetLayer(id)) layer->DeleteAllObjects();
         root->g_CollisionManager = nullptr;
-        ShipCarcass::SetPilotFlightSource(nullptr);
-        WorldHooks::Install(nullptr);
+        RemoveCrewAnswers();
         CrewHooks::Install(nullptr);
         MeshFixture::TearDown();
         ShipFlight::ReleaseCachedNames();
@@ -72,6 +70,5 @@ protected:
     TeamManager* teams = nullptr;
     AIParameters* parameters = nullptr;
     CollisionManager collisions;
-    CrewWorldAnswers worldHooks;
     TestCrewHooks crewHooks;
 };

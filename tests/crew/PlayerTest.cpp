@@ -538,10 +538,9 @@ TEST_F(PlayerTest, LeavingTheLocationPicksUpThePlayersRescuePods) {
     player->PrepareLeaveLocation();
     EXPECT_EQ(1, ours->IsDeleted());
     EXPECT_EQ(0, theirs->IsDeleted());
-    ASSERT_EQ(1, carrier->GetCargo()->GetItemCount());
-    auto* pod = RTTI_cast<RescuePodModule>(carrier->GetCargo()->GetItemAt(0)->GetObject());
-    ASSERT_NE(nullptr, pod);
-    EXPECT_EQ(ejected, pod->GetPilot());
+    // The crew knows the pilot for the player's: it is home, in base, and no pod stays in the hold.
+    EXPECT_EQ(0, carrier->GetCargo()->GetItemCount());
+    EXPECT_EQ(1, ejected->IsInBase());
 }
 
 TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "crew/CrewWorldAnswers.h"
+#include "crew/CrewAnswers.h"
 #include "crew/PilotFixture.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/station/ComponentPanels.h"

@@ -2,14 +2,27 @@
 // libraries, as the program's start-up does.
 #include <gtest/gtest.h>
 
+#include "crew/CrewAnswers.h"
 #include "game/GameHosts.h"
+#include "mission/MissionAnswers.h"
+#include "modules/ModuleAnswers.h"
 
 namespace {
 
 class GameHostsEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { InstallGameHosts(); }
-    void TearDown() override { RemoveGameHosts(); }
+    void SetUp() override {
+        InstallModuleAnswers();
+        InstallCrewAnswers();
+        InstallMissionAnswers();
+        InstallGameHosts();
+    }
+    void TearDown() override {
+        RemoveGameHosts();
+        RemoveMissionAnswers();
+        RemoveCrewAnswers();
+        RemoveModuleAnswers();
+    }
 };
 
 const ::testing::Environment* const g_gameHosts =

@@ -1,9 +1,11 @@
-#include "crew/CrewWorldAnswers.h"
+#include "crew/CrewAnswers.h"
 
 #include "core/EngineList.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotAI.h"
+#include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GroupVisibility.h"
@@ -16,6 +18,10 @@
 
 namespace {
 
+CrewWorldAnswers g_worldAnswers;
+CrewCarrierAnswers g_carrierAnswers;
+CrewMediaAnswers g_mediaAnswers;
+
 // The group of the pilot of a ship, or null.
 ShipGroup* PilotGroupOf(GameObject* object) {
     auto* ship = RTTI_cast<ShipCarcass>(object);
@@ -23,17 +29,39 @@ ShipGroup* PilotGroupOf(GameObject* object) {
     return pilot ? pilot->GetGroup() : nullptr;
 }
 
+GamePlayer* Player() {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+// Every live pilot of the player's team whose AI flies to a hangar.
+template <class Visit>
+void ForEachPilotComingToHangar(Visit visit) {
+    GamePlayer* player = Player();
+    EngineList pilots;
+    if (!player || !player->CollectPilots(pilots)) return;
+    for (int32_t i = 0; i < pilots.Count(); ++i) {
+        auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
+        PilotAI* ai = pilot->GetAI();
+        if (ai && ai->GetStrategyClassID() == PilotAI::kComeToHangarClassID) visit(*ai);
+    }
+}
+
+FlightMember* MemberOf(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    ShipFlight* flight = crew ? crew->GetFlight() : nullptr;
+    return flight ? flight->FindMemberByPilot(crew) : nullptr;
+}
+
 }  // namespace
 
 int32_t CrewWorldAnswers::IsPlayerMothershipGone() const {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    GamePlayer* player = Player();
     return player && !player->GetMothership() ? 1 : 0;
 }
 
 BaseCarcass* CrewWorldAnswers::GetPlayerMothership() const {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    GamePlayer* player = Player();
     return player ? player->GetMothership() : nullptr;
 }
 
@@ -71,8 +99,7 @@ void CrewWorldAnswers::PlayPilotReplica(GameObject& pilot, int32_t speechEvent) 
 }
 
 GameModules::Inventory* CrewWorldAnswers::GetMothershipInventory() const {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    GamePlayer* player = Player();
     return player ? player->GetMothershipInventory() : nullptr;
 }
 
@@ -174,4 +201,100 @@ float CrewWorldAnswers::FilterDamageBySpecialAction(GameObject& pilot, float dam
 
 int32_t CrewWorldAnswers::OfferCommandToPilot(GameObject& pilot, const Command& command) {
     return GamePilot::OfferCommand(pilot, command);
+}
+
+int32_t CrewCarrierAnswers::IsPlayerMothership(const BaseCarcass& carrier) {
+    GamePlayer* player = Player();
+    return player && player->GetMothership() == &carrier ? 1 : 0;
+}
+
+int32_t CrewCarrierAnswers::CountPlayerPilotsComingToHangar() {
+    int32_t count = 0;
+    ForEachPilotComingToHangar([&](PilotAI&) { ++count; });
+    return count;
+}
+
+void CrewCarrierAnswers::RecallPlayerPilotsComingToHangar() {
+    ForEachPilotComingToHangar([](PilotAI& ai) { ai.SwitchToDefaultStrategy(); });
+}
+
+int32_t CrewCarrierAnswers::IsPlayerSide(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    return crew && crew->GetSideName() == ShipFlight::PlayerName() ? 1 : 0;
+}
+
+void CrewCarrierAnswers::SetPilotInBase(GameObject& pilot, int32_t state) {
+    if (auto* crew = RTTI_cast<GamePilot>(&pilot)) crew->SetInBase(state);
+}
+
+void CrewCarrierAnswers::SendFlightMessage(ShipFlight& flight, int32_t kind, uint32_t value) {
+    ComponentMessage message;
+    message.kind = kind;
+    message.value = static_cast<intptr_t>(value);
+    flight.HandleMessage(message);
+}
+
+void CrewCarrierAnswers::SetDockedRole(GameObject& pilot) {
+    FlightMember* member = MemberOf(pilot);
+    if (!member || member->role == kRoleToBase) return;
+    member->savedRole = member->role;
+    member->role = kRoleToBase;
+}
+
+void CrewCarrierAnswers::RestoreRole(GameObject& pilot) {
+    if (FlightMember* member = MemberOf(pilot)) member->RestoreRole();
+}
+
+void CrewCarrierAnswers::PassFlightLead(GameObject& deadPilot) {
+    auto* dead = RTTI_cast<GamePilot>(&deadPilot);
+    if (!dead || dead->GetSideName() == ShipFlight::PlayerName()) return;
+    ShipFlight* flight = dead->GetFlight();
+    if (!flight || flight->GetLeaderPilot() != dead) return;
+    flight->PurgeDeadMembers();
+    if (flight->GetMemberCount() <= 1) return;
+    flight->ElectLeader();
+    if (GamePilot* heir = flight->GetLeaderPilot(); heir && heir != dead) dead->PassAITo(*heir);
+}
+
+void CrewCarrierAnswers::ReturnPilotToPlayerPool(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    if (!crew) return;
+    if (ShipFlight* flight = crew->GetFlight()) flight->RemovePilot(crew);
+    if (GamePlayer* player = Player()) player->AddPilot(crew);
+}
+
+void CrewCarrierAnswers::MovePilotToNewFlight(GameObject& pilot) {
+    auto* crew = RTTI_cast<GamePilot>(&pilot);
+    ShipFlight* old = crew ? crew->GetFlight() : nullptr;
+    ShipGroup* group = old ? old->GetGroup() : nullptr;
+    if (!group) return;
+    ShipFlight* flight = group->CreateFlight("");
+    old->RemovePilot(crew);
+    if (flight) flight->AddPilot(crew);
+}
+
+void CrewMediaAnswers::LoadTitlePilots() {
+    if (PilotManager* pilots = Root::GetPilotManager()) pilots->LoadPilotXML();
+}
+
+int32_t CrewMediaAnswers::CreateTitlePilot(const char* name, UniqID& id) {
+    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    GamePilot* pilot = pilots ? pilots->CreatePilot(name) : nullptr;
+    if (!pilot) return 0;
+    id = pilot->GetUniqID();
+    return 1;
+}
+
+void InstallCrewAnswers() {
+    WorldHooks::Install(&g_worldAnswers);
+    CarrierHooks::Install(&g_carrierAnswers);
+    SetMediaHost(&g_mediaAnswers);
+    ShipCarcass::SetPilotFlightSource(&ShipFlight::OfPilot);
+}
+
+void RemoveCrewAnswers() {
+    WorldHooks::Install(nullptr);
+    CarrierHooks::Install(nullptr);
+    SetMediaHost(nullptr);
+    ShipCarcass::SetPilotFlightSource(nullptr);
 }

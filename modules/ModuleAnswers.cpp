@@ -1,7 +1,18 @@
-#include "modules/ModuleWorldAnswers.h"
+#include "modules/ModuleAnswers.h"
 
 #include "core/Root.h"
+#include "modules/LimitedModules.h"
 #include "modules/ModuleManager.h"
+#include "world/NullCarcass.h"
+
+namespace {
+
+constexpr const char* kRescuePodName = "rescuePod";
+
+ModuleWorldAnswers g_worldAnswers;
+ModuleCarrierAnswers g_carrierAnswers;
+
+}  // namespace
 
 XML::XMLElement* ModuleWorldAnswers::FindElementForObject(GameObject& object) {
     ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
@@ -41,4 +52,30 @@ int ModuleWorldAnswers::UnregisterNullCarcass(NullCarcass& container) {
 int ModuleWorldAnswers::IsNullCarcassRegistered(NullCarcass& container) {
     ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
     return modules ? modules->IsNullCarcassRegistered(&container) : 0;
+}
+
+int32_t ModuleCarrierAnswers::ShowNullCarcassMarkers() {
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    return modules ? modules->AreNullCarcassMarkersShown() : 0;
+}
+
+BaseCarcass* ModuleCarrierAnswers::CreateRescuePod() {
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    return modules ? modules->CreateNullCarcass(kRescuePodName) : nullptr;
+}
+
+void ModuleCarrierAnswers::PutPilotIntoPod(BaseCarcass& pod, GameObject& pilot) {
+    auto* container = RTTI_cast<NullCarcass>(&pod);
+    if (auto* module = container ? RTTI_cast<RescuePodModule>(container->GetObject()) : nullptr)
+        module->SetPilot(&pilot);
+}
+
+void InstallModuleAnswers() {
+    WorldHooks::Install(&g_worldAnswers);
+    CarrierHooks::Install(&g_carrierAnswers);
+}
+
+void RemoveModuleAnswers() {
+    WorldHooks::Install(nullptr);
+    CarrierHooks::Install(nullptr);
 }

@@ -1,0 +1,34 @@
+#include "mission/MissionAnswers.h"
+
+#include "core/Root.h"
+#include "core/ScriptQuestList.h"
+#include "mission/QuestManager2.h"
+
+namespace {
+
+MissionMediaAnswers g_mediaAnswers;
+
+}  // namespace
+
+int32_t MissionMediaAnswers::GetMusicContext(String& name) {
+    if (IsInLocation()) {
+        const QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+        name = quests ? quests->GetCurrentQuestName() : String();
+        return 1;
+    }
+    name = GetLevelName();
+    return 0;
+}
+
+void InstallMissionAnswers() {
+    SetMediaHost(&g_mediaAnswers);
+    ScriptQuestList::SetCurrentQuestNameSource([] {
+        QuestManager2* quests = Root::GetQuestManager2();
+        return quests ? quests->GetCurrentQuestName() : String();
+    });
+}
+
+void RemoveMissionAnswers() {
+    SetMediaHost(nullptr);
+    ScriptQuestList::SetCurrentQuestNameSource(nullptr);
+}

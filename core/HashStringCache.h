@@ -1,9 +1,12 @@
 #pragma once
-// The process-wide cache of interned names: one reference-counted entry per distinct text, in 251 buckets
-// chosen by a CRC-table hash of the text. InternedString is its only client. Main thread only.
+// The process-wide cache of interned names: one reference-counted entry per distinct text, found by a
+// CRC-table hash of the text. Each entry belongs to one of 251 buckets (the hash mod 251), in which the dump
+// lists the entries in the order they came; lookups go through a table that grows with the entries, so a
+// name costs the same whether the cache holds a hundred names or a hundred thousand. InternedString is its
+// only client. Main thread only.
 #include <cstdint>
+#include <vector>
 
-#include "core/EngineList.h"
 #include "core/String.h"
 
 struct HashStringEntry {
@@ -11,12 +14,13 @@ struct HashStringEntry {
     uint32_t hash = 0;
     int32_t bucket = 0;
     int32_t references = 0;
+    uint64_t arrival = 0;             // orders the entries of a bucket in the dump
+    HashStringEntry* next = nullptr;  // the next entry of the same lookup slot
 };
 
 class HashStringCache {
 public:
     static constexpr int kBucketCount = 251;
-    static constexpr int kAllocatedBuckets = 256;  // of which kBucketCount are used
 
     // The cache, created on first use.
     static HashStringCache* Instance();
@@ -46,9 +50,14 @@ public:
 private:
     HashStringCache();
     ~HashStringCache();
-    HashStringEntry* FindInBucket(const char* text, int length, uint32_t hash);
+    HashStringEntry* FindInTable(const char* text, int length, uint32_t hash) const;
+    size_t SlotOf(uint32_t hash) const;
+    // Doubles the lookup table once the entries outnumber its slots.
+    void Grow();
 
-    EngineListOf<HashStringEntry>* m_buckets;
+    std::vector<HashStringEntry*> m_slots;  // a power of two of them
+    int m_slotShift = 0;                    // 32 - log2 of the slot count
     int m_entryCount = 0;
+    uint64_t m_arrivals = 0;
     bool m_deleteWhenEmpty = false;
 };

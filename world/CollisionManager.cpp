@@ -82,13 +82,22 @@ bool HasCollisionVolumes(BaseCarcass& hull) {
     return mesh && mesh->GetWorldBoundingBox().GetCount() > 0;
 }
 
-// How far from its position a hull's mesh bound may reach (and half its collision size).
+// How far from a position the bound of a mesh, or of any mesh below it, reaches.
+float MeshReach(MeshObject& mesh, const Vec3& position) {
+    const Sphere& bound = mesh.GetWorldBoundingBox().bound;
+    float reach = Vec3::Length(bound.centre - position) + bound.radius;
+    for (int32_t i = 0; i < mesh.GetChildCount(); ++i) {
+        SceneNode* child = mesh.GetChild(i);
+        if (child->GetKind() == SceneNode::kKindMesh)
+            reach = std::max(reach, MeshReach(*static_cast<MeshObject*>(child), position));
+    }
+    return reach;
+}
+
+// How far from its position a hull's meshes may reach (and half its collision size).
 float ReachOf(BaseCarcass& hull) {
     float reach = hull.GetSize() * 0.5f;
-    if (MeshObject* mesh = hull.GetMesh()) {
-        const Sphere& bound = mesh->GetWorldBoundingBox().bound;
-        reach = std::max(reach, Vec3::Length(bound.centre - hull.GetPosition()) + bound.radius);
-    }
+    if (MeshObject* mesh = hull.GetMesh()) reach = std::max(reach, MeshReach(*mesh, hull.GetPosition()));
     return reach;
 }
 
@@ -103,6 +112,13 @@ struct CollisionManager::PassIndex {
     std::unordered_map<int64_t, std::vector<int32_t>> cells;
     float cellSize = 1.0f;
     float maxReach = 0.0f;
+
+    // The block of cells that holds every hull's position.
+    int32_t lowCell[3] = {0, 0, 0};
+    int32_t highCell[3] = {-1, -1, -1};
+    // Per slot, the last ray walk that tested it.
+    std::vector<uint32_t> seenBy;
+    uint32_t walk = 0;
 
     static int32_t Cell(float value, float size) { return static_cast<int32_t>(std::floor(value / size)); }
     static int64_t Key(int32_t x, int32_t y, int32_t z) {
@@ -124,9 +140,19 @@ struct CollisionManager::PassIndex {
         }
         cellSize = std::max(16.0f, 2.0f * maxReach);
         cellOf.resize(hulls.size());
+        seenBy.resize(hulls.size());
         for (size_t i = 0; i < hulls.size(); ++i) {
             cellOf[i] = KeyOf(positions[i]);
             cells[cellOf[i]].push_back(static_cast<int32_t>(i));
+            Include(positions[i], i == 0);
+        }
+    }
+
+    void Include(const Vec3& p, bool first) {
+        const int32_t cell[3] = {Cell(p.x, cellSize), Cell(p.y, cellSize), Cell(p.z, cellSize)};
+        for (int axis = 0; axis < 3; ++axis) {
+            lowCell[axis] = first ? cell[axis] : std::min(lowCell[axis], cell[axis]);
+            highCell[axis] = first ? cell[axis] : std::max(highCell[axis], cell[axis]);
         }
     }
 
@@ -141,6 +167,84 @@ struct CollisionManager::PassIndex {
         old.erase(std::find(old.begin(), old.end(), slot));
         cellOf[static_cast<size_t>(slot)] = key;
         cells[key].push_back(slot);
+        Include(hull.GetPosition(), false);
+    }
+
+    // Walks the cells that an unbounded ray (unit direction) passes through, nearest first, as long as a hull
+    // could still be hit: visit(entry distance of the cell, slot) for every hull near the cell that the walk
+    // has not given yet, and continue(entry distance) before each cell decides whether to go on. A hit at
+    // distance d lies within a hull's reach of its position, so its hull sits within reach of the cell the
+    // ray is in at d: once the walk enters cells past the best hit, no other hull can be nearer. False,
+    // having visited nothing, when the walk would pass more cells than there are hulls: the caller tests them
+    // all.
+    template <class Continue, class Visit>
+    bool Trace(const Vec3& origin, const Vec3& direction, Continue keepGoing, Visit visit) {
+        if (hulls.empty() || highCell[0] < lowCell[0]) return true;
+        const int32_t around = static_cast<int32_t>(std::ceil((maxReach + 1.0f) / cellSize));
+        const float o[3] = {origin.x, origin.y, origin.z};
+        const float d[3] = {direction.x, direction.y, direction.z};
+        float enter = 0.0f;
+        float leave = INFINITY;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float low = static_cast<float>(lowCell[axis] - around) * cellSize;
+            const float high = static_cast<float>(highCell[axis] + around + 1) * cellSize;
+            if (d[axis] == 0.0f) {
+                if (o[axis] < low || o[axis] > high) return true;
+                continue;
+            }
+            float t0 = (low - o[axis]) / d[axis];
+            float t1 = (high - o[axis]) / d[axis];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        if (!(enter <= leave)) return true;
+        int32_t cell[3];
+        int32_t step[3];
+        float next[3];
+        float delta[3];
+        int64_t length = 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float at = o[axis] + d[axis] * enter;
+            cell[axis] = std::clamp(Cell(at, cellSize), lowCell[axis] - around, highCell[axis] + around);
+            const float end = o[axis] + d[axis] * leave;
+            length += std::abs(int64_t{Cell(end, cellSize)} - cell[axis]);
+            step[axis] = d[axis] > 0.0f ? 1 : d[axis] < 0.0f ? -1 : 0;
+            if (step[axis] == 0) {
+                next[axis] = INFINITY;
+                delta[axis] = INFINITY;
+            } else {
+                const float boundary = static_cast<float>(cell[axis] + (step[axis] > 0 ? 1 : 0)) * cellSize;
+                next[axis] = (boundary - o[axis]) / d[axis];
+                delta[axis] = cellSize / std::fabs(d[axis]);
+            }
+        }
+        const int64_t block = int64_t{2 * around + 1} * (2 * around + 1) * (2 * around + 1);
+        if (length * block > static_cast<int64_t>(hulls.size()) * 4 + 64) return false;
+        if (++walk == 0) {
+            std::fill(seenBy.begin(), seenBy.end(), 0u);
+            walk = 1;
+        }
+        float entry = enter;
+        while (entry <= leave && keepGoing(entry)) {
+            for (int32_t x = cell[0] - around; x <= cell[0] + around; ++x)
+                for (int32_t y = cell[1] - around; y <= cell[1] + around; ++y)
+                    for (int32_t z = cell[2] - around; z <= cell[2] + around; ++z) {
+                        const auto found = cells.find(Key(x, y, z));
+                        if (found == cells.end()) continue;
+                        for (int32_t slot : found->second) {
+                            if (seenBy[static_cast<size_t>(slot)] == walk) continue;
+                            seenBy[static_cast<size_t>(slot)] = walk;
+                            visit(slot);
+                        }
+                    }
+            const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
+            if (next[axis] == INFINITY) break;
+            entry = next[axis];
+            cell[axis] += step[axis];
+            next[axis] += delta[axis];
+        }
+        return true;
     }
 
     // The slots of the cells that a sphere of the radius (plus the largest reach) around the centre meets,
@@ -477,15 +581,25 @@ void CollisionManager::GetObjectsInVolume(EngineList& out, const Sphere& sphere)
 }
 
 BaseCarcass* CollisionManager::PickNearest(const Vec3& origin, const Vec3& direction) {
+    PassIndex* index = CurrentIndex();
+    if (!index) return nullptr;
+    // The nearest hit wins; among equal distances the hull first in the layer.
     BaseCarcass* nearest = nullptr;
+    int32_t nearestSlot = -1;
     float best = 0.0f;
-    ForEachCollidableHull([&](BaseCarcass& hull) {
-        if (!hull.GetMesh()) return;
+    auto test = [&](int32_t slot) {
+        BaseCarcass& hull = *index->hulls[static_cast<size_t>(slot)];
+        if (!IsLiveAndCollidable(hull) || !hull.GetMesh()) return;
         const float d = hull.GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
-        if (d != -1.0f && (!nearest || d < best)) {
+        if (d != -1.0f && (!nearest || d < best || (d == best && slot < nearestSlot))) {
             nearest = &hull;
+            nearestSlot = slot;
             best = d;
         }
-    });
+    };
+    const bool traced = index->Trace(
+        origin, direction, [&](float entry) { return !nearest || !(best < entry); }, test);
+    if (!traced)
+        for (size_t slot = 0; slot < index->hulls.size(); ++slot) test(static_cast<int32_t>(slot));
     return nearest;
 }

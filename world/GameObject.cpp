@@ -1,6 +1,7 @@
 #include "world/GameObject.h"
 
 #include <new>
+#include <unordered_map>
 
 #include "core/ClassRegistry.h"
 #include "core/CodePage1251.h"
@@ -29,6 +30,79 @@ String Lowered(const char* text) {
 
 }  // namespace
 
+// Every game object that has an id, filed under it. Lookups take, among the objects of an id, the members of
+// the layer asked about; objects join the search layer only as they are made and the layer keeps them newest
+// first, so the newest member is the one made last (the greatest serial).
+class GameObjectIndex {
+public:
+    static void Refile(GameObject& object) {
+        const uint32_t id = object.GetObjectUniqID();
+        if (id == object.m_indexedId) return;
+        Unfile(object);
+        if (id != 0) Objects().emplace(id, &object);
+        object.m_indexedId = id;
+    }
+
+    static void Unfile(GameObject& object) {
+        if (object.m_indexedId == 0) return;
+        auto [first, last] = Objects().equal_range(object.m_indexedId);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == &object) {
+                Objects().erase(it);
+                break;
+            }
+        }
+        object.m_indexedId = 0;
+    }
+
+    static GameObject* Find(uint32_t id, const Layer* layer, bool liveOnly) {
+        if (id == 0 || !layer) return nullptr;
+        GameObject* newest = nullptr;
+        auto [first, last] = Objects().equal_range(id);
+        for (auto it = first; it != last; ++it) {
+            GameObject* object = it->second;
+            if (liveOnly && object->IsDeleted()) continue;
+            if (newest && newest->m_serial > object->m_serial) continue;
+            if (object->IsInLayer(layer)) newest = object;
+        }
+        return newest;
+    }
+
+private:
+    static std::unordered_multimap<uint32_t, GameObject*>& Objects() {
+        static std::unordered_multimap<uint32_t, GameObject*> objects;
+        return objects;
+    }
+};
+
+int GameObjectUniqID::Load(InputStream& stream) {
+    const int result = StoredUniqID::Load(stream);
+    m_owner.OnUniqIDChanged();
+    return result;
+}
+
+int GameObjectUniqID::Parse(XML::XMLElement* element) {
+    const int result = StoredUniqID::Parse(element);
+    m_owner.OnUniqIDChanged();
+    return result;
+}
+
+void GameObjectUniqID::Revert() {
+    StoredUniqID::Revert();
+    m_owner.OnUniqIDChanged();
+}
+
+StoredVariable& GameObjectUniqID::AssignFrom(const StoredVariable& other) {
+    StoredVariable& result = StoredUniqID::AssignFrom(other);
+    m_owner.OnUniqIDChanged();
+    return result;
+}
+
+void GameObjectUniqID::Set(const UniqID& value) {
+    StoredUniqID::Set(value);
+    m_owner.OnUniqIDChanged();
+}
+
 Layer* GetOrCreateLayer(int32_t id) {
     LayerManager* manager = Root::GetLayerManager();
     if (!manager) return nullptr;
@@ -43,6 +117,7 @@ GameObject::GameObject() : LayerObject(LAYER_GAMEOBJECT), m_name("no_name"), m_s
 }
 
 GameObject::~GameObject() {
+    GameObjectIndex::Unfile(*this);
     // Only an explicit clear of a layer destroys an object that is still held: its holders are emptied
     // rather than left pointing at freed memory. (The count itself is reported by the reference base.)
     while (m_holders) {
@@ -50,6 +125,10 @@ GameObject::~GameObject() {
         holder->Unlink();
         holder->m_target = nullptr;
     }
+}
+
+void GameObject::OnUniqIDChanged() {
+    GameObjectIndex::Refile(*this);
 }
 
 int GameObject::GenerateUniqID() {
@@ -167,8 +246,12 @@ GameObject* LiveOrNull(GameObject* object) {
 }  // namespace
 
 GameObject* FindGameObjectWithUID(uint32_t id) {
-    if (id == 0) return nullptr;
-    return FindInSearchLayer([id](const GameObject& object) { return object.GetObjectUniqID() == id; });
+    LayerManager* manager = g_Root ? g_Root->g_LayerManager : nullptr;
+    return GameObjectIndex::Find(id, manager ? manager->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr, false);
+}
+
+GameObject* FindLiveGameObjectInLayer(uint32_t id, const Layer* layer) {
+    return GameObjectIndex::Find(id, layer, true);
 }
 
 GameObject* FindGameObjectByUID(uint32_t id) {

@@ -20,6 +20,7 @@
 #include "render/CameraTarget.h"
 #include "render/LayerObject.h"
 
+class GameObject;
 class GamePointer;
 class SceneNode;
 class String;
@@ -28,6 +29,22 @@ class String;
 template <int32_t Id>
 struct ClassIdStorage {
     static inline const int32_t value = Id;
+};
+
+// The id member of a game object: every change of its value (generated, loaded, parsed, reverted, assigned or
+// set) re-files the object in the index that makes lookups by id take constant time.
+class GameObjectUniqID final : public StoredUniqID {
+public:
+    explicit GameObjectUniqID(GameObject& owner) : m_owner(owner) {}
+
+    int Load(InputStream& stream) override;
+    int Parse(XML::XMLElement* element) override;
+    void Revert() override;
+    StoredVariable& AssignFrom(const StoredVariable& other) override;
+    void Set(const UniqID& value);
+
+private:
+    GameObject& m_owner;
 };
 
 class GameObject : public Serializable,
@@ -105,7 +122,7 @@ public:
     int32_t GetSerial() const { return m_serial; }
 
     // The stored variable of the id; the first member of every game object's VarStruct.
-    StoredUniqID m_uid;
+    GameObjectUniqID m_uid{*this};
 
 protected:
     // The full or short form without the script name.
@@ -114,12 +131,17 @@ protected:
 
 private:
     friend class GamePointer;
+    friend class GameObjectUniqID;
+    friend class GameObjectIndex;
+    // Files the object under its present id.
+    void OnUniqIDChanged();
 
     int32_t m_deleted = 0;
     InternedString m_name;
     InternedString m_scriptName;
     GamePointer* m_holders = nullptr;  // the counted pointers that hold the object
     int32_t m_serial;
+    uint32_t m_indexedId = 0;  // the id the object is filed under; 0: not filed
 };
 
 // The object viewed as T when it is one (its Is_A answers T's id); null for null or another class.
@@ -135,6 +157,8 @@ GameObject* FindGameObjectByUID(uint32_t id);
 // The newest object of the id in LAYER_GAMEOBJECT_SEARCH, marked deleted or not; null when none is there
 // (never made, or destroyed by the purge).
 GameObject* FindGameObjectWithUID(uint32_t id);
+// The newest live game object of the id among the members of layer; null for id 0, a null layer or none.
+GameObject* FindLiveGameObjectInLayer(uint32_t id, const Layer* layer);
 // The same by name handle; null for the null handle.
 GameObject* FindGameObjectByName(const InternedString& name);
 

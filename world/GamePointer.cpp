@@ -147,17 +147,7 @@ int PendingPointerTable::Resolve() {
     Layer* search = layers ? layers->GetLayer(m_searchLayerId) : nullptr;
     for (int32_t i = 0; i < m_entries.Count(); ++i) {
         Entry& entry = *m_entries.GetAt(i);
-        GameObject* found = nullptr;
-        if (search) {
-            LayerIterator walk(search);
-            while (LayerObject* member = walk.Next()) {
-                auto* object = static_cast<GameObject*>(member);
-                if (!object->IsDeleted() && object->GetObjectUniqID() == entry.id.Get()) {
-                    found = object;
-                    break;
-                }
-            }
-        }
+        GameObject* found = FindLiveGameObjectInLayer(entry.id.Get(), search);
         entry.pointer->m_pending = 0;
         if (found) entry.pointer->Set(found);
     }

@@ -1,6 +1,6 @@
-// Interning distinct names into the string cache, then looking each of them up again: 100,000 names, and
-// 5,000 (about what a run holds) for comparison. The cache has a fixed 251 buckets, so the cost per name
-// grows with the number of names.
+// Interning distinct names into the string cache, then looking each of them up again, at 1,000 to 100,000
+// names (a run holds about 5,000). The cost per name should not grow with the number of names: the target is
+// at most 1.5 times the cost at 1,000 names for 100,000.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,7 +34,12 @@ static void BM_InternDistinctNames(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_InternDistinctNames)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InternDistinctNames)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_LookUpInternedNames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -51,4 +56,9 @@ static void BM_LookUpInternedNames(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_LookUpInternedNames)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookUpInternedNames)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);

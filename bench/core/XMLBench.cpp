@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "bench/BenchSizes.h"
 #include "bench/core/XMLDatabase.h"
 #include "core/XML.h"
 
@@ -31,7 +32,7 @@ static void BM_XMLParseDatabase(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(xml.size()));
 }
-BENCHMARK(BM_XMLParseDatabase)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_XMLParseDatabase)->Unit(benchmark::kMillisecond)->Apply(benchsizes::MinSeconds<3>);
 
 #ifdef ORVANE_HAVE_PUGIXML
 #include <fcntl.h>
@@ -163,7 +164,10 @@ void BM_XMLLoadAgainstPugixml(benchmark::State& state) {
     state.counters["pugixml_peak_mb"] = pugixmlPeak;
     state.counters["peak_ratio"] = pugixmlPeak > 0.0 ? gamePeak / pugixmlPeak : 0.0;
 }
-BENCHMARK(BM_XMLLoadAgainstPugixml)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_XMLLoadAgainstPugixml)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(benchsizes::Repeats<5>);
 
 }  // namespace
 #endif

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSizes.h"
 #include "platform/d3d/Device.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/d3d/Resource.h"
@@ -211,7 +212,7 @@ void BM_GlMeshes(benchmark::State& state) {
     state.counters["uploads"] =
         double(end.bufferUploads - start.bufferUploads + end.textureUploads - start.textureUploads) / frames;
 }
-BENCHMARK(BM_GlMeshes)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GlMeshes)->Apply(benchsizes::Repeats<100>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NullMeshes(benchmark::State& state) {
     NullSystem system;
@@ -231,6 +232,6 @@ void BM_NullMeshes(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_NullMeshes)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NullMeshes)->Apply(benchsizes::Repeats<100>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSizes.h"
+
 extern char** environ;
 
 namespace {
@@ -196,7 +198,10 @@ void Measure(benchmark::State& state, std::map<std::string, std::string> changes
 void BM_FirstFrameHeadless(benchmark::State& state) {
     Measure(state, {{"ORVANE_RENDER", "null"}, {"SDL_VIDEODRIVER", "dummy"}});
 }
-BENCHMARK(BM_FirstFrameHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstFrameHeadless)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(benchsizes::Repeats<10>);
 
 void BM_FirstFrameOnDisplay(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
@@ -207,6 +212,9 @@ void BM_FirstFrameOnDisplay(benchmark::State& state) {
     }
     Measure(state, {{"ORVANE_RENDER", ""}, {"SDL_VIDEODRIVER", "x11"}});
 }
-BENCHMARK(BM_FirstFrameOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FirstFrameOnDisplay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(benchsizes::Repeats<10>);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // What the world's benchmarks share: a two-sphere ship mesh with two small-gun places (2 units either side of
 // its centre) and a corvette hull of it in the hull database, made with the database's element members.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -49,6 +51,11 @@ inline void WriteShipDescription(HeadlessEngine& engine, std::initializer_list<c
     for (const char* module : modules) description += std::string("<module>") + module + "</module>";
     engine.WriteFile("data/game/rockets.xml", "<r/>");
     engine.WriteFile("data/game/shipdescriptions.xml", description + "</ShipDescription></s>");
+}
+
+// Columns of a square grid of that many places.
+inline int GridColumns(int places) {
+    return std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(places)))));
 }
 
 // The layers the world's objects live in.

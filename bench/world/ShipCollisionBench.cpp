@@ -1,16 +1,20 @@
-// 200 ships built from the object databases, each with its guns and a radar on their places, flying and
+// Ships built from the object databases, each with its guns and a radar on their places, flying and
 // colliding headless, as the game's frame updates them: the second layer pass (ship update, physics step)
-// and the collision pass, at 30 updates a second. The ships fly in pairs, each thrusting towards its partner,
-// so every pair meets, bounces and meets again: contacts are resolved in most updates. "s_per_update" is the
-// time of one update of all 200 ships (the target: 1.5 ms on one core).
+// and the collision pass, at 30 updates a second, at 20 to 2,000 ships. The ships fly in pairs, each
+// thrusting towards its partner, so every pair meets, bounces and meets again: contacts are resolved in most
+// updates. Every run makes its fleet anew from the same seed, lets every pair meet once and times the next
+// second, so every repetition does the same work in any order. "s_per_update" is the time of one update of
+// all ships; the cost should grow with the ships and no faster: 2,000 ships at most 12 times 200.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSizes.h"
 #include "bench/HeadlessEngine.h"
 #include "bench/world/BenchShips.h"
+#include "core/Random.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "render/LayerManager.h"
@@ -21,12 +25,13 @@
 
 namespace {
 
-constexpr int kShips = 200;
 constexpr float kStep = 1.0f / 30.0f;
+constexpr int kSettleUpdates = 60;
+constexpr int kTimedUpdates = 30;
 
 class Fleet {
 public:
-    Fleet() {
+    explicit Fleet(int ships) : m_count(ships) {
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
         benchships::WriteShipHull(m_engine);
@@ -51,16 +56,18 @@ public:
         m_scene.reset();
     }
 
-    // Pairs of ships on a grid, 12 units apart inside a pair and 60 between pairs.
+    // Pairs of ships on a square grid, 12 units apart inside a pair and 60 between pairs.
     void Make() {
         Clear();
-        for (int i = 0; i < kShips; ++i) {
+        Random::Seed(1);
+        const int columns = benchships::GridColumns(m_count / 2);
+        for (int i = 0; i < m_count; ++i) {
             auto* ship = static_cast<ShipCarcass*>(m_modules.CreateCarcassFromDesc(String("ship")));
             const int pair = i / 2;
             const float side = i % 2 ? 6.0f : -6.0f;
-            ship->SetPosition(
-                {static_cast<float>(pair % 10) * 60.0f + side, static_cast<float>(pair / 10) * 60.0f, 0.0f},
-                1);
+            ship->SetPosition({static_cast<float>(pair % columns) * 60.0f + side,
+                               static_cast<float>(pair / columns) * 60.0f, 0.0f},
+                              1);
             m_ships.push_back(ship);
         }
     }
@@ -91,6 +98,7 @@ public:
     }
 
 private:
+    int m_count;
     HeadlessEngine m_engine;
     std::unique_ptr<SceneRoot> m_scene;
     ModuleManager m_modules;
@@ -99,10 +107,9 @@ private:
 };
 
 void BM_ShipsFlyingAndColliding(benchmark::State& state) {
-    static Fleet fleet;
+    Fleet fleet(static_cast<int>(state.range(0)));
     fleet.Make();
-    // Let every pair meet once before timing.
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kSettleUpdates; ++i) {
         fleet.Thrust();
         fleet.Update();
     }
@@ -114,6 +121,9 @@ void BM_ShipsFlyingAndColliding(benchmark::State& state) {
         static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["ships"] = static_cast<double>(fleet.CountLive());
 }
-BENCHMARK(BM_ShipsFlyingAndColliding)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShipsFlyingAndColliding)
+    ->Apply(benchsizes::Sizes<20, 200, 630, 2000>)
+    ->Iterations(kTimedUpdates)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,19 +1,24 @@
-// 200 armed ships firing at each other headless, as the game's frame updates them at 30 updates a second: the
+// Armed ships firing at each other headless, as the game's frame updates them at 30 updates a second: the
 // second layer pass (ships, their guns' fire cycles and the shots' flight, hit tests and damage) and the
-// collision pass. The ships stand in pairs facing each other 80 units apart, each piloted and firing its two
-// small guns at its partner, 8 shots in 2 seconds; their hulls cannot be destroyed, so the fight goes on.
-// Shots fly at 300 units a second for 400 units, hitting the partner's shield or flying past it.
-// "s_per_update" is the time of one update of all 200 ships with their shots (the target: 3 ms on one core
-// with 2,000 live bullets), "bullets" the live shots and "s_per_bullet" the update's time per live shot.
+// collision pass, at 20 to 2,000 ships. The ships stand in pairs facing each other 80 units apart, each
+// piloted and firing its two small guns at its partner, 8 shots in 2 seconds; their hulls cannot be
+// destroyed, so the fight goes on. Shots fly at 300 units a second for 400 units, hitting the partner's
+// shield or flying past it. Every run makes its battle anew from the same seed, lets the shots fill the space
+// for three seconds and times the next second, so every repetition does the same work in any order.
+// "s_per_update" is the time of one update of all ships with their shots, "bullets" the live shots and
+// "s_per_bullet" the update's time per live shot. The cost should grow with the ships and no faster: 2,000
+// ships at most 12 times 200 (line-of-fire checks and hit lookups go through grids and indexes).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSizes.h"
 #include "bench/HeadlessEngine.h"
 #include "bench/world/BenchShips.h"
 #include "core/EngineList.h"
+#include "core/Random.h"
 #include "fx/ProjectileManager.h"
 #include "modules/GunModule.h"
 #include "modules/ModuleClasses.h"
@@ -27,12 +32,13 @@
 
 namespace {
 
-constexpr int kShips = 200;
 constexpr float kStep = 1.0f / 30.0f;
+constexpr int kSettleUpdates = 90;
+constexpr int kTimedUpdates = 30;
 
 class Battle {
 public:
-    Battle() {
+    explicit Battle(int ships) : m_count(ships) {
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
         benchships::WriteShipHull(m_engine, "1000");
@@ -49,7 +55,7 @@ public:
         m_scene = std::make_unique<SceneRoot>();
         benchships::CreateWorldLayers(m_engine.Layers());
         g_Root->g_CollisionManager = &m_collisions;
-        m_projectiles = new ProjectileManager();  // the particle layer deletes it
+        m_projectiles = new ProjectileManager();
         m_projectiles->Init();
         m_projectiles->tracerConfigs.Resize(1);
         ProjectileManager::SetShotWorld(&m_shotWorld);
@@ -60,17 +66,22 @@ public:
         ProjectileManager::SetShotWorld(nullptr);
         g_Root->g_CollisionManager = nullptr;
         Clear();
+        // Before the engine's texture manager, which frees the shots' texture atlas with it.
+        delete m_projectiles;
+        m_projectiles = nullptr;
         m_scene.reset();
     }
 
-    // Pairs on a grid, facing each other 80 units apart, 100 between pairs; every gun on the partner.
+    // Pairs on a square grid, facing each other 80 units apart, 100 between pairs; every gun on the partner.
     void Make() {
         Clear();
-        for (int i = 0; i < kShips; ++i) {
+        Random::Seed(1);
+        const int columns = benchships::GridColumns(m_count / 2);
+        for (int i = 0; i < m_count; ++i) {
             auto* ship = static_cast<ShipCarcass*>(m_modules.CreateCarcassFromDesc(String("ship")));
             const int pair = i / 2;
-            ship->SetPosition({static_cast<float>(pair % 10) * 100.0f, static_cast<float>(pair / 10) * 100.0f,
-                               i % 2 ? 40.0f : -40.0f},
+            ship->SetPosition({static_cast<float>(pair % columns) * 100.0f,
+                               static_cast<float>(pair / columns) * 100.0f, i % 2 ? 40.0f : -40.0f},
                               1);
             ship->SetOrientation(Quaternion::FromDirection({0.0f, 0.0f, i % 2 ? -1.0f : 1.0f}), 1);
             ship->SetInvulnerable(1);
@@ -100,20 +111,20 @@ public:
     int32_t CountShots() const { return m_projectiles->CountShots(); }
 
 private:
+    int m_count;
     HeadlessEngine m_engine;
     std::unique_ptr<SceneRoot> m_scene;
     ModuleManager m_modules;
     CollisionManager m_collisions;
     ShipShotWorld m_shotWorld;
-    ProjectileManager* m_projectiles = nullptr;
+    ProjectileManager* m_projectiles = nullptr;  // in the particle layer until the battle ends
     std::vector<ShipCarcass*> m_ships;
 };
 
 void BM_ArmedShipsFiring(benchmark::State& state) {
-    static Battle battle;
+    Battle battle(static_cast<int>(state.range(0)));
     battle.Make();
-    // Let the shots fill the space before timing.
-    for (int i = 0; i < 90; ++i) battle.Update();
+    for (int i = 0; i < kSettleUpdates; ++i) battle.Update();
     double bullets = 0.0;
     for (auto _ : state) {
         battle.Update();
@@ -126,6 +137,9 @@ void BM_ArmedShipsFiring(benchmark::State& state) {
     state.counters["s_per_bullet"] =
         benchmark::Counter(bullets, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ArmedShipsFiring)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmedShipsFiring)
+    ->Apply(benchsizes::Sizes<20, 200, 630, 2000>)
+    ->Iterations(kTimedUpdates)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,8 +19,12 @@ RenderBackend RenderBackendFromEnvironment() {
 
 std::unique_ptr<System> CreateSystem(RenderBackend backend, const SystemConfig& config) {
     switch (backend) {
-        case RenderBackend::Null:
-            return std::make_unique<NullSystem>(NullProfile::Default(), config);
+        case RenderBackend::Null: {
+            auto system = std::make_unique<NullSystem>(NullProfile::Default(), config);
+            const char* log = std::getenv("ORVANE_COMMAND_LOG");
+            system->Control().Log().SetEnabled(log && *log && std::strcmp(log, "0") != 0);
+            return system;
+        }
         case RenderBackend::Gl:
             return GlSystem::Create(config);
     }

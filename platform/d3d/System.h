@@ -55,7 +55,9 @@ struct SystemConfig {
     std::function<bool(void* window, uint32_t& width, uint32_t& height)> clientSize;
 };
 
-// The system of a back end, or null when that back end is not built into this program.
+// The system of a back end, or null when that back end is not built into this program. The null back end made
+// here keeps its command log off (formatting every call as text would cost a headless game most of its
+// frame) unless ORVANE_COMMAND_LOG is set to anything but "0"; a NullSystem made directly logs.
 std::unique_ptr<System> CreateSystem(RenderBackend backend, const SystemConfig& config = {});
 
 }  // namespace platform::gfx

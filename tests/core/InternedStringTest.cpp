@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/HashStringCache.h"
 #include "core/InternedString.h"
@@ -92,6 +93,44 @@ TEST(HashStringCache, DumpShowsSixtyCharactersOfEachText) {
     EXPECT_NE(all.find("   1|(61)'" + std::string(60, 'b') + "'...\n"), std::string::npos);
     const int xBucket = twice.Entry()->bucket;
     EXPECT_NE(all.find("---bucket " + std::to_string(xBucket) + "\n   2|(1)'x'\n\n"), std::string::npos);
+}
+
+// The lookup table grows with the names: every name stays found, names that went are not, and the dump still
+// lists the buckets in order and the names of a bucket in the order they came.
+TEST(HashStringCache, FindsEveryNameAsItGrowsAndDumpsBucketsInArrivalOrder) {
+    HashStringCache::ResetForTests();
+    constexpr int kNames = 5000;
+    std::vector<InternedString> names;
+    for (int i = 0; i < kNames; ++i) names.emplace_back(("name_" + std::to_string(i)).c_str());
+    HashStringCache* cache = HashStringCache::Instance();
+    EXPECT_EQ(cache->EntryCount(), kNames);
+    for (int i = 0; i < kNames; i += 2) names[static_cast<size_t>(i)].Release();
+    EXPECT_EQ(cache->EntryCount(), kNames / 2);
+    for (int i = 0; i < kNames; ++i) {
+        const HashStringEntry* found = cache->Find(String(("name_" + std::to_string(i)).c_str()));
+        ASSERT_EQ(found, i % 2 ? names[static_cast<size_t>(i)].Entry() : nullptr) << i;
+    }
+
+    testsupport::LogCapture log;
+    cache->Dump();
+    int bucket = -1;
+    int previous = -1;
+    int listed = 0;
+    for (const std::string& line : log.Lines()) {
+        if (line.rfind("---bucket ", 0) == 0) {
+            const int next = std::stoi(line.substr(10));
+            ASSERT_GT(next, bucket);
+            bucket = next;
+            previous = -1;
+        } else if (line.find("'name_") != std::string::npos) {
+            const int index = std::stoi(line.substr(line.find("'name_") + 6));
+            EXPECT_EQ(names[static_cast<size_t>(index)].Entry()->bucket, bucket) << line;
+            EXPECT_GT(index, previous) << line;
+            previous = index;
+            ++listed;
+        }
+    }
+    EXPECT_EQ(listed, kNames / 2);
 }
 
 TEST(HashStringCache, DeletesItselfWhenTheLastNameGoesAfterShutdown) {

@@ -732,6 +732,7 @@ TEST_F(EngineOnGlTest, SameSceneGivesTheNullDevicesCommandLog) {
     engine->SetWindow(std::make_unique<platform::NullWindow>());
     ASSERT_EQ(0, Start());
     ASSERT_EQ(nullptr, Gl());
+    Commands().SetEnabled(true);
     Commands().Clear();
     DrawScene(*engine);
     EXPECT_EQ(glLines, Commands().Lines());

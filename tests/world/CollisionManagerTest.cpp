@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ShipFixture.h"
 #include "core/EngineList.h"
 #include "core/Sphere.h"
+#include "render/MeshObject.h"
 #include "world/CollisionInfo.h"
 #include "world/Explosion.h"
 #include "world/KinematicCarcass.h"
@@ -184,6 +186,53 @@ TEST_F(CollisionManagerTest, QueriesFindTheLiveCollidableHulls) {
     EXPECT_EQ(0, far->IsPositionFree({0.5f, 0.0f, 0.0f}));
     EXPECT_EQ(1, far->IsPositionFree({20.0f, 0.0f, 0.0f}));
     EXPECT_EQ(10.0f, far->GetPosition().x);
+}
+
+// Line-of-fire picks walk the grid along the ray: in a scattered crowd, from inside it and from far outside,
+// they pick what a test of every hull picks, the first of the layer among equal distances.
+TEST_F(CollisionManagerTest, PicksThroughTheGridWhatATestOfEveryHullPicks) {
+    Random::Seed(5);
+    auto coordinate = [](float span) {
+        return (static_cast<float>(Random::Next()) / Random::kMax - 0.5f) * span;
+    };
+    std::vector<SpaceCarcass*> hulls;
+    for (int i = 0; i < 120; ++i) {
+        hulls.push_back(MakeHull("crowd"));
+        hulls.back()->SetPosition({coordinate(300.0f), coordinate(300.0f), coordinate(60.0f)}, 1);
+    }
+    hulls[7]->SetPosition(hulls[3]->GetPosition(), 1);  // two hulls in one place: equal distances
+    hulls[9]->DeleteThis();
+    auto everyHull = [&](const Vec3& origin, const Vec3& direction) {
+        BaseCarcass* nearest = nullptr;
+        float best = 0.0f;
+        LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
+        while (LayerObject* member = walk.Next()) {
+            auto* hull = static_cast<BaseCarcass*>(member);
+            if (hull->IsDeleted() || !hull->IsEnabled() || !hull->IsCollidable() || !hull->GetMesh())
+                continue;
+            const float d = hull->GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
+            if (d != -1.0f && (!nearest || d < best)) {
+                nearest = hull;
+                best = d;
+            }
+        }
+        return nearest;
+    };
+    int hits = 0;
+    for (int ray = 0; ray < 400; ++ray) {
+        // Half the rays start among the hulls aimed at one of them, half far away in any direction.
+        const Vec3 origin = ray % 2 ? Vec3{coordinate(300.0f), coordinate(300.0f), coordinate(60.0f)}
+                                    : Vec3{coordinate(4000.0f), coordinate(4000.0f), coordinate(4000.0f)};
+        const Vec3 aim = ray % 4 < 2 ? hulls[static_cast<size_t>(ray) % hulls.size()]->GetPosition()
+                                     : Vec3{coordinate(300.0f), coordinate(300.0f), coordinate(60.0f)};
+        const Vec3 direction = Vec3::Normalized(aim - origin);
+        BaseCarcass* expected = everyHull(origin, direction);
+        EXPECT_EQ(expected, collisions.PickNearest(origin, direction)) << ray;
+        hits += expected != nullptr;
+    }
+    EXPECT_GT(hits, 150);
+    const Vec3 behind = hulls[3]->GetPosition() - Vec3{100.0f, 0.0f, 0.0f};
+    EXPECT_EQ(everyHull(behind, {1.0f, 0.0f, 0.0f}), collisions.PickNearest(behind, {1.0f, 0.0f, 0.0f}));
 }
 
 // A hull that remembers the source of its splash damage.

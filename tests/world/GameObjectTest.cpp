@@ -1,6 +1,7 @@
 // Game objects: layers, deletion, lookups, the full and short forms, database elements.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "GameObjectFixture.h"
@@ -64,6 +65,68 @@ TEST_F(GameObjectTest, LookupsFindTheNewestLiveObject) {
     newer->DeleteThis();
     EXPECT_EQ(nullptr, FindGameObjectByName(InternedString("twin")));
     EXPECT_EQ(nullptr, FindGameObjectByUID(newer->GetUniqID()));
+}
+
+// Lookups by id go through an index: every way an object's id changes moves it there, and only members of
+// the search layer that still exist are found.
+TEST_F(GameObjectTest, LookupsByIdFollowEveryChangeOfTheId) {
+    GameObject* object = Make("a");
+    GameObject* other = Make("b");
+    XML::XMLDocument document("ids.xml");
+    document.Parse("<id>70</id>");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {"set",
+         [&] {
+             UniqID id;
+             id.InitFromExistUniqID(40);
+             object->m_uid.Set(id);
+         },
+         40},
+        {"generated", [&] { object->GenerateUniqID(); }, 41},
+        {"loaded",
+         [&] {
+             MemoryStream stream;
+             other->m_uid.Save(stream);
+             object->m_uid.Load(stream);
+         },
+         other->GetObjectUniqID()},
+        {"parsed", [&] { object->m_uid.Parse(document.NextChildElement(nullptr)); }, 70},
+        {"committed and set",
+         [&] {
+             object->m_uid.Commit();
+             object->GenerateUniqID();
+         },
+         71},
+        {"reverted", [&] { object->m_uid.Revert(); }, 70},
+        {"assigned", [&] { object->m_uid.AssignFrom(other->m_uid); }, other->GetObjectUniqID()},
+    };
+    uint32_t before = object->GetObjectUniqID();
+    for (const Case& c : cases) {
+        c.apply();
+        ASSERT_EQ(c.id, object->GetObjectUniqID()) << c.change;
+        if (before != c.id && before != other->GetObjectUniqID())
+            EXPECT_EQ(nullptr, FindGameObjectWithUID(before)) << c.change;
+        // The object and the other one share the id after a load or an assignment: the newer one is found.
+        EXPECT_EQ(c.id == other->GetObjectUniqID() ? other : object, FindGameObjectWithUID(c.id)) << c.change;
+        before = c.id;
+    }
+
+    // An object that left the search layer, or was destroyed, is not found.
+    GameObject* gone = Make("gone");
+    const uint32_t goneId = gone->GetObjectUniqID();
+    layers.GetLayer(LAYER_GAMEOBJECT_SEARCH)->RemoveObject(gone);
+    EXPECT_EQ(nullptr, FindGameObjectWithUID(goneId));
+    layers.GetLayer(LAYER_GAMEOBJECT_SEARCH)->AddObject(gone);
+    EXPECT_EQ(gone, FindGameObjectWithUID(goneId));
+    gone->DeleteThis();
+    EXPECT_EQ(gone, FindGameObjectWithUID(goneId));  // marked, not yet destroyed
+    delete gone;
+    EXPECT_EQ(nullptr, FindGameObjectWithUID(goneId));
 }
 
 TEST_F(GameObjectTest, FullAndShortFormsRoundTrip) {

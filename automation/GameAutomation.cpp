@@ -1,5 +1,7 @@
 #include "automation/GameAutomation.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -602,6 +604,15 @@ void SetFixedStep(const std::string& seconds) {
     time->SetFixedStep(step);
 }
 
+// The processor time the main thread (the one that updates the game) has used so far, so that a benchmark can
+// tell the time of the frames between two lines.
+void LogMainThreadTime() {
+    timespec used{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    LogInfo("Automation: main thread time %.6f s\n",
+            static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9);
+}
+
 // "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself.
 void SeedRandom(const std::string& number) {
     char* end = nullptr;
@@ -808,6 +819,8 @@ const GameAutomation::Command kCommands[] = {
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
      "interface "
      "state and the letterbox bars"},
+    {"!cputime", [](const std::string&) { LogMainThreadTime(); },
+     "logs the processor time the main thread has used so far"},
 };
 
 void Run(const std::string& line) {

@@ -31,61 +31,15 @@
 #include <vector>
 
 #include "bench/BenchSizes.h"
-
-extern char** environ;
+#include "bench/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The process environment with some variables replaced (an empty value removes the variable).
-class Environment {
-public:
-    explicit Environment(const std::map<std::string, std::string>& changes) {
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            const std::string name = text.substr(0, text.find('='));
-            if (!changes.count(name)) m_texts.push_back(text);
-        }
-        for (const auto& [name, value] : changes)
-            if (!value.empty()) m_texts.push_back(name + "=" + value);
-        for (std::string& text : m_texts) m_pointers.push_back(text.data());
-        m_pointers.push_back(nullptr);
-    }
-    char** Get() { return m_pointers.data(); }
-
-private:
-    std::vector<std::string> m_texts;
-    std::vector<char*> m_pointers;
-};
-
-// Starts the program in the folder with its output to outputFd (or /dev/null when -1).
-pid_t Start(const std::string& program, const std::string& folder, Environment& environment, int outputFd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::string name = fs::path(program).filename();
-    char* argv[] = {name.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.Get()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-bool Finished(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using programrun::Environment;
+using programrun::Finished;
+using programrun::Now;
+using programrun::Start;
 
 // Seconds to the reference's "presented" line; negative on failure.
 double ReferenceFirstFrame(Environment& environment, const std::string& folder) {
@@ -146,27 +100,8 @@ GameFigures GameFirstFrame(Environment& environment, const std::string& folder) 
     return figures;
 }
 
-// The demo data, the program and its modules in a temporary folder, with an empty automation script.
-class RunFolder {
-public:
-    RunFolder() {
-        char pattern[] = "/tmp/orvane_startbench_XXXXXX";
-        m_path = mkdtemp(pattern);
-        fs::copy(ORVANE_DEMO_DATA, m_path, fs::copy_options::recursive);
-        fs::copy_file(ORVANE_PROGRAM, m_path + "/orvane");
-        fs::copy(fs::path(ORVANE_PROGRAM).parent_path() / "lib", m_path + "/lib",
-                 fs::copy_options::recursive);
-        std::ofstream(m_path + "/automation.txt");
-    }
-    ~RunFolder() { fs::remove_all(m_path); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 void Measure(benchmark::State& state, std::map<std::string, std::string> changes) {
-    RunFolder folder;
+    programrun::RunFolder folder("orvane_startbench");
     changes["ORVANE_AUTOMATION"] = folder.Path() + "/automation.txt";
     changes["ALSOFT_DRIVERS"] = "null";
     changes["SDL_AUDIODRIVER"] = "dummy";

@@ -71,9 +71,13 @@ void Game::RunMessageLoop() {
     if (waiting && message.kind == platform::WindowMessageKind::Quit) return;
     // Without a window no message could ever come; the loop would wait for ever.
     if (!window->Exists() && !waiting) return;
+    // The first frame is drawn whether or not the window was ever activated: on a desktop without a window
+    // manager it may never get the focus, and an inactive program only waits.
+    bool framePresented = false;
     for (;;) {
         bool taken = false;
-        if (g_ApplicationActive) {
+        const bool running = g_ApplicationActive || !framePresented;
+        if (running) {
             taken = window->PeekMessage(message, true);
         } else {
             taken = window->WaitMessage(message);
@@ -88,7 +92,8 @@ void Game::RunMessageLoop() {
         if (taken) {
             if (message.kind == platform::WindowMessageKind::Quit) return;
             window->Dispatch(message);
-        } else if (g_ApplicationActive && m_loopStarted) {
+        } else if (running && m_loopStarted) {
+            framePresented = true;
             if (!UpdateGame()) CloseApplication(*window);
         }
     }
@@ -248,10 +253,11 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
             return 0;
         }
         case WindowMessageKind::Paint:
+            // An exposed window is drawn again: presenting alone would show whatever the last present left
+            // in the back buffer.
             if (engine && kernel && !engine->IsDeviceLost()) {
-                int32_t lost = 0;
-                kernel->ShowRenderedScene(lost);
-                if (lost) engine->SetDeviceLost(1);
+                const TimeManager* time = Root::GetTimeManager();
+                engine->RenderFrame(time ? time->GetFraction() : 0.0f);
             }
             return window.DefaultHandling(message);
         case WindowMessageKind::Close:

@@ -385,6 +385,24 @@ TEST_F(GameStartTest, WindowMessagesSetTheActiveFlag) {
     }
 }
 
+// A window that is never activated still gets its first frame, and one that is exposed is drawn again rather
+// than only presented; then the loop waits (the null window's wait fails, which closes the program).
+TEST_F(GameStartTest, AnInactiveWindowGetsItsFirstFrameAndIsDrawnAgainWhenExposed) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    platform::WindowMessage queued;
+    while (window->PeekMessage(queued, true)) {
+    }
+    g_ApplicationActive = 0;
+    platform::WindowMessage paint;
+    paint.kind = platform::WindowMessageKind::Paint;
+    window->Post(paint);
+    control->Log().Clear();
+    game->RunMessageLoop();
+    EXPECT_EQ(2u, control->Log().Matching("BeginScene").size());
+    EXPECT_EQ(2u, control->Log().Matching("Present").size());
+    EXPECT_FALSE(window->Exists());
+}
+
 TEST_F(GameStartTest, ClosingTheWindowLeavesTheStateAndEndsTheLoop) {
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     platform::WindowMessage close;

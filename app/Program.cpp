@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ai/AIClasses.h"
 #include "core/CrashReport.h"
 #include "core/Log.h"
 #include "core/Root.h"
@@ -91,6 +92,7 @@ int RunProgram(int argc, char** argv) {
     ClassTable::RegisterWorldClasses();
     ClassTable::RegisterModuleClasses();
     ClassTable::RegisterCrewClasses();
+    ClassTable::RegisterAIClasses();
 
     g_Root = new Root();
     g_Root->InitObjects();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/pilot/PilotAI.h"
 #include "automation/AutomationLocations.h"
 #include "automation/AutomationMovies.h"
 #include "core/Console.h"
@@ -24,7 +25,6 @@
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
-#include "crew/PilotAI.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/specials/Catalog.h"
@@ -255,6 +255,22 @@ void JoinFlight(const std::string& arguments) {
     LogInfo("Automation: pilot '%s' in %s\n", pilot, joined->GetPath().Text());
 }
 
+// What the pilot's AI does: its current strategy with the strategy's path and what its order gave, and how
+// many pilots fire at and chase its ship.
+String DescribeAI(const GamePilot& pilot) {
+    auto* ai = dynamic_cast<PilotAI*>(pilot.GetAI());
+    if (!ai) return String("ai none");
+    String path("none"), order;
+    if (const Strategy* current = ai->GetCurrentStrategy()) {
+        current->GetPath(path);
+        current->GetOrderText(order);
+    }
+    String text;
+    text.Format("ai '%s' order '%s' attackers %d chasers %d", path.Text(), order.Text(),
+                static_cast<int>(ai->GetAttackers().size()), static_cast<int>(ai->GetChasers().size()));
+    return text;
+}
+
 // The player: its credits, mothership and message log (a line each), then each pilot of its team with the
 // ship it flies, its points, kills and AI strategy, then each ship in the mothership's hangar with its
 // pilot's flight.
@@ -276,10 +292,11 @@ void LogPlayer() {
     for (int32_t i = 0; i < pilots.Count(); ++i) {
         auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
         ShipCarcass* ship = pilot->GetShip();
-        const PilotAI* ai = pilot->GetAI();
+        const PilotAIBase* ai = pilot->GetAI();
         LogInfo("Automation: player's pilot '%s' ship '%s' points %.1f kills %d strategy %d\n",
                 pilot->GetNameText(), ship ? ship->GetNameText() : "", pilot->points.Get(),
-                pilot->kills.Get(), ai ? ai->GetStrategyClassID() : 0);
+                pilot->kills.Get(), ai ? ai->GetCurrentStrategyID() : 0);
+        LogInfo("Automation: AI of pilot '%s' %s\n", pilot->GetNameText(), DescribeAI(*pilot).Text());
     }
     BigShipHangar* hangar = player->GetMothershipHangar();
     for (int32_t i = 0; hangar && i < hangar->GetSlotCount(); ++i) {
@@ -416,7 +433,7 @@ void LogEffects() {
 }
 
 // One line per live pilot of the world: its call sign, its ship with the ship's mass, its four skills, its
-// points and its perks.
+// points and its perks, and on a line of its own what its AI does.
 void LogPilots() {
     LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* objects = layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
@@ -437,6 +454,8 @@ void LogPilots() {
             ship ? ship->GetNameText() : "", ship ? ship->GetMass() : 0.0f, pilot->GetPiloting(),
             pilot->GetGunnery(), pilot->GetRockets(), pilot->GetElectronicWarfare(), pilot->points.Get(),
             perks.Text(), pilot->kills.Get());
+        // A line of its own: the one above is near the log's line length.
+        LogInfo("Automation: AI of pilot '%s' %s\n", pilot->GetNameText(), DescribeAI(*pilot).Text());
     }
 }
 
@@ -776,7 +795,8 @@ const GameAutomation::Command kCommands[] = {
     {"!select", [](const std::string&) { SelectFlight(g_automation); },
      "selects the newest hull's flight, whose ships then show their selection marks"},
     {"!pilots", [](const std::string&) { LogPilots(); },
-     "logs every pilot with its ship, the ship's mass, its skills, points and perks"},
+     "logs every pilot with its ship, the ship's mass, its skills, points and perks, and what its AI does: "
+     "its strategy, the order it carries out and how many pilots fire at and chase its ship"},
     {"!experience <pilot> <amount>", GainExperience, "gives a pilot experience"},
     {"!buyproperty <pilot> <perk>", BuyProperty, "has the pilot buy a perk with its points"},
     {"!usespecial <pilot> <action> [<target pilot>]", UseSpecial,
@@ -791,9 +811,8 @@ const GameAutomation::Command kCommands[] = {
     {"!joinflight <pilot> <group> <flight>", JoinFlight,
      "puts a pilot into that flight of the group (`PlayerGroup` is the player's)"},
     {"!player", [](const std::string&) { LogPlayer(); },
-     "logs the player's credits, mothership, message log, pilots with their points, kills and AI strategy "
-     "and "
-     "the ships in the mothership's hangar"},
+     "logs the player's credits, mothership, message log, pilots with their points, kills and what their AI "
+     "does, and the ships in the mothership's hangar"},
     {"!fight", [](const std::string&) { StartFight(g_automation); },
      "orders the newest two hulls of these lines to fire at each other"},
     {"!launch", [](const std::string&) { LaunchRockets(g_automation); },

@@ -4,7 +4,7 @@
 #include "core/Root.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
-#include "crew/PilotAI.h"
+#include "crew/PilotAIBase.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
@@ -42,8 +42,8 @@ void ForEachPilotComingToHangar(Visit visit) {
     if (!player || !player->CollectPilots(pilots)) return;
     for (int32_t i = 0; i < pilots.Count(); ++i) {
         auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
-        PilotAI* ai = pilot->GetAI();
-        if (ai && ai->GetStrategyClassID() == PilotAI::kComeToHangarClassID) visit(*ai);
+        PilotAIBase* ai = pilot->GetAI();
+        if (ai && ai->GetCurrentStrategyID() == PilotAIBase::kComeToHangarClassID) visit(*ai);
     }
 }
 
@@ -169,7 +169,7 @@ int32_t CrewWorldAnswers::IsFlyingAlone(GameObject& pilot) {
 
 int32_t CrewWorldAnswers::ReactToAttack(BaseCarcass& attacked, const Command& command) {
     const auto* shot = dynamic_cast<const CommandIShootYou*>(&command);
-    auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetPilotID())) : nullptr;
+    auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetSenderID())) : nullptr;
     const String display = attacked.GetDisplayName();
     ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
     DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
@@ -210,12 +210,12 @@ int32_t CrewCarrierAnswers::IsPlayerMothership(const BaseCarcass& carrier) {
 
 int32_t CrewCarrierAnswers::CountPlayerPilotsComingToHangar() {
     int32_t count = 0;
-    ForEachPilotComingToHangar([&](PilotAI&) { ++count; });
+    ForEachPilotComingToHangar([&](PilotAIBase&) { ++count; });
     return count;
 }
 
 void CrewCarrierAnswers::RecallPlayerPilotsComingToHangar() {
-    ForEachPilotComingToHangar([](PilotAI& ai) { ai.SwitchToDefaultStrategy(); });
+    ForEachPilotComingToHangar([](PilotAIBase& ai) { ai.RevertToStand(); });
 }
 
 int32_t CrewCarrierAnswers::IsPlayerSide(GameObject& pilot) {

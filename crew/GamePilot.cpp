@@ -8,7 +8,7 @@
 #include "core/Stream.h"
 #include "crew/CrewHooks.h"
 #include "crew/PerkProcessor.h"
-#include "crew/PilotAI.h"
+#include "crew/PilotAIBase.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
@@ -30,8 +30,6 @@ constexpr Cp1251Literal kPerkReplacesItself(
 
 // The answer GetEscortState gives for the escort strategy.
 constexpr int32_t kEscortState = 12;
-// The strategy of an AI that acts as its own pilot's orders say.
-constexpr int32_t kActLikeMeStrategyClassID = 129;
 
 // The effect kinds the pilot's modifiers read.
 enum EffectKind : int32_t {
@@ -147,8 +145,8 @@ void GamePilot::AssignShip(ShipCarcass* newShip) {
     ship.Set(newShip);
     m_flags |= 1;
     if (GetShip()) {
-        m_ai = std::make_unique<PilotAI>();
-        m_ai->OnAttach(this);
+        m_ai.reset(PilotAIBase::Create());
+        if (m_ai) m_ai->OnAttach(this);
     }
     if (ShipFlight* live = GetFlight()) live->InvalidateShipCount();
 }
@@ -179,15 +177,13 @@ void GamePilot::SetInBase(int32_t state) {
 }
 
 int32_t GamePilot::GetEscortState() const {
-    return m_ai && m_ai->GetStrategyClassID() == PilotAI::kEscortClassID ? kEscortState : 0;
+    return m_ai && m_ai->GetCurrentStrategyID() == PilotAIBase::kEscortClassID ? kEscortState : 0;
 }
 
 int32_t GamePilot::CheckShipAndTask() const {
     ShipCarcass* ship = GetShip();
     if (!ship || !ship->HasReadyRocketLauncher() || !m_ai) return 0;
-    const int32_t strategy = m_ai->GetStrategyClassID();
-    if (!strategy) return 0;
-    return strategy == kActLikeMeStrategyClassID || m_ai->CheckCurrentTask() ? 1 : 0;
+    return m_ai->IsLeaderOrActingLikeMe();
 }
 
 void GamePilot::PlayReplica(int32_t event) {
@@ -231,8 +227,8 @@ int32_t GamePilot::IsInBaseOf(GameObject& pilot) {
 
 int32_t GamePilot::OfferCommand(GameObject& pilot, const Command& command) {
     auto* live = RTTI_cast<GamePilot>(&pilot);
-    PilotAI* ai = live ? live->GetAI() : nullptr;
-    return ai ? ai->PostCommand(command) : 0;
+    PilotAIBase* ai = live ? live->GetAI() : nullptr;
+    return ai ? ai->PostCommand(&command) : 0;
 }
 
 void GamePilot::Update2(float dt) {
@@ -283,7 +279,9 @@ int GamePilot::LoadState(InputStream& stream) {
     if (!ReadInt32(stream, hasAI)) return 0;
     int result = 1;
     if (hasAI == 1) {
-        m_ai = std::make_unique<PilotAI>();
+        m_ai.reset(PilotAIBase::Create());
+        // Without the AI's class the saved AI cannot be read past.
+        if (!m_ai) return 0;
         result &= m_ai->LoadState(stream);
     }
     result &= m_perks.Load(stream);

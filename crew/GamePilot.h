@@ -3,7 +3,8 @@
 // "DATA\GAME\pilots.xml") holding its personal data, four skill values, kills, experience points, morale, its
 // perks, the specials it has learned and the special effects acting on it, a rank within a
 // corporation, and counted links to its flight and its ship. A pilot in a ship owns the AI that flies it
-// (made when a ship is assigned, deleted when the ship goes) and its frame update drives that AI.
+// (made through the class registry when a ship is assigned, deleted when the ship goes; without the AI's
+// creator registered the pilot has none) and its frame update drives that AI.
 //
 // Skills, the modifiers the pilot's special effects apply to ship and weapon values, and the trade of
 // properties (perks and specials bought with experience points) are its PilotSkills side.
@@ -28,7 +29,7 @@
 
 class Command;
 class GameTeam;
-class PilotAI;
+class PilotAIBase;
 class ShipCarcass;
 class ShipFlight;
 class ShipGroup;
@@ -87,14 +88,15 @@ public:
     void SetInBase(int32_t state);
     // 12 while the AI escorts, else 0.
     int32_t GetEscortState() const;
-    // 1 when the pilot's live ship has a guided launcher ready and the AI is on a task; else 0.
+    // 1 when the pilot's live ship has a guided launcher ready and the AI acts as its leader says or leads
+    // the flight; else 0.
     int32_t CheckShipAndTask() const;
     // A speech sample in the pilot's voice (its name), now and then.
     void PlayReplica(int32_t event);
     // The emblem of sign_texture: a named texture rectangle of the GUI (its first rectangle's files and
     // index, -1 without one), else a texture description (its files in "GUI\"); 0 when it is neither.
     int32_t GetSignImage(String& texture, String& coordinates, int32_t& index) const;
-    PilotAI* GetAI() const { return m_ai.get(); }
+    PilotAIBase* GetAI() const { return m_ai.get(); }
     // The AI passes to the heir (a dead flight leader's to the next one): the heir's own AI goes, and this
     // pilot keeps none. Nothing when this pilot has none.
     void PassAITo(GamePilot& heir);
@@ -196,7 +198,7 @@ private:
     // Deletes the AI; its ship loses the 0.1 the AI added.
     void DropAI();
 
-    std::unique_ptr<PilotAI> m_ai;
+    std::unique_ptr<PilotAIBase> m_ai;
     int32_t m_flags = 1;  // bit 0: the in-base answer is stale
     int32_t m_inBase = -1;
     PerkDefines m_perks{this};

@@ -145,6 +145,17 @@ int32_t FlightAIControl::Escort(GameObject* escorted) {
     return escorted ? PostToLeader(CommandEscort(escorted)) : 0;
 }
 
+int32_t FlightAIControl::BroadcastCommand(const Command& command, int32_t skipLeader) {
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    if (!flight) return 0;
+    ShipCarcass* leader = skipLeader ? flight->GetLeaderShip() : nullptr;
+    for (int32_t i = 0; i < flight->GetMemberCount(); ++i) {
+        ShipCarcass* ship = flight->GetMember(i)->GetShip();
+        if (ship && ship != leader) ship->PostCommand(&command);
+    }
+    return 1;
+}
+
 FlightSelection::FlightSelection() {
     m_vars.AddMember(flags, "");
     m_vars.AddMember(colour, "");

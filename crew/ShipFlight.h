@@ -94,6 +94,9 @@ public:
     int32_t Stop(int32_t engage = 1);
     int32_t Dock(GameObject* carrier);
     int32_t Escort(GameObject* escorted);
+    // The command to the ship of every member with a live pilot and ship, in member order, the leader's left
+    // out with skipLeader; 0 without a flight.
+    int32_t BroadcastCommand(const Command& command, int32_t skipLeader);
 
     StoredString formation;
     std::unique_ptr<FlightFormation> formationObject;
@@ -185,6 +188,12 @@ public:
     int32_t GetColourIndex() const { return m_colourIndex.Get(); }
     int32_t GetCloakFlag() const { return m_cloakFlag; }
     void SetCloakFlag(int32_t on) { m_cloakFlag = on; }
+    // The distance at which the pilots take on enemies: above 0 that distance, -1 never, anything else the
+    // AI's default; and the ambush flag, under which the AI's ambush distance holds.
+    int32_t GetEngageDistance() const { return m_engageDistance; }
+    void SetEngageDistance(int32_t distance) { m_engageDistance = distance; }
+    int32_t GetAmbushFlag() const { return m_ambush; }
+    void SetAmbushFlag(int32_t on) { m_ambush = on; }
     FlightAIControl& GetAIControl() { return *m_control; }
     FlightSelection& GetSelection() { return *m_selection; }
     const String& GetFormationName() const;
@@ -312,5 +321,7 @@ private:
     FlightAIControl* m_control;
     FlightSelection* m_selection;
     int32_t m_cloakFlag = 0;
+    int32_t m_engageDistance = 0;
+    int32_t m_ambush = 0;
     int32_t m_flightNumber = 0;
 };

@@ -7,7 +7,7 @@
 #include "core/ConsoleValue.h"
 #include "core/Log.h"
 #include "crew/GamePilot.h"
-#include "crew/PilotAI.h"
+#include "crew/PilotAIBase.h"
 #include "world/BigCarcass.h"
 #include "world/Hangar.h"
 #include "world/ShipCarcass.h"
@@ -32,9 +32,16 @@ GameObject* FindObject(ConsoleValueList& args, int i) {
     return FindGameObjectByName(InternedString(text.Text()));
 }
 
-void SetStrategy(ShipCarcass& ship, int32_t classId) {
+// The ship's pilot flies to the carrier while it waits in the queue.
+void OrderToCarrier(ShipCarcass& ship, BigShip& carrier) {
+    const CommandComeToHangar order(&carrier);
+    ship.PostCommand(&order);
+}
+
+// Docked, the pilot stands.
+void StandDown(ShipCarcass& ship) {
     auto* pilot = RTTI_cast<GamePilot>(ship.GetPilot());
-    if (PilotAI* ai = pilot ? pilot->GetAI() : nullptr) ai->SetStrategyClassID(classId);
+    if (PilotAIBase* ai = pilot ? pilot->GetAI() : nullptr) ai->RevertToStand();
 }
 
 int32_t DockCommand(Console& console, ConsoleValueList& args) {
@@ -50,7 +57,7 @@ int32_t DockCommand(Console& console, ConsoleValueList& args) {
     if (found == g_tickets.end()) {
         found = g_tickets.emplace(id, UniqID()).first;
         hangar->EnqueueForDocking(found->second);
-        SetStrategy(*ship, PilotAI::kComeToHangarClassID);
+        OrderToCarrier(*ship, *carrier);
     }
     const UniqID ticket = found->second;
     if (!hangar->AcquireGate(ticket)) {
@@ -67,7 +74,7 @@ int32_t DockCommand(Console& console, ConsoleValueList& args) {
     const int placed = carrier->GetHangar().ReplacePilotlessShip(ship, 0);
     hangar->LeaveDockingQueue(ticket);
     g_tickets.erase(found);
-    SetStrategy(*ship, PilotAI::kStandClassID);
+    StandDown(*ship);
     if (!placed) {
         LogError("g_dock: the hangar of UID#%u has no room for UID#%u\n", carrier->GetObjectUniqID(), id);
         return 0;

@@ -18,7 +18,7 @@ void Consume(BaseModule& module) {
 }
 
 bool IsPlaceToHangar(const Command* command) {
-    return command && command->GetKind() == kCommandPlaceToHangarNotification;
+    return command && command->GetKind() == CommandPlaceToHangarNotification::kKind;
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ LimitedEngineBoosterModule::LimitedEngineBoosterModule() {
     AddMember(boost_time, "boost_time");
     AddMember(m_remaining, "");
     AddMember(m_active, "");
-    m_acceptMask |= kCommandPlaceToHangarNotification;
+    m_acceptMask |= CommandPlaceToHangarNotification::kKind;
 }
 
 LimitedEngineBoosterModule::~LimitedEngineBoosterModule() {
@@ -72,7 +72,7 @@ LimitedRepairerModule::LimitedRepairerModule() {
     AddMember(repairment_speed, "repairment_speed");
     AddMember(repairment_limit, "repairment_limit");
     AddMember(m_remaining, "");
-    m_acceptMask |= kCommandPlaceToHangarNotification;
+    m_acceptMask |= CommandPlaceToHangarNotification::kKind;
 }
 
 LimitedRepairerModule::~LimitedRepairerModule() {
@@ -126,7 +126,7 @@ WeaponBoosterModule::WeaponBoosterModule() {
     AddMember(rate_of_fire_increase, "rate_of_fire_increase");
     AddMember(boost_time, "boost_time");
     AddMember(m_remaining, "");
-    m_acceptMask |= kCommandPlaceToHangarNotification;
+    m_acceptMask |= CommandPlaceToHangarNotification::kKind;
 }
 
 int WeaponBoosterModule::InitInstance() {

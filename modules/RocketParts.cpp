@@ -209,7 +209,7 @@ int RocketDetonator::PostCommand(const Command* command) {
     // A fresh rocket passes through what it meets.
     if (m_inactiveTime.Get() > 0.0f) return 1;
     m_triggered.Set(1);
-    m_hitPoint.Set(static_cast<const CommandCollide*>(command)->GetHitPoint());
+    m_hitPoint.Set(static_cast<const CommandCollide*>(command)->GetPoint());
     return 1;
 }
 

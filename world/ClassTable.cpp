@@ -3,6 +3,7 @@
 #include "core/ClassRegistry.h"
 #include "world/BaseModule.h"
 #include "world/BigCarcass.h"
+#include "world/Command.h"
 #include "world/Explosion.h"
 #include "world/NullCarcass.h"
 #include "world/Portal.h"
@@ -31,4 +32,5 @@ void ClassTable::RegisterWorldClasses() {
     Register<Portal>();
     Register<QuestObject>();
     Register<Explosion>();
+    RegisterCommandClasses();
 }

@@ -6,7 +6,7 @@
 namespace ClassTable {
 
 // Hulls (big ships, interceptors, corvettes, stations, trade stations, space objects, containers, rockets,
-// portals) and quest objects.
+// portals), quest objects and the commands.
 void RegisterWorldClasses();
 
 }  // namespace ClassTable

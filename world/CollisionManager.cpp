@@ -13,6 +13,7 @@
 #include "core/SphereSet.h"
 #include "render/LayerManager.h"
 #include "render/MeshObject.h"
+#include "world/AIGeometry.h"
 #include "world/BaseCarcass.h"
 #include "world/CollisionInfo.h"
 #include "world/KinematicCarcass.h"
@@ -508,18 +509,9 @@ void CollisionManager::ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, c
 
     const Vec3 pH = hull.GetPosition();
     const Vec3 pO = other.GetPosition();
-    const Vec3 n = Unit(pO - pH);
-    const float s = Vec3::Dot(n, other.GetBodyVelocity() - hull.GetBodyVelocity());
     Vec3 j1;
     Vec3 j2;
-    if (!IsInfinite(mH) && !IsInfinite(mO)) {
-        j1 = n * (2.0f * s * mH * mO / (mH + mO));
-        j2 = -j1;
-    } else if (!IsInfinite(mH)) {
-        j1 = n * (2.0f * s * mH);
-    } else if (!IsInfinite(mO)) {
-        j2 = n * (-2.0f * s * mO);
-    }
+    ComputeBounceImpulses(other.GetBodyVelocity(), pO, j1, j2, pH, mH, hull.GetBodyVelocity(), mO);
     const float lengthJ1 = Vec3::Length(j1);
     const float lengthJ2 = Vec3::Length(j2);
     if (touching && mO >= mH) {

@@ -1,7 +1,28 @@
 #include "world/EscortDispatcher.h"
 
+#include "core/Log.h"
+#include "core/Quaternion.h"
 #include "core/Stream.h"
 #include "core/UniqID.h"
+#include "render/MeshObject.h"
+#include "world/BaseCarcass.h"
+#include "world/PilotSkills.h"
+#include "world/ScriptParam.h"
+
+namespace {
+
+// The eighteen ring places in multiples of the ring radius: the first ring slightly behind the hull at 30,
+// 150, 90, 270, 330 and 210 degrees about its forward axis, a wider ring further back, and the first ring's
+// directions once more one radius behind.
+constexpr float kRingOffsets[EscortDispatcher::kRingPlaces][3] = {
+    {0.866f, 0.5f, -0.2f},  {-0.866f, 0.5f, -0.2f},  {0.0f, 1.0f, -0.2f},     {0.0f, -1.0f, -0.2f},
+    {0.866f, -0.5f, -0.2f}, {-0.866f, -0.5f, -0.2f}, {0.75f, 1.299f, -0.7f},  {0.75f, -1.299f, -0.7f},
+    {1.5f, 0.0f, -0.7f},    {-1.5f, 0.0f, -0.7f},    {-0.75f, 1.299f, -0.7f}, {-0.75f, -1.299f, -0.7f},
+    {0.866f, 0.5f, -1.0f},  {-0.866f, 0.5f, -1.0f},  {0.0f, 1.0f, -1.0f},     {0.0f, -1.0f, -1.0f},
+    {0.866f, -0.5f, -1.0f}, {-0.866f, -0.5f, -1.0f},
+};
+
+}  // namespace
 
 int32_t EscortDispatcher::Register(float size) {
     UniqID id;
@@ -12,6 +33,56 @@ int32_t EscortDispatcher::Register(float size) {
 
 void EscortDispatcher::Unregister(int32_t id) {
     m_escorters.erase(id);
+}
+
+int32_t EscortDispatcher::GetEscorterIndex(int32_t id) const {
+    auto found = m_escorters.find(id);
+    if (found == m_escorters.end()) {
+        LogError("EscortDispatcher::GetEscorterIndex(EscorterID id) : requiested id is not regidtered\n");
+        return -1;
+    }
+    return static_cast<int32_t>(std::distance(m_escorters.begin(), found));
+}
+
+float EscortDispatcher::GetLargestEscorterSize() const {
+    float largest = 0.0f;
+    for (const auto& entry : m_escorters)
+        if (entry.second > largest) largest = entry.second;
+    return largest;
+}
+
+Vec3 EscortDispatcher::GetPlaceOffset(int32_t index, float ownerSize) {
+    const float radius = ownerSize * 0.5f + kRingMargin;
+    if (index < 0) return Vec3();
+    if (index < kRingPlaces) {
+        const float* row = kRingOffsets[index];
+        return {radius * row[0], radius * row[1], radius * row[2]};
+    }
+    // Two trailing columns, one to either side, starting level with the third ring.
+    const int32_t column = (index - kRingPlaces) % 2;
+    const float back = kRingMargin * static_cast<float>(index - kRingPlaces - column) + radius;
+    return {column == 0 ? kColumnSpacing : -kColumnSpacing, 0.0f, -back};
+}
+
+void EscortDispatcher::QueryEscorterPositionAndVelocity(int32_t id, Vec3& place, Vec3& velocity) const {
+    if (!m_owner) {
+        LogError("EscortDispatcher::QueryEscorterPositionAndVelocity() : owner is NULL\n");
+        return;
+    }
+    Vec3 offset;
+    if (PilotSkills::UsesScriptPerks()) {
+        ScriptParam call(1, "escortDispatcher", 3);
+        call.PushNumber(m_owner->GetSize());
+        call.PushNumber(GetLargestEscorterSize());
+        call.PushNumber(static_cast<float>(GetEscorterIndex(id)));
+        if (!call.Execute() || !call.GetVector3(1, offset)) offset = Vec3();
+    } else {
+        offset = GetPlaceOffset(GetEscorterIndex(id), m_owner->GetSize());
+    }
+    MeshObject* mesh = m_owner->GetMesh();
+    const Quaternion rotation = mesh ? mesh->GetWorldRotation() : Quaternion::Identity;
+    place = m_owner->GetPosition() + Quaternion::RotateVector(rotation, offset);
+    velocity = m_owner->GetBodyVelocity();
 }
 
 int EscortDispatcher::SaveState(OutputStream& stream) const {

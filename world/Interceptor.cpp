@@ -144,7 +144,7 @@ void Interceptor::DockToCarrier(BaseCarcass* carrier, Interceptor* interceptor) 
     GameObject* pilot = interceptor->GetPilot();
     if (pilot) hooks.SetDockedRole(*pilot);
     // The ship's own port leaves this kind to its pilot's AI; the used-up modules hear it here.
-    const Command notification(kCommandPlaceToHangarNotification);
+    const CommandPlaceToHangarNotification notification;
     interceptor->PostCommand(&notification);
     ShipCarcass::PostToModules(*interceptor, notification);
     if (pilot) hooks.SetPilotInBase(*pilot, kAtBase);

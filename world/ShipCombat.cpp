@@ -173,7 +173,7 @@ int ShipCarcass::PostCommand(const Command* command) {
     if (!m_enabled.Get() || IsDeleted()) return 0;
     if (!command) return 1;
     if (GameObject* own = GetPilot(); own && WorldHooks::Get().OfferCommandToPilot(*own, *command)) return 1;
-    if (command->GetKind() == kCommandIShootYou || command->GetKind() == kCommandIBombardYou)
+    if (command->GetKind() == CommandIShootYou::kKind || command->GetKind() == CommandIBombardYou::kKind)
         return WorldHooks::Get().ReactToAttack(*this, *command);
     if (command->GetKind() & kOwnCommandKinds) return 1;
     return 0;

@@ -4,7 +4,7 @@
 
 SpaceCarcass::SpaceCarcass() {
     AddMember(m_lifeTime, "");
-    m_acceptMask |= kCommandIShootYou | kCommandIBombardYou;
+    m_acceptMask |= CommandIShootYou::kKind | CommandIBombardYou::kKind;
 }
 
 void SpaceCarcass::Update2(float dt) {
@@ -19,7 +19,7 @@ void SpaceCarcass::Update2(float dt) {
 
 int SpaceCarcass::PostCommand(const Command* command) {
     if (!command) return 1;
-    if (command->GetKind() == kCommandIShootYou || command->GetKind() == kCommandIBombardYou)
+    if (command->GetKind() == CommandIShootYou::kKind || command->GetKind() == CommandIBombardYou::kKind)
         return WorldHooks::Get().ReactToAttack(*this, *command);
     return 0;
 }

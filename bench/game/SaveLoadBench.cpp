@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ai/AIClasses.h"
 #include "bench/BenchSizes.h"
 #include "bench/HeadlessEngine.h"
 #include "core/MemoryStream.h"
@@ -35,6 +36,7 @@ public:
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
         ClassTable::RegisterCrewClasses();
+        ClassTable::RegisterAIClasses();
         ShipFlight::InitCachedNames();
         LayerManager& layers = m_engine.Layers();
         layers.CreateLayer(LAYER_GAMEOBJECT, nullptr, nullptr, 0, 1, 0);

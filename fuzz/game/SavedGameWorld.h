@@ -4,6 +4,7 @@
 // trade, the scripts with their whole interface). One per process; it lives to the end.
 #include <memory>
 
+#include "ai/AIClasses.h"
 #include "core/Root.h"
 #include "crew/CrewClasses.h"
 #include "crew/ShipFlight.h"
@@ -25,6 +26,7 @@ struct SavedGameWorld {
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
         ClassTable::RegisterCrewClasses();
+        ClassTable::RegisterAIClasses();
         ShipFlight::InitCachedNames();
         g_Root = &root;
         root.g_LayerManager = &layers;

@@ -1,14 +1,16 @@
 #pragma once
 // Root with test values of the AI parameters, layers, a console (recorded), the team manager, the diplomacy
 // manager, the pilot manager and the collision manager, the counter of unique ids back at 1, the shared
-// names, the log captured, and the crew's own answers to the world's questions: what the team, group, flight
-// and diplomacy tests need. Game objects the tests make go with the layers at the end, after the managers.
+// names, the log captured, the crew's own answers to the world's questions, and pilots' AIs that record what
+// reaches them: what the team, group, flight and diplomacy tests need. Game objects the tests make go with
+// the layers at the end, after the managers.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RecordingPilotAI.h"
 #include "core/Console.h"
 #include "core/UniqID.h"
 #include "crew/CrewAnswers.h"
@@ -75,6 +77,7 @@ protected:
         root.Make(&Root::g_CollisionManager);
         InstallCrewAnswers();
         CrewHooks::Install(&crewHooks);
+        RecordingPilotAI::Register();
     }
 
     void TearDown() override {

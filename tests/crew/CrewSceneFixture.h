@@ -23,6 +23,7 @@ protected:
         InstallCrewAnswers();
         CrewHooks::Install(&crewHooks);
         ClassTable::RegisterCrewClasses();
+        RecordingPilotAI::Register();
     }
 
     void TearDown() override {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CrewSceneFixture.h"
-#include "crew/PilotAI.h"
+#include "RecordingPilotAI.h"
 #include "modules/ModuleClasses.h"
 #include "modules/RocketModule.h"
 #include "modules/RocketParts.h"
@@ -95,18 +95,12 @@ TEST_F(FlightModulesTest, APilotIsReadyOnlyWithAGuidedLauncherAndATask) {
     auto* pilot = RTTI_cast<GamePilot>(ship->GetPilot());
     ASSERT_NE(nullptr, pilot);
     ASSERT_NE(nullptr, pilot->GetAI());
-    // Standing at first, no task accepts the launch; acting as its pilot's orders say, it does.
+    // Ready only while the AI acts as its leader says or leads the flight.
     EXPECT_EQ(0, pilot->CheckShipAndTask());
     EXPECT_FALSE(flight->AnyPilotReady());
-    const struct {
-        int32_t strategy;
-        bool ready;
-    } cases[] = {
-        {0, false}, {PilotAI::kStandClassID, false}, {129, true}, {PilotAI::kComeToHangarClassID, false}};
-    for (const auto& c : cases) {
-        pilot->GetAI()->SetStrategyClassID(c.strategy);
-        EXPECT_EQ(c.ready, flight->AnyPilotReady()) << c.strategy;
-    }
+    RecordingPilotAI::Of(pilot)->leaderOrActing = 1;
+    EXPECT_EQ(1, pilot->CheckShipAndTask());
+    EXPECT_TRUE(flight->AnyPilotReady());
 }
 
 TEST_F(FlightModulesTest, AWingmansAntiMissileSystemCoversTheFlight) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PilotFixture.h"
+#include "RecordingPilotAI.h"
 #include "core/MemoryStream.h"
-#include "crew/PilotAI.h"
 #include "crew/specials/SpecialKinds.h"
 
 namespace {
@@ -14,37 +14,48 @@ protected:
     void StartPendingTable() { g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH); }
 };
 
-TEST_F(GamePilotTest, AShipGetsAnAIThatAddsItsMassAndLosesItWithThePilot) {
+TEST_F(GamePilotTest, AShipGetsAnAIThatGoesWithTheShip) {
     ShipCarcass* first = MakeShip();
     ShipCarcass* second = MakeShip();
     ASSERT_NE(nullptr, first);
-    const float mass = first->GetMass();
     GamePilot* pilot = MakePilot();
     EXPECT_EQ(nullptr, pilot->GetAI());
     EXPECT_EQ(kPilotAtBase, pilot->IsInBase());
     first->SetPilot(pilot);
-    PilotAI* ai = pilot->GetAI();
+    RecordingPilotAI* ai = RecordingPilotAI::Of(pilot);
     ASSERT_NE(nullptr, ai);
-    EXPECT_EQ(first, ai->GetShip());
-    EXPECT_FLOAT_EQ(mass + 0.1f, first->GetMass());
+    EXPECT_EQ(pilot, ai->pilot.Get());
     EXPECT_EQ(kPilotInSpace, pilot->IsInBase());
+    pilot->Update2(0.1f);
+    EXPECT_EQ(1, ai->updates);
     pilot->AssignShip(first);  // the same ship: the same AI
     EXPECT_EQ(ai, pilot->GetAI());
-    second->SetPilot(pilot);  // a new ship: a new AI, the old ship as light as before
-    EXPECT_FLOAT_EQ(mass, first->GetMass());
+    second->SetPilot(pilot);  // a new ship: a new AI
+    EXPECT_NE(nullptr, pilot->GetAI());
     EXPECT_EQ(nullptr, first->GetPilot());
-    EXPECT_FLOAT_EQ(mass + 0.1f, second->GetMass());
     // A pilot set in a rescue pod answers so until its ship changes.
     pilot->SetInBase(kPilotInRescuePod);
     EXPECT_EQ(kPilotInRescuePod, pilot->IsInBase());
     pilot->AssignShip(nullptr);
     EXPECT_EQ(nullptr, pilot->GetAI());
     EXPECT_EQ(kPilotAtBase, pilot->IsInBase());
-    EXPECT_FLOAT_EQ(mass, second->GetMass());
     second->SetPilot(pilot);
     pilot->DeleteThis();
-    EXPECT_FLOAT_EQ(mass, second->GetMass());
     EXPECT_EQ(nullptr, pilot->GetShip());
+    EXPECT_EQ(nullptr, pilot->GetAI());
+}
+
+TEST_F(GamePilotTest, WithoutTheAIsClassAPilotFliesWithoutAI) {
+    ClassRegistry::ResetForTests();
+    ClassTable::RegisterWorldClasses();
+    ClassTable::RegisterModuleClasses();
+    ClassTable::RegisterCrewClasses();
+    ShipCarcass* ship = MakeShip();
+    GamePilot* pilot = MakePilot();
+    ship->SetPilot(pilot);
+    EXPECT_EQ(ship, pilot->GetShip());
+    EXPECT_EQ(nullptr, pilot->GetAI());
+    pilot->Update2(0.1f);
 }
 
 TEST_F(GamePilotTest, AFighterDockedInACarrierKeepsItsPilotAtBase) {
@@ -70,13 +81,11 @@ TEST_F(GamePilotTest, AFlightLeadersAIPassesToItsHeir) {
     GamePilot* heir = MakePilot();
     lost->SetPilot(leader);
     next->SetPilot(heir);
-    const float mass = next->GetMass();
-    PilotAI* ai = leader->GetAI();
+    RecordingPilotAI* ai = RecordingPilotAI::Of(leader);
     leader->PassAITo(*heir);
     EXPECT_EQ(nullptr, leader->GetAI());
     EXPECT_EQ(ai, heir->GetAI());
-    EXPECT_EQ(next, ai->GetShip());
-    EXPECT_FLOAT_EQ(mass, next->GetMass()) << "one AI's weight: the heir's own went";
+    EXPECT_EQ(heir, ai->pilot.Get());
     leader->PassAITo(*heir);  // nothing left to pass
     EXPECT_EQ(ai, heir->GetAI());
 }

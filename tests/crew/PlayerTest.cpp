@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "PilotFixture.h"
+#include "RecordingPilotAI.h"
 #include "core/Cp1251Literal.h"
 #include "core/MemoryStream.h"
 #include "crew/GamePlayer.h"
-#include "crew/PilotAI.h"
 #include "crew/teams/MessageLog.h"
 #include "crew/teams/TeamStorage.h"
 #include "gui/controls/GUIAdvText.h"
@@ -406,10 +406,10 @@ TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {
     EXPECT_FLOAT_EQ(55.0f, player->GetScore2());
 }
 
-// The last order the pilot's AI took: its kind and target's id.
+// The last order that reached the pilot's AI: its kind and target's id.
 std::pair<uint32_t, uint32_t> LastOrder(GamePilot* pilot) {
-    const PilotAI::Order& order = pilot->GetAI()->GetLastOrder();
-    return {order.kind, order.targetId};
+    const RecordingPilotAI::Heard order = RecordingPilotAI::Of(pilot)->LastOrder();
+    return {order.kind, order.target};
 }
 
 TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessShipMakesRoom) {
@@ -437,7 +437,7 @@ TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessSh
     EXPECT_EQ(-1, hangar->FindShip(corvette->GetShip())) << "only fighters go into a hangar";
     EXPECT_EQ(0, carrier->GetCargo()->FindItemIndex("interceptor"));
     EXPECT_EQ(CommandStop::kKind, LastOrder(leader).first) << "the flight was stopped";
-    EXPECT_EQ(1, leader->GetAI()->GetLastOrder().engage);
+    EXPECT_EQ(1, RecordingPilotAI::Of(leader)->LastOrder().engage);
 
     // No pilotless ship left: the first fighter that finds no room ends the placement with the message.
     GamePilot* late = AddPilot("Late", "Hero", "interceptor");
@@ -510,7 +510,7 @@ TEST_F(PlayerTest, TheFlightsAreSentToTheMothershipAndEscortIt) {
     const uint32_t carrier = base->GetShip()->GetObjectUniqID();
     player->SendFlightsToMothership();
     EXPECT_EQ(std::make_pair(CommandComeToHangar::kKind, carrier), LastOrder(wing));
-    EXPECT_EQ(PilotAI::kComeToHangarClassID, wing->GetAI()->GetStrategyClassID());
+    EXPECT_EQ(PilotAIBase::kComeToHangarClassID, wing->GetAI()->GetCurrentStrategyID());
     player->EscortMothership();
     EXPECT_EQ(std::make_pair(CommandEscort::kKind, carrier), LastOrder(wing));
     EXPECT_EQ(12, wing->GetEscortState());

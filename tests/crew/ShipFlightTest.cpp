@@ -9,7 +9,6 @@
 
 #include "CrewFixture.h"
 #include "core/MemoryStream.h"
-#include "crew/PilotAI.h"
 #include "world/CommandPort.h"
 
 namespace {
@@ -40,9 +39,8 @@ RolePair Roles(int32_t role, int32_t count) {
 
 // The role the pilot's AI was last told, and how many task switches it heard.
 std::pair<int32_t, int32_t> Told(GamePilot* pilot) {
-    const PilotAI* ai = pilot->GetAI();
-    return ai ? std::pair<int32_t, int32_t>{ai->GetTaskRole(), ai->GetTaskSwitchCount()}
-              : std::pair<int32_t, int32_t>{0, 0};
+    const RecordingPilotAI* ai = RecordingPilotAI::Of(pilot);
+    return ai ? ai->Roles() : std::pair<int32_t, int32_t>{0, 0};
 }
 
 TEST_F(ShipFlightTest, TheFirstPilotWithAShipLeadsAndALeaderIsElectedByRole) {
@@ -146,9 +144,9 @@ TEST_F(ShipFlightTest, RestoringARoleLeavesOnlyRoleFour) {
         member.savedRole = c.savedRole;
         member.RestoreRole();
         EXPECT_EQ(c.restored, member.role) << c.role << "/" << c.savedRole;
-        EXPECT_EQ(c.told, pilot->GetAI()->GetTaskSwitchCount()) << c.role << "/" << c.savedRole;
+        EXPECT_EQ(c.told, Told(pilot).second) << c.role << "/" << c.savedRole;
         if (c.told) {
-            EXPECT_EQ(c.savedRole, pilot->GetAI()->GetTaskRole());
+            EXPECT_EQ(c.savedRole, Told(pilot).first);
         }
     }
     FlightMember shipless(nullptr);
@@ -199,17 +197,14 @@ TEST_F(ShipFlightTest, DockMessagesMoveAMemberToBaseAndBack) {
                         "ship not found\n"));
 }
 
-// The flight's orders reach its leader's AI, which makes the matching strategy current; a wingman hears none.
+// The flight's orders reach its leader's AI; a wingman hears none. An order without an object is refused; one
+// whose object is gone is passed on for the AI to drop.
 TEST_F(ShipFlightTest, OrdersReachTheLeadersAI) {
     ShipFlight* flight = MakeFlight("T", "G", {"lead", "wing"});
     FlightAIControl& control = flight->GetAIControl();
-    const PilotAI& lead = *flight->GetMember(0)->GetPilot()->GetAI();
-    GamePilot* carrierPilot = MakePilot("base", false);
+    const RecordingPilotAI& lead = *RecordingPilotAI::Of(flight->GetMember(0)->GetPilot());
     auto* carrier = new BigShip();
     carrier->GenerateUniqID();
-    carrier->SetPilot(carrierPilot);
-    auto* other = new BigShip();
-    other->GenerateUniqID();
     auto* gone = new Corvette();
     gone->GenerateUniqID();
     gone->DeleteThis();
@@ -219,45 +214,56 @@ TEST_F(ShipFlightTest, OrdersReachTheLeadersAI) {
         const char* order;
         std::function<int32_t()> give;
         int32_t result;
-        int32_t strategy;
+        size_t heard;
         uint32_t kind;
         uint32_t target;
         int32_t engage;
     } cases[] = {
-        {"dock", [&] { return control.Dock(carrier); }, 1, PilotAI::kComeToHangarClassID, 0x100, carrierId,
-         0},
-        // A dock already being flown is not restarted.
-        {"dock elsewhere", [&] { return control.Dock(other); }, 1, PilotAI::kComeToHangarClassID, 0x100,
-         carrierId, 0},
-        {"escort", [&] { return control.Escort(carrier); }, 1, PilotAI::kEscortClassID, 0x4000000, carrierId,
-         0},
-        {"stop", [&] { return control.Stop(0); }, 1, PilotAI::kStandClassID, 0x40, 0, 0},
-        {"stop engaging", [&] { return control.Stop(); }, 1, PilotAI::kStandClassID, 0x40, 0, 1},
-        // Refused: no target; taken but ignored: a deleted target.
-        {"escort nothing", [&] { return control.Escort(nullptr); }, 0, PilotAI::kStandClassID, 0x40, 0, 1},
-        {"dock nowhere", [&] { return control.Dock(nullptr); }, 0, PilotAI::kStandClassID, 0x40, 0, 1},
-        {"escort the gone", [&] { return control.Escort(gone); }, 1, PilotAI::kStandClassID, 0x40, 0, 1},
-        {"dock in the gone", [&] { return control.Dock(gone); }, 1, PilotAI::kStandClassID, 0x40, 0, 1},
+        {"dock", [&] { return control.Dock(carrier); }, 1, 1, 0x100, carrierId, 0},
+        {"escort", [&] { return control.Escort(carrier); }, 1, 2, 0x4000000, carrierId, 0},
+        {"stop", [&] { return control.Stop(0); }, 1, 3, 0x40, 0, 0},
+        {"stop engaging", [&] { return control.Stop(); }, 1, 4, 0x40, 0, 1},
+        {"escort nothing", [&] { return control.Escort(nullptr); }, 0, 4, 0x40, 0, 1},
+        {"dock nowhere", [&] { return control.Dock(nullptr); }, 0, 4, 0x40, 0, 1},
+        {"escort the gone", [&] { return control.Escort(gone); }, 1, 5, 0x4000000, 0, 0},
+        {"dock in the gone", [&] { return control.Dock(gone); }, 1, 6, 0x100, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         EXPECT_EQ(c.result, c.give());
-        EXPECT_EQ(c.strategy, lead.GetStrategyClassID());
-        EXPECT_EQ(c.kind, lead.GetLastOrder().kind);
-        EXPECT_EQ(c.target, lead.GetLastOrder().targetId);
-        EXPECT_EQ(c.engage, lead.GetLastOrder().engage);
+        EXPECT_EQ(c.heard, lead.Orders());
+        EXPECT_EQ(c.kind, lead.LastOrder().kind);
+        EXPECT_EQ(c.target, lead.LastOrder().target);
+        EXPECT_EQ(c.engage, lead.LastOrder().engage);
     }
-    EXPECT_EQ(0u, flight->GetMember(1)->GetPilot()->GetAI()->GetLastOrder().kind);
+    EXPECT_EQ(0u, RecordingPilotAI::Of(flight->GetMember(1)->GetPilot())->LastOrder().kind);
 
-    // A big ship never docks into itself; a flight without a leader ship refuses all but the dock.
-    ShipFlight* carrierFlight = teams->CreateTeam("C")->CreateGroup("")->CreateFlight("");
-    carrierFlight->AddPilot(carrierPilot);
-    EXPECT_EQ(1, carrierFlight->GetAIControl().Dock(carrier));
-    EXPECT_EQ(PilotAI::kStandClassID, carrierPilot->GetAI()->GetStrategyClassID());
+    // A flight without a leader ship refuses all but the dock, which it takes without passing it on.
     ShipFlight* walkers = MakeFlight("W", "", {"walker"}, false);
     EXPECT_EQ(0, walkers->GetAIControl().Stop());
     EXPECT_EQ(0, walkers->GetAIControl().Escort(carrier));
     EXPECT_EQ(1, walkers->GetAIControl().Dock(carrier));
+}
+
+// A broadcast reaches every member with a live ship, the leader too unless it is left out.
+TEST_F(ShipFlightTest, ABroadcastReachesEveryLiveShip) {
+    ShipFlight* flight = MakeFlight("T", "G", {"lead", "wing", "third"});
+    flight->AddPilot(MakePilot("walker", false));
+    flight->GetMember(2)->GetShip()->DeleteThis();
+    const CommandDefend defend(7);
+    for (int32_t skipLeader : {0, 1}) {
+        ASSERT_EQ(1, flight->GetAIControl().BroadcastCommand(defend, skipLeader));
+        std::vector<size_t> heard;
+        for (int32_t i = 0; i < flight->GetMemberCount(); ++i) {
+            const RecordingPilotAI* ai = RecordingPilotAI::Of(flight->GetMember(i)->GetPilot());
+            size_t count = 0;
+            for (const RecordingPilotAI::Heard& entry :
+                 ai ? ai->heard : std::vector<RecordingPilotAI::Heard>())
+                count += entry.kind == CommandDefend::kKind;
+            heard.push_back(count);
+        }
+        EXPECT_EQ((std::vector<size_t>{1u, 1u + skipLeader, 0u, 0u}), heard) << skipLeader;
+    }
 }
 
 TEST_F(ShipFlightTest, TheFormationIsKeptByName) {

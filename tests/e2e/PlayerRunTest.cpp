@@ -86,8 +86,12 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     for (const std::string& line : LinesStarting(lines, "(INFO) Automation: SpaceCarcass UID#"))
         wreck = wreck || line.find("'demo_wreck'") != std::string::npos;
     EXPECT_TRUE(wreck) << "no wreck in the frontier";
+    // The hero's fighter waited docked, standing, and flies out on the carrier's launch order after the
+    // teleport; its points and kills came through the team storage.
     const std::vector<std::string> hero = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");
-    EXPECT_EQ(hero[1], hero[2]);
+    const std::string kept = hero[1].substr(0, hero[1].rfind(" strategy "));
+    EXPECT_EQ(kept + " strategy 126", hero[1]);
+    EXPECT_EQ(kept + " strategy 128", hero[2]);
     EXPECT_NE(std::string::npos, hero[1].find("'Hero' ship 'demo_fighter_hull' points 40.0")) << hero[1];
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::StoreTeam()").size());
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::RestoreTeam()").size());

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "ai/AIClasses.h"
 #include "core/MemoryStream.h"
 #include "core/UniqID.h"
 #include "crew/CrewClasses.h"
@@ -56,6 +57,7 @@ protected:
         ClassTable::RegisterWorldClasses();
         ClassTable::RegisterModuleClasses();
         ClassTable::RegisterCrewClasses();
+        ClassTable::RegisterAIClasses();
         ShipFlight::InitCachedNames();
         UniqID::SetNextValueForTests(1);
         teams = std::make_unique<TeamManager>();

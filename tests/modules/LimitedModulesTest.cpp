@@ -37,7 +37,7 @@ protected:
 
     // What docking hands the ship's modules.
     void PlaceToHangar(ShipCarcass& ship) {
-        const Command command(kCommandPlaceToHangarNotification);
+        const CommandPlaceToHangarNotification command;
         EXPECT_EQ(0, ship.PostCommand(&command)) << "not a kind of the ship's own";
         ShipCarcass::PostToModules(ship, command);
     }
@@ -142,7 +142,7 @@ TEST_F(LimitedModulesTest, DockingConsumesOnlyModulesSwitchedOnOrSpent) {
     working->InitInstance();
     Fitted(idle, ship);
     Fitted(working, ship);
-    EXPECT_NE(0u, ship->GetAcceptMask() & kCommandPlaceToHangarNotification);
+    EXPECT_NE(0u, ship->GetAcceptMask() & CommandPlaceToHangarNotification::kKind);
     working->Activate();
     PlaceToHangar(*ship);
     EXPECT_EQ(0, idle->IsDeleted());
@@ -152,7 +152,7 @@ TEST_F(LimitedModulesTest, DockingConsumesOnlyModulesSwitchedOnOrSpent) {
     // Off a ship the repairer ignores the notification.
     auto* loose = MakeModule<LimitedRepairerModule>("loose");
     loose->Activate();
-    const Command command(kCommandPlaceToHangarNotification);
+    const CommandPlaceToHangarNotification command;
     EXPECT_EQ(1, loose->PostCommand(&command));
     EXPECT_EQ(0, loose->IsDeleted());
 }

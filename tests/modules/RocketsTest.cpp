@@ -194,7 +194,7 @@ TEST_F(RocketsTest, LaunchersLockOnForTheirSeekingTimeThenLaunchAndReload) {
         EXPECT_EQ(2, launcher->GetRocketCount()) << c.launcher;
         EXPECT_EQ(RocketModule::kReloading, launcher->GetFireState()) << c.launcher;
         ASSERT_FALSE(rocketHooks.reactions.empty()) << c.launcher;
-        EXPECT_EQ(kCommandIShootYou, rocketHooks.reactions.front()) << "the target hears of the attack";
+        EXPECT_EQ(CommandIShootYou::kKind, rocketHooks.reactions.front()) << "the target hears of the attack";
         RocketCarcass* rocket = Rockets().front();
         EXPECT_EQ(ship->GetPilot(), rocket->GetPilot());
         ASSERT_EQ(1u, rocketHooks.launches.size()) << c.launcher;
@@ -461,7 +461,7 @@ TEST_F(RocketsTest, AHomingSeekerFollowsItsTargetAndWarnsItOnce) {
     // The target slides sideways; the rocket turns after it.
     Push(*target, {20.0f, 0.0f, 0.0f});
     RunUntil(15, kStep, [] { return false; });
-    EXPECT_EQ((std::vector<uint32_t>{kCommandIBombardYou}), rocketHooks.reactions) << "warned once";
+    EXPECT_EQ((std::vector<uint32_t>{CommandIBombardYou::kKind}), rocketHooks.reactions) << "warned once";
     EXPECT_GT(rocket->GetBodyVelocity().x, 1.0f);
     // A portal is no ship: no jam checks.
     SpaceCarcass* rock = MakeHull("rock", "ball");

@@ -157,7 +157,7 @@ TEST_F(GunTest, BurstsFireAtTheirIntervalsAndReload) {
         shotsPerFrame += std::to_string(projectiles->CountShots() - before);
     }
     EXPECT_EQ("1010100000010101", shotsPerFrame);
-    EXPECT_EQ((std::vector<uint32_t>{kCommandIShootYou, kCommandIShootYou}), shipHooks.reactions);
+    EXPECT_EQ((std::vector<uint32_t>{CommandIShootYou::kKind, CommandIShootYou::kKind}), shipHooks.reactions);
 }
 
 TEST_F(GunTest, PilotlessShipsCycleWithoutShooting) {

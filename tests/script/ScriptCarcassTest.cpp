@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "ScriptWorldFixture.h"
+#include "ai/pilot/PilotAI.h"
 #include "core/EngineList.h"
 #include "core/Quaternion.h"
-#include "crew/PilotAI.h"
 #include "crew/ShipFlight.h"
 #include "render/MeshObject.h"
 #include "world/BaseModule.h"
@@ -109,37 +109,41 @@ TEST_F(ScriptCarcassTest, NamesGroupsPilotsAndRemoval) {
 
 TEST_F(ScriptCarcassTest, OrdersReachTheShipsOwnPilot) {
     ShipCarcass* ship = Flown("ship");
-    PilotAI* ai = RTTI_cast<GamePilot>(ship->GetPilot())->GetAI();
+    auto* ai = dynamic_cast<PilotAI*>(RTTI_cast<GamePilot>(ship->GetPilot())->GetAI());
     ASSERT_NE(nullptr, ai);
     ShipCarcass* leader = Flown("leader");
     ShipFlight* flight = ShipCarcass::GetFlight(*leader);
     flight->AddShip(ship);
     FlightMember* member = flight->FindMemberByShip(ship);
     ASSERT_NE(nullptr, member);
+    const int32_t joined = ai->GetCurrentStrategyID();
 
     ASSERT_EQ(0, Run("ship:Dock()"));
     EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_Dock: no mothership to dock to."));
-    EXPECT_EQ(0u, ai->GetLastOrder().kind);
+    EXPECT_EQ(joined, ai->GetCurrentStrategyID());
     GamePilot* boss = AddPlayerPilot("Mothership", "Hero", "carrier");
     ASSERT_EQ(0, Run("ship:Dock()"));
-    EXPECT_EQ(boss->GetShip()->GetObjectUniqID(), ai->GetLastOrder().targetId);
+    ASSERT_EQ(ComeToHangar::kClassID, ai->GetCurrentStrategyID());
+    EXPECT_EQ(boss->GetShip(), static_cast<ComeToHangar*>(ai->GetCurrentStrategy())->GetTarget());
     ASSERT_EQ(0, Run("ship:Dock(leader)"));
     EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_Dock: no mothership to dock to."));
 
-    // Role 4 keeps the role held before it; the leader's role changes without a task switch.
+    // Role 4 keeps the role held before it and reaches no AI; a wingman's new role switches its AI's
+    // strategy, the leader's role changes without one.
     member->role = kRoleAttack;
-    const int32_t switches = ai->GetTaskSwitchCount();
     ASSERT_EQ(0, Run("ship:SetRole(4) ship:SetRole(4)"));
     EXPECT_EQ(kRoleToBase, member->role);
     EXPECT_EQ(kRoleAttack, member->savedRole);
+    EXPECT_EQ(ComeToHangar::kClassID, ai->GetCurrentStrategyID());
     ASSERT_EQ(0, Run("ship:SetRole(3)"));
     EXPECT_EQ(kRoleDefence, member->role);
-    EXPECT_EQ(switches + 1, ai->GetTaskSwitchCount());
-    PilotAI* leaderAI = RTTI_cast<GamePilot>(leader->GetPilot())->GetAI();
-    const int32_t leaderSwitches = leaderAI->GetTaskSwitchCount();
+    EXPECT_EQ(Defend::kClassID, ai->GetCurrentStrategyID());
+    const PilotAIBase* leaderAI = RTTI_cast<GamePilot>(leader->GetPilot())->GetAI();
+    ASSERT_NE(nullptr, leaderAI);
+    const int32_t leading = leaderAI->GetCurrentStrategyID();
     ASSERT_EQ(0, Run("leader:SetRole(2)"));
     EXPECT_EQ(kRoleAttack, flight->FindMemberByShip(leader)->role);
-    EXPECT_EQ(leaderSwitches, leaderAI->GetTaskSwitchCount());
+    EXPECT_EQ(leading, leaderAI->GetCurrentStrategyID());
 
     ASSERT_EQ(0, Run("ship:Move({x = 1, y = 2, z = 3}, 2, 5)"));
     EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_Move: no carcass found."));

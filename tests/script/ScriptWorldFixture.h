@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ai/AIClasses.h"
 #include "core/Console.h"
 #include "crew/GamePlayer.h"
 #include "crew/PilotFixture.h"
@@ -23,6 +24,8 @@ class ScriptWorldFixture : public PilotFixture {
 protected:
     void SetUp() override {
         PilotFixture::SetUp();
+        // Pilots get the AI the game gives them.
+        ClassTable::RegisterAIClasses();
         WriteFile(
             "data/game/modules.xml",
             "<Modules><RadarModule name='radar'><short_name>n</short_name><hint/><short_desc/><long_desc/>"

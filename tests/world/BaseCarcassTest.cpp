@@ -441,13 +441,15 @@ TEST_F(BaseCarcassTest, SpaceObjectsBurnOutAndReactToAttacks) {
     EXPECT_EQ(SpaceCarcass::kNoLifeTime, splinter->GetLifeTime());
     EXPECT_EQ(0.05f, idle->GetLifeTime());  // a disabled object keeps its time
 
-    const Command shot(kCommandIShootYou), bombs(kCommandIBombardYou), other(0x10);
+    const CommandIShootYou shot;
+    const CommandIBombardYou bombs;
+    const CommandCollide other;
     EXPECT_EQ(1, idle->PostCommand(nullptr));
     EXPECT_EQ(1, idle->PostCommand(&shot));
     EXPECT_EQ(1, idle->PostCommand(&bombs));
     EXPECT_EQ(0, idle->PostCommand(&other));
-    EXPECT_EQ((std::vector<uint32_t>{kCommandIShootYou, kCommandIBombardYou}), hooks.reactions);
-    EXPECT_EQ(kCommandIShootYou | kCommandIBombardYou, idle->GetAcceptMask());
+    EXPECT_EQ((std::vector<uint32_t>{CommandIShootYou::kKind, CommandIBombardYou::kKind}), hooks.reactions);
+    EXPECT_EQ(CommandIShootYou::kKind | CommandIBombardYou::kKind, idle->GetAcceptMask());
 }
 
 }  // namespace

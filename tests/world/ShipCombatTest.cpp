@@ -100,12 +100,13 @@ TEST_F(ShipCombatTest, HitsFromAPilotedShipAreSometimesCritical) {
 TEST_F(ShipCombatTest, BeingShotAtIsAnswered) {
     Corvette* ship = MakeShip();
     const CommandIShootYou shot(7);
-    const Command bombs(kCommandIBombardYou);
-    const Command collide(CommandCollide::kKind);
+    const CommandIBombardYou bombs;
+    const CommandCollide collide;
     EXPECT_EQ(1, ship->PostCommand(&shot));
     EXPECT_EQ(1, ship->PostCommand(&bombs));
     EXPECT_EQ(0, ship->PostCommand(&collide));
-    EXPECT_EQ((std::vector<uint32_t>{kCommandIShootYou, kCommandIBombardYou}), shipHooks.reactions);
+    EXPECT_EQ((std::vector<uint32_t>{CommandIShootYou::kKind, CommandIBombardYou::kKind}),
+              shipHooks.reactions);
 }
 
 // Without perks the pilot's factors are 1.0 for speed, 0.75 for the shield's restore and 0.8 for steering;

@@ -1,0 +1,47 @@
+#pragma once
+// The two levels of a pilot's behaviour. A strategy says what the pilot is doing (holding, moving, fighting,
+// escorting, docking); a tactic says how. Both are tasks: every task is a member object of its owner (the
+// PilotAI holds one of every strategy, a strategy the tactics it can switch to), exists as long as the AI,
+// and is current or not; switching stops the current task and starts another, creating nothing.
+//
+// Saved form of a task: the separator, its own fields and members in its class's order, and the class id of
+// its current sub-task (-1 for none) where it has one; a target goes as its UniqID. Main thread only.
+#include <cstdint>
+
+#include "core/Serializable.h"
+
+class AIOwner;
+class String;
+
+class Task : public Serializable {
+public:
+    static constexpr int32_t kClassID = 124;
+
+    // One step; every caller ignores the answer.
+    virtual int Update(float dt) = 0;
+    // Nonzero once the task has finished (never for a strategy that does not end by itself).
+    virtual int IsOver() = 0;
+    // Whether the owner is set (and, for a task with members, every member is valid).
+    virtual int IsValid() const { return m_owner != nullptr; }
+    // The task's name and its current sub-task's path, for display.
+    virtual void GetPath(String& path) const = 0;
+    // Stores the owner and hands it to the members.
+    virtual void SetOwner(AIOwner* owner) { m_owner = owner; }
+    // Leaves the task; may be called on a task never started.
+    virtual void Stop() {}
+
+    AIOwner* GetOwner() const { return m_owner; }
+
+protected:
+    AIOwner* m_owner = nullptr;
+};
+
+// What a pilot's AI makes current; each strategy adds its own Start with the arguments of the order that
+// selects it.
+class Strategy : public Task {
+public:
+    static constexpr int32_t kClassID = 125;
+
+    // What the order that started the strategy gave, for display; empty when it gave nothing.
+    virtual void GetOrderText(String& text) const {}
+};

@@ -1,0 +1,59 @@
+#include "world/AIGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsFinite(float mass) {
+    return std::isfinite(mass);
+}
+
+}  // namespace
+
+void ProjectOntoPlane(const Vec3& a, const Vec3& p, Vec3& result, const Vec3& q) {
+    const float length = Vec3::Length(a);
+    if (length <= 0.01f) {
+        result = p;
+        return;
+    }
+    const float t = (Vec3::Dot(a, q) - Vec3::Dot(a, p)) / (length * length);
+    result = p + a * t;
+}
+
+void ComputeBounceImpulses(const Vec3& vA, const Vec3& pA, Vec3& jB, Vec3& jA, const Vec3& pB, float mB,
+                           const Vec3& vB, float mA) {
+    const Vec3 n = Vec3::Normalized(pA - pB);
+    const float d = Vec3::Dot(n, vA - vB);
+    const bool finiteA = IsFinite(mA);
+    const bool finiteB = IsFinite(mB);
+    jA = Vec3();
+    jB = Vec3();
+    if (finiteA && finiteB) {
+        jB = n * (2.0f * d * mB * mA / (mB + mA));
+        jA = jB * -1.0f;
+    } else if (finiteB) {
+        jB = n * (2.0f * d * mB);
+    } else if (finiteA) {
+        jA = n * (-2.0f * d * mA);
+    }
+}
+
+void ComputeOrbitVelocity(const Vec3& x, const Vec3& c, const Vec3& w, Vec3& v, float m, float f,
+                          float angle) {
+    Vec3 foot;
+    ProjectOntoPlane(w, c, foot, x);
+    const Vec3 towardsAxis = foot - x;
+    const float r = Vec3::Length(towardsAxis);
+    if (r < 0.001f) {
+        v = Vec3();
+        return;
+    }
+    const float arc = r * angle;
+    if (arc <= 0.0f) {
+        v = Vec3();
+        return;
+    }
+    const float speed = std::min(std::sqrt(2.0f * (f / m) * arc), 3.0f * arc);
+    v = Vec3::Normalized(Vec3::Cross(towardsAxis, w)) * speed;
+}

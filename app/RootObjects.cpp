@@ -17,7 +17,7 @@
 #include "crew/CrewAnswers.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
 #include "game/Game.h"

@@ -27,7 +27,7 @@
 #include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"

@@ -4,7 +4,7 @@
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
-#include "crew/specials/SpecialKinds.h"
+#include "crew/actions/ActionKinds.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/GroupVisibility.h"
 #include "crew/teams/ShipGroup.h"

@@ -22,7 +22,7 @@
 #include "core/InternedString.h"
 #include "core/String.h"
 #include "crew/Perk.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 #include "world/PilotSkills.h"

@@ -4,7 +4,7 @@
 #include "core/Root.h"
 #include "crew/Perk.h"
 #include "crew/PilotManager.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITextureManager.h"
 

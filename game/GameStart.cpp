@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/XML.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "crew/teams/TeamManager.h"
 #include "game/Game.h"
 #include "game/GameManager.h"

@@ -8,7 +8,7 @@
 #include "core/ColorValue.h"
 #include "core/EngineList.h"
 #include "core/InternedString.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "crew/teams/ComponentHost.h"
 #include "crew/teams/GroupVisibility.h"
 #include "crew/teams/MemberIterator.h"

@@ -14,7 +14,7 @@
 #include "crew/CrewClasses.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "fuzz/FuzzSupport.h"
 #include "modules/ModuleClasses.h"
 #include "render/LayerManager.h"

@@ -5,7 +5,7 @@
 #include "PilotFixture.h"
 #include "RecordingPilotAI.h"
 #include "core/MemoryStream.h"
-#include "crew/specials/SpecialKinds.h"
+#include "crew/actions/ActionKinds.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "FakeScripts.h"
 #include "crew/GamePilot.h"
 #include "crew/PilotManager.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "world/ClassTable.h"

@@ -7,7 +7,7 @@
 #include "PilotFixture.h"
 #include "crew/PerkProcessor.h"
 #include "crew/PropertyTransaction.h"
-#include "crew/specials/SpecialKinds.h"
+#include "crew/actions/ActionKinds.h"
 
 namespace {
 

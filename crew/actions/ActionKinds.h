@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "core/Vec3.h"
-#include "crew/specials/SpecialAction.h"
+#include "crew/actions/Action.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 

@@ -10,8 +10,8 @@
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/XML.h"
-#include "crew/specials/SpecialKinds.h"
-#include "crew/specials/SpecialSets.h"
+#include "crew/actions/ActionKinds.h"
+#include "crew/actions/ActionSets.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::string SavedBytes(Serializable& object) {
     return Unread(stream);
 }
 
-class SpecialsTest : public PilotFixture {
+class PilotActionsTest : public PilotFixture {
 protected:
     void SetUp() override {
         PilotFixture::SetUp();
@@ -106,7 +106,7 @@ protected:
     FakeScripts scripts;
 };
 
-TEST_F(SpecialsTest, TemplatesLoadInFileOrderWithTheirValues) {
+TEST_F(PilotActionsTest, TemplatesLoadInFileOrderWithTheirValues) {
     ASSERT_EQ(21, specials->GetSpecialActionCount());
     const BaseSpecialAction* boost = specials->FindSpecialAction("Boost_2");
     ASSERT_NE(nullptr, boost);
@@ -149,7 +149,7 @@ TEST_F(SpecialsTest, TemplatesLoadInFileOrderWithTheirValues) {
     EXPECT_STREQ("H", specials->FindSpecialization(7)->name.Text());
 }
 
-TEST_F(SpecialsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays) {
+TEST_F(PilotActionsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays) {
     const struct {
         std::string text;
         int32_t result;
@@ -191,7 +191,7 @@ TEST_F(SpecialsTest, BrokenFilesAndElementsAreReportedAndWhatWasReadStays) {
     EXPECT_TRUE(Logged("SpecialsManager::LoadDocument('data/game/none.xml'): FAILED to load document"));
 }
 
-TEST_F(SpecialsTest, AnActionThatFailsKeepsWhatItReadBefore) {
+TEST_F(PilotActionsTest, AnActionThatFailsKeepsWhatItReadBefore) {
     auto document = Document(
         "<Specials><Boost><internal_name>E</internal_name><name/><level>0x10</level><charges/></Boost>"
         "<Inspire><internal_name>I</internal_name><name>n</name><level>010</level><charges>1</charges>"
@@ -208,7 +208,7 @@ TEST_F(SpecialsTest, AnActionThatFailsKeepsWhatItReadBefore) {
     EXPECT_EQ(0, inspire->GetPrerequisites().GetCount());
 }
 
-TEST_F(SpecialsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
+TEST_F(PilotActionsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
     auto document = Document(
         "<specializations><Hacker><name>A</name><description>a</description></Hacker>"
         "<Hacker><name>B</name><description>b</description></Hacker>"
@@ -235,7 +235,7 @@ TEST_F(SpecialsTest, SpecializationsAreKeptByTheKindOfTheirTag) {
     EXPECT_EQ(3, specials->GetSpecializationCount());
 }
 
-TEST_F(SpecialsTest, UsingAnActionSpendsAChargeAndRecharges) {
+TEST_F(PilotActionsTest, UsingAnActionSpendsAChargeAndRecharges) {
     GamePilot* pilot = Pilot({"Boost_1"});
     Boost* boost = Held<Boost>(pilot, 4);
     ASSERT_NE(nullptr, boost);
@@ -262,7 +262,7 @@ TEST_F(SpecialsTest, UsingAnActionSpendsAChargeAndRecharges) {
     EXPECT_EQ(0, Held<Boost>(other, 4)->Use());
 }
 
-TEST_F(SpecialsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
+TEST_F(PilotActionsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
     GamePilot* pilot = Pilot({"Boost_1", "Snake_1", "Finesse_1", "Coup_1", "Burst_1", "Salvo_1", "Weak_1"});
     const float piloting = pilot->GetPiloting();
     const float gunnery = pilot->GetGunnery();
@@ -285,7 +285,7 @@ TEST_F(SpecialsTest, TimedEffectsChangeTheValuesUntilTheyRunOut) {
     EXPECT_FLOAT_EQ(10.0f, pilot->ModifyDamage(10.0f));
 }
 
-TEST_F(SpecialsTest, GroupEffectsNeedAGroupAndCountOnce) {
+TEST_F(PilotActionsTest, GroupEffectsNeedAGroupAndCountOnce) {
     GamePilot* first = Pilot({"Inspire_1", "Lucky_1"});
     GamePilot* second = MakePilot();
     first->GetFlight()->AddPilot(second);
@@ -314,7 +314,7 @@ TEST_F(SpecialsTest, GroupEffectsNeedAGroupAndCountOnce) {
     EXPECT_EQ(2, Held<Lucky>(alone, 1)->GetCharges());
 }
 
-TEST_F(SpecialsTest, AnEffectSetRemovesExpiredEffectsAndRestartsItsPass) {
+TEST_F(PilotActionsTest, AnEffectSetRemovesExpiredEffectsAndRestartsItsPass) {
     SpecialImplementationsContainer set;
     set.Add(new FinesseImplementation(10.0f, {1.0f, 2.0f}));
     set.Add(new BoostImplementation(1.0f, {2.0f}));
@@ -331,7 +331,7 @@ TEST_F(SpecialsTest, AnEffectSetRemovesExpiredEffectsAndRestartsItsPass) {
     EXPECT_FLOAT_EQ(10.0f, set.Find(4)->Modify(10.0f));
 }
 
-TEST_F(SpecialsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
+TEST_F(PilotActionsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
     GamePilot* pilot = Pilot({"Boost_3"});
     EXPECT_EQ(1, pilot->GetAbilities().GetCount());
     EXPECT_EQ(1, pilot->HasProperty("Boost_2"));
@@ -367,7 +367,7 @@ TEST_F(SpecialsTest, UpgradesReplaceAndDowngradesStepBackALevel) {
     EXPECT_EQ(5, Held<Boost>(pilot, 4)->GetLevel());
 }
 
-TEST_F(SpecialsTest, PrerequisitesTestThePilotsSet) {
+TEST_F(PilotActionsTest, PrerequisitesTestThePilotsSet) {
     GamePilot* pilot = Pilot({"Boost_2"});
     const SpecialActionsContainer& set = pilot->GetAbilities();
     const struct {
@@ -405,7 +405,7 @@ TEST_F(SpecialsTest, PrerequisitesTestThePilotsSet) {
     EXPECT_EQ(0, prerequisites.InitPrerequisites(nullptr));
 }
 
-TEST_F(SpecialsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharge) {
+TEST_F(PilotActionsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharge) {
     GamePilot* user = Pilot({"Depol_1", "Pol_1", "Jinx_1", "Hack"});
     GamePilot* victim = Pilot({}, "Enemies");
     ShipCarcass* target = victim->GetShip();
@@ -439,7 +439,7 @@ TEST_F(SpecialsTest, TargetedActionsWorkOnTheTargetAfterSpendingTheirCharge) {
     EXPECT_EQ(1, Held<Jinxed>(user, 13)->GetCharges());
 }
 
-TEST_F(SpecialsTest, HackBerserkTurnsAFlightLedByAnAIPilotIntoAnAlly) {
+TEST_F(PilotActionsTest, HackBerserkTurnsAFlightLedByAnAIPilotIntoAnAlly) {
     GamePilot* user = Pilot({"Berserk_Hack"});
     teams->CreateTeam("Player")->CreateGroup("PlayerGroup");
     GamePilot* leader = Pilot({}, "Raiders");
@@ -456,7 +456,7 @@ TEST_F(SpecialsTest, HackBerserkTurnsAFlightLedByAnAIPilotIntoAnAlly) {
     EXPECT_EQ(2, diplomacy->GetRelation(InternedString("PlayerGroup"), detached->GetName()));
 }
 
-TEST_F(SpecialsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
+TEST_F(PilotActionsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
     GamePilot* pilot = Pilot({"Navy_1", "Kfni_1"});
     ShipCarcass* ship = pilot->GetShip();
     ship->SetPosition({5.0f, 6.0f, 7.0f}, 1);
@@ -487,7 +487,7 @@ TEST_F(SpecialsTest, SummonsCallTheirScriptFunctionAtAFreePoint) {
     EXPECT_EQ(1, Held<SummonKFNI>(pilot, 20)->GetCharges());
 }
 
-TEST_F(SpecialsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
+TEST_F(PilotActionsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
     // r = 10, d = 100: 11-degree steps, 33 probes on the first ring, all of the same y.
     ShipCarcass* blocker = MakeShip();
     blocker->SetPosition({100.0f, 0.0f, 0.0f}, 1);
@@ -505,7 +505,7 @@ TEST_F(SpecialsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
     EXPECT_FLOAT_EQ(1000.0f, far.x);
 }
 
-TEST_F(SpecialsTest, EverySavedFormComesBackByteForByte) {
+TEST_F(PilotActionsTest, EverySavedFormComesBackByteForByte) {
     for (int32_t i = 0; i < specials->GetSpecialActionCount(); ++i) {
         std::unique_ptr<BaseSpecialAction> action(specials->GetSpecialAction(i).Clone());
         const std::string bytes = SavedBytes(*action);

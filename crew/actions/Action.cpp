@@ -1,4 +1,4 @@
-#include "crew/specials/SpecialAction.h"
+#include "crew/actions/Action.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -10,7 +10,7 @@
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "crew/GamePilot.h"
-#include "crew/specials/SpecialSets.h"
+#include "crew/actions/ActionSets.h"
 #include "world/GameObject.h"
 #include "world/ShipCarcass.h"
 

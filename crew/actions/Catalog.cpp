@@ -1,4 +1,4 @@
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/Serializable.h"
-#include "crew/specials/SpecialAction.h"
+#include "crew/actions/Action.h"
 
 class SpecialActionsContainer : public Storable {
 public:

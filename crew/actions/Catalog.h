@@ -4,7 +4,7 @@
 // the manager answers lookups by name and walks the templates when an action goes back a level.
 //
 // specials.xml: root "Specials"; each child is one action, its tag the registered class of the kind, its
-// children the values (see crew/specials/SpecialAction.h). specializations.xml: root "specializations"; each
+// children the values (see crew/actions/Action.h). specializations.xml: root "specializations"; each
 // child is one specialization whose tag gives its kind ("Luck" 1, "Sniper" 2, "Leadership" 3, "Dogfight" 4,
 // "Gunner" 5, "Demolition" 6, "Hacker" 7, "UnifiedFieldTheory" 8, any other 0), with "name" and
 // "description".
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/String.h"
-#include "crew/specials/SpecialAction.h"
-#include "crew/specials/SpecialSets.h"
+#include "crew/actions/Action.h"
+#include "crew/actions/ActionSets.h"
 
 namespace XML {
 class XMLDocument;

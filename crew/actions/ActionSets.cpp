@@ -1,8 +1,8 @@
-#include "crew/specials/SpecialSets.h"
+#include "crew/actions/ActionSets.h"
 
 #include "core/Root.h"
 #include "core/Stream.h"
-#include "crew/specials/Catalog.h"
+#include "crew/actions/Catalog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "crew/specials/SpecialKinds.h"
+#include "crew/actions/ActionKinds.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,7 +12,7 @@
 #include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
-#include "crew/specials/SpecialSets.h"
+#include "crew/actions/ActionSets.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"

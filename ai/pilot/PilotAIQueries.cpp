@@ -44,10 +44,6 @@ constexpr int32_t kRocketModuleClassID = 26;
 constexpr float kImpulsePerSpeed = 2.81f;
 constexpr float kAccelerationPerSpeed = 2.8188f;
 
-const AIParameters* Parameters() {
-    return Root::GetAIParameters();
-}
-
 float BodyMass(const ShipCarcass& ship) {
     return static_cast<float>(ship.GetBody().GetTotalMass());
 }
@@ -310,11 +306,11 @@ BaseCarcass* PilotAI::FindObstacleAt(const Vec3& point) {
     const float distance = Vec3::Length(offset);
     if (distance < 0.01f) return nullptr;
     ShipFlight* flight = GetFlight();
-    const AIParameters* parameters = Parameters();
+    const AIParameters& parameters = AIParameters::Current();
     // The room a flight takes: a lone ship's own size grown by a margin, else a fixed flight size.
-    float radius = parameters ? parameters->m_assumedFlightSize : 0.0f;
+    float radius = parameters.m_assumedFlightSize;
     if (flight && flight->GetShipCount() == 1 && flight->GetLeaderShip())
-        radius = (1.0f + (parameters ? parameters->m_assumedAdditionalRadius : 0.0f) * 0.01f) *
+        radius = (1.0f + parameters.m_assumedAdditionalRadius * 0.01f) *
                  (flight->GetLeaderShip()->GetSize() * 0.5f);
     EngineList near;
     Sphere sphere;
@@ -365,19 +361,18 @@ int PilotAI::CanSee(GameObject* object, float range) {
 }
 
 float PilotAI::GetEngageDistance() const {
-    const AIParameters* parameters = Parameters();
-    const float chase = parameters ? parameters->m_chaseDistance : 0.0f;
+    const AIParameters& parameters = AIParameters::Current();
+    const float chase = parameters.m_chaseDistance;
     ShipFlight* flight = GetFlight();
     if (!flight) return chase;
-    if (flight->GetAmbushFlag()) return parameters ? parameters->m_distanceAmbush : 0.0f;
+    if (flight->GetAmbushFlag()) return parameters.m_distanceAmbush;
     const int32_t engage = flight->GetEngageDistance();
     if (engage > 0) return static_cast<float>(engage);
     return engage == -1 ? 0.0f : chase;
 }
 
 float PilotAI::GetCloseCombatDistance() const {
-    const AIParameters* parameters = Parameters();
-    return parameters ? parameters->m_closeCombatDistance : 0.0f;
+    return AIParameters::Current().m_closeCombatDistance;
 }
 
 int PilotAI::IsPilotFearless() {

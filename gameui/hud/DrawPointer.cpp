@@ -45,8 +45,7 @@ Vec3 PositionOf(const GameObject& object) {
 }
 
 float TimeHide() {
-    const AIParameters* parameters = Root::GetAIParameters();
-    return parameters ? parameters->m_timeHide : 0.0f;
+    return AIParameters::Current().m_timeHide;
 }
 
 InterfaceMap* Map() {
@@ -327,8 +326,7 @@ int32_t DrawPointerOnMap::MakeLine() {
     m_mapLine = map->AddLine(m_sourceMapObject, m_targetMapObject, style.width, style.color, style.arrowFlags,
                              style.isDotted, style.shiftSpeed);
     m_mapLine->marker.flag = 1;
-    const AIParameters* parameters = Root::GetAIParameters();
-    m_mapLine->fadeDistance = parameters ? parameters->m_minFadeDistHelper : 0.0f;
+    m_mapLine->fadeDistance = AIParameters::Current().m_minFadeDistHelper;
     return 1;
 }
 

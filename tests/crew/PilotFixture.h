@@ -10,8 +10,12 @@
 #include "CrewSceneFixture.h"
 #include "FakeScripts.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
+#include "crew/ShipFlight.h"
 #include "crew/actions/Catalog.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
 #include "modules/ModuleClasses.h"
 #include "modules/ModuleManager.h"
 #include "world/ClassTable.h"
@@ -120,6 +124,15 @@ protected:
     GamePilot* MakePilot(const char* name = "Plain") {
         GamePilot* pilot = pilots->CreatePilot(name);
         EXPECT_NE(nullptr, pilot);
+        return pilot;
+    }
+    // A pilot of the database in a new flight of the player's group, flying a new ship of the hull (none for
+    // null). The player must exist.
+    GamePilot* AddPlayerPilot(const char* flightName, const char* pilotName, const char* hull) {
+        ShipFlight* flight = teams->GetPlayer()->GetGroup()->CreateFlight(flightName);
+        GamePilot* pilot = MakePilot(pilotName);
+        if (hull) RTTI_cast<ShipCarcass>(modules->CreateCarcass(hull))->SetPilot(pilot);
+        flight->AddPilot(pilot);
         return pilot;
     }
     bool Logged(const std::string& text) const { return log.Text().find(text) != std::string::npos; }

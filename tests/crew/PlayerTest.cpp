@@ -102,15 +102,6 @@ protected:
         PilotFixture::TearDown();
     }
 
-    // A pilot of the database in a new flight of the player's group, flying a new ship of the hull.
-    GamePilot* AddPilot(const char* flightName, const char* pilotName, const char* hull) {
-        ShipFlight* flight = player->GetGroup()->CreateFlight(flightName);
-        GamePilot* pilot = MakePilot(pilotName);
-        if (hull) RTTI_cast<ShipCarcass>(modules->CreateCarcass(hull))->SetPilot(pilot);
-        flight->AddPilot(pilot);
-        return pilot;
-    }
-
     // The world goes as a location change takes it: every pilot and ship, then the teams; a new player.
     void LeaveWorld() {
         EngineList pilots;
@@ -141,9 +132,9 @@ protected:
 };
 
 TEST_F(PlayerTest, TheStoredTeamComesBackAndTheScriptsFindItsPilots) {
-    AddPilot("Mothership", "Ace", "carrier");
-    GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
-    AddPilot("Wing2", "Plain", nullptr);
+    AddPlayerPilot("Mothership", "Ace", "carrier");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "fighter");
+    AddPlayerPilot("Wing2", "Plain", nullptr);
     player->credits.Set(1234);
     player->GetMessageLog().AddMessage("hello");
     hero->kills.Set(9);
@@ -185,9 +176,9 @@ TEST_F(PlayerTest, TheStoredTeamComesBackAndTheScriptsFindItsPilots) {
 }
 
 TEST_F(PlayerTest, StoringTwiceKeepsTheSecondTeam) {
-    AddPilot("Wing", "Hero", nullptr);
+    AddPlayerPilot("Wing", "Hero", nullptr);
     ASSERT_EQ(1, hooks.storage.StoreTeam());
-    AddPilot("Wing2", "Plain", nullptr);
+    AddPlayerPilot("Wing2", "Plain", nullptr);
     ASSERT_EQ(1, hooks.storage.StoreTeam());
     LeaveWorld();
     ASSERT_EQ(1, hooks.storage.RestoreTeam());
@@ -195,7 +186,7 @@ TEST_F(PlayerTest, StoringTwiceKeepsTheSecondTeam) {
 }
 
 TEST_F(PlayerTest, DamagedSignaturesAreRefusedAndTheStorageStaysOpen) {
-    AddPilot("Wing", "Hero", nullptr);
+    AddPlayerPilot("Wing", "Hero", nullptr);
     ASSERT_EQ(1, hooks.storage.StoreTeam());
     MemoryStream saved;
     ASSERT_EQ(1, hooks.storage.SaveToStream(saved));
@@ -224,8 +215,8 @@ TEST_F(PlayerTest, DamagedSignaturesAreRefusedAndTheStorageStaysOpen) {
 }
 
 TEST_F(PlayerTest, TheSavedBlockRoundTripsByteForByteAndRefusesBadCounts) {
-    AddPilot("Mothership", "Ace", "carrier");
-    AddPilot("Wing", "Hero", "fighter");
+    AddPlayerPilot("Mothership", "Ace", "carrier");
+    AddPlayerPilot("Wing", "Hero", "fighter");
     MemoryStream first;
     ASSERT_EQ(1, hooks.storage.SaveToStream(first));
     const std::vector<char> bytes = Drain(first);
@@ -251,7 +242,7 @@ TEST_F(PlayerTest, AStoredPilotsOddNameStaysAName) {
     // The name reaches the scripts as a global's name only: nothing of it is run as script text.
     WritePilots(pilotdata::PilotElement("Mr Smith-2", pilotdata::Skills(1, 1, 1, 1).c_str(), ""));
     pilots->LoadPilotXML();
-    AddPilot("Wing", "Mr Smith-2", nullptr);
+    AddPlayerPilot("Wing", "Mr Smith-2", nullptr);
     ASSERT_EQ(1, hooks.storage.StoreTeam());
     ASSERT_EQ(1, hooks.storage.RestoreTeam());
     ASSERT_EQ(1u, hooks.globals.size());
@@ -326,7 +317,7 @@ TEST_F(PlayerTest, ABoundControlShowsTheLogAndItsNewMessages) {
 }
 
 TEST_F(PlayerTest, AnotherBigShipBecomesTheMothershipWhenThePilotDies) {
-    GamePilot* first = AddPilot("Mothership", "Ace", "carrier");
+    GamePilot* first = AddPlayerPilot("Mothership", "Ace", "carrier");
     ShipFlight* flight = player->GetGroup()->FindFlight(InternedString("Mothership"));
     GamePilot* second = MakePilot("Hero");
     RTTI_cast<ShipCarcass>(modules->CreateCarcass("carrier"))->SetPilot(second);
@@ -339,11 +330,11 @@ TEST_F(PlayerTest, AnotherBigShipBecomesTheMothershipWhenThePilotDies) {
 }
 
 TEST_F(PlayerTest, APilotTakesTheMothershipsSeatFromThePlaceholderOrTradesPlacesWithItsPilot) {
-    GamePilot* placeholder = AddPilot("Mothership", "Plain", "carrier");
+    GamePilot* placeholder = AddPlayerPilot("Mothership", "Plain", "carrier");
     placeholder->SetName("BasePilot_Avalon");
     ShipFlight* base = placeholder->GetFlight();
     auto* mothership = RTTI_cast<ShipCarcass>(placeholder->GetShip());
-    GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "fighter");
     ShipFlight* wing = hero->GetFlight();
     ShipCarcass* fighter = hero->GetShip();
     base->GetMember(0)->role = kRoleLeader;
@@ -362,7 +353,7 @@ TEST_F(PlayerTest, APilotTakesTheMothershipsSeatFromThePlaceholderOrTradesPlaces
     EXPECT_EQ(0, player->SetMothershipPilot(mothership, hero)) << "already there";
 
     // Another pilot trades places with the hero: the hero takes that pilot's flight and slot and no ship.
-    GamePilot* ace = AddPilot("Escort", "Ace", nullptr);
+    GamePilot* ace = AddPlayerPilot("Escort", "Ace", nullptr);
     ShipFlight* escort = ace->GetFlight();
     ASSERT_EQ(1, player->SetMothershipPilot(mothership, ace));
     EXPECT_EQ(ace, mothership->GetPilot());
@@ -382,8 +373,8 @@ TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {
         threats.push_back(in[0].number);
         return std::vector<double>{10.0, 2.0};
     };
-    GamePilot* hero = AddPilot("Wing", "Hero", "fighter");
-    GamePilot* plain = AddPilot("Wing2", "Plain", "fighter");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "fighter");
+    GamePilot* plain = AddPlayerPilot("Wing2", "Plain", "fighter");
     const float heroPoints = hero->points.Get();
     const float plainPoints = plain->points.Get();
     const int32_t kills = hero->kills.Get();
@@ -416,18 +407,18 @@ TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessSh
     EXPECT_EQ(nullptr, player->GetMothershipHangar());
     EXPECT_EQ(nullptr, player->GetMothershipInventory());
     player->PlaceAllShipsIntoHangar();
-    auto* carrier = RTTI_cast<BigShip>(AddPilot("Mothership", "Ace", "carrier")->GetShip());
+    auto* carrier = RTTI_cast<BigShip>(AddPlayerPilot("Mothership", "Ace", "carrier")->GetShip());
     BigShipHangar* hangar = player->GetMothershipHangar();
     ASSERT_EQ(&carrier->GetHangar(), hangar);
     ASSERT_EQ(carrier->GetCargo(), player->GetMothershipInventory());
     // Slot 0 holds a ship without a pilot, slot 1 is free.
     auto* pilotless = RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"));
     ASSERT_EQ(1, hangar->PlaceShip(0, pilotless, 1));
-    GamePilot* leader = AddPilot("Wing", "Hero", "interceptor");
+    GamePilot* leader = AddPlayerPilot("Wing", "Hero", "interceptor");
     GamePilot* wingman = MakePilot("Plain");
     RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"))->SetPilot(wingman);
     ShipFlight::OfPilot(leader)->AddPilot(wingman);
-    GamePilot* corvette = AddPilot("Corvettes", "Plain", "fighter");
+    GamePilot* corvette = AddPlayerPilot("Corvettes", "Plain", "fighter");
 
     player->PlaceAllShipsIntoHangar();
     // The wingman's slot is walked first and takes the free slot; the leader then finds the hangar full and
@@ -440,8 +431,8 @@ TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessSh
     EXPECT_EQ(1, RecordingPilotAI::Of(leader)->LastOrder().engage);
 
     // No pilotless ship left: the first fighter that finds no room ends the placement with the message.
-    GamePilot* late = AddPilot("Late", "Hero", "interceptor");
-    AddPilot("Later", "Plain", "interceptor");
+    GamePilot* late = AddPlayerPilot("Late", "Hero", "interceptor");
+    AddPlayerPilot("Later", "Plain", "interceptor");
     player->PlaceAllShipsIntoHangar();
     EXPECT_EQ(-1, hangar->FindShip(late->GetShip()));
     const std::string noRoom =
@@ -455,10 +446,10 @@ TEST_F(PlayerTest, FightersGoIntoTheHangarFromEachFlightsLastSlotAndAPilotlessSh
 
 TEST_F(PlayerTest, TheWholeHangarLaunchesButAShipWithoutPilot) {
     EXPECT_EQ(nullptr, player->LaunchAllFromHangar()) << "no mothership";
-    AddPilot("Mothership", "Ace", "carrier");
+    AddPlayerPilot("Mothership", "Ace", "carrier");
     BigShipHangar* hangar = player->GetMothershipHangar();
     auto* pilotless = RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"));
-    GamePilot* hero = AddPilot("Wing", "Hero", "interceptor");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "interceptor");
     ASSERT_EQ(1, hangar->PlaceShip(0, pilotless, 1));
     ASSERT_EQ(1, hangar->PlaceShip(1, hero->GetShip(), 1));
 
@@ -469,11 +460,11 @@ TEST_F(PlayerTest, TheWholeHangarLaunchesButAShipWithoutPilot) {
 }
 
 TEST_F(PlayerTest, AFlightsDockedFightersLaunch) {
-    GamePilot* hero = AddPilot("Wing", "Hero", "interceptor");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "interceptor");
     ShipFlight* wing = ShipFlight::OfPilot(hero);
     player->LaunchFlightFromHangar(wing);  // no mothership: nothing to launch from
 
-    GamePilot* ace = AddPilot("Mothership", "Ace", "carrier");
+    GamePilot* ace = AddPlayerPilot("Mothership", "Ace", "carrier");
     ShipFlight* mothershipFlight = ShipFlight::OfPilot(ace);
     GamePilot* guard = MakePilot("Plain");
     RTTI_cast<ShipCarcass>(modules->CreateCarcass("interceptor"))->SetPilot(guard);
@@ -501,12 +492,12 @@ TEST_F(PlayerTest, AFlightsDockedFightersLaunch) {
 }
 
 TEST_F(PlayerTest, TheFlightsAreSentToTheMothershipAndEscortIt) {
-    GamePilot* wing = AddPilot("Wing", "Hero", "interceptor");
+    GamePilot* wing = AddPlayerPilot("Wing", "Hero", "interceptor");
     player->SendFlightsToMothership();
     player->EscortMothership();
     EXPECT_EQ(0u, LastOrder(wing).first) << "no orders without a mothership";
 
-    GamePilot* base = AddPilot("Mothership", "Ace", "carrier");
+    GamePilot* base = AddPlayerPilot("Mothership", "Ace", "carrier");
     const uint32_t carrier = base->GetShip()->GetObjectUniqID();
     player->SendFlightsToMothership();
     EXPECT_EQ(std::make_pair(CommandComeToHangar::kKind, carrier), LastOrder(wing));
@@ -528,13 +519,13 @@ TEST_F(PlayerTest, LeavingTheLocationPicksUpThePlayersRescuePods) {
         container->SetObject(pod);
         return container;
     };
-    GamePilot* ejected = AddPilot("Wing", "Hero", nullptr);
+    GamePilot* ejected = AddPlayerPilot("Wing", "Hero", nullptr);
     NullCarcass* ours = floating(ejected);
     NullCarcass* theirs = floating(MakePilot("Plain"));
     player->PrepareLeaveLocation();
     EXPECT_EQ(0, ours->IsDeleted()) << "nothing without a mothership";
 
-    auto* carrier = RTTI_cast<BigShip>(AddPilot("Mothership", "Ace", "carrier")->GetShip());
+    auto* carrier = RTTI_cast<BigShip>(AddPlayerPilot("Mothership", "Ace", "carrier")->GetShip());
     player->PrepareLeaveLocation();
     EXPECT_EQ(1, ours->IsDeleted());
     EXPECT_EQ(0, theirs->IsDeleted());
@@ -548,7 +539,7 @@ TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
     EXPECT_EQ(1, player->TeleportToLocation("a", "b", nullptr));
     EXPECT_EQ(0, hooks.teleportPending);
     EXPECT_EQ(std::vector<std::string>{"#UI_NoMothershipToTravel"}, hooks.gameLog);
-    AddPilot("Mothership", "Ace", "carrier");
+    AddPlayerPilot("Mothership", "Ace", "carrier");
     std::string from = "Sol", to = "Vega";
     EXPECT_EQ(1, player->TeleportToLocation(from.c_str(), to.c_str(), nullptr));
     EXPECT_EQ(1, hooks.teleportPending);
@@ -575,8 +566,8 @@ TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
 // Leaving by teleport puts the fighters into the hangar, where the team storage brings them back: where they
 // floated no longer matters.
 TEST_F(PlayerTest, TheTeleportTakesTheFightersAlongInTheHangar) {
-    AddPilot("Mothership", "Ace", "carrier");
-    GamePilot* hero = AddPilot("Wing", "Hero", "interceptor");
+    AddPlayerPilot("Mothership", "Ace", "carrier");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "interceptor");
     hero->GetShip()->SetPosition({500.0f, 0.0f, 0.0f}, 1);
     player->TeleportToLocation("Sol", "Vega", nullptr);
     player->TeleportToLocation(nullptr, nullptr, nullptr);
@@ -605,7 +596,7 @@ TEST_F(PlayerTest, TheGameEndsOnTheSecondCall) {
 }
 
 TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
-    AddPilot("Mothership", "Ace", "carrier");
+    AddPlayerPilot("Mothership", "Ace", "carrier");
     ASSERT_EQ(1, player->LoadMissionList("Data\\Game\\Missions.xml"));
     hooks.current.nextEpisode = String("end_game");
     hooks.current.exitCode = 93;
@@ -626,7 +617,7 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
 }
 
 TEST_F(PlayerTest, ThePlayersFormsRoundTripByteForByte) {
-    AddPilot("Mothership", "Ace", "carrier");
+    AddPlayerPilot("Mothership", "Ace", "carrier");
     ASSERT_EQ(1, player->LoadMissionList("Data\\Game\\Missions.xml"));
     player->credits.Set(77);
     player->AddExperienceToAll(4.0f);

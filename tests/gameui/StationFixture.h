@@ -79,12 +79,12 @@ protected:
         scripts.Answer("IsCanMountPilot", 1);
 
         // The carrier and its pilot; two fighters with pilots in slots 0 and 1, slot 2 free.
-        mothership = RTTI_cast<BigShip>(AddPilot("Mothership", "Ace", "carrier")->GetShip());
+        mothership = RTTI_cast<BigShip>(AddPlayerPilot("Mothership", "Ace", "carrier")->GetShip());
         hangar = player->GetMothershipHangar();
         hangar->hangar_count.Set(3);
         for (int32_t slot : {0, 1}) {
             GamePilot* pilot =
-                AddPilot(slot == 0 ? "Alpha" : "Beta", slot == 0 ? "Hero" : "Plain", "interceptor");
+                AddPlayerPilot(slot == 0 ? "Alpha" : "Beta", slot == 0 ? "Hero" : "Plain", "interceptor");
             ASSERT_EQ(1, hangar->PlaceShip(slot, pilot->GetShip(), 1));
         }
 
@@ -118,14 +118,6 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
-    }
-
-    GamePilot* AddPilot(const char* flightName, const char* pilotName, const char* hull) {
-        ShipFlight* flight = player->GetGroup()->CreateFlight(flightName);
-        GamePilot* pilot = MakePilot(pilotName);
-        if (hull) RTTI_cast<ShipCarcass>(modules->CreateCarcass(hull))->SetPilot(pilot);
-        flight->AddPilot(pilot);
-        return pilot;
     }
 
     HangarComponent& Hangar() { return *window->hangar; }

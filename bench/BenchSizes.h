@@ -35,4 +35,11 @@ void MinSeconds(benchmark::internal::Benchmark* benchmark) {
     if (!Smoke()) benchmark->MinTime(Seconds);
 }
 
+// MinWarmUpTime(seconds) before the timed repetitions, none in the test run: a size that runs only a few
+// repetitions would otherwise carry the first run's allocations of fresh memory in its figure.
+template <int Seconds>
+void WarmUp(benchmark::internal::Benchmark* benchmark) {
+    if (!Smoke()) benchmark->MinWarmUpTime(Seconds);
+}
+
 }  // namespace benchsizes

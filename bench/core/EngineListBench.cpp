@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/BenchSizes.h"
 #include "core/EngineList.h"
 
 static void BM_EngineListIndexedWalk(benchmark::State& state) {
@@ -16,4 +17,4 @@ static void BM_EngineListIndexedWalk(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_EngineListIndexedWalk)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_EngineListIndexedWalk)->Apply(benchsizes::Sizes<1000, 100000>);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSizes.h"
 #include "core/HashStringCache.h"
 #include "core/InternedString.h"
 
@@ -35,10 +36,8 @@ static void BM_InternDistinctNames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_InternDistinctNames)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(100000)
+    ->Apply(benchsizes::Sizes<1000, 5000, 20000, 100000>)
+    ->Apply(benchsizes::WarmUp<1>)
     ->Unit(benchmark::kMillisecond);
 
 static void BM_LookUpInternedNames(benchmark::State& state) {
@@ -57,8 +56,5 @@ static void BM_LookUpInternedNames(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_LookUpInternedNames)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Arg(100000)
+    ->Apply(benchsizes::Sizes<1000, 5000, 20000, 100000>)
     ->Unit(benchmark::kMillisecond);

@@ -101,7 +101,10 @@ void BM_SaveWorld(benchmark::State& state) {
         state.counters["bytes"] = out.GetSize();
     }
 }
-BENCHMARK(BM_SaveWorld)->Apply(benchsizes::Sizes<100, 1000, 3000, 10000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWorld)
+    ->Apply(benchsizes::Sizes<100, 1000, 3000, 10000>)
+    ->Apply(benchsizes::WarmUp<1>)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadWorld(benchmark::State& state) {
     SavedWorld world(static_cast<int>(state.range(0)));
@@ -115,6 +118,9 @@ void BM_LoadWorld(benchmark::State& state) {
         if (!world.Manager().RestoreFullWorld(in)) Fail(state, world, "the restore failed");
     }
 }
-BENCHMARK(BM_LoadWorld)->Apply(benchsizes::Sizes<100, 1000, 3000, 10000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWorld)
+    ->Apply(benchsizes::Sizes<100, 1000, 3000, 10000>)
+    ->Apply(benchsizes::WarmUp<1>)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

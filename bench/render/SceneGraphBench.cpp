@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSizes.h"
 #include "core/Matrix4.h"
 #include "core/Sphere.h"
 #include "render/SceneNode.h"
@@ -119,14 +120,14 @@ void RunFrames(benchmark::State& state, int movedPerFrame) {
 void BM_SceneGraphStill(benchmark::State& state) {
     RunFrames(state, 0);
 }
-BENCHMARK(BM_SceneGraphStill)->Arg(3)->Arg(4)->Arg(5);
+BENCHMARK(BM_SceneGraphStill)->Apply(benchsizes::Sizes<3, 4, 5>);
 
 // One leaf in a hundred moves every frame.
 void BM_SceneGraphSomeMoving(benchmark::State& state) {
     const int64_t leaves = state.range(0) == 3 ? 900 : state.range(0) == 4 ? 9000 : 90000;
     RunFrames(state, static_cast<int>(leaves / 100));
 }
-BENCHMARK(BM_SceneGraphSomeMoving)->Arg(3)->Arg(4)->Arg(5);
+BENCHMARK(BM_SceneGraphSomeMoving)->Apply(benchsizes::Sizes<3, 4, 5>);
 
 void BM_FlatArrayReference(benchmark::State& state) {
     Scene scene;
@@ -155,6 +156,6 @@ void BM_FlatArrayReference(benchmark::State& state) {
         nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["visible"] = static_cast<double>(visible) / static_cast<double>(frames ? frames : 1);
 }
-BENCHMARK(BM_FlatArrayReference)->Arg(3)->Arg(4)->Arg(5);
+BENCHMARK(BM_FlatArrayReference)->Apply(benchsizes::Sizes<3, 4, 5>);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSizes.h"
 #include "core/Root.h"
 #include "script/ScriptDispatcher.h"
 #include "world/ScriptParam.h"
@@ -64,7 +65,7 @@ void ThroughTheLuaApi(benchmark::State& state) {
     }
 }
 
-BENCHMARK(ThroughScriptParam)->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(ThroughTheLuaApi)->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(ThroughScriptParam)->Apply(benchsizes::Sizes<10, 1000, 100000>);
+BENCHMARK(ThroughTheLuaApi)->Apply(benchsizes::Sizes<10, 1000, 100000>);
 
 }  // namespace

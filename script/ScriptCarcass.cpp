@@ -25,6 +25,7 @@
 #include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/Inventory.h"
+#include "world/Portal.h"
 #include "world/ShipCarcass.h"
 
 namespace ScriptCarcass {
@@ -388,6 +389,54 @@ int Move(lua_State* L) {
     return 0;
 }
 
+// An order on an object to the ship: the object (of class Target) from the last argument, the ship from the
+// one before it. The missing ones are logged, the object's message first, and nothing is posted.
+template <class Order, class Target>
+int OrderOnObject(lua_State* L, const char* targetMissing, const char* shipMissing) {
+    auto* target = Last<Target>(L);
+    auto* ship = BeforeLast<ShipCarcass>(L);
+    if (!target) LogError("%s", targetMissing);
+    if (!ship) LogError("%s", shipMissing);
+    if (target && ship) {
+        const Order order(target);
+        ship->PostCommand(&order);
+    }
+    return 0;
+}
+
+int Attack(lua_State* L) {
+    return OrderOnObject<CommandAttack, BaseCarcass>(
+        L, "ScriptDispatcherServices::Carcass_Attack: target not found.\n",
+        "ScriptDispatcherServices::Carcass_Attack: carcass not found.\n");
+}
+
+int ComeToPortal(lua_State* L) {
+    return OrderOnObject<CommandComeToPortal, Portal>(
+        L, "ScriptDispatcherServices::Carcass_ComeToPortal: no portal found.\n",
+        "ScriptDispatcherServices::Carcass_ComeToPortal: no carcass found.\n");
+}
+
+int ComeToTradeStation(lua_State* L) {
+    return OrderOnObject<CommandComeToTradeStation, TradeStation>(
+        L, "ScriptDispatcherServices::Carcass_ComeToTradeStation: no station found.\n",
+        "ScriptDispatcherServices::Carcass_ComeToTradeStation: no carcass found.\n");
+}
+
+// c:SetOverVisibleForPlayer(value): the player sees the hull wherever it is while the value is not 0; the
+// mesh shows or hides at once as that says.
+int SetOverVisibleForPlayer(lua_State* L) {
+    if (lua_gettop(L) < 2) return 0;
+    auto* hull = OfOrLog<BaseCarcass>(
+        L, 1, "ScriptDispatcherServices::Carcass_SetOverVisibleForPlayer: no carcass found.\n");
+    if (!hull) return 0;
+    hull->m_alwaysVisible.Set(static_cast<int32_t>(Lua40::ToNumber(L, 2)));
+    if (hull->IsMeshShown())
+        hull->Show();
+    else
+        hull->Hide();
+    return 0;
+}
+
 // c:SetRole(role): role 4 keeps the present role to come back to; another role is told to the ship unless
 // it leads.
 int SetRole(lua_State* L) {
@@ -632,7 +681,7 @@ const luaL_Reg kCarcassMethods[] = {
     {"SetName", SetName},
     {"AssignPilot", ScriptStandIn<"Carcass:AssignPilot">},
     {"Dock", Dock},
-    {"Attack", ScriptStandIn<"Carcass:Attack">},
+    {"Attack", Attack},
     {"Move", Move},
     {"AddModule", AddModule},
     {"IsAlive", IsAlive},
@@ -654,13 +703,13 @@ const luaL_Reg kCarcassMethods[] = {
     {"Rotate", Rotate},
     {"RotateOff", RotateOff},
     {"SetHP", SetHP},
-    {"SetOverVisibleForPlayer", ScriptStandIn<"Carcass:SetOverVisibleForPlayer">},
+    {"SetOverVisibleForPlayer", SetOverVisibleForPlayer},
     {"AddMeshFX", ScriptStandIn<"Carcass:AddMeshFX">},
     {"RemoveMeshFX", ScriptStandIn<"Carcass:RemoveMeshFX">},
     {"IsCanPlaceTo", IsCanPlaceTo},
     {"DrawBoundSphere", DrawBoundSphere},
-    {"ComeToPortal", ScriptStandIn<"Carcass:ComeToPortal">},
-    {"ComeToTradeStation", ScriptStandIn<"Carcass:ComeToTradeStation">},
+    {"ComeToPortal", ComeToPortal},
+    {"ComeToTradeStation", ComeToTradeStation},
     {"ApplyImpulse", ApplyImpulse},
     {"GetName", GetName},
     {"GetOrientation", GetOrientation},

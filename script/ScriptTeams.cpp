@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
@@ -493,6 +495,84 @@ int FlightIsAlive(lua_State* L) {
     return PushYes(L, LiveFlight(L) != nullptr);
 }
 
+namespace {
+
+// An order on a target for the flight's leader: the target from the last argument, the flight from the one
+// before it. A missing flight, or then a missing target, is logged and no order is given.
+template <class Order>
+int OrderOnTarget(lua_State* L, const char* method) {
+    const int n = lua_gettop(L);
+    ShipFlight* flight = FlightAt(L, n - 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_%s: no such flight found.\n", method);
+        return 0;
+    }
+    auto* target = ObjectAt<BaseCarcass>(L, n);
+    if (!target) {
+        LogError("ScriptDispatcherServices::Flight_%s: no target found.\n", method);
+        return 0;
+    }
+    PostToLeader(*flight, Order(target));
+    return 0;
+}
+
+// The chase distance of a live flight of argument 1.
+int SetChase(lua_State* L, int32_t distance, const char* method) {
+    ShipFlight* flight = LiveFlight(L);
+    if (!flight) {
+        LogError("[ScriptSystem] %s: Flight is not Alive\n", method);
+        return 0;
+    }
+    flight->SetEngageDistance(distance);
+    return 0;
+}
+
+}  // namespace
+
+int FlightAttack(lua_State* L) {
+    return OrderOnTarget<CommandAttack>(L, "Attack");
+}
+
+int FlightRocketAttack(lua_State* L) {
+    return OrderOnTarget<CommandAttackMissle>(L, "RocketAttack");
+}
+
+// flight:Patrol(points [, mode]): the points are the elements' x, y and z (an element that is no table is
+// the point (1, 1, 1)); mode 1 unless given.
+int FlightPatrol(lua_State* L) {
+    const int n = lua_gettop(L);
+    ShipFlight* flight = FlightAt(L, 1);
+    if (!flight) {
+        LogError("ScriptDispatcherServices::Flight_Patrol: no such flight found.\n");
+        return 0;
+    }
+    std::vector<Vec3> points;
+    if (lua_istable(L, 2)) {
+        const int count = Lua40::GetN(L, 2);
+        for (int i = 1; i <= count; ++i) {
+            Vec3 point;
+            for (auto [field, key] : {std::pair{&point.x, "x"}, {&point.y, "y"}, {&point.z, "z"}})
+                *field = static_cast<float>(ScriptBase::GetArrayElementField(L, 2, key, i));
+            points.push_back(point);
+        }
+    }
+    const int32_t mode = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 1;
+    PostToLeader(*flight, CommandRoundPatrol(points, mode));
+    return 0;
+}
+
+int FlightEnableChaseDistanceInfinity(lua_State* L) {
+    return SetChase(L, -1, "EnableChaseDistanceInfinity");
+}
+
+int FlightDisableChaseDistanceInfinity(lua_State* L) {
+    return SetChase(L, 0, "DisableChaseDistanceInfinity");
+}
+
+int FlightSetChaseDistance(lua_State* L) {
+    return SetChase(L, static_cast<int32_t>(Lua40::ToNumber(L, 2)), "SetChaseDistance");
+}
+
 const luaL_Reg kTeamMethods[] = {
     {"CreateGroup", TeamCreateGroup},         {"AddPilot", TeamAddPilot}, {"RemovePilot", TeamRemovePilot},
     {"CheckAllegiance", TeamCheckAllegiance}, {nullptr, nullptr},
@@ -514,11 +594,11 @@ const luaL_Reg kFlightMethods[] = {
     {"AddPilot", FlightAddPilot},
     {"SetLeader", FlightSetLeader},
     {"Dock", FlightDock},
-    {"Attack", ScriptStandIn<"Flight:Attack">},
+    {"Attack", FlightAttack},
     {"Move", FlightMove},
     {"FocusOn", ScriptStandIn<"Flight:FocusOn">},
     {"SetFormation", FlightSetFormation},
-    {"Patrol", ScriptStandIn<"Flight:Patrol">},
+    {"Patrol", FlightPatrol},
     {"Delete", FlightDelete},
     {"GetPosition", FlightGetPosition},
     {"SetOrientation", FlightSetOrientation},
@@ -527,10 +607,10 @@ const luaL_Reg kFlightMethods[] = {
     {"Stop", FlightStop},
     {"Blow", FlightBlow},
     {"IsAlive", FlightIsAlive},
-    {"RocketAttack", ScriptStandIn<"Flight:RocketAttack">},
-    {"EnableChaseDistanceInfinity", ScriptStandIn<"Flight:EnableChaseDistanceInfinity">},
-    {"DisableChaseDistanceInfinity", ScriptStandIn<"Flight:DisableChaseDistanceInfinity">},
-    {"SetChaseDistance", ScriptStandIn<"Flight:SetChaseDistance">},
+    {"RocketAttack", FlightRocketAttack},
+    {"EnableChaseDistanceInfinity", FlightEnableChaseDistanceInfinity},
+    {"DisableChaseDistanceInfinity", FlightDisableChaseDistanceInfinity},
+    {"SetChaseDistance", FlightSetChaseDistance},
     {"GetCount", FlightGetCount},
     {"GetPilotCount", FlightGetPilotCount},
     {"GetPilotByNumber", FlightGetPilotByNumber},

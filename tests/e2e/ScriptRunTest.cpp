@@ -71,8 +71,9 @@ TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWithALoadedGame) {
 }
 
 // A new game enters the demo system, whose location script builds its scene through the script classes: an
-// allied patrol of two ships led by Vega, and a pirate raider armed with extra guns. The console's runscript
-// reads the flights, their pilots and the sides' relations back.
+// allied patrol of two ships led by Vega flying its round, an allied trader on its way to the trade station,
+// and a pirate raider armed with extra guns. The console's runscript reads the flights, their pilots and the
+// sides' relations back, and the pilots' AI shows the orders the script gave.
 TEST(ScriptRunTest, TheDemoSystemsScriptBuildsItsPatrolAndRaider) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
@@ -89,12 +90,30 @@ TEST(ScriptRunTest, TheDemoSystemsScriptBuildsItsPatrolAndRaider) {
                      "CreateFlight('PirateRaider'); local p = f:GetLeader(); return f:GetCount() == 1 and "
                      "p:GetName() == 'Grim' and p:GetSide() == 'Pirates' and p:GetShip():ImBigShip() == nil "
                      "and GetTeamRelation('Pirates', 'Allies') == RELATION_WAR\""
-                     " >> raider.txt\n"));
+                     " >> raider.txt\n"
+                     "82 runscript \"local f = CreateTeam('Allies'):CreateGroup('AllyGroup'):"
+                     "CreateFlight('AllyTrader'); return f:GetCount() == 1 and f:GetLeader():GetName() == "
+                     "'Tarn'\" >> trader.txt\n"
+                     "84 !pilots\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     // A module the raider could not take, or a ship without room, would have been logged as an error.
     EXPECT_EQ(std::vector<std::string>(), Errors(lines));
-    for (const char* file : {"patrol.txt", "raider.txt"})
+    for (const char* file : {"patrol.txt", "raider.txt", "trader.txt"})
         EXPECT_NE(std::string::npos, folder.Read(file).find("Script result = true")) << file;
+    const struct {
+        const char* pilot;
+        const char* ai;
+    } orders[] = {
+        {"Vega", "ai 'Patrol'"},
+        {"Vega", "order '3 points loop 1 engage 1'"},
+        {"Tarn", "ai 'ComeToTradeStation\\"},
+    };
+    for (const auto& order : orders) {
+        const std::vector<std::string> ai =
+            e2e::LinesStarting(lines, std::string("(INFO) Automation: AI of pilot '") + order.pilot + "'");
+        ASSERT_FALSE(ai.empty()) << order.pilot;
+        EXPECT_NE(std::string::npos, ai[0].find(order.ai)) << ai[0];
+    }
 }
 
 }  // namespace

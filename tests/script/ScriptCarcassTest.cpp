@@ -12,6 +12,7 @@
 #include "world/Inventory.h"
 #include "world/KinematicCarcass.h"
 #include "world/ModuleArray.h"
+#include "world/Portal.h"
 
 namespace {
 
@@ -25,6 +26,20 @@ protected:
         teams->CreateTeam("Red")->CreateGroup("Reds")->CreateFlight("")->AddPilot(pilot);
         SetObject(global, kScriptClassCarcass, ship);
         return ship;
+    }
+    // The object of the AI's current strategy, which holds one.
+    static GameObject* TargetOf(PilotAI& ai) {
+        switch (ai.GetCurrentStrategyID()) {
+            case Destruction::kClassID:
+                return static_cast<Destruction*>(ai.GetCurrentStrategy())->GetTarget();
+            case ComeToPortal::kClassID:
+                return static_cast<ComeToPortal*>(ai.GetCurrentStrategy())->GetTarget();
+            case ComeToTradeStation::kClassID:
+                return static_cast<ComeToTradeStation*>(ai.GetCurrentStrategy())->GetTarget();
+            case LongRangeAttack::kClassID:
+                return static_cast<LongRangeAttack*>(ai.GetCurrentStrategy())->GetTarget();
+        }
+        return nullptr;
     }
     BaseCarcass* Hull(const char* global) {
         return RTTI_cast<BaseCarcass>(FindGameObjectByUID(IdOf(global)));
@@ -148,6 +163,63 @@ TEST_F(ScriptCarcassTest, OrdersReachTheShipsOwnPilot) {
     ASSERT_EQ(0, Run("ship:Move({x = 1, y = 2, z = 3}, 2, 5)"));
     EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_Move: no carcass found."));
     ASSERT_EQ(0, Run("ship:Move({x = 1, y = 2, z = 3}, 2)"));
+}
+
+TEST_F(ScriptCarcassTest, OrdersOnAnObjectReachTheShipsPilotOnlyWhenBothAreThere) {
+    ShipCarcass* ship = Flown("ship");
+    ShipCarcass* enemy = Flown("enemy");
+    BaseCarcass* gate = modules->CreateCarcass("gate");
+    BaseCarcass* depot = modules->CreateCarcass("depot");
+    ASSERT_NE(nullptr, RTTI_cast<Portal>(gate));
+    ASSERT_NE(nullptr, RTTI_cast<TradeStation>(depot));
+    SetObject("gate", kScriptClassPortal, gate);
+    SetObject("depot", kScriptClassTradeStation, depot);
+    SetObject("gone", kScriptClassCarcass, nullptr);
+    auto* ai = dynamic_cast<PilotAI*>(RTTI_cast<GamePilot>(ship->GetPilot())->GetAI());
+    ASSERT_NE(nullptr, ai);
+    struct Case {
+        const char* call;
+        int32_t strategy;
+        GameObject* target;
+        const char* message;  // a refused order: the strategy stays as it was
+    } cases[] = {
+        {"ship:Attack(enemy)", Destruction::kClassID, enemy, nullptr},
+        {"ship:ComeToPortal(gate)", ComeToPortal::kClassID, gate, nullptr},
+        {"ship:ComeToTradeStation(depot)", ComeToTradeStation::kClassID, depot, nullptr},
+        {"ship:Attack(gone)", 0, nullptr, "ScriptDispatcherServices::Carcass_Attack: target not found."},
+        {"gone:Attack(enemy)", 0, nullptr, "ScriptDispatcherServices::Carcass_Attack: carcass not found."},
+        {"ship:ComeToPortal(depot)", 0, nullptr,
+         "ScriptDispatcherServices::Carcass_ComeToPortal: no portal found."},
+        {"ship.ComeToPortal(gate, gate)", 0, nullptr,
+         "ScriptDispatcherServices::Carcass_ComeToPortal: no carcass found."},
+        {"ship:ComeToTradeStation(gate)", 0, nullptr,
+         "ScriptDispatcherServices::Carcass_ComeToTradeStation: no station found."},
+        {"gone:ComeToTradeStation(depot)", 0, nullptr,
+         "ScriptDispatcherServices::Carcass_ComeToTradeStation: no carcass found."},
+    };
+    for (const Case& c : cases) {
+        ai->RevertToStand();
+        const int32_t before = ai->GetCurrentStrategyID();
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        if (c.message) {
+            EXPECT_TRUE(Logged(c.message)) << c.call;
+            EXPECT_EQ(before, ai->GetCurrentStrategyID()) << c.call;
+            continue;
+        }
+        ASSERT_EQ(c.strategy, ai->GetCurrentStrategyID()) << c.call;
+        EXPECT_EQ(c.target, TargetOf(*ai)) << c.call;
+    }
+
+    // A ship of another side that nobody of the player's sees shows only while it is over-visible; without
+    // a value nothing changes.
+    enemy->SetEnabled(1, 0);
+    ASSERT_EQ(0, Run("enemy:SetOverVisibleForPlayer(0)"));
+    EXPECT_EQ(0, enemy->IsShown());
+    ASSERT_EQ(0, Run("enemy:SetOverVisibleForPlayer(1) enemy:SetOverVisibleForPlayer()"));
+    EXPECT_EQ(1, enemy->m_alwaysVisible.Get());
+    EXPECT_EQ(1, enemy->IsShown());
+    ASSERT_EQ(0, Run("gone:SetOverVisibleForPlayer(1)"));
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_SetOverVisibleForPlayer: no carcass found."));
 }
 
 TEST_F(ScriptCarcassTest, EquipmentEffectsHitPointsAndPhysics) {

@@ -1,6 +1,9 @@
 // The classes Team, Group and Flight from Lua against real teams: creation by name, moving pilots and
 // ships, leaders, counts, orders reaching the leader, and what missing objects do.
+#include <vector>
+
 #include "ScriptWorldFixture.h"
+#include "ai/pilot/PilotAI.h"
 #include "crew/ShipFlight.h"
 #include "world/Hangar.h"
 
@@ -153,6 +156,95 @@ TEST_F(ScriptTeamsTest, OrdersAndMissingFlights) {
     AddPlayerPilot("Mothership", "Plain", "carrier");
     ASSERT_EQ(0, Run("reds:Dock()"));
     ASSERT_EQ(0, Run("reds:Blow()"));
+}
+
+TEST_F(ScriptTeamsTest, AttacksPatrolsAndChaseDistanceReachTheLeader) {
+    ShipFlight* reds = Flight("Red", {"Ace", "Hero"});
+    ShipFlight* blues = Flight("Blue", {"Plain"});
+    SetObject("reds", kScriptClassFlight, reds);
+    SetObject("target", kScriptClassCarcass, blues->GetLeaderShip());
+    SetObject("gone", kScriptClassFlight, nullptr);
+    SetObject("nothing", kScriptClassCarcass, nullptr);
+    auto* ai = dynamic_cast<PilotAI*>(reds->GetLeaderPilot()->GetAI());
+    ASSERT_NE(nullptr, ai);
+    auto* wingman = dynamic_cast<PilotAI*>(reds->GetMember(1)->GetPilot()->GetAI());
+    ASSERT_NE(nullptr, wingman);
+    const int32_t wingmanBefore = wingman->GetCurrentStrategyID();
+    const Vec3 one{1, 1, 1};
+    struct Case {
+        const char* call;
+        int32_t strategy;             // the leader's strategy after the call; 0: as it was
+        std::vector<Vec3> waypoints;  // of a patrol
+        int32_t patrolLoop;
+        const char* message;
+    } cases[] = {
+        {"reds:Attack(target)", Destruction::kClassID, {}, 0, nullptr},
+        {"reds:RocketAttack(target)", LongRangeAttack::kClassID, {}, 0, nullptr},
+        {"reds:Patrol({})", Patrol::kClassID, {}, 1, nullptr},
+        {"reds:Patrol({{x = 1, y = 2, z = 3}, {x = 4}}, 0)",
+         Patrol::kClassID,
+         {{1, 2, 3}, {4, 0, 0}},
+         0,
+         nullptr},
+        {"reds:Patrol({7, 'a'})", Patrol::kClassID, {one, one}, 1, nullptr},
+        {"reds:Patrol({{x = 5, y = 5, z = 5}, {x = 6, y = 6, z = 6}; n = 1})",
+         Patrol::kClassID,
+         {{5, 5, 5}},
+         1,
+         nullptr},
+        {"reds:Patrol(3)", Patrol::kClassID, {}, 1, nullptr},
+        {"reds:Attack(nothing)", 0, {}, 0, "ScriptDispatcherServices::Flight_Attack: no target found."},
+        {"gone:Attack(target)", 0, {}, 0, "ScriptDispatcherServices::Flight_Attack: no such flight found."},
+        {"reds:RocketAttack(reds)",
+         0,
+         {},
+         0,
+         "ScriptDispatcherServices::Flight_RocketAttack: no target found."},
+        {"gone:RocketAttack(target)",
+         0,
+         {},
+         0,
+         "ScriptDispatcherServices::Flight_RocketAttack: no such flight found."},
+        {"gone:Patrol({})", 0, {}, 0, "ScriptDispatcherServices::Flight_Patrol: no such flight found."},
+    };
+    for (const Case& c : cases) {
+        ai->RevertToStand();
+        const int32_t before = ai->GetCurrentStrategyID();
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        if (c.message) {
+            EXPECT_TRUE(Logged(c.message)) << c.call;
+            EXPECT_EQ(before, ai->GetCurrentStrategyID()) << c.call;
+            continue;
+        }
+        ASSERT_EQ(c.strategy, ai->GetCurrentStrategyID()) << c.call;
+        if (c.strategy != Patrol::kClassID) continue;
+        const auto* patrol = static_cast<const Patrol*>(ai->GetCurrentStrategy());
+        ASSERT_EQ(c.waypoints.size(), patrol->GetWaypoints().size()) << c.call;
+        for (size_t i = 0; i < c.waypoints.size(); ++i)
+            EXPECT_EQ(0.0f, Vec3::Length(c.waypoints[i] - patrol->GetWaypoints()[i])) << c.call << " " << i;
+        EXPECT_EQ(c.patrolLoop, patrol->GetLoopFlag()) << c.call;
+    }
+    // Orders go to the leader alone.
+    EXPECT_EQ(wingmanBefore, wingman->GetCurrentStrategyID());
+
+    struct Chase {
+        const char* call;
+        int32_t distance;
+    } chases[] = {
+        {"reds:EnableChaseDistanceInfinity()", -1},
+        {"reds:SetChaseDistance(250.9)", 250},
+        {"reds:DisableChaseDistanceInfinity()", 0},
+        {"gone:SetChaseDistance(7)", 0},
+    };
+    for (const Chase& c : chases) {
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        EXPECT_EQ(c.distance, reds->GetEngageDistance()) << c.call;
+    }
+    EXPECT_TRUE(Logged("[ScriptSystem] SetChaseDistance: Flight is not Alive"));
+    reds->DeleteThis();
+    ASSERT_EQ(0, Run("reds:EnableChaseDistanceInfinity()"));
+    EXPECT_TRUE(Logged("[ScriptSystem] EnableChaseDistanceInfinity: Flight is not Alive"));
+    EXPECT_EQ(0, reds->GetEngageDistance());
 }
 
 }  // namespace

@@ -194,6 +194,39 @@ TEST_F(ScriptValuesTest, SetPlayerMotherShipMovesThePilotTheModulesAndTheHold) {
     EXPECT_EQ(nullptr, flagship->GetHangar().GetShip(0));
 }
 
+TEST_F(ScriptValuesTest, TheCurrentMothershipGivenAgainTakesItsModulesIntoItsHold) {
+    GamePilot* ace = AddPlayerPilot("Mothership", "Ace", "flagship");
+    auto* flagship = RTTI_cast<BigShip>(ace->GetShip());
+    ASSERT_NE(nullptr, flagship);
+    SetObject("flagship", kScriptClassCarcass, flagship);
+    ASSERT_EQ(0, Run("flagship:AddModule('radar') flagship:AddModuleToInventory('radar', 3) "
+                     "same = SetPlayerMotherShip(flagship)"));
+    EXPECT_EQ(flagship->GetObjectUniqID(), IdOf("same"));
+    EXPECT_EQ(flagship, player->GetMothership());
+    EXPECT_EQ(ace, flagship->GetPilot());
+    EngineList fitted;
+    ShipCarcass::GetModulesOfClass(*flagship, fitted, BaseModule::kClassID);
+    EXPECT_EQ(0, fitted.Count());
+    GameModules::Inventory* hold = flagship->GetCargo();
+    ASSERT_GE(hold->FindItemIndex("radar"), 0);
+    EXPECT_EQ(4, hold->GetItemAt(hold->FindItemIndex("radar"))->GetCount());
+}
+
+TEST_F(ScriptValuesTest, CreatePlayerTeamGivesEachShipOfThePlayersTeamAFlightOfItsOwn) {
+    GamePilot* ace = AddPlayerPilot("Wing", "Ace", "fighter");
+    ShipFlight* wing = ace->GetFlight();
+    GamePilot* hero = MakePilot("Hero");
+    RTTI_cast<ShipCarcass>(modules->CreateCarcass("fighter"))->SetPilot(hero);
+    wing->AddPilot(hero);
+    ASSERT_EQ(2, wing->GetShipCount());
+    ASSERT_EQ(0, Run("CreatePlayerTeam({x = 1, y = 2, z = 3}, {x = 0, y = 0, z = 0})"));
+    EXPECT_EQ(wing, ace->GetFlight());
+    EXPECT_EQ(1, wing->GetShipCount());
+    ASSERT_NE(nullptr, hero->GetFlight());
+    EXPECT_NE(wing, hero->GetFlight());
+    EXPECT_EQ(player->GetGroup(), hero->GetFlight()->GetGroup());
+}
+
 TEST_F(ScriptValuesTest, HullsAndNavPointsAreFoundByLabel) {
     BaseCarcass* rock = modules->CreateCarcass("rock");
     ShipCarcass* fighter = MakeShip();

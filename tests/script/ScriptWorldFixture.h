@@ -40,6 +40,18 @@ protected:
         flagship.replace(flagship.find("'carrier'"), 9, "'flagship'");
         flagship.replace(flagship.find("<systems>0"), 10, "<systems>2");
         hulls.insert(hulls.find("</Carcasses>"), flagship);
+        // A trade station made like the carrier without its hangar, and a portal made like the rock.
+        std::string depot = flagship;
+        depot.replace(depot.find("'flagship'"), 10, "'depot'");
+        const size_t hangar = depot.find("<BigShipHangar>");
+        depot.erase(hangar, depot.find("</BigShipHangar>") + 16 - hangar);
+        depot.replace(depot.find("<BigShip "), 9, "<TradeStation ");
+        depot.replace(depot.find("</BigShip>"), 10, "</TradeStation>");
+        const size_t rock = hulls.find("<SpaceCarcass name='rock'>");
+        std::string gate = hulls.substr(rock, hulls.find("</SpaceCarcass>", rock) + 15 - rock);
+        gate.replace(gate.find("<SpaceCarcass name='rock'>"), 26, "<Portal name='gate'>");
+        gate.replace(gate.find("</SpaceCarcass>"), 15, "</Portal>");
+        hulls.insert(hulls.find("</Carcasses>"), depot + gate);
         WriteFile("data/game/carcasses.xml", hulls);
         ASSERT_EQ(1, modules->LoadCarcassXML());
         WriteFile(

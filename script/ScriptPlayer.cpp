@@ -1,6 +1,7 @@
 // The globals through which scripts reach the player: its credits and experience, its team kept in the team
-// storage (FixTeam), its fighters put into the mothership's hangar, the teleports, the end of the mission and
-// of the game, and the in-flight screen's log.
+// storage (FixTeam) and the pilots it takes, its fighters put into the mothership's hangar, the teleports, the
+// end of the mission and of the game, the in-flight screen's log, the quest labels, and lookups of pilots,
+// groups' owners, the difficulty and the hulls in a sphere.
 #include "script/ScriptPlayer.h"
 
 #include <lua.hpp>
@@ -8,17 +9,23 @@
 
 #include "core/EngineList.h"
 #include "core/Log.h"
+#include "core/Quaternion.h"
 #include "core/Root.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "lua/Lua40State.h"
+#include "mission/QuestManager2.h"
+#include "modules/ModuleManager.h"
 #include "script/ScriptObjects.h"
+#include "world/CollisionManager.h"
 #include "world/LocationManager.h"
+#include "world/NullCarcass.h"
 
 namespace ScriptPlayer {
 
@@ -157,12 +164,42 @@ int Terminate(lua_State* L) {
     return ScriptBase::StandIn(L, "Terminate");
 }
 
+// AddPilotToPlayer(pilot): the player's team takes the pilot into a flight of its own.
 int AddPilotToPlayer(lua_State* L) {
-    return ScriptBase::StandIn(L, "AddPilotToPlayer");
+    if (!ScriptBase::IsObjectOf(L, 1, kScriptClassPilot)) {
+        LogWrite("[ScriptSystem] Error! First arg in AddPilotToPlayer() isn't a 'pilot' class\n");
+        return 0;
+    }
+    auto* pilot = RTTI_cast<GamePilot>(FindGameObjectByUID(ScriptBase::ObjectId(L, 1)));
+    GamePlayer* player = Player();
+    if (!pilot || !player || !player->AddPilot(pilot))
+        LogWarning("ScriptDispatcherServices::AddPilotToPlayer - pilot not added!\n");
+    return 0;
 }
 
+// PlaceModule(name [, position [, direction]]): a floating container holding a new module of the name.
 int PlaceModule(lua_State* L) {
-    return ScriptBase::StandIn(L, "PlaceModule");
+    const int n = lua_gettop(L);
+    Vec3 position = Vec3::Zero;
+    Quaternion rotation = Quaternion::Identity;
+    if (n == 2 || n == 3) ScriptBase::ReadVector(L, 2, position);
+    if (n == 3) {
+        Vec3 direction;
+        ScriptBase::ReadVector(L, 3, direction);
+        rotation = Quaternion::FromDirection(direction);
+    }
+    std::string name;
+    TextArgument(L, 1, name);
+    ModuleManager* modules = Root::GetModuleManager();
+    NullCarcass* container = modules ? modules->CreateNullCarcass(name.c_str()) : nullptr;
+    if (!container) {
+        LogError("ScriptDispatcherServices::PlaceModule: module not created - '%s'\n", name.c_str());
+        return 0;
+    }
+    container->SetPosition(position, 1);
+    container->SetOrientation(rotation, 1);
+    ScriptBase::PushScriptObject(L, kScriptClassCarcass, container->GetObjectUniqID());
+    return 1;
 }
 
 int QuestActionDone(lua_State* L) {
@@ -177,16 +214,34 @@ int QuestChoice(lua_State* L) {
     return ScriptBase::StandIn(L, "QuestChoice");
 }
 
+// SetQuestLabel(key, text): only with exactly these two arguments.
 int SetQuestLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "SetQuestLabel");
+    QuestManager2* quests = Root::GetQuestManager2();
+    if (lua_gettop(L) != 2 || !quests) return 0;
+    std::string key, text;
+    TextArgument(L, 1, key);
+    TextArgument(L, 2, text);
+    quests->SetQuestLabel(key.c_str(), text.c_str());
+    return 0;
 }
 
+// GetQuestLabel(key): the label's text ("" when it is not set); nothing without exactly one argument.
 int GetQuestLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetQuestLabel");
+    QuestManager2* quests = Root::GetQuestManager2();
+    if (lua_gettop(L) != 1 || !quests) return 0;
+    std::string key;
+    TextArgument(L, 1, key);
+    lua_pushstring(L, quests->GetQuestLabel(key.c_str()).Text());
+    return 1;
 }
 
 int ClearQuestLabel(lua_State* L) {
-    return ScriptBase::StandIn(L, "ClearQuestLabel");
+    QuestManager2* quests = Root::GetQuestManager2();
+    if (lua_gettop(L) != 1 || !quests) return 0;
+    std::string key;
+    TextArgument(L, 1, key);
+    quests->ClearQuestLabel(key.c_str());
+    return 0;
 }
 
 int GetPlayerQuestState(lua_State* L) {
@@ -225,12 +280,25 @@ int GetRecruitGroupName(lua_State* L) {
     return ScriptBase::StandIn(L, "GetRecruitGroupName");
 }
 
+// GetLevelDifficult(): 0 easy, 1 normal, 2 hard; -1 before there is a player's team.
 int GetLevelDifficult(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetLevelDifficult");
+    lua_pushnumber(L, Player() ? GamePlayer::s_difficulty : -1);
+    return 1;
 }
 
+// GetCarcassCountInSphere(centre, radius): the hulls whose bounds meet the sphere.
 int GetCarcassCountInSphere(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetCarcassCountInSphere");
+    if (lua_gettop(L) <= 1) {
+        LogError("ScriptDispatcherServices::GetCarcassCountInSphere: invalid params!");
+        return 0;
+    }
+    Vec3 centre;
+    ScriptBase::ReadVector(L, 1, centre);
+    EngineList found;
+    if (CollisionManager* collisions = Root::GetCollisionManager())
+        collisions->GetObjectsInSphere(found, centre, static_cast<float>(Lua40::ToNumber(L, 2)));
+    lua_pushnumber(L, found.Count());
+    return 1;
 }
 
 int GetPrevMissionExitCode(lua_State* L) {
@@ -241,8 +309,16 @@ int AutoSave(lua_State* L) {
     return ScriptBase::StandIn(L, "AutoSave");
 }
 
+// GetPilot(name): the Pilot object of that name, or nil.
 int GetPilot(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetPilot");
+    std::string name;
+    TextArgument(L, 1, name);
+    GamePilot* pilot = name.empty() ? nullptr : FindPilotByName(name.c_str());
+    if (pilot)
+        ScriptBase::PushScriptObject(L, kScriptClassPilot, pilot->GetObjectUniqID());
+    else
+        lua_pushnil(L);
+    return 1;
 }
 
 int CreateRoute(lua_State* L) {
@@ -253,8 +329,30 @@ int ClearRoute(lua_State* L) {
     return ScriptBase::StandIn(L, "ClearRoute");
 }
 
+// GetOwnerTeamOfGroup(group name or Group object): the name of the team that owns the group, or nil.
 int GetOwnerTeamOfGroup(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetOwnerTeamOfGroup");
+    ShipGroup* group = nullptr;
+    const int type = lua_type(L, 1);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        group = RTTI_cast<ShipGroup>(FindGameObjectByName(InternedString(lua_tostring(L, 1))));
+    } else if (ScriptBase::IsObjectOf(L, 1, kScriptClassGroup)) {
+        group = TeamManager::FindGroupByUID(ScriptBase::ObjectId(L, 1));
+        if (!group) {
+            LogError(
+                "[ScriptSystem] GetOwnerTeamOfGroup() - first argument: ShipGroup class is not found!\n");
+            return 0;
+        }
+    } else {
+        LogError(
+            "[ScriptSystem] GetOwnerTeamOfGroup() - first argument is not a string or a ShipGroup class!\n");
+        return 0;
+    }
+    const InternedString team = group ? group->GetOwnerTeamName() : InternedString::Null();
+    if (team.IsNull())
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, team.Text());
+    return 1;
 }
 
 // GetGroupByName(name): the Group object of that name, or nil.

@@ -1,0 +1,94 @@
+// The player's globals from Lua against the real team, quests and hulls: pilots found and taken into the
+// player's team, the owners of groups, the difficulty, hulls counted in a sphere, modules placed in space
+// and the quest labels.
+#include "ScriptWorldFixture.h"
+#include "crew/teams/ShipGroup.h"
+#include "world/NullCarcass.h"
+
+namespace {
+
+class ScriptPlayerTest : public ScriptWorldFixture {};
+
+TEST_F(ScriptPlayerTest, PilotsGroupsAndTheDifficulty) {
+    GamePilot* ace = MakePilot("Ace");
+    SetObject("ace", kScriptClassPilot, ace);
+    ShipGroup* reds = teams->CreateTeam("Red")->CreateGroup("Reds");
+    SetObject("reds", kScriptClassGroup, reds);
+    SetObject("gone", kScriptClassGroup, nullptr);
+    EXPECT_EQ(ace->GetObjectUniqID(), static_cast<uint32_t>(Number("GetPilot('Ace').id")));
+    GamePlayer::s_difficulty = 2;
+    struct Case {
+        const char* expression;
+        const char* text;  // the text it gives; "<nil>" for anything else
+        const char* message;
+    } cases[] = {
+        {"GetPilot('Nobody')", "<nil>", nullptr},
+        {"GetPilot()", "<nil>", nullptr},
+        {"GetOwnerTeamOfGroup('Reds')", "Red", nullptr},
+        {"GetOwnerTeamOfGroup(reds)", "Red", nullptr},
+        {"GetOwnerTeamOfGroup('Nothing')", "<nil>", nullptr},
+        {"GetOwnerTeamOfGroup(gone)", "<nil>",
+         "[ScriptSystem] GetOwnerTeamOfGroup() - first argument: ShipGroup class is not found!"},
+        {"GetOwnerTeamOfGroup(ace)", "<nil>",
+         "[ScriptSystem] GetOwnerTeamOfGroup() - first argument is not a string or a ShipGroup class!"},
+        {"'' .. GetLevelDifficult()", "2", nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, Text(c.expression)) << c.expression;
+        if (c.message) {
+            EXPECT_TRUE(Logged(c.message)) << c.expression;
+        }
+    }
+
+    // Only a Pilot object joins the player's team.
+    ASSERT_EQ(0, Run("AddPilotToPlayer(reds) AddPilotToPlayer(ace)"));
+    EXPECT_TRUE(Logged("[ScriptSystem] Error! First arg in AddPilotToPlayer() isn't a 'pilot' class"));
+    ASSERT_NE(nullptr, ace->GetFlight());
+    EXPECT_EQ(player->GetGroup(), ace->GetFlight()->GetGroup());
+    SetObject("nobody", kScriptClassPilot, nullptr);
+    ASSERT_EQ(0, Run("AddPilotToPlayer(nobody)"));
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::AddPilotToPlayer - pilot not added!"));
+}
+
+TEST_F(ScriptPlayerTest, HullsInASphereAndModulesPlacedInSpace) {
+    ASSERT_EQ(0, Run("box = PlaceModule('radar', {x = 0, y = 0, z = 600}, {x = 1, y = 0, z = 0}) "
+                     "none = PlaceModule('gold')"));
+    auto* box = RTTI_cast<NullCarcass>(FindGameObjectByUID(IdOf("box")));
+    ASSERT_NE(nullptr, box);
+    EXPECT_NEAR(600.0f, box->GetPosition().z, 1e-3f);
+    EXPECT_NEAR(1.0f, Quaternion::GetDirection(box->GetOrientation()).x, 1e-4f);
+    EXPECT_EQ(0u, IdOf("none"));
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::PlaceModule: module not created - 'gold'"));
+    box->SetEnabled(1, 0);
+
+    struct Case {
+        const char* call;
+        double count;
+    } cases[] = {
+        {"GetCarcassCountInSphere({x = 0, y = 0, z = 600}, 50)", 1},
+        {"GetCarcassCountInSphere({x = 0, y = 0, z = -600}, 50)", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.count, Number(c.call)) << c.call;
+    EXPECT_EQ(1, Run("return GetCarcassCountInSphere({x = 0, y = 0, z = 0}) == nil"));
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::GetCarcassCountInSphere: invalid params!"));
+}
+
+TEST_F(ScriptPlayerTest, QuestLabelsTakeExactlyTheirArguments) {
+    struct Case {
+        const char* call;
+        const char* label;  // the label "door" afterwards
+    } cases[] = {
+        {"SetQuestLabel('door', 'open')", "open"}, {"SetQuestLabel('door', 'shut', 1)", "open"},
+        {"ClearQuestLabel('door', 1)", "open"},    {"ClearQuestLabel('door')", ""},
+        {"SetQuestLabel('door', 'ajar')", "ajar"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        EXPECT_STREQ(c.label, quests->GetQuestLabel("door").Text()) << c.call;
+    }
+    EXPECT_EQ("ajar", Text("GetQuestLabel('door')"));
+    EXPECT_EQ("", Text("GetQuestLabel('window')"));
+    EXPECT_EQ("<nil>", Text("GetQuestLabel('door', 1)"));
+}
+
+}  // namespace

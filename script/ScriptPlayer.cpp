@@ -1,12 +1,14 @@
 // The globals through which scripts reach the player: its credits and experience, its team kept in the team
-// storage (FixTeam) and the pilots it takes, its fighters put into the mothership's hangar, the teleports, the
-// end of the mission and of the game, the in-flight screen's log, the quest labels, and lookups of pilots,
-// groups' owners, the difficulty and the hulls in a sphere.
+// storage (FixTeam) and the pilots it takes, its fighters put into the mothership's hangar, the teleports,
+// the end of the mission and of the game, the time mode, the trade station's window, the in-flight screen's
+// log, the quest labels, and lookups of pilots, groups' owners, the difficulty, the previous mission's exit
+// code and the hulls in a sphere.
 #include "script/ScriptPlayer.h"
 
 #include <lua.hpp>
 #include <string>
 
+#include "core/Console.h"
 #include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
@@ -19,6 +21,8 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameUIHost.h"
 #include "lua/Lua40State.h"
 #include "mission/QuestManager2.h"
 #include "modules/ModuleManager.h"
@@ -28,6 +32,14 @@
 #include "world/NullCarcass.h"
 
 namespace ScriptPlayer {
+
+namespace {
+
+// The game state of a location being played, and the window kind of the in-flight screen.
+constexpr int32_t kLocationStateId = 19;
+constexpr int32_t kInFlightScreenKind = 22;
+
+}  // namespace
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager();
@@ -136,12 +148,15 @@ int OutputToScreenLog(lua_State* L) {
     return 0;
 }
 
+// Pause(flag): a flag that truncates to 0 runs the game at normal speed, any other pauses it.
 int Pause(lua_State* L) {
-    return ScriptBase::StandIn(L, "Pause");
+    if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(IntegerArgument(L, 1) == 0 ? 1 : 0);
+    return 0;
 }
 
-int SetNormalTimeMode(lua_State* L) {
-    return ScriptBase::StandIn(L, "SetNormalTimeMode");
+int SetNormalTimeMode(lua_State*) {
+    if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(1);
+    return 0;
 }
 
 int AddPost(lua_State* L) {
@@ -152,16 +167,21 @@ int RemovePost(lua_State* L) {
     return ScriptBase::StandIn(L, "RemovePost");
 }
 
+// TradeStationDlg(station): the station window with that station's shops.
 int TradeStationDlg(lua_State* L) {
-    return ScriptBase::StandIn(L, "TradeStationDlg");
+    std::string station;
+    TextArgument(L, 1, station);
+    if (GamePlayer* player = Player()) player->OpenTradeStationDialog(station.c_str());
+    return 0;
 }
 
 int PatrolStationDlg(lua_State* L) {
     return ScriptBase::StandIn(L, "PatrolStationDlg");
 }
 
-int Terminate(lua_State* L) {
-    return ScriptBase::StandIn(L, "Terminate");
+int Terminate(lua_State*) {
+    if (Console* console = Root::GetConsole()) console->Execute(String("exit_to_menu"), 1, 0);
+    return 0;
 }
 
 // AddPilotToPlayer(pilot): the player's team takes the pilot into a flight of its own.
@@ -272,8 +292,18 @@ int RecruitsGetMsgDlgText(lua_State* L) {
     return ScriptBase::StandIn(L, "RecruitsGetMsgDlgText");
 }
 
+// RecruitsCanProcessLocation(): 1 while a location is played with the in-flight screen on top, else 0.
 int RecruitsCanProcessLocation(lua_State* L) {
-    return ScriptBase::StandIn(L, "RecruitsCanProcessLocation");
+    if (lua_gettop(L) > 0) {
+        LogWrite("RecruitsCanProcessLocation(): invalid number of arguments!\n");
+        return 0;
+    }
+    GameUIHost* host = GameUIHost::Get();
+    GameInterface* gui = Root::GetGameInterface(Root::kOptional);
+    const bool playing = host && host->GetCurrentStateId() == kLocationStateId && gui &&
+                         gui->GetWindowStack().TopKind() == kInFlightScreenKind;
+    lua_pushnumber(L, playing ? 1 : 0);
+    return 1;
 }
 
 int GetRecruitGroupName(lua_State* L) {
@@ -302,7 +332,8 @@ int GetCarcassCountInSphere(lua_State* L) {
 }
 
 int GetPrevMissionExitCode(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetPrevMissionExitCode");
+    lua_pushnumber(L, GamePlayer::s_lastExitCode);
+    return 1;
 }
 
 int AutoSave(lua_State* L) {

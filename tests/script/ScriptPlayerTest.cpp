@@ -2,12 +2,32 @@
 // player's team, the owners of groups, the difficulty, hulls counted in a sphere, modules placed in space
 // and the quest labels.
 #include "ScriptWorldFixture.h"
+#include "core/Console.h"
 #include "crew/teams/ShipGroup.h"
+#include "gameui/RecordingGameHost.h"
 #include "world/NullCarcass.h"
 
 namespace {
 
-class ScriptPlayerTest : public ScriptWorldFixture {};
+int g_exits = 0;
+
+int32_t CountExit(Console&, ConsoleValueList&) {
+    ++g_exits;
+    return 1;
+}
+
+class ScriptPlayerTest : public ScriptWorldFixture {
+protected:
+    void SetUp() override {
+        ScriptWorldFixture::SetUp();
+        GameUIHost::Install(&host);
+    }
+    void TearDown() override {
+        GameUIHost::Install(nullptr);
+        ScriptWorldFixture::TearDown();
+    }
+    RecordingGameHost host;
+};
 
 TEST_F(ScriptPlayerTest, PilotsGroupsAndTheDifficulty) {
     GamePilot* ace = MakePilot("Ace");
@@ -89,6 +109,42 @@ TEST_F(ScriptPlayerTest, QuestLabelsTakeExactlyTheirArguments) {
     EXPECT_EQ("ajar", Text("GetQuestLabel('door')"));
     EXPECT_EQ("", Text("GetQuestLabel('window')"));
     EXPECT_EQ("<nil>", Text("GetQuestLabel('door', 1)"));
+}
+
+TEST_F(ScriptPlayerTest, TimeModeGameFlowAndTheRecruitsPlace) {
+    struct Mode {
+        const char* call;
+        int32_t mode;
+    } modes[] = {
+        {"Pause(1)", 0},   {"Pause(0)", 1},  {"Pause(2)", 0},
+        {"Pause(0.5)", 1}, {"Pause(-3)", 0}, {"SetNormalTimeMode()", 1},
+    };
+    for (const Mode& m : modes) {
+        ASSERT_EQ(0, Run(m.call)) << m.call;
+        EXPECT_EQ(m.mode, host.timeMode) << m.call;
+    }
+
+    GamePlayer::s_lastExitCode = 93;
+    EXPECT_EQ(93, Number("GetPrevMissionExitCode()"));
+    Root::GetConsole()->RegisterCommand("exit_to_menu", &CountExit, ConsoleArgList());
+    ASSERT_EQ(0, Run("Terminate()"));
+    EXPECT_EQ(1, g_exits);
+
+    // Recruits are dealt with only while a location is played with the in-flight screen on top.
+    struct Place {
+        int32_t state;
+        bool screen;
+        double can;
+    } places[] = {{19, true, 1}, {19, false, 0}, {3, true, 0}};
+    for (const Place& p : places) {
+        host.stateId = p.state;
+        if (p.screen && gui->GetWindowStack().FindKind(22) < 0)
+            ASSERT_NE(nullptr, gui->GetWindowStack().Open(22, 0));
+        if (!p.screen) gui->GetWindowStack().CloseAll();
+        EXPECT_EQ(p.can, Number("RecruitsCanProcessLocation()")) << p.state << " " << p.screen;
+    }
+    EXPECT_EQ(1, Run("return RecruitsCanProcessLocation(1) == nil"));
+    EXPECT_TRUE(Logged("RecruitsCanProcessLocation(): invalid number of arguments!"));
 }
 
 }  // namespace

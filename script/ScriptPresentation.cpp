@@ -1,10 +1,23 @@
 #include "script/ScriptPresentation.h"
 
+#include <cstdint>
 #include <lua.hpp>
+#include <string>
 
+#include "core/Format.h"
+#include "core/Log.h"
+#include "crew/CrewHooks.h"
+#include "lua/Lua40State.h"
 #include "script/ScriptObjects.h"
 
 namespace ScriptPresentation {
+
+namespace {
+
+// The formatting buffer of combined texts.
+constexpr int kCombinedTextSize = 8192;
+
+}  // namespace
 
 int StartDialog(lua_State* L) {
     return ScriptBase::StandIn(L, "StartDialog");
@@ -50,8 +63,76 @@ int ClearFuncMessage(lua_State* L) {
     return ScriptBase::StandIn(L, "ClearFuncMessage");
 }
 
+namespace {
+
+// One extra argument of CombineStr as the format takes it: a number (or a text that reads as one) as an
+// int, any other text as its characters.
+struct FormatArgument {
+    char kind = 0;  // 'i' or 's'; 0 for a value that is neither
+    int number = 0;
+    std::string text;
+};
+
+FormatArgument ReadFormatArgument(lua_State* L, int position) {
+    FormatArgument argument;
+    if (lua_isnumber(L, position)) {
+        const double value = lua_tonumber(L, position);
+        argument.kind = 'i';
+        // Truncated through 64 bits; values outside that range name no integer and read as 0.
+        argument.number =
+            value > -9.2e18 && value < 9.2e18 ? static_cast<int>(static_cast<int64_t>(value)) : 0;
+    } else if (lua_type(L, position) == LUA_TSTRING) {
+        argument.kind = 's';
+        argument.text = lua_tostring(L, position);
+    }
+    return argument;
+}
+
+}  // namespace
+
+// CombineStr(key [, a [, b]]): the localised text of the key formatted with a and b. The text is only
+// formatted when each of its conversions takes the kind of argument given for it; otherwise it is logged
+// and comes back as it stands.
 int CombineStr(lua_State* L) {
-    return ScriptBase::StandIn(L, "CombineStr");
+    const int n = lua_gettop(L);
+    if (n == 0) {
+        LogError("ScriptDispatcherServices::CombineStr - no arguments provided!\n");
+        return 0;
+    }
+    if (n > 3) return 0;
+    std::string key;
+    Lua40::ToText(L, 1, key);
+    const String format = CrewHooks::Get().Localize(key.c_str());
+    if (n == 1) {
+        lua_pushstring(L, format.Text());
+        return 1;
+    }
+    FormatArgument arguments[2];
+    char kinds[3] = {};
+    for (int i = 0; i < n - 1; ++i) {
+        arguments[i] = ReadFormatArgument(L, i + 2);
+        if (!arguments[i].kind) return 0;
+        kinds[i] = arguments[i].kind;
+    }
+    char buffer[kCombinedTextSize];
+    const FormatArgument& a = arguments[0];
+    const FormatArgument& b = arguments[1];
+    if (n == 2) {
+        if (a.kind == 'i')
+            FormatCheckedRaw(buffer, sizeof buffer, format.Text(), kinds, a.number);
+        else
+            FormatCheckedRaw(buffer, sizeof buffer, format.Text(), kinds, a.text.c_str());
+    } else if (a.kind == 'i' && b.kind == 'i') {
+        FormatCheckedRaw(buffer, sizeof buffer, format.Text(), kinds, a.number, b.number);
+    } else if (a.kind == 'i') {
+        FormatCheckedRaw(buffer, sizeof buffer, format.Text(), kinds, a.number, b.text.c_str());
+    } else if (b.kind == 'i') {
+        FormatCheckedRaw(buffer, sizeof buffer, format.Text(), kinds, a.text.c_str(), b.number);
+    } else {
+        FormatCheckedRaw(buffer, sizeof buffer, format.Text(), kinds, a.text.c_str(), b.text.c_str());
+    }
+    lua_pushstring(L, buffer);
+    return 1;
 }
 
 }  // namespace ScriptPresentation

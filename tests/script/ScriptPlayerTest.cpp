@@ -1,6 +1,6 @@
 // The player's globals from Lua against the real team, quests and hulls: pilots found and taken into the
-// player's team, the owners of groups, the difficulty, hulls counted in a sphere, modules placed in space
-// and the quest labels.
+// player's team, the owners of groups, the difficulty, hulls counted in a sphere, modules placed in space,
+// the quest labels, the time mode and the game's flow, and texts combined from the text tables.
 #include "ScriptWorldFixture.h"
 #include "core/Console.h"
 #include "crew/teams/ShipGroup.h"
@@ -145,6 +145,37 @@ TEST_F(ScriptPlayerTest, TimeModeGameFlowAndTheRecruitsPlace) {
     }
     EXPECT_EQ(1, Run("return RecruitsCanProcessLocation(1) == nil"));
     EXPECT_TRUE(Logged("RecruitsCanProcessLocation(): invalid number of arguments!"));
+}
+
+TEST_F(ScriptPlayerTest, CombinedTextsFormatOnlyWhatTheirArgumentsFit) {
+    // The tests' localisation gives each key back as its text.
+    struct Case {
+        const char* call;
+        const char* text;  // "<nil>": nothing pushed
+        bool refused;      // the text did not fit its arguments and came back as it stands, logged
+    } cases[] = {
+        {"CombineStr('plain')", "plain", false},
+        {"CombineStr('%d of %d', 3.7, 10)", "3 of 10", false},
+        {"CombineStr('%s: %d', 'Alpha', 5)", "Alpha: 5", false},
+        {"CombineStr('%d%%', '12')", "12%", false},
+        {"CombineStr('%s: %d', 'Alpha', nil)", "<nil>", false},
+        {"CombineStr('%s', {})", "<nil>", false},
+        {"CombineStr('%d', 1, 2, 3)", "<nil>", false},
+        {"CombineStr()", "<nil>", false},
+        {"CombineStr('%s', 5)", "%s", true},
+        {"CombineStr('%s %s %s', 'a', 'b')", "%s %s %s", true},
+        {"CombineStr('%n', 1)", "%n", true},
+    };
+    for (const Case& c : cases) {
+        const size_t before = log.Lines().size();
+        EXPECT_EQ(c.text, Text(c.call)) << c.call;
+        bool refused = false;
+        for (size_t i = before; i < log.Lines().size(); ++i)
+            refused = refused || log.Lines()[i].find("Format: refused text") != std::string::npos;
+        EXPECT_EQ(c.refused, refused) << c.call;
+    }
+    EXPECT_EQ("<nil>", Text("CombineStr()"));
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::CombineStr - no arguments provided!"));
 }
 
 }  // namespace

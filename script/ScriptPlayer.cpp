@@ -1,8 +1,8 @@
 // The globals through which scripts reach the player: its credits and experience, its team kept in the team
 // storage (FixTeam) and the pilots it takes, its fighters put into the mothership's hangar, the teleports,
-// the end of the mission and of the game, the time mode, the trade station's window, the in-flight screen's
-// log, the quest labels, and lookups of pilots, groups' owners, the difficulty, the previous mission's exit
-// code and the hulls in a sphere.
+// the end of the mission and of the game, the autosave, the time mode, the trade station's window, the
+// in-flight screen's log, the quest labels, and lookups of pilots, groups' owners, the difficulty, the
+// previous mission's exit code and the hulls in a sphere.
 #include "script/ScriptPlayer.h"
 
 #include <lua.hpp>
@@ -336,8 +336,24 @@ int GetPrevMissionExitCode(lua_State* L) {
     return 1;
 }
 
+// AutoSave(title key): with autosave on in the current profile, the game is written under the localised
+// "#UI_AutoSave" and title (the save manager keeps only what a file name may hold of it).
 int AutoSave(lua_State* L) {
-    return ScriptBase::StandIn(L, "AutoSave");
+    GameUIHost* host = GameUIHost::Get();
+    ProfileOptions options;
+    String profile;
+    if (!host || !host->GetProfileOptions(options, profile) || !options.autosaveOn) return 0;
+    if (lua_gettop(L) < 1) {
+        LogError("ScriptDispatcherServices::AutoSave(): invalid params!");
+        return 0;
+    }
+    std::string title;
+    TextArgument(L, 1, title);
+    CrewHooks& hooks = CrewHooks::Get();
+    String name = hooks.Localize("#UI_AutoSave");
+    name.AppendFormat(" - %s", hooks.Localize(title.c_str()).Text());
+    host->SaveGame(name);
+    return 0;
 }
 
 // GetPilot(name): the Pilot object of that name, or nil.

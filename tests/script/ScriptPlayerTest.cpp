@@ -1,6 +1,9 @@
 // The player's globals from Lua against the real team, quests and hulls: pilots found and taken into the
 // player's team, the owners of groups, the difficulty, hulls counted in a sphere, modules placed in space,
 // the quest labels, the time mode and the game's flow, and texts combined from the text tables.
+#include <string>
+#include <vector>
+
 #include "ScriptWorldFixture.h"
 #include "core/Console.h"
 #include "crew/teams/ShipGroup.h"
@@ -16,6 +19,16 @@ int32_t CountExit(Console&, ConsoleValueList&) {
     return 1;
 }
 
+// The game host with the names the game was saved under.
+class SavingHost : public RecordingGameHost {
+public:
+    int32_t SaveGame(const String& name) override {
+        saves.emplace_back(name.Text());
+        return 1;
+    }
+    std::vector<std::string> saves;
+};
+
 class ScriptPlayerTest : public ScriptWorldFixture {
 protected:
     void SetUp() override {
@@ -26,7 +39,7 @@ protected:
         GameUIHost::Install(nullptr);
         ScriptWorldFixture::TearDown();
     }
-    RecordingGameHost host;
+    SavingHost host;
 };
 
 TEST_F(ScriptPlayerTest, PilotsGroupsAndTheDifficulty) {
@@ -145,6 +158,21 @@ TEST_F(ScriptPlayerTest, TimeModeGameFlowAndTheRecruitsPlace) {
     }
     EXPECT_EQ(1, Run("return RecruitsCanProcessLocation(1) == nil"));
     EXPECT_TRUE(Logged("RecruitsCanProcessLocation(): invalid number of arguments!"));
+}
+
+TEST_F(ScriptPlayerTest, AutoSaveWritesOnlyWithAutosaveOnInTheProfile) {
+    // Without a profile, and with autosave off, nothing is written or logged whatever the arguments.
+    const size_t quiet = log.Lines().size();
+    ASSERT_EQ(0, Run("AutoSave('#Chapter') AutoSave()"));
+    host.hasProfile = 1;
+    ASSERT_EQ(0, Run("AutoSave('#Chapter') AutoSave()"));
+    EXPECT_TRUE(host.saves.empty());
+    EXPECT_EQ(quiet, log.Lines().size());
+
+    host.profile.autosaveOn = 1;
+    ASSERT_EQ(0, Run("AutoSave('#Chapter') AutoSave()"));
+    EXPECT_EQ(std::vector<std::string>{"#UI_AutoSave - #Chapter"}, host.saves);
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::AutoSave(): invalid params!"));
 }
 
 TEST_F(ScriptPlayerTest, CombinedTextsFormatOnlyWhatTheirArgumentsFit) {

@@ -8,6 +8,8 @@
 #include "core/Log.h"
 #include "crew/CrewHooks.h"
 #include "lua/Lua40State.h"
+#include "media/DS8_SoundStream.h"
+#include "media/MusicManager.h"
 #include "script/ScriptObjects.h"
 
 namespace ScriptPresentation {
@@ -55,8 +57,19 @@ int RotateSkyBox(lua_State* L) {
     return ScriptBase::StandIn(L, "RotateSkyBox");
 }
 
+// SoundLength(track): the length in seconds of the music stream of that name (kept open by the music
+// manager); -1 when none can be opened.
 int SoundLength(lua_State* L) {
-    return ScriptBase::StandIn(L, "SoundLength");
+    if (lua_gettop(L) < 1) {
+        LogError("ScriptDispatcherServices::SoundLength(): invalid params number!");
+        return 0;
+    }
+    std::string track;
+    Lua40::ToText(L, 1, track);
+    MusicManager* music = MusicManager::Instance();
+    DS8_SoundStream* stream = music && !track.empty() ? music->OpenStream(track.c_str(), 0) : nullptr;
+    lua_pushnumber(L, stream ? stream->GetLength() : -1.0);
+    return 1;
 }
 
 int ClearFuncMessage(lua_State* L) {

@@ -206,4 +206,10 @@ TEST_F(ScriptPlayerTest, CombinedTextsFormatOnlyWhatTheirArgumentsFit) {
     EXPECT_TRUE(Logged("ScriptDispatcherServices::CombineStr - no arguments provided!"));
 }
 
+TEST_F(ScriptPlayerTest, SoundLengthOfATrackThatCannotBeOpened) {
+    EXPECT_EQ(-1, Number("SoundLength('no_such_track')"));
+    EXPECT_EQ(1, Run("return SoundLength() == nil"));
+    EXPECT_TRUE(Logged("ScriptDispatcherServices::SoundLength(): invalid params number!"));
+}
+
 }  // namespace

@@ -44,3 +44,9 @@ WindowComponent* WindowComponentHolder::AddComponent(WindowComponent* component)
     m_components.Append(component);
     return component;
 }
+
+int32_t WindowComponentHolder::DeleteComponent(WindowComponent* component) {
+    if (!component || !m_components.Remove(component)) return 0;
+    delete component;
+    return 1;
+}

@@ -15,7 +15,9 @@ struct GUIEvent;
 enum WindowComponentEvent : int32_t {
     WCEVENT_CONTENTS_CHANGED = 0x6009,
     WCEVENT_OBJECT_SELECTED = 0x600A,
+    WCEVENT_CATEGORY_CHANGED = 0x600B,
     WCEVENT_INVENTORY_SELECTED = 0x600C,
+    WCEVENT_MONEY_CHANGED = 0x600E,
     WCEVENT_PERK_POINTS = 0x600F,
     WCEVENT_SHOW_PILOT = 0x6010,
     WCEVENT_PILOT_CLICKED = 0x6011,
@@ -75,6 +77,8 @@ public:
 
     // Appends the component (owned from now on) and returns it; null adds nothing.
     WindowComponent* AddComponent(WindowComponent* component);
+    // Takes the component out of the list and deletes it; 0 when it is not in the list.
+    int32_t DeleteComponent(WindowComponent* component);
     int32_t GetComponentCount() const { return m_components.Count(); }
     WindowComponent* GetComponent(int32_t index) { return m_components.GetAt(index); }
 

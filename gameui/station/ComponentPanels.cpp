@@ -6,6 +6,7 @@
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/station/StationSource.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIText.h"
@@ -53,13 +54,30 @@ void ShowMessage(GUIGameWindow* owner, const char* key, const char* captionKey) 
 }
 
 void Recolour(GUIVisual* visual, uint32_t argb) {
+    Paint(visual, ColorFromARGB(argb));
+}
+
+void Paint(GUIVisual* visual, const ColorValue& colour) {
     if (!visual) return;
-    const ColorValue colour = ColorFromARGB(argb);
     if (visual->IsKindOf(GUICLSID_TEXT)) {
         static_cast<GUIText*>(visual)->SetFontColor(colour);
         return;
     }
     if (GUITextureRect* texture = visual->GetTextureRect()) texture->SetColor(colour);
+}
+
+void PaintStyle(GUIVisual* visual, const char* style) {
+    if (visual) Paint(visual, GUIStandartColors::Instance().GetColor(style));
+}
+
+void FillDragInfo(GUIVisual* control, GUIDragInfo* info) {
+    GUITextureRect* texture = control ? control->GetTextureRect() : nullptr;
+    if (!texture || !info) return;
+    info->image = texture->Clone();
+    info->width = control->GetWidth();
+    info->height = control->GetHeight();
+    info->offsetX = info->width / 2;
+    info->offsetY = info->width / 2;
 }
 
 GUIGameWindow* WindowOf(void* userData) {

@@ -9,6 +9,7 @@
 class GUIComponent;
 class GUIGameWindow;
 class GUIVisual;
+struct GUIDragInfo;
 
 namespace station {
 
@@ -28,6 +29,12 @@ GUIVisual* FindVisual(GUIComponent* panel, const char* name);
 void ShowMessage(GUIGameWindow* owner, const char* key, const char* captionKey);
 // Sets the colour on the visual's texture rectangle (a label's font colour); nothing for null.
 void Recolour(GUIVisual* visual, uint32_t argb);
+void Paint(GUIVisual* visual, const ColorValue& colour);
+// The same with the standard colour of the name.
+void PaintStyle(GUIVisual* visual, const char* style);
+// The drag image of an item: a copy of the control's texture, its size, grabbed at half its width on both
+// axes. Without a texture the drag carries no image.
+void FillDragInfo(GUIVisual* control, GUIDragInfo* info);
 // The control's window (its user data).
 GUIGameWindow* WindowOf(void* userData);
 

@@ -7,9 +7,14 @@
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
+#include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindowStack.h"
 #include "gameui/station/ComponentPanels.h"
+#include "gameui/station/InventoryStripComponent.h"
+#include "gameui/station/PilotsComponent.h"
 #include "gameui/station/StationSource.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUITextureRect.h"
@@ -32,6 +37,9 @@ constexpr const char* kMainPanel = "pHangarMainPanel";
 constexpr const char* kShipImage = "pHangarItemImage";
 constexpr const char* kPilotImage = "pHangarItemPilotImage";
 constexpr const char* kMothershipPilotImage = "pHangarItemMothershipPilotImage";
+constexpr int32_t kLevelUpKind = 9;
+constexpr int32_t kPilotInfoKind = 17;
+constexpr int32_t kObjectInfoKind = 21;
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager();
@@ -162,6 +170,11 @@ void HangarComponent::ItemPosition(int32_t index, int32_t& x, int32_t& y) {
     y = kFirstRow + ((index - 1) / 2) * kRow;
 }
 
+int32_t HangarComponent::s_returnIndex = -1;
+int32_t HangarComponent::s_reselect = 0;
+int32_t HangarComponent::s_levelUpLock = 0;
+int32_t HangarComponent::s_levelUpOrigin = 0;
+
 HangarComponent::HangarComponent(GUIGameWindow* owner) : WindowComponent("pHangarPanel", owner) {}
 
 HangarComponent::~HangarComponent() {
@@ -278,8 +291,105 @@ int32_t HangarComponent::CanMountPilot(ShipCarcass* ship, GamePilot* pilot) {
 }
 
 void HangarComponent::ItemClick(int32_t index) {
+    GUIGameWindow* owner = GetOwner();
+    StationSource* source = StationSource::Of(owner);
+    InventoryStripComponent* strip = source ? source->QueryInventoryStrip() : nullptr;
     HangarItemDesc* item = GetItem(index);
-    if (item && item->GetShip()) SelectItem(index);
+    AbstractModule* object = strip ? strip->GetSelectedObject() : nullptr;
+    if (index > 0 && object) {
+        ShipCarcass* ship = item ? item->GetShip() : nullptr;
+        if (RTTI_cast<Interceptor>(object)) {
+            if (ship) {
+                station::ShowMessage(owner, "#UI_HDialogErrorFull", "MBT_ERROR");
+            } else if (auto* taken = RTTI_cast<ShipCarcass>(strip->TakeSelected())) {
+                if (m_hangar && m_hangar->PlaceShip(index - 1, taken, 1)) {
+                    strip->Refresh();
+                    Refresh();
+                    SelectItem(index);
+                } else {
+                    // A ship the bay refuses goes back to the cargo instead of being lost.
+                    station::ShowMessage(owner, "#UI_HDialogErrorFull", "MBT_ERROR");
+                    if (GameModules::Inventory* inventory = strip->GetInventory())
+                        inventory->AddObject(taken, 1);
+                    strip->Refresh();
+                }
+            }
+            PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
+            return;
+        }
+        if (ship && station::ShipAcceptsModule(ship, object)) {
+            AbstractModule* taken = strip->TakeSelected();
+            station::FitTakenModule(owner, ship, taken, strip->GetInventory());
+        }
+        strip->Refresh();
+        if (owner) owner->Refresh();
+        SelectItem(index);
+    }
+    PilotsComponent* pilots = source ? source->QueryPilots() : nullptr;
+    GamePilot* pilot = pilots ? pilots->GetSelectedPilot() : nullptr;
+    const int32_t state = pilot ? pilot->IsInBase() : kPilotInSpace;
+    if (!pilot || state == kPilotInSpace || state == kPilotInRescuePod) {
+        if (item && item->GetShip()) SelectItem(index);
+        return;
+    }
+    ShipCarcass* ship = item ? item->GetShip() : nullptr;
+    if (!ship) {
+        station::ShowMessage(owner, "#UI_HDialogErrorFree", "MBT_ERROR");
+        if (index > 0) PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
+        return;
+    }
+    if (index > 0 && !CanMountPilot(ship, pilot)) {
+        station::ShowMessage(owner, "#UI_HDialogPilotCantMount", "MBT_CONFIRMATION");
+        return;
+    }
+    if (index > 0 && state == kPilotAboardBigShip) {
+        PilotsComponent::MovePilotFromBase();
+        pilots->Refresh();
+        Refresh();
+        // No base pilot took the seat: the mothership keeps its pilot.
+        if (PilotOf(Mothership()) == pilot) return;
+    }
+    ShipFlight* flight = pilot->GetFlight();
+    if (FlightMember* member = flight ? flight->FindMemberByPilot(pilot) : nullptr) {
+        member->savedRole = member->role;
+        member->role = kRoleToBase;
+    }
+    if (index > 0) {
+        ship->SetPilot(pilot);
+    } else if (GamePlayer* player = Player()) {
+        player->SetMothershipPilot(ship, pilot);
+    }
+    pilots->Refresh();
+    Refresh();
+    PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
+    if (GetItem(index) && GetItem(index)->GetShip()) SelectItem(index);
+}
+
+void HangarComponent::ItemRightClick(int32_t index, const GUIComponent* control) {
+    HangarItemDesc* item = GetItem(index);
+    ShipCarcass* ship = item ? item->GetShip() : nullptr;
+    if (!ship) return;
+    s_returnIndex = index;
+    if (m_selected != index) SelectItem(index);
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (!gameInterface) return;
+    GameWindowStack& stack = gameInterface->GetWindowStack();
+    if (control == item->image) {
+        // The object information window; the stack logs a kind it cannot make.
+        stack.Open(kObjectInfoKind, 0);
+        return;
+    }
+    GamePilot* pilot = PilotOf(ship);
+    if (!pilot) return;
+    if (!IsBasePilot(pilot)) {
+        if (s_levelUpLock) return;
+        if (stack.TopKind() == GAMEWINDOW_BASE) s_levelUpOrigin = 1;
+        if (stack.Open(kLevelUpKind, 0))
+            LogError("HangarComponent::ItemRClick: activeWindow is not GW_LEVELUP2!\n");
+    } else if (!stack.Open(kPilotInfoKind, 0)) {
+        LogError("HangarComponent::ItemRClick: activeWindow is not GW_PILOTINFO2!\n");
+    }
+    s_reselect = 1;
 }
 
 void HangarComponent::DropPilotOnShip(int32_t source, int32_t target) {
@@ -381,7 +491,7 @@ void HangarComponent::HangarItemDesc::OnClick(void* window, GUIComponent* contro
 void HangarComponent::HangarItemDesc::OnRightClick(void* window, GUIComponent* control) {
     HangarComponent* hangar = HangarOf(window);
     if (HangarItemDesc* item = hangar ? hangar->FindItem(control) : nullptr)
-        if (item->GetShip()) hangar->SelectItem(item->index);
+        hangar->ItemRightClick(item->index, control);
 }
 
 void HangarComponent::HangarItemDesc::OnBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint,
@@ -392,14 +502,7 @@ void HangarComponent::HangarItemDesc::OnBeginDrag(void* window, GUIComponent* co
     if (item->index == 0 && IsBasePilot(PilotOf(item->GetShip()))) return;
     hangar->SelectItem(item->index);
     if (hangar->GetSelected() < 0) return;
-    auto* visual = static_cast<GUIVisual*>(control);
-    if (GUITextureRect* texture = visual->GetTextureRect()) {
-        info->image = texture->Clone();
-        info->width = visual->GetWidth();
-        info->height = visual->GetHeight();
-        info->offsetX = info->width / 2;
-        info->offsetY = info->width / 2;
-    }
+    station::FillDragInfo(static_cast<GUIVisual*>(control), info);
     *start = 1;
 }
 
@@ -417,6 +520,20 @@ void HangarComponent::HangarItemDesc::OnItemEndDrag(void* window, GUIComponent* 
     HangarItemDesc* from = hangar->FindItem(source);
     HangarItemDesc* to = hangar->FindItem(target);
     if (!from) return;
+    StationSource* windowSource = StationSource::Of(station::WindowOf(window));
+    if (Named(target, "pInventoryItemImage")) {
+        InventoryStripComponent* strip = windowSource ? windowSource->QueryInventoryStrip() : nullptr;
+        InventoryStripComponent::InventoryItemDesc* slot = strip ? strip->FindItem(target) : nullptr;
+        if (slot && strip->GetProvider()) strip->GetProvider()->ItemAction(slot->position, 1);
+    }
+    if (Named(target, "pPilotItemImage")) {
+        PilotsComponent* pilots = windowSource ? windowSource->QueryPilots() : nullptr;
+        PilotsComponent::PilotItemDesc* slot = pilots ? pilots->FindItem(target) : nullptr;
+        if (slot) {
+            pilots->ItemAction(slot->index, 1);
+            hangar->SelectItem(from->index);
+        }
+    }
     const int32_t onShipOrPilot = Named(target, kShipImage) || Named(target, kPilotImage);
     if (Named(source, kMothershipPilotImage) && onShipOrPilot && to) {
         hangar->ExchangePilots(to->index, 0);

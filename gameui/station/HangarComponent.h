@@ -96,6 +96,17 @@ public:
     // Where item index sits inside the main panel.
     static void ItemPosition(int32_t index, int32_t& x, int32_t& y);
 
+    // What the base and station windows share with the hangar: the last right-clicked item, whether a window
+    // opened by that click should have it selected again, the level-up lock that keeps pilots' level-up
+    // windows closed, and whether the level-up window was opened over the base window.
+    static int32_t s_returnIndex;
+    static int32_t s_reselect;
+    static int32_t s_levelUpLock;
+    static int32_t s_levelUpOrigin;
+
+    // Opens the ship's information, or the pilot's level-up or information window.
+    void ItemRightClick(int32_t index, const GUIComponent* control);
+
     static constexpr uint32_t kFonSelected = 0xFF4080C0;
     static constexpr uint32_t kFonNormal = 0xFF204040;
     static constexpr uint32_t kRamkaShip = 0xFFC0E0E0;

@@ -4,7 +4,12 @@
 #include "core/Root.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/HangarComponent.h"
+#include "gameui/station/InventoryStripComponent.h"
+#include "gameui/station/PilotsComponent.h"
+#include "gameui/station/StationInventoryComponent.h"
+#include "world/BigCarcass.h"
 
 int32_t HangarBaseWindow::Create() {
     if (!CreateGUIWindow("BaseWindow2", "BaseWindow2", {"common.def"}, 1)) return 0;
@@ -13,6 +18,34 @@ int32_t HangarBaseWindow::Create() {
         if (hangar->Load()) m_hangar = hangar;
     } else if (!m_hangar->Load()) {
         m_hangar = nullptr;
+    }
+    if (!m_pilots) {
+        auto* pilots = static_cast<PilotsComponent*>(AddComponent(
+            new PilotsComponent("pHangarPanel", this, "pPilotsMainPanelStd", PilotsComponent::kSmallMode)));
+        if (pilots->Load()) m_pilots = pilots;
+    } else if (!m_pilots->Load()) {
+        m_pilots = nullptr;
+    }
+    if (!m_equipment) {
+        auto* equipment = static_cast<EquipmentComponent*>(
+            AddComponent(new EquipmentComponent("pTabsPanelFirst", this, 0)));
+        if (equipment->Load()) m_equipment = equipment;
+    } else if (!m_equipment->Load()) {
+        m_equipment = nullptr;
+    }
+    if (m_equipment) m_equipment->SetShip(nullptr);
+    if (!m_stripComponent)
+        m_stripComponent = static_cast<InventoryStripComponent*>(
+            AddComponent(new InventoryStripComponent("pBaseWindow", this)));
+    auto* provider = new StationInventoryComponent(m_stripComponent);
+    m_stripComponent->SetProvider(provider);
+    provider->LoadPanel();
+    provider->BeforeRefresh();
+    m_strip = m_stripComponent->Load() ? m_stripComponent : nullptr;
+    if (m_strip) {
+        m_strip->SetInventory(MothershipCargo());
+        m_strip->SetFirst(0);
+        provider->SelectCategory(0);
     }
     return 1;
 }
@@ -32,11 +65,23 @@ void HangarBaseWindow::Hide(int32_t closeForGood) {
     GUIGameWindow::Hide(closeForGood);
 }
 
+GameModules::Inventory* HangarBaseWindow::MothershipCargo() {
+    TeamManager* teams = Root::GetTeamManager();
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    return mothership ? mothership->GetCargo() : nullptr;
+}
+
 void HangarBaseWindow::Refresh() {
     if (m_hangar) {
         TeamManager* teams = Root::GetTeamManager();
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         m_hangar->SetHangar(player ? player->GetMothershipHangar() : nullptr);
+    }
+    if (m_strip) m_strip->SetInventory(MothershipCargo());
+    if (m_pilots) {
+        TeamManager* teams = Root::GetTeamManager();
+        m_pilots->SetTeam(teams ? teams->GetPlayer() : nullptr);
     }
     WindowComponentHolder::Refresh();
 }

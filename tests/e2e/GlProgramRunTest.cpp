@@ -512,3 +512,43 @@ TEST_F(GlProgramRunTest, BInFlightOpensTheBaseScreenWhoseHangarBaysAnswerClicks)
               CountPixels(base, 30, 188, 150, 252, blue) + 500)
         << "the clicked bay is not lit";
 }
+
+// On the base screen the carrier's cargo, stocked by the demo's script, lies in the strip along the bottom: a
+// click on the spare fighter and
+// one on the empty fourth bay docks it there and shows its equipment; a click on a gun of the strip and one
+// on the fighter's first gun slot fits the gun.
+TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunByClicks) {
+    ASSERT_EQ(0, Run(kFixedStep +
+                     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
+                     "84 runscript \"StockDemoCargo()\"\n"
+                     "90 !keydown B\n91 !keyup B\n100 !screenshot base.png\n102 !click 93 550\n"
+                     "125 !click 192 290\n135 !screenshot docked.png\n137 !click 93 550\n"
+                     "160 !click 477 194\n170 !screenshot fitted.png\n"));
+    const std::vector<uint8_t> base = Screenshot("base.png");
+    const std::vector<uint8_t> docked = Screenshot("docked.png");
+    const std::vector<uint8_t> fitted = Screenshot("fitted.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, base.size());
+    ASSERT_EQ(base.size(), docked.size());
+    ASSERT_EQ(base.size(), fitted.size());
+    const auto changed = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                            size_t left, size_t top, size_t right, size_t bottom) {
+        size_t count = 0;
+        for (size_t y = top; y < bottom; ++y)
+            for (size_t x = left; x < right; ++x) {
+                const uint8_t* a = &before[(y * 800 + x) * 4];
+                const uint8_t* b = &after[(y * 800 + x) * 4];
+                if (std::abs(int(a[0]) - b[0]) + std::abs(int(a[1]) - b[1]) + std::abs(int(a[2]) - b[2]) > 40)
+                    ++count;
+            }
+        return count;
+    };
+    // The cargo's plates along the bottom.
+    EXPECT_GT(CountPixels(base, 51, 512, 747, 596, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 200; }),
+              2000u)
+        << "no cargo strip";
+    EXPECT_GT(changed(base, docked, 160, 258, 280, 322), 600u) << "the fourth bay shows no fighter";
+    EXPECT_GT(changed(base, docked, 425, 110, 681, 366), 2000u)
+        << "no equipment picture for the docked fighter";
+    EXPECT_GT(changed(docked, fitted, 445, 170, 509, 218), 300u) << "the first gun slot shows no gun";
+}

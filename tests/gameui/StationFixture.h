@@ -1,7 +1,9 @@
 #pragma once
-// The station components over the real GUI and a real player: a mothership with a hangar of three slots,
-// fighters and pilots of the pilot database, the script's answers given by the test, and a window that
-// carries the components under a host panel "pHangarPanel" and records the events they post.
+// The station components over the real GUI and a real player: a mothership with a hangar of three slots and
+// a cargo, fighters (with two gun places on a slot picture and two system slots) and pilots of the pilot
+// database, guns and system modules of a module database, the script's answers given by the test, and a
+// window that carries the hangar under a host panel "pHangarPanel" and the inventory strip over the cargo
+// under "pBaseWindow", and records the events they post.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,17 +16,24 @@
 #include "crew/PilotFixture.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/station/ComponentPanels.h"
+#include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/HangarComponent.h"
+#include "gameui/station/InventoryStripComponent.h"
+#include "gameui/station/PilotsComponent.h"
+#include "gameui/station/StationInventoryComponent.h"
 #include "gameui/station/StationSource.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIFixture.h"
 #include "gui/GUIVisual.h"
+#include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
 #include "support/SourceTree.h"
+#include "world/BigCarcass.h"
+#include "world/Inventory.h"
 
 class StationTestWindow : public GUIGameWindow, public StationSource {
 public:
@@ -36,6 +45,9 @@ public:
         return WindowComponentHolder::HandleEvent(event);
     }
     HangarComponent* QueryHangar() override { return hangar; }
+    InventoryStripComponent* QueryInventoryStrip() override { return strip; }
+    PilotsComponent* QueryPilots() override { return pilots; }
+    EquipmentComponent* QueryEquipment() override { return equipment; }
     void SetGUIWindow(GUIWindow* window) { m_guiWindow = window; }
 
     struct Posted {
@@ -44,6 +56,9 @@ public:
     };
     std::vector<Posted> events;
     HangarComponent* hangar = nullptr;
+    InventoryStripComponent* strip = nullptr;
+    PilotsComponent* pilots = nullptr;
+    EquipmentComponent* equipment = nullptr;
 };
 
 // New hulls by their database name, as the module manager makes them in the game.
@@ -76,7 +91,15 @@ protected:
         gui->RegisterStandardPrototypes();
         WriteFile("DATA/GUI/Dynamic/Hangars.scr", SourceText("data/DATA/GUI/Dynamic/Hangars.scr"));
         WriteFile("DATA/GUI/Dynamic/Hangars.def", "[FileHeader]\nFileDesc=TextureFile\n");
+        WriteFile("DATA/GUI/Dynamic/Inventory.scr", SourceText("data/DATA/GUI/Dynamic/Inventory.scr"));
+        WriteFile("DATA/GUI/Dynamic/inventory.def", "[FileHeader]\nFileDesc=TextureFile\n");
+        WriteFile("DATA/GUI/ingamemenu.def", "[FileHeader]\nFileDesc=TextureFile\n");
+        WriteFile("DATA/GUI/Info.scr",
+                  "[Info]\nClass=GUIWindow\nWidth=800\nHeight=600\nChild=1\nObject1=pInfo\n"
+                  "[pInfo]\nClass=GUIPanel\nWidth=300\nHeight=200\nChild=2\nObject1=lbText\nObject2=bt1\n"
+                  "[lbText]\nClass=GUIText\nWidth=100\n[bt1]\nClass=GUIButton\nWidth=20\nHeight=10\n");
         scripts.Answer("IsCanMountPilot", 1);
+        WriteDatabases();
 
         // The carrier and its pilot; two fighters with pilots in slots 0 and 1, slot 2 free.
         mothership = RTTI_cast<BigShip>(AddPlayerPilot("Mothership", "Ace", "carrier")->GetShip());
@@ -100,7 +123,73 @@ protected:
         ASSERT_EQ(1, window->hangar->Load());
         window->hangar->SetHangar(hangar);
         window->hangar->Refresh();
+
+        GUIComponent::CreateComponent(GUICLSID_PANEL, guiWindow, "pBaseWindow");
+        cargo = mothership->GetCargo();
+        window->strip = static_cast<InventoryStripComponent*>(
+            window->AddComponent(new InventoryStripComponent("pBaseWindow", window.get())));
+        provider = new StationInventoryComponent(window->strip);
+        window->strip->SetProvider(provider);
+        ASSERT_EQ(1, window->strip->Load());
+        window->strip->SetInventory(cargo);
+        provider->SelectCategory(0);
         guiWindow->SetUserData(window.get());
+        window->events.clear();
+    }
+
+    // Fighters with two system slots, system modules of each technology and one for big ships only, and the
+    // perk of Angor technology.
+    void WriteDatabases() {
+        std::string hulls = Hulls();
+        for (const char* hull : {"name='interceptor'", "name='carrier'"})
+            hulls.replace(hulls.find("<systems>0</systems>", hulls.find(hull)), 20, "<systems>2</systems>");
+        // The fighter: two gun places on its mesh and a slot picture naming them.
+        const size_t fighter = hulls.find("name='interceptor'");
+        hulls.replace(hulls.find("<mesh_name>ball</mesh_name>", fighter), 27,
+                      "<mesh_name>gunball</mesh_name>");
+        hulls.replace(hulls.find("<small_guns>0</small_guns>", fighter), 26, "<small_guns>2</small_guns>");
+        hulls.replace(hulls.find("<mapping_name/>", fighter), 15,
+                      "<mapping_name>fighter_slots</mapping_name>");
+        imd::Mesh gunball = EmptyMesh();
+        gunball.bound = {0.0f, 0.0f, 0.0f, 1.0f};
+        gunball.spheres.push_back(gunball.bound);
+        for (const char* place : {"SMALLGUN:S1", "SMALLGUN:S2"})
+            gunball.refPoints.push_back(imd::RefPoint{place});
+        WriteMesh("gunball", gunball);
+        WriteFile("DATA/TEXTURE/INTERFACE/CARCASS/SLOTS/fighter_slots.ini",
+                  "[image]\nname=slots.dds\ntuv=slots.tuv\nindex=0\n"
+                  "[Slot1]\ntype=SmallGun\nrefpoint=S1\nimage_coord=10 20\ntext_aligment=ALH_LEFT\n"
+                  "[Slot2]\ntype=SmallGun\nrefpoint=S2\nimage_coord=10 90\ntext_aligment=ALH_LEFT\n");
+        WriteFile("data/game/carcasses.xml", hulls);
+        ASSERT_EQ(1, modules->LoadCarcassXML());
+        std::string elements;
+        for (const char* radar : {"radar", "angor_radar", "big_radar", "radar_a", "radar_b", "radar_c",
+                                  "radar_d", "radar_e", "radar_f", "radar_g"})
+            elements +=
+                std::string("<RadarModule name='") + radar +
+                "'><short_name>n</short_name><hint>h</hint><short_desc/><long_desc/><mesh_name/>"
+                "<flat_image/><hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade>"
+                "<cost>100</cost>" +
+                (std::string(radar) == "angor_radar" ? "<technology>TECHNOLOGY_ANGOR</technology>" : "") +
+                "<attach_type>" + (std::string(radar) == "big_radar" ? "ONLY_BIGSHIP" : "ALL_SHIPS") +
+                "</attach_type><resolution>1</resolution><max_distance>10</max_distance></RadarModule>";
+        for (const char* gun : {"gun", "angor_gun"})
+            elements +=
+                std::string("<SmallGun name='") + gun +
+                "'><short_name>g</short_name><hint/><short_desc/><long_desc/><mesh_name/><flat_image/>"
+                "<hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade><cost>50</cost>" +
+                (std::string(gun) == "angor_gun" ? "<technology>TECHNOLOGY_ANGOR</technology>" : "") +
+                "<recharge_time>1</recharge_time><viewing_angle>15</viewing_angle><dispersion>1</dispersion>"
+                "<min_distance>0</min_distance><max_distance>400</max_distance><rate_of_fire>1</rate_of_fire>"
+                "<burst_count>1</burst_count><BulletParams><damage>1</damage><bullet_length>1</bullet_length>"
+                "<speed>100</speed><sfx_index>0</sfx_index><damage_type>IMPACT</damage_type>"
+                "<graph_type>SMALL</graph_type></BulletParams></SmallGun>";
+        WriteFile("data/game/modules.xml", "<Modules>" + elements + "</Modules>");
+        ASSERT_EQ(1, modules->LoadModuleXML());
+        std::string perks = DefaultPerks();
+        perks.insert(perks.rfind("</Perks>"), pilotdata::PerkElement("Tech_Adaptation_Angor"));
+        WriteFile("data/game/perks.xml", perks);
+        ASSERT_EQ(1, pilots->LoadPerkXML());
     }
 
     void TearDown() override {
@@ -121,6 +210,34 @@ protected:
     }
 
     HangarComponent& Hangar() { return *window->hangar; }
+    InventoryStripComponent& Strip() { return *window->strip; }
+    // The image of the strip's item at the position.
+    GUIVisual* StripImage(int32_t position) {
+        InventoryStripComponent::InventoryItemDesc* item = Strip().GetItem(position);
+        return item ? item->image : nullptr;
+    }
+    static void Click(GUIVisual* control) {
+        ASSERT_NE(nullptr, control);
+        ASSERT_NE(nullptr, control->clickCallback);
+        control->clickCallback(control->GetUserData(), control);
+    }
+    // The text of the message box shown last, empty when none is open.
+    std::string Message() {
+        std::string text;
+        for (int i = 0; i < gui->GetWindowCount(); ++i) {
+            GUIWindow* box = gui->GetWindow(i);
+            if (box->GetName().FindText("MESSAGE_BOX_WND_") != 0 || !box->GetVisibleFlag()) continue;
+            auto* label = dynamic_cast<GUIText*>(box->FindComponent("lbText"));
+            if (label) text = label->caption.Text();
+        }
+        return text;
+    }
+    void CloseMessages() { gui->CloseAllMessageBoxes(); }
+    // How many of the object's name the cargo holds.
+    int32_t CargoCount(const char* name) {
+        const int32_t at = cargo->FindItemIndex(name);
+        return at >= 0 ? cargo->GetItemAt(at)->GetCount() : 0;
+    }
     // An image control of a hangar item by its name in the item.
     GUIVisual* Control(int32_t index, const char* suffix) {
         HangarComponent::HangarItemDesc* item = Hangar().GetItem(index);
@@ -146,6 +263,8 @@ protected:
     GamePlayer* player = nullptr;
     BigShip* mothership = nullptr;
     BigShipHangar* hangar = nullptr;
+    GameModules::Inventory* cargo = nullptr;
+    StationInventoryComponent* provider = nullptr;
     guitest::RecordingHost guiHost;
     std::unique_ptr<Input> input;
     std::unique_ptr<KeyMapTable> keyMap;

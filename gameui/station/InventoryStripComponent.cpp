@@ -1,0 +1,484 @@
+#include "gameui/station/InventoryStripComponent.h"
+
+#include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
+#include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/ComponentPanels.h"
+#include "gameui/station/EquipmentComponent.h"
+#include "gameui/station/HangarComponent.h"
+#include "gameui/station/ModuleLooks.h"
+#include "gameui/station/StationSource.h"
+#include "gui/GUIEvent.h"
+#include "gui/GUIStandartColors.h"
+#include "gui/GUITextureRect.h"
+#include "gui/GUIVisual.h"
+#include "gui/controls/GUIButton.h"
+#include "gui/controls/GUIPanel.h"
+#include "gui/controls/GUIText.h"
+#include "modules/ModuleManager.h"
+#include "world/BaseModule.h"
+#include "world/BigCarcass.h"
+#include "world/Inventory.h"
+#include "world/ModuleArray.h"
+#include "world/ScriptParam.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\Inventory.scr";
+constexpr const char* kImage = "pInventoryItemImage";
+constexpr int32_t kFirstX = 51;
+constexpr int32_t kStepX = 88;
+constexpr int32_t kRowY = 34;
+constexpr int32_t kStationWindowKind = 6;
+
+int32_t Named(const GUIComponent* control, const char* name) {
+    return control && control->GetName().EqualsText(name);
+}
+
+InventoryStripComponent* StripOf(void* window) {
+    StationSource* source = StationSource::Of(station::WindowOf(window));
+    return source ? source->QueryInventoryStrip() : nullptr;
+}
+
+GamePlayer* Player() {
+    TeamManager* teams = Root::GetTeamManager();
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+}  // namespace
+
+namespace station {
+
+int32_t ShipAcceptsModule(ShipCarcass* ship, AbstractModule* object) {
+    auto* module = RTTI_cast<BaseModule>(object);
+    if (!ship || !module) return 0;
+    for (int32_t a = 0; a < ship->GetModuleArrayCount(); ++a)
+        if (ModuleArray* array = ship->GetModuleArrayAt(a); array && array->CanAccept(module)) return 1;
+    return 0;
+}
+
+int32_t FitTakenModule(GUIGameWindow* owner, ShipCarcass* ship, AbstractModule* object,
+                       GameModules::Inventory* inventory) {
+    if (!object) return 0;
+    const char* key = nullptr;
+    auto* module = RTTI_cast<BaseModule>(object);
+    if (!TechnologyAllows(object, &key)) {
+        ShowMessage(owner, key, "MBT_ERROR");
+    } else if (module && ship && ShipCarcass::AttachModule(module, ship, nullptr, 1, 1)) {
+        return 1;
+    }
+    // Refused, or the hull would not take it after all (logged): the unit goes back rather than being lost.
+    if (inventory) inventory->AddObject(object, 1);
+    return 0;
+}
+
+}  // namespace station
+
+InventoryStripComponent::InventoryItemDesc::InventoryItemDesc(InventoryStripComponent* owner_,
+                                                              const char* instance, int32_t position_)
+    : name(instance), position(position_), owner(owner_) {
+    GUIComponent* made =
+        station::FindOrCreateItem(owner->GetMainPanel(), instance, "pInventoryItem", kLayout);
+    panel = made && made->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(made) : nullptr;
+    fon = station::FindVisual(panel, "pInventoryItemFon");
+    image = station::FindVisual(panel, kImage);
+    ramka = station::FindVisual(panel, "pInventoryItemRamka");
+    GUIVisual* costControl = station::FindVisual(panel, "pInventoryItemCost");
+    cost = costControl && costControl->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(costControl) : nullptr;
+    creditSign = station::FindVisual(costControl, "pCreditSign");
+    if (image) {
+        image->clickCallback = &OnClick;
+        image->rightClickCallback = &OnRightClick;
+        image->doubleClickCallback = &OnDoubleClick;
+        image->beginDragCallback = &OnBeginDrag;
+        image->cancelDragCallback = &OnCancelDrag;
+        image->acceptDropCallback = &OnAcceptDrop;
+        image->endDragCallback = &OnEndDrag;
+    }
+    visible = panel ? panel->GetVisibleFlag() : 0;
+}
+
+InventoryStripComponent::InventoryItemDesc::~InventoryItemDesc() {
+    if (panel) panel->SetVisible(0);
+}
+
+AbstractModule* InventoryStripComponent::InventoryItemDesc::GetObject() const {
+    GameModules::Inventory* inventory = owner->GetInventory();
+    if (!item || !inventory) return nullptr;
+    // The entry may have left the inventory since the strip was filled.
+    for (int32_t i = 0; i < inventory->GetTotalItemCount(); ++i)
+        if (inventory->GetItemAt(i) == item) return item->GetObject();
+    return nullptr;
+}
+
+int32_t InventoryStripComponent::InventoryItemDesc::GetPrice() const {
+    AbstractModule* object = GetObject();
+    if (!object) return 0;
+    const float factor = owner->GetPriceFactor();
+    ScriptParam stocks(1, "StocksName", 0);
+    if (stocks.Execute() && stocks.GetString(1).EqualsText(object->GetNameText())) {
+        ScriptParam sell(1, "SellCostOfStocks", 2);
+        sell.PushNumber(static_cast<float>(GamePlayer::s_difficulty));
+        sell.PushNumber(static_cast<float>(object->m_cost.Get()));
+        sell.Execute();
+        return static_cast<int32_t>(sell.GetNumber(1) * factor);
+    }
+    return static_cast<int32_t>(static_cast<float>(object->m_cost.Get()) * factor);
+}
+
+void InventoryStripComponent::InventoryItemDesc::SetItem(GameModules::InventoryItem* item_, int32_t index_,
+                                                         int32_t force) {
+    if (!force && item_ == item && index_ == index) return;
+    item = item_;
+    index = index_;
+    AbstractModule* object = GetObject();
+    auto* module = RTTI_cast<BaseModule>(object);
+    const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
+    if (ramka) ramka->SetTexture(GetModuleFrameName(big, object ? station::ClassOf(object) : -1), 0);
+    if (image) {
+        ModuleManager* modules = Root::GetModuleManager();
+        image->SetTextureRect(object && modules ? modules->GetIconTexture(object, 2) : nullptr);
+        image->hint = object ? String(object->m_hint.Get().IsEmpty() ? object->GetShortName().Text()
+                                                                     : object->m_hint.Get().Text())
+                             : String();
+        image->showHint = object ? 1 : 0;
+    }
+    GUIText* count =
+        ramka && ramka->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(ramka)->GetCaption() : nullptr;
+    if (count) {
+        if (object && item->GetCount() >= 2)
+            count->caption.Format("%d", item->GetCount());
+        else
+            count->caption = String();
+        count->UpdateText(1);
+    }
+    UpdateCost();
+    Recolour();
+}
+
+void InventoryStripComponent::InventoryItemDesc::UpdateCost() {
+    if (!cost) return;
+    AbstractModule* object = GetObject();
+    const int32_t shown = showPrice && object && !object->m_disableTrade.Get();
+    cost->SetVisible(shown);
+    if (!shown) return;
+    cost->caption.Format("%d", GetPrice());
+    cost->UpdateText(1);
+    if (creditSign) creditSign->SetLeft(-21 - cost->GetTextWidth());
+}
+
+void InventoryStripComponent::InventoryItemDesc::Recolour() {
+    AbstractModule* object = GetObject();
+    GUIText* count =
+        ramka && ramka->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(ramka)->GetCaption() : nullptr;
+    if (!object) {
+        station::PaintStyle(fon, "StdFon");
+        station::PaintStyle(ramka, "RamkaDisabled");
+        return;
+    }
+    station::PaintStyle(fon, selected ? "StdFonHilight" : "StdFon");
+    station::PaintStyle(ramka, GetModuleColorName(station::ClassOf(object)));
+    InventoryStripProvider* provider = owner->GetProvider();
+    GamePlayer* player = Player();
+    const char* money = nullptr;
+    if (provider && provider->ChargesForFitting() && player && player->GetCredits() < GetPrice())
+        money = "MoneyTextDisabled";
+    else if (showPrice)
+        money = selected ? "ItemCountHilight" : "MoneyText";
+    if (money) {
+        station::PaintStyle(cost, money);
+        station::PaintStyle(creditSign, money);
+    }
+    station::PaintStyle(count, selected ? "ItemCountHilight" : "ItemCount");
+}
+
+void InventoryStripComponent::InventoryItemDesc::SetVisible(int32_t flag) {
+    visible = flag;
+    if (panel) panel->SetVisible(flag);
+}
+
+void InventoryStripComponent::InventoryItemDesc::Place(int32_t x_, int32_t y_) {
+    if (x_ == x && y_ == y) return;
+    x = x_;
+    y = y_;
+    if (panel) {
+        panel->SetLeft(x);
+        panel->SetTop(y);
+    }
+}
+
+InventoryStripComponent::InventoryStripComponent(const char* panelName, GUIGameWindow* owner)
+    : WindowComponent(panelName, owner) {}
+
+InventoryStripComponent::~InventoryStripComponent() {
+    delete m_provider;
+    m_items.DeleteAll();
+}
+
+void InventoryStripComponent::SetProvider(InventoryStripProvider* provider) {
+    if (provider == m_provider) return;
+    delete m_provider;
+    m_provider = provider;
+}
+
+int32_t InventoryStripComponent::Load() {
+    if (!m_provider || !m_provider->LoadPanel()) return 0;
+    if (m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL))
+        static_cast<GUIVisual*>(m_mainPanel)->acceptDropCallback = &InventoryItemDesc::OnAcceptDrop;
+    const auto button = [this](const char* name, GUIClickCallback callback) -> GUIButton* {
+        GUIComponent* found = m_mainPanel ? m_mainPanel->FindComponent(name) : nullptr;
+        if (!found || !found->IsKindOf(GUICLSID_BUTTON)) return nullptr;
+        auto* b = static_cast<GUIButton*>(found);
+        b->clickCallback = callback;
+        b->onRepeat = callback;
+        return b;
+    };
+    m_left = button("btInventoryLeftScroll", &OnScrollLeft);
+    m_right = button("btInventoryRightScroll", &OnScrollRight);
+    return 1;
+}
+
+void InventoryStripComponent::Unload() {
+    if (m_provider) m_provider->OnUnload();
+    m_mainPanel = nullptr;
+    m_left = nullptr;
+    m_right = nullptr;
+    m_items.DeleteAll();
+}
+
+int32_t InventoryStripComponent::HandleEvent(GUIEvent* event) {
+    if (event && event->code == WCEVENT_CONTENTS_CHANGED) ClearSelection();
+    return 1;
+}
+
+void InventoryStripComponent::Refresh() {
+    if (!m_inventory) return;
+    if (m_provider) m_provider->BeforeRefresh();
+    for (int32_t i = 0; i < m_items.Count(); ++i) {
+        InventoryItemDesc* item = m_items.GetAt(i);
+        item->showPrice = m_priceMode;
+        item->SetItem(nullptr, -1, 1);
+    }
+    const auto fill = [this](int32_t position, GameModules::InventoryItem* entry) {
+        if (position >= m_items.Count()) {
+            String instance;
+            instance.Format("InventoryItemDesc_%d", position);
+            m_items.Append(new InventoryItemDesc(this, instance.Text(), position));
+        }
+        InventoryItemDesc* item = m_items.GetAt(position);
+        if (item->visible) item->SetVisible(0);
+        item->selected = 0;
+        item->showPrice = m_priceMode;
+        item->SetItem(entry, entry ? position : -1, 1);
+    };
+    int32_t position = 0;
+    for (auto walk = m_inventory->GetIterator(); !walk.AtEnd(); walk.Next()) fill(position++, walk.GetItem());
+    for (; position < kVisibleCount; ++position) fill(position, nullptr);
+    Layout();
+}
+
+void InventoryStripComponent::Layout() {
+    for (int32_t k = 0; k < m_items.Count(); ++k) {
+        InventoryItemDesc* item = m_items.GetAt(k);
+        if (k < m_first || k >= m_first + kVisibleCount) {
+            item->SetVisible(0);
+            continue;
+        }
+        item->SetVisible(1);
+        item->Place(kFirstX + kStepX * (k - m_first), kRowY);
+    }
+    if (m_left) m_left->SetEnabled(m_first > 0);
+    if (m_right) m_right->SetEnabled(m_inventory && m_first + kVisibleCount < m_inventory->GetItemCount());
+}
+
+InventoryStripComponent::InventoryItemDesc* InventoryStripComponent::GetItem(int32_t position) {
+    return position >= 0 && position < m_items.Count() ? m_items.GetAt(position) : nullptr;
+}
+
+InventoryStripComponent::InventoryItemDesc* InventoryStripComponent::FindItem(const GUIComponent* control) {
+    for (int32_t i = 0; i < m_items.Count(); ++i)
+        if (control && m_items.GetAt(i)->image == control) return m_items.GetAt(i);
+    return nullptr;
+}
+
+AbstractModule* InventoryStripComponent::GetObjectAt(int32_t position) {
+    InventoryItemDesc* item = GetItem(position);
+    return item ? item->GetObject() : nullptr;
+}
+
+AbstractModule* InventoryStripComponent::GetSelectedObject() {
+    return GetObjectAt(m_selected);
+}
+
+int32_t InventoryStripComponent::GetSelectedPrice() {
+    InventoryItemDesc* item = GetItem(m_selected);
+    return item ? item->GetPrice() : 0;
+}
+
+void InventoryStripComponent::PostEvent(int32_t code, void* object) {
+    GUIEvent event;
+    event.code = code;
+    event.extra.pointer = object;
+    if (GUIGameWindow* owner = GetOwner()) owner->ProcessInput(&event, 1);
+}
+
+void InventoryStripComponent::SelectItem(int32_t index) {
+    PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
+    InventoryItemDesc* item = GetItem(index);
+    if (index >= m_first && index < m_first + kVisibleCount && item && item->GetObject()) {
+        m_selected = index;
+        item->selected = 1;
+        item->Recolour();
+    } else {
+        m_selected = -1;
+    }
+    PostEvent(WCEVENT_INVENTORY_SELECTED, GetObjectAt(index));
+}
+
+void InventoryStripComponent::ClearSelection() {
+    if (m_selected == -1) return;
+    if (InventoryItemDesc* item = GetItem(m_selected)) {
+        item->selected = 0;
+        item->Recolour();
+    }
+    m_selected = -1;
+    PostEvent(WCEVENT_INVENTORY_SELECTED, nullptr);
+}
+
+AbstractModule* InventoryStripComponent::TakeSelected() {
+    InventoryItemDesc* item = GetItem(m_selected);
+    if (!item || !item->GetObject() || !m_inventory) return nullptr;
+    AbstractModule* taken = m_inventory->TakeObjectFromItem(item->item, 1);
+    // The entry may be gone now: show the inventory again before anything reads the items.
+    const int32_t selected = m_selected;
+    Refresh();
+    if (InventoryItemDesc* again = GetItem(selected); again && again->GetObject()) {
+        again->selected = 1;
+        again->Recolour();
+    } else {
+        m_selected = -1;
+    }
+    return taken;
+}
+
+void InventoryStripComponent::MoveSelectedHangarShip(HangarComponent* hangar) {
+    if (!hangar || !m_inventory) return;
+    const int32_t index = hangar->GetSelected();
+    ShipCarcass* ship = RTTI_cast<Interceptor>(hangar->GetSelectedShip());
+    BigShipHangar* bays = hangar->GetHangar();
+    if (!ship || !bays || index < 1) return;
+    hangar->ClearSelection();
+    if (bays->TakeShip(index - 1) != ship) return;
+    m_inventory->AddObject(ship, 1);
+    hangar->Refresh();
+    Refresh();
+    PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
+}
+
+void InventoryStripComponent::QuickFit(int32_t position) {
+    GUIGameWindow* owner = GetOwner();
+    StationSource* source = StationSource::Of(owner);
+    HangarComponent* hangar = source ? source->QueryHangar() : nullptr;
+    AbstractModule* object = GetObjectAt(position);
+    if (!hangar || !object) return;
+    if (m_priceMode) {
+        if (m_provider) m_provider->DropElsewhere(position);
+        return;
+    }
+    ShipCarcass* ship = hangar->GetSelectedShip();
+    if (ship && station::ShipAcceptsModule(ship, object)) {
+        SelectItem(position);
+        AbstractModule* taken = TakeSelected();
+        GameWindowStack* stack = owner ? owner->GetStack() : nullptr;
+        const int32_t refit = hangar->GetSelected() != 0 || (stack && stack->TopKind() == kStationWindowKind);
+        if (taken && !refit) {
+            station::ShowMessage(owner, "#UI_HDialogErrorMissionMotherShipMount", "MBT_ERROR");
+            m_inventory->AddObject(taken, 1);
+        } else if (taken) {
+            station::FitTakenModule(owner, ship, taken, m_inventory);
+        }
+    }
+    Refresh();
+    if (owner) owner->Refresh();
+}
+
+void InventoryStripComponent::OnScrollLeft(void* window, GUIComponent*) {
+    InventoryStripComponent* strip = StripOf(window);
+    if (!strip || strip->m_first - 1 < 0) return;
+    --strip->m_first;
+    strip->Refresh();
+}
+
+void InventoryStripComponent::OnScrollRight(void* window, GUIComponent*) {
+    InventoryStripComponent* strip = StripOf(window);
+    if (!strip) return;
+    ++strip->m_first;
+    strip->Refresh();
+}
+
+void InventoryStripComponent::InventoryItemDesc::OnClick(void* window, GUIComponent* control) {
+    InventoryStripComponent* strip = StripOf(window);
+    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+    if (item && strip->GetProvider()) strip->GetProvider()->ItemAction(item->position, 0);
+}
+
+void InventoryStripComponent::InventoryItemDesc::OnRightClick(void* window, GUIComponent* control) {
+    InventoryStripComponent* strip = StripOf(window);
+    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+    if (item && strip->GetProvider()) strip->GetProvider()->ItemInformation(item->position);
+}
+
+void InventoryStripComponent::InventoryItemDesc::OnDoubleClick(void* window, GUIComponent* control) {
+    InventoryStripComponent* strip = StripOf(window);
+    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+    if (item) strip->QuickFit(item->position);
+}
+
+void InventoryStripComponent::InventoryItemDesc::OnBeginDrag(void* window, GUIComponent* control, int* start,
+                                                             GUIPoint, GUIDragInfo* info) {
+    InventoryStripComponent* strip = StripOf(window);
+    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+    if (!item || !item->GetObject()) return;
+    strip->SelectItem(item->position);
+    if (strip->GetSelected() < 0) return;
+    station::FillDragInfo(static_cast<GUIVisual*>(control), info);
+    *start = 1;
+}
+
+void InventoryStripComponent::InventoryItemDesc::OnAcceptDrop(void*, GUIComponent*, GUIComponent* source,
+                                                              int* accept) {
+    for (const char* name : {"pInventoryItemImageEq", "pHangarItemImage", "pInventoryItemImageShop"})
+        if (Named(source, name)) *accept = 1;
+}
+
+void InventoryStripComponent::InventoryItemDesc::OnEndDrag(void* window, GUIComponent* source,
+                                                           GUIComponent* target) {
+    InventoryStripComponent* strip = StripOf(window);
+    InventoryItemDesc* item = strip ? strip->FindItem(source) : nullptr;
+    if (!item || !target) return;
+    const int32_t position = item->position;
+    StationSource* windowSource = StationSource::Of(station::WindowOf(window));
+    if (Named(target, "pHangarItemImage")) {
+        if (ShipCarcass* ship = RTTI_cast<ShipCarcass>(item->GetObject())) {
+            ScriptParam alien(1, "IsAlienShip", 1);
+            alien.PushObject(ScriptParam::kCarcassClass, ship->GetObjectUniqID());
+            if (alien.Execute() && static_cast<int32_t>(alien.GetNumber(1)) != 0) return;
+        }
+    }
+    if (Named(target, "pInventoryItemImageEq")) {
+        EquipmentComponent* equipment = windowSource ? windowSource->QueryEquipment() : nullptr;
+        if (equipment) equipment->OnSlotClick(equipment->FindSlotIndex(target));
+        return;
+    }
+    if (Named(target, "pHangarItemImage") || Named(target, "pHangarItemPilotImage")) {
+        HangarComponent* hangar = windowSource ? windowSource->QueryHangar() : nullptr;
+        HangarComponent::HangarItemDesc* bay = hangar ? hangar->FindItem(target) : nullptr;
+        if (bay) hangar->ItemClick(bay->index);
+        return;
+    }
+    if (Named(target, "pHangarItemMothershipPilotImage")) return;
+    if (strip->GetProvider()) strip->GetProvider()->DropElsewhere(position);
+}

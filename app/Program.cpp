@@ -9,6 +9,7 @@
 #include "core/VFS.h"
 #include "crew/CrewClasses.h"
 #include "game/Game.h"
+#include "mission/Trigger.h"
 #include "modules/ModuleClasses.h"
 #include "platform/Memory.h"
 #include "platform/PlatformLog.h"
@@ -93,6 +94,7 @@ int RunProgram(int argc, char** argv) {
     ClassTable::RegisterModuleClasses();
     ClassTable::RegisterCrewClasses();
     ClassTable::RegisterAIClasses();
+    ClassTable::RegisterMissionClasses();
 
     g_Root = new Root();
     g_Root->InitObjects();

@@ -46,6 +46,7 @@
 #include "render/MaterialManager.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
+#include "script/ScriptAnswers.h"
 #include "script/ScriptDispatcher.h"
 #include "world/AIParameters.h"
 #include "world/CollisionManager.h"
@@ -135,6 +136,7 @@ void Root::InitObjects() {
     InstallModuleAnswers();
     InstallCrewAnswers();
     InstallMissionAnswers();
+    InstallScriptAnswers();
     InstallGameHosts();
     GameAutomation::Install();
 
@@ -246,6 +248,7 @@ void Root::ReleaseObjects() {
     g_VFS = nullptr;
     GameAutomation::Remove();
     RemoveGameHosts();
+    RemoveScriptAnswers();
     RemoveMissionAnswers();
     RemoveCrewAnswers();
     RemoveModuleAnswers();

@@ -200,12 +200,7 @@ void Game::SlowTick(float gameTime) {
     if (m_slowTickSum < kSlowTickPeriod) return;
     // The excess is dropped: the next tick starts from zero.
     m_slowTickSum = 0.0f;
-    LayerManager* layers = Root::GetLayerManager();
-    Layer* triggers = layers ? layers->GetLayer(LAYER_TRIGGERS) : nullptr;
-    if (!triggers) return;
-    LayerIterator walk(triggers);
-    while (LayerObject* member = walk.Next())
-        if (auto* trigger = dynamic_cast<Trigger*>(member)) trigger->UpdateTriggerState(kSlowTickPeriod);
+    Trigger::UpdateAll(kSlowTickPeriod);
 }
 
 void Game::AutoPause() {

@@ -80,6 +80,8 @@ ScriptDispatcher::ScriptDispatcher() {
 
 ScriptDispatcher::~ScriptDispatcher() {
     TriggerRecords.clear();
+    m_removedTriggers.clear();
+    m_currentEvent.reset();
     SystemNameList.clear();
     if (m_state) RemoveScriptParamBackend();
     // The state's file functions use the files until it closes.
@@ -179,8 +181,49 @@ int ScriptDispatcher::ClearScriptState() {
     lua_State* L = GetState();
     if (!L) return 0;
     TriggerRecords.clear();
+    TriggerContextFlag = 0;
+    m_currentEvent.reset();
     Script_LoadSave(L).ClearGlobals();
     return 1;
+}
+
+int32_t ScriptDispatcher::OnTriggerEvent(TriggerEvent* event) {
+    if (event != m_currentEvent.get()) m_currentEvent.reset(event);
+    ++m_dispatching;
+    int32_t fired = 0;
+    // By index: an action may add or remove records.
+    for (size_t i = 0; i < TriggerRecords.size(); ++i) {
+        TriggerContextFlag = 1;
+        if (m_currentEvent && TriggerRecords[i]->Check(*m_currentEvent)) {
+            fired = 1;
+            break;
+        }
+        TriggerContextFlag = 0;
+    }
+    if (--m_dispatching == 0) m_removedTriggers.clear();
+    return fired ? 1 : TriggerContextFlag;
+}
+
+ScriptTrigger* ScriptDispatcher::FindTriggerById(uint32_t id) const {
+    for (const auto& record : TriggerRecords)
+        if (record->id == id) return record.get();
+    return nullptr;
+}
+
+ScriptTrigger* ScriptDispatcher::FindTriggerByObject(uint32_t id) const {
+    for (const auto& record : TriggerRecords)
+        if (record->event.GetTriggerID().Get() == id) return record.get();
+    return nullptr;
+}
+
+void ScriptDispatcher::RemoveTrigger(ScriptTrigger* record) {
+    auto found = std::find_if(TriggerRecords.begin(), TriggerRecords.end(),
+                              [record](const auto& held) { return held.get() == record; });
+    if (found == TriggerRecords.end()) return;
+    std::unique_ptr<ScriptTrigger> taken = std::move(*found);
+    TriggerRecords.erase(found);
+    // A record whose action is running stays alive until the event has been offered.
+    if (m_dispatching > 0) m_removedTriggers.push_back(std::move(taken));
 }
 
 int32_t ExecuteScriptFile(const char* path) {

@@ -15,6 +15,7 @@ class Lua40Files;
 class Lua40State;
 class OutputStream;
 class ScriptTrigger;
+class TriggerEvent;
 struct lua_State;
 
 class ScriptDispatcher {
@@ -54,6 +55,18 @@ public:
     // constants and the reserved names stay. 1; 0 without a state.
     int ClearScriptState();
 
+    // Offers an engine trigger's event to the trigger records in order and takes the event, which stays the
+    // current trigger context; 1 when a record fired (the later ones are not offered it), else the context
+    // flag (0 once a record was offered it).
+    int32_t OnTriggerEvent(TriggerEvent* event);
+    // The current trigger context's event; null before the first.
+    const TriggerEvent* GetCurrentTriggerEvent() const { return m_currentEvent.get(); }
+    // The first record of the id, or whose engine trigger has the id; null when none.
+    ScriptTrigger* FindTriggerById(uint32_t id) const;
+    ScriptTrigger* FindTriggerByObject(uint32_t id) const;
+    // Takes the record out of the list and destroys it (once the event being offered is done with it).
+    void RemoveTrigger(ScriptTrigger* record);
+
     // The suffix of the base pilot's name ("BasePilot" + it), set by AttachNewBaseAI.
     String BaseAIName;
     // The mothership's name set by the scripts, and whether the in-flight screen has yet to take it.
@@ -68,6 +81,9 @@ public:
 
 private:
     bool m_registered = false;
+    std::unique_ptr<TriggerEvent> m_currentEvent;
+    int32_t m_dispatching = 0;
+    std::vector<std::unique_ptr<ScriptTrigger>> m_removedTriggers;
     std::unique_ptr<Lua40Files> m_files;
     std::unique_ptr<Lua40State> m_state;
 };

@@ -1,6 +1,9 @@
 #pragma once
-// The method tables of the trigger classes, one per kind of engine trigger a script trigger watches.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// The method tables of the trigger classes, one per kind of engine trigger a script trigger watches. Setters
+// write the settings of the engine trigger that the record (the object's "id") watches; getters read the
+// engine trigger of the current trigger context, whatever object they are called on, and give nothing
+// outside a context. Bad arguments are logged and change nothing; missing game objects change nothing
+// without a message. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

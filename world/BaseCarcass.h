@@ -181,6 +181,10 @@ public:
     int32_t IsInvulnerable() const { return m_invulnerable; }
     void SetInvulnerable(int32_t on) { m_invulnerable = on; }
     void SetAttackWatchCount(int32_t count) { m_attackWatchCount = count; }
+    int32_t GetAttackWatchCount() const { return m_attackWatchCount; }
+    // The watchers' evaluations since the attacking groups were last emptied; every watcher evaluates once
+    // per trigger tick, so it is back at 0 between ticks and is not saved.
+    int32_t& AttackTicks() { return m_attackTicks; }
     const std::vector<InternedString>& GetAttackingGroups() const { return m_attackingGroups; }
     std::vector<InternedString>& AttackingGroups() { return m_attackingGroups; }
     EscortDispatcher& GetEscortDispatcher() { return m_escortDispatcher; }
@@ -266,6 +270,7 @@ private:
     int32_t m_mothershipLoss = 0;
     SoundObject* m_workSoundNode = nullptr;  // owned; a child of the mesh
     int32_t m_attackWatchCount = 0;
+    int32_t m_attackTicks = 0;
     std::vector<InternedString> m_attackingGroups;
     int32_t m_updateSlot = -1;
     int32_t m_showSettleCount = 2;

@@ -1,6 +1,8 @@
 #include "game/states/StateLocation.h"
 
+#include "core/ClassRegistry.h"
 #include "core/EngineList.h"
+#include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
@@ -9,7 +11,10 @@
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "mission/MovieManager.h"
+#include "mission/Trigger.h"
+#include "mission/TriggerLife.h"
 #include "modules/TradeSystem.h"
+#include "world/BigCarcass.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
 #include "world/ShipCarcass.h"
@@ -66,6 +71,7 @@ void StateLocation::OnEnter() {
         if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
     }
     ShowCursorWhereItWas();
+    InitMothershipDeadTrigger();
     // A loaded game is in play from here: the next location entered moves the shops' prices on again.
     if (Game* game = Root::GetGame()) game->loading = 0;
 }
@@ -82,5 +88,54 @@ void StateLocation::OnProcessState(float) {
 }
 
 void StateLocation::OnLeave() {
+    ReleaseMothershipDeadTrigger();
     HideCursor();
+}
+
+namespace {
+
+// A new game object of the class with a fresh id; null when it cannot be made.
+template <class T>
+T* CreateWithId() {
+    Serializable* instance = ClassRegistry::CreateInstance(T::kClassID);
+    auto* object = dynamic_cast<GameObject*>(instance);
+    T* made = RTTI_cast<T>(object);
+    if (!made) {
+        delete instance;
+        return nullptr;
+    }
+    made->GenerateUniqID();
+    return made;
+}
+
+}  // namespace
+
+int32_t StateLocation::InitMothershipDeadTrigger() {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    if (!mothership) return 0;
+    ReleaseMothershipDeadTrigger();
+    auto* trigger = CreateWithId<TriggerObjectDied>();
+    if (!trigger) {
+        LogError("StateLocation::InitMothershipDeadTrigger : unable to create TriggerObjectDied");
+        return 0;
+    }
+    trigger->target.Set(mothership);
+    m_mothershipTrigger.Set(trigger);
+    auto* handler = CreateWithId<MothershipDeadHandler>();
+    m_mothershipHandler.Set(handler);
+    if (!handler || handler->IsDeleted()) {
+        ReleaseMothershipDeadTrigger();
+        return 0;
+    }
+    trigger->AttachHandler(handler);
+    trigger->SetInactive(0);
+    return 1;
+}
+
+void StateLocation::ReleaseMothershipDeadTrigger() {
+    if (auto* trigger = m_mothershipTrigger.GetAs<Trigger>()) trigger->SetInactive(1);
+    m_mothershipTrigger.DeleteObject();
+    m_mothershipHandler.DeleteObject();
 }

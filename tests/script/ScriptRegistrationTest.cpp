@@ -434,8 +434,6 @@ TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
          "[ScriptSystem] StartDialog: not available yet, the call does nothing"},
         {"local p = {id = 1}; settag(p, _CLASS_CARCASS); return p:AddMeshFX('x') == nil",
          "[ScriptSystem] Carcass:AddMeshFX: not available yet, the call does nothing"},
-        {"return CreateTrigger() == nil",
-         "[ScriptSystem] CreateTrigger: not available yet, the call does nothing"},
     };
     lua_pushinteger(L, ScriptBase::ClassTag(kScriptClassCarcass));
     lua_setfield(L, LUA_GLOBALSINDEX, "_CLASS_CARCASS");

@@ -45,10 +45,12 @@
 #include "modules/TradeSystem.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
+#include "render/Camera.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
 #include "render/MeshObject.h"
 #include "render/RenderKernel.h"
+#include "render/World.h"
 #include "world/BaseModule.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
@@ -76,7 +78,8 @@ struct Automation {
     std::vector<uint32_t> ships;  // and of the ships with pilots
     std::string typing;           // characters still to type, one a frame
     int32_t typedKey = 0;         // the key pressed last frame, released this one
-    bool clickHeld = false;       // the left button went down last frame
+    bool clickHeld = false;       // a button went down last frame
+    int32_t clickButton = 0;      // which one: 0 left, 1 right
     float clickX = 0.0f, clickY = 0.0f;
     long inputFrame = 0;  // the last frame that pressed or released something
 };
@@ -682,18 +685,54 @@ void PlacePointer(float x, float y) {
     mouse.flags |= MOUSEFLAG_POSITION_SET;
 }
 
-void Click(Automation& automation, const std::string& where) {
+void Click(Automation& automation, const std::string& where, int32_t button) {
     float x = 0.0f, y = 0.0f;
     platform::Window* window = ProgramWindow();
-    if (std::sscanf(where.c_str(), "%f %f", &x, &y) != 2 || !window ||
-        !platform::SimulateMouseButton(*window, 0, true)) {
+    Input* input = Root::GetInput();
+    if (where == "here" && input) {
+        x = input->GetMouseState().x;
+        y = input->GetMouseState().y;
+    } else if (std::sscanf(where.c_str(), "%f %f", &x, &y) != 2) {
+        window = nullptr;
+    }
+    if (!window || !platform::SimulateMouseButton(*window, button, true)) {
         LogError("Automation: cannot click at '%s'\n", where.c_str());
         return;
     }
     PlacePointer(x, y);
     automation.clickHeld = true;
+    automation.clickButton = button;
     automation.clickX = x;
     automation.clickY = y;
+}
+
+// The pointer goes over the pilot's ship as the game camera shows it, where a player would put it.
+void PointAt(const std::string& name) {
+    GamePilot* pilot = FindPilotByName(name.c_str());
+    ShipCarcass* ship = pilot ? pilot->GetShip() : nullptr;
+    World* world = g_World;
+    auto* camera = world ? dynamic_cast<Camera*>(world->GetCamera()) : nullptr;
+    Vec3 screen;
+    if (!ship || !camera || !Camera::WorldToScreen(ship->GetPosition(), *camera, screen)) {
+        LogError("Automation: cannot point at '%s'\n", name.c_str());
+        return;
+    }
+    ScaleToScreenPixels(screen);
+    PlacePointer(screen.x, screen.y);
+    LogInfo("Automation: pointer over '%s' at %.0f %.0f\n", name.c_str(), screen.x, screen.y);
+}
+
+// The selected flights in order, the camera's mode and the top interface state.
+void LogSelection() {
+    GameInterface* gameInterface = Root::GetGameInterface();
+    if (!gameInterface) return;
+    for (ShipFlight* flight : gameInterface->GetSelection().GetFlights())
+        LogInfo("Automation: selected flight '%s'\n", flight->GetNameText());
+    GameObject* hovered = gameInterface->GetHover().hovered.Read();
+    LogInfo("Automation: %d selected, camera mode %d, top state %d, top window %d, hovered '%s'\n",
+            static_cast<int>(gameInterface->GetSelection().GetFlights().size()),
+            gameInterface->GetCameraMode(), gameInterface->GetStateStack().GetTopKind(),
+            gameInterface->GetWindowStack().TopKind(), hovered ? hovered->GetNameText() : "");
 }
 
 // A window of that kind on the game's window stack, as the screens open them.
@@ -737,7 +776,7 @@ void StepInput(Automation& automation) {
     if (automation.clickHeld) {
         automation.clickHeld = false;
         PlacePointer(automation.clickX, automation.clickY);
-        if (window) platform::SimulateMouseButton(*window, 0, false);
+        if (window) platform::SimulateMouseButton(*window, automation.clickButton, false);
     }
     if (automation.typedKey) {
         if (window) platform::SimulateKey(*window, automation.typedKey, false);
@@ -758,8 +797,14 @@ const GameAutomation::Command kCommands[] = {
     {"!keyup <key>", [](const std::string& key) { PressKey(key, false); }, "releases the key"},
     {"!type <text>", [](const std::string& text) { g_automation.typing += text; },
      "types the text, a character a frame"},
-    {"!click <x> <y>", [](const std::string& where) { Click(g_automation, where); },
-     "clicks the left mouse button there"},
+    {"!click <x> <y>", [](const std::string& where) { Click(g_automation, where, 0); },
+     "clicks the left mouse button there (`here`: where the pointer is)"},
+    {"!rightclick <x> <y>", [](const std::string& where) { Click(g_automation, where, 1); },
+     "clicks the right mouse button there (`here`: where the pointer is)"},
+    {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
+    {"!selection", [](const std::string&) { LogSelection(); },
+     "logs the selected flights, the camera's mode, the top interface state, the top window and the object "
+     "under the pointer"},
     {"!messagebox <buttons> <title>|<message>", OpenMessageBox,
      "opens a message box and logs the button that closes it"},
     {"!window <kind>", OpenWindow,

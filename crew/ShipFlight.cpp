@@ -8,8 +8,10 @@
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/PilotManager.h"
+#include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/ShipGroup.h"
 #include "render/LayerManager.h"
+#include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/ShipCarcass.h"
 
@@ -143,6 +145,82 @@ int32_t FlightAIControl::Dock(GameObject* carrier) {
 
 int32_t FlightAIControl::Escort(GameObject* escorted) {
     return escorted ? PostToLeader(CommandEscort(escorted)) : 0;
+}
+
+int32_t FlightAIControl::Move(const Vec3& point, int32_t mode) {
+    return PostToLeader(CommandManeuver(point, mode));
+}
+
+int32_t FlightAIControl::MoveToObject(GameObject* target) {
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    ShipCarcass* leader = flight ? flight->GetLeaderShip() : nullptr;
+    auto* carcass = RTTI_cast<BaseCarcass>(target);
+    if (!leader || !target) return 0;
+    const Vec3 from = leader->GetPosition();
+    const Vec3 offset = (carcass ? carcass->GetPosition() : Vec3()) - from;
+    const float length = Vec3::Length(offset);
+    if (length == 0.0f) return 0;
+    const float targetSize = carcass ? carcass->GetSize() : 0.0f;
+    float distance = length - 0.5f * targetSize - 0.5f * leader->GetSize() - 0.95f * leader->GetSize();
+    if (distance < 0.0f) distance = 0.0f;
+    const Vec3 point = from + Vec3::Normalized(offset) * distance;
+    int32_t mode = 0;
+    if (auto* ship = RTTI_cast<ShipCarcass>(target)) {
+        auto* pilot = RTTI_cast<GamePilot>(ship->GetPilot());
+        ShipGroup* group = pilot ? pilot->GetGroup() : nullptr;
+        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+        if (group && diplomacy &&
+            diplomacy->GetRelation(group->GetName(), ShipFlight::PlayerGroupName()) == 1)
+            mode = 1;
+    }
+    return PostToLeader(CommandManeuver(point, mode));
+}
+
+int32_t FlightAIControl::Attack(GameObject* target) {
+    return PostToLeader(CommandAttack(target));
+}
+
+int32_t FlightAIControl::RocketAttack(GameObject* target) {
+    return PostToLeader(CommandAttackMissle(target));
+}
+
+int32_t FlightAIControl::AttackEach(EngineList& targets, int32_t (FlightAIControl::*attack)(GameObject*)) {
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    if (!flight) return 0;
+    flight->PurgeDeadMembers();
+    if (flight->GetMemberCount() == 0) return 0;
+    for (int32_t i = 0; i < targets.Count(); ++i) (this->*attack)(static_cast<GameObject*>(targets.GetAt(i)));
+    return 1;
+}
+
+int32_t FlightAIControl::AttackList(EngineList& targets) {
+    return AttackEach(targets, &FlightAIControl::Attack);
+}
+
+int32_t FlightAIControl::RocketAttackList(EngineList& targets) {
+    return AttackEach(targets, &FlightAIControl::RocketAttack);
+}
+
+int32_t FlightAIControl::ComeToPortal(GameObject* portal) {
+    if (!portal) return 0;
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    ShipCarcass* leader = flight ? flight->GetLeaderShip() : nullptr;
+    if (RTTI_cast<BigShip>(leader)) {
+        const CommandComeToPortal command(portal);
+        return leader->PostCommand(&command);
+    }
+    return MoveToObject(portal);
+}
+
+int32_t FlightAIControl::ComeToTradeStation(GameObject* station) {
+    if (!station) return 0;
+    auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
+    ShipCarcass* leader = flight ? flight->GetLeaderShip() : nullptr;
+    if (RTTI_cast<BigShip>(leader)) {
+        const CommandComeToTradeStation command(station);
+        return leader->PostCommand(&command);
+    }
+    return MoveToObject(station);
 }
 
 int32_t FlightAIControl::BroadcastCommand(const Command& command, int32_t skipLeader) {

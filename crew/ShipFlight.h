@@ -94,6 +94,22 @@ public:
     int32_t Stop(int32_t engage = 1);
     int32_t Dock(GameObject* carrier);
     int32_t Escort(GameObject* escorted);
+    // A move to the point with the mode as its engage flag; 0 without a leader ship.
+    int32_t Move(const Vec3& point, int32_t mode);
+    // A move to just short of the object (half its size and 1.45 of the leader's before it, never behind the
+    // leader), engaging when the object is a ship hostile to the player's group; 0 without a leader ship, a
+    // target, or with the leader standing on the target.
+    int32_t MoveToObject(GameObject* target);
+    // Attacks (guns or guided rockets) on the target, or on every object of the list in order; 0 without a
+    // leader ship (a list: 0 when no member is left after the dead ones went).
+    int32_t Attack(GameObject* target);
+    int32_t AttackList(EngineList& targets);
+    int32_t RocketAttack(GameObject* target);
+    int32_t RocketAttackList(EngineList& targets);
+    // A carrier-class leader flies through the portal or docks at the trade station by its own command;
+    // any other flight moves up to it. 0 for a null target.
+    int32_t ComeToPortal(GameObject* portal);
+    int32_t ComeToTradeStation(GameObject* station);
     // The command to the ship of every member with a live pilot and ship, in member order, the leader's left
     // out with skipLeader; 0 without a flight.
     int32_t BroadcastCommand(const Command& command, int32_t skipLeader);
@@ -104,6 +120,7 @@ public:
 private:
     // 0 without a leader ship.
     int32_t PostToLeader(const Command& command);
+    int32_t AttackEach(EngineList& targets, int32_t (FlightAIControl::*attack)(GameObject*));
 };
 
 // The flight's second component: whether it is selected, and its colour. It keeps the ships' selection

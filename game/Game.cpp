@@ -214,6 +214,10 @@ void Game::CleanupGameWorld() {
 }
 
 void Game::CleanupWorld(bool wholeGame) {
+    // The interface lets go of the world's objects before they go.
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) gameInterface->ReleaseWorld();
+    m_mapSelector.Reset();
+    m_gameSelector.Reset();
     if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) {
         if (wholeGame)
             diplomacy->Clear();

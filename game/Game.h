@@ -128,9 +128,10 @@ public:
     void SetGameManager(std::unique_ptr<GameManager> manager);
     // The selectors of the world view and of the overlay map, and the one the frame updates (none until a
     // game picks one).
-    ObjSelector& GetGameSelector() { return m_gameSelector; }
-    ObjSelector& GetMapSelector() { return m_mapSelector; }
+    WorldObjSelector& GetGameSelector() { return m_gameSelector; }
+    MapObjSelector& GetMapSelector() { return m_mapSelector; }
     void SetCurrentSelector(ObjSelector* selector) { m_currentSelector = selector; }
+    ObjSelector* GetCurrentSelector() const { return m_currentSelector; }
     VideoPlayer* GetVideoPlayer() const { return m_videoPlayer.get(); }
     UserProfileManager* GetProfiles() const { return m_profiles.get(); }
     // The camera movies of the running level or location; null while no game runs.
@@ -210,8 +211,8 @@ private:
     int32_t m_pauseDepth = 0;
     InterfaceMap* m_interfaceMap = nullptr;
     ObjSelector* m_currentSelector = nullptr;
-    ObjSelector m_gameSelector;
-    ObjSelector m_mapSelector;
+    WorldObjSelector m_gameSelector;
+    MapObjSelector m_mapSelector;
     std::unique_ptr<GameManager> m_gameManager;
     std::unique_ptr<MovieManager> m_movieManager;
     std::unique_ptr<VideoPlayer> m_videoPlayer;

@@ -202,6 +202,10 @@ public:
         const Game* game = Root::GetGame(Root::kOptional);
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
     }
+    void RemoveCameraTarget(BaseCarcass& hull) override {
+        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+            gameInterface->GetCameraSwitch().RemoveTarget(&hull);
+    }
 };
 
 // What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts and the
@@ -227,6 +231,10 @@ public:
             ::SetScriptPilotGlobal(state, name, id);
     }
     int32_t IsShowInvisibleSet() const override { return g_ShowInvisible; }
+    void RemoveFlightFromSelection(ShipFlight& flight) override {
+        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+            gameInterface->GetSelection().RemoveFlight(&flight);
+    }
     void AddGameLogMessage(const char* text) override {
         if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->AddGameLogMessage(text, -1.0f);
@@ -350,6 +358,20 @@ public:
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->tutorialFlag : 0;
     }
+    int32_t GetTimeMode() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->GetTimeMode() : 1;
+    }
+    void SetTutorial(int32_t on) override {
+        Game* game = Root::GetGame(Root::kOptional);
+        if (!game) return;
+        game->tutorialFlag = on ? 1 : 0;
+        game->tutorialStep = 0;
+    }
+    ObjSelector* GetObjSelector() const override {
+        Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->GetCurrentSelector() : nullptr;
+    }
     int32_t CountSavedGames() override { return static_cast<int32_t>(ListSavedGames().size()); }
     int32_t ContinueNewestSave() override {
         const std::vector<SavedGameEntry> saves = ListSavedGames();
@@ -378,6 +400,10 @@ public:
     int32_t SaveGame(const String& name) override {
         SaveManager* saves = Root::GetSaveManager();
         return saves ? saves->SaveGame(name, 0) : 0;
+    }
+    int32_t QuickSave(const String& name) override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->SaveGame(name, 1) : 0;
     }
     int32_t LoadSavedGame(const String& name) override {
         SaveManager* saves = Root::GetSaveManager();

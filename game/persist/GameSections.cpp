@@ -1,5 +1,5 @@
-// The sections of the game stream and their bodies. A section whose owner keeps nothing yet (the camera,
-// the map's own records, the quests, the scripts' saved globals, the interface and the recruits)
+// The sections of the game stream and their bodies. A section whose owner keeps nothing yet (the map's own
+// records, the quests and the recruits)
 // has an empty body: its name and framing stay, so the stream's order holds, and the owner
 // fills the body in its entry when it has state to keep.
 #include "game/persist/GameSections.h"
@@ -12,6 +12,7 @@
 #include "fx/DustFX.h"
 #include "game/Game.h"
 #include "game/persist/GameStream.h"
+#include "gameui/hud/GameInterface.h"
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
@@ -189,6 +190,31 @@ int LoadMusic(StorageStatus&, InputStream& stream) {
     return ReadInt32(stream, current);
 }
 
+GameInterface* Interface() {
+    return Root::GetGameInterface(Root::kOptional);
+}
+
+// Without a camera motion there is nothing to keep, and the section cannot be written.
+int SaveCamera(StorageStatus&, OutputStream& stream) {
+    GameInterface* gameInterface = Interface();
+    return gameInterface ? gameInterface->GetCameraSwitch().Save(stream) : 0;
+}
+
+int LoadCamera(StorageStatus&, InputStream& stream) {
+    GameInterface* gameInterface = Interface();
+    return gameInterface ? gameInterface->GetCameraSwitch().Load(stream) : 0;
+}
+
+int SaveInterface(StorageStatus&, OutputStream& stream) {
+    GameInterface* gameInterface = Interface();
+    return gameInterface ? gameInterface->SaveToStream(stream) : 0;
+}
+
+int LoadInterface(StorageStatus&, InputStream& stream) {
+    GameInterface* gameInterface = Interface();
+    return gameInterface ? gameInterface->LoadFromStream(stream) : 0;
+}
+
 TradeSystem* Trade() {
     return Root::GetTradeSystem(Root::kOptional);
 }
@@ -206,7 +232,7 @@ int LoadTrade(StorageStatus&, InputStream& stream) {
 
 const GameSection kGameSections[] = {
     {"STREAMID_Environment", "Enviroment", SaveEnvironment, LoadEnvironment, 0.0f},
-    {"STREAMID_CameraParams", "CameraParams", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_CameraParams", "CameraParams", SaveCamera, LoadCamera, 0.0f},
     {"STREAMID_Map", "Map", SaveMap, LoadMap, 0.0f},
     {"STREAMID_MapSelector", "MapSelector", Nothing, NothingToRead, 0.6f},
     {"STREAMID_GameObjects", "GameObjects", SaveObjects, LoadObjects, 0.65f},
@@ -215,7 +241,7 @@ const GameSection kGameSections[] = {
     {"STREAMID_Script", "Script", SaveScript, LoadScript, 0.0f},
     {"STREAMID_Diplomacy", "Diplomacy", SaveDiplomacy, LoadDiplomacy, 0.75f},
     {"STREAMID_QuestManager", "QuestManager", Nothing, NothingToRead, 0.0f},
-    {"STREAMID_GameInterface", "GameInterface", Nothing, NothingToRead, 0.8f},
+    {"STREAMID_GameInterface", "GameInterface", SaveInterface, LoadInterface, 0.8f},
     {"STREAMID_MusicPlayList", "MusicPlayList", SaveMusic, LoadMusic, 0.0f},
     {"STREAMID_LocationManager", "LocationManager", SaveLocations, LoadLocations, 0.0f},
     {"STREAMID_TradeSystem", "TradeSystem", SaveTrade, LoadTrade, 0.85f},

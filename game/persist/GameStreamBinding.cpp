@@ -12,6 +12,7 @@
 #include "game/GameManager.h"
 #include "game/GameObjectWalk.h"
 #include "game/persist/GameStream.h"
+#include "gameui/hud/GameInterface.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "render/TextureManager.h"
@@ -78,6 +79,7 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
 }  // namespace
 
 void ResetWorldForLoad() {
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) gameInterface->ReleaseWorld();
     if (g_World) g_World->ClearEnvironment();
     if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
     StopMusic(false);
@@ -98,6 +100,8 @@ void ResetLocationForLoad() {
 
 int BindAfterGameLoad(StorageStatus& status) {
     int ok = BindObjects(status, false);
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        ok = gameInterface->GetCameraSwitch().AfterLoad() && ok;
     if (!status.systemName.IsEmpty()) {
         String path;
         path.Format("%sfunctions.script", LocationManager::ScriptFolder(status.systemName.Text()).Text());

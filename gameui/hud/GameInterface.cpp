@@ -189,19 +189,17 @@ void GameInterface::Release() {
     ReleaseWorld();
 }
 
-void GameInterface::ReleaseWorld() {}
-
 void GameInterface::Update(float dt) {
     if (!g_ApplicationActive || interfaceDisabled) return;
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Update(dt);
-    m_requestedCursorKind = -1;
+    m_hover.requestedCursorKind = -1;
     KeyMapTable* keyMap = Root::GetKeyMapTable();
     if (keyMap) keyMap->RaiseScope(KEYMAP_SCOPE_GLOBAL);
     m_states.Update(dt);
-    if (m_requestedCursorKind != m_cursorKind) {
-        m_cursorKind = m_requestedCursorKind;
+    if (m_hover.requestedCursorKind != m_hover.cursorKind) {
+        m_hover.cursorKind = m_hover.requestedCursorKind;
         MouseControl* mouse = Root::GetMouseControl();
-        if (mouse && mouse->GetCursor()) mouse->GetCursor()->SetCursorKind(m_cursorKind);
+        if (mouse && mouse->GetCursor()) mouse->GetCursor()->SetCursorKind(m_hover.cursorKind);
     }
     if (keyMap) keyMap->Update();
     GUIApplication* gui = Root::GetGUIApplication();

@@ -1,13 +1,43 @@
 #pragma once
 // The one controller of the player's interface while the game runs (Root's g_GameInterface): the stack of
-// open game windows, the stack of interface input states, the hover record with the cursor kind, the camera
+// open game windows, the stack of interface input states, the selection of the player's flights and the
+// orders given through it, the hover record with the cursor kind and the object under the cursor, the camera
 // mode, the interface's console variables (mouse, wheel, ranges) and named GUI actions, and the interface's
-// part of every game frame. The selection of flights, the HUD overlays and the in-flight game log belong to
-// screens not built yet: until then there is nothing to select, overlay or log. Main thread only.
+// part of every game frame. Its saved record (the selection and the tutorial flag) opens the saved game's
+// "STREAMID_GameInterface" section. Main thread only.
 #include <cstdint>
 
+#include "core/Quaternion.h"
+#include "gameui/hud/CameraSwitch.h"
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/hud/InterfaceStateStack.h"
+#include "gameui/hud/ShipSelection.h"
+#include "world/GamePointer.h"
+
+class EngineList;
+class GameInterface;
+class GameObject;
+class InputStream;
+class ObjSelector;
+class OutputStream;
+class ShipCarcass;
+class ShipFlight;
+
+// What is under the cursor: after focusDelay seconds over one object its HUD marker shows, and a right click
+// on it orders the selected flights.
+struct HoverState {
+    int32_t cursorKind = -1;
+    int32_t requestedCursorKind = -1;
+    float hoverTime = 0.0f;
+    float focusDelay = 0.4f;
+    int32_t markerShown = 0;
+    GamePointer hovered;
+
+    // One frame of the owner's hover: the marker, cursor kind 4 over a hostile, and a right click's order.
+    void Update(GameInterface& owner, float dt);
+    // Drops the hovered object (its marker off).
+    void Release();
+};
 
 class GameInterface {
 public:
@@ -46,8 +76,51 @@ public:
     // map's GLOBAL scope, the input states, the cursor kind they asked for, the key map's bindings, the
     // console's keys kept from the game, the top window's update.
     void Update(float dt);
-    // Switches the player's camera to a mode (1: the normal flight camera) with a transition value.
-    void SwitchCamera(int32_t mode, float transition) { m_cameraMode = mode; }
+    // Switches the player's camera to a mode (1: the free flight camera) with a blend time in seconds.
+    void SwitchCamera(int32_t mode, float transition) {
+        m_camera.Switch(mode, transition, 0, Quaternion::Identity);
+    }
+    // The camera manager's steering inputs: a wheel step towards or away from the target, a turn, a slide.
+    void ZoomCamera(float delta);
+    void TurnCamera(float dx, float dy);
+    void PanCamera(float dx, float dy);
+    // Point the camera at the ship (0 without one or without its mesh), at the listed objects (0 for an
+    // empty list; smooth: a 0.8 s blend), at a flight's ships. The map closes first.
+    int32_t FocusOnShip(GameObject* object);
+    int32_t FocusOnList(EngineList& objects, int32_t smooth);
+    int32_t FocusOnFlight(ShipFlight* flight, int32_t smooth);
+    // The overlay map's camera mode; hiding it leaves the camera without a mode until the next switch.
+    int32_t IsMapShown() const { return m_camera.GetMode() == CameraSwitch::kMap; }
+    void ShowMap(int32_t show);
+    CameraSwitch& GetCameraSwitch() { return m_camera; }
+
+    // The selection and the world under the mouse
+    // The selection, then the tutorial flag; the AND of both transfers.
+    int SaveToStream(OutputStream& stream);
+    int LoadFromStream(InputStream& stream);
+    // Only the ship's flight is selected (a click on empty space clears the selection).
+    void SelectShipFlight(GameObject* object);
+    // The ship's flight leaves the selection when selected, else joins it.
+    void ToggleShipFlight(GameObject* object);
+    // The selection becomes the flights of the listed ships of the team "Player".
+    void SelectShipsInList(EngineList& objects);
+    void ToggleShipsInList(EngineList& objects);
+    // Every flight of the player's group; -1.
+    int32_t SelectPlayerGroup();
+    void SetSelectionVisible(int32_t on);
+    // Narrow a list of picked objects to sensible targets of an attack or an escort, or to the combat hulls
+    // when it holds any.
+    static void FilterAttackTargets(EngineList& objects);
+    static void FilterEscortTargets(EngineList& objects);
+    static void PreferCombatShips(EngineList& objects);
+    // The ship belongs to the player's team, is hostile to one of its groups, is neutral to all of them.
+    static bool IsPlayerShip(const ShipCarcass* ship);
+    static bool IsHostileShip(const ShipCarcass* ship);
+    static bool IsNeutralShip(const ShipCarcass* ship);
+    // The game's active object selector; null before a game starts.
+    static ObjSelector* GetObjSelector();
+    ShipSelection& GetSelection() { return m_selection; }
+    HoverState& GetHover() { return m_hover; }
 
     // The top window closes ("A_RETURN").
     void CloseTopWindow();
@@ -61,11 +134,11 @@ public:
 
     InterfaceStateStack& GetStateStack() { return m_states; }
     GameWindowStack& GetWindowStack() { return m_windows; }
-    int32_t GetCameraMode() const { return m_cameraMode; }
-    void SetCameraMode(int32_t mode) { m_cameraMode = mode; }
+    int32_t GetCameraMode() const { return m_camera.GetMode(); }
+    void SetCameraMode(int32_t mode) { m_camera.SetMode(mode); }
     // A state asks for a cursor kind this frame (-1: the arrow).
-    void RequestCursorKind(int32_t kind) { m_requestedCursorKind = kind; }
-    int32_t GetCursorKind() const { return m_cursorKind; }
+    void RequestCursorKind(int32_t kind) { m_hover.requestedCursorKind = kind; }
+    int32_t GetCursorKind() const { return m_hover.cursorKind; }
     void SetHudMarkersEnabled(int32_t enabled) { m_hudMarkersEnabled = enabled; }
     int32_t AreHudMarkersEnabled() const { return m_hudMarkersEnabled; }
     int32_t IsInitialised() const { return m_initialised; }
@@ -87,12 +160,12 @@ public:
 
 private:
     int32_t m_initialised = 0;
-    int32_t m_cameraMode = 0;
-    int32_t m_cursorKind = -1;
-    int32_t m_requestedCursorKind = -1;
     int32_t m_hudMarkersEnabled = 1;
     int32_t m_variablesRegistered = 0;
+    CameraSwitch m_camera;
+    ShipSelection m_selection;
     GameWindowStack m_windows;
+    HoverState m_hover;
     InterfaceStateStack m_states;
 };
 

@@ -7,6 +7,8 @@
 
 #include "core/String.h"
 
+class ObjSelector;
+
 // The options of a profile that the screens show and change (the profile keeps them in "profile.info").
 struct ProfileOptions {
     int32_t no_hints = 0;
@@ -45,6 +47,8 @@ public:
     virtual void EndPause() = 0;
     virtual void ResetPause() = 0;
     virtual void SetTimeMode(int32_t mode) = 0;
+    // The time mode: 0 paused, 1 normal, 2 to 4 two, four and eight times as fast.
+    virtual int32_t GetTimeMode() const { return 1; }
     // The current game state's id (0 for none) and a switch of the state (nothing when it is current).
     virtual int32_t GetCurrentStateId() const = 0;
     virtual void SwitchState(int32_t id) = 0;
@@ -69,12 +73,19 @@ public:
     virtual int32_t DeleteSavedGame(const String& name) { return 0; }
     // Writes the running game under the name; 1 when it was written completely.
     virtual int32_t SaveGame(const String& name) { return 0; }
+    // The same as a quick save, numbered in the cycle of the automatic saves.
+    virtual int32_t QuickSave(const String& name) { return SaveGame(name); }
     // Opens the save and asks the game to load it (the current state hands over to the load); 0 when it
     // cannot be opened.
     virtual int32_t LoadSavedGame(const String& name) { return 0; }
 
-    // Whether the running game is the tutorial.
+    // Whether the running game is the tutorial, and its setting from a saved game (the tutorial's step
+    // starts again).
     virtual int32_t IsTutorial() const = 0;
+    virtual void SetTutorial(int32_t on) {}
+    // The game's active object selector (the world's, or the overlay map's while it is shown); null before a
+    // game starts.
+    virtual ObjSelector* GetObjSelector() const { return nullptr; }
     // Starts: loading the newest saved game (1 when it starts), the tutorial, a new game at a difficulty.
     virtual int32_t ContinueNewestSave() = 0;
     virtual void StartTutorial() = 0;

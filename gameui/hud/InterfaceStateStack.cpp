@@ -122,13 +122,17 @@ void InterfaceStateStack::Render() {
 }
 
 void InterfaceStateStack::ReleaseAll() {
-    for (int32_t n = GetCount() - 1; n >= 0; --n) m_states[static_cast<size_t>(n)]->Release();
+    for (int32_t n = GetCount() - 1; n >= 0; --n) {
+        m_states[static_cast<size_t>(n)]->discarded = 1;
+        m_states[static_cast<size_t>(n)]->Release();
+    }
 }
 
 void InterfaceStateStack::Clear() {
     while (!m_states.empty()) {
         std::unique_ptr<IState> top = std::move(m_states.back());
         m_states.pop_back();
+        top->discarded = 1;
         Retire(std::move(top));
     }
     m_retired.clear();

@@ -37,6 +37,8 @@ public:
     void SetOwner(GameInterface* owner) { m_owner = owner; }
     // A state sets it to be removed by the next walk of the stack.
     int32_t done = 0;
+    // Set when the stack lets the state go with the world or at shutdown: a gesture's act must not run then.
+    int32_t discarded = 0;
 
 private:
     GameInterface* m_owner = nullptr;

@@ -5,6 +5,7 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/IState_Game.h"
 #include "gameui/hud/IState_Video.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
@@ -40,10 +41,36 @@ int32_t InterfaceStatePriority(int32_t kind) {
     return kPriorities[kind - 1];
 }
 
+bool IsInterfaceStateBuilt(int32_t kind) {
+    switch (kind) {
+        case ISTATE_GAME:
+        case ISTATE_GUI:
+        case ISTATE_SYSTEM:
+        case ISTATE_NOINPUT:
+        case ISTATE_CONSOLE:
+        case ISTATE_MAINMENU:
+        case ISTATE_CAMERADRAG:
+        case ISTATE_SELECT:
+        case ISTATE_WINDOW:
+        case ISTATE_MOVIE:
+        case ISTATE_MODAL:
+        case ISTATE_VIDEO:
+        case ISTATE_CAMERADRAGMIDDLE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
     switch (kind) {
         case ISTATE_GAME:
             return std::make_unique<IState_Game>();
+        case ISTATE_SELECT:
+            return std::make_unique<IState_Select>();
+        case ISTATE_CAMERADRAG:
+        case ISTATE_CAMERADRAGMIDDLE:
+            return std::make_unique<IState_CameraDrag>(kind);
         case ISTATE_GUI:
             return std::make_unique<IState_GUI>();
         case ISTATE_SYSTEM:
@@ -107,15 +134,6 @@ void IState_MainMenu::Update(float, int32_t* scopes) {
     if (IsUIAction("Quit"))
         if (GameInterface* gameInterface = GetOwner()) gameInterface->OnQuit();
     *scopes &= ~kScopeGame;
-}
-
-void IState_Game::Update(float, int32_t* scopes) {
-    if (!(*scopes & kScopeGame)) return;
-    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeGame);
-    GameInterface* gameInterface = GetOwner();
-    GameUIHost* host = GameUIHost::Get();
-    if (!gameInterface || !BaseKeyReleased() || (host && host->IsTutorial())) return;
-    if (PlayerMothership()) gameInterface->GetWindowStack().Open(GAMEWINDOW_BASE, 0);
 }
 
 void IState_Window::Update(float, int32_t* scopes) {

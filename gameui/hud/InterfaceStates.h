@@ -1,9 +1,10 @@
 #pragma once
 // The interface states by kind, and the small states through which the screens and modes of the game decide
 // what input reaches the states below them: the GUI (2), the system keys (3), no input (4), the console (5),
-// the main menu (6), an open window (17) and a modal window or box (20). The game's own state (1) knows few
-// keys yet; the states of the flight's gestures and camera drags are plain states of their kind and priority
-// until they are built; the movie's and the video's are in IState_Video.h. Main thread only.
+// the main menu (6), an open window (17) and a modal window or box (20). The flight's own state (1), its
+// click selection (8) and camera drags (7, 27) are in IState_Game.h, the movie's and the video's in
+// IState_Video.h; the other gestures are plain states of their kind and priority until they are built. Main
+// thread only.
 #include <cstdint>
 #include <memory>
 
@@ -17,10 +18,22 @@ enum InterfaceStateKind : int32_t {
     ISTATE_CONSOLE = 5,
     ISTATE_MAINMENU = 6,
     ISTATE_CAMERADRAG = 7,
+    ISTATE_SELECT = 8,
+    ISTATE_RIGHTCLICKORDER = 9,
+    ISTATE_MOVEWITHHEIGHT = 10,
+    ISTATE_MOVEPLANE = 11,
+    ISTATE_FOCUS = 13,
+    ISTATE_CTRLATTACK = 14,
+    ISTATE_ATTACK = 15,
+    ISTATE_MISSILEATTACK = 16,
     ISTATE_WINDOW = 17,
     ISTATE_MOVIE = 18,
     ISTATE_MODAL = 20,
+    ISTATE_GUIDRAG = 21,
+    ISTATE_ESCORT = 24,
     ISTATE_VIDEO = 26,
+    ISTATE_CAMERADRAGMIDDLE = 27,
+    ISTATE_QUERY = 28,
 };
 
 // The priority of a state of the kind (kinds 1..28); 0 for other kinds.
@@ -72,13 +85,9 @@ public:
     int32_t Render() override { return 0; }
 };
 
-// The flight's own input, at the bottom of the stack for the whole run. Of its keys so far: B opens the base
-// screen (window kind 5) while the player has a mothership, outside the tutorial.
-class IState_Game final : public IState_Plain {
-public:
-    IState_Game() : IState_Plain(ISTATE_GAME) {}
-    void Update(float dt, int32_t* scopes) override;
-};
+// Whether the kind has a state of its own here; the plain stand-ins of the others never end their gesture,
+// so the flight's input pushes only these.
+bool IsInterfaceStateBuilt(int32_t kind);
 
 // Keeps the flight's keys from the states below while a window is open; B closes the base screen again.
 class IState_Window final : public IState_Plain {

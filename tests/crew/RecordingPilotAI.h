@@ -1,7 +1,7 @@
 #pragma once
 // A pilot's AI for the crew's tests, made through the class registry as the real one is: it records every
-// command that reaches it (kind, role, target, engage flag) and takes the flight's orders as the AI does
-// (stand, come to a hangar, escort make their strategy current); the rest is for the test to set.
+// command that reaches it (kind, role, target, engage flag or mode, point) and takes the flight's orders as
+// the AI does (stand, come to a hangar, escort make their strategy current); the rest is for the test to set.
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +18,8 @@ public:
         uint32_t kind = 0;
         int32_t role = 0;
         uint32_t target = 0;
-        int32_t engage = 0;
+        int32_t engage = 0;  // a stop's engage flag, a move's mode
+        Vec3 point;          // a move's point
     };
 
     static void Register() {
@@ -55,6 +56,18 @@ public:
         if (auto* escort = dynamic_cast<const CommandEscort*>(command)) {
             entry.target = Id(escort->GetTarget());
             if (entry.target) strategy = kEscortClassID;
+        }
+        if (auto* attack = dynamic_cast<const CommandAttack*>(command))
+            entry.target = Id(attack->GetTarget());
+        if (auto* rockets = dynamic_cast<const CommandAttackMissle*>(command))
+            entry.target = Id(rockets->GetTarget());
+        if (auto* portal = dynamic_cast<const CommandComeToPortal*>(command))
+            entry.target = Id(portal->GetTarget());
+        if (auto* station = dynamic_cast<const CommandComeToTradeStation*>(command))
+            entry.target = Id(station->GetTarget());
+        if (auto* move = dynamic_cast<const CommandManeuver*>(command)) {
+            entry.point = move->GetPoint();
+            entry.engage = move->GetMode();
         }
         heard.push_back(entry);
         return 1;

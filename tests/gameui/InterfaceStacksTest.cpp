@@ -137,7 +137,7 @@ TEST(InterfaceStatesTest, EachStateLeavesTheScopesItShould) {
         int32_t scopesLeft;
         int32_t keyMapScopes;
     } cases[] = {
-        {ISTATE_GAME, 14, KEYMAP_SCOPE_GAME},
+        {ISTATE_GAME, 2, KEYMAP_SCOPE_GAME | KEYMAP_SCOPE_GUI},
         {ISTATE_GUI, 14, KEYMAP_SCOPE_GUI},
         {ISTATE_SYSTEM, 14, KEYMAP_SCOPE_SYSTEM},
         {ISTATE_NOINPUT, 0, 0},

@@ -1,6 +1,7 @@
 #pragma once
 // The game as the screens see it: a pause depth, a time mode, a state id with the switches asked for, and an
-// optional current profile whose options the screens read and write.
+// optional current profile whose options the screens read and write, the tutorial flag and the active object
+// selector.
 #include <cstdint>
 #include <vector>
 
@@ -29,12 +30,17 @@ public:
     }
     int32_t TakeHint(const char*) override { return 0; }
     int32_t CountSavedGames() override { return 0; }
-    int32_t IsTutorial() const override { return 0; }
+    int32_t IsTutorial() const override { return tutorial; }
+    void SetTutorial(int32_t on) override { tutorial = on; }
+    int32_t GetTimeMode() const override { return timeMode; }
+    ObjSelector* GetObjSelector() const override { return selector; }
     int32_t ContinueNewestSave() override { return 0; }
     void StartTutorial() override {}
     void StartNewGame(int32_t) override {}
 
     int pauseDepth = 0;
+    int32_t tutorial = 0;
+    ObjSelector* selector = nullptr;
     int32_t timeMode = 1;
     int32_t stateId = 3;
     std::vector<int32_t> switches;

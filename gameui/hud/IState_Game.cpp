@@ -1,0 +1,369 @@
+#include "gameui/hud/IState_Game.h"
+
+#include <cmath>
+
+#include "core/Console.h"
+#include "core/MainINI.h"
+#include "core/Root.h"
+#include "crew/CrewHooks.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/ObjSelector.h"
+#include "gui/GUIApplication.h"
+#include "media/Input.h"
+#include "media/KeyMapTable.h"
+#include "media/MouseControl.h"
+#include "render/CameraManager.h"
+#include "world/BaseCarcass.h"
+#include "world/BigCarcass.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr int32_t kScopeSystem = KEYMAP_SCOPE_SYSTEM;
+constexpr int32_t kScopeGUI = KEYMAP_SCOPE_GUI;
+constexpr int32_t kScopeGame = KEYMAP_SCOPE_GAME;
+// The game state that enters a location: the in-game menu waits until it is over.
+constexpr int32_t kEnterLocationState = 18;
+constexpr float kCameraBlend = 0.8f;
+constexpr float kArrowImpulse = 5.0f;
+constexpr float kKeyZoom = 2.0f;
+
+GamePlayer* Player() {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+BigShip* Mothership() {
+    GamePlayer* player = Player();
+    return player ? player->GetMothership() : nullptr;
+}
+
+bool Down(const Input& input, int32_t key) {
+    return input.IsKeyDown(key, 0) != 0;
+}
+
+bool Pressed(const Input& input, int32_t key) {
+    return input.IsKeyDown(key, 1) != 0;
+}
+
+bool Released(const Input& input, int32_t key) {
+    return input.IsKeyReleased(key) != 0;
+}
+
+bool ButtonHeld(const Input& input, int32_t button) {
+    return Input::IsStateDown(input.GetMouseButtonState(button));
+}
+
+bool Moved(const Input& input) {
+    const MouseState& mouse = input.GetMouseState();
+    return std::sqrt(mouse.dx * mouse.dx + mouse.dy * mouse.dy) > 2.0f;
+}
+
+// The states of the gestures that are not built yet are not pushed: they would never end.
+bool PushGesture(GameInterface& gameInterface, int32_t kind) {
+    return IsInterfaceStateBuilt(kind) && gameInterface.GetStateStack().Push(kind);
+}
+
+void SwitchToGesture(InterfaceStateStack& states, int32_t kind) {
+    if (IsInterfaceStateBuilt(kind)) states.SwitchTo(kind);
+}
+
+GameObject* ObjectUnderCursor() {
+    ObjSelector* selector = GameInterface::GetObjSelector();
+    return selector ? selector->Pick() : nullptr;
+}
+
+void ProcessGUI() {
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (!gui) return;
+    gui->ProcessKeyboard();
+    gui->ProcessMouse();
+}
+
+void RaiseScope(int32_t scope) {
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable(Root::kOptional)) keyMap->RaiseScope(scope);
+}
+
+String Localized(const char* key) {
+    return CrewHooks::Get().Localize(key);
+}
+
+}  // namespace
+
+IState_Game::~IState_Game() = default;
+
+void IState_Game::Deactivate() {
+    DropInspected();
+}
+
+void IState_Game::DropInspected() {
+    if (auto* hull = m_inspected.GetAs<BaseCarcass>()) hull->SetHudMarkerMode(0);
+    m_inspected.Release();
+}
+
+void IState_Game::Inspect(int32_t altHeld) {
+    GameInterface* gameInterface = GetOwner();
+    if (!altHeld || !gameInterface) {
+        DropInspected();
+        return;
+    }
+    gameInterface->RequestCursorKind(3);
+    auto* hull = gameInterface->IsMapShown() ? nullptr : RTTI_cast<BaseCarcass>(ObjectUnderCursor());
+    if (!hull) {
+        DropInspected();
+        return;
+    }
+    if (hull == m_inspected.Read()) return;
+    DropInspected();
+    m_inspected = hull;
+    hull->SetHudMarkerMode(1);
+}
+
+void IState_Game::Update(float dt, int32_t* scopes) {
+    if (*scopes & kScopeGUI) {
+        RaiseScope(kScopeGUI);
+        ProcessGUI();
+    }
+    if ((*scopes & kScopeGame) && !UpdateGame(dt, scopes)) return;
+    if (*scopes & kScopeGUI) {
+        RaiseScope(kScopeGUI);
+        GameInterface* gameInterface = GetOwner();
+        GameUIHost* host = GameUIHost::Get();
+        if (IsUIAction("Quit") && gameInterface) gameInterface->OnGameQuit();
+        if (IsUIAction("InGameMenu") && gameInterface &&
+            !(host && host->GetCurrentStateId() == kEnterLocationState))
+            gameInterface->GetWindowStack().Open(GAMEWINDOW_INGAMEMENU, 0);
+        if (IsUIAction("GlobalMap") && gameInterface) gameInterface->GetWindowStack().Open(35, 0);
+        ProcessGUI();
+    }
+    *scopes &= ~(kScopeGUI | kScopeGame);
+}
+
+bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
+    RaiseScope(kScopeGame);
+    GameInterface* gameInterface = GetOwner();
+    Input* input = Root::GetInput(Root::kOptional);
+    if (!gameInterface || !input) return true;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    InterfaceStateStack& states = gameInterface->GetStateStack();
+    ShipSelection& selection = gameInterface->GetSelection();
+    CameraSwitch& camera = gameInterface->GetCameraSwitch();
+    GameUIHost* host = GameUIHost::Get();
+    const bool tutorial = host && host->IsTutorial();
+    MouseState& mouse = input->GetMouseState();
+    const bool ctrl = input->IsModifierDown(MODIFIER_CTRL);
+    const bool alt = input->IsModifierDown(MODIFIER_ALT);
+    const bool shift = input->IsModifierDown(MODIFIER_SHIFT);
+
+    if (gui && gui->IsDragging() && states.GetTopKind() != ISTATE_GUIDRAG &&
+        PushGesture(*gameInterface, ISTATE_GUIDRAG)) {
+        *scopes &= ~(kScopeSystem | kScopeGUI | kScopeGame);
+        return false;
+    }
+    if (mouse.wheel != 0.0f) {
+        gameInterface->ZoomCamera(mouse.wheel);
+    } else if (ButtonHeld(*input, MOUSE_LEFT) && ButtonHeld(*input, MOUSE_RIGHT)) {
+        gameInterface->ZoomCamera(mouse.dy > 0.0f ? -3.0f : (mouse.dy < 0.0f ? 3.0f : 0.0f));
+        input->ClearMouseButton(MOUSE_LEFT);
+        input->ClearMouseButton(MOUSE_RIGHT);
+    }
+    altitudeDisplay = Down(*input, KEY_CAPITAL) ? 1 : 0;
+    Inspect(alt ? 1 : 0);
+    if (ctrl) {
+        selection.PurgeDead();
+        if (!selection.IsEmpty()) gameInterface->RequestCursorKind(4);
+    }
+    if (ctrl && shift)
+        gameInterface->RequestCursorKind(5);
+    else if (shift)
+        gameInterface->RequestCursorKind(9);
+    if (ctrl && Pressed(*input, KEY_A)) gameInterface->SelectPlayerGroup();
+    if (alt && ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_FOCUS))
+        input->ClearMouseButton(MOUSE_LEFT);
+    if (IsUIAction("ToggleMinimap")) gameInterface->ShowMap(!gameInterface->IsMapShown());
+    if (IsUIAction("ClearSelection") && !selection.IsEmpty()) {
+        selection.Clear();
+        // The same key must not open a window as well.
+        IsUIAction("InGameMenu");
+        IsUIAction("GlobalMap");
+    }
+    if (IsUIAction("StopSelection") && !selection.IsEmpty()) {
+        selection.Stop(1);
+        IsUIAction("MoveCameraUp");
+    }
+    if (ctrl && !shift && ButtonHeld(*input, MOUSE_LEFT) && !selection.IsEmpty() &&
+        PushGesture(*gameInterface, ISTATE_CTRLATTACK))
+        input->ClearMouseButton(MOUSE_LEFT);
+    if (ctrl && shift && ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_QUERY))
+        input->ClearMouseButton(MOUSE_LEFT);
+    if (ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && (!shift || ctrl) &&
+        PushGesture(*gameInterface, ISTATE_CAMERADRAG))
+        input->ClearMouseButton(MOUSE_RIGHT);
+    if (ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_SELECT))
+        input->ClearMouseButton(MOUSE_LEFT);
+    if (mouse.doubleClick[MOUSE_LEFT]) {
+        if (GameObject* object = ObjectUnderCursor()) {
+            gameInterface->SelectShipFlight(object);
+            gameInterface->FocusOnShip(object);
+        }
+        input->ClearMouseButton(MOUSE_LEFT);
+    }
+    gameInterface->GetHover().Update(*gameInterface, dt);
+    if (input->GetMouseButtonState(MOUSE_RIGHT) == KEY_RELEASED &&
+        input->GetMouseButtonState(MOUSE_LEFT) != KEY_RELEASED && (!ctrl || shift) && !selection.IsEmpty() &&
+        PushGesture(*gameInterface, ISTATE_RIGHTCLICKORDER))
+        input->ClearMouseButton(MOUSE_RIGHT);
+    if (shift && !ctrl && ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && !selection.IsEmpty() &&
+        PushGesture(*gameInterface, ISTATE_MOVEWITHHEIGHT))
+        input->ClearMouseButton(MOUSE_RIGHT);
+    if (IsUIAction("ToggleFocus")) {
+        const bool mapShown = gameInterface->IsMapShown();
+        gameInterface->ShowMap(0);
+        camera.ToggleFocus(mapShown ? 0.0f : kCameraBlend);
+    }
+    if (IsUIAction("SwitchCamera")) camera.NextMode(kCameraBlend);
+    const struct {
+        const char* action;
+        int32_t mode;
+    } cameraActions[] = {{"SelectFreeCamera", CameraSwitch::kFree},
+                         {"SelectAsimuthCamera", CameraSwitch::kFollow},
+                         {"SelectChaseCamera", CameraSwitch::kChase},
+                         {"SelectTargetCamera", CameraSwitch::kView}};
+    for (const auto& entry : cameraActions)
+        if (IsUIAction(entry.action)) gameInterface->SwitchCamera(entry.mode, kCameraBlend);
+    GameWindowStack& windows = gameInterface->GetWindowStack();
+    if (IsUIAction("ToggleQuestLog")) windows.Open(4, 0);
+    if (IsUIAction("OpenMail")) {
+        if (!Mothership()) return false;
+        windows.Open(11, 0);
+    }
+    const struct {
+        int32_t key;
+        float* impulse;
+        float value;
+    } arrows[] = {{KEY_LEFT, &camera.turnImpulseH, -kArrowImpulse},
+                  {KEY_RIGHT, &camera.turnImpulseH, kArrowImpulse},
+                  {platform::KEY_UP, &camera.turnImpulseV, -kArrowImpulse},
+                  {KEY_DOWN, &camera.turnImpulseV, kArrowImpulse}};
+    for (const auto& arrow : arrows) {
+        if (!Down(*input, arrow.key)) continue;
+        *arrow.impulse = arrow.value;
+        input->ClearKey(arrow.key);
+    }
+    if (ButtonHeld(*input, MOUSE_MIDDLE) && Moved(*input) && camera.GetMode() == CameraSwitch::kFree &&
+        PushGesture(*gameInterface, ISTATE_CAMERADRAGMIDDLE))
+        input->ClearMouseButton(MOUSE_MIDDLE);
+    if (IsUIAction("ShowHelp")) windows.Open(GAMEWINDOW_HELP, 0);
+    if (Pressed(*input, KEY_A) && !ctrl) SwitchToGesture(states, ISTATE_ATTACK);
+    if (Down(*input, KEY_D)) selection.DockWith(Mothership());
+    if (Down(*input, KEY_R)) SwitchToGesture(states, ISTATE_MISSILEATTACK);
+    if (Down(*input, KEY_E)) SwitchToGesture(states, ISTATE_ESCORT);
+    if (Down(*input, KEY_Z) && !ctrl)
+        if (GamePlayer* player = Player()) player->SendFlightsToMothership();
+    if (Released(*input, KEY_B) && !tutorial) {
+        if (!Mothership()) return false;
+        windows.Open(GAMEWINDOW_BASE, 0);
+    }
+    if (Down(*input, KEY_M)) SwitchToGesture(states, ISTATE_MOVEPLANE);
+    if (Down(*input, KEY_C)) selection.Stop(0);
+    if (!tutorial && Released(*input, KEY_F5)) {
+        input->SetKeyboardAcquired(0);
+        if (host) host->QuickSave(Localized("#UI_Quicksave"));
+        input->SetKeyboardAcquired(1);
+    }
+    if (!tutorial && Released(*input, KEY_F8) && host) host->ContinueNewestSave();
+    if (host) {
+        const int32_t mode = host->GetTimeMode();
+        if (Released(*input, KEY_LBRACKET) && mode > 0) host->SetTimeMode(mode - 1);
+        if (Released(*input, KEY_RBRACKET) && mode < 4) host->SetTimeMode(mode + 1);
+    }
+    if (CameraManager* cameras = Root::GetCameraManager(Root::kOptional)) {
+        if (Down(*input, KEY_SUBTRACT) || Down(*input, KEY_MINUS))
+            cameras->SetInput(CameraManager::kMoveToFocus, kKeyZoom);
+        if (Down(*input, KEY_ADD) || Down(*input, KEY_EQUALS))
+            cameras->SetInput(CameraManager::kMoveToFocus, -kKeyZoom);
+    }
+    // The digits select by the flights panel's numbers, which come with the in-flight screen.
+    if (ctrl && Released(*input, KEY_Z))
+        if (GamePlayer* player = Player()) player->LaunchAllFromHangar();
+    const MainINI* settings = MainINI::Instance();
+    if (shift && Released(*input, KEY_GRAVE) && settings && settings->DebugMode && gui) gui->ToggleConsole(0);
+    camera.Update();
+    return true;
+}
+
+IState_Select::~IState_Select() {
+    GameInterface* gameInterface = GetOwner();
+    if (discarded || !gameInterface || m_phase != 0) return;
+    Input* input = Root::GetInput(Root::kOptional);
+    const bool shift = input && input->IsModifierDown(MODIFIER_SHIFT);
+    const bool ctrl = input && input->IsModifierDown(MODIFIER_CTRL);
+    GameObject* object = ObjectUnderCursor();
+    if (shift && !ctrl)
+        gameInterface->ToggleShipFlight(object);
+    else
+        gameInterface->SelectShipFlight(object);
+}
+
+void IState_Select::Update(float, int32_t* scopes) {
+    Input* input = Root::GetInput(Root::kOptional);
+    GameInterface* gameInterface = GetOwner();
+    if (!input || !gameInterface) return;
+    const int32_t left = input->GetMouseButtonState(MOUSE_LEFT);
+    if (Input::IsStateUp(left)) {
+        input->ClearMouseButton(MOUSE_LEFT);
+        gameInterface->GetStateStack().PopIfKind(ISTATE_SELECT);
+        return;
+    }
+    if (m_phase == 0) {
+        const MouseState& mouse = input->GetMouseState();
+        m_dragX += mouse.dx;
+        m_dragY += mouse.dy;
+        if (std::fabs(m_dragX) > 2.0f || std::fabs(m_dragY) > 2.0f) m_phase = 1;
+    }
+    *scopes &= ~(kScopeGUI | kScopeGame);
+}
+
+void IState_CameraDrag::Activate() {
+    Input* input = Root::GetInput(Root::kOptional);
+    if (input) {
+        m_savedX = input->GetMouseState().x;
+        m_savedY = input->GetMouseState().y;
+    }
+    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    if (mouse && mouse->GetCursor()) mouse->GetCursor()->Hide();
+}
+
+void IState_CameraDrag::Deactivate() {
+    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    if (mouse && mouse->GetCursor()) mouse->GetCursor()->Show();
+}
+
+void IState_CameraDrag::Update(float, int32_t* scopes) {
+    Input* input = Root::GetInput(Root::kOptional);
+    GameInterface* gameInterface = GetOwner();
+    if (!input || !gameInterface) return;
+    const int32_t button = GetKind() == ISTATE_CAMERADRAG ? MOUSE_RIGHT : MOUSE_MIDDLE;
+    if (Input::IsStateUp(input->GetMouseButtonState(button))) {
+        if (MouseControl* mouse = Root::GetMouseControl(Root::kOptional)) {
+            mouse->SetPosition(m_savedX, m_savedY);
+            if (mouse->GetCursor()) mouse->GetCursor()->Show();
+        }
+        input->ClearMouseButton(button);
+        gameInterface->GetStateStack().PopIfKind(GetKind());
+        return;
+    }
+    const MouseState& mouse = input->GetMouseState();
+    if (mouse.dx != 0.0f || mouse.dy != 0.0f) {
+        if (button == MOUSE_RIGHT)
+            gameInterface->TurnCamera(mouse.dx, mouse.dy);
+        else
+            gameInterface->PanCamera(mouse.dx, mouse.dy);
+    }
+    if (mouse.wheel != 0.0f) gameInterface->ZoomCamera(mouse.wheel);
+    *scopes &= ~(kScopeGUI | kScopeGame);
+}

@@ -1,0 +1,252 @@
+#include "gameui/hud/ObjSelector.h"
+
+#include <cmath>
+
+#include "core/EngineList.h"
+#include "core/Log.h"
+#include "core/MainINI.h"
+#include "core/Quaternion.h"
+#include "core/Root.h"
+#include "core/Sphere.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
+#include "media/MouseControl.h"
+#include "render/Camera.h"
+#include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/MeshObject.h"
+#include "render/RenderKernel.h"
+#include "world/AIParameters.h"
+#include "world/BigCarcass.h"
+#include "world/Portal.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+constexpr float kFarthest = 3.4028235e38f;
+
+Layer* HullLayer() {
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    return layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+}
+
+// The player's group, which decides what the player may pick; null without a player (the group's absence
+// is logged by the player).
+struct PlayerSight {
+    bool hasPlayer = false;
+    ShipGroup* group = nullptr;
+};
+
+PlayerSight FindPlayerSight() {
+    PlayerSight sight;
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    if (!player) return sight;
+    sight.hasPlayer = true;
+    sight.group = player->GetGroup();
+    return sight;
+}
+
+// A ship of a flight passes only when the player sees that flight (the player's own flights always);
+// everything else passes.
+bool PassesPlayerSight(PlayerSight& sight, BaseCarcass& hull) {
+    auto* ship = RTTI_cast<ShipCarcass>(&hull);
+    ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr;
+    if (!flight) return true;
+    return sight.group && (flight->GetTeamName() == ShipFlight::PlayerName() || flight->IsVisibleToPlayer());
+}
+
+bool CursorInView(float& x, float& y) {
+    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    return mouse && mouse->GetNormalizedPosition(x, y);
+}
+
+float BackBufferWidth() {
+    Engine3D* engine = Root::GetEngine3D();
+    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
+    return kernel ? static_cast<float>(kernel->GetBackBufferWidth()) : 0.0f;
+}
+
+Vec3 HullPosition(BaseCarcass& hull) {
+    if (hull.GetMesh()) return hull.GetPosition();
+    LogError("The object %s has no mesh, but we try to get it's position\n", hull.GetNameText());
+    return Vec3();
+}
+
+}  // namespace
+
+float RayPlaneDistance(const Vec3& direction, const Vec3& origin, const Vec3& normal, float constant) {
+    const float k = Vec3::Dot(normal, direction);
+    if (k == 0.0f) return kFarthest;
+    return Vec3::Dot(normal, normal * constant - origin) / k;
+}
+
+ObjSelector::ObjSelector() = default;
+
+ObjSelector::~ObjSelector() = default;
+
+Camera* ObjSelector::GetCamera() const {
+    return dynamic_cast<Camera*>(camera);
+}
+
+void ObjSelector::Reset() {
+    m_held.Release();
+    m_holdTimer = 0.0f;
+}
+
+void ObjSelector::Update(float dt) {
+    if (!m_held.Peek()) return;
+    if (!m_held.Get()) return;  // deleted: reading let it go
+    if (dt == 0.0f) return;
+    m_holdTimer -= dt;
+    if (m_holdTimer <= 0.0f) {
+        m_holdTimer = 0.0f;
+        m_held.Release();
+    }
+}
+
+GameObject* ObjSelector::Pick() {
+    if (GameObject* hit = PickByRay(0)) {
+        GameObject* held = m_held.Get();
+        if (hit == held) return hit;
+        m_held = hit;
+        m_holdTimer = AIParameters::Current().m_holdTimeLag;
+        return hit;
+    }
+    if (GameObject* held = m_held.Get()) return held;
+    return PickBySymbol();
+}
+
+int32_t ObjSelector::UseBoundingSphere(GameObject& object, int32_t flag) {
+    if (RTTI_cast<BigCarcass>(&object)) return 0;
+    if (flag) return 1;
+    auto* hull = RTTI_cast<BaseCarcass>(&object);
+    Camera* view = GetCamera();
+    const MainINI* settings = MainINI::Instance();
+    if (!hull || !view || !settings) return 0;
+    const Vec3 eye = view->GetWorldPosition();
+    const bool far = settings->useShipDistance && hull->GetMesh() &&
+                     Vec3::Length(hull->GetPosition() - eye) > settings->distanceLength;
+    bool small = false;
+    if (settings->useLinearShipSize) {
+        const Vec3 centre = HullPosition(*hull);
+        Vec3 right = Vec3::AxisX;
+        Quaternion::RotateVector(view->GetWorldRotation(), right);
+        const Vec3 edge = centre + right * (hull->GetSize() * 0.5f);
+        Vec3 a, b;
+        Camera::WorldToScreen(centre, *view, a);
+        Camera::WorldToScreen(edge, *view, b);
+        const float width = BackBufferWidth();
+        small = settings->linearSizeLimit > std::fabs(width * b.x - width * a.x);
+    }
+    return far || small ? 1 : 0;
+}
+
+Vec3 ObjSelector::ConvertScreenToWorldVector(float x, float y, float height, float range) {
+    Camera* view = GetCamera();
+    if (!view) {
+        // Without a camera there is no ray: the origin stands in rather than a point from nowhere.
+        LogError("selectorCamera == NULL in ObjSelector::ConvertScreenToWorldVector\n");
+        return Vec3();
+    }
+    Vec3 direction;
+    Camera::ScreenToWorldDirection(direction, *view, x, y);
+    const Vec3 origin = view->GetWorldPosition();
+    const float t = RayPlaneDistance(direction, origin, Vec3::AxisY, height);
+    if (std::fabs(direction.x) <= 1e-6f && std::fabs(direction.y) <= 1e-6f && std::fabs(direction.z) <= 1e-6f)
+        return Vec3{0.0f, height, 0.0f};
+    const Vec3 hit = origin + Vec3::Normalized(direction) * t;
+    const Vec3 foot{origin.x, height, origin.z};
+    Vec3 offset = hit - foot;
+    if (t < 0.0f) {
+        offset = -offset;
+        return foot + Vec3::Normalized(offset) * range;
+    }
+    if (Vec3::Length(offset) <= range) return hit;
+    return foot + Vec3::Normalized(offset) * range;
+}
+
+Vec3 ObjSelector::ConvertScreenToWorldVector(const Vec3& planePoint, float x, float y, float maxDistance) {
+    Camera* view = GetCamera();
+    if (!view) {
+        LogError("selectorCamera == NULL in ObjSelector::ConvertScreenToWorldVector\n");
+        return Vec3();
+    }
+    Vec3 direction;
+    Camera::ScreenToWorldDirection(direction, *view, x, y);
+    const Vec3 origin = view->GetWorldPosition();
+    view->UpdateWorldTransform();
+    Vec3 forward = Quaternion::GetDirection(view->GetWorldRotation());
+    forward.y = 0.0f;
+    Vec3::Normalize(forward);
+    float t = RayPlaneDistance(direction, origin, forward, Vec3::Dot(forward, planePoint));
+    if (std::fabs(t) > maxDistance || t < 0.0f) t = maxDistance;
+    return origin + direction * t;
+}
+
+GameObject* WorldObjSelector::PickByRay(int32_t flag) {
+    float x = 0.0f, y = 0.0f;
+    Camera* view = GetCamera();
+    Layer* hulls = HullLayer();
+    if (!view || !hulls || !CursorInView(x, y)) return nullptr;
+    PlayerSight sight = FindPlayerSight();
+    if (!sight.hasPlayer) return nullptr;
+    const Vec3 origin = view->GetWorldPosition();
+    Vec3 direction;
+    Camera::ScreenToWorldDirection(direction, *view, x, y);
+    const ViewFrustum& frustum = view->GetFrustum();
+    float best = kFarthest;
+    GameObject* result = nullptr;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* hull = static_cast<BaseCarcass*>(member);
+        MeshObject* mesh = hull->GetMesh();
+        if (hull->IsDeleted() || !hull->IsShown() || !mesh) continue;
+        const Sphere& bound = mesh->GetSubtreeBoundingSphere(1);
+        if (frustum.IsSphereOutside(bound.centre, bound.radius)) continue;
+        float t;
+        if (UseBoundingSphere(*hull, flag)) {
+            t = RayIntersectSphere(origin, bound, direction);
+        } else {
+            const float factor = RTTI_cast<Portal>(hull) ? 4.0f : 1.0f;
+            t = mesh->RayIntersectSpheres(origin, direction, 1, nullptr, factor);
+        }
+        if (t != -1.0f && t < best && PassesPlayerSight(sight, *hull)) {
+            best = t;
+            result = hull;
+        }
+    }
+    return result;
+}
+
+// The hulls' on-screen overlays come with the screen markers; until a hull has one, nothing is found here.
+GameObject* WorldObjSelector::PickBySymbol() {
+    return nullptr;
+}
+
+void WorldObjSelector::FrameSelect(EngineList& list, const float minCorner[2], const float maxCorner[2],
+                                   int32_t, float range) {
+    Camera* view = GetCamera();
+    list.Clear();
+    Layer* hulls = HullLayer();
+    if (!view || !hulls) return;
+    ViewFrustum frustum;
+    Camera::FrustumFromScreenRect(*view, minCorner, maxCorner, frustum, range);
+    PlayerSight sight = FindPlayerSight();
+    if (!sight.hasPlayer) return;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* hull = static_cast<BaseCarcass*>(member);
+        if (hull->IsDeleted() || !hull->IsShown()) continue;
+        if (frustum.IsPointOutside(HullPosition(*hull))) continue;
+        if (!PassesPlayerSight(sight, *hull)) continue;
+        list.Append(hull);
+    }
+}
+
+void MapObjSelector::Reset() {
+    ObjSelector::Reset();
+    map = nullptr;
+}

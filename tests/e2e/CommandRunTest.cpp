@@ -1,0 +1,78 @@
+// The player commands ships with the mouse and keys in the running program: a click on the hero's fighter
+// selects its flight, a right click on a pirate orders the flight to attack it and its leader's AI takes the
+// order, Escape first drops the selection and then opens the in-game menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+using e2e::RunAutomated;
+
+// The last line about the pilot's AI of those given.
+std::string PilotLine(const std::vector<std::string>& lines, const std::string& pilot) {
+    std::string last;
+    for (const std::string& line : lines)
+        if (line.find("Automation: AI of pilot '" + pilot + "'") != std::string::npos) last = line;
+    return last;
+}
+
+// A new game enters the demo location and launches the player's fighters. The player takes the free camera
+// (F1) and slides it aside with the left arrow, so that the portal in front no longer covers the fighters;
+// a pirate corvette comes near. The pointer goes over the hero's fighter and clicks, then rests on the
+// pirate until it is marked and clicks the right button.
+TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePirate) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
+        "150 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
+        "151 !joinflight BasePilot2 PirateGroup Raiders\n";
+    for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    script += "157 !click here\n160 !selection\n";
+    for (int frame = 161; frame <= 175; ++frame) script += std::to_string(frame) + " !pointat BasePilot2\n";
+    script +=
+        "175 !selection\n"
+        "176 !rightclick here\n"
+        "180 !pilots\n"
+        "181 !keydown ESCAPE\n182 !keyup ESCAPE\n"
+        "185 !selection\n"
+        "186 !keydown ESCAPE\n187 !keyup ESCAPE\n"
+        "190 !selection\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_EQ((std::vector<std::string>{"(INFO) Automation: selected flight 'Hero'",
+                                        "(INFO) Automation: selected flight 'Hero'"}),
+              LinesStarting(lines, "(INFO) Automation: selected flight"));
+    std::vector<std::string> summaries;
+    for (const std::string& line : LinesStarting(lines, "(INFO) Automation: "))
+        if (line.find(" selected, camera mode ") != std::string::npos) summaries.push_back(line);
+    ASSERT_EQ(4u, summaries.size());
+    EXPECT_NE(std::string::npos, summaries[0].find("1 selected, camera mode 1")) << summaries[0];
+    EXPECT_NE(std::string::npos, summaries[1].find("hovered 'demo_corvette_hull'")) << summaries[1];
+    // Escape drops the selection and stays in flight; the second opens the in-game menu over the game.
+    EXPECT_NE(std::string::npos, summaries[2].find("0 selected")) << summaries[2];
+    EXPECT_NE(std::string::npos, summaries[2].find("top window 0")) << summaries[2];
+    EXPECT_NE(std::string::npos, summaries[3].find("top window 1")) << summaries[3];
+    // The hero leads its flight and goes for the pirate; the wing, not selected, keeps its launch order.
+    const std::vector<std::string> spawned = LinesStarting(lines, "(INFO) g_spawnship: pilot 'BasePilot2'");
+    ASSERT_EQ(1u, spawned.size());
+    const std::string pirate = spawned[0].substr(spawned[0].rfind("UID#"));
+    const std::string hero = PilotLine(lines, "Hero");
+    EXPECT_NE(std::string::npos, hero.find("ai 'Destruction")) << hero;
+    EXPECT_NE(std::string::npos, hero.find("order '" + pirate + "'")) << hero;
+    EXPECT_NE(std::string::npos, PilotLine(lines, "Raven").find("order '(60.0, -25.0, 300.0) engage 0'"));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The camera switch: its mode cycle, focusing as the profile asks, the fall back to the free camera when the
+// targets go, the orbit's distance limits and its saved record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "CommandingFixture.h"
+#include "core/EngineList.h"
+#include "core/Stream.h"
+#include "gameui/hud/CameraSwitch.h"
+#include "render/CameraMotion.h"
+
+namespace {
+
+class CameraSwitchTest : public CommandingFixture {
+protected:
+    CameraSwitch& Camera() { return ui->GetCameraSwitch(); }
+    // The camera follows the ship in the mode.
+    void Follow(GameObject* ship, int32_t mode) {
+        Camera().FocusOn(ship, 0.0f);
+        Camera().Switch(mode, 0.0f, 0, Quaternion::Identity);
+        ASSERT_EQ(mode, Camera().GetMode());
+    }
+};
+
+TEST_F(CameraSwitchTest, ModesCycleAndToggleAsTheKeysAsk) {
+    struct Case {
+        int32_t from;
+        bool next;  // else ToggleFocus
+        int32_t to;
+    } cases[] = {{CameraSwitch::kFollow, true, CameraSwitch::kChase},
+                 {CameraSwitch::kChase, true, CameraSwitch::kView},
+                 {CameraSwitch::kView, true, CameraSwitch::kFollow},
+                 {CameraSwitch::kToEnemy, true, CameraSwitch::kToEnemy},
+                 {CameraSwitch::kFree, true, CameraSwitch::kFree},
+                 {CameraSwitch::kChase, false, CameraSwitch::kFree},
+                 {CameraSwitch::kFree, false, CameraSwitch::kFollow}};
+    for (const Case& c : cases) {
+        Follow(alpha->GetShip(), c.from);
+        if (c.next)
+            Camera().NextMode(0.0f);
+        else
+            Camera().ToggleFocus(0.0f);
+        EXPECT_EQ(c.to, Camera().GetMode()) << c.from << (c.next ? " next" : " toggle");
+    }
+    Camera().SetMode(CameraSwitch::kMap);
+    Camera().ToggleFocus(0.0f);
+    EXPECT_EQ(CameraSwitch::kFollow, Camera().GetMode()) << "the map closes into the follow camera";
+}
+
+TEST_F(CameraSwitchTest, FocusingKeepsTheFreeCameraOnlyWhenTheProfileSavesTheCameraType) {
+    for (int32_t keep : {0, 1}) {
+        host.hasProfile = 1;
+        host.profile.saveSelectionCameraType = keep;
+        Camera().Switch(CameraSwitch::kFree, 0.0f, 0, Quaternion::Identity);
+        Camera().FocusOn(beta->GetShip(), 0.0f);
+        EXPECT_EQ(keep ? CameraSwitch::kFree : CameraSwitch::kFollow, Camera().GetMode()) << keep;
+        EXPECT_EQ(beta->GetShip(), Camera().FirstLiveTarget());
+    }
+}
+
+TEST_F(CameraSwitchTest, LosingTheOnlyTargetFreesTheCameraAndTheOrbitKeepsItsLimits) {
+    host.hasProfile = 1;
+    Follow(beta->GetShip(), CameraSwitch::kChase);
+    EXPECT_EQ(1, Camera().RemoveTarget(beta->GetShip()));
+    EXPECT_EQ(CameraSwitch::kFree, Camera().GetMode());
+    EXPECT_EQ(0, Camera().RemoveTarget(beta->GetShip())) << "no longer a target";
+    for (float distance : {0.5f, 1000.0f, 40.0f}) {
+        Camera().orbitDistance = distance;
+        Follow(alpha->GetShip(), CameraSwitch::kFollow);
+        EXPECT_GE(Camera().orbitDistance, 2.0f) << distance;
+        EXPECT_LE(Camera().orbitDistance, 250.0f) << distance;
+    }
+}
+
+TEST_F(CameraSwitchTest, TheSavedCameraComesBackInItsModeOnItsTargets) {
+    Follow(alpha->GetShip(), CameraSwitch::kView);
+    ByteStream stream;
+    ASSERT_EQ(1, Camera().Save(stream));
+    EXPECT_EQ(28u + 4 + 4 + 4, stream.data.size()) << "pose, mode, one target";
+
+    Camera().Switch(CameraSwitch::kNone, 0.0f, 0, Quaternion::Identity);
+    ASSERT_EQ(1, Camera().Load(stream));
+    GamePointer::ResolvePending();
+    EXPECT_EQ(CameraSwitch::kFree, Camera().GetMode()) << "free until every object is loaded";
+    ASSERT_EQ(1, Camera().AfterLoad());
+    EXPECT_EQ(CameraSwitch::kView, Camera().GetMode());
+    EXPECT_EQ(alpha->GetShip(), Camera().FirstLiveTarget());
+}
+
+TEST_F(CameraSwitchTest, ATargetCountTheRecordCannotHoldFailsTheLoad) {
+    ByteStream stream;
+    for (int i = 0; i < 7; ++i) WriteFloat(stream, 0.0f);
+    WriteInt32(stream, CameraSwitch::kFollow);
+    WriteInt32(stream, 100000000);
+    EXPECT_EQ(0, Camera().Load(stream));
+    EXPECT_EQ(0, Camera().GetTargetCount());
+}
+
+}  // namespace

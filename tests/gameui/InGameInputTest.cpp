@@ -1,0 +1,159 @@
+// The flight's input fed frame by frame: clicks select flights, a right click on what lies under the cursor
+// orders the selection, keys give orders, and the camera takes the arrow keys, the wheel and a right drag.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CommandingFixture.h"
+#include "gameui/hud/CameraSwitch.h"
+#include "render/CameraMotion.h"
+#include "world/Command.h"
+
+namespace {
+
+using namespace platform;
+
+class InGameInputTest : public CommandingFixture {
+protected:
+    uint32_t Id(GameObject* object) { return object ? object->GetObjectUniqID() : 0; }
+    std::vector<ShipFlight*> Selected() { return ui->GetSelection().GetFlights(); }
+    static Frame Idle(float dt) {
+        Frame frame;
+        frame.dt = dt;
+        return frame;
+    }
+};
+
+TEST_F(InGameInputTest, AClickSelectsTheFlightUnderTheCursorAndShiftTogglesIt) {
+    struct Step {
+        GameObject* under;
+        std::vector<std::pair<int32_t, int32_t>> held;
+        std::vector<ShipFlight*> selected;
+    } steps[] = {
+        {alpha->GetShip(), {}, {FlightOf(alpha)}},
+        {beta->GetShip(), {}, {FlightOf(beta)}},
+        {alpha->GetShip(), {{KEY_LSHIFT, KEY_HELD}}, {FlightOf(beta), FlightOf(alpha)}},
+        {beta->GetShip(), {{KEY_LSHIFT, KEY_HELD}}, {FlightOf(alpha)}},
+        {hostile, {}, {}},
+        {nullptr, {}, {}},
+    };
+    for (const Step& step : steps) {
+        selector.under = step.under;
+        Click(MOUSE_LEFT, step.held);
+        Run({step.held});  // the state acts as it goes, with the keys still held
+        EXPECT_EQ(step.selected, Selected()) << Id(step.under);
+        EXPECT_EQ(ISTATE_GAME, ui->GetStateStack().GetTopKind());
+    }
+}
+
+TEST_F(InGameInputTest, ARightClickOrdersTheSelectionByWhatLiesUnderTheCursor) {
+    struct Case {
+        const char* what;
+        GameObject* under;
+        std::vector<std::pair<int32_t, int32_t>> held;
+        uint32_t kind;  // 0: no order
+        GameObject* target;
+    } cases[] = {
+        {"a hostile is attacked", hostile, {}, CommandAttack::kKind, hostile},
+        {"a neutral is escorted", neutral, {}, CommandEscort::kKind, neutral},
+        {"another own flight is escorted", beta->GetShip(), {}, CommandEscort::kKind, beta->GetShip()},
+        {"Ctrl attacks anything", neutral, {{KEY_LCONTROL, KEY_HELD}}, CommandAttack::kKind, neutral},
+        {"Alt moves, also with Ctrl",
+         hostile,
+         {{KEY_LMENU, KEY_HELD}, {KEY_RCONTROL, KEY_HELD}},
+         CommandManeuver::kKind,
+         nullptr},
+        {"Ctrl with Shift does nothing",
+         hostile,
+         {{KEY_LCONTROL, KEY_HELD}, {KEY_LSHIFT, KEY_HELD}},
+         0,
+         nullptr},
+        {"the only selected flight's own ship does nothing", alpha->GetShip(), {}, 0, nullptr},
+    };
+    ui->GetSelection().AddFlight(FlightOf(alpha));
+    for (const Case& c : cases) {
+        Hover(c.under);
+        const size_t before = AI(alpha).Orders();
+        Click(MOUSE_RIGHT, c.held);
+        if (!c.kind) {
+            EXPECT_EQ(before, AI(alpha).Orders()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(before + 1, AI(alpha).Orders()) << c.what;
+        EXPECT_EQ(c.kind, AI(alpha).LastOrder().kind) << c.what;
+        EXPECT_EQ(Id(c.target), AI(alpha).LastOrder().target) << c.what;
+    }
+}
+
+TEST_F(InGameInputTest, TheHoveredObjectWaitsItsFocusDelayBeforeARightClickActs) {
+    ui->GetSelection().AddFlight(FlightOf(alpha));
+    selector.under = hostile;
+    Run(Idle(0.2f));
+    Run(Idle(0.19f));
+    Click(MOUSE_RIGHT);
+    EXPECT_EQ(0u, AI(alpha).Orders()) << "0.39 s";
+    EXPECT_NEAR(0.39f, ui->GetHover().hoverTime, 1e-5f);
+    Run(Idle(0.01f));
+    Click(MOUSE_RIGHT);
+    EXPECT_EQ(CommandAttack::kKind, AI(alpha).LastOrder().kind);
+    EXPECT_EQ(1, ui->GetHover().markerShown);
+}
+
+TEST_F(InGameInputTest, OrderKeysActWhileHeldAndOnlyWithASelection) {
+    struct Case {
+        int32_t key;
+        int32_t state;
+        uint32_t kind;
+        int32_t engage;
+    } cases[] = {
+        {KEY_C, KEY_HELD, CommandStop::kKind, 0},
+        {KEY_D, KEY_PRESSED, CommandComeToHangar::kKind, 0},
+        {KEY_C, KEY_RELEASED, 0, 0},
+    };
+    ui->GetSelection().AddFlight(FlightOf(alpha));
+    for (const Case& c : cases) {
+        const size_t before = AI(alpha).Orders();
+        Run({{{c.key, c.state}}});
+        if (!c.kind) {
+            EXPECT_EQ(before, AI(alpha).Orders()) << c.key;
+            continue;
+        }
+        ASSERT_EQ(before + 1, AI(alpha).Orders()) << c.key;
+        EXPECT_EQ(c.kind, AI(alpha).LastOrder().kind) << c.key;
+        EXPECT_EQ(c.engage, AI(alpha).LastOrder().engage) << c.key;
+    }
+    ui->GetSelection().Clear();
+    const size_t before = AI(alpha).Orders();
+    Run({{{KEY_C, KEY_HELD}}});
+    EXPECT_EQ(before, AI(alpha).Orders()) << "nobody is selected";
+}
+
+TEST_F(InGameInputTest, TheCameraTakesTheArrowsTheWheelAndARightDrag) {
+    ui->SwitchCamera(CameraSwitch::kFree, 0.0f);
+    ASSERT_EQ(CameraSwitch::kFree, ui->GetCameraMode());
+    struct Case {
+        const char* what;
+        Frame frame;
+        int32_t channel;
+        float value;
+    } cases[] = {
+        {"left arrow", {{{KEY_LEFT, KEY_HELD}}}, CameraManager::kMoveSideways, -5.0f},
+        {"down arrow", {{{KEY_DOWN, KEY_HELD}}}, CameraManager::kMoveForward, -5.0f},
+        {"a wheel step towards the target", {{}, {}, 0.0f, 0.0f, 120.0f}, CameraManager::kMoveToFocus, -1.0f},
+    };
+    for (const Case& c : cases) {
+        Run(c.frame);
+        EXPECT_FLOAT_EQ(c.value, cameras->GetInput(c.channel)) << c.what;
+        cameras->Update(0.0f);
+    }
+    // A right press that moves turns the camera while the button is held, and gives it back on release.
+    Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 10.0f, 0.0f});
+    EXPECT_EQ(ISTATE_CAMERADRAG, ui->GetStateStack().GetTopKind());
+    Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 30.0f, -20.0f});
+    EXPECT_FLOAT_EQ(0.3f, cameras->GetInput(CameraManager::kRotateHorizontal));
+    EXPECT_FLOAT_EQ(-0.2f, cameras->GetInput(CameraManager::kRotateVertical));
+    Run({{}, {{MOUSE_RIGHT, KEY_RELEASED}}});
+    EXPECT_EQ(ISTATE_GAME, ui->GetStateStack().GetTopKind());
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The module presentation tables, the formation rotation, and the object selector's plane conversions and
+// hold time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CommandingFixture.h"
+#include "core/EngineList.h"
+#include "gameui/hud/InterfaceHelpers.h"
+#include "gameui/hud/ObjSelector.h"
+#include "modules/ModuleClasses.h"
+#include "render/Camera.h"
+
+namespace {
+
+TEST(ModulePresentationTest, EachKindHasItsFrameColourAndCaptions) {
+    ClassTable::RegisterWorldClasses();
+    ClassTable::RegisterModuleClasses();
+    struct Case {
+        int32_t classId;
+        const char* frame;
+        const char* bigFrame;
+        const char* caption;
+        const char* plural;
+    } cases[] = {
+        {210, "FrameSystem", "FrameSystemBig", "#UI_TextSystemModule", "#UI_TextSystems"},
+        {36, "FrameSystem", "FrameSystemBig", "#UI_TextMovingForceModule", "#UI_TextSystems"},
+        {2, "FrameFighter", "FrameFighter", "#UI_TextBaseCarcass", ""},
+        {16, "FrameCargo", "FrameCargo", "#UI_TextGunModule", ""},
+        {18, "FrameSmallGun", "FrameSmallGun", "#UI_TextSmallGun", "#UI_TextSmallGuns"},
+        {25, "FrameEngine", "FrameEngine", "#UI_TextTurretGK", "#UI_TextTurretGK"},
+        {59, "FrameVoid", "FrameVoid", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(c.frame, GetModuleFrameName(0, c.classId).Text()) << c.classId;
+        EXPECT_STREQ(c.bigFrame, GetModuleFrameName(1, c.classId).Text()) << c.classId;
+        EXPECT_STREQ(c.caption, GetModuleTypeText(c.classId).Text()) << c.classId;
+        EXPECT_STREQ(c.plural, GetModuleTypePluralText(c.classId).Text()) << c.classId;
+    }
+    const ColorValue& none = GetModuleColorName(59);
+    for (float channel : {none.r, none.g, none.b, none.a}) EXPECT_FLOAT_EQ(1.0f, channel) << "white";
+}
+
+TEST(QuaternionFromForwardTest, TheFormationFacesTheDirectionUpright) {
+    for (Vec3 direction : {Vec3{1.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, -3.0f}, Vec3{2.0f, 0.0f, 2.0f}}) {
+        const Quaternion rotation = QuaternionFromForward(direction);
+        const Vec3 forward = Quaternion::GetDirection(rotation);
+        EXPECT_EQ(1, Vec3::NearlyEqual(Vec3::Normalized(direction), forward, 1e-5f));
+        Vec3 up = Vec3::AxisY;
+        Quaternion::RotateVector(rotation, up);
+        EXPECT_EQ(1, Vec3::NearlyEqual(Vec3::AxisY, up, 1e-5f));
+    }
+}
+
+class ObjSelectorTest : public CommandingFixture {
+protected:
+    void SetUp() override {
+        CommandingFixture::SetUp();
+        camera.SetPosition({0.0f, 10.0f, 0.0f});
+        world.camera = &camera;
+    }
+    Camera camera;
+    WorldObjSelector world;
+};
+
+TEST_F(ObjSelectorTest, TheHorizontalPointStaysWithinTheRangeOfTheCamerasFoot) {
+    struct Case {
+        const char* what;
+        float x, y, height, range;
+        float distance;  // from the foot point (0, height, 0)
+    } cases[] = {
+        {"a plane below in front, near", 0.0f, -0.9f, 0.0f, 1000.0f, -1.0f},
+        {"a plane below, beyond the range", 0.0f, -0.01f, 0.0f, 50.0f, 50.0f},
+        {"a plane met only behind the camera", 0.0f, 0.5f, 0.0f, 30.0f, 30.0f},
+    };
+    for (const Case& c : cases) {
+        const Vec3 point = world.ConvertScreenToWorldVector(c.x, c.y, c.height, c.range);
+        EXPECT_FLOAT_EQ(c.height, point.y) << c.what;
+        const float distance = std::sqrt(point.x * point.x + point.z * point.z);
+        if (c.distance < 0.0f)
+            EXPECT_LT(distance, c.range) << c.what;
+        else
+            EXPECT_NEAR(c.distance, distance, 1e-3f) << c.what;
+    }
+    ObjSelector none;
+    EXPECT_FLOAT_EQ(0.0f, Vec3::Length(none.ConvertScreenToWorldVector(0.5f, 0.5f, 3.0f, 10.0f)));
+    EXPECT_TRUE(Logged("selectorCamera == NULL in ObjSelector::ConvertScreenToWorldVector"));
+}
+
+TEST_F(ObjSelectorTest, RayPlaneDistanceAndTheVerticalPoint) {
+    EXPECT_FLOAT_EQ(5.0f, RayPlaneDistance({0.0f, -1.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, Vec3::AxisY, 5.0f));
+    EXPECT_FLOAT_EQ(3.4028235e38f, RayPlaneDistance(Vec3::AxisX, Vec3(), Vec3::AxisY, 1.0f));
+    const Vec3 behind = world.ConvertScreenToWorldVector(Vec3{0.0f, 0.0f, -100.0f}, 0.0f, 0.0f, 40.0f);
+    EXPECT_NEAR(40.0f, Vec3::Length(behind - Vec3{0.0f, 10.0f, 0.0f}), 1e-3f) << "the plane lies behind";
+}
+
+TEST_F(ObjSelectorTest, TheRayFindsTheNearestShipThePlayerSeesAndTheFrameWhatLiesInside) {
+    engine->deviceSettings.backBufferWidth = 800;
+    engine->deviceSettings.backBufferHeight = 600;
+    camera.SetPosition({0.0f, 0.0f, -50.0f});
+    MouseState& pointer = input->GetMouseState();
+    pointer.x = 400.0f;
+    pointer.y = 300.0f;
+    mothership->GetShip()->SetPosition({-300.0f, 0.0f, 0.0f}, 1);
+    // Far beyond every ship's sensors, and beyond the camera's far plane.
+    hostile->SetPosition({0.0f, 0.0f, 5000.0f}, 1);
+    struct Case {
+        const char* what;
+        Vec3 alphaAt;
+        GameObject* picked;
+    } cases[] = {{"the nearer of two on the ray", {0.0f, 0.0f, 10.0f}, alpha->GetShip()},
+                 {"the one left on the ray, unseen by the player", {30.0f, 0.0f, 10.0f}, nullptr},
+                 {"a ship of the player's own", {0.0f, 0.0f, 100.0f}, alpha->GetShip()}};
+    for (const Case& c : cases) {
+        alpha->GetShip()->SetPosition(c.alphaAt, 1);
+        EXPECT_EQ(c.picked, world.PickByRay(0)) << c.what;
+    }
+    EngineList inside;
+    const float from[2] = {-1.0f, 1.0f}, to[2] = {1.0f, -1.0f};
+    world.FrameSelect(inside, from, to, 0, 0.0f);
+    EXPECT_EQ(1, inside.Contains(alpha->GetShip()));
+    EXPECT_EQ(1, inside.Contains(beta->GetShip()));
+    EXPECT_EQ(0, inside.Contains(hostile));
+}
+
+TEST_F(ObjSelectorTest, AShipTheRayLeavesIsHeldForItsHoldTime) {
+    PointingSelector& pick = selector;
+    pick.under = alpha->GetShip();
+    EXPECT_EQ(alpha->GetShip(), pick.Pick());
+    pick.under = nullptr;
+    pick.Update(0.6f);
+    EXPECT_EQ(alpha->GetShip(), pick.Pick()) << "held";
+    pick.Update(0.5f);
+    EXPECT_EQ(nullptr, pick.Pick()) << "the hold time ran out";
+    pick.under = beta->GetShip();
+    pick.Pick();
+    beta->GetShip()->DeleteThis();
+    pick.under = nullptr;
+    EXPECT_EQ(nullptr, pick.Pick()) << "a deleted ship is let go at once";
+}
+
+}  // namespace

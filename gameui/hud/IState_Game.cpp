@@ -77,13 +77,6 @@ GameObject* ObjectUnderCursor() {
     return selector ? selector->Pick() : nullptr;
 }
 
-void ProcessGUI() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (!gui) return;
-    gui->ProcessKeyboard();
-    gui->ProcessMouse();
-}
-
 void RaiseScope(int32_t scope) {
     if (KeyMapTable* keyMap = Root::GetKeyMapTable(Root::kOptional)) keyMap->RaiseScope(scope);
 }
@@ -123,11 +116,10 @@ void IState_Game::Inspect(int32_t altHeld) {
     hull->SetHudMarkerMode(1);
 }
 
+// The GUI state above this one hands the frame's keys and mouse to the GUI already: a second dispatch of
+// the same frame's input would repeat every key and add up every drag, so this state only raises the scope.
 void IState_Game::Update(float dt, int32_t* scopes) {
-    if (*scopes & kScopeGUI) {
-        RaiseScope(kScopeGUI);
-        ProcessGUI();
-    }
+    if (*scopes & kScopeGUI) RaiseScope(kScopeGUI);
     if ((*scopes & kScopeGame) && !UpdateGame(dt, scopes)) return;
     if (*scopes & kScopeGUI) {
         RaiseScope(kScopeGUI);
@@ -138,7 +130,6 @@ void IState_Game::Update(float dt, int32_t* scopes) {
             !(host && host->GetCurrentStateId() == kEnterLocationState))
             gameInterface->GetWindowStack().Open(GAMEWINDOW_INGAMEMENU, 0);
         if (IsUIAction("GlobalMap") && gameInterface) gameInterface->GetWindowStack().Open(35, 0);
-        ProcessGUI();
     }
     *scopes &= ~(kScopeGUI | kScopeGame);
 }

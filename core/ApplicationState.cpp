@@ -1,3 +1,4 @@
 #include "core/ApplicationState.h"
 
 std::atomic<int> g_ApplicationActive{0};
+int g_EnteringLocation = 0;

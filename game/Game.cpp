@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/ScriptQuestList.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "core/XML.h"
@@ -31,9 +32,12 @@
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
+#include "render/SceneNode.h"
 #include "render/SceneRoot.h"
+#include "render/TextureManager.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
+#include "world/LocationManager.h"
 
 namespace {
 
@@ -204,37 +208,75 @@ int32_t Game::GetCurrentStateId() const {
 }
 
 void Game::CleanupGame() {
+    MainINI* settings = Root::GetMainINI(Root::kOptional);
+    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    if (settings && settings->CollectTextureCache == 1 && textures && locations)
+        textures->SavePrecacheFile(locations->currentSystemName.Text());
     levelToLoad = String();
+    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Release();
     CleanupGameWorld();
 }
 
 void Game::CleanupGameWorld() {
     CleanupWorld(true);
+    m_questManager.reset();
     quitRequested = 0;
 }
 
 void Game::CleanupWorld(bool wholeGame) {
+    // The movies hold some of the world's objects: they go first.
+    m_movieManager.reset();
     if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) {
         if (wholeGame)
             diplomacy->Clear();
         else
             diplomacy->ClearGroupRelations();
     }
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (gameInterface) gameInterface->ReleaseWorld();
     if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
+    if (m_interfaceMap && gameInterface && gameInterface->GetCameraMode() == GameInterface::kMapCameraMode)
+        ShowMap(0);
     DeleteInterfaceMap();
-    if (GameInterface* gameInterface = Root::GetGameInterface()) {
-        if (gameInterface->GetCameraMode() == GameInterface::kMapCameraMode) gameInterface->SetCameraMode(0);
-    }
+    if (gameInterface) gameInterface->SetCameraMode(0);
+    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+    if (cameras) cameras->StopMotion(0.0f);
+    m_gameManager.reset();
     SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr) {
         music->FadeOutCurrent(0.0f);
         music->CloseAllStreams();
     }
-    // The objects go before the world they are drawn in is cleared; the movies hold some of them.
-    m_movieManager.reset();
-    m_gameManager.reset();
-    if (m_world) m_world->Clear();
+    if (m_world) {
+        m_world->Clear();
+        ParkCamera();
+    }
+    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
+        textures->ReleaseUnusedTextures();
     if (sound) sound->DeleteAll3DSounds();
+}
+
+void Game::ParkCamera() {
+    SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
+    if (!camera) return;
+    if (!m_cameraParked) m_cameraBeforePark = camera->GetLocal();
+    m_cameraParked = 1;
+    camera->SetPosition(Vec3(0.0f, -100000.0f, 0.0f));
+    camera->SetRotation(Quaternion::FromDirection(Vec3(0.0f, -1.0f, 0.0f)));
+}
+
+void Game::SwitchToFlightCamera(float transition) {
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (!gameInterface || gameInterface->GetCameraMode() != 0) return;
+    // The camera left out of sight by the last game's end looks at the world again.
+    SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
+    if (camera && m_cameraParked) {
+        camera->SetPosition(m_cameraBeforePark.position);
+        camera->SetRotation(m_cameraBeforePark.rotation);
+    }
+    m_cameraParked = 0;
+    gameInterface->SwitchCamera(1, transition);
 }
 
 void Game::RequestTeleport() {

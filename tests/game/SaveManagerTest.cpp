@@ -2,12 +2,14 @@
 // state.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "SaveFixture.h"
 #include "core/FileStream.h"
 #include "core/VFS.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/states/StateLoadGame.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
@@ -221,7 +223,8 @@ TEST_F(SaveManagerTest, ADamagedBodyIsRefusedAndTheWorldStays) {
         Bytes file;
         int result;
     } cases[] = {
-        {"station block", station + Int32(3) + "abc", 1},
+        {"station block that holds no team", station + Int32(3) + "abc", 0},
+        {"station block without the aftermath", station + Int32(0), 0},
         {"station block negative", station + Int32(-1), 0},
         {"station block beyond the file", station + Int32(1 << 30) + "abc", 0},
         {"flight without its tag", Header(Text("SAV"), 7, STATE_LOCATION, 0) + Text("FullStorag"), 0},
@@ -235,6 +238,32 @@ TEST_F(SaveManagerTest, ADamagedBodyIsRefusedAndTheWorldStays) {
         saves->CloseLoadGame();
         EXPECT_EQ(before, Dump());
     }
+}
+
+// A save between missions holds the player's team and the aftermath record, and brings both back.
+TEST_F(SaveManagerTest, ASaveBetweenMissionsKeepsTheTeamAndTheAftermathRecord) {
+    game->SwitchState(STATE_INTERMISSION);
+    game->aftermath.block[AftermathInfo::kHighestMissionValue] = 4;
+    game->aftermath.endPoints = {{"Hero", 3.0f}};
+    ASSERT_EQ(1, saves->SaveGame(String("Station"), 0));
+    const Bytes file = File("Station.sav");
+    const size_t team = file.find(Int32(TeamStorage::kStartSignature));
+    ASSERT_NE(Bytes::npos, team);
+    int32_t count = 0;
+    std::memcpy(&count, file.data() + team - 4, 4);
+    const size_t record = team + static_cast<size_t>(count);
+    EXPECT_EQ(Int32(TeamStorage::kEndSignature), file.substr(record - 4, 4));
+    EXPECT_EQ(Int32(4), file.substr(record + 4 * AftermathInfo::kHighestMissionValue, 4));
+    EXPECT_EQ(Int32(1) + Text("Hero"), file.substr(record + 72, 12));
+
+    game->aftermath = AftermathInfo();
+    teams->Clear();
+    ASSERT_EQ(nullptr, teams->GetPlayer());
+    ASSERT_EQ(1, saves->StartLoadGame(String("Station")));
+    ASSERT_EQ(1, saves->FinishLoadGame());
+    EXPECT_EQ(4, game->aftermath.block[AftermathInfo::kHighestMissionValue]);
+    EXPECT_EQ(1u, game->aftermath.endPoints.count("Hero"));
+    EXPECT_NE(nullptr, teams->GetPlayer());
 }
 
 // The program's GUI host as far as the load's box needs it: the box's input state on the interface's stack.

@@ -1,4 +1,3 @@
 #include "core/ApplicationState.h"
 
 std::atomic<int> g_ApplicationActive{0};
-int g_EnteringLocation = 0;

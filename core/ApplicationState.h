@@ -5,6 +5,3 @@
 #include <atomic>
 
 extern std::atomic<int> g_ApplicationActive;
-
-// 1 while a location loads: the in-game menu key does not open the in-game menu then. Main thread only.
-extern int g_EnteringLocation;

@@ -10,6 +10,7 @@
 #include "core/INIFile.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "game/Game.h"
 #include "media/VideoPlayer.h"
 #include "render/MeshObject.h"
 #include "render/World.h"
@@ -23,7 +24,7 @@ constexpr const char* kReportFile = "shipTTX.txt";
 constexpr float kMassPerSquareSize = 293.8f;
 
 void LoadTestLevel(const char* folder) {
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional)) scripts->LoadLevel(folder);
+    RunLevelScript(folder);
 }
 
 // The mesh files of "DATA/OBJECT" on disk, whatever the letter case of the folder's or the files' names.

@@ -214,7 +214,9 @@ void Game::CleanupGame() {
     if (settings && settings->CollectTextureCache == 1 && textures && locations)
         textures->SavePrecacheFile(locations->currentSystemName.Text());
     levelToLoad = String();
-    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Release();
+    // The team manager's release: its console entry goes with the game's teams.
+    if (Console* console = Root::GetConsole(Root::kOptional)) console->Unregister("__team_dump");
+    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
     CleanupGameWorld();
 }
 

@@ -37,6 +37,10 @@ class Window;
 struct WindowMessage;
 }  // namespace platform
 
+// Calls the scripts' "LoadLevel" with a level's script list or folder: its number result, or 0 (logged when
+// the scripts define no such function).
+int RunLevelScript(const char* path);
+
 class Game {
 public:
     // Time modes.

@@ -28,6 +28,7 @@
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
+#include "world/ScriptParam.h"
 
 namespace {
 
@@ -58,6 +59,21 @@ void ReadTexts(const String& folder, const char* caller) {
 }
 
 }  // namespace
+
+int RunLevelScript(const char* path) {
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    if (!scripts || !scripts->GetState() || !path) return 0;
+    if (!scripts->IsScriptFunction("LoadLevel")) {
+        LogError("[ScriptSystem] Error LoadLevel! level %s not exist!!!\n", path);
+        return 0;
+    }
+    ScriptParam call(1, "LoadLevel", 1);
+    call.PushString(path);
+    call.Execute();
+    // A number an int cannot hold counts as none.
+    const float result = call.GetNumber(0);
+    return result > -2147483648.0f && result < 2147483648.0f ? static_cast<int>(result) : 0;
+}
 
 int Game::InitGame() {
     if (m_gameManager) return 1;
@@ -238,8 +254,7 @@ int Game::LoadLevel() {
         textures->LoadPrecacheFile(GetCurrentLevelName().Text());
     bar.SetProgress(0.6f);
     RenderLoadingFrame();
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional))
-        scripts->LoadLevel(path.Text());
+    RunLevelScript(path.Text());
     bar.SetProgress(1.0f);
     RenderLoadingFrame();
     levelChangePending = 0;

@@ -127,27 +127,6 @@ int32_t ScriptDispatcher::ExecuteScriptFunction(const char* name) {
     return result;
 }
 
-int32_t ScriptDispatcher::LoadLevel(const char* path) {
-    lua_State* L = GetState();
-    if (!L || !path) return 0;
-    if (!IsScriptFunction("LoadLevel")) {
-        LogError("[ScriptSystem] Error LoadLevel! level %s not exist!!!\n", path);
-        return 0;
-    }
-    const int base = lua_gettop(L);
-    lua_checkstack(L, 2);
-    lua_getfield(L, LUA_GLOBALSINDEX, "LoadLevel");
-    lua_pushstring(L, path);
-    int32_t result = 0;
-    if (Lua40::Call(L, 1, 1) == kLua40Ok && lua_isnumber(L, -1)) {
-        // A number the int cannot hold counts as none.
-        const double value = lua_tonumber(L, -1);
-        if (value > -2147483649.0 && value < 2147483648.0) result = static_cast<int32_t>(value);
-    }
-    lua_settop(L, base);
-    return result;
-}
-
 int32_t ScriptDispatcher::IsScriptFunction(const char* name) {
     lua_State* L = GetState();
     if (!L || !name) return 0;

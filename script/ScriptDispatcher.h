@@ -41,9 +41,6 @@ public:
     int32_t ExecuteScriptFunction(const char* name);
     // 1 when the global of the name is a function.
     int32_t IsScriptFunction(const char* name);
-    // Calls the scripts' "LoadLevel" with a level's script list or folder; its number result truncated, or 0
-    // (logged when the scripts define no such function).
-    int32_t LoadLevel(const char* path);
 
     // Appends the star systems' names to SystemNameList.
     void ValidateList();

@@ -44,10 +44,6 @@ int32_t DumpTeamsCommand(Console&, ConsoleValueList&) {
 TeamManager::TeamManager() = default;
 
 TeamManager::~TeamManager() {
-    Release();
-}
-
-void TeamManager::Release() {
     if (Console* console = Root::GetConsole(Root::kOptional)) console->Unregister("__team_dump");
     Clear();
 }

@@ -33,8 +33,6 @@ public:
 
     // The second set-up step: registers __team_dump.
     void Init();
-    // The end of a game: unregisters __team_dump and clears the teams.
-    void Release();
 
     // The team of the name (an empty name becomes "Team%d" with the smallest free number from 1); a new one
     // is appended.

@@ -1,6 +1,5 @@
 #include "game/states/LoadingStates.h"
 
-#include "core/ApplicationState.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "game/DeveloperTests.h"
@@ -13,6 +12,8 @@
 #include "render/TextureManager.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
+
+int g_EnteringLocation = 0;
 
 namespace {
 

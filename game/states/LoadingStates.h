@@ -9,6 +9,9 @@
 
 class LoadingBar;
 
+// 1 while a location loads: the in-game menu key does not open the in-game menu then.
+extern int g_EnteringLocation;
+
 // The end of a loading screen: message boxes and windows hidden, the loading screen closed when it is on
 // top, the no-input state popped when it is on top.
 void LeaveLoadingScreen();

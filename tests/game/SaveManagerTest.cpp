@@ -351,7 +351,8 @@ TEST_F(SaveManagerTest, EnteringALocationLeadsToAFlightThatSavesAndLeavesWhenAsk
     game->CleanupGameWorld();
     game->SwitchState(STATE_PRESPLASHLOCATION);
     EXPECT_EQ(0, saves->SaveGame(String("entering"), 0)) << "no save while the location loads";
-    Frame();
+    // The loading screen shows for a few frames and 0.3 seconds before the location loads.
+    for (int i = 0; i < 30 && game->GetCurrentStateId() == STATE_PRESPLASHLOCATION; ++i) Frame();
     ASSERT_EQ(STATE_LOCATION, game->GetCurrentStateId());
     ASSERT_NE(nullptr, game->GetGameManager());
     EXPECT_EQ(1, saves->SaveGame(String("flying"), 0));

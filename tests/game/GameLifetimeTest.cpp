@@ -197,3 +197,12 @@ TEST_F(GameLifetimeTest, TheEndingPlaysTheVideoOfItsIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameLifetimeTest, TheDeveloperCanStartAQuestFromTheConsole) {
+    console->Execute(String("g_quest_start Patrol"), 0, 0);
+    EXPECT_STREQ("Patrol", quests->GetCurrentQuestName().Text());
+}
+
+}  // namespace

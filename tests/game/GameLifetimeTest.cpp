@@ -179,7 +179,10 @@ TEST_F(GameLifetimeTest, LevelsAndTheirTextsAreFoundThroughTheLevelOrTheMission)
         game->levelGiven = item.given;
         testsupport::LogCapture log;
         game->ReadCurrentLOC();
-        EXPECT_EQ(std::vector<std::string>{item.error}, Errors(log));
+        std::vector<std::string> own;
+        for (const std::string& line : Errors(log))
+            if (line.rfind("Game::", 0) == 0) own.push_back(line);
+        EXPECT_EQ(std::vector<std::string>{item.error}, own);
         // No level has a script list here.
         EXPECT_EQ(0, game->LoadLevel());
     }

@@ -18,6 +18,12 @@ namespace {
 
 class LifetimeStatesTest : public testsupport::SaveFixture {
 protected:
+    void WriteFiles() override {
+        SaveFixture::WriteFiles();
+        files.Write(
+            "DATA/LocData/English/standart.loc",
+            "LOCALE_FILE\r\nFILETYPE STANDART\r\n#UI_Autosave = Autosave\r\n#Convoy = The convoy\r\n");
+    }
     void Step(float dt, int frames = 1) {
         for (int i = 0; i < frames; ++i) game->GetCurrentState()->OnProcessState(dt);
     }
@@ -74,14 +80,15 @@ TEST_F(LifetimeStatesTest, TheLevelFlightSavesOnceWhenAMissionLedOnToIt) {
     } cases[] = {{0, false}, {1, true}};
     for (const auto& item : cases) {
         SCOPED_TRACE(item.nextLevel);
-        GamePlayer::s_lastMissionShortName = String("Convoy");
+        GamePlayer::s_lastMissionShortName = String("#Convoy");
         game->aftermath.nextLevel = item.nextLevel;
         game->SwitchState(STATE_LEVEL);
+        // As the level's loading state does before it hands over.
+        ASSERT_EQ(1, game->InitGame());
         Step(0.03f, 2);
-        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/#UI_Autosave Convoy.sav"));
+        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave The convoy.sav"));
         EXPECT_EQ(item.nextLevel ? 0 : 1, static_cast<StateLevel*>(game->GetCurrentState())->autosavePending);
         game->SwitchState(STATE_MENU);
-        ASSERT_EQ(1, game->InitGame());
     }
 }
 
@@ -99,20 +106,20 @@ TEST_F(LifetimeStatesTest, TheStationGoesOnToTheNextLevelBeforeItsSaveAndToTheMe
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
-        std::filesystem::remove(files.Folder().File("Profiles/Pia/Save/#UI_Autosave Convoy.sav"));
-        GamePlayer::s_lastMissionShortName = String("Convoy");
+        std::filesystem::remove(files.Folder().File("Profiles/Pia/Save/Autosave The convoy.sav"));
+        GamePlayer::s_lastMissionShortName = String("#Convoy");
         g_CompletedMissionNumber = 3;
         game->SwitchState(STATE_INTERMISSION);
+        ASSERT_EQ(1, game->InitGame());
         game->levelToLoad = String("no_such_level");
         game->levelChangePending = item.levelChange;
         game->returnToMenu = item.returnToMenu;
         Step(0.03f);
         EXPECT_EQ(item.state, game->GetCurrentStateId());
-        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/#UI_Autosave Convoy.sav"));
+        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave The convoy.sav"));
         EXPECT_EQ(item.saved ? -1 : 3, g_CompletedMissionNumber);
         game->levelChangePending = 0;
         game->SwitchState(STATE_MENU);
-        ASSERT_EQ(1, game->InitGame());
     }
     g_CompletedMissionNumber = -1;
 }

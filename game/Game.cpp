@@ -120,6 +120,12 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     // The shots of the running world: a member of the particle layer, deleted with it.
     (new ProjectileManager())->Init();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
+    // Until the main menu starts games, a game is made at start-up (before the first state opens its
+    // windows, which a game's start resets): its world objects, the player's side, and the other sides set
+    // up by the script a new game's first location runs.
+    InitGame();
+    if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
+    if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
     SwitchState(STATE_INTRO);
 
     m_teamStorage = std::make_unique<TeamStorage>();
@@ -129,11 +135,6 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         console->SetProfileSource(m_profiles.get());
         RegisterProfileConsoleEntry(*console);
     }
-    // Until the main menu starts games, a game is made at start-up: its world objects, the player's side,
-    // and the other sides set up by the script a new game's first location runs.
-    InitGame();
-    if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
-    if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
     LogInfo("Game::InitApplication() OK\n");
     return 1;
 }

@@ -48,23 +48,23 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
                 "4 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
                 "60 !click 150 210\n75 !click 340 364\n90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
                 "95 !state\n130 !state\n",
-                {"-loadlevel", "demo_level"});
+                {"-loadlevel:demo_level"});
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     const struct {
         int frame;
         const char* state;
     } expected[] = {
-        // Loading: the loading screen over the menu, no input.
-        {4, "Automation: state 10 time mode 1 window 32 interface state 4"},
+        // Loading, with no input.
+        {6, "Automation: state 10 time mode 0 window 0 interface state 4"},
         // The level flight with its in-flight screen and its world.
         {40, "Automation: state 5 time mode 1 window 22 interface state"},
         // Back in the menu: the game's world gone and its camera out of sight.
         {45,
          "Automation: state 3 time mode 1 window 24 interface state 6 world manager 0 level '' camera "
          "height -100000"},
-        // The location loads: the loading screen, no input.
-        {95, "Automation: state 18 time mode 1 window 32 interface state 4"},
-        // The location's flight sees its world again.
+        // The location loads, with no input.
+        {92, "Automation: state 18 time mode 0 window 0 interface state 4"},
+        // The location's flight runs and sees its world again.
         {130, "Automation: state 19 time mode 1 window 22"},
     };
     for (const auto& e : expected) {

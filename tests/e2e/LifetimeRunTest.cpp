@@ -45,9 +45,9 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
     const std::vector<std::string> lines =
         RunGame(folder,
                 "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                "4 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
+                "6 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
                 "60 !click 150 210\n75 !click 340 364\n90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
-                "95 !state\n130 !state\n",
+                "92 !state\n130 !state\n",
                 {"-loadlevel:demo_level"});
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     const struct {

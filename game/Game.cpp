@@ -269,16 +269,19 @@ void Game::ParkCamera() {
     camera->SetRotation(Quaternion::FromDirection(Vec3(0.0f, -1.0f, 0.0f)));
 }
 
-void Game::SwitchToFlightCamera(float transition) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
-    if (!gameInterface || gameInterface->GetCameraMode() != 0) return;
-    // The camera left out of sight by the last game's end looks at the world again.
+void Game::UnparkCamera() {
     SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
     if (camera && m_cameraParked) {
         camera->SetPosition(m_cameraBeforePark.position);
         camera->SetRotation(m_cameraBeforePark.rotation);
     }
     m_cameraParked = 0;
+}
+
+void Game::SwitchToFlightCamera(float transition) {
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (!gameInterface || gameInterface->GetCameraMode() != 0) return;
+    UnparkCamera();
     gameInterface->SwitchCamera(1, transition);
 }
 

@@ -133,6 +133,8 @@ public:
     // The flight states' camera: when none was chosen yet, the normal flight camera with the transition (the
     // camera parked by a game's end is put back first).
     void SwitchToFlightCamera(float transition);
+    // The camera left out of sight by the last game's end looks at the world again (the menu's scene).
+    void UnparkCamera();
     // Plays the video of the selected ending (nothing, logged, for an index outside the endings).
     void PlayEndingVideo();
     // The localised texts of the current level, of the current system and of the trade.

@@ -205,8 +205,10 @@ namespace {
 
 // The player's current mission; the missing tree or mission is logged when asked.
 const PlayerMissionList::Mission* CurrentMission(bool logMissing) {
+    // Asked every frame (the music's context): a player deleted by the developer's commands is no error here.
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    auto* player = teams ? RTTI_cast<GamePlayer>(teams->FindTeam(InternedString("Player"))) : nullptr;
+    if (player && player->IsDeleted()) player = nullptr;
     PlayerMissionList* missions = player ? player->GetMissionList() : nullptr;
     if (!missions) {
         if (logMissing)

@@ -431,10 +431,10 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
         locations->currentSystemName.MakeLower();
     }
     // Leaving the location deletes its objects, this player among them: nothing of it is read afterwards.
-    const String ini(m_teleportIni);
+    const String video(m_teleportIni);
     hooks.SwitchGameState(kStateLeaveLocation);
-    if (!ini.IsEmpty()) {
-        String name(ini);
+    if (!video.IsEmpty()) {
+        String name(video);
         name.AppendFormat("%s", ".ini");
         hooks.SetIniName(name);
         hooks.SwitchGameState(kStateLocationMovie);
@@ -457,13 +457,13 @@ int32_t GamePlayer::EndGame(const char* ini) {
     m_exitRecord.Clear();
     hooks.ClearLevelValue();
     // Leaving the location deletes its objects, this player among them: nothing of it is read afterwards.
-    const String ini(m_teleportIni);
+    const String video(m_teleportIni);
     hooks.SwitchGameState(kStateLeaveLocation);
-    if (ini.IsEmpty()) {
+    if (video.IsEmpty()) {
         hooks.SetGameEnded();
         hooks.SwitchGameState(kStateMenu);
     } else {
-        String name(ini);
+        String name(video);
         name.AppendFormat("%s", ".ini");
         hooks.SetIniName(name);
         hooks.SwitchGameState(kStateEndGameMovie);

@@ -5,6 +5,7 @@
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
 #include "media/MusicManager.h"

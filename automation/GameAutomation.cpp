@@ -14,6 +14,7 @@
 #include "ai/pilot/PilotAI.h"
 #include "automation/AutomationLocations.h"
 #include "automation/AutomationMovies.h"
+#include "automation/AutomationStates.h"
 #include "core/Console.h"
 #include "core/FileName.h"
 #include "core/HiResTimer.h"
@@ -883,6 +884,9 @@ const GameAutomation::Command kCommands[] = {
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
      "interface "
      "state and the letterbox bars"},
+    {"!state", [](const std::string&) { GameAutomation::LogState(); },
+     "logs the game state, the time mode, the top game window and interface state, whether the world "
+     "manager exists, the level to load and the world camera's height"},
     {"!cputime", [](const std::string&) { LogMainThreadTime(); },
      "logs the processor time the main thread has used so far"},
 };

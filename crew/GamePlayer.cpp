@@ -430,9 +430,11 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
         locations->currentSystemName = m_teleportTo;
         locations->currentSystemName.MakeLower();
     }
+    // Leaving the location deletes its objects, this player among them: nothing of it is read afterwards.
+    const String video(m_teleportIni);
     hooks.SwitchGameState(kStateLeaveLocation);
-    if (!m_teleportIni.IsEmpty()) {
-        String name(m_teleportIni);
+    if (!video.IsEmpty()) {
+        String name(video);
         name.AppendFormat("%s", ".ini");
         hooks.SetIniName(name);
         hooks.SwitchGameState(kStateLocationMovie);
@@ -454,12 +456,14 @@ int32_t GamePlayer::EndGame(const char* ini) {
     CloseRunningDialog();
     m_exitRecord.Clear();
     hooks.ClearLevelValue();
+    // Leaving the location deletes its objects, this player among them: nothing of it is read afterwards.
+    const String video(m_teleportIni);
     hooks.SwitchGameState(kStateLeaveLocation);
-    if (m_teleportIni.IsEmpty()) {
+    if (video.IsEmpty()) {
         hooks.SetGameEnded();
         hooks.SwitchGameState(kStateMenu);
     } else {
-        String name(m_teleportIni);
+        String name(video);
         name.AppendFormat("%s", ".ini");
         hooks.SetIniName(name);
         hooks.SwitchGameState(kStateEndGameMovie);

@@ -1,5 +1,6 @@
 #include "fx/EffectCache.h"
 
+#include "fx/EffectGroup.h"
 #include "render/SceneNode.h"
 #include "render/SceneRoot.h"
 
@@ -48,12 +49,12 @@ void EffectCache::Note(int32_t kind, const char* file) {
 
 SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size) {
     EffectCache::Note(EFFECT_PARTICLESYSTEM, file);
-    SceneRoot* root = SceneRoot::Current();
-    SceneNode* group = new SceneNode();
+    auto* group = new EffectGroupNode();
     group->SetName(file);
-    if (node)
-        group->AttachTo(node, Transform::InheritFull);
-    else if (root)
+    if (node) {
+        CreateEffectByFile(group, node, file, count, duration, size);
+    } else if (SceneRoot* root = SceneRoot::Current()) {
         group->AttachTo(root->GetWorldNode(), Transform::InheritFull);
+    }
     return group;
 }

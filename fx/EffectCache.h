@@ -49,6 +49,6 @@ private:
     static std::vector<Request> s_requests;
 };
 
-// A group of count effects of the file, lasting the duration, of the size, attached to the node (recorded
-// only until effect groups are built).
+// A group of count effects of the file spread over the node's parts for the duration, of the size (recorded
+// too); without a node an empty group in the world.
 SceneNode* CreateEffectByFile(const char* file, SceneNode* node, int32_t count, float duration, float size);

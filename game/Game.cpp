@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/ScriptQuestList.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
 #include "core/XML.h"
@@ -31,9 +32,12 @@
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
+#include "render/SceneNode.h"
 #include "render/SceneRoot.h"
+#include "render/TextureManager.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
+#include "world/LocationManager.h"
 
 namespace {
 
@@ -116,6 +120,12 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     // The shots of the running world: a member of the particle layer, deleted with it.
     (new ProjectileManager())->Init();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
+    // Until the main menu starts games, a game is made at start-up (before the first state opens its
+    // windows, which a game's start resets): its world objects, the player's side, and the other sides set
+    // up by the script a new game's first location runs.
+    InitGame();
+    if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
+    if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
     SwitchState(STATE_INTRO);
 
     m_teamStorage = std::make_unique<TeamStorage>();
@@ -125,11 +135,6 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         console->SetProfileSource(m_profiles.get());
         RegisterProfileConsoleEntry(*console);
     }
-    // Until the main menu starts games, a game is made at start-up: its world objects, the player's side,
-    // and the other sides set up by the script a new game's first location runs.
-    InitGame();
-    if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
-    if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
     LogInfo("Game::InitApplication() OK\n");
     return 1;
 }
@@ -204,16 +209,27 @@ int32_t Game::GetCurrentStateId() const {
 }
 
 void Game::CleanupGame() {
+    MainINI* settings = Root::GetMainINI(Root::kOptional);
+    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    if (settings && settings->CollectTextureCache == 1 && textures && locations)
+        textures->SavePrecacheFile(locations->currentSystemName.Text());
     levelToLoad = String();
+    // The team manager's release: its console entry goes with the game's teams.
+    if (Console* console = Root::GetConsole(Root::kOptional)) console->Unregister("__team_dump");
+    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
     CleanupGameWorld();
 }
 
 void Game::CleanupGameWorld() {
     CleanupWorld(true);
+    m_questManager.reset();
     quitRequested = 0;
 }
 
 void Game::CleanupWorld(bool wholeGame) {
+    // The movies hold some of the world's objects: they go first.
+    m_movieManager.reset();
     // The interface lets go of the world's objects before they go.
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) gameInterface->ReleaseWorld();
     m_mapSelector.Reset();
@@ -224,21 +240,53 @@ void Game::CleanupWorld(bool wholeGame) {
         else
             diplomacy->ClearGroupRelations();
     }
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (gameInterface) gameInterface->ReleaseWorld();
     if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
+    if (m_interfaceMap && gameInterface && gameInterface->GetCameraMode() == GameInterface::kMapCameraMode)
+        ShowMap(0);
     DeleteInterfaceMap();
-    if (GameInterface* gameInterface = Root::GetGameInterface()) {
-        if (gameInterface->GetCameraMode() == GameInterface::kMapCameraMode) gameInterface->SetCameraMode(0);
-    }
+    if (gameInterface) gameInterface->SetCameraMode(0);
+    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+    if (cameras) cameras->StopMotion(0.0f);
+    m_gameManager.reset();
     SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr) {
         music->FadeOutCurrent(0.0f);
         music->CloseAllStreams();
     }
-    // The objects go before the world they are drawn in is cleared; the movies hold some of them.
-    m_movieManager.reset();
-    m_gameManager.reset();
-    if (m_world) m_world->Clear();
+    if (m_world) {
+        m_world->Clear();
+        ParkCamera();
+    }
+    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
+        textures->ReleaseUnusedTextures();
     if (sound) sound->DeleteAll3DSounds();
+}
+
+void Game::ParkCamera() {
+    SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
+    if (!camera) return;
+    if (!m_cameraParked) m_cameraBeforePark = camera->GetLocal();
+    m_cameraParked = 1;
+    camera->SetPosition(Vec3(0.0f, -100000.0f, 0.0f));
+    camera->SetRotation(Quaternion::FromDirection(Vec3(0.0f, -1.0f, 0.0f)));
+}
+
+void Game::UnparkCamera() {
+    SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
+    if (camera && m_cameraParked) {
+        camera->SetPosition(m_cameraBeforePark.position);
+        camera->SetRotation(m_cameraBeforePark.rotation);
+    }
+    m_cameraParked = 0;
+}
+
+void Game::SwitchToFlightCamera(float transition) {
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (!gameInterface || gameInterface->GetCameraMode() != 0) return;
+    UnparkCamera();
+    gameInterface->SwitchCamera(1, transition);
 }
 
 void Game::RequestTeleport() {

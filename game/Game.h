@@ -12,13 +12,16 @@
 
 #include "core/OptionList.h"
 #include "core/String.h"
+#include "core/Transform.h"
 #include "game/states/StateMovies.h"
 #include "gameui/hud/ObjSelector.h"
+#include "gameui/windows/AftermathInfo.h"
 
 class GameManager;
 class GameState;
 class InterfaceMap;
 class MovieManager;
+class ScriptQuestList;
 class TeamStorage;
 class UserProfile;
 class UserProfileManager;
@@ -33,6 +36,10 @@ namespace platform {
 class Window;
 struct WindowMessage;
 }  // namespace platform
+
+// Calls the scripts' "LoadLevel" with a level's script list or folder: its number result, or 0 (logged when
+// the scripts define no such function).
+int RunLevelScript(const char* path);
 
 class Game {
 public:
@@ -84,6 +91,8 @@ public:
     // Ends every pause at once.
     void ResetPause();
     int32_t GetPauseDepth() const { return m_pauseDepth; }
+    // The flight states start with no pause counted, whatever windows paused before.
+    void ClearPauseDepth() { m_pauseDepth = 0; }
 
     // States
     // Switches the current game state (nothing when it already has that id).
@@ -91,13 +100,20 @@ public:
     int32_t GetCurrentStateId() const;
     GameState* GetCurrentState() const { return m_currentState.get(); }
 
-    // The end of a game on the way to the menu, a load or out of the program; safe to run twice.
+    // The end of a game on the way to the menu, a load or out of the program: the texture precache noted
+    // (when collecting), the level forgotten, the teams released and the game's world cleaned up. Safe to run
+    // twice.
     void CleanupGame();
+    // The end of a game's world: every per-game object is deleted (movies, world manager, overlay map, quest
+    // list), the teams and their relations go, the cameras stop, the scene is emptied and its camera parked
+    // out of sight, unused textures and every 3D sound are released.
     void CleanupGameWorld();
 
     // Starting a game (GameStart.cpp)
-    // Makes the objects of a game once (the world manager, the overlay map, the player) and reads the start
-    // names; 1 when they exist, 0 when the world manager could not start.
+    // Makes the objects of a game once (the world manager, the quest list, the overlay map, the player, the
+    // movies), loads the player's missions when a game asks for them and the object, pilot and special
+    // databases that are not loaded yet, and reads the start names; 1 when they exist, 0 when the world
+    // manager could not start. Database failures are logged and leave the result 1.
     int InitGame();
     // Reads "DATA\GAME\CustomInit.xml": the current and last system and the first mission; 1 or 0 (logged).
     int LoadStartupFile();
@@ -106,6 +122,21 @@ public:
     void StartNewGame();
     // Names the level to load next; nothing for an empty name.
     void SetLevelToLoad(const String& name, int32_t flag);
+    // The level to load; else the level of the player's current mission; else empty.
+    String GetCurrentLevelName() const;
+    // Runs the current level's script list "DATA\Scripts\<level>\level.lst" with a loading bar; 1, or 0 when
+    // there is no such list.
+    int LoadLevel();
+    // Opens or closes the overlay map, the selectors and the interface's mode following; 1 when the view
+    // changed, 0 without a map or when it already is as asked.
+    int ShowMap(int32_t show);
+    // The flight states' camera: when none was chosen yet, the normal flight camera with the transition (the
+    // camera parked by a game's end is put back first).
+    void SwitchToFlightCamera(float transition);
+    // The camera left out of sight by the last game's end looks at the world again (the menu's scene).
+    void UnparkCamera();
+    // Plays the video of the selected ending (nothing, logged, for an index outside the endings).
+    void PlayEndingVideo();
     // The localised texts of the current level, of the current system and of the trade.
     void ReadCurrentLOC();
     void ReadLocationLOC();
@@ -144,8 +175,8 @@ public:
     InterfaceMap* GetInterfaceMap() const { return m_interfaceMap; }
     void SetInterfaceMap(InterfaceMap* map) { m_interfaceMap = map; }
     const OptionList& GetOptions() const { return m_options; }
-    // The level to load; until missions are built there is no current mission to fall back on.
-    String GetCurrentLevelName() const { return levelToLoad; }
+    // The quest entries of the running game's scripts; null while no game runs.
+    ScriptQuestList* GetQuestManager() const { return m_questManager.get(); }
     // The overlay map is closed and deleted (the map selector forgets it).
     void DeleteInterfaceMap();
     int32_t IsWindowClosing() const { return m_windowClosing; }
@@ -186,17 +217,22 @@ public:
     int32_t tutorialStep = 0;
     int32_t tutorialNumber = 0;
     int32_t aftermathWindowRequest = 0;
+    AftermathInfo aftermath;
 
 private:
     void RegisterFirstConsoleEntries();
     void RegisterWorldConsoleEntries();
     void UnregisterConsoleEntries();
     void CreateLayers();
+    // The object, pilot and special databases not loaded yet (InitGame).
+    void LoadDatabases();
     // Deletes the world and clears the process-wide pointer to it.
     void DeleteWorld();
     void RunDeferredActions();
     // The clean-up of a game's world; wholeGame also drops the teams' relations.
     void CleanupWorld(bool wholeGame);
+    // The world's camera goes far below the scene looking down, so nothing of an ended game shows.
+    void ParkCamera();
     // The update of a due frame: dt the real time, gameTime the game time of this update.
     void UpdateDueFrame(float dt, float gameTime);
     void AutoPause();
@@ -215,6 +251,10 @@ private:
     MapObjSelector m_mapSelector;
     std::unique_ptr<GameManager> m_gameManager;
     std::unique_ptr<MovieManager> m_movieManager;
+    std::unique_ptr<ScriptQuestList> m_questManager;
+    int32_t m_modeBeforeMap = 0;
+    int32_t m_cameraParked = 0;
+    Transform m_cameraBeforePark;
     std::unique_ptr<VideoPlayer> m_videoPlayer;
     World* m_world = nullptr;  // owned; also the process-wide g_World
     std::unique_ptr<GameState> m_currentState;

@@ -272,7 +272,13 @@ public:
     void SetLevelToLoad(const String& name) override {
         if (Game* game = Root::GetGame()) game->SetLevelToLoad(name, 0);
     }
-    void MarkNoNextLocation() override { SetField(&Game::aftermathWindowRequest, 1); }
+    void MarkNoNextLocation() override {
+        SetField(&Game::aftermathWindowRequest, 1);
+        if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = 0;
+    }
+    void TellStatisticsNextMission(int32_t exists) override {
+        if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = exists;
+    }
     void RequestEndingMovie(int32_t number) override {
         SetField(&Game::endingIndex, number);
         SetField(&Game::endingFlag, 1);

@@ -18,6 +18,7 @@
 #include "game/HangarCommands.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
+#include "mission/QuestManager2.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 
@@ -187,6 +188,12 @@ int32_t TeleportToLocation(Console&, ConsoleValueList& args) {
     return 1;
 }
 
+int32_t StartQuest(Console&, ConsoleValueList& args) {
+    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+    const String name = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
+    return quests ? quests->StartQuest(name.Text()) : 0;
+}
+
 int32_t NotAvailable(Console&, ConsoleValueList&) {
     return 0;
 }
@@ -255,7 +262,7 @@ void RegisterGameManagerCommands(Console& console) {
     console.RegisterCommand("g_initplayerteam", InitPlayerTeam, none);
     console.RegisterCommand("g_initlocation", InitLocation, none);
     console.RegisterCommand("g_teleport_to_location", TeleportToLocation, Required(CONSOLE_STRING, "name"));
-    console.RegisterCommand("g_quest_start", NotAvailable, Required(CONSOLE_STRING, "name"));
+    console.RegisterCommand("g_quest_start", StartQuest, Required(CONSOLE_STRING, "name"));
     console.RegisterCommand(
         "g_recruits", NotAvailable,
         ConsoleArgList().Add(CONSOLE_STRING, "questName", 1).Add(CONSOLE_INT, "recruitsNum", 1));

@@ -12,6 +12,7 @@
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/VFS.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/persist/UserProfile.h"
@@ -91,26 +92,21 @@ String PlaceTitle(int32_t stateId, Game& game) {
     return locations ? locations->currentSystemName : String();
 }
 
-// The body of a save between missions: the team store's byte count and bytes, then the aftermath record.
-// Until the team store is built the block is empty.
-int SaveIntermissionBody(OutputStream& stream) {
-    return WriteInt32(stream, 0);
+// The body of a save between missions: the team stored anew with its byte count and bytes, then the aftermath
+// record; 1 only when every part was written.
+int SaveIntermissionBody(OutputStream& stream, Game& game) {
+    TeamStorage* storage = game.GetTeamStorage();
+    if (!storage) return 0;
+    const int ok = storage->SaveToStream(stream);
+    return game.aftermath.SaveState(stream) && ok;
 }
 
-// Reads the block; the count must fit the bytes the file still holds, read in steps so that a forged count
-// allocates no more than the file has.
-int LoadIntermissionBody(InputStream& stream) {
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    std::vector<uint8_t> teamStore;
-    constexpr int32_t kStep = 0x10000;
-    for (int32_t done = 0; done < count;) {
-        const int32_t step = std::min(kStep, count - done);
-        teamStore.resize(static_cast<size_t>(done + step));
-        if (!stream.Read(teamStore.data() + done, step)) return 0;
-        done += step;
-    }
-    return 1;
+// Reads the block back and rebuilds the player's team from it. The storage takes the team's bytes only when
+// the count fits what the stream holds.
+int LoadIntermissionBody(InputStream& stream, Game& game) {
+    TeamStorage* storage = game.GetTeamStorage();
+    if (!storage || !storage->LoadFromStream(stream) || !game.aftermath.LoadState(stream)) return 0;
+    return storage->RestoreTeam();
 }
 
 }  // namespace
@@ -252,7 +248,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
         // The body's own failure is said by the body; a failed write of the file by the file.
         bool said = false;
         if (ok && stateId == STATE_INTERMISSION) {
-            ok = SaveIntermissionBody(out);
+            ok = SaveIntermissionBody(out, *game);
         } else if (ok) {
             GameManager* manager = game->GetGameManager();
             ok = manager && manager->StoreFullWorld(out);
@@ -305,7 +301,7 @@ int SaveManager::FinishLoadGame() {
     int ok = 0;
     const int32_t stateId = m_loadHeader->gameStateId;
     if (stateId == STATE_INTERMISSION) {
-        ok = LoadIntermissionBody(*m_loadStream);
+        ok = LoadIntermissionBody(*m_loadStream, *game);
     } else {
         GameManager* manager = game->GetGameManager();
         game->loadedFromSave = 1;

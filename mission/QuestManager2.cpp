@@ -16,3 +16,14 @@ void QuestManager2::SetQuestLabel(const char* name, const char* text) {
 void QuestManager2::ClearQuestLabel(const char* name) {
     m_labels.erase(name ? name : "");
 }
+
+void QuestManager2::Clear() {
+    m_currentQuestName = String();
+    m_labels.clear();
+}
+
+int32_t QuestManager2::StartQuest(const char* name) {
+    if (!name || !*name) return 0;
+    if (m_currentQuestName.IsEmpty()) m_currentQuestName = String(name);
+    return 1;
+}

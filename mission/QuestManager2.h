@@ -23,6 +23,11 @@ public:
     // Removes the label.
     void ClearQuestLabel(const char* name);
 
+    // Forgets every quest and label (a new game).
+    void Clear();
+    // The named quest starts and, with no other running, becomes the current one; 1, or 0 for no name.
+    int32_t StartQuest(const char* name);
+
 private:
     String m_currentQuestName;
     std::map<std::string, std::string> m_labels;

@@ -10,6 +10,7 @@
 #include "modules/ModuleManager.h"
 #include "modules/PilotScript.h"
 #include "render/MeshObject.h"
+#include "world/FlightLink.h"
 #include "world/PilotSkills.h"
 #include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
@@ -133,7 +134,11 @@ void RocketModule::AnnounceAttack() {
 void RocketModule::AfterLaunch() {
     if (IsReady()) return;
     ShipCarcass* ship = GetCarcass();
-    if (ship && ShipCarcass::IsPlayerShip(*ship)) ShipCarcass::CheckRocketsLeft(*ship);
+    if (!ship) return;
+    // The flight chooses its tactics by its ships' equipment: an empty magazine changes it.
+    if (FlightLink* flight = FlightLink::Of(*ship))
+        flight->PostShipMessage(FlightLink::kMessageEquipmentChanged, ship);
+    if (ShipCarcass::IsPlayerShip(*ship)) ShipCarcass::CheckRocketsLeft(*ship);
 }
 
 // Fire states: aiming (0) -> seeking, the lock-on time (1) -> firing (2) -> reloading (3) -> aiming.

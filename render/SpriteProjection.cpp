@@ -3,6 +3,8 @@
 #include "core/Root.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/MeshObject.h"
 #include "render/RenderKernel.h"
 #include "render/SceneNode.h"
 #include "render/SceneRoot.h"
@@ -47,8 +49,26 @@ int32_t IsOutsideView(const Vec3& point) {
 }
 
 int32_t IsPointVisible(const Vec3& point, float radius) {
-    // Meshes cannot answer ray tests yet: only the frustum hides a point.
-    return !IsOutsideView(point);
+    Camera* camera = ViewCamera();
+    if (!camera) return 1;
+    const ViewFrustum& frustum = camera->GetFrustum();
+    if (frustum.IsPointOutside(point)) return 0;
+    const Vec3 delta = camera->GetWorldPosition() - point;
+    if (delta.x == 0.0f && delta.y == 0.0f && delta.z == 0.0f) return 0;
+    const Vec3 direction = Vec3::Normalized(delta);
+    // The ray leaves from the object's surface, so that the object does not hide itself.
+    const Vec3 start = point + direction * radius;
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    Layer* meshes = layers ? layers->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
+    if (!meshes) return 1;
+    LayerIterator walk(meshes);
+    while (LayerObject* member = walk.Next()) {
+        auto* mesh = dynamic_cast<MeshObject*>(member);
+        if (!mesh || !mesh->GetVisibleMark()) continue;
+        if (frustum.IsSphereOutside(mesh->GetWorldPosition(), mesh->GetLocalBound().bound.radius)) continue;
+        if (mesh->RayIntersectSpheres(start, direction, 0, nullptr, 1.0f) != -1.0f) return 0;
+    }
+    return 1;
 }
 
 int32_t ProjectToPixels(const Vec3& point, Vec3& out) {

@@ -64,10 +64,11 @@ void AttachParticles(MeshObject& mesh, const ParticleSystem2Properties& params, 
     system->AttachTo(&mesh, Transform::InheritFull);
 }
 
-// The pilot behind the hit: the pilot of the ship that fired. Rockets name no pilot yet.
+// The pilot behind the hit: the pilot of the ship that fired, or the one who launched the rocket.
 GameObject* AttackingPilot(const CollisionInfo* hit) {
     if (!hit || !hit->source || hit->source->IsDeleted()) return nullptr;
     if (auto* ship = RTTI_cast<ShipCarcass>(hit->source)) return ship->pilot.Get();
+    if (auto* rocket = RTTI_cast<RocketCarcass>(hit->source)) return rocket->GetPilot();
     return nullptr;
 }
 

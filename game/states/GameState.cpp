@@ -1,8 +1,11 @@
 #include "game/states/GameState.h"
 
 #include "core/Root.h"
+#include "game/states/LoadingStates.h"
 #include "game/states/StateEditEnvironment.h"
+#include "game/states/StateInterMission.h"
 #include "game/states/StateIntro.h"
+#include "game/states/StateLevel.h"
 #include "game/states/StateLoadGame.h"
 #include "game/states/StateLocation.h"
 #include "game/states/StateMenu.h"
@@ -12,21 +15,6 @@
 #include "game/states/StateStart.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
-
-namespace {
-
-// A state whose mode is not built yet: it has its id and does nothing, so the game stays in it until
-// something switches away (the console's "quit", say).
-class PlaceholderState final : public GameState {
-public:
-    explicit PlaceholderState(int32_t id) : m_id(id) {}
-    int32_t GetId() const override { return m_id; }
-
-private:
-    int32_t m_id;
-};
-
-}  // namespace
 
 std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
     switch (id) {
@@ -59,10 +47,13 @@ std::unique_ptr<GameState> GameState::CreateById(int32_t id) {
         case STATE_LOCATIONMOVIE:
             return std::make_unique<StateLocationMovie>();
         case STATE_TESTGAME:
+            return std::make_unique<StateTestGame>();
         case STATE_LEVEL:
+            return std::make_unique<StateLevel>();
         case STATE_INTERMISSION:
+            return std::make_unique<StateInterMission>();
         case STATE_LOADLEVEL:
-            return std::make_unique<PlaceholderState>(id);
+            return std::make_unique<StateLoadLevel>();
         default:
             return nullptr;
     }

@@ -1,95 +1,204 @@
 #include "game/states/StateLocation.h"
 
 #include "core/ClassRegistry.h"
-#include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/Root.h"
-#include "crew/GamePilot.h"
+#include "core/TimeManager.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
 #include "game/Game.h"
-#include "game/persist/UserProfile.h"
-#include "game/persist/UserProfileManager.h"
+#include "gameui/hud/GameInterface.h"
+#include "media/MusicManager.h"
+#include "media/MusicPlayList.h"
+#include "media/SoundManager.h"
 #include "mission/MovieManager.h"
 #include "mission/Trigger.h"
 #include "mission/TriggerLife.h"
 #include "modules/TradeSystem.h"
+#include "render/CameraManager.h"
+#include "render/MeshObject.h"
+#include "render/RefPoint.h"
 #include "world/BigCarcass.h"
+#include "world/Hangar.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
-#include "world/ShipCarcass.h"
-
-void StatePresplashLocation::OnProcessState(float) {
-    Game* game = Root::GetGame();
-    if (!game) return;
-    // Either switch deletes this state.
-    if (!game->InitGame()) {
-        game->SwitchState(STATE_RETURNTOMENU);
-        return;
-    }
-    game->SetMovieModes(1);
-    game->ReadLocationLOC();
-    game->ReadTradeLOC();
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
-        String name(locations->currentSystemName);
-        locations->LoadLocation(name);
-    }
-    game->SwitchState(STATE_LOCATION);
-}
 
 namespace {
 
-// A fresh entry (not a loaded game) starts the player's fighters as the profile says: launched, or resting
-// in the hangar as docking leaves them.
-void StartPlayersFighters(Game& game) {
-    UserProfileManager* profiles = game.GetProfiles();
-    const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-    if (!profile || game.loadRequested || !player) return;
-    if (profile->startAllShips) {
-        player->LaunchAllFromHangar();
-        return;
-    }
-    EngineList pilots;
-    player->CollectPilots(pilots);
-    for (int32_t i = 0; i < pilots.Count(); ++i) {
-        auto* fighter = RTTI_cast<Interceptor>(static_cast<GamePilot*>(pilots.GetAt(i))->GetShip());
-        if (!fighter) continue;
-        Regenerator& hull = fighter->GetHullRegenerator();
-        hull.enabled = 1;
-        hull.accumulator = 0.0f;
-    }
+MusicManager* Music() {
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    return sound ? sound->GetMusicManager() : nullptr;
+}
+
+void StartAmbientMusic() {
+    MusicManager* music = Music();
+    if (!music) return;
+    for (const char* name : {"Battle", "Ambient"})
+        if (MusicPlayList* list = music->FindPlayList(name)) list->Shuffle();
+    if (!music->GetCurrentPlayListName().EqualsText("Ambient")) music->StartPlayList("Ambient", -1.0f, -1.0f);
+}
+
+BigShip* Mothership() {
+    GamePlayer* player = flight::Player();
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    return mothership && !mothership->IsDeleted() ? mothership : nullptr;
+}
+
+void PlayDoorSound(const char* name, BigShip& mothership, bool voice) {
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    if (!sound) return;
+    const Vec3 position = mothership.GetPosition();
+    if (voice)
+        sound->PlayVoice3D(name, position, 1.0f);
+    else
+        sound->PlaySound3D(name, position, 1.0f);
 }
 
 }  // namespace
 
 void StateLocation::OnEnter() {
-    if (Game* game = Root::GetGame()) {
-        StartPlayersFighters(*game);
-        game->SetMovieModes(1);
-        if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
-    }
+    Game* game = Root::GetGame();
+    if (!game) return;
+    flight::StartPlayersFighters(game->loadRequested);
+    game->SetMovieModes(1);
+    flight::SetSoundsAudible(1);
+    flight::RefreshDockedShips();
+    flight::SwitchRocketLaunchers();
+    if (!game->loadedFromSave) flight::SplitPlayerFlights();
+    game->SwitchToFlightCamera(0.8f);
+    game->levelGiven = 0;
     ShowCursorWhereItWas();
-    InitMothershipDeadTrigger();
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0);
+    flight::FadeOutSplash();
+    game->SetTimeMode(Game::kNormal);
+    if (CameraManager* cameras = Root::GetCameraManager(Root::kOptional)) cameras->SetPaused(0);
+    if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
+    game->ClearPauseDepth();
+    if (game->newGameFlags[0]) {
+        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        game->newGameFlags[0] = 0;
+        // The game waits for the player's choice only while there is a window to choose in.
+        if (gameInterface && gameInterface->GetWindowStack().Open(GAMEWINDOW_CHARACTERSELECT, 0))
+            game->SetTimeMode(Game::kPaused);
+    }
+    StartAmbientMusic();
     // A loaded game is in play from here: the next location entered moves the shops' prices on again.
-    if (Game* game = Root::GetGame()) game->loading = 0;
+    game->loading = 0;
 }
 
-void StateLocation::OnProcessState(float) {
+void StateLocation::OnProcessState(float dt) {
     Game* game = Root::GetGame();
-    if (!game || (!game->returnToMenu && !game->loadRequested)) return;
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
+    if (!game) return;
+    // Without a mothership nothing is made and the next frame tries again.
+    if (!m_triggerReady) m_triggerReady = InitMothershipDeadTrigger();
+    UpdateHangarDoors(dt);
+    m_enemies.Update();
+    m_music.Update(dt, false);
+    if (!game->returnToMenu && !game->loadRequested) return;
     if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
     if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);
 }
 
+void StateLocation::OnBeforeSave() {
+    ReleaseMothershipDeadTrigger();
+    m_triggerReady = 0;
+}
+
 void StateLocation::OnLeave() {
     ReleaseMothershipDeadTrigger();
+    flight::SetSoundsAudible(0);
+    if (MusicManager* music = Music()) music->FadeOutCurrent(-1.0f);
     HideCursor();
+    flight::CloseFlightWindows();
+    Game* game = Root::GetGame();
+    if (!game) return;
+    // A teleport to another location keeps the player's world.
+    if (game->quitRequested)
+        game->CleanupGameWorld();
+    else
+        game->CleanupGameLocation();
+}
+
+void StateLocation::FindHinges() {
+    BigShip* mothership = Mothership();
+    MeshObject* mesh = mothership ? mothership->GetMesh() : nullptr;
+    if (!mesh) return;
+    const char* const names[2] = {"MODULE:HINGE1", "MODULE:HINGE2"};
+    for (int32_t i = 0; i < mesh->GetChildCount(); ++i) {
+        SceneNode* child = mesh->GetChild(i);
+        if (!child || child->GetKind() != SceneNode::kKindMesh) continue;
+        for (int32_t h = 0; h < 2; ++h) {
+            if (m_hinges[h] || !child->GetName().EqualsText(names[h])) continue;
+            m_hinges[h] = child;
+            m_hingeClosed[h] = child->GetLocal().position;
+        }
+    }
+    RefPoint* open1 = mesh->FindRefPoint("HINGE1_OPENED");
+    RefPoint* open2 = mesh->FindRefPoint("HINGE2_OPENED");
+    if (open1 && open2) {
+        m_hingeOpen[0] = open1->GetPosition();
+        m_hingeOpen[1] = open2->GetPosition();
+        m_openKnown = true;
+    }
+}
+
+void StateLocation::UpdateHangarDoors(float dt) {
+    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    Game* game = Root::GetGame();
+    const float step = (time ? time->GetSpeed() : 1.0f) * dt;
+    BigShip* mothership = Mothership();
+    if (!mothership || !game) return;
+    if (!m_hinges[0] || !m_hinges[1]) FindHinges();
+    if (game->hangarDoorsOpenRequest) {
+        m_doorTimer = 0.0f;
+        m_doorsOpening = 1;
+        game->hangarDoorsOpenRequest = 0;
+        if (m_lastDoorSound != 1 && m_doorPosition == 0.0f) {
+            PlayDoorSound("hangar_open.wav", *mothership, false);
+            m_lastDoorSound = 1;
+        }
+    } else {
+        HangarImplementation* traffic = mothership->GetHangar().GetImplementation();
+        if (!traffic || !traffic->IsGateBusy()) {
+            if (kDoorHoldSeconds > 1.0f / kDoorSpeed + m_doorTimer) {
+                m_doorTimer += step;
+            } else {
+                m_doorsOpening = 0;
+                if (m_lastDoorSound != 2 && m_doorPosition == 1.0f) {
+                    PlayDoorSound("hangar_close.wav", *mothership, true);
+                    m_lastDoorSound = 2;
+                }
+            }
+        }
+    }
+    if (!m_doorsOpening && m_doorPosition > 0.0f) {
+        m_doorPosition -= step * kDoorSpeed;
+        if (m_doorPosition < 0.0f) m_doorPosition = 0.0f;
+    } else if (m_doorsOpening && m_doorPosition < 1.0f) {
+        m_doorPosition += step * kDoorSpeed;
+        if (m_doorPosition >= 1.0f) {
+            m_doorPosition = 1.0f;
+            SetHangarDoorPosition(1.0f);
+            return;
+        }
+    }
+    SetHangarDoorPosition(m_doorPosition);
+}
+
+void StateLocation::SetHangarDoorPosition(float position) {
+    if (!m_hinges[0] || !m_hinges[1]) return;
+    for (int32_t h = 0; h < 2; ++h) {
+        const Vec3& closed = m_hingeClosed[h];
+        const Vec3 open = m_openKnown ? m_hingeOpen[h] : closed;
+        m_hinges[h]->SetPosition(Vec3(closed.x + (open.x - closed.x) * position,
+                                      closed.y + (open.y - closed.y) * position,
+                                      closed.z + (open.z - closed.z) * position));
+    }
 }
 
 namespace {

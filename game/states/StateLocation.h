@@ -1,35 +1,59 @@
 #pragma once
-// Entering a location (state 18) and the flight in it (state 19), as far as the game has locations yet.
-// Entering starts the game's objects on its first frame, reads the location's and the trade's texts and
-// brings the player's team back from the team storage when it was stored on leaving a location, then the
-// flight takes over (a game that cannot start goes back through the reset state 11). The flight leaves
-// through the reset state when the player returns to the menu or a saved game is to be loaded.
+// The flight in a location of a star system (state 19): the in-flight screen is open, time runs, the music
+// follows the battle, the game pauses on the first sight of an enemy when the profile asks for it, and the
+// mothership's hangar doors open around launches and dockings. It leaves through the reset state 11 for the
+// menu or a saved game (the whole world cleaned up), or through 12 for another location (only the location
+// cleaned up). Main thread only.
+#include "core/Vec3.h"
+#include "game/states/FlightSteps.h"
 #include "game/states/GameState.h"
 #include "world/GamePointer.h"
 
-class StatePresplashLocation final : public GameState {
-public:
-    int32_t GetId() const override { return STATE_PRESPLASHLOCATION; }
-    void OnProcessState(float dt) override;
-};
+class SceneNode;
 
 class StateLocation final : public GameState {
 public:
+    // Seconds the doors stay open after the last request once the gate is free, and the fraction of their
+    // travel per second of game time.
+    static constexpr float kDoorHoldSeconds = 4.0f;
+    static constexpr float kDoorSpeed = 0.5f;
+
     int32_t GetId() const override { return STATE_LOCATION; }
-    // The flight takes the mouse: its cursor is shown (a load hid it). The mothership's death is watched.
     void OnEnter() override;
     void OnProcessState(float dt) override;
-    // The mothership's watch goes.
     void OnLeave() override;
+
+    // The doors follow the requests of the mothership's hangar and move with game time.
+    void UpdateHangarDoors(float dt);
+    // Both hinges (when known) at the fraction of the way from closed to open.
+    void SetHangarDoorPosition(float position);
+    // The watch is not saved: it goes before a save and is made again on the next frame.
+    void OnBeforeSave() override;
 
     // A died trigger on the player's mothership with the handler that silences every trigger and runs
     // "MotherShipDeadAction"; the previous pair goes first. 1 when set up; 0 without a mothership or when
     // the trigger or the handler cannot be made (logged).
     int32_t InitMothershipDeadTrigger();
 
+    float GetDoorPosition() const { return m_doorPosition; }
+    int32_t GetLastDoorSound() const { return m_lastDoorSound; }
+
 private:
     void ReleaseMothershipDeadTrigger();
+    // Finds the hinge nodes and their open positions on the mothership's mesh.
+    void FindHinges();
 
     GamePointer m_mothershipTrigger;
     GamePointer m_mothershipHandler;
+    int32_t m_triggerReady = 0;
+    flight::EnemyWatch m_enemies;
+    flight::BattleMusic m_music;
+    int32_t m_lastDoorSound = 0;  // 1 the opening sound played, 2 the closing one
+    int32_t m_doorsOpening = 0;
+    float m_doorTimer = 0.0f;
+    float m_doorPosition = 0.0f;
+    SceneNode* m_hinges[2] = {nullptr, nullptr};
+    Vec3 m_hingeClosed[2];
+    Vec3 m_hingeOpen[2];
+    bool m_openKnown = false;
 };

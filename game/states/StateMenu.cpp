@@ -43,6 +43,7 @@ void StartMenuMusic() {
 void StateMenu::InitMenuScene() {
     // A game's end takes its location's sky away; the menu has the start sky behind it again.
     if (g_World && !g_World->GetSkyBox()) g_World->InitSky(World::kStartEnvironment);
+    if (Game* game = Root::GetGame()) game->UnparkCamera();
     if (Root::GetScriptDispatcher()) ExecuteScriptFile("DATA\\Scripts\\MapInitialization.script");
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->DeleteSplashScreen();
 }

@@ -4,7 +4,10 @@
 #include "core/Root.h"
 #include "game/Game.h"
 #include "media/VideoPlayer.h"
+#include "mission/QuestManager2.h"
 #include "modules/TradeSystem.h"
+#include "world/LocationManager.h"
+#include "world/PortalManager.h"
 
 namespace {
 
@@ -43,11 +46,7 @@ String EndingVideoList::Select(int32_t index) {
 }
 
 void StateEndingMovie::OnEnter() {
-    Game* game = Root::GetGame();
-    VideoPlayer* player = Player();
-    if (!game) return;
-    const String video = game->endings.Select(game->endingIndex);
-    if (player && !video.IsEmpty()) player->Play(video.Text());
+    if (Game* game = Root::GetGame()) game->PlayEndingVideo();
 }
 
 void StateEndingMovie::OnProcessState(float) {
@@ -65,6 +64,9 @@ void StateEndGameMovie::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game) return;
     game->returnToMenu = 1;
+    if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->Clear();
+    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
     if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
     game->SwitchState(STATE_RETURNTOMENU);
 }

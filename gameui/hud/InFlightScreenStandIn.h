@@ -10,9 +10,10 @@ public:
     InFlightScreen* QueryInFlightScreen() override { return this; }
     void SetHintText(const String& text) override { m_hint = text; }
     const String& GetHintText() const override { return m_hint; }
-    // The flight's own screen takes no interface state of its own.
+    // The flight's own screen takes no interface state of its own, and the game runs while it shows.
     void OnActivate() override {}
     void OnDeactivate() override {}
+    int32_t Show() override { return 1; }
 
 private:
     String m_hint;

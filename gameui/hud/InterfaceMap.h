@@ -92,7 +92,13 @@ public:
 
     MapObject* GetRoot() const { return m_root; }
 
+    // The map view is shown while the map is open.
+    void Open() { m_open = 1; }
+    void Close() { m_open = 0; }
+    int32_t IsOpen() const { return m_open; }
+
 private:
     MapObject* m_root;  // owned
     int32_t m_nextId = 1;
+    int32_t m_open = 0;
 };

@@ -25,10 +25,10 @@ std::string PilotLine(const std::vector<std::string>& lines, const std::string& 
 
 // A new game enters the demo location with the player's fleet of the team script, docked in the carrier:
 // the hero's fighter in a flight of its own, Raven leading Korsar in the wing. A docked wingman acts as its
-// leader does; the carrier's launch order reaches each fighter's AI as it leaves the hangar. The interface's
-// order sends the player's flights to the mothership: each flight's leader takes it, the wingman keeps its
-// own order and the mothership's pilot, whose flight is not sent, keeps standing. The stored world brings
-// every AI back as it was.
+// leader does; the carrier's launch order reaches each fighter's AI as it leaves the hangar. Entering the
+// location split the wing into single-ship flights, so the interface's order that sends the player's flights
+// to the mothership reaches each fighter, while the mothership's pilot, whose flight is not sent, keeps
+// standing. The stored world brings every AI back as it was.
 TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunAutomated(folder,
@@ -37,7 +37,7 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
                               "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                               "30 !click 150 210\n45 !click 340 364\n"
                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                              "84 !pilots\n"
+                              "98 !pilots\n"
                               "150 !pilots\n"
                               "151 !action A_GOTOHANGAR_ALL\n"
                               "155 !pilots\n"
@@ -47,7 +47,7 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     ASSERT_FALSE(LinesStarting(lines, "(INFO) Automation: AI of pilot '").empty());
-    const char* const frames[] = {"Automation: frame 84", "Automation: frame 150", "Automation: frame 155",
+    const char* const frames[] = {"Automation: frame 98", "Automation: frame 150", "Automation: frame 155",
                                   "Automation: frame 158"};
     std::vector<std::vector<std::string>> rounds(4);
     int round = -1;
@@ -68,7 +68,7 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     } expected[] = {
         {"Hero", launched, launched, docking},
         {"Raven", standing, launched, docking},
-        {"Korsar", "ai 'ActLikeMe\\no_sub_task_defined'", launched, launched},
+        {"Korsar", "ai 'ActLikeMe\\no_sub_task_defined'", launched, docking},
         {"BasePilot1", standing, standing, standing},
     };
     for (const auto& e : expected) {

@@ -467,8 +467,8 @@ TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersG
 // middle still shows the sky.
 TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
     ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
-                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n70 runscript \"DemoFlyby()\"\n"
-                                  "105 !screenshot movie.png\n"));
+                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n95 runscript \"DemoFlyby()\"\n"
+                                  "130 !screenshot movie.png\n"));
     const std::vector<uint8_t> movie = Screenshot("movie.png");
     ASSERT_FALSE(movie.empty());
     const auto dark = [&movie](size_t top, size_t bottom) {

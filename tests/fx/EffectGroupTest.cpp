@@ -85,6 +85,19 @@ TEST_F(EffectGroupTest, OtherNamesAreFlashSetsSizedToTheTarget) {
     EXPECT_EQ(0, none->GetChildCount());
 }
 
+// A burning hull's flames: the group under the node holds the file's flashes, and the request is recorded.
+TEST_F(EffectGroupTest, FlamesByFileNameAreAGroupOfFlashesOnTheNode) {
+    WritePfx("explosion", "flame.efl", "[ExplosionFlashes]\nbaseFlashSize=2\n");
+    MakeTarget(30.0f);
+    EffectCache::ResetRequests();
+    SceneNode* group = CreateEffectByFile("flame.efl", target, 4, 1.0f, 3.0f);
+    ASSERT_NE(nullptr, dynamic_cast<EffectGroupNode*>(group));
+    EXPECT_EQ(target, group->GetParent());
+    EXPECT_EQ(4, group->GetChildCount());
+    ASSERT_EQ(1u, EffectCache::Requests().size());
+    EXPECT_STREQ("flame.efl", EffectCache::Requests()[0].file.Text());
+}
+
 TEST_F(EffectGroupTest, TheSelectionRingAndItsSweep) {
     for (float radius : {40.0f, 4.0f}) {
         SelectionMark mark;

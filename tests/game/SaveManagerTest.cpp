@@ -2,12 +2,14 @@
 // state.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "SaveFixture.h"
 #include "core/FileStream.h"
 #include "core/VFS.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/states/StateLoadGame.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
@@ -67,8 +69,6 @@ protected:
 
 TEST_F(SaveManagerTest, ASaveLoadsBackIntoTheStateItWasMadeInWithTheSameWorld) {
     const auto before = Dump();
-    // Saved under the save window's pause: the frame that finishes the load moves no ship on.
-    game->BeginPause();
     ASSERT_EQ(1, saves->SaveGame(String("First flight"), 0));
     EXPECT_EQ(0, File("First flight.sav").find(Text("SAV") + Int32(7) + Text("First flight")));
     Root::GetConsole()->Execute(String("g_delete all"), 0, 0);
@@ -76,9 +76,10 @@ TEST_F(SaveManagerTest, ASaveLoadsBackIntoTheStateItWasMadeInWithTheSameWorld) {
     ASSERT_EQ(1, saves->StartLoadGame(String("First flight")));
     game->loadRequested = 1;
     game->SwitchState(STATE_RETURNTOMENU);
-    Frame();  // the reset state cleans the game up and hands over to the load state
+    // The states' steps alone: the flight entered runs at normal speed, and no frame moves a ship on.
+    game->GetCurrentState()->OnProcessState(0.0f);  // the reset state cleans up and hands over to the load
     EXPECT_EQ(STATE_LOADGAME, game->GetCurrentStateId());
-    Frame();
+    game->GetCurrentState()->OnProcessState(0.0f);
     EXPECT_EQ(STATE_LOCATION, game->GetCurrentStateId());
     EXPECT_EQ(1, game->loadedFromSave);
     EXPECT_EQ(0, game->loadRequested);
@@ -150,8 +151,10 @@ TEST_F(SaveManagerTest, AFailedSaveKeepsTheFileThatWasThere) {
     EXPECT_EQ(0, saves->SaveGame(String("other"), 0));
     EXPECT_FALSE(Has("other.sav"));
     // A file that cannot take the save's place (a read-only or full disk, here a folder in its way): the
-    // player's error box has its line in the log.
+    // player's error box has its line in the log. Leaving the flight cleaned its location up; entering one
+    // starts the game's objects again.
     game->SwitchState(STATE_LOCATION);
+    ASSERT_EQ(1, game->InitGame());
     files.Write(std::string(kFolder) + "blocked.sav/inside", "x");
     {
         testsupport::LogCapture log;
@@ -221,7 +224,8 @@ TEST_F(SaveManagerTest, ADamagedBodyIsRefusedAndTheWorldStays) {
         Bytes file;
         int result;
     } cases[] = {
-        {"station block", station + Int32(3) + "abc", 1},
+        {"station block that holds no team", station + Int32(3) + "abc", 0},
+        {"station block without the aftermath", station + Int32(0), 0},
         {"station block negative", station + Int32(-1), 0},
         {"station block beyond the file", station + Int32(1 << 30) + "abc", 0},
         {"flight without its tag", Header(Text("SAV"), 7, STATE_LOCATION, 0) + Text("FullStorag"), 0},
@@ -235,6 +239,36 @@ TEST_F(SaveManagerTest, ADamagedBodyIsRefusedAndTheWorldStays) {
         saves->CloseLoadGame();
         EXPECT_EQ(before, Dump());
     }
+}
+
+// A save between missions holds the player's team and the aftermath record, and brings both back.
+TEST_F(SaveManagerTest, ASaveBetweenMissionsKeepsTheTeamAndTheAftermathRecord) {
+    // The station is reached from a load, which starts the game's objects and the player first.
+    game->SwitchState(STATE_INTERMISSION);
+    ASSERT_EQ(1, game->InitGame());
+    game->aftermath.block[AftermathInfo::kHighestMissionValue] = 4;
+    game->aftermath.endPoints = {{"Hero", 3.0f}};
+    testsupport::LogCapture log;
+    ASSERT_EQ(1, saves->SaveGame(String("Station"), 0)) << log.Text();
+    const Bytes file = File("Station.sav");
+    const size_t team = file.find(Int32(TeamStorage::kStartSignature));
+    ASSERT_NE(Bytes::npos, team);
+    int32_t count = 0;
+    std::memcpy(&count, file.data() + team - 4, 4);
+    const size_t record = team + static_cast<size_t>(count);
+    EXPECT_EQ(Int32(TeamStorage::kEndSignature), file.substr(record - 4, 4));
+    EXPECT_EQ(Int32(4), file.substr(record + 4 * AftermathInfo::kHighestMissionValue, 4));
+    EXPECT_EQ(Int32(1) + Text("Hero"), file.substr(record + 72, 12));
+
+    // The load starts a new game's objects (a player without a team) before it reads the block.
+    game->aftermath = AftermathInfo();
+    teams->Clear();
+    teams->CreatePlayer();
+    ASSERT_EQ(1, saves->StartLoadGame(String("Station")));
+    ASSERT_EQ(1, saves->FinishLoadGame()) << log.Text();
+    EXPECT_EQ(4, game->aftermath.block[AftermathInfo::kHighestMissionValue]);
+    EXPECT_EQ(1u, game->aftermath.endPoints.count("Hero"));
+    EXPECT_NE(nullptr, teams->GetPlayer());
 }
 
 // The program's GUI host as far as the load's box needs it: the box's input state on the interface's stack.
@@ -322,7 +356,8 @@ TEST_F(SaveManagerTest, EnteringALocationLeadsToAFlightThatSavesAndLeavesWhenAsk
     game->CleanupGameWorld();
     game->SwitchState(STATE_PRESPLASHLOCATION);
     EXPECT_EQ(0, saves->SaveGame(String("entering"), 0)) << "no save while the location loads";
-    Frame();
+    // The loading screen shows for a few frames and 0.3 seconds before the location loads.
+    for (int i = 0; i < 30 && game->GetCurrentStateId() == STATE_PRESPLASHLOCATION; ++i) Frame();
     ASSERT_EQ(STATE_LOCATION, game->GetCurrentStateId());
     ASSERT_NE(nullptr, game->GetGameManager());
     EXPECT_EQ(1, saves->SaveGame(String("flying"), 0));

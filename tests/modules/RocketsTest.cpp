@@ -19,6 +19,7 @@
 #include "modules/ModuleManager.h"
 #include "modules/RocketModule.h"
 #include "support/LogCapture.h"
+#include "world/FlightLink.h"
 #include "world/PilotSkills.h"
 
 namespace {
@@ -205,6 +206,39 @@ TEST_F(RocketsTest, LaunchersLockOnForTheirSeekingTimeThenLaunchAndReload) {
         EXPECT_NE(nullptr, rocket->GetDetonator());
         ResetLayers();
     }
+}
+
+// The flight that hears its ships' messages.
+class RecordingFlight final : public FlightLink {
+public:
+    void PostShipMessage(int32_t kind, ShipCarcass* ship) override { messages.emplace_back(kind, ship); }
+    uint32_t GetFlightColour() override { return 0; }
+    int32_t IsPlayerTeam() override { return 0; }
+    int32_t IsSeenByPlayer() override { return 1; }
+    int32_t HasGroup() override { return 0; }
+    int32_t GroupSees(const ShipCarcass&) override { return 1; }
+    std::vector<std::pair<int32_t, ShipCarcass*>> messages;
+};
+
+// The launch that empties the magazine tells the ship's flight that its equipment changed; the others not.
+TEST_F(RocketsTest, TheLaunchThatEmptiesTheMagazineTellsTheFlight) {
+    Corvette* target = ArmedShip({0.0f, 0.0f, 100.0f}, nullptr);
+    RocketModule* launcher = MakeLauncher("simple");
+    TestPilot* pilot = MakePilot();
+    Corvette* ship = ArmedShip(Vec3::Zero, nullptr, true, pilot);
+    ASSERT_EQ(1, ShipCarcass::AttachModule(launcher, ship, "", 0, 0));
+    launcher->SetTarget(target, 1, 0);
+    RecordingFlight flight;
+    pilot->flight = &flight;
+    launcher->SetRocketCount(2);
+    RunUntil(30, kStep, [&] { return launcher->GetRocketCount() == 1; });
+    ASSERT_EQ(1, launcher->GetRocketCount());
+    EXPECT_TRUE(flight.messages.empty());
+    RunUntil(300, kStep, [&] { return launcher->GetRocketCount() == 0; });
+    ASSERT_EQ(0, launcher->GetRocketCount());
+    using Message = std::pair<int32_t, ShipCarcass*>;
+    EXPECT_EQ(std::vector<Message>{Message(FlightLink::kMessageEquipmentChanged, ship)}, flight.messages);
+    pilot->flight = nullptr;
 }
 
 TEST_F(RocketsTest, ALaunchBlockedByAShipWaitsForAClearPath) {

@@ -33,8 +33,10 @@ public:
     int32_t HasActivePerk(const char* name) override { return perks.count(name) ? 1 : 0; }
     int32_t IsJinxedOrHacked() const override { return 0; }
     int32_t IsFearless() override { return 0; }
+    FlightLink* GetFlightLink() override { return flight; }
 
     float gunnery = 0.0f;
+    FlightLink* flight = nullptr;
     std::set<std::string> perks;
 };
 

@@ -6,7 +6,10 @@
 
 #include "MeshFixture.h"
 #include "render/Box3.h"
+#include "render/Camera.h"
 #include "render/MeshObject.h"
+#include "render/SceneRoot.h"
+#include "render/SpriteProjection.h"
 #include "render/ViewFrustum.h"
 
 namespace {
@@ -168,6 +171,37 @@ TEST_F(MeshQueriesTest, TheLocalBoxJoinsTheSubMeshBoxes) {
     EXPECT_EQ(2.0f, mesh.GetLocalBox().centre.z);
     EXPECT_EQ(2.0f, mesh.GetLocalBox().halfExtents.z);
     EXPECT_EQ(0.5f, mesh.GetLocalBox().halfExtents.x);
+}
+
+}  // namespace
+
+namespace {
+
+// A marked mesh's part spheres hide a point from the scene's camera; the point's own radius keeps its object
+// from hiding it, and a point out of view is hidden.
+TEST_F(MeshQueriesTest, AMeshBetweenThePointAndTheCameraHidesIt) {
+    WriteMesh("parts", TwoParts());
+    SceneRoot scene;
+    Camera* camera = scene.GetActiveCamera();
+    camera->SetPosition({0.0f, 0.0f, -10.0f});
+    camera->SetRotation(Quaternion::Identity);
+    camera->Render(1.0f);
+    MeshObject mesh("parts");
+    mesh.SetVisibleMark(1);
+    const struct {
+        Vec3 point;
+        float radius;
+        int32_t visible;
+    } cases[] = {
+        {{15.0f, 0.0f, 20.0f}, 0.0f, 0},  // behind the part sphere at x = 5
+        {{0.0f, 0.0f, 20.0f}, 0.0f, 1},   // between the part spheres
+        {{5.0f, 0.0f, 0.0f}, 2.0f, 1},    // the object's own sphere
+        {{0.0f, 0.0f, -20.0f}, 0.0f, 0},  // behind the camera
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.visible, IsPointVisible(c.point, c.radius)) << c.point.x << " " << c.point.z;
+    mesh.SetVisibleMark(0);
+    EXPECT_EQ(1, IsPointVisible({15.0f, 0.0f, 20.0f}, 0.0f)) << "an unmarked mesh hides nothing";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "world/CollisionInfo.h"
 #include "world/CommandPort.h"
+#include "world/RocketCarcass.h"
 
 namespace {
 
@@ -73,7 +74,8 @@ TEST_F(ShipCombatTest, LaserDissipatorsCompound) {
     EXPECT_EQ(15.0f, ship->GetEnergy()) << "other kinds in full";
 }
 
-// Without perks a hit from a piloted ship is critical (five times the damage) when rand() % 100 is 0.
+// Without perks a hit from a piloted ship, or from a rocket a pilot launched, is critical (five times the
+// damage) when rand() % 100 is 0.
 TEST_F(ShipCombatTest, HitsFromAPilotedShipAreSometimesCritical) {
     Corvette* attacker = MakeShip();
     Corvette* ship = MakeShip();
@@ -91,10 +93,18 @@ TEST_F(ShipCombatTest, HitsFromAPilotedShipAreSometimesCritical) {
         return count;
     };
     EXPECT_EQ(0, criticals()) << "no attacking pilot";
-    SeatPilot(*attacker);
+    GameObject* pilot = SeatPilot(*attacker);
     const int32_t count = criticals();
     EXPECT_GE(count, 5);
     EXPECT_LE(count, 50);
+
+    auto* rocket = new RocketCarcass();
+    rocket->GenerateUniqID();
+    rocket->SetParts(nullptr, nullptr, pilot);
+    hit.source = rocket;
+    const int32_t byRocket = criticals();
+    EXPECT_GE(byRocket, 5) << "the rocket's pilot";
+    EXPECT_LE(byRocket, 50);
 }
 
 TEST_F(ShipCombatTest, BeingShotAtIsAnswered) {

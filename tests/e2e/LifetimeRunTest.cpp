@@ -1,0 +1,100 @@
+// A game's life in the running program: a level named on the command line loads through the loading state
+// into the level flight and back to the menu, from where a new game reaches its first location with the
+// world's camera back in place; a developer start runs its hooks and flies the test flight.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/LogCapture.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void SetMainIni(const testsupport::TempDir& folder, const std::string& from, const std::string& to) {
+    std::string text = folder.Read("main.ini");
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    folder.Write("main.ini", text.replace(at, from.size(), to));
+}
+
+std::vector<std::string> RunGame(const testsupport::TempDir& folder, const std::string& script,
+                                 const std::vector<std::string>& arguments = {}) {
+    folder.Write("automation.txt", script);
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    EXPECT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments, {}));
+    return testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+}
+
+// The "!state" line logged at the frame.
+std::string StateAt(const std::vector<std::string>& lines, int frame) {
+    const std::string mark = "(INFO) Automation: frame " + std::to_string(frame) + ": !state";
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i] == mark) return lines[i + 1];
+    return "no state line at frame " + std::to_string(frame);
+}
+
+TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    SetMainIni(folder, "DebugMode=0", "DebugMode=1");
+    // The level of the command line is loaded from the menu behind the intro; the menu's "exit_to_menu" ends
+    // it. New game, OK in the difficulty window, Escape ends the opening movie.
+    const std::vector<std::string> lines =
+        RunGame(folder,
+                "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                "6 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
+                "60 !click 150 210\n75 !click 340 364\n90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
+                "92 !state\n130 !state\n",
+                {"-loadlevel:demo_level"});
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    const struct {
+        int frame;
+        const char* state;
+    } expected[] = {
+        // Loading, with no input.
+        {6, "Automation: state 10 time mode 0 window 0 interface state 4"},
+        // The level flight with its in-flight screen and its world.
+        {40, "Automation: state 5 time mode 1 window 22 interface state"},
+        // Back in the menu: the game's world gone and its camera out of sight.
+        {45,
+         "Automation: state 3 time mode 1 window 24 interface state 6 world manager 0 level '' camera "
+         "height -100000"},
+        // The location loads, with no input.
+        {92, "Automation: state 18 time mode 0 window 0 interface state 4"},
+        // The location's flight runs and sees its world again.
+        {130, "Automation: state 19 time mode 1 window 22"},
+    };
+    for (const auto& e : expected) {
+        const std::string state = StateAt(lines, e.frame);
+        EXPECT_NE(std::string::npos, state.find(e.state)) << state;
+    }
+    EXPECT_NE(std::string::npos, StateAt(lines, 40).find("level 'demo_level'"));
+    EXPECT_EQ(std::string::npos, StateAt(lines, 130).find("height -100000"));
+    // The level's start function placed its raider.
+    bool raider = false;
+    for (const std::string& line : lines) raider = raider || line.find("demo_corvette") != std::string::npos;
+    EXPECT_TRUE(raider);
+}
+
+TEST(LifetimeRunTest, ADeveloperStartReportsTheMeshesAndFliesTheTestFlight) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    SetMainIni(folder, "StartGame=1", "StartGame=0");
+    folder.Write("DATA/AI/AItests.ini", "[Ship measures]\nmeasure=1\n");
+    const std::vector<std::string> lines = RunGame(folder, "1 !fixedstep 0.0333333\n20 !state\n");
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    const std::string state = StateAt(lines, 20);
+    EXPECT_NE(std::string::npos, state.find("Automation: state 4 ")) << state;
+    const std::string report = folder.Read("shipTTX.txt");
+    // One line per mesh, the name padded to 20 characters and four figures of 10 each.
+    ASSERT_FALSE(report.empty());
+    const std::string first = report.substr(0, report.find('\n'));
+    EXPECT_EQ(' ', first[19]) << first;
+    EXPECT_EQ(" size ", first.substr(20, 6)) << first;
+    EXPECT_NE(std::string::npos, first.find(" max mass ")) << first;
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The states of a game's life: the loading states' steps and failure roads, the level flight's automatic save
+// and the station's rules, on a started game with the world's managers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SaveFixture.h"
+#include "core/MainINI.h"
+#include "crew/GamePlayer.h"
+#include "game/states/LoadingStates.h"
+#include "game/states/StateInterMission.h"
+#include "game/states/StateLevel.h"
+#include "gameui/hud/InterfaceStates.h"
+#include "gui/GUIApplication.h"
+
+namespace {
+
+class LifetimeStatesTest : public testsupport::SaveFixture {
+protected:
+    void WriteFiles() override {
+        SaveFixture::WriteFiles();
+        files.Write(
+            "DATA/LocData/English/standart.loc",
+            "LOCALE_FILE\r\nFILETYPE STANDART\r\n#UI_Autosave = Autosave\r\n#Convoy = The convoy\r\n");
+    }
+    void Step(float dt, int frames = 1) {
+        for (int i = 0; i < frames; ++i) game->GetCurrentState()->OnProcessState(dt);
+    }
+    int32_t PresplashStep() {
+        return static_cast<StatePresplashLocation*>(game->GetCurrentState())->GetStep();
+    }
+};
+
+TEST_F(LifetimeStatesTest, ALocationLoadsOnlyAfterItsScreenShowedForLongEnough) {
+    game->SwitchState(STATE_PRESPLASHLOCATION);
+    EXPECT_EQ(1, g_EnteringLocation);
+    EXPECT_EQ(ISTATE_NOINPUT, States().GetTopKind());
+    Step(0.001f, 3);
+    EXPECT_EQ(4, PresplashStep());
+    // However short the frames, the wait is a fixed time.
+    Step(0.001f, 200);
+    EXPECT_EQ(4, PresplashStep());
+    Step(0.25f);
+    EXPECT_EQ(5, PresplashStep());
+    Step(0.001f);
+    EXPECT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+    EXPECT_EQ(0, g_EnteringLocation);
+    EXPECT_NE(ISTATE_NOINPUT, States().GetTopKind());
+    EXPECT_EQ(GAMEWINDOW_INFLIGHT, gameInterface->GetWindowStack().TopKind());
+}
+
+TEST_F(LifetimeStatesTest, ALevelThatCannotLoadGoesBackToTheMenuAndADeveloperStartFliesTheTestFlight) {
+    const struct {
+        int32_t startGame;
+        int32_t state;
+    } cases[] = {{1, STATE_RETURNTOMENU}, {0, STATE_TESTGAME}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.startGame);
+        settings->StartGame = item.startGame;
+        game->levelToLoad = String("no_such_level");
+        game->missionsPending = 1;
+        game->loadRequested = 1;
+        game->SwitchState(STATE_LOADLEVEL);
+        Step(0.03f, 4);
+        EXPECT_EQ(item.state, game->GetCurrentStateId());
+        if (item.startGame) {
+            EXPECT_EQ(0, game->missionsPending);
+            EXPECT_EQ(0, game->loadRequested);
+        }
+        game->SwitchState(STATE_MENU);
+        ASSERT_EQ(1, game->InitGame());
+    }
+}
+
+TEST_F(LifetimeStatesTest, TheLevelFlightSavesOnceWhenAMissionLedOnToIt) {
+    const struct {
+        int32_t nextLevel;
+        bool saved;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.nextLevel);
+        GamePlayer::s_lastMissionShortName = String("#Convoy");
+        game->aftermath.nextLevel = item.nextLevel;
+        game->SwitchState(STATE_LEVEL);
+        // As the level's loading state does before it hands over.
+        ASSERT_EQ(1, game->InitGame());
+        Step(0.03f, 2);
+        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave The convoy.sav"));
+        EXPECT_EQ(item.nextLevel ? 0 : 1, static_cast<StateLevel*>(game->GetCurrentState())->autosavePending);
+        game->SwitchState(STATE_MENU);
+    }
+}
+
+TEST_F(LifetimeStatesTest, TheStationGoesOnToTheNextLevelBeforeItsSaveAndToTheMenuWhenAsked) {
+    const struct {
+        const char* what;
+        int32_t levelChange;
+        int32_t returnToMenu;
+        int32_t state;
+        bool saved;
+    } cases[] = {
+        {"a level named", 1, 0, STATE_LOADLEVEL, false},
+        {"back to the menu", 0, 1, STATE_RETURNTOMENU, false},
+        {"the owed save", 0, 0, STATE_INTERMISSION, true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        std::filesystem::remove(files.Folder().File("Profiles/Pia/Save/Autosave The convoy.sav"));
+        GamePlayer::s_lastMissionShortName = String("#Convoy");
+        g_CompletedMissionNumber = 3;
+        game->SwitchState(STATE_INTERMISSION);
+        ASSERT_EQ(1, game->InitGame());
+        game->levelToLoad = String("no_such_level");
+        game->levelChangePending = item.levelChange;
+        game->returnToMenu = item.returnToMenu;
+        Step(0.03f);
+        EXPECT_EQ(item.state, game->GetCurrentStateId());
+        EXPECT_EQ(item.saved, files.Exists("Profiles/Pia/Save/Autosave The convoy.sav"));
+        EXPECT_EQ(item.saved ? -1 : 3, g_CompletedMissionNumber);
+        game->levelChangePending = 0;
+        game->SwitchState(STATE_MENU);
+    }
+    g_CompletedMissionNumber = -1;
+}
+
+}  // namespace

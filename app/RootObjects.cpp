@@ -20,6 +20,7 @@
 #include "crew/actions/Catalog.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
+#include "fx/FxAnswers.h"
 #include "game/Game.h"
 #include "game/GameHosts.h"
 #include "game/LocalizationManager.h"
@@ -51,6 +52,7 @@
 #include "world/CollisionManager.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
+#include "world/WorldAnswers.h"
 
 namespace {
 
@@ -132,6 +134,8 @@ void Root::InitObjects() {
     HiResTimer::Start();
     g_VFS = VFS::Instance();
     ShipFlight::InitCachedNames();
+    InstallFxAnswers();
+    InstallWorldAnswers();
     InstallModuleAnswers();
     InstallCrewAnswers();
     InstallMissionAnswers();
@@ -249,6 +253,8 @@ void Root::ReleaseObjects() {
     RemoveMissionAnswers();
     RemoveCrewAnswers();
     RemoveModuleAnswers();
+    RemoveWorldAnswers();
+    RemoveFxAnswers();
     ShipFlight::ReleaseCachedNames();
     HashStringCache::ReleaseWhenEmpty();
 

@@ -5,7 +5,6 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
-#include "core/UniqID.h"
 #include "crew/CrewAnswers.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
@@ -13,9 +12,6 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
-#include "fx/EffectSound.h"
-#include "fx/FxEngineEffects.h"
-#include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
@@ -39,13 +35,11 @@
 #include "media/MediaHost.h"
 #include "media/MouseControl.h"
 #include "media/MusicManager.h"
-#include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
 #include "mission/MissionAnswers.h"
 #include "modules/ModuleManager.h"
 #include "render/CameraMotion.h"
-#include "render/MeshObject.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
@@ -55,7 +49,6 @@
 #include "world/LocationManager.h"
 #include "world/NullCarcass.h"
 #include "world/ShipCarcass.h"
-#include "world/ShipShotWorld.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -70,14 +63,6 @@ const char* const kPreloadedSounds[] = {
     "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
 };
 const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
-
-// The effects' sounds (explosions, shots): 3D sounds through the sound manager, none while a station or base
-// window holds the game's sounds back.
-int32_t PlayEffectSoundInGame(const char* name, const Vec3& position, float volume) {
-    const SoundControlActive* control = Root::GetSoundControlActive();
-    if (control && control->fields[0]) return 0;
-    return PlaySound3DAt(name, position, volume);
-}
 
 class GameWorldHost final : public WorldHost {
 public:
@@ -414,7 +399,6 @@ private:
 GameWorldHost g_worldHost;
 GameScreensHost g_screensHost;
 GameWorldHooks g_worldHooks;
-ShipShotWorld g_shotWorld;
 GameCrewHooks g_crewHooks;
 GameMediaHost g_mediaHost;
 
@@ -429,13 +413,11 @@ std::unique_ptr<IState> CreateEditorState(int32_t kind) {
 void InstallGameHosts() {
     World::SetHost(&g_worldHost);
     SetMediaHost(&g_mediaHost);
-    UniqID::SetRemapTableSource([]() -> UniqIDRemapTable* { return Root::GetLocationManager(); });
     LocationHost::Install(&GetGameLocationHost());
     CameraMotion::SetMapCameraQuery([]() -> int32_t {
         const GameInterface* ui = Root::GetGameInterface();
         return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
     });
-    MeshObject::SetEngineEffects(GetFxEngineEffects());
     SetInterfaceStateCreator(&CreateEditorState);
     GameUIHost::Install(&g_screensHost);
     SetGameWindowCreator(&CreateMenuWindow);
@@ -451,17 +433,13 @@ void InstallGameHosts() {
     CrewHooks::Install(&g_crewHooks);
     InstallCarrierHosts();
     InstallMovieHosts();
-    ProjectileManager::SetShotWorld(&g_shotWorld);
-    SetEffectSoundPlayer(&PlayEffectSoundInGame);
 }
 
 void RemoveGameHosts() {
     World::SetHost(nullptr);
     SetMediaHost(nullptr);
-    UniqID::SetRemapTableSource(nullptr);
     LocationHost::Install(nullptr);
     CameraMotion::SetMapCameraQuery(nullptr);
-    MeshObject::SetEngineEffects(nullptr);
     SetInterfaceStateCreator(nullptr);
     GameUIHost::Install(nullptr);
     SetGameWindowCreator(nullptr);
@@ -471,6 +449,4 @@ void RemoveGameHosts() {
     CrewHooks::Install(nullptr);
     RemoveCarrierHosts();
     RemoveMovieHosts();
-    ProjectileManager::SetShotWorld(nullptr);
-    SetEffectSoundPlayer(nullptr);
 }

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "crew/CrewAnswers.h"
+#include "fx/FxAnswers.h"
 #include "game/GameHosts.h"
 #include "mission/MissionAnswers.h"
 #include "modules/ModuleAnswers.h"
+#include "world/WorldAnswers.h"
 
 namespace {
 
 class GameHostsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        InstallFxAnswers();
+        InstallWorldAnswers();
         InstallModuleAnswers();
         InstallCrewAnswers();
         InstallMissionAnswers();
@@ -22,6 +26,8 @@ public:
         RemoveMissionAnswers();
         RemoveCrewAnswers();
         RemoveModuleAnswers();
+        RemoveWorldAnswers();
+        RemoveFxAnswers();
     }
 };
 

@@ -26,6 +26,8 @@
 #include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceAnswers.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "media/BinkVideoCodec.h"
@@ -139,6 +141,8 @@ void Root::InitObjects() {
     InstallModuleAnswers();
     InstallCrewAnswers();
     InstallMissionAnswers();
+    InstallInterfaceAnswers();
+    InstallWindowAnswers();
     InstallGameHosts();
     GameAutomation::Install();
 
@@ -250,6 +254,8 @@ void Root::ReleaseObjects() {
     g_VFS = nullptr;
     GameAutomation::Remove();
     RemoveGameHosts();
+    RemoveWindowAnswers();
+    RemoveInterfaceAnswers();
     RemoveMissionAnswers();
     RemoveCrewAnswers();
     RemoveModuleAnswers();

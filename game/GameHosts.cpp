@@ -12,7 +12,6 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
-#include "fx/SpaceDust.h"
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
@@ -28,18 +27,11 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
+#include "gameui/hud/InterfaceAnswers.h"
 #include "gameui/hud/InterfaceMap.h"
-#include "gameui/windows/MenuWindows.h"
-#include "gui/GUIApplication.h"
-#include "media/Input.h"
 #include "media/MediaHost.h"
-#include "media/MouseControl.h"
-#include "media/MusicManager.h"
-#include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
-#include "mission/MissionAnswers.h"
 #include "modules/ModuleManager.h"
-#include "render/CameraMotion.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
@@ -56,97 +48,24 @@ namespace {
 // The game state of a location: the music follows the current quest there.
 constexpr int32_t kLocationState = 19;
 
-// The sounds every game uses, loaded at start-up so that their first play does not wait for the file.
-const char* const kPreloadedSounds[] = {
-    "GUI\\PM.wav",       "GUI\\PM1.wav",        "GUI\\Touch.wav",
-    "GUI\\Select.wav",   "s_fire_biggun1.wav",  "s_fire_smallgun1.wav",
-    "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
-};
-const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
-
-class GameWorldHost final : public WorldHost {
+// What the world asks of the game itself: the mesh its command line asks to show.
+class GameWorldHost final : public InterfaceWorldAnswers {
 public:
-    void LoadSounds() override {
-        SoundManager* sound = Root::GetSoundManager();
-        if (!sound) return;
-        sound->SetSoundLimits(8, 8);
-        for (const char* name : kPreloadedSounds)
-            if (SoundInstance* instance = sound->CreateSound(name, 1.0f))
-                sound->AddPreloadedInstance(instance);
-        for (const char* name : kPreloadedVoices)
-            if (SoundInstance* instance = sound->CreateSound(VoiceFilePath(name).Text(), 1.0f))
-                sound->AddPreloadedInstance(instance);
-        sound->SetApplyMode(1);
-        if (sound->GetDevice()) sound->SetDopplerFactor(0.0f);
-    }
-    int32_t InitGUI() override { return InitGUIApplication() ? 1 : 0; }
-    void BindGlobalActions() override {
-        if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->BindGlobalActions();
-    }
-    void ApplyWindowMode() override {
-        if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
-    }
     int32_t GetStartMesh(String& name) override {
         Game* game = Root::GetGame(Root::kOptional);
         if (!game || !game->GetOptions().Has("-loadmesh")) return 0;
         name = game->GetOptions().GetValue("-loadmesh");
         return 1;
     }
-    SceneNode* CreateSpaceDust() override {
-        auto* dust = new SpaceDust();
-        dust->Init(5.0f, 0.6f, 1.1f);
-        return dust;
-    }
-    void UpdateGUI(float timeStep) override {
-        if (GUIApplication* gui = Root::GetGUIApplication()) gui->Update(timeStep, -1.0f);
-    }
-    void ReadDebugKeys(int32_t& trace, int32_t& report) override {
-        Input* input = Root::GetInput(Root::kOptional);
-        if (!input) return;
-        if (!input->IsKeyDown(platform::KEY_LCONTROL, 0) && !input->IsKeyDown(platform::KEY_RCONTROL, 0))
-            return;
-        trace = input->GetKeyState(platform::KEY_SUBTRACT) == KEY_RELEASED ? 1 : 0;
-        report = input->GetKeyState(platform::KEY_MULTIPLY) == KEY_RELEASED ? 1 : 0;
-    }
-    int32_t CountSounds() override {
-        SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-        return sound ? sound->CreatedCount2D() + sound->CreatedCount3D() + sound->PlayingCount2D() +
-                           sound->PlayingCount3D()
-                     : 0;
-    }
-    int32_t CountMusicStreams() override {
-        SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-        MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
-        return music ? music->GetStreamCount() : -1;
-    }
 };
 
-// What the media ask of the game itself: its language, its state and level, its video windows; the crew
-// and the missions answer the pilots and the quest.
-class GameMediaHost final : public MissionMediaAnswers {
+// What the media ask of the game itself: its language, its state and level; the crew, the missions and the
+// interface answer the pilots, the quest and the video's state and window.
+class GameMediaHost final : public InterfaceMediaAnswers {
 public:
     String MakeLocalizedPath() override {
         LocalizationManager* localization = Root::GetLocalizationManager();
         return localization ? localization->MakeLocalizedPath() : String();
-    }
-    VideoTitleWindow* PushVideoState() override {
-        GameInterface* gameInterface = Root::GetGameInterface();
-        if (!gameInterface) return nullptr;
-        gameInterface->GetStateStack().Push(VideoPlayer::kVideoInterfaceState);
-        GUIGameWindow* top = gameInterface->GetWindowStack().Top();
-        return top && top->GetKind() == GAMEWINDOW_VIDEO ? dynamic_cast<VideoTitleWindow*>(top) : nullptr;
-    }
-    void PopVideoState() override {
-        GameInterface* gameInterface = Root::GetGameInterface();
-        if (gameInterface) gameInterface->GetStateStack().PopIfKind(VideoPlayer::kVideoInterfaceState);
-    }
-    int32_t IsTitleWindowOpen(VideoTitleWindow* window) override {
-        GameInterface* gameInterface = Root::GetGameInterface();
-        if (!gameInterface) return 0;
-        const GameWindowStack& windows = gameInterface->GetWindowStack();
-        for (int32_t i = 0; i < windows.GetCount(); ++i)
-            if (window && dynamic_cast<VideoTitleWindow*>(windows.GetAt(i)) == window) return 1;
-        return 0;
     }
 
 protected:
@@ -414,13 +333,8 @@ void InstallGameHosts() {
     World::SetHost(&g_worldHost);
     SetMediaHost(&g_mediaHost);
     LocationHost::Install(&GetGameLocationHost());
-    CameraMotion::SetMapCameraQuery([]() -> int32_t {
-        const GameInterface* ui = Root::GetGameInterface();
-        return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
-    });
     SetInterfaceStateCreator(&CreateEditorState);
     GameUIHost::Install(&g_screensHost);
-    SetGameWindowCreator(&CreateMenuWindow);
     SetVideoPlayerSource([]() -> VideoPlayer* {
         Game* game = Root::GetGame();
         return game ? game->GetVideoPlayer() : nullptr;
@@ -439,10 +353,8 @@ void RemoveGameHosts() {
     World::SetHost(nullptr);
     SetMediaHost(nullptr);
     LocationHost::Install(nullptr);
-    CameraMotion::SetMapCameraQuery(nullptr);
     SetInterfaceStateCreator(nullptr);
     GameUIHost::Install(nullptr);
-    SetGameWindowCreator(nullptr);
     SetVideoPlayerSource(nullptr);
     SetInterfaceMapSource(nullptr);
     WorldHooks::Install(nullptr);

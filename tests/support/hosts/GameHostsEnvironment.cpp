@@ -5,6 +5,8 @@
 #include "crew/CrewAnswers.h"
 #include "fx/FxAnswers.h"
 #include "game/GameHosts.h"
+#include "gameui/hud/InterfaceAnswers.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "mission/MissionAnswers.h"
 #include "modules/ModuleAnswers.h"
 #include "world/WorldAnswers.h"
@@ -19,10 +21,14 @@ public:
         InstallModuleAnswers();
         InstallCrewAnswers();
         InstallMissionAnswers();
+        InstallInterfaceAnswers();
+        InstallWindowAnswers();
         InstallGameHosts();
     }
     void TearDown() override {
         RemoveGameHosts();
+        RemoveWindowAnswers();
+        RemoveInterfaceAnswers();
         RemoveMissionAnswers();
         RemoveCrewAnswers();
         RemoveModuleAnswers();

@@ -49,6 +49,7 @@
 #include "render/MaterialManager.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
+#include "script/ScriptAnswers.h"
 #include "script/ScriptDispatcher.h"
 #include "world/AIParameters.h"
 #include "world/CollisionManager.h"
@@ -143,6 +144,7 @@ void Root::InitObjects() {
     InstallMissionAnswers();
     InstallInterfaceAnswers();
     InstallWindowAnswers();
+    InstallScriptAnswers();
     InstallGameHosts();
     GameAutomation::Install();
 
@@ -254,6 +256,7 @@ void Root::ReleaseObjects() {
     g_VFS = nullptr;
     GameAutomation::Remove();
     RemoveGameHosts();
+    RemoveScriptAnswers();
     RemoveWindowAnswers();
     RemoveInterfaceAnswers();
     RemoveMissionAnswers();

@@ -33,8 +33,7 @@
 #include "media/VideoPlayer.h"
 #include "modules/ModuleManager.h"
 #include "render/World.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptObjects.h"
+#include "script/ScriptAnswers.h"
 #include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/Inventory.h"
@@ -108,10 +107,10 @@ public:
     }
 };
 
-// What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts and the
-// in-flight game log.
+// What teams, groups, diplomacy and pilots ask of the game: its level, its texts and the in-flight game log;
+// the script bindings answer the scripts' part.
 // The game's new-start flag and its team storage answer here as they are built.
-class GameCrewHooks final : public CrewHooks {
+class GameCrewHooks final : public ScriptCrewAnswers {
 public:
     void EndMovie() override { EndGameMovie(); }
     void AbortMovie() override { AbortGameMovie(); }
@@ -120,15 +119,9 @@ public:
         return game ? game->GetCurrentLevelName() : String();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
-    int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
     TeamStorage* GetTeamStorage() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetTeamStorage() : nullptr;
-    }
-    void SetScriptPilotGlobal(const char* name, uint32_t id) override {
-        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
-        if (lua_State* state = scripts ? scripts->GetState() : nullptr)
-            ::SetScriptPilotGlobal(state, name, id);
     }
     int32_t IsShowInvisibleSet() const override { return g_ShowInvisible; }
     void AddGameLogMessage(const char* text) override {

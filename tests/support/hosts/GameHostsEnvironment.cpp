@@ -9,6 +9,7 @@
 #include "gameui/windows/WindowAnswers.h"
 #include "mission/MissionAnswers.h"
 #include "modules/ModuleAnswers.h"
+#include "script/ScriptAnswers.h"
 #include "world/WorldAnswers.h"
 
 namespace {
@@ -23,10 +24,12 @@ public:
         InstallMissionAnswers();
         InstallInterfaceAnswers();
         InstallWindowAnswers();
+        InstallScriptAnswers();
         InstallGameHosts();
     }
     void TearDown() override {
         RemoveGameHosts();
+        RemoveScriptAnswers();
         RemoveWindowAnswers();
         RemoveInterfaceAnswers();
         RemoveMissionAnswers();

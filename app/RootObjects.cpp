@@ -20,11 +20,14 @@
 #include "crew/actions/Catalog.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
+#include "fx/FxAnswers.h"
 #include "game/Game.h"
 #include "game/GameHosts.h"
 #include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceAnswers.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "media/BinkVideoCodec.h"
@@ -52,6 +55,7 @@
 #include "world/CollisionManager.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
+#include "world/WorldAnswers.h"
 
 namespace {
 
@@ -133,9 +137,13 @@ void Root::InitObjects() {
     HiResTimer::Start();
     g_VFS = VFS::Instance();
     ShipFlight::InitCachedNames();
+    InstallFxAnswers();
+    InstallWorldAnswers();
     InstallModuleAnswers();
     InstallCrewAnswers();
     InstallMissionAnswers();
+    InstallInterfaceAnswers();
+    InstallWindowAnswers();
     InstallScriptAnswers();
     InstallGameHosts();
     GameAutomation::Install();
@@ -249,9 +257,13 @@ void Root::ReleaseObjects() {
     GameAutomation::Remove();
     RemoveGameHosts();
     RemoveScriptAnswers();
+    RemoveWindowAnswers();
+    RemoveInterfaceAnswers();
     RemoveMissionAnswers();
     RemoveCrewAnswers();
     RemoveModuleAnswers();
+    RemoveWorldAnswers();
+    RemoveFxAnswers();
     ShipFlight::ReleaseCachedNames();
     HashStringCache::ReleaseWhenEmpty();
 

@@ -1,5 +1,6 @@
 #include "core/EventList.h"
 
+#include "core/Log.h"
 #include "core/Stream.h"
 
 namespace {
@@ -7,7 +8,11 @@ namespace {
 EventList::EventCreator g_eventCreator = nullptr;
 
 QuestEvent* CreateEvent() {
-    return g_eventCreator ? g_eventCreator() : nullptr;
+    if (g_eventCreator) return g_eventCreator();
+    // The quests' actions are the missions' to make; a list used before they installed their creator would
+    // otherwise lose its actions without a word.
+    LogError("EventList: no quest action can be made: no event creator is installed\n");
+    return nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
-#include "core/UniqID.h"
 #include "crew/CrewAnswers.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
@@ -13,10 +12,6 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
-#include "fx/EffectSound.h"
-#include "fx/FxEngineEffects.h"
-#include "fx/ProjectileManager.h"
-#include "fx/SpaceDust.h"
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
@@ -32,30 +27,19 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
+#include "gameui/hud/InterfaceAnswers.h"
 #include "gameui/hud/InterfaceMap.h"
-#include "gameui/windows/MenuWindows.h"
-#include "gui/GUIApplication.h"
-#include "media/Input.h"
 #include "media/MediaHost.h"
-#include "media/MouseControl.h"
-#include "media/MusicManager.h"
-#include "media/SoundControlActive.h"
-#include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
-#include "mission/MissionAnswers.h"
 #include "modules/ModuleManager.h"
-#include "render/CameraMotion.h"
-#include "render/MeshObject.h"
 #include "render/World.h"
-#include "script/ScriptDispatcher.h"
-#include "script/ScriptObjects.h"
+#include "script/ScriptAnswers.h"
 #include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/Inventory.h"
 #include "world/LocationManager.h"
 #include "world/NullCarcass.h"
 #include "world/ShipCarcass.h"
-#include "world/ShipShotWorld.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -63,105 +47,24 @@ namespace {
 // The game state of a location: the music follows the current quest there.
 constexpr int32_t kLocationState = 19;
 
-// The sounds every game uses, loaded at start-up so that their first play does not wait for the file.
-const char* const kPreloadedSounds[] = {
-    "GUI\\PM.wav",       "GUI\\PM1.wav",        "GUI\\Touch.wav",
-    "GUI\\Select.wav",   "s_fire_biggun1.wav",  "s_fire_smallgun1.wav",
-    "s_hit_biggun1.wav", "s_hit_smallgun1.wav", "s_rocket_launch.wav",
-};
-const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
-
-// The effects' sounds (explosions, shots): 3D sounds through the sound manager, none while a station or base
-// window holds the game's sounds back.
-int32_t PlayEffectSoundInGame(const char* name, const Vec3& position, float volume) {
-    const SoundControlActive* control = Root::GetSoundControlActive();
-    if (control && control->fields[0]) return 0;
-    return PlaySound3DAt(name, position, volume);
-}
-
-class GameWorldHost final : public WorldHost {
+// What the world asks of the game itself: the mesh its command line asks to show.
+class GameWorldHost final : public InterfaceWorldAnswers {
 public:
-    void LoadSounds() override {
-        SoundManager* sound = Root::GetSoundManager();
-        if (!sound) return;
-        sound->SetSoundLimits(8, 8);
-        for (const char* name : kPreloadedSounds)
-            if (SoundInstance* instance = sound->CreateSound(name, 1.0f))
-                sound->AddPreloadedInstance(instance);
-        for (const char* name : kPreloadedVoices)
-            if (SoundInstance* instance = sound->CreateSound(VoiceFilePath(name).Text(), 1.0f))
-                sound->AddPreloadedInstance(instance);
-        sound->SetApplyMode(1);
-        if (sound->GetDevice()) sound->SetDopplerFactor(0.0f);
-    }
-    int32_t InitGUI() override { return InitGUIApplication() ? 1 : 0; }
-    void BindGlobalActions() override {
-        if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->BindGlobalActions();
-    }
-    void ApplyWindowMode() override {
-        if (MouseControl* mouse = Root::GetMouseControl()) mouse->ApplyWindowMode();
-    }
     int32_t GetStartMesh(String& name) override {
         Game* game = Root::GetGame(Root::kOptional);
         if (!game || !game->GetOptions().Has("-loadmesh")) return 0;
         name = game->GetOptions().GetValue("-loadmesh");
         return 1;
     }
-    SceneNode* CreateSpaceDust() override {
-        auto* dust = new SpaceDust();
-        dust->Init(5.0f, 0.6f, 1.1f);
-        return dust;
-    }
-    void UpdateGUI(float timeStep) override {
-        if (GUIApplication* gui = Root::GetGUIApplication()) gui->Update(timeStep, -1.0f);
-    }
-    void ReadDebugKeys(int32_t& trace, int32_t& report) override {
-        Input* input = Root::GetInput(Root::kOptional);
-        if (!input) return;
-        if (!input->IsKeyDown(platform::KEY_LCONTROL, 0) && !input->IsKeyDown(platform::KEY_RCONTROL, 0))
-            return;
-        trace = input->GetKeyState(platform::KEY_SUBTRACT) == KEY_RELEASED ? 1 : 0;
-        report = input->GetKeyState(platform::KEY_MULTIPLY) == KEY_RELEASED ? 1 : 0;
-    }
-    int32_t CountSounds() override {
-        SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-        return sound ? sound->CreatedCount2D() + sound->CreatedCount3D() + sound->PlayingCount2D() +
-                           sound->PlayingCount3D()
-                     : 0;
-    }
-    int32_t CountMusicStreams() override {
-        SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-        MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
-        return music ? music->GetStreamCount() : -1;
-    }
 };
 
-// What the media ask of the game itself: its language, its state and level, its video windows; the crew
-// and the missions answer the pilots and the quest.
-class GameMediaHost final : public MissionMediaAnswers {
+// What the media ask of the game itself: its language, its state and level; the crew, the missions and the
+// interface answer the pilots, the quest and the video's state and window.
+class GameMediaHost final : public InterfaceMediaAnswers {
 public:
     String MakeLocalizedPath() override {
         LocalizationManager* localization = Root::GetLocalizationManager();
         return localization ? localization->MakeLocalizedPath() : String();
-    }
-    VideoTitleWindow* PushVideoState() override {
-        GameInterface* gameInterface = Root::GetGameInterface();
-        if (!gameInterface) return nullptr;
-        gameInterface->GetStateStack().Push(VideoPlayer::kVideoInterfaceState);
-        GUIGameWindow* top = gameInterface->GetWindowStack().Top();
-        return top && top->GetKind() == GAMEWINDOW_VIDEO ? dynamic_cast<VideoTitleWindow*>(top) : nullptr;
-    }
-    void PopVideoState() override {
-        GameInterface* gameInterface = Root::GetGameInterface();
-        if (gameInterface) gameInterface->GetStateStack().PopIfKind(VideoPlayer::kVideoInterfaceState);
-    }
-    int32_t IsTitleWindowOpen(VideoTitleWindow* window) override {
-        GameInterface* gameInterface = Root::GetGameInterface();
-        if (!gameInterface) return 0;
-        const GameWindowStack& windows = gameInterface->GetWindowStack();
-        for (int32_t i = 0; i < windows.GetCount(); ++i)
-            if (window && dynamic_cast<VideoTitleWindow*>(windows.GetAt(i)) == window) return 1;
-        return 0;
     }
 
 protected:
@@ -208,10 +111,10 @@ public:
     }
 };
 
-// What teams, groups, diplomacy and pilots ask of the game: its level, its texts, the scripts and the
-// in-flight game log.
+// What teams, groups, diplomacy and pilots ask of the game: its level, its texts and the in-flight game log;
+// the script bindings answer the scripts' part.
 // The game's new-start flag and its team storage answer here as they are built.
-class GameCrewHooks final : public CrewHooks {
+class GameCrewHooks final : public ScriptCrewAnswers {
 public:
     void EndMovie() override { EndGameMovie(); }
     void AbortMovie() override { AbortGameMovie(); }
@@ -220,15 +123,9 @@ public:
         return game ? game->GetCurrentLevelName() : String();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
-    int32_t ExecuteScriptFile(const char* path) override { return ::ExecuteScriptFile(path); }
     TeamStorage* GetTeamStorage() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetTeamStorage() : nullptr;
-    }
-    void SetScriptPilotGlobal(const char* name, uint32_t id) override {
-        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
-        if (lua_State* state = scripts ? scripts->GetState() : nullptr)
-            ::SetScriptPilotGlobal(state, name, id);
     }
     int32_t IsShowInvisibleSet() const override { return g_ShowInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override {
@@ -446,7 +343,6 @@ private:
 GameWorldHost g_worldHost;
 GameScreensHost g_screensHost;
 GameWorldHooks g_worldHooks;
-ShipShotWorld g_shotWorld;
 GameCrewHooks g_crewHooks;
 GameMediaHost g_mediaHost;
 
@@ -461,16 +357,9 @@ std::unique_ptr<IState> CreateEditorState(int32_t kind) {
 void InstallGameHosts() {
     World::SetHost(&g_worldHost);
     SetMediaHost(&g_mediaHost);
-    UniqID::SetRemapTableSource([]() -> UniqIDRemapTable* { return Root::GetLocationManager(); });
     LocationHost::Install(&GetGameLocationHost());
-    CameraMotion::SetMapCameraQuery([]() -> int32_t {
-        const GameInterface* ui = Root::GetGameInterface();
-        return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
-    });
-    MeshObject::SetEngineEffects(GetFxEngineEffects());
     SetInterfaceStateCreator(&CreateEditorState);
     GameUIHost::Install(&g_screensHost);
-    SetGameWindowCreator(&CreateMenuWindow);
     SetVideoPlayerSource([]() -> VideoPlayer* {
         Game* game = Root::GetGame();
         return game ? game->GetVideoPlayer() : nullptr;
@@ -483,26 +372,18 @@ void InstallGameHosts() {
     CrewHooks::Install(&g_crewHooks);
     InstallCarrierHosts();
     InstallMovieHosts();
-    ProjectileManager::SetShotWorld(&g_shotWorld);
-    SetEffectSoundPlayer(&PlayEffectSoundInGame);
 }
 
 void RemoveGameHosts() {
     World::SetHost(nullptr);
     SetMediaHost(nullptr);
-    UniqID::SetRemapTableSource(nullptr);
     LocationHost::Install(nullptr);
-    CameraMotion::SetMapCameraQuery(nullptr);
-    MeshObject::SetEngineEffects(nullptr);
     SetInterfaceStateCreator(nullptr);
     GameUIHost::Install(nullptr);
-    SetGameWindowCreator(nullptr);
     SetVideoPlayerSource(nullptr);
     SetInterfaceMapSource(nullptr);
     WorldHooks::Install(nullptr);
     CrewHooks::Install(nullptr);
     RemoveCarrierHosts();
     RemoveMovieHosts();
-    ProjectileManager::SetShotWorld(nullptr);
-    SetEffectSoundPlayer(nullptr);
 }

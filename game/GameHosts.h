@@ -1,12 +1,12 @@
 #pragma once
-// The game's side of the hooks and hosts through which the libraries below it reach up: the world's start-up
-// and frame (sounds, GUI, dust, debug keys), sound, music and video (language folder, music context, the
-// video's interface state, window and pilots), the interface state stack's editor states and video player,
-// the overlay map, the camera's map mode, the meshes' engine effects, the ships' pilot flights, the world
-// objects' texts, pause, groups and relations, the crew's level, texts and AI parameters, the quest lists'
-// current quest and the stored ids' location table. Each reaches its managers through Root when it is called.
-// The program installs them first thing at start-up and removes them last at shutdown; tests that run the
-// game's wiring install them too. Main thread only.
+// The game's side of the hooks and hosts through which the libraries below it reach up, on top of what those
+// libraries answer themselves: the command line's start mesh for the world; the language, state and level
+// for sound, music and video; the editor states and the video player for the interface states; the overlay
+// map; the location manager's game; the world objects' texts, pause and the player's lost ship; the crew's
+// level, texts, movies and state switches; the carriers' hangar doors; the movies' manager and time;
+// the screens' pause, states, profiles and saves. Each reaches its managers through Root when it is called.
+// The program installs them after every library's own answers and removes them first at shutdown; tests that
+// run the game's wiring install them too. Main thread only.
 
 // Installs every hook and host of the game.
 void InstallGameHosts();

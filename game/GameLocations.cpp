@@ -9,7 +9,7 @@
 #include "game/GameManager.h"
 #include "game/persist/GameStream.h"
 #include "modules/TradeSystem.h"
-#include "script/ScriptDispatcher.h"
+#include "script/ScriptAnswers.h"
 #include "world/LocationManager.h"
 
 namespace {
@@ -25,7 +25,7 @@ GameManager* WorldManager() {
     return game ? game->GetGameManager() : nullptr;
 }
 
-class GameLocationHost final : public LocationHost {
+class GameLocationHost final : public ScriptLocationAnswers {
 public:
     int32_t StoreLocation(OutputStream& stream) override {
         GameManager* manager = WorldManager();
@@ -38,11 +38,6 @@ public:
     }
 
     void ResetLocationForLoad() override { ::ResetLocationForLoad(); }
-
-    int32_t RunScriptFile(const char* path) override {
-        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
-        return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
-    }
 
     // A new game's team comes from its script, its fighters then docked in the mothership; otherwise the
     // player's team comes back from the team storage it went into on leaving the last location.

@@ -1,10 +1,10 @@
-// What camera movies ask of the game: its movie manager, its time mode, the overlay map and the interface
-// states.
+// What camera movies ask of the game: its movie manager and its time mode; the interface answers the overlay
+// map and the interface states.
 #include "game/MovieHosts.h"
 
 #include "core/Root.h"
 #include "game/Game.h"
-#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceAnswers.h"
 #include "mission/MovieHost.h"
 #include "mission/MovieManager.h"
 #include "world/BaseCarcass.h"
@@ -15,11 +15,7 @@ Game* CurrentGame() {
     return Root::GetGame(Root::kOptional);
 }
 
-GameInterface* Interface() {
-    return Root::GetGameInterface(Root::kOptional);
-}
-
-class GameMovieHost final : public MovieHost {
+class GameMovieHost final : public InterfaceMovieAnswers {
 public:
     MovieManager* GetMovieManager() const override {
         Game* game = CurrentGame();
@@ -31,28 +27,6 @@ public:
     }
     void SetTimeMode(int32_t mode) override {
         if (Game* game = CurrentGame()) game->SetTimeMode(mode);
-    }
-    int32_t IsMapShown() const override {
-        GameInterface* ui = Interface();
-        return ui && ui->GetCameraMode() == GameInterface::kMapCameraMode ? 1 : 0;
-    }
-    void ShowMap(int32_t show) override {
-        GameInterface* ui = Interface();
-        if (!ui) return;
-        if (show)
-            ui->SetCameraMode(GameInterface::kMapCameraMode);
-        else if (ui->GetCameraMode() == GameInterface::kMapCameraMode)
-            ui->SetCameraMode(0);
-    }
-    int32_t GetTopInterfaceState() const override {
-        GameInterface* ui = Interface();
-        return ui ? ui->GetStateStack().GetTopKind() : 0;
-    }
-    void PushInterfaceState(int32_t kind) override {
-        if (GameInterface* ui = Interface()) ui->GetStateStack().Push(kind);
-    }
-    void PopInterfaceState() override {
-        if (GameInterface* ui = Interface()) ui->GetStateStack().Pop();
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/Root.h"
 #include "mission/Trigger.h"
 #include "script/ScriptDispatcher.h"
+#include "script/ScriptObjects.h"
 
 namespace {
 
@@ -14,14 +15,34 @@ public:
     }
 };
 
+ScriptCrewAnswers g_crewAnswers;
+ScriptLocationAnswers g_locationAnswers;
 ScriptTriggerHooks g_triggerHooks;
 
 }  // namespace
 
+void ScriptCrewAnswers::SetScriptPilotGlobal(const char* name, uint32_t id) {
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    if (lua_State* state = scripts ? scripts->GetState() : nullptr) ::SetScriptPilotGlobal(state, name, id);
+}
+
+int32_t ScriptCrewAnswers::ExecuteScriptFile(const char* path) {
+    return ::ExecuteScriptFile(path);
+}
+
+int32_t ScriptLocationAnswers::RunScriptFile(const char* path) {
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    return scripts && scripts->GetState() ? ::ExecuteScriptFile(path) : 0;
+}
+
 void InstallScriptAnswers() {
+    CrewHooks::Install(&g_crewAnswers);
+    LocationHost::Install(&g_locationAnswers);
     TriggerHooks::Install(&g_triggerHooks);
 }
 
 void RemoveScriptAnswers() {
+    CrewHooks::Install(nullptr);
+    LocationHost::Install(nullptr);
     TriggerHooks::Install(nullptr);
 }

@@ -246,7 +246,7 @@ GameObject* LiveOrNull(GameObject* object) {
 }  // namespace
 
 GameObject* FindGameObjectWithUID(uint32_t id) {
-    LayerManager* manager = g_Root ? g_Root->g_LayerManager : nullptr;
+    LayerManager* manager = Root::GetLayerManager(Root::kOptional);
     return GameObjectIndex::Find(id, manager ? manager->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr, false);
 }
 

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "core/Log.h"
+#include "core/Seams.h"
 
 namespace {
 
 ScriptParam::Backend* g_backend = nullptr;
 std::set<std::string> g_reported;  // missing functions already reported
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("ScriptParam::SetBackend", [] { return g_backend != nullptr; });
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The menu and information windows by kind: the maker that the game installs into the window factory
+// The menu and information windows by kind: the maker that InstallWindowAnswers puts into the window factory
 // (SetGameWindowCreator). Main thread only.
 #include <cstdint>
 #include <memory>

@@ -110,7 +110,8 @@ TEST_F(RootObjectsTest, EverySeamIsAnsweredAfterStartUpAndOneLeftOnItsDefaultIsR
     // The program removes every answer again at its end; each seam's own source declared it.
     const std::vector<std::string> removed = Seams::Unanswered();
     for (const char* seam :
-         {"CrewHooks", "GameUIHost", "MovieHost", "World::SetHost", "UniqID::SetRemapTableSource"})
+         {"CrewHooks", "GameUIHost", "MovieHost", "World::SetHost", "UniqID::SetRemapTableSource",
+          "ScriptParam::SetBackend", "MeshObject::SetEngineEffects", "ProjectileManager::SetShotWorld"})
         EXPECT_NE(removed.end(), std::find(removed.begin(), removed.end(), seam)) << seam;
 }
 

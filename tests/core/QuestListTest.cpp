@@ -7,6 +7,7 @@
 #include "core/MemoryStream.h"
 #include "core/ScriptQuestList.h"
 #include "core/Stream.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -111,12 +112,16 @@ TEST_F(EventListTest, LoadStopsAtTheFirstFailure) {
     EXPECT_EQ(1, list.LoadState(good));
     EXPECT_EQ(2, list.GetCount());
 
-    // Without a creator no event can be made.
+    // Without a creator no event can be made, and each failure says why.
     EventList::SetEventCreator(nullptr);
+    testsupport::LogCapture log;
     EXPECT_EQ(0, list.Add("q", "l", "c"));
     MemoryStream again;
     saved.SaveState(again);
     EXPECT_EQ(0, list.LoadState(again));
+    const std::string missing =
+        "(ERROR) EventList: no quest action can be made: no event creator is installed";
+    EXPECT_EQ((std::vector<std::string>{missing, missing}), testsupport::UnstampedLines(log.Text()));
 }
 
 TEST_F(EventListTest, EmptyListLoadsAtOnce) {

@@ -12,7 +12,7 @@
 #include "crew/PilotManager.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
-#include "gameui/windows/MenuWindows.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "media/BinkVideoCodec.h"
 #include "media/BinkVideoTexture.h"
 #include "media/MediaHost.h"
@@ -104,7 +104,7 @@ protected:
     }
 
     void TearDown() override {
-        SetGameWindowCreator(&CreateMenuWindow);
+        InstallWindowAnswers();
         // The sound device goes before the managers that made sounds on it.
         if (root->g_SoundManager) root->g_SoundManager->Release();
         root.Release();

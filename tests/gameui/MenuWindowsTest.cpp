@@ -11,9 +11,9 @@
 #include "core/MainINI.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
-#include "gameui/windows/MenuWindows.h"
 #include "gameui/windows/OptionsWindow.h"
 #include "gameui/windows/TestWindow.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIFixture.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIProgressBar.h"
@@ -54,14 +54,14 @@ protected:
         });
         root.Set(&Root::g_SoundManager, &sound);
         GameUIHost::Install(&game);
-        SetGameWindowCreator(&CreateMenuWindow);
+        InstallWindowAnswers();
         gameInterface = std::make_unique<GameInterface>();
         root.Set(&Root::g_GameInterface, gameInterface.get());
     }
     void TearDown() override {
         gameInterface.reset();
         root->g_GameInterface = nullptr;
-        SetGameWindowCreator(nullptr);
+        RemoveWindowAnswers();
         GameUIHost::Install(nullptr);
         if (sound.IsInitialised()) sound.Release();
         root->g_SoundManager = nullptr;

@@ -9,8 +9,8 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceStates.h"
-#include "gameui/windows/MenuWindows.h"
 #include "gameui/windows/SaveLoadWindows.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIFixture.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIButton.h"
@@ -124,14 +124,14 @@ protected:
                   "[bt1]\nClass=GUIButton\nVisible=0\nWidth=20\nHeight=10\n"
                   "[bt2]\nClass=GUIButton\nVisible=0\nLeft=30\nWidth=20\nHeight=10\n");
         GameUIHost::Install(&game);
-        SetGameWindowCreator(&CreateMenuWindow);
+        InstallWindowAnswers();
         gameInterface = std::make_unique<GameInterface>();
         root.Set(&Root::g_GameInterface, gameInterface.get());
         for (const char* name : {"Newest", "Middle", "Oldest"}) game.saves.push_back(SavesHost::Entry(name));
     }
     void TearDown() override {
         gameInterface.reset();
-        SetGameWindowCreator(nullptr);
+        RemoveWindowAnswers();
         GameUIHost::Install(nullptr);
         GUIFixture::TearDown();
     }

@@ -1,5 +1,7 @@
 #include "crew/Perk.h"
 
+#include <cstring>
+
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/XML.h"
@@ -123,7 +125,11 @@ Perk* PerkDefines::FindPerk(const InternedString& name) const {
 }
 
 Perk* PerkDefines::FindPerkByString(const char* name) const {
-    return name && *name ? FindPerk(InternedString(name)) : nullptr;
+    // Compared as text: interning the name would make and drop an entry for every perk the pilot lacks.
+    if (!name || !*name) return nullptr;
+    for (const auto& perk : m_perks)
+        if (std::strcmp(perk->GetName().Text(), name) == 0) return perk.get();
+    return nullptr;
 }
 
 int32_t PerkDefines::AddPerk(const Perk& perk) {

@@ -17,6 +17,7 @@
 #include "world/BaseCarcass.h"
 #include "world/CollisionInfo.h"
 #include "world/KinematicCarcass.h"
+#include "world/SphereGrid.h"
 
 namespace {
 
@@ -83,10 +84,13 @@ bool HasCollisionVolumes(BaseCarcass& hull) {
     return mesh && mesh->GetWorldBoundingBox().GetCount() > 0;
 }
 
-// How far from a position the bound of a mesh, or of any mesh below it, reaches.
+// How far from a position the bound or a part sphere of a mesh, or of any mesh below it, reaches.
 float MeshReach(MeshObject& mesh, const Vec3& position) {
-    const Sphere& bound = mesh.GetWorldBoundingBox().bound;
-    float reach = Vec3::Length(bound.centre - position) + bound.radius;
+    const SphereSet& volume = mesh.GetWorldBoundingBox();
+    float reach = Vec3::Length(volume.bound.centre - position) + std::fabs(volume.bound.radius);
+    for (int32_t i = 0; i < volume.GetCount(); ++i)
+        reach =
+            std::max(reach, Vec3::Length(volume.At(i).centre - position) + std::fabs(volume.At(i).radius));
     for (int32_t i = 0; i < mesh.GetChildCount(); ++i) {
         SceneNode* child = mesh.GetChild(i);
         if (child->GetKind() == SceneNode::kKindMesh)
@@ -104,209 +108,85 @@ float ReachOf(BaseCarcass& hull) {
 
 }  // namespace
 
-// The hulls of LAYER_GAMECARCAS in the layer's order (their slots), each in the grid cell of its position.
-// During the pass only the hull being resolved moves; its cell is brought up to date once it is done, so
-// every other hull sits where it is and a query over the cells near a sphere misses none that could touch it.
+// The hulls of LAYER_GAMECARCAS in the layer's order (their slots), each in the grid as the sphere its meshes
+// reach. During the pass only the hull being resolved moves; its sphere is brought up to date once it is
+// done, so every other hull sits where it is and a query misses none that could touch it.
 struct CollisionManager::PassIndex {
     std::vector<BaseCarcass*> hulls;
-    std::vector<int64_t> cellOf;
-    std::unordered_map<int64_t, std::vector<int32_t>> cells;
-    float cellSize = 1.0f;
-    float maxReach = 0.0f;
+    SphereGrid grid;
+    std::vector<Sphere> spheres;
 
-    // The block of cells that holds every hull's position.
-    int32_t lowCell[3] = {0, 0, 0};
-    int32_t highCell[3] = {-1, -1, -1};
-    // Per slot, the last ray walk that tested it.
-    std::vector<uint32_t> seenBy;
-    uint32_t walk = 0;
-
-    static int32_t Cell(float value, float size) { return static_cast<int32_t>(std::floor(value / size)); }
-    static int64_t Key(int32_t x, int32_t y, int32_t z) {
-        return (static_cast<int64_t>(x & 0x1fffff) << 42) | (static_cast<int64_t>(y & 0x1fffff) << 21) |
-               static_cast<int64_t>(z & 0x1fffff);
-    }
-    int64_t KeyOf(const Vec3& p) const {
-        return Key(Cell(p.x, cellSize), Cell(p.y, cellSize), Cell(p.z, cellSize));
+    // The sphere that holds the hull's meshes, or its collision size; none (a negative radius) when deleted.
+    static Sphere SphereOf(BaseCarcass& hull) {
+        Sphere sphere;
+        sphere.centre = hull.GetPosition();
+        sphere.radius = hull.IsDeleted() ? -1.0f : ReachOf(hull);
+        return sphere;
     }
 
-    explicit PassIndex(Layer& layer) {
+    void Build(Layer& layer) {
+        hulls.clear();
+        spheres.clear();
         LayerIterator walk(&layer);
-        while (LayerObject* member = walk.Next()) hulls.push_back(static_cast<BaseCarcass*>(member));
-        std::vector<Vec3> positions(hulls.size());
-        for (size_t i = 0; i < hulls.size(); ++i) {
-            if (!hulls[i]->GetMesh()) continue;
-            positions[i] = hulls[i]->GetPosition();
-            maxReach = std::max(maxReach, ReachOf(*hulls[i]));
+        while (LayerObject* member = walk.Next()) {
+            hulls.push_back(static_cast<BaseCarcass*>(member));
+            spheres.push_back(SphereOf(*hulls.back()));
         }
-        cellSize = std::max(16.0f, 2.0f * maxReach);
-        cellOf.resize(hulls.size());
-        seenBy.resize(hulls.size());
-        for (size_t i = 0; i < hulls.size(); ++i) {
-            cellOf[i] = KeyOf(positions[i]);
-            cells[cellOf[i]].push_back(static_cast<int32_t>(i));
-            Include(positions[i], i == 0);
-        }
+        grid.Build(spheres);
     }
 
-    void Include(const Vec3& p, bool first) {
-        const int32_t cell[3] = {Cell(p.x, cellSize), Cell(p.y, cellSize), Cell(p.z, cellSize)};
-        for (int axis = 0; axis < 3; ++axis) {
-            lowCell[axis] = first ? cell[axis] : std::min(lowCell[axis], cell[axis]);
-            highCell[axis] = first ? cell[axis] : std::max(highCell[axis], cell[axis]);
-        }
-    }
-
-    // After the hull of the slot moved: its cell and the largest reach follow.
+    // After the hull of the slot moved.
     void Refresh(int32_t slot) {
         BaseCarcass& hull = *hulls[static_cast<size_t>(slot)];
-        if (hull.IsDeleted() || !hull.GetMesh()) return;
-        maxReach = std::max(maxReach, ReachOf(hull));
-        const int64_t key = KeyOf(hull.GetPosition());
-        if (key == cellOf[static_cast<size_t>(slot)]) return;
-        std::vector<int32_t>& old = cells[cellOf[static_cast<size_t>(slot)]];
-        old.erase(std::find(old.begin(), old.end(), slot));
-        cellOf[static_cast<size_t>(slot)] = key;
-        cells[key].push_back(slot);
-        Include(hull.GetPosition(), false);
-    }
-
-    // Walks the cells that an unbounded ray (unit direction) passes through, nearest first, as long as a hull
-    // could still be hit: visit(entry distance of the cell, slot) for every hull near the cell that the walk
-    // has not given yet, and continue(entry distance) before each cell decides whether to go on. A hit at
-    // distance d lies within a hull's reach of its position, so its hull sits within reach of the cell the
-    // ray is in at d: once the walk enters cells past the best hit, no other hull can be nearer. False,
-    // having visited nothing, when the walk would pass more cells than there are hulls: the caller tests them
-    // all.
-    template <class Continue, class Visit>
-    bool Trace(const Vec3& origin, const Vec3& direction, Continue keepGoing, Visit visit) {
-        if (hulls.empty() || highCell[0] < lowCell[0]) return true;
-        const int32_t around = static_cast<int32_t>(std::ceil((maxReach + 1.0f) / cellSize));
-        const float o[3] = {origin.x, origin.y, origin.z};
-        const float d[3] = {direction.x, direction.y, direction.z};
-        float enter = 0.0f;
-        float leave = INFINITY;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float low = static_cast<float>(lowCell[axis] - around) * cellSize;
-            const float high = static_cast<float>(highCell[axis] + around + 1) * cellSize;
-            if (d[axis] == 0.0f) {
-                if (o[axis] < low || o[axis] > high) return true;
-                continue;
-            }
-            float t0 = (low - o[axis]) / d[axis];
-            float t1 = (high - o[axis]) / d[axis];
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-        }
-        if (!(enter <= leave)) return true;
-        int32_t cell[3];
-        int32_t step[3];
-        float next[3];
-        float delta[3];
-        int64_t length = 1;
-        for (int axis = 0; axis < 3; ++axis) {
-            const float at = o[axis] + d[axis] * enter;
-            cell[axis] = std::clamp(Cell(at, cellSize), lowCell[axis] - around, highCell[axis] + around);
-            const float end = o[axis] + d[axis] * leave;
-            length += std::abs(int64_t{Cell(end, cellSize)} - cell[axis]);
-            step[axis] = d[axis] > 0.0f ? 1 : d[axis] < 0.0f ? -1 : 0;
-            if (step[axis] == 0) {
-                next[axis] = INFINITY;
-                delta[axis] = INFINITY;
-            } else {
-                const float boundary = static_cast<float>(cell[axis] + (step[axis] > 0 ? 1 : 0)) * cellSize;
-                next[axis] = (boundary - o[axis]) / d[axis];
-                delta[axis] = cellSize / std::fabs(d[axis]);
-            }
-        }
-        const int64_t block = int64_t{2 * around + 1} * (2 * around + 1) * (2 * around + 1);
-        if (length * block > static_cast<int64_t>(hulls.size()) * 4 + 64) return false;
-        if (++walk == 0) {
-            std::fill(seenBy.begin(), seenBy.end(), 0u);
-            walk = 1;
-        }
-        float entry = enter;
-        while (entry <= leave && keepGoing(entry)) {
-            for (int32_t x = cell[0] - around; x <= cell[0] + around; ++x)
-                for (int32_t y = cell[1] - around; y <= cell[1] + around; ++y)
-                    for (int32_t z = cell[2] - around; z <= cell[2] + around; ++z) {
-                        const auto found = cells.find(Key(x, y, z));
-                        if (found == cells.end()) continue;
-                        for (int32_t slot : found->second) {
-                            if (seenBy[static_cast<size_t>(slot)] == walk) continue;
-                            seenBy[static_cast<size_t>(slot)] = walk;
-                            visit(slot);
-                        }
-                    }
-            const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
-            if (next[axis] == INFINITY) break;
-            entry = next[axis];
-            cell[axis] += step[axis];
-            next[axis] += delta[axis];
-        }
-        return true;
-    }
-
-    // The slots of the cells that a sphere of the radius (plus the largest reach) around the centre meets,
-    // in slot order. A sphere over too many cells takes every slot.
-    void Collect(const Vec3& centre, float radius, std::vector<int32_t>& out) const {
-        out.clear();
-        const float r = radius + maxReach + 1.0f;
-        const int32_t x0 = Cell(centre.x - r, cellSize), x1 = Cell(centre.x + r, cellSize);
-        const int32_t y0 = Cell(centre.y - r, cellSize), y1 = Cell(centre.y + r, cellSize);
-        const int32_t z0 = Cell(centre.z - r, cellSize), z1 = Cell(centre.z + r, cellSize);
-        const int64_t span = int64_t{x1 - x0 + 1} * (y1 - y0 + 1) * (z1 - z0 + 1);
-        if (!(r < 1e30f) || span > static_cast<int64_t>(cells.size())) {
-            for (size_t i = 0; i < hulls.size(); ++i) out.push_back(static_cast<int32_t>(i));
-            return;
-        }
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y)
-                for (int32_t z = z0; z <= z1; ++z) {
-                    const auto found = cells.find(Key(x, y, z));
-                    if (found != cells.end())
-                        out.insert(out.end(), found->second.begin(), found->second.end());
-                }
-        std::sort(out.begin(), out.end());
+        if (hull.IsDeleted()) return;
+        grid.Move(slot, SphereOf(hull));
     }
 };
 
-CollisionManager::CollisionManager() = default;
+CollisionManager::CollisionManager() : m_index(std::make_unique<PassIndex>()) {}
 CollisionManager::~CollisionManager() = default;
 
 CollisionManager::PassIndex* CollisionManager::CurrentIndex() {
-    if (m_pass) return m_pass;
+    if (m_inPass) return m_index.get();
     Layer* hulls = HullLayer();
     if (!hulls) return nullptr;
-    if (!m_kept || m_keptPlacements != BaseCarcass::GetPlacementCount()) {
-        m_kept = std::make_unique<PassIndex>(*hulls);
+    if (!m_indexKept || m_keptPlacements != BaseCarcass::GetPlacementCount()) {
+        m_index->Build(*hulls);
+        m_indexKept = true;
         m_keptPlacements = BaseCarcass::GetPlacementCount();
     }
-    return m_kept.get();
+    return m_index.get();
 }
 
 template <class Visit>
 void CollisionManager::ForEachHullNear(const Vec3& centre, float radius, Visit visit) {
     PassIndex* index = CurrentIndex();
     if (!index) return;
-    // A visit may ask again (a nested query): it gets its own list.
+    // A visit may ask again (a nested query): it gets lists of its own.
     std::vector<int32_t> slots;
+    std::vector<BaseCarcass*> near;
     std::swap(slots, m_slots);
-    index->Collect(centre, radius, slots);
-    for (int32_t slot : slots) {
-        BaseCarcass& hull = *index->hulls[static_cast<size_t>(slot)];
-        if (IsLiveAndCollidable(hull)) visit(hull);
-    }
+    std::swap(near, m_near);
+    Sphere query;
+    query.centre = centre;
+    query.radius = radius;
+    index->grid.Collect(query, slots);
+    near.clear();
+    for (int32_t slot : slots) near.push_back(index->hulls[static_cast<size_t>(slot)]);
+    for (BaseCarcass* hull : near)
+        if (IsLiveAndCollidable(*hull)) visit(*hull);
     std::swap(slots, m_slots);
+    std::swap(near, m_near);
 }
 
 void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
-    m_kept.reset();
-    PassIndex pass(*hulls);
-    m_pass = &pass;
+    PassIndex& pass = *m_index;
+    pass.Build(*hulls);
+    // Hulls may come and go during the pass: the queries after it build the grid again.
+    m_indexKept = false;
+    m_inPass = true;
     for (size_t slot = 0; slot < pass.hulls.size(); ++slot) {
         BaseCarcass* hull = pass.hulls[slot];
         if (hull->IsDeleted() || !hull->IsEnabled()) continue;
@@ -317,7 +197,7 @@ void CollisionManager::Update() {
         }
         pass.Refresh(static_cast<int32_t>(slot));
     }
-    m_pass = nullptr;
+    m_inPass = false;
 }
 
 int CollisionManager::CollideCarcass(BaseCarcass& hull) {
@@ -348,7 +228,8 @@ int CollisionManager::FindFirstHit(CollisionInfo& result, BaseCarcass& hull, con
     const SphereSet& moving = mesh->GetWorldBoundingBox();
     const Vec3 middle = moving.bound.centre + move * 0.5f;
     ForEachHullNear(
-        middle, length * 0.5f + 2.0f * moving.bound.radius + (m_pass ? m_pass->maxReach : 0.0f),
+        middle,
+        length * 0.5f + 2.0f * moving.bound.radius + (m_inPass ? m_index->grid.GetLargestRadius() : 0.0f),
         [&](BaseCarcass& other) {
             MeshObject* otherMesh = other.GetMesh();
             if (&other == &hull || !otherMesh) return;
@@ -534,24 +415,48 @@ void CollisionManager::ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, c
 int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray,
                                      uint32_t excludedId) {
     result.Reset();
+    PassIndex* index = CurrentIndex();
+    if (!index) return 1;
     const float length = Vec3::Length(ray);
     SphereSet probe;
     probe.bound.centre = origin;
-    ForEachHullNear(origin + ray * 0.5f, length * 0.5f, [&](BaseCarcass& hull) {
+    // The hulls along the ray, tested in the layer's order: a hull whose bound the ray starts in counts only
+    // after another was hit, as in a walk over the whole layer.
+    // A ray of no length meets nothing.
+    if (!(length > 0.0f)) return 1;
+    const Vec3 direction = ray * (1.0f / length);
+    std::vector<int32_t> slots;
+    std::swap(slots, m_slots);
+    slots.clear();
+    index->grid.Trace(
+        origin, direction, length, [](float) { return true; },
+        [&](int32_t slot) {
+            if (index->grid.RayMayMeet(slot, origin, direction, length)) slots.push_back(slot);
+        });
+    std::sort(slots.begin(), slots.end());
+    std::vector<BaseCarcass*> near;
+    std::swap(near, m_near);
+    near.clear();
+    for (int32_t slot : slots) near.push_back(index->hulls[static_cast<size_t>(slot)]);
+    std::swap(slots, m_slots);
+    for (BaseCarcass* candidate : near) {
+        BaseCarcass& hull = *candidate;
+        if (!IsLiveAndCollidable(hull)) continue;
         MeshObject* mesh = hull.GetMesh();
-        if (!mesh || hull.GetObjectUniqID() == excludedId) return;
-        if (!SphereSet::SweepTest(ray, mesh->GetWorldBoundingBox().bound, probe, 0)) return;
+        if (!mesh || hull.GetObjectUniqID() == excludedId) continue;
+        if (!SphereSet::SweepTest(ray, mesh->GetWorldBoundingBox().bound, probe, 0)) continue;
         MeshObject* hitMesh = nullptr;
         Vec3 contact;
         const float limit = result.hitHull ? result.distance : -1.0f;
         const float d = mesh->RayIntersect(probe, ray, &hitMesh, contact, limit);
-        if (d == -1.0f || !hitMesh || !(d < result.distance)) return;
+        if (d == -1.0f || !hitMesh || !(d < result.distance)) continue;
         result.distance = d;
         result.fraction = length > 0.0f ? d / length : 0.0f;
         result.worldHitPoint = contact;
         result.hitNode = hitMesh;
         result.hitHull = &hull;
-    });
+    }
+    std::swap(near, m_near);
     return result.hitHull ? 0 : 1;
 }
 
@@ -579,19 +484,18 @@ BaseCarcass* CollisionManager::PickNearest(const Vec3& origin, const Vec3& direc
     BaseCarcass* nearest = nullptr;
     int32_t nearestSlot = -1;
     float best = 0.0f;
-    auto test = [&](int32_t slot) {
-        BaseCarcass& hull = *index->hulls[static_cast<size_t>(slot)];
-        if (!IsLiveAndCollidable(hull) || !hull.GetMesh()) return;
-        const float d = hull.GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
-        if (d != -1.0f && (!nearest || d < best || (d == best && slot < nearestSlot))) {
-            nearest = &hull;
-            nearestSlot = slot;
-            best = d;
-        }
-    };
-    const bool traced = index->Trace(
-        origin, direction, [&](float entry) { return !nearest || !(best < entry); }, test);
-    if (!traced)
-        for (size_t slot = 0; slot < index->hulls.size(); ++slot) test(static_cast<int32_t>(slot));
+    index->grid.Trace(
+        origin, direction, INFINITY, [&](float entry) { return !nearest || !(best < entry); },
+        [&](int32_t slot) {
+            if (!index->grid.RayMayMeet(slot, origin, direction, INFINITY)) return;
+            BaseCarcass& hull = *index->hulls[static_cast<size_t>(slot)];
+            if (!IsLiveAndCollidable(hull) || !hull.GetMesh()) return;
+            const float d = hull.GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
+            if (d != -1.0f && (!nearest || d < best || (d == best && slot < nearestSlot))) {
+                nearest = &hull;
+                nearestSlot = slot;
+                best = d;
+            }
+        });
     return nearest;
 }

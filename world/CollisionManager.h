@@ -7,8 +7,8 @@
 // collidable just follows its body; a collidable one is swept along its move against the others, its move
 // shortened at the first hit, impulses exchanged and overlaps pushed apart step by step (bounded: two
 // immovable hulls give up after 1,001 steps). Geometry is single precision; the impulses go to the
-// double-precision bodies. During the pass the hulls sit in a grid by position, so a hull meets only those
-// near it; the results and their order are those of a walk over the whole layer.
+// double-precision bodies. The hulls sit in a grid by position (world/SphereGrid), so a hull, a sphere or a
+// ray meets only those near it; the results and their order are those of a walk over the whole layer.
 //
 // Main thread only, inside the frame update.
 #include <cstdint>
@@ -49,8 +49,7 @@ public:
     struct PassIndex;
 
 private:
-    // Runs visit on every live, collidable hull that may lie within the sphere, in the layer's order: during
-    // the frame's pass only those of the grid cells near it, otherwise every one.
+    // Runs visit on every live, collidable hull of the grid cells the sphere meets, in the layer's order.
     template <class Visit>
     void ForEachHullNear(const Vec3& centre, float radius, Visit visit);
     // Sweeps the hull along the move against every other hull; 1 when nothing was hit.
@@ -59,15 +58,16 @@ private:
     int ResolveContacts(BaseCarcass& hull, BaseCarcass* other);
     void ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, const CollisionInfo& hit);
 
-    // The hulls in a grid by position: the frame's pass's own while it runs, otherwise the kept one, made
-    // again whenever a hull may have moved, come or gone since it was made (null without the hulls' layer).
+    // The hulls in a grid by position: the frame's pass's own while it runs, otherwise the one kept for the
+    // queries (shots ask many of them), made again whenever a hull may have moved, come or gone since it was
+    // made (null without the hulls' layer).
     PassIndex* CurrentIndex();
 
-    // The hulls of the frame's pass in a grid by position, while the pass runs; null otherwise.
-    PassIndex* m_pass = nullptr;
-    // The grid kept between passes for the queries (shots ask many of them), with the placement count it
-    // stands for.
-    std::unique_ptr<PassIndex> m_kept;
+    std::unique_ptr<PassIndex> m_index;
+    bool m_inPass = false;
+    // Whether the grid stands for the hulls as they were at the placement count.
+    bool m_indexKept = false;
     uint32_t m_keptPlacements = 0;
     std::vector<int32_t> m_slots;
+    std::vector<BaseCarcass*> m_near;
 };

@@ -9,6 +9,7 @@
 #include "ShipFixture.h"
 #include "core/EngineList.h"
 #include "core/Sphere.h"
+#include "core/SphereSet.h"
 #include "render/MeshObject.h"
 #include "world/CollisionInfo.h"
 #include "world/Explosion.h"
@@ -188,37 +189,63 @@ TEST_F(CollisionManagerTest, QueriesFindTheLiveCollidableHulls) {
     EXPECT_EQ(10.0f, far->GetPosition().x);
 }
 
-// Line-of-fire picks walk the grid along the ray: in a scattered crowd, from inside it and from far outside,
-// they pick what a test of every hull picks, the first of the layer among equal distances.
-TEST_F(CollisionManagerTest, PicksThroughTheGridWhatATestOfEveryHullPicks) {
+// Line-of-fire picks and shots' ray casts walk the grid along the ray: in a scattered crowd of small hulls
+// and a few large ones, from inside it and from far outside, they find what a test of every hull finds, the
+// first of the layer among equal distances (for a shot, a hull whose bound the shot starts in counts only
+// once another was hit).
+TEST_F(CollisionManagerTest, RaysThroughTheGridFindWhatATestOfEveryHullFinds) {
+    WriteMesh("station", Ball(40.0f));
     Random::Seed(5);
     auto coordinate = [](float span) {
         return (static_cast<float>(Random::Next()) / Random::kMax - 0.5f) * span;
     };
     std::vector<SpaceCarcass*> hulls;
     for (int i = 0; i < 120; ++i) {
-        hulls.push_back(MakeHull("crowd"));
+        hulls.push_back(MakeHull("crowd", i % 30 == 4 ? "station" : "ball"));
         hulls.back()->SetPosition({coordinate(300.0f), coordinate(300.0f), coordinate(60.0f)}, 1);
     }
     hulls[7]->SetPosition(hulls[3]->GetPosition(), 1);  // two hulls in one place: equal distances
     hulls[9]->DeleteThis();
-    auto everyHull = [&](const Vec3& origin, const Vec3& direction) {
-        BaseCarcass* nearest = nullptr;
-        float best = 0.0f;
+    hulls[10]->SetCollidable(0);
+    auto everyHull = [&](auto test) {
         LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
         while (LayerObject* member = walk.Next()) {
             auto* hull = static_cast<BaseCarcass*>(member);
-            if (hull->IsDeleted() || !hull->IsEnabled() || !hull->IsCollidable() || !hull->GetMesh())
-                continue;
-            const float d = hull->GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
+            if (!hull->IsDeleted() && hull->IsEnabled() && hull->IsCollidable() && hull->GetMesh())
+                test(*hull);
+        }
+    };
+    auto pickByEvery = [&](const Vec3& origin, const Vec3& direction) {
+        BaseCarcass* nearest = nullptr;
+        float best = 0.0f;
+        everyHull([&](BaseCarcass& hull) {
+            const float d = hull.GetMesh()->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
             if (d != -1.0f && (!nearest || d < best)) {
-                nearest = hull;
+                nearest = &hull;
                 best = d;
             }
-        }
+        });
         return nearest;
     };
-    int hits = 0;
+    auto castByEvery = [&](const Vec3& origin, const Vec3& ray) {
+        CollisionInfo result;
+        SphereSet probe;
+        probe.bound.centre = origin;
+        everyHull([&](BaseCarcass& hull) {
+            if (!SphereSet::SweepTest(ray, hull.GetMesh()->GetWorldBoundingBox().bound, probe, 0)) return;
+            MeshObject* hitMesh = nullptr;
+            Vec3 contact;
+            const float d = hull.GetMesh()->RayIntersect(probe, ray, &hitMesh, contact,
+                                                         result.hitHull ? result.distance : -1.0f);
+            if (d != -1.0f && hitMesh && d < result.distance) {
+                result.distance = d;
+                result.hitHull = &hull;
+            }
+        });
+        return result;
+    };
+    int picks = 0;
+    int casts = 0;
     for (int ray = 0; ray < 400; ++ray) {
         // Half the rays start among the hulls aimed at one of them, half far away in any direction.
         const Vec3 origin = ray % 2 ? Vec3{coordinate(300.0f), coordinate(300.0f), coordinate(60.0f)}
@@ -226,13 +253,26 @@ TEST_F(CollisionManagerTest, PicksThroughTheGridWhatATestOfEveryHullPicks) {
         const Vec3 aim = ray % 4 < 2 ? hulls[static_cast<size_t>(ray) % hulls.size()]->GetPosition()
                                      : Vec3{coordinate(300.0f), coordinate(300.0f), coordinate(60.0f)};
         const Vec3 direction = Vec3::Normalized(aim - origin);
-        BaseCarcass* expected = everyHull(origin, direction);
+        BaseCarcass* expected = pickByEvery(origin, direction);
         EXPECT_EQ(expected, collisions.PickNearest(origin, direction)) << ray;
-        hits += expected != nullptr;
+        picks += expected != nullptr;
+
+        // Shots of every length up to the crowd's width, from among the hulls.
+        const Vec3 start = ray % 2 ? origin : aim - direction * 20.0f;
+        const Vec3 shot = direction * (static_cast<float>(ray % 16) * 20.0f);
+        const CollisionInfo every = castByEvery(start, shot);
+        CollisionInfo cast;
+        EXPECT_EQ(every.hitHull ? 0 : 1, collisions.RayCastNearest(cast, start, shot, 0)) << ray;
+        EXPECT_EQ(every.hitHull, cast.hitHull) << ray;
+        if (every.hitHull) {
+            EXPECT_EQ(every.distance, cast.distance) << ray;
+        }
+        casts += every.hitHull != nullptr;
     }
-    EXPECT_GT(hits, 150);
+    EXPECT_GT(picks, 150);
+    EXPECT_GT(casts, 100);
     const Vec3 behind = hulls[3]->GetPosition() - Vec3{100.0f, 0.0f, 0.0f};
-    EXPECT_EQ(everyHull(behind, {1.0f, 0.0f, 0.0f}), collisions.PickNearest(behind, {1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(pickByEvery(behind, {1.0f, 0.0f, 0.0f}), collisions.PickNearest(behind, {1.0f, 0.0f, 0.0f}));
 }
 
 // A hull that remembers the source of its splash damage.

@@ -1,0 +1,233 @@
+#include "world/SphereGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What every sphere grows by before it is placed: far more than the rounding of a hit point.
+constexpr float kGrowth = 1.0f;
+// Cells of a level lie within this many cells of the origin; a sphere beyond meets every query.
+constexpr double kFarthestCell = 262143.0;
+constexpr uint64_t kNoKey = ~uint64_t{0};
+
+bool IsFinite(const Sphere& s) {
+    return std::isfinite(s.radius) && std::isfinite(s.centre.x) && std::isfinite(s.centre.y) &&
+           std::isfinite(s.centre.z);
+}
+
+size_t Hash(uint64_t key, size_t mask) {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+float SphereGrid::CellSize(int32_t level) const {
+    return std::ldexp(m_base, level);
+}
+
+uint64_t SphereGrid::Key(int32_t level, int32_t x, int32_t y, int32_t z) {
+    // Cells far enough apart to share a key only add candidates.
+    return (static_cast<uint64_t>(level) << 59) | ((static_cast<uint64_t>(x) & 0x7ffff) << 40) |
+           ((static_cast<uint64_t>(y) & 0xfffff) << 20) | (static_cast<uint64_t>(z) & 0xfffff);
+}
+
+SphereGrid::Place SphereGrid::PlaceOf(const Sphere& sphere) const {
+    Place place;
+    place.grown = sphere;
+    if (sphere.radius < 0.0f) return place;
+    place.grown.radius = sphere.radius + kGrowth;
+    place.level = kEverywhere;
+    if (!IsFinite(sphere)) return place;
+    const float diameter = 2.0f * place.grown.radius;
+    int32_t level = 0;
+    while (level < kLevels && CellSize(level) < diameter) ++level;
+    if (level == kLevels) return place;
+    const double size = CellSize(level);
+    const float centre[3] = {sphere.centre.x, sphere.centre.y, sphere.centre.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double low = std::floor((static_cast<double>(centre[axis]) - place.grown.radius) / size);
+        const double high = std::floor((static_cast<double>(centre[axis]) + place.grown.radius) / size);
+        if (low < -kFarthestCell || high > kFarthestCell) return place;
+        place.low[axis] = static_cast<int32_t>(low);
+        place.high[axis] = static_cast<int32_t>(high);
+    }
+    place.level = level;
+    return place;
+}
+
+void SphereGrid::Build(const std::vector<Sphere>& spheres) {
+    m_places.assign(spheres.size(), Place());
+    m_everywhere.clear();
+    m_levelsInUse = 0;
+    m_largest = 0.0f;
+    m_listsInUse = 0;
+    size_t capacity = 64;
+    while (capacity < spheres.size() * 16) capacity *= 2;
+    m_keys.assign(capacity, kNoKey);
+    m_listOf.assign(capacity, -1);
+    m_seenBy.assign(spheres.size(), 0u);
+    m_walk = 0;
+
+    // The lowest level's cells as wide as the median sphere.
+    std::vector<float> diameters;
+    diameters.reserve(spheres.size());
+    for (const Sphere& s : spheres)
+        if (s.radius >= 0.0f && IsFinite(s)) diameters.push_back(2.0f * (s.radius + kGrowth));
+    m_base = 16.0f;
+    if (!diameters.empty()) {
+        auto middle = diameters.begin() + static_cast<std::ptrdiff_t>(diameters.size() / 2);
+        std::nth_element(diameters.begin(), middle, diameters.end());
+        m_base = *middle;
+    }
+
+    for (size_t slot = 0; slot < spheres.size(); ++slot) {
+        const Place place = PlaceOf(spheres[slot]);
+        m_places[slot] = place;
+        if (place.level == kUnplaced) continue;
+        m_largest = std::max(m_largest, spheres[slot].radius);
+        if (place.level == kEverywhere) {
+            m_everywhere.push_back(static_cast<int32_t>(slot));
+        } else {
+            Insert(static_cast<int32_t>(slot), place);
+        }
+    }
+}
+
+void SphereGrid::Move(int32_t slot, const Sphere& sphere) {
+    Place& old = m_places[static_cast<size_t>(slot)];
+    const Place place = PlaceOf(sphere);
+    if (place.level != kUnplaced) m_largest = std::max(m_largest, sphere.radius);
+    const bool sameCells = place.level == old.level && std::equal(place.low, place.low + 3, old.low) &&
+                           std::equal(place.high, place.high + 3, old.high);
+    if (!sameCells) {
+        if (old.level >= 0) Remove(slot, old);
+        if (old.level == kEverywhere)
+            m_everywhere.erase(std::find(m_everywhere.begin(), m_everywhere.end(), slot));
+        if (place.level >= 0) Insert(slot, place);
+        if (place.level == kEverywhere)
+            m_everywhere.insert(std::upper_bound(m_everywhere.begin(), m_everywhere.end(), slot), slot);
+    }
+    old = place;
+}
+
+void SphereGrid::Insert(int32_t slot, const Place& place) {
+    const int32_t level = place.level;
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool first = !(m_levelsInUse & (1u << level));
+        m_low[level][axis] = first ? place.low[axis] : std::min(m_low[level][axis], place.low[axis]);
+        m_high[level][axis] = first ? place.high[axis] : std::max(m_high[level][axis], place.high[axis]);
+    }
+    m_levelsInUse |= 1u << level;
+    for (int32_t x = place.low[0]; x <= place.high[0]; ++x)
+        for (int32_t y = place.low[1]; y <= place.high[1]; ++y)
+            for (int32_t z = place.low[2]; z <= place.high[2]; ++z) {
+                std::vector<int32_t>& slots = *Cell(Key(level, x, y, z), true);
+                if (slots.empty() || slots.back() < slot) {
+                    slots.push_back(slot);
+                } else if (!std::binary_search(slots.begin(), slots.end(), slot)) {
+                    slots.insert(std::upper_bound(slots.begin(), slots.end(), slot), slot);
+                }
+            }
+}
+
+void SphereGrid::Remove(int32_t slot, const Place& place) {
+    for (int32_t x = place.low[0]; x <= place.high[0]; ++x)
+        for (int32_t y = place.low[1]; y <= place.high[1]; ++y)
+            for (int32_t z = place.low[2]; z <= place.high[2]; ++z) {
+                std::vector<int32_t>* slots = Cell(Key(place.level, x, y, z), false);
+                if (!slots) continue;
+                const auto at = std::lower_bound(slots->begin(), slots->end(), slot);
+                if (at != slots->end() && *at == slot) slots->erase(at);
+            }
+}
+
+std::vector<int32_t>* SphereGrid::Cell(uint64_t key, bool make) {
+    size_t mask = m_keys.size() - 1;
+    for (size_t at = Hash(key, mask);; at = (at + 1) & mask) {
+        if (m_keys[at] == key) return &m_lists[static_cast<size_t>(m_listOf[at])];
+        if (m_keys[at] != kNoKey) continue;
+        if (!make) return nullptr;
+        if ((m_listsInUse + 1) * 2 > m_keys.size()) {
+            Grow();
+            return Cell(key, true);
+        }
+        m_keys[at] = key;
+        m_listOf[at] = static_cast<int32_t>(m_listsInUse);
+        if (m_listsInUse == m_lists.size()) m_lists.emplace_back();
+        std::vector<int32_t>& slots = m_lists[m_listsInUse++];
+        slots.clear();
+        return &slots;
+    }
+}
+
+void SphereGrid::Grow() {
+    std::vector<uint64_t> keys(m_keys.size() * 2, kNoKey);
+    std::vector<int32_t> listOf(keys.size(), -1);
+    const size_t mask = keys.size() - 1;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        if (m_keys[i] == kNoKey) continue;
+        size_t at = Hash(m_keys[i], mask);
+        while (keys[at] != kNoKey) at = (at + 1) & mask;
+        keys[at] = m_keys[i];
+        listOf[at] = m_listOf[i];
+    }
+    m_keys.swap(keys);
+    m_listOf.swap(listOf);
+}
+
+void SphereGrid::NewWalk() {
+    if (++m_walk == 0) {
+        std::fill(m_seenBy.begin(), m_seenBy.end(), 0u);
+        m_walk = 1;
+    }
+}
+
+void SphereGrid::Collect(const Sphere& query, std::vector<int32_t>& out) {
+    out.clear();
+    NewWalk();
+    auto add = [&](int32_t slot) { out.push_back(slot); };
+    for (int32_t slot : m_everywhere) Once(slot, add);
+    const float centre[3] = {query.centre.x, query.centre.y, query.centre.z};
+    for (int32_t level = 0; level < kLevels; ++level) {
+        if (!(m_levelsInUse & (1u << level))) continue;
+        const double size = CellSize(level);
+        int32_t low[3];
+        int32_t high[3];
+        double cells = 1.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double from = std::floor((static_cast<double>(centre[axis]) - query.radius) / size);
+            const double to = std::floor((static_cast<double>(centre[axis]) + query.radius) / size);
+            // NaN compares false both ways and keeps the whole block.
+            low[axis] = from > m_low[level][axis] ? static_cast<int32_t>(from) : m_low[level][axis];
+            high[axis] = to < m_high[level][axis] ? static_cast<int32_t>(to) : m_high[level][axis];
+            cells *= std::max(0, high[axis] - low[axis] + 1);
+        }
+        if (cells == 0.0) continue;
+        if (cells > static_cast<double>(m_listsInUse)) {
+            // Wider than the cells in use: every slot of the level.
+            for (size_t slot = 0; slot < m_places.size(); ++slot)
+                if (m_places[slot].level == level) Once(static_cast<int32_t>(slot), add);
+            continue;
+        }
+        for (int32_t x = low[0]; x <= high[0]; ++x)
+            for (int32_t y = low[1]; y <= high[1]; ++y)
+                for (int32_t z = low[2]; z <= high[2]; ++z)
+                    if (const std::vector<int32_t>* slots = Cell(Key(level, x, y, z), false))
+                        for (int32_t slot : *slots) Once(slot, add);
+    }
+    std::sort(out.begin(), out.end());
+}
+
+int32_t SphereGrid::RayMayMeet(int32_t slot, const Vec3& origin, const Vec3& direction, float length) const {
+    const Place& place = m_places[static_cast<size_t>(slot)];
+    if (place.level == kUnplaced) return 0;
+    if (place.level == kEverywhere) return 1;
+    const Vec3 toCentre = place.grown.centre - origin;
+    const float r2 = place.grown.radius * place.grown.radius;
+    const float distance2 = Vec3::LengthSquared(toCentre);
+    if (distance2 <= r2) return 1;
+    const float along = Vec3::Dot(toCentre, direction);
+    if (along < 0.0f || along - place.grown.radius > length) return 0;
+    return distance2 - along * along <= r2 ? 1 : 0;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// Spheres by position, for the collision queries. Each sphere sits in every cell its box meets, at the level
+// whose cells are at least as wide as the sphere (every level's cells twice as wide as those below, the
+// lowest about as wide as a typical sphere), so it takes at most eight cells wherever the sizes of the other
+// spheres lie. A query reads only the cells its own sphere or ray meets, at each level in use. The answers
+// are candidates: every slot whose sphere may meet the query, and perhaps a few more; the caller tests them.
+// Spheres are grown by a unit before they are placed, so a point that lies on or in a sphere, within the
+// rounding of single precision, is in one of its cells.
+//
+// Main thread only.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "core/Sphere.h"
+
+class SphereGrid {
+public:
+    // Starts again with these spheres: slot i is spheres[i]. A sphere with a negative radius takes no part;
+    // one that is not finite or wider than the highest level meets every query.
+    void Build(const std::vector<Sphere>& spheres);
+    // The slot's sphere is now this one; it changes cells only when its cells differ.
+    void Move(int32_t slot, const Sphere& sphere);
+    // Clears out, then appends once, in ascending order, every slot whose sphere may meet the query sphere.
+    void Collect(const Sphere& query, std::vector<int32_t>& out);
+    // Walks the ray (origin, unit direction) from 0 to length (infinite: as far as the grid goes) through the
+    // cells it crosses, level by level and at each level nearest first: keepGoing(entry) is asked before each
+    // cell with the distance at which the ray enters it and ends that level's walk when false; visit(slot) is
+    // called once per walk for every slot met. A sphere the ray meets at a distance d is visited before the
+    // walk asks keepGoing of an entry beyond d.
+    template <class KeepGoing, class Visit>
+    void Trace(const Vec3& origin, const Vec3& direction, float length, KeepGoing keepGoing, Visit visit);
+    // 1 when the ray (unit direction) from 0 to length may meet the slot's sphere (grown as it was placed).
+    int32_t RayMayMeet(int32_t slot, const Vec3& origin, const Vec3& direction, float length) const;
+
+    // The number of slots, and the largest radius placed.
+    int32_t GetCount() const { return static_cast<int32_t>(m_places.size()); }
+    float GetLargestRadius() const { return m_largest; }
+
+    static constexpr int32_t kLevels = 24;
+
+private:
+    struct Place {
+        int32_t level = kUnplaced;  // kUnplaced, kEverywhere or the level
+        int32_t low[3] = {0, 0, 0};
+        int32_t high[3] = {-1, -1, -1};
+        Sphere grown;
+    };
+    static constexpr int32_t kUnplaced = -1;
+    static constexpr int32_t kEverywhere = -2;
+
+    float CellSize(int32_t level) const;
+    Place PlaceOf(const Sphere& sphere) const;
+    static uint64_t Key(int32_t level, int32_t x, int32_t y, int32_t z);
+    // The slot list of the cell, made when asked to; null for a cell without one when make is false.
+    std::vector<int32_t>* Cell(uint64_t key, bool make);
+    void Insert(int32_t slot, const Place& place);
+    void Remove(int32_t slot, const Place& place);
+    void Grow();
+    // Starts a walk: marks of earlier walks no longer count.
+    void NewWalk();
+    // Visits the slot unless this walk has.
+    template <class Visit>
+    void Once(int32_t slot, Visit& visit);
+
+    std::vector<Place> m_places;
+    std::vector<int32_t> m_everywhere;
+    float m_base = 16.0f;
+    float m_largest = 0.0f;
+    // The block of cells in use at each level.
+    int32_t m_low[kLevels][3] = {};
+    int32_t m_high[kLevels][3] = {};
+    uint32_t m_levelsInUse = 0;
+    // An open-addressed table from cell keys to slot lists; lists are kept between builds.
+    std::vector<uint64_t> m_keys;
+    std::vector<int32_t> m_listOf;
+    std::vector<std::vector<int32_t>> m_lists;
+    size_t m_listsInUse = 0;
+    std::vector<uint32_t> m_seenBy;
+    uint32_t m_walk = 0;
+};
+
+template <class Visit>
+void SphereGrid::Once(int32_t slot, Visit& visit) {
+    uint32_t& seen = m_seenBy[static_cast<size_t>(slot)];
+    if (seen == m_walk) return;
+    seen = m_walk;
+    visit(slot);
+}
+
+template <class KeepGoing, class Visit>
+void SphereGrid::Trace(const Vec3& origin, const Vec3& direction, float length, KeepGoing keepGoing,
+                       Visit visit) {
+    NewWalk();
+    for (int32_t slot : m_everywhere) Once(slot, visit);
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {direction.x, direction.y, direction.z};
+    for (int32_t level = 0; level < kLevels; ++level) {
+        if (!(m_levelsInUse & (1u << level))) continue;
+        const float size = CellSize(level);
+        const int32_t* low = m_low[level];
+        const int32_t* high = m_high[level];
+        // The part of the ray inside the level's block.
+        float enter = 0.0f;
+        float leave = length;
+        bool outside = false;
+        for (int axis = 0; axis < 3 && !outside; ++axis) {
+            const float from = static_cast<float>(low[axis]) * size;
+            const float to = static_cast<float>(high[axis] + 1) * size;
+            if (d[axis] == 0.0f) {
+                outside = o[axis] < from || o[axis] > to;
+                continue;
+            }
+            float t0 = (from - o[axis]) / d[axis];
+            float t1 = (to - o[axis]) / d[axis];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        if (outside || !(enter <= leave)) continue;
+        int32_t cell[3];
+        int32_t step[3];
+        float next[3];
+        float delta[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const float at = (o[axis] + d[axis] * enter) / size;
+            const float clamped =
+                std::clamp(at, static_cast<float>(low[axis]), static_cast<float>(high[axis]));
+            cell[axis] = static_cast<int32_t>(std::floor(clamped));
+            step[axis] = d[axis] > 0.0f ? 1 : d[axis] < 0.0f ? -1 : 0;
+            if (step[axis] == 0) {
+                next[axis] = INFINITY;
+                delta[axis] = INFINITY;
+            } else {
+                const float boundary = static_cast<float>(cell[axis] + (step[axis] > 0 ? 1 : 0)) * size;
+                next[axis] = (boundary - o[axis]) / d[axis];
+                delta[axis] = size / std::fabs(d[axis]);
+            }
+        }
+        float entry = enter;
+        while (entry <= leave && keepGoing(entry)) {
+            if (const std::vector<int32_t>* slots = Cell(Key(level, cell[0], cell[1], cell[2]), false))
+                for (int32_t slot : *slots) Once(slot, visit);
+            const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
+            cell[axis] += step[axis];
+            if (next[axis] == INFINITY || cell[axis] < low[axis] || cell[axis] > high[axis]) break;
+            entry = std::max(entry, next[axis]);
+            next[axis] += delta[axis];
+        }
+    }
+}

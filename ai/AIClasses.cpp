@@ -1,6 +1,9 @@
 #include "ai/AIClasses.h"
 
 #include "ai/pilot/PilotAI.h"
+#include "ai/tactics/FightTactics.h"
+#include "ai/tactics/LeadInTactics.h"
+#include "ai/tactics/MovementTactics.h"
 #include "core/ClassRegistry.h"
 
 namespace {
@@ -16,4 +19,16 @@ void ClassTable::RegisterAIClasses() {
     Register<PilotAI>();
     Register<ComeToPortal>();
     Register<ComeToTradeStation>();
+    Register<KeepLevel>();
+    Register<UnderAttack>();
+    Register<DestroyTarget>();
+    Register<ComeTo>();
+    Register<FollowLeader>();
+    Register<Bombardment>();
+    Register<LeadToHangar>();
+    Register<Dock>();
+    Register<AvoidCollision>();
+    Register<MissileResponse>();
+    Register<LeadToPortal>();
+    Register<LeadToTradeStation>();
 }

@@ -117,9 +117,10 @@ struct CollisionManager::PassIndex {
     std::vector<Sphere> spheres;
 
     // The sphere that holds the hull's meshes, or its collision size; none (a negative radius) when deleted.
+    // A hull without a mesh stands at the origin, where its position is asked to be.
     static Sphere SphereOf(BaseCarcass& hull) {
         Sphere sphere;
-        sphere.centre = hull.GetPosition();
+        if (hull.GetMesh()) sphere.centre = hull.GetPosition();
         sphere.radius = hull.IsDeleted() ? -1.0f : ReachOf(hull);
         return sphere;
     }

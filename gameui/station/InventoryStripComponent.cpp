@@ -137,7 +137,7 @@ void InventoryStripComponent::InventoryItemDesc::SetItem(GameModules::InventoryI
     AbstractModule* object = GetObject();
     auto* module = RTTI_cast<BaseModule>(object);
     const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
-    if (ramka) ramka->SetTexture(GetModuleFrameName(big, object ? station::ClassOf(object) : -1), 0);
+    if (ramka) ramka->SetTexture(station::GetModuleFrameName(big, object ? station::ClassOf(object) : -1), 0);
     if (image) {
         ModuleManager* modules = Root::GetModuleManager();
         image->SetTextureRect(object && modules ? modules->GetIconTexture(object, 2) : nullptr);
@@ -180,7 +180,7 @@ void InventoryStripComponent::InventoryItemDesc::Recolour() {
         return;
     }
     station::PaintStyle(fon, selected ? "StdFonHilight" : "StdFon");
-    station::PaintStyle(ramka, GetModuleColorName(station::ClassOf(object)));
+    station::PaintStyle(ramka, station::GetModuleColorName(station::ClassOf(object)));
     InventoryStripProvider* provider = owner->GetProvider();
     GamePlayer* player = Player();
     const char* money = nullptr;

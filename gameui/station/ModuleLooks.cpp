@@ -26,6 +26,8 @@ ModuleType TypeOf(int32_t classId) {
 
 }  // namespace
 
+namespace station {
+
 const char* GetModuleFrameName(int32_t big, int32_t classId) {
     static const char* const kFrames[] = {"inv_ramka_ship", "inv_ramka_gun", "inv_ramka_rocket",
                                           "inv_ramka_system", "inv_ramka"};
@@ -45,8 +47,6 @@ const char* GetModuleTypeText(int32_t classId) {
                                          "#UI_ModuleTypeSystem", "#UI_ModuleTypeOther"};
     return kTexts[TypeOf(classId)];
 }
-
-namespace station {
 
 int32_t ClassOf(const AbstractModule* object) {
     return object ? *object->GetClassID() : -1;

@@ -6,6 +6,8 @@
 
 class AbstractModule;
 
+namespace station {
+
 // The frame texture of the type of the class (a default frame for a class of no known type); the big variant
 // for modules of big ships.
 const char* GetModuleFrameName(int32_t big, int32_t classId);
@@ -13,8 +15,6 @@ const char* GetModuleFrameName(int32_t big, int32_t classId);
 const char* GetModuleColorName(int32_t classId);
 // The caption key of the type of the class.
 const char* GetModuleTypeText(int32_t classId);
-
-namespace station {
 
 // The class id of the object, -1 for none.
 int32_t ClassOf(const AbstractModule* object);

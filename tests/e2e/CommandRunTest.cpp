@@ -61,9 +61,10 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
     ASSERT_EQ(4u, summaries.size());
     EXPECT_NE(std::string::npos, summaries[0].find("1 selected, camera mode 1")) << summaries[0];
     EXPECT_NE(std::string::npos, summaries[1].find("hovered 'demo_corvette_hull'")) << summaries[1];
-    // Escape drops the selection and stays in flight; the second opens the in-game menu over the game.
+    // Escape drops the selection and stays in flight (the in-flight screen on top); the second opens the
+    // in-game menu over the game.
     EXPECT_NE(std::string::npos, summaries[2].find("0 selected")) << summaries[2];
-    EXPECT_NE(std::string::npos, summaries[2].find("top window 0")) << summaries[2];
+    EXPECT_NE(std::string::npos, summaries[2].find("top window 22")) << summaries[2];
     EXPECT_NE(std::string::npos, summaries[3].find("top window 1")) << summaries[3];
     // The hero leads its flight and goes for the pirate; the wing, not selected, keeps its launch order.
     const std::vector<std::string> spawned = LinesStarting(lines, "(INFO) g_spawnship: pilot 'BasePilot2'");

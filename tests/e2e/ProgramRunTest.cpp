@@ -890,7 +890,12 @@ std::vector<std::string> DumpedObjects(const testsupport::TempDir& folder, const
     const std::string text = EchoedText(folder, name);
     for (size_t at = text.find("  Object:"); at != std::string::npos; at = text.find("  Object:", at + 1)) {
         const size_t end = text.find(", RefCount", at);
-        objects.push_back(text.substr(at, end - at));
+        const std::string object = text.substr(at, end - at);
+        // The location's flight makes its watch on the mothership anew on every entry, a load's included.
+        if (object.find("TriggerObjectDied") != std::string::npos ||
+            object.find("MothershipDeadHandler") != std::string::npos)
+            continue;
+        objects.push_back(object);
     }
     std::sort(objects.begin(), objects.end());
     return objects;

@@ -58,10 +58,8 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
         {6, "Automation: state 10 time mode 0 window 0 interface state 4"},
         // The level flight with its in-flight screen and its world.
         {40, "Automation: state 5 time mode 1 window 22 interface state"},
-        // Back in the menu: the game's world gone and its camera out of sight.
-        {45,
-         "Automation: state 3 time mode 1 window 24 interface state 6 world manager 0 level '' camera "
-         "height -100000"},
+        // Back in the menu: the game's world gone, and the menu's scene seen through the camera again.
+        {45, "Automation: state 3 time mode 1 window 24 interface state 6 world manager 0 level '' camera"},
         // The location loads, with no input.
         {92, "Automation: state 18 time mode 0 window 0 interface state 4"},
         // The location's flight runs and sees its world again.
@@ -72,6 +70,7 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
         EXPECT_NE(std::string::npos, state.find(e.state)) << state;
     }
     EXPECT_NE(std::string::npos, StateAt(lines, 40).find("level 'demo_level'"));
+    EXPECT_EQ(std::string::npos, StateAt(lines, 45).find("height -100000"));
     EXPECT_EQ(std::string::npos, StateAt(lines, 130).find("height -100000"));
     // The level's start function placed its raider.
     bool raider = false;

@@ -59,9 +59,9 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
 
     const std::vector<std::string> before = ReportOfFrame(lines, 79);
     ASSERT_EQ(1u, before.size());
-    EXPECT_EQ(0u, before[0].find(
-                      "movie playing 0 running 0 id -1 elapsed 0.00 camera mode 0 motion -1 time mode 1"))
-        << before[0];
+    // The location's flight has its flight camera on a motion of its own.
+    EXPECT_EQ(0u, before[0].find("movie playing 0 running 0 id -1 elapsed 0.00 camera mode ")) << before[0];
+    EXPECT_NE(std::string::npos, before[0].find(" motion 1 time mode 1")) << before[0];
     const std::string stateBefore = before[0].substr(before[0].find(" state "));
 
     // Playing: the camera plays the movie's path on a fixed motion, the movie's interface state is on top,
@@ -80,13 +80,13 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     EXPECT_NE(std::string::npos, holding[0].find("camera mode 3")) << holding[0];
     EXPECT_EQ("letterbox state 1 height 90.0", holding[1]);
 
-    // Past 3 s and the fade: the camera manager has the game's camera (none) again, the time mode and the
-    // interface are as before, the bars close.
+    // Past 3 s and the fade: the camera manager has the game's camera on a motion again (not the movie's),
+    // the time mode and the interface are as before, the bars close.
     const std::vector<std::string> ended = ReportOfFrame(lines, 165);
     ASSERT_EQ(2u, ended.size());
     EXPECT_EQ(0u, ended[0].find("movie playing 0 running 0 id ")) << ended[0];
-    EXPECT_NE(std::string::npos, ended[0].find("camera mode 0 motion -1 time mode 1" + stateBefore))
-        << ended[0];
+    EXPECT_EQ(std::string::npos, ended[0].find("camera mode 3")) << ended[0];
+    EXPECT_NE(std::string::npos, ended[0].find(" motion 1 time mode 1" + stateBefore)) << ended[0];
     EXPECT_EQ(0u, ended[1].find("letterbox state 2")) << ended[1];
     // Closed, the bars are gone.
     EXPECT_EQ(1u, ReportOfFrame(lines, 230).size());
@@ -95,8 +95,8 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     const std::vector<std::string> skipped = ReportOfFrame(lines, 270);
     ASSERT_FALSE(skipped.empty());
     EXPECT_EQ(0u, skipped[0].find("movie playing 0 running 0 id ")) << skipped[0];
-    EXPECT_NE(std::string::npos, skipped[0].find("camera mode 0 motion -1 time mode 1" + stateBefore))
-        << skipped[0];
+    EXPECT_EQ(std::string::npos, skipped[0].find("camera mode 3")) << skipped[0];
+    EXPECT_NE(std::string::npos, skipped[0].find(" motion 1 time mode 1" + stateBefore)) << skipped[0];
 
     // The script key and the end script told the in-flight log, in that order (between separators); the
     // skipped fly-by's escape script told it again, before its script key was due.

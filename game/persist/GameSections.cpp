@@ -195,24 +195,36 @@ GameInterface* Interface() {
 }
 
 // Without a camera motion there is nothing to keep, and the section cannot be written.
+// A world without the game's interface (tools, benchmarks) still stores and reads the section, as a camera
+// with no mode and no targets.
 int SaveCamera(StorageStatus&, OutputStream& stream) {
     GameInterface* gameInterface = Interface();
-    return gameInterface ? gameInterface->GetCameraSwitch().Save(stream) : 0;
+    if (gameInterface) return gameInterface->GetCameraSwitch().Save(stream);
+    CameraSwitch none;
+    return none.Save(stream);
 }
 
 int LoadCamera(StorageStatus&, InputStream& stream) {
     GameInterface* gameInterface = Interface();
-    return gameInterface ? gameInterface->GetCameraSwitch().Load(stream) : 0;
+    if (gameInterface) return gameInterface->GetCameraSwitch().Load(stream);
+    CameraSwitch ignored;
+    return ignored.Load(stream);
 }
 
+// Without the game's interface the section holds an empty selection and no tutorial, and is read past.
 int SaveInterface(StorageStatus&, OutputStream& stream) {
     GameInterface* gameInterface = Interface();
-    return gameInterface ? gameInterface->SaveToStream(stream) : 0;
+    if (gameInterface) return gameInterface->SaveToStream(stream);
+    const ShipSelection none;
+    return none.Save(stream) && WriteInt32(stream, 0);
 }
 
 int LoadInterface(StorageStatus&, InputStream& stream) {
     GameInterface* gameInterface = Interface();
-    return gameInterface ? gameInterface->LoadFromStream(stream) : 0;
+    if (gameInterface) return gameInterface->LoadFromStream(stream);
+    ShipSelection ignored;
+    int32_t tutorial = 0;
+    return ignored.Load(stream) && ReadInt32(stream, tutorial);
 }
 
 TradeSystem* Trade() {

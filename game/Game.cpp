@@ -269,8 +269,8 @@ void Game::ParkCamera() {
     if (!camera) return;
     if (!m_cameraParked) m_cameraBeforePark = camera->GetLocal();
     m_cameraParked = 1;
-    camera->SetPosition(Vec3(0.0f, -100000.0f, 0.0f));
-    camera->SetRotation(Quaternion::FromDirection(Vec3(0.0f, -1.0f, 0.0f)));
+    camera->SetPosition(Vec3{0.0f, -100000.0f, 0.0f});
+    camera->SetRotation(Quaternion::FromDirection(Vec3{0.0f, -1.0f, 0.0f}));
 }
 
 void Game::UnparkCamera() {

@@ -92,7 +92,7 @@ void StateInterMission::EnterStation() {
     if (gameInterface) gameInterface->SwitchCamera(1, 0.0f);
     GamePlayer* player = flight::Player();
     if (BigShip* mothership = player ? player->GetMothership() : nullptr)
-        mothership->SetPosition(Vec3(-100.0f, -100.0f, -100.0f), 1);
+        mothership->SetPosition(Vec3{-100.0f, -100.0f, -100.0f}, 1);
     CreateShops();
     DropSplash();
     if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) gui->CloseAllMessageBoxes();

@@ -195,9 +195,9 @@ void StateLocation::SetHangarDoorPosition(float position) {
     for (int32_t h = 0; h < 2; ++h) {
         const Vec3& closed = m_hingeClosed[h];
         const Vec3 open = m_openKnown ? m_hingeOpen[h] : closed;
-        m_hinges[h]->SetPosition(Vec3(closed.x + (open.x - closed.x) * position,
+        m_hinges[h]->SetPosition(Vec3{closed.x + (open.x - closed.x) * position,
                                       closed.y + (open.y - closed.y) * position,
-                                      closed.z + (open.z - closed.z) * position));
+                                      closed.z + (open.z - closed.z) * position});
     }
 }
 

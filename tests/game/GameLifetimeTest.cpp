@@ -102,7 +102,7 @@ TEST_F(GameLifetimeTest, TheEndOfAGameLeavesNothingOfItAndTheNextFlightSeesTheWo
     ASSERT_EQ(1, game->ShowMap(1));
     game->quitRequested = 1;
     game->levelToLoad = String("level_1");
-    Camera()->SetPosition(Vec3(5.0f, 6.0f, 7.0f));
+    Camera()->SetPosition(Vec3{5.0f, 6.0f, 7.0f});
 
     game->CleanupGame();
     EXPECT_TRUE(Dump().empty());

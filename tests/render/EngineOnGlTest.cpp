@@ -697,7 +697,7 @@ void DrawScene(Engine3D& engine) {
     const TexCoord corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int i = 0; i < 3; ++i) {
         auto* q = static_cast<VertexXyzColorTex*>(engine.GetQuadBatch()->TakeQuad());
-        BuildBillboardQuad(q, Vec3(float(i), 0.0f, 10.0f), 1.0f, 1.0f, 0.3f * float(i), 0x80FFFFFFu, corners);
+        BuildBillboardQuad(q, Vec3{float(i), 0.0f, 10.0f}, 1.0f, 1.0f, 0.3f * float(i), 0x80FFFFFFu, corners);
     }
     engine.GetQuadBatch()->Flush();
     device.SetFogEnable(0);
@@ -711,7 +711,7 @@ void DrawScene(Engine3D& engine) {
         q[3] = {x + 10, 10, 0.5f, 1, 0xFFFF0000u, 1, 1};
     }
     engine.GetScreenQuadBatch()->Flush();
-    engine.AddDebugLine(Vec3(0, 0, 5), Vec3(1, 1, 5), 0xFFFF0000u, 0xFF00FF00u);
+    engine.AddDebugLine(Vec3{0, 0, 5}, Vec3{1, 1, 5}, 0xFFFF0000u, 0xFF00FF00u);
     engine.DrawDebugLines();
     engine.SetBlendMode(5);
     device.EndScene();

@@ -55,7 +55,8 @@ public:
     int GetCount() const { return m_events.Count(); }
     QuestEvent* GetAt(int i) { return m_events.GetAt(i); }
 
-    // Installed by the missions when they start; null (the default) makes Add and loading events fail.
+    // Installed by the missions when they start; null (the default) makes Add and loading events fail, each
+    // with a logged error.
     static void SetEventCreator(EventCreator creator);
 
 private:

@@ -41,7 +41,8 @@ public:
     // off (or there is no table); otherwise the id's new id, drawn from the counter on first sight. 0 stays
     // 0.
     static uint32_t Remap(uint32_t id, UniqIDRemapTable* table);
-    // The location manager's table, which the game installs; without a source stored ids are not translated.
+    // The location manager's table, which the world library installs; without a source stored ids are not
+    // translated.
     using RemapTableSource = UniqIDRemapTable* (*)();
     static void SetRemapTableSource(RemapTableSource source);
     // Remap with the installed source's table.

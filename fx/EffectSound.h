@@ -1,6 +1,6 @@
 #pragma once
-// The effects' way to sound: the game gives them a player of 3D sounds that knows when game sounds are
-// suppressed. Without one (tools, tests) effects are silent. Main thread only.
+// The effects' way to sound: a player of 3D sounds that knows when game sounds are held back, the sound
+// manager's (InstallFxAnswers) or a test's own. Without one (tools) effects are silent. Main thread only.
 #include <cstdint>
 
 #include "core/Vec3.h"

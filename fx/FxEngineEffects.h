@@ -1,7 +1,7 @@
 #pragma once
 // The visual effects' side of the engine effects that meshes drive: trails (TailFX), glows (EngineFX) and
-// bound ellipses (BoundEllipseFX). The program installs it with MeshObject::SetEngineEffects. Main thread
-// only.
+// bound ellipses (BoundEllipseFX). InstallFxAnswers installs it with MeshObject::SetEngineEffects. Main
+// thread only.
 class MeshEngineEffects;
 
 // The one instance; it holds no state.

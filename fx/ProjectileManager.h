@@ -273,7 +273,7 @@ public:
     void Render(float t) override;
 
     static ProjectileManager* Current() { return s_current; }
-    // The world's side of hits: the game's (none: shots hit nothing).
+    // The world's side of hits, which the world library installs (none: shots hit nothing).
     static void SetShotWorld(ShotWorld* world) { s_world = world; }
     static ShotWorld* GetShotWorld() { return s_world; }
 

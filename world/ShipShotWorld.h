@@ -1,8 +1,8 @@
 #pragma once
 // The world as shots see it: a shot's path cast against the live, collidable hulls (the firing ship left
 // out) and a hit's damage applied to the hull it met, with the firing object recorded as the hit's source.
-// The damage kind arrives in the slot the shots call "owner". The game sets one as the projectile manager's
-// shot world. Main thread only.
+// The damage kind arrives in the slot the shots call "owner". InstallWorldAnswers sets one as the projectile
+// manager's shot world. Main thread only.
 #include "fx/ProjectileManager.h"
 #include "world/CollisionInfo.h"
 

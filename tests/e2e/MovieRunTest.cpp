@@ -100,11 +100,14 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
 
     // The script key and the end script told the in-flight log, in that order (between separators); the
     // skipped fly-by's escape script told it again, before its script key was due.
+    // The demo mission's warning at the portal came first, as the game began.
     const std::vector<std::string> messages = LinesStarting(lines, "(INFO) Automation: message '");
-    ASSERT_EQ(5u, messages.size());
-    EXPECT_EQ("(INFO) Automation: message 'The portal to the frontier lies ahead'", messages[0]);
-    EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[2]);
+    ASSERT_EQ(7u, messages.size());
+    EXPECT_EQ("(INFO) Automation: message 'Pirates were seen near this portal: keep the fleet together'",
+              messages[0]);
+    EXPECT_EQ("(INFO) Automation: message 'The portal to the frontier lies ahead'", messages[2]);
     EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[4]);
+    EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[6]);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     ExpectNoErrors(lines);
     const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");
     ASSERT_EQ(5u, players.size());
-    EXPECT_EQ("(INFO) Automation: player credits 0 mothership 'demo_carrier_hull' messages 0", players[0]);
+    // The demo mission's warning at the portal is the first message.
+    EXPECT_EQ("(INFO) Automation: player credits 0 mothership 'demo_carrier_hull' messages 1", players[0]);
     // The fleet: each fighter with its pilot, launched from the hangar, which stays empty.
     for (const char* pilot : {"Hero", "Raven", "Korsar"}) {
         const std::vector<std::string> fighter =
@@ -65,7 +66,8 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     ASSERT_EQ(1u, system.size());
     for (const char* hull : {"TradeStation UID#", "Station UID#"})
         EXPECT_EQ(1u, LinesStarting(lines, std::string("(INFO) Automation: ") + hull).size()) << hull;
-    EXPECT_NE(std::string::npos, players[1].find("credits 500 mothership 'demo_carrier_hull' messages 1"))
+    // The warning, a separator and the script's message.
+    EXPECT_NE(std::string::npos, players[1].find("credits 500 mothership 'demo_carrier_hull' messages 3"))
         << players[1];
     EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
     // The script docked the three fighters, each in a flight of its own; the teleport kept them docked on
@@ -96,7 +98,7 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::StoreTeam()").size());
     EXPECT_EQ(1u, LinesStarting(lines, "(INFO) TeamStorage::RestoreTeam()").size());
     // A second message, separated from the first; the stored world brings back the log as it was stored.
-    EXPECT_NE(std::string::npos, players[3].find("messages 3")) << players[3];
+    EXPECT_NE(std::string::npos, players[3].find("messages 5")) << players[3];
     EXPECT_EQ(players[2], players[4]);
     // The scripts find the pilots brought back.
     EXPECT_NE(std::string::npos, folder.Read("globals.txt").find("Script result = true"));

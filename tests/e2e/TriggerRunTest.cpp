@@ -1,0 +1,97 @@
+// The demo system's mission runs on triggers the location's scripts set: the fleet reaching the portal hears
+// of pirates, an ambush drops in on a timer, its leader's death turns the rest neutral, and the loss of the
+// mothership ends the game through the location's own reaction. A game saved half way goes on from there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "support/LogCapture.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+
+const char kNewGame[] =
+    "1 !fixedstep 0.0333333\n1 !seed 7\n"
+    "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+    "30 !click 150 210\n45 !click 340 364\n"
+    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
+
+const char kArrived[] = "[ScriptSystem] Demo mission: the fleet reached the portal";
+const char kAmbush[] = "[ScriptSystem] Demo mission: the ambush arrived";
+const char kBroken[] = "[ScriptSystem] Demo mission: the ambush leader is down, relation 0";
+const char kLost[] = "[ScriptSystem] Demo mission: the mothership is lost";
+
+// The frame at which the log line first appears (the automation logs each frame it runs a line in); -1 when
+// the line never appears.
+long FrameOf(const std::vector<std::string>& lines, const std::string& text) {
+    long frame = 0;
+    for (const std::string& line : lines) {
+        const std::string marker = "(INFO) Automation: frame ";
+        if (line.rfind(marker, 0) == 0) frame = std::stol(line.substr(marker.size()));
+        if (line.find(text) != std::string::npos) return frame;
+    }
+    return -1;
+}
+
+TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
+    testsupport::TempDir folder;
+    // The save window opens after the warning, before the ambush; the ambush leader and then the mothership
+    // are blown up once they are there.
+    std::string script = std::string(kNewGame) +
+                         "90 !window 14\n100 !type mission\n130 !click 210 476\n"
+                         "600 runscript \"DemoAmbushLeader:Blow()\"\n"
+                         "900 runscript \"GetPlayerMotherShip():Blow()\"\n";
+    for (int frame = 100; frame <= 1200; frame += 100) script += std::to_string(frame) + " echo mark\n";
+    // The player has the game go on when the ambush is seen and when a ship of the team is lost, so the
+    // chain is not held up by a pause waiting for the player.
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    std::string profile = folder.Read("Profiles/Player/profile.info");
+    for (const std::string setting : {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="}) {
+        const size_t at = profile.find(setting + "1");
+        ASSERT_NE(std::string::npos, at) << setting;
+        profile[at + setting.size()] = '0';
+    }
+    folder.Write("Profiles/Player/profile.info", profile);
+    folder.Write("automation.txt", script);
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const long arrived = FrameOf(lines, kArrived);
+    const long ambush = FrameOf(lines, kAmbush);
+    const long broken = FrameOf(lines, kBroken);
+    const long lost = FrameOf(lines, kLost);
+    ASSERT_GT(arrived, 0);
+    EXPECT_LT(arrived, 90) << "the fleet starts beside the portal";
+    EXPECT_GT(ambush, arrived) << "a while later";
+    EXPECT_LT(ambush, 600);
+    EXPECT_GE(broken, 600);
+    EXPECT_GE(lost, 900);
+    for (const char* step : {kArrived, kAmbush, kBroken, kLost})
+        EXPECT_EQ(1u, LinesStarting(lines, std::string("(INFO) ") + step).size() +
+                          LinesStarting(lines, step).size())
+            << step;
+    ASSERT_TRUE(folder.Exists("Profiles/Player/Save/mission.sav"));
+
+    // The main menu's Load, the newest entry, Load: the warning was given before the save, the ambush is
+    // still to come and comes.
+    folder.Write("automation.txt",
+                 "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                 "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n"
+                 "600 echo mark\n");
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_EQ(-1, FrameOf(lines, kArrived));
+    EXPECT_GE(FrameOf(lines, kAmbush), 55);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "script/ScriptAnswers.h"
 
 #include "core/Root.h"
+#include "gameui/hud/GameInterface.h"
 #include "mission/Trigger.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
@@ -12,6 +13,12 @@ public:
     int32_t OnTriggerEvent(TriggerEvent* event) override {
         ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
         return scripts ? scripts->OnTriggerEvent(event) : TriggerHooks::OnTriggerEvent(event);
+    }
+    // The camera's focus is the interface camera's target list, which the player's focus keys and clicks and
+    // the scripts fill and which objects leave as they die or hide.
+    int32_t IsInCameraFocus(const GameObject& object) override {
+        GameInterface* gui = Root::GetGameInterface(Root::kOptional);
+        return gui && gui->GetCameraSwitch().IndexOfTarget(&object) >= 0 ? 1 : 0;
     }
 };
 

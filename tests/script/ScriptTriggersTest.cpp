@@ -2,6 +2,7 @@
 // the trigger context, the records' stream form, and the kinds' setters and getters.
 #include "ScriptWorldFixture.h"
 #include "core/MemoryStream.h"
+#include "mission/TriggerCamera.h"
 #include "mission/TriggerLife.h"
 #include "mission/TriggerRelation.h"
 #include "mission/TriggerVolume.h"
@@ -138,6 +139,33 @@ TEST_F(ScriptTriggersTest, AShipEnteringAVolumeReachesItsAction) {
     EXPECT_EQ(1, trigger->IsInactive());
     Run("t:Activate()");
     EXPECT_EQ(0, trigger->IsInactive());
+}
+
+TEST_F(ScriptTriggersTest, AFocusTriggerWaitsForTheInterfaceCameraToFocusOnItsShip) {
+    ShipCarcass* ship = MakeShip();
+    ShipCarcass* other = MakeShip();
+    SetObject("ship", kScriptClassCarcass, ship);
+    Run(R"(
+        focused = 0
+        function Yes() return 1 end
+        function Seen() focused = focused + 1 end
+        t = AttachEventToTrigger(CreateTrigger(), _EVENT_ONFOCUS)
+        t:SetObject(ship)
+        t:AttachCondition(Yes) t:AttachAction(Seen) t:Activate()
+    )");
+    auto* trigger = EngineOf<TriggerOnFocus>("t");
+    ASSERT_NE(nullptr, trigger);
+    Trigger::UpdateAll(0.5f);
+    gui->GetCameraSwitch().FocusOn(other, 0.0f);
+    Trigger::UpdateAll(0.5f);
+    EXPECT_EQ(0, Number("focused"));
+    EXPECT_EQ(0, trigger->IsInactive());
+    gui->GetCameraSwitch().FocusOn(ship, 0.0f);
+    Trigger::UpdateAll(0.5f);
+    EXPECT_EQ(1, Number("focused"));
+    EXPECT_EQ(1, trigger->GetState());
+    EXPECT_EQ(1, trigger->IsInactive());
+    gui->GetCameraSwitch().ClearTargets();
 }
 
 TEST_F(ScriptTriggersTest, OutsideAContextGettersGiveNothing) {

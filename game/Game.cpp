@@ -27,6 +27,7 @@
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
+#include "mission/CameraRecord.h"
 #include "mission/MovieManager.h"
 #include "platform/window/Window.h"
 #include "render/CameraManager.h"
@@ -73,6 +74,7 @@ Game::~Game() {
 }
 
 void Game::DeleteWorld() {
+    m_cameraRecord.reset();
     if (!m_world) return;
     if (g_World == m_world) g_World = nullptr;
     delete m_world;
@@ -120,6 +122,8 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     // The shots of the running world: a member of the particle layer, deleted with it.
     (new ProjectileManager())->Init();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
+    if (const MainINI* settings = Root::GetMainINI(); settings && settings->CameraRecord && !m_cameraRecord)
+        m_cameraRecord = std::make_unique<CameraRecord>();
     // Until the main menu starts games, a game is made at start-up (before the first state opens its
     // windows, which a game's start resets): its world objects, the player's side, and the other sides set
     // up by the script a new game's first location runs.

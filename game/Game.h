@@ -20,6 +20,7 @@
 class GameManager;
 class GameState;
 class InterfaceMap;
+class CameraRecord;
 class MovieManager;
 class ScriptQuestList;
 class TeamStorage;
@@ -261,6 +262,9 @@ private:
     OptionList m_options;
     std::unique_ptr<UserProfileManager> m_profiles;
     std::unique_ptr<TeamStorage> m_teamStorage;
+    // The camera key recorder of "main.ini" CameraRecord; a member of the world's objects layer, so it goes
+    // before the world.
+    std::unique_ptr<CameraRecord> m_cameraRecord;
     std::unique_ptr<XML::XMLDocument> m_startupDocument;
 
     // Window and loop state.

@@ -6,6 +6,7 @@
 #include "core/Root.h"
 #include "core/UniqID.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
 #include "game/Game.h"
 #include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
@@ -13,6 +14,7 @@
 #include "game/states/StateLevel.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceStates.h"
+#include "gameui/station/WindowTargets.h"
 #include "gui/GUIApplication.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
@@ -106,7 +108,10 @@ void StateInterMission::EnterStation() {
     ReplaceStartFunction();
     if (gameInterface) {
         GameWindowStack& windows = gameInterface->GetWindowStack();
-        windows.Open(game && game->aftermathWindowRequest ? GAMEWINDOW_AFTERMATH : GAMEWINDOW_LEVELUP, 0);
+        const int32_t aftermath = game && game->aftermathWindowRequest;
+        GUIGameWindow* first = windows.Open(aftermath ? GAMEWINDOW_AFTERMATH : GAMEWINDOW_LEVELUP, 0);
+        if (ItemSelectionTarget* levelUp = aftermath ? nullptr : ItemSelectionTarget::Of(first))
+            levelUp->SelectItem(FindPilotByName("Hero"));
     }
     StartStationMusic();
     ShowCursorWhereItWas();

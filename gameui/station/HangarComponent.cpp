@@ -16,6 +16,7 @@
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/StationSource.h"
+#include "gameui/station/WindowTargets.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUITextureRect.h"
 #include "gui/GUIVisual.h"
@@ -174,6 +175,9 @@ int32_t HangarComponent::s_returnIndex = -1;
 int32_t HangarComponent::s_reselect = 0;
 int32_t HangarComponent::s_levelUpLock = 0;
 int32_t HangarComponent::s_levelUpOrigin = 0;
+int32_t LevelUpOpening::fromPilotList = 0;
+int32_t LevelUpOpening::fromHangar = 0;
+int32_t LevelUpOpening::returnKind = 0;
 
 HangarComponent::HangarComponent(GUIGameWindow* owner) : WindowComponent("pHangarPanel", owner) {}
 
@@ -384,9 +388,15 @@ void HangarComponent::ItemRightClick(int32_t index, const GUIComponent* control)
     if (!IsBasePilot(pilot)) {
         if (s_levelUpLock) return;
         if (stack.TopKind() == GAMEWINDOW_BASE) s_levelUpOrigin = 1;
-        if (stack.Open(kLevelUpKind, 0))
+        LevelUpOpening::fromHangar = 1;
+        ItemSelectionTarget* target = ItemSelectionTarget::Of(stack.Open(kLevelUpKind, 0));
+        if (target)
+            target->SelectItem(pilot);
+        else
             LogError("HangarComponent::ItemRClick: activeWindow is not GW_LEVELUP2!\n");
-    } else if (!stack.Open(kPilotInfoKind, 0)) {
+    } else if (PilotInfoTarget* info = PilotInfoTarget::Of(stack.Open(kPilotInfoKind, 0))) {
+        info->SetPilot(pilot, pilot->GetShip());
+    } else {
         LogError("HangarComponent::ItemRClick: activeWindow is not GW_PILOTINFO2!\n");
     }
     s_reselect = 1;

@@ -13,6 +13,7 @@
 #include "gameui/station/ComponentPanels.h"
 #include "gameui/station/HangarComponent.h"
 #include "gameui/station/StationSource.h"
+#include "gameui/station/WindowTargets.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
@@ -315,8 +316,12 @@ void PilotsComponent::ItemRClick(int32_t index) {
     if (!gameInterface) return;
     GameWindowStack& stack = gameInterface->GetWindowStack();
     if (stack.TopKind() == GAMEWINDOW_BASE) HangarComponent::s_levelUpOrigin = 1;
-    // The level-up window takes its pilot through an interface no window answers yet.
-    if (stack.Open(kLevelUpKind, 0))
+    // The level-up window opens over the screen of the list, which is shown again when it returns.
+    LevelUpOpening::fromPilotList = 1;
+    GamePilot* pilot = item->pilot;
+    if (ItemSelectionTarget* target = ItemSelectionTarget::Of(stack.Open(kLevelUpKind, 0)))
+        target->SelectItem(pilot);
+    else
         LogError("PilotsComponent::ItemRClick(): activeWindow is not GW_LEVELUP2!\n");
 }
 

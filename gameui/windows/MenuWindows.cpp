@@ -6,8 +6,10 @@
 #include "gameui/windows/HangarBaseWindow.h"
 #include "gameui/windows/HelpScreen.h"
 #include "gameui/windows/HintBox.h"
+#include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/MainMenus.h"
 #include "gameui/windows/OptionsWindow.h"
+#include "gameui/windows/PilotInfoWindows.h"
 #include "gameui/windows/SaveLoadWindows.h"
 #include "gameui/windows/TestWindow.h"
 
@@ -37,6 +39,14 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<CreditsWindow>();
         case GAMEWINDOW_BASE:
             return std::make_unique<HangarBaseWindow>();
+        case CharacterLevelUp::kKind:
+            return std::make_unique<CharacterLevelUp>();
+        case LevelUp2::kKind:
+            return std::make_unique<LevelUp2>();
+        case PilotInfo2::kKind:
+            return std::make_unique<PilotInfo2>();
+        case PerkInfo::kKind:
+            return std::make_unique<PerkInfo>();
         default:
             return nullptr;
     }

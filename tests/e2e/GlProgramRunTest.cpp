@@ -552,3 +552,61 @@ TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunBy
         << "no equipment picture for the docked fighter";
     EXPECT_GT(changed(docked, fitted, 445, 170, 509, 218), 300u) << "the first gun slot shows no gun";
 }
+
+TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
+    // In the base screen: a right click on the first bay's pilot opens his level-up; after the hint, a click
+    // buys Gunnery III, a right click on it shows its information, Next asks and OK keeps it; then a right
+    // click on the carrier's base pilot opens the pilot information.
+    ASSERT_EQ(0,
+              Run(kFixedStep +
+                  "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
+                  "90 !keydown B\n91 !keyup B\n100 !rightclick 120 220\n110 !click 400 277\n"
+                  "115 !click 395 270\n117 !screenshot levelup.png\n118 !rightclick 395 270\n"
+                  "122 !screenshot perkinfo.png\n124 !click 400 380\n126 !click 734 565\n"
+                  "128 !screenshot question.png\n130 !click 359 345\n135 !pilots\n140 !rightclick 228 130\n"
+                  "150 !screenshot pilotinfo.png\n"));
+    const std::vector<uint8_t> levelUp = Screenshot("levelup.png");
+    const std::vector<uint8_t> perkInfo = Screenshot("perkinfo.png");
+    const std::vector<uint8_t> question = Screenshot("question.png");
+    const std::vector<uint8_t> pilotInfo = Screenshot("pilotinfo.png");
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 9 opened", "GameWindowStack: window kind 31 opened",
+          "GameWindowStack: window kind 31 closed", "GameWindowStack: window kind 9 closed",
+          "GameWindowStack: window kind 17 opened"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    const auto hero = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Automation: pilot 'Hero'") != std::string::npos;
+    });
+    ASSERT_NE(lines.end(), hero);
+    EXPECT_NE(std::string::npos, hero->find("points 5.0 perks Piloting_1,Gunnery_1,Gunnery_3")) << *hero;
+
+    const auto dark = [](const uint8_t* p) { return p[0] < 40 && p[1] < 60 && p[2] < 70; };
+    const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    // The perk tree's pane with its perk icons on the right.
+    EXPECT_GT(CountPixels(levelUp, 285, 125, 625, 505, dark), 50000u) << "no perk tree pane";
+    EXPECT_GT(CountPixels(levelUp, 285, 125, 625, 320, white), 300u) << "no perk icons";
+    // The perk's box over the tree, and the question's box.
+    EXPECT_GT(
+        CountPixels(perkInfo, 225, 175, 575, 405, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100; }),
+        300u)
+        << "no perk text";
+    size_t boxed = 0;
+    for (size_t y = 237; y < 362; ++y)
+        for (size_t x = 290; x < 510; ++x) {
+            const uint8_t* a = &levelUp[(y * 800 + x) * 4];
+            const uint8_t* b = &question[(y * 800 + x) * 4];
+            if (std::abs(int(a[0]) - b[0]) + std::abs(int(a[1]) - b[1]) + std::abs(int(a[2]) - b[2]) > 60)
+                ++boxed;
+        }
+    EXPECT_GT(boxed, 5000u) << "no question";
+    // The base pilot's portrait at the top left.
+    EXPECT_GT(
+        CountPixels(pilotInfo, 72, 32, 198, 156, [](const uint8_t* p) { return p[1] > 150 && p[2] > 150; }),
+        300u)
+        << "no portrait";
+}

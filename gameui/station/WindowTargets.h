@@ -1,0 +1,43 @@
+#pragma once
+// What a window answers when another screen hands it an item to show: the level-up and aftermath windows take
+// a pilot to select, the pilot information window takes a pilot and the pilot's ship. The right clicks of
+// the hangar and pilot lists reach the window they just opened through these. Main thread only.
+#include <cstdint>
+
+#include "gameui/hud/GUIGameWindow.h"
+
+class GamePilot;
+class ShipCarcass;
+
+class ItemSelectionTarget {
+public:
+    virtual ~ItemSelectionTarget() = default;
+    // The pilot (or null) becomes the item the window shows.
+    virtual void SelectItem(GamePilot* pilot) = 0;
+    // The shown pilot's free points changed to the value.
+    virtual void SetItemPoints(int32_t points) {}
+
+    // The window's answer; null for null or a window that takes no item.
+    static ItemSelectionTarget* Of(GUIGameWindow* window) {
+        return dynamic_cast<ItemSelectionTarget*>(window);
+    }
+};
+
+class PilotInfoTarget {
+public:
+    virtual ~PilotInfoTarget() = default;
+    virtual void SetPilot(GamePilot* pilot, ShipCarcass* ship) = 0;
+    virtual GamePilot* GetPilot() const = 0;
+    // The ship the ship tab shows, or null.
+    virtual ShipCarcass* GetShip() const = 0;
+
+    static PilotInfoTarget* Of(GUIGameWindow* window) { return dynamic_cast<PilotInfoTarget*>(window); }
+};
+
+// How the character level-up window was opened: by a right click in the pilot list or in the hangar (those
+// read its perks as a list's window would), and the window kind to open again when it returns (0 none).
+struct LevelUpOpening {
+    static int32_t fromPilotList;
+    static int32_t fromHangar;
+    static int32_t returnKind;
+};

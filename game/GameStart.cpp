@@ -17,6 +17,7 @@
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/windows/GlobalMapWindow.h"
 #include "gui/LoadingBar.h"
 #include "media/VideoPlayer.h"
 #include "mission/MovieManager.h"
@@ -173,6 +174,7 @@ void Game::StartNewGame() {
         locations->currentSystemName.MakeLower();
     }
     if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
+    GlobalMapWindow::ClearLocations();
     if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) {
         quests->Clear();
         quests->StartQuest(firstMission.Text());

@@ -23,6 +23,7 @@
 #include "crew/teams/TeamStorage.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/windows/GlobalMapWindow.h"
 #include "lua/Lua40State.h"
 #include "mission/QuestManager2.h"
 #include "modules/ModuleManager.h"
@@ -368,12 +369,18 @@ int GetPilot(lua_State* L) {
     return 1;
 }
 
+// CreateRoute(name, ...): each text argument (numbers count) joins the global map's route, lower-cased.
 int CreateRoute(lua_State* L) {
-    return ScriptBase::StandIn(L, "CreateRoute");
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        std::string name;
+        if (TextArgument(L, i, name)) GlobalMapWindow::AppendRoute(String(name.c_str()));
+    }
+    return 0;
 }
 
-int ClearRoute(lua_State* L) {
-    return ScriptBase::StandIn(L, "ClearRoute");
+int ClearRoute(lua_State*) {
+    GlobalMapWindow::ClearLocations();
+    return 0;
 }
 
 // GetOwnerTeamOfGroup(group name or Group object): the name of the team that owns the group, or nil.

@@ -13,6 +13,7 @@
 #include "game/Game.h"
 #include "game/persist/GameStream.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/windows/GlobalMapWindow.h"
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
@@ -211,20 +212,36 @@ int LoadCamera(StorageStatus&, InputStream& stream) {
     return ignored.Load(stream);
 }
 
-// Without the game's interface the section holds an empty selection and no tutorial, and is read past.
+// The section ends with the aftermath record and the global map's route. Without the game's interface it
+// holds an empty selection and no tutorial, and is read past.
 int SaveInterface(StorageStatus&, OutputStream& stream) {
     GameInterface* gameInterface = Interface();
-    if (gameInterface) return gameInterface->SaveToStream(stream);
-    const ShipSelection none;
-    return none.Save(stream) && WriteInt32(stream, 0);
+    int ok = 0;
+    if (gameInterface) {
+        ok = gameInterface->SaveToStream(stream);
+    } else {
+        const ShipSelection none;
+        ok = none.Save(stream) && WriteInt32(stream, 0);
+    }
+    Game* game = Root::GetGame(Root::kOptional);
+    AftermathInfo empty;
+    ok = (game ? game->aftermath : empty).SaveState(stream) && ok;
+    return GlobalMapWindow::SaveRoute(stream) && ok;
 }
 
 int LoadInterface(StorageStatus&, InputStream& stream) {
     GameInterface* gameInterface = Interface();
-    if (gameInterface) return gameInterface->LoadFromStream(stream);
-    ShipSelection ignored;
-    int32_t tutorial = 0;
-    return ignored.Load(stream) && ReadInt32(stream, tutorial);
+    if (gameInterface) {
+        if (!gameInterface->LoadFromStream(stream)) return 0;
+    } else {
+        ShipSelection ignored;
+        int32_t tutorial = 0;
+        if (!ignored.Load(stream) || !ReadInt32(stream, tutorial)) return 0;
+    }
+    Game* game = Root::GetGame(Root::kOptional);
+    AftermathInfo ignored;
+    if (!(game ? game->aftermath : ignored).LoadState(stream)) return 0;
+    return GlobalMapWindow::LoadRoute(stream);
 }
 
 TradeSystem* Trade() {

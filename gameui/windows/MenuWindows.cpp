@@ -3,6 +3,7 @@
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/windows/CreditsWindow.h"
 #include "gameui/windows/GameVideoWindow.h"
+#include "gameui/windows/GlobalMapWindow.h"
 #include "gameui/windows/HangarBaseWindow.h"
 #include "gameui/windows/HelpScreen.h"
 #include "gameui/windows/HintBox.h"
@@ -47,6 +48,10 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<PilotInfo2>();
         case PerkInfo::kKind:
             return std::make_unique<PerkInfo>();
+        case GlobalMapWindow::kKind:
+            return std::make_unique<GlobalMapWindow>();
+        case StarSystemDescription::kKind:
+            return std::make_unique<StarSystemDescription>();
         default:
             return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "crew/teams/ShipGroup.h"
 #include "gameui/RecordingGameHost.h"
+#include "gameui/windows/GlobalMapWindow.h"
 #include "world/NullCarcass.h"
 
 namespace {
@@ -210,6 +211,18 @@ TEST_F(ScriptPlayerTest, SoundLengthOfATrackThatCannotBeOpened) {
     EXPECT_EQ(-1, Number("SoundLength('no_such_track')"));
     EXPECT_EQ(1, Run("return SoundLength() == nil"));
     EXPECT_TRUE(Logged("ScriptDispatcherServices::SoundLength(): invalid params number!"));
+}
+
+TEST_F(ScriptPlayerTest, TheRouteTakesTheTextArgumentsLowerCasedAndIsCleared) {
+    GlobalMapWindow::ClearLocations();
+    ASSERT_EQ(0, Run("CreateRoute('Alpha', nil, 'Beta') CreateRoute(7)"));
+    const std::vector<String>& route = GlobalMapWindow::GetRoute();
+    ASSERT_EQ(3u, route.size());
+    EXPECT_EQ("alpha", std::string(route[0].Text()));
+    EXPECT_EQ("beta", std::string(route[1].Text()));
+    EXPECT_EQ("7", std::string(route[2].Text()));
+    ASSERT_EQ(0, Run("ClearRoute()"));
+    EXPECT_TRUE(GlobalMapWindow::GetRoute().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceStates.h"
+#include "gameui/windows/LoadingScreen.h"
 #include "gui/GUIApplication.h"
 #include "gui/LoadingBar.h"
 #include "mission/MovieManager.h"
@@ -44,8 +45,13 @@ void ShowSplash(const char* name, const char* text) {
 void OpenLoadingScreen(const String& place) {
     CloseAllWindows();
     ClearFocus();
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetWindowStack().Open(GAMEWINDOW_LOADINGSCREEN, 0);
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (auto* screen = gameInterface ? dynamic_cast<LoadingScreen*>(
+                                           gameInterface->GetWindowStack().Open(GAMEWINDOW_LOADINGSCREEN, 0))
+                                     : nullptr) {
+        screen->SetPlace(place);
+        screen->Refresh();
+    }
     ShowSplash(place.Text(), "#SYS_LoadingLevel");
 }
 

@@ -8,6 +8,7 @@
 #include "gameui/windows/HelpScreen.h"
 #include "gameui/windows/HintBox.h"
 #include "gameui/windows/LevelUpWindows.h"
+#include "gameui/windows/LoadingScreen.h"
 #include "gameui/windows/MainMenus.h"
 #include "gameui/windows/OptionsWindow.h"
 #include "gameui/windows/PilotInfoWindows.h"
@@ -48,6 +49,8 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<PilotInfo2>();
         case PerkInfo::kKind:
             return std::make_unique<PerkInfo>();
+        case LoadingScreen::kKind:
+            return std::make_unique<LoadingScreen>();
         case GlobalMapWindow::kKind:
             return std::make_unique<GlobalMapWindow>();
         case StarSystemDescription::kKind:

@@ -554,18 +554,21 @@ TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunBy
 }
 
 TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
-    // In the base screen: a right click on the first bay's pilot opens his level-up; after the hint, a click
-    // buys Gunnery III, a right click on it shows its information, Next asks and OK keeps it; then a right
-    // click on the carrier's base pilot opens the pilot information.
+    // While the location loads its loading screen shows. In the base screen: a right click on the first bay's
+    // pilot opens his level-up; after the hint, a click buys Gunnery III, a right click on it shows its
+    // information, Next asks and OK keeps it; then a right click on the carrier's base pilot opens the pilot
+    // information.
     ASSERT_EQ(0,
               Run(kFixedStep +
                   "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
-                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
+                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n68 !screenshot loading.png\n"
+                  "82 runscript \"PlacePlayerShipsToHangar()\"\n"
                   "90 !keydown B\n91 !keyup B\n100 !rightclick 120 220\n110 !click 400 277\n"
                   "115 !click 395 270\n117 !screenshot levelup.png\n118 !rightclick 395 270\n"
                   "122 !screenshot perkinfo.png\n124 !click 400 380\n126 !click 734 565\n"
                   "128 !screenshot question.png\n130 !click 359 345\n135 !pilots\n140 !rightclick 228 130\n"
                   "150 !screenshot pilotinfo.png\n"));
+    const std::vector<uint8_t> loading = Screenshot("loading.png");
     const std::vector<uint8_t> levelUp = Screenshot("levelup.png");
     const std::vector<uint8_t> perkInfo = Screenshot("perkinfo.png");
     const std::vector<uint8_t> question = Screenshot("question.png");
@@ -585,6 +588,8 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
     ASSERT_NE(lines.end(), hero);
     EXPECT_NE(std::string::npos, hero->find("points 5.0 perks Piloting_1,Gunnery_1,Gunnery_3")) << *hero;
 
+    // While the location loads: the loading screen's title and the place's name at the top left.
+    EXPECT_GT(CountPixels(loading, 25, 30, 200, 80, Bright), 50u) << "no loading screen";
     const auto dark = [](const uint8_t* p) { return p[0] < 40 && p[1] < 60 && p[2] < 70; };
     const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     // The perk tree's pane with its perk icons on the right.

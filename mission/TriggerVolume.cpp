@@ -368,23 +368,36 @@ int32_t TriggerGroupInsideGroupVolume::UpdateTriggerState(float) {
     if (group1.IsEmpty() || group2.IsEmpty() || m_inactive) return 0;
     std::vector<ShipCarcass*> ships;
     CollectCandidateShips(ships);
+    // Each side's members are sorted out once: asking every pair for its group made a tick grow with the
+    // square of all the ships, not with the two groups' sizes.
+    std::vector<ShipCarcass*> first;
+    std::vector<std::pair<ShipCarcass*, Vec3>> second;
+    for (ShipCarcass* ship : ships)
+        if (Belongs(*ship, group1, false)) first.push_back(ship);
+    if (!first.empty())
+        for (ShipCarcass* ship : ships)
+            if (Belongs(*ship, group2, false)) second.emplace_back(ship, ship->GetPosition());
     float best = std::numeric_limits<float>::max();
-    for (ShipCarcass* s : ships) {
-        if (!Belongs(*s, group1, false)) continue;
+    ShipCarcass* nearest1 = nullptr;
+    ShipCarcass* nearest2 = nullptr;
+    for (ShipCarcass* s : first) {
         const Vec3 from = s->GetPosition();
-        for (ShipCarcass* a : ships) {
-            if (a == s || !Belongs(*a, group2, false)) continue;
-            const Vec3 to = a->GetPosition();
+        for (const auto& [a, to] : second) {
+            if (a == s) continue;
             const float dx = to.x - from.x;
             const float dy = to.y - from.y;
             const float dz = to.z - from.z;
             const float d = dx * dx + dy * dy + dz * dz;
             if (d < best) {
                 best = d;
-                ship1.Set(s);
-                ship2.Set(a);
+                nearest1 = s;
+                nearest2 = a;
             }
         }
+    }
+    if (nearest1) {
+        ship1.Set(nearest1);
+        ship2.Set(nearest2);
     }
     const float limit = length * length;
     if (mode == kModeCloser) {

@@ -615,3 +615,34 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
         300u)
         << "no portrait";
 }
+
+TEST_F(GlProgramRunTest, TheMapKeyShowsTheStarsAndTheRouteAndAStarsClickItsDescription) {
+    // In flight G opens the star map: the current system's marker and the frontier's waypoint; a click on the
+    // frontier's star shows its description, OK closes it and G closes the map.
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n140 !keydown G\n142 !keyup G\n"
+                                  "150 !screenshot map.png\n152 !click 540 220\n160 !screenshot star.png\n"
+                                  "162 !click 400 381\n168 !keydown G\n170 !keyup G\n"));
+    const std::vector<uint8_t> map = Screenshot("map.png");
+    const std::vector<uint8_t> star = Screenshot("star.png");
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 35 opened", "GameWindowStack: window kind 36 opened",
+          "GameWindowStack: window kind 36 closed", "GameWindowStack: window kind 35 closed"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    // The marker's green ring round the demo system, the waypoint's orange ring round the frontier.
+    EXPECT_GT(CountPixels(map, 235, 275, 285, 325, [](const uint8_t* p) { return p[1] > 180 && p[0] < 150; }),
+              50u)
+        << "no marker";
+    EXPECT_GT(CountPixels(map, 515, 195, 565, 245, [](const uint8_t* p) { return p[0] > 200 && p[2] < 120; }),
+              50u)
+        << "no waypoint";
+    // The description's text in its box.
+    EXPECT_GT(
+        CountPixels(star, 225, 175, 575, 405, [](const uint8_t* p) { return p[1] > 150 && p[0] < 100; }),
+        300u)
+        << "no description";
+}

@@ -39,6 +39,9 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
     lua_pushnil(L);
 }
 
+// A list result longer than any the game asks about is read only this far.
+constexpr int kMaxEntries = 1024;
+
 // A result as Lua 4.0 saw it: numbers (true among them), texts, vectors, and nil for the rest.
 void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
     const int type = lua_type(L, index);
@@ -54,8 +57,27 @@ void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
         value.kind = ScriptParam::Value::kText;
         value.text.assign(text, length);
     } else if (type == LUA_TTABLE) {
-        // A vector: a table with the numbers x, y and z.
-        if (ScriptBase::ReadVector(L, index, value.vector)) value.kind = ScriptParam::Value::kVector;
+        // A vector: a table with the numbers x, y and z; else a list, whose entries may be vectors.
+        if (ScriptBase::ReadVector(L, index, value.vector)) {
+            value.kind = ScriptParam::Value::kVector;
+            return;
+        }
+        value.kind = ScriptParam::Value::kArray;
+        if (!lua_checkstack(L, 2)) return;
+        const int table = index < 0 ? lua_gettop(L) + index + 1 : index;
+        for (int entry = 1; entry <= kMaxEntries; ++entry) {
+            lua_rawgeti(L, table, entry);
+            if (lua_isnil(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            ScriptParam::Value::Entry& read = value.entries.emplace_back();
+            if (lua_istable(L, -1)) {
+                read.isTable = 1;
+                ScriptBase::ReadVector(L, -1, read.vector);
+            }
+            lua_pop(L, 1);
+        }
     }
 }
 

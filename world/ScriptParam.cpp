@@ -139,6 +139,16 @@ String ScriptParam::GetString(int32_t index) {
     return String();
 }
 
+int32_t ScriptParam::GetVector3FromArray(int32_t index, int32_t entry, Vec3& out) {
+    out = Vec3::One;
+    const Value* result = m_executed ? Result(index) : nullptr;
+    if (!result || entry < 1 || entry > static_cast<int32_t>(result->entries.size())) return 0;
+    const Value::Entry& found = result->entries[static_cast<size_t>(entry - 1)];
+    if (!found.isTable) return 0;
+    out = found.vector;
+    return 1;
+}
+
 int32_t ScriptParam::GetVector3(int32_t index, Vec3& out) {
     out = Vec3::Zero;
     if (!m_executed) return 0;

@@ -26,13 +26,19 @@ public:
 
     // An argument or a result.
     struct Value {
-        enum Kind : int32_t { kNil, kNumber, kText, kObject, kVector };
+        enum Kind : int32_t { kNil, kNumber, kText, kObject, kVector, kArray };
+        // One entry of a table's array part, read as a vector when it is a table.
+        struct Entry {
+            int32_t isTable = 0;
+            Vec3 vector;
+        };
         Kind kind = kNil;
         double number = 0.0;
         Vec3 vector;  // a table with the numbers x, y and z
         std::string text;
         int32_t scriptClass = 0;
         uint32_t id = 0;
+        std::vector<Entry> entries;  // a table's entries 1, 2, ... up to the first nil
 
         // Back to nil, keeping the text's storage.
         void Clear() {
@@ -42,6 +48,7 @@ public:
             text.clear();
             scriptClass = 0;
             id = 0;
+            entries.clear();
         }
     };
 
@@ -136,6 +143,9 @@ public:
     // zero vector, with "[ScriptSystem]Error - ScriptParam:GetVector3(<index> arg) isn't a Vector3" logged
     // after a successful run (a missing or failed function was reported already).
     int32_t GetVector3(int32_t index, Vec3& out);
+    // Entry entry (from 1) of result index (from 1), a table of vectors: 1 with the entry's x, y and z when
+    // the result is a table and the entry a table; otherwise (1, 1, 1) and 0. Nothing is logged.
+    int32_t GetVector3FromArray(int32_t index, int32_t entry, Vec3& out);
 
 private:
     const Value* Result(int32_t index) const;

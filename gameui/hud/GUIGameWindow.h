@@ -23,6 +23,20 @@ public:
     // The hint line (a localisation key; empty for none).
     virtual void SetHintText(const String& text) = 0;
     virtual const String& GetHintText() const = 0;
+    // The order buttons ("btAttack", "btMissileAttack", "btEscort", "btMove") stay down while their gesture
+    // waits for its target.
+    virtual void SetButtonChecked(const char* button, int32_t checked) {}
+};
+
+class EngineList;
+class GameObject;
+// What the ship information window (kind 38) answers: it shows one object, or a list the player pages
+// through.
+class ShipInfoView {
+public:
+    virtual ~ShipInfoView() = default;
+    virtual void ShowObject(GameObject* object) = 0;
+    virtual void ShowList(EngineList& objects) = 0;
 };
 
 // What the hint box answers: it shows a text whose "#" keys are localised.
@@ -67,6 +81,7 @@ public:
     // The in-flight screen's interface; null for every other window.
     virtual InFlightScreen* QueryInFlightScreen() { return nullptr; }
     virtual VideoTitleWindow* QueryVideoTitleWindow() { return nullptr; }
+    virtual ShipInfoView* QueryShipInfo() { return nullptr; }
     // Finds or loads the GUI window and binds its controls; 1 on success (also for a window without one).
     virtual int32_t Create() { return 1; }
 

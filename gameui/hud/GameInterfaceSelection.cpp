@@ -12,6 +12,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/ObjSelector.h"
+#include "gameui/hud/OrderHelpers.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
 #include "world/BigCarcass.h"
@@ -82,6 +83,21 @@ ObjSelector* GameInterface::GetObjSelector() {
     return host ? host->GetObjSelector() : nullptr;
 }
 
+namespace {
+
+// On the overlay map a ripple at the cursor's point in the selection's plane answers the order.
+void OrderRipple(GameInterface& owner, const ColorValue& colour) {
+    ObjSelector* selector = GameInterface::GetObjSelector();
+    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    if (!owner.IsMapShown() || !selector || !mouse) return;
+    const Vec3 centre = selector->ToSelectorSpace(owner.GetSelection().GetCentre());
+    float x = 0.0f, y = 0.0f;
+    mouse->GetNormalizedPosition(x, y);
+    PlaceClickRipple(selector->ConvertScreenToWorldVector(x, y, centre.y, owner.moveRangeH), colour);
+}
+
+}  // namespace
+
 void HoverState::Update(GameInterface& owner, float dt) {
     MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
     ObjSelector* selector = GameInterface::GetObjSelector();
@@ -113,13 +129,13 @@ void HoverState::Update(GameInterface& owner, float dt) {
     if (input->GetMouseButtonState(MOUSE_RIGHT) != KEY_RELEASED || !act) return;
     const bool shift = Held(*input, MODIFIER_SHIFT);
     if (ctrl && shift) return;
-    // A green or red ripple marks the order on the overlay map, which draws them itself.
     if (Held(*input, MODIFIER_ALT)) {
         selection.MoveToObject(target);
     } else if (ctrl) {
         selection.AttackShip(target);
     } else if (RTTI_cast<Station>(target) || RTTI_cast<SpaceCarcass>(target) ||
                RTTI_cast<NullCarcass>(target)) {
+        OrderRipple(owner, kRippleGreen);
         if (RTTI_cast<Portal>(target))
             selection.ComeToPortal(target);
         else if (RTTI_cast<TradeStation>(target))
@@ -127,8 +143,10 @@ void HoverState::Update(GameInterface& owner, float dt) {
         else
             selection.MoveToObject(target);
     } else if (ship && !GameInterface::IsPlayerShip(ship) && GameInterface::IsHostileShip(ship) && !empty) {
+        OrderRipple(owner, kRippleRed);
         selection.AttackShip(target);
     } else {
+        OrderRipple(owner, kRippleGreen);
         selection.EscortShip(target);
     }
     input->ClearMouseButton(MOUSE_RIGHT);

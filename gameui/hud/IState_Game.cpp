@@ -10,6 +10,7 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/ObjSelector.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
@@ -63,7 +64,7 @@ bool Moved(const Input& input) {
     return std::sqrt(mouse.dx * mouse.dx + mouse.dy * mouse.dy) > 2.0f;
 }
 
-// The states of the gestures that are not built yet are not pushed: they would never end.
+// The editors' states come from the game; without it they are not pushed.
 bool PushGesture(GameInterface& gameInterface, int32_t kind) {
     return IsInterfaceStateBuilt(kind) && gameInterface.GetStateStack().Push(kind);
 }
@@ -189,8 +190,11 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (ctrl && !shift && ButtonHeld(*input, MOUSE_LEFT) && !selection.IsEmpty() &&
         PushGesture(*gameInterface, ISTATE_CTRLATTACK))
         input->ClearMouseButton(MOUSE_LEFT);
-    if (ctrl && shift && ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_QUERY))
-        input->ClearMouseButton(MOUSE_LEFT);
+    if (ctrl && shift && ButtonHeld(*input, MOUSE_LEFT)) {
+        // A flight-bar query of an earlier frame must not take this click over.
+        g_FlightBarQuery = 0;
+        if (PushGesture(*gameInterface, ISTATE_QUERY)) input->ClearMouseButton(MOUSE_LEFT);
+    }
     if (ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && (!shift || ctrl) &&
         PushGesture(*gameInterface, ISTATE_CAMERADRAG))
         input->ClearMouseButton(MOUSE_RIGHT);
@@ -285,38 +289,6 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (shift && Released(*input, KEY_GRAVE) && settings && settings->DebugMode && gui) gui->ToggleConsole(0);
     camera.Update();
     return true;
-}
-
-IState_Select::~IState_Select() {
-    GameInterface* gameInterface = GetOwner();
-    if (discarded || !gameInterface || m_phase != 0) return;
-    Input* input = Root::GetInput(Root::kOptional);
-    const bool shift = input && input->IsModifierDown(MODIFIER_SHIFT);
-    const bool ctrl = input && input->IsModifierDown(MODIFIER_CTRL);
-    GameObject* object = ObjectUnderCursor();
-    if (shift && !ctrl)
-        gameInterface->ToggleShipFlight(object);
-    else
-        gameInterface->SelectShipFlight(object);
-}
-
-void IState_Select::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
-    GameInterface* gameInterface = GetOwner();
-    if (!input || !gameInterface) return;
-    const int32_t left = input->GetMouseButtonState(MOUSE_LEFT);
-    if (Input::IsStateUp(left)) {
-        input->ClearMouseButton(MOUSE_LEFT);
-        gameInterface->GetStateStack().PopIfKind(ISTATE_SELECT);
-        return;
-    }
-    if (m_phase == 0) {
-        const MouseState& mouse = input->GetMouseState();
-        m_dragX += mouse.dx;
-        m_dragY += mouse.dy;
-        if (std::fabs(m_dragX) > 2.0f || std::fabs(m_dragY) > 2.0f) m_phase = 1;
-    }
-    *scopes &= ~(kScopeGUI | kScopeGame);
 }
 
 void IState_CameraDrag::Activate() {

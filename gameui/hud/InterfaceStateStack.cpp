@@ -49,6 +49,17 @@ void InterfaceStateStack::Retire(std::unique_ptr<IState> state) {
     m_retired.push_back(std::move(state));
 }
 
+// A gesture acts when it is deleted, and its act may push or pop states (an order opens a window, which
+// pushes its input state): those retire onto a fresh list, freed in turn, and the walk starts after all of
+// them.
+void InterfaceStateStack::FreeRetired() {
+    while (!m_retired.empty()) {
+        std::vector<std::unique_ptr<IState>> gone;
+        gone.swap(m_retired);
+        gone.clear();
+    }
+}
+
 int32_t InterfaceStateStack::Pop() {
     if (m_states.empty()) return 0;
     std::unique_ptr<IState> top = std::move(m_states.back());
@@ -89,7 +100,7 @@ int32_t InterfaceStateStack::PopThrough(int32_t kind) {
 }
 
 void InterfaceStateStack::Update(float dt) {
-    m_retired.clear();
+    FreeRetired();
     int32_t scopes = kAllScopes;
     int32_t n = GetCount() - 1;
     while (n >= 0 && !m_states.empty()) {
@@ -135,7 +146,9 @@ void InterfaceStateStack::Clear() {
         top->discarded = 1;
         Retire(std::move(top));
     }
-    m_retired.clear();
+    // Gestures popped in the last frame have not acted yet; at shutdown they must not.
+    for (auto& state : m_retired) state->discarded = 1;
+    FreeRetired();
 }
 
 int32_t InterfaceStateStack::GetKindAt(int32_t index) const {

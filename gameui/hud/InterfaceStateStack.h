@@ -72,7 +72,7 @@ public:
     // 0 for a kind outside 1..28.
     int32_t Push(int32_t kind);
     // Deactivates and removes the top state, activates the new top. 0 on an empty stack. The state's Release
-    // runs at once; a state popped during its own Update is freed only at the next walk.
+    // runs at once; the state itself (whose destructor may act) is freed at the start of the next walk.
     int32_t Pop();
     // Pops only when the top state has that kind.
     int32_t PopIfKind(int32_t kind);
@@ -102,6 +102,7 @@ private:
     int32_t FindIndex(int32_t kind) const;
     // Marks the state done, runs its Release and keeps it until the next walk.
     void Retire(std::unique_ptr<IState> state);
+    void FreeRetired();
 
     GameInterface* m_owner = nullptr;
     std::vector<std::unique_ptr<IState>> m_states;   // bottom first

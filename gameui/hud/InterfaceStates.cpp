@@ -5,7 +5,9 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/IState_Game.h"
+#include "gameui/hud/IState_MoveOrder.h"
 #include "gameui/hud/IState_Video.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
@@ -42,24 +44,9 @@ int32_t InterfaceStatePriority(int32_t kind) {
 }
 
 bool IsInterfaceStateBuilt(int32_t kind) {
-    switch (kind) {
-        case ISTATE_GAME:
-        case ISTATE_GUI:
-        case ISTATE_SYSTEM:
-        case ISTATE_NOINPUT:
-        case ISTATE_CONSOLE:
-        case ISTATE_MAINMENU:
-        case ISTATE_CAMERADRAG:
-        case ISTATE_SELECT:
-        case ISTATE_WINDOW:
-        case ISTATE_MOVIE:
-        case ISTATE_MODAL:
-        case ISTATE_VIDEO:
-        case ISTATE_CAMERADRAGMIDDLE:
-            return true;
-        default:
-            return false;
-    }
+    // The editors' states (22, 23) come from the game above this library.
+    return kind >= InterfaceStateStack::kFirstKind && kind <= InterfaceStateStack::kLastKind && kind != 22 &&
+           kind != 23;
 }
 
 std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
@@ -67,7 +54,25 @@ std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
         case ISTATE_GAME:
             return std::make_unique<IState_Game>();
         case ISTATE_SELECT:
-            return std::make_unique<IState_Select>();
+        case ISTATE_FOCUS:
+        case ISTATE_CTRLATTACK:
+        case ISTATE_ATTACK:
+        case ISTATE_MISSILEATTACK:
+        case ISTATE_ESCORT:
+        case ISTATE_SPECIALTARGET:
+            return std::make_unique<FrameOrderState>(kind);
+        case ISTATE_QUERY:
+            return std::make_unique<IState_Query>();
+        case ISTATE_RIGHTCLICKORDER:
+            return std::make_unique<IState_RightClickOrder>();
+        case ISTATE_MOVEWITHHEIGHT:
+            return std::make_unique<IState_MoveWithHeight>();
+        case ISTATE_MOVEPLANE:
+            return std::make_unique<IState_MovePlane>();
+        case ISTATE_MOVEHEIGHT:
+            return std::make_unique<IState_MoveHeight>();
+        case ISTATE_GUIDRAG:
+            return std::make_unique<IState_GUIDrag>();
         case ISTATE_CAMERADRAG:
         case ISTATE_CAMERADRAGMIDDLE:
             return std::make_unique<IState_CameraDrag>(kind);
@@ -149,5 +154,17 @@ void IState_Window::Update(float, int32_t* scopes) {
 
 void IState_Modal::Update(float, int32_t* scopes) {
     if (*scopes & kScopeGUI) ProcessGUIInput();
+    *scopes &= ~(kScopeGUI | kScopeGame);
+}
+
+void IState_GUIDrag::Update(float, int32_t* scopes) {
+    if (!(*scopes & kScopeGUI)) return;
+    ProcessGUIInput();
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (!gui || !gui->IsDragging()) {
+        if (GameInterface* gameInterface = GetOwner())
+            gameInterface->GetStateStack().PopIfKind(ISTATE_GUIDRAG);
+        return;
+    }
     *scopes &= ~(kScopeGUI | kScopeGame);
 }

@@ -2,9 +2,9 @@
 // The interface states by kind, and the small states through which the screens and modes of the game decide
 // what input reaches the states below them: the GUI (2), the system keys (3), no input (4), the console (5),
 // the main menu (6), an open window (17) and a modal window or box (20). The flight's own state (1), its
-// click selection (8) and camera drags (7, 27) are in IState_Game.h, the movie's and the video's in
-// IState_Video.h; the other gestures are plain states of their kind and priority until they are built. Main
-// thread only.
+// camera drags (7, 27) are in IState_Game.h, the movie's and the video's in IState_Video.h, the gestures that
+// end in an object or a frame (8, 13 to 16, 24, 25, 28) in IState_FrameOrder.h and the move orders (9 to 12)
+// in IState_MoveOrder.h. Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +22,7 @@ enum InterfaceStateKind : int32_t {
     ISTATE_RIGHTCLICKORDER = 9,
     ISTATE_MOVEWITHHEIGHT = 10,
     ISTATE_MOVEPLANE = 11,
+    ISTATE_MOVEHEIGHT = 12,
     ISTATE_FOCUS = 13,
     ISTATE_CTRLATTACK = 14,
     ISTATE_ATTACK = 15,
@@ -31,6 +32,7 @@ enum InterfaceStateKind : int32_t {
     ISTATE_MODAL = 20,
     ISTATE_GUIDRAG = 21,
     ISTATE_ESCORT = 24,
+    ISTATE_SPECIALTARGET = 25,
     ISTATE_VIDEO = 26,
     ISTATE_CAMERADRAGMIDDLE = 27,
     ISTATE_QUERY = 28,
@@ -85,8 +87,7 @@ public:
     int32_t Render() override { return 0; }
 };
 
-// Whether the kind has a state of its own here; the plain stand-ins of the others never end their gesture,
-// so the flight's input pushes only these.
+// Whether the kind has a state of its own here (every kind but the editors' 22 and 23).
 bool IsInterfaceStateBuilt(int32_t kind);
 
 // Keeps the flight's keys from the states below while a window is open; B closes the base screen again.
@@ -99,5 +100,12 @@ public:
 class IState_Modal final : public IState_Plain {
 public:
     IState_Modal() : IState_Plain(ISTATE_MODAL) {}
+    void Update(float dt, int32_t* scopes) override;
+};
+
+// While the GUI drags something the game gets no input; the state goes when the drop is done.
+class IState_GUIDrag final : public IState_Plain {
+public:
+    IState_GUIDrag() : IState_Plain(ISTATE_GUIDRAG) {}
     void Update(float dt, int32_t* scopes) override;
 };

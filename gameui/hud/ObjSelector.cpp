@@ -12,6 +12,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/hud/OrderHelpers.h"
 #include "media/MouseControl.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
@@ -244,6 +245,16 @@ void WorldObjSelector::FrameSelect(EngineList& list, const float minCorner[2], c
         if (!PassesPlayerSight(sight, *hull)) continue;
         list.Append(hull);
     }
+}
+
+void WorldObjSelector::CollectFramed(EngineList& list, int32_t unused, float range) {
+    if (!frame) return;
+    float a[2], b[2];
+    frame->MinCornerToView(a);
+    frame->MaxCornerToView(b);
+    FrameSelect(list, a, b, unused, range);
+    if (list.IsEmpty()) FrameSelect(list, a, b, unused, 0.0f);
+    frame = nullptr;
 }
 
 void MapObjSelector::Reset() {

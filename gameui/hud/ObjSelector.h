@@ -80,6 +80,7 @@ class WorldObjSelector final : public ObjSelector {
 public:
     GameObject* PickByRay(int32_t flag) override;
     GameObject* PickBySymbol() override;
+    void CollectFramed(EngineList& list, int32_t unused, float range) override;
     void FrameSelect(EngineList& list, const float minCorner[2], const float maxCorner[2], int32_t unused,
                      float range) override;
 };

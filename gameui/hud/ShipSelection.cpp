@@ -1,5 +1,7 @@
 #include "gameui/hud/ShipSelection.h"
 
+#include <algorithm>
+
 #include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -9,10 +11,15 @@
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/hud/InterfaceHelpers.h"
 #include "world/BigCarcass.h"
 #include "world/GamePointer.h"
+#include "world/ScriptParam.h"
 
 namespace {
+
+// A move order closer than this to the group keeps the formation unturned.
+constexpr float kTurnDistance = 0.1f;
 
 ShipFlight* FlightOf(const GamePointer& pointer) {
     return pointer.GetAs<ShipFlight>();
@@ -132,6 +139,36 @@ std::vector<ShipFlight*> ShipSelection::GetFlights() const {
     for (const auto& pointer : m_flights)
         if (ShipFlight* flight = FlightOf(*pointer)) live.push_back(flight);
     return live;
+}
+
+void ShipSelection::GroupMove(const Vec3& point, int32_t mode) {
+    Vec3 sum;
+    int32_t count = 0;
+    float spread = 0.0f;
+    ForEachLive([&](ShipFlight& flight) {
+        sum += flight.GetCentre();
+        ++count;
+        spread = std::max(spread, 2.0f * flight.GetFormationRadius());
+    });
+    const float share = count ? 1.0f / static_cast<float>(count) : 0.0f;
+    const Vec3 centre{sum.x * share, 0.0f, sum.z * share};
+    ScriptParam formation(1, "group_formation", 2);
+    if (ScriptParam::IsScriptFunction("group_formation")) {
+        formation.PushNumber(spread);
+        formation.PushNumber(static_cast<float>(count));
+    }
+    formation.Execute();
+    const Vec3 way{point.x - centre.x, 0.0f, point.z - centre.z};
+    const Quaternion facing = Vec3::Length(way) > kTurnDistance ? QuaternionFromForward(Vec3::Normalized(way))
+                                                                : Quaternion::Identity;
+    int32_t place = 0;
+    ForEachLive([&](ShipFlight& flight) {
+        Vec3 offset;
+        formation.GetVector3FromArray(1, ++place, offset);
+        Quaternion::RotateVector(facing, offset);
+        flight.GetAIControl().Move(point + offset, mode);
+    });
+    ChooseFlightAndPlayAcknowledgement(REPLICA_MOVE);
 }
 
 void ShipSelection::MoveToObject(GameObject* object) {

@@ -58,6 +58,9 @@ public:
     int32_t GetCount() const { return static_cast<int32_t>(m_flights.size()); }
 
     // Orders to every live selected flight.
+    // Each flight to the point plus its place in the formation the script "group_formation" gives for the
+    // group's spread and size, turned to face the way from the group's centre (mode 1: engage on the way).
+    void GroupMove(const Vec3& point, int32_t mode);
     void MoveToObject(GameObject* object);
     void EscortShip(GameObject* ship);
     void AttackShip(GameObject* ship);

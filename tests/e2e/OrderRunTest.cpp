@@ -1,0 +1,102 @@
+// The player gives orders with the mouse and keys in the running program: the move key, a click for the
+// point in the selection's plane and a second one for its height send the hero's flight there; the attack
+// key and a click on a pirate send it after the pirate; Escape in the middle of a move gives none.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+using e2e::RunAutomated;
+
+// The pilot's AI lines of the log, in order.
+std::vector<std::string> PilotLines(const std::vector<std::string>& lines, const std::string& pilot) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find("Automation: AI of pilot '" + pilot + "'") != std::string::npos) found.push_back(line);
+    return found;
+}
+
+std::vector<std::string> Summaries(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& line : LinesStarting(lines, "(INFO) Automation: "))
+        if (line.find(" selected, camera mode ") != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// The point of a move order in a pilot line: "order '(x, y, z) engage m'".
+std::string OrderOf(const std::string& line) {
+    const size_t start = line.find("order '");
+    if (start == std::string::npos) return "";
+    const size_t end = line.find('\'', start + 7);
+    return line.substr(start + 7, end - start - 7);
+}
+
+// A new game in the demo location; the free camera slides aside and the pointer selects the hero's fighter
+// as in the commanding run, then the orders follow.
+std::string SelectTheHero() {
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
+        "150 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
+        "151 !joinflight BasePilot2 PirateGroup Raiders\n";
+    for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    script += "157 !click here\n160 !pilots\n";
+    return script;
+}
+
+TEST(OrderRunTest, TheMoveKeyAndTwoClicksSendTheFlightToAPointAndTheAttackKeyAfterAPirate) {
+    testsupport::TempDir folder;
+    std::string script = SelectTheHero();
+    script +=
+        // Escape after the first click of a move leaves the flight on its way.
+        "162 !keydown M\n163 !keyup M\n164 !selection\n"
+        "166 !click 400 380\n168 !selection\n"
+        "170 !keydown ESCAPE\n171 !keyup ESCAPE\n173 !selection\n174 !pilots\n"
+        // The move with height: the plane point, then the pointer higher for the height.
+        "176 !keydown M\n177 !keyup M\n"
+        "180 !click 400 380\n183 !selection\n"
+        "186 !click 400 250\n189 !selection\n190 !pilots\n";
+    for (int frame = 200; frame <= 215; ++frame) script += std::to_string(frame) + " !pointat BasePilot2\n";
+    script +=
+        "205 !keydown A\n206 !keyup A\n208 !selection\n"
+        "215 !click here\n218 !selection\n220 !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> summaries = Summaries(lines);
+    ASSERT_EQ(7u, summaries.size());
+    // The system keys' state (3) is the top of the stack between gestures.
+    const char* tops[] = {"top state 11", "top state 12", "top state 3", "top state 12",
+                          "top state 3",  "top state 15", "top state 3"};
+    for (size_t i = 0; i < 7; ++i) EXPECT_NE(std::string::npos, summaries[i].find(tops[i])) << summaries[i];
+
+    const std::vector<std::string> hero = PilotLines(lines, "Hero");
+    ASSERT_EQ(4u, hero.size());
+    EXPECT_EQ(OrderOf(hero[0]), OrderOf(hero[1])) << "Escape gave no order: " << hero[1];
+    const std::string moved = OrderOf(hero[2]);
+    EXPECT_NE(OrderOf(hero[0]), moved) << hero[2];
+    EXPECT_NE(std::string::npos, moved.find("engage 0")) << hero[2];
+    // The second click, higher on the screen, raised the point well above the flight's plane (about -25).
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ASSERT_EQ(3, std::sscanf(moved.c_str(), "(%f, %f, %f)", &x, &y, &z)) << moved;
+    EXPECT_GT(y, 0.0f) << moved;
+    const std::vector<std::string> spawned = LinesStarting(lines, "(INFO) g_spawnship: pilot 'BasePilot2'");
+    ASSERT_EQ(1u, spawned.size());
+    const std::string pirate = spawned[0].substr(spawned[0].rfind("UID#"));
+    EXPECT_NE(std::string::npos, hero[3].find("ai 'Destruction")) << hero[3];
+    EXPECT_NE(std::string::npos, hero[3].find("order '" + pirate + "'")) << hero[3];
+}
+
+}  // namespace

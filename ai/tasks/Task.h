@@ -7,6 +7,8 @@
 // Saved form of a task: the separator, its own fields and members in its class's order, and the class id of
 // its current sub-task (-1 for none) where it has one; a target goes as its UniqID. Main thread only.
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 #include "core/Serializable.h"
 
@@ -31,6 +33,22 @@ public:
     virtual void Stop() {}
 
     AIOwner* GetOwner() const { return m_owner; }
+
+    // Switching: the current sub-task is stopped, the member becomes current and is started with the
+    // arguments. The member keeps its state while it is not current.
+    template <class T, class... Args>
+    static void SwitchTo(Task*& current, T& member, Args&&... args) {
+        if (current) current->Stop();
+        current = &member;
+        member.Start(std::forward<Args>(args)...);
+    }
+    // The current sub-task's class id, or -1.
+    static int SaveSubTask(OutputStream& stream, const Task* current);
+    // Reads a class id and makes the member of that class current; an id of no member (-1 included) leaves
+    // none.
+    static int LoadSubTask(InputStream& stream, Task*& current, std::initializer_list<Task*> members);
+    // The task's registered name, with "\" and the sub-task's path when there is one, else the suffix.
+    void AppendPath(String& path, const Task* current, const char* noSubTask) const;
 
 protected:
     AIOwner* m_owner = nullptr;

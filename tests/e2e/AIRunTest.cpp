@@ -3,6 +3,9 @@
 // each AI back with its strategy and order.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,8 @@ std::string PilotLine(const std::vector<std::string>& lines, const std::string& 
 // the hero's fighter in a flight of its own, Raven leading Korsar in the wing. A docked wingman acts as its
 // leader does; the carrier's launch order reaches each fighter's AI as it leaves the hangar. Entering the
 // location split the wing into single-ship flights, so the interface's order that sends the player's flights
-// to the mothership reaches each fighter, while the mothership's pilot, whose flight is not sent, keeps
-// standing. The stored world brings every AI back as it was.
+// to the mothership reaches each fighter's own AI, while the mothership's pilot, whose flight is not sent, keeps
+// standing. The stored world brings every AI back with its strategy and order.
 TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunAutomated(folder,
@@ -57,19 +60,28 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
         if (round >= 0 && line.rfind("(INFO) Automation: AI of pilot '", 0) == 0)
             rounds[round].push_back(line);
     }
-    const char* const launched = "ai 'Move\\no_sub_task_defined' order '(60.0, -25.0, 300.0) engage 0'";
-    const char* const docking = "ai 'ComeToHangar\\no subtask selected' order 'UID#";
-    const char* const standing = "ai 'Stand\\no_sub_task_defined' order 'engage 1'";
+    // Each line's strategy and order; the sub-task within may move on between two looks.
+    const std::string launched = "ai 'Move\\ComeTo";
+    const std::string launchOrder = "order '(60.0, -25.0, 300.0) engage 0'";
+    const std::string docking = "ai 'ComeToHangar\\LeadToHangar\\";
+    const std::string standing = "ai 'Stand\\KeepLevel' order 'engage 1'";
     const struct {
         const char* pilot;
-        const char* docked;
-        const char* flying;
-        const char* ordered;
+        std::string docked;
+        std::string flying;
+        std::string ordered;
     } expected[] = {
         {"Hero", launched, launched, docking},
         {"Raven", standing, launched, docking},
         {"Korsar", "ai 'ActLikeMe\\no_sub_task_defined'", launched, docking},
         {"BasePilot1", standing, standing, standing},
+    };
+    auto strategyAndOrder = [](const std::string& line) {
+        const size_t ai = line.find(" ai '");
+        const size_t order = line.find("' order '");
+        if (ai == std::string::npos || order == std::string::npos) return line;
+        const std::string path = line.substr(ai, order - ai);
+        return path.substr(0, path.find('\\')) + line.substr(order);
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.pilot);
@@ -80,7 +92,10 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
         EXPECT_NE(std::string::npos, docked.find(e.docked)) << docked;
         EXPECT_NE(std::string::npos, flying.find(e.flying)) << flying;
         EXPECT_NE(std::string::npos, ordered.find(e.ordered)) << ordered;
-        EXPECT_EQ(ordered, restored);
+        if (e.flying == launched) {
+            EXPECT_NE(std::string::npos, flying.find(launchOrder)) << flying;
+        }
+        EXPECT_EQ(strategyAndOrder(ordered), strategyAndOrder(restored));
         EXPECT_NE(std::string::npos, ordered.find("attackers 0 chasers 0")) << ordered;
     }
     // Both leaders fly to one ship, the mothership.
@@ -91,3 +106,117 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Point {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+float Distance(const Point& a, const Point& b) {
+    return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
+float Length(const Point& v) {
+    return std::hypot(v.x, v.y, v.z);
+}
+
+struct ShipAt {
+    std::string id;
+    Point position;
+    Point velocity;
+};
+
+// The ships of the "!ships" lines of one frame's round, by UID.
+std::map<std::string, ShipAt> ShipsOf(const std::vector<std::string>& lines, const std::string& frame) {
+    std::map<std::string, ShipAt> ships;
+    bool inRound = false;
+    for (const std::string& line : lines) {
+        if (line.find("Automation: frame ") != std::string::npos)
+            inRound = line.find("Automation: frame " + frame + ": !ships") != std::string::npos;
+        const size_t at = line.find("Automation: ship UID#");
+        if (!inRound || at == std::string::npos) continue;
+        ShipAt ship;
+        char id[32] = {};
+        if (std::sscanf(line.c_str() + at, "Automation: ship UID#%31s", id) != 1) continue;
+        ship.id = id;
+        const size_t where = line.find(" at (");
+        std::sscanf(line.c_str() + where, " at (%f, %f, %f) moving (%f, %f, %f)", &ship.position.x,
+                    &ship.position.y, &ship.position.z, &ship.velocity.x, &ship.velocity.y, &ship.velocity.z);
+        ships[ship.id] = ship;
+    }
+    return ships;
+}
+
+// The ships of a round within the distance of a point.
+std::vector<ShipAt> ShipsNear(const std::map<std::string, ShipAt>& ships, const Point& point,
+                              float distance) {
+    std::vector<ShipAt> near;
+    for (const auto& entry : ships)
+        if (Distance(entry.second.position, point) <= distance) near.push_back(entry.second);
+    return near;
+}
+
+}  // namespace
+
+// The demo system on a fixed step and seed. The carrier launches the player's three fighters towards a point
+// ahead of its nose: each flies there and holds. The console sends the allied patrol to a point: its leader
+// flies there and holds while its wingman keeps with it. A container a fighter throws out near the standing
+// mothership is drawn in by its beam and taken on board. Sent to the mothership from the
+// interface, the fighters fly to its gate one after another and are docked in its hangar.
+TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
+    testsupport::TempDir folder;
+    ASSERT_EQ(0, RunAutomated(folder,
+                              "1 !fixedstep 0.0333333\n"
+                              "1 !seed 7\n"
+                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                              "30 !click 150 210\n45 !click 340 364\n"
+                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                              "70 runscript \"CreateTeam('Allies'):CreateGroup('AllyGroup'):"
+                              "CreateFlight('AllyPatrol'):Move({x = -2600, y = 0, z = -3000})\"\n"
+                              "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
+                              "301 !dropmodule demo_small_gun\n"
+                              "302 !containers\n"
+                              "600 !ships\n"
+                              "900 !ships\n"
+                              "900 !pilots\n"
+                              "901 !containers\n"
+                              "902 !player\n"
+                              "903 !action A_GOTOHANGAR_ALL\n"
+                              "1800 !player\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    const std::string text = folder.Read("LOGfile.txt");
+
+    // The three fighters at the launch point, still; the carrier stands where it was.
+    const Point launchPoint{60.0f, -25.0f, 300.0f};
+    for (const char* frame : {"600", "900"}) {
+        SCOPED_TRACE(frame);
+        const std::vector<ShipAt> launched = ShipsNear(ShipsOf(lines, frame), launchPoint, 30.0f);
+        EXPECT_EQ(3u, launched.size());
+        for (const ShipAt& ship : launched) EXPECT_LT(Length(ship.velocity), 0.1f) << ship.id;
+    }
+    // The patrol's leader near its point, its wingman near the leader.
+    const std::map<std::string, ShipAt> patrol = ShipsOf(lines, "900");
+    const std::vector<ShipAt> there = ShipsNear(patrol, {-2600.0f, 0.0f, -3000.0f}, 60.0f);
+    EXPECT_EQ(2u, there.size());
+    if (there.size() == 2) {
+        EXPECT_LT(Distance(there[0].position, there[1].position), 60.0f);
+    }
+    EXPECT_TRUE(ShipsNear(patrol, {-3000.0f, 0.0f, -3000.0f}, 200.0f).empty()) << "nobody stayed behind";
+    for (const char* pilot : {"Hero", "Raven", "Korsar", "Vega"})
+        EXPECT_NE(std::string::npos, PilotLine(lines, pilot).find("ai 'Stand\\KeepLevel'")) << pilot;
+    EXPECT_NE(std::string::npos, PilotLine(lines, "Orsk").find("ai 'ActLikeMe\\FollowLeader'"));
+
+    // The container no longer floats: the beam drew it in (it is taken on board at the ship, by the beam or
+    // by touching the hull, whichever comes first).
+    EXPECT_NE(std::string::npos, text.find("Automation: 1 floating containers"));
+    EXPECT_NE(std::string::npos, text.find("Automation: 0 floating containers"));
+
+    // Docked: every fighter has a slot of the mothership's hangar.
+    const size_t docked = text.rfind("Automation: frame 1800: !player");
+    ASSERT_NE(std::string::npos, docked);
+    for (const char* pilot : {"Hero", "Raven", "Korsar"})
+        EXPECT_NE(std::string::npos,
+                  text.find(std::string("ship 'demo_fighter_hull' pilot '") + pilot + "'", docked))
+            << pilot;
+}

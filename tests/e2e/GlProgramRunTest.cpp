@@ -372,12 +372,14 @@ TEST_F(GlProgramRunTest, TheCloudEditorShowsTheDemoDustCloud) {
 // near on the right, so that the flares on the corvette's side towards the fighter face the camera. Each
 // frame is a fixed step and the random generator is seeded, so the fight runs the same way on any machine:
 // the fighter's shots cross the gap and its hits flare on the corvette's shield; then the fighter is finished
-// off, and its explosion bursts where it was while the flash lights the whole view, the sky included.
+// off, and its explosion bursts where it was while the flash lights the whole view, the sky included. The
+// fighter's pilot fears nothing (Raven's perk, in a group), so it holds its place under fire.
 TEST_F(GlProgramRunTest, TheFirstFightShowsShotsShieldHitsAnExplosionAndItsFlash) {
     std::string script = kFixedStep +
                          "10 !keydown ESCAPE\n11 !keyup ESCAPE\n15 !seed 7\n"
                          "15 !spawnarmed demo_corvette -11.70 -30.55 -40.55\n"
-                         "15 !spawnarmed demo_fighter -21.58 -20.47 -15.57\n"
+                         "15 !spawnarmed demo_fighter -21.58 -20.47 -15.57 Raven\n"
+                         "15 !joinflight Raven PlayerGroup Target\n"
                          "25 !screenshot ships.png\n26 !fight\n";
     for (int frame = 30; frame <= 44; frame += 2)
         script += std::to_string(frame) + " !screenshot shots" + std::to_string(frame) + ".png\n";

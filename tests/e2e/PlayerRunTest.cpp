@@ -105,15 +105,17 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
 }
 
 // The demo fight with the hero of the player's team in the corvette: the fighter it destroys gives the hero
-// the killer's share of the demo script's experience (5 times the fighter's threat of 2) and a kill.
+// the killer's share of the demo script's experience (5 times the fighter's threat of 2) and a kill. The
+// fighter's pilot fears nothing (Raven's perk, in a group), so it holds its place under fire.
 TEST(PlayerRunTest, ThePlayersPilotEarnsKillExperienceInTheDemoFight) {
     testsupport::TempDir folder;
     std::string script =
         "1 !fixedstep 0.0333333\n"
         "1 !seed 7\n"
         "5 !spawnarmed demo_corvette 0 0 100 Hero\n"
-        "5 !spawnarmed demo_fighter 0 0 118 Korsar\n"
+        "5 !spawnarmed demo_fighter 0 0 118 Raven\n"
         "6 !joinflight Hero PlayerGroup Wing\n"
+        "6 !joinflight Raven PlayerGroup Target\n"
         "6 !player\n"
         "7 !fight\n";
     for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";

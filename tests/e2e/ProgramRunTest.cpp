@@ -502,7 +502,8 @@ std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
 }
 
 // The demo's corvette and fighter, ordered to fight: each turns to the other and fires bursts; the fighter's
-// shields drain, then its hull, and it explodes and is purged while the corvette lives on.
+// shields drain, then its hull, and it explodes and is purged while the corvette lives on. The fighter's pilot
+// fears nothing (Raven's perk, in a group), so it holds its place under fire instead of evading.
 TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -511,7 +512,8 @@ TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
         "1 !fixedstep 0.0333333\n"
         "1 !seed 7\n"
         "5 !spawnarmed demo_corvette 0 0 100\n"
-        "5 !spawnarmed demo_fighter 0 0 118\n"
+        "5 !spawnarmed demo_fighter 0 0 118 Raven\n"
+        "5 !joinflight Raven PlayerGroup Target\n"
         "6 !ships\n"
         "7 !fight\n";
     for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";

@@ -105,7 +105,9 @@ TEST_F(StrategiesTest, AWingmanKeepsToItsFormationPlace) {
         }
         EXPECT_NEAR(speed * 2.8188f + 1.0f, Vec3::Length(body.formationPlace - body.position), 1.5f);
         // Near a still place the wingman only takes the leader's attitude; a body without drag drifts on.
-        if (speed > 0.0f) EXPECT_TRUE(Vec3::NearlyEqual(body.leaderVelocity, body.velocity, 0.2f));
+        if (speed > 0.0f) {
+            EXPECT_TRUE(Vec3::NearlyEqual(body.leaderVelocity, body.velocity, 0.2f));
+        }
     }
 }
 

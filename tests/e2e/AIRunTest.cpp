@@ -73,7 +73,7 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     } expected[] = {
         {"Hero", launched, launched, docking},
         {"Raven", standing, launched, docking},
-        {"Korsar", "ai 'ActLikeMe\\no_sub_task_defined'", launched, docking},
+        {"Korsar", "ai 'ActLikeMe\\FollowLeader'", launched, docking},
         {"BasePilot1", standing, standing, standing},
     };
     auto strategyAndOrder = [](const std::string& line) {
@@ -171,7 +171,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
                               "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                               "30 !click 150 210\n45 !click 340 364\n"
                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                              "70 runscript \"CreateTeam('Allies'):CreateGroup('AllyGroup'):"
+                              "100 runscript \"CreateTeam('Allies'):CreateGroup('AllyGroup'):"
                               "CreateFlight('AllyPatrol'):Move({x = -2600, y = 0, z = -3000})\"\n"
                               "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
                               "301 !dropmodule demo_small_gun\n"

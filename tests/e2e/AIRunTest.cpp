@@ -30,8 +30,8 @@ std::string PilotLine(const std::vector<std::string>& lines, const std::string& 
 // the hero's fighter in a flight of its own, Raven leading Korsar in the wing. A docked wingman acts as its
 // leader does; the carrier's launch order reaches each fighter's AI as it leaves the hangar. Entering the
 // location split the wing into single-ship flights, so the interface's order that sends the player's flights
-// to the mothership reaches each fighter's own AI, while the mothership's pilot, whose flight is not sent, keeps
-// standing. The stored world brings every AI back with its strategy and order.
+// to the mothership reaches each fighter's own AI, while the mothership's pilot, whose flight is not sent,
+// keeps standing. The stored world brings every AI back with its strategy and order.
 TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunAutomated(folder,

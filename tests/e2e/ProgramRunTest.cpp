@@ -502,8 +502,8 @@ std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
 }
 
 // The demo's corvette and fighter, ordered to fight: each turns to the other and fires bursts; the fighter's
-// shields drain, then its hull, and it explodes and is purged while the corvette lives on. The fighter's pilot
-// fears nothing (Raven's perk, in a group), so it holds its place under fire instead of evading.
+// shields drain, then its hull, and it explodes and is purged while the corvette lives on. The fighter's
+// pilot fears nothing (Raven's perk, in a group), so it holds its place under fire instead of evading.
 TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
     testsupport::TempDir folder;
     CopyDemoData(folder);

@@ -104,7 +104,7 @@ TEST(ScriptRunTest, TheDemoSystemsScriptBuildsItsPatrolAndRaider) {
         const char* pilot;
         const char* ai;
     } orders[] = {
-        {"Vega", "ai 'Patrol'"},
+        {"Vega", "ai 'Patrol\\ComeTo'"},
         {"Vega", "order '3 points loop 1 engage 1'"},
         {"Tarn", "ai 'ComeToTradeStation\\"},
     };

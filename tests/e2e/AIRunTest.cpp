@@ -158,7 +158,8 @@ std::vector<ShipAt> ShipsNear(const std::map<std::string, ShipAt>& ships, const 
 
 }  // namespace
 
-// The demo system on a fixed step and seed. The carrier launches the player's three fighters towards a point
+// The demo system on a fixed step and seed, its mission's pirate ambush made neutral to the player before it
+// drops in, so that nobody fights. The carrier launches the player's three fighters towards a point
 // ahead of its nose: each flies there and holds. The console sends the allied patrol to a point: its leader
 // flies there and holds while its wingman keeps with it. A container a fighter throws out near the standing
 // mothership is drawn in by its beam and taken on board. Sent to the mothership from the
@@ -173,6 +174,9 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
                               "100 runscript \"CreateTeam('Allies'):CreateGroup('AllyGroup'):"
                               "CreateFlight('AllyPatrol'):Move({x = -2600, y = 0, z = -3000})\"\n"
+                              "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+                              "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, "
+                              "RELATION_POWER_FIXED)\"\n"
                               "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
                               "301 !dropmodule demo_small_gun\n"
                               "302 !containers\n"

@@ -13,6 +13,7 @@
 
 #include "ai/pilot/PilotAI.h"
 #include "automation/AutomationLocations.h"
+#include "automation/AutomationScreen.h"
 #include "automation/AutomationMovies.h"
 #include "automation/AutomationStates.h"
 #include "core/Console.h"
@@ -803,6 +804,17 @@ const GameAutomation::Command kCommands[] = {
     {"!rightclick <x> <y>", [](const std::string& where) { Click(g_automation, where, 1); },
      "clicks the right mouse button there (`here`: where the pointer is)"},
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
+    {"!pointcontrol <name> [<n>]",
+     [](const std::string& arguments) {
+         float x = 0.0f, y = 0.0f;
+         if (GameAutomation::PointAtControl(arguments, x, y)) PlacePointer(x, y);
+     },
+     "moves the pointer onto the middle of the n-th (from 1, the first when not given) shown control of the "
+     "interface of that name"},
+    {"!screen", [](const std::string&) { GameAutomation::LogScreen(); },
+     "logs what the in-flight screen shows: its flight and pilot panels with their bars, roles and special "
+     "buttons, the flight cards, the game log and message, the newest line of the message history and the "
+     "information lines"},
     {"!selection", [](const std::string&) { LogSelection(); },
      "logs the selected flights, the camera's mode, the top interface state, the top window and the object "
      "under the pointer"},

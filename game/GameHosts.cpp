@@ -223,6 +223,17 @@ public:
     void SetTimeMode(int32_t mode) override {
         if (Game* game = Root::GetGame()) game->SetTimeMode(mode);
     }
+    void SetUserPause(int32_t on) override {
+        if (Game* game = Root::GetGame()) game->pauseToggle = on;
+    }
+    int32_t GetTutorialNumber() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->tutorialNumber : 0;
+    }
+    int32_t IsTutorialLevel() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->tutorialFlag : 0;
+    }
     int32_t GetCurrentStateId() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentStateId() : 0;

@@ -7,6 +7,8 @@
 #include "core/Format.h"
 #include "core/Log.h"
 #include "crew/CrewHooks.h"
+#include "gameui/hud/GameLogComponent.h"
+#include "gameui/hud/GameWindow2.h"
 #include "lua/Lua40State.h"
 #include "media/DS8_SoundStream.h"
 #include "media/MusicManager.h"
@@ -72,8 +74,12 @@ int SoundLength(lua_State* L) {
     return 1;
 }
 
+// ClearFuncMessage(): the message shown on the in-flight screen (when it is the top window) calls no function
+// when it ends.
 int ClearFuncMessage(lua_State* L) {
-    return ScriptBase::StandIn(L, "ClearFuncMessage");
+    GameWindow2* screen = GameWindow2::FindTop();
+    if (GameLogComponent* log = screen ? screen->GetGameLog() : nullptr) log->ClearPendingFunction();
+    return 0;
 }
 
 namespace {

@@ -11,16 +11,18 @@
 #include "gameui/hud/WindowComponent.h"
 #include "gui/GUIComponent.h"
 
+class FlightsPanelAccess;
+class GameWindow2Controls;
 class GameWindowStack;
 class VideoTitleWindow;
 class GUIComponent;
 class GUIWindow;
 
-// What the in-flight screen answers to its query; until that screen is built, its hint line.
+// What the in-flight screen answers to its query: the time mode's hint line.
 class InFlightScreen {
 public:
     virtual ~InFlightScreen() = default;
-    // The hint line (a localisation key; empty for none).
+    // The hint line of the time mode (a localisation key; empty for none).
     virtual void SetHintText(const String& text) = 0;
     virtual const String& GetHintText() const = 0;
     // The order buttons ("btAttack", "btMissileAttack", "btEscort", "btMove") stay down while their gesture
@@ -80,6 +82,9 @@ public:
     virtual void OnGameState(int32_t stateId) {}
     // The in-flight screen's interface; null for every other window.
     virtual InFlightScreen* QueryInFlightScreen() { return nullptr; }
+    // The in-flight screen's flights panel and its named buttons; null for every other window.
+    virtual FlightsPanelAccess* QueryFlightsPanel() { return nullptr; }
+    virtual GameWindow2Controls* QueryControls() { return nullptr; }
     virtual VideoTitleWindow* QueryVideoTitleWindow() { return nullptr; }
     virtual ShipInfoView* QueryShipInfo() { return nullptr; }
     // Finds or loads the GUI window and binds its controls; 1 on success (also for a window without one).

@@ -7,8 +7,11 @@
 #include "core/UniqID.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/GameWindow2.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIConsole.h"
 #include "media/Input.h"
@@ -271,12 +274,34 @@ void GameInterface::ShowPilotMessage(uint32_t pilotId, const char* text, float s
         UniqID pilot;
         pilot.InitFromExistUniqID(pilotId);
         titles->AddMessage(pilot, String(text), seconds, String(function));
-    } else if (seconds > 0.0f && m_windows.FindWindowOfKind(kInFlightScreenKind)) {
-        AddGameLogMessage(CrewHooks::Get().Localize(text).Text(), seconds);
+    } else if (auto* screen = dynamic_cast<GameWindow2*>(m_windows.FindWindowOfKind(kInFlightScreenKind))) {
+        screen->ShowIncomingMessage(text, pilotId, seconds, function);
     }
 }
 
-void GameInterface::AddGameLogMessage(const char* text, float) {
+void GameInterface::AddGameLogMessage(const char* text, float lifeTime) {
+    auto* screen = dynamic_cast<GameWindow2*>(m_windows.FindWindowOfKind(kInFlightScreenKind));
+    if (screen && screen->GetInformationLog()) {
+        screen->AddLogMessage(text, lifeTime);
+        return;
+    }
+    // Without the screen's log the line still goes into the player's history.
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->GetMessageLog().AddMessage(text);
+}
+
+void GameInterface::SelectFlightByNumber(int32_t number, int32_t add) {
+    auto* screen = dynamic_cast<GameWindow2*>(m_windows.Top());
+    FlightsPanelComponent* panel = screen ? screen->GetFlightsPanel() : nullptr;
+    FlightPanelEntry* entry = panel ? panel->FindEntry(number) : nullptr;
+    ShipFlight* flight = entry ? entry->GetFlight() : nullptr;
+    if (!flight) return;
+    if (m_selection.IsOnlySelected(flight)) {
+        EngineList ships;
+        flight->GetShips(ships);
+        m_camera.FocusOnList(ships, 0.8f);
+        return;
+    }
+    if (!add) m_selection.Clear();
+    m_selection.AddFlight(flight);
 }

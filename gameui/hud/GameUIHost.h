@@ -49,6 +49,11 @@ public:
     virtual void SetTimeMode(int32_t mode) = 0;
     // The time mode: 0 paused, 1 normal, 2 to 4 two, four and eight times as fast.
     virtual int32_t GetTimeMode() const { return 1; }
+    // The game's user-pause flag (set by the pause button, so that the next pause request resumes).
+    virtual void SetUserPause(int32_t on) {}
+    // Which tutorial runs (1 or 2; 0 for none) and whether the level is a tutorial level.
+    virtual int32_t GetTutorialNumber() const { return 0; }
+    virtual int32_t IsTutorialLevel() const { return 0; }
     // The current game state's id (0 for none) and a switch of the state (nothing when it is current).
     virtual int32_t GetCurrentStateId() const = 0;
     virtual void SwitchState(int32_t id) = 0;

@@ -4,7 +4,7 @@
 #include "core/Root.h"
 #include "core/Seams.h"
 #include "gameui/hud/GameUIHost.h"
-#include "gameui/hud/InFlightScreenStandIn.h"
+#include "gameui/hud/GameWindow2.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIWindow.h"
 
@@ -33,7 +33,7 @@ void SetGameWindowCreator(GameWindowCreator creator) {
 std::unique_ptr<GUIGameWindow> GameWindowFactory(GameWindowStack* owner, int32_t kind) {
     if (kind < GameWindowStack::kFirstKind || kind > GameWindowStack::kLastKind) return nullptr;
     std::unique_ptr<GUIGameWindow> window = g_windowCreator ? g_windowCreator(kind) : nullptr;
-    if (!window && kind == GAMEWINDOW_INFLIGHT) window = std::make_unique<InFlightScreenStandIn>();
+    if (!window && kind == GAMEWINDOW_INFLIGHT) window = std::make_unique<GameWindow2>();
     if (!window) window = std::make_unique<UnbuiltWindow>(kind);
     window->OnCreated();
     window->SetStack(owner);

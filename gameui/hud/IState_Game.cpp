@@ -8,8 +8,12 @@
 #include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/hud/FlightBar.h"
+#include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameLogComponent.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/ObjSelector.h"
 #include "gui/GUIApplication.h"
@@ -135,6 +139,19 @@ void IState_Game::Update(float dt, int32_t* scopes) {
     *scopes &= ~(kScopeGUI | kScopeGame);
 }
 
+bool IState_Game::InFlightScreenKeys(Input& input) {
+    auto* screen = dynamic_cast<GameWindow2*>(GetOwner() ? GetOwner()->GetWindowStack().Top() : nullptr);
+    if (!screen) return true;
+    if (Released(input, KEY_L)) GameLogComponent::Toggle(screen->GetGameLog());
+    FlightsPanelComponent* panel = screen->GetFlightsPanel();
+    FlightBarComponent* bar = screen->GetFlightBar();
+    if (!panel || !bar) return false;
+    if (Released(input, KEY_X)) panel->ShowSpecials(!panel->GetShowSpecials());
+    if (Released(input, KEY_COMMA)) bar->SlideAll(1);
+    if (Released(input, KEY_PERIOD)) bar->SlideAll(0);
+    return true;
+}
+
 bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     RaiseScope(kScopeGame);
     GameInterface* gameInterface = GetOwner();
@@ -253,6 +270,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         PushGesture(*gameInterface, ISTATE_CAMERADRAGMIDDLE))
         input->ClearMouseButton(MOUSE_MIDDLE);
     if (IsUIAction("ShowHelp")) windows.Open(GAMEWINDOW_HELP, 0);
+    if (!InFlightScreenKeys(*input)) return false;
     if (Pressed(*input, KEY_A) && !ctrl) SwitchToGesture(states, ISTATE_ATTACK);
     if (Down(*input, KEY_D)) selection.DockWith(Mothership());
     if (Down(*input, KEY_R)) SwitchToGesture(states, ISTATE_MISSILEATTACK);
@@ -282,9 +300,13 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         if (Down(*input, KEY_ADD) || Down(*input, KEY_EQUALS))
             cameras->SetInput(CameraManager::kMoveToFocus, -kKeyZoom);
     }
-    // The digits select by the flights panel's numbers, which come with the in-flight screen.
-    if (ctrl && Released(*input, KEY_Z))
+    if (ctrl && Released(*input, KEY_Z)) {
         if (GamePlayer* player = Player()) player->LaunchAllFromHangar();
+    } else if (!ctrl) {
+        for (int32_t key = KEY_1; key <= KEY_9; ++key)
+            if (Pressed(*input, key)) gameInterface->SelectFlightByNumber(key - KEY_1 + 1, shift ? 1 : 0);
+        if (!shift && Released(*input, KEY_GRAVE)) gameInterface->SelectFlightByNumber(0, 0);
+    }
     const MainINI* settings = MainINI::Instance();
     if (shift && Released(*input, KEY_GRAVE) && settings && settings->DebugMode && gui) gui->ToggleConsole(0);
     camera.Update();

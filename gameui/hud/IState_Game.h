@@ -9,6 +9,8 @@
 #include "gameui/hud/InterfaceStates.h"
 #include "world/GamePointer.h"
 
+class Input;
+
 class IState_Game final : public IState_Plain {
 public:
     IState_Game() : IState_Plain(ISTATE_GAME) {}
@@ -27,6 +29,9 @@ private:
     void DropInspected();
     // The steps that may end the frame's update early answer false.
     bool UpdateGame(float dt, int32_t* scopes);
+    // The game log, specials and flight bar keys of the in-flight screen when it is on top; false ends the
+    // frame's update when the screen cannot give its panels.
+    bool InFlightScreenKeys(Input& input);
 
     GamePointer m_inspected;
 };

@@ -103,11 +103,12 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     // The demo mission's warning at the portal came first, as the game began.
     const std::vector<std::string> messages = LinesStarting(lines, "(INFO) Automation: message '");
     ASSERT_EQ(7u, messages.size());
-    EXPECT_EQ("(INFO) Automation: message 'Pirates were seen near this portal: keep the fleet together'",
-              messages[0]);
-    EXPECT_EQ("(INFO) Automation: message 'The portal to the frontier lies ahead'", messages[2]);
-    EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[4]);
-    EXPECT_EQ("(INFO) Automation: message 'Back at the helm'", messages[6]);
+    const std::string marked = "(INFO) Automation: message '</color:1 1 0, font:int01/>[";
+    EXPECT_EQ(0u, messages[0].find(marked + "Pirates were seen near this portal: keep the fleet together]"))
+        << messages[0];
+    EXPECT_EQ(0u, messages[2].find(marked + "The portal to the frontier lies ahead]")) << messages[2];
+    EXPECT_EQ(0u, messages[4].find(marked + "Back at the helm]")) << messages[4];
+    EXPECT_EQ(0u, messages[6].find(marked + "Back at the helm]")) << messages[6];
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     // The warning, a separator and the script's message.
     EXPECT_NE(std::string::npos, players[1].find("credits 500 mothership 'demo_carrier_hull' messages 3"))
         << players[1];
-    EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message 'Experience received'").size());
+    // The in-flight screen's information lines go into the history marked up as its log shows them.
+    EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message '</color:1 1 0, font:int01/>[Experience received]")
+                      .size());
     // The script docked the three fighters, each in a flight of its own; the teleport kept them docked on
     // leaving, and on arrival the profile's start-all-ships launched them.
     const std::vector<std::string> hangar = LinesStarting(lines, "(INFO) Automation: player's hangar slot");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BareInFlightScreen.h"
 #include "core/Console.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
@@ -353,11 +354,13 @@ TEST_F(WindowStackTest, AWindowWithoutItsLayoutIsRefusedAndTheOneBelowStays) {
     EXPECT_EQ((std::vector<int32_t>{4}), Kinds());
 }
 
-TEST_F(WindowStackTest, KindsWithoutAScreenAreRefusedButTheFlightScreenStandsIn) {
+TEST_F(WindowStackTest, KindsWithoutAScreenAreRefusedWhileTheFlightScreenStays) {
+    testsupport::WriteBareInFlightScreen(
+        [this](const std::string& path, const std::string& text) { WriteFile(path, text); });
     GUIGameWindow* screen = Windows().Open(GAMEWINDOW_INFLIGHT, 0);
     ASSERT_NE(nullptr, screen);
     ASSERT_NE(nullptr, screen->QueryInFlightScreen());
-    EXPECT_EQ(nullptr, screen->GetGUIWindow());
+    EXPECT_NE(nullptr, screen->GetGUIWindow());
     EXPECT_EQ(nullptr, Windows().Open(12, 0));
     EXPECT_EQ(GAMEWINDOW_INFLIGHT, Windows().TopKind());
     Windows().Open(3, 0);

@@ -1,0 +1,390 @@
+#include "gameui/hud/FlightBar.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/EngineList.h"
+#include "core/Root.h"
+#include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/ComponentHost.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/GameTeam.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
+#include "gameui/hud/FlightsPanel.h"
+#include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindow2.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUITextureManager.h"
+#include "gui/GUITextureRect.h"
+#include "gui/controls/GUIPanel.h"
+#include "gui/controls/GUIText.h"
+#include "gui/controls/GUIWindow.h"
+#include "media/Input.h"
+#include "modules/ModuleManager.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+constexpr const char* kCard = "pFlightBar";
+constexpr const char* kShipIcon = "pFlightBarShipRamka";
+
+GamePlayer* Player() {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+GameInterface* Interface() {
+    return Root::GetGameInterface(Root::kOptional);
+}
+
+int32_t ModifierDown(int32_t modifier) {
+    Input* input = Root::GetInput(Root::kOptional);
+    return input && input->IsModifierDown(modifier);
+}
+
+FlightBarComponent* BarOf(void* userData) {
+    GameWindow2* screen = GameWindow2::Of(userData);
+    return screen ? screen->GetFlightBar() : nullptr;
+}
+
+void SetCaption(GUIVisual* visual, const String& text) {
+    auto* panel = dynamic_cast<GUIPanel*>(visual);
+    GUIText* caption = panel ? panel->GetCaption() : nullptr;
+    if (!caption || caption->caption.Equals(text)) return;
+    caption->caption = text;
+    caption->UpdateText(1);
+}
+
+}  // namespace
+
+class FlightBarObserver final : public ObserverLink {
+public:
+    explicit FlightBarObserver(FlightBarComponent* bar) : m_bar(bar) {}
+    void OnMessage(ComponentMessage& message) override {
+        if (message.kind == kMessageVisibility) m_bar->SetFlags(FlightBarComponent::kRebuild);
+        if (message.kind == kMessageRelation) m_bar->SetFlags(FlightBarComponent::kRecolour);
+    }
+    void OnHostGone() override {}
+
+private:
+    FlightBarComponent* m_bar;
+};
+
+// ---- cards ------------------------------------------------------------------------------------------------
+
+FlightBarItem::FlightBarItem(FlightBarComponent* component, GUIVisual* visual, ShipFlight* flight)
+    : m_visual(visual), m_component(component), m_flight(flight) {
+    if (!m_visual) return;
+    GamePilot* leader = flight ? flight->GetLeaderPilot() : nullptr;
+    GUIComponent* found = m_visual->FindComponent("pFlightBarImage");
+    if (auto* image = found && found->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(found) : nullptr) {
+        image->SetTexture(leader ? leader->sign_texture.Get().Text() : "", 0);
+        ShipGroup* group = flight ? flight->GetGroup() : nullptr;
+        GameTeam* team = group ? group->GetOwner() : nullptr;
+        TintVisual(image, team ? team->GetColour() : ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    m_visual->SetVisible(1);
+    m_slide = kClosed;
+    Layout();
+    m_visual->clickCallback = &FlightBarComponent::OnClickThunk;
+    m_visual->rightClickCallback = &FlightBarComponent::OnRightClickThunk;
+    m_visual->doubleClickCallback = &FlightBarComponent::OnDoubleClickThunk;
+    RebuildShips();
+}
+
+FlightBarItem::~FlightBarItem() {
+    for (const auto& ship : m_ships) m_component->ReleaseVisual(ship->visual);
+    m_ships.clear();
+    m_component->ReleaseVisual(m_visual);
+}
+
+ShipFlight* FlightBarItem::GetFlight() const {
+    return dynamic_cast<ShipFlight*>(m_flight.Read());
+}
+
+void FlightBarItem::UpdateCount() {
+    ShipFlight* flight = GetFlight();
+    String count;
+    count.Format("%d", flight ? flight->GetShipCount() : 0);
+    SetCaption(m_visual, count);
+}
+
+void FlightBarItem::RebuildShips() {
+    for (const auto& ship : m_ships) m_component->ReleaseVisual(ship->visual);
+    m_ships.clear();
+    ShipFlight* flight = GetFlight();
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    if (flight && m_visual) {
+        for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next()) {
+            GamePilot* pilot = walk.GetPilot();
+            ShipCarcass* ship = pilot ? pilot->GetShip() : nullptr;
+            if (!ship) continue;
+            auto item = std::make_unique<FlightBarShipItem>();
+            item->ship.Set(ship);
+            item->visual = m_component->TakeVisual(kShipIcon, m_visual);
+            if (item->visual) {
+                GUIComponent* found = item->visual->FindComponent("pFlightBarShipImage");
+                if (found && found->IsKindOf(GUICLSID_VISUAL) && modules)
+                    static_cast<GUIVisual*>(found)->SetTextureRect(modules->GetIconTexture(ship, 0));
+                item->visual->SetVisible(1);
+            }
+            m_ships.push_back(std::move(item));
+        }
+    }
+    UpdateCount();
+    LayoutShips();
+    if (flight) TintVisual(m_visual, flight->GetRelationColour());
+}
+
+void FlightBarItem::Layout() {
+    if (!m_visual) return;
+    const int32_t width = 35 * GetShipItemCount() + 25;
+    m_visual->SetWidth(width);
+    m_visual->SetLeft(m_slide == kOpen ? 0 : m_slide == kHalfOpen ? width - 60 : width - 25);
+}
+
+void FlightBarItem::LayoutShips() {
+    int32_t left = 25;
+    for (const auto& ship : m_ships) {
+        if (!ship->visual) continue;
+        ship->visual->SetLeft(left);
+        left += ship->visual->GetWidth() + 1;
+    }
+    Layout();
+}
+
+void FlightBarItem::SetSlide(int32_t state) {
+    if (state == m_slide) return;
+    m_slide = state;
+    Layout();
+}
+
+int32_t FlightBarItem::Update(float) {
+    ShipFlight* flight = GetFlight();
+    if (!flight || flight->GetShipCount() == 0) return 0;
+    bool removed = false;
+    for (size_t i = m_ships.size(); i-- > 0;) {
+        if (m_ships[i]->ship.Read()) continue;
+        m_component->ReleaseVisual(m_ships[i]->visual);
+        m_ships.erase(m_ships.begin() + static_cast<std::ptrdiff_t>(i));
+        removed = true;
+    }
+    if (removed && !m_ships.empty()) {
+        UpdateCount();
+        LayoutShips();
+    }
+    return m_ships.empty() ? 0 : 1;
+}
+
+int32_t FlightBarItem::GetRelationWeight() const {
+    ShipFlight* flight = GetFlight();
+    ShipGroup* group = flight ? flight->GetGroup() : nullptr;
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    if (!group || !diplomacy) return 0;
+    return diplomacy->GetRelation(group->GetName(), InternedString("PlayerGroup")) * 100;
+}
+
+// ---- the component ----------------------------------------------------------------------------------------
+
+FlightBarComponent::FlightBarComponent(GUIGameWindow* owner) : WindowComponent("pFlightBarListPanel", owner) {}
+
+FlightBarComponent::~FlightBarComponent() {
+    FlightBarComponent::Unload();
+}
+
+int32_t FlightBarComponent::Load() {
+    m_observer = std::make_unique<FlightBarObserver>(this);
+    GamePlayer* player = Player();
+    if (ShipGroup* group = player ? player->GetGroup() : nullptr) group->AddObserver(*m_observer);
+    GUIWindow* window = GetOwner() ? GetOwner()->GetGUIWindow() : nullptr;
+    GUIComponent* found = window ? window->FindComponent("pFlightBarListPanel") : nullptr;
+    m_listPanel = found && found->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(found) : nullptr;
+    m_pool.clear();
+    if (m_listPanel)
+        for (int i = 0; i < m_listPanel->GetChildCount(); ++i) {
+            GUIComponent* child = m_listPanel->GetChild(i);
+            if (child->GetName().EqualsText(kCard) && child->IsKindOf(GUICLSID_VISUAL)) {
+                child->SetOwner(nullptr);
+                m_pool.push_back(static_cast<GUIVisual*>(child));
+            }
+        }
+    m_flags |= kRebuild;
+    return 1;
+}
+
+void FlightBarComponent::Unload() {
+    m_observer.reset();
+    m_items.clear();
+    m_listPanel = nullptr;
+}
+
+GUIVisual* FlightBarComponent::TakeVisual(const char* name, GUIComponent* parent) {
+    GUIVisual* visual = nullptr;
+    for (GUIVisual* pooled : m_pool)
+        if (!pooled->GetOwner() && pooled->GetName().EqualsText(name)) {
+            visual = pooled;
+            break;
+        }
+    if (visual) {
+        if (visual->GetParent() != parent) GUIComponent::SetParent(visual, parent);
+    } else {
+        visual = CreateFlightsVisual(name, parent);
+        if (!visual) return nullptr;
+        m_pool.push_back(visual);
+    }
+    visual->SetUserData(parent->GetUserData());
+    visual->SetOwner(this);
+    return visual;
+}
+
+void FlightBarComponent::ReleaseVisual(GUIVisual* visual) {
+    if (!visual) return;
+    visual->SetVisible(0);
+    visual->SetOwner(nullptr);
+}
+
+FlightBarItem* FlightBarComponent::AddFlight(ShipFlight* flight) {
+    if (!flight || !m_listPanel) return nullptr;
+    GUIVisual* card = TakeVisual(kCard, m_listPanel);
+    if (!card) return nullptr;
+    m_items.push_back(std::make_unique<FlightBarItem>(this, card, flight));
+    return m_items.back().get();
+}
+
+void FlightBarComponent::Rebuild() {
+    m_flags &= ~kRebuild;
+    GamePlayer* player = Player();
+    ShipGroup* group = player ? player->GetGroup() : nullptr;
+    std::vector<ShipFlight*> seen;
+    if (group) {
+        EngineList& sight = group->GetFlightsInSight();
+        for (int32_t i = 0; i < sight.Count(); ++i)
+            if (auto* flight = static_cast<GamePointer*>(sight.GetAt(i))->GetAs<ShipFlight>();
+                flight && std::find(seen.begin(), seen.end(), flight) == seen.end())
+                seen.push_back(flight);
+    }
+    for (size_t i = m_items.size(); i-- > 0;) {
+        auto kept = std::find(seen.begin(), seen.end(), m_items[i]->GetFlight());
+        if (kept != seen.end() && *kept) {
+            seen.erase(kept);
+        } else {
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (ShipFlight* flight : seen)
+        if (std::strcmp(flight->GetTeamName().Text(), "Player") != 0) AddFlight(flight);
+    Recolour();
+}
+
+void FlightBarComponent::Recolour() {
+    for (const auto& item : m_items) {
+        ShipFlight* flight = item->GetFlight();
+        if (!flight) continue;
+        ShipGroup* group = flight->GetGroup();
+        TintVisual(item->GetVisual(), group ? group->GetRelationColour() : ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+    }
+    Relayout();
+    m_flags &= ~kRecolour;
+}
+
+void FlightBarComponent::Relayout() {
+    // Adjacent swaps only when the later weight is strictly larger: equal weights keep their order.
+    for (size_t pass = 0; pass < m_items.size(); ++pass)
+        for (size_t i = 0; i + 1 < m_items.size(); ++i)
+            if (std::abs(m_items[i + 1]->GetRelationWeight()) > std::abs(m_items[i]->GetRelationWeight()))
+                std::swap(m_items[i], m_items[i + 1]);
+    int32_t top = 0;
+    for (const auto& item : m_items) {
+        GUIVisual* card = item->GetVisual();
+        if (!card) continue;
+        card->SetTop(top);
+        top += card->GetHeight();
+    }
+}
+
+void FlightBarComponent::Update(float dt) {
+    if (m_flags & kRebuild) {
+        Rebuild();
+        return;
+    }
+    if (m_flags & kRecolour) Recolour();
+    bool removed = false;
+    for (size_t i = m_items.size(); i-- > 0;)
+        if (!m_items[i]->Update(dt)) {
+            m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+            removed = true;
+        }
+    if (removed) Relayout();
+}
+
+void FlightBarComponent::SlideAll(int32_t open) {
+    for (const auto& item : m_items) item->SetSlide(open ? FlightBarItem::kOpen : FlightBarItem::kClosed);
+}
+
+FlightBarItem* FlightBarComponent::FindItem(GUIComponent* visual) const {
+    for (GUIComponent* walk = visual; walk; walk = walk->GetParent())
+        for (const auto& item : m_items)
+            if (item->GetVisual() == walk) return item.get();
+    return nullptr;
+}
+
+void FlightBarComponent::OnClickThunk(void* userData, GUIComponent* component) {
+    FlightBarComponent* bar = BarOf(userData);
+    FlightBarItem* item = bar ? bar->FindItem(component) : nullptr;
+    ShipFlight* flight = item ? item->GetFlight() : nullptr;
+    GameInterface* gameInterface = Interface();
+    if (!flight || !gameInterface) return;
+    const int32_t shift = ModifierDown(MODIFIER_SHIFT);
+    const int32_t ctrl = ModifierDown(MODIFIER_CTRL);
+    const int32_t alt = ModifierDown(MODIFIER_ALT);
+    ShipSelection& selection = gameInterface->GetSelection();
+    if (!shift && !alt && !ctrl) {
+        item->SetSlide(item->GetSlide() == FlightBarItem::kOpen ? FlightBarItem::kClosed : FlightBarItem::kOpen);
+    } else if (ctrl && !shift && !alt) {
+        selection.PurgeDead();
+        if (!selection.IsEmpty()) {
+            EngineList ships;
+            flight->GetShips(ships);
+            selection.AttackList(ships);
+        }
+    } else if (alt && !shift) {
+        gameInterface->FocusOnFlight(flight, 1);
+    }
+}
+
+void FlightBarComponent::OnRightClickThunk(void* userData, GUIComponent* component) {
+    FlightBarComponent* bar = BarOf(userData);
+    FlightBarItem* item = bar ? bar->FindItem(component) : nullptr;
+    ShipFlight* flight = item ? item->GetFlight() : nullptr;
+    GameInterface* gameInterface = Interface();
+    if (!flight || !gameInterface) return;
+    ShipSelection& selection = gameInterface->GetSelection();
+    if (ModifierDown(MODIFIER_SHIFT)) return;
+    if (ModifierDown(MODIFIER_CTRL)) {
+        EngineList ships;
+        flight->GetShips(ships);
+        selection.AttackList(ships);
+        return;
+    }
+    ShipGroup* group = flight->GetGroup();
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    const int32_t relation =
+        group && diplomacy ? diplomacy->GetRelation(InternedString("PlayerGroup"), group->GetName()) : 0;
+    if (relation == 1)
+        selection.AttackShip(flight->GetLeaderShip());
+    else
+        selection.EscortShip(flight->GetLeaderShip());
+}
+
+void FlightBarComponent::OnDoubleClickThunk(void* userData, GUIComponent* component) {
+    FlightBarComponent* bar = BarOf(userData);
+    FlightBarItem* item = bar ? bar->FindItem(component) : nullptr;
+    ShipFlight* flight = item ? item->GetFlight() : nullptr;
+    GameInterface* gameInterface = Interface();
+    if (flight && gameInterface && !ModifierDown(MODIFIER_SHIFT)) gameInterface->FocusOnFlight(flight, 1);
+}

@@ -38,9 +38,11 @@ void LogPilotPanel(int32_t index, PilotPanelComponent& panel) {
     FlightMember* member = flight ? flight->FindMemberByPilot(pilot) : nullptr;
     GUIVisual* visual = panel.GetVisual();
     LogInfo("Automation: panel %d pilot '%s' armour %d shields %d role %d left %d width %d shown %d\n", index,
-            pilot ? pilot->callsign.Get().Text() : "", panel.GetArmourBar() ? panel.GetArmourBar()->value : -1,
+            pilot ? pilot->callsign.Get().Text() : "",
+            panel.GetArmourBar() ? panel.GetArmourBar()->value : -1,
             panel.GetShieldBar() ? panel.GetShieldBar()->value : -1, member ? member->role : 0,
-            visual ? visual->GetLeft() : 0, visual ? visual->GetWidth() : 0, visual ? GUIVisual::IsVisible(visual) : 0);
+            visual ? visual->GetLeft() : 0, visual ? visual->GetWidth() : 0,
+            visual ? GUIVisual::IsVisible(visual) : 0);
     auto* pilotPanel = dynamic_cast<PilotPanel*>(&panel);
     if (!pilotPanel || !pilotPanel->GetSpecialButtonsPanel() ||
         !GUIVisual::IsVisible(pilotPanel->GetSpecialButtonsPanel()))
@@ -82,8 +84,9 @@ void LogScreen() {
     for (int32_t i = 0; i < entries; ++i) {
         FlightPanelEntry* entry = panel->GetEntry(i);
         ShipFlight* flight = entry->GetFlight();
-        LogInfo("Automation: flight panel %d '%s' number %d left %d\n", i, flight ? flight->GetNameText() : "",
-                entry->GetIndex(), entry->GetVisual() ? entry->GetVisual()->GetLeft() : 0);
+        LogInfo("Automation: flight panel %d '%s' number %d left %d\n", i,
+                flight ? flight->GetNameText() : "", entry->GetIndex(),
+                entry->GetVisual() ? entry->GetVisual()->GetLeft() : 0);
         for (int32_t p = 0; p < entry->GetPilotPanelCount(); ++p) LogPilotPanel(p, *entry->GetPilotPanel(p));
     }
     if (FlightBarComponent* bar = screen->GetFlightBar())
@@ -92,8 +95,8 @@ void LogScreen() {
             ShipFlight* flight = item->GetFlight();
             GUIVisual* card = item->GetVisual();
             LogInfo("Automation: card %d '%s' ships '%s' slide %d left %d top %d width %d\n", i,
-                    flight ? flight->GetNameText() : "", Caption(card), item->GetSlide(), card ? card->GetLeft() : 0,
-                    card ? card->GetTop() : 0, card ? card->GetWidth() : 0);
+                    flight ? flight->GetNameText() : "", Caption(card), item->GetSlide(),
+                    card ? card->GetLeft() : 0, card ? card->GetTop() : 0, card ? card->GetWidth() : 0);
         }
     if (GameLogComponent* log = screen->GetGameLog())
         LogInfo("Automation: game log open %d, message shown %d, pending '%s', message panel %d\n",
@@ -118,7 +121,8 @@ bool PointAtControl(const std::string& arguments, float& x, float& y) {
     GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     GUIVisual* found = nullptr;
     if (count >= 1 && gui && n >= 1)
-        for (int i = 0; i < gui->GetWindowCount() && !found; ++i) found = FindShown(gui->GetWindow(i), name, n);
+        for (int i = 0; i < gui->GetWindowCount() && !found; ++i)
+            found = FindShown(gui->GetWindow(i), name, n);
     if (!found) {
         LogError("Automation: no shown control '%s'\n", arguments.c_str());
         return false;

@@ -1,8 +1,8 @@
 #pragma once
-// The test automation's lines for the in-flight screen (see GameAutomation.h): "<frame> !screen" logs what the
-// screen shows (its flight and pilot panels with their bars, roles and special buttons, the flight cards, the
-// message and the game log), "<frame> !pointcontrol <name> [<n>]" puts the pointer on the middle of the n-th
-// (from 1) shown control of that name, where a player would click it. Main thread only.
+// The test automation's lines for the in-flight screen (see GameAutomation.h): "<frame> !screen" logs what
+// the screen shows (its flight and pilot panels with their bars, roles and special buttons, the flight cards,
+// the message and the game log), "<frame> !pointcontrol <name> [<n>]" puts the pointer on the middle of the
+// n-th (from 1) shown control of that name, where a player would click it. Main thread only.
 #include <string>
 
 namespace GameAutomation {

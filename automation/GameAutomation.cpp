@@ -13,8 +13,8 @@
 
 #include "ai/pilot/PilotAI.h"
 #include "automation/AutomationLocations.h"
-#include "automation/AutomationScreen.h"
 #include "automation/AutomationMovies.h"
+#include "automation/AutomationScreen.h"
 #include "automation/AutomationStates.h"
 #include "core/Console.h"
 #include "core/FileName.h"

@@ -191,7 +191,8 @@ int32_t FlightBarItem::GetRelationWeight() const {
 
 // ---- the component ----------------------------------------------------------------------------------------
 
-FlightBarComponent::FlightBarComponent(GUIGameWindow* owner) : WindowComponent("pFlightBarListPanel", owner) {}
+FlightBarComponent::FlightBarComponent(GUIGameWindow* owner)
+    : WindowComponent("pFlightBarListPanel", owner) {}
 
 FlightBarComponent::~FlightBarComponent() {
     FlightBarComponent::Unload();
@@ -286,7 +287,8 @@ void FlightBarComponent::Recolour() {
         ShipFlight* flight = item->GetFlight();
         if (!flight) continue;
         ShipGroup* group = flight->GetGroup();
-        TintVisual(item->GetVisual(), group ? group->GetRelationColour() : ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
+        TintVisual(item->GetVisual(),
+                   group ? group->GetRelationColour() : ColorValue{1.0f, 1.0f, 1.0f, 1.0f});
     }
     Relayout();
     m_flags &= ~kRecolour;
@@ -344,7 +346,8 @@ void FlightBarComponent::OnClickThunk(void* userData, GUIComponent* component) {
     const int32_t alt = ModifierDown(MODIFIER_ALT);
     ShipSelection& selection = gameInterface->GetSelection();
     if (!shift && !alt && !ctrl) {
-        item->SetSlide(item->GetSlide() == FlightBarItem::kOpen ? FlightBarItem::kClosed : FlightBarItem::kOpen);
+        item->SetSlide(item->GetSlide() == FlightBarItem::kOpen ? FlightBarItem::kClosed
+                                                                : FlightBarItem::kOpen);
     } else if (ctrl && !shift && !alt) {
         selection.PurgeDead();
         if (!selection.IsEmpty()) {

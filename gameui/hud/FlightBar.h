@@ -93,7 +93,6 @@ public:
     static void OnDoubleClickThunk(void* userData, GUIComponent* component);
 
 private:
-
     int32_t m_flags = 0;
     // Every visual the bar made; a free one is hidden and has no owner.
     std::vector<GUIVisual*> m_pool;

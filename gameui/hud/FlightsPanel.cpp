@@ -22,11 +22,11 @@
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/hud/SpecialButtons.h"
+#include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
-#include "gui/GUIApplication.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPopupMenu.h"
 #include "gui/controls/GUIProgressBar.h"
@@ -44,8 +44,8 @@ constexpr const char* kBasePanel = "pPilotBasePanel";
 constexpr int32_t kPilotInfoWindow = 17;
 constexpr int32_t kBaseWindow = 5;
 // The roles of the role menu's items.
-constexpr int32_t kMenuRoles[] = {kRoleLeader, kRoleAttack, kRoleDefence, kRoleMissileDefence, kRoleStealth,
-                                  kRoleRepair};
+constexpr int32_t kMenuRoles[] = {kRoleLeader,         kRoleAttack,  kRoleDefence,
+                                  kRoleMissileDefence, kRoleStealth, kRoleRepair};
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
@@ -112,7 +112,8 @@ std::map<uint32_t, int32_t>& FocusToggles() {
 bool CarriesModuleOfClass(ShipCarcass* ship, int32_t classId) {
     if (!ship) return false;
     for (int32_t i = 0; i < ship->GetModuleArrayCount(); ++i)
-        if (ModuleArray* array = ship->GetModuleArrayAt(i); array && array->HasModuleOfClass(classId)) return true;
+        if (ModuleArray* array = ship->GetModuleArrayAt(i); array && array->HasModuleOfClass(classId))
+            return true;
     return false;
 }
 
@@ -177,7 +178,8 @@ PilotPanelComponent::PilotPanelComponent(GamePilot* pilot, FlightPanelEntry* ent
     m_armourBar = AsBar(Find("barArmor"));
     m_shieldBar = AsBar(Find("barShields"));
     // The bars and pictures take the pointer for their hints, so a click on them is the panel's.
-    for (const char* part : {"barArmor", "barShields", "pPilotImg", "imgBase", "barArmorBase", "barShieldsBase"})
+    for (const char* part :
+         {"barArmor", "barShields", "pPilotImg", "imgBase", "barArmorBase", "barShieldsBase"})
         if (GUIVisual* visual = Find(part)) {
             visual->clickCallback = &OnClick;
             visual->doubleClickCallback = &OnDoubleClick;
@@ -224,8 +226,10 @@ void PilotPanelComponent::Update(float) {
     const float maxArmour = ship->GetHitPoints();
     const float energy = ship->GetEnergy();
     const float maxEnergy = ship->GetMaxEnergy();
-    if (m_armourBar) m_armourBar->value = maxArmour > 0.0f ? static_cast<int32_t>(armour / maxArmour * 100.0f) : 0;
-    if (m_shieldBar) m_shieldBar->value = maxEnergy > 0.0f ? static_cast<int32_t>(energy / maxEnergy * 100.0f) : 0;
+    if (m_armourBar)
+        m_armourBar->value = maxArmour > 0.0f ? static_cast<int32_t>(armour / maxArmour * 100.0f) : 0;
+    if (m_shieldBar)
+        m_shieldBar->value = maxEnergy > 0.0f ? static_cast<int32_t>(energy / maxEnergy * 100.0f) : 0;
     m_armourText.Format("%s %d/%d ", m_armourLabel.Text(), static_cast<int32_t>(armour),
                         static_cast<int32_t>(maxArmour));
     m_shieldText.Format("%s %d/%d ", m_shieldLabel.Text(), static_cast<int32_t>(energy),
@@ -307,7 +311,8 @@ PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slo
     if (m_assign) m_assign->clickCallback = &OnAssignClick;
     if (m_special) {
         m_special->clickCallback = &OnSpecialClick;
-        if (pilot && !pilot->sign_texture.Get().IsEmpty()) m_special->SetImage(pilot->sign_texture.Get().Text());
+        if (pilot && !pilot->sign_texture.Get().IsEmpty())
+            m_special->SetImage(pilot->sign_texture.Get().Text());
     }
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
     FlightMember* member = flight ? flight->FindMemberByPilot(pilot) : nullptr;
@@ -369,8 +374,9 @@ void PilotPanel::UpdateStats() {
 }
 
 void PilotPanel::SetRole(int32_t role) {
-    static const char* const kRoleImages[] = {"TaskLeader",  "TaskAttack",         "TaskDefence", "TaskToBase",
-                                              "TaskStealth", "TaskMissileDefence", "TaskRepair"};
+    static const char* const kRoleImages[] = {"TaskLeader", "TaskAttack",  "TaskDefence",
+                                              "TaskToBase", "TaskStealth", "TaskMissileDefence",
+                                              "TaskRepair"};
     GamePilot* pilot = GetPilot();
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
     FlightMember* member = flight ? flight->FindMemberByPilot(pilot) : nullptr;
@@ -614,9 +620,7 @@ void FlightsPanelComponent::Unload() {
     if (m_menuTarget) ClosePilotMenu();
     m_observer.reset();
     m_entries.clear();
-    for (auto* slots : {&m_pilotSlots, &m_flightSlots})
-        for (const auto& slot : *slots)
-            if (slot->visual) GUIComponent::Destroy(slot->visual);
+    // The visuals stay in the screen's GUI window, which may be gone already; a later load makes new ones.
     m_pilotSlots.clear();
     m_flightSlots.clear();
     m_pilotMenu = nullptr;
@@ -683,7 +687,8 @@ PanelSlot* FlightsPanelComponent::TakeSlot(std::vector<std::unique_ptr<PanelSlot
 FlightPanelEntry* FlightsPanelComponent::AddFlight(ShipFlight* flight) {
     const int32_t mothership = IsMothershipFlight(flight);
     PanelSlot* slot = TakeSlot(m_flightSlots, "pFlightPanel", mothership);
-    auto entry = std::make_unique<FlightPanelEntry>(flight, this, slot, static_cast<int32_t>(m_entries.size()));
+    auto entry =
+        std::make_unique<FlightPanelEntry>(flight, this, slot, static_cast<int32_t>(m_entries.size()));
     FlightPanelEntry* made = entry.get();
     m_entries.insert(mothership ? m_entries.begin() : m_entries.end(), std::move(entry));
     return made;
@@ -693,8 +698,9 @@ PilotPanelComponent* FlightsPanelComponent::AddPilot(FlightPanelEntry* entry, Ga
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
     const bool base = flight && std::strcmp(flight->GetNameText(), "Mothership") == 0;
     PanelSlot* slot = TakeSlot(m_pilotSlots, base ? kBasePanel : kPilotPanel, 0);
-    PilotPanelComponent* panel = base ? static_cast<PilotPanelComponent*>(new MothershipPanel(pilot, entry, slot))
-                                      : new PilotPanel(pilot, entry, slot);
+    PilotPanelComponent* panel =
+        base ? static_cast<PilotPanelComponent*>(new MothershipPanel(pilot, entry, slot))
+             : new PilotPanel(pilot, entry, slot);
     entry->AddPilotPanel(panel);
     if (m_showSpecials) {
         panel->ShowSpecials();

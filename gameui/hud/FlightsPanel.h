@@ -2,9 +2,9 @@
 // The player's own force on the in-flight screen: one flight panel per flight of the player's group that has
 // a live ship, side by side, the mothership's flight first, each holding one pilot panel per pilot. A pilot
 // panel shows the portrait, name, the armour and shield bars of the pilot's ship, warnings for empty weapon
-// slots, the role button (the role menu "pmPilotMenu") and the pilot's special-action buttons; the mothership's
-// pilot gets the larger base panel with the credits and the base name. The panel visuals come from
-// "DATA\GUI\Dynamic\GWFlights.scr" and are kept for reuse. Main thread only.
+// slots, the role button (the role menu "pmPilotMenu") and the pilot's special-action buttons; the
+// mothership's pilot gets the larger base panel with the credits and the base name. The panel visuals come
+// from "DATA\GUI\Dynamic\GWFlights.scr" and are kept for reuse. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>

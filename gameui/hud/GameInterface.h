@@ -72,8 +72,8 @@ public:
     // A pilot's radio message (the text a message key; the function the script function to run when it has
     // ended, may be empty), shown the same way; in the game log only for a positive time.
     void ShowPilotMessage(uint32_t pilotId, const char* text, float seconds, const char* function);
-    // With the in-flight screen on top: selects the flight shown under that number of its flights panel (added
-    // to the selection with add), or looks at its ships when it is already the only one selected.
+    // With the in-flight screen on top: selects the flight shown under that number of its flights panel
+    // (added to the selection with add), or looks at its ships when it is already the only one selected.
     void SelectFlightByNumber(int32_t number, int32_t add);
     // One frame while the application is active and the interface is enabled: the mouse control, the key
     // map's GLOBAL scope, the input states, the cursor kind they asked for, the key map's bindings, the

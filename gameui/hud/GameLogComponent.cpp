@@ -110,7 +110,8 @@ int32_t GameLogComponent::Load() {
 
 void GameLogComponent::Unload() {
     if (GamePlayer* player = Player())
-        if (m_logText && player->GetMessageLog().GetControl() == m_logText) player->GetMessageLog().Bind(nullptr);
+        if (m_logText && player->GetMessageLog().GetControl() == m_logText)
+            player->GetMessageLog().Bind(nullptr);
     m_logPanel = m_logTopButton = m_messagePanel = m_innerPanel = m_messageTopButton = m_speakerBox = nullptr;
     m_speakerPortrait = nullptr;
     m_logText = m_messageText = nullptr;
@@ -210,7 +211,8 @@ void GameLogComponent::ShowLine(const String& line) {
     if (GamePlayer* player = Player()) player->GetMessageLog().AddMessage(line.Text());
 }
 
-void GameLogComponent::ShowMessage(const char* key, uint32_t speakerId, float duration, const char* function) {
+void GameLogComponent::ShowMessage(const char* key, uint32_t speakerId, float duration,
+                                   const char* function) {
     if (duration <= 0.0f) return;
     m_messageTimer = duration;
     m_afterTimer = 0.0f;

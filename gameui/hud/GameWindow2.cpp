@@ -159,7 +159,8 @@ const ButtonBinding kButtons[] = {
 
 }  // namespace
 
-int32_t GameWindow2Controls::SetButtonChecked(GameWindow2Controls* controls, const char* name, int32_t value) {
+int32_t GameWindow2Controls::SetButtonChecked(GameWindow2Controls* controls, const char* name,
+                                              int32_t value) {
     GUIWindow* window = controls ? controls->m_window : nullptr;
     GUIButton* button = AsButton(window ? window->FindComponent(name) : nullptr);
     if (!button) return 0;
@@ -183,9 +184,9 @@ GameWindow2* GameWindow2::Of(void* userData) {
 
 GameWindow2* GameWindow2::Find() {
     GameInterface* gameInterface = Interface();
-    return gameInterface ? dynamic_cast<GameWindow2*>(
-                               gameInterface->GetWindowStack().FindWindowOfKind(kInFlightKind))
-                         : nullptr;
+    return gameInterface
+               ? dynamic_cast<GameWindow2*>(gameInterface->GetWindowStack().FindWindowOfKind(kInFlightKind))
+               : nullptr;
 }
 
 GameWindow2* GameWindow2::FindTop() {
@@ -228,9 +229,11 @@ void GameWindow2::Init() {
 
 int32_t GameWindow2::Reload() {
     if (!m_guiWindow) return 1;
-    if (!m_flightsPanel) m_flightsPanel = static_cast<FlightsPanelComponent*>(AddComponent(new FlightsPanelComponent(this)));
+    if (!m_flightsPanel)
+        m_flightsPanel = static_cast<FlightsPanelComponent*>(AddComponent(new FlightsPanelComponent(this)));
     const int32_t panelLoaded = m_flightsPanel->Load();
-    if (!m_flightBar) m_flightBar = static_cast<FlightBarComponent*>(AddComponent(new FlightBarComponent(this)));
+    if (!m_flightBar)
+        m_flightBar = static_cast<FlightBarComponent*>(AddComponent(new FlightBarComponent(this)));
     const int32_t barLoaded = m_flightBar->Load();
     Refresh();
     return panelLoaded == 1 && barLoaded == 1;
@@ -334,7 +337,8 @@ void GameWindow2::OnCameraItem(void* userData, GUIComponent* component) {
     static const int32_t kModes[] = {CameraSwitch::kFree, CameraSwitch::kView, CameraSwitch::kChase,
                                      CameraSwitch::kFollow};
     for (int i = 0; i < screen->m_cameraMenu->GetItemCount() && i < 4; ++i)
-        if (screen->m_cameraMenu->GetItem(i) == component) gameInterface->SwitchCamera(kModes[i], kCameraBlend);
+        if (screen->m_cameraMenu->GetItem(i) == component)
+            gameInterface->SwitchCamera(kModes[i], kCameraBlend);
 }
 
 void GameWindow2::OnNextStep(void*, GUIComponent* component) {
@@ -345,7 +349,8 @@ void GameWindow2::OnNextStep(void*, GUIComponent* component) {
     ScriptParam call(0, function, 1);
     call.Execute();
     const int32_t result = static_cast<int32_t>(call.GetNumber(1));
-    if (component && component->IsKindOf(GUICLSID_VISUAL)) static_cast<GUIVisual*>(component)->SetVisible(result == 0);
+    if (component && component->IsKindOf(GUICLSID_VISUAL))
+        static_cast<GUIVisual*>(component)->SetVisible(result == 0);
 }
 
 void GameWindow2::SetHintText(const String& text) {
@@ -362,8 +367,8 @@ void GameWindow2::ShowTimeModeHint(int32_t mode) {
 
 void GameWindow2::ShowCameraMode(int32_t mode) {
     if (!m_cameraImage) return;
-    static const char* const kPictures[] = {nullptr, "CameraFree", "CameraFollow", "CameraChase", "CameraToEnemy",
-                                            "CameraView"};
+    static const char* const kPictures[] = {nullptr,       "CameraFree",    "CameraFollow",
+                                            "CameraChase", "CameraToEnemy", "CameraView"};
     if (mode >= 1 && mode <= 5) m_cameraImage->SetTexture(kPictures[mode], 0);
     if (auto* image = dynamic_cast<GUIPanel*>(m_cameraImage); image && image->GetCaption()) {
         image->GetCaption()->caption = CameraModeCaption(mode);
@@ -384,7 +389,8 @@ void GameWindow2::AddLogMessage(const char* text, float lifeTime) {
     if (GamePlayer* player = Player()) player->GetMessageLog().AddMessage(line.Text());
 }
 
-void GameWindow2::ShowIncomingMessage(const char* key, uint32_t pilotId, float seconds, const char* function) {
+void GameWindow2::ShowIncomingMessage(const char* key, uint32_t pilotId, float seconds,
+                                      const char* function) {
     if (m_gameLog) m_gameLog->ShowMessage(key, pilotId, seconds, function);
 }
 

@@ -29,7 +29,8 @@ SpecialButton::SpecialButton(PilotPanel* panel, const char* controlName) : m_pan
     if (!column) return;
     for (int i = 0; i < column->GetChildCount() && !m_button; ++i) {
         GUIComponent* child = column->GetChild(i);
-        if (!child->GetOwner() && child->GetName().EqualsText(controlName) && child->IsKindOf(GUICLSID_BUTTON))
+        if (!child->GetOwner() && child->GetName().EqualsText(controlName) &&
+            child->IsKindOf(GUICLSID_BUTTON))
             m_button = static_cast<GUIButton*>(child);
     }
     if (!m_button) {

@@ -70,7 +70,8 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     EXPECT_NE(std::string::npos, players[1].find("credits 500 mothership 'demo_carrier_hull' messages 3"))
         << players[1];
     // The in-flight screen's information lines go into the history marked up as its log shows them.
-    EXPECT_EQ(5u, LinesStarting(lines, "(INFO) Automation: message '</color:1 1 0, font:int01/>[Experience received]")
+    EXPECT_EQ(5u, LinesStarting(
+                      lines, "(INFO) Automation: message '</color:1 1 0, font:int01/>[Experience received]")
                       .size());
     // The script docked the three fighters, each in a flight of its own; the teleport kept them docked on
     // leaving, and on arrival the profile's start-all-ships launched them.

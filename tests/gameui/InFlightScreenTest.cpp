@@ -1,6 +1,6 @@
-// The in-flight screen over the commanding fixture's player: built from the demo layouts, its flight and pilot
-// panels follow the player's flights, the flight cards slide and sort, the role menu and the special-action
-// buttons answer their clicks, and the game log shows messages and calls their functions.
+// The in-flight screen over the commanding fixture's player: built from the demo layouts, its flight and
+// pilot panels follow the player's flights, the flight cards slide and sort, the role menu and the
+// special-action buttons answer their clicks, and the game log shows messages and calls their functions.
 #include <gtest/gtest.h>
 
 #include <fstream>

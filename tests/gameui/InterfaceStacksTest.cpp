@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/BareInFlightScreen.h"
 #include "core/Console.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
@@ -16,6 +15,7 @@
 #include "gameui/hud/WindowComponent.h"
 #include "gui/GUIFixture.h"
 #include "media/KeyMapTable.h"
+#include "support/BareInFlightScreen.h"
 #include "world/ScriptParam.h"
 
 namespace {

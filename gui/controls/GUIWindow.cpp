@@ -180,7 +180,8 @@ int GUIWindow::ProcessEvent(GUIEvent* event) {
             return 0;
         case GUIEVENT_MOUSE:
             if (m_eventCallback) m_eventCallback(m_userData, this, event);
-            if (IsVisible(this) && IsMouseInputEnabled()) ProcessWindowMouse(event);
+            // A transparent window takes no mouse input itself, but its children do.
+            if (IsVisible(this) && GUIPanel::IsMouseInputEnabled()) ProcessWindowMouse(event);
             return 0;
         default:
             return GUIVisual::ProcessEvent(event);

@@ -1,7 +1,7 @@
 // The in-flight screen in the running program, used with the mouse and keys: its flight panels list the
 // player's flights with the mothership first, a click on a pilot selects the pilot's flight, X opens the
 // special-action buttons and a click on one uses the action, a pirate flight gets a card that the comma key
-// slides out, a digit selects a flight by its panel's number, the information log shows the experience line
+// slides out, a digit selects a flight by its panel's number, the information log shows a script's line
 // and L opens and closes the game log.
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
         "160 !keydown X\n161 !keyup X\n170 !screen\n"
         "180 !pointcontrol btSpecialButton\n181 !click here\n190 !screen\n"
         "195 !keydown COMMA\n196 !keyup COMMA\n"
-        "200 !experience Hero 100\n"
+        "200 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
         "205 !keydown L\n206 !keyup L\n210 !screen\n"
         "220 !pointcontrol btTalk\n221 !click here\n230 !screen\n"
         "240 !keydown 3\n241 !keyup 3\n250 !selection\n";

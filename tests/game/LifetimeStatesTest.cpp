@@ -13,6 +13,7 @@
 #include "game/states/StateLevel.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
+#include "support/BareInFlightScreen.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ class LifetimeStatesTest : public testsupport::SaveFixture {
 protected:
     void WriteFiles() override {
         SaveFixture::WriteFiles();
+        testsupport::WriteBareInFlightScreen(
+            [this](const std::string& path, const std::string& text) { files.Write(path, text); });
         files.Write(
             "DATA/LocData/English/standart.loc",
             "LOCALE_FILE\r\nFILETYPE STANDART\r\n#UI_Autosave = Autosave\r\n#Convoy = The convoy\r\n");

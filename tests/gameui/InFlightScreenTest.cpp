@@ -21,6 +21,7 @@
 #include "gui/GUIFixture.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPopupMenu.h"
+#include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
 #include "support/SourceTree.h"
 
@@ -36,6 +37,10 @@ public:
         m_rechargeTime = 20.0f;
         m_icon = "special_boost";
         m_name = "Boost";
+    }
+    const int32_t* GetClassID() const override {
+        static const int32_t id = kClassID;
+        return &id;
     }
     BaseSpecialAction* Clone() const override { return new TestAction(m_charges, m_rechargeTimer); }
     int32_t GetType() const override { return 1; }

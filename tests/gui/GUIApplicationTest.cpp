@@ -264,6 +264,16 @@ TEST_F(GUIApplicationTest, FocusWindowGetsTheKeysAndButtonsOverTheGUIAreConsumed
     Mouse().buttons[MOUSE_RIGHT] = KEY_PRESSED;
     gui->ProcessMouse();
     EXPECT_EQ(KEY_PRESSED, Mouse().buttons[MOUSE_RIGHT]);
+    // Its children still take the buttons over them.
+    auto* child = static_cast<GUIVisual*>(GUIComponent::CreateComponent(GUICLSID_PANEL, window, "child"));
+    child->SetWidth(20);
+    child->SetHeight(20);
+    child->Update(0.0f);
+    PointAt(10, 10);
+    Mouse().buttons[MOUSE_RIGHT] = KEY_PRESSED;
+    gui->ProcessMouse();
+    EXPECT_EQ(1, gui->IsPointerOverGUI());
+    EXPECT_EQ(KEY_UP, Mouse().buttons[MOUSE_RIGHT]);
 }
 
 TEST_F(GUIApplicationTest, FormatHintTextKeepsBreaksAndDropsTags) {

@@ -66,6 +66,10 @@ public:
     // The time view shows the hint of a time mode (a localisation key).
     void SetHintText(const String& text) override;
     const String& GetHintText() const override { return m_hint; }
+    // The order buttons stay down while their gesture waits.
+    void SetButtonChecked(const char* button, int32_t checked) override {
+        GameWindow2Controls::SetButtonChecked(m_controls.get(), button, checked);
+    }
     void ShowTimeModeHint(int32_t mode);
     // The camera image shows the mode's picture and caption.
     void ShowCameraMode(int32_t mode);

@@ -22,7 +22,6 @@ int32_t MissionMediaAnswers::GetMusicContext(String& name) {
 
 void InstallMissionAnswers() {
     SetMediaHost(&g_mediaAnswers);
-    EventList::SetEventCreator(&QuestManager2::CreateQuestAction);
     ScriptQuestList::SetCurrentQuestNameSource([] {
         QuestManager2* quests = Root::GetQuestManager2();
         return quests ? quests->GetCurrentQuestName() : String();
@@ -31,6 +30,5 @@ void InstallMissionAnswers() {
 
 void RemoveMissionAnswers() {
     SetMediaHost(nullptr);
-    EventList::SetEventCreator(nullptr);
     ScriptQuestList::SetCurrentQuestNameSource(nullptr);
 }

@@ -5,7 +5,6 @@
 #include "core/Root.h"
 #include "core/Seams.h"
 #include "core/Stream.h"
-#include "mission/RecruitManager.h"
 #include "mission/TriggerCamera.h"
 #include "mission/TriggerLife.h"
 #include "mission/TriggerRelation.h"
@@ -211,5 +210,4 @@ void ClassTable::RegisterMissionClasses() {
     RegisterCreator<TriggerGroupRelation>();
     RegisterCreator<TriggerAttackCarcass>();
     RegisterCreator<MothershipDeadHandler>();
-    RegisterCreator<RecruitDeadHandler>();
 }

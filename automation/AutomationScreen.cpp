@@ -13,7 +13,7 @@
 #include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameLogComponent.h"
 #include "gameui/hud/GameWindow2.h"
-#include "gameui/hud/SpecialButtons.h"
+#include "gameui/hud/PilotActionButtons.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"

@@ -21,7 +21,7 @@
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/GameWindowStack.h"
-#include "gameui/hud/SpecialButtons.h"
+#include "gameui/hud/PilotActionButtons.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"

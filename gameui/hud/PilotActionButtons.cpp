@@ -1,4 +1,4 @@
-#include "gameui/hud/SpecialButtons.h"
+#include "gameui/hud/PilotActionButtons.h"
 
 #include "core/Log.h"
 #include "core/Root.h"

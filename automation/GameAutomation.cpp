@@ -14,6 +14,7 @@
 #include "ai/pilot/PilotAI.h"
 #include "automation/AutomationLocations.h"
 #include "automation/AutomationMovies.h"
+#include "automation/AutomationQuests.h"
 #include "automation/AutomationScreen.h"
 #include "automation/AutomationStates.h"
 #include "core/Console.h"
@@ -896,6 +897,8 @@ const GameAutomation::Command kCommands[] = {
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
      "interface "
      "state and the letterbox bars"},
+    {"!quests", [](const std::string&) { GameAutomation::LogQuests(); },
+     "logs the running quests, the quest log's entries and the running dialog"},
     {"!state", [](const std::string&) { GameAutomation::LogState(); },
      "logs the game state, the time mode, the top game window and interface state, whether the world "
      "manager exists, the level to load and the world camera's height"},

@@ -18,6 +18,7 @@
 #include "game/GameLocations.h"
 #include "game/LocalizationManager.h"
 #include "game/MovieHosts.h"
+#include "game/QuestHosts.h"
 #include "game/SaveManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
@@ -31,6 +32,8 @@
 #include "gameui/hud/InterfaceMap.h"
 #include "media/MediaHost.h"
 #include "media/VideoPlayer.h"
+#include "mission/ManagerDialog.h"
+#include "mission/QuestManager2.h"
 #include "modules/ModuleManager.h"
 #include "render/World.h"
 #include "script/ScriptAnswers.h"
@@ -141,6 +144,17 @@ public:
         if (Game* game = Root::GetGame()) game->RequestTeleport();
     }
     void ClearTeleportPending() override { SetField(&Game::teleportPending, 0); }
+    int32_t IsDialogRunning() const override {
+        const ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional);
+        return dialogs && dialogs->GetCurrentDialog() ? 1 : 0;
+    }
+    void CloseRunningDialog() override {
+        if (ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional)) dialogs->CloseRunningDialog();
+    }
+    // The current quest action hears that the player leaves its location.
+    void OnTeleportRequested() override {
+        if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->LeaveLocation();
+    }
     int32_t IsGameEndPending() const override { return Field(&Game::gameEndPending); }
     void RequestGameEnd() override {
         if (Game* game = Root::GetGame()) game->RequestGameEnd();
@@ -282,6 +296,10 @@ public:
         game->tutorialFlag = on ? 1 : 0;
         game->tutorialStep = 0;
     }
+    ScriptQuestList* GetQuestList() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->GetQuestManager() : nullptr;
+    }
     ObjSelector* GetObjSelector() const override {
         Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentSelector() : nullptr;
@@ -383,6 +401,7 @@ void InstallGameHosts() {
     CrewHooks::Install(&g_crewHooks);
     InstallCarrierHosts();
     InstallMovieHosts();
+    InstallQuestHosts();
 }
 
 void RemoveGameHosts() {
@@ -397,4 +416,5 @@ void RemoveGameHosts() {
     CrewHooks::Install(nullptr);
     RemoveCarrierHosts();
     RemoveMovieHosts();
+    RemoveQuestHosts();
 }

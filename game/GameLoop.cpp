@@ -179,7 +179,7 @@ void Game::UpdateDueFrame(float dt, float gameTime) {
     // Ctrl+6 freezes the world for the developer.
     if (DebugKeys::Hold[6]) return;
     if (SoundManager* sound = Root::GetSoundManager()) sound->Update(dt);
-    if (ManagerDialog* dialogs = Root::GetManagerDialog()) Dialog::Finish(*dialogs);
+    if (ManagerDialog* dialogs = Root::GetManagerDialog()) dialogs->Update();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Update(dt);
     if (m_currentState) m_currentState->OnProcessState(dt);
     if (m_gameManager) m_gameManager->Update(dt);

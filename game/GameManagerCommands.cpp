@@ -3,6 +3,7 @@
 // pause, the player's teleport and trade dialog, and the mission shortcuts. Subsystems that are not built yet
 // answer as they stand: there is no mission tree, no quest and no recruit contract.
 #include <cstdlib>
+#include <memory>
 
 #include "core/ClassRegistry.h"
 #include "core/Console.h"
@@ -19,6 +20,7 @@
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 
@@ -194,8 +196,15 @@ int32_t StartQuest(Console&, ConsoleValueList& args) {
     return quests ? quests->StartQuest(name.Text()) : 0;
 }
 
-int32_t NotAvailable(Console&, ConsoleValueList&) {
-    return 0;
+// g_recruits questName recruitsNum: a contract of that many recruits under the name, hired at once.
+int32_t HireRecruits(Console&, ConsoleValueList& args) {
+    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    if (!recruits || args.Count() < 2) return 0;
+    auto contract = std::make_unique<RecruitContract>();
+    const String name = args.GetAt(0)->AsString();
+    if (contract->Offer(args.GetAt(1)->GetInt(), name.Text()) < 0) return 0;
+    contract->accepted = 1;
+    return recruits->Register(std::move(contract));
 }
 
 int32_t Test(Console&, ConsoleValueList&) {
@@ -264,7 +273,7 @@ void RegisterGameManagerCommands(Console& console) {
     console.RegisterCommand("g_teleport_to_location", TeleportToLocation, Required(CONSOLE_STRING, "name"));
     console.RegisterCommand("g_quest_start", StartQuest, Required(CONSOLE_STRING, "name"));
     console.RegisterCommand(
-        "g_recruits", NotAvailable,
+        "g_recruits", HireRecruits,
         ConsoleArgList().Add(CONSOLE_STRING, "questName", 1).Add(CONSOLE_INT, "recruitsNum", 1));
     console.RegisterCommand("g_test", Test, none);
     console.RegisterCommand("g_togglepause", TogglePause, ConsoleArgList().Add(CONSOLE_BOOL, "IsPaused", 0));

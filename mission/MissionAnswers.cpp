@@ -22,6 +22,7 @@ int32_t MissionMediaAnswers::GetMusicContext(String& name) {
 
 void InstallMissionAnswers() {
     SetMediaHost(&g_mediaAnswers);
+    EventList::SetEventCreator(&QuestManager2::CreateQuestAction);
     ScriptQuestList::SetCurrentQuestNameSource([] {
         QuestManager2* quests = Root::GetQuestManager2();
         return quests ? quests->GetCurrentQuestName() : String();
@@ -30,5 +31,6 @@ void InstallMissionAnswers() {
 
 void RemoveMissionAnswers() {
     SetMediaHost(nullptr);
+    EventList::SetEventCreator(nullptr);
     ScriptQuestList::SetCurrentQuestNameSource(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "core/Root.h"
 #include "core/Seams.h"
 #include "core/Stream.h"
+#include "mission/RecruitManager.h"
 #include "mission/TriggerCamera.h"
 #include "mission/TriggerLife.h"
 #include "mission/TriggerRelation.h"
@@ -210,4 +211,5 @@ void ClassTable::RegisterMissionClasses() {
     RegisterCreator<TriggerGroupRelation>();
     RegisterCreator<TriggerAttackCarcass>();
     RegisterCreator<MothershipDeadHandler>();
+    RegisterCreator<RecruitDeadHandler>();
 }

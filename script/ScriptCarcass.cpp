@@ -17,6 +17,7 @@
 #include "crew/teams/TeamManager.h"
 #include "fx/ShaderFX.h"
 #include "lua/Lua40State.h"
+#include "modules/CarcassPlacement.h"
 #include "modules/ModuleManager.h"
 #include "render/MeshObject.h"
 #include "script/ScriptObjects.h"
@@ -37,8 +38,6 @@ using ScriptBase::TextArgument;
 
 namespace {
 
-// A carcass searches this many of its sizes ahead for room before it gives up.
-constexpr int kRoomSteps = 512;
 // Of an impulse, the share of the body's first tracked point and of each of the other six.
 constexpr float kImpulseFirstShare = 0.28f;
 constexpr float kImpulseOtherShare = 0.12f;
@@ -115,34 +114,10 @@ int CreateCarcass(lua_State* L) {
         rotation = Quaternion::FromDirection(Vec3::Normalized(direction));
     }
     const char* name = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
-    if (modules) modules->LoadMissingDatabases();
-    BaseCarcass* hull = modules ? modules->CreateCarcassByDescName(name) : nullptr;
-    if (!hull) {
-        LogError("ScriptDispatcherServices::CreateCarcass('%s') - carcass not created!\n", name);
-        return 0;
-    }
-    hull->SetPosition(position, 0);
-    hull->SetOrientation(rotation, 0);
-    if (!hull->IsPositionFree(position)) {
-        const Vec3 step = Quaternion::GetDirection(rotation) * hull->GetSize();
-        Vec3 offset = Vec3::Zero;
-        bool placed = false;
-        for (int i = 0; i < kRoomSteps && !placed; ++i) {
-            offset = offset + step;
-            placed = hull->IsPositionFree(position + offset);
-        }
-        if (!placed) {
-            LogError("ScriptDispatcherServices::CreateCarcass(name='%s' pos=(%.2f, %.2f, %.2f)) - %s\n", name,
-                     position.x, position.y, position.z,
-                     Cp1251Literal("место занято, невозможно разместить корабль!!!").Text());
-            hull->DeleteThis();
-            return 0;
-        }
-        hull->SetPosition(position + offset, 1);
-    }
+    BaseCarcass* hull =
+        CreateCarcassWithRoom(name, position, rotation, "ScriptDispatcherServices::CreateCarcass");
+    if (!hull) return 0;
     ScriptBase::PushScriptObject(L, kScriptClassCarcass, hull->GetObjectUniqID());
-    hull->SetEnabled(1, 0);
     return 1;
 }
 

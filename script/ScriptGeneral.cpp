@@ -20,6 +20,7 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "lua/Lua40State.h"
+#include "mission/RecruitManager.h"
 #include "modules/ModuleManager.h"
 #include "script/ScriptCarcass.h"
 #include "script/ScriptDispatcher.h"
@@ -152,6 +153,9 @@ int SetPlayerMotherShip(lua_State* L) {
         }
     }
     player->EscortMothership();
+    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    if (RecruitContract* contract = recruits ? recruits->GetCurrentContract() : nullptr)
+        contract->EscortMothership();
     ScriptBase::PushScriptObject(L, kScriptClassCarcass, ship->GetObjectUniqID());
     return 1;
 }

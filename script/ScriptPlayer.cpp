@@ -10,6 +10,7 @@
 
 #include "core/Console.h"
 #include "core/EngineList.h"
+#include "core/Format.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
@@ -25,7 +26,9 @@
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/windows/GlobalMapWindow.h"
 #include "lua/Lua40State.h"
+#include "mission/PatrolStationDialog.h"
 #include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "modules/ModuleManager.h"
 #include "script/ScriptObjects.h"
 #include "world/CollisionManager.h"
@@ -176,8 +179,12 @@ int TradeStationDlg(lua_State* L) {
     return 0;
 }
 
+// PatrolStationDlg([speaker]): the pods aboard are handed over and the patrol station's dialog starts.
 int PatrolStationDlg(lua_State* L) {
-    return ScriptBase::StandIn(L, "PatrolStationDlg");
+    std::string speaker;
+    TextArgument(L, 1, speaker);
+    PatrolStationDialog::Run(speaker.c_str());
+    return 0;
 }
 
 int Terminate(lua_State*) {
@@ -224,15 +231,24 @@ int PlaceModule(lua_State* L) {
 }
 
 int QuestActionDone(lua_State* L) {
-    return ScriptBase::StandIn(L, "QuestActionDone");
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->DoneCurrentAction();
+    return 0;
 }
 
 int QuestStart(lua_State* L) {
-    return ScriptBase::StandIn(L, "QuestStart");
+    QuestManager2* quests = Root::GetQuestManager2();
+    std::string name;
+    if (quests && TextArgument(L, 1, name)) quests->StartQuest(name.c_str());
+    return 0;
 }
 
+// QuestChoice(quest, location): the quest starts when the player next enters the location.
 int QuestChoice(lua_State* L) {
-    return ScriptBase::StandIn(L, "QuestChoice");
+    QuestManager2* quests = Root::GetQuestManager2();
+    std::string quest, location;
+    if (quests && TextArgument(L, 1, quest) && TextArgument(L, 2, location))
+        quests->QuestChoice(quest.c_str(), location.c_str());
+    return 0;
 }
 
 // SetQuestLabel(key, text): only with exactly these two arguments.
@@ -266,19 +282,44 @@ int ClearQuestLabel(lua_State* L) {
 }
 
 int GetPlayerQuestState(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetPlayerQuestState");
+    if (Quest::questActionRunning)
+        lua_pushnumber(L, 1);
+    else
+        lua_pushnil(L);
+    return 1;
 }
 
 int ClearQuests(lua_State* L) {
-    return ScriptBase::StandIn(L, "ClearQuests");
+    const int count = lua_gettop(L);
+    if (count > 0) {
+        LogError("ClearQuests function does not take %d arguments!", count);
+        return 0;
+    }
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->ClearQuests();
+    return 0;
 }
 
+// RecruitsPayRequest(pay): the player pays the current contract, or (0) the contract ends.
 int RecruitsPayRequest(lua_State* L) {
-    return ScriptBase::StandIn(L, "RecruitsPayRequest");
+    if (lua_gettop(L) == 0) {
+        LogError("RecruitsPayRequest(): invalid number of arguments!\n");
+        return 0;
+    }
+    if (RecruitManager* recruits = Root::GetRecruitManager()) recruits->EndContract(IntegerArgument(L, 1));
+    return 0;
 }
 
+// RecruitsPayTest(): 1 when the player can pay the current contract and keep something, else 0.
 int RecruitsPayTest(lua_State* L) {
-    return ScriptBase::StandIn(L, "RecruitsPayTest");
+    if (lua_gettop(L) > 0) {
+        LogError("RecruitsPayTest(): invalid number of arguments!\n");
+        return 0;
+    }
+    RecruitManager* recruits = Root::GetRecruitManager();
+    const RecruitContract* contract = recruits ? recruits->GetCurrentContract() : nullptr;
+    GamePlayer* player = Player();
+    lua_pushnumber(L, contract && player && player->GetCredits() - contract->GetTotalCost() > 0 ? 1 : 0);
+    return 1;
 }
 
 int RecruitsSetMinCount(lua_State* L) {
@@ -289,8 +330,24 @@ int RecruitsSetMaxCount(lua_State* L) {
     return ScriptBase::StandIn(L, "RecruitsSetMaxCount");
 }
 
+// RecruitsGetMsgDlgText(): the request to pay the current contract's cost; nothing without a contract.
 int RecruitsGetMsgDlgText(lua_State* L) {
-    return ScriptBase::StandIn(L, "RecruitsGetMsgDlgText");
+    if (lua_gettop(L) > 0) {
+        LogError("RecruitsGetMsgDlgText(): invalid number of arguments!\n");
+        return 0;
+    }
+    RecruitManager* recruits = Root::GetRecruitManager();
+    const RecruitContract* contract = recruits ? recruits->GetCurrentContract() : nullptr;
+    if (!contract) return 0;
+    GameUIHost* host = GameUIHost::Get();
+    const String moneyFormat = host ? host->GetSystemText("GAME_MONEY_FORMAT") : String();
+    char money[256];
+    FormatChecked(money, static_cast<int>(sizeof(money)), moneyFormat.Text(), contract->GetTotalCost());
+    const String request = CrewHooks::Get().Localize("#UI_RecruitsPayRequest");
+    char text[8192];
+    FormatChecked(text, static_cast<int>(sizeof(text)), request.Text(), static_cast<const char*>(money));
+    lua_pushstring(L, text);
+    return 1;
 }
 
 // RecruitsCanProcessLocation(): 1 while a location is played with the in-flight screen on top, else 0.
@@ -308,7 +365,8 @@ int RecruitsCanProcessLocation(lua_State* L) {
 }
 
 int GetRecruitGroupName(lua_State* L) {
-    return ScriptBase::StandIn(L, "GetRecruitGroupName");
+    lua_pushstring(L, RecruitManager::recruitGroupName.Text());
+    return 1;
 }
 
 // GetLevelDifficult(): 0 easy, 1 normal, 2 hard; -1 before there is a player's team.

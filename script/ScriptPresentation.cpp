@@ -4,15 +4,22 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/FileName.h"
 #include "core/Format.h"
 #include "core/Log.h"
+#include "core/Root.h"
 #include "crew/CrewHooks.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameLogComponent.h"
 #include "gameui/hud/GameWindow2.h"
 #include "lua/Lua40State.h"
 #include "media/DS8_SoundStream.h"
 #include "media/MusicManager.h"
+#include "mission/ManagerDialog.h"
+#include "mission/QuestManager2.h"
 #include "script/ScriptObjects.h"
+#include "world/ScriptParam.h"
 
 namespace ScriptPresentation {
 
@@ -21,26 +28,85 @@ namespace {
 // The formatting buffer of combined texts.
 constexpr int kCombinedTextSize = 8192;
 
+GamePlayer* PlayerOfGame() {
+    TeamManager* teams = Root::GetTeamManager();
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+// Loads the dialog file of the folder and the name, calls the init function (argument 2) and starts the
+// dialog; nothing without the player's mothership.
+int StartDialogIn(lua_State* L, const String& folder) {
+    GamePlayer* player = PlayerOfGame();
+    if (!player || !player->GetMothership()) return 0;
+    ManagerDialog* dialogs = Root::GetManagerDialog();
+    std::string name;
+    Lua40::ToText(L, 1, name);
+    Dialog* dialog = nullptr;
+    // The name becomes part of a path: only a plain name finds a file.
+    if (!IsPlainFileName(name.c_str())) {
+        LogError("StartDialog: '%s' is no dialog name\n", name.c_str());
+    } else if (dialogs) {
+        String path(folder);
+        path.AppendFormat("%s.xml", name.c_str());
+        Dialog::LoadFromFile(path.Text(), dialogs);
+        dialog = dialogs->FindDialog(path.Text());
+        if (dialog) dialogs->SetLastLoadedDialog(dialog);
+    }
+    if (lua_gettop(L) == 2) {
+        std::string function;
+        Lua40::ToText(L, 2, function);
+        ScriptParam(0, function.c_str(), 0).Execute();
+    }
+    if (dialog && dialogs) Dialog::Start(dialog, dialogs);
+    return 0;
+}
+
+// HideAnswer and ShowAnswer: the answer's shown flag in the dialog the scripts edit.
+int SetAnswerShown(lua_State* L, int32_t shown, const char* function) {
+    GamePlayer* player = PlayerOfGame();
+    if (!player || !player->GetMothership()) return 0;
+    ManagerDialog* dialogs = Root::GetManagerDialog();
+    std::string name;
+    Lua40::ToText(L, 1, name);
+    Dialog* dialog = dialogs ? dialogs->GetEditedDialog() : nullptr;
+    if (!Dialog::SetAnswerVisibility(dialog, name.c_str(), shown))
+        LogError("%s:: Answer '%s' not found in dialog\n", function, name.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int StartDialog(lua_State* L) {
-    return ScriptBase::StandIn(L, "StartDialog");
+    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+    String folder("DATA\\Scripts\\Quests\\");
+    if (quests) quests->GetCurrentQuestName().AppendTo(folder);
+    folder.AppendFormat("%s", "\\");
+    return StartDialogIn(L, folder);
 }
 
 int HideAnswer(lua_State* L) {
-    return ScriptBase::StandIn(L, "HideAnswer");
+    return SetAnswerShown(L, 0, "HideAnswer");
 }
 
 int ShowAnswer(lua_State* L) {
-    return ScriptBase::StandIn(L, "ShowAnswer");
+    return SetAnswerShown(L, 1, "ShowAnswer");
 }
 
 int SetReplaceValue(lua_State* L) {
-    return ScriptBase::StandIn(L, "SetReplaceValue");
+    GamePlayer* player = PlayerOfGame();
+    if (!player || !player->GetMothership()) return 0;
+    ManagerDialog* dialogs = Root::GetManagerDialog();
+    std::string name, value;
+    Lua40::ToText(L, 1, name);
+    Lua40::ToText(L, 2, value);
+    if (!Dialog::SetReplaceValue(dialogs ? dialogs->GetEditedDialog() : nullptr, name.c_str(), value.c_str()))
+        LogError("SetReplaceValue:: NameValue '%s', Value '%s' - Not found Dialog!\n", name.c_str(),
+                 value.c_str());
+    return 0;
 }
 
 int StartTradeDialog(lua_State* L) {
-    return ScriptBase::StandIn(L, "StartTradeDialog");
+    return StartDialogIn(L, String("DATA\\Scripts\\Trade\\"));
 }
 
 int CreateFadeScreen(lua_State* L) {

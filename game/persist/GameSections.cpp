@@ -1,10 +1,11 @@
 // The sections of the game stream and their bodies. A section whose owner keeps nothing yet (the map's own
-// records, the quests and the recruits)
+// records)
 // has an empty body: its name and framing stay, so the stream's order holds, and the owner
 // fills the body in its entry when it has state to keep.
 #include "game/persist/GameSections.h"
 
 #include "core/Root.h"
+#include "core/ScriptQuestList.h"
 #include "core/Stream.h"
 #include "core/String.h"
 #include "crew/teams/DiplomacyManager.h"
@@ -17,6 +18,8 @@
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
+#include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "modules/TradeSystem.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
@@ -259,6 +262,39 @@ int LoadTrade(StorageStatus&, InputStream& stream) {
     return TradeSystem().LoadState(stream);
 }
 
+// The quest log's entries: the game's list, or (without a game) an empty list written and a body passed over.
+int SaveQuestLog(StorageStatus& status, OutputStream& stream) {
+    if (ScriptQuestList* list = status.game ? status.game->GetQuestManager() : nullptr)
+        return list->SaveState(stream);
+    return ScriptQuestList().SaveState(stream);
+}
+
+int LoadQuestLog(StorageStatus& status, InputStream& stream) {
+    if (ScriptQuestList* list = status.game ? status.game->GetQuestManager() : nullptr)
+        return list->LoadState(stream);
+    return ScriptQuestList().LoadState(stream);
+}
+
+int SaveQuests(StorageStatus&, OutputStream& stream) {
+    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+    return quests ? quests->SaveState(stream) : 0;
+}
+
+int LoadQuests(StorageStatus&, InputStream& stream) {
+    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+    return quests ? quests->LoadState(stream) : 0;
+}
+
+int SaveRecruits(StorageStatus&, OutputStream& stream) {
+    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    return recruits ? recruits->SaveState(stream) : 0;
+}
+
+int LoadRecruits(StorageStatus&, InputStream& stream) {
+    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    return recruits ? recruits->LoadState(stream) : 0;
+}
+
 const GameSection kGameSections[] = {
     {"STREAMID_Environment", "Enviroment", SaveEnvironment, LoadEnvironment, 0.0f},
     {"STREAMID_CameraParams", "CameraParams", SaveCamera, LoadCamera, 0.0f},
@@ -269,14 +305,14 @@ const GameSection kGameSections[] = {
     {"STREAMID_SceneStuff", "SceneStuff", SaveSceneStuff, LoadSceneStuff, 0.0f},
     {"STREAMID_Script", "Script", SaveScript, LoadScript, 0.0f},
     {"STREAMID_Diplomacy", "Diplomacy", SaveDiplomacy, LoadDiplomacy, 0.75f},
-    {"STREAMID_QuestManager", "QuestManager", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_QuestManager", "QuestManager", SaveQuestLog, LoadQuestLog, 0.0f},
     {"STREAMID_GameInterface", "GameInterface", SaveInterface, LoadInterface, 0.8f},
     {"STREAMID_MusicPlayList", "MusicPlayList", SaveMusic, LoadMusic, 0.0f},
     {"STREAMID_LocationManager", "LocationManager", SaveLocations, LoadLocations, 0.0f},
     {"STREAMID_TradeSystem", "TradeSystem", SaveTrade, LoadTrade, 0.85f},
-    {"STREAMID_QuestManager2", "QuestManager2", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_QuestManager2", "QuestManager2", SaveQuests, LoadQuests, 0.0f},
     {"STREAMID_PortalManager", "PortalManager", SavePortals, LoadPortals, 0.9f},
-    {"STREAMID_RecruitManager", "RecruitManager", Nothing, NothingToRead, 0.0f},
+    {"STREAMID_RecruitManager", "RecruitManager", SaveRecruits, LoadRecruits, 0.0f},
 };
 
 const GameSection kLocationSections[] = {

@@ -15,6 +15,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
+#include "mission/QuestManager2.h"
 #include "render/TextureManager.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
@@ -112,6 +113,7 @@ int BindAfterGameLoad(StorageStatus& status) {
         if (!ran) status.errorText.Format("Error: no function script %s", path.Text());
         ok = ok && ran;
     }
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->OnAfterLoad();
     return ok;
 }
 

@@ -10,6 +10,8 @@
 #include "gui/GUIApplication.h"
 #include "gui/LoadingBar.h"
 #include "mission/MovieManager.h"
+#include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "render/TextureManager.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
@@ -226,8 +228,10 @@ bool StatePresplashLocation::LoadLocation() {
     String name = locations ? locations->currentSystemName : String();
     if (locations) locations->LoadLocation(name);
     SetProgress(0.65f);
-    // The quests and recruits waiting for the location have no lists of their own yet.
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->OnEnterLocation(name.Text());
     SetProgress(0.75f);
+    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
+        recruits->ProcessLocation(name.Text());
     SetProgress(0.85f);
     SetProgress(1.0f);
     CloseAllWindows();

@@ -12,6 +12,8 @@
 #include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
 #include "mission/MovieManager.h"
+#include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "mission/Trigger.h"
 #include "mission/TriggerLife.h"
 #include "modules/TradeSystem.h"
@@ -97,8 +99,10 @@ void StateLocation::OnProcessState(float dt) {
     m_music.Update(dt, false);
     if (!game->returnToMenu && !game->loadRequested) return;
     if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->Clear();
     if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
     if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
+    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional)) recruits->Clear();
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);

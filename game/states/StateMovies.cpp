@@ -5,6 +5,7 @@
 #include "game/Game.h"
 #include "media/VideoPlayer.h"
 #include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "modules/TradeSystem.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
@@ -68,6 +69,7 @@ void StateEndGameMovie::OnProcessState(float) {
     if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->Clear();
     if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
     if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
+    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional)) recruits->Clear();
     game->SwitchState(STATE_RETURNTOMENU);
 }
 

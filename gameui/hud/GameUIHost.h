@@ -8,6 +8,7 @@
 #include "core/String.h"
 
 class ObjSelector;
+class ScriptQuestList;
 
 // The options of a profile that the screens show and change (the profile keeps them in "profile.info").
 struct ProfileOptions {
@@ -91,6 +92,8 @@ public:
     // The game's active object selector (the world's, or the overlay map's while it is shown); null before a
     // game starts.
     virtual ObjSelector* GetObjSelector() const { return nullptr; }
+    // The game's quest log entries; null while there is no game.
+    virtual ScriptQuestList* GetQuestList() const { return nullptr; }
     // Starts: loading the newest saved game (1 when it starts), the tutorial, a new game at a difficulty.
     virtual int32_t ContinueNewestSave() = 0;
     virtual void StartTutorial() = 0;

@@ -2,6 +2,7 @@
 
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/windows/CreditsWindow.h"
+#include "gameui/windows/DialogWindow.h"
 #include "gameui/windows/GameVideoWindow.h"
 #include "gameui/windows/GlobalMapWindow.h"
 #include "gameui/windows/HangarBaseWindow.h"
@@ -12,6 +13,7 @@
 #include "gameui/windows/MainMenus.h"
 #include "gameui/windows/OptionsWindow.h"
 #include "gameui/windows/PilotInfoWindows.h"
+#include "gameui/windows/QuestLog.h"
 #include "gameui/windows/SaveLoadWindows.h"
 #include "gameui/windows/TestWindow.h"
 
@@ -55,6 +57,10 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<GlobalMapWindow>();
         case StarSystemDescription::kKind:
             return std::make_unique<StarSystemDescription>();
+        case QuestLog::kKind:
+            return std::make_unique<QuestLog>();
+        case DialogWindow::kKind:
+            return std::make_unique<DialogWindow>();
         default:
             return nullptr;
     }

@@ -618,6 +618,25 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
         CountPixels(pilotInfo, 72, 32, 198, 156, [](const uint8_t* p) { return p[1] > 150 && p[2] > 150; }),
         300u)
         << "no portrait";
+// The demo quest: near the station the dialog window shows the station's call (the speaker's portrait beside
+// the lines, the answers numbered under them) over the paused flight; accepted and closed, Q opens the quest
+// log with the duty in progress.
+TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQuestLog) {
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n100 !screenshot dialog.png\n"
+                                  "110 !keydown 1\n111 !keyup 1\n120 !keydown 1\n121 !keyup 1\n"
+                                  "130 !keydown Q\n131 !keyup Q\n140 !screenshot questlog.png\n"));
+    const std::vector<uint8_t> dialog = Screenshot("dialog.png"), questLog = Screenshot("questlog.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, dialog.size());
+    ASSERT_EQ(dialog.size(), questLog.size());
+    const auto bright = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 450; };
+    EXPECT_GT(CountPixels(dialog, 15, 15, 590, 120, bright), 300u) << "no lines in the dialog's text";
+    EXPECT_GT(CountPixels(dialog, 15, 425, 590, 500, bright), 100u) << "no answer buttons";
+    EXPECT_GT(
+        CountPixels(dialog, 615, 20, 750, 150, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 150; }),
+        2000u)
+        << "no portrait";
+    EXPECT_GT(CountPixels(questLog, 140, 110, 660, 230, bright), 300u) << "no entry in the quest log";
 }
 
 TEST_F(GlProgramRunTest, TheMapKeyShowsTheStarsAndTheRouteAndAStarsClickItsDescription) {

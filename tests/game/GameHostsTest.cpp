@@ -27,10 +27,14 @@ namespace {
 
 TEST(GameHostsTest, QuestsLocationsPilotsAndMusicComeFromTheManagers) {
     testsupport::TestRoot root;
+    testsupport::TestFileSystem files;
+    files.Write("DATA/GAME/Quests.xml", "<Quests><Quest name='main'><action name='a'/></Quest></Quests>");
+    ASSERT_EQ(1, files.Mount());
+    EventList::SetEventCreator(&QuestManager2::CreateQuestAction);
     QuestManager2& quests = root.Make(&Root::g_QuestManager2);
     LocationManager& locations = root.Make(&Root::g_LocationManager);
     Game& game = root.Make(&Root::g_Game);
-    quests.SetCurrentQuestName(String("MAIN"));
+    quests.StartQuest("Main");
     ScriptQuestList list;
     list.Add("find", "t", "d", 0);
     EXPECT_STREQ("MAIN", list.Find("find")->owner.Text());
@@ -56,6 +60,7 @@ TEST(GameHostsTest, QuestsLocationsPilotsAndMusicComeFromTheManagers) {
         EXPECT_EQ(nullptr, ShipCarcass::GetFlight(ship));
         ship.pilot.Set(nullptr);
     }
+    EventList::SetEventCreator(nullptr);
 }
 
 TEST(GameHostsTest, EffectSoundsPlayThroughTheSoundManagerUnlessTheGameHoldsThemBack) {

@@ -28,13 +28,18 @@ protected:
         files.Write("DATA/GAME/CustomInit.xml",
                     "<Init><CurrentSystem>Alpha</CurrentSystem><LastSystem>Beta</LastSystem>"
                     "<FirstMissionName>First_Steps</FirstMissionName></Init>");
+        files.Write("DATA/GAME/Quests.xml",
+                    "<Quests><Quest name='first_steps'><action name='go'><location>gamma</location></action>"
+                    "</Quest><Quest name='Patrol'><action name='fly'/></Quest></Quests>");
     }
     void SetUp() override {
         SaveFixture::SetUp();
+        EventList::SetEventCreator(&QuestManager2::CreateQuestAction);
         quests = std::make_unique<QuestManager2>();
         root.Set(&Root::g_QuestManager2, quests.get());
     }
     void TearDown() override {
+        EventList::SetEventCreator(nullptr);
         root->g_QuestManager2 = nullptr;
         SaveFixture::TearDown();
         quests.reset();
@@ -145,7 +150,7 @@ TEST_F(GameLifetimeTest, ANewGameStartsInTheStartSystemsWithItsFirstQuestAndTheO
     game->StartNewGame();
     EXPECT_STREQ("alpha", locations->currentSystemName.Text());
     EXPECT_STREQ("beta", locations->lastSystemName.Text());
-    EXPECT_STREQ("first_steps", quests->GetCurrentQuestName().Text());
+    EXPECT_STREQ("FIRST_STEPS", quests->GetCurrentQuestName().Text());
     EXPECT_TRUE(quests->GetQuestLabel("_StartFromLoad").IsEmpty());
     EXPECT_TRUE(GamePlayer::BaseAIName().IsEmpty());
     EXPECT_EQ(STATE_LOCATIONMOVIE, game->GetCurrentStateId());
@@ -205,7 +210,7 @@ namespace {
 
 TEST_F(GameLifetimeTest, TheDeveloperCanStartAQuestFromTheConsole) {
     console->Execute(String("g_quest_start Patrol"), 0, 0);
-    EXPECT_STREQ("Patrol", quests->GetCurrentQuestName().Text());
+    EXPECT_STREQ("PATROL", quests->GetCurrentQuestName().Text());
 }
 
 }  // namespace

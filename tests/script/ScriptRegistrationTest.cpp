@@ -430,8 +430,8 @@ TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
         const char* text;
         const char* line;
     } cases[] = {
-        {"return StartDialog('x') == nil",
-         "[ScriptSystem] StartDialog: not available yet, the call does nothing"},
+        {"return ShowMsgBox('x', 'y') == nil",
+         "[ScriptSystem] ShowMsgBox: not available yet, the call does nothing"},
         {"local p = {id = 1}; settag(p, _CLASS_CARCASS); return p:AddMeshFX('x') == nil",
          "[ScriptSystem] Carcass:AddMeshFX: not available yet, the call does nothing"},
     };

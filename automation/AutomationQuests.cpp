@@ -1,0 +1,38 @@
+#include "automation/AutomationQuests.h"
+
+#include "core/Log.h"
+#include "core/Root.h"
+#include "core/ScriptQuestList.h"
+#include "game/Game.h"
+#include "mission/ManagerDialog.h"
+#include "mission/QuestManager2.h"
+
+namespace GameAutomation {
+
+void LogQuests() {
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) {
+        for (int32_t i = 0; i < quests->GetQuestCount(); ++i) {
+            EventList* quest = quests->GetQuest(i);
+            auto* action = quest->GetCount() > 0 ? static_cast<Quest*>(quest->GetAt(0)) : nullptr;
+            LogInfo("Automation: quest %s action %s running %d\n", quest->GetName().Text(),
+                    action ? action->GetActionName().Text() : "", Quest::questActionRunning);
+        }
+    }
+    Game* game = Root::GetGame(Root::kOptional);
+    if (ScriptQuestList* log = game ? game->GetQuestManager() : nullptr) {
+        for (int32_t i = 0; i < log->GetOpenList().Count(); ++i) {
+            const ScriptQuestEntry* entry = log->GetOpenList().GetAt(i);
+            LogInfo("Automation: quest log %s state %d\n", entry->name.Text(), entry->state);
+        }
+    }
+    ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional);
+    Dialog* dialog = dialogs ? dialogs->GetCurrentDialog() : nullptr;
+    if (!dialog) {
+        LogInfo("Automation: no dialog\n");
+        return;
+    }
+    LogInfo("Automation: dialog %s message %s finished %d\n", dialog->GetName().Text(),
+            dialog->GetCurrentMessageName().Text(), dialog->IsFinished());
+}
+
+}  // namespace GameAutomation

@@ -1,0 +1,6 @@
+#pragma once
+// The game's answers to the quests: the game's state and the current quest's text tables. InstallQuestHosts
+// runs with the game's other hosts. Main thread only.
+
+void InstallQuestHosts();
+void RemoveQuestHosts();

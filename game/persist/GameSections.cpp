@@ -275,24 +275,31 @@ int LoadQuestLog(StorageStatus& status, InputStream& stream) {
     return ScriptQuestList().LoadState(stream);
 }
 
+// Without a quest manager (the data tools' and the benchmarks' worlds) the body is that of an empty manager,
+// and a body read is passed over.
 int SaveQuests(StorageStatus&, OutputStream& stream) {
-    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
-    return quests ? quests->SaveState(stream) : 0;
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->SaveState(stream);
+    int ok = 1;
+    for (int i = 0; i < 4; ++i) ok = WriteInt32(stream, 0) && ok;
+    return ok;
 }
 
 int LoadQuests(StorageStatus&, InputStream& stream) {
-    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
-    return quests ? quests->LoadState(stream) : 0;
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->LoadState(stream);
+    return QuestManager2().LoadState(stream);
 }
 
+// Without a recruit manager the body is that of an empty one, and a body read is passed over.
 int SaveRecruits(StorageStatus&, OutputStream& stream) {
-    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
-    return recruits ? recruits->SaveState(stream) : 0;
+    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
+        return recruits->SaveState(stream);
+    return RecruitManager().SaveState(stream);
 }
 
 int LoadRecruits(StorageStatus&, InputStream& stream) {
-    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
-    return recruits ? recruits->LoadState(stream) : 0;
+    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
+        return recruits->LoadState(stream);
+    return RecruitManager().LoadState(stream);
 }
 
 const GameSection kGameSections[] = {

@@ -13,12 +13,29 @@
 
 namespace e2e {
 
-// The program's exit code after it ran the automation script in the folder.
-inline int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+// The program's exit code after it ran the automation script in the folder, which holds the demo data.
+inline int RunAutomatedIn(const testsupport::TempDir& folder, const std::string& script) {
     folder.Write("automation.txt", script);
     setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
     return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
+}
+
+// The same in a folder the demo data is copied into first.
+inline int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    return RunAutomatedIn(folder, script);
+}
+
+// The profile in the folder has the game go on when an enemy is seen and when a ship of the team is lost, so
+// a run is not held up by a pause waiting for the player.
+inline void KeepTheGameGoing(const testsupport::TempDir& folder) {
+    std::string profile = folder.Read("Profiles/Player/profile.info");
+    for (const std::string setting : {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="}) {
+        const size_t at = profile.find(setting + "1");
+        ASSERT_NE(std::string::npos, at) << setting;
+        profile[at + setting.size()] = '0';
+    }
+    folder.Write("Profiles/Player/profile.info", profile);
 }
 
 // The log's lines that begin with the text, in order.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "AutomatedRun.h"
 #include "platform/d3d/ImageCodec.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
@@ -618,14 +619,19 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
         CountPixels(pilotInfo, 72, 32, 198, 156, [](const uint8_t* p) { return p[1] > 150 && p[2] > 150; }),
         300u)
         << "no portrait";
-// The demo quest: near the station the dialog window shows the station's call (the speaker's portrait beside
-// the lines, the answers numbered under them) over the paused flight; accepted and closed, Q opens the quest
-// log with the duty in progress.
+}
+
+// The demo quest: a minute near the station the dialog window shows the station's call (the speaker's
+// portrait beside the lines, the answers numbered under them) over the paused flight; accepted and closed, Q
+// opens the quest log with the duty in progress.
 TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQuestLog) {
-    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
-                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n100 !screenshot dialog.png\n"
-                                  "110 !keydown 1\n111 !keyup 1\n120 !keydown 1\n121 !keyup 1\n"
-                                  "130 !keydown Q\n131 !keyup Q\n140 !screenshot questlog.png\n"));
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, Run(kFixedStep +
+                     "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n70 !fixedstep 0.1\n"
+                     "800 !screenshot dialog.png\n"
+                     "810 !keydown 1\n811 !keyup 1\n820 !keydown 1\n821 !keyup 1\n"
+                     "830 !keydown Q\n831 !keyup Q\n840 !screenshot questlog.png\n"));
     const std::vector<uint8_t> dialog = Screenshot("dialog.png"), questLog = Screenshot("questlog.png");
     ASSERT_EQ(size_t(800) * 600 * 4, dialog.size());
     ASSERT_EQ(dialog.size(), questLog.size());
@@ -636,7 +642,8 @@ TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQue
         CountPixels(dialog, 615, 20, 750, 150, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 150; }),
         2000u)
         << "no portrait";
-    EXPECT_GT(CountPixels(questLog, 140, 110, 660, 230, bright), 300u) << "no entry in the quest log";
+    EXPECT_GT(CountPixels(questLog, 140, 110, 660, 170, [](const uint8_t* p) { return p[1] > 150; }), 300u)
+        << "no entry in the quest log";
 }
 
 TEST_F(GlProgramRunTest, TheMapKeyShowsTheStarsAndTheRouteAndAStarsClickItsDescription) {

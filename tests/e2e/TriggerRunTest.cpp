@@ -53,16 +53,8 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
     // The player has the game go on when the ambush is seen and when a ship of the team is lost, so the
     // chain is not held up by a pause waiting for the player.
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    std::string profile = folder.Read("Profiles/Player/profile.info");
-    for (const std::string setting : {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="}) {
-        const size_t at = profile.find(setting + "1");
-        ASSERT_NE(std::string::npos, at) << setting;
-        profile[at + setting.size()] = '0';
-    }
-    folder.Write("Profiles/Player/profile.info", profile);
-    folder.Write("automation.txt", script);
-    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const long arrived = FrameOf(lines, kArrived);

@@ -38,6 +38,16 @@ inline void KeepTheGameGoing(const testsupport::TempDir& folder) {
     folder.Write("Profiles/Player/profile.info", profile);
 }
 
+// The automation's lines of frames 100 to 170 (on a fixed step of 0.0333333 from frame 1, a new game entered
+// by frame 61) by which the player sends the hero's fighter up to the demo station: the free camera slides
+// aside, the pointer selects the hero's fighter, and the move key with two clicks on one point of the screen
+// beside the station sends it there.
+inline std::string FlyTheHeroToTheStation() {
+    std::string script = "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n";
+    for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    return script + "157 !click here\n162 !keydown M\n163 !keyup M\n166 !click 100 200\n170 !click 100 200\n";
+}
+
 // The log's lines that begin with the text, in order.
 inline std::vector<std::string> LinesStarting(const std::vector<std::string>& lines,
                                               const std::string& start) {

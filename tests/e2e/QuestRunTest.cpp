@@ -1,5 +1,5 @@
-// The demo quest in the running program: a new game starts the first mission's quest, the fleet that stays a
-// minute near the demo station gets the station's call in the dialog window, the player answers with the keys
+// The demo quest in the running program: a new game starts the first mission's quest, the fighter the player
+// sends up to the demo station gets the station's call in the dialog window, the player answers with the keys
 // and a click (asking about the pay hides that question, accepting adds the duty to the quest log), the quest
 // log opens with Q, and twenty seconds later the duty is done and paid; the station's patrol then finds no
 // prisoners aboard.
@@ -44,74 +44,76 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     // The pirates' ambush at the portal does not pause the game.
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     e2e::KeepTheGameGoing(folder);
-    ASSERT_EQ(0,
-              e2e::RunAutomatedIn(folder,
-                                  "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                                  "30 !click 150 210\n45 !click 340 364\n"
-                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                  "70 !fixedstep 0.1\n"
-                                  "71 !quests\n"
-                                  // A minute by the station: the station calls.
-                                  "800 !state\n801 !quests\n"
-                                  // Asking about the pay, then back to the offer.
-                                  "810 !keydown 2\n811 !keyup 2\n"
-                                  "815 !quests\n"
-                                  "820 !keydown 1\n821 !keyup 1\n"
-                                  "825 !quests\n"
-                                  // The question hid itself: "2." is now the refusal and "1." still accepts.
-                                  "830 !keydown 1\n831 !keyup 1\n"
-                                  "835 !quests\n"
-                                  // The thanks: its one answer is clicked.
-                                  "840 !click 100 438\n"
-                                  "845 !state\n846 !quests\n"
-                                  // The quest log opens with Q and closes with its OK.
-                                  "850 !keydown Q\n851 !keyup Q\n"
-                                  "855 !state\n"
-                                  "860 !click 400 498\n"
-                                  "865 !state\n"
-                                  // Twenty seconds on the relief has come.
-                                  "1100 !quests\n1101 !player\n"
-                                  // The patrol asks for prisoners; there are none, and its refusal is closed.
-                                  "1105 !keydown 1\n1106 !keyup 1\n"
-                                  "1108 !quests\n"
-                                  "1110 !keydown Q\n1111 !keyup Q\n"
-                                  "1115 !state\n"));
+    const std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "71 !quests\n" +
+        e2e::FlyTheHeroToTheStation() +
+        "175 !state\n180 !fixedstep 0.1\n"
+        // The hero came up to the station: the station calls.
+        "300 !state\n301 !quests\n"
+        // Asking about the pay, then back to the offer.
+        "310 !keydown 2\n311 !keyup 2\n"
+        "315 !quests\n"
+        "320 !keydown 1\n321 !keyup 1\n"
+        "325 !quests\n"
+        // The question hid itself: "2." is now the refusal and "1." still accepts.
+        "330 !keydown 1\n331 !keyup 1\n"
+        "335 !quests\n"
+        // The thanks: its one answer is clicked.
+        "340 !click 100 438\n"
+        "345 !state\n346 !quests\n"
+        // The quest log opens with Q and closes with its OK.
+        "350 !keydown Q\n351 !keyup Q\n"
+        "355 !state\n"
+        "360 !click 400 498\n"
+        "365 !state\n"
+        // Twenty seconds on the relief has come.
+        "600 !quests\n601 !player\n"
+        // The patrol asks for prisoners; there are none, and its refusal is closed.
+        "605 !keydown 1\n606 !keyup 1\n"
+        "608 !quests\n"
+        "610 !keydown Q\n611 !keyup Q\n"
+        "615 !state\n";
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
 
     // The new game started the first mission's quest; its first action set the station's call up.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 71), "quest DEMO_MISSION action STATION_CALL"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 801), "quest DEMO_MISSION action STATION_CALL running 1"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 301), "quest DEMO_MISSION action STATION_CALL running 1"));
 
-    // The fleet is near the station: the dialog window is on top and the game is paused.
+    // The game ran until the hero got there; then the dialog window is on top and the game paused.
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 175), "window 22"));
     EXPECT_FALSE(LinesStarting(lines, "[ScriptSystem] Demo quest: the station calls the fleet").empty());
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 800), "window 13")) << ReportOfFrame(lines, 800)[0];
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 800), "time mode 0"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 801), "message offer finished 0"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 815), "message pay finished 0"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 825), "message offer finished 0"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 835), "message thanks finished 0"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 835), "quest DEMO_MISSION action STATION_DUTY running 1"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 835), "quest log demo_duty state 2"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 300), "window 13")) << ReportOfFrame(lines, 300)[0];
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 300), "time mode 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 301), "message offer finished 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 315), "message pay finished 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 325), "message offer finished 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 335), "message thanks finished 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 335), "quest DEMO_MISSION action STATION_DUTY running 1"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 335), "quest log demo_duty state 2"));
 
     // The click ended the dialog: the in-flight screen is back and the game runs.
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 845), "window 22"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 845), "time mode 1"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 846), "no dialog"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 855), "window 4"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 865), "window 22"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 345), "window 22"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 345), "time mode 1"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 346), "no dialog"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 355), "window 4"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 365), "window 22"));
 
     // The relief came: the duty is done, paid, and the quest is over.
     EXPECT_FALSE(LinesStarting(lines, "[ScriptSystem] Demo quest: the duty is done, credits 500").empty());
-    const std::vector<std::string> end = ReportOfFrame(lines, 1100);
+    const std::vector<std::string> end = ReportOfFrame(lines, 600);
     EXPECT_TRUE(Reports(end, "quest log demo_duty state 0"));
     EXPECT_FALSE(Reports(end, "quest DEMO_MISSION"));
     EXPECT_TRUE(Reports(end, "dialog PATROL_STATION_DIALOG message PATROL_FUCKOFF_MSG finished 0"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 1108), "no dialog"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 1115), "window 4"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 608), "no dialog"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 615), "window 4"));
 
     // The conversation went into the player's message log, the chosen answers among it.
-    const std::vector<std::string> player = ReportOfFrame(lines, 1101);
+    const std::vector<std::string> player = ReportOfFrame(lines, 601);
     EXPECT_TRUE(Reports(player, "[Vega]: @spc@ </color:1 1 1/>Fleet, this is the station."));
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>What does it pay?"));
     EXPECT_TRUE(Reports(player, "500 credits, paid when the relief is here."));

@@ -14,20 +14,16 @@
 #include "core/String.h"
 #include "core/TimeManager.h"
 #include "core/VFS.h"
-#include "crew/CrewAnswers.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/actions/Catalog.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
-#include "fx/FxAnswers.h"
 #include "game/Game.h"
 #include "game/GameHosts.h"
 #include "game/LocalizationManager.h"
 #include "game/SaveManager.h"
 #include "gameui/hud/GameInterface.h"
-#include "gameui/hud/InterfaceAnswers.h"
-#include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "media/BinkVideoCodec.h"
@@ -37,10 +33,8 @@
 #include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
 #include "mission/ManagerDialog.h"
-#include "mission/MissionAnswers.h"
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
-#include "modules/ModuleAnswers.h"
 #include "modules/ModuleManager.h"
 #include "modules/TradeSystem.h"
 #include "render/CameraManager.h"
@@ -49,13 +43,11 @@
 #include "render/MaterialManager.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
-#include "script/ScriptAnswers.h"
 #include "script/ScriptDispatcher.h"
 #include "world/AIParameters.h"
 #include "world/CollisionManager.h"
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
-#include "world/WorldAnswers.h"
 
 namespace {
 
@@ -137,15 +129,7 @@ void Root::InitObjects() {
     HiResTimer::Start();
     g_VFS = VFS::Instance();
     ShipFlight::InitCachedNames();
-    InstallFxAnswers();
-    InstallWorldAnswers();
-    InstallModuleAnswers();
-    InstallCrewAnswers();
-    InstallMissionAnswers();
-    InstallInterfaceAnswers();
-    InstallWindowAnswers();
-    InstallScriptAnswers();
-    InstallGameHosts();
+    InstallEveryAnswer();
     GameAutomation::Install();
 
     g_Console = Create<Console>();
@@ -255,15 +239,7 @@ void Root::ReleaseObjects() {
 
     g_VFS = nullptr;
     GameAutomation::Remove();
-    RemoveGameHosts();
-    RemoveScriptAnswers();
-    RemoveWindowAnswers();
-    RemoveInterfaceAnswers();
-    RemoveMissionAnswers();
-    RemoveCrewAnswers();
-    RemoveModuleAnswers();
-    RemoveWorldAnswers();
-    RemoveFxAnswers();
+    RemoveEveryAnswer();
     ShipFlight::ReleaseCachedNames();
     HashStringCache::ReleaseWhenEmpty();
 

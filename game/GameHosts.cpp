@@ -12,6 +12,7 @@
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
+#include "fx/FxAnswers.h"
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
@@ -30,10 +31,13 @@
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceAnswers.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "media/MediaHost.h"
 #include "media/VideoPlayer.h"
 #include "mission/ManagerDialog.h"
+#include "mission/MissionAnswers.h"
 #include "mission/QuestManager2.h"
+#include "modules/ModuleAnswers.h"
 #include "modules/ModuleManager.h"
 #include "render/World.h"
 #include "script/ScriptAnswers.h"
@@ -43,6 +47,7 @@
 #include "world/LocationManager.h"
 #include "world/NullCarcass.h"
 #include "world/ShipCarcass.h"
+#include "world/WorldAnswers.h"
 #include "world/WorldHooks.h"
 
 namespace {
@@ -417,4 +422,28 @@ void RemoveGameHosts() {
     RemoveCarrierHosts();
     RemoveMovieHosts();
     RemoveQuestHosts();
+}
+
+void InstallEveryAnswer() {
+    InstallFxAnswers();
+    InstallWorldAnswers();
+    InstallModuleAnswers();
+    InstallCrewAnswers();
+    InstallMissionAnswers();
+    InstallInterfaceAnswers();
+    InstallWindowAnswers();
+    InstallScriptAnswers();
+    InstallGameHosts();
+}
+
+void RemoveEveryAnswer() {
+    RemoveGameHosts();
+    RemoveScriptAnswers();
+    RemoveWindowAnswers();
+    RemoveInterfaceAnswers();
+    RemoveMissionAnswers();
+    RemoveCrewAnswers();
+    RemoveModuleAnswers();
+    RemoveWorldAnswers();
+    RemoveFxAnswers();
 }

@@ -12,3 +12,8 @@
 void InstallGameHosts();
 // Removes them all.
 void RemoveGameHosts();
+
+// Every library's own answers in layer order, then the game's hooks and hosts: what the program installs at
+// start-up and the tests that run the game's wiring install around their tests. Removed in reverse.
+void InstallEveryAnswer();
+void RemoveEveryAnswer();

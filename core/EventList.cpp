@@ -1,11 +1,14 @@
 #include "core/EventList.h"
 
 #include "core/Log.h"
+#include "core/Seams.h"
 #include "core/Stream.h"
 
 namespace {
 
 EventList::EventCreator g_eventCreator = nullptr;
+[[maybe_unused]] const bool kSeamDeclared =
+    Seams::Declare("EventList::SetEventCreator", [] { return g_eventCreator != nullptr; });
 
 QuestEvent* CreateEvent() {
     if (g_eventCreator) return g_eventCreator();

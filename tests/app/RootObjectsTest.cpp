@@ -111,7 +111,8 @@ TEST_F(RootObjectsTest, EverySeamIsAnsweredAfterStartUpAndOneLeftOnItsDefaultIsR
     const std::vector<std::string> removed = Seams::Unanswered();
     for (const char* seam :
          {"CrewHooks", "GameUIHost", "MovieHost", "World::SetHost", "UniqID::SetRemapTableSource",
-          "ScriptParam::SetBackend", "MeshObject::SetEngineEffects", "ProjectileManager::SetShotWorld"})
+          "ScriptParam::SetBackend", "MeshObject::SetEngineEffects", "ProjectileManager::SetShotWorld",
+          "EventList::SetEventCreator"})
         EXPECT_NE(removed.end(), std::find(removed.begin(), removed.end(), seam)) << seam;
 }
 

@@ -7,9 +7,9 @@
 #include "core/Cp1251Literal.h"
 #include "core/Random.h"
 #include "core/Root.h"
+#include "core/SlotOwned.h"
 #include "fx/DustFX.h"
 #include "game/Game.h"
-#include "game/states/EditorOwned.h"
 #include "gameui/hud/GameInterface.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
@@ -232,7 +232,7 @@ CloudEditorState::CloudEditorState() : EditorState(kKind, kCommands, std::size(k
     if (s_world) s_world->InitSky("edit.env");
 
     // The cloud hangs in the world: the world's clean-up may delete it before the editor goes.
-    m_cloud = new EditorOwned<DustFX>(&m_cloud);
+    m_cloud = new SlotOwned<DustFX>(&m_cloud);
     if (TextureManager* textures = Root::GetTextureManager())
         m_cloud->SetTexture(textures->GetTexture(m_textureName.Text(), 0, -1, 1));
     m_cloud->m_rotateSpeed = 0.02f;

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Root.h"
+#include "core/SlotOwned.h"
 #include "fx/AuraFX.h"
 #include "fx/BoundEllipseFX.h"
 #include "fx/EffectCache.h"
@@ -20,7 +21,6 @@
 #include "fx/RayFX.h"
 #include "fx/ShaderFX.h"
 #include "game/Game.h"
-#include "game/states/EditorOwned.h"
 #include "gameui/hud/GameInterface.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
@@ -151,7 +151,7 @@ StarEditorState::StarEditorState() : EditorState(kKind, kCommands, std::size(kCo
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
 
-    m_preview = new EditorOwned<PlaneSymbol>(&m_preview, 1);
+    m_preview = new SlotOwned<PlaneSymbol>(&m_preview, 1);
     if (TextureManager* textures = Root::GetTextureManager())
         m_preview->SetTexture(textures->GetSymbollTexture(1, "1a.dds", -1, -1, -1));
     m_preview->SetText(" ", 32, 1);
@@ -322,7 +322,7 @@ void StarEditorState::HandleTestKeys() {
     }
     if (Released(*input, platform::KEY_F3)) {
         delete s_testEngine;
-        s_testEngine = new EditorOwned<EngineFX>(&s_testEngine);
+        s_testEngine = new SlotOwned<EngineFX>(&s_testEngine);
         EffectCache::Clear(EFFECT_ENGINE);
         EngineFXProperties properties;
         EngineFXProperties::Load(properties, "test.efx");

@@ -5,6 +5,7 @@
 
 #include "core/Matrix4.h"
 #include "core/Root.h"
+#include "core/SlotOwned.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/ObjSelector.h"
 #include "media/Input.h"
@@ -193,7 +194,9 @@ void SelectionFrame::Clear() {
 
 // RingLines
 
-RingLines::~RingLines() = default;
+RingLines::~RingLines() {
+    Hide();
+}
 
 int32_t RingLines::SegmentsFor(float radius) {
     return std::max(kMinSegments, static_cast<int32_t>(radius * kTwoPi));
@@ -201,7 +204,7 @@ int32_t RingLines::SegmentsFor(float radius) {
 
 void RingLines::Show() {
     if (!node) {
-        node = std::make_unique<LineSetNode>();
+        node = new SlotOwned<LineSetNode>(&node);
         if (drawnByOwner) node->RemoveFromAllLayers();
         AttachToWorld(*node);
     }
@@ -209,7 +212,7 @@ void RingLines::Show() {
 }
 
 void RingLines::Hide() {
-    node.reset();
+    delete node;
 }
 
 void RingLines::Rebuild() {

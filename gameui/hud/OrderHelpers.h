@@ -84,7 +84,8 @@ public:
     // The segments a radius gets when the count is automatic.
     static int32_t SegmentsFor(float radius);
 
-    std::unique_ptr<LineSetNode> node;
+    // Cleared when the world's clean-up deletes the node first.
+    LineSetNode* node = nullptr;
     ColorValue color{1.0f, 1.0f, 1.0f, 1.0f};
     float radius = 0.0f;
     int32_t segments = -1;

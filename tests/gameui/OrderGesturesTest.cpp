@@ -13,6 +13,7 @@
 #include "gameui/hud/IState_MoveOrder.h"
 #include "gameui/hud/OrderHelpers.h"
 #include "render/PlaneSymbol.h"
+#include "render/SceneRoot.h"
 #include "world/Command.h"
 
 namespace {
@@ -424,3 +425,17 @@ TEST_F(OrderGesturesTest, AStateThatPushesWhenItIsDeletedIsFreedBeforeTheWalk) {
 }
 
 }  // namespace
+
+TEST(ClickRippleTest, OutlivesTheWorldsCleanUpOfItsRings) {
+    // The program quitting a few frames after a click clears the scene while the ripple still runs.
+    SceneRoot scene;
+    ClickRipple ripple(kRippleGreen);
+    ripple.Restart();
+    while (ripple.made < 2) ripple.Update2(0.05f);
+    ASSERT_NE(nullptr, ripple.rings[0]->node);
+    ASSERT_EQ(scene.GetWorldNode(), ripple.rings[0]->node->GetParent());
+    scene.ClearScene();
+    EXPECT_EQ(nullptr, ripple.rings[0]->node);
+    for (int32_t tick = 0; tick < 200 && !ripple.GetTag(); ++tick) ripple.Update2(0.05f);
+    EXPECT_EQ(1, ripple.GetTag());
+}

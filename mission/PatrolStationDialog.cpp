@@ -118,7 +118,7 @@ int PatrolStationDialog::LoadXML() {
     texts.loaded = 1;
     XML::XMLDocument document(kPatrolFile);
     if (!document.LoadFile()) {
-        LogWrite("PatrolStation.xml not loaded");
+        LogWrite("PatrolStation.xml not loaded\n");
         return 0;
     }
     XML::XMLElement* root = document.NextNamedChildElement(nullptr, "PatrolStation");
@@ -215,13 +215,13 @@ void PatrolStationDialog::DoDialog() {
     ManagerDialog* manager = Root::GetManagerDialog(Root::kOptional);
     Dialog* added = dialog.get();
     if (!manager || !manager->AddDialog(added)) {
-        LogWrite("PatrolStationDialog::DoDialog() : %s",
+        LogWrite("PatrolStationDialog::DoDialog() : %s\n",
                  Cp1251Literal("чтото несработало в ManagerDialog").Text());
         return;
     }
     dialog.release();
     if (!Dialog::Start(added, manager))
-        LogWrite("PatrolStationDialog::DoDialog() : %s",
+        LogWrite("PatrolStationDialog::DoDialog() : %s\n",
                  Cp1251Literal("чтото несработало в ManagerDialog").Text());
 }
 
@@ -229,7 +229,7 @@ void PatrolStationDialog::Run(const char* speaker) {
     ManagerDialog* manager = Root::GetManagerDialog(Root::kOptional);
     Dialog* running = manager ? manager->FindDialog(kDialogName) : nullptr;
     if (running && !running->IsFinished()) {
-        LogWrite("PatrolStationDialog::DoDialog() : %s",
+        LogWrite("PatrolStationDialog::DoDialog() : %s\n",
                  Cp1251Literal("чтото несработало в ManagerDialog").Text());
         return;
     }

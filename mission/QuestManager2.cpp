@@ -155,7 +155,7 @@ void QuestManager2::LoadQuestsDocument() {
         m_questsDocument = std::move(document);
     } else {
         m_questsDocument.reset();
-        LogWrite("Quests.xml not loaded");
+        LogWrite("Quests.xml not loaded\n");
     }
 }
 
@@ -196,7 +196,7 @@ int32_t QuestManager2::StartQuest(const char* name) {
     auto quest = std::make_unique<EventList>(Upper(name));
     XML::XMLElement* quests = QuestsElement(m_questsDocument.get());
     if (!quests) {
-        LogWrite("'Quests' element not found in Quests.xml");
+        LogWrite("'Quests' element not found in Quests.xml\n");
         return 0;
     }
     if (XML::XMLElement* found = FindQuestElement(quests, quest->GetName())) {
@@ -233,7 +233,7 @@ void QuestManager2::DoneCurrentAction() {
     if (!current) {
         LogWrite(
             "QuestManager2::DoneCurrentAction() : \xed\xe5\xf2 \xf2\xe5\xea\xf3\xf9\xe5\xe3\xee "
-            "\xea\xe2\xe5\xf1\xf2\xe0");
+            "\xea\xe2\xe5\xf1\xf2\xe0\n");
         return;
     }
     current->PopFront();

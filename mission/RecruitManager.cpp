@@ -303,7 +303,7 @@ int32_t RecruitManager::LoadRecruitsXML() {
         m_document = std::move(document);
     } else {
         m_document.reset();
-        LogWrite("Recruits.xml not loaded");
+        LogWrite("Recruits.xml not loaded\n");
     }
     return 1;
 }
@@ -312,7 +312,7 @@ int32_t RecruitManager::ReadFightUnits() {
     m_fightUnits.clear();
     XML::XMLElement* recruits = m_document ? m_document->NextNamedChildElement(nullptr, "Recruits") : nullptr;
     if (!recruits) {
-        LogWrite("'Recruits' element not found in Recruits.xml");
+        LogWrite("'Recruits' element not found in Recruits.xml\n");
         return 0;
     }
     for (XML::XMLElement* unit = recruits->NextNamedChildElement(nullptr, "FightUnits"); unit;

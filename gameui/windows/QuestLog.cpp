@@ -93,7 +93,7 @@ void QuestLog::ShowQuestTab() {
 
 int32_t QuestLog::Show() {
     if (!GUIGameWindow::Show()) {
-        LogWrite("[ERROR] QuestLog::Show - cannot load quest log!!!");
+        LogWrite("[ERROR] QuestLog::Show - cannot load quest log!!!\n");
         return 0;
     }
     GameUIHost* host = GameUIHost::Get();

@@ -120,4 +120,35 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>We will keep watch."));
 }
 
+// A game saved before the quests, the quest log and the recruits were kept has their sections empty (the
+// fixture is the quick save of a new game in the demo system, written then): F8 in flight continues it, each
+// empty section reads as none, and the game goes on without quests, entries or a dialog.
+TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
+    std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav",
+                               folder.File("Profiles/Player/Save/demo_before_quests.sav"));
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder,
+                                     "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                     "30 !click 150 210\n45 !click 340 364\n"
+                                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                     "71 !quests\n"
+                                     "90 !keydown F8\n91 !keyup F8\n"
+                                     "150 !state\n151 !quests\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    // The new game had its quest; the loaded one has none.
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 71), "quest DEMO_MISSION"));
+    for (const char* section : {"QuestManager", "QuestManager2", "RecruitManager"})
+        EXPECT_FALSE(
+            LinesStarting(lines, std::string("(INFO) LoadFromStream_") + section + ": result: Ok!").empty())
+            << section;
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 150), "window 22"));
+    const std::vector<std::string> loaded = ReportOfFrame(lines, 151);
+    EXPECT_FALSE(Reports(loaded, "quest DEMO_MISSION"));
+    EXPECT_FALSE(Reports(loaded, "quest log"));
+    EXPECT_TRUE(Reports(loaded, "no dialog"));
+}
+
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ScriptWorldFixture.h"
 #include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
+#include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
 #include "mission/TriggerLife.h"
+#include "support/LogCapture.h"
 #include "world/LocationManager.h"
 
 namespace {
@@ -60,6 +63,40 @@ protected:
     RecruitManager* recruits = nullptr;
     LocationManager* locations = nullptr;
 };
+
+// The data loaders' complaints are whole log lines, each ending its line: a broken file is not loaded and so
+// has no element either, a file with another element has only the second complaint.
+TEST_F(ScriptRecruitsTest, TheDataLoadersComplaintsAreWholeLines) {
+    const struct {
+        const char* file;
+        const char* text;
+        void (*load)();
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"data/game/Recruits.xml",
+         "<Recruits",
+         [] { RecruitManager manager; },
+         {"Recruits.xml not loaded\n", "'Recruits' element not found in Recruits.xml\n"}},
+        {"data/game/Recruits.xml",
+         "<Other/>",
+         [] { RecruitManager manager; },
+         {"'Recruits' element not found in Recruits.xml\n"}},
+        {"data/game/Quests.xml",
+         "<Quests",
+         [] { QuestManager2().StartQuest("any"); },
+         {"Quests.xml not loaded\n", "'Quests' element not found in Quests.xml\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteFile(c.file, c.text);
+        testsupport::LogCapture log;
+        c.load();
+        std::vector<std::string> lines;
+        for (const std::string& line : log.Lines())
+            if (line.find(".xml") != std::string::npos) lines.push_back(line);
+        EXPECT_EQ(c.lines, lines);
+    }
+}
 
 TEST_F(ScriptRecruitsTest, OffersTakeTheUnitOfEachRankOrTheNextHigherOne) {
     RecruitContract contract;

@@ -11,6 +11,7 @@
 #include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/LoadingScreen.h"
 #include "gameui/windows/MainMenus.h"
+#include "gameui/windows/OfferWindows.h"
 #include "gameui/windows/OptionsWindow.h"
 #include "gameui/windows/PilotInfoWindows.h"
 #include "gameui/windows/QuestLog.h"
@@ -61,6 +62,10 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<QuestLog>();
         case DialogWindow::kKind:
             return std::make_unique<DialogWindow>();
+        case DynWindowRecruit::kKind:
+            return std::make_unique<DynWindowRecruit>();
+        case DynWindowMission::kKind:
+            return std::make_unique<DynWindowMission>();
         default:
             return nullptr;
     }

@@ -88,8 +88,9 @@ void LevelUpWindow::Bind(const char* name, void (*click)(void*, GUIComponent*)) 
 
 int32_t LevelUpWindow::Create() {
     if (!CreateGUIWindow(m_member.name, m_member.name,
-                         {"common.def", "panels.def", "Dynamic\\Inventory.def", m_member.fourthTextures}, 1,
-                         1))
+                         {"common.def", "panels.def", "Dynamic\\Inventory.def", "Dynamic\\Pilots.def",
+                          m_member.fourthTextures},
+                         1, 1))
         return 0;
     m_help.Bind(m_guiWindow);
     m_apply = FindControlAs<GUIButton>("btApply");

@@ -1,6 +1,7 @@
 #include "gameui/windows/MenuWindows.h"
 
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/windows/CharacterSelect.h"
 #include "gameui/windows/CreditsWindow.h"
 #include "gameui/windows/DialogWindow.h"
 #include "gameui/windows/GameVideoWindow.h"
@@ -16,6 +17,7 @@
 #include "gameui/windows/PilotInfoWindows.h"
 #include "gameui/windows/QuestLog.h"
 #include "gameui/windows/SaveLoadWindows.h"
+#include "gameui/windows/ShipInfo.h"
 #include "gameui/windows/TestWindow.h"
 
 std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
@@ -66,6 +68,10 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<DynWindowRecruit>();
         case DynWindowMission::kKind:
             return std::make_unique<DynWindowMission>();
+        case CharacterSelect::kKind:
+            return std::make_unique<CharacterSelect>();
+        case ShipInfo::kKind:
+            return std::make_unique<ShipInfo>();
         default:
             return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -34,24 +35,24 @@ std::string PilotLine(const std::vector<std::string>& lines, const std::string& 
 // keeps standing. The stored world brings every AI back with its strategy and order.
 TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "1 !fixedstep 0.0333333\n"
-                              "1 !seed 7\n"
-                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                              "30 !click 150 210\n45 !click 340 364\n"
-                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                              "98 !pilots\n"
-                              "150 !pilots\n"
-                              "151 !action A_GOTOHANGAR_ALL\n"
-                              "155 !pilots\n"
-                              "156 g_storeworld ai\n"
-                              "157 g_restoreworld ai\n"
-                              "158 !pilots\n"));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n"
+                                                       "1 !seed 7\n"
+                                                       "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                                       "30 !click 150 210\n45 !click 340 364\n"
+                                                       "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                       "98 !pilots\n"
+                                                       "150 !pilots\n"
+                                                       "151 !action A_GOTOHANGAR_ALL\n"
+                                                       "155 !pilots\n"
+                                                       "156 g_storeworld ai\n"
+                                                       "157 g_restoreworld ai\n"
+                                                       "158 !pilots\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     ASSERT_FALSE(LinesStarting(lines, "(INFO) Automation: AI of pilot '").empty());
-    const char* const frames[] = {"Automation: frame 98", "Automation: frame 150", "Automation: frame 155",
-                                  "Automation: frame 158"};
+    std::vector<std::string> frames;
+    for (long frame : {98, 150, 155, 158})
+        frames.push_back("Automation: frame " + std::to_string(frame + e2e::kHeroFrames));
     std::vector<std::vector<std::string>> rounds(4);
     int round = -1;
     for (const std::string& line : lines) {
@@ -166,41 +167,42 @@ std::vector<ShipAt> ShipsNear(const std::map<std::string, ShipAt>& ships, const 
 // interface, the fighters fly to its gate one after another and are docked in its hangar.
 TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "1 !fixedstep 0.0333333\n"
-                              "1 !seed 7\n"
-                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                              "30 !click 150 210\n45 !click 340 364\n"
-                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                              "100 runscript \"CreateTeam('Allies'):CreateGroup('AllyGroup'):"
-                              "CreateFlight('AllyPatrol'):Move({x = -2600, y = 0, z = -3000})\"\n"
-                              "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-                              "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, "
-                              "RELATION_POWER_FIXED)\"\n"
-                              "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
-                              "301 !dropmodule demo_small_gun\n"
-                              "302 !containers\n"
-                              "600 !ships\n"
-                              "900 !ships\n"
-                              "900 !pilots\n"
-                              "901 !containers\n"
-                              "902 !player\n"
-                              "903 !action A_GOTOHANGAR_ALL\n"
-                              "1800 !player\n"));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(
+                                          "1 !fixedstep 0.0333333\n"
+                                          "1 !seed 7\n"
+                                          "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                          "30 !click 150 210\n45 !click 340 364\n"
+                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                          "100 runscript \"CreateTeam('Allies'):CreateGroup('AllyGroup'):"
+                                          "CreateFlight('AllyPatrol'):Move({x = -2600, y = 0, z = -3000})\"\n"
+                                          "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+                                          "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, "
+                                          "RELATION_POWER_FIXED)\"\n"
+                                          "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
+                                          "301 !dropmodule demo_small_gun\n"
+                                          "302 !containers\n"
+                                          "600 !ships\n"
+                                          "900 !ships\n"
+                                          "900 !pilots\n"
+                                          "901 !containers\n"
+                                          "902 !player\n"
+                                          "903 !action A_GOTOHANGAR_ALL\n"
+                                          "1800 !player\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     const std::string text = folder.Read("LOGfile.txt");
 
     // The three fighters at the launch point, still; the carrier stands where it was.
     const Point launchPoint{60.0f, -25.0f, 300.0f};
-    for (const char* frame : {"600", "900"}) {
+    const auto later = [](long frame) { return std::to_string(frame + e2e::kHeroFrames); };
+    for (long frame : {600, 900}) {
         SCOPED_TRACE(frame);
-        const std::vector<ShipAt> launched = ShipsNear(ShipsOf(lines, frame), launchPoint, 30.0f);
+        const std::vector<ShipAt> launched = ShipsNear(ShipsOf(lines, later(frame)), launchPoint, 30.0f);
         EXPECT_EQ(3u, launched.size());
         for (const ShipAt& ship : launched) EXPECT_LT(Length(ship.velocity), 0.1f) << ship.id;
     }
     // The patrol's leader near its point, its wingman near the leader.
-    const std::map<std::string, ShipAt> patrol = ShipsOf(lines, "900");
+    const std::map<std::string, ShipAt> patrol = ShipsOf(lines, later(900));
     const std::vector<ShipAt> there = ShipsNear(patrol, {-2600.0f, 0.0f, -3000.0f}, 60.0f);
     EXPECT_EQ(2u, there.size());
     if (there.size() == 2) {
@@ -217,7 +219,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
     EXPECT_NE(std::string::npos, text.find("Automation: 0 floating containers"));
 
     // Docked: every fighter has a slot of the mothership's hangar.
-    const size_t docked = text.rfind("Automation: frame 1800: !player");
+    const size_t docked = text.rfind("Automation: frame " + later(1800) + ": !player");
     ASSERT_NE(std::string::npos, docked);
     for (const char* pilot : {"Hero", "Raven", "Korsar"})
         EXPECT_NE(std::string::npos,

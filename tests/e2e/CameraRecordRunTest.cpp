@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -18,8 +19,9 @@ namespace {
 using e2e::ExpectNoErrors;
 using e2e::RunAutomated;
 
-// A new game in the demo location at a twentieth of a second a frame, a movie started at frame 80 and the C
-// key pressed and released at frames 81, 110 and 139: 0.05 s, 1.5 s and 2.95 s into it.
+// A new game in the demo location at a twentieth of a second a frame, the hero created, a movie started at
+// frame 80 and the C key pressed and released at frames 81, 110 and 139 (each later by the creation's
+// frames): 0.05 s, 1.5 s and 2.95 s into it.
 std::string Recording(const std::string& movie) {
     std::string script =
         "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
@@ -28,7 +30,7 @@ std::string Recording(const std::string& movie) {
         movie + "\"\n";
     for (int frame : {81, 110, 139})
         script += std::to_string(frame - 1) + " !keydown C\n" + std::to_string(frame) + " !keyup C\n";
-    return script;
+    return e2e::WithNewHero(script);
 }
 
 // The program again in the folder the first run filled, with other automation lines.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -49,7 +50,7 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
         "185 !selection\n"
         "186 !keydown ESCAPE\n187 !keyup ESCAPE\n"
         "190 !selection\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_EQ((std::vector<std::string>{"(INFO) Automation: selected flight 'Hero'",

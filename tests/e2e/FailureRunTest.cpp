@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -174,12 +175,13 @@ void CutSections(const testsupport::TempDir& folder, const std::string& save, si
 TEST(FailureRunTest, ASavedGameThatDoesNotLoadSaysSoOnce) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    // New game, OK in the difficulty window, Escape ends the movie; then the save window, a name and Save.
-    ASSERT_EQ(0,
-              RunIn(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
-                                                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                      "80 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
-                                                      "90 !window 14\n100 !type cut\n130 !click 210 476\n"));
+    // New game, OK in the difficulty window, Escape ends the movie, the hero created; then the save window,
+    // a name and Save.
+    ASSERT_EQ(0, RunIn(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                "30 !click 150 210\n45 !click 340 364\n"
+                                                "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                "80 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                                                "90 !window 14\n100 !type cut\n130 !click 210 476\n")));
     ASSERT_TRUE(folder.Exists("Profiles/Player/Save/cut.sav"));
     CutSections(folder, "Profiles/Player/Save/cut.sav", 2000);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "platform/d3d/ImageCodec.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
@@ -213,10 +214,11 @@ bool Lit(const uint8_t* p) {
 // The menu after a game: a new game (the difficulty's OK, the movie skipped) left with exit_to_menu brings
 // the menu back over its sky, as lit as at the start, with the main menu's items centred in their buttons.
 TEST_F(GlProgramRunTest, TheMenuComesBackOverItsSkyAfterAGame) {
-    ASSERT_EQ(0,
-              Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n25 !screenshot first.png\n"
-                               "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                               "90 exit_to_menu\n130 !screenshot again.png\n"));
+    ASSERT_EQ(
+        0, Run(e2e::WithNewHero(kFixedStep +
+                                "2 !keydown ESCAPE\n3 !keyup ESCAPE\n25 !screenshot first.png\n"
+                                "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                "90 exit_to_menu\n130 !screenshot again.png\n")));
     const std::vector<uint8_t> first = Screenshot("first.png");
     const std::vector<uint8_t> again = Screenshot("again.png");
     ASSERT_EQ(size_t(800) * 600 * 4, again.size());
@@ -441,9 +443,10 @@ TEST_F(GlProgramRunTest, ASelectedShipShowsItsGreenSelectionRing) {
 // A new game enters the demo system, where the portal stands lit in front of the camera; through it the
 // player reaches the frontier under its green sky.
 TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersGreenSky) {
-    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n100 !screenshot system.png\n"
-                                  "101 !enterportal demo_frontier\n150 !screenshot frontier.png\n"));
+                                  "101 !enterportal demo_frontier\n150 !screenshot frontier.png\n")));
     const std::vector<uint8_t> system = Screenshot("system.png"), frontier = Screenshot("frontier.png");
     ASSERT_EQ(system.size(), frontier.size());
     ASSERT_FALSE(system.empty());
@@ -471,9 +474,10 @@ TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersG
 // The demo system's fly-by in flight: black bars have closed in at the top and the bottom of the view, whose
 // middle still shows the sky.
 TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
-    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n95 runscript \"DemoFlyby()\"\n"
-                                  "130 !screenshot movie.png\n"));
+                                  "130 !screenshot movie.png\n")));
     const std::vector<uint8_t> movie = Screenshot("movie.png");
     ASSERT_FALSE(movie.empty());
     const auto dark = [&movie](size_t top, size_t bottom) {
@@ -497,11 +501,12 @@ TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
 // with their pilots' portraits in the bays below. A click on a fighter's bay lights its plate; B closes the
 // screen again.
 TEST_F(GlProgramRunTest, BInFlightOpensTheBaseScreenWhoseHangarBaysAnswerClicks) {
-    ASSERT_EQ(0, Run(kFixedStep +
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep +
                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
                      "90 !keydown B\n91 !keyup B\n100 !screenshot base.png\n102 !click 62 220\n"
-                     "110 !screenshot selected.png\n112 !keydown B\n113 !keyup B\n120 !player\n"));
+                     "110 !screenshot selected.png\n112 !keydown B\n113 !keyup B\n120 !player\n")));
     const std::vector<uint8_t> base = Screenshot("base.png");
     const std::vector<uint8_t> selected = Screenshot("selected.png");
     ASSERT_EQ(size_t(800) * 600 * 4, base.size());
@@ -523,13 +528,14 @@ TEST_F(GlProgramRunTest, BInFlightOpensTheBaseScreenWhoseHangarBaysAnswerClicks)
 // one on the empty fourth bay docks it there and shows its equipment; a click on a gun of the strip and one
 // on the fighter's first gun slot fits the gun.
 TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunByClicks) {
-    ASSERT_EQ(0, Run(kFixedStep +
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep +
                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
                      "84 runscript \"StockDemoCargo()\"\n"
                      "90 !keydown B\n91 !keyup B\n100 !screenshot base.png\n102 !click 93 550\n"
                      "125 !click 192 290\n135 !screenshot docked.png\n137 !click 93 550\n"
-                     "160 !click 477 194\n170 !screenshot fitted.png\n"));
+                     "160 !click 477 194\n170 !screenshot fitted.png\n")));
     const std::vector<uint8_t> base = Screenshot("base.png");
     const std::vector<uint8_t> docked = Screenshot("docked.png");
     const std::vector<uint8_t> fitted = Screenshot("fitted.png");
@@ -559,20 +565,21 @@ TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunBy
 }
 
 TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
-    // While the location loads its loading screen shows. In the base screen: a right click on the first bay's
-    // pilot opens his level-up; after the hint, a click buys Gunnery III, a right click on it shows its
-    // information, Next asks and OK keeps it; then a right click on the carrier's base pilot opens the pilot
-    // information.
+    // While the location loads its loading screen shows. The hero is created (the level-up's hint comes then,
+    // only once). In the base screen: a right click on the first bay's pilot opens his level-up; a click buys
+    // Gunnery III, a right click on it shows its information, Next asks and OK keeps it; then a right click
+    // on the carrier's base pilot opens the pilot information.
     ASSERT_EQ(0,
-              Run(kFixedStep +
+              Run(e2e::WithNewHero(
+                  kFixedStep +
                   "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n68 !screenshot loading.png\n"
                   "82 runscript \"PlacePlayerShipsToHangar()\"\n"
-                  "90 !keydown B\n91 !keyup B\n100 !rightclick 120 220\n110 !click 400 277\n"
+                  "90 !keydown B\n91 !keyup B\n100 !rightclick 120 220\n"
                   "115 !click 395 270\n117 !screenshot levelup.png\n118 !rightclick 395 270\n"
                   "122 !screenshot perkinfo.png\n124 !click 400 380\n126 !click 734 565\n"
                   "128 !screenshot question.png\n130 !click 359 345\n135 !pilots\n140 !rightclick 228 130\n"
-                  "150 !screenshot pilotinfo.png\n"));
+                  "150 !screenshot pilotinfo.png\n")));
     const std::vector<uint8_t> loading = Screenshot("loading.png");
     const std::vector<uint8_t> levelUp = Screenshot("levelup.png");
     const std::vector<uint8_t> perkInfo = Screenshot("perkinfo.png");
@@ -626,14 +633,15 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
 // closed, Q opens the quest log with the duty in progress.
 TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQuestLog) {
     e2e::KeepTheGameGoing(folder);
-    ASSERT_EQ(0, Run(kFixedStep +
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep +
                      "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n" +
                      e2e::FlyTheHeroToTheStation() +
                      "180 !fixedstep 0.1\n"
                      "300 !screenshot dialog.png\n"
                      "310 !keydown 1\n311 !keyup 1\n320 !keydown 1\n321 !keyup 1\n"
-                     "330 !keydown Q\n331 !keyup Q\n340 !screenshot questlog.png\n"));
+                     "330 !keydown Q\n331 !keyup Q\n340 !screenshot questlog.png\n")));
     const std::vector<uint8_t> dialog = Screenshot("dialog.png"), questLog = Screenshot("questlog.png");
     ASSERT_EQ(size_t(800) * 600 * 4, dialog.size());
     ASSERT_EQ(dialog.size(), questLog.size());
@@ -651,10 +659,11 @@ TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQue
 TEST_F(GlProgramRunTest, TheMapKeyShowsTheStarsAndTheRouteAndAStarsClickItsDescription) {
     // In flight G opens the star map: the current system's marker and the frontier's waypoint; a click on the
     // frontier's star shows its description, OK closes it and G closes the map.
-    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n140 !keydown G\n142 !keyup G\n"
                                   "150 !screenshot map.png\n152 !click 540 220\n160 !screenshot star.png\n"
-                                  "162 !click 400 381\n168 !keydown G\n170 !keyup G\n"));
+                                  "162 !click 400 381\n168 !keydown G\n170 !keyup G\n")));
     const std::vector<uint8_t> map = Screenshot("map.png");
     const std::vector<uint8_t> star = Screenshot("star.png");
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));

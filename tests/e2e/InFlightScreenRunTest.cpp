@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -18,10 +19,11 @@ using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
 using e2e::RunAutomated;
 
-// The lines of the screen's report between the frame's "!screen" line and the next frame's line.
+// The lines of the screen's report between the frame's "!screen" line (the frame as the script gives it
+// before the hero's creation was put in) and the next frame's line.
 std::vector<std::string> ScreenAt(const std::vector<std::string>& lines, int frame) {
     std::vector<std::string> report;
-    const std::string start = "(INFO) Automation: frame " + std::to_string(frame) + ": !screen";
+    const std::string start = "(INFO) Automation: frame " + std::to_string(frame + e2e::kHeroFrames) + ": !screen";
     bool in = false;
     for (const std::string& line : lines) {
         if (line.rfind("(INFO) Automation: frame ", 0) == 0) in = line == start;
@@ -55,7 +57,7 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
         "205 !keydown L\n206 !keyup L\n210 !screen\n"
         "220 !pointcontrol btTalk\n221 !click here\n230 !screen\n"
         "240 !keydown 3\n241 !keyup 3\n250 !selection\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
 

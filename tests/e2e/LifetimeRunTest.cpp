@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -41,14 +42,18 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     SetMainIni(folder, "DebugMode=0", "DebugMode=1");
     // The level of the command line is loaded from the menu behind the intro; the menu's "exit_to_menu" ends
-    // it. New game, OK in the difficulty window, Escape ends the opening movie.
-    const std::vector<std::string> lines =
-        RunGame(folder,
-                "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                "6 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
-                "60 !click 150 210\n75 !click 340 364\n90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
-                "92 !state\n130 !state\n",
-                {"-loadlevel:demo_level"});
+    // it. New game, OK in the difficulty window, Escape ends the opening movie; the location is entered at
+    // frame 101 and the hero created.
+    constexpr long kEntered = 101;
+    const std::vector<std::string> lines = RunGame(
+        folder,
+        e2e::WithNewHero("1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                         "6 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
+                         "60 !click 150 210\n75 !click 340 364\n90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
+                         "92 !state\n130 !state\n",
+                         kEntered),
+        {"-loadlevel:demo_level"});
+    constexpr int kFlying = 130 + e2e::kHeroFrames;
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     const struct {
         int frame;
@@ -63,7 +68,7 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
         // The location loads, with no input.
         {92, "Automation: state 18 time mode 0 window 0 interface state 4"},
         // The location's flight runs and sees its world again.
-        {130, "Automation: state 19 time mode 1 window 22"},
+        {kFlying, "Automation: state 19 time mode 1 window 22"},
     };
     for (const auto& e : expected) {
         const std::string state = StateAt(lines, e.frame);
@@ -71,7 +76,7 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
     }
     EXPECT_NE(std::string::npos, StateAt(lines, 40).find("level 'demo_level'"));
     EXPECT_EQ(std::string::npos, StateAt(lines, 45).find("height -100000"));
-    EXPECT_EQ(std::string::npos, StateAt(lines, 130).find("height -100000"));
+    EXPECT_EQ(std::string::npos, StateAt(lines, kFlying).find("height -100000"));
     // The level's start function placed its raider.
     bool raider = false;
     for (const std::string& line : lines) raider = raider || line.find("demo_corvette") != std::string::npos;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -18,9 +19,11 @@ namespace {
 using e2e::LinesStarting;
 using e2e::RunAutomated;
 
-// The lines logged right after the automation ran its line of that frame, up to the next automation line.
+// The lines logged right after the automation ran its line of that frame (as the script gives it before the
+// hero's creation was put in), up to the next automation line.
 std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame) {
-    const std::string start = "(INFO) Automation: frame " + std::to_string(frame) + ": !movie";
+    const std::string start =
+        "(INFO) Automation: frame " + std::to_string(frame + e2e::kHeroFrames) + ": !movie";
     std::vector<std::string> report;
     bool in = false;
     for (const std::string& line : lines) {
@@ -36,24 +39,24 @@ std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, in
 
 TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     testsupport::TempDir folder;
-    // The intro skipped, a new game (the difficulty's OK, the movie skipped) enters the demo location; every
-    // frame then advances the game by a twentieth of a second.
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                              "30 !click 150 210\n45 !click 340 364\n"
-                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                              "70 !fixedstep 0.05\n"
-                              "79 !movie\n"
-                              "80 runscript \"DemoFlyby()\"\n"
-                              "81 !movie\n"
-                              "82 runscript \"return MovieIsPlaying() == 1\" >> playing.txt\n"
-                              "120 !movie\n"
-                              "165 !movie\n"
-                              "230 !movie\n"
-                              "240 runscript \"DemoFlyby()\"\n"
-                              "250 !keydown ESCAPE\n251 !keyup ESCAPE\n"
-                              "270 !movie\n"
-                              "271 !player\n"));
+    // The intro skipped, a new game (the difficulty's OK, the movie skipped) enters the demo location, the
+    // hero is created; every frame then advances the game by a twentieth of a second.
+    ASSERT_EQ(0, RunAutomated(
+                     folder, e2e::WithNewHero("2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                              "30 !click 150 210\n45 !click 340 364\n"
+                                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                              "70 !fixedstep 0.05\n"
+                                              "79 !movie\n"
+                                              "80 runscript \"DemoFlyby()\"\n"
+                                              "81 !movie\n"
+                                              "82 runscript \"return MovieIsPlaying() == 1\" >> playing.txt\n"
+                                              "120 !movie\n"
+                                              "165 !movie\n"
+                                              "230 !movie\n"
+                                              "240 runscript \"DemoFlyby()\"\n"
+                                              "250 !keydown ESCAPE\n251 !keyup ESCAPE\n"
+                                              "270 !movie\n"
+                                              "271 !player\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 

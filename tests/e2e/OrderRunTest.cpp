@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -72,7 +73,7 @@ TEST(OrderRunTest, TheMoveKeyAndTwoClicksSendTheFlightToAPointAndTheAttackKeyAft
     script +=
         "205 !keydown A\n206 !keyup A\n208 !selection\n"
         "215 !click here\n218 !selection\n220 !pilots\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> summaries = Summaries(lines);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -28,27 +29,28 @@ using e2e::RunAutomated;
 // the team to the frontier, where the wreck is found and the fighters launch on arrival.
 TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0,
-              RunAutomated(folder,
-                           "1 !fixedstep 0.0333333\n1 !seed 7\n"
-                           "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                           "30 !click 150 210\n45 !click 340 364\n"
-                           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                           "80 !player\n80 !location\n"
-                           "82 runscript \"PlacePlayerShipsToHangar()\"\n"
-                           "82 runscript \"AddPlayerCredits(500)\"\n"
-                           "82 !experience Hero 15\n"
-                           "83 !action A_GOTOHANGAR_ALL\n"
-                           "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
-                           "84 !player\n"
-                           "85 g_teleport_to_location Demo_Frontier\n"
-                           "120 !player\n120 !location\n"
-                           "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
-                           "122 g_storeworld team\n"
-                           "123 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
-                           "124 !player\n"
-                           "125 g_restoreworld team\n"
-                           "126 !player\n"));
+    ASSERT_EQ(
+        0, RunAutomated(folder,
+                        e2e::WithNewHero(
+                            "1 !fixedstep 0.0333333\n1 !seed 7\n"
+                            "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                            "30 !click 150 210\n45 !click 340 364\n"
+                            "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                            "80 !player\n80 !location\n"
+                            "82 runscript \"PlacePlayerShipsToHangar()\"\n"
+                            "82 runscript \"AddPlayerCredits(500)\"\n"
+                            "82 !experience Hero 15\n"
+                            "83 !action A_GOTOHANGAR_ALL\n"
+                            "83 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                            "84 !player\n"
+                            "85 g_teleport_to_location Demo_Frontier\n"
+                            "120 !player\n120 !location\n"
+                            "121 runscript \"return pilot_Hero.id > 0 and BasePilot.id > 0\" >> globals.txt\n"
+                            "122 g_storeworld team\n"
+                            "123 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                            "124 !player\n"
+                            "125 g_restoreworld team\n"
+                            "126 !player\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/ScopedEnv.h"
@@ -942,16 +943,17 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // New game, OK in the difficulty window, Escape ends the movie: the game is in the location with the
-    // player's fleet. The hero, who flies its fighter, gains experience and a perk; then the save window, a
-    // typed name and Save (the window's pane is centred on the 800 x 600 screen, its buttons along its
-    // bottom).
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
-                                          "30 !click 150 210\n45 !click 340 364\n"
-                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                          "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
-                                          "85 g_dump >> before.txt\n86 !pilots\n"
-                                          "90 !window 14\n100 !type e2e game\n"
-                                          "130 !click 210 476\n"));
+    // player's fleet, and the hero is created. The hero, who flies its fighter, gains experience and a perk;
+    // then the save window, a typed name and Save (the window's pane is centred on the 800 x 600 screen, its
+    // buttons along its bottom).
+    ASSERT_EQ(0,
+              RunAutomated(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                    "30 !click 150 210\n45 !click 340 364\n"
+                                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                    "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
+                                                    "85 g_dump >> before.txt\n86 !pilots\n"
+                                                    "90 !window 14\n100 !type e2e game\n"
+                                                    "130 !click 210 476\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> pilotsBefore = LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'");
@@ -1026,12 +1028,12 @@ TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // New game, OK in the difficulty window, Escape ends the movie; then through the portal and back.
-    ASSERT_EQ(
-        0, RunAutomated(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
-                                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                          "80 !location\n81 !enterportal demo_frontier\n"
-                                                          "110 !location\n111 !enterportal nowhere\n"
-                                                          "112 !enterportal demo_system\n140 !location\n"));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                       "30 !click 150 210\n45 !click 340 364\n"
+                                                       "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                       "80 !location\n81 !enterportal demo_frontier\n"
+                                                       "110 !location\n111 !enterportal nowhere\n"
+                                                       "112 !enterportal demo_system\n140 !location\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     const std::string refused = "(ERROR) Automation: no enabled portal of 'demo_frontier' leads to 'nowhere'";
     EXPECT_TRUE(Has(lines, refused));
@@ -1054,7 +1056,8 @@ TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
              scripts + "demo_system\\activate.script",
              std::string("(INFO) Automation: location 'demo_system', last 'demo_system'"),
              std::string("(INFO) Automation: Portal 'demo_portal' to 'demo_frontier' at (0.0, 0.0, 40.0)"),
-             std::string("(INFO) Automation: frame 81: !enterportal demo_frontier"),
+             "(INFO) Automation: frame " + std::to_string(81 + e2e::kHeroFrames) +
+                 ": !enterportal demo_frontier",
              scripts + "demo_frontier\\location.script",
              scripts + "demo_frontier\\activate.script",
              std::string("(INFO) Automation: location 'demo_frontier', last 'demo_system'"),
@@ -1169,16 +1172,17 @@ TEST(ProgramRunTest, TheDemoShopComesWithTheFirstLocationAndIsKeptWithTheWorld) 
     CopyDemoData(folder);
     // Before the game there is no shop; then new game, OK in the difficulty window, Escape ends the movie:
     // the game is in its first location; then through the portal to the frontier.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
-                                          "10 !shop DemoStation\n"
-                                          "30 !click 150 210\n45 !click 340 364\n"
-                                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                          "80 !shop DemoStation\n"
-                                          "81 g_storeworld trade >> stored.txt\n"
-                                          "82 runscript \"return GetWhiteMarket('Nowhere') == nil\""
-                                          " >> nowhere.txt\n"
-                                          "83 !enterportal demo_frontier\n"
-                                          "110 !shop DemoStation\n"));
+    ASSERT_EQ(0,
+              RunAutomated(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                    "10 !shop DemoStation\n"
+                                                    "30 !click 150 210\n45 !click 340 364\n"
+                                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                    "80 !shop DemoStation\n"
+                                                    "81 g_storeworld trade >> stored.txt\n"
+                                                    "82 runscript \"return GetWhiteMarket('Nowhere') == nil\""
+                                                    " >> nowhere.txt\n"
+                                                    "83 !enterportal demo_frontier\n"
+                                                    "110 !shop DemoStation\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string script = "(INFO) ExecuteScriptFile - Data\\Scripts\\InitTradeSystem.script";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -17,9 +18,11 @@ namespace {
 
 using e2e::LinesStarting;
 
-// The automation's report lines right after its line of that frame, up to the next automation line.
+// The automation's report lines right after its line of that frame (as the script gives it before the hero's
+// creation was put in), up to the next automation line.
 std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame) {
-    const std::string start = "(INFO) Automation: frame " + std::to_string(frame) + ": ";
+    const long ran = frame > e2e::kFirstLocationFrame ? frame + e2e::kHeroFrames : frame;
+    const std::string start = "(INFO) Automation: frame " + std::to_string(ran) + ": ";
     std::vector<std::string> report;
     bool in = false;
     for (const std::string& line : lines) {
@@ -76,7 +79,7 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
         "608 !quests\n"
         "610 !keydown Q\n611 !keyup Q\n"
         "615 !state\n";
-    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
 

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
+// Each run starts a new game: the hero's creation is put in.
 int RunInFolder(const testsupport::TempDir& folder, const std::string& script) {
-    folder.Write("automation.txt", script);
+    folder.Write("automation.txt", e2e::WithNewHero(script));
     setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
     return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
 }

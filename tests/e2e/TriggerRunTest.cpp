@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -54,19 +55,21 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
     // chain is not held up by a pause waiting for the player.
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     e2e::KeepTheGameGoing(folder);
-    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const long arrived = FrameOf(lines, kArrived);
     const long ambush = FrameOf(lines, kAmbush);
     const long broken = FrameOf(lines, kBroken);
     const long lost = FrameOf(lines, kLost);
+    // The script's frames after the location's start came later by the hero's creation.
+    const long later = e2e::kHeroFrames;
     ASSERT_GT(arrived, 0);
-    EXPECT_LT(arrived, 90) << "the fleet starts beside the portal";
+    EXPECT_LT(arrived, 90 + later) << "the fleet starts beside the portal";
     EXPECT_GT(ambush, arrived) << "a while later";
-    EXPECT_LT(ambush, 600);
-    EXPECT_GE(broken, 600);
-    EXPECT_GE(lost, 900);
+    EXPECT_LT(ambush, 600 + later);
+    EXPECT_GE(broken, 600 + later);
+    EXPECT_GE(lost, 900 + later);
     for (const char* step : {kArrived, kAmbush, kBroken, kLost})
         EXPECT_EQ(1u, LinesStarting(lines, std::string("(INFO) ") + step).size() +
                           LinesStarting(lines, step).size())

@@ -11,11 +11,13 @@
 #include "gameui/station/PilotPropertiesComponent.h"
 #include "gameui/station/RightPanel.h"
 #include "gameui/station/ShipInfoTabComponent.h"
+#include "gameui/windows/CharacterSelect.h"
 #include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/PilotInfoWindows.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
+#include "gui/controls/GUIEdit.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ class PilotWindowsTest : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        for (const char* layout : {"LevelUp2", "CharacterLevelUp", "PilotInfo2", "PerkInfo"})
+        for (const char* layout :
+             {"LevelUp2", "CharacterLevelUp", "PilotInfo2", "PerkInfo", "CharacterSelect"})
             WriteFile(std::string("DATA/GUI/") + layout + ".scr",
                       SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
         for (const char* file : {"common", "panels", "levelup2", "CharacterLevelUp", "Dynamic/Pilots"})
@@ -40,6 +43,9 @@ protected:
         WriteFile("DATA/TEXTURE/INTERFACE/PILOT/PERKTREE/tree.ini",
                   "[image]\nname=tree.dds\ntuv=tree.tuv\n[Slot1]\nimage_coord=10 20\nname=Piloting_2\n"
                   "[Slot2]\nimage_coord=60 20\nname=Piloting_3\n");
+        for (const char* tree : {"Hero_pil_perk", "Hero_gun_perk", "Hero_mis_perk", "Hero_sys_perk"})
+            WriteFile(std::string("DATA/TEXTURE/INTERFACE/PILOT/PERKTREE/") + tree + ".ini",
+                      "[image]\nname=tree.dds\ntuv=tree.tuv\n[Slot1]\nimage_coord=10 20\nname=Piloting_2\n");
         for (const char* name : {"Ace", "Hero", "Plain"}) {
             std::string cost = std::string("GetPropertyCost_") + name;
             scripts.Answer(cost.c_str(), 3);
@@ -272,6 +278,49 @@ TEST_F(PilotWindowsTest, APerksRightClickOpensItsInformationOverTheWindow) {
     EXPECT_EQ(1, Shown(window->GetGUIWindow())) << "not exclusive";
     Click(Find(info, "pButtonOk"));
     EXPECT_EQ(PilotInfo2::kKind, Stack().TopKind());
+}
+
+// The hero's creation: the first specialisation is taken at once, a click on another gives the hero its
+// picture and perk tree (the chosen one again changes nothing); Next without a name says so, a "no" to the
+// question stays, a "yes" hands the hero with the typed name to his level-up.
+TEST_F(PilotWindowsTest, TheCharacterSelectionGivesTheHeroHisTreeAndNameAndHandsHimToHisLevelUp) {
+    auto* window = dynamic_cast<CharacterSelect*>(Stack().Open(CharacterSelect::kKind, 0));
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(hero, window->GetPilot());
+    EXPECT_EQ(0, window->GetChosen());
+    EXPECT_EQ(std::string("Hero_pil_perk"), hero->mapping_name.Get().Text());
+    EXPECT_EQ(hero, window->GetPerkTree()->GetPilot());
+
+    Click(Find(window, "btMissiles"));
+    EXPECT_EQ(2, window->GetChosen());
+    EXPECT_EQ(std::string("Hero_mis_perk"), hero->mapping_name.Get().Text());
+    EXPECT_EQ(std::string("Hero_mis"), hero->face_texture.Get().Text());
+    EXPECT_EQ(1, Find<GUIButton>(window, "btMissiles")->checked);
+    EXPECT_EQ(0, Find<GUIButton>(window, "btPiloting")->checked);
+    EXPECT_EQ(hero, window->GetPerkTree()->GetPilot());
+    hero->mapping_name.Set("tree");
+    Click(Find(window, "btMissiles"));
+    EXPECT_EQ(std::string("tree"), hero->mapping_name.Get().Text()) << "the chosen one again changes nothing";
+    hero->mapping_name.Set("Hero_mis_perk");
+
+    auto* name = Find<GUIEdit>(window, "edPilotName");
+    ASSERT_NE(nullptr, name);
+    name->caption = String();
+    Click(Find(window, "bWinNext"));
+    Answer(1);
+    EXPECT_EQ(CharacterSelect::kKind, Stack().TopKind()) << "no name, no going on";
+    name->caption = String("Kite");
+    for (const int32_t answer : {2, 1}) {
+        Click(Find(window, "bWinNext"));
+        Answer(answer);
+    }
+    EXPECT_EQ(std::string("Kite"), hero->callsign.Get().Text());
+    auto* levelUp = dynamic_cast<CharacterLevelUp*>(Stack().Top());
+    ASSERT_NE(nullptr, levelUp);
+    EXPECT_EQ(hero, levelUp->GetShownPilot());
+    EXPECT_EQ(std::string("Hero_mis_perk"), hero->mapping_name.Get().Text());
+    Stack().CloseAll();
+    EXPECT_EQ(0, game.pauseDepth);
 }
 
 }  // namespace

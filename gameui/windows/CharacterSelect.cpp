@@ -12,6 +12,7 @@
 #include "gameui/station/PilotPropertiesComponent.h"
 #include "gameui/station/WindowTargets.h"
 #include "gameui/windows/LevelUpWindows.h"
+#include "gameui/windows/StillOpen.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIFont.h"
@@ -43,15 +44,6 @@ void Tell(void* window, const char* key, const char* captionKey, int32_t buttons
     gui->MessageBox(caption.Text(), key, buttons, answer, window);
 }
 
-CharacterSelect* StillOpen(void* window) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
-    if (!gameInterface || !window) return nullptr;
-    const GameWindowStack& stack = gameInterface->GetWindowStack();
-    for (int32_t i = 0; i < stack.GetCount(); ++i)
-        if (stack.GetAt(i) == window) return dynamic_cast<CharacterSelect*>(stack.GetAt(i));
-    return nullptr;
-}
-
 }  // namespace
 
 CharacterSelect::~CharacterSelect() {
@@ -70,8 +62,8 @@ void CharacterSelect::Reset() {
 }
 
 int32_t CharacterSelect::Create() {
-    if (!CreateGUIWindow("CharacterSelect", "CharacterSelect", {"common.def", "panels.def", "LevelUp2.def"}, 1,
-                         1))
+    if (!CreateGUIWindow("CharacterSelect", "CharacterSelect", {"common.def", "panels.def", "LevelUp2.def"},
+                         1, 1))
         return 0;
     m_help.Bind(m_guiWindow);
     m_name = FindControlAs<GUIEdit>("edPilotName");
@@ -85,8 +77,9 @@ int32_t CharacterSelect::Create() {
         m_buttons[i]->checked = 0;
         m_buttons[i]->clickCallback = &OnSpecialisation;
     }
-    if (!m_tree) m_tree = static_cast<PilotPropertiesComponent*>(
-                     AddComponent(new PilotPropertiesComponent("tabPerkInfo", this)));
+    if (!m_tree)
+        m_tree = static_cast<PilotPropertiesComponent*>(
+            AddComponent(new PilotPropertiesComponent("tabPerkInfo", this)));
     if (!m_tree->Load()) return 0;
     if (GUIComponent* main = m_tree->GetMainPanel(); main && main->IsKindOf(GUICLSID_VISUAL)) {
         static_cast<GUIVisual*>(main)->SetLeft(6);
@@ -186,7 +179,7 @@ void CharacterSelect::Next() {
 }
 
 void CharacterSelect::OnConfirm(void* window, int32_t result) {
-    CharacterSelect* self = StillOpen(window);
+    CharacterSelect* self = StillOpen<CharacterSelect>(window);
     if (!self || result != 1) return;
     GameWindowStack* stack = self->GetStack();
     if (GUIApplication* gui = Root::GetGUIApplication(); gui && self->m_guiWindow)
@@ -200,16 +193,16 @@ void CharacterSelect::OnConfirm(void* window, int32_t result) {
 }
 
 void CharacterSelect::OnNext(void* window, GUIComponent*) {
-    if (CharacterSelect* self = StillOpen(window)) self->Next();
+    if (CharacterSelect* self = StillOpen<CharacterSelect>(window)) self->Next();
 }
 
 void CharacterSelect::OnInGameMenu(void* window, GUIComponent*) {
-    if (CharacterSelect* self = StillOpen(window); self && self->GetStack())
+    if (CharacterSelect* self = StillOpen<CharacterSelect>(window); self && self->GetStack())
         self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
 }
 
 void CharacterSelect::OnSpecialisation(void* window, GUIComponent* button) {
-    CharacterSelect* self = StillOpen(window);
+    CharacterSelect* self = StillOpen<CharacterSelect>(window);
     if (!self) return;
     for (int32_t i = 0; i < kSpecialisations; ++i) {
         if (self->m_buttons[i] != button) continue;

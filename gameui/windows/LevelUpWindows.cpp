@@ -14,6 +14,7 @@
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/RightPanel.h"
 #include "gameui/station/ShipInfoTabComponent.h"
+#include "gameui/windows/StillOpen.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
@@ -263,12 +264,7 @@ void LevelUpWindow::AskApply() {
 }
 
 LevelUpWindow* LevelUpWindow::StillOpen(void* window) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
-    if (!gameInterface || !window) return nullptr;
-    const GameWindowStack& stack = gameInterface->GetWindowStack();
-    for (int32_t i = 0; i < stack.GetCount(); ++i)
-        if (stack.GetAt(i) == window) return dynamic_cast<LevelUpWindow*>(stack.GetAt(i));
-    return nullptr;
+    return ::StillOpen<LevelUpWindow>(window);
 }
 
 void LevelUpWindow::Broadcast(int32_t code) {

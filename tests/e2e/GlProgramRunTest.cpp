@@ -566,9 +566,9 @@ TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunBy
 
 TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
     // While the location loads its loading screen shows. The hero is created (the level-up's hint comes then,
-    // only once). In the base screen: a right click on the first bay's pilot opens his level-up; a click buys
-    // Gunnery III, a right click on it shows its information, Next asks and OK keeps it; then a right click
-    // on the carrier's base pilot opens the pilot information.
+    // only once, and he chose to be a pilot). In the base screen: a right click on the first bay's pilot
+    // opens his level-up; a click buys Piloting III, a right click on it shows its information, Next asks and
+    // OK keeps it; then a right click on the carrier's base pilot opens the pilot information.
     ASSERT_EQ(0,
               Run(e2e::WithNewHero(
                   kFixedStep +
@@ -576,7 +576,7 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n68 !screenshot loading.png\n"
                   "82 runscript \"PlacePlayerShipsToHangar()\"\n"
                   "90 !keydown B\n91 !keyup B\n100 !rightclick 120 220\n"
-                  "115 !click 395 270\n117 !screenshot levelup.png\n118 !rightclick 395 270\n"
+                  "115 !click 316 271\n117 !screenshot levelup.png\n118 !rightclick 316 271\n"
                   "122 !screenshot perkinfo.png\n124 !click 400 380\n126 !click 734 565\n"
                   "128 !screenshot question.png\n130 !click 359 345\n135 !pilots\n140 !rightclick 228 130\n"
                   "150 !screenshot pilotinfo.png\n")));
@@ -598,7 +598,7 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
         return line.find("Automation: pilot 'Hero'") != std::string::npos;
     });
     ASSERT_NE(lines.end(), hero);
-    EXPECT_NE(std::string::npos, hero->find("points 5.0 perks Piloting_1,Gunnery_1,Gunnery_3")) << *hero;
+    EXPECT_NE(std::string::npos, hero->find("points 5.0 perks Piloting_1,Gunnery_1,Piloting_3")) << *hero;
 
     // While the location loads: the loading screen's title and the place's name at the top left.
     EXPECT_GT(CountPixels(loading, 25, 30, 200, 80, Bright), 50u) << "no loading screen";

@@ -23,7 +23,8 @@ using e2e::RunAutomated;
 // before the hero's creation was put in) and the next frame's line.
 std::vector<std::string> ScreenAt(const std::vector<std::string>& lines, int frame) {
     std::vector<std::string> report;
-    const std::string start = "(INFO) Automation: frame " + std::to_string(frame + e2e::kHeroFrames) + ": !screen";
+    const std::string start =
+        "(INFO) Automation: frame " + std::to_string(frame + e2e::kHeroFrames) + ": !screen";
     bool in = false;
     for (const std::string& line : lines) {
         if (line.rfind("(INFO) Automation: frame ", 0) == 0) in = line == start;

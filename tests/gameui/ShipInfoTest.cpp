@@ -64,7 +64,8 @@ TEST_F(ShipInfoTest, TheListIsSteppedThroughWithWrapAndOnlyAFighterShowsItsLevel
     EXPECT_EQ(0, Shown(Find(window, "lbLevelDesc"))) << "a carrier";
     Click(Find(window, "btNextShip"));
     EXPECT_EQ(SlotShip(0), window->GetShownShip());
-    EXPECT_EQ("#UI_I_ShipIndex", std::string(Find<GUIText>(window, "lbShipNum")->caption.Text()).substr(0, 15));
+    EXPECT_EQ("#UI_I_ShipIndex",
+              std::string(Find<GUIText>(window, "lbShipNum")->caption.Text()).substr(0, 15));
     EXPECT_GT(game.pauseDepth, 0);
 }
 
@@ -75,7 +76,8 @@ TEST_F(ShipInfoTest, AListOfOneShipHidesTheStepsAndAnEntryThatIsNoShipIsSkipped)
     one.Append(SlotShip(1));
     window->ShowList(one);
     EXPECT_EQ(SlotShip(1), window->GetShownShip());
-    for (const char* name : {"btPrevShip", "btNextShip", "lbShipNum"}) EXPECT_EQ(0, Shown(Find(window, name))) << name;
+    for (const char* name : {"btPrevShip", "btNextShip", "lbShipNum"})
+        EXPECT_EQ(0, Shown(Find(window, name))) << name;
     gameInterface->GetWindowStack().CloseAll();
     EXPECT_EQ(0, game.pauseDepth);
 

@@ -1,0 +1,58 @@
+// The hero's creation in the running program, by the player's clicks and keys: a new game stops in its first
+// location at the character selection, where the player picks a specialisation, types a name and goes on to
+// the hero's first level-up, which buys a perk of the chosen tree; then the location plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+using e2e::RunAutomated;
+
+TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
+    testsupport::TempDir folder;
+    // The location is entered at frame 71. OK to the hint and to the note; Missiles; the name field emptied
+    // with backspace and "Kite" typed; Next and OK to the question; in the level-up, OK to its hint, a click
+    // on the missile man's first gun perk, Next and OK to keep it.
+    std::string script =
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "74 !state\n77 !click 400 277\n80 !click 375 346\n83 !click 71 285\n86 !click 135 188\n";
+    for (int frame = 88; frame < 100; frame += 2)
+        script += std::to_string(frame) + " !keydown BACK\n" + std::to_string(frame + 1) + " !keyup BACK\n";
+    script +=
+        "101 !type Kite\n108 !click 735 565\n111 !click 359 345\n114 !click 400 277\n117 !click 476 152\n"
+        "120 !click 734 565\n123 !click 359 345\n128 !pilots\n129 !state\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> states = LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(2u, states.size());
+    // Waiting in the location, paused, with the character selection's hint over it.
+    EXPECT_NE(std::string::npos, states[0].find("state 19 time mode 0 window 26")) << states[0];
+    // Then in play.
+    EXPECT_NE(std::string::npos, states[1].find("state 19 time mode 1 window 22")) << states[1];
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 25 opened", "GameWindowStack: window kind 25 closed",
+          "GameWindowStack: window kind 9 opened", "GameWindowStack: window kind 9 closed"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    const std::vector<std::string> hero = LinesStarting(lines, "(INFO) Automation: pilot 'Hero'");
+    ASSERT_EQ(1u, hero.size());
+    EXPECT_NE(std::string::npos, hero[0].find("callsign 'Kite'")) << hero[0];
+    // The gun perk is only in the missile man's tree; it cost 15 of the 25 points.
+    EXPECT_NE(std::string::npos, hero[0].find("points 10.0 perks Piloting_1,Gunnery_1,F_Weapon_AC"))
+        << hero[0];
+}
+
+}  // namespace

@@ -132,13 +132,13 @@ TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
     std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav",
                                folder.File("Profiles/Player/Save/demo_before_quests.sav"));
-    ASSERT_EQ(0, e2e::RunAutomatedIn(folder,
-                                     "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                                     "30 !click 150 210\n45 !click 340 364\n"
-                                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                     "71 !quests\n"
-                                     "90 !keydown F8\n91 !keyup F8\n"
-                                     "150 !state\n151 !quests\n"));
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
+                                                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                                              "30 !click 150 210\n45 !click 340 364\n"
+                                                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                              "71 !quests\n"
+                                                              "90 !keydown F8\n91 !keyup F8\n"
+                                                              "150 !state\n151 !quests\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     // The new game had its quest; the loaded one has none.

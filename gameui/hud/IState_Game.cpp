@@ -21,6 +21,7 @@
 #include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
 #include "render/CameraManager.h"
+#include "render/Engine3D.h"
 #include "world/BaseCarcass.h"
 #include "world/BigCarcass.h"
 
@@ -90,7 +91,29 @@ String Localized(const char* key) {
     return CrewHooks::Get().Localize(key);
 }
 
+constexpr float kSavingLineSeconds = 2.0f;
+constexpr float kSaveErrorSeconds = 10.0f;
+
 }  // namespace
+
+void IState_Game::QuickSave(GameWindowStack& windows, Input& input, float dt) {
+    // The screen's log says so before the save's pause, so one frame is drawn at once to show it.
+    auto* screen = dynamic_cast<GameWindow2*>(windows.Top());
+    if (screen) {
+        screen->AddLogMessage(Localized("#UI_GameSavedStart").Text(), kSavingLineSeconds);
+        if (Engine3D* engine = Root::GetEngine3D()) engine->RenderFrame(dt);
+    }
+    GameUIHost* host = GameUIHost::Get();
+    input.SetKeyboardAcquired(0);
+    const int32_t saved = host ? host->QuickSave(Localized("#UI_Quicksave")) : 0;
+    input.SetKeyboardAcquired(1);
+    if (screen && windows.Top() == screen) {
+        if (saved)
+            screen->AddLogMessage(Localized("#UI_GameSaved").Text(), kSavingLineSeconds);
+        else
+            screen->AddLogMessage(Localized("#UI_SaveError").Text(), kSaveErrorSeconds);
+    }
+}
 
 IState_Game::~IState_Game() = default;
 
@@ -283,11 +306,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     }
     if (Down(*input, KEY_M)) SwitchToGesture(states, ISTATE_MOVEPLANE);
     if (Down(*input, KEY_C)) selection.Stop(0);
-    if (!tutorial && Released(*input, KEY_F5)) {
-        input->SetKeyboardAcquired(0);
-        if (host) host->QuickSave(Localized("#UI_Quicksave"));
-        input->SetKeyboardAcquired(1);
-    }
+    if (!tutorial && Released(*input, KEY_F5)) QuickSave(windows, *input, dt);
     if (!tutorial && Released(*input, KEY_F8) && host) host->ContinueNewestSave();
     if (host) {
         const int32_t mode = host->GetTimeMode();

@@ -9,6 +9,7 @@
 #include "gameui/hud/InterfaceStates.h"
 #include "world/GamePointer.h"
 
+class GameWindowStack;
 class Input;
 
 class IState_Game final : public IState_Plain {
@@ -32,6 +33,8 @@ private:
     // The game log, specials and flight bar keys of the in-flight screen when it is on top; false ends the
     // frame's update when the screen cannot give its panels.
     bool InFlightScreenKeys(Input& input);
+    // F5: saves under the quick save's name; the in-flight screen's log tells the player before and after.
+    void QuickSave(GameWindowStack& windows, Input& input, float dt);
 
     GamePointer m_inspected;
 };

@@ -1,0 +1,44 @@
+// F5 in flight saves the game under the quick save's name, and the in-flight screen's information log tells
+// the player before and after; F8 continues the newest save.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "NewHero.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+using e2e::RunAutomated;
+
+TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
+    testsupport::TempDir folder;
+    const std::string script = e2e::WithNewHero(
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "100 !keydown F5\n101 !keyup F5\n"
+        "105 !screen\n"
+        "130 !keydown F8\n131 !keyup F8\n"
+        "200 !location\n");
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+
+    const std::vector<std::string> told = LinesStarting(lines, "(INFO) Automation: information '");
+    std::vector<std::string> texts;
+    for (const std::string& line : told) texts.push_back(line.substr(line.find('\'')));
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "'Saving the game...'"));
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "'Game saved.'"));
+    EXPECT_TRUE(LinesStarting(lines, "(INFO) Automation: location 'demo_system'").size() > 0)
+        << "F8 continued the quick save into the demo location";
+}
+
+}  // namespace

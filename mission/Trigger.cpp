@@ -116,6 +116,11 @@ Trigger::Trigger() {
 }
 
 int32_t Trigger::OnChangeState(TriggerEvent* event) {
+    // What the handler and the scripts do to the ships is seen by the triggers after this one.
+    struct Stale {
+        Stale() { TriggerSupport::ShipTable::MakeStale(); }
+        ~Stale() { TriggerSupport::ShipTable::MakeStale(); }
+    } stale;
     if (m_hasHandler == 1) {
         GameObject* target = m_handler.Get();
         auto* handler = RTTI_cast<TriggerHandler>(target);
@@ -160,6 +165,10 @@ int Trigger::LoadState(InputStream& stream) {
 }
 
 void Trigger::UpdateAll(float dt) {
+    struct Tick {
+        Tick() { TriggerSupport::ShipTable::BeginTick(); }
+        ~Tick() { TriggerSupport::ShipTable::EndTick(); }
+    } tick;
     ForEachTrigger([dt](Trigger& trigger) { trigger.UpdateTriggerState(dt); });
 }
 

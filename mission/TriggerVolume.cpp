@@ -24,21 +24,24 @@ int LoadId(InputStream& stream, GamePointer& pointer) {
     return GamePointer::LoadFromStream(stream, pointer);
 }
 
-bool SameName(const InternedString& name, const String& wanted) {
-    const char* text = name.IsNull() ? "" : name.Text();
-    return wanted.EqualsText(text) != 0;
+// The pilot's side or group name; the empty text without a pilot, a side (group) or a name.
+std::string_view MembershipOf(const ShipCarcass& ship, bool bySide) {
+    auto* pilot = RTTI_cast<GamePilot>(ship.GetPilot());
+    if (!pilot) return {};
+    const InternedString* name = nullptr;
+    if (bySide) {
+        if (GameTeam* team = pilot->GetTeam()) name = &team->GetName();
+    } else if (ShipGroup* group = pilot->GetGroup()) {
+        name = &group->GetName();
+    }
+    return name && !name->IsNull() ? std::string_view(name->Text()) : std::string_view();
 }
 
-bool Belongs(const ShipCarcass& ship, const String& name, bool bySide) {
-    auto* pilot = RTTI_cast<GamePilot>(ship.GetPilot());
-    if (!pilot) return name.IsEmpty();
-    if (bySide) {
-        GameTeam* team = pilot->GetTeam();
-        return team ? SameName(team->GetName(), name) : name.IsEmpty();
-    }
-    ShipGroup* group = pilot->GetGroup();
-    return group ? SameName(group->GetName(), name) : name.IsEmpty();
-}
+const std::vector<int32_t> kNoMembers;
+
+ShipTable g_table;
+int g_tickDepth = 0;
+bool g_tableFresh = false;
 
 }  // namespace
 
@@ -55,15 +58,70 @@ Vec3 PositionOf(GameObject* object) {
     return carcass ? carcass->GetPosition() : Vec3::Zero;
 }
 
-void CollectCandidateShips(std::vector<ShipCarcass*>& out) {
-    out.clear();
+const std::vector<int32_t>& ShipTable::Members(const String& name, bool bySide) const {
+    const auto& names = bySide ? m_sides : m_groups;
+    auto found = names.find(std::string_view(name.Text()));
+    return found == names.end() ? kNoMembers : found->second;
+}
+
+int32_t ShipTable::IsInside(int32_t index, const Sphere& volume) {
+    Entry& entry = m_entries[index];
+    if (entry.bound < 0) {
+        SceneNode* node = entry.ship->GetSceneNode();
+        entry.bound = node ? 1 : 0;
+        if (node) node->GetWorldBoundingSphere(entry.sphere);
+    }
+    return entry.bound && Sphere::Intersects(entry.sphere, volume) ? 1 : 0;
+}
+
+const Vec3& ShipTable::Position(int32_t index) {
+    Entry& entry = m_entries[index];
+    if (!entry.hasPosition) {
+        entry.position = entry.ship->GetPosition();
+        entry.hasPosition = true;
+    }
+    return entry.position;
+}
+
+ShipTable& ShipTable::Current() {
+    if (g_tickDepth == 0 || !g_tableFresh) {
+        g_table.Rebuild();
+        g_tableFresh = g_tickDepth > 0;
+    }
+    return g_table;
+}
+
+void ShipTable::BeginTick() {
+    ++g_tickDepth;
+    g_tableFresh = false;
+}
+
+void ShipTable::EndTick() {
+    if (g_tickDepth > 0) --g_tickDepth;
+    g_tableFresh = false;
+}
+
+void ShipTable::MakeStale() {
+    g_tableFresh = false;
+}
+
+void ShipTable::Rebuild() {
+    m_entries.clear();
+    // The keys point into the names' interned text, which may be gone by now.
+    m_sides.clear();
+    m_groups.clear();
     LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* carcasses = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!carcasses) return;
     LayerIterator walk(carcasses);
     while (LayerObject* member = walk.Next()) {
         auto* ship = RTTI_cast<ShipCarcass>(dynamic_cast<GameObject*>(member));
-        if (ship && !ship->IsDeleted() && ship->IsEnabled()) out.push_back(ship);
+        if (!ship || ship->IsDeleted() || !ship->IsEnabled()) continue;
+        const auto index = static_cast<int32_t>(m_entries.size());
+        Entry& entry = m_entries.emplace_back();
+        entry.ship = ship;
+        m_sides[MembershipOf(*ship, true)].push_back(index);
+        m_groups[MembershipOf(*ship, false)].push_back(index);
     }
 }
 
@@ -252,11 +310,14 @@ int32_t TriggerMembersInVolume::Evaluate(const String& name, bool bySide, int32_
                                          int32_t eventKind, bool keepFoundShip) {
     GameObject* centre = nullptr;
     if (centreObject.Peek()) centre = centreObject.Get();
-    std::vector<ShipCarcass*> ships;
-    CollectCandidateShips(ships);
-    auto test = [&](ShipCarcass* ship) {
-        if (centre) volume.centre = PositionOf(centre);
-        int32_t hit = IsInsideVolume(ship, volume);
+    ShipTable& ships = ShipTable::Current();
+    bool centreTaken = false;
+    auto test = [&](int32_t index) {
+        if (centre && !centreTaken) {
+            volume.centre = PositionOf(centre);
+            centreTaken = true;
+        }
+        const int32_t hit = ships.IsInside(index, volume);
         return negate ? (hit ? 0 : 1) : hit;
     };
     auto report = [&](ShipCarcass* found) {
@@ -266,10 +327,12 @@ int32_t TriggerMembersInVolume::Evaluate(const String& name, bool bySide, int32_
         Report(eventKind);
         return 1;
     };
+    const std::vector<int32_t>& members = ships.Members(name, bySide);
     if (mode == kModeEnters) {
-        for (ShipCarcass* ship : ships) {
-            if (ship == centre || !Belongs(*ship, name, bySide)) continue;
-            const int32_t hit = test(ship);
+        for (int32_t index : members) {
+            ShipCarcass* ship = ships.Ship(index);
+            if (ship == centre) continue;
+            const int32_t hit = test(index);
             if (hit == m_state) continue;
             m_state = hit;
             if (hit == 1) return report(ship);
@@ -279,9 +342,10 @@ int32_t TriggerMembersInVolume::Evaluate(const String& name, bool bySide, int32_
     }
     if (mode < kModeAllInside || mode > kModeAllOutside) return 0;
     ShipCarcass* outside = nullptr;
-    for (ShipCarcass* ship : ships) {
-        if (ship == centre || !Belongs(*ship, name, bySide)) continue;
-        const int32_t inside = test(ship);
+    for (int32_t index : members) {
+        ShipCarcass* ship = ships.Ship(index);
+        if (ship == centre) continue;
+        const int32_t inside = test(index);
         if (mode == kModeAllInside && !inside) return 0;
         if (mode == kModeAllOutside && inside) return 0;
         if (mode == kModeSomeOutside && !inside) outside = ship;
@@ -366,32 +430,25 @@ int TriggerGroupInsideObjectVolume::LoadState(InputStream& stream) {
 
 int32_t TriggerGroupInsideGroupVolume::UpdateTriggerState(float) {
     if (group1.IsEmpty() || group2.IsEmpty() || m_inactive) return 0;
-    std::vector<ShipCarcass*> ships;
-    CollectCandidateShips(ships);
-    // Each side's members are sorted out once: asking every pair for its group made a tick grow with the
-    // square of all the ships, not with the two groups' sizes.
-    std::vector<ShipCarcass*> first;
-    std::vector<std::pair<ShipCarcass*, Vec3>> second;
-    for (ShipCarcass* ship : ships)
-        if (Belongs(*ship, group1, false)) first.push_back(ship);
-    if (!first.empty())
-        for (ShipCarcass* ship : ships)
-            if (Belongs(*ship, group2, false)) second.emplace_back(ship, ship->GetPosition());
+    ShipTable& ships = ShipTable::Current();
+    const std::vector<int32_t>& first = ships.Members(group1, false);
+    const std::vector<int32_t>& second = ships.Members(group2, false);
     float best = std::numeric_limits<float>::max();
     ShipCarcass* nearest1 = nullptr;
     ShipCarcass* nearest2 = nullptr;
-    for (ShipCarcass* s : first) {
-        const Vec3 from = s->GetPosition();
-        for (const auto& [a, to] : second) {
-            if (a == s) continue;
+    for (int32_t i : first) {
+        const Vec3 from = ships.Position(i);
+        for (int32_t j : second) {
+            if (i == j) continue;
+            const Vec3& to = ships.Position(j);
             const float dx = to.x - from.x;
             const float dy = to.y - from.y;
             const float dz = to.z - from.z;
             const float d = dx * dx + dy * dy + dz * dz;
             if (d < best) {
                 best = d;
-                nearest1 = s;
-                nearest2 = a;
+                nearest1 = ships.Ship(i);
+                nearest2 = ships.Ship(j);
             }
         }
     }

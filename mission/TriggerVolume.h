@@ -7,10 +7,13 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Sphere.h"
 #include "core/String.h"
+#include "core/Vec3.h"
 #include "mission/Trigger.h"
 
 class ShipCarcass;
@@ -171,7 +174,42 @@ namespace TriggerSupport {
 GameObject* Live(GamePointer& pointer);
 // The carcass's position; the zero vector (and the carcass's own error line) without a mesh.
 Vec3 PositionOf(GameObject* object);
-// The ships of LAYER_GAMECARCAS in layer order that are not marked deleted and are enabled.
-void CollectCandidateShips(std::vector<ShipCarcass*>& out);
+// The candidate ships (those of LAYER_GAMECARCAS that are not marked deleted and are enabled) in layer
+// order, with their pilots' side and group names, so that a side or group kind reads its members instead of
+// asking every ship for its pilot's team. Within Trigger::UpdateAll one table serves the walk until a trigger
+// reports: handlers and scripts may then delete, move, disable or regroup ships, so the next question makes
+// it anew (and a deleted ship is never touched). Outside a tick every question makes it anew.
+class ShipTable {
+public:
+    // The members of the side (or group) named, as indices in layer order; a ship without a pilot, or a
+    // pilot without a side (group), belongs to the empty name. Names compare exactly.
+    const std::vector<int32_t>& Members(const String& name, bool bySide) const;
+    ShipCarcass* Ship(int32_t index) const { return m_entries[index].ship; }
+    // IsInsideVolume of the ship, its world bounding sphere taken once per table.
+    int32_t IsInside(int32_t index, const Sphere& volume);
+    // The ship's position, taken once per table.
+    const Vec3& Position(int32_t index);
+
+    // The table for the question being asked.
+    static ShipTable& Current();
+    // The walk of one tick begins or ends; a report makes the table stale.
+    static void BeginTick();
+    static void EndTick();
+    static void MakeStale();
+
+private:
+    struct Entry {
+        ShipCarcass* ship = nullptr;
+        int8_t bound = -1;  // -1 not taken yet, 0 no scene node, 1 taken
+        bool hasPosition = false;
+        Sphere sphere;
+        Vec3 position;
+    };
+    void Rebuild();
+
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string_view, std::vector<int32_t>> m_sides;
+    std::unordered_map<std::string_view, std::vector<int32_t>> m_groups;
+};
 
 }  // namespace TriggerSupport

@@ -143,6 +143,63 @@ TEST_F(TriggerTest, GroupModesOverTheCandidateShips) {
     EXPECT_EQ(0u, Tick());
 }
 
+TEST_F(TriggerTest, GroupTriggersSeeWhatAnEarlierReportOfTheTickDidToTheShips) {
+    // The walk goes newest first: a group trigger asks about the wing, a timer's report changes a ship,
+    // and the watcher, last, must see the change.
+    struct Case {
+        const char* what;
+        std::function<void(ShipCarcass& near, ShipCarcass& far)> change;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"a deleted ship is gone", [](ShipCarcass& near, ShipCarcass&) { near.DeleteThis(); },
+         TriggerMembersInVolume::kModeAllOutside},
+        {"a disabled ship is gone", [](ShipCarcass& near, ShipCarcass&) { near.SetEnabled(0, 1); },
+         TriggerMembersInVolume::kModeAllOutside},
+        {"a ship without its pilot left the group",
+         [](ShipCarcass& near, ShipCarcass&) { near.SetPilot(nullptr); },
+         TriggerMembersInVolume::kModeAllOutside},
+        {"a moved ship is where it was moved",
+         [](ShipCarcass&, ShipCarcass& far) {
+             far.SetPosition({0, 0, 0}, 1);
+         },
+         TriggerMembersInVolume::kModeAllInside},
+    };
+    struct Changing final : TriggerHooks {
+        std::function<void()> change;
+        std::vector<int32_t> kinds;
+        int32_t OnTriggerEvent(TriggerEvent* event) override {
+            kinds.push_back(event->GetKind());
+            if (event->GetKind() == kEventTimer) change();
+            delete event;
+            return 0;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShipGroup* wing = Group("Side", "Wing");
+        ShipCarcass* near = Ship(wing, {0, 0, 0});
+        ShipCarcass* far = Ship(wing, {100, 0, 0});
+        auto* watcher = Make<TriggerGroupInsideVolume>();
+        watcher->group = String("Wing");
+        watcher->mode = c.mode;
+        watcher->volume = Ball(5, Vec3::Zero);
+        auto* timer = Make<TriggerOnTime>();
+        auto* asker = Make<TriggerGroupInsideVolume>();
+        asker->group = String("Wing");
+        asker->volume = Ball(5, {0, 5000, 0});
+        Changing changing;
+        changing.change = [&] { c.change(*near, *far); };
+        TriggerHooks::Install(&changing);
+        Trigger::UpdateAll(0.5f);
+        TriggerHooks::Install(&hooks);
+        EXPECT_EQ((std::vector<int32_t>{kEventTimer, kEventGroupInsideVolume}), changing.kinds);
+        for (Trigger* t : std::initializer_list<Trigger*>{watcher, timer, asker}) t->DeleteThis();
+        for (ShipCarcass* ship : {near, far})
+            if (!ship->IsDeleted()) ship->DeleteThis();
+    }
+}
+
 TEST_F(TriggerTest, GroupDistances) {
     ShipGroup* a = Group("A", "Alpha");
     ShipGroup* b = Group("B", "Beta");

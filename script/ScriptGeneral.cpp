@@ -22,6 +22,7 @@
 #include "lua/Lua40State.h"
 #include "mission/RecruitManager.h"
 #include "modules/ModuleManager.h"
+#include "render/DirectionAngles.h"
 #include "script/ScriptCarcass.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
@@ -83,8 +84,63 @@ int Message(lua_State* L) {
     return 0;
 }
 
+namespace {
+
+bool IsEmptyTable(lua_State* L, int position) {
+    lua_checkstack(L, 2);
+    lua_pushnil(L);
+    if (!lua_next(L, position)) return true;
+    lua_pop(L, 2);
+    return false;
+}
+
+}  // namespace
+
+// FocusOn(objects [, direction [, distance]]): the interface camera looks at a Carcass or Portal object or an
+// array of them (an empty table is an empty array), then takes the view. A wrong kind of object stops the
+// whole call.
 int FocusOn(lua_State* L) {
-    return ScriptBase::StandIn(L, "FocusOn");
+    if (!lua_istable(L, 1)) return 0;
+    const int n = lua_gettop(L);
+    const int carcassTag = ScriptBase::ClassTag(kScriptClassCarcass);
+    const int portalTag = ScriptBase::ClassTag(kScriptClassPortal);
+    auto placeable = [&](int tag) { return tag != 0 && (tag == carcassTag || tag == portalTag); };
+    EngineList collected;
+    auto collect = [&](uint32_t id) {
+        auto* hull = RTTI_cast<BaseCarcass>(FindGameObjectByUID(id));
+        if (hull && !collected.Contains(hull)) collected.Append(hull);
+    };
+    const int length = Lua40::GetN(L, 1);
+    if (length == 0 && !IsEmptyTable(L, 1)) {
+        if (!placeable(Lua40::Tag(L, 1))) {
+            LogWrite("[ScriptSystem] Error : FocusOn() param isn't 'ship' classname\n");
+            return 0;
+        }
+        collect(ScriptBase::ObjectId(L, 1));
+    } else {
+        for (int i = 1; i <= length; ++i) {
+            if (!placeable(ScriptBase::GetArrayElementTag(L, i))) {
+                LogWrite("[ScriptSystem] Error : FocusOn() param isn't 'carcass' classname\n");
+                return 0;
+            }
+            const double id = ScriptBase::GetArrayElementField(L, 1, "id", i);
+            collect(static_cast<uint32_t>(static_cast<int64_t>(id)));
+        }
+    }
+    GameInterface* gui = Root::GetGameInterface(Root::kOptional);
+    if (!gui) return 0;
+    if (!collected.IsEmpty()) gui->FocusOnList(collected, 0);
+    float azimuth = 0.0f;
+    float elevation = 0.0f;
+    float distance = 10.0f;
+    if (n >= 2) {
+        Vec3 direction;
+        ScriptBase::ReadVector(L, 2, direction);
+        DirectionToAzimuthElevation(Vec3::Normalized(direction), elevation, azimuth);
+    }
+    if (n == 3) distance = static_cast<float>(Lua40::ToNumber(L, 3));
+    gui->GetCameraSwitch().SetOrbit(azimuth, elevation, distance);
+    return 0;
 }
 
 // SetPlayerMotherShip(ship): the ship of the last argument becomes the player's mothership. The ships of the

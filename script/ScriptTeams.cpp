@@ -19,6 +19,7 @@
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/hud/GameInterface.h"
 #include "lua/Lua40State.h"
 #include "script/ScriptObjects.h"
 #include "script/ScriptVectors.h"
@@ -357,6 +358,17 @@ int FlightStop(lua_State* L) {
     return 0;
 }
 
+// flight:FocusOn(): the interface camera looks at the flight's ships at once.
+int FlightFocusOn(lua_State* L) {
+    ShipFlight* flight = FlightAt(L, lua_gettop(L));
+    if (!flight) {
+        LogError("[SriptSystem] Error! Flight is absent at FocusOn command!\n");
+        return 0;
+    }
+    if (GameInterface* gui = Root::GetGameInterface(Root::kOptional)) gui->FocusOnFlight(flight, 0);
+    return 0;
+}
+
 int FlightSetFormation(lua_State* L) {
     const int n = lua_gettop(L);
     ShipFlight* flight = FlightAt(L, n - 1);
@@ -596,7 +608,7 @@ const luaL_Reg kFlightMethods[] = {
     {"Dock", FlightDock},
     {"Attack", FlightAttack},
     {"Move", FlightMove},
-    {"FocusOn", ScriptStandIn<"Flight:FocusOn">},
+    {"FocusOn", FlightFocusOn},
     {"SetFormation", FlightSetFormation},
     {"Patrol", FlightPatrol},
     {"Delete", FlightDelete},

@@ -248,6 +248,16 @@ float CameraSwitch::GetOrbitDistance() const {
     return Vec3::Length(position - target->position);
 }
 
+void CameraSwitch::SetOrbit(float azimuth, float elevation, float distance) {
+    CameraManager* cameras = Cameras();
+    CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
+    if (!motion || motion->GetKind() != CameraMotion::kOrbit || !MotionTarget(*cameras)) return;
+    auto* orbit = static_cast<OrbitCameraMotion*>(motion);
+    orbit->SetAzimuth(azimuth);
+    orbit->SetElevation(elevation);
+    orbit->SetDistance(distance);
+}
+
 void CameraSwitch::ScrollAtEdges() {
     Input* input = Root::GetInput(Root::kOptional);
     Engine3D* engine = Root::GetEngine3D();

@@ -57,6 +57,9 @@ public:
     void ClearTargets();
     // The distance from the camera to the current motion's target; 0 when the motion has none.
     float GetOrbitDistance() const;
+    // The view of the current motion when it is an orbit round a target (the follow camera); nothing for
+    // any other motion.
+    void SetOrbit(float azimuth, float elevation, float distance);
     // One frame: edge scrolling, the turn impulses, the lost-target fallback, the debug deletion.
     void Update();
 

@@ -89,6 +89,23 @@ TEST_F(CameraSwitchTest, TheSavedCameraComesBackInItsModeOnItsTargets) {
     EXPECT_EQ(alpha->GetShip(), Camera().FirstLiveTarget());
 }
 
+TEST_F(CameraSwitchTest, TheScriptsViewTurnsOnlyTheFollowCamerasOrbit) {
+    Follow(alpha->GetShip(), CameraSwitch::kFollow);
+    auto* orbit = static_cast<OrbitCameraMotion*>(cameras->GetMotion());
+    ASSERT_EQ(CameraMotion::kOrbit, orbit->GetKind());
+    Camera().SetOrbit(1.0f, 0.5f, 40.0f);
+    EXPECT_FLOAT_EQ(1.0f, orbit->azimuth.value);
+    EXPECT_FLOAT_EQ(0.5f, orbit->elevation.value);
+    EXPECT_FLOAT_EQ(40.0f, orbit->distance.value);
+    // The chase camera's orbit follows the target's heading: the view is not the scripts' to set.
+    Follow(alpha->GetShip(), CameraSwitch::kChase);
+    auto* chase = static_cast<OrbitCameraMotion*>(cameras->GetMotion());
+    ASSERT_EQ(CameraMotion::kFollow, chase->GetKind());
+    const float distance = chase->distance.value;
+    Camera().SetOrbit(1.0f, 0.5f, distance + 10.0f);
+    EXPECT_EQ(distance, chase->distance.value);
+}
+
 TEST_F(CameraSwitchTest, ATargetCountTheRecordCannotHoldFailsTheLoad) {
     ByteStream stream;
     for (int i = 0; i < 7; ++i) WriteFloat(stream, 0.0f);

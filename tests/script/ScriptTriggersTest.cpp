@@ -168,6 +168,63 @@ TEST_F(ScriptTriggersTest, AFocusTriggerWaitsForTheInterfaceCameraToFocusOnItsSh
     gui->GetCameraSwitch().ClearTargets();
 }
 
+TEST_F(ScriptTriggersTest, ScriptsPutShipsUnderTheInterfaceCameraAndTheFocusTriggerSeesThem) {
+    ShipCarcass* ship = MakeShip();
+    ShipCarcass* other = MakeShip();
+    SetObject("ship", kScriptClassCarcass, ship);
+    SetObject("other", kScriptClassCarcass, other);
+    CameraSwitch& camera = gui->GetCameraSwitch();
+    struct Case {
+        const char* call;
+        std::vector<ShipCarcass*> targets;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"FocusOn(5)", {}, nullptr},
+        {"FocusOn(ship)", {ship}, nullptr},
+        {"FocusOn({ship, other, ship}, Vector3(0, 1, 0), 30)", {ship, other}, nullptr},
+        {"FocusOn({})", {}, nullptr},
+        {"FocusOn(Vector3(1, 2, 3))", {}, "[ScriptSystem] Error : FocusOn() param isn't 'ship' classname"},
+        {"FocusOn({ship, Vector3(1, 2, 3)})",
+         {},
+         "[ScriptSystem] Error : FocusOn() param isn't 'carcass' classname"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        camera.ClearTargets();
+        Run(c.call);
+        EXPECT_EQ(static_cast<int32_t>(c.targets.size()), camera.GetTargetCount());
+        for (size_t i = 0; i < c.targets.size(); ++i)
+            EXPECT_EQ(static_cast<int32_t>(i), camera.IndexOfTarget(c.targets[i]));
+        if (c.logged) EXPECT_TRUE(Logged(c.logged));
+    }
+    // A flight's ships, at once; a flight that is not there is logged.
+    GamePilot* pilot = AddPlayerPilot("wing", "ace", "fighter");
+    SetObject("wing", kScriptClassFlight, ShipCarcass::GetFlight(*pilot->GetShip()));
+    camera.ClearTargets();
+    Run("wing:FocusOn()");
+    EXPECT_EQ(0, camera.IndexOfTarget(pilot->GetShip()));
+    SetObject("gone", kScriptClassFlight, nullptr);
+    Run("gone:FocusOn()");
+    EXPECT_TRUE(Logged("[SriptSystem] Error! Flight is absent at FocusOn command!"));
+    // The focus trigger reports once a script put its ship under the camera.
+    camera.ClearTargets();
+    Run(R"(
+        focused = 0
+        function Yes() return 1 end
+        function Seen() focused = focused + 1 end
+        t = AttachEventToTrigger(CreateTrigger(), _EVENT_ONFOCUS)
+        t:SetObject(ship)
+        t:AttachCondition(Yes) t:AttachAction(Seen) t:Activate()
+    )");
+    Trigger::UpdateAll(0.5f);
+    EXPECT_EQ(0, Number("focused"));
+    Run("FocusOn(ship)");
+    Trigger::UpdateAll(0.5f);
+    EXPECT_EQ(1, Number("focused"));
+    camera.ClearTargets();
+}
+
 TEST_F(ScriptTriggersTest, OutsideAContextGettersGiveNothing) {
     Run("t = AttachEventToTrigger(CreateTrigger(), _EVENT_INSIDEVOLUME) t:SetVolume(Vector3(1, 2, 3), 4)");
     EXPECT_EQ("nil", Text("type(t:GetDestination())"));

@@ -68,13 +68,6 @@ T* OfOrLog(lua_State* L, int position, const char* message) {
     return object;
 }
 
-// Adds the impulse to the body: most of it at the first tracked point, the rest spread over the others.
-void PushBody(BaseCarcass& hull, const Vec3& impulse) {
-    hull.AddImpulseToPoint(Vec3::Scale(impulse, kImpulseFirstShare), 0);
-    for (int point = 1; point < kTrackedPoints; ++point)
-        hull.AddImpulseToPoint(Vec3::Scale(impulse, kImpulseOtherShare), point);
-}
-
 // Shows the bounding spheres of the node and of every mesh node below it.
 void MarkBoundSpheres(SceneNode& node) {
     if (node.GetKind() == kMeshNodeKind)
@@ -98,6 +91,59 @@ BaseCarcass* HullWithMesh(lua_State* L, const char* method) {
 }
 
 }  // namespace
+
+void PushBody(BaseCarcass& hull, const Vec3& impulse) {
+    hull.AddImpulseToPoint(Vec3::Scale(impulse, kImpulseFirstShare), 0);
+    for (int point = 1; point < kTrackedPoints; ++point)
+        hull.AddImpulseToPoint(Vec3::Scale(impulse, kImpulseOtherShare), point);
+}
+
+void PlayShaderFX(MeshObject& mesh, const char* name) {
+    auto* effect = new ShaderFX(&mesh);
+    ShaderFXProperties properties;
+    ShaderFXProperties::Load(properties, name);
+    ShaderFX::Apply(effect, properties);
+    mesh.AddFX(effect);
+}
+
+int ImBigShip(lua_State* L) {
+    auto* hull = Last<BaseCarcass>(L);
+    if (!hull) {
+        LogError("ScriptDispatcherServices::Carcass_ImBigShip: no carcass found.\n");
+        return PushYes(L, false);
+    }
+    return PushYes(L, hull->Is_A(BigShip::kClassID));
+}
+
+// c:AddMeshFX(kind, name [, offset]): an effect of the kind the hull makes, at the offset.
+int AddMeshFX(lua_State* L) {
+    const int n = lua_gettop(L);
+    if (n < 3) {
+        LogError("ScriptDispatcherServices::Carcass_AddMeshFX: invalid params");
+        return 0;
+    }
+    auto* hull = ObjectOf<BaseCarcass>(L, 1);
+    if (!hull) return 0;
+    Vec3 offset = Vec3::Zero;
+    if (n == 4) ScriptBase::ReadVector(L, 4, offset);
+    hull->AttachEffect(TextArgument(L, 2).c_str(), TextArgument(L, 3).c_str(), offset);
+    return 0;
+}
+
+// c:RemoveMeshFX(text): every effect of the hull whose name holds the text goes.
+int RemoveMeshFX(lua_State* L) {
+    if (lua_gettop(L) != 2) {
+        LogError("ScriptDispatcherServices::Carcass_RemoveMeshFX: invalid params");
+        return 0;
+    }
+    auto* hull = ObjectOf<BaseCarcass>(L, 1);
+    if (!hull) {
+        LogError("ScriptDispatcherServices::Carcass_RemoveMeshFX: no carcass found.\n");
+        return 0;
+    }
+    hull->RemoveEffects(TextArgument(L, 2).c_str());
+    return 0;
+}
 
 // CreateCarcass(description [, position [, direction]]): the ship faces the direction (x when it is zero)
 // and moves forward by its own size until it finds room.
@@ -228,15 +274,6 @@ int GetGroupName(lua_State* L) {
 
 int IsAlive(lua_State* L) {
     return PushYes(L, Last<BaseCarcass>(L) != nullptr);
-}
-
-int ImBigShip(lua_State* L) {
-    auto* hull = Last<BaseCarcass>(L);
-    if (!hull) {
-        LogError("ScriptDispatcherServices::Carcass_ImBigShip: no carcass found.\n");
-        return PushYes(L, false);
-    }
-    return PushYes(L, hull->Is_A(BigShip::kClassID));
 }
 
 // c:Delete(): a ship's pilot leaves its flight and goes with it.
@@ -499,12 +536,7 @@ int PlayFX(lua_State* L) {
         LogError("ScriptDispatcherServices::Carcass_PlayFX: carcass has no mesh.\n");
         return 0;
     }
-    if (lua_type(L, 2) != LUA_TSTRING) return 0;
-    auto* effect = new ShaderFX(mesh);
-    ShaderFXProperties properties;
-    ShaderFXProperties::Load(properties, lua_tostring(L, 2));
-    ShaderFX::Apply(effect, properties);
-    mesh->AddFX(effect);
+    if (lua_type(L, 2) == LUA_TSTRING) PlayShaderFX(*mesh, lua_tostring(L, 2));
     return 0;
 }
 
@@ -679,8 +711,8 @@ const luaL_Reg kCarcassMethods[] = {
     {"RotateOff", RotateOff},
     {"SetHP", SetHP},
     {"SetOverVisibleForPlayer", SetOverVisibleForPlayer},
-    {"AddMeshFX", ScriptStandIn<"Carcass:AddMeshFX">},
-    {"RemoveMeshFX", ScriptStandIn<"Carcass:RemoveMeshFX">},
+    {"AddMeshFX", AddMeshFX},
+    {"RemoveMeshFX", RemoveMeshFX},
     {"IsCanPlaceTo", IsCanPlaceTo},
     {"DrawBoundSphere", DrawBoundSphere},
     {"ComeToPortal", ComeToPortal},

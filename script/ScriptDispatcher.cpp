@@ -5,16 +5,22 @@
 #include <lua.hpp>
 
 #include "core/Log.h"
+#include "core/Quaternion.h"
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/VFS.h"
+#include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/TeamManager.h"
 #include "lua/Lua40Files.h"
 #include "lua/Lua40State.h"
+#include "script/ScriptCarcass.h"
 #include "script/ScriptLoadSave.h"
 #include "script/ScriptObjects.h"
 #include "script/ScriptRegistration.h"
 #include "script/ScriptTrigger.h"
+#include "world/BigCarcass.h"
 
 namespace {
 
@@ -124,6 +130,39 @@ int32_t ScriptDispatcher::ExecuteScriptFunction(const char* name) {
     int32_t result = 0;
     if (Lua40::Call(L, 0, LUA_MULTRET) == kLua40Ok) result = TopIsTrue(L, base);
     lua_settop(L, base);
+    return result;
+}
+
+namespace {
+
+// The mothership's push away from a portal it declined: six times its mass against its nose.
+constexpr float kDeclinedPortalPush = 6.0f;
+
+// The player's mothership stops and drifts back from the portal it came to; nothing without one.
+void TurnBackFromPortal() {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    if (!mothership) return;
+    if (ShipFlight* flight = ShipCarcass::GetFlight(*mothership)) flight->GetAIControl().Stop();
+    const Vec3 forward = Quaternion::GetDirection(mothership->GetOrientation());
+    ScriptCarcass::PushBody(*mothership, Vec3::Scale(forward, -kDeclinedPortalPush * mothership->GetMass()));
+}
+
+}  // namespace
+
+int32_t ScriptDispatcher::OnMsgBoxResult(int32_t result) {
+    if (result == 1) {
+        MsgBoxTeleport = 0;
+        return ExecuteScriptFunction(MsgBoxFirstFunction.Text());
+    }
+    if (result == 2) {
+        if (MsgBoxTeleport) {
+            TurnBackFromPortal();
+            MsgBoxTeleport = 0;
+        }
+        return ExecuteScriptFunction(MsgBoxSecondFunction.Text());
+    }
     return result;
 }
 

@@ -67,6 +67,16 @@ public:
     // Takes the record out of the list and destroys it (once the event being offered is done with it).
     void RemoveTrigger(ScriptTrigger* record);
 
+    // The message box that ShowMsgBox opened answers here with its button: 1 runs the first button's
+    // function, 2 the second's, after turning the mothership back from the portal when the box asked about
+    // a teleport. What the function reports; any other result is given back unchanged.
+    int32_t OnMsgBoxResult(int32_t result);
+    // The names of the script functions of the box's buttons (the second empty for a box of one button), and
+    // whether the box asks whether to go through a portal. Not saved.
+    String MsgBoxFirstFunction;
+    String MsgBoxSecondFunction;
+    int32_t MsgBoxTeleport = 0;
+
     // The suffix of the base pilot's name ("BasePilot" + it), set by AttachNewBaseAI.
     String BaseAIName;
     // The mothership's name set by the scripts, and whether the in-flight screen has yet to take it.

@@ -7,13 +7,17 @@
 
 #include <lua.hpp>
 
+#include "core/Cp1251Literal.h"
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
 #include "lua/Lua40State.h"
 #include "modules/ModuleManager.h"
+#include "render/MeshObject.h"
 #include "render/World.h"
+#include "script/ScriptCarcass.h"
 #include "script/ScriptObjects.h"
+#include "script/ScriptVectors.h"
 #include "world/LocationManager.h"
 #include "world/Portal.h"
 #include "world/PortalManager.h"
@@ -191,23 +195,110 @@ int PortalIsAlive(lua_State* L) {
     return 1;
 }
 
+int GetPosition(lua_State* L) {
+    BaseCarcass* hull = HullOf(L);
+    if (!hull) return 0;
+    ScriptVectors::PushVector3(L, hull->GetPosition());
+    return 1;
+}
+
+// The forward axis of the hull's rotation, as long as the rotation makes it.
+int GetOrientation(lua_State* L) {
+    BaseCarcass* hull = HullOf(L);
+    if (!hull) return 0;
+    ScriptVectors::PushVector3(L, Quaternion::GetDirection(hull->GetOrientation()));
+    return 1;
+}
+
+// portal:GetEntryPoint(distance): the point that far along the portal's forward axis (behind it when
+// negative).
+int PortalGetEntryPoint(lua_State* L) {
+    BaseCarcass* hull = HullOf(L);
+    if (!hull) return 0;
+    const Vec3 forward = Vec3::Normalized(Quaternion::GetDirection(hull->GetOrientation()));
+    const auto distance = static_cast<float>(Lua40::ToNumber(L, 2));
+    ScriptVectors::PushVector3(L, hull->GetPosition() + Vec3::Scale(forward, distance));
+    return 1;
+}
+
+int PortalPlayFX(lua_State* L) {
+    BaseCarcass* hull = HullOf(L);
+    MeshObject* mesh = hull ? hull->GetMesh() : nullptr;
+    if (mesh && lua_type(L, 2) == LUA_TSTRING) ScriptCarcass::PlayShaderFX(*mesh, lua_tostring(L, 2));
+    return 0;
+}
+
+int Blow(lua_State* L) {
+    if (BaseCarcass* hull = HullOf(L)) hull->Explode();
+    return 0;
+}
+
+int PortalSetHP(lua_State* L) {
+    if (BaseCarcass* hull = HullOf(L)) hull->SetCurrentHitPoints(static_cast<float>(Lua40::ToNumber(L, 2)));
+    return 0;
+}
+
+// portal:SetPosition(position): the mesh only, and only with exactly that argument.
+int PortalSetPosition(lua_State* L) {
+    BaseCarcass* hull = lua_gettop(L) == 2 ? HullOf(L) : nullptr;
+    if (!hull) return 0;
+    Vec3 position;
+    ScriptBase::ReadVector(L, 2, position);
+    hull->SetPosition(position, 0);
+    return 0;
+}
+
+// The group name shown for a portal or trade station; the class's name in the messages.
+int SetGroupName(lua_State* L, const char* owner) {
+    if (lua_gettop(L) < 2) {
+        LogError("ScriptServiceMap::%s_SetGroupName - %s\n", owner,
+                 Cp1251Literal("не указано имя группы.").Text());
+        return 0;
+    }
+    BaseCarcass* hull = HullOf(L);
+    if (!hull) {
+        LogError("ScriptServiceMap::%s_SetGroupName: %s\n", owner, Cp1251Literal("каркас не найден!").Text());
+        return 0;
+    }
+    hull->SetDisplayName(TextArgument(L, 2));
+    return 0;
+}
+
+int GroupName(lua_State* L, const char* owner) {
+    BaseCarcass* hull = HullOf(L);
+    if (!hull) {
+        LogError("ScriptServiceMap::%s_GetGroupName: %s\n", owner, Cp1251Literal("каркас не найден!").Text());
+        return 0;
+    }
+    PushText(L, hull->GetDisplayName());
+    return 1;
+}
+
+int PortalAddToGroup(lua_State* L) {
+    return SetGroupName(L, "Portal");
+}
+
+int PortalGetGroupName(lua_State* L) {
+    return GroupName(L, "Portal");
+}
+
 const luaL_Reg kPortalMethods[] = {
     {"Start", PortalStart},
-    {"GetPosition", ScriptStandIn<"Portal:GetPosition">},
-    {"GetOrientation", ScriptStandIn<"Portal:GetOrientation">},
-    {"GetEntryPoint", ScriptStandIn<"Portal:GetEntryPoint">},
-    {"PlayFX", ScriptStandIn<"Portal:PlayFX">},
-    {"Blow", ScriptStandIn<"Portal:Blow">},
-    {"SetHP", ScriptStandIn<"Portal:SetHP">},
-    {"AddMeshFX", ScriptStandIn<"Portal:AddMeshFX">},
-    {"RemoveMeshFX", ScriptStandIn<"Portal:RemoveMeshFX">},
+    {"GetPosition", GetPosition},
+    {"GetOrientation", GetOrientation},
+    {"GetEntryPoint", PortalGetEntryPoint},
+    {"PlayFX", PortalPlayFX},
+    {"Blow", Blow},
+    {"SetHP", PortalSetHP},
+    {"AddMeshFX", ScriptCarcass::AddMeshFX},
+    {"RemoveMeshFX", ScriptCarcass::RemoveMeshFX},
     {"IsEnabled", PortalIsEnabled},
     {"IsAlive", PortalIsAlive},
-    {"SetPosition", ScriptStandIn<"Portal:SetPosition">},
-    {"AddToGroup", ScriptStandIn<"Portal:AddToGroup">},
-    {"GetGroupName", ScriptStandIn<"Portal:GetGroupName">},
-    {"SetGodMode", ScriptStandIn<"Portal:SetGodMode">},
-    {"ImBigShip", ScriptStandIn<"Portal:ImBigShip">},
+    {"SetPosition", PortalSetPosition},
+    {"AddToGroup", PortalAddToGroup},
+    {"GetGroupName", PortalGetGroupName},
+    {"SetGodMode", ScriptCarcass::SetGodMode},
+    {"ImBigShip", ScriptCarcass::ImBigShip},
     {nullptr, nullptr},
 };
 

@@ -27,6 +27,15 @@ Quaternion Facing(lua_State* L, int index, Vec3& direction);
 BaseCarcass* CreatePlaced(lua_State* L, int32_t classIndex, const Vec3& position, const Quaternion& rotation,
                           const char* portalName);
 
+// Methods that Portal and TradeStation share: the hull's position, its forward axis, its explosion.
+int GetPosition(lua_State* L);
+int GetOrientation(lua_State* L);
+int Blow(lua_State* L);
+// The group name shown for the hull, set (AddToGroup) and read (GetGroupName); the owner is the class's
+// name in the messages.
+int SetGroupName(lua_State* L, const char* owner);
+int GroupName(lua_State* L, const char* owner);
+
 extern const luaL_Reg kPortalMethods[];
 
 }  // namespace ScriptLocations

@@ -6,7 +6,10 @@
 #include "core/CodePage1251.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
+#include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
 #include "lua/Lua40State.h"
 #include "script/ScriptDispatcher.h"
@@ -21,15 +24,21 @@ GamePlayer* Player() {
     return teams ? teams->GetPlayer() : nullptr;
 }
 
-// The name of the pilot who flies the player's mothership, cut to its first 9 characters in upper case.
-std::string MothershipPilotPrefix() {
-    GamePlayer* player = Player();
-    BigShip* mothership = player ? player->GetMothership() : nullptr;
-    GameObject* pilot = mothership ? mothership->GetPilot() : nullptr;
+// A pilot's name cut to its first 9 characters in upper case: "BASEPILOT" for a base pilot.
+std::string PilotPrefix(const GameObject* pilot) {
     std::string name = pilot ? pilot->GetName().Text() : "";
     if (name.size() > 9) name.resize(9);
     for (char& c : name) c = CP1251::ToUpper(c);
     return name;
+}
+
+constexpr const char* kBasePilotPrefix = "BASEPILOT";
+
+// The name of the pilot who flies the player's mothership, as PilotPrefix cuts it.
+std::string MothershipPilotPrefix() {
+    GamePlayer* player = Player();
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    return PilotPrefix(mothership ? mothership->GetPilot() : nullptr);
 }
 
 }  // namespace
@@ -56,9 +65,36 @@ int AttachNewBaseAI(lua_State* L) {
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->BaseAIName = name.c_str();
     // The station screens that replace the base pilot are not part of this program yet: the new name is
     // kept (and saved) for the next base pilot.
-    if (prefix == "BASEPILOT")
+    if (prefix == kBasePilotPrefix)
         LogWrite(
             "[ScriptSystem] AttachNewBaseAI: the base pilot keeps flying until the station replaces it\n");
+    return 0;
+}
+
+// RemoveBaseDriver(): the base pilot ("BasePilot" + BaseAIName) takes the mothership's seat back; the pilot
+// who flew it joins the player's team in a flight of its own. Nothing changes unless the base pilot could be
+// made, and nothing when a base pilot flies the mothership already.
+int RemoveBaseDriver(lua_State*) {
+    GamePlayer* player = Player();
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    auto* pilot = mothership ? RTTI_cast<GamePilot>(mothership->GetPilot()) : nullptr;
+    if (!pilot) return 0;
+    ShipFlight* flight = ShipCarcass::GetFlight(*mothership);
+    if (!flight) return 0;
+    FlightMember* seat = flight->FindMemberByPilot(pilot);
+    if (!seat || PilotPrefix(pilot) == kBasePilotPrefix) return 0;
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    String name("BasePilot");
+    if (scripts) name.AppendFormat("%s", scripts->BaseAIName.Text());
+    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    GamePilot* base = pilots ? pilots->CreatePilot(name.Text()) : nullptr;
+    if (!base) return 0;
+    pilot->SetFlight(nullptr);
+    mothership->SetPilot(nullptr);
+    player->AddPilot(pilot);
+    base->SetFlight(flight);
+    seat->SetPilot(base);
+    mothership->SetPilot(base);
     return 0;
 }
 

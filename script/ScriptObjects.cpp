@@ -212,6 +212,19 @@ std::string TextArgument(lua_State* L, int position) {
     return text;
 }
 
+std::string GlobalNameOf(lua_State* L, int position) {
+    if (position < 0 && position > LUA_REGISTRYINDEX) position = lua_gettop(L) + 1 + position;
+    std::string name;
+    lua_checkstack(L, 3);
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX)) {
+        if (name.empty() && lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, position))
+            name = lua_tostring(L, -2);
+        lua_pop(L, 1);
+    }
+    return name;
+}
+
 int PushYes(lua_State* L, bool yes) {
     if (yes)
         lua_pushnumber(L, 1);

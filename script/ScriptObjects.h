@@ -97,6 +97,9 @@ bool ReadVector(lua_State* L, int position, Vec3& out);
 
 // Argument at the position as a text (a number as its text; empty for anything else).
 std::string TextArgument(lua_State* L, int position);
+// The name of the global variable that holds the value at the position (a callback function); empty when
+// none does.
+std::string GlobalNameOf(lua_State* L, int position);
 // Pushes the number 1 for yes and nil for no; 1 (one result).
 int PushYes(lua_State* L, bool yes);
 // Pushes the number; 1 (one result).

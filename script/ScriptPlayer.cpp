@@ -481,8 +481,4 @@ int GetGroupByName(lua_State* L) {
     return 1;
 }
 
-int RemoveBaseDriver(lua_State* L) {
-    return ScriptBase::StandIn(L, "RemoveBaseDriver");
-}
-
 }  // namespace ScriptPlayer

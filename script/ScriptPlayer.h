@@ -52,6 +52,5 @@ int CreateRoute(lua_State* L);
 int ClearRoute(lua_State* L);
 int GetOwnerTeamOfGroup(lua_State* L);
 int GetGroupByName(lua_State* L);
-int RemoveBaseDriver(lua_State* L);
 
 }  // namespace ScriptPlayer

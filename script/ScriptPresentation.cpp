@@ -109,22 +109,6 @@ int StartTradeDialog(lua_State* L) {
     return StartDialogIn(L, String("DATA\\Scripts\\Trade\\"));
 }
 
-int CreateFadeScreen(lua_State* L) {
-    return ScriptBase::StandIn(L, "CreateFadeScreen");
-}
-
-int LoadCloud(lua_State* L) {
-    return ScriptBase::StandIn(L, "LoadCloud");
-}
-
-int PlayVideo(lua_State* L) {
-    return ScriptBase::StandIn(L, "PlayVideo");
-}
-
-int RotateSkyBox(lua_State* L) {
-    return ScriptBase::StandIn(L, "RotateSkyBox");
-}
-
 // SoundLength(track): the length in seconds of the music stream of that name (kept open by the music
 // manager); -1 when none can be opened.
 int SoundLength(lua_State* L) {

@@ -49,10 +49,6 @@ int ExecuteScriptFile(lua_State* L) {
     return 1;
 }
 
-int ShowMsgBox(lua_State* L) {
-    return ScriptBase::StandIn(L, "ShowMsgBox");
-}
-
 int AddQuest(lua_State* L) {
     if (lua_gettop(L) != 4) {
         LogError("[ScriptSystem] AddQuest Error!! wrong number of args!");

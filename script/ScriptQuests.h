@@ -1,5 +1,5 @@
 #pragma once
-// The quest log entries of a mission and the message box with script buttons.
+// The quest log entries of a mission and the runs of further script files.
 // A binding not available yet logs one line naming itself and returns nothing. Main thread only.
 
 struct lua_State;
@@ -9,7 +9,6 @@ namespace ScriptQuests {
 
 // ExecuteScriptFile(path): 1 when the file ran, else nil.
 int ExecuteScriptFile(lua_State* L);
-int ShowMsgBox(lua_State* L);
 int AddQuest(lua_State* L);
 int RemoveQuest(lua_State* L);
 int SetQuestState(lua_State* L);

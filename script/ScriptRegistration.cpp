@@ -21,6 +21,7 @@
 #include "script/ScriptLoadSave.h"
 #include "script/ScriptLocations.h"
 #include "script/ScriptMap.h"
+#include "script/ScriptMessageBox.h"
 #include "script/ScriptMission.h"
 #include "script/ScriptModules.h"
 #include "script/ScriptMovies.h"
@@ -29,6 +30,7 @@
 #include "script/ScriptPlayer.h"
 #include "script/ScriptPresentation.h"
 #include "script/ScriptQuests.h"
+#include "script/ScriptScreenEffects.h"
 #include "script/ScriptStations.h"
 #include "script/ScriptTeams.h"
 #include "script/ScriptTrade.h"
@@ -165,7 +167,7 @@ const Row kServices[] = {
     Global("GetPlayerMotherShip", ScriptLabels::GetPlayerMotherShip),
     Global("PlacePlayerShipsToHangar", ScriptPlayer::PlacePlayerShipsToHangar),
     Global("CreatePortalGlow", ScriptLocations::CreatePortalGlow),
-    Global("CreateFadeScreen", ScriptPresentation::CreateFadeScreen),
+    Global("CreateFadeScreen", ScriptScreenEffects::CreateFadeScreen),
     Global("AddPlayerExperience", ScriptPlayer::AddPlayerExperience),
     Global("RecruitsPayRequest", ScriptPlayer::RecruitsPayRequest),
     Global("RecruitsPayTest", ScriptPlayer::RecruitsPayTest),
@@ -182,10 +184,10 @@ const Row kServices[] = {
     Global("CreatePlayerTeam", ScriptGeneral::CreatePlayerTeam),
     Global("GetCarcassCountInSphere", ScriptPlayer::GetCarcassCountInSphere),
     Global("OutputToScreenLog", ScriptPlayer::OutputToScreenLog),
-    Global("LoadCloud", ScriptPresentation::LoadCloud),
-    Global("PlayVideo", ScriptPresentation::PlayVideo),
+    Global("LoadCloud", ScriptScreenEffects::LoadCloud),
+    Global("PlayVideo", ScriptScreenEffects::PlayVideo),
     Global("GetPrevMissionExitCode", ScriptPlayer::GetPrevMissionExitCode),
-    Global("RotateSkyBox", ScriptPresentation::RotateSkyBox),
+    Global("RotateSkyBox", ScriptScreenEffects::RotateSkyBox),
     Global("GetUserFolder", ScriptGeneral::GetUserFolder),
     Global("SoundLength", ScriptPresentation::SoundLength),
     Global("ClearFuncMessage", ScriptPresentation::ClearFuncMessage),
@@ -223,7 +225,7 @@ const Row kServices[] = {
     Global("ClearRoute", ScriptPlayer::ClearRoute),
     Global("GetOwnerTeamOfGroup", ScriptPlayer::GetOwnerTeamOfGroup),
     Global("GetGroupByName", ScriptPlayer::GetGroupByName),
-    Global("RemoveBaseDriver", ScriptPlayer::RemoveBaseDriver),
+    Global("RemoveBaseDriver", ScriptMission::RemoveBaseDriver),
     Global("SetGodMode", ScriptCarcass::SetGodMode),
 };
 
@@ -288,7 +290,7 @@ const Row kDispatcherInterface[] = {
     Global("AttachEventToTrigger", ScriptTriggers::AttachEventToTrigger),
     Global("AttachConditionToTrigger", ScriptTriggers::AttachConditionToTrigger),
     Global("AttachActionToTrigger", ScriptTriggers::AttachActionToTrigger),
-    Global("ShowMsgBox", ScriptQuests::ShowMsgBox),
+    Global("ShowMsgBox", ScriptMessageBox::ShowMsgBox),
     Global("CreateTrigger", ScriptTriggers::CreateTrigger),
     Class("Trigger", kScriptClassTrigger, ScriptTriggers::kTriggerMethods),
     Number("_EVENT_INSIDEVOLUME", 6),

@@ -1,13 +1,16 @@
 // CreateStation (also named CreateAsteroid) places a fixed hull of a location and gives a Carcass object;
-// CreateTradeStation gives a TradeStation object.
+// CreateTradeStation gives a TradeStation object, whose methods read its position, facing and docking points,
+// blow it up and name its group.
 #include "script/ScriptStations.h"
 
 #include <lua.hpp>
 
 #include "core/Quaternion.h"
+#include "script/ScriptCarcass.h"
 #include "script/ScriptLocations.h"
 #include "script/ScriptObjects.h"
-#include "world/BaseCarcass.h"
+#include "script/ScriptVectors.h"
+#include "world/BigCarcass.h"
 
 namespace ScriptStations {
 
@@ -38,17 +41,49 @@ int IsAlive(lua_State* L) {
     return 1;
 }
 
+namespace {
+
+TradeStation* StationOf(lua_State* L) {
+    return RTTI_cast<TradeStation>(FindGameObjectByUID(ScriptBase::ObjectId(L, 1)));
+}
+
+int GetDockingPosition(lua_State* L) {
+    TradeStation* station = StationOf(L);
+    if (!station) return 0;
+    Vec3 point;
+    ScriptVectors::PushVector3(L, station->GetDockPosPoint(point));
+    return 1;
+}
+
+int GetPreDockingPosition(lua_State* L) {
+    TradeStation* station = StationOf(L);
+    if (!station) return 0;
+    Vec3 point;
+    ScriptVectors::PushVector3(L, station->GetPreDockPosPoint(point));
+    return 1;
+}
+
+int AddToGroup(lua_State* L) {
+    return ScriptLocations::SetGroupName(L, "TradeStation");
+}
+
+int GetGroupName(lua_State* L) {
+    return ScriptLocations::GroupName(L, "TradeStation");
+}
+
+}  // namespace
+
 const luaL_Reg kTradeStationMethods[] = {
-    {"GetPosition", ScriptStandIn<"TradeStation:GetPosition">},
-    {"GetOrientation", ScriptStandIn<"TradeStation:GetOrientation">},
-    {"GetDockingPosition", ScriptStandIn<"TradeStation:GetDockingPosition">},
-    {"GetPreDockingPosition", ScriptStandIn<"TradeStation:GetPreDockingPosition">},
-    {"Blow", ScriptStandIn<"TradeStation:Blow">},
-    {"AddToGroup", ScriptStandIn<"TradeStation:AddToGroup">},
-    {"GetGroupName", ScriptStandIn<"TradeStation:GetGroupName">},
+    {"GetPosition", ScriptLocations::GetPosition},
+    {"GetOrientation", ScriptLocations::GetOrientation},
+    {"GetDockingPosition", GetDockingPosition},
+    {"GetPreDockingPosition", GetPreDockingPosition},
+    {"Blow", ScriptLocations::Blow},
+    {"AddToGroup", AddToGroup},
+    {"GetGroupName", GetGroupName},
     {"IsAlive", IsAlive},
-    {"SetGodMode", ScriptStandIn<"TradeStation:SetGodMode">},
-    {"ImBigShip", ScriptStandIn<"TradeStation:ImBigShip">},
+    {"SetGodMode", ScriptCarcass::SetGodMode},
+    {"ImBigShip", ScriptCarcass::ImBigShip},
     {nullptr, nullptr},
 };
 

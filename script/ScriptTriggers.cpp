@@ -76,25 +76,12 @@ ScriptDispatcher* Dispatcher() {
     return Root::GetScriptDispatcher(Root::kOptional);
 }
 
-// The name of the global variable that holds the function at the position; empty when none does.
-std::string GlobalNameOf(lua_State* L, int position) {
-    std::string name;
-    lua_checkstack(L, 3);
-    lua_pushnil(L);
-    while (lua_next(L, LUA_GLOBALSINDEX)) {
-        if (name.empty() && lua_type(L, -2) == LUA_TSTRING && lua_rawequal(L, -1, position))
-            name = lua_tostring(L, -2);
-        lua_pop(L, 1);
-    }
-    return name;
-}
-
 // The condition or action setter: the name of the function, or the text given.
 int AttachText(lua_State* L, bool condition) {
     if (lua_gettop(L) != 2) return 0;
     std::string name;
     if (lua_type(L, 2) == LUA_TFUNCTION)
-        name = GlobalNameOf(L, 2);
+        name = ScriptBase::GlobalNameOf(L, 2);
     else if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER)
         name = ScriptBase::TextArgument(L, 2);
     else

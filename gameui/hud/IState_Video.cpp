@@ -85,6 +85,10 @@ void SetVideoPlayerSource(VideoPlayerSource source) {
     g_videoPlayerSource = source;
 }
 
+VideoPlayer* GetGameVideoPlayer() {
+    return g_videoPlayerSource ? g_videoPlayerSource() : nullptr;
+}
+
 void IState_Video::Init() {
     m_pointersShown = PointersShown();
     SetPointersShown(0);
@@ -95,7 +99,7 @@ void IState_Video::Init() {
 
 void IState_Video::Update(float, int32_t* scopes) {
     if (TakeEscape(kEscapeKey)) {
-        VideoPlayer* player = g_videoPlayerSource ? g_videoPlayerSource() : nullptr;
+        VideoPlayer* player = GetGameVideoPlayer();
         // Stopping pops this state; it is freed at the next walk.
         if (player) player->Stop();
     }

@@ -10,6 +10,8 @@ class VideoPlayer;
 // The game's video player, which the game owns and installs here; without a source Escape stops nothing.
 using VideoPlayerSource = VideoPlayer* (*)();
 void SetVideoPlayerSource(VideoPlayerSource source);
+// The installed game's video player; null without a source.
+VideoPlayer* GetGameVideoPlayer();
 
 class IState_Video final : public IState {
 public:

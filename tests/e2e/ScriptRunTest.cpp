@@ -118,4 +118,52 @@ TEST(ScriptRunTest, TheDemoSystemsScriptBuildsItsPatrolAndRaider) {
     }
 }
 
+// The demo system's portal asks before it takes the fleet: with the mothership brought up to the portal a
+// message box opens, and Escape (its second button) declines: the mothership stops, drifts back from the
+// portal and the information log says the fleet stays. Taken away and brought back, the mothership meets the
+// question again (taken to the far side of the portal, away from the station that calls ships up to it),
+// and Enter (the first button) takes the fleet to the frontier.
+TEST(ScriptRunTest, ThePortalAsksBeforeItTakesTheFleetThrough) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    const std::string place = "runscript \"GetPlayerMotherShip():SetPosition({x = 0, y = 0, z = ";
+    ASSERT_EQ(0, RunInFolder(folder,
+                             "1 !fixedstep 0.0333333\n1 !seed 7\n"
+                             "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                             "30 !click 150 210\n45 !click 340 364\n"
+                             "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                             "80 " +
+                                 place +
+                                 "60})\"\n"
+                                 "90 !state\n"
+                                 "92 !keydown ESCAPE\n93 !keyup ESCAPE\n"
+                                 "120 runscript \"return GetPlayerMotherShip():GetPosition().z > 60\""
+                                 " >> back.txt\n"
+                                 "121 !state\n"
+                                 "122 " +
+                                 place +
+                                 "-300})\"\n"
+                                 "130 " +
+                                 place +
+                                 "60})\"\n"
+                                 "140 !state\n"
+                                 "142 !keydown RETURN\n143 !keyup RETURN\n"
+                                 "200 !location\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_EQ(std::vector<std::string>(), Errors(lines));
+    // The box was up (the message box's interface state on top) until a key answered it.
+    const std::vector<std::string> states = e2e::LinesStarting(lines, "(INFO) Automation: state");
+    ASSERT_EQ(3u, states.size());
+    EXPECT_NE(std::string::npos, states[0].find("interface state 20")) << states[0];
+    EXPECT_EQ(std::string::npos, states[1].find("interface state 20")) << states[1];
+    EXPECT_NE(std::string::npos, states[2].find("interface state 20")) << states[2];
+    EXPECT_EQ(1u, e2e::LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet stays").size());
+    EXPECT_NE(std::string::npos, folder.Read("back.txt").find("Script result = true"));
+    EXPECT_EQ(1u,
+              e2e::LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet takes the portal").size());
+    EXPECT_EQ(
+        1u,
+        e2e::LinesStarting(lines, "(INFO) Automation: location 'demo_frontier', last 'demo_system'").size());
+}
+
 }  // namespace

@@ -430,13 +430,12 @@ TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
         const char* text;
         const char* line;
     } cases[] = {
-        {"return ShowMsgBox('x', 'y') == nil",
-         "[ScriptSystem] ShowMsgBox: not available yet, the call does nothing"},
-        {"local p = {id = 1}; settag(p, _CLASS_CARCASS); return p:AddMeshFX('x') == nil",
-         "[ScriptSystem] Carcass:AddMeshFX: not available yet, the call does nothing"},
+        {"return AddPost('x') == nil", "[ScriptSystem] AddPost: not available yet, the call does nothing"},
+        {"local p = {id = 1}; settag(p, _CLASS_NAVPOINT); return p:FlashOn() == nil",
+         "[ScriptSystem] NavPoint:FlashOn: not available yet, the call does nothing"},
     };
-    lua_pushinteger(L, ScriptBase::ClassTag(kScriptClassCarcass));
-    lua_setfield(L, LUA_GLOBALSINDEX, "_CLASS_CARCASS");
+    lua_pushinteger(L, ScriptBase::ClassTag(kScriptClassNavPoint));
+    lua_setfield(L, LUA_GLOBALSINDEX, "_CLASS_NAVPOINT");
     for (const auto& c : cases) {
         const size_t before = log.Lines().size();
         EXPECT_EQ(1, scripts->ExecuteScriptString(c.text)) << c.text;

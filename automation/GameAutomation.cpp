@@ -17,6 +17,7 @@
 #include "automation/AutomationQuests.h"
 #include "automation/AutomationScreen.h"
 #include "automation/AutomationStates.h"
+#include "automation/AutomationStation.h"
 #include "core/Console.h"
 #include "core/FileName.h"
 #include "core/HiResTimer.h"
@@ -863,6 +864,9 @@ const GameAutomation::Command kCommands[] = {
      "target) and logs the answer, the charges and recharge left and the effects on the pilot"},
     {"!shop <name>", LogShop,
      "logs the goods of a shop's white and black market with their base and current prices"},
+    {"!station", [](const std::string&) { GameAutomation::LogStation(); },
+     "logs the open station screen: its tab, the credits, the trader's goods and the mothership's cargo with "
+     "their counts and prices, the hangar's ships with their modules and the deal of an open trade window"},
     {"!spawnarmed <ship> <x> <y> <z> [<pilot>]",
      [](const std::string& arguments) { SpawnArmedShip(g_automation, arguments); },
      "places a ship of the ship descriptions (flown by that pilot of the database) among the hulls of "

@@ -31,6 +31,7 @@
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceAnswers.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/windows/StationWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "media/MediaHost.h"
 #include "media/VideoPlayer.h"
@@ -204,15 +205,21 @@ public:
         return gameInterface && gameInterface->GetWindowStack().FindKind(kTradeStationWindow) >= 0 ? 1 : 0;
     }
     void CloseTradeStationDialog() override {
-        if (Game* game = Root::GetGame()) game->EndPause();
+        GameInterface* gameInterface = Root::GetGameInterface();
+        auto* station = gameInterface
+                            ? dynamic_cast<StationWindow*>(
+                                  gameInterface->GetWindowStack().FindWindowOfKind(kTradeStationWindow))
+                            : nullptr;
+        if (station) station->EndVisitPause();
     }
-    void OpenTradeStationDialog(const char*) override {
+    void OpenTradeStationDialog(const char* shop) override {
         Game* game = Root::GetGame();
         GameInterface* gameInterface = Root::GetGameInterface();
         if (!game || !gameInterface) return;
-        game->BeginPause();
-        game->SetTimeMode(Game::kPaused);
-        gameInterface->GetWindowStack().Open(kTradeStationWindow, 0);
+        // The station screen holds the visit's pause until it closes or the dialog is called again.
+        auto* station =
+            dynamic_cast<StationWindow*>(gameInterface->GetWindowStack().Open(kTradeStationWindow, 0));
+        if (station) station->OpenTradeSession(shop);
     }
 
 private:

@@ -2,15 +2,22 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/GameWindowStack.h"
 #include "gameui/station/StationSource.h"
+#include "gameui/station/WindowTargets.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
+#include "world/AbstractModule.h"
+#include "world/ScriptParam.h"
 
 namespace station {
 
@@ -37,6 +44,45 @@ GUIComponent* FindOrCreateItem(GUIComponent* mainPanel, const char* instance, co
     if (!mainPanel) return nullptr;
     if (GUIComponent* found = mainPanel->FindComponent(instance)) return found;
     return GUIComponent::CreateComponent(layout, templateName, 0, mainPanel, instance);
+}
+
+GUIGameWindow* OpenWindow(int32_t kind) {
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    return gameInterface ? gameInterface->GetWindowStack().Open(kind, 0) : nullptr;
+}
+
+void OpenObjectInfo(AbstractModule* object) {
+    if (!object || object->IsDeleted()) return;
+    constexpr int32_t kObjectInfoKind = 21;
+    // A kind the factory cannot make is logged by the stack.
+    if (ObjectInfoMixin* info = ObjectInfoMixin::Of(OpenWindow(kObjectInfoKind))) info->SetModule(object);
+}
+
+GamePlayer* PlayerTeam() {
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    return teams ? teams->GetPlayer() : nullptr;
+}
+
+int32_t TradePrice(const AbstractModule* object, float factor) {
+    if (!object) return 0;
+    ScriptParam stocks(1, "StocksName", 0);
+    if (stocks.Execute() && stocks.GetString(1).EqualsText(object->GetNameText())) {
+        ScriptParam sell(1, "SellCostOfStocks", 2);
+        sell.PushNumber(static_cast<float>(GamePlayer::s_difficulty));
+        sell.PushNumber(static_cast<float>(object->m_cost.Get()));
+        sell.Execute();
+        return static_cast<int32_t>(sell.GetNumber(1) * factor);
+    }
+    return static_cast<int32_t>(static_cast<float>(object->m_cost.Get()) * factor);
+}
+
+GUIText* FindText(GUIComponent* panel, const char* name) {
+    GUIComponent* found = panel ? panel->FindComponent(name) : nullptr;
+    return found && found->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(found) : nullptr;
+}
+
+void SetShown(GUIComponent* control, int32_t visible) {
+    if (control && control->IsKindOf(GUICLSID_VISUAL)) static_cast<GUIVisual*>(control)->SetVisible(visible);
 }
 
 GUIVisual* FindVisual(GUIComponent* panel, const char* name) {

@@ -6,8 +6,11 @@
 
 #include "core/ColorValue.h"
 
+class AbstractModule;
+class GamePlayer;
 class GUIComponent;
 class GUIGameWindow;
+class GUIText;
 class GUIVisual;
 struct GUIDragInfo;
 
@@ -37,5 +40,19 @@ void PaintStyle(GUIVisual* visual, const char* style);
 void FillDragInfo(GUIVisual* control, GUIDragInfo* info);
 // The control's window (its user data).
 GUIGameWindow* WindowOf(void* userData);
+// Opens the game window of the kind on the interface's window stack (reuse 0); null when it cannot be made.
+GUIGameWindow* OpenWindow(int32_t kind);
+// Opens the object information window (kind 21) and hands it the object.
+void OpenObjectInfo(AbstractModule* object);
+// The player's team, null without a team manager or player.
+GamePlayer* PlayerTeam();
+// What the object sells for in the station's lists: its trade cost times the factor, or for the stocks (the
+// object the script names by "StocksName") what "SellCostOfStocks" makes of the game's stock value and the
+// cost.
+int32_t TradePrice(const AbstractModule* object, float factor);
+// A text control of that name inside the panel (the window's controls when panel is null is not searched).
+GUIText* FindText(GUIComponent* panel, const char* name);
+// Shows or hides the control when it is a visual; nothing for null.
+void SetShown(GUIComponent* control, int32_t visible);
 
 }  // namespace station

@@ -33,7 +33,6 @@ namespace {
 constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\Equipment.scr";
 constexpr const char* kTextures = "DATA\\GUI\\Dynamic\\inventory.def";
 constexpr const char* kImage = "pInventoryItemImageEq";
-constexpr int32_t kObjectInfoKind = 21;
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager();
@@ -442,9 +441,7 @@ void EquipmentComponent::EquipmentItemDesc::OnClick(void* window, GUIComponent* 
 void EquipmentComponent::EquipmentItemDesc::OnRightClick(void* window, GUIComponent* control) {
     EquipmentComponent* equipment = EquipmentOf(window);
     EquipmentItemDesc* item = equipment ? equipment->GetItem(equipment->FindSlotIndex(control)) : nullptr;
-    if (!item || !item->GetModule()) return;
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetWindowStack().Open(kObjectInfoKind, 0);
+    if (item) station::OpenObjectInfo(item->GetModule());
 }
 
 void EquipmentComponent::EquipmentItemDesc::OnBeginDrag(void* window, GUIComponent* control, int* start,

@@ -40,7 +40,6 @@ constexpr const char* kPilotImage = "pHangarItemPilotImage";
 constexpr const char* kMothershipPilotImage = "pHangarItemMothershipPilotImage";
 constexpr int32_t kLevelUpKind = 9;
 constexpr int32_t kPilotInfoKind = 17;
-constexpr int32_t kObjectInfoKind = 21;
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager();
@@ -379,8 +378,7 @@ void HangarComponent::ItemRightClick(int32_t index, const GUIComponent* control)
     if (!gameInterface) return;
     GameWindowStack& stack = gameInterface->GetWindowStack();
     if (control == item->image) {
-        // The object information window; the stack logs a kind it cannot make.
-        stack.Open(kObjectInfoKind, 0);
+        station::OpenObjectInfo(ship);
         return;
     }
     GamePilot* pilot = PilotOf(ship);

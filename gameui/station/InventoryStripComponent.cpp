@@ -115,18 +115,7 @@ AbstractModule* InventoryStripComponent::InventoryItemDesc::GetObject() const {
 }
 
 int32_t InventoryStripComponent::InventoryItemDesc::GetPrice() const {
-    AbstractModule* object = GetObject();
-    if (!object) return 0;
-    const float factor = owner->GetPriceFactor();
-    ScriptParam stocks(1, "StocksName", 0);
-    if (stocks.Execute() && stocks.GetString(1).EqualsText(object->GetNameText())) {
-        ScriptParam sell(1, "SellCostOfStocks", 2);
-        sell.PushNumber(static_cast<float>(GamePlayer::s_difficulty));
-        sell.PushNumber(static_cast<float>(object->m_cost.Get()));
-        sell.Execute();
-        return static_cast<int32_t>(sell.GetNumber(1) * factor);
-    }
-    return static_cast<int32_t>(static_cast<float>(object->m_cost.Get()) * factor);
+    return station::TradePrice(GetObject(), owner->GetPriceFactor());
 }
 
 void InventoryStripComponent::InventoryItemDesc::SetItem(GameModules::InventoryItem* item_, int32_t index_,

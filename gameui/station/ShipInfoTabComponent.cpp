@@ -45,6 +45,19 @@ String ShipInfoTabComponent::SpeedText(ShipCarcass& ship) {
     return FloatToString(ship.GetMaxSpeed() * 100.0f, 1);
 }
 
+void ShipInfoTabComponent::FigureLines(ShipCarcass& ship, String* first, String* second) {
+    char text[512];
+    FormatChecked(text, sizeof(text), GUILocalize(String("#UI_ShipInfo1Values")).Text(),
+                  static_cast<int32_t>(ShipCarcass::GetArmor(ship)),
+                  static_cast<int32_t>(ship.GetMaxEnergy()), SpeedText(ship).Text(),
+                  ManeuverabilityText(ship).Text());
+    *first = String(text);
+    FormatChecked(text, sizeof(text), GUILocalize(String("#UI_ShipInfo2Values")).Text(),
+                  static_cast<int32_t>(ship.GetCurrentHitPoints()), static_cast<int32_t>(ship.GetHitPoints()),
+                  static_cast<int32_t>(ship.GetSensorLength()));
+    *second = String(text);
+}
+
 int32_t ShipInfoTabComponent::Load() {
     RightPanelTabComponent::Load();
     GUIVisual* page = GetPagePanel();
@@ -86,17 +99,11 @@ void ShipInfoTabComponent::Refresh() {
         return;
     }
     SetText(m_name, GUILocalize(m_ship->GetShortName()));
-    char text[512];
-    FormatChecked(text, sizeof(text), GUILocalize(String("#UI_ShipInfo1Values")).Text(),
-                  static_cast<int32_t>(ShipCarcass::GetArmor(*m_ship)),
-                  static_cast<int32_t>(m_ship->GetMaxEnergy()), SpeedText(*m_ship).Text(),
-                  ManeuverabilityText(*m_ship).Text());
-    SetText(m_values1, String(text));
-    FormatChecked(text, sizeof(text), GUILocalize(String("#UI_ShipInfo2Values")).Text(),
-                  static_cast<int32_t>(m_ship->GetCurrentHitPoints()),
-                  static_cast<int32_t>(m_ship->GetHitPoints()),
-                  static_cast<int32_t>(m_ship->GetSensorLength()));
-    SetText(m_values2, String(text));
+    String first;
+    String second;
+    FigureLines(*m_ship, &first, &second);
+    SetText(m_values1, first);
+    SetText(m_values2, second);
     if (m_description) {
         m_description->Clear();
         m_description->SetText(m_ship->m_longDesc.Get());

@@ -34,6 +34,8 @@ public:
     // The figures the page shows.
     static String ManeuverabilityText(ShipCarcass& ship);
     static String SpeedText(ShipCarcass& ship);
+    // The two lines of figures: energy, speed and maneuverability; hit points and sensor range.
+    static void FigureLines(ShipCarcass& ship, String* first, String* second);
 
 private:
     EquipmentComponent* m_equipment = nullptr;

@@ -1,5 +1,6 @@
 #include "gameui/station/StationInventoryComponent.h"
 
+#include "core/Log.h"
 #include "core/Root.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
@@ -7,7 +8,9 @@
 #include "gameui/station/ComponentPanels.h"
 #include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/HangarComponent.h"
+#include "gameui/station/QuantitySelector.h"
 #include "gameui/station/StationSource.h"
+#include "gameui/station/WindowTargets.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIButton.h"
@@ -23,7 +26,7 @@ constexpr uint32_t kCaptionColours[] = {0xFF40E0E0, 0xFFFFFFFF, 0xFFF0F020,
                                         0xFF80FF80, 0xFF40C0FF, 0xFF40E0E0};
 constexpr uint32_t kOtherTab = 0xFF408080;
 constexpr ColorValue kGrey{0.5f, 0.5f, 0.5f, 1.0f};
-constexpr int32_t kObjectInfoKind = 21;
+constexpr int32_t kTradeModuleKind = 12;
 
 void SetColour(GUITextureRect* texture, const ColorValue& colour) {
     if (texture) texture->SetColor(colour);
@@ -124,10 +127,26 @@ void StationInventoryComponent::ItemAction(int32_t index, int32_t fromHangar) {
 }
 
 void StationInventoryComponent::ItemInformation(int32_t index) {
-    if (!m_strip || !m_strip->GetObjectAt(index)) return;
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
-    // The object's information window; without one the stack logs the kind it could not make.
-    if (gameInterface) gameInterface->GetWindowStack().Open(kObjectInfoKind, 0);
+    if (m_strip) station::OpenObjectInfo(m_strip->GetObjectAt(index));
+}
+
+void StationInventoryComponent::SellItem(int32_t index) {
+    if (!m_strip) return;
+    if (index < 0) index = m_strip->GetSelected();
+    InventoryStripComponent::InventoryItemDesc* item = m_strip->GetItem(index);
+    if (!item) return;
+    StationSource* source = StationSource::Of(m_strip->GetOwner());
+    TradeRecord* record = source ? source->QueryTradeRecord() : nullptr;
+    if (!record) return;
+    QuantitySelector* selector = QuantitySelector::CreateForSell(item->item, m_strip->GetInventory(),
+                                                                 item->GetPrice(), &record->holder);
+    if (!selector) return;
+    AbstractModule* object = selector->GetObject();
+    if (object && object->m_disableTrade.Get()) return;
+    if (TradeSelectorTarget* target = TradeSelectorTarget::Of(station::OpenWindow(kTradeModuleKind)))
+        target->SetSelector(selector);
+    else
+        LogWrite("StationInventoryComponent::SellItem(): activeWindow is not GW_TRADEMODULEWINDOW!\n");
 }
 
 int32_t StationInventoryComponent::IsItemTradeable(int32_t index) {

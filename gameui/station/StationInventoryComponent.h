@@ -2,7 +2,8 @@
 // The content of the base's and the station's inventory strip: the strip's panel with six category tabs
 // (all, ships, guns, rocket launchers, system modules, the rest), clicks that take the equipment's selected
 // module off into the inventory or else select an item, hangar ships dropped on the strip going into the
-// inventory, and a right click asking for the object's information. Main thread only.
+// inventory, a right click opening the object's information, and sales to the station's trader through the
+// trade module window. Main thread only.
 #include <cstdint>
 
 #include "gameui/station/InventoryStripComponent.h"
@@ -18,8 +19,9 @@ public:
     void ItemAction(int32_t index, int32_t fromHangar) override;
     void ItemInformation(int32_t index) override;
     void SelectCategory(int32_t tab) override;
-    // A sale needs the station's trade window, which the windows with this strip do not have yet.
-    void DropElsewhere(int32_t) override {}
+    // Prepares the sale of the item (below 0: the selected one) and opens the trade module window with it.
+    void DropElsewhere(int32_t index) override { SellItem(index); }
+    void SellItem(int32_t index);
     // "pInventoryMainPanel" with its tabs; 0 when its texture description cannot be read.
     int32_t LoadPanel() override;
     void BeforeRefresh() override {}

@@ -7,6 +7,8 @@ class EquipmentComponent;
 class HangarComponent;
 class InventoryStripComponent;
 class PilotsComponent;
+class ShopListComponent;
+struct TradeRecord;
 
 class StationSource {
 public:
@@ -15,6 +17,9 @@ public:
     virtual HangarComponent* QueryHangar() { return nullptr; }
     virtual PilotsComponent* QueryPilots() { return nullptr; }
     virtual EquipmentComponent* QueryEquipment() { return nullptr; }
+    virtual ShopListComponent* QueryShopList() { return nullptr; }
+    // The trade in progress (its pending deal); null for a window that does not trade.
+    virtual TradeRecord* QueryTradeRecord() { return nullptr; }
 
     // The window's answers; null for null or a window without station components.
     static StationSource* Of(GUIGameWindow* window);

@@ -6,7 +6,9 @@
 
 #include "gameui/hud/GUIGameWindow.h"
 
+class GameObject;
 class GamePilot;
+class QuantitySelector;
 class ShipCarcass;
 
 class ItemSelectionTarget {
@@ -40,4 +42,34 @@ struct LevelUpOpening {
     static int32_t fromPilotList;
     static int32_t fromHangar;
     static int32_t returnKind;
+};
+
+// What the trade module window answers: the deal it lets the player size and confirm.
+class TradeSelectorTarget {
+public:
+    virtual ~TradeSelectorTarget() = default;
+    virtual void SetSelector(QuantitySelector* selector) = 0;
+
+    static TradeSelectorTarget* Of(GUIGameWindow* window) {
+        return dynamic_cast<TradeSelectorTarget*>(window);
+    }
+};
+
+// What the windows with the module information answer: the object (a ship or a module, or null) to show.
+class ObjectInfoMixin {
+public:
+    virtual ~ObjectInfoMixin() = default;
+    virtual void SetModule(GameObject* object) = 0;
+
+    static ObjectInfoMixin* Of(GUIGameWindow* window) { return dynamic_cast<ObjectInfoMixin*>(window); }
+};
+
+// What the station's screens answer to move between their pages: the ship tab (1), the white (2) and the
+// black market (3).
+class StationTabTarget {
+public:
+    virtual ~StationTabTarget() = default;
+    virtual void SelectTab(int32_t tab) = 0;
+
+    static StationTabTarget* Of(GUIGameWindow* window) { return dynamic_cast<StationTabTarget*>(window); }
 };

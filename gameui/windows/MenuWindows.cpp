@@ -12,13 +12,16 @@
 #include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/LoadingScreen.h"
 #include "gameui/windows/MainMenus.h"
+#include "gameui/windows/ObjectInfoWindow.h"
 #include "gameui/windows/OfferWindows.h"
 #include "gameui/windows/OptionsWindow.h"
 #include "gameui/windows/PilotInfoWindows.h"
 #include "gameui/windows/QuestLog.h"
 #include "gameui/windows/SaveLoadWindows.h"
 #include "gameui/windows/ShipInfo.h"
+#include "gameui/windows/StationWindow.h"
 #include "gameui/windows/TestWindow.h"
+#include "gameui/windows/TradeModuleWindow.h"
 
 std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
     switch (kind) {
@@ -46,6 +49,12 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<CreditsWindow>();
         case GAMEWINDOW_BASE:
             return std::make_unique<HangarBaseWindow>();
+        case StationWindow::kKind:
+            return std::make_unique<StationWindow>();
+        case ObjectInfo::kKind:
+            return std::make_unique<ObjectInfo>();
+        case TradeModuleWindow::kKind:
+            return std::make_unique<TradeModuleWindow>();
         case CharacterLevelUp::kKind:
             return std::make_unique<CharacterLevelUp>();
         case LevelUp2::kKind:

@@ -564,6 +564,50 @@ TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunBy
     EXPECT_GT(changed(docked, fitted, 445, 170, 509, 218), 300u) << "the first gun slot shows no gun";
 }
 
+TEST_F(GlProgramRunTest,
+       TheTradeStationsScreenShowsItsShipTabItsTradePostTheTradeWindowAndAnItemsInformation) {
+    // The hero created, the carrier put at the trade station's dock, whose screen opens on the ship tab (its
+    // hint closed); the trade post; Buy opens the trade window over it, Cancel closes it; a right click on
+    // the second goods opens their information.
+    ASSERT_EQ(
+        0, Run(e2e::WithNewHero(
+               kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                            "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                            "75 runscript \"GetPlayerMotherShip():SetPosition({x = 300, y = 20, z = 420})\"\n"
+                            "84 !pointcontrol pButtonOk\n85 !click here\n95 !screenshot station.png\n"
+                            "97 !pointcontrol btTabShop\n98 !click here\n110 !screenshot shop.png\n"
+                            "112 !pointcontrol btBuy\n113 !click here\n125 !screenshot trade.png\n"
+                            "127 !pointcontrol btCancel\n128 !click here\n"
+                            "135 !pointcontrol pInventoryItemImageShop 2\n136 !rightclick here\n150 "
+                            "!screenshot info.png\n")));
+    const std::vector<uint8_t> station = Screenshot("station.png");
+    const std::vector<uint8_t> shop = Screenshot("shop.png");
+    const std::vector<uint8_t> trade = Screenshot("trade.png");
+    const std::vector<uint8_t> info = Screenshot("info.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, station.size());
+    for (const std::vector<uint8_t>* shot : {&shop, &trade, &info}) ASSERT_EQ(station.size(), shot->size());
+    const auto changed = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                            size_t left, size_t top, size_t right, size_t bottom) {
+        size_t count = 0;
+        for (size_t y = top; y < bottom; ++y)
+            for (size_t x = left; x < right; ++x) {
+                const uint8_t* a = &before[(y * 800 + x) * 4];
+                const uint8_t* b = &after[(y * 800 + x) * 4];
+                if (std::abs(int(a[0]) - b[0]) + std::abs(int(a[1]) - b[1]) + std::abs(int(a[2]) - b[2]) > 40)
+                    ++count;
+            }
+        return count;
+    };
+    // The cargo strip along the bottom and the hangar on the left.
+    EXPECT_GT(
+        CountPixels(station, 51, 512, 747, 596, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 200; }),
+        2000u)
+        << "no cargo strip";
+    EXPECT_GT(changed(station, shop, 355, 40, 795, 300), 5000u) << "the trade post shows no goods";
+    EXPECT_GT(changed(shop, trade, 250, 180, 550, 420), 5000u) << "no trade window";
+    EXPECT_GT(changed(shop, info, 150, 100, 650, 500), 5000u) << "no information window";
+}
+
 TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
     // While the location loads its loading screen shows. The hero is created (the level-up's hint comes then,
     // only once, and he chose to be a pilot). In the base screen: a right click on the first bay's pilot

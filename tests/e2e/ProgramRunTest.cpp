@@ -1158,7 +1158,8 @@ std::vector<std::string> ExpectPricesNearTheirBase(const std::vector<std::string
                         "(INFO) Automation: shop 'DemoStation' %7s '%63[^']' kind %d base %d price %d",
                         market, name, &kind, &base, &price) != 5)
             continue;
-        EXPECT_LE(std::abs(price - base), base * percent / 100 + 1) << line;
+        // The counts are whole: each roll and each move toward the base may cut off up to one.
+        EXPECT_LE(std::abs(price - base), base * percent / 100 + 2) << line;
         goods.push_back(std::string(market) + " " + name + " " + std::to_string(base));
     }
     return goods;
@@ -1203,12 +1204,12 @@ TEST(ProgramRunTest, TheDemoShopComesWithTheFirstLocationAndIsKeptWithTheWorld) 
     ASSERT_EQ(
         1, std::sscanf(first[6].c_str(), "(INFO) Automation: shop 'DemoStation' black market id %d", &black));
     EXPECT_EQ(white + 1, black);
-    EXPECT_NE(std::string::npos, first[0].find(" factors 1.000 0.500 goods 5")) << first[0];
-    EXPECT_NE(std::string::npos, first[6].find(" factors 1.500 0.300 goods 3")) << first[6];
+    EXPECT_NE(std::string::npos, first[0].find(" factors 0.500 1.000 goods 5")) << first[0];
+    EXPECT_NE(std::string::npos, first[6].find(" factors 0.300 1.500 goods 3")) << first[6];
     // Rolled: at most 9% off the base. Moved on: 35% of the way back toward the base, then rolled again.
     const std::vector<std::string> goods = ExpectPricesNearTheirBase(first, 9);
     ASSERT_EQ(8u, goods.size());
-    EXPECT_EQ("white demo_fighter 12000", goods[1]);
+    EXPECT_EQ("white demo_fighter 3", goods[1]);
     EXPECT_EQ(goods, ExpectPricesNearTheirBase(next, 15));
     EXPECT_EQ(first[0], next[0]);
     EXPECT_EQ(first[6], next[6]);

@@ -20,6 +20,8 @@
 #include "gameui/station/HangarComponent.h"
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/PilotsComponent.h"
+#include "gameui/station/QuantitySelector.h"
+#include "gameui/station/ShopListComponent.h"
 #include "gameui/station/StationInventoryComponent.h"
 #include "gameui/station/StationSource.h"
 #include "gui/GUIApplication.h"
@@ -48,6 +50,8 @@ public:
     InventoryStripComponent* QueryInventoryStrip() override { return strip; }
     PilotsComponent* QueryPilots() override { return pilots; }
     EquipmentComponent* QueryEquipment() override { return equipment; }
+    ShopListComponent* QueryShopList() override { return shop; }
+    TradeRecord* QueryTradeRecord() override { return record; }
     void SetGUIWindow(GUIWindow* window) { m_guiWindow = window; }
 
     struct Posted {
@@ -59,6 +63,8 @@ public:
     InventoryStripComponent* strip = nullptr;
     PilotsComponent* pilots = nullptr;
     EquipmentComponent* equipment = nullptr;
+    ShopListComponent* shop = nullptr;
+    TradeRecord* record = nullptr;
 };
 
 // New hulls by their database name, as the module manager makes them in the game.

@@ -1,0 +1,72 @@
+#include "automation/AutomationStation.h"
+
+#include "core/Log.h"
+#include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/InventoryStripComponent.h"
+#include "gameui/station/QuantitySelector.h"
+#include "gameui/station/ShopListComponent.h"
+#include "gameui/windows/StationWindow.h"
+#include "gameui/windows/TradeModuleWindow.h"
+#include "world/AbstractModule.h"
+#include "world/BaseModule.h"
+#include "world/BigCarcass.h"
+#include "world/Inventory.h"
+#include "world/ModuleArray.h"
+#include "world/ShipCarcass.h"
+
+namespace GameAutomation {
+
+namespace {
+
+void LogGoods(const char* side, GameModules::Inventory* inventory) {
+    if (!inventory) return;
+    for (int32_t i = 0; i < inventory->GetTotalItemCount(); ++i) {
+        GameModules::InventoryItem* item = inventory->GetItemAt(i);
+        AbstractModule* object = item ? item->GetObject() : nullptr;
+        if (!object) continue;
+        LogInfo("Automation: station %s '%s' count %d price %d\n", side, object->GetNameText(),
+                item->GetCount(), object->m_cost.Get());
+    }
+}
+
+}  // namespace
+
+void LogStation() {
+    GameInterface* ui = Root::GetGameInterface(Root::kOptional);
+    GameWindowStack* stack = ui ? &ui->GetWindowStack() : nullptr;
+    auto* station =
+        stack ? dynamic_cast<StationWindow*>(stack->FindWindowOfKind(StationWindow::kKind)) : nullptr;
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    LogInfo("Automation: station open %d tab %d credits %d top window %d\n", station ? 1 : 0,
+            station ? station->GetCurrentTab() : 0, player ? player->GetCredits() : 0,
+            stack ? stack->TopKind() : 0);
+    if (station && station->QueryShopList())
+        LogGoods("goods", station->QueryShopList()->GetTraderInventory());
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    LogGoods("cargo", mothership ? mothership->GetCargo() : nullptr);
+    BigShipHangar* hangar = player ? player->GetMothershipHangar() : nullptr;
+    for (int32_t slot = 0; hangar && slot < hangar->hangar_count.Get(); ++slot) {
+        ShipCarcass* ship = hangar->GetShip(slot);
+        if (!ship) continue;
+        String fitted;
+        for (int32_t a = 0; a < ship->GetModuleArrayCount(); ++a) {
+            ModuleArray* array = ship->GetModuleArrayAt(a);
+            for (int32_t m = 0; array && m < array->GetCount(); ++m)
+                if (BaseModule* module = array->GetEntry(m) ? array->GetEntry(m)->GetModule() : nullptr)
+                    fitted.AppendFormat(" %s", module->GetNameText());
+        }
+        LogInfo("Automation: station hangar %d '%s' modules%s\n", slot, ship->GetNameText(), fitted.Text());
+    }
+    auto* dialog = stack ? dynamic_cast<TradeModuleWindow*>(stack->Top()) : nullptr;
+    QuantitySelector* deal = dialog ? dialog->GetSelector() : nullptr;
+    if (deal)
+        LogInfo("Automation: station deal %s '%s' amount %d unit price %d\n", deal->buying ? "buy" : "sell",
+                deal->GetObject() ? deal->GetObject()->GetNameText() : "", deal->amount, deal->unitPrice);
+}
+
+}  // namespace GameAutomation

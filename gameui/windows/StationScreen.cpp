@@ -1,0 +1,136 @@
+#include "gameui/windows/StationScreen.h"
+
+#include "core/Root.h"
+#include "crew/GamePlayer.h"
+#include "gameui/station/ComponentPanels.h"
+#include "gameui/station/EquipmentComponent.h"
+#include "gameui/station/HangarComponent.h"
+#include "gameui/station/InventoryStripComponent.h"
+#include "gameui/station/PilotsComponent.h"
+#include "gameui/station/ShipInfoTabComponent.h"
+#include "gameui/station/StationInventoryComponent.h"
+#include "gui/GUIHost.h"
+#include "gui/GUIVisual.h"
+#include "gui/controls/GUIButton.h"
+#include "gui/controls/GUIPanel.h"
+#include "gui/controls/GUIText.h"
+#include "modules/ModuleManager.h"
+#include "world/AbstractModule.h"
+#include "world/BigCarcass.h"
+#include "world/Inventory.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+void SetText(GUIText* text, const String& value) {
+    if (!text) return;
+    text->caption = value;
+    text->UpdateText(1);
+}
+
+}  // namespace
+
+StationScreen::~StationScreen() {
+    m_pause.End();
+}
+
+GameModules::Inventory* StationScreen::MothershipCargo() {
+    GamePlayer* player = station::PlayerTeam();
+    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    return mothership ? mothership->GetCargo() : nullptr;
+}
+
+void StationScreen::Reset() {
+    m_panel.Forget();
+    m_money = nullptr;
+    m_firstPage = m_secondPage = nullptr;
+    m_tabShip = m_tabShop = m_tabBlack = nullptr;
+    GUIGameWindow::Reset();
+}
+
+int32_t StationScreen::BindCommon(const char* stripPanel) {
+    m_money = FindControlAs<GUIText>("lbAccountValue");
+    m_firstPage = FindControlAs<GUIVisual>("pTabsPanelFirst");
+    m_secondPage = FindControlAs<GUIVisual>("pTabsPanelSecond");
+    m_tabShip = FindControlAs<GUIButton>("btTabShip");
+    m_tabShop = FindControlAs<GUIButton>("btTabShop");
+    m_tabBlack = FindControlAs<GUIButton>("btTabBlackMarket");
+    m_panel.Bind(m_guiWindow);
+    station::SetShown(FindControl("pWinBut"), 1);
+    if (auto* caption = FindControlAs<GUIPanel>("pRightSlotsCaption"))
+        SetText(caption->GetCaption(), GUILocalize(String("#UI_OI_Slots")));
+    int32_t loaded = 1;
+    if (!m_strip) {
+        m_strip = static_cast<InventoryStripComponent*>(
+            AddComponent(new InventoryStripComponent(stripPanel, this)));
+        m_provider = new StationInventoryComponent(m_strip);
+        m_strip->SetProvider(m_provider);
+    }
+    if (!m_strip->Load()) loaded = 0;
+    m_strip->SetInventory(MothershipCargo());
+    m_strip->SetFirst(0);
+    m_provider->SelectCategory(0);
+    GamePlayer* player = station::PlayerTeam();
+    if (!m_hangar) m_hangar = static_cast<HangarComponent*>(AddComponent(new HangarComponent(this)));
+    if (!m_hangar->Load()) loaded = 0;
+    m_hangar->SetHangar(player ? player->GetMothershipHangar() : nullptr);
+    if (!m_pilots)
+        m_pilots = static_cast<PilotsComponent*>(AddComponent(
+            new PilotsComponent("pHangarPanel", this, "pPilotsMainPanelStd", PilotsComponent::kSmallMode)));
+    if (!m_pilots->Load()) loaded = 0;
+    m_pilots->SetTeam(player);
+    if (!m_equipment)
+        m_equipment = static_cast<EquipmentComponent*>(
+            AddComponent(new EquipmentComponent("pTabsPanelFirst", this, 0)));
+    if (!m_equipment->Load()) loaded = 0;
+    m_equipment->SetShip(nullptr);
+    return loaded;
+}
+
+void StationScreen::ShowMoney() {
+    GamePlayer* player = station::PlayerTeam();
+    if (!m_money || !player) return;
+    m_money->caption.Format("%d", player->GetCredits());
+    m_money->UpdateText(1);
+}
+
+void StationScreen::ShowShip(ShipCarcass* ship, const char* levelLabel) {
+    static const char* const kFigures[] = {"lbShipName", "lbDescValues1", "lbDescValues2", "lbDescNames1",
+                                           "lbDescNames2"};
+    for (const char* name : kFigures) station::SetShown(FindControl(name), ship ? 1 : 0);
+    station::SetShown(FindControl(levelLabel), 0);
+    if (!ship) {
+        if (m_equipment) {
+            m_equipment->SetShip(nullptr);
+            m_equipment->Refresh();
+        }
+        return;
+    }
+    m_shipRefreshPending = 0;
+    m_rememberedHangarIndex = m_hangar && m_hangar->GetSelected() >= 0 ? m_hangar->GetSelected() : 0;
+    SetText(FindControlAs<GUIText>("lbShipName"), GUILocalize(ship->GetShortName()));
+    String first;
+    String second;
+    ShipInfoTabComponent::FigureLines(*ship, &first, &second);
+    SetText(FindControlAs<GUIText>("lbDescValues1"), first);
+    SetText(FindControlAs<GUIText>("lbDescValues2"), second);
+    if (m_equipment && m_equipment->GetShip() != ship) {
+        m_equipment->SetShip(ship);
+        m_equipment->Refresh();
+    }
+}
+
+void StationScreen::ShowItemButtons(GameObject* object, int32_t buy, int32_t sell) {
+    const int32_t shown = object ? 1 : 0;
+    station::SetShown(FindControl("lbWindowName"), shown);
+    station::SetShown(FindControl("btObjectInfo"), shown);
+    station::SetShown(FindControl("btBuy"), shown && buy);
+    station::SetShown(FindControl("btSell"), shown && sell);
+}
+
+void StationScreen::SetModule(GameObject* object) {
+    GameModules::Inventory* shown = m_strip ? m_strip->GetInventory() : nullptr;
+    m_panel.SetCapacityShown(shown && shown->GetFilter() == 5);
+    m_panel.SetModule(object);
+    if (object) m_object = object;
+}

@@ -1,0 +1,152 @@
+// The trade station in the running program: the player's carrier arrives at the demo's trade station, whose
+// screen opens; by clicks the player buys a fighter's hull and two guns on the trade post's tab, docks the
+// hull in the carrier's empty bay and fits a gun to it on the ship tab, sells the other gun and undocks after
+// confirming. The credits change by exactly what the trade window showed, and the game runs on after
+// undocking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "NewHero.h"
+#include "support/LogCapture.h"
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A new game in a profile that does not pause for the ambush; the intro, the difficulty's OK and the movie
+// skipped, the hero created, a purse to trade with, then the carrier put at the trade station's dock; the
+// station screen's hint closed.
+const char kDock[] =
+    "1 !fixedstep 0.1\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+    "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n70 !seed 7\n"
+    "72 runscript \"SetPlayerCredits(20000)\"\n"
+    "75 runscript \"GetPlayerMotherShip():SetPosition({x = 300, y = 20, z = 420})\"\n"
+    "84 !pointcontrol pButtonOk\n85 !click here\n";
+
+int RunInFolder(const testsupport::TempDir& folder, const std::string& script) {
+    folder.Write("automation.txt", e2e::WithNewHero(script));
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
+}
+
+void PrepareFolder(const testsupport::TempDir& folder) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    std::string profile = folder.Read("Profiles/Player/profile.info");
+    for (const std::string setting : {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="}) {
+        const size_t at = profile.find(setting);
+        ASSERT_NE(std::string::npos, at) << setting;
+        profile[at + setting.size()] = '0';
+    }
+    folder.Write("Profiles/Player/profile.info", profile);
+}
+
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// The credits of each "!station" report, in order.
+std::vector<int> Credits(const std::vector<std::string>& lines) {
+    std::vector<int> credits;
+    for (const std::string& line : Starting(lines, "(INFO) Automation: station open ")) {
+        int open = 0, tab = 0, money = 0;
+        if (std::sscanf(line.c_str(), "(INFO) Automation: station open %d tab %d credits %d", &open, &tab,
+                        &money) == 3)
+            credits.push_back(money);
+    }
+    return credits;
+}
+
+// The unit price and amount of each "deal" report, in order.
+std::vector<std::pair<int, int>> Deals(const std::vector<std::string>& lines) {
+    std::vector<std::pair<int, int>> deals;
+    for (const std::string& line : Starting(lines, "(INFO) Automation: station deal ")) {
+        char kind[8] = {}, name[64] = {};
+        int amount = 0, price = 0;
+        if (std::sscanf(line.c_str(), "(INFO) Automation: station deal %7s '%63[^']' amount %d unit price %d",
+                        kind, name, &amount, &price) == 4)
+            deals.emplace_back(amount, price);
+    }
+    return deals;
+}
+
+TEST(StationRunTest, ThePlayerDocksBuysAShipAndGunsFitsOneSellsOneAndUndocks) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    const std::string script =
+        std::string(kDock) +
+        "90 !station\n"
+        // The trade post, whose first goods (the fighter's hull) are selected as it opens: Buy, then Buy in
+        // the trade window; then the third goods (the guns): two of them.
+        "95 !pointcontrol btTabShop\n96 !click here\n102 !station\n"
+        "105 !pointcontrol btBuy\n106 !click here\n111 !station\n"
+        "114 !pointcontrol btBuy\n115 !click here\n120 !station\n"
+        "123 !pointcontrol pInventoryItemImageShop 3\n124 !click here\n"
+        "129 !pointcontrol btBuy\n130 !click here\n"
+        "135 !pointcontrol btInc\n136 !click here\n140 !station\n"
+        "143 !pointcontrol btBuy\n144 !click here\n149 !station\n"
+        // The ship tab: the hull from the cargo into the empty fourth bay, selected there, and a gun of the
+        // cargo on its first slot.
+        "152 !pointcontrol btTabShip\n153 !click here\n"
+        "158 !pointcontrol pInventoryItemImage 1\n159 !click here\n"
+        "163 !pointcontrol pHangarItemImage 4\n164 !click here\n"
+        "169 !pointcontrol pHangarItemImage 4\n170 !click here\n"
+        "175 !pointcontrol pInventoryItemImage 1\n176 !click here\n"
+        "181 !pointcontrol pInventoryItemImageEq 1\n182 !click here\n187 !station\n"
+        // Back on the trade post the other gun is sold.
+        "190 !pointcontrol btTabShop\n191 !click here\n"
+        "196 !pointcontrol pInventoryItemImage 1\n197 !click here\n"
+        "202 !pointcontrol btSell\n203 !click here\n208 !station\n"
+        "211 !pointcontrol btSell\n212 !click here\n217 !station\n"
+        // Escape asks whether to undock (the profile wants the question); OK undocks and the game runs on.
+        "220 !keydown ESCAPE\n221 !keyup ESCAPE\n226 !station\n"
+        "229 !pointcontrol bt1\n230 !click here\n236 !station\n237 !state\n";
+    ASSERT_EQ(0, RunInFolder(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+
+    const std::vector<std::string> reports = Starting(lines, "(INFO) Automation: station open ");
+    ASSERT_EQ(11u, reports.size());
+    EXPECT_EQ("(INFO) Automation: station open 1 tab 1 credits 20000 top window 6", reports[0]);
+    EXPECT_EQ("(INFO) Automation: station open 1 tab 2 credits 20000 top window 6", reports[1]);
+    for (size_t at : {2u, 4u, 7u}) EXPECT_NE(std::string::npos, reports[at].find("top window 12")) << at;
+    const std::vector<std::pair<int, int>> deals = Deals(lines);
+    ASSERT_EQ(3u, deals.size());
+    EXPECT_EQ(1, deals[0].first);
+    EXPECT_EQ(2, deals[1].first);
+    EXPECT_EQ(1, deals[2].first);
+    EXPECT_LT(deals[2].second, deals[1].second) << "the trader pays less than it asks";
+    const std::vector<int> credits = Credits(lines);
+    const int afterShip = 20000 - deals[0].second;
+    const int afterGuns = afterShip - 2 * deals[1].second;
+    const int afterSale = afterGuns + deals[2].second;
+    EXPECT_EQ((std::vector<int>{20000, 20000, 20000, afterShip, afterShip, afterGuns, afterGuns, afterGuns,
+                                afterSale, afterSale, afterSale}),
+              credits);
+    // Escape asked first; OK undocked and the game runs on.
+    EXPECT_NE(std::string::npos, reports[9].find("top window 6")) << reports[9];
+    EXPECT_EQ(
+        "(INFO) Automation: station open 0 tab 0 credits " + std::to_string(afterSale) + " top window 22",
+        reports[10]);
+    const std::vector<std::string> states = Starting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(1u, states.size());
+    EXPECT_NE(std::string::npos, states[0].find(" time mode 1 window 22 ")) << states[0];
+
+    // The bought hull sits in the fourth bay with the bought gun; after the sale the cargo holds no gun.
+    const std::vector<std::string> hangar = Starting(lines, "(INFO) Automation: station hangar 3 ");
+    ASSERT_FALSE(hangar.empty());
+    EXPECT_EQ("(INFO) Automation: station hangar 3 'demo_fighter_hull' modules demo_small_gun",
+              hangar.back());
+    const auto last = std::find(lines.begin(), lines.end(), reports[8]);
+    for (auto line = last; line != lines.end(); ++line)
+        EXPECT_EQ(std::string::npos, line->find("station cargo 'demo_small_gun'")) << *line;
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The module information over the real GUI: the object information window (its variant with the description)
+// and the station screens' variant, the page each class of object gets, the ship's slot rows under each
+// variant's filter, and the figures the game's scripts compute.
+#include <gtest/gtest.h>
+
+#include "RecordingGameHost.h"
+#include "StationFixture.h"
+#include "core/ClassRegistry.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/ModuleInfoPanel.h"
+#include "gameui/windows/ObjectInfoWindow.h"
+#include "gameui/windows/WindowAnswers.h"
+#include "gui/controls/GUIPanel.h"
+#include "modules/GunModule.h"
+#include "modules/TurretModule.h"
+#include "world/ModuleArray.h"
+
+namespace {
+
+class ModuleInfoTest : public StationFixture {
+protected:
+    void SetUp() override {
+        StationFixture::SetUp();
+        WriteFile("DATA/GUI/ObjectInfo.scr", SourceText("data/DATA/GUI/ObjectInfo.scr"));
+        for (const char* file : {"common", "panels"})
+            WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
+        GameUIHost::Install(&game);
+        InstallWindowAnswers();
+        gameInterface = std::make_unique<GameInterface>();
+        root.Set(&Root::g_GameInterface, gameInterface.get());
+    }
+    void TearDown() override {
+        for (Serializable* object : made)
+            if (auto* gameObject = dynamic_cast<GameObject*>(object)) gameObject->DeleteThis();
+        gameInterface.reset();
+        root->g_GameInterface = nullptr;
+        RemoveWindowAnswers();
+        GameUIHost::Install(nullptr);
+        StationFixture::TearDown();
+    }
+    ObjectInfo* Open(AbstractModule* object) {
+        station::OpenObjectInfo(object);
+        return dynamic_cast<ObjectInfo*>(gameInterface->GetWindowStack().Top());
+    }
+    std::string Text(GUIGameWindow* window, const char* name) {
+        auto* text = dynamic_cast<GUIText*>(window->GetGUIWindow()->FindComponent(name));
+        return text ? text->caption.Text() : "<none>";
+    }
+    int32_t Shown(GUIGameWindow* window, const char* name) {
+        auto* visual = dynamic_cast<GUIVisual*>(window->GetGUIWindow()->FindComponent(name));
+        return visual ? visual->GetVisibleFlag() : -1;
+    }
+    template <class T>
+    T* Make(int32_t classId) {
+        Serializable* object = ClassRegistry::CreateInstance(classId);
+        made.push_back(object);
+        return dynamic_cast<T*>(object);
+    }
+
+    RecordingGameHost game;
+    std::unique_ptr<GameInterface> gameInterface;
+    std::vector<Serializable*> made;
+};
+
+TEST_F(ModuleInfoTest, EachClassGetsItsPageDerivedClassesBeforeTheirBases) {
+    scripts.Answer("CalculateRateOfFire", 7.9);
+    guiHost.texts["#UI_I_GunValues1"] = "%s|%s|%s";
+    struct Case {
+        int32_t classId;
+        const char* leftNames;
+        const char* rightNames;
+        int32_t systemInfo;
+    };
+    const Case cases[] = {
+        {18, "#UI_I_GunNames1", "#UI_I_GunNames2", 0},
+        {21, "#UI_I_TurretNames1", "#UI_I_TurretNames2", 0},
+        {25, "#UI_I_TurretNames1", "#UI_I_TurretNames2", 0},
+        {29, "#UI_I_MIRVNames1", "#UI_I_MIRVNames2", 0},
+        {27, "#UI_I_RocketNames1", "#UI_I_RocketNames2", 0},
+        {32, "", "", 1},
+    };
+    ObjectInfo* window = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.classId);
+        auto* object = Make<AbstractModule>(c.classId);
+        ASSERT_NE(nullptr, object);
+        if (!window) window = Open(object);
+        ASSERT_NE(nullptr, window);
+        window->SetModule(object);
+        EXPECT_EQ(c.systemInfo, Shown(window, "lbSystemInfo"));
+        EXPECT_EQ(!c.systemInfo, Shown(window, "pLeftValueTable"));
+        if (c.systemInfo) continue;
+        EXPECT_EQ(c.leftNames, Text(window, "lbLeftValueTableNames"));
+        EXPECT_EQ(c.rightNames, Text(window, "lbRightValueTableNames"));
+    }
+    // The script's rate of fire of 7.9 prints as 7.
+    window->SetModule(Make<AbstractModule>(18));
+    EXPECT_NE(std::string::npos, Text(window, "lbLeftValueTableValues").find("7"))
+        << Text(window, "lbLeftValueTableValues");
+    EXPECT_EQ(std::string::npos, Text(window, "lbLeftValueTableValues").find("7.9"));
+    // Null hides the tables and keeps the title.
+    window->SetModule(nullptr);
+    EXPECT_EQ(0, Shown(window, "pLeftValueTable"));
+}
+
+TEST_F(ModuleInfoTest, AShipListsItsSlotKindsWithASquarePerSlotUnderEachVariantsFilter) {
+    // The carrier, a big ship: the arrays of its hull, empty ones among them.
+    ShipCarcass* carrier = mothership;
+    int32_t filled = 0, emptyTurrets = 0;
+    for (int32_t a = 0; a < carrier->GetModuleArrayCount(); ++a) {
+        ModuleArray* array = carrier->GetModuleArrayAt(a);
+        if (array->GetMaxCount() > 0) ++filled;
+        if (array->GetMaxCount() == 0 && array->GetClassId() == TurretModule::kClassID) ++emptyTurrets;
+    }
+    ASSERT_LT(filled, carrier->GetModuleArrayCount());
+    ObjectInfo* window = Open(carrier);
+    ASSERT_NE(nullptr, window);
+    // The information window lists no empty kind of a big ship.
+    EXPECT_EQ(filled, window->GetPanel().GetSlotRowCount());
+
+    // The station variant lists a big ship's empty kinds but an empty turret kind.
+    station::ModuleInfoPanel panel(station::ModuleInfoPanel::kStation);
+    panel.Bind(window->GetGUIWindow());
+    panel.SetModule(carrier);
+    EXPECT_EQ(carrier->GetModuleArrayCount() - emptyTurrets, panel.GetSlotRowCount());
+    // Rows stack by their heights, squares 10 apart from x 120.
+    int32_t y = 0;
+    for (int32_t r = 0; r < panel.GetSlotRowCount(); ++r) {
+        auto* row = static_cast<GUIVisual*>(panel.GetSlotRow(r));
+        EXPECT_EQ(y, row->GetTop());
+        y += row->GetHeight();
+        if (auto* square = dynamic_cast<GUIVisual*>(row->FindComponent("pShipSlot_1"))) {
+            EXPECT_EQ(130, square->GetLeft());
+        }
+    }
+    // A fighter in the information window lists its empty kinds but the turret and main gun kinds.
+    ShipCarcass* fighter = SlotShip(0);
+    int32_t listed = 0;
+    for (int32_t a = 0; a < fighter->GetModuleArrayCount(); ++a) {
+        ModuleArray* array = fighter->GetModuleArrayAt(a);
+        const int32_t id = array->GetClassId();
+        if (array->GetMaxCount() > 0 || (id != 21 && id != 22 && id != 25)) ++listed;
+    }
+    window->SetModule(fighter);
+    EXPECT_EQ(listed, window->GetPanel().GetSlotRowCount());
+    // The station variant hides everything for null.
+    panel.SetModule(nullptr);
+    EXPECT_EQ(0, Shown(window, "pImage"));
+    EXPECT_EQ(0, Shown(window, "pRightSlots"));
+    panel.Forget();
+}
+
+}  // namespace

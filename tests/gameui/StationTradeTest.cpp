@@ -1,0 +1,401 @@
+// The station's trade over the real GUI, a real player and a real trade system: the deal's limits, the
+// station shop's prices from the markets' goods and factors, the shop list's grid and selection, and the
+// station screen bought from and sold to through its controls, with the trade module window between.
+#include <gtest/gtest.h>
+
+#include "RecordingGameHost.h"
+#include "StationFixture.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/StationShop.h"
+#include "gameui/windows/StationWindow.h"
+#include "gameui/windows/TradeModuleWindow.h"
+#include "gameui/windows/WindowAnswers.h"
+#include "gui/controls/GUIButton.h"
+#include "gui/controls/GUIPanel.h"
+#include "modules/TradeSystem.h"
+
+namespace {
+
+std::string Module(const char* name, int32_t cost, int32_t disableTrade = 0) {
+    return std::string("<RadarModule name='") + name +
+           "'><short_name>n</short_name><hint>h</hint><short_desc/><long_desc/><mesh_name/><flat_image/>"
+           "<hit_points>5</hit_points><mass>1</mass><disable_trade>" +
+           std::to_string(disableTrade) + "</disable_trade><cost>" + std::to_string(cost) +
+           "</cost><attach_type>ALL_SHIPS</attach_type><resolution>1</resolution><max_distance>10</"
+           "max_distance>"
+           "</RadarModule>";
+}
+
+class StationTradeTest : public StationFixture {
+protected:
+    void SetUp() override {
+        StationFixture::SetUp();
+        // The two traders are big hulls with room in their holds.
+        std::string hulls = Hulls();
+        std::string carrier = hulls.substr(hulls.find("<BigShip name='carrier'>"));
+        carrier = carrier.substr(0, carrier.find("</BigShip>") + 10);
+        for (const char* trader : {"NormalMarketStation", "BlackMarketStation"}) {
+            std::string copy = carrier;
+            copy.replace(copy.find("carrier"), 7, trader);
+            hulls.insert(hulls.find("<SpaceCarcass"), copy);
+        }
+        WriteFile("data/game/carcasses.xml", hulls);
+        ASSERT_EQ(1, modules->LoadCarcassXML());
+        std::string elements;
+        for (int32_t i = 0; i < 16; ++i) elements += Module(("part_" + std::to_string(i)).c_str(), 10);
+        elements += Module("pricey", 999) + Module("grand", 1000) + Module("radar", 100) +
+                    Module("relic", 300, 1) + Module("gun", 50);
+        WriteFile("data/game/modules.xml", "<Modules>" + elements + "</Modules>");
+        ASSERT_EQ(1, modules->LoadModuleXML());
+        WriteFile("DATA/GUI/Dynamic/ShopList.scr", SourceText("data/DATA/GUI/Dynamic/ShopList.scr"));
+        WriteFile("DATA/GUI/Dynamic/Hangars.def", "[FileHeader]\nFileDesc=TextureFile\n");
+        WriteFile("DATA/GUI/Dynamic/Inventory.def", "[FileHeader]\nFileDesc=TextureFile\n");
+        GUIComponent::CreateComponent(GUICLSID_PANEL, window->GetGUIWindow(), "pTabsPanel");
+        window->shop =
+            static_cast<ShopListComponent*>(window->AddComponent(new ShopListComponent(window.get())));
+        ASSERT_EQ(1, window->shop->Load());
+        player->SetCredits(700);
+        traderCargo = std::make_unique<GameModules::Inventory>();
+    }
+    void TearDown() override {
+        window->record = nullptr;
+        StationFixture::TearDown();
+    }
+
+    ShopListComponent& Shop() { return *window->shop; }
+    // The trader's cargo with the modules (count each), shown in the list.
+    void StockTrader(std::initializer_list<std::pair<const char*, int32_t>> goods) {
+        for (const auto& [name, count] : goods) ASSERT_EQ(1, traderCargo->AddModuleWithName(name, count));
+        Shop().SetTrader(nullptr, traderCargo.get());
+        Shop().Refresh();
+    }
+    GameModules::InventoryItem* ItemOf(GameModules::Inventory& inventory, const char* name) {
+        const int32_t at = inventory.FindItemIndex(name);
+        return at >= 0 ? inventory.GetItemAt(at) : nullptr;
+    }
+
+    std::unique_ptr<GameModules::Inventory> traderCargo;
+};
+
+TEST_F(StationTradeTest, ADealStaysWithinTheStockAndWhatTheMoneyPaysFor) {
+    struct Case {
+        const char* what;
+        int32_t buying, count, price, credits;
+        int32_t afterCreation, afterStepsUp, canIncreaseAtEnd;
+    };
+    const Case cases[] = {
+        {"five at 200 with 700 stop at three", 1, 5, 200, 700, 1, 3, 0},
+        {"not affordable even once", 1, 5, 800, 700, 0, 0, 0},
+        {"a sale is limited by the stack only", 0, 7, 200, 0, 1, 7, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameModules::Inventory stock;
+        ASSERT_EQ(1, stock.AddModuleWithName("radar", c.count));
+        player->SetCredits(c.credits);
+        SelectorHolder holder;
+        QuantitySelector* deal =
+            c.buying ? QuantitySelector::CreateForBuy(stock.GetItemAt(0), &stock, c.price, &holder)
+                     : QuantitySelector::CreateForSell(stock.GetItemAt(0), &stock, c.price, &holder);
+        ASSERT_EQ(deal, holder.selector);
+        EXPECT_EQ(c.afterCreation, deal->amount);
+        for (int32_t i = 0; i < 10; ++i) deal->Step(1);
+        EXPECT_EQ(c.afterStepsUp, deal->amount);
+        EXPECT_EQ(c.canIncreaseAtEnd, deal->CanIncrease());
+        deal->amount = deal->GetCount();
+        deal->Step(0);
+        EXPECT_EQ(c.afterStepsUp, deal->amount);
+    }
+    // A stack that is gone leaves nothing to choose, whatever the step.
+    GameModules::Inventory stock;
+    ASSERT_EQ(1, stock.AddModuleWithName("radar", 2));
+    SelectorHolder holder;
+    QuantitySelector* deal = QuantitySelector::CreateForSell(stock.GetItemAt(0), &stock, 10, &holder);
+    if (AbstractModule* taken = stock.TakeStack(stock.GetItemAt(0))) taken->DeleteThis();
+    deal->Step(3);
+    EXPECT_EQ(0, deal->amount);
+    EXPECT_EQ(nullptr, deal->GetObject());
+}
+
+TEST_F(StationTradeTest, TheShopPricesGoodsFromTheirMarketsFactorsAndTheDefaultPairOtherwise) {
+    StationShop shop;
+    EXPECT_EQ(&shop, StationShop::Current());
+    ASSERT_NE(nullptr, shop.GetTrader(0));
+    ASSERT_NE(nullptr, shop.GetTrader(1));
+    shop.SetPriceFactors(0.5f, 1.5f, 0);
+    GoodsList white;
+    // factor1: what the trader pays, factor2: what the player pays; the price field is the stock.
+    white.emplace_back("pricey", GoodsState{GoodsState::kModule, 2, 0.9f, 1.05f});
+    white.emplace_back("radar", GoodsState{GoodsState::kModule, 0, 0.25f, 2.0f});
+    white.emplace_back("pricey", GoodsState{GoodsState::kModule, 1, 0.1f, 9.0f});
+    ASSERT_EQ(1, cargo->AddModuleWithName("radar", 1));
+    shop.SetGoods(white, 0);
+    GameModules::Inventory& stock = *shop.GetInventory(0);
+    // 999 × 1.05 = 1048.95; both stocks of the twice listed name, the first entry's factors.
+    EXPECT_EQ(1048, ItemOf(stock, "pricey")->GetObject()->m_cost.Get());
+    EXPECT_EQ(3, ItemOf(stock, "pricey")->GetCount());
+    EXPECT_EQ(nullptr, ItemOf(stock, "radar"));
+    // The player's cargo: a listed name without stock is priced with its own factor.
+    EXPECT_EQ(25, ItemOf(*cargo, "radar")->GetObject()->m_cost.Get());
+
+    // A market without stock: an unlisted object of the player's is priced with the market's default pair,
+    // and offered back with it once sold to the trader.
+    shop.SetPriceFactors(0.5f, 1.5f, 1);
+    ASSERT_EQ(1, cargo->AddModuleWithName("grand", 1));
+    shop.SetGoods(GoodsList{}, 1);
+    EXPECT_EQ(500, ItemOf(*cargo, "grand")->GetObject()->m_cost.Get());
+    AbstractModule* grand = cargo->TakeObjectFromItem(ItemOf(*cargo, "grand"), 1);
+    ASSERT_EQ(1, shop.GetInventory(1)->AddObject(grand, 1));
+    shop.ApplyPrices(1);
+    EXPECT_EQ(1500, ItemOf(*shop.GetInventory(1), "grand")->GetObject()->m_cost.Get());
+
+    GoodsList black;
+    black.emplace_back("gun", GoodsState{GoodsState::kModule, 4, 0.3f, 2.0f});
+    shop.SetGoods(black, 1);
+    EXPECT_EQ(100, ItemOf(*shop.GetInventory(1), "gun")->GetObject()->m_cost.Get());
+    EXPECT_EQ(4, ItemOf(*shop.GetInventory(1), "gun")->GetCount());
+
+    // Taking the white goods back ends the shop's turn as the current one; the black side stays stocked.
+    GoodsList back;
+    shop.GetGoods(back, 0);
+    EXPECT_EQ(nullptr, StationShop::Current());
+    EXPECT_EQ(nullptr, shop.GetTrader(0));
+    ASSERT_EQ(1u, back.size());
+    EXPECT_EQ("pricey", std::string(back[0].first.Text()));
+    EXPECT_EQ(3, back[0].second.price);
+    EXPECT_NE(nullptr, ItemOf(*shop.GetInventory(1), "gun"));
+    shop.GetGoods(back, 1);
+    ASSERT_EQ(2u, back.size());
+    for (const auto& [name, state] : back) {
+        SCOPED_TRACE(name.Text());
+        const bool gun = std::string(name.Text()) == "gun";
+        EXPECT_EQ(gun ? 4 : 1, state.price);
+        EXPECT_FLOAT_EQ(gun ? 2.0f : 1.5f, state.factor2);
+    }
+}
+
+TEST_F(StationTradeTest, TheShopListShowsFiveColumnsOfThreeAndScrollsWhileColumnsAreHidden) {
+    StockTrader({});
+    EXPECT_EQ(5, Shop().GetColumnCount());
+    EXPECT_EQ(0, Shop().GetLeftButton()->IsMouseInputEnabled());
+    EXPECT_EQ(0, Shop().GetRightButton()->IsMouseInputEnabled());
+    for (int32_t i = 0; i < 16; ++i) traderCargo->AddModuleWithName(("part_" + std::to_string(i)).c_str(), 1);
+    Shop().Refresh();
+    ASSERT_EQ(6, Shop().GetColumnCount());
+    EXPECT_EQ(1, Shop().GetRightButton()->IsMouseInputEnabled());
+    struct Slot {
+        int32_t index;
+        bool shown;
+        int32_t left, top;
+    };
+    for (const Slot& s :
+         {Slot{0, true, 0, 0}, Slot{4, true, 88, 88}, Slot{14, true, 352, 176}, Slot{15, false, 0, 0}}) {
+        SCOPED_TRACE(s.index);
+        ShopListComponent::ShopItemDesc* item = Shop().GetItem(s.index);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(s.shown ? 1 : 0, item->shown);
+        if (s.shown) {
+            EXPECT_EQ(s.left, item->panel->GetLeft());
+            EXPECT_EQ(s.top, item->panel->GetTop());
+        }
+    }
+    Click(Shop().GetRightButton());
+    EXPECT_EQ(1, Shop().GetFirstColumn());
+    EXPECT_EQ(0, Shop().GetRightButton()->IsMouseInputEnabled());
+    EXPECT_EQ(1, Shop().GetLeftButton()->IsMouseInputEnabled());
+    Click(Shop().GetRightButton());
+    EXPECT_EQ(1, Shop().GetFirstColumn());
+    // The last column: one item, two empty places.
+    EXPECT_NE(nullptr, Shop().GetItem(15)->GetObject());
+    EXPECT_EQ(nullptr, Shop().GetItem(16)->GetObject());
+    EXPECT_EQ(1, Shop().GetItem(16)->shown);
+    EXPECT_EQ(352, Shop().GetItem(15)->panel->GetLeft());
+    // The strip's category reaches the trader's cargo and the list starts over.
+    GUIEvent category;
+    category.code = WCEVENT_CATEGORY_CHANGED;
+    GameModules::Inventory filter;
+    filter.SetFilter(2);
+    category.extra.pointer = &filter;
+    window->ProcessInput(&category, 1);
+    EXPECT_EQ(2, traderCargo->GetFilter());
+    EXPECT_EQ(0, Shop().GetFirstColumn());
+    EXPECT_EQ(nullptr, Shop().GetItem(0)->GetObject());
+}
+
+TEST_F(StationTradeTest, ItemsShowTheirCountAndPriceAndOnlyWhatCanBeBoughtIsDragged) {
+    TradeRecord record;
+    window->record = &record;
+    StockTrader({{"radar", 2}, {"grand", 1}, {"relic", 1}});
+    struct Case {
+        const char* name;
+        const char* count;
+        int32_t priceShown, canBuy;
+    };
+    for (const Case& c : {Case{"radar", "2", 1, 1}, Case{"grand", "", 1, 0}, Case{"relic", "", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        ShopListComponent::ShopItemDesc* item = nullptr;
+        for (int32_t i = 0; i < 3; ++i)
+            if (std::string(Shop().GetItem(i)->GetObject()->GetNameText()) == c.name)
+                item = Shop().GetItem(i);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(c.count, std::string(static_cast<GUIPanel*>(item->ramka)->GetCaption()->caption.Text()));
+        EXPECT_EQ(c.priceShown, item->cost->GetVisibleFlag());
+        EXPECT_EQ(c.canBuy, Shop().CanBuy(item->index));
+        GUIDragInfo info;
+        EXPECT_EQ(c.canBuy, item->image->BeginDrag(GUIPoint{0, 0}, &info));
+        delete info.image;
+    }
+    // Clicking the selected item twice selects it again on the second click; the list posts its selection.
+    Shop().ClearSelection();
+    window->events.clear();
+    Click(Shop().GetItem(0)->image);
+    EXPECT_EQ(0, Shop().GetSelected());
+    Click(Shop().GetItem(0)->image);
+    EXPECT_EQ(-1, Shop().GetSelected());
+    Click(Shop().GetItem(0)->image);
+    EXPECT_EQ(0, Shop().GetSelected());
+    EXPECT_EQ(WCEVENT_SHOP_SELECTED, window->events.back().code);
+    EXPECT_EQ(Shop().GetItem(0)->GetObject(), window->events.back().object);
+}
+
+class StationScreenTest : public StationTradeTest {
+protected:
+    void SetUp() override {
+        StationTradeTest::SetUp();
+        for (const char* layout : {"StationBaseWindow", "TradeModuleWindow"})
+            WriteFile(std::string("DATA/GUI/") + layout + ".scr",
+                      SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
+        for (const char* file : {"common", "panels", "levelup2", "Common", "Dynamic/Pilots"})
+            WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
+        WriteFile("DATA/GUI/Dynamic/Pilots.scr", SourceText("data/DATA/GUI/Dynamic/Pilots.scr"));
+        WriteFile("DATA/GUI/Dynamic/Equipment.scr", SourceText("data/DATA/GUI/Dynamic/Equipment.scr"));
+        trade = &root.Make(&Root::g_TradeSystem);
+        ASSERT_EQ(1, trade->CreateShop("Port"));
+        Market* white = trade->GetMarket("Port", 0);
+        white->SetGoodsState(GoodsState{GoodsState::kModule, 4, 0.5f, 2.0f}, "radar", 2);
+        white->SetGoodsState(GoodsState{GoodsState::kModule, 2, 0.5f, 1.0f}, "gun", 2);
+        trade->GetMarket("Port", 1)->SetGoodsState(GoodsState{GoodsState::kModule, 1, 0.5f, 3.0f}, "grand",
+                                                   2);
+        GameUIHost::Install(&game);
+        InstallWindowAnswers();
+        gameInterface = std::make_unique<GameInterface>();
+        root.Set(&Root::g_GameInterface, gameInterface.get());
+    }
+    void TearDown() override {
+        gameInterface.reset();
+        root->g_GameInterface = nullptr;
+        RemoveWindowAnswers();
+        GameUIHost::Install(nullptr);
+        // The markets are layer objects: gone before the layers.
+        trade->Clear();
+        StationTradeTest::TearDown();
+    }
+    GameWindowStack& Stack() { return gameInterface->GetWindowStack(); }
+    StationWindow* Dock() {
+        auto* station = dynamic_cast<StationWindow*>(Stack().Open(StationWindow::kKind, 0));
+        EXPECT_NE(nullptr, station);
+        if (station) {
+            EXPECT_EQ(1, station->OpenTradeSession("Port"));
+        }
+        return station;
+    }
+    template <class T = GUIButton>
+    T* Find(GUIGameWindow* window, const char* name) {
+        return window && window->GetGUIWindow()
+                   ? dynamic_cast<T*>(window->GetGUIWindow()->FindComponent(name))
+                   : nullptr;
+    }
+    TradeModuleWindow* TradeWindow() { return dynamic_cast<TradeModuleWindow*>(Stack().Top()); }
+
+    TradeSystem* trade = nullptr;
+    RecordingGameHost game;
+    std::unique_ptr<GameInterface> gameInterface;
+};
+
+TEST_F(StationScreenTest, BuyingAndSellingThroughTheTradeWindowMoveGoodsAndMoney) {
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "btTabShop"));
+    EXPECT_EQ(2, station->GetCurrentTab());
+    ShopListComponent* shop = station->QueryShopList();
+    ASSERT_NE(nullptr, shop);
+    GameModules::Inventory* goods = shop->GetTraderInventory();
+    ASSERT_NE(nullptr, goods);
+    // A radar costs 100 × 2: with 700 credits three of the four can be bought.
+    ShopListComponent::ShopItemDesc* radar = nullptr;
+    for (int32_t i = 0; i < 2; ++i)
+        if (std::string(shop->GetItem(i)->GetObject()->GetNameText()) == "radar") radar = shop->GetItem(i);
+    ASSERT_NE(nullptr, radar);
+    EXPECT_EQ(200, radar->GetPrice());
+    radar->image->doubleClickCallback(radar->image->GetUserData(), radar->image);
+    TradeModuleWindow* dialog = TradeWindow();
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ("1", std::string(Find<GUIText>(dialog, "lbCount")->caption.Text()));
+    EXPECT_EQ("800", std::string(Find<GUIText>(dialog, "lbStackCost")->caption.Text()));
+    EXPECT_EQ(0, Find(dialog, "btSell")->GetVisibleFlag());
+    EXPECT_EQ(0, Find(dialog, "btMin")->IsMouseInputEnabled());
+    Click(Find(dialog, "btMax"));
+    EXPECT_EQ("3", std::string(Find<GUIText>(dialog, "lbCount")->caption.Text()));
+    EXPECT_EQ("600", std::string(Find<GUIText>(dialog, "lbCost")->caption.Text()));
+    EXPECT_EQ(0, Find(dialog, "btInc")->IsMouseInputEnabled());
+    Click(Find(dialog, "btDec"));
+    Click(Find(dialog, "btBuy"));
+    EXPECT_EQ(StationWindow::kKind, Stack().TopKind());
+    EXPECT_EQ(300, player->GetCredits());
+    EXPECT_EQ(2, CargoCount("radar"));
+    EXPECT_EQ(2, ItemOf(*goods, "radar")->GetCount());
+    EXPECT_EQ("300", std::string(Find<GUIText>(station, "lbAccountValue")->caption.Text()));
+
+    // Cancel leaves everything as it was.
+    radar->image->doubleClickCallback(radar->image->GetUserData(), radar->image);
+    ASSERT_NE(nullptr, TradeWindow());
+    Click(Find(TradeWindow(), "btCancel"));
+    EXPECT_EQ(300, player->GetCredits());
+    EXPECT_EQ(2, CargoCount("radar"));
+
+    // Selling: the radars are worth 100 × 0.5 each to the trader; sell all sells the whole stack.
+    InventoryStripComponent& strip = *station->QueryInventoryStrip();
+    const int32_t position = [&strip] {
+        for (int32_t k = 0; strip.GetItem(k); ++k)
+            if (AbstractModule* object = strip.GetObjectAt(k);
+                object && std::string(object->GetNameText()) == "radar")
+                return k;
+        return -1;
+    }();
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(50, strip.GetItem(position)->GetPrice());
+    Click(strip.GetItem(position)->image);
+    EXPECT_EQ(1, Find(station, "btSell")->GetVisibleFlag());
+    EXPECT_EQ(0, Find(station, "btBuy")->GetVisibleFlag());
+    Click(Find(station, "btSell"));
+    ASSERT_NE(nullptr, TradeWindow());
+    EXPECT_EQ(0, Find(TradeWindow(), "btBuy")->GetVisibleFlag());
+    Click(Find(TradeWindow(), "btSellAll"));
+    EXPECT_EQ(400, player->GetCredits());
+    EXPECT_EQ(0, CargoCount("radar"));
+    EXPECT_EQ(4, ItemOf(*goods, "radar")->GetCount());
+}
+
+TEST_F(StationScreenTest, TheBlackMarketNeedsItsPerkAndUndockingHandsTheGoodsBack) {
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    station->Refresh();
+    EXPECT_EQ(1, Find(station, "btTabBlackMarket")->GetVisibleFlag());
+    EXPECT_EQ(0, Find(station, "btTabBlackMarket")->IsMouseInputEnabled());
+    Click(Find(station, "btTabBlackMarket"));
+    EXPECT_NE(3, station->GetCurrentTab());
+    EXPECT_EQ(1, trade->IsTradeSessionOpen());
+    Click(Find(station, "btTabShop"));
+    EXPECT_GT(game.pauseDepth, 0);
+    // Escape (the return button) leaves at once without the profile's question.
+    Click(Find(station, "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
+    EXPECT_EQ(0, trade->IsTradeSessionOpen());
+    EXPECT_EQ(0, game.pauseDepth);
+    GoodsState state;
+    ASSERT_EQ(1, trade->GetMarket("Port", 0)->GetGoodsState("radar", state));
+    EXPECT_EQ(4, state.price);
+}
+
+}  // namespace

@@ -206,9 +206,9 @@ void CharacterSelect::OnSpecialisation(void* window, GUIComponent* button) {
     if (!self) return;
     for (int32_t i = 0; i < kSpecialisations; ++i) {
         if (self->m_buttons[i] != button) continue;
-        if (auto* spec = self->FindControlAs<GUIText>("pSpec")) {
-            spec->caption = GUILocalize(self->m_buttons[i]->hint);
-            spec->UpdateText(1);
+        if (auto* specialisation = self->FindControlAs<GUIText>("pSpec")) {
+            specialisation->caption = GUILocalize(self->m_buttons[i]->hint);
+            specialisation->UpdateText(1);
         }
         self->Choose(i);
     }

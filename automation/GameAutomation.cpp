@@ -41,6 +41,7 @@
 #include "game/GameFrameObserver.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/SoundInstance.h"
@@ -726,6 +727,48 @@ void PointAt(const std::string& name) {
     LogInfo("Automation: pointer over '%s' at %.0f %.0f\n", name.c_str(), screen.x, screen.y);
 }
 
+// The pointer onto the middle of the symbol of the pilot's flight on the open overlay map.
+void PointAtMapMarker(const std::string& name) {
+    GamePilot* pilot = FindPilotByName(name.c_str());
+    ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
+    InterfaceMap* map = GetGameInterfaceMap();
+    MapFlightMarker* marker = map && flight && map->IsOpen() ? map->FindObject(flight) : nullptr;
+    float min[2] = {}, max[2] = {};
+    if (!marker || !marker->GetScreenRect(min, max)) {
+        LogError("Automation: cannot point at the map marker of '%s'\n", name.c_str());
+        return;
+    }
+    const float x = (min[0] + max[0]) * 0.5f;
+    const float y = (min[1] + max[1]) * 0.5f;
+    PlacePointer(x, y);
+    LogInfo("Automation: pointer over the map marker of '%s' at %.0f %.0f\n", name.c_str(), x, y);
+}
+
+// The overlay map: open or not, its display mode, the hovered object and each marker of its tree.
+void LogMap() {
+    InterfaceMap* map = GetGameInterfaceMap();
+    MapRootObject* root = map ? map->GetRoot() : nullptr;
+    if (!root) {
+        LogInfo("Automation: no overlay map\n");
+        return;
+    }
+    MapObject* hovered = GetHoveredMapObject();
+    LogInfo("Automation: map open %d, display mode %d, hovered class %d\n", map->IsOpen(),
+            map->GetDisplayMode(), hovered ? hovered->GetClassType() : 0);
+    std::vector<MapObject*> markers;
+    root->CollectByKind(MapObject::kMarker, markers);
+    for (MapObject* object : markers) {
+        const Vec3 at = object->GetWorldPosition();
+        auto* flightMarker = dynamic_cast<MapFlightMarker*>(object);
+        ShipFlight* flight = flightMarker ? flightMarker->GetFlight() : nullptr;
+        float min[2] = {}, max[2] = {};
+        const int32_t onScreen = object->GetScreenRect(min, max);
+        LogInfo("Automation: map marker class %d '%s' at %.2f %.2f %.2f, %d ships shown, on screen %d\n",
+                object->GetClassType(), flight ? flight->GetNameText() : object->name.Text(), at.x, at.y,
+                at.z, flightMarker ? flightMarker->shownCount : 0, onScreen);
+    }
+}
+
 // The selected flights in order, the camera's mode and the top interface state.
 void LogSelection() {
     GameInterface* gameInterface = Root::GetGameInterface();
@@ -806,6 +849,11 @@ const GameAutomation::Command kCommands[] = {
     {"!rightclick <x> <y>", [](const std::string& where) { Click(g_automation, where, 1); },
      "clicks the right mouse button there (`here`: where the pointer is)"},
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
+    {"!pointmap <pilot>", PointAtMapMarker,
+     "moves the pointer onto the symbol of the pilot's flight on the open overlay map"},
+    {"!map", [](const std::string&) { LogMap(); },
+     "logs whether the overlay map is open, its display mode, the hovered map object and each marker with "
+     "its place on the miniature"},
     {"!pointcontrol <name> [<n>]",
      [](const std::string& arguments) {
          float x = 0.0f, y = 0.0f;

@@ -31,6 +31,7 @@
 #include "gameui/hud/IState_Video.h"
 #include "gameui/hud/InterfaceAnswers.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/hud/ScreenMarkers.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "media/MediaHost.h"
@@ -113,6 +114,22 @@ public:
     int32_t IsGamePaused() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
+    }
+    // The hull's markers show while the interface's switch is on and the overlay map is closed.
+    int32_t IsMarkerOptionOn() const override {
+        const GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        return gameInterface && gameInterface->AreHudMarkersEnabled() && !gameInterface->IsMapShown() ? 1 : 0;
+    }
+    HudMarker* CreateHudMarker(BaseCarcass& hull) override {
+        auto* marker = new ScreenMarker();
+        marker->Show(&hull);
+        return marker;
+    }
+    HudMarker* CreateHudOverlay(BaseCarcass& hull) override {
+        auto* overlay = new ScreenOverlayMarker();
+        overlay->CreateSprite();
+        overlay->Show(&hull);
+        return overlay;
     }
     void RemoveCameraTarget(BaseCarcass& hull) override {
         if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
@@ -311,6 +328,10 @@ public:
     ScriptQuestList* GetQuestList() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetQuestManager() : nullptr;
+    }
+    int32_t ShowMap(int32_t show) override {
+        Game* game = Root::GetGame(Root::kOptional);
+        return game && game->GetInterfaceMap() ? game->ShowMap(show) : -1;
     }
     ObjSelector* GetObjSelector() const override {
         Game* game = Root::GetGame(Root::kOptional);

@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/MusicManager.h"
@@ -184,6 +185,8 @@ void Game::UpdateDueFrame(float dt, float gameTime) {
     if (m_currentState) m_currentState->OnProcessState(dt);
     if (m_gameManager) m_gameManager->Update(dt);
     if (m_currentSelector) m_currentSelector->Update(dt);
+    // The map selector steps the map while it is shown; hidden, the map still follows its flights.
+    if (m_interfaceMap && m_currentSelector != &m_mapSelector) m_interfaceMap->Update2(dt);
     if (m_videoPlayer) m_videoPlayer->Update(dt);
     if (LayerManager* layers = Root::GetLayerManager()) {
         layers->UpdatePass1(dt);

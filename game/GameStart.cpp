@@ -85,7 +85,12 @@ int Game::InitGame() {
     SceneNode* camera = m_world ? m_world->GetCamera() : nullptr;
     m_gameSelector.camera = camera;
     m_currentSelector = &m_gameSelector;
-    if (!m_interfaceMap) m_interfaceMap = new InterfaceMap();
+    if (!m_interfaceMap) {
+        m_interfaceMap = new InterfaceMap();
+        m_interfaceMap->AttachCamera(Root::GetCameraManager(Root::kOptional));
+        m_interfaceMap->Init(InterfaceMap::Parameters{});
+    }
+    m_interfaceMap->SetCamera(camera);
     m_mapSelector.map = m_interfaceMap;
     m_mapSelector.camera = camera;
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {

@@ -5,6 +5,7 @@
 #include "core/Root.h"
 #include "game/Game.h"
 #include "gameui/hud/InterfaceAnswers.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "mission/MovieHost.h"
 #include "mission/MovieManager.h"
 #include "world/BaseCarcass.h"
@@ -27,6 +28,11 @@ public:
     }
     void SetTimeMode(int32_t mode) override {
         if (Game* game = CurrentGame()) game->SetTimeMode(mode);
+    }
+    CameraMotion* GetMapCameraMotion() const override {
+        Game* game = CurrentGame();
+        InterfaceMap* map = game ? game->GetInterfaceMap() : nullptr;
+        return map ? map->GetMapMotion() : nullptr;
     }
 };
 

@@ -41,9 +41,9 @@ BaseCarcass* FindHullByLabel(const InternedString& label) {
     return nullptr;
 }
 
-// A nav point: a map object bound to a game object.
+// A nav point that scripts name: a marker bound to a game object.
 bool IsNavPoint(const MapObject* object) {
-    return object && object->GetKind() == MapObject::kObject && object->boundObject;
+    return object && object->GetClassType() == MapObject::kObjectMarker;
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ int SetNavPointLabel(lua_State* L) {
     const int n = lua_gettop(L);
     if (!map || n < 2) return 0;
     const auto id = static_cast<int32_t>(ScriptBase::ObjectId(L, n - 1));
-    MapObject* marker = MapObject::FindById(map->GetRoot(), id);
+    MapObject* marker = map->FindMarkerById(id);
     if (!IsNavPoint(marker)) return 0;
     marker->label = String(TextArgument(L, 2).c_str());
     marker->label.MakeUpper();
@@ -124,13 +124,15 @@ int SetNavPointLabel(lua_State* L) {
 
 int GetNavPointByLabel(lua_State* L) {
     InterfaceMap* map = GetGameInterfaceMap();
-    MapObject* found = map ? MapObject::FindByLabel(map->GetRoot(), TextArgument(L, 1).c_str()) : nullptr;
+    MapObject* root = map ? map->GetRoot() : nullptr;
+    MapObject* found = root ? root->FindByLabel(TextArgument(L, 1).c_str()) : nullptr;
     if (!found) {
         lua_pushnil(L);
         return 1;
     }
     if (!IsNavPoint(found)) return 0;
-    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, static_cast<uint32_t>(found->GetId()));
+    ScriptBase::PushScriptObject(L, kScriptClassNavPoint,
+                                 static_cast<uint32_t>(static_cast<MapMarker*>(found)->id));
     return 1;
 }
 

@@ -14,6 +14,7 @@
 #include "game/Game.h"
 #include "game/persist/GameStream.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gameui/windows/GlobalMapWindow.h"
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
@@ -47,12 +48,14 @@ int LoadEnvironment(StorageStatus&, InputStream& stream) {
 }
 
 // A game without its overlay map cannot be saved or loaded.
-int SaveMap(StorageStatus& status, OutputStream&) {
-    return status.game && status.game->GetInterfaceMap() ? 1 : 0;
+int SaveMap(StorageStatus& status, OutputStream& stream) {
+    InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr;
+    return map ? map->Save(stream) : 0;
 }
 
-int LoadMap(StorageStatus& status, InputStream&) {
-    return status.game && status.game->GetInterfaceMap() ? 1 : 0;
+int LoadMap(StorageStatus& status, InputStream& stream) {
+    InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr;
+    return map ? map->Load(stream) : 0;
 }
 
 int SaveObjects(StorageStatus& status, OutputStream& stream) {

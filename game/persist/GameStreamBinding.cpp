@@ -13,6 +13,7 @@
 #include "game/GameObjectWalk.h"
 #include "game/persist/GameStream.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "mission/QuestManager2.h"
@@ -58,6 +59,8 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
     if (!status.systemName.IsEmpty() && settings && !settings->CollectTextureCache && textures)
         textures->LoadPrecacheFile(status.systemName.Text());
     GamePointer::ResolvePending();
+    // The map's markers point at the objects just bound, and at each other.
+    if (InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr) map->ResolveLinks();
     LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     auto bound = [&](GameObject& object) {
         if (object.IsDeleted()) return false;

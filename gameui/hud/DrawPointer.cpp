@@ -308,11 +308,11 @@ MapObject* DrawPointerOnMap::MakeTargetPoint() {
         if (ShipFlight* flight = ShipCarcass::GetFlight(*static_cast<ShipCarcass*>(object)))
             shown = map->FindObject(flight);
     } else {
-        shown = map->FindObjectForGameObject(object);
+        shown = map->FindObjectMarker(object);
     }
     if (!shown) return nullptr;
     MapObject* point = map->AddPoint(Vec3::Zero);
-    MapObject::AttachTo(shown, point, 1);
+    MapNode::AttachChild(shown, point, 1);
     return point;
 }
 
@@ -323,10 +323,11 @@ int32_t DrawPointerOnMap::MakeLine() {
     const int32_t count = static_cast<int32_t>(styles.size());
     const MapHelperStyle& style =
         styles[static_cast<size_t>(m_styleIndex >= 0 && m_styleIndex < count ? m_styleIndex : 0)];
-    m_mapLine = map->AddLine(m_sourceMapObject, m_targetMapObject, style.width, style.color, style.arrowFlags,
-                             style.isDotted, style.shiftSpeed);
-    m_mapLine->marker.flag = 1;
-    m_mapLine->fadeDistance = AIParameters::Current().m_minFadeDistHelper;
+    m_mapLine = map->AddLine(m_sourceMapObject, m_targetMapObject, style.width, style.color,
+                             static_cast<int32_t>(style.arrowFlags), style.isDotted, style.shiftSpeed);
+    if (!m_mapLine) return 0;
+    m_mapLine->lineKind = 1;
+    m_mapLine->fadeLength = AIParameters::Current().m_minFadeDistHelper;
     return 1;
 }
 
@@ -364,8 +365,8 @@ void DrawPointerOnMap::Update() {
     InterfaceMap* map = Map();
     GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     if (gameInterface && !gameInterface->mapPointersShown) {
-        if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kLine)) delete m_mapLine;
-        if (InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint)) delete m_targetMapObject;
+        if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kVisual)) delete m_mapLine;
+        if (InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kMarker)) delete m_targetMapObject;
         m_mapLine = nullptr;
         m_targetMapObject = nullptr;
         return;
@@ -373,19 +374,19 @@ void DrawPointerOnMap::Update() {
     if (HelperStyles::MapStyles().empty()) HelperStyles::LoadMapStyles();
     auto* flight = static_cast<ShipFlight*>(Live(m_sourceFlight));
     if (!flight || !map) return;
-    if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kLine)) return;
+    if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kVisual)) return;
     m_mapLine = nullptr;
     if (m_rebuildTarget) {
         m_rebuildTarget = 0;
         m_targetMapObject = MakeTargetPoint();
     }
-    if (!InterfaceMap::IsMapObject(m_sourceMapObject, MapObject::kObject))
+    if (!InterfaceMap::IsMapObject(m_sourceMapObject, MapObject::kMarker))
         m_sourceMapObject = map->FindObject(flight);
     if (!m_sourceMapObject) {
         ReleaseLines();
         return;
     }
-    if (!InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint))
+    if (!InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kMarker))
         m_targetMapObject = MakeTargetPoint();
     if (!m_targetMapObject) {
         ReleaseLines();
@@ -396,8 +397,8 @@ void DrawPointerOnMap::Update() {
 
 void DrawPointerOnMap::ReleaseLines() {
     if (Map()) {
-        if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kLine)) delete m_mapLine;
-        if (InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint)) delete m_targetMapObject;
+        if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kVisual)) delete m_mapLine;
+        if (InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kMarker)) delete m_targetMapObject;
     }
     m_mapLine = nullptr;
     m_targetMapObject = nullptr;
@@ -411,8 +412,9 @@ int DrawPointerOnMap::SaveState(OutputStream& stream) {
     ok &= WriteInt32(stream, m_styleIndex);
     ok &= WriteInt32(stream, static_cast<int32_t>(IdOf(m_sourceFlight)));
     ok &= WriteInt32(stream, static_cast<int32_t>(IdOf(m_targetObject)));
-    const bool hasPoint = InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kPoint);
-    ok &= WriteInt32(stream, hasPoint ? m_targetMapObject->GetId() : 0);
+    const bool hasPoint = InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kMarker);
+    auto* point = hasPoint ? dynamic_cast<MapMarker*>(m_targetMapObject) : nullptr;
+    ok &= WriteInt32(stream, point ? point->id : 0);
     return ok;
 }
 
@@ -425,7 +427,7 @@ int DrawPointerOnMap::LoadState(InputStream& stream) {
     ok &= ReadInt32(stream, pointId);
     InterfaceMap* map = Map();
     if (map && pointId != 0)
-        if (MapObject* stale = MapObject::FindById(map->GetRoot(), pointId)) stale->SetTag(1);
+        if (MapObject* stale = map->FindMarkerById(pointId)) stale->SetTag(1);
     m_sourceMapObject = nullptr;
     m_targetMapObject = nullptr;
     m_mapLine = nullptr;

@@ -241,6 +241,9 @@ void GameInterface::PreferCombatShips(EngineList& objects) {
 }
 
 void GameInterface::ShowMap(int32_t show) {
+    // The game opens its map and hands the camera over; without a game only the camera mode changes.
+    GameUIHost* host = GameUIHost::Get();
+    if (host && host->ShowMap(show) >= 0) return;
     if (show)
         m_camera.SetMode(CameraSwitch::kMap);
     else if (m_camera.GetMode() == CameraSwitch::kMap)

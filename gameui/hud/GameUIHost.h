@@ -94,6 +94,9 @@ public:
     virtual ObjSelector* GetObjSelector() const { return nullptr; }
     // The game's quest log entries; null while there is no game.
     virtual ScriptQuestList* GetQuestList() const { return nullptr; }
+    // Shows (1) or hides (0) the game's overlay map with its own camera: 1 when it changed, 0 when it already
+    // was so, -1 when no game has a map.
+    virtual int32_t ShowMap(int32_t show) { return -1; }
     // Starts: loading the newest saved game (1 when it starts), the tutorial, a new game at a difficulty.
     virtual int32_t ContinueNewestSave() = 0;
     virtual void StartTutorial() = 0;

@@ -120,10 +120,7 @@ int32_t InterfaceMovieAnswers::IsMapShown() const {
 void InterfaceMovieAnswers::ShowMap(int32_t show) {
     GameInterface* ui = Interface();
     if (!ui) return;
-    if (show)
-        ui->SetCameraMode(GameInterface::kMapCameraMode);
-    else if (ui->GetCameraMode() == GameInterface::kMapCameraMode)
-        ui->SetCameraMode(0);
+    ui->ShowMap(show);
 }
 
 int32_t InterfaceMovieAnswers::GetTopInterfaceState() const {

@@ -1,68 +1,30 @@
 #pragma once
-// The overlay map of the game interface: map objects bound to flights and game objects, points at world
-// positions and lines between map objects, all members of the map's layer (LAYER_MAPOBJECT). Until the
-// interface is built this stand-in keeps those records and draws nothing. Main thread only.
+// The overlay map: a miniature of the location (a tree of map objects whose root is scaled by 1/scale and
+// placed far above the location) seen through the game camera. Opening the map takes the camera manager's
+// motion away and gives it the map's own motion, which hangs above the miniature, tilts within limits and
+// pans within a box; closing gives the saved motion back. The tree is updated every frame (markers follow
+// their flights and objects while the map is hidden) and drawn only while the map is open.
+//
+// The game owns the one map (created when a game starts), opens and closes it; the map's object selector
+// asks it for the hovered object and the framed ships; the saved game keeps it in "STREAMID_Map". Main
+// thread only.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "core/String.h"
 #include "core/Vec3.h"
+#include "gameui/hud/MapObject.h"
+#include "gameui/hud/MapVisuals.h"
 #include "render/LayerObject.h"
 
+class CameraManager;
+class CameraMotion;
+class EngineList;
 class GameObject;
+class InputStream;
+class OutputStream;
+class SceneNode;
+class SelectionFrame;
 class ShipFlight;
-
-class MapObject : public LayerObject {
-public:
-    enum Kind : int32_t { kObject = 1, kPoint = 2, kLine = 3 };
-
-    MapObject(int32_t kind, int32_t id);
-    ~MapObject() override;  // leaves its parent; its children lose theirs
-
-    // Makes the child follow the parent, leaving a former parent; 1.
-    static int32_t AttachTo(MapObject* parent, MapObject* child, int32_t flag);
-    // The map object of that id in the tree under root (root included); null when none.
-    static MapObject* FindById(MapObject* root, int32_t id);
-    // The first map object, depth first and each before its children, whose label is the text in upper
-    // case; null when none (or for an empty text).
-    static MapObject* FindByLabel(MapObject* root, const char* text);
-
-    int32_t GetKind() const { return m_kind; }
-    int32_t GetId() const { return m_id; }
-    MapObject* GetParent() const { return m_parent; }
-    const std::vector<MapObject*>& GetChildren() const { return m_children; }
-
-    Vec3 position;
-    GameObject* boundObject = nullptr;  // the flight or game object the map shows through this one
-    int32_t flag = 0;
-    String label;  // upper case; scripts find nav points by it
-
-private:
-    int32_t m_kind;
-    int32_t m_id;
-    MapObject* m_parent = nullptr;
-    std::vector<MapObject*> m_children;
-};
-
-class MapLine : public MapObject {
-public:
-    // The symbol the line carries; the map pointer sets its flag.
-    struct Marker {
-        int32_t flag = 0;
-    };
-
-    explicit MapLine(int32_t id) : MapObject(kLine, id) {}
-
-    MapObject* from = nullptr;
-    MapObject* to = nullptr;
-    float width = 0.0f;
-    uint32_t color = 0;
-    uint32_t arrowFlags = 0;
-    int32_t dotted = 0;
-    float shiftSpeed = 0.0f;
-    float fadeDistance = 0.0f;
-    Marker marker;
-};
 
 class InterfaceMap;
 
@@ -71,34 +33,103 @@ using InterfaceMapSource = InterfaceMap* (*)();
 void SetInterfaceMapSource(InterfaceMapSource source);
 InterfaceMap* GetGameInterfaceMap();
 
-class InterfaceMap {
+class InterfaceMap : public LayerObject {
 public:
-    InterfaceMap();
-    ~InterfaceMap();  // deletes every map object
+    // The 36-byte parameter block of Init and of the saved section.
+    struct Parameters {
+        Vec3 centre{0.0f, 50000.0f, 0.0f};
+        float scale = 25.0f;
+        float width = 3000.0f;
+        float depth = 2000.0f;
+        float gridCell = 100.0f;
+        float lowestCameraHeight = 50.0f;
+        float cameraHeight = 100.0f;
+    };
 
-    // The map object bound to the flight; null when none.
-    MapObject* FindObject(const ShipFlight* flight) const;
-    // The map object bound to the object (not shown through its flight); null when none.
-    MapObject* FindObjectForGameObject(const GameObject* object) const;
-    // A map object that shows the flight or object (the map's own bookkeeping).
-    MapObject* AddObject(GameObject* object);
-    // A point at the world position under the map root.
-    MapObject* AddPoint(const Vec3& position);
-    // The line between two map objects (found or made) with that style.
-    MapLine* AddLine(MapObject* from, MapObject* to, float width, uint32_t color, uint32_t arrowFlags,
-                     int32_t dotted, float shiftSpeed);
-    // 1 when the pointer is a live map object of that kind in the map's layer.
+    // In LAYER_MAPMANAGER, closed, default parameters, no tree.
+    InterfaceMap();
+    // As Reset.
+    ~InterfaceMap() override;
+
+    // Reset, then the map's camera motion from the camera manager (pitch between the "main.ini" map camera
+    // angles, a yaw that never turns). 1.
+    int32_t AttachCamera(CameraManager* cameras);
+    // A new tree (root, grid) for the parameters; the map closed, its camera set up. 1.
+    int32_t Init(const Parameters& parameters);
+    // 1, or 0 when already open (or closed for Close).
+    int32_t Open();
+    int32_t Close();
+    int32_t IsOpen() const { return m_open; }
+    // Deletes both motions and the tree; forgets the camera manager and the frame.
+    void Reset();
+    // Close, then every child of the root goes.
+    virtual void Clear();
+
+    // Every frame, open or not (the game calls it; its layer is drawn, not updated): the V key's display
+    // mode, the tree's update, hover or frame highlight, and every 0.3 seconds the flights' markers.
+    void Update2(float dt) override;
+    // Draws the tree while open.
+    void Render(float frameFraction) override;
+
+    MapObjectMarker* FindObjectMarker(const GameObject* object);
+    MapFlightMarker* FindObject(const ShipFlight* flight);
+    MapMarker* FindMarkerById(int32_t id);
+    MapPoint* AddPoint(const Vec3& position);
+    // A new line under `to` with its anchor under `from`; null when either is null.
+    MapLine* AddLine(MapObject* from, MapObject* to, float width, uint32_t argb, int32_t flags, int32_t style,
+                     float speed);
+    // A marker following the object, or a nav point at the position, with symbol, height line and label.
+    MapMarker* CreateNavPoint(GameObject* object, const Vec3& position, const char* name, const char* icon,
+                              uint32_t argb);
+    MapFlightMarker* CreateFlightMarker(ShipFlight* flight);
+    // 1 when the pointer is a map object of the map's layer and of that kind.
     static int32_t IsMapObject(const LayerObject* object, int32_t kind);
 
-    MapObject* GetRoot() const { return m_root; }
+    // What the selector asks: the game object behind the hovered map object, the hovered nav point's
+    // position (in miniature coordinates), the ships of the framed flight markers.
+    GameObject* GetHoveredGameObject();
+    int32_t GetHoveredNavPointPosition(Vec3& out);
+    void CollectFramedShips(EngineList& list);
+    void ClearFrameSelection();
+    void SetSelectionFrame(SelectionFrame* frame) { m_frame = frame; }
 
-    // The map view is shown while the map is open.
-    void Open() { m_open = 1; }
-    void Close() { m_open = 0; }
-    int32_t IsOpen() const { return m_open; }
+    // The saved section; 0 without a tree.
+    int Save(OutputStream& stream);
+    int Load(InputStream& stream);
+    // After every object of the save is loaded: the tree's links and post-load step.
+    int ResolveLinks();
+
+    void ForceRefresh() { refreshTimer = 1000.0f; }
+    MapRootObject* GetRoot() const { return m_root; }
+    // The map's camera motion, whoever holds it (the camera manager while open); null before AttachCamera.
+    CameraMotion* GetMapMotion() const { return m_mapMotion; }
+    const Parameters& GetParameters() const { return m_parameters; }
+    int32_t GetDisplayMode() const;
+    // The markers are placed and picked through the game camera.
+    void SetCamera(SceneNode* camera);
+
+    // Steps of Update, public for their callers and tests.
+    void SyncFlights();
+    void PickHovered();
+    void HighlightInFrame();
+    void RefreshMarkers();
+
+    float refreshTimer = 0.0f;
 
 private:
-    MapObject* m_root;  // owned
-    int32_t m_nextId = 1;
+    void CreateMapMotion();
+    // The map's motion back from the camera manager (forgotten when the manager no longer holds it).
+    void TakeBackMapMotion();
+    void SetupCamera();
+    void CentreOn(const Vec3& world);
+    void DeleteTree();
+
+    MapRootObject* m_root = nullptr;  // owned
+    SelectionFrame* m_frame = nullptr;
+    CameraMotion* m_savedMotion = nullptr;  // owned
+    CameraMotion* m_mapMotion = nullptr;    // owned while closed
+    CameraManager* m_cameras = nullptr;
+    SceneNode* m_camera = nullptr;
     int32_t m_open = 0;
+    Parameters m_parameters;
 };

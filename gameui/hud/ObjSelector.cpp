@@ -12,6 +12,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/ShipGroup.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/OrderHelpers.h"
 #include "media/MouseControl.h"
 #include "render/Camera.h"
@@ -260,4 +261,56 @@ void WorldObjSelector::CollectFramed(EngineList& list, int32_t unused, float ran
 void MapObjSelector::Reset() {
     ObjSelector::Reset();
     map = nullptr;
+}
+
+void MapObjSelector::Update(float dt) {
+    ObjSelector::Update(dt);
+    if (map) map->Update2(dt);
+}
+
+Vec3 MapObjSelector::ToSelectorSpace(const Vec3& point) const {
+    MapRootObject* root = map ? map->GetRoot() : nullptr;
+    Vec3 out = point;
+    if (root) Transform::Apply(out, root->GetWorldTransform());
+    return out;
+}
+
+float MapObjSelector::GetSpaceScale() const {
+    MapRootObject* root = map ? map->GetRoot() : nullptr;
+    return root ? root->GetWorldTransform().EffectiveScale().x : 1.0f;
+}
+
+Vec3 MapObjSelector::ToWorld(const Vec3& point) const {
+    MapRootObject* root = map ? map->GetRoot() : nullptr;
+    Vec3 out = point;
+    if (root) Transform::InverseApply(out, root->GetWorldTransform());
+    return out;
+}
+
+GameObject* MapObjSelector::PickByRay(int32_t) {
+    if (!map) return nullptr;
+    map->ForceRefresh();
+    return map->GetHoveredGameObject();
+}
+
+void MapObjSelector::CollectFramed(EngineList& list, int32_t, float) {
+    if (map) map->CollectFramedShips(list);
+    EndFrame();
+}
+
+void MapObjSelector::EndFrame() {
+    frame = nullptr;
+    if (map) map->ClearFrameSelection();
+}
+
+void MapObjSelector::SetFrame(SelectionFrame* newFrame) {
+    frame = newFrame;
+    if (map) map->SetSelectionFrame(newFrame);
+}
+
+int32_t MapObjSelector::PickPoint(Vec3& out) {
+    if (!map) return 0;
+    map->ForceRefresh();
+    if (!GetHoveredMapObject()) return 0;
+    return map->GetHoveredNavPointPosition(out);
 }

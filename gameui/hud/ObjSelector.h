@@ -85,11 +85,22 @@ public:
                      float range) override;
 };
 
-// The overlay map's selector. The map's own picking comes with the map; until then its picks find nothing
-// and its points stay as they are.
+// The overlay map's selector: it answers from what the map reports as hovered or framed, and carries points
+// between the world and the miniature through the map root's transform. While it is the active selector its
+// Update steps the map too.
 class MapObjSelector final : public ObjSelector {
 public:
     void Reset() override;
+    void Update(float dt) override;
+    Vec3 ToSelectorSpace(const Vec3& point) const override;
+    float GetSpaceScale() const override;
+    Vec3 ToWorld(const Vec3& point) const override;
+    GameObject* PickByRay(int32_t flag) override;
+    GameObject* PickBySymbol() override { return PickByRay(0); }
+    void CollectFramed(EngineList& list, int32_t unused, float range) override;
+    void EndFrame() override;
+    void SetFrame(SelectionFrame* newFrame) override;
+    int32_t PickPoint(Vec3& out) override;
 
     InterfaceMap* map = nullptr;  // not owned
 };

@@ -8,6 +8,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "render/HelperStyles.h"
+#include "render/LineStrip.h"
 #include "render/WorldFixture.h"
 #include "support/CrewDoubles.h"
 #include "support/GameObjectDoubles.h"
@@ -235,10 +236,11 @@ protected:
         ai.m_minFadeDistHelper = 12.0f;
         root.Set(&Root::g_GameInterface, &gameInterface);
         map = new InterfaceMap();
+        map->Init(InterfaceMap::Parameters{});
         g_testMap = map;
         SetInterfaceMapSource([] { return g_testMap; });
-        flightOnMap = map->AddObject(flight);
-        targetOnMap = map->AddObject(target);
+        flightOnMap = map->CreateFlightMarker(flight);
+        targetOnMap = map->CreateNavPoint(target, Vec3{}, "", "waypoint.dds", 0xFFFFFFu);
         onMap = std::make_unique<DrawPointerOnMap>();
         onMap->Init(1);
     }
@@ -253,8 +255,8 @@ protected:
 
     GameInterface gameInterface;
     InterfaceMap* map = nullptr;
-    MapObject* flightOnMap = nullptr;
-    MapObject* targetOnMap = nullptr;
+    MapFlightMarker* flightOnMap = nullptr;
+    MapMarker* targetOnMap = nullptr;
     std::unique_ptr<DrawPointerOnMap> onMap;
 };
 
@@ -266,22 +268,25 @@ TEST_F(DrawPointerOnMapTest, ALineFromTheFlightToAPointOnTheTarget) {
     ASSERT_EQ(1, onMap->SetTargets(flight, target));
     MapLine* line = onMap->GetMapLine();
     ASSERT_NE(nullptr, line);
-    EXPECT_EQ(flightOnMap, line->from);
-    ASSERT_NE(nullptr, line->to);
-    EXPECT_EQ(MapObject::kPoint, line->to->GetKind());
-    EXPECT_EQ(targetOnMap, line->to->GetParent());
-    EXPECT_EQ(2.0f, line->width);
-    EXPECT_EQ(0xff00ff00u, line->color);
-    EXPECT_EQ(0x1fu, line->arrowFlags);
-    EXPECT_EQ(1, line->dotted);
-    EXPECT_EQ(0.5f, line->shiftSpeed);
-    EXPECT_EQ(1, line->marker.flag);
-    EXPECT_EQ(12.0f, line->fadeDistance);
+    ASSERT_NE(nullptr, line->GetAnchor());
+    EXPECT_EQ(flightOnMap, line->GetAnchor()->GetParent());
+    ASSERT_NE(nullptr, line->GetParent());
+    EXPECT_EQ(MapObject::kPoint, line->GetParent()->GetClassType());
+    EXPECT_EQ(targetOnMap, line->GetParent()->GetParent());
+    ASSERT_NE(nullptr, line->GetLineObject());
+    EXPECT_EQ(2.0f, line->GetLineObject()->GetWidth());
+    EXPECT_EQ(0xff00ff00u, line->GetColour());
+    EXPECT_EQ(1, line->GetLineObject()->m_arrowStart);
+    EXPECT_EQ(1, line->GetLineObject()->m_arrowEnd);
+    EXPECT_EQ(1, line->style);
+    EXPECT_EQ(0.5f, line->speed);
+    EXPECT_EQ(1, line->lineKind);
+    EXPECT_EQ(12.0f, line->fadeLength);
 
     // A new order replaces the line; a point in space gets a point of its own.
     ASSERT_EQ(1, onMap->SetTargetPoint(flight, {1, 2, 3}));
-    EXPECT_EQ(0, InterfaceMap::IsMapObject(line, MapObject::kLine));
-    EXPECT_EQ(3.0f, onMap->GetTargetMapObject()->position.z);
+    EXPECT_EQ(0, InterfaceMap::IsMapObject(line, MapObject::kVisual));
+    EXPECT_EQ(3.0f, onMap->GetTargetMapObject()->GetLocal().position.z);
 }
 
 TEST_F(DrawPointerOnMapTest, FollowsTheMapPointerSwitch) {
@@ -289,16 +294,16 @@ TEST_F(DrawPointerOnMapTest, FollowsTheMapPointerSwitch) {
     gameInterface.mapPointersShown = 0;
     onMap->Update();
     EXPECT_EQ(nullptr, onMap->GetMapLine());
-    EXPECT_EQ(0, InterfaceMap::IsMapObject(onMap->GetTargetMapObject(), MapObject::kPoint));
+    EXPECT_EQ(0, InterfaceMap::IsMapObject(onMap->GetTargetMapObject(), MapObject::kMarker));
     gameInterface.mapPointersShown = 1;
     onMap->Update();
     ASSERT_NE(nullptr, onMap->GetMapLine());
-    EXPECT_EQ(targetOnMap, onMap->GetMapLine()->to->GetParent());
+    EXPECT_EQ(targetOnMap, onMap->GetMapLine()->GetParent()->GetParent());
 }
 
 TEST_F(DrawPointerOnMapTest, StreamFormAndRebuildAfterLoading) {
     ASSERT_EQ(1, onMap->SetTargets(flight, target));
-    const int32_t pointId = onMap->GetTargetMapObject()->GetId();
+    const int32_t pointId = static_cast<MapMarker*>(onMap->GetTargetMapObject())->id;
     MemoryStream stream;
     ASSERT_EQ(1, onMap->SaveState(stream));
     ASSERT_EQ(4 * 7, stream.GetSize());
@@ -316,12 +321,12 @@ TEST_F(DrawPointerOnMapTest, StreamFormAndRebuildAfterLoading) {
     DrawPointerOnMap loaded;
     ASSERT_EQ(1, loaded.LoadState(again));
     EXPECT_EQ(1, loaded.IsRebuildTarget());
-    EXPECT_EQ(1, MapObject::FindById(map->GetRoot(), pointId)->GetTag());  // the stale point goes
+    EXPECT_EQ(1, map->FindMarkerById(pointId)->GetTag());  // the stale point goes
     ASSERT_EQ(2, table.GetCount());
     GamePointer::ResolvePending();
     loaded.Update();
     ASSERT_NE(nullptr, loaded.GetMapLine());
     EXPECT_EQ(0, loaded.IsRebuildTarget());
-    EXPECT_NE(pointId, loaded.GetTargetMapObject()->GetId());
+    EXPECT_NE(pointId, static_cast<MapMarker*>(loaded.GetTargetMapObject())->id);
     g_PendingPointerTable = nullptr;
 }

@@ -244,15 +244,16 @@ TEST_F(ScriptValuesTest, HullsAndNavPointsAreFoundByLabel) {
     EXPECT_TRUE(Logged("[ScriptSystem] ObjectByLabel 'None' is not found"));
 
     InterfaceMap map;
+    map.Init(InterfaceMap::Parameters{});
     static InterfaceMap* current = nullptr;
     current = &map;
     SetInterfaceMapSource([] { return current; });
-    MapObject* marker = map.AddObject(rock);
-    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, static_cast<uint32_t>(marker->GetId()));
+    MapMarker* marker = map.CreateNavPoint(rock, Vec3{}, "", "waypoint.dds", 0xFFFFFFu);
+    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, static_cast<uint32_t>(marker->id));
     lua_setfield(L, LUA_GLOBALSINDEX, "nav");
     ASSERT_EQ(0, Run("SetNavPointLabel(nav, 'Alpha')"));
     EXPECT_STREQ("ALPHA", marker->label.Text());
-    EXPECT_EQ(marker->GetId(), static_cast<int32_t>(Number("GetNavPointByLabel('alpha').id")));
+    EXPECT_EQ(marker->id, static_cast<int32_t>(Number("GetNavPointByLabel('alpha').id")));
     EXPECT_EQ(1, Run("return GetNavPointByLabel('beta') == nil"));
     SetInterfaceMapSource(nullptr);
 }

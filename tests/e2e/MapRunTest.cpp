@@ -1,0 +1,99 @@
+// The overlay map in the running program: Tab opens it over the demo location with the hero's flight and a
+// pirate flight on it, a right click on the map sends the selected flight to the point under the pointer, a
+// right click on the pirate's symbol sends it after the pirate, and Tab closes the map again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+using e2e::RunAutomated;
+
+std::vector<std::string> Containing(const std::vector<std::string>& lines, const std::string& text) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+// The order of a pilot line: "order '...'".
+std::string OrderOf(const std::string& line) {
+    const size_t start = line.find("order '");
+    if (start == std::string::npos) return "";
+    const size_t end = line.find('\'', start + 7);
+    return line.substr(start + 7, end - start - 7);
+}
+
+TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
+    testsupport::TempDir folder;
+    // A new game in the demo location; the pointer selects the hero's fighter as in the commanding run; a
+    // pirate flight waits nearby, shown to the player whatever its sensors say.
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
+        "150 !spawnarmed demo_corvette 400 -10 400 BasePilot2\n"
+        "151 !joinflight BasePilot2 PirateGroup Raiders\n"
+        "151 g_showinvisible 1\n";
+    for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    script +=
+        "157 !click here\n160 !selection\n"
+        // The map: Tab, then a right click on open space of the miniature.
+        "162 !keydown TAB\n163 !keyup TAB\n"
+        "172 !selection\n172 !map\n"
+        "175 !rightclick 560 200\n180 !pilots\n"
+        // The pirate's symbol under the pointer long enough to be the hovered object, a right click on it.
+        "184 !pointmap BasePilot2\n185 !pointmap BasePilot2\n187 !selection\n"
+        "202 !rightclick here\n206 !pilots\n"
+        // Tab again: the flying view.
+        "210 !keydown TAB\n211 !keyup TAB\n215 !selection\n215 !map\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+
+    const std::vector<std::string> summaries = Containing(lines, " selected, camera mode ");
+    ASSERT_EQ(4u, summaries.size());
+    EXPECT_EQ(std::string::npos, summaries[0].find("camera mode 6")) << summaries[0];
+    EXPECT_NE(std::string::npos, summaries[1].find("1 selected, camera mode 6")) << summaries[1];
+    // The pointer over the pirate's symbol hovers the pirate's ship.
+    EXPECT_NE(std::string::npos, summaries[2].find("camera mode 6")) << summaries[2];
+    EXPECT_EQ(std::string::npos, summaries[2].find("hovered ''")) << summaries[2];
+    EXPECT_EQ(std::string::npos, summaries[3].find("camera mode 6")) << summaries[3];
+
+    // The open map shows both flights, each with its ship count, and closes again.
+    const std::vector<std::string> maps = LinesStarting(lines, "(INFO) Automation: map open ");
+    ASSERT_EQ(2u, maps.size());
+    EXPECT_NE(std::string::npos, maps[0].find("map open 1")) << maps[0];
+    EXPECT_NE(std::string::npos, maps[1].find("map open 0")) << maps[1];
+    const std::vector<std::string> markers = LinesStarting(lines, "(INFO) Automation: map marker class 4 ");
+    ASSERT_GE(markers.size(), 2u);
+    EXPECT_FALSE(Containing(markers, "'Raiders'").empty());
+    EXPECT_FALSE(Containing(markers, "1 ships shown, on screen 1").empty());
+    EXPECT_FALSE(Containing(lines, "Automation: pointer over the map marker of 'BasePilot2'").empty());
+
+    // The right click on open space of the map sent the hero to a point of the location, in world units.
+    const std::vector<std::string> hero = Containing(lines, "Automation: AI of pilot 'Hero'");
+    ASSERT_EQ(2u, hero.size());
+    const std::string moved = OrderOf(hero[0]);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ASSERT_EQ(3, std::sscanf(moved.c_str(), "(%f, %f, %f)", &x, &y, &z)) << hero[0];
+    EXPECT_LT(std::fabs(x), 3000.0f) << moved;
+    EXPECT_LT(std::fabs(z), 2000.0f) << moved;
+    EXPECT_LT(std::fabs(y), 1000.0f) << "the point lies in the location, not on the miniature: " << moved;
+    // The right click on the pirate's symbol sent the hero after the pirate; with the pirate in no sensor of
+    // the hero's side the attack is over at once and the hero stands, ready to engage (as in the order run).
+    EXPECT_NE(std::string::npos, hero[1].find("ai 'Stand\\KeepLevel' order 'engage 1'")) << hero[1];
+}
+
+}  // namespace

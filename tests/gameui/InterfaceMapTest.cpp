@@ -1,0 +1,328 @@
+// The overlay map: its tree's record sizes and round trip, the grid, the camera box, symbol placement,
+// highlighting, flight markers with their ship counts and radar discs, lines and the saved section.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/MemoryStream.h"
+#include "core/Stream.h"
+#include "crew/ShipFlight.h"
+#include "gameui/hud/InterfaceMap.h"
+#include "gameui/hud/ObjSelector.h"
+#include "gameui/hud/ScreenMarkers.h"
+#include "render/CameraManager.h"
+#include "render/CameraMotion.h"
+#include "render/PlaneSymbol.h"
+#include "render/WorldFixture.h"
+#include "support/CrewDoubles.h"
+#include "support/GameObjectDoubles.h"
+#include "world/ShipCarcass.h"
+
+namespace {
+
+// A map object with a fixed screen rectangle, as a marker's symbol would report it.
+class FixedRectObject : public MapPoint {
+public:
+    int32_t GetScreenRect(float min[2], float max[2]) override {
+        min[0] = 10.0f;
+        min[1] = 10.0f;
+        max[0] = 30.0f;
+        max[1] = 20.0f;
+        return 1;
+    }
+};
+
+class InterfaceMapTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        MakeWorld();
+        cameras = &root.Make(&Root::g_CameraManager);
+        ShipFlight::InitCachedNames();
+        shipOwner = std::make_unique<testsupport::TestShip>();
+        side = std::make_unique<testsupport::TestSide>("Player", "PlayerGroup", shipOwner.get());
+        side->flight.GenerateUniqID();
+        map = std::make_unique<InterfaceMap>();
+        map->AttachCamera(cameras);
+        map->Init(InterfaceMap::Parameters{});
+    }
+
+    void TearDown() override {
+        map.reset();
+        side.reset();
+        shipOwner.reset();
+        SetMapDisplayMode(0);
+        WorldFixture::TearDown();
+    }
+
+    static int32_t SavedSize(MapObject& object) {
+        MemoryStream stream;
+        EXPECT_EQ(1, object.Save(stream));
+        return static_cast<int32_t>(stream.GetSize());
+    }
+
+    CameraManager* cameras = nullptr;
+    std::unique_ptr<testsupport::TestShip> shipOwner;
+    std::unique_ptr<testsupport::TestSide> side;
+    std::unique_ptr<InterfaceMap> map;
+};
+
+}  // namespace
+
+TEST_F(InterfaceMapTest, RecordSizes) {
+    // Class type, name, identity, link count, links, transform, inherit mode, owned flag, child count, label,
+    // then the class's own fields.
+    MapRootObject root;
+    root.name = String("Root");
+    EXPECT_EQ(4 + (4 + 4) + 4 + 4 + 44 + 4 + 4 + 4 + (4 + 0), SavedSize(root));
+    MapHeightLine line;
+    line.name = String("h");
+    line.label = String("AB");
+    EXPECT_EQ(4 + (4 + 1) + 4 + 4 + 44 + 4 + 4 + 4 + (4 + 2) + 28, SavedSize(line));
+    MapPoint point;  // one link (its symbol) and its id
+    EXPECT_EQ(4 + 4 + 4 + 4 + 4 + 44 + 4 + 4 + 4 + 4 + 4, SavedSize(point));
+}
+
+TEST_F(InterfaceMapTest, TreeRoundTripKeepsIdsLinksAndFadeLength) {
+    MapPoint* from = map->AddPoint(Vec3{100.0f, 0.0f, 0.0f});
+    MapPoint* to = map->AddPoint(Vec3{-100.0f, 0.0f, 50.0f});
+    to->label = String("ALPHA");
+    MapLine* line = map->AddLine(from, to, 2.0f, 0xFF00FF00u, 3, 1, 0.5f);
+    ASSERT_NE(nullptr, line);
+    line->fadeLength = 30.0f;
+    EXPECT_NE(line, map->AddLine(from, to, 2.0f, 0xFF00FF00u, 3, 1, 0.5f));  // every call a new line
+    const int32_t fromId = from->id;
+
+    MemoryStream stream;
+    ASSERT_EQ(1, map->Save(stream));
+    InterfaceMap loaded;
+    loaded.Init(InterfaceMap::Parameters{});
+    ASSERT_EQ(1, loaded.Load(stream));
+    ASSERT_EQ(1, loaded.ResolveLinks());
+    MapMarker* again = loaded.FindMarkerById(fromId);
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(100.0f, again->GetLocal().position.x);
+    MapObject* alpha = loaded.GetRoot()->FindByLabel("alpha");
+    ASSERT_NE(nullptr, alpha);
+    std::vector<MapObject*> lines;
+    loaded.GetRoot()->CollectByClassType(MapObject::kLine, lines);
+    ASSERT_EQ(2u, lines.size());
+    auto* loadedLine = static_cast<MapLine*>(lines[0]);
+    EXPECT_EQ(30.0f, loadedLine->fadeLength);
+    EXPECT_EQ(1, loadedLine->style);
+    ASSERT_NE(nullptr, loadedLine->GetAnchor());
+    EXPECT_EQ(again, loadedLine->GetAnchor()->GetParent());
+    EXPECT_EQ(alpha, loadedLine->GetParent());
+    // Markers made after the load take ids above the loaded ones.
+    EXPECT_GT(loaded.AddPoint(Vec3{})->id, fromId);
+    // The grid came back once, not beside a second one.
+    std::vector<MapObject*> grids;
+    loaded.GetRoot()->CollectByClassType(MapObject::kGrid, grids);
+    EXPECT_EQ(1u, grids.size());
+}
+
+TEST_F(InterfaceMapTest, BrokenSectionsReportFailure) {
+    struct Case {
+        const char* what;
+        int32_t classType;  // of the root record
+        int32_t childType;  // of its one child
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"good", MapObject::kRootObject, MapObject::kPoint, 1},
+        {"root of another class", MapObject::kPoint, MapObject::kPoint, 0},
+        {"unknown child", MapObject::kRootObject, 99, 0},
+    };
+    for (const Case& c : cases) {
+        MemoryStream stream;
+        InterfaceMap::Parameters p;
+        WriteVec3(stream, p.centre);
+        for (float value : {p.scale, p.width, p.depth, p.gridCell, p.lowestCameraHeight, p.cameraHeight})
+            WriteFloat(stream, value);
+        WriteInt32(stream, c.classType);
+        String().WriteToStream(stream);
+        WriteInt32(stream, 1);  // identity
+        WriteInt32(stream, 0);  // links
+        Transform local;
+        WriteVec3(stream, local.position);
+        WriteQuaternion(stream, local.rotation);
+        WriteVec3(stream, local.scale);
+        for (int32_t value : {0, 1, 1, 1}) WriteInt32(stream, value);  // no scale, inherit, owned, 1 child
+        MapPoint child;
+        child.NumberTree(2);
+        MemoryStream childRecord;
+        child.Save(childRecord);
+        int32_t type = 0;
+        ReadInt32(childRecord, type);
+        WriteInt32(stream, c.childType);
+        while (childRecord.GetSize() > 0) {
+            uint8_t byte = 0;
+            childRecord.Read(&byte, 1);
+            stream.Write(&byte, 1);
+        }
+        String().WriteToStream(stream);  // the root's label
+        EXPECT_EQ(c.expected, map->Load(stream)) << c.what;
+    }
+    InterfaceMap empty;
+    MemoryStream nothing;
+    EXPECT_EQ(0, empty.Save(nothing));
+    EXPECT_EQ(0, empty.Load(nothing));
+}
+
+TEST_F(InterfaceMapTest, GridLines) {
+    struct Case {
+        float cell, width, depth;
+        size_t vertices;
+    };
+    // 2 x (gx * 2 + 1) + 2 x (gz * 2 + 1) + 8: lines along z and x, then the four posts.
+    const Case cases[] = {{4.0f, 120.0f, 80.0f, 112u}, {7.0f, 20.0f, 20.0f, 2 * 3 + 2 * 3 + 8u}};
+    for (const Case& c : cases) {
+        MapGrid grid;
+        grid.Build(c.cell, c.width, c.depth);
+        EXPECT_EQ(c.vertices, grid.vertices.size()) << c.cell;
+    }
+    std::vector<MapObject*> grids;
+    map->GetRoot()->CollectByClassType(MapObject::kGrid, grids);
+    ASSERT_EQ(1u, grids.size());
+    EXPECT_EQ(112u, static_cast<MapGrid*>(grids[0])->vertices.size());
+    EXPECT_EQ(0x3F50A4CFu, static_cast<MapGrid*>(grids[0])->vertices.back().colour);
+}
+
+TEST_F(InterfaceMapTest, CameraBoxOpenAndClose) {
+    auto* motion = dynamic_cast<FreeCameraMotion*>(map->GetMapMotion());
+    ASSERT_NE(nullptr, motion);
+    const float t = std::tan(1.5707964f - motion->pitch.maximum);
+    EXPECT_FLOAT_EQ(-60.0f, motion->boxMin[0]);
+    EXPECT_FLOAT_EQ(60.0f, motion->boxMax[0]);
+    EXPECT_FLOAT_EQ(50050.0f, motion->boxMin[1]);
+    EXPECT_FLOAT_EQ(50100.0f, motion->boxMax[1]);
+    EXPECT_NEAR(-40.0f - t * 50.0f, motion->boxMin[2], 1e-3f);
+    EXPECT_NEAR(40.0f - t * 50.0f, motion->boxMax[2], 1e-3f);
+
+    CameraMotion* game = cameras->CreateFreeMotion(Vec3{1, 2, 3}, Quaternion::Identity);
+    cameras->SetMotion(game, 0.0f);
+    EXPECT_EQ(1, map->Open());
+    EXPECT_EQ(0, map->Open());
+    EXPECT_EQ(motion, cameras->GetMotion());
+    EXPECT_EQ(1, map->Close());
+    EXPECT_EQ(0, map->Close());
+    EXPECT_EQ(game, cameras->GetMotion());
+}
+
+TEST_F(InterfaceMapTest, SymbolAnchoredBesideItsParent) {
+    auto* parent = new FixedRectObject();
+    MapNode::AttachChild(map->GetRoot(), parent, 1);
+    auto* symbol = new MapSymbol();
+    MapNode::AttachChild(parent, symbol, 1);
+    symbol->GetPlane()->Resize(1, 1);
+    symbol->GetPlane()->SetSize(0, 8.0f, 8.0f);
+    symbol->anchorMode = 3;
+    ASSERT_EQ(1, symbol->Place());
+    EXPECT_EQ(30.0f, symbol->GetPlane()->GetX());
+    EXPECT_EQ(2.0f, symbol->GetPlane()->GetY());
+}
+
+TEST_F(InterfaceMapTest, HighlightPassesToTheMarker) {
+    MapPoint* point = map->AddPoint(Vec3{});
+    auto* symbol = new MapSymbol();
+    point->SetSymbol(symbol);
+    symbol->pickDistance = 10.0f;
+    EXPECT_EQ(1, MapObject::SetHighlight(symbol, 0));
+    EXPECT_EQ(1, point->highlighted);
+    EXPECT_EQ(10.0f, point->pickDistance);
+    EXPECT_EQ(0, MapObject::SetHighlight(symbol, 0));  // nothing changes
+    // Forced off on an object that is not highlighted still reaches its marker.
+    auto* other = new MapSymbol();
+    MapNode::AttachChild(point, other, 1);
+    EXPECT_EQ(1, MapObject::SetHighlight(other, 1));
+    EXPECT_EQ(0, point->highlighted);
+}
+
+TEST_F(InterfaceMapTest, RadarRingRestartsWithTheCycle) {
+    MapRadarCircle circle;
+    circle.cycleTimer = 4.9f;
+    circle.ringTimer = 3.0f;
+    circle.Step(0.05f);
+    EXPECT_EQ(3.0f, circle.ringTimer);
+    circle.Step(0.1f);
+    EXPECT_GT(circle.ringTimer, 0.0f);
+    EXPECT_LE(circle.ringTimer, 0.1f + 1e-6f);
+}
+
+TEST_F(InterfaceMapTest, LinesFadeWhenShort) {
+    MapLine line;
+    line.SetStyle(0, 0, 1.0f, 0xFF204060u, 0.0f);
+    line.fadeLength = 100.0f;
+    EXPECT_EQ(0x7F204060u, line.FadedColour(50.0f));
+    EXPECT_EQ(0xFF204060u, line.FadedColour(100.0f));
+    line.fadeLength = -1.0f;
+    EXPECT_EQ(0xFF204060u, line.FadedColour(5.0f));
+}
+
+TEST_F(InterfaceMapTest, FlightMarkersFollowTheFlights) {
+    WriteSymbolTexture("Ship_Group", 5);
+    map->SyncFlights();
+    MapFlightMarker* marker = map->FindObject(&side->flight);
+    ASSERT_NE(nullptr, marker);
+    marker->Step(0.0f);
+    auto* symbol = dynamic_cast<MapFlightSymbol*>(marker->GetSymbol());
+    ASSERT_NE(nullptr, symbol);
+    EXPECT_EQ(side->flight.GetShipCount() - 1, symbol->shownIndex);
+
+    // Display mode 1 gives the player's own flights their radar disc (their team is the player's).
+    SetMapDisplayMode(1);
+    marker->Refresh();
+    EXPECT_NE(nullptr, marker->FindChildByClassType(MapObject::kRadarCircle));
+    SetMapDisplayMode(0);
+    marker->Refresh();
+    EXPECT_EQ(nullptr, marker->FindChildByClassType(MapObject::kRadarCircle));
+
+    // A flight that is gone takes its marker with it at the end of the frame.
+    side->flight.DeleteThis();
+    map->Update2(0.0f);
+    EXPECT_EQ(1, marker->GetTag());
+}
+
+TEST_F(InterfaceMapTest, NavPointsAndSelectorSpace) {
+    MapMarker* nav =
+        map->CreateNavPoint(nullptr, Vec3{250.0f, 0.0f, -500.0f}, "#NAV", "waypoint.dds", 0xFF0000u);
+    ASSERT_NE(nullptr, nav);
+    EXPECT_EQ(MapObject::kNavPoint, nav->GetClassType());
+    EXPECT_NE(nullptr, nav->FindChildByClassType(MapObject::kHeightLine));
+    EXPECT_NE(nullptr, nav->FindChildByClassType(MapObject::kLabel));
+    EXPECT_EQ(nav, map->FindMarkerById(nav->id));
+    // The nav point sits on the miniature: world / 25 above the centre.
+    const Vec3 onMap = nav->GetWorldPosition();
+    EXPECT_FLOAT_EQ(10.0f, onMap.x);
+    EXPECT_FLOAT_EQ(50000.0f, onMap.y);
+    EXPECT_FLOAT_EQ(-20.0f, onMap.z);
+
+    MapObjSelector selector;
+    selector.map = map.get();
+    EXPECT_FLOAT_EQ(0.04f, selector.GetSpaceScale());
+    const Vec3 back = selector.ToWorld(selector.ToSelectorSpace(Vec3{250.0f, 10.0f, -500.0f}));
+    EXPECT_NEAR(250.0f, back.x, 0.1f);
+    EXPECT_NEAR(10.0f, back.y, 0.1f);  // the miniature lies far up
+    SetHoveredMapObject(nav->GetSymbol());
+    Vec3 picked;
+    ASSERT_EQ(1, selector.PickPoint(picked));
+    EXPECT_FLOAT_EQ(10.0f, picked.x);
+    SetHoveredMapObject(nullptr);
+    EXPECT_EQ(0, selector.PickPoint(picked));
+}
+
+TEST(ScreenMarkerPlaceTest, OnePixelHysteresisAndSizeLimits) {
+    ScreenMarkerPlace place;
+    place.Accept(100.0f, 100.0f, 10.0f);
+    // A camera move of 0.6 pixels leaves place and size alone.
+    place.Accept(100.6f, 99.5f, 10.8f);
+    EXPECT_EQ(100.0f, place.x);
+    EXPECT_EQ(100.0f, place.y);
+    EXPECT_EQ(10.0f, place.size);
+    place.Accept(101.5f, 100.0f, 12.0f);
+    EXPECT_EQ(101.5f, place.x);
+    EXPECT_EQ(12.0f, place.size);
+    // The label's frame is twice the whole size: 40 for a far hull, 614 at most on a 768-pixel screen.
+    EXPECT_EQ(40.0f, 2.0f * std::trunc(ClampMarkerSize(3.0f, 768.0f)));
+    EXPECT_EQ(614.0f, 2.0f * std::trunc(ClampMarkerSize(1000.0f, 768.0f)));
+}

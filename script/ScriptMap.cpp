@@ -1,13 +1,46 @@
 #include "script/ScriptMap.h"
 
+#include <algorithm>
 #include <lua.hpp>
+#include <string>
 
+#include "core/Vec3.h"
+#include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "script/ScriptObjects.h"
+#include "world/BaseCarcass.h"
+#include "world/GameObject.h"
 
 namespace ScriptMap {
 
+namespace {
+
+// A script colour {x = red, y = green, z = blue} (0 to 255 each) packed as 0x00RRGGBB.
+uint32_t PackedColour(lua_State* L, int position) {
+    Vec3 colour;
+    ScriptBase::ReadVector(L, position, colour);
+    auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); };
+    return (channel(colour.x) << 16) | (channel(colour.y) << 8) | channel(colour.z);
+}
+
+}  // namespace
+
+// CreateNavPoint(name, position, [icon], [colour], [game object]): a marker of the overlay map that follows
+// the object when one is given, else stands at the position; the NavPoint object of the marker's id.
 int CreateNavPoint(lua_State* L) {
-    return ScriptBase::StandIn(L, "CreateNavPoint");
+    const int n = lua_gettop(L);
+    InterfaceMap* map = GetGameInterfaceMap();
+    if (!map || !map->GetRoot() || n < 2) return 0;
+    Vec3 position;
+    ScriptBase::ReadVector(L, 2, position);
+    const std::string icon = n > 2 ? ScriptBase::TextArgument(L, 3) : std::string("waypoint.dds");
+    const uint32_t colour = n > 3 ? PackedColour(L, 4) : 0x00FFFFFFu;
+    GameObject* object =
+        n >= 5 ? RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptBase::ObjectId(L, 5))) : nullptr;
+    MapMarker* marker =
+        map->CreateNavPoint(object, position, ScriptBase::TextArgument(L, 1).c_str(), icon.c_str(), colour);
+    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, static_cast<uint32_t>(marker->id));
+    return 1;
 }
 
 int CreateLine(lua_State* L) {
@@ -22,8 +55,21 @@ int CreateCloud(lua_State* L) {
     return ScriptBase::StandIn(L, "CreateCloud");
 }
 
+// InitMap(width, depth, [scale], [grid cell], [lowest camera height], [camera height]): the map anew.
 int InitMap(lua_State* L) {
-    return ScriptBase::StandIn(L, "InitMap");
+    const int n = lua_gettop(L);
+    InterfaceMap* map = GetGameInterfaceMap();
+    if (!map || n < 2) return 0;
+    InterfaceMap::Parameters parameters;
+    float* const fields[] = {&parameters.width,
+                             &parameters.depth,
+                             &parameters.scale,
+                             &parameters.gridCell,
+                             &parameters.lowestCameraHeight,
+                             &parameters.cameraHeight};
+    for (int i = 0; i < n && i < 6; ++i) *fields[i] = static_cast<float>(lua_tonumber(L, i + 1));
+    map->Init(parameters);
+    return 0;
 }
 
 int PlaySound3D(lua_State* L) {
@@ -50,12 +96,14 @@ int AddMusicToBattlePlayList(lua_State* L) {
     return ScriptBase::StandIn(L, "AddMusicToBattlePlayList");
 }
 
-int SwitchToMap(lua_State* L) {
-    return ScriptBase::StandIn(L, "SwitchToMap");
+int SwitchToMap(lua_State*) {
+    if (GameUIHost* host = GameUIHost::Get()) host->ShowMap(1);
+    return 0;
 }
 
-int SwitchToGame(lua_State* L) {
-    return ScriptBase::StandIn(L, "SwitchToGame");
+int SwitchToGame(lua_State*) {
+    if (GameUIHost* host = GameUIHost::Get()) host->ShowMap(0);
+    return 0;
 }
 
 const luaL_Reg kNavPointMethods[] = {

@@ -289,8 +289,15 @@ void InterfaceMap::Update2(float dt) {
 
 void InterfaceMap::Render(float frameFraction) {
     if (!IsShown() || !m_root) return;
-    MapObject::s_camera = dynamic_cast<Camera*>(m_camera);
+    auto* camera = dynamic_cast<Camera*>(m_camera);
+    MapObject::s_camera = camera;
+    // The map's layer is drawn in view space like the effects; the miniature's grid, discs and height lines
+    // are world geometry, so they take the camera's view while the tree draws.
+    Engine3D* engine = Root::GetEngine3D();
+    if (engine && camera) engine->SetViewMatrix(camera->GetViewMatrix());
     m_root->Render(frameFraction);
+    if (engine && engine->GetDebugLineEntryCount() >= 2) engine->DrawDebugLines();
+    if (engine) engine->SetViewMatrix(Matrix4{});
 }
 
 void InterfaceMap::RefreshMarkers() {

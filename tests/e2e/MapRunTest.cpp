@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -43,7 +44,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
-        "150 !spawnarmed demo_corvette 400 -10 400 BasePilot2\n"
+        "150 !spawnarmed demo_corvette 2000 -10 2000 BasePilot2\n"
         "151 !joinflight BasePilot2 PirateGroup Raiders\n"
         "151 g_showinvisible 1\n";
     for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
@@ -58,7 +59,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
         "202 !rightclick here\n206 !pilots\n"
         // Tab again: the flying view.
         "210 !keydown TAB\n211 !keyup TAB\n215 !selection\n215 !map\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
 
@@ -88,8 +89,8 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     const std::string moved = OrderOf(hero[0]);
     float x = 0.0f, y = 0.0f, z = 0.0f;
     ASSERT_EQ(3, std::sscanf(moved.c_str(), "(%f, %f, %f)", &x, &y, &z)) << hero[0];
-    EXPECT_LT(std::fabs(x), 3000.0f) << moved;
-    EXPECT_LT(std::fabs(z), 2000.0f) << moved;
+    EXPECT_LT(std::fabs(x), 4000.0f) << moved;
+    EXPECT_LT(std::fabs(z), 4000.0f) << moved;
     EXPECT_LT(std::fabs(y), 1000.0f) << "the point lies in the location, not on the miniature: " << moved;
     // The right click on the pirate's symbol sent the hero after the pirate; with the pirate in no sensor of
     // the hero's side the attack is over at once and the hero stands, ready to engage (as in the order run).

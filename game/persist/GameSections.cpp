@@ -53,9 +53,13 @@ int SaveMap(StorageStatus& status, OutputStream& stream) {
     return map ? map->Save(stream) : 0;
 }
 
+// A game saved before the map was kept has the section empty: it loads with an empty map.
 int LoadMap(StorageStatus& status, InputStream& stream) {
     InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr;
-    return map ? map->Load(stream) : 0;
+    if (!map) return 0;
+    if (!IsSectionBodyEmpty(stream)) return map->Load(stream);
+    map->Clear();
+    return 1;
 }
 
 int SaveObjects(StorageStatus& status, OutputStream& stream) {

@@ -473,7 +473,8 @@ int32_t MapObjectMarker::IsValid() {
 }
 
 int32_t MapObjectMarker::Follow() {
-    auto* node = dynamic_cast<SceneNode*>(m_object.Read());
+    GameObject* object = m_object.Read();
+    SceneNode* node = object ? object->GetSceneNode() : nullptr;
     if (!node) return 0;
     SetPosition(node->GetWorldPosition());
     SetRotation(node->GetWorldRotation());

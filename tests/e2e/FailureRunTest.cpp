@@ -146,9 +146,10 @@ TEST(FailureRunTest, FailuresThePlayerWouldMissAreLoggedAndAnUnfinishedSaveGoes)
     EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("\r\ng_current_profile \"Player\"\r\n"));
 }
 
-// The saved game's file with its compressed sections cut to their first bytes, as a disk that lost the rest
-// would leave it: the header and the envelope are sound, the objects' section ends early.
-void CutSections(const testsupport::TempDir& folder, const std::string& save, size_t keep) {
+// The saved game's file with its compressed sections cut a number of bytes into the objects' section, as a
+// disk that lost the rest would leave it: the header and the envelope are sound, the objects' section ends
+// early.
+void CutSections(const testsupport::TempDir& folder, const std::string& save, size_t intoObjects) {
     std::string bytes = folder.Read(save);
     const std::string tag = "FullStorage";
     const size_t at = bytes.find(tag);
@@ -161,6 +162,10 @@ void CutSections(const testsupport::TempDir& folder, const std::string& save, si
     uLongf size = plain;
     ASSERT_EQ(Z_OK, uncompress(sections.data(), &size,
                                reinterpret_cast<const Bytef*>(bytes.data() + lengths + 8), compressed));
+    const std::string plainText(reinterpret_cast<const char*>(sections.data()), size);
+    const size_t objects = plainText.find("STREAMID_GameObjects");
+    ASSERT_NE(std::string::npos, objects);
+    const size_t keep = objects + intoObjects;
     ASSERT_GT(size, keep);
     std::vector<Bytef> packed(compressBound(keep));
     uLongf packedSize = packed.size();
@@ -183,7 +188,7 @@ TEST(FailureRunTest, ASavedGameThatDoesNotLoadSaysSoOnce) {
                                                 "80 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
                                                 "90 !window 14\n100 !type cut\n130 !click 210 476\n")));
     ASSERT_TRUE(folder.Exists("Profiles/Player/Save/cut.sav"));
-    CutSections(folder, "Profiles/Player/Save/cut.sav", 2000);
+    CutSections(folder, "Profiles/Player/Save/cut.sav", 1800);
 
     // The main menu's Load, the entry, Load: three attempts, then the menu again.
     ASSERT_EQ(

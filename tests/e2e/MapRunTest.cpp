@@ -37,14 +37,15 @@ std::string OrderOf(const std::string& line) {
 TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     testsupport::TempDir folder;
     // A new game in the demo location; the pointer selects the hero's fighter as in the commanding run; a
-    // pirate flight waits nearby, shown to the player whatever its sensors say.
+    // pirate flight waits nearby, shown to the player whatever its sensors say, its symbol clear of the
+    // interface's buttons along the top of the screen.
     std::string script =
         "1 !fixedstep 0.0333333\n1 !seed 7\n"
         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
-        "150 !spawnarmed demo_corvette 2000 -10 2000 BasePilot2\n"
+        "150 !spawnarmed demo_corvette -1500 -10 1000 BasePilot2\n"
         "151 !joinflight BasePilot2 PirateGroup Raiders\n"
         "151 g_showinvisible 1\n";
     for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
@@ -82,6 +83,8 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     EXPECT_FALSE(Containing(markers, "'Raiders'").empty());
     EXPECT_FALSE(Containing(markers, "1 ships shown, on screen 1").empty());
     EXPECT_FALSE(Containing(lines, "Automation: pointer over the map marker of 'BasePilot2'").empty());
+    // The location's nav points stand on the miniature where their objects stand in the location.
+    EXPECT_FALSE(Containing(lines, "map marker class 3 '#M_MapStation' at -1.60 50000.30 4.20").empty());
 
     // The right click on open space of the map sent the hero to a point of the location, in world units.
     const std::vector<std::string> hero = Containing(lines, "Automation: AI of pilot 'Hero'");

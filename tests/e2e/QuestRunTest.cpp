@@ -123,9 +123,9 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>We will keep watch."));
 }
 
-// A game saved before the quests, the quest log and the recruits were kept has their sections empty (the
-// fixture is the quick save of a new game in the demo system, written then): F8 in flight continues it, each
-// empty section reads as none, and the game goes on without quests, entries or a dialog.
+// A game saved before the quests, the quest log, the recruits and the overlay map were kept has their
+// sections empty (the fixture is the quick save of a new game in the demo system, written then): F8 in flight
+// continues it, each empty section reads as none, and the game goes on without quests, entries or a dialog.
 TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
@@ -143,7 +143,7 @@ TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     e2e::ExpectNoErrors(lines);
     // The new game had its quest; the loaded one has none.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 71), "quest DEMO_MISSION"));
-    for (const char* section : {"QuestManager", "QuestManager2", "RecruitManager"})
+    for (const char* section : {"QuestManager", "QuestManager2", "RecruitManager", "Map"})
         EXPECT_FALSE(
             LinesStarting(lines, std::string("(INFO) LoadFromStream_") + section + ": result: Ok!").empty())
             << section;

@@ -1,5 +1,5 @@
 // The script state in the running program: the console's runscript runs a script file and a function call,
-// and the globals that scripts set are saved with the game and back when a restarted program loads it.
+// and the globals that scripts set are saved with the game and back when a fresh program loads the save.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,16 +30,18 @@ std::vector<std::string> Errors(const std::vector<std::string>& lines) {
 }
 
 // A new game (the intro skipped, the difficulty's OK, the movie skipped) in which the console's runscript
-// runs the demo system's function script as a file and one of its functions, and sets globals; the whole
-// world is stored. The program starts again with a new game, which has none of those globals, restores the
-// stored world, and the globals are back.
-TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWithALoadedGame) {
+// runs the demo system's function script as a file and one of its functions, and sets globals: numbers, a
+// text, a list, a nested table and the mothership's script object. The player saves with F5. A fresh program
+// skips its intro and picks Continue in the main menu, which loads that save: the globals are back, and the
+// saved ship object reaches the same ship.
+TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWhenAFreshProgramLoadsTheSave) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     ASSERT_EQ(
         0,
         RunInFolder(
             folder,
+            "1 !fixedstep 0.0333333\n1 !seed 7\n"
             "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
             "30 !click 150 210\n45 !click 340 364\n"
             "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
@@ -47,28 +49,37 @@ TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWithALoadedGame) {
             " >> file.txt\n"
             "81 runscript \"return DEMO_PORTAL_ENTRY().z == 30\" >> function.txt\n"
             "82 runscript \"mission_step = 3; mission_log = {'met', 'fought'; n = 2}; "
-            "mission_name = 'Kron'; return mission_step\" >> set.txt\n"
-            "90 g_storeworld scripted\n"));
+            "mission_name = 'Kron'; mission_deep = {a = {b = {c = 2.5}}}; fleet_ship = "
+            "GetPlayerMotherShip(); "
+            "fleet_name = fleet_ship:GetName(); return mission_step\" >> set.txt\n"
+            "90 !keydown F5\n91 !keyup F5\n"
+            "100 !screen\n"));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_EQ(std::vector<std::string>(), Errors(lines));
     EXPECT_EQ(1u, e2e::LinesStarting(lines,
                                      "(INFO) ExecuteScriptFile - DATA/Scripts/Locations/demo_system/"
                                      "functions.script")
                       .size());
+    EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: information 'Game saved.'").empty());
 
-    ASSERT_EQ(0, RunInFolder(folder,
-                             "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                             "30 !click 150 210\n45 !click 340 364\n"
-                             "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                             "80 runscript \"return mission_step == nil\" >> fresh.txt\n"
-                             "90 g_restoreworld scripted\n"
-                             "100 runscript \"return mission_step == 3 and mission_log[2] == 'fought' and "
-                             "getn(mission_log) == 2 and mission_name == 'Kron'\" >> loaded.txt\n"));
+    // No new game this time: the save is loaded from the main menu.
+    folder.Write(
+        "automation.txt",
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 174\n"
+        "100 runscript \"return mission_step == 3 and mission_log[2] == 'fought' and "
+        "getn(mission_log) == 2 and mission_name == 'Kron' and mission_deep.a.b.c == 2.5\" >> loaded.txt\n"
+        "101 runscript \"return fleet_ship:GetName() == fleet_name and tag(fleet_ship) == "
+        "tag(GetPlayerMotherShip()) and fleet_ship.id == GetPlayerMotherShip().id\" >> ship.txt\n");
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_EQ(std::vector<std::string>(), Errors(lines));
+    EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) LoadFromStream_Script: result: Ok!").empty());
     // Each console line wrote its result to its own file: the file ran, the function answered, the globals
-    // were set, a new game had none of them, and the restored world had them all.
-    for (const char* file : {"file.txt", "function.txt", "set.txt", "fresh.txt", "loaded.txt"})
+    // were set, and the loaded game had them all.
+    for (const char* file : {"file.txt", "function.txt", "set.txt", "loaded.txt", "ship.txt"})
         EXPECT_NE(std::string::npos, folder.Read(file).find("Script result = true")) << file;
 }
 

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "core/MemoryStream.h"
+#include "core/UniqID.h"
 #include "render/LayerManager.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptLoadSave.h"
 #include "script/ScriptObjects.h"
+#include "script/ScriptTrigger.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
@@ -108,6 +110,73 @@ TEST_F(ScriptLoadSaveTest, TheSectionHoldsTheGlobalsBlockTheRecordCountAndTheBas
     EXPECT_TRUE(ScriptBase::IsObjectOf(L, -1, kScriptClassCarcass));
     lua_pop(L, 1);
     EXPECT_EQ(1, Run("return boss.id == 77 and boss.GetName ~= nil"));
+}
+
+// The trigger records follow the globals block in list order, each in its own stream form, and come back in
+// a fresh program with their ids, events, conditions and actions.
+TEST_F(ScriptLoadSaveTest, TheTriggerRecordsSitBetweenTheGlobalsAndTheBasePilotsName) {
+    UniqID::SetNextValueForTests(1);
+    ASSERT_EQ(1, Run("count = 7; return 1"));
+    UniqID watched;
+    watched.InitFromExistUniqID(55);
+    auto record = std::make_unique<ScriptTrigger>();
+    record->id = 1234;
+    record->active = 1;
+    record->SetEvent(TriggerEvent(kEventTimer, watched));
+    record->SetCondition("f");
+    record->SetAction("f");
+    scripts->TriggerRecords.push_back(std::move(record));
+    scripts->TriggerRecords.push_back(std::make_unique<ScriptTrigger>());
+    const uint32_t drawn = scripts->TriggerRecords[1]->id;
+    scripts->BaseAIName = "2";
+    MemoryStream out;
+    ASSERT_EQ(1, scripts->OnSaveState(out));
+    const std::string expected = Header() + Int32(2) + Text("count") + Int32(1) + Double(7) + Int32(4) +
+                                 Int32(0) + Int32(2) + Int32(1234) + Int32(1) + Int32(9) + Int32(55) +
+                                 Text("return f();") + Text("f();") + Int32(static_cast<int32_t>(drawn)) +
+                                 Int32(0) + Int32(0) + Int32(0) + Text("") + Text("") + Text("2");
+    const std::string saved = Bytes(out);
+    EXPECT_EQ(expected, saved);
+
+    Open();
+    MemoryStream in;
+    Fill(in, saved);
+    ASSERT_EQ(1, scripts->OnLoadState(in));
+    ASSERT_EQ(2u, scripts->TriggerRecords.size());
+    const ScriptTrigger& first = *scripts->TriggerRecords[0];
+    EXPECT_EQ(1234u, first.id);
+    EXPECT_EQ(1, first.active);
+    EXPECT_EQ(kEventTimer, first.event.GetKind());
+    EXPECT_EQ(55u, first.event.GetTriggerID().Get());
+    EXPECT_STREQ("return f();", first.condition.Text());
+    EXPECT_STREQ("f();", first.action.Text());
+    EXPECT_EQ(drawn, scripts->TriggerRecords[1]->id);
+    EXPECT_STREQ("2", scripts->BaseAIName.Text());
+    EXPECT_EQ(1, Run("return count == 7"));
+    // New records draw ids past the loaded ones.
+    EXPECT_GT(ScriptTrigger().id, drawn);
+}
+
+// A write that fails anywhere in the section fails the save, wherever it falls: in a key, a value, a nested
+// table, a record or the base pilot's name.
+TEST_F(ScriptLoadSaveTest, AnyFailedWriteFailsTheSave) {
+    struct FailingStream : OutputStream {
+        int Write(const void*, int) override { return calls++ == failAt ? 0 : 1; }
+        int calls = 0;
+        int failAt = -1;
+    };
+    ASSERT_EQ(1, Run("count = 7; name = 'Kron'; list = {1, {x = 2; 'y'}}; return 1"));
+    scripts->TriggerRecords.push_back(std::make_unique<ScriptTrigger>());
+    scripts->BaseAIName = "hero";
+    FailingStream whole;
+    ASSERT_EQ(1, scripts->OnSaveState(whole));
+    ASSERT_GT(whole.calls, 30);
+    for (int failAt = 0; failAt < whole.calls; ++failAt) {
+        FailingStream stream;
+        stream.failAt = failAt;
+        EXPECT_EQ(0, scripts->OnSaveState(stream)) << "write " << failAt;
+    }
+    EXPECT_EQ(0, lua_gettop(L));
 }
 
 TEST_F(ScriptLoadSaveTest, SavedDataComesBackInAFreshProgram) {

@@ -426,16 +426,21 @@ TEST_F(ScriptRegistrationTest, EveryGlobalClassAndConstantIsThereFromTheFirstScr
 }
 
 TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
+    // Stand-ins of a global and of a method, as the families write them until their bindings are built.
+    lua_register(L, "NotBuiltGlobal", ScriptStandIn<"NotBuiltGlobal">);
+    static const luaL_Reg kMethods[] = {{"FlashOn", ScriptStandIn<"NavPoint:FlashOn">}, {nullptr, nullptr}};
+    ScriptBase::MakeClass(L, kScriptClassNavPoint, kMethods);
+    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, 1);
+    lua_setfield(L, LUA_GLOBALSINDEX, "point");
     const struct {
         const char* text;
         const char* line;
     } cases[] = {
-        {"return AddPost('x') == nil", "[ScriptSystem] AddPost: not available yet, the call does nothing"},
-        {"local p = {id = 1}; settag(p, _CLASS_NAVPOINT); return p:FlashOn() == nil",
+        {"return NotBuiltGlobal('x', 2) == nil",
+         "[ScriptSystem] NotBuiltGlobal: not available yet, the call does nothing"},
+        {"return point:FlashOn() == nil",
          "[ScriptSystem] NavPoint:FlashOn: not available yet, the call does nothing"},
     };
-    lua_pushinteger(L, ScriptBase::ClassTag(kScriptClassNavPoint));
-    lua_setfield(L, LUA_GLOBALSINDEX, "_CLASS_NAVPOINT");
     for (const auto& c : cases) {
         const size_t before = log.Lines().size();
         EXPECT_EQ(1, scripts->ExecuteScriptString(c.text)) << c.text;

@@ -3,10 +3,12 @@
 // found it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <lua.hpp>
 #include <memory>
 #include <string>
 
+#include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "core/UniqID.h"
 #include "core/Vec3.h"
@@ -14,6 +16,7 @@
 #include "render/LayerManager.h"
 #include "script/ScriptDispatcher.h"
 #include "script/ScriptObjects.h"
+#include "script/ScriptTrigger.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
@@ -226,6 +229,98 @@ TEST_F(ScriptSystemTest, TheGamesCallsKeepTheStackBalancedAndCopyTheirResults) {
     who.Execute();
     EXPECT_EQ(1234.0f, who.GetNumber(1));
     EXPECT_EQ(0, lua_gettop(L));
+}
+
+// Every way the game goes into the scripts leaves the values of the caller below it, and nothing above them,
+// whether the script returns many values, fails or is missing.
+TEST_F(ScriptSystemTest, EveryWayIntoTheScriptsLeavesTheStackAsItFoundIt) {
+    files.Write("DATA/Scripts/many.script", "return 1, 2, 3\n");
+    files.Write("DATA/Scripts/broken.script", "return (\n");
+    ASSERT_EQ(1, scripts->ExecuteScriptString(
+                     "function Many() return 1, 2, 3 end function Broken() error('no') end "
+                     "kept = {1, {2, 'three'}} return 1"));
+    MemoryStream out;
+    ASSERT_EQ(1, scripts->OnSaveState(out));
+    std::string saved(static_cast<size_t>(out.GetSize()), '\0');
+    ASSERT_EQ(1, out.Read(saved.data(), static_cast<int>(saved.size())));
+    UniqID watched;
+    watched.InitFromExistUniqID(55);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } calls[] = {
+        {"text with results", [&] { scripts->ExecuteScriptString("return 1, 2, 3"); }},
+        {"failing text", [&] { scripts->ExecuteScriptString("error('x')"); }},
+        {"text that does not compile", [&] { scripts->ExecuteScriptString("return ("); }},
+        {"function with results", [&] { scripts->ExecuteScriptFunction("Many"); }},
+        {"failing function", [&] { scripts->ExecuteScriptFunction("Broken"); }},
+        {"missing function", [&] { scripts->ExecuteScriptFunction("Absent"); }},
+        {"function test", [&] { scripts->IsScriptFunction("Many"); }},
+        {"file with results", [&] { ExecuteScriptFile("DATA/Scripts/many.script"); }},
+        {"file that does not compile", [&] { ExecuteScriptFile("DATA/Scripts/broken.script"); }},
+        {"missing file", [&] { ExecuteScriptFile("DATA/Scripts/absent.script"); }},
+        {"save",
+         [&] {
+             MemoryStream again;
+             EXPECT_EQ(1, scripts->OnSaveState(again));
+         }},
+        {"load",
+         [&] {
+             MemoryStream in;
+             in.Write(saved.data(), static_cast<int>(saved.size()));
+             EXPECT_EQ(1, scripts->OnLoadState(in));
+         }},
+        {"load of a cut block",
+         [&] {
+             MemoryStream in;
+             in.Write(saved.data(), static_cast<int>(saved.size()) - 30);
+             EXPECT_EQ(0, scripts->OnLoadState(in));
+         }},
+        {"reset", [&] { scripts->ClearScriptState(); }},
+        {"trigger event",
+         [&] {
+             auto record = std::make_unique<ScriptTrigger>();
+             record->active = 1;
+             record->SetEvent(TriggerEvent(kEventTimer, watched));
+             record->SetCondition("Many");
+             record->SetAction("Many");
+             scripts->TriggerRecords.push_back(std::move(record));
+             EXPECT_EQ(1, scripts->OnTriggerEvent(new TriggerEvent(kEventTimer, watched)));
+         }},
+        {"message box answer",
+         [&] {
+             scripts->MsgBoxFirstFunction = "Many";
+             EXPECT_EQ(1, scripts->OnMsgBoxResult(1));
+         }},
+        {"call with results",
+         [&] {
+             ScriptParam call(3, "Many", 0);
+             call.Execute();
+             EXPECT_EQ(3.0f, call.GetNumber(3));
+         }},
+        {"failing call",
+         [&] {
+             ScriptParam call(1, "Broken", 1);
+             call.PushNumber(1.0f);
+             call.Execute();
+         }},
+        {"missing call",
+         [&] {
+             ScriptParam call(1, "Absent", 1);
+             call.PushNumber(1.0f);
+             call.Execute();
+             call.GetString(1);
+         }},
+    };
+    for (const auto& c : calls) {
+        lua_pushnumber(L, 42);  // the caller's own value
+        c.call();
+        ASSERT_EQ(1, lua_gettop(L)) << c.name;
+        EXPECT_EQ(42, lua_tonumber(L, 1)) << c.name;
+        lua_settop(L, 0);
+        // The functions stay through every reset.
+        ASSERT_EQ(1, scripts->IsScriptFunction("Many")) << c.name;
+    }
 }
 
 // Deleting the dispatcher closes its state: nothing reaches the scripts any more.

@@ -31,4 +31,12 @@ void ClassTable::RegisterAIClasses() {
     Register<MissileResponse>();
     Register<LeadToPortal>();
     Register<LeadToTradeStation>();
+    Register<Chase>();
+    Register<Attack>();
+    Register<FalseAttack>();
+    Register<DestroyFighterWithFighter>();
+    Register<DestroyBigShipWithFighter>();
+    Register<DestroyAnythingWithBigShip>();
+    Register<RetreatingFromShip>();
+    Register<ApproachingShip>();
 }

@@ -1,5 +1,8 @@
 #include "crew/ShipFlight.h"
 
+#include <cstring>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/Stream.h"
@@ -114,15 +117,50 @@ FlightAIControl::FlightAIControl() : formation(String("<n/a>")) {
 FlightAIControl::~FlightAIControl() = default;
 
 FlightFormation* FlightAIControl::CreateFormation(const char* name) {
-    return name && *name ? new FlightFormation(name) : nullptr;
+    if (!name || !*name) return nullptr;
+    if (std::strcmp(name, "DefaultShipFormation") == 0 || std::strcmp(name, "shipFormation") == 0)
+        return new DefaultFlightFormation();
+    return new ScriptFlightFormation(name);
+}
+
+int32_t FlightAIControl::SetFormation(const char* name, int32_t force) {
+    if (!force && name && formation.Get().EqualsText(name)) return 1;
+    formationObject.reset();
+    FlightFormation* created = CreateFormation(name);
+    if (!created) return 0;
+    formationObject.reset(created);
+    formation.Set(String(name));
+    return 1;
 }
 
 void FlightAIControl::WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& leaderVelocity) {
     auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
     ShipCarcass* leader = flight ? flight->GetLeaderShip() : nullptr;
-    if (!leader) leader = &ship;
-    place = leader->GetPosition();
+    if (!leader) {
+        LogWrite("FlightAIControl(flight=%s)::WhereIsMyPosition(%s) - leader is NULL!\n",
+                 flight ? flight->GetNameText() : "", ship.GetNameText());
+        leader = &ship;
+    }
+    int32_t index = -1, n = 0;
+    if (flight)
+        for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next(), ++n)
+            if (walk.GetShip() == &ship) index = n;
+    Vec3 heading = Quaternion::GetDirection(leader->GetOrientation());
+    heading.y = 0.0f;
+    if (Vec3::Length(heading) < 0.001f) heading = Vec3::AxisX;
+    const Quaternion orientation = Quaternion::FromDirection(Vec3::Normalized(heading));
+    if (!leader->GetMesh())
+        LogWrite("The object %s has no mesh, but we try to get it's position\n", leader->GetNameText());
+    const Vec3 origin = leader->GetMesh() ? leader->GetPosition() : Vec3();
     leaderVelocity = leader->GetBodyVelocity();
+    if (!formationObject || index < 0) {
+        place = origin;
+        return;
+    }
+    std::vector<Vec3> places;
+    FlightFormation::ComputePlaces(*formationObject, orientation, origin, index + 1,
+                                   flight->GetLargestShipSize(), places);
+    place = places.back();
 }
 
 int32_t FlightAIControl::PostToLeader(const Command& command) {
@@ -530,13 +568,7 @@ const String& ShipFlight::GetFormationName() const {
 }
 
 int32_t ShipFlight::SetFormation(const char* name) {
-    if (name && m_control->formation.Get().EqualsText(name)) return 1;
-    m_control->formationObject.reset();
-    FlightFormation* created = FlightAIControl::CreateFormation(name);
-    if (!created) return 0;
-    m_control->formationObject.reset(created);
-    m_control->formation.Set(String(name));
-    return 1;
+    return m_control->SetFormation(name, 0);
 }
 
 void ShipFlight::UnselectFlight() {
@@ -632,6 +664,7 @@ int ShipFlight::LoadState(InputStream& stream) {
         }
         m_members.Append(member);
     }
+    m_control->SetFormation(m_control->formation.Get().Text(), 1);
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include "core/EngineList.h"
 #include "core/InternedString.h"
 #include "core/Vec3.h"
+#include "crew/FlightFormation.h"
 #include "crew/teams/ComponentHost.h"
 #include "crew/teams/MemberIterator.h"
 #include "world/FlightLink.h"
@@ -68,25 +69,21 @@ public:
     GamePointer pilot;
 };
 
-// A formation by name. Until the pilots' AI builds the formations every place of a flight is its leader's.
-class FlightFormation {
-public:
-    explicit FlightFormation(const char* name) : m_name(name) {}
-    const String& GetName() const { return m_name; }
-
-private:
-    String m_name;
-};
-
 // The flight's first component: its orders and formation (the formation name is its one stored variable).
 class FlightAIControl : public KindComponent<kComponentFlightAIControl> {
 public:
     FlightAIControl();
     ~FlightAIControl() override;
-    // A new formation for the name; null for a null or empty name.
+    // A new formation for the name: the built-in one for "DefaultShipFormation" and "shipFormation", a
+    // script formation of that function for any other; null for a null or empty name.
     static FlightFormation* CreateFormation(const char* name);
-    // The place the ship keeps in the formation and the leader's velocity: the leader ship's position and
-    // velocity (the ship's own without a leader).
+    // Without force a name equal to the current one changes nothing (1). Otherwise the formation is made
+    // anew: 0 for a null or empty name (the flight is then without formation, the name unchanged), else the
+    // name is kept; 1.
+    int32_t SetFormation(const char* name, int32_t force);
+    // The ship's place in the formation around the leader, kept level on the leader's heading, and the
+    // leader's velocity. Without a leader (logged) the ship stands in for it; a ship that is no member with a
+    // live ship keeps the leader's place.
     void WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& leaderVelocity);
     // Orders, posted to the leader ship (its pilot's AI takes them): stand (engage flag), fly into the
     // carrier's hangar, escort the object. 0 without a leader ship or for a null target; Dock answers 0 only

@@ -374,6 +374,10 @@ int PilotAI::PostCommand(const Command* command) {
         case CommandStopSupport::kKind:
         case CommandDefend::kKind:
         case CommandAmbush::kKind:
+        // The head-on duel's verdict: the dogfight finds it in the queue (the winner attacks, the loser
+        // evades), so it is kept rather than left to the ship's port.
+        case CommandAttackFrontalWin::kKind:
+        case CommandAttackFrontalFail::kKind:
             QueueClone(*command);
             return 1;
         case CommandAttackMissle::kKind: {

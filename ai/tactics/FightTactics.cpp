@@ -1,8 +1,10 @@
 #include "ai/tactics/FightTactics.h"
 
+#include <cmath>
+#include <vector>
+
 #include "ai/commands/CommandQueue.h"
 #include "ai/pilot/AIOwner.h"
-#include "core/Random.h"
 #include "core/Stream.h"
 #include "core/String.h"
 #include "crew/ShipFlight.h"
@@ -13,11 +15,340 @@
 
 namespace {
 
-float Unit() {
-    return static_cast<float>(Random::Next()) / 32767.0f;
+constexpr float kTenDegrees = 0.17453292f;
+constexpr float kDegree = 0.017453292f;
+
+// The gap between the two hulls: the distance less half of each one's size.
+float Gap(AIOwner& owner, const BaseCarcass& target) {
+    return Vec3::Length(target.GetPosition() - owner.GetPosition()) - owner.GetSize() * 0.5f -
+           target.GetSize() * 0.5f;
+}
+
+void AppendSubPath(String& path, const char* name, const Task* current) {
+    if (!current) {
+        path = name;
+        return;
+    }
+    String sub;
+    current->GetPath(sub);
+    path.Format("%s\\%s", name, sub.Text());
 }
 
 }  // namespace
+
+Vec3 ScatterDirection(const Vec3& v, float angle) {
+    if (Vec3::LengthSquared(v) < 0.01f) return v;
+    const Vec3 other = std::fabs(v.x) < 0.9f * Vec3::Length(v) ? Vec3::AxisX : Vec3::AxisY;
+    const Vec3 perpendicular = Vec3::Normalized(Vec3::Cross(v, other));
+    const float tilt = (RandomUnit() * 2.0f - 1.0f) * angle;
+    const float turn = RandomUnit() * 6.2831855f;
+    Vec3 result = v;
+    Quaternion::RotateVector(Quaternion::FromAxisAngle(perpendicular, tilt), result);
+    Quaternion::RotateVector(Quaternion::FromAxisAngle(Vec3::Normalized(v), turn), result);
+    return result;
+}
+
+// --- ApproachingShip --------------------------------------------------------------------------------------
+
+void ApproachingShip::SetOwner(AIOwner* owner) {
+    m_owner = owner;
+    m_comeTo.SetOwner(owner);
+}
+
+Vec3 ApproachingShip::ApproachPoint() {
+    const Vec3 position = m_owner->GetPosition();
+    BaseCarcass* target = LiveTarget();
+    if (!target) return position;
+    const Vec3 towards = target->GetPosition() - position;
+    if (Vec3::Length(towards) < 0.001f) return position;
+    return position + Vec3::Normalized(towards) * 300.0f;
+}
+
+void ApproachingShip::Start(GameObject* target, float distance) {
+    m_target.Set(target);
+    m_distance = distance;
+    if (m_owner) m_comeTo.Start(ApproachPoint());
+}
+
+int ApproachingShip::IsOver() {
+    BaseCarcass* target = LiveTarget();
+    return !target || Gap(*m_owner, *target) <= m_distance ? 1 : 0;
+}
+
+int ApproachingShip::Update(float dt) {
+    if (IsOver()) return 0;
+    m_comeTo.SetGoal(ApproachPoint());
+    m_comeTo.Update(dt);
+    return 0;
+}
+
+void ApproachingShip::GetPath(String& path) const {
+    AppendSubPath(path, "ApproachingShip", &m_comeTo);
+}
+
+int ApproachingShip::SaveState(OutputStream& stream) {
+    return Serializable::WriteSeparator(stream) && m_comeTo.SaveState(stream) && m_target.Save(stream) &&
+           WriteFloat(stream, m_distance);
+}
+
+int ApproachingShip::LoadState(InputStream& stream) {
+    return Serializable::ReadSeparator(stream, this) && m_comeTo.LoadState(stream) &&
+           GamePointer::LoadFromStream(stream, m_target) && ReadFloat(stream, m_distance);
+}
+
+// --- RetreatingFromShip -----------------------------------------------------------------------------------
+
+void RetreatingFromShip::SetOwner(AIOwner* owner) {
+    m_owner = owner;
+    m_comeTo.SetOwner(owner);
+}
+
+void RetreatingFromShip::Start(GameObject* target, float distance, float angle) {
+    m_target.Set(target);
+    m_distance = distance;
+    m_angle = angle;
+    if (!m_owner) return;
+    auto* hull = RTTI_cast<BaseCarcass>(target);
+    const Vec3 position = m_owner->GetPosition();
+    const Vec3 away = hull ? position - hull->GetPosition() : Vec3();
+    const Vec3 direction = Vec3::Normalized(ScatterDirection(away, angle));
+    m_retreatPoint = position + direction * (1000.0f * distance);
+    m_comeTo.Start(m_retreatPoint);
+}
+
+int RetreatingFromShip::IsOver() {
+    BaseCarcass* target = LiveTarget();
+    return !target || Gap(*m_owner, *target) >= m_distance ? 1 : 0;
+}
+
+int RetreatingFromShip::Update(float dt) {
+    if (!IsOver()) m_comeTo.Update(dt);
+    return 0;
+}
+
+void RetreatingFromShip::GetPath(String& path) const {
+    AppendSubPath(path, "RetreatingFromShip", &m_comeTo);
+}
+
+int RetreatingFromShip::SaveState(OutputStream& stream) {
+    return Serializable::WriteSeparator(stream) && WriteFloat(stream, m_distance) &&
+           WriteFloat(stream, m_angle) && WriteVec3(stream, m_retreatPoint) && m_comeTo.SaveState(stream);
+}
+
+int RetreatingFromShip::LoadState(InputStream& stream) {
+    m_target.Release();
+    return Serializable::ReadSeparator(stream, this) && ReadFloat(stream, m_distance) &&
+           ReadFloat(stream, m_angle) && ReadVec3(stream, m_retreatPoint) && m_comeTo.LoadState(stream);
+}
+
+// --- DestroyBigShipWithFighter ----------------------------------------------------------------------------
+
+void DestroyBigShipWithFighter::SetOwner(AIOwner* owner) {
+    m_owner = owner;
+    for (Task* member : {static_cast<Task*>(&m_underAttack), static_cast<Task*>(&m_avoid),
+                         static_cast<Task*>(&m_approach), static_cast<Task*>(&m_retreat)})
+        member->SetOwner(owner);
+    m_arrive.SetOwner(owner);
+    m_heading.SetOwner(owner);
+}
+
+int DestroyBigShipWithFighter::IsValid() const {
+    return m_owner && m_underAttack.IsValid() && m_avoid.IsValid() && m_approach.IsValid() &&
+           m_retreat.IsValid();
+}
+
+Task& DestroyBigShipWithFighter::PhaseTask() {
+    if (m_phase == kRetreat) return m_retreat;
+    if (m_phase == kEvade) return m_underAttack;
+    return m_approach;
+}
+
+void DestroyBigShipWithFighter::EnterApproach() {
+    if (m_phase == kEvade) m_underAttack.Stop();
+    m_phase = kApproach;
+    m_approach.Start(m_target.Get(), AIParameters::Current().m_destroyBigShipWithFighterMinDistance);
+}
+
+void DestroyBigShipWithFighter::EnterRetreat() {
+    if (m_phase == kEvade) m_underAttack.Stop();
+    m_phase = kRetreat;
+    const AIParameters& parameters = AIParameters::Current();
+    m_retreat.Start(m_target.Get(), parameters.m_destroyBigShipWithFighterMaxDistance,
+                    parameters.m_destroyBigShipWithFighterNextAttackPointSector * kDegree);
+}
+
+void DestroyBigShipWithFighter::Start(GameObject* target) {
+    m_target.Set(target);
+    if (m_owner && !IsTargetLost()) m_owner->SetWeaponsTarget(m_target.Get(), 1);
+    EnterApproach();
+}
+
+int DestroyBigShipWithFighter::Update(float dt) {
+    if (IsOver()) return 0;
+    if (m_owner->GetCommandQueue().Find(CommandIShootYou::kKind) && !m_owner->IsPilotFearless()) {
+        if (m_phase == kEvade) m_underAttack.Stop();
+        m_phase = kEvade;
+        m_underAttack.Start();
+    }
+    Task& task = PhaseTask();
+    task.Update(dt);
+    if (!task.IsOver()) return 0;
+    if (m_phase == kApproach)
+        EnterRetreat();
+    else
+        EnterApproach();
+    return 0;
+}
+
+void DestroyBigShipWithFighter::Stop() {
+    if (m_phase == kEvade) m_underAttack.Stop();
+    if (m_owner) m_owner->ClearWeaponsTarget();
+    m_target.Release();
+}
+
+void DestroyBigShipWithFighter::GetPath(String& path) const {
+    const Task* phase = &m_approach;
+    if (m_phase == kRetreat) phase = &m_retreat;
+    if (m_phase == kEvade) phase = &m_underAttack;
+    AppendSubPath(path, "Destroy big ship with fighter", phase);
+}
+
+int DestroyBigShipWithFighter::SaveState(OutputStream& stream) {
+    return Serializable::WriteSeparator(stream) && WriteInt32(stream, m_phase) &&
+           m_underAttack.SaveState(stream) && m_avoid.SaveState(stream) && m_approach.SaveState(stream) &&
+           m_retreat.SaveState(stream) && m_arrive.SaveState(stream) && m_heading.SaveState(stream) &&
+           m_target.Save(stream);
+}
+
+int DestroyBigShipWithFighter::LoadState(InputStream& stream) {
+    int32_t phase = kApproach;
+    const int result = Serializable::ReadSeparator(stream, this) && ReadInt32(stream, phase) &&
+                       m_underAttack.LoadState(stream) && m_avoid.LoadState(stream) &&
+                       m_approach.LoadState(stream) && m_retreat.LoadState(stream) &&
+                       m_arrive.LoadState(stream) && m_heading.LoadState(stream) &&
+                       GamePointer::LoadFromStream(stream, m_target);
+    // A phase the task does not have is the approach.
+    m_phase = phase == kRetreat || phase == kEvade ? phase : kApproach;
+    return result;
+}
+
+// --- DestroyAnythingWithBigShip ---------------------------------------------------------------------------
+
+void DestroyAnythingWithBigShip::SetOwner(AIOwner* owner) {
+    m_owner = owner;
+    m_heading.SetOwner(owner);
+    m_approach.SetOwner(owner);
+    m_level.SetOwner(owner);
+    m_avoid.SetOwner(owner);
+}
+
+void DestroyAnythingWithBigShip::ComputeRanges() {
+    std::vector<WeaponRange> main, turrets;
+    m_owner->GetBigGunRanges(main);
+    m_owner->GetTurretRanges(turrets);
+    const WeaponRange none{-1.0f, -1};
+    m_mainFirst = main.empty() ? none : main.front();
+    m_mainLast = main.empty() ? none : main.back();
+    m_turretFirst = turrets.empty() ? none : turrets.front();
+    m_turretLast = turrets.empty() ? none : turrets.back();
+    m_hasMainGuns = main.empty() ? 0 : 1;
+    m_mainGunsOutrange = 0;
+    if (main.empty() && turrets.empty()) {
+        m_keepDistance = AIParameters::Current().m_keepNoWeaponDistance;
+    } else if (m_mainFirst.range > m_turretFirst.range) {
+        m_keepDistance = m_mainLast.range;
+        m_mainGunsOutrange = 1;
+    } else {
+        m_keepDistance = m_turretLast.range;
+    }
+}
+
+void DestroyAnythingWithBigShip::Start(GameObject* target) {
+    m_target.Set(target);
+    if (m_current) m_current->Stop();
+    m_current = nullptr;
+    if (!m_owner) return;
+    if (!IsTargetLost()) m_owner->SetWeaponsTarget(m_target.Get(), 1);
+    ComputeRanges();
+}
+
+int DestroyAnythingWithBigShip::Update(float dt) {
+    if (IsOver()) return 0;
+    if (m_current) {
+        m_current->Update(dt);
+        if (m_current->IsOver()) {
+            m_current->Stop();
+            m_current = nullptr;
+        }
+        return 0;
+    }
+    BaseCarcass* target = LiveTarget();
+    const Vec3 position = m_owner->GetPosition();
+    const Vec3 towards = target->GetPosition() - position;
+    const float gap = Gap(*m_owner, *target);
+    if (gap <= m_keepDistance) {
+        const bool interceptor = target->Is_A(Interceptor::kClassID);
+        if ((!interceptor && m_hasMainGuns) ||
+            (interceptor && m_mainGunsOutrange && gap > m_turretFirst.range))
+            m_heading.Process(towards, dt);
+        else
+            m_level.Process(dt);
+        return 0;
+    }
+    BaseCarcass* obstacle = FindObstacleTowardPoint(target->GetPosition(), *m_owner);
+    if (obstacle && obstacle != target) {
+        SwitchTo(m_current, m_avoid, target->GetPosition());
+        return 0;
+    }
+    const Vec3 forward = Quaternion::GetDirection(m_owner->GetOrientation());
+    if (Vec3::AngleBetween(forward, towards) >= kTenDegrees) {
+        m_heading.Process(towards, dt);
+        return 0;
+    }
+    if (Vec3::Length(towards) > m_keepDistance) m_approach.Process(target->GetPosition(), dt);
+    const Vec3 velocity = m_owner->GetVelocity();
+    if (Vec3::Length(velocity) > 0.01f) m_heading.Process(velocity, dt);
+    return 0;
+}
+
+void DestroyAnythingWithBigShip::Stop() {
+    if (m_current) m_current->Stop();
+    m_current = nullptr;
+    if (m_owner) m_owner->ClearWeaponsTarget();
+    m_target.Release();
+}
+
+void DestroyAnythingWithBigShip::GetPath(String& path) const {
+    AppendSubPath(path, "Destroy anything with big ship", m_current);
+}
+
+int DestroyAnythingWithBigShip::SaveState(OutputStream& stream) {
+    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && SaveSubTask(stream, m_current) &&
+           m_avoid.SaveState(stream) && m_heading.SaveState(stream) && m_approach.SaveState(stream) &&
+           m_level.SaveState(stream) && WriteFloat(stream, m_keepDistance) &&
+           WriteInt32(stream, m_hasMainGuns) && WriteInt32(stream, m_mainGunsOutrange);
+}
+
+int DestroyAnythingWithBigShip::LoadState(InputStream& stream) {
+    return Serializable::ReadSeparator(stream, this) && GamePointer::LoadFromStream(stream, m_target) &&
+           LoadSubTask(stream, m_current, {&m_avoid}) && m_avoid.LoadState(stream) &&
+           m_heading.LoadState(stream) && m_approach.LoadState(stream) && m_level.LoadState(stream) &&
+           ReadFloat(stream, m_keepDistance) && ReadInt32(stream, m_hasMainGuns) &&
+           ReadInt32(stream, m_mainGunsOutrange);
+}
+
+// --- DestroyTarget ----------------------------------------------------------------------------------------
+
+void DestroyTarget::SetOwner(AIOwner* owner) {
+    m_owner = owner;
+    m_dogfight.SetOwner(owner);
+    m_strikeRuns.SetOwner(owner);
+    m_bigShip.SetOwner(owner);
+}
+
+int DestroyTarget::IsValid() const {
+    return m_owner && m_dogfight.IsValid() && m_strikeRuns.IsValid() && m_bigShip.IsValid();
+}
 
 void DestroyTarget::TellWingmen(const Command& command) {
     ShipFlight* flight = m_owner ? m_owner->GetFlight() : nullptr;
@@ -26,17 +357,28 @@ void DestroyTarget::TellWingmen(const Command& command) {
 
 void DestroyTarget::Start(GameObject* target) {
     m_target.Set(target);
-    TellWingmen(CommandSupportMe(m_target.Get()));
+    if (m_current) m_current->Stop();
+    m_current = nullptr;
+    if (!target || !m_owner) return;
+    TellWingmen(CommandSupportMe(target));
+    if (m_owner->IsBigShip())
+        SwitchTo(m_current, m_bigShip, target);
+    else if (target->Is_A(Interceptor::kClassID) || target->Is_A(Corvette::kClassID))
+        SwitchTo(m_current, m_dogfight, target);
+    else
+        SwitchTo(m_current, m_strikeRuns, target);
 }
 
 void DestroyTarget::Stop() {
     TellWingmen(CommandStopSupport());
+    if (m_current) m_current->Stop();
+    m_current = nullptr;
     m_target.Release();
 }
 
 int DestroyTarget::IsOver() {
     GameObject* target = m_target.Get();
-    if (!m_owner || !target) return 1;
+    if (!m_owner || !target || target->IsDeleted()) return 1;
     if (!m_owner->CanSee(target, 0.0f)) return 1;
     auto* hull = RTTI_cast<BaseCarcass>(target);
     if (hull && hull->IsExplosionRunning()) return 1;
@@ -51,75 +393,30 @@ int DestroyTarget::Update(float dt) {
     if (target && m_owner->GetCommandQueue().Find(CommandGroupRelationUpdated::kKind) &&
         !m_owner->IsHostile(target))
         m_target.Release();
+    if (dt != 0.0f && m_current) m_current->Update(dt);
     return 0;
+}
+
+void DestroyTarget::GetPath(String& path) const {
+    if (!m_current) {
+        path = "DestroyTarget\\no subtask selected";
+        return;
+    }
+    AppendSubPath(path, "DestroyTarget", m_current);
 }
 
 int DestroyTarget::SaveState(OutputStream& stream) {
-    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && WriteInt32(stream, -1);
+    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && SaveSubTask(stream, m_current) &&
+           m_dogfight.SaveState(stream) && m_strikeRuns.SaveState(stream) && m_bigShip.SaveState(stream);
 }
 
 int DestroyTarget::LoadState(InputStream& stream) {
-    int32_t method = -1;
     return Serializable::ReadSeparator(stream, this) && GamePointer::LoadFromStream(stream, m_target) &&
-           ReadInt32(stream, method);
+           LoadSubTask(stream, m_current, {&m_dogfight, &m_strikeRuns, &m_bigShip}) &&
+           m_dogfight.LoadState(stream) && m_strikeRuns.LoadState(stream) && m_bigShip.LoadState(stream);
 }
 
-void UnderAttack::SetOwner(AIOwner* owner) {
-    m_owner = owner;
-    m_heading.SetOwner(owner);
-}
-
-void UnderAttack::Start() {
-    if (!m_owner) return;
-    const AIParameters& parameters = AIParameters::Current();
-    m_timeLeft = parameters.m_maxUnderAttackTime;
-    m_lastChange = m_owner->GetClock() - parameters.m_dirChangeTimeSpan;
-    m_escape = Quaternion::GetDirection(m_owner->GetOrientation());
-}
-
-int UnderAttack::IsOver() {
-    if (m_timeLeft <= 0.0f) return 1;
-    return m_owner && m_owner->IsPilotFearless() ? 1 : 0;
-}
-
-int UnderAttack::Update(float dt) {
-    if (!m_owner || dt == 0.0f || IsOver()) return 0;
-    const AIParameters& parameters = AIParameters::Current();
-    m_timeLeft -= dt;
-    const float now = m_owner->GetClock();
-    if (now - m_lastChange > parameters.m_dirChangeTimeSpan) {
-        m_lastChange = now + Unit() * parameters.m_dirChangeTimeSpanDispersion;
-        const float sign = static_cast<float>(Random::Next()) / 16383.0f - 1.0f >= 0.0f ? 1.0f : -1.0f;
-        const float a = sign * (parameters.m_allowedAngle +
-                                (parameters.m_minAllowedAngle - parameters.m_allowedAngle) * Unit());
-        const float b = Unit() * 6.2831855f;
-        Vec3 escape = Vec3::AxisZ;
-        Quaternion::RotateVector(Quaternion::FromAxisAngle(Vec3::AxisY, a), escape);
-        Quaternion::RotateVector(Quaternion::FromAxisAngle(Vec3::AxisZ, b), escape);
-        Quaternion::RotateVector(m_owner->GetOrientation(), escape);
-        m_escape = escape;
-    }
-    m_heading.Process(m_escape, dt);
-    const float since = now - m_lastChange;
-    float factor = 1.0f;
-    if (since < parameters.m_afterburnTimeSpan)
-        factor = parameters.m_slowMultiply;
-    else if (since < parameters.m_afterburnOffTimeSpan)
-        factor = parameters.m_afterburnMultiply;
-    const Vec3 forward = Quaternion::GetDirection(m_owner->GetOrientation());
-    m_owner->AddSteering(forward * (dt * m_owner->GetMaxImpulse() * factor));
-    return 0;
-}
-
-int UnderAttack::SaveState(OutputStream& stream) {
-    return Serializable::WriteSeparator(stream) && m_heading.SaveState(stream) &&
-           WriteFloat(stream, m_timeLeft) && WriteFloat(stream, m_lastChange) && WriteVec3(stream, m_escape);
-}
-
-int UnderAttack::LoadState(InputStream& stream) {
-    return Serializable::ReadSeparator(stream, this) && m_heading.LoadState(stream) &&
-           ReadFloat(stream, m_timeLeft) && ReadFloat(stream, m_lastChange) && ReadVec3(stream, m_escape);
-}
+// --- Bombardment ------------------------------------------------------------------------------------------
 
 void Bombardment::SetOwner(AIOwner* owner) {
     m_owner = owner;

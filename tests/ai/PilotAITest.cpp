@@ -154,8 +154,10 @@ TEST_F(PilotAITest, EveryCommandKindIsDispatched) {
          ComeToTradeStation::kClassID, 0},
         {"relations changed", wing, [] { return new CommandGroupRelationUpdated(); }, 1, Stand::kClassID,
          CommandGroupRelationUpdated::kKind},
-        {"frontal win", lead, [&] { return new CommandAttackFrontalWin(foe); }, 0, Stand::kClassID, 0},
-        {"frontal fail", lead, [&] { return new CommandAttackFrontalFail(foe); }, 0, Stand::kClassID, 0},
+        {"frontal win", lead, [&] { return new CommandAttackFrontalWin(foe); }, 1, Stand::kClassID,
+         CommandAttackFrontalWin::kKind},
+        {"frontal fail", lead, [&] { return new CommandAttackFrontalFail(foe); }, 1, Stand::kClassID,
+         CommandAttackFrontalFail::kKind},
         {"placed in a hangar", lead, [] { return new CommandPlaceToHangarNotification(); }, 0,
          Stand::kClassID, 0},
     };

@@ -5,6 +5,7 @@
 // answers nothing.
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ai/commands/CommandQueue.h"
@@ -32,6 +33,11 @@ public:
     int mothership = 0;
     int fearless = 0;
     float repairPower = 0.0f;
+    float closeCombat = 0.0f;
+    std::set<uint32_t> attackers;
+    std::vector<WeaponRange> bigGunRanges, turretRanges;
+    // The value the weapons last took their target with; -1 once they let it go.
+    int32_t weaponsValue = -1;
     Vec3 formationPlace;
     Vec3 leaderVelocity;
     Vec3 askedObstacleAt;
@@ -96,16 +102,28 @@ public:
         velocity += impulse * (1.0f / mass);
         return 1;
     }
-    int SetWeaponsTarget(GameObject*, int32_t) override { return 0; }
+    int SetWeaponsTarget(GameObject*, int32_t value) override {
+        weaponsValue = value;
+        return 1;
+    }
     int SetGunsTarget(GameObject*, int32_t) override { return 0; }
     int SetRocketsTarget(GameObject*, int32_t) override { return 0; }
-    int ClearWeaponsTarget() override { return 0; }
+    int ClearWeaponsTarget() override {
+        weaponsValue = -1;
+        return 1;
+    }
     float GetBestWeaponValue(Vec3&) override { return 0.0f; }
     int GetLongestWeapon(WeaponRange&) override { return 0; }
     WeaponRange MakeWeaponRange(WeaponModule&) const override { return {}; }
     int GetWeaponRanges(std::vector<WeaponRange>&) override { return 0; }
-    int GetBigGunRanges(std::vector<WeaponRange>&) override { return 0; }
-    int GetTurretRanges(std::vector<WeaponRange>&) override { return 0; }
+    int GetBigGunRanges(std::vector<WeaponRange>& ranges) override {
+        ranges = bigGunRanges;
+        return 1;
+    }
+    int GetTurretRanges(std::vector<WeaponRange>& ranges) override {
+        ranges = turretRanges;
+        return 1;
+    }
     int HasBigGun() override { return 0; }
     int HasTurret() override { return 0; }
     BaseCarcass* FindObstacleAt(const Vec3& point) override {
@@ -121,8 +139,8 @@ public:
     int IsHostile(GameObject*) override { return 0; }
     int CanSee(GameObject*, float) override { return 1; }
     float GetEngageDistance() const override { return 0.0f; }
-    float GetCloseCombatDistance() const override { return 0.0f; }
-    int IsAttackedBy(uint32_t) const override { return 0; }
+    float GetCloseCombatDistance() const override { return closeCombat; }
+    int IsAttackedBy(uint32_t pilot) const override { return attackers.count(pilot) ? 1 : 0; }
     int IsPilotFearless() override { return fearless; }
     ShipFlight* GetFlight() const override { return flight; }
     void GetFormationPlace(Vec3& place, Vec3& velocity) override {

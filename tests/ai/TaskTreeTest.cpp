@@ -98,14 +98,14 @@ TEST_F(TaskTreeTest, EachStrategyChoosesItsSubTaskByTheCommandsAndEnemiesOfTheUp
          },
          "Stand\\MissileResponse\\ComeTo", true},
         {"an engaged fighter takes on an enemy", standing(1), hostile,
-         "Stand\\DestroyTarget\\no subtask selected", true},
+         "Stand\\DestroyTarget\\Destroy fighter with fighter\\Attack", true},
         {"a fighter told not to engage holds", standing(0), hostile, "Stand\\KeepLevel", true},
         {"a big ship always engages", standing(0),
          [&](PointMassOwner& owner) {
              hostile(owner);
              owner.bigShip = 1;
          },
-         "Stand\\DestroyTarget\\no subtask selected", true},
+         "Stand\\DestroyTarget\\Destroy anything with big ship", true},
         {"the player's mothership never searches", standing(1),
          [&](PointMassOwner& owner) {
              hostile(owner);
@@ -114,9 +114,10 @@ TEST_F(TaskTreeTest, EachStrategyChoosesItsSubTaskByTheCommandsAndEnemiesOfTheUp
          },
          "Stand\\KeepLevel", true},
         {"moving", moving(0), hostile, "Move\\ComeTo", true},
-        {"moving engaged", moving(1), hostile, "Move\\DestroyTarget\\no subtask selected", true},
+        {"moving engaged", moving(1), hostile, "Move\\DestroyTarget\\Destroy fighter with fighter\\Attack",
+         true},
         {"a patrol engages whatever its flag", patrolling, hostile,
-         "Patrol\\DestroyTarget\\no subtask selected", true},
+         "Patrol\\DestroyTarget\\Destroy fighter with fighter\\Attack", true},
         {"a patrol answers a bombardment", patrolling, push(new CommandIBombardYou({0, 0, 900}, 7)),
          "Patrol\\MissileResponse\\ComeTo", true},
         {"a wingman follows", acting, nullptr, "ActLikeMe\\FollowLeader", true},
@@ -125,7 +126,7 @@ TEST_F(TaskTreeTest, EachStrategyChoosesItsSubTaskByTheCommandsAndEnemiesOfTheUp
              owner.queue->Push(new CommandStopSupport());
              owner.queue->Push(new CommandSupportMe(enemy));
          },
-         "ActLikeMe\\DestroyTarget\\no subtask selected", true},
+         "ActLikeMe\\DestroyTarget\\Destroy fighter with fighter\\Attack", true},
         {"support against the gone is dropped", acting, push(new CommandSupportMe(gone)),
          "ActLikeMe\\FollowLeader", true},
         {"a repairer leaves the queue to the AI",
@@ -172,7 +173,7 @@ TEST_F(TaskTreeTest, AnEndedSubTaskHandsBackToTheStrategysOwnPurpose) {
     owner.hostiles = {enemy};
     owner.clock += 2.0f;
     move.Update(0.05f);
-    ASSERT_EQ("Move\\DestroyTarget\\no subtask selected", Path(move));
+    ASSERT_EQ("Move\\DestroyTarget\\Destroy fighter with fighter\\Attack", Path(move));
     owner.hostiles.clear();
     enemy->DeleteThis();
     move.Update(0.05f);

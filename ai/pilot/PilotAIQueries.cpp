@@ -80,12 +80,8 @@ int ShipCanSee(ShipCarcass& ship, GamePilot& pilot, ShipCarcass& other, float ra
         return 0;
     ShipFlight* theirs = ShipCarcass::GetFlight(other);
     if (!theirs) return 1;
-    GroupVisibility& sight = group->GetSight();
-    sight.Rebuild();
-    EngineList& seen = sight.GetVisibleList();
-    for (int32_t i = 0; i < seen.Count(); ++i)
-        if (seen.GetAt(i) == theirs) return 1;
-    return 0;
+    // The sight keeps counted pointers to the flights, so the flight is looked up through it.
+    return group->GetSight().IsVisible(theirs) ? 1 : 0;
 }
 
 }  // namespace

@@ -161,6 +161,25 @@ TEST_F(PilotAIQueriesTest, TheFlightsDistancesRolesAndObstacles) {
     EXPECT_TRUE(Same(own->GetPosition(), lead->GetTractorBeamPointToward(Vec3{5, 5, 5})));
 }
 
+// A ship sees a ship of another flight when its group's sight holds that flight: near enough for its own
+// sensor (a fighter of signature 2 resolves at about 110), not far beyond; a ship of no flight is always
+// seen, and a range shorter than the distance hides even a seen ship.
+TEST_F(PilotAIQueriesTest, AShipSeesTheFlightsItsGroupsSightHolds) {
+    PilotAI* ai = AI(Flight("Blue", "Blues", {"Ace"}), 0);
+    ASSERT_NE(nullptr, ai);
+    ShipCarcass* near = AI(Flight("Red", "Reds", {"Plain"}), 0)->GetShip();
+    ShipCarcass* far = AI(Flight("Red", "Raiders", {"Hero"}), 0)->GetShip();
+    ShipCarcass* loner = MakeShip();
+    ai->GetShip()->SetPosition(Vec3{0, 0, 0}, 1);
+    near->SetPosition(Vec3{0, 0, 80}, 1);
+    far->SetPosition(Vec3{0, 0, 3000}, 1);
+    loner->SetPosition(Vec3{0, 0, 5000}, 1);
+    EXPECT_EQ(1, ai->CanSee(near, 0));
+    EXPECT_EQ(0, ai->CanSee(near, 50));
+    EXPECT_EQ(0, ai->CanSee(far, 0));
+    EXPECT_EQ(1, ai->CanSee(loner, 0));
+}
+
 // Two guns of one kind and range and a longer rocket launcher give two ranges, the gun's first; the launcher
 // is the longest weapon, and the ship has neither big guns nor turrets.
 TEST_F(PilotAIQueriesTest, WeaponRangesAreTheShipsDistinctWeaponsShortestFirst) {

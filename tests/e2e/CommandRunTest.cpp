@@ -67,16 +67,13 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
     EXPECT_NE(std::string::npos, summaries[2].find("0 selected")) << summaries[2];
     EXPECT_NE(std::string::npos, summaries[2].find("top window 22")) << summaries[2];
     EXPECT_NE(std::string::npos, summaries[3].find("top window 1")) << summaries[3];
-    // The hero leads its flight and takes the order; the wing, not selected, keeps its launch order.
+    // The hero leads its flight and goes for the pirate; the wing, not selected, keeps its launch order.
     const std::vector<std::string> spawned = LinesStarting(lines, "(INFO) g_spawnship: pilot 'BasePilot2'");
     ASSERT_EQ(1u, spawned.size());
     const std::string pirate = spawned[0].substr(spawned[0].rfind("UID#"));
     const std::string hero = PilotLine(lines, "Hero");
-    // The attack order leaves the launch order behind; the hero's side has the standing pirate in no ship's
-    // sensors, so the attack on what the side does not see is over at once and the hero stands, ready to
-    // engage.
-    EXPECT_NE(std::string::npos, hero.find("ai 'Stand\\KeepLevel' order 'engage 1'")) << hero;
-    EXPECT_FALSE(pirate.empty());
+    EXPECT_NE(std::string::npos, hero.find("ai 'Destruction")) << hero;
+    EXPECT_NE(std::string::npos, hero.find("order '" + pirate + "'")) << hero;
     EXPECT_NE(std::string::npos, PilotLine(lines, "Raven").find("order '(60.0, -25.0, 300.0) engage 0'"));
 }
 

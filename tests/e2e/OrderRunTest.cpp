@@ -96,10 +96,8 @@ TEST(OrderRunTest, TheMoveKeyAndTwoClicksSendTheFlightToAPointAndTheAttackKeyAft
     const std::vector<std::string> spawned = LinesStarting(lines, "(INFO) g_spawnship: pilot 'BasePilot2'");
     ASSERT_EQ(1u, spawned.size());
     const std::string pirate = spawned[0].substr(spawned[0].rfind("UID#"));
-    // The hero's side has the standing pirate in no ship's sensors, so the attack on it is over at once and
-    // the hero stands, ready to engage.
-    EXPECT_FALSE(pirate.empty());
-    EXPECT_NE(std::string::npos, hero[3].find("ai 'Stand\\KeepLevel' order 'engage 1'")) << hero[3];
+    EXPECT_NE(std::string::npos, hero[3].find("ai 'Destruction")) << hero[3];
+    EXPECT_NE(std::string::npos, hero[3].find("order '" + pirate + "'")) << hero[3];
 }
 
 }  // namespace

@@ -226,3 +226,74 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
                   text.find(std::string("ship 'demo_fighter_hull' pilot '") + pilot + "'", docked))
             << pilot;
 }
+
+// Two hostile flights of three demo fighters, the allies' and the pirates', meet far from everyone else on a
+// fixed step and seed (the demo mission's ambush made neutral so that nothing pauses the game), each flight's
+// leader with two wingmen who act as it does, each side with a radar over the place so that the fight does
+// not end when the fighters lose each other from their short sight. Without any order they take each other
+// on: leaders and wingmen fight by dogfight runs, the guns fire, and no ship's figures ever become
+// not-a-number.
+TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        "150 runscript \"function Wing(team, group, name, pilot, z, heading) "
+        "local side = CreateTeam(team):CreateGroup(group) "
+        "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
+        "local flight = side:CreateFlight(name) "
+        "for i = 0, 2 do "
+        "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
+        "{x = 0, y = 0, z = heading}) "
+        "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
+        "if i > 0 then ship:SetRole(2) end end end "
+        "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
+        "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n"
+        "151 !ships\n";
+    for (int frame = 180; frame <= 900; frame += 30) script += std::to_string(frame) + " !ships\n";
+    for (int frame = 300; frame <= 900; frame += 150) script += std::to_string(frame) + " !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    for (const std::string& line : lines)
+        if (line.find("Automation: ship UID#") != std::string::npos) {
+            EXPECT_EQ(std::string::npos, line.find("nan")) << line;
+        }
+
+    // The six fighters where they were placed.
+    const Point centre{-1960.0f, 0.0f, 2050.0f};
+    EXPECT_EQ(3u, ShipsNear(ShipsOf(lines, "151"), {-1960.0f, 0.0f, 2000.0f}, 45.0f).size());
+    EXPECT_EQ(3u, ShipsNear(ShipsOf(lines, "151"), {-1960.0f, 0.0f, 2100.0f}, 45.0f).size());
+    // Both sides' pilots, leaders and wingmen, fly dogfight runs.
+    for (const char* pilot : {"Tarn", "Grim"})
+        for (const char* strategy : {"Stand", "ActLikeMe"}) {
+            const std::string path =
+                std::string("ai '") + strategy + "\\DestroyTarget\\Destroy fighter with fighter\\";
+            size_t runs = 0;
+            for (const std::string& line : lines)
+                if (line.find("Automation: AI of pilot '" + std::string(pilot) + "'") != std::string::npos &&
+                    line.find(path) != std::string::npos)
+                    ++runs;
+            EXPECT_GE(runs, 1u) << pilot << " " << strategy;
+        }
+    // The guns fire: some fighter of the six has spent energy (its shots, its shield's hits).
+    bool fired = false;
+    for (const std::string& line : lines) {
+        const size_t at = line.find("'demo_fighter_hull' at (");
+        const size_t energy = line.find(" energy ");
+        Point where;
+        float left = 0.0f;
+        if (at != std::string::npos && energy != std::string::npos &&
+            std::sscanf(line.c_str() + at, "'demo_fighter_hull' at (%f, %f, %f)", &where.x, &where.y,
+                        &where.z) == 3 &&
+            std::sscanf(line.c_str() + energy, " energy %f", &left) == 1 &&
+            Distance(where, centre) < 2500.0f && left < 140.0f)
+            fired = true;
+    }
+    EXPECT_TRUE(fired);
+}

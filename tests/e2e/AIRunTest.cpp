@@ -257,7 +257,7 @@ TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
         "151 !ships\n";
     for (int frame = 180; frame <= 900; frame += 30) script += std::to_string(frame) + " !ships\n";
     for (int frame = 300; frame <= 900; frame += 150) script += std::to_string(frame) + " !pilots\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     for (const std::string& line : lines)
@@ -267,8 +267,9 @@ TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
 
     // The six fighters where they were placed.
     const Point centre{-1960.0f, 0.0f, 2050.0f};
-    EXPECT_EQ(3u, ShipsNear(ShipsOf(lines, "151"), {-1960.0f, 0.0f, 2000.0f}, 45.0f).size());
-    EXPECT_EQ(3u, ShipsNear(ShipsOf(lines, "151"), {-1960.0f, 0.0f, 2100.0f}, 45.0f).size());
+    const std::string placed = std::to_string(151 + e2e::kHeroFrames);
+    EXPECT_EQ(3u, ShipsNear(ShipsOf(lines, placed), {-1960.0f, 0.0f, 2000.0f}, 45.0f).size());
+    EXPECT_EQ(3u, ShipsNear(ShipsOf(lines, placed), {-1960.0f, 0.0f, 2100.0f}, 45.0f).size());
     // Both sides' pilots, leaders and wingmen, fly dogfight runs.
     for (const char* pilot : {"Tarn", "Grim"})
         for (const char* strategy : {"Stand", "ActLikeMe"}) {

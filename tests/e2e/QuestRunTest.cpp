@@ -44,14 +44,18 @@ bool Reports(const std::vector<std::string>& report, const std::string& text) {
 
 TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     testsupport::TempDir folder;
-    // The pirates' ambush at the portal does not pause the game.
+    // The pirates' ambush at the portal does not pause the game, and it leaves the fleet alone: the hero
+    // would otherwise leave his watch to chase it, and a chase through the trade station's docking space
+    // opens the station screen, whose visit holds the game until the player leaves.
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     e2e::KeepTheGameGoing(folder);
     const std::string script =
         "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "71 !quests\n" +
+        "71 !quests\n"
+        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n" +
         e2e::FlyTheHeroToTheStation() +
         "175 !state\n180 !fixedstep 0.1\n"
         // The hero came up to the station: the station calls.

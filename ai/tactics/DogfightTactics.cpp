@@ -179,17 +179,55 @@ int UnderAttack::LoadState(InputStream& stream) {
            ReadFloat(stream, m_timeLeft) && ReadFloat(stream, m_lastChange) && ReadVec3(stream, m_escape);
 }
 
-// --- Chase ------------------------------------------------------------------------------------------------
+// --- GunRun -----------------------------------------------------------------------------------------------
 
-Chase::Chase() : m_turning(3.0f, kTenDegrees) {
+GunRun::GunRun(const char* name) : m_turning(3.0f, kTenDegrees), m_name(name) {
     m_wayCheck.period = AIParameters::Current().m_wayCheckPeriod;
 }
 
-void Chase::SetOwner(AIOwner* owner) {
+void GunRun::SetOwner(AIOwner* owner) {
     m_owner = owner;
     m_turning.SetOwner(owner);
     m_avoid.SetOwner(owner);
 }
+
+bool GunRun::Avoiding(BaseCarcass& target, float dt) {
+    if (!m_current && MustAvoid(*m_owner, target)) SwitchTo(m_current, m_avoid, target.GetPosition());
+    return dt != 0.0f && UpdateAvoidance(m_current, m_avoid, &target, dt);
+}
+
+void GunRun::Stop() {
+    if (m_current) m_current->Stop();
+    m_current = nullptr;
+    if (m_owner) {
+        m_owner->ClearWeaponsTarget();
+        TellTarget(CommandChaseSwitch(0, m_owner->GetPilotID()));
+    }
+    m_target.Release();
+}
+
+void GunRun::GetPath(String& path) const {
+    if (!m_current) {
+        path = m_name;
+        return;
+    }
+    String sub;
+    m_current->GetPath(sub);
+    path.Format("%s\\%s", m_name, sub.Text());
+}
+
+int GunRun::SaveRun(OutputStream& stream) {
+    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && m_turning.SaveState(stream) &&
+           m_wayCheck.SaveState(stream);
+}
+
+int GunRun::LoadRun(InputStream& stream) {
+    m_current = nullptr;
+    return Serializable::ReadSeparator(stream, this) && GamePointer::LoadFromStream(stream, m_target) &&
+           m_turning.LoadState(stream) && m_wayCheck.LoadState(stream);
+}
+
+// --- Chase ------------------------------------------------------------------------------------------------
 
 void Chase::Start(GameObject* target) {
     m_target.Set(target);
@@ -209,55 +247,12 @@ int Chase::IsOver() {
 int Chase::Update(float dt) {
     if (IsOver()) return 0;
     BaseCarcass* target = LiveTarget();
-    if (!m_current && MustAvoid(*m_owner, *target)) SwitchTo(m_current, m_avoid, target->GetPosition());
-    if (dt == 0.0f) return 0;
-    if (UpdateAvoidance(m_current, m_avoid, target, dt)) return 0;
+    if (Avoiding(*target, dt) || dt == 0.0f) return 0;
     m_turning.Process(target->GetPosition(), dt);
     return 0;
 }
 
-void Chase::Stop() {
-    if (m_current) m_current->Stop();
-    m_current = nullptr;
-    if (m_owner) {
-        m_owner->ClearWeaponsTarget();
-        TellTarget(CommandChaseSwitch(0, m_owner->GetPilotID()));
-    }
-    m_target.Release();
-}
-
-void Chase::GetPath(String& path) const {
-    if (!m_current) {
-        path = "Chase";
-        return;
-    }
-    String sub;
-    m_current->GetPath(sub);
-    path.Format("Chase\\%s", sub.Text());
-}
-
-int Chase::SaveState(OutputStream& stream) {
-    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && m_turning.SaveState(stream) &&
-           m_wayCheck.SaveState(stream);
-}
-
-int Chase::LoadState(InputStream& stream) {
-    m_current = nullptr;
-    return Serializable::ReadSeparator(stream, this) && GamePointer::LoadFromStream(stream, m_target) &&
-           m_turning.LoadState(stream) && m_wayCheck.LoadState(stream);
-}
-
 // --- Attack -----------------------------------------------------------------------------------------------
-
-Attack::Attack() : m_turning(3.0f, kTenDegrees) {
-    m_wayCheck.period = AIParameters::Current().m_wayCheckPeriod;
-}
-
-void Attack::SetOwner(AIOwner* owner) {
-    m_owner = owner;
-    m_turning.SetOwner(owner);
-    m_avoid.SetOwner(owner);
-}
 
 void Attack::Start(GameObject* target) {
     m_current = nullptr;
@@ -278,8 +273,7 @@ int Attack::Update(float dt) {
     m_timeLeft -= dt;
     if (IsOver()) return 0;
     BaseCarcass* target = LiveTarget();
-    if (!m_current && MustAvoid(*m_owner, *target)) SwitchTo(m_current, m_avoid, target->GetPosition());
-    if (UpdateAvoidance(m_current, m_avoid, target, dt)) return 0;
+    if (Avoiding(*target, dt)) return 0;
     const RunParameters run = RunParameters::ForAttack();
     const Vec3 position = m_owner->GetPosition();
     const float now = m_owner->GetClock();
@@ -298,35 +292,12 @@ int Attack::Update(float dt) {
     return 0;
 }
 
-void Attack::Stop() {
-    if (m_current) m_current->Stop();
-    m_current = nullptr;
-    if (m_owner) {
-        m_owner->ClearWeaponsTarget();
-        TellTarget(CommandChaseSwitch(0, m_owner->GetPilotID()));
-    }
-    m_target.Release();
-}
-
-void Attack::GetPath(String& path) const {
-    if (!m_current) {
-        path = "Attack";
-        return;
-    }
-    String sub;
-    m_current->GetPath(sub);
-    path.Format("Attack\\%s", sub.Text());
-}
-
 int Attack::SaveState(OutputStream& stream) {
-    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && m_turning.SaveState(stream) &&
-           m_wayCheck.SaveState(stream) && WriteFloat(stream, m_timeLeft);
+    return SaveRun(stream) && WriteFloat(stream, m_timeLeft);
 }
 
 int Attack::LoadState(InputStream& stream) {
-    m_current = nullptr;
-    return Serializable::ReadSeparator(stream, this) && GamePointer::LoadFromStream(stream, m_target) &&
-           m_turning.LoadState(stream) && m_wayCheck.LoadState(stream) && ReadFloat(stream, m_timeLeft);
+    return LoadRun(stream) && ReadFloat(stream, m_timeLeft);
 }
 
 // --- FalseAttack ------------------------------------------------------------------------------------------

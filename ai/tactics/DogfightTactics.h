@@ -54,9 +54,10 @@ protected:
     mutable GamePointer m_target;
 };
 
-template <int32_t Id>
-class TargetTacticOf : public TargetTactic {
+template <int32_t Id, class Base = TargetTactic>
+class TargetTacticOf : public Base {
 public:
+    using Base::Base;
     static constexpr int32_t kClassID = Id;
     const int32_t* GetClassID() const override { return &ClassIdStorage<Id>::value; }
 };
@@ -79,46 +80,53 @@ private:
     Vec3 m_escape;
 };
 
-// Pursues the target with the guns set on it (not to fire at will) until it is within close combat.
-class Chase : public TargetTacticOf<140> {
+// What the two gun runs share: the turning device, the way checks, and avoidance of anything in the way to
+// the target. Stopping clears the guns and tells the target the chase is over.
+class GunRun : public TargetTactic {
 public:
-    Chase();
-    void Start(GameObject* target);
-    int Update(float dt) override;
-    int IsOver() override;
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
     int IsValid() const override { return m_owner && m_avoid.IsValid(); }
-    int SaveState(OutputStream& stream) override;
-    int LoadState(InputStream& stream) override;
 
-private:
+protected:
+    explicit GunRun(const char* name);
+    // Starts avoidance when something is in the way; true while avoidance steers in this update.
+    bool Avoiding(BaseCarcass& target, float dt);
+    int SaveRun(OutputStream& stream);
+    int LoadRun(InputStream& stream);
+
     SmallShipSkipperDevice m_turning;
     WayCheckTimer m_wayCheck;
     AvoidCollision m_avoid;
     Task* m_current = nullptr;
+
+private:
+    const char* m_name;
+};
+
+// Pursues the target with the guns set on it (not to fire at will) until it is within close combat.
+class Chase : public TargetTacticOf<140, GunRun> {
+public:
+    Chase() : TargetTacticOf("Chase") {}
+    void Start(GameObject* target);
+    int Update(float dt) override;
+    int IsOver() override;
+    int SaveState(OutputStream& stream) override { return SaveRun(stream); }
+    int LoadState(InputStream& stream) override { return LoadRun(stream); }
 };
 
 // An attack run with the guns on the target, for a limited time.
-class Attack : public TargetTacticOf<141> {
+class Attack : public TargetTacticOf<141, GunRun> {
 public:
-    Attack();
+    Attack() : TargetTacticOf("Attack") {}
     void Start(GameObject* target);
     int Update(float dt) override;
     int IsOver() override;
-    void Stop() override;
-    void GetPath(String& path) const override;
-    void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_avoid.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
 private:
-    SmallShipSkipperDevice m_turning;
-    WayCheckTimer m_wayCheck;
-    AvoidCollision m_avoid;
-    Task* m_current = nullptr;
     float m_timeLeft = 0.0f;
     float m_inPositionSince = 0.0f;
 };

@@ -29,6 +29,7 @@
 #include "core/VFSStream.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotAITime.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/actions/Catalog.h"
@@ -640,6 +641,10 @@ void LogMainThreadTime() {
             static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9);
 }
 
+void LogPilotAITime() {
+    LogInfo("Automation: pilots' AI time %.6f s\n", PilotAITime::Seconds());
+}
+
 // "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself.
 void SeedRandom(const std::string& number) {
     char* end = nullptr;
@@ -956,6 +961,8 @@ const GameAutomation::Command kCommands[] = {
      "manager exists, the level to load and the world camera's height"},
     {"!cputime", [](const std::string&) { LogMainThreadTime(); },
      "logs the processor time the main thread has used so far"},
+    {"!aitime", [](const std::string&) { LogPilotAITime(); },
+     "logs the time the pilots' AI updates have taken on the main thread so far"},
 };
 
 void Run(const std::string& line) {

@@ -1,6 +1,7 @@
 #include "crew/GamePilot.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
@@ -9,6 +10,7 @@
 #include "crew/CrewHooks.h"
 #include "crew/PerkProcessor.h"
 #include "crew/PilotAIBase.h"
+#include "crew/PilotAITime.h"
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/DiplomacyManager.h"
@@ -234,7 +236,10 @@ int32_t GamePilot::OfferCommand(GameObject& pilot, const Command& command) {
 void GamePilot::Update2(float dt) {
     m_effects.Update(dt);
     m_abilities.Update(dt);
-    if (m_ai) m_ai->Update(dt);
+    if (!m_ai) return;
+    const auto start = std::chrono::steady_clock::now();
+    m_ai->Update(dt);
+    PilotAITime::Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void GamePilot::OnDelete() {

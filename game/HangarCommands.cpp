@@ -1,14 +1,12 @@
 #include "game/HangarCommands.h"
 
 #include <cstdlib>
-#include <map>
 
 #include "core/Console.h"
 #include "core/ConsoleValue.h"
 #include "core/Log.h"
-#include "crew/GamePilot.h"
-#include "crew/PilotAIBase.h"
 #include "world/BigCarcass.h"
+#include "world/Command.h"
 #include "world/Hangar.h"
 #include "world/ShipCarcass.h"
 
@@ -17,9 +15,6 @@ namespace {
 constexpr const char* kDockCommand = "g_dock";
 constexpr const char* kLaunchCommand = "g_launch";
 constexpr const char* kHangarCommand = "g_hangar";
-
-// The tickets of the ships waiting in a queue, by ship id.
-std::map<uint32_t, UniqID> g_tickets;
 
 // The object of a UniqID written in digits, else the first of that name.
 GameObject* FindObject(ConsoleValueList& args, int i) {
@@ -32,18 +27,9 @@ GameObject* FindObject(ConsoleValueList& args, int i) {
     return FindGameObjectByName(InternedString(text.Text()));
 }
 
-// The ship's pilot flies to the carrier while it waits in the queue.
-void OrderToCarrier(ShipCarcass& ship, BigShip& carrier) {
-    const CommandComeToHangar order(&carrier);
-    ship.PostCommand(&order);
-}
-
-// Docked, the pilot stands.
-void StandDown(ShipCarcass& ship) {
-    auto* pilot = RTTI_cast<GamePilot>(ship.GetPilot());
-    if (PilotAIBase* ai = pilot ? pilot->GetAI() : nullptr) ai->RevertToStand();
-}
-
+// The ship's pilot is ordered to the carrier: its AI joins the docking queue, holds at its waiting point
+// until its turn comes and the gate is free, and flies in through the gate. A ship with no pilot stays where
+// it is.
 int32_t DockCommand(Console& console, ConsoleValueList& args) {
     auto* ship = RTTI_cast<ShipCarcass>(FindObject(args, 0));
     auto* carrier = RTTI_cast<BigShip>(FindObject(args, 1));
@@ -52,34 +38,14 @@ int32_t DockCommand(Console& console, ConsoleValueList& args) {
         console.Print(" Error: no ship to dock in a carrier's hangar.");
         return 0;
     }
-    const uint32_t id = ship->GetObjectUniqID();
-    auto found = g_tickets.find(id);
-    if (found == g_tickets.end()) {
-        found = g_tickets.emplace(id, UniqID()).first;
-        hangar->EnqueueForDocking(found->second);
-        OrderToCarrier(*ship, *carrier);
-    }
-    const UniqID ticket = found->second;
-    if (!hangar->AcquireGate(ticket)) {
-        Vec3 hold;
-        hangar->GetQueuePoint(hold, ticket);
-        ship->SetPosition(hold, 1);
-        LogInfo("g_dock: ship UID#%u waits at (%.2f, %.2f, %.2f), %d in the queue of UID#%u\n", id, hold.x,
-                hold.y, hold.z, hangar->GetQueueLength(), carrier->GetObjectUniqID());
-        return 1;
-    }
-    Vec3 entry;
-    hangar->GetEntryPoint(entry);
-    ship->SetPosition(entry, 1);
-    const int placed = carrier->GetHangar().ReplacePilotlessShip(ship, 0);
-    hangar->LeaveDockingQueue(ticket);
-    g_tickets.erase(found);
-    StandDown(*ship);
-    if (!placed) {
-        LogError("g_dock: the hangar of UID#%u has no room for UID#%u\n", carrier->GetObjectUniqID(), id);
+    if (!ship->GetPilot()) {
+        LogError("g_dock: ship UID#%u has no pilot to fly it to UID#%u\n", ship->GetObjectUniqID(),
+                 carrier->GetObjectUniqID());
         return 0;
     }
-    LogInfo("g_dock: ship UID#%u docked in slot %d of UID#%u\n", id, carrier->GetHangar().FindShip(ship),
+    const CommandComeToHangar order(carrier);
+    ship->PostCommand(&order);
+    LogInfo("g_dock: ship UID#%u flies to the hangar of UID#%u\n", ship->GetObjectUniqID(),
             carrier->GetObjectUniqID());
     return 1;
 }
@@ -135,6 +101,5 @@ void HangarCommands::Register(Console& console) {
 }
 
 void HangarCommands::Unregister(Console& console) {
-    g_tickets.clear();
     for (const char* name : {kDockCommand, kLaunchCommand, kHangarCommand}) console.Unregister(name);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The developer's console commands of carriers' hangars: "g_dock <ship> <carrier>" takes the ship towards the
-// carrier's hangar through the docking queue: it waits at its holding point until its turn comes and the gate
-// is free, then flies in through the gate into a free slot; run again, a waiting ship tries again.
+// The developer's console commands of carriers' hangars: "g_dock <ship> <carrier>" orders the ship's pilot to
+// the carrier's hangar, and the pilot's AI takes it through the docking queue and the gate into a free slot.
 // "g_launch <carrier> <slot>" puts the slot's ship on the launch list, and "g_hangar <carrier>" logs the
 // slots, the queue, the gate and the launch list. A ship or carrier is named by its UniqID or by its object
 // name. Main thread only.

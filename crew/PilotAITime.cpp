@@ -1,0 +1,15 @@
+#include "crew/PilotAITime.h"
+
+namespace {
+
+double g_seconds = 0.0;
+
+}  // namespace
+
+double PilotAITime::Seconds() {
+    return g_seconds;
+}
+
+void PilotAITime::Add(double seconds) {
+    g_seconds += seconds;
+}

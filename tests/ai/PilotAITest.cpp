@@ -204,6 +204,87 @@ TEST_F(PilotAITest, OrdersKeepTheirArgumentsAndADockBeingFlownIsNotRestarted) {
     EXPECT_EQ(second, static_cast<DockWingman*>(lead->GetCurrentStrategy())->GetTarget());
 }
 
+// The order of the strategies: an order replaces the current strategy; a strategy that is over hands back to
+// standing ready to engage after the update it ended in; orders that choose no strategy leave the current one
+// as it is.
+TEST_F(PilotAITest, AnOrderReplacesTheCurrentStrategyAndAnEndedOneHandsBackToStand) {
+    const uint32_t foe = PilotID(red);
+    struct Case {
+        const char* name;
+        std::function<Command*()> first;
+        std::function<Command*()>
+            then;  // null: an update instead, with the first strategy's end brought about
+        std::function<void()> end;
+        int32_t strategy;
+        int32_t engage;  // Stand's flag afterwards, -1 when another strategy is current
+    } cases[] = {
+        {"move, then stop",
+         [] {
+             return new CommandManeuver({0, 0, 900}, 1);
+         },
+         [] { return new CommandStop(0); }, nullptr, Stand::kClassID, 0},
+        {"move, then patrol",
+         [] {
+             return new CommandManeuver({0, 0, 900}, 1);
+         },
+         [] {
+             return new CommandRoundPatrol({{1, 0, 0}, {2, 0, 0}}, 1);
+         },
+         nullptr, Patrol::kClassID, -1},
+        {"patrol, then move",
+         [] {
+             return new CommandRoundPatrol({{1, 0, 0}, {2, 0, 0}}, 1);
+         },
+         [] {
+             return new CommandManeuver({0, 0, 900}, 1);
+         },
+         nullptr, Move::kClassID, -1},
+        {"attack, then escort", [&] { return new CommandAttack(enemy); },
+         [&] { return new CommandEscort(carrier); }, nullptr, Escort::kClassID, -1},
+        {"escort, then to the carrier", [&] { return new CommandEscort(carrier); },
+         [&] { return new CommandComeToHangar(carrier); }, nullptr, ComeToHangar::kClassID, -1},
+        {"to the carrier, then stop", [&] { return new CommandComeToHangar(carrier); },
+         [] { return new CommandStop(1); }, nullptr, Stand::kClassID, 1},
+        {"attack, then shot at", [&] { return new CommandAttack(enemy); },
+         [&] { return new CommandIShootYou(foe); }, nullptr, Destruction::kClassID, -1},
+        {"move, then relations changed",
+         [] {
+             return new CommandManeuver({0, 0, 900}, 1);
+         },
+         [] { return new CommandGroupRelationUpdated(); }, nullptr, Move::kClassID, -1},
+        {"attack, the target gone", [&] { return new CommandAttack(enemy); }, nullptr,
+         [&] { enemy->DeleteThis(); }, Stand::kClassID, 1},
+        {"to the carrier, the carrier gone", [&] { return new CommandComeToHangar(carrier); }, nullptr,
+         [&] { carrier->DeleteThis(); }, Stand::kClassID, 1},
+        {"move, still on the way",
+         [] {
+             return new CommandManeuver({0, 0, 900}, 1);
+         },
+         nullptr, [] {}, Move::kClassID, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lead->RevertToStand();
+        const std::unique_ptr<Command> first(c.first());
+        lead->PostCommand(first.get());
+        ASSERT_NE(Stand::kClassID, lead->GetCurrentStrategyID());
+        if (c.then) {
+            const std::unique_ptr<Command> then(c.then());
+            lead->PostCommand(then.get());
+        } else {
+            c.end();
+            lead->Update(0.05f);
+        }
+        EXPECT_EQ(c.strategy, lead->GetCurrentStrategyID());
+        if (c.engage >= 0) {
+            EXPECT_EQ(c.engage, static_cast<Stand*>(lead->GetCurrentStrategy())->GetEngageFlag());
+        }
+        lead->GetCommandQueue().Clear();
+        if (enemy->IsDeleted()) enemy = Flight("Red", "RedWing", {"Hero"})->GetLeaderShip();
+        if (carrier->IsDeleted()) carrier = Flight("Blue", "Carriers", {"Plain"}, "carrier")->GetLeaderShip();
+    }
+}
+
 // A bombardment of a wingman goes to its leader; a notice of attack reaches every ship of the flight, the
 // receiver included, as a request to defend against the attacker.
 TEST_F(PilotAITest, FlightNoticesReachTheLeaderAndEveryShip) {

@@ -3,8 +3,10 @@
 // each AI back with its strategy and order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -297,4 +299,201 @@ TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
             fired = true;
     }
     EXPECT_TRUE(fired);
+}
+
+// The hangar reports of "g_hangar" in order: the queue's length and the UIDs its slots hold.
+struct HangarReport {
+    int queue = -1;
+    std::vector<std::string> held;
+};
+
+std::vector<HangarReport> HangarReports(const std::vector<std::string>& lines) {
+    std::vector<HangarReport> reports;
+    for (const std::string& line : lines) {
+        int slots = 0, queue = 0;
+        char id[32] = {};
+        const size_t at = line.find("g_hangar: UID#");
+        if (at != std::string::npos &&
+            std::sscanf(line.c_str() + at, "g_hangar: UID#%*u has %d slots, %d in the queue", &slots,
+                        &queue) == 2)
+            reports.push_back({queue, {}});
+        else if (!reports.empty() &&
+                 std::sscanf(line.c_str(), "(INFO) g_hangar: slot %*d holds UID#%31s", id) == 1)
+            reports.back().held.push_back(id);
+    }
+    return reports;
+}
+
+// A flight of three demo fighters of the player's side, a leader with two wingmen, is sent to the player's
+// mothership: the three join its docking queue and fly in through its gate one after another, each ticket
+// in its turn, then the carrier launches them again and they leave its gate. Three fighters of single-ship
+// flights sent to escort the mothership each take a place of their own by it and hold there.
+TEST(AIRunTest, AFlightDocksTicketByTicketLaunchesAgainAndEscortsTakeTheirPlaces) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        "150 runscript \"local p = GetPlayerMotherShip():GetPosition() "
+        "local flight = GetGroupByName('PlayerGroup'):CreateFlight('Dockers') "
+        "for i = 0, 2 do "
+        "local ship = CreateCarcass('demo_fighter', {x = p.x - 40 + i * 40, y = p.y - 30, z = p.z - 250}, "
+        "{x = 0, y = 0, z = 1}) "
+        "ship:AssignPilot(CreatePilot('Tarn')) flight:AddShip(ship) "
+        "if i > 0 then ship:SetRole(2) end end "
+        "flight:Dock()\"\n"
+        "151 !ships\n"
+        "820 g_launch demo_carrier_hull 0\n821 g_launch demo_carrier_hull 1\n822 g_launch demo_carrier_hull "
+        "2\n"
+        "900 runscript \"local carrier = GetPlayerMotherShip() local p = carrier:GetPosition() "
+        "for i = 1, 3 do "
+        "local ship = CreateCarcass('demo_fighter', {x = p.x - 120 + i * 60, y = p.y + 40, z = p.z - 300}, "
+        "{x = 0, y = 0, z = 1}) "
+        "ship:AssignPilot(CreatePilot('Orsk')) "
+        "local guard = GetGroupByName('PlayerGroup'):CreateFlight('Guard' .. i) "
+        "guard:AddShip(ship) guard:Escort(carrier) end\"\n"
+        "901 !ships\n"
+        "960 !ships\n"
+        "1260 !ships\n1261 !pilots\n";
+    for (int frame = 180; frame <= 960; frame += 30)
+        script += std::to_string(frame) + " g_hangar demo_carrier_hull\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    for (const std::string& line : lines)
+        if (line.find("Automation: ship UID#") != std::string::npos) {
+            EXPECT_EQ(std::string::npos, line.find("nan")) << line;
+        }
+    const auto later = [](long frame) { return std::to_string(frame + e2e::kHeroFrames); };
+
+    // The flight's three ships where they were placed, and the carrier.
+    const std::map<std::string, ShipAt> placed = ShipsOf(lines, later(151));
+    std::string carrierId;
+    Point carrier;
+    for (const std::string& line : lines) {
+        char id[32] = {};
+        const size_t at = line.find("Automation: ship UID#");
+        if (at != std::string::npos && line.find("'demo_carrier_hull'") != std::string::npos &&
+            std::sscanf(line.c_str() + at, "Automation: ship UID#%31s", id) == 1) {
+            carrierId = id;
+            carrier = placed.count(carrierId) ? placed.at(carrierId).position : carrier;
+        }
+    }
+    ASSERT_FALSE(carrierId.empty());
+    std::vector<std::string> flight;
+    for (const ShipAt& ship : ShipsNear(placed, {carrier.x, carrier.y - 30.0f, carrier.z - 250.0f}, 45.0f))
+        flight.push_back(ship.id);
+    ASSERT_EQ(3u, flight.size());
+
+    // Ticket by ticket: each report has every ship of the flight either in the queue or docked, and the
+    // docked ones come one at a time until all three are in.
+    const std::vector<HangarReport> reports = HangarReports(lines);
+    ASSERT_GE(reports.size(), 20u);
+    size_t docked = 0, report = 0;
+    std::vector<size_t> steps;
+    for (; report < reports.size() && docked < 3; ++report) {
+        size_t held = 0;
+        for (const std::string& id : reports[report].held)
+            held += std::count(flight.begin(), flight.end(), id);
+        EXPECT_EQ(3, reports[report].queue + static_cast<int>(held)) << report;
+        EXPECT_LE(held, docked + 1) << report;
+        if (held > docked) steps.push_back(report);
+        docked = held;
+    }
+    EXPECT_EQ(3u, docked);
+    EXPECT_EQ(3u, steps.size());
+
+    // Launched again: out of the hangar and away from the carrier, flying.
+    EXPECT_TRUE(reports.back().held.empty());
+    const std::map<std::string, ShipAt> out = ShipsOf(lines, later(960));
+    for (const std::string& id : flight) {
+        ASSERT_TRUE(out.count(id)) << id;
+        EXPECT_GT(Distance(out.at(id).position, carrier), 40.0f) << id;
+    }
+
+    // The escorts: each near the carrier, still, at a place of its own.
+    const std::map<std::string, ShipAt> guardsPlaced = ShipsOf(lines, later(901));
+    std::vector<std::string> guards;
+    for (const ShipAt& ship :
+         ShipsNear(guardsPlaced, {carrier.x, carrier.y + 40.0f, carrier.z - 300.0f}, 80.0f))
+        guards.push_back(ship.id);
+    ASSERT_EQ(3u, guards.size());
+    const std::map<std::string, ShipAt> held = ShipsOf(lines, later(1260));
+    for (size_t i = 0; i < guards.size(); ++i) {
+        const ShipAt& guard = held.at(guards[i]);
+        EXPECT_LT(Distance(guard.position, carrier), 60.0f) << guard.id;
+        EXPECT_LT(Length(guard.velocity), 0.5f) << guard.id;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(Distance(guard.position, held.at(guards[j]).position), 15.0f) << guard.id;
+    }
+    size_t escorting = 0;
+    for (const std::string& line : lines)
+        if (line.find("ai 'Escort' order 'UID#" + carrierId + "'") != std::string::npos) ++escorting;
+    EXPECT_EQ(3u, escorting);
+}
+
+// A pirate flight of three demo fighters meets an allied carrier far from everyone else on a fixed step and
+// seed, each side with a radar over the place. Without any order the fighters, leader and wingmen, strike
+// the big ship in runs of approach and retreat, the carrier's pilot fights back as big ships do, the
+// carrier's hull is worn down, and no ship's figures ever become not-a-number.
+TEST(AIRunTest, FightersStrikeABigShipInRunsOfApproachAndRetreat) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n"
+        "1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        "150 runscript \"local allies = CreateTeam('Allies'):CreateGroup('AllyGroup') "
+        "allies:CreateRadar({x = -2000, y = 0, z = 2150}, 3000, 0.01) "
+        "local big = CreateCarcass('demo_carrier', {x = -2000, y = 0, z = 2000}, {x = 0, y = 0, z = 1}) "
+        "big:AssignPilot(CreatePilot('Korsar')) allies:CreateFlight('Big'):AddShip(big) "
+        "local pirates = CreateTeam('Pirates'):CreateGroup('PirateGroup') "
+        "pirates:CreateRadar({x = -2000, y = 0, z = 2150}, 3000, 0.01) "
+        "local flight = pirates:CreateFlight('Red') "
+        "for i = 0, 2 do "
+        "local ship = CreateCarcass('demo_fighter', {x = -2040 + i * 40, y = 0, z = 2400}, {x = 0, y = 0, z "
+        "= -1}) "
+        "ship:AssignPilot(CreatePilot('Grim')) flight:AddShip(ship) "
+        "if i > 0 then ship:SetRole(2) end end\"\n"
+        "151 !ships\n";
+    for (int frame = 300; frame <= 1800; frame += 150)
+        script += std::to_string(frame) + " !ships\n" + std::to_string(frame + 1) + " !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    for (const std::string& line : lines)
+        if (line.find("Automation: ship UID#") != std::string::npos) {
+            EXPECT_EQ(std::string::npos, line.find("nan")) << line;
+        }
+
+    // Leader and wingmen both approach and retreat; the carrier's pilot fights as a big ship.
+    const auto flew = [&](const std::string& pilot, const std::string& path) {
+        for (const std::string& line : lines)
+            if (line.find("Automation: AI of pilot '" + pilot + "' ai '" + path) != std::string::npos)
+                return true;
+        return false;
+    };
+    for (const char* strategy : {"Stand", "ActLikeMe"})
+        for (const char* run : {"ApproachingShip", "RetreatingFromShip"})
+            EXPECT_TRUE(flew(
+                "Grim", std::string(strategy) + "\\DestroyTarget\\Destroy big ship with fighter\\" + run))
+                << strategy << " " << run;
+    EXPECT_TRUE(flew("Korsar", "Stand\\DestroyTarget\\Destroy anything with big ship"));
+
+    // The runs hit the carrier: its shield's energy (660 when full) is worn down.
+    float energy = 660.0f;
+    for (const std::string& line : lines) {
+        const size_t at = line.find("'demo_carrier_hull' at (-2");
+        const size_t left = line.find(" energy ");
+        if (at != std::string::npos && left != std::string::npos)
+            energy = std::min(energy, std::strtof(line.c_str() + left + 8, nullptr));
+    }
+    EXPECT_LT(energy, 300.0f);
 }

@@ -1078,72 +1078,63 @@ TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
     EXPECT_NE(uids[0], uids[2]);
 }
 
-// The demo carrier takes a fighter into its hangar through the docking queue from the console, launches it
-// through the gate (it leaves at the take-off speed towards the carrier's nose, clear of collisions for a
-// moment) and takes it back.
+// In the demo game the developer's console orders a fighter into the player's carrier: its pilot's AI joins
+// the docking queue and flies it in through the gate into a free slot; the console launches it through the
+// gate (it leaves towards the carrier's nose) and orders it back, and it docks again.
 TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    const std::string carrier = "demo_carrier_hull", fighter = "demo_fighter_hull";
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "1 !fixedstep 0.0333333\n"
-                              "1 !seed 7\n"
-                              "5 g_spawnship demo_carrier 0 0 200\n"
-                              "5 g_spawnship demo_fighter 0 0 100 0 0 0 Raven\n"
-                              "10 g_dock " +
-                                  fighter + " " + carrier +
-                                  "\n"
-                                  "11 g_hangar " +
-                                  carrier +
-                                  "\n"
-                                  "12 !ships\n"
-                                  "15 g_launch " +
-                                  carrier +
-                                  " 0\n"
-                                  "16 g_hangar " +
-                                  carrier +
-                                  "\n"
-                                  "60 g_hangar " +
-                                  carrier +
-                                  "\n"
-                                  "60 !ships\n"
-                                  "70 g_dock " +
-                                  fighter + " " + carrier +
-                                  "\n"
-                                  "71 g_hangar " +
-                                  carrier + "\n"));
+    const std::string carrier = "demo_carrier_hull";
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(kSkipIntro) +
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        "150 runscript \"local p = GetPlayerMotherShip():GetPosition() "
+        "local ship = CreateCarcass('demo_fighter', {x = p.x, y = p.y - 30, z = p.z - 250}, "
+        "{x = 0, y = 0, z = 1}) "
+        "ship:SetName('Lander') ship:AssignPilot(CreatePilot('Tarn')) "
+        "GetGroupByName('PlayerGroup'):CreateFlight('Landing'):AddShip(ship)\"\n"
+        "160 g_dock Lander " +
+        carrier + "\n" + "600 !ships\n610 g_launch " + carrier + " 0\n650 !ships\n700 g_dock Lander " +
+        carrier + "\n";
+    for (int frame = 200; frame <= 1300; frame += 60)
+        script += std::to_string(frame) + " g_hangar " + carrier + "\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned carrierId = 0, fighterId = 0;
-    std::vector<ShipLine> fighterAt;  // each "!ships" report of the fighter
-    for (const ShipLine& ship : ShipLines(lines)) {
-        (ship.name == carrier ? carrierId : fighterId) = ship.id;
-        if (ship.name == fighter) fighterAt.push_back(ship);
+    for (const std::string& line : lines) {
+        std::sscanf(line.c_str(), "(INFO) g_dock: ship UID#%u flies to the hangar of UID#%u", &fighterId,
+                    &carrierId);
     }
     ASSERT_NE(0u, carrierId);
     ASSERT_NE(0u, fighterId);
+    std::vector<ShipLine> fighterAt, carrierAt;  // each "!ships" report of the two
+    for (const ShipLine& ship : ShipLines(lines)) {
+        if (ship.id == fighterId) fighterAt.push_back(ship);
+        if (ship.id == carrierId) carrierAt.push_back(ship);
+    }
     const std::string c = "UID#" + std::to_string(carrierId), f = "UID#" + std::to_string(fighterId);
-    const std::string docked = "(INFO) g_dock: ship " + f + " docked in slot 0 of " + c;
-    const std::string held = "(INFO) g_hangar: slot 0 holds " + f + " '" + fighter + "'";
-    const std::string header =
-        "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 0 to launch";
-    std::vector<std::string> story;
-    for (const std::string& line : lines)
-        if (line == docked || line == held || line == header ||
-            line.find(" leaves slot 0 of ") != std::string::npos ||
-            line.find(" 1 to launch") != std::string::npos)
-            story.push_back(line);
+    const std::string ordered = "(INFO) g_dock: ship " + f + " flies to the hangar of " + c;
+    const std::string waiting = "(INFO) g_hangar: " + c + " has 4 slots, 1 in the queue";
+    const std::string held = "(INFO) g_hangar: slot 0 holds " + f + " 'Lander'";
     const std::string launched = "(INFO) g_launch: ship " + f + " leaves slot 0 of " + c;
-    const std::string launching =
-        "(INFO) g_hangar: " + c + " has 4 slots, 0 in the queue, gate free, 1 to launch";
-    EXPECT_EQ(
-        (std::vector<std::string>{docked, header, held, launched, launching, header, docked, header, held}),
-        story);
-    // Docked at the gate's entry under the carrier's belly; out through its exit 8 units ahead of the
-    // carrier's centre, launched along the gate (30 units a second, slowed by the body's damping since).
+    // The story, each step once however many reports repeat it.
+    std::vector<std::string> story;
+    for (const std::string& line : lines) {
+        std::string step;
+        if (line == ordered || line == held || line == launched)
+            step = line;
+        else if (line.rfind(waiting, 0) == 0)
+            step = waiting;
+        if (!step.empty() && (story.empty() || story.back() != step)) story.push_back(step);
+    }
+    EXPECT_EQ((std::vector<std::string>{ordered, waiting, held, launched, ordered, waiting, held}), story);
+    // Docked, it is in the carrier; launched, it leaves along the gate towards the carrier's nose.
     ASSERT_EQ(2u, fighterAt.size());
-    EXPECT_FLOAT_EQ(192.0f, fighterAt[0].z);
-    EXPECT_GT(fighterAt[1].z, 208.0f);
+    ASSERT_EQ(2u, carrierAt.size());
+    EXPECT_GT(fighterAt[1].z, carrierAt[1].z);
     EXPECT_GT(fighterAt[1].vz, 5.0f);
 }
 

@@ -29,6 +29,14 @@ std::string PilotLine(const std::vector<std::string>& lines, const std::string& 
     return last;
 }
 
+// A new game on a fixed step and seed (the intro, the difficulty's OK and the movie skipped), the demo
+// mission's pirate ambush made neutral to the player before it drops in, so that nothing pauses the game.
+const char kQuietNewGame[] =
+    "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+    "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+    "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+    "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n";
+
 // A new game enters the demo location with the player's fleet of the team script, docked in the carrier:
 // the hero's fighter in a flight of its own, Raven leading Korsar in the wing. A docked wingman acts as its
 // leader does; the carrier's launch order reaches each fighter's AI as it leaves the hangar. Entering the
@@ -237,26 +245,19 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
 // not-a-number.
 TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
     testsupport::TempDir folder;
-    std::string script =
-        "1 !fixedstep 0.0333333\n"
-        "1 !seed 7\n"
-        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-        "30 !click 150 210\n45 !click 340 364\n"
-        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
-        "150 runscript \"function Wing(team, group, name, pilot, z, heading) "
-        "local side = CreateTeam(team):CreateGroup(group) "
-        "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
-        "local flight = side:CreateFlight(name) "
-        "for i = 0, 2 do "
-        "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
-        "{x = 0, y = 0, z = heading}) "
-        "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
-        "if i > 0 then ship:SetRole(2) end end end "
-        "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
-        "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n"
-        "151 !ships\n";
+    std::string script = std::string(kQuietNewGame) +
+                         "150 runscript \"function Wing(team, group, name, pilot, z, heading) "
+                         "local side = CreateTeam(team):CreateGroup(group) "
+                         "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
+                         "local flight = side:CreateFlight(name) "
+                         "for i = 0, 2 do "
+                         "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
+                         "{x = 0, y = 0, z = heading}) "
+                         "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
+                         "if i > 0 then ship:SetRole(2) end end end "
+                         "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
+                         "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n"
+                         "151 !ships\n";
     for (int frame = 180; frame <= 900; frame += 30) script += std::to_string(frame) + " !ships\n";
     for (int frame = 300; frame <= 900; frame += 150) script += std::to_string(frame) + " !pilots\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
@@ -331,13 +332,7 @@ std::vector<HangarReport> HangarReports(const std::vector<std::string>& lines) {
 TEST(AIRunTest, AFlightDocksTicketByTicketLaunchesAgainAndEscortsTakeTheirPlaces) {
     testsupport::TempDir folder;
     std::string script =
-        "1 !fixedstep 0.0333333\n"
-        "1 !seed 7\n"
-        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-        "30 !click 150 210\n45 !click 340 364\n"
-        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        std::string(kQuietNewGame) +
         "150 runscript \"local p = GetPlayerMotherShip():GetPosition() "
         "local flight = GetGroupByName('PlayerGroup'):CreateFlight('Dockers') "
         "for i = 0, 2 do "
@@ -443,13 +438,7 @@ TEST(AIRunTest, AFlightDocksTicketByTicketLaunchesAgainAndEscortsTakeTheirPlaces
 TEST(AIRunTest, FightersStrikeABigShipInRunsOfApproachAndRetreat) {
     testsupport::TempDir folder;
     std::string script =
-        "1 !fixedstep 0.0333333\n"
-        "1 !seed 7\n"
-        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-        "30 !click 150 210\n45 !click 340 364\n"
-        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        std::string(kQuietNewGame) +
         "150 runscript \"local allies = CreateTeam('Allies'):CreateGroup('AllyGroup') "
         "allies:CreateRadar({x = -2000, y = 0, z = 2150}, 3000, 0.01) "
         "local big = CreateCarcass('demo_carrier', {x = -2000, y = 0, z = 2000}, {x = 0, y = 0, z = 1}) "

@@ -83,6 +83,8 @@ public:
     // The mission exit: the game returns without a next location; the ending movie of the number is asked
     // for; the mission statistics are told whether a next mission exists, or finalised.
     virtual void MarkNoNextLocation() {}
+    // The mission's end goes into the aftermath record (money, points, result) and its bounty is paid.
+    virtual void RecordMissionEnd(int32_t exitCode) {}
     virtual void RequestEndingMovie(int32_t number) {}
     virtual void TellStatisticsNextMission(int32_t exists) {}
     virtual void FinaliseStatistics() {}

@@ -267,8 +267,10 @@ void GamePlayer::AwardKillExperience(ShipCarcass* victim, GamePilot* killer) {
     call.Execute();
     const float killerShare = call.GetNumber(1);
     const float othersShare = call.GetNumber(2);
+    bool ours = false;
     ForEachLivePilot(*group, [&](GamePilot& pilot) {
         if (&pilot == killer) {
+            ours = true;
             pilot.kills.Set(pilot.kills.Get() + 1);
             pilot.PlayReplica(kKillSpeechEvent);
             pilot.AddExperience(killerShare);
@@ -276,6 +278,14 @@ void GamePlayer::AwardKillExperience(ShipCarcass* victim, GamePilot* killer) {
             pilot.AddExperience(othersShare);
         }
     });
+    if (!ours) return;
+    const String name(victim->GetNameText());
+    for (DestroyedShips& record : m_destroyedShips) {
+        if (!record.ship.EqualsText(name.Text())) continue;
+        ++record.count;
+        return;
+    }
+    m_destroyedShips.push_back({name, 1, victim->threat.Get()});
 }
 
 void GamePlayer::AddExperienceToAll(float amount) {
@@ -319,11 +329,16 @@ int32_t GamePlayer::MissionExit() {
     const int32_t tutorial = hooks.GetTutorialLevel();
 
     if (GetMothership() && tutorial == 0) {
-        if (m_missions && !mission) {
+        if (!m_missions) {
+            // A game without a mission tree (its locations' scripts end the mission) still has its
+            // aftermath; the ending script's call counts as the mission's success.
+            hooks.RecordMissionEnd(1);
+        } else if (!mission) {
             LogError("%s", kNoCurrentMission.Text());
-        } else if (mission) {
+        } else {
             // The mission's texts are copied: making another mission current may replace it.
             const PlayerMissionList::Mission ended = *mission;
+            hooks.RecordMissionEnd(ended.exitCode);
             s_nextLocation = ended.nextMission;
             if (s_nextLocation.IsEmpty()) hooks.FinaliseStatistics();
             s_lastExitCode = ended.exitCode;

@@ -141,6 +141,16 @@ public:
     // Every live pilot of the group gets the amount; both scores grow by half of it.
     void AddExperienceToAll(float amount);
 
+    // The ships of other sides the player's pilots destroyed since the aftermath last counted them: one
+    // record per ship name with how many and the threat of one. The aftermath's bounty and stocks income
+    // consume them.
+    struct DestroyedShips {
+        String ship;
+        int32_t count = 0;
+        float value = 0.0f;
+    };
+    std::vector<DestroyedShips>& GetDestroyedShips() { return m_destroyedShips; }
+
     // The mothership and the value kept for the station screens; 0 without mothership or for value 0.
     int32_t SetMothershipRecord(int32_t value);
 
@@ -217,6 +227,7 @@ private:
     std::unique_ptr<PlayerMissionList> m_missions;
     std::unique_ptr<PlayerJournal> m_journal;
     PlayerExitRecord m_exitRecord;
+    std::vector<DestroyedShips> m_destroyedShips;
     MessageLog m_messageLog;
     String m_teleportFrom;
     String m_teleportTo;

@@ -54,9 +54,11 @@ Game::Game() : m_videoPlayer(std::make_unique<VideoPlayer>()) {
     INIFile music(kMusicINI);
     pauseMusicVolume = music.GetFloat("GlobalParameters", "pauseMainMusicVolume", 0.0f);
     pauseMusicFadeTime = music.GetFloat("GlobalParameters", "pauseMainMusicFadeTime", 0.0f);
+    AftermathInfo::Install(&aftermath);
 }
 
 Game::~Game() {
+    if (AftermathInfo::Get() == &aftermath) AftermathInfo::Install(nullptr);
     Console* console = Root::GetConsole(Root::kOptional);
     // Saved while the game's entries and the current profile still exist, so the profile's file is written
     // with the per-profile flags.

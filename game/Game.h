@@ -218,6 +218,9 @@ public:
     int32_t tutorialStep = 0;
     int32_t tutorialNumber = 0;
     int32_t aftermathWindowRequest = 0;
+    // Set with the aftermath request by a mission exit that names no next mission: the reset state that
+    // follows takes the stored team to the station between missions instead of the menu, once.
+    int32_t stationAfterMission = 0;
     AftermathInfo aftermath;
 
 private:

@@ -208,7 +208,16 @@ public:
     }
     void MarkNoNextLocation() override {
         SetField(&Game::aftermathWindowRequest, 1);
+        SetField(&Game::stationAfterMission, 1);
         if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = 0;
+    }
+    void RecordMissionEnd(int32_t exitCode) override {
+        Game* game = Root::GetGame(Root::kOptional);
+        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+        if (!game || !player) return;
+        game->aftermath.EndMission(player, player->GetCredits(), exitCode);
+        game->aftermath.GetPiratesBounty(player);
     }
     void TellStatisticsNextMission(int32_t exists) override {
         if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = exists;

@@ -51,7 +51,11 @@ public:
         }
         RunScriptFile(kInitTeamScript);
         TeamManager* teams = Root::GetTeamManager();
-        if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->PlaceAllShipsIntoHangar();
+        if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) {
+            player->PlaceAllShipsIntoHangar();
+            // A game of locations sets no level to load: its first mission's aftermath starts here.
+            game->aftermath.BeginLevel(player, player->GetCredits());
+        }
         game->newGameFlags[kTeamFlag] = 0;
     }
 

@@ -47,7 +47,7 @@ BigCarcass* MakeTrader(const char* function, int32_t missionLevel, const char* e
     ScriptParam call(1, function, 1);
     call.PushNumber(static_cast<float>(missionLevel));
     call.Execute();
-    const float number = call.GetNumber(0);
+    const float number = call.GetNumber(1);
     // A number that is no id of this run counts as none.
     const uint32_t id = number >= 1.0f && number < 4294967296.0f ? static_cast<uint32_t>(number) : 0;
     BigCarcass* trader = nullptr;

@@ -1,11 +1,15 @@
 #include "gameui/windows/AftermathInfo.h"
 
+#include <vector>
+
 #include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "core/String.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
 #include "crew/teams/GameTeam.h"
+#include "world/ScriptParam.h"
 
 namespace {
 
@@ -38,7 +42,24 @@ int LoadPoints(InputStream& stream, std::map<std::string, float>& points, const 
     return 1;
 }
 
+// The name of the ships the script counts as stocks; empty for none.
+String StocksName() {
+    ScriptParam call(1, "StocksName", 0);
+    call.Execute();
+    return call.GetString(1);
+}
+
+AftermathInfo* g_record = nullptr;
+
 }  // namespace
+
+AftermathInfo* AftermathInfo::Get() {
+    return g_record;
+}
+
+void AftermathInfo::Install(AftermathInfo* record) {
+    g_record = record;
+}
 
 void AftermathInfo::BeginLevel(GameTeam* playerTeam, int32_t money) {
     if (!playerTeam) return;
@@ -52,6 +73,83 @@ void AftermathInfo::BeginLevel(GameTeam* playerTeam, int32_t money) {
         auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
         startPoints[pilot->GetName().Text()] = pilot->points.Get();
     }
+}
+
+void AftermathInfo::EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode) {
+    if (!playerTeam) return;
+    block[kFinished] = 1;
+    block[kMoneyAtEnd] = money;
+    block[kNotResult1] = exitCode != 1;
+    EngineList pilots;
+    playerTeam->CollectPilots(pilots);
+    for (int32_t i = 0; i < pilots.Count(); ++i) {
+        auto* pilot = static_cast<GamePilot*>(pilots.GetAt(i));
+        endPoints[pilot->GetName().Text()] = pilot->points.Get();
+    }
+}
+
+int32_t AftermathInfo::GetPiratesBounty(GamePlayer* player) {
+    if (block[kPiratesBounty] != 0 || !player) return block[kPiratesBounty];
+    static const char* const kRanks[] = {"PirateRookie", "PirateTough", "PirateCaptain"};
+    for (int32_t rank = 0; rank < 3; ++rank) block[kRookieCount + rank] = 0;
+    int32_t total = 0;
+    for (const GamePlayer::DestroyedShips& record : player->GetDestroyedShips()) {
+        ScriptParam call(1, "CostOfHead", 1);
+        call.PushString(record.ship.Text());
+        call.Execute();
+        const int32_t perHead = static_cast<int32_t>(call.GetNumber(1));
+        for (int32_t rank = 0; rank < 3; ++rank) {
+            if (!record.ship.EqualsText(kRanks[rank])) continue;
+            block[kRookieCount + rank] += record.count;
+            block[kRookieCost + rank] = perHead;
+            // The sum of every record of the rank, so that it agrees with the count and the cost shown.
+            block[kRookieSum + rank] = perHead * block[kRookieCount + rank];
+        }
+        total += perHead * record.count;
+    }
+    // The stocks' record stays for the stocks income, which would otherwise never find it.
+    const String stocks = StocksName();
+    std::erase_if(player->GetDestroyedShips(), [&stocks](const GamePlayer::DestroyedShips& record) {
+        return stocks.IsEmpty() || !record.ship.EqualsText(stocks.Text());
+    });
+    block[kPiratesBounty] = total;
+    player->SetCredits(player->GetCredits() + total);
+    return total;
+}
+
+int32_t AftermathInfo::GetStocksIncome(GamePlayer* player) {
+    if (block[kStocksIncome] != 0 || !player) return block[kStocksIncome];
+    const String stocks = StocksName();
+    if (stocks.IsEmpty()) return 0;
+    std::vector<GamePlayer::DestroyedShips>& records = player->GetDestroyedShips();
+    for (auto record = records.begin(); record != records.end(); ++record) {
+        if (!record->ship.EqualsText(stocks.Text())) continue;
+        ScriptParam cost(1, "CostOfStocks", 3);
+        cost.PushNumber(static_cast<float>(record->count));
+        cost.PushNumber(static_cast<float>(block[kHighestMissionValue]));
+        cost.PushNumber(record->value);
+        cost.Execute();
+        block[kStocksIncome] = static_cast<int32_t>(cost.GetNumber(1));
+        player->SetCredits(player->GetCredits() + block[kStocksIncome]);
+        records.erase(record);
+        break;
+    }
+    return block[kStocksIncome];
+}
+
+int32_t AftermathInfo::GetPointsGained(GameTeam* team, const char* name) const {
+    if (!team || !name) return 0;
+    EngineList pilots;
+    team->CollectPilots(pilots);
+    for (int32_t i = 0; i < pilots.Count(); ++i) {
+        const std::string pilot = static_cast<GamePilot*>(pilots.GetAt(i))->GetName().Text();
+        if (pilot != name) continue;
+        const auto end = endPoints.find(pilot);
+        const auto start = startPoints.find(pilot);
+        return (end != endPoints.end() ? static_cast<int32_t>(end->second) : 0) -
+               (start != startPoints.end() ? static_cast<int32_t>(start->second) : 0);
+    }
+    return 0;
 }
 
 int AftermathInfo::SaveState(OutputStream& stream) {

@@ -11,10 +11,16 @@
 
 #include "core/Serializable.h"
 
+class GamePlayer;
 class GameTeam;
 
 class AftermathInfo : public Storable {
 public:
+    // The Game's record, which the game puts in place when it is made (and takes away when it goes); the
+    // windows read it from here. Null without a game.
+    static AftermathInfo* Get();
+    static void Install(AftermathInfo* record);
+
     // The fields of the fixed block of the stream form, in their order.
     enum Field : int32_t {
         kMoneyAtStart,
@@ -41,6 +47,19 @@ public:
     // A level is set to load: with a player team, the income and bounty figures are zeroed, the money at the
     // start taken from the player and each team pilot's free points noted (other names stay).
     void BeginLevel(GameTeam* playerTeam, int32_t money);
+    // The mission's end: with a player team, the record is finished, the money at the end taken, whether the
+    // result (the exit code) is not 1 noted and each team pilot's free points kept as his end points.
+    void EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode);
+    // The bounty for the ships the player's pilots destroyed, counted from the player's records (which it
+    // consumes) with the script's "CostOfHead" and paid to the player, once: until the next level starts the
+    // same total comes back without paying again. The three pirate ranks get their counts and sums.
+    int32_t GetPiratesBounty(GamePlayer* player);
+    // The income of the stocks (the destroyed ship the script's "StocksName" names) by the script's
+    // "CostOfStocks", paid once like the bounty; 0 without such a record.
+    int32_t GetStocksIncome(GamePlayer* player);
+    // The free points the team's pilot of that name gained between the level's start and the mission's end
+    // (each truncated); 0 when no team pilot has that name.
+    int32_t GetPointsGained(GameTeam* team, const char* name) const;
 
     // The fixed block, then the end points and the start points (count, then name and value per entry in
     // name order); 1 only when every part was written.

@@ -1,6 +1,7 @@
 #include "gameui/windows/MenuWindows.h"
 
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/windows/AftermathWindows.h"
 #include "gameui/windows/CharacterSelect.h"
 #include "gameui/windows/CreditsWindow.h"
 #include "gameui/windows/DialogWindow.h"
@@ -81,6 +82,10 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<CharacterSelect>();
         case ShipInfo::kKind:
             return std::make_unique<ShipInfo>();
+        case Aftermath::kKind:
+            return std::make_unique<Aftermath>();
+        case MorePiratesInfo::kKind:
+            return std::make_unique<MorePiratesInfo>();
         default:
             return nullptr;
     }

@@ -47,6 +47,7 @@ public:
     void SetIniName(const String& name) override { iniName = name.Text(); }
     void SetGameEnded() override { ended = 1; }
     void RequestEndingMovie(int32_t number) override { movie = number; }
+    void RecordMissionEnd(int32_t exitCode) override { missionEnds.push_back(exitCode); }
     void AddGameLogMessage(const char* text) override { gameLog.push_back(text); }
     PlayerMissionList* CreateMissionList() override;
 
@@ -55,6 +56,7 @@ public:
     std::vector<std::string> globals;
     int32_t teleportPending = 0, gameEndPending = 0, ended = 0, movie = -1;
     std::vector<int32_t> states;
+    std::vector<int32_t> missionEnds;
     std::string iniName;
     PlayerMissionList::Mission current;
 };
@@ -612,6 +614,15 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
     hooks.current.nextEpisode = String();
     hooks.current.exitCode = 0;
     EXPECT_EQ(1, player->MissionExit());
+    EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
+    EXPECT_TRUE(hooks.storage.IsOpen());
+    EXPECT_EQ((std::vector<int32_t>{93, 0}), hooks.missionEnds);
+}
+
+TEST_F(PlayerTest, AMissionEndedWithoutAMissionTreeStillGoesIntoTheAftermath) {
+    AddPlayerPilot("Mothership", "Ace", "carrier");
+    EXPECT_EQ(1, player->MissionExit());
+    EXPECT_EQ((std::vector<int32_t>{1}), hooks.missionEnds);
     EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
     EXPECT_TRUE(hooks.storage.IsOpen());
 }

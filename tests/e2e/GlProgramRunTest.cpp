@@ -700,6 +700,80 @@ TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQue
         << "no entry in the quest log";
 }
 
+// In flight a Ctrl+Shift click on the hero's fighter shows it in the ship information window: its name and
+// figures, its picture and its fitted modules; after the window's hint, Back returns to the flight.
+TEST_F(GlProgramRunTest, ACtrlShiftClickOnAShipShowsItInTheShipInformationWindow) {
+    std::string script = kFixedStep +
+                         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
+                         "130 !keydown LCONTROL\n131 !keydown LSHIFT\n";
+    for (int frame = 132; frame <= 134; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    script +=
+        "135 !click here\n138 !keyup LSHIFT\n139 !keyup LCONTROL\n145 !click 400 277\n"
+        "150 !screenshot shipinfo.png\n152 !click 734 565\n156 !selection\n";
+    ASSERT_EQ(0, Run(e2e::WithNewHero(script)));
+    const std::vector<uint8_t> shipInfo = Screenshot("shipinfo.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, shipInfo.size());
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 38 opened", "GameWindowStack: window kind 38 closed"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    const std::vector<std::string> selection = e2e::LinesStarting(lines, "(INFO) Automation: 0 selected");
+    ASSERT_FALSE(selection.empty());
+    EXPECT_NE(std::string::npos, selection.back().find("top window 22")) << selection.back();
+    // The ship's name and figures at the top, the fighter's picture on the right.
+    EXPECT_GT(CountPixels(shipInfo, 270, 40, 560, 135, Bright), 300u) << "no ship texts";
+    EXPECT_GT(CountPixels(shipInfo, 600, 150, 730, 270, [](const uint8_t* p) { return p[0] > 120; }), 1000u)
+        << "no ship picture";
+}
+
+// The hero's corvette destroys a fighter; the aftermath then shows what the fight brought and pays the
+// bounty for it once: its hint, the bounty by rank and back, and Next to the team's level-up with the hero.
+TEST_F(GlProgramRunTest, TheAftermathPaysTheBountyShowsItByRankAndLeadsToTheLevelUp) {
+    std::string script =
+        kFixedStep +
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "5 !spawnarmed demo_corvette 0 0 100 Hero\n5 !spawnarmed demo_fighter 0 0 118 Raven\n"
+        "6 !joinflight Hero PlayerGroup Wing\n6 !joinflight Raven PlayerGroup Target\n7 !fight\n"
+        "600 !player\n601 !window 23\n605 !click 400 277\n610 !screenshot aftermath.png\n"
+        "612 !click 126 271\n618 !screenshot bounty.png\n620 !click 400 415\n"
+        "628 !player\n630 !click 735 565\n640 !screenshot levelup.png\n"
+        "642 !window 23\n646 !player\n";
+    ASSERT_EQ(0, Run(script));
+    const std::vector<uint8_t> aftermath = Screenshot("aftermath.png");
+    const std::vector<uint8_t> bounty = Screenshot("bounty.png");
+    const std::vector<uint8_t> levelUp = Screenshot("levelup.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, aftermath.size());
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 23 opened", "GameWindowStack: window kind 33 opened",
+          "GameWindowStack: window kind 33 closed", "GameWindowStack: window kind 23 closed",
+          "GameWindowStack: window kind 20 opened"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    // The destroyed fighter's bounty of 100, paid once though the aftermath opened again over the level-up.
+    const std::vector<std::string> credits = e2e::LinesStarting(lines, "(INFO) Automation: player credits ");
+    ASSERT_EQ(3u, credits.size());
+    int before = -1, after = -1, last = -1;
+    ASSERT_EQ(1, std::sscanf(credits[0].c_str(), "(INFO) Automation: player credits %d", &before));
+    ASSERT_EQ(1, std::sscanf(credits[1].c_str(), "(INFO) Automation: player credits %d", &after));
+    ASSERT_EQ(1, std::sscanf(credits[2].c_str(), "(INFO) Automation: player credits %d", &last));
+    EXPECT_EQ(before + 100, after);
+    EXPECT_EQ(after, last);
+    // The money lines on the left, the team below; the bounty's pane over the aftermath; the level-up's tree.
+    EXPECT_GT(CountPixels(aftermath, 30, 60, 430, 250, Bright), 500u) << "no money lines";
+    EXPECT_GT(CountPixels(aftermath, 30, 340, 520, 540, [](const uint8_t* p) { return p[0] > 120; }), 1000u)
+        << "no pilots";
+    EXPECT_GT(CountPixels(bounty, 205, 160, 595, 440, Bright), 500u) << "no bounty pane";
+    EXPECT_GT(CountPixels(levelUp, 285, 125, 625, 320, Bright), 300u) << "no perk tree";
+}
+
 TEST_F(GlProgramRunTest, TheMapKeyShowsTheStarsAndTheRouteAndAStarsClickItsDescription) {
     // In flight G opens the star map: the current system's marker and the frontier's waypoint; a click on the
     // frontier's star shows its description, OK closes it and G closes the map.

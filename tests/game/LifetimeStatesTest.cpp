@@ -8,6 +8,7 @@
 #include "SaveFixture.h"
 #include "core/MainINI.h"
 #include "crew/GamePlayer.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/states/LoadingStates.h"
 #include "game/states/StateInterMission.h"
 #include "game/states/StateLevel.h"
@@ -125,6 +126,41 @@ TEST_F(LifetimeStatesTest, TheStationGoesOnToTheNextLevelBeforeItsSaveAndToTheMe
         game->SwitchState(STATE_MENU);
     }
     g_CompletedMissionNumber = -1;
+}
+
+TEST_F(LifetimeStatesTest, AMissionThatNamesNoNextOneTakesTheStoredTeamToTheStationOnce) {
+    const struct {
+        const char* what;
+        int32_t station;
+        bool stored;
+        int32_t loadRequested;
+        int32_t state;
+    } cases[] = {
+        {"the mission's end", 1, true, 0, STATE_INTERMISSION},
+        {"nothing stored", 1, false, 0, STATE_MENU},
+        {"a plain return", 0, true, 0, STATE_MENU},
+        {"a load asked for", 1, true, 1, STATE_LOADGAME},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        ASSERT_EQ(1, game->InitGame());
+        TeamStorage* storage = game->GetTeamStorage();
+        storage->Close();
+        if (item.stored) {
+            ASSERT_EQ(1, storage->StoreTeam());
+        }
+        game->stationAfterMission = item.station;
+        game->loadRequested = item.loadRequested;
+        game->SwitchState(STATE_RETURNTOMENU);
+        Step(0.03f);
+        EXPECT_EQ(item.state, game->GetCurrentStateId());
+        EXPECT_EQ(0, game->stationAfterMission);
+        if (item.state == STATE_INTERMISSION) {
+            EXPECT_NE(nullptr, teams->GetPlayer());
+        }
+        game->loadRequested = 0;
+        game->SwitchState(STATE_MENU);
+    }
 }
 
 }  // namespace

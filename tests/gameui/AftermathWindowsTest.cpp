@@ -1,0 +1,157 @@
+// The windows after a mission over the real GUI, the window stack and a real player: the bounty counted from
+// the destroyed ships and paid once, the money lines, the team's points gained, and the ways on to the
+// level-up and the bounty by rank.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RecordingGameHost.h"
+#include "StationFixture.h"
+#include "crew/GamePlayer.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/PilotsComponent.h"
+#include "gameui/windows/AftermathInfo.h"
+#include "gameui/windows/AftermathWindows.h"
+#include "gameui/windows/LevelUpWindows.h"
+#include "gameui/windows/WindowAnswers.h"
+#include "gui/controls/GUIText.h"
+
+namespace {
+
+class AftermathWindowsTest : public StationFixture {
+protected:
+    void SetUp() override {
+        StationFixture::SetUp();
+        for (const char* layout : {"Aftermath", "MorePiratesInfo", "LevelUp2"})
+            WriteFile(std::string("DATA/GUI/") + layout + ".scr",
+                      SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
+        for (const char* file : {"common", "panels", "levelup2", "Dynamic/Pilots"})
+            WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
+        WriteFile("DATA/GUI/Dynamic/Pilots.scr", SourceText("data/DATA/GUI/Dynamic/Pilots.scr"));
+        WriteFile("DATA/GUI/Dynamic/Properties.scr", SourceText("data/DATA/GUI/Dynamic/Properties.scr"));
+        WriteFile("DATA/GUI/Dynamic/Equipment.scr", SourceText("data/DATA/GUI/Dynamic/Equipment.scr"));
+        // A rookie's head is worth 100, any other ship's 40.
+        scripts.functions["CostOfHead"] = [](const std::vector<ScriptParam::Value>& arguments) {
+            return std::vector<double>{!arguments.empty() && arguments[0].text == "PirateRookie" ? 100.0
+                                                                                                 : 40.0};
+        };
+        scripts.Answer("GetPilotLevel", 2);
+        WriteFile("DATA/TEXTURE/INTERFACE/PILOT/PERKTREE/tree.ini",
+                  "[image]\nname=tree.dds\ntuv=tree.tuv\n[Slot1]\nimage_coord=10 20\nname=Piloting_2\n");
+        hero = PilotOf(SlotShip(0));
+        hero->mapping_name.Set("tree");
+        GameUIHost::Install(&game);
+        InstallWindowAnswers();
+        AftermathInfo::Install(&record);
+        gameInterface = std::make_unique<GameInterface>();
+        root.Set(&Root::g_GameInterface, gameInterface.get());
+    }
+    void TearDown() override {
+        gameInterface.reset();
+        root->g_GameInterface = nullptr;
+        AftermathInfo::Install(nullptr);
+        RemoveWindowAnswers();
+        GameUIHost::Install(nullptr);
+        StationFixture::TearDown();
+    }
+    GameWindowStack& Stack() { return gameInterface->GetWindowStack(); }
+    template <class T = GUIVisual>
+    T* Find(GUIGameWindow* window, const char* name) {
+        return window && window->GetGUIWindow()
+                   ? dynamic_cast<T*>(window->GetGUIWindow()->FindComponent(name))
+                   : nullptr;
+    }
+    std::string Text(GUIGameWindow* window, const char* name) {
+        auto* text = Find<GUIText>(window, name);
+        return text ? text->caption.Text() : "(none)";
+    }
+    // A level started with the money, the mission ended with the other amount and the hero's points grown.
+    void PlayMission(int32_t before, int32_t after) {
+        hero->points.Set(2.0f);
+        record.BeginLevel(player, before);
+        hero->points.Set(9.5f);
+        player->SetCredits(after);
+        record.EndMission(player, after, 1);
+    }
+
+    RecordingGameHost game;
+    AftermathInfo record;
+    std::unique_ptr<GameInterface> gameInterface;
+    GamePilot* hero = nullptr;
+};
+
+TEST_F(AftermathWindowsTest, TheBountyCountsEachRankAndIsPaidOnce) {
+    PlayMission(1000, 1000);
+    player->GetDestroyedShips() = {
+        {"PirateRookie", 2, 0.0f}, {"demo_fighter_hull", 1, 0.0f}, {"PirateRookie", 3, 0.0f}};
+    EXPECT_EQ(540, record.GetPiratesBounty(player));
+    EXPECT_EQ(5, record.block[AftermathInfo::kRookieCount]);
+    EXPECT_EQ(100, record.block[AftermathInfo::kRookieCost]);
+    EXPECT_EQ(500, record.block[AftermathInfo::kRookieSum]) << "both records of the rank";
+    EXPECT_EQ(0, record.block[AftermathInfo::kToughCount]);
+    EXPECT_TRUE(player->GetDestroyedShips().empty()) << "the records are consumed";
+    EXPECT_EQ(1540, player->GetCredits());
+    player->GetDestroyedShips() = {{"PirateRookie", 1, 0.0f}};
+    EXPECT_EQ(540, record.GetPiratesBounty(player)) << "paid once";
+    EXPECT_EQ(1540, player->GetCredits());
+    record.BeginLevel(player, 1540);
+    EXPECT_EQ(100, record.GetPiratesBounty(player)) << "a new level counts again";
+}
+
+TEST_F(AftermathWindowsTest, TheWindowShowsTheMoneyAndThePointsAndPaysOnlyOnItsFirstOpening) {
+    PlayMission(1000, 800);
+    player->GetDestroyedShips() = {{"PirateRookie", 2, 0.0f}};
+    EXPECT_EQ(7, record.GetPointsGained(player, hero->GetNameText()));
+    EXPECT_EQ(0, record.GetPointsGained(player, "Nobody"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GUIGameWindow* window = Stack().Open(Aftermath::kKind, 0);
+        ASSERT_NE(nullptr, dynamic_cast<Aftermath*>(window));
+        EXPECT_EQ("1000", Text(window, "PrevFinAmount"));
+        EXPECT_EQ("200", Text(window, "PiratesAddFinAmount"));
+        EXPECT_EQ("1000", Text(window, "CurFinAmount"));
+        EXPECT_EQ("0", Text(window, "AddFinAmount")) << "the mission lost money";
+        EXPECT_EQ("", Text(window, "StocksAddFinAmount"));
+        EXPECT_EQ(0, Find(window, "StocksAddFin")->GetVisibleFlag()) << "no stocks";
+        EXPECT_EQ(1000, player->GetCredits()) << "the bounty is paid once";
+        window->Refresh();
+        PilotsComponent* list = dynamic_cast<Aftermath*>(window)->QueryPilots();
+        ASSERT_NE(nullptr, list);
+        bool shown = false;
+        for (int32_t i = 0; i < PilotsComponent::kItemCount; ++i)
+            if (list->GetItem(i) && list->GetItem(i)->pilot == hero) {
+                EXPECT_EQ("+7", std::string(list->GetItem(i)->addSkills->caption.Text()));
+                shown = true;
+            }
+        EXPECT_TRUE(shown);
+        Stack().CloseAll();
+    }
+}
+
+TEST_F(AftermathWindowsTest, NextLeadsToTheHerosLevelUpAndTheBountyWindowListsTheRanks) {
+    PlayMission(500, 500);
+    player->GetDestroyedShips() = {{"PirateRookie", 3, 0.0f}, {"demo_fighter_hull", 2, 0.0f}};
+    GUIGameWindow* window = Stack().Open(Aftermath::kKind, 0);
+    ASSERT_NE(nullptr, window);
+    Click(Find(window, "pMorePiratInfo"));
+    GUIGameWindow* bounty = Stack().Top();
+    ASSERT_EQ(MorePiratesInfo::kKind, bounty->GetKind());
+    EXPECT_EQ("3", Text(bounty, "pRookieCount"));
+    EXPECT_EQ("100", Text(bounty, "pRookieCost"));
+    EXPECT_EQ("300", Text(bounty, "pRookieSumm"));
+    EXPECT_EQ("0", Text(bounty, "pCaptainCount"));
+    EXPECT_EQ("380", Text(bounty, "pTotalSumm"));
+    Click(Find(bounty, "pButtonOk"));
+    ASSERT_EQ(Aftermath::kKind, Stack().TopKind());
+
+    Click(Find(window, "bWinNext"));
+    auto* levelUp = dynamic_cast<LevelUp2*>(Stack().Top());
+    ASSERT_NE(nullptr, levelUp);
+    EXPECT_EQ(-1, Stack().FindKind(Aftermath::kKind));
+    EXPECT_EQ(hero, levelUp->GetShownPilot());
+    Stack().CloseAll();
+    EXPECT_EQ(0, game.pauseDepth);
+}
+
+}  // namespace

@@ -21,6 +21,8 @@
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
+#include "modules/RocketModule.h"
+#include "world/BaseModule.h"
 
 namespace GameAutomation {
 
@@ -48,12 +50,28 @@ void LogPilotPanel(int32_t index, PilotPanelComponent& panel) {
         !GUIVisual::IsVisible(pilotPanel->GetSpecialButtonsPanel()))
         return;
     for (int32_t i = 0; i < pilotPanel->GetSpecialButtonCount(); ++i) {
-        auto* button = dynamic_cast<SpecialActionButton*>(pilotPanel->GetSpecialButton(i));
-        GUIButton* visualButton = button ? button->GetButton() : nullptr;
+        SpecialButton* any = pilotPanel->GetSpecialButton(i);
+        GUIButton* visualButton = any->GetButton();
+        const int32_t enabled = visualButton ? visualButton->IsMouseInputEnabled() : 0;
+        if (auto* module = dynamic_cast<SystemModuleButton*>(any)) {
+            GUIText* time = module->GetTimeInfo();
+            LogInfo("Automation: system button '%s' enabled %d time '%s'\n",
+                    module->GetModule() ? module->GetModule()->GetNameText() : "", enabled,
+                    time && GUIVisual::IsVisible(time) ? time->caption.Text() : "");
+            continue;
+        }
+        if (auto* rockets = dynamic_cast<RocketButton*>(any)) {
+            LogInfo("Automation: rocket button '%s' rockets '%s' checked %d info '%s'\n",
+                    rockets->GetLauncher() ? rockets->GetLauncher()->GetNameText() : "",
+                    Caption(visualButton), visualButton ? visualButton->checked : 0,
+                    rockets->GetEnabledInfo() ? rockets->GetEnabledInfo()->caption.Text() : "");
+            continue;
+        }
+        auto* button = dynamic_cast<SpecialActionButton*>(any);
         GUIText* time = button ? button->GetTimeInfo() : nullptr;
         LogInfo("Automation: special '%s' charges '%s' enabled %d time '%s'\n",
                 button && button->GetAction() ? button->GetAction()->GetTypeName().Text() : "",
-                Caption(visualButton), visualButton ? visualButton->IsMouseInputEnabled() : 0,
+                Caption(visualButton), enabled,
                 time && GUIVisual::IsVisible(time) ? time->caption.Text() : "");
     }
 }
@@ -89,6 +107,12 @@ void LogScreen() {
                 entry->GetVisual() ? entry->GetVisual()->GetLeft() : 0);
         for (int32_t p = 0; p < entry->GetPilotPanelCount(); ++p) LogPilotPanel(p, *entry->GetPilotPanel(p));
     }
+    GUIWindow* window = screen->GetGUIWindow();
+    auto* lock = dynamic_cast<GUIButton*>(window ? window->FindComponent("btWeightPointers") : nullptr);
+    FlightBarItem* previewed = FlightBarItem::GetPreviewed();
+    ShipFlight* looked = previewed ? previewed->GetFlight() : nullptr;
+    LogInfo("Automation: lock button %d, card preview '%s'\n", lock ? lock->checked : -1,
+            looked ? looked->GetNameText() : "");
     if (FlightBarComponent* bar = screen->GetFlightBar())
         for (int32_t i = 0; i < bar->GetItemCount(); ++i) {
             FlightBarItem* item = bar->GetItem(i);

@@ -54,6 +54,9 @@
 
 namespace {
 
+// The cheat that keeps the player's ships from taking damage, for the whole run.
+int32_t g_InfiniteEnergy = 0;
+
 // The game state of a location: the music follows the current quest there.
 constexpr int32_t kLocationState = 19;
 
@@ -135,6 +138,7 @@ public:
         if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
             gameInterface->GetCameraSwitch().RemoveTarget(&hull);
     }
+    int32_t IsInfiniteEnergyCheatOn() const override { return g_InfiniteEnergy; }
 };
 
 // What teams, groups, diplomacy and pilots ask of the game: its level, its texts and the in-flight game log;
@@ -323,6 +327,14 @@ public:
     int32_t IsTutorial() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->tutorialFlag : 0;
+    }
+    int32_t AreCheatsOn() const override {
+        const Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->cheats : 0;
+    }
+    int32_t ToggleInfiniteEnergy() override {
+        g_InfiniteEnergy = !g_InfiniteEnergy;
+        return g_InfiniteEnergy;
     }
     int32_t GetTimeMode() const override {
         const Game* game = Root::GetGame(Root::kOptional);

@@ -240,6 +240,33 @@ void CameraSwitch::ClearTargets() {
     m_targets.clear();
 }
 
+void CameraSwitch::LookAtObjects(EngineList& objects, float time) {
+    CameraManager* cameras = Cameras();
+    if (!cameras) return;
+    EngineListOf<CameraSubject> subjects;
+    for (int32_t i = 0; i < objects.Count(); ++i)
+        if (auto* object = static_cast<GameObject*>(objects.GetAt(i))) subjects.Append(object);
+    if (subjects.IsEmpty()) return;
+    Vec3 position;
+    cameras->GetCameraPosition(position);
+    CameraMotion* look = cameras->CreateLookAtMotion(cameras->CreateGroupTarget(subjects), position);
+    // A look that replaces a look keeps the motion from before the first.
+    if (!m_lookingAt) m_keptMotion.reset(cameras->DetachMotion());
+    cameras->SetMotion(look, time);
+    m_lookingAt = 1;
+}
+
+void CameraSwitch::ReleaseLookAt(float time, int32_t mapShown) {
+    if (!m_lookingAt) return;
+    m_lookingAt = 0;
+    CameraManager* cameras = Cameras();
+    if (mapShown || !cameras || !m_keptMotion) {
+        m_keptMotion.reset();
+        return;
+    }
+    cameras->SetMotion(m_keptMotion.release(), time);
+}
+
 float CameraSwitch::GetOrbitDistance() const {
     CameraManager* cameras = Cameras();
     CameraTarget* target = cameras ? MotionTarget(*cameras) : nullptr;
@@ -362,6 +389,7 @@ int CameraSwitch::Save(OutputStream& stream) {
 int CameraSwitch::Load(InputStream& stream) {
     GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     if (m_mode == kMap && gameInterface) gameInterface->ShowMap(0);
+    ReleaseLookAt(0.0f, 0);
     CameraManager* cameras = Cameras();
     Vec3 position;
     Quaternion rotation;

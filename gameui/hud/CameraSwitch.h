@@ -55,6 +55,12 @@ public:
     int32_t IndexOfTarget(const GameObject* object) const;
     GameObject* FirstLiveTarget();
     void ClearTargets();
+    // A short look at the listed objects from where the camera is (the flight bar's preview): the present
+    // motion is kept aside until ReleaseLookAt sets it again over the time, or, while the overlay map is
+    // shown, drops it (the map's own camera has replaced it). Both do nothing out of turn.
+    void LookAtObjects(EngineList& objects, float time);
+    void ReleaseLookAt(float time, int32_t mapShown);
+    int32_t IsLookingAt() const { return m_lookingAt; }
     // The distance from the camera to the current motion's target; 0 when the motion has none.
     float GetOrbitDistance() const;
     // The view of the current motion when it is an orbit round a target (the follow camera); nothing for
@@ -85,6 +91,8 @@ private:
 
     int32_t m_mode = kNone;
     int32_t m_pendingMode = kNone;
+    std::unique_ptr<CameraMotion> m_keptMotion;
+    int32_t m_lookingAt = 0;
     Vec3 m_savedPosition;
     std::vector<std::unique_ptr<GamePointer>> m_targets;
     int32_t m_edgeActive = 0;

@@ -18,6 +18,8 @@
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/IState_FrameOrder.h"
+#include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
@@ -32,6 +34,8 @@ namespace {
 
 constexpr const char* kCard = "pFlightBar";
 constexpr const char* kShipIcon = "pFlightBarShipRamka";
+constexpr float kHoverSeconds = 1.0f;
+constexpr float kPreviewBlend = 0.8f;
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
@@ -50,6 +54,15 @@ int32_t ModifierDown(int32_t modifier) {
 FlightBarComponent* BarOf(void* userData) {
     GameWindow2* screen = GameWindow2::Of(userData);
     return screen ? screen->GetFlightBar() : nullptr;
+}
+
+// Ctrl + Shift on a card: the information window about the flight's ships, once the button is up.
+void QueryFlight(GameInterface& gameInterface, ShipFlight& flight) {
+    EngineList ships;
+    flight.GetShips(ships);
+    for (int32_t i = 0; i < ships.Count(); ++i) FlightQueryList().Append(ships.GetAt(i));
+    g_FlightBarQuery = 1;
+    gameInterface.GetStateStack().Push(ISTATE_QUERY);
 }
 
 void SetCaption(GUIVisual* visual, const String& text) {
@@ -94,10 +107,13 @@ FlightBarItem::FlightBarItem(FlightBarComponent* component, GUIVisual* visual, S
     m_visual->clickCallback = &FlightBarComponent::OnClickThunk;
     m_visual->rightClickCallback = &FlightBarComponent::OnRightClickThunk;
     m_visual->doubleClickCallback = &FlightBarComponent::OnDoubleClickThunk;
+    m_visual->hoverEnterCallback = &FlightBarComponent::OnEnterThunk;
+    m_visual->hoverLeaveCallback = &FlightBarComponent::OnLeaveThunk;
     RebuildShips();
 }
 
 FlightBarItem::~FlightBarItem() {
+    if (s_previewed == this) EndPreview();
     for (const auto& ship : m_ships) m_component->ReleaseVisual(ship->visual);
     m_ships.clear();
     m_component->ReleaseVisual(m_visual);
@@ -164,7 +180,7 @@ void FlightBarItem::SetSlide(int32_t state) {
     Layout();
 }
 
-int32_t FlightBarItem::Update(float) {
+int32_t FlightBarItem::Update(float dt) {
     ShipFlight* flight = GetFlight();
     if (!flight || flight->GetShipCount() == 0) return 0;
     bool removed = false;
@@ -178,7 +194,44 @@ int32_t FlightBarItem::Update(float) {
         UpdateCount();
         LayoutShips();
     }
-    return m_ships.empty() ? 0 : 1;
+    if (m_ships.empty()) return 0;
+    if (m_hoverTimer > 0.0f) {
+        m_hoverTimer -= dt;
+        if (m_hoverTimer <= 0.0f) {
+            m_hoverTimer = 0.0f;
+            if (!ModifierDown(MODIFIER_SHIFT)) Preview();
+        }
+    }
+    return 1;
+}
+
+void FlightBarItem::Preview() {
+    GameInterface* gameInterface = Interface();
+    ShipFlight* flight = GetFlight();
+    if (!gameInterface || !flight || gameInterface->IsMapShown()) return;
+    if (s_previewed && s_previewed != this) s_previewed->EndPreview();
+    CameraSwitch& camera = gameInterface->GetCameraSwitch();
+    if (camera.IndexOfTarget(flight->GetLeaderShip()) >= 0) return;
+    EngineList ships;
+    flight->GetShips(ships);
+    camera.LookAtObjects(ships, kPreviewBlend);
+    if (camera.IsLookingAt()) s_previewed = this;
+}
+
+void FlightBarItem::EndPreview() {
+    if (s_previewed != this) return;
+    s_previewed = nullptr;
+    if (GameInterface* gameInterface = Interface())
+        gameInterface->GetCameraSwitch().ReleaseLookAt(kPreviewBlend, gameInterface->IsMapShown());
+}
+
+void FlightBarItem::OnPointerEnter() {
+    m_hoverTimer = kHoverSeconds;
+}
+
+void FlightBarItem::OnPointerLeave() {
+    m_hoverTimer = 0.0f;
+    EndPreview();
 }
 
 int32_t FlightBarItem::GetRelationWeight() const {
@@ -345,7 +398,9 @@ void FlightBarComponent::OnClickThunk(void* userData, GUIComponent* component) {
     const int32_t ctrl = ModifierDown(MODIFIER_CTRL);
     const int32_t alt = ModifierDown(MODIFIER_ALT);
     ShipSelection& selection = gameInterface->GetSelection();
-    if (!shift && !alt && !ctrl) {
+    if (shift && ctrl) {
+        QueryFlight(*gameInterface, *flight);
+    } else if (!shift && !alt && !ctrl) {
         item->SetSlide(item->GetSlide() == FlightBarItem::kOpen ? FlightBarItem::kClosed
                                                                 : FlightBarItem::kOpen);
     } else if (ctrl && !shift && !alt) {
@@ -367,8 +422,12 @@ void FlightBarComponent::OnRightClickThunk(void* userData, GUIComponent* compone
     GameInterface* gameInterface = Interface();
     if (!flight || !gameInterface) return;
     ShipSelection& selection = gameInterface->GetSelection();
-    if (ModifierDown(MODIFIER_SHIFT)) return;
-    if (ModifierDown(MODIFIER_CTRL)) {
+    const int32_t ctrl = ModifierDown(MODIFIER_CTRL);
+    if (ModifierDown(MODIFIER_SHIFT)) {
+        if (ctrl) QueryFlight(*gameInterface, *flight);
+        return;
+    }
+    if (ctrl) {
         EngineList ships;
         flight->GetShips(ships);
         selection.AttackList(ships);
@@ -389,5 +448,17 @@ void FlightBarComponent::OnDoubleClickThunk(void* userData, GUIComponent* compon
     FlightBarItem* item = bar ? bar->FindItem(component) : nullptr;
     ShipFlight* flight = item ? item->GetFlight() : nullptr;
     GameInterface* gameInterface = Interface();
-    if (flight && gameInterface && !ModifierDown(MODIFIER_SHIFT)) gameInterface->FocusOnFlight(flight, 1);
+    if (!item || ModifierDown(MODIFIER_SHIFT)) return;
+    item->EndPreview();
+    if (flight && gameInterface) gameInterface->FocusOnFlight(flight, 1);
+}
+
+void FlightBarComponent::OnEnterThunk(void* userData, GUIComponent* component) {
+    FlightBarComponent* bar = BarOf(userData);
+    if (FlightBarItem* item = bar ? bar->FindItem(component) : nullptr) item->OnPointerEnter();
+}
+
+void FlightBarComponent::OnLeaveThunk(void* userData, GUIComponent* component) {
+    FlightBarComponent* bar = BarOf(userData);
+    if (FlightBarItem* item = bar ? bar->FindItem(component) : nullptr) item->OnPointerLeave();
 }

@@ -3,7 +3,9 @@
 // except the player's own, with the leader's sign, the number of live ships and one icon per ship, allies
 // first, then hostile flights, then neutral ones. A click slides a card out or in; with modifier keys a click
 // orders the selected flights to attack or escort the flight, or moves the camera to it. The card and icon
-// visuals come from "DATA\GUI\Dynamic\GWFlights.scr" and are kept for reuse. Main thread only.
+// visuals come from "DATA\GUI\Dynamic\GWFlights.scr" and are kept for reuse. A pointer resting on a card for
+// a second turns the camera to the flight until it leaves; Ctrl + Shift + click asks the ship information
+// window about the flight's ships. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,9 +39,20 @@ public:
     // The card's width follows its icons; its Left its slide state.
     void Layout();
     void LayoutShips();
-    // 0 when the card should go (no flight, no live ship left).
+    // 0 when the card should go (no flight, no live ship left). A hover time that runs out without Shift
+    // held starts the preview.
     int32_t Update(float dt);
     void SetSlide(int32_t state);
+    // The camera looks at the flight's live ships (not while the map is shown, nor when the camera already
+    // follows the leader); EndPreview gives the camera back.
+    void Preview();
+    void EndPreview();
+    // The pointer came onto the card (the hover time starts) or left it (a preview ends).
+    void OnPointerEnter();
+    void OnPointerLeave();
+    float GetHoverTimer() const { return m_hoverTimer; }
+    // The card whose flight the camera looks at; null when none.
+    static FlightBarItem* GetPreviewed() { return s_previewed; }
 
     ShipFlight* GetFlight() const;
     GUIVisual* GetVisual() const { return m_visual; }
@@ -51,7 +64,10 @@ public:
 private:
     void UpdateCount();
 
+    static inline FlightBarItem* s_previewed = nullptr;
+
     GUIVisual* m_visual;
+    float m_hoverTimer = 0.0f;
     int32_t m_slide = kClosed;
     std::vector<std::unique_ptr<FlightBarShipItem>> m_ships;
     FlightBarComponent* m_component;
@@ -91,6 +107,8 @@ public:
     static void OnClickThunk(void* userData, GUIComponent* component);
     static void OnRightClickThunk(void* userData, GUIComponent* component);
     static void OnDoubleClickThunk(void* userData, GUIComponent* component);
+    static void OnEnterThunk(void* userData, GUIComponent* component);
+    static void OnLeaveThunk(void* userData, GUIComponent* component);
 
 private:
     int32_t m_flags = 0;

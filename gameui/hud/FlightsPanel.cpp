@@ -33,6 +33,8 @@
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
+#include "modules/RocketModule.h"
+#include "world/BaseModule.h"
 #include "world/BigCarcass.h"
 #include "world/ModuleArray.h"
 #include "world/ShipCarcass.h"
@@ -85,6 +87,10 @@ FlightsPanelComponent* PanelOf(void* userData) {
     return screen ? screen->GetFlightsPanel() : nullptr;
 }
 
+void AcceptPilotPanel(void*, GUIComponent*, GUIComponent* dragged, int* accept) {
+    *accept = IsPilotPanelDrag(dragged) ? 1 : 0;
+}
+
 PilotPanelComponent* PilotPanelOf(void* userData, GUIComponent* component) {
     FlightsPanelComponent* panel = PanelOf(userData);
     return panel ? panel->FindPilotPanel(component) : nullptr;
@@ -118,6 +124,10 @@ bool CarriesModuleOfClass(ShipCarcass* ship, int32_t classId) {
 }
 
 }  // namespace
+
+bool IsPilotPanelDrag(GUIComponent* dragged) {
+    return dragged && GUIComponent::FindParentByName(dragged, kPilotPanel) != nullptr;
+}
 
 GUIVisual* CreateFlightsVisual(const char* name, GUIComponent* parent) {
     if (!parent) return nullptr;
@@ -171,9 +181,7 @@ PilotPanelComponent::PilotPanelComponent(GamePilot* pilot, FlightPanelEntry* ent
     if (GUIVisual* visual = GetVisual()) {
         visual->clickCallback = &OnClick;
         visual->doubleClickCallback = &OnDoubleClick;
-        visual->acceptDropCallback = [](void*, GUIComponent*, GUIComponent* dragged, int* accept) {
-            *accept = dragged && dragged->GetName().EqualsText(kPilotPanel) ? 1 : 0;
-        };
+        visual->acceptDropCallback = &AcceptPilotPanel;
     }
     m_armourBar = AsBar(Find("barArmor"));
     m_shieldBar = AsBar(Find("barShields"));
@@ -183,6 +191,7 @@ PilotPanelComponent::PilotPanelComponent(GamePilot* pilot, FlightPanelEntry* ent
         if (GUIVisual* visual = Find(part)) {
             visual->clickCallback = &OnClick;
             visual->doubleClickCallback = &OnDoubleClick;
+            visual->acceptDropCallback = &AcceptPilotPanel;
         }
     m_armourLabel = GUILocalize(String("#UI_FCC_ARMOR"));
     m_shieldLabel = GUILocalize(String("#UI_FCC_SHIELDS"));
@@ -293,6 +302,11 @@ PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slo
     : PilotPanelComponent(pilot, entry, slot) {
     GUIVisual* visual = GetVisual();
     if (visual) visual->rightClickCallback = &OnRightClick;
+    for (GUIVisual* part : {visual, Find("pPilotImg"), Find("barArmor"), Find("barShields")})
+        if (part) {
+            part->beginDragCallback = &OnBeginDrag;
+            part->endDragCallback = &OnEndDrag;
+        }
     m_statGuns = Find("pStatGuns");
     m_statRockets = Find("pStatRockets");
     m_pilotImage = Find("pPilotImg");
@@ -438,9 +452,26 @@ void PilotPanel::HideSpecials() {
 void PilotPanel::RebuildSpecialButtons() {
     m_buttons.clear();
     GamePilot* pilot = GetPilot();
-    if (pilot && GetShip())
+    ShipCarcass* ship = GetShip();
+    if (pilot && ship) {
         for (const auto& held : pilot->GetAbilities().GetActions())
             m_buttons.push_back(std::make_unique<SpecialActionButton>(this, held.second.get()));
+        // Modules before launchers; only the rocket array takes launchers. An empty launcher stays fitted
+        // but has no button: its button would go again at every update.
+        std::vector<RocketModule*> launchers;
+        for (int32_t i = 0; i < ship->GetModuleArrayCount(); ++i)
+            for (ModuleClassIterator walk = ship->GetModuleArrayAt(i)->GetClassIterator(-1); !walk.AtEnd();
+                 ++walk) {
+                BaseModule* module = walk.GetModule();
+                if (auto* launcher = RTTI_cast<RocketModule>(module)) {
+                    if (launcher->GetRocketCount() > 0) launchers.push_back(launcher);
+                } else if (module && module->GetLimitedUseInterface()) {
+                    m_buttons.push_back(std::make_unique<SystemModuleButton>(this, module));
+                }
+            }
+        for (RocketModule* launcher : launchers)
+            m_buttons.push_back(std::make_unique<RocketButton>(this, launcher));
+    }
     int32_t height = 0;
     int32_t previousKind = 0;
     for (auto walk = m_buttons.rbegin(); walk != m_buttons.rend(); ++walk) {
@@ -457,6 +488,77 @@ void PilotPanel::RebuildSpecialButtons() {
         m_specialButtons->SetTop(-height - 2);
     }
     if (height == 0) HideSpecials();
+}
+
+void PilotPanel::OnBeginDrag(void* userData, GUIComponent* component, int* start, GUIPoint,
+                             GUIDragInfo* info) {
+    auto* panel = dynamic_cast<PilotPanel*>(PilotPanelOf(userData, component));
+    if (!panel) return;
+    GUITextureRect* portrait = panel->m_pilotImage ? panel->m_pilotImage->GetTextureRect() : nullptr;
+    if (portrait && info) {
+        info->image = portrait->Clone();
+        info->width = 64;
+        info->height = 64;
+        info->offsetX = 32;
+        info->offsetY = 32;
+    }
+    *start = 1;
+}
+
+void PilotPanel::OnEndDrag(void* userData, GUIComponent* component, GUIComponent* target) {
+    FlightsPanelComponent* flights = PanelOf(userData);
+    auto* dragged = dynamic_cast<PilotPanel*>(flights ? flights->FindPilotPanel(component) : nullptr);
+    if (!dragged || !target) return;
+    GameWindow2* screen = GameWindow2::Of(userData);
+    if (screen && target == screen->GetGUIWindow()) {
+        dragged->SplitToNewFlight();
+        return;
+    }
+    PilotPanelComponent* other = flights->FindPilotPanel(target);
+    if (!other || other == dragged) return;
+    if (dynamic_cast<MothershipPanel*>(other))
+        dragged->DockFlight();
+    else
+        dragged->MoveToFlightOf(*other);
+}
+
+namespace {
+
+// The pilot leaves its flight; the flight elects a leader when it lost its own.
+void LeaveFlight(GamePilot& pilot, ShipFlight& flight) {
+    flight.RemovePilot(&pilot);
+    if (!flight.GetLeaderPilot()) flight.ElectLeader();
+}
+
+}  // namespace
+
+void PilotPanel::SplitToNewFlight() {
+    GamePilot* pilot = GetPilot();
+    ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
+    GamePlayer* player = Player();
+    ShipGroup* group = player ? player->GetGroup() : nullptr;
+    if (!flight || !group || flight->GetShipCount() < 2) return;
+    ShipFlight* fresh = group->CreateFlight("");
+    if (!fresh) return;
+    LeaveFlight(*pilot, *flight);
+    fresh->AddPilot(pilot);
+}
+
+void PilotPanel::DockFlight() {
+    GamePilot* pilot = GetPilot();
+    ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
+    GamePlayer* player = Player();
+    if (flight && player) flight->GetAIControl().Dock(player->GetMothership());
+}
+
+void PilotPanel::MoveToFlightOf(PilotPanelComponent& other) {
+    GamePilot* pilot = GetPilot();
+    GamePilot* host = other.GetPilot();
+    ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
+    ShipFlight* target = host ? host->GetFlight() : nullptr;
+    if (!flight || !target || target == flight || host->IsInBase()) return;
+    LeaveFlight(*pilot, *flight);
+    target->AddPilot(pilot);
 }
 
 void PilotPanel::OnAssignClick(void* userData, GUIComponent* component) {

@@ -17,6 +17,8 @@
 class FlightPanelEntry;
 class FlightsPanelComponent;
 class GamePilot;
+struct GUIDragInfo;
+struct GUIPoint;
 class GUIButton;
 class GUIComponent;
 class GUIPopupMenu;
@@ -100,7 +102,22 @@ private:
     static void OnLeaveHangarClick(void* userData, GUIComponent* component);
     static void OnSpecialClick(void* userData, GUIComponent* component);
     static void OnRightClick(void* userData, GUIComponent* component);
+    // A drag starts on a panel the flights panel knows, with a copy of the portrait; where it ends decides:
+    // the screen itself splits the pilot off into a new flight, the mothership's panel sends the pilot's
+    // flight to dock, another pilot's panel moves the pilot into that pilot's flight.
+    static void OnBeginDrag(void* userData, GUIComponent* component, int* start, GUIPoint point,
+                            GUIDragInfo* info);
+    static void OnEndDrag(void* userData, GUIComponent* component, GUIComponent* target);
 
+public:
+    // A pilot of a flight of two or more leaves it for a new flight "Flight%d" of the player's group.
+    void SplitToNewFlight();
+    // The pilot's flight docks with the player's mothership.
+    void DockFlight();
+    // The pilot leaves its flight for the flight of the other panel's pilot (not one at base or flightless).
+    void MoveToFlightOf(PilotPanelComponent& other);
+
+private:
     GUIVisual* m_statGuns = nullptr;
     GUIVisual* m_statRockets = nullptr;
     GUIVisual* m_pilotImage = nullptr;
@@ -210,5 +227,8 @@ private:
 constexpr const char* kFlightsLayout = "DATA\\GUI\\Dynamic\\GWFlights.scr";
 // A visual of that name made from the dynamic layout under the parent; null (logged) when it cannot be.
 GUIVisual* CreateFlightsVisual(const char* name, GUIComponent* parent);
+// Whether a dragged component is an ordinary pilot panel or one of its parts (a drag may start on the
+// portrait or a bar).
+bool IsPilotPanelDrag(GUIComponent* dragged);
 // The colour on the visual's texture rectangle; nothing without one.
 void TintVisual(GUIVisual* visual, const ColorValue& colour);

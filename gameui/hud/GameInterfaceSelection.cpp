@@ -283,6 +283,7 @@ int32_t GameInterface::FocusOnFlight(ShipFlight* flight, int32_t smooth) {
 
 void GameInterface::ReleaseWorld() {
     m_hover.Release();
+    m_camera.ReleaseLookAt(0.0f, 0);
     m_camera.ClearTargets();
     for (int32_t i = 0; i < m_windows.GetCount(); ++i)
         if (GUIGameWindow* window = m_windows.GetAt(i)) window->Init();

@@ -97,6 +97,9 @@ public:
     // Shows (1) or hides (0) the game's overlay map with its own camera: 1 when it changed, 0 when it already
     // was so, -1 when no game has a map.
     virtual int32_t ShowMap(int32_t show) { return -1; }
+    // Whether the console's g_cheats is on; switching the program-wide infinite energy, its new state.
+    virtual int32_t AreCheatsOn() const { return 0; }
+    virtual int32_t ToggleInfiniteEnergy() { return 0; }
     // Starts: loading the newest saved game (1 when it starts), the tutorial, a new game at a difficulty.
     virtual int32_t ContinueNewestSave() = 0;
     virtual void StartTutorial() = 0;

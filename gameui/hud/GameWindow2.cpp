@@ -149,10 +149,8 @@ const ButtonBinding kButtons[] = {
      0},
     {"btGlobalMap", [](void*, GUIComponent*) { OpenWindow(35); }, 0},
     {"btWeightPointers",
-     [](void*, GUIComponent* component) {
+     [](void*, GUIComponent*) {
          if (Input* input = Root::GetInput(Root::kOptional)) input->ToggleCapsLock();
-         // The system's Caps Lock state is not readable here: the button follows its own clicks.
-         if (GUIButton* button = AsButton(component)) button->checked = !button->checked;
      },
      0},
 };
@@ -216,6 +214,7 @@ void GameWindow2::Reset() {
     m_informationLog = nullptr;
     m_mailButton = nullptr;
     m_pauseButton = nullptr;
+    m_capsButton = nullptr;
     GUIGameWindow::Reset();
 }
 
@@ -240,7 +239,7 @@ int32_t GameWindow2::Reload() {
 }
 
 void GameWindow2::AcceptPilotPanelDrop(void*, GUIComponent*, GUIComponent* dragged, int* accept) {
-    *accept = dragged && dragged->GetName().EqualsText("pPilotPanel") ? 1 : 0;
+    *accept = IsPilotPanelDrag(dragged) ? 1 : 0;
 }
 
 void GameWindow2::BindButtons() {
@@ -252,6 +251,7 @@ void GameWindow2::BindButtons() {
     }
     m_mailButton = FindControlAs<GUIVisual>("btPostMail");
     m_pauseButton = FindControlAs<GUIVisual>("btPause");
+    m_capsButton = AsButton(FindControl("btWeightPointers"));
     m_informationLog = FindControlAs<GUIScreenLog>("logMainInfo");
 }
 
@@ -415,4 +415,8 @@ void GameWindow2::Update(float dt) {
         if (GUIButton* mail = AsButton(m_mailButton)) mail->checked = 0;
         g_mailButtonClicked = 0;
     }
+    // The button mirrors the lock however it was switched (its own click, the key, another program).
+    Input* input = Root::GetInput(Root::kOptional);
+    if (GUIButton* lock = m_controls && input ? m_capsButton : nullptr)
+        lock->checked = Input::IsStateDown(input->GetKeyStates()[platform::KEY_CAPITAL]) ? 1 : 0;
 }

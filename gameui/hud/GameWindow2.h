@@ -14,6 +14,7 @@ class FlightBarComponent;
 class FlightsPanelComponent;
 class GameLogComponent;
 class GameWindow2;
+class GUIButton;
 class GUIPopupMenu;
 class GUIScreenLog;
 class GUIText;
@@ -101,6 +102,7 @@ private:
     GameLogComponent* m_gameLog = nullptr;
     GUIVisual* m_mailButton = nullptr;
     GUIVisual* m_pauseButton = nullptr;
+    GUIButton* m_capsButton = nullptr;
     float m_pauseBlinkTime = 0.0f;
     float m_mailBlinkTime = 0.0f;
     std::unique_ptr<GameWindow2Controls> m_controls;

@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "core/Console.h"
+#include "core/EngineList.h"
+#include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
+#include "fx/ProjectileManager.h"
 #include "gameui/hud/FlightBar.h"
 #include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameInterface.h"
@@ -20,10 +23,18 @@
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
+#include "mission/MovieHost.h"
+#include "mission/MovieManager.h"
+#include "render/Camera.h"
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
+#include "render/LayerManager.h"
+#include "render/SceneNode.h"
+#include "render/SmallRoutines.h"
 #include "world/BaseCarcass.h"
 #include "world/BigCarcass.h"
+#include "world/CollisionManager.h"
+#include "world/NullCarcass.h"
 
 namespace {
 
@@ -94,7 +105,86 @@ String Localized(const char* key) {
 constexpr float kSavingLineSeconds = 2.0f;
 constexpr float kSaveErrorSeconds = 10.0f;
 
+constexpr float kAltitudeRange = 1000.0f;
+constexpr float kAltitudeRingRadius = 0.5f;
+constexpr uint32_t kAltitudeColour = 0xFF1FA57Eu;  // alpha 255, red 31, green 165, blue 126
+constexpr float kTwoPi = 6.2831853f;
+
+// A line from the position down (or up) to the reference height and a three-cornered ring round its foot.
+void DrawAltitudeMark(Engine3D& engine, const Vec3& position, float height) {
+    const Vec3 foot{position.x, height, position.z};
+    engine.AddDebugLine(position, foot, kAltitudeColour, kAltitudeColour);
+    for (int corner = 0; corner < 3; ++corner) {
+        const float a = kTwoPi * static_cast<float>(corner) / 3.0f;
+        const float b = kTwoPi * static_cast<float>(corner + 1) / 3.0f;
+        engine.AddDebugLine(Vec3{foot.x + kAltitudeRingRadius * std::cos(a), height,
+                                 foot.z + kAltitudeRingRadius * std::sin(a)},
+                            Vec3{foot.x + kAltitudeRingRadius * std::cos(b), height,
+                                 foot.z + kAltitudeRingRadius * std::sin(b)},
+                            kAltitudeColour, kAltitudeColour);
+    }
+}
+
+bool MoviePlaying() {
+    MovieManager* movies = MovieHost::Get().GetMovieManager();
+    return movies && movies->IsPlaying();
+}
+
 }  // namespace
+
+int32_t IState_Game::Render() {
+    GameInterface* gameInterface = GetOwner();
+    Engine3D* engine = Root::GetEngine3D();
+    if (!altitudeDisplay || !gameInterface || !engine || gameInterface->IsMapShown() || MoviePlaying())
+        return 1;
+    const Vec3 centre = gameInterface->GetSelection().GetCentre();
+    const float height = centre.y;
+    if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional)) {
+        EngineList near;
+        collisions->GetObjectsInSphere(near, centre, kAltitudeRange);
+        for (int32_t i = 0; i < near.Count(); ++i) {
+            auto* hull = static_cast<BaseCarcass*>(near.GetAt(i));
+            if (hull && hull->IsShown()) DrawAltitudeMark(*engine, hull->GetPosition(), height);
+        }
+    }
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    Layer* hulls = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
+    ObjSelector* selector = GameInterface::GetObjSelector();
+    Camera* camera = selector ? selector->GetCamera() : nullptr;
+    if (!hulls) return 1;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* container = RTTI_cast<NullCarcass>(static_cast<GameObject*>(member));
+        if (!container || container->IsDeleted()) continue;
+        if (camera && camera->GetFrustum().IsSphereOutside(container->GetPosition(), container->GetRadius()))
+            continue;
+        DrawAltitudeMark(*engine, container->GetPosition(), height);
+    }
+    return 1;
+}
+
+void IState_Game::CheatKeys(Input& input) {
+    GameUIHost* host = GameUIHost::Get();
+    if (!host || !host->AreCheatsOn()) return;
+    if (Released(input, KEY_T)) {
+        CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+        SceneNode* node = cameras ? cameras->GetCameraNode() : nullptr;
+        ProjectileManager* projectiles = ProjectileManager::Current();
+        if (node && projectiles) {
+            const Quaternion rotation = node->GetWorldRotation();
+            ShotPlacement placement;
+            MakeShotPlacement(placement, node->GetWorldPosition(), rotation);
+            projectiles->CreateSFX(UniqID(), placement, Quaternion::GetDirection(rotation), 1, 10.0f, 0, 0,
+                                   70.0f, 600.0f);
+        }
+    }
+    if (Released(input, KEY_I)) {
+        if (host->ToggleInfiniteEnergy())
+            LogInfo("ExecuteScriptFile - DATA\\Scripts\\Quests\\mode.script\n");
+        else
+            LogInfo("ExecuteScriptFile - DATA\\Scripts\\Quests\\nomode.script\n");
+    }
+}
 
 void IState_Game::QuickSave(GameWindowStack& windows, Input& input, float dt) {
     // The screen's log says so before the save's pause, so one frame is drawn at once to show it.
@@ -255,6 +345,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (shift && !ctrl && ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && !selection.IsEmpty() &&
         PushGesture(*gameInterface, ISTATE_MOVEWITHHEIGHT))
         input->ClearMouseButton(MOUSE_RIGHT);
+    CheatKeys(*input);
     if (IsUIAction("ToggleFocus")) {
         const bool mapShown = gameInterface->IsMapShown();
         gameInterface->ShowMap(0);

@@ -19,6 +19,10 @@ public:
 
     void Init() override { altitudeDisplay = 0; }
     void Update(float dt, int32_t* scopes) override;
+    // While Caps Lock is on (and neither the map nor a movie is shown), the altitude marks: a line from every
+    // shown object near the selection down to the selection's height, with a small ring at its foot, and the
+    // same for the floating containers in view.
+    int32_t Render() override;
     // The inspected carcass's marker goes back to normal.
     void Deactivate() override;
 
@@ -35,6 +39,8 @@ private:
     bool InFlightScreenKeys(Input& input);
     // F5: saves under the quick save's name; the in-flight screen's log tells the player before and after.
     void QuickSave(GameWindowStack& windows, Input& input, float dt);
+    // With the console's g_cheats: T fires a test shot from the camera, I switches the infinite energy.
+    void CheatKeys(Input& input);
 
     GamePointer m_inspected;
 };

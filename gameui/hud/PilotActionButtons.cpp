@@ -7,19 +7,43 @@
 #include "crew/actions/Action.h"
 #include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIText.h"
+#include "modules/ModuleManager.h"
+#include "modules/RocketModule.h"
+#include "world/BaseModule.h"
 
 namespace {
 
-constexpr int32_t kSpecialTargetState = 25;
-
 void Paint(GUITextureRect* texture, const ColorValue& colour) {
     if (texture) texture->SetColor(colour);
+}
+
+// The seconds left, truncated, while there is at least one; hidden otherwise.
+void ShowSeconds(GUIText* time, bool shown, float seconds) {
+    if (!time) return;
+    if (shown && seconds >= 1.0f) {
+        time->caption.Format("%d", static_cast<int32_t>(seconds));
+        time->UpdateText(1);
+        time->SetVisible(1);
+    } else {
+        time->SetVisible(0);
+    }
+}
+
+// A module's or a launcher's button: its icon, its short name as the hint, the colours of its kind.
+void DressModuleButton(GUIButton* button, BaseModule* module) {
+    if (!button || !module) return;
+    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    delete button->image;
+    button->image = modules ? modules->GetIconTexture(module, 0) : nullptr;
+    button->showHint = 1;
+    button->hint = GUILocalize(module->GetShortName());
 }
 
 }  // namespace
@@ -130,11 +154,99 @@ void SpecialActionButton::OnClick(void*, GUIComponent* component) {
     if (!action) return;
     if (auto* simple = dynamic_cast<SimpleSpecialAction*>(action)) {
         simple->Use();
-    } else if (dynamic_cast<ComplexSpecialAction*>(action)) {
-        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
-        // The target is chosen by its own interface state; until that state exists the click does nothing.
-        if (gameInterface && IsInterfaceStateBuilt(kSpecialTargetState))
-            gameInterface->GetStateStack().Push(kSpecialTargetState);
+    } else if (auto* complex = dynamic_cast<ComplexSpecialAction*>(action)) {
+        // The target is chosen by its own interface state, which then uses the action for the pilot.
+        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+            PushSpecialTarget(*gameInterface, button->GetPilot(), complex);
     }
+    button->Refresh();
+}
+
+// ---- modules ----------------------------------------------------------------------------------------------
+
+SystemModuleButton::SystemModuleButton(PilotPanel* panel, BaseModule* module)
+    : SpecialButton(panel, "btSystemButton"), m_module(module) {
+    if (!m_button) return;
+    SetColours(GUIStandartColors::Instance().GetColor("ColorSystem"));
+    DressModuleButton(m_button, module);
+    m_button->clickCallback = &OnClick;
+    GetTimeInfo();
+    Refresh();
+}
+
+BaseModule* SystemModuleButton::GetModule() const {
+    return m_module.GetAs<BaseModule>();
+}
+
+int32_t SystemModuleButton::IsAlive() const {
+    return GetPilot() && GetModule();
+}
+
+void SystemModuleButton::Refresh() {
+    BaseModule* module = GetModule();
+    LimitedUse* use = module ? module->GetLimitedUseInterface() : nullptr;
+    if (!use) {
+        ShowSeconds(m_timeInfo, false, 0.0f);
+        return;
+    }
+    const int active = use->IsActive();
+    if (m_button) m_button->SetEnabled(!active);
+    ShowSeconds(m_timeInfo, active, use->GetRemainingTime());
+}
+
+void SystemModuleButton::OnClick(void*, GUIComponent* component) {
+    auto* button = dynamic_cast<SystemModuleButton*>(SpecialButton::Of(component));
+    BaseModule* module = button ? button->GetModule() : nullptr;
+    LimitedUse* use = module ? module->GetLimitedUseInterface() : nullptr;
+    if (!use) return;
+    use->Activate();
+    button->Refresh();
+}
+
+// ---- rocket launchers -------------------------------------------------------------------------------------
+
+RocketButton::RocketButton(PilotPanel* panel, RocketModule* launcher)
+    : SpecialButton(panel, "btRocketButton"), m_launcher(launcher) {
+    if (!m_button) return;
+    const ColorValue base = GUIStandartColors::Instance().GetColor("ColorRocket");
+    SetColours(base);
+    Paint(m_button->checkTexture, base);
+    DressModuleButton(m_button, launcher);
+    GUIComponent* info = m_button->FindComponent("pRocketEnabledInfo");
+    m_enabledInfo = info && info->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(info) : nullptr;
+    m_button->clickCallback = &OnClick;
+    Refresh();
+}
+
+RocketModule* RocketButton::GetLauncher() const {
+    return m_launcher.GetAs<RocketModule>();
+}
+
+int32_t RocketButton::IsAlive() const {
+    RocketModule* launcher = GetLauncher();
+    return GetPilot() && launcher && launcher->GetRocketCount() > 0;
+}
+
+void RocketButton::Refresh() {
+    RocketModule* launcher = GetLauncher();
+    if (!launcher || !m_button) return;
+    const int32_t on = launcher->IsLoaded();
+    m_button->checked = on;
+    if (GUIText* caption = m_button->GetCaption()) {
+        caption->caption.Format("%d", launcher->GetRocketCount());
+        caption->UpdateText(1);
+    }
+    if (!m_enabledInfo) return;
+    m_enabledInfo->caption = GUILocalize(String(on ? "#UI_GS_ModuleOn" : "#UI_GS_ModuleOff"));
+    m_enabledInfo->SetFontColor(on ? ColorValue{1.0f, 1.0f, 1.0f, 1.0f}
+                                   : GUIStandartColors::Instance().GetColor("Yellow"));
+    m_enabledInfo->UpdateText(1);
+}
+
+void RocketButton::OnClick(void*, GUIComponent* component) {
+    auto* button = dynamic_cast<RocketButton*>(SpecialButton::Of(component));
+    RocketModule* launcher = button ? button->GetLauncher() : nullptr;
+    if (!launcher) return;
+    launcher->SetLoaded(launcher->IsLoaded() ? 0 : 1);
     button->Refresh();
 }

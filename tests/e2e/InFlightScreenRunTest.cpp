@@ -5,6 +5,7 @@
 // and L opens and closes the game log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::vector<std::string> ScreenAt(const std::vector<std::string>& lines, int fra
     return report;
 }
 
+// The intro skipped, a new game started and its movie skipped: the demo location is entered at frame 71.
+constexpr const char* kNewGame =
+    "1 !fixedstep 0.0333333\n1 !seed 7\n"
+    "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+    "30 !click 150 210\n45 !click 340 364\n"
+    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
+
 bool Has(const std::vector<std::string>& report, const std::string& text) {
     for (const std::string& line : report)
         if (line.find(text) != std::string::npos) return true;
@@ -42,22 +50,18 @@ bool Has(const std::vector<std::string>& report, const std::string& text) {
 // A new game enters the demo location; the player's fighters launch.
 TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThroughTheScreen) {
     testsupport::TempDir folder;
-    const std::string script =
-        "1 !fixedstep 0.0333333\n1 !seed 7\n"
-        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-        "30 !click 150 210\n45 !click 340 364\n"
-        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "100 !screen\n"
-        "110 !pointcontrol pPilotPanel 1\n111 !click here\n130 !selection\n"
-        "150 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
-        "151 !joinflight BasePilot2 PirateGroup Raiders\n"
-        "160 !keydown X\n161 !keyup X\n170 !screen\n"
-        "180 !pointcontrol btSpecialButton\n181 !click here\n190 !screen\n"
-        "195 !keydown COMMA\n196 !keyup COMMA\n"
-        "200 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
-        "205 !keydown L\n206 !keyup L\n210 !screen\n"
-        "220 !pointcontrol btTalk\n221 !click here\n230 !screen\n"
-        "240 !keydown 3\n241 !keyup 3\n250 !selection\n";
+    const std::string script = std::string(kNewGame) +
+                               "100 !screen\n"
+                               "110 !pointcontrol pPilotPanel 1\n111 !click here\n130 !selection\n"
+                               "150 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
+                               "151 !joinflight BasePilot2 PirateGroup Raiders\n"
+                               "160 !keydown X\n161 !keyup X\n170 !screen\n"
+                               "180 !pointcontrol btSpecialButton\n181 !click here\n190 !screen\n"
+                               "195 !keydown COMMA\n196 !keyup COMMA\n"
+                               "200 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
+                               "205 !keydown L\n206 !keyup L\n210 !screen\n"
+                               "220 !pointcontrol btTalk\n221 !click here\n230 !screen\n"
+                               "240 !keydown 3\n241 !keyup 3\n250 !selection\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -87,6 +91,47 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
     EXPECT_TRUE(Has(opened, "information 'Experience received'"));
     EXPECT_TRUE(Has(opened, "game log open 1"));
     EXPECT_TRUE(Has(ScreenAt(lines, 230), "game log open 0"));
+}
+
+// A strike gunship joins the player's group: its pilot's buttons hold the weapon booster, switched on by a
+// click and counting down, and the homing launcher, switched by a click; the lock button switches Caps Lock
+// and mirrors it; the pointer resting on the pirates' card turns the camera to them, and Ctrl + Shift + click
+// on the card opens the ship information window about their ships.
+TEST(InFlightScreenRunTest, ThePlayerSwitchesModulesAndLauncherPreviewsACardAndAsksAboutItsShips) {
+    testsupport::TempDir folder;
+    const std::string script = std::string(kNewGame) +
+                               "100 !spawnarmed demo_strike_gunship 30 0 60 BasePilot1\n"
+                               "101 !joinflight BasePilot1 PlayerGroup Strike\n"
+                               "102 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
+                               "103 !joinflight BasePilot2 PirateGroup Raiders\n"
+                               "120 !pointcontrol btWeightPointers\n121 !click here\n125 !screen\n"
+                               "130 !keydown X\n131 !keyup X\n140 !screen\n"
+                               "145 !pointcontrol btSystemButton\n146 !click here\n"
+                               "150 !pointcontrol btRocketButton\n151 !click here\n160 !screen\n"
+                               "165 !keydown COMMA\n166 !keyup COMMA\n"
+                               "170 !pointcontrol pFlightBar\n215 !screen\n"
+                               "220 !keydown LCONTROL\n220 !keydown LSHIFT\n221 !click here\n"
+                               "235 !keyup LSHIFT\n235 !keyup LCONTROL\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+
+    EXPECT_TRUE(Has(ScreenAt(lines, 125), "lock button 1")) << "the click switched Caps Lock on";
+    const std::vector<std::string> opened = ScreenAt(lines, 140);
+    EXPECT_TRUE(Has(opened, "system button 'demo_weapon_booster' enabled 1 time ''"));
+    EXPECT_TRUE(Has(opened, "rocket button 'demo_launcher' rockets '4'"));
+    const std::vector<std::string> used = ScreenAt(lines, 160);
+    // Switched on it counts down its 20 seconds (the sight of the pirates may have paused the game).
+    EXPECT_TRUE(Has(used, "system button 'demo_weapon_booster' enabled 0 time '19'") ||
+                Has(used, "system button 'demo_weapon_booster' enabled 0 time '20'"));
+    const bool wasOn = Has(opened, "rocket button 'demo_launcher' rockets '4' checked 1");
+    EXPECT_TRUE(
+        Has(used, std::string("rocket button 'demo_launcher' rockets '4' checked ") + (wasOn ? "0" : "1")));
+
+    EXPECT_TRUE(Has(ScreenAt(lines, 215), "card preview 'Raiders'"));
+    // The modifiers are held until the card's click is sure not to be a double click.
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 38 opened"));
 }
 
 }  // namespace

@@ -16,14 +16,23 @@
 #include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameLogComponent.h"
 #include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/PilotActionButtons.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIFixture.h"
+#include "gui/GUITextureRect.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPopupMenu.h"
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
+#include "gui/controls/GUIWindow.h"
+#include "modules/LimitedModules.h"
+#include "modules/RocketModule.h"
+#include "modules/SystemModule.h"
+#include "render/CameraMotion.h"
 #include "support/SourceTree.h"
+#include "world/Command.h"
+#include "world/ShipCarcass.h"
 
 namespace {
 
@@ -257,6 +266,164 @@ TEST_F(InFlightScreenTest, TheTimeButtonsFollowTheTimeModeAndTheHintLine) {
     EXPECT_NE(std::string::npos,
               std::string(player->GetMessageLog().GetLine(player->GetMessageLog().GetLineCount() - 1).Text())
                   .find("[Saved]"));
+}
+
+// The pointer resting on a card for a second turns the camera to the flight until it leaves the card, unless
+// Shift is held when the second is up; Ctrl + Shift + click asks the information window about its ships.
+TEST_F(InFlightScreenTest, ACardPreviewsItsFlightUnderThePointerAndCtrlShiftAsksAboutItsShips) {
+    ui->SwitchCamera(CameraSwitch::kFree, 0.0f);
+    CameraMotion* before = cameras->GetMotion();
+    ASSERT_NE(nullptr, before);
+    FlightBarItem* card = Bar().AddFlight(ShipFlight::OfPilot(hostile->GetPilot()));
+    GUIVisual* visual = card->GetVisual();
+    CameraSwitch& camera = ui->GetCameraSwitch();
+    visual->hoverEnterCallback(visual->GetUserData(), visual);
+    Bar().Update(0.5f);
+    EXPECT_EQ(0, camera.IsLookingAt()) << "half a second is not enough";
+    Bar().Update(0.6f);
+    EXPECT_EQ(card, FlightBarItem::GetPreviewed());
+    ASSERT_EQ(1, camera.IsLookingAt());
+    EXPECT_EQ(CameraMotion::kLookAt, cameras->GetMotion()->GetKind());
+    visual->hoverLeaveCallback(visual->GetUserData(), visual);
+    EXPECT_EQ(nullptr, FlightBarItem::GetPreviewed());
+    EXPECT_EQ(0, camera.IsLookingAt());
+    EXPECT_EQ(before, cameras->GetMotion()) << "the camera from before the preview is back";
+    // Shift held when the second is up: no preview.
+    visual->hoverEnterCallback(visual->GetUserData(), visual);
+    input->GetKeyStates()[platform::KEY_LSHIFT] = KEY_HELD;
+    Bar().Update(1.1f);
+    EXPECT_EQ(0, camera.IsLookingAt());
+    // Ctrl + Shift + click: the query waits for the button to be up with the flight's ships.
+    input->GetKeyStates()[platform::KEY_LCONTROL] = KEY_HELD;
+    Click(visual);
+    EXPECT_EQ(ISTATE_QUERY, ui->GetStateStack().GetTopKind());
+    ASSERT_EQ(1, FlightQueryList().Count());
+    EXPECT_EQ(hostile, FlightQueryList().GetAt(0));
+    EXPECT_EQ(0, g_FlightBarQuery) << "the query took the flight bar's way in";
+    Run({});
+    Run({});
+    EXPECT_EQ(ISTATE_GAME, ui->GetStateStack().GetTopKind());
+    EXPECT_EQ(0, FlightQueryList().Count());
+}
+
+// The lock button mirrors Caps Lock however it was switched.
+TEST_F(InFlightScreenTest, TheLockButtonMirrorsCapsLock) {
+    for (int32_t lock : {int32_t{KEY_HELD}, int32_t{0}, int32_t{KEY_HELD}}) {
+        input->GetKeyStates()[platform::KEY_CAPITAL] = lock;
+        screen->Update(0.1f);
+        EXPECT_EQ(lock == KEY_HELD ? 1 : 0, Button("btWeightPointers")->checked) << lock;
+    }
+}
+
+// A module that works for a while once switched on and a rocket launcher get their buttons after the
+// pilot's actions, modules above launchers with a gap between the kinds; the module's button switches it on
+// and shows the seconds it still works, the launcher's switches it on and off, and goes with its last rocket.
+TEST_F(InFlightScreenTest, ModuleAndLauncherButtonsSwitchTheirModulesAndTheLauncherGoesWithItsLastRocket) {
+    imd::Mesh armed = EmptyMesh();
+    armed.bound = {0.0f, 0.0f, 0.0f, 1.0f};
+    armed.spheres.push_back(armed.bound);
+    for (const char* point : {"SYSTEM:Y1", "ROCKETS:R1"}) armed.refPoints.push_back(Point(point));
+    WriteMesh("armed", armed);
+    auto* ship = new Corvette();
+    ship->SetName("armed");
+    ship->SetMeshName("armed");
+    ship->SetHitPoints(100.0f);
+    ship->m_holderProperties.systems.Set(1);
+    ship->m_holderProperties.rockets.Set(1);
+    ASSERT_EQ(1, ship->InitInstance());
+    GamePilot* gunner = AddPlayerPilot("Gamma", "Plain", nullptr);
+    ship->SetPilot(gunner);
+    auto* booster = new WeaponBoosterModule();
+    booster->SetName("booster");
+    booster->boost_time.Set(12.7f);
+    booster->InitInstance();
+    ASSERT_EQ(1, ShipCarcass::AttachModule(booster, ship, "", 0, 0));
+    auto* launcher = new SimpleRocket();
+    launcher->SetName("launcher");
+    launcher->max_rocket_count.Set(4);
+    launcher->InitInstance();
+    launcher->SetRocketCount(2);
+    launcher->SetLoaded(1);
+    ASSERT_EQ(1, ShipCarcass::AttachModule(launcher, ship, "", 0, 0));
+    Panel().Rebuild();
+    Click(Button("btShowSpecial"));
+    PilotPanel* panel = PanelOf(gunner);
+    ASSERT_NE(nullptr, panel);
+    ASSERT_EQ(2, panel->GetSpecialButtonCount());
+    auto* system = dynamic_cast<SystemModuleButton*>(panel->GetSpecialButton(0));
+    auto* rockets = dynamic_cast<RocketButton*>(panel->GetSpecialButton(1));
+    ASSERT_NE(nullptr, system);
+    ASSERT_NE(nullptr, rockets);
+    GUIButton* systemButton = system->GetButton();
+    GUIButton* rocketButton = rockets->GetButton();
+    EXPECT_EQ(0, rocketButton->GetTop());
+    EXPECT_EQ(rocketButton->GetHeight() + 5, systemButton->GetTop());
+    EXPECT_EQ(-(systemButton->GetTop() + systemButton->GetHeight()) - 2,
+              panel->GetSpecialButtonsPanel()->GetTop());
+
+    EXPECT_EQ(1, systemButton->IsMouseInputEnabled());
+    EXPECT_FALSE(GUIVisual::IsVisible(system->GetTimeInfo()));
+    Click(systemButton);
+    EXPECT_EQ(1, booster->IsActive());
+    EXPECT_EQ(0, systemButton->IsMouseInputEnabled()) << "a working module cannot be switched on again";
+    EXPECT_STREQ("12", system->GetTimeInfo()->caption.Text());
+
+    EXPECT_STREQ("2", rocketButton->GetCaption()->caption.Text());
+    EXPECT_EQ(1, rocketButton->checked);
+    const String on = rockets->GetEnabledInfo()->caption;
+    Click(rocketButton);
+    EXPECT_EQ(0, launcher->IsLoaded());
+    EXPECT_EQ(0, rocketButton->checked);
+    EXPECT_FALSE(rockets->GetEnabledInfo()->caption.Equals(on));
+    Click(rocketButton);
+    EXPECT_EQ(1, launcher->IsLoaded());
+    EXPECT_TRUE(rockets->GetEnabledInfo()->caption.Equals(on));
+
+    launcher->SetRocketCount(0);
+    panel->Update(0.0f);
+    ASSERT_EQ(1, panel->GetSpecialButtonCount());
+    EXPECT_NE(nullptr, dynamic_cast<SystemModuleButton*>(panel->GetSpecialButton(0)));
+}
+
+// A pilot panel dragged onto another pilot's panel joins that pilot's flight; onto empty screen space it
+// leaves a flight of two for a new flight with the first free number (alone it stays); onto the mothership's
+// panel it sends its flight to dock.
+TEST_F(InFlightScreenTest, DraggingAPilotPanelRegroupsThePilotOrDocksItsFlight) {
+    auto drag = [&](GamePilot* pilot, GUIComponent* target) {
+        PilotPanel* panel = PanelOf(pilot);
+        ASSERT_NE(nullptr, panel);
+        GUIVisual* visual = panel->GetVisual();
+        int start = 0;
+        GUIDragInfo info;
+        visual->beginDragCallback(visual->GetUserData(), visual, &start, GUIPoint{0, 0}, &info);
+        EXPECT_EQ(1, start);
+        delete info.image;
+        int accept = 0;
+        GUIVisual* into =
+            target && target->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(target) : nullptr;
+        if (into && into->acceptDropCallback)
+            into->acceptDropCallback(into->GetUserData(), into, visual, &accept);
+        EXPECT_EQ(1, accept);
+        visual->endDragCallback(visual->GetUserData(), visual, target);
+        Panel().Rebuild();
+    };
+    GUIWindow* space = screen->GetGUIWindow();
+    drag(beta, space);
+    EXPECT_STREQ("Beta", FlightOf(beta)->GetNameText()) << "a pilot alone keeps its flight";
+    drag(beta, PanelOf(alpha)->GetVisual());
+    EXPECT_EQ(FlightOf(alpha), FlightOf(beta));
+    EXPECT_EQ(2, FlightOf(alpha)->GetShipCount());
+    drag(beta, space);
+    ASSERT_NE(FlightOf(alpha), FlightOf(beta));
+    EXPECT_STREQ("Flight1", FlightOf(beta)->GetNameText());
+    EXPECT_EQ(alpha, FlightOf(alpha)->GetLeaderPilot());
+    const size_t before = AI(beta).Orders();
+    GUIVisual* basePanel = nullptr;
+    for (int32_t p = 0; p < Panel().GetEntry(0)->GetPilotPanelCount(); ++p)
+        basePanel = Panel().GetEntry(0)->GetPilotPanel(p)->GetVisual();
+    drag(beta, basePanel);
+    ASSERT_EQ(before + 1, AI(beta).Orders());
+    EXPECT_EQ(CommandComeToHangar::kKind, AI(beta).LastOrder().kind);
 }
 
 }  // namespace

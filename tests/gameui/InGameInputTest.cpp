@@ -7,6 +7,8 @@
 #include "CommandingFixture.h"
 #include "gameui/hud/CameraSwitch.h"
 #include "render/CameraMotion.h"
+#include "render/Engine3D.h"
+#include "support/LogCapture.h"
 #include "world/Command.h"
 
 namespace {
@@ -154,6 +156,60 @@ TEST_F(InGameInputTest, TheCameraTakesTheArrowsTheWheelAndARightDrag) {
     EXPECT_FLOAT_EQ(-0.2f, cameras->GetInput(CameraManager::kRotateVertical));
     Run({{}, {{MOUSE_RIGHT, KEY_RELEASED}}});
     EXPECT_EQ(ISTATE_GAME, ui->GetStateStack().GetTopKind());
+}
+
+// Caps Lock reads as held while the lock is on: the marks run from every object near the selection down
+// to the selection's height, each with a three-cornered ring round its foot, and go with the lock.
+TEST_F(InGameInputTest, CapsLockDrawsAltitudeMarksDownToTheSelectionsHeight) {
+    ui->GetSelection().AddFlight(FlightOf(alpha));
+    beta->GetShip()->SetPosition({20.0f, 30.0f, 10.0f}, 1);
+    struct Case {
+        int32_t lock;
+        bool marks;
+    } cases[] = {{KEY_HELD, true}, {0, false}};
+    for (const Case& c : cases) {
+        Engine3D engine;
+        root.Set(&Root::g_Engine3D, &engine);
+        Run({{{KEY_CAPITAL, c.lock}}});
+        ui->GetStateStack().Render();
+        const int32_t count = engine.GetDebugLineEntryCount();
+        root->g_Engine3D = nullptr;
+        if (!c.marks) {
+            EXPECT_EQ(0, count);
+            continue;
+        }
+        ASSERT_EQ(0, count % 8) << "a line and three ring segments per object";
+        int32_t found = -1;
+        for (int32_t i = 0; i < count; i += 8)
+            if (engine.GetDebugLineEntry(i).position.y == 30.0f) found = i;
+        ASSERT_GE(found, 0) << "the raised fighter has its mark";
+        const Vec3 foot = engine.GetDebugLineEntry(found + 1).position;
+        EXPECT_FLOAT_EQ(20.0f, foot.x);
+        EXPECT_FLOAT_EQ(0.0f, foot.y);
+        EXPECT_FLOAT_EQ(10.0f, foot.z);
+        EXPECT_EQ(0xFF1FA57Eu, engine.GetDebugLineEntry(found).color);
+        // The ring's first corner lies half a unit from the foot, at its height.
+        const Vec3 corner = engine.GetDebugLineEntry(found + 2).position;
+        EXPECT_FLOAT_EQ(0.5f, Vec3::Length(corner - foot));
+    }
+}
+
+// The cheat keys answer only with the console's g_cheats on; I switches the infinite energy both ways.
+TEST_F(InGameInputTest, TheInfiniteEnergyKeyNeedsTheCheatsAndSwitchesBothWays) {
+    struct Case {
+        int32_t cheats;
+        int32_t energy;
+        const char* line;
+    } cases[] = {{0, 0, nullptr}, {1, 1, "Quests\\mode.script"}, {1, 0, "Quests\\nomode.script"}};
+    for (const Case& c : cases) {
+        host.cheats = c.cheats;
+        testsupport::LogCapture log;
+        Run({{{KEY_I, KEY_RELEASED}}});
+        EXPECT_EQ(c.energy, host.infiniteEnergy) << c.cheats;
+        if (c.line) {
+            EXPECT_NE(std::string::npos, log.Text().find(c.line)) << log.Text();
+        }
+    }
 }
 
 }  // namespace

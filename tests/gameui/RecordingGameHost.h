@@ -37,6 +37,8 @@ public:
     int32_t ContinueNewestSave() override { return 0; }
     void StartTutorial() override {}
     void StartNewGame(int32_t) override {}
+    int32_t AreCheatsOn() const override { return cheats; }
+    int32_t ToggleInfiniteEnergy() override { return infiniteEnergy = !infiniteEnergy; }
 
     int pauseDepth = 0;
     int32_t tutorial = 0;
@@ -47,4 +49,6 @@ public:
     int32_t hasProfile = 0;
     ProfileOptions profile;
     int profileWrites = 0;
+    int32_t cheats = 0;
+    int32_t infiniteEnergy = 0;
 };

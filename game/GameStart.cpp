@@ -164,9 +164,8 @@ int Game::LoadStartupFile() {
 }
 
 void Game::StartNewGame() {
+    // The scripts' base pilot name is this one value too.
     GamePlayer::BaseAIName() = String();
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional))
-        scripts->BaseAIName = String();
     quitRequested = 0;
     loading = 0;
     loadRequested = 0;

@@ -67,7 +67,8 @@ const char* const kSystemNames[] = {"AHILLES", "ARGON",   "AURORA",   "CALLIPSO"
 
 }  // namespace
 
-ScriptDispatcher::ScriptDispatcher() {
+ScriptDispatcher::ScriptDispatcher() : BaseAIName(GamePlayer::BaseAIName()) {
+    BaseAIName = String();
     ScriptBase::ResetClassTags();
     ScriptBase::ClearConstantNames();
     m_files = Lua40Files::CreateVFSFiles();

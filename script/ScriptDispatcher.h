@@ -77,8 +77,10 @@ public:
     String MsgBoxSecondFunction;
     int32_t MsgBoxTeleport = 0;
 
-    // The suffix of the base pilot's name ("BasePilot" + it), set by AttachNewBaseAI.
-    String BaseAIName;
+    // The suffix of the base pilot's name ("BasePilot" + it), set by AttachNewBaseAI: the player's own value
+    // (GamePlayer::BaseAIName), which the station reads when it makes a base pilot, saved with the scripts.
+    // Empty when the dispatcher is made.
+    String& BaseAIName;
     // The mothership's name set by the scripts, and whether the in-flight screen has yet to take it.
     String MothershipCaption;
     int32_t MothershipCaptionChanged = 0;

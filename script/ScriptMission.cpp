@@ -11,8 +11,8 @@
 #include "crew/PilotManager.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
+#include "gameui/station/PilotsComponent.h"
 #include "lua/Lua40State.h"
-#include "script/ScriptDispatcher.h"
 #include "world/BigCarcass.h"
 
 namespace ScriptMission {
@@ -62,12 +62,10 @@ int AttachNewBaseAI(lua_State* L) {
     const std::string prefix = MothershipPilotPrefix();
     std::string name;
     if (lua_gettop(L) >= 1) Lua40::ToText(L, 1, name);
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->BaseAIName = name.c_str();
-    // The station screens that replace the base pilot are not part of this program yet: the new name is
-    // kept (and saved) for the next base pilot.
-    if (prefix == kBasePilotPrefix)
-        LogWrite(
-            "[ScriptSystem] AttachNewBaseAI: the base pilot keeps flying until the station replaces it\n");
+    GamePlayer::BaseAIName() = name.c_str();
+    // A base pilot at the helm gives it up to the base pilot of the new name, as the station's pilot list
+    // does it.
+    if (prefix == kBasePilotPrefix) PilotsComponent::MovePilotFromBase();
     return 0;
 }
 
@@ -83,9 +81,8 @@ int RemoveBaseDriver(lua_State*) {
     if (!flight) return 0;
     FlightMember* seat = flight->FindMemberByPilot(pilot);
     if (!seat || PilotPrefix(pilot) == kBasePilotPrefix) return 0;
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     String name("BasePilot");
-    if (scripts) name.AppendFormat("%s", scripts->BaseAIName.Text());
+    name.AppendFormat("%s", GamePlayer::BaseAIName().Text());
     PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
     GamePilot* base = pilots ? pilots->CreatePilot(name.Text()) : nullptr;
     if (!base) return 0;

@@ -42,7 +42,7 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
 // A list result longer than any the game asks about is read only this far.
 constexpr int kMaxEntries = 1024;
 
-// A result as Lua 4.0 saw it: numbers (true among them), texts, vectors, and nil for the rest.
+// A result as Lua 4.0 saw it: numbers (true among them), texts, Vector3 objects, lists, and nil for the rest.
 void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
     const int type = lua_type(L, index);
     if (type == LUA_TNUMBER) {
@@ -57,8 +57,9 @@ void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
         value.kind = ScriptParam::Value::kText;
         value.text.assign(text, length);
     } else if (type == LUA_TTABLE) {
-        // A vector: a table with the numbers x, y and z; else a list, whose entries may be vectors.
-        if (ScriptBase::ReadVector(L, index, value.vector)) {
+        // A vector: a Vector3 object; else a list, whose entries may be any tables with x, y and z.
+        if (ScriptBase::IsObjectOf(L, index, kScriptClassVector3) &&
+            ScriptBase::ReadVector(L, index, value.vector)) {
             value.kind = ScriptParam::Value::kVector;
             return;
         }

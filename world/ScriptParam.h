@@ -34,7 +34,7 @@ public:
         };
         Kind kind = kNil;
         double number = 0.0;
-        Vec3 vector;  // a table with the numbers x, y and z
+        Vec3 vector;  // a Vector3 object's x, y and z
         std::string text;
         int32_t scriptClass = 0;
         uint32_t id = 0;
@@ -139,9 +139,10 @@ public:
     float GetNumber(int32_t index);
     // Result index (from 1) as a text; empty before a successful run or for a result that is none.
     String GetString(int32_t index);
-    // Result index (from 1) as a vector, a table with the numbers x, y and z: 1 when it is one. Otherwise the
-    // zero vector, with "[ScriptSystem]Error - ScriptParam:GetVector3(<index> arg) isn't a Vector3" logged
-    // after a successful run (a missing or failed function was reported already).
+    // Result index (from 1) as a vector, a Vector3 object of the scripts: 1 when it is one. Otherwise (a
+    // plain table among them) the zero vector, with "[ScriptSystem]Error - ScriptParam:GetVector3(<index>
+    // arg) isn't a Vector3" logged after a successful run (a missing or failed function was reported
+    // already).
     int32_t GetVector3(int32_t index, Vec3& out);
     // Entry entry (from 1) of result index (from 1), a table of vectors: 1 with the entry's x, y and z when
     // the result is a table and the entry a table; otherwise (1, 1, 1) and 0. Nothing is logged.

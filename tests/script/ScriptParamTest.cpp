@@ -65,9 +65,9 @@ TEST_F(ScriptParamTest, LongArgumentAndResultListsKeepTheirOrder) {
     for (int i = 2; i <= 6; ++i) EXPECT_FLOAT_EQ(static_cast<float>(7 - i), call.GetNumber(i)) << i;
 }
 
-TEST_F(ScriptParamTest, AVectorResultIsATableWithTheNumbersXYZ) {
+TEST_F(ScriptParamTest, AVectorResultIsAVector3Object) {
     ASSERT_EQ(1, scripts->ExecuteScriptString(
-                     "function Points() return {x = 1, y = -2, z = 3.5}, {x = 1, y = 2}, 4 end return 1"));
+                     "function Points() return Vector3(1, -2, 3.5), {x = 1, y = 2, z = 3}, 4 end return 1"));
     ScriptParam call(3, "Points", 0);
     Vec3 point{9.0f, 9.0f, 9.0f};
     EXPECT_EQ(0, call.GetVector3(1, point));  // not run yet
@@ -77,7 +77,7 @@ TEST_F(ScriptParamTest, AVectorResultIsATableWithTheNumbersXYZ) {
     EXPECT_FLOAT_EQ(1.0f, point.x);
     EXPECT_FLOAT_EQ(-2.0f, point.y);
     EXPECT_FLOAT_EQ(3.5f, point.z);
-    // A table without z, or a number: the zero vector, logged.
+    // A plain table with x, y and z, or a number: the zero vector, logged.
     for (int32_t index : {2, 3}) {
         point = Vec3{9.0f, 9.0f, 9.0f};
         EXPECT_EQ(0, call.GetVector3(index, point));

@@ -182,12 +182,12 @@ TEST_F(ScriptSystemTest, ArgumentReadersLeaveTheStackAsTheyFoundIt) {
 }
 
 TEST_F(ScriptSystemTest, TheGamesCallsKeepTheStackBalancedAndCopyTheirResults) {
-    ASSERT_EQ(1,
-              scripts->ExecuteScriptString(
-                  "function Mix(a, b) return a * 10 + b, 'text ' .. b end "
-                  "function Few() return 1 end function Fails() error('bad') end "
-                  "function Pos() return {x = 1, y = 2, z = 3} end function Flat() return {x = 1, y = 2} end "
-                  "function Who(p) return p.id end return 1"));
+    ASSERT_EQ(
+        1, scripts->ExecuteScriptString(
+               "function Mix(a, b) return a * 10 + b, 'text ' .. b end "
+               "function Few() return 1 end function Fails() error('bad') end "
+               "function Pos() return Vector3(1, 2, 3) end function Flat() return {x = 1, y = 2, z = 3} end "
+               "function Who(p) return p.id end return 1"));
     const struct {
         const char* function;
         int32_t executed;

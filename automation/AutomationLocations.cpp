@@ -5,6 +5,9 @@
 #include "game/Game.h"
 #include "game/GameObjectWalk.h"
 #include "game/states/GameState.h"
+#include "media/MusicManager.h"
+#include "media/MusicPlayList.h"
+#include "media/SoundManager.h"
 #include "world/LocationManager.h"
 #include "world/Portal.h"
 #include "world/PortalManager.h"
@@ -55,6 +58,23 @@ void EnterPortal(const std::string& destination) {
     locations->currentSystemName = wanted;
     game->SwitchState(STATE_LEAVELOCATION);
     game->SwitchState(STATE_PRESPLASHLOCATION);
+}
+
+void LogMusic() {
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
+    if (!music) {
+        LogInfo("Automation: no music\n");
+        return;
+    }
+    const String current = music->GetCurrentPlayListName();
+    MusicPlayList* list = music->FindPlayList(current.Text());
+    String tracks;
+    for (int32_t i = 0; list && i < list->tracks.Count(); ++i) {
+        tracks.AppendFormat(i ? " %s" : "%s", list->tracks[i].Text());
+    }
+    LogInfo("Automation: music list '%s', loops %d, playing %d: %s\n", current.Text(), list ? list->loop : 0,
+            music->GetCurrentStream() ? 1 : 0, tracks.Text());
 }
 
 }  // namespace GameAutomation

@@ -950,6 +950,8 @@ const GameAutomation::Command kCommands[] = {
      "logs the current and the last location and the current one's objects"},
     {"!enterportal <location>", GameAutomation::EnterPortal,
      "takes the player through the current location's enabled portal to that location"},
+    {"!music", [](const std::string&) { GameAutomation::LogMusic(); },
+     "logs the current play list, its tracks and whether a track plays"},
     {"!movie", [](const std::string&) { GameAutomation::LogMovie(); },
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
      "interface "

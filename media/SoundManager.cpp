@@ -88,6 +88,11 @@ const String& VoiceFilePath(const char* name) {
     return path;
 }
 
+MusicManager* GameMusic() {
+    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    return sound ? sound->GetMusicManager() : nullptr;
+}
+
 SoundInstance* CreateSoundByName(const char* name, float volume) {
     SoundManager* sound = Root::GetSoundManager();
     return sound ? sound->CreateSound(name, volume) : nullptr;

@@ -186,6 +186,8 @@ private:
 };
 
 // Shortcuts through Root's sound manager.
+// Its music manager; null without a sound manager or when the music could not be set up. Main thread.
+MusicManager* GameMusic();
 SoundInstance* CreateSoundByName(const char* name, float volume);
 int PlaySound3DAt(const char* name, const Vec3& position, float volume);
 int PlayVoice(const char* name, float volume);

@@ -25,11 +25,6 @@ const char* NameOf(XML::XMLElement* element) {
     return attribute ? attribute->GetValue().Text() : nullptr;
 }
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 // Copies text, replacing each "#NAME#" whose name the lookup knows by the localised value. An unknown name
 // keeps its marks when keepUnknown, else loses them.
 template <class Lookup>
@@ -339,7 +334,7 @@ Dialog* ManagerDialog::FindDialog(const char* dialogName) const {
 int ManagerDialog::PlaySpeech(const char* soundName) {
     if (!soundName || !*soundName) return 0;
     StopSpeech();
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (!music) return 1;
     m_speech = music->OpenStream(soundName, 1);
     SoundManager* sound = Root::GetSoundManager(Root::kOptional);
@@ -349,12 +344,12 @@ int ManagerDialog::PlaySpeech(const char* soundName) {
 
 void ManagerDialog::StopSpeech() {
     if (!m_speech) return;
-    if (MusicManager* music = Music()) music->CloseStream(m_speech);
+    if (MusicManager* music = GameMusic()) music->CloseStream(m_speech);
     m_speech = nullptr;
 }
 
 void ManagerDialog::Update() {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (m_speech && (!music || !music->IsStreamPlaying(m_speech))) StopSpeech();
     if (m_current && m_current->IsFinished()) {
         LogInfo("Dialog::Finish: %s\n", m_current->GetName().Text());

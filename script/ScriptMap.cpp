@@ -72,30 +72,6 @@ int InitMap(lua_State* L) {
     return 0;
 }
 
-int PlaySound3D(lua_State* L) {
-    return ScriptBase::StandIn(L, "PlaySound3D");
-}
-
-int PlaySound(lua_State* L) {
-    return ScriptBase::StandIn(L, "PlaySound");
-}
-
-int PlayMusic(lua_State* L) {
-    return ScriptBase::StandIn(L, "PlayMusic");
-}
-
-int AddMusicToPlayList(lua_State* L) {
-    return ScriptBase::StandIn(L, "AddMusicToPlayList");
-}
-
-int StartPlayList(lua_State* L) {
-    return ScriptBase::StandIn(L, "StartPlayList");
-}
-
-int AddMusicToBattlePlayList(lua_State* L) {
-    return ScriptBase::StandIn(L, "AddMusicToBattlePlayList");
-}
-
 int SwitchToMap(lua_State*) {
     if (GameUIHost* host = GameUIHost::Get()) host->ShowMap(1);
     return 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The map service: the overlay map, its nav points and lines, dust clouds, sounds and music, and the switch
+// The map service: the overlay map, its nav points and lines, dust clouds, and the switch
 // between the map and the game view.
 // A binding not available yet logs one line naming itself and returns nothing. Main thread only.
 
@@ -13,12 +13,6 @@ int CreateLine(lua_State* L);
 int DrawLine(lua_State* L);
 int CreateCloud(lua_State* L);
 int InitMap(lua_State* L);
-int PlaySound3D(lua_State* L);
-int PlaySound(lua_State* L);
-int PlayMusic(lua_State* L);
-int AddMusicToPlayList(lua_State* L);
-int StartPlayList(lua_State* L);
-int AddMusicToBattlePlayList(lua_State* L);
 int SwitchToMap(lua_State* L);
 int SwitchToGame(lua_State* L);
 

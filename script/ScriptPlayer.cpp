@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
+#include "core/TimeManager.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
@@ -24,6 +25,7 @@
 #include "crew/teams/TeamStorage.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/GameWindow2.h"
 #include "gameui/windows/GlobalMapWindow.h"
 #include "lua/Lua40State.h"
 #include "mission/PatrolStationDialog.h"
@@ -396,7 +398,8 @@ int GetPrevMissionExitCode(lua_State* L) {
 }
 
 // AutoSave(title key): with autosave on in the current profile, the game is written under the localised
-// "#UI_AutoSave" and title (the save manager keeps only what a file name may hold of it).
+// "#UI_AutoSave" and title (the save manager keeps only what a file name may hold of it); the in-flight
+// screen's log, when it is on top, tells the player before and after.
 int AutoSave(lua_State* L) {
     GameUIHost* host = GameUIHost::Get();
     ProfileOptions options;
@@ -411,7 +414,10 @@ int AutoSave(lua_State* L) {
     CrewHooks& hooks = CrewHooks::Get();
     String name = hooks.Localize("#UI_AutoSave");
     name.AppendFormat(" - %s", hooks.Localize(title.c_str()).Text());
-    host->SaveGame(name);
+    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    GameWindow2::SaveTellingThePlayer(hooks.Localize("#UI_AutoSaveStarted"), name,
+                                      time ? time->GetFrameTime() : 0.0f,
+                                      [&] { return host->SaveGame(name); });
     return 0;
 }
 

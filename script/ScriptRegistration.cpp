@@ -31,6 +31,7 @@
 #include "script/ScriptPresentation.h"
 #include "script/ScriptQuests.h"
 #include "script/ScriptScreenEffects.h"
+#include "script/ScriptSound.h"
 #include "script/ScriptStations.h"
 #include "script/ScriptTeams.h"
 #include "script/ScriptTrade.h"
@@ -246,12 +247,12 @@ const Row kMapService[] = {
     Class("Portal", kScriptClassPortal, ScriptLocations::kPortalMethods),
     Class("TradeStation", kScriptClassTradeStation, ScriptStations::kTradeStationMethods),
     Class("Line", kScriptClassLine, ScriptMap::kLineMethods),
-    Global("PlaySound3D", ScriptMap::PlaySound3D),
-    Global("PlaySound", ScriptMap::PlaySound),
-    Global("PlayMusic", ScriptMap::PlayMusic),
-    Global("AddMusicToPlayList", ScriptMap::AddMusicToPlayList),
-    Global("StartPlayList", ScriptMap::StartPlayList),
-    Global("AddMusicToBattlePlayList", ScriptMap::AddMusicToBattlePlayList),
+    Global("PlaySound3D", ScriptSound::PlaySound3D),
+    Global("PlaySound", ScriptSound::PlaySound),
+    Global("PlayMusic", ScriptSound::PlayMusic),
+    Global("AddMusicToPlayList", ScriptSound::AddMusicToPlayList),
+    Global("StartPlayList", ScriptSound::StartPlayList),
+    Global("AddMusicToBattlePlayList", ScriptSound::AddMusicToBattlePlayList),
     Global("SwitchToMap", ScriptMap::SwitchToMap),
     Global("SwitchToGame", ScriptMap::SwitchToGame),
 };

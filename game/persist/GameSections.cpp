@@ -178,19 +178,14 @@ int LoadDiplomacy(StorageStatus&, InputStream& stream) {
     return diplomacy ? diplomacy->Load(stream) : 0;
 }
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 // Without music the body is that of no play lists and none current, and a body read is passed over.
 int SaveMusic(StorageStatus&, OutputStream& stream) {
-    if (MusicManager* music = Music()) return music->SaveState(stream);
+    if (MusicManager* music = GameMusic()) return music->SaveState(stream);
     return WriteInt32(stream, 0) && WriteInt32(stream, -1);
 }
 
 int LoadMusic(StorageStatus&, InputStream& stream) {
-    if (MusicManager* music = Music()) return music->LoadState(stream);
+    if (MusicManager* music = GameMusic()) return music->LoadState(stream);
     int32_t count = 0;
     if (!ReadInt32(stream, count)) return 0;
     for (int32_t i = 0; i < count; ++i) {

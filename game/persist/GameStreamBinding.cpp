@@ -27,18 +27,13 @@ namespace {
 
 constexpr const char* kSelfTestFile = "test_save.stream";
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 GameManager* Manager() {
     Game* game = Root::GetGame(Root::kOptional);
     return game ? game->GetGameManager() : nullptr;
 }
 
 void StopMusic(bool deletePlayLists) {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (!music) return;
     music->StopPlayList(-1.0f);
     music->FadeOutCurrent(-1.0f);
@@ -72,7 +67,7 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
         return ok != 0;
     });
     if (!ok) return 0;
-    if (MusicManager* music = Music()) music->OnLoadState();
+    if (MusicManager* music = GameMusic()) music->OnLoadState();
     ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
         if (bound(object)) ok = object.OnAfterMinimalLoad();
         return ok != 0;

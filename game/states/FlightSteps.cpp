@@ -32,11 +32,6 @@ constexpr float kMusicCheckSeconds = 2.0f;
 // The pilot's words on seeing the enemy.
 constexpr int32_t kEnemySightedReplica = 3;
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 void CollectTeamPilots(EngineList& pilots) {
     if (GamePlayer* player = Player()) player->CollectPilots(pilots);
 }
@@ -180,7 +175,7 @@ void BattleMusic::Update(float dt, bool restartAmbient) {
     if (timer <= kMusicCheckSeconds) return;
     timer = 0.0f;
     const int32_t contact = PlayerSeesHostile();
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (contact && !battleOn) {
         battleOn = 1;
         if (music) music->StartPlayList("Battle", -1.0f, -1.0f);

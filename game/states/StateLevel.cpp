@@ -17,11 +17,6 @@ namespace {
 
 constexpr float kMusicCheckSeconds = 2.0f;
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 void OpenInFlightScreen() {
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
         gameInterface->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0);
@@ -36,7 +31,7 @@ void RunStartFunction(const Game& game) {
 
 // The test flight's music change: the list made once with its one track, then started with long fades.
 void SwitchTestMusic(const char* list, const char* track) {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (!music) return;
     music->StopPlayList(10.0f);
     if (music->CreatePlayList(list)) {
@@ -99,7 +94,7 @@ void StateLevel::OnProcessState(float dt) {
 
 void StateLevel::OnLeave() {
     flight::SetSoundsAudible(0);
-    if (MusicManager* music = Music()) music->FadeOutCurrent(-1.0f);
+    if (MusicManager* music = GameMusic()) music->FadeOutCurrent(-1.0f);
     HideCursor();
     flight::CloseFlightWindows();
     if (Game* game = Root::GetGame()) game->CleanupGameWorld();

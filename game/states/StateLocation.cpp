@@ -27,13 +27,8 @@
 
 namespace {
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 void StartAmbientMusic() {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (!music) return;
     for (const char* name : {"Battle", "Ambient"})
         if (MusicPlayList* list = music->FindPlayList(name)) list->Shuffle();
@@ -116,7 +111,7 @@ void StateLocation::OnBeforeSave() {
 void StateLocation::OnLeave() {
     ReleaseMothershipDeadTrigger();
     flight::SetSoundsAudible(0);
-    if (MusicManager* music = Music()) music->FadeOutCurrent(-1.0f);
+    if (MusicManager* music = GameMusic()) music->FadeOutCurrent(-1.0f);
     HideCursor();
     flight::CloseFlightWindows();
     Game* game = Root::GetGame();

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/TimeManager.h"
+#include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/CameraSwitch.h"
@@ -21,6 +22,7 @@
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
+#include "render/Engine3D.h"
 #include "world/ScriptParam.h"
 
 namespace {
@@ -419,4 +421,23 @@ void GameWindow2::Update(float dt) {
     Input* input = Root::GetInput(Root::kOptional);
     if (GUIButton* lock = m_controls && input ? m_capsButton : nullptr)
         lock->checked = Input::IsStateDown(input->GetKeyStates()[platform::KEY_CAPITAL]) ? 1 : 0;
+}
+
+int32_t GameWindow2::SaveTellingThePlayer(const String& started, const String& done, float dt,
+                                          const std::function<int32_t()>& save) {
+    constexpr float kSavingLineSeconds = 2.0f;
+    constexpr float kSaveErrorSeconds = 10.0f;
+    GameWindow2* screen = FindTop();
+    if (screen) {
+        screen->AddLogMessage(started.Text(), kSavingLineSeconds);
+        if (Engine3D* engine = Root::GetEngine3D()) engine->RenderFrame(dt);
+    }
+    const int32_t saved = save();
+    if (screen && FindTop() == screen) {
+        if (saved)
+            screen->AddLogMessage(done.Text(), kSavingLineSeconds);
+        else
+            screen->AddLogMessage(CrewHooks::Get().Localize("#UI_SaveError").Text(), kSaveErrorSeconds);
+    }
+    return saved;
 }

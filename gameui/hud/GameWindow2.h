@@ -5,6 +5,7 @@
 // writes lines to its information log. Unlike the other game windows it leaves the game running while it is
 // shown. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/String.h"
@@ -85,6 +86,11 @@ public:
     // The in-flight screen of the game's window stack: anywhere on it, or only when it is the top window.
     static GameWindow2* Find();
     static GameWindow2* FindTop();
+    // Writes the game through save while the top in-flight screen's log tells the player: the started text
+    // for two seconds (one frame is drawn at once, so it shows during the save), then the done text for two
+    // seconds, or "#UI_SaveError" for ten when the save failed. The save's result.
+    static int32_t SaveTellingThePlayer(const String& started, const String& done, float dt,
+                                        const std::function<int32_t()>& save);
     static GameWindow2* Of(void* userData);
 
 private:

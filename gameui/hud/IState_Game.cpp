@@ -102,9 +102,6 @@ String Localized(const char* key) {
     return CrewHooks::Get().Localize(key);
 }
 
-constexpr float kSavingLineSeconds = 2.0f;
-constexpr float kSaveErrorSeconds = 10.0f;
-
 constexpr float kAltitudeRange = 1000.0f;
 constexpr float kAltitudeRingRadius = 0.5f;
 constexpr uint32_t kAltitudeColour = 0xFF1FA57Eu;  // alpha 255, red 31, green 165, blue 126
@@ -186,23 +183,15 @@ void IState_Game::CheatKeys(Input& input) {
     }
 }
 
-void IState_Game::QuickSave(GameWindowStack& windows, Input& input, float dt) {
-    // The screen's log says so before the save's pause, so one frame is drawn at once to show it.
-    auto* screen = dynamic_cast<GameWindow2*>(windows.Top());
-    if (screen) {
-        screen->AddLogMessage(Localized("#UI_GameSavedStart").Text(), kSavingLineSeconds);
-        if (Engine3D* engine = Root::GetEngine3D()) engine->RenderFrame(dt);
-    }
-    GameUIHost* host = GameUIHost::Get();
-    input.SetKeyboardAcquired(0);
-    const int32_t saved = host ? host->QuickSave(Localized("#UI_Quicksave")) : 0;
-    input.SetKeyboardAcquired(1);
-    if (screen && windows.Top() == screen) {
-        if (saved)
-            screen->AddLogMessage(Localized("#UI_GameSaved").Text(), kSavingLineSeconds);
-        else
-            screen->AddLogMessage(Localized("#UI_SaveError").Text(), kSaveErrorSeconds);
-    }
+void IState_Game::QuickSave(Input& input, float dt) {
+    GameWindow2::SaveTellingThePlayer(
+        Localized("#UI_GameSavedStart"), Localized("#UI_GameSaved"), dt, [&input] {
+            GameUIHost* host = GameUIHost::Get();
+            input.SetKeyboardAcquired(0);
+            const int32_t saved = host ? host->QuickSave(Localized("#UI_Quicksave")) : 0;
+            input.SetKeyboardAcquired(1);
+            return saved;
+        });
 }
 
 IState_Game::~IState_Game() = default;
@@ -397,7 +386,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     }
     if (Down(*input, KEY_M)) SwitchToGesture(states, ISTATE_MOVEPLANE);
     if (Down(*input, KEY_C)) selection.Stop(0);
-    if (!tutorial && Released(*input, KEY_F5)) QuickSave(windows, *input, dt);
+    if (!tutorial && Released(*input, KEY_F5)) QuickSave(*input, dt);
     if (!tutorial && Released(*input, KEY_F8) && host) host->ContinueNewestSave();
     if (host) {
         const int32_t mode = host->GetTimeMode();

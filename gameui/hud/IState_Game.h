@@ -38,7 +38,7 @@ private:
     // frame's update when the screen cannot give its panels.
     bool InFlightScreenKeys(Input& input);
     // F5: saves under the quick save's name; the in-flight screen's log tells the player before and after.
-    void QuickSave(GameWindowStack& windows, Input& input, float dt);
+    void QuickSave(Input& input, float dt);
     // With the console's g_cheats: T fires a test shot from the camera, I switches the infinite energy.
     void CheatKeys(Input& input);
 

@@ -14,11 +14,6 @@ namespace {
 
 const char* const kCreditsPlayList = "Credits_Playlist";
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager();
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 }  // namespace
 
 int32_t CreditsWindow::Create() {
@@ -52,7 +47,7 @@ int32_t CreditsWindow::Show() {
         return 0;
     }
     ReleasePause();
-    if (MusicManager* music = Music()) {
+    if (MusicManager* music = GameMusic()) {
         music->FadeOutCurrent(1.0f);
         music->StopPlayList(1.0f);
         // The track goes in once: showing the credits again plays the same list.
@@ -65,7 +60,7 @@ int32_t CreditsWindow::Show() {
 }
 
 void CreditsWindow::Hide(int32_t closeForGood) {
-    if (MusicManager* music = Music()) {
+    if (MusicManager* music = GameMusic()) {
         music->FadeOutCurrent(1.0f);
         music->StopPlayList(1.0f);
         music->StartPlayList("Menu_PlayList", -1.0f, -1.0f);

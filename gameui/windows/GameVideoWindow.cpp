@@ -14,11 +14,6 @@
 
 namespace {
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager();
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 void SetShown(GUIVisual* visual, int32_t shown) {
     if (visual) visual->SetVisible(shown);
 }
@@ -91,14 +86,14 @@ void GameVideoWindow::Reset() {
 }
 
 void GameVideoWindow::CloseVoice() {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (m_voice && music) music->CloseStream(m_voice);
     m_voice = nullptr;
 }
 
 int32_t GameVideoWindow::PlayVoice(const String& key) {
     CloseVoice();
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (!music) return 0;
     m_voice = music->OpenStream(key.Text(), 1);
     if (!m_voice) return 0;
@@ -160,7 +155,7 @@ void GameVideoWindow::Update(float dt) {
     if (m_showTimer > 0.0f || m_showTimer != -0.1f) {
         m_showTimer -= dt;
         if (m_showTimer <= 0.0f) {
-            MusicManager* music = Music();
+            MusicManager* music = GameMusic();
             if (m_voice && music && music->IsStreamPlaying(m_voice)) {
                 // The panels stay while the voice speaks.
                 m_showTimer += dt;

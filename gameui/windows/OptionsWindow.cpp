@@ -71,11 +71,6 @@ SoundManager* Sound() {
     return Root::GetSoundManager(Root::kOptional);
 }
 
-MusicManager* Music() {
-    SoundManager* sound = Sound();
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 Input* InputDevice() {
     return Root::GetInput(Root::kOptional);
 }
@@ -167,7 +162,7 @@ void OptionsWindow::ReadSettings() {
         v.fullScreen = kernel->IsFullScreen() ? 1 : 0;
     }
     if (SoundManager* sound = Sound()) v.soundVolume = sound->GetSoundVolume();
-    if (MusicManager* music = Music()) v.musicVolume = music->GetVolume();
+    if (MusicManager* music = GameMusic()) v.musicVolume = music->GetVolume();
     if (Input* input = InputDevice()) {
         v.mouseSensitivity = input->GetMouseSensitivity();
         v.wheelSensitivity = input->GetWheelScale();
@@ -324,7 +319,7 @@ void OptionsWindow::StepMusicVolume(int32_t up) {
     float& volume = m_values.musicVolume;
     if (up && volume < 1.0f) volume = std::fmin(1.0f, volume + 0.1f);
     if (!up && volume > 0.0f) volume = std::fmax(0.0f, volume - 0.1f);
-    if (MusicManager* music = Music()) music->SetVolume(volume);
+    if (MusicManager* music = GameMusic()) music->SetVolume(volume);
     ShowValues();
 }
 

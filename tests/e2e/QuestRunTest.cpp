@@ -125,6 +125,10 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>What does it pay?"));
     EXPECT_TRUE(Reports(player, "500 credits, paid when the relief is here."));
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>We will keep watch."));
+    // The finished duty saved the game automatically, the in-flight screen's log telling the player.
+    EXPECT_TRUE(Reports(player, "Saving the game automatically..."));
+    EXPECT_TRUE(Reports(player, "Autosave - Watch by the station"));
+    EXPECT_TRUE(folder.Exists("Profiles/Player/Save/Autosave - Watch by the station.sav"));
 }
 
 // A game saved before the quests, the quest log, the recruits and the overlay map were kept has their

@@ -1,5 +1,6 @@
 // F5 in flight saves the game under the quick save's name, and the in-flight screen's information log tells
-// the player before and after; F8 continues the newest save.
+// the player before and after; F8 continues the newest save. The demo system's music plays
+// before and after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +27,10 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F5\n101 !keyup F5\n"
         "105 !screen\n"
+        "106 !music\n"
         "130 !keydown F8\n131 !keyup F8\n"
-        "200 !location\n");
+        "200 !location\n"
+        "201 !music\n");
     ASSERT_EQ(0, RunAutomated(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -39,6 +42,10 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "'Game saved.'"));
     EXPECT_TRUE(LinesStarting(lines, "(INFO) Automation: location 'demo_system'").size() > 0)
         << "F8 continued the quick save into the demo location";
+
+    EXPECT_EQ(
+        2u, LinesStarting(lines, "(INFO) Automation: music list 'Ambient', loops 1, playing 1: demo_").size())
+        << "the demo system's music plays before the save and after it is continued";
 }
 
 }  // namespace

@@ -120,7 +120,9 @@ int StreamOut::Write(const void* buffer, int count) {
     if (count == 0) return 1;
     const size_t needed = m_size + static_cast<size_t>(count);
     if (needed > static_cast<size_t>(kMaxStreamBytes)) return 0;
-    if (needed > m_bytes.size()) m_bytes.resize(std::max(needed, m_bytes.size() + 512));
+    // Doubling keeps a long write linear; the world kept in memory during a load grows from nothing.
+    if (needed > m_bytes.size())
+        m_bytes.resize(std::min(std::max(needed, m_bytes.size() * 2), static_cast<size_t>(kMaxStreamBytes)));
     std::memcpy(m_bytes.data() + m_size, buffer, static_cast<size_t>(count));
     m_size = needed;
     return 1;

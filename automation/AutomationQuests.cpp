@@ -3,8 +3,12 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/ScriptQuestList.h"
+#include "crew/GamePlayer.h"
+#include "crew/teams/TeamManager.h"
 #include "game/Game.h"
 #include "mission/ManagerDialog.h"
+#include "mission/MissionList.h"
+#include "mission/NewsJournal.h"
 #include "mission/QuestManager2.h"
 
 namespace GameAutomation {
@@ -24,6 +28,18 @@ void LogQuests() {
             const ScriptQuestEntry* entry = log->GetOpenList().GetAt(i);
             LogInfo("Automation: quest log %s state %d\n", entry->name.Text(), entry->state);
         }
+    }
+    if (NewsJournal* journal = PlayerNewsJournal()) {
+        for (const NewsRecord* entry : journal->GetEntries())
+            LogInfo("Automation: news %s unread %d\n", entry->GetNameText().Text(), entry->unread);
+        LogInfo("Automation: new mail %d\n", NewsJournal::newMailFlag);
+    }
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    if (auto* missions = dynamic_cast<MissionList*>(player ? player->GetMissionList() : nullptr)) {
+        MissionDescription* current = missions->GetCurrent();
+        LogInfo("Automation: missions %d current %s\n", static_cast<int>(missions->GetDescriptions().size()),
+                current ? current->GetMissionName().Text() : "none");
     }
     ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional);
     Dialog* dialog = dialogs ? dialogs->GetCurrentDialog() : nullptr;

@@ -957,7 +957,8 @@ const GameAutomation::Command kCommands[] = {
      "interface "
      "state and the letterbox bars"},
     {"!quests", [](const std::string&) { GameAutomation::LogQuests(); },
-     "logs the running quests, the quest log's entries and the running dialog"},
+     "logs the running quests, the quest log's entries, the news journal's entries, the mission list and the "
+     "running dialog"},
     {"!state", [](const std::string&) { GameAutomation::LogState(); },
      "logs the game state, the time mode, the top game window and interface state, whether the world "
      "manager exists, the level to load and the world camera's height"},

@@ -46,6 +46,8 @@ public:
     virtual const Mission* GetCurrentMission() const = 0;
     // The named mission becomes current; 1 or 0.
     virtual int32_t SetCurrentMission(const char* name) = 0;
+    // The current mission's exit code, set by a script; nothing without a current mission.
+    virtual void SetExitCode(int32_t code) {}
     // Applies the news of the current mission's exit code to the player's journal.
     virtual void ApplyExitNews(int32_t exitCode) = 0;
     virtual int Save(OutputStream& stream) = 0;

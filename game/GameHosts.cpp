@@ -38,6 +38,8 @@
 #include "media/VideoPlayer.h"
 #include "mission/ManagerDialog.h"
 #include "mission/MissionAnswers.h"
+#include "mission/MissionList.h"
+#include "mission/NewsJournal.h"
 #include "mission/QuestManager2.h"
 #include "modules/ModuleAnswers.h"
 #include "modules/ModuleManager.h"
@@ -153,6 +155,8 @@ public:
         return game ? game->GetCurrentLevelName() : String();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
+    PlayerMissionList* CreateMissionList() override { return new MissionList(); }
+    PlayerJournal* CreateJournal() override { return new NewsJournal(); }
     TeamStorage* GetTeamStorage() const override {
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetTeamStorage() : nullptr;

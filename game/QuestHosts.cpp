@@ -3,6 +3,10 @@
 #include "core/Root.h"
 #include "game/Game.h"
 #include "game/LocalizationManager.h"
+#include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindow2.h"
+#include "mission/NewsJournal.h"
 #include "mission/QuestManager2.h"
 
 namespace {
@@ -19,14 +23,33 @@ public:
     }
 };
 
+// The journal's notices go to the in-flight screen's game log only while that screen is open.
+class GameNewsHost final : public NewsHost {
+public:
+    void PostNotice(const char* text) override {
+        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        auto* screen = gameInterface ? dynamic_cast<GameWindow2*>(
+                                           gameInterface->GetWindowStack().FindWindowOfKind(kInFlightScreen))
+                                     : nullptr;
+        if (screen) screen->AddLogMessage(text, -1.0f);
+    }
+    void ShowHint(const char* key) override { ShowHintBox(key); }
+
+private:
+    static constexpr int32_t kInFlightScreen = 22;
+};
+
 GameQuestHost g_questHost;
+GameNewsHost g_newsHost;
 
 }  // namespace
 
 void InstallQuestHosts() {
     QuestHost::Install(&g_questHost);
+    NewsHost::Install(&g_newsHost);
 }
 
 void RemoveQuestHosts() {
     QuestHost::Install(nullptr);
+    NewsHost::Install(nullptr);
 }

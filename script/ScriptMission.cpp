@@ -52,9 +52,7 @@ int SetMissionExitCode(lua_State* L) {
         LogError("[ScriptSystem] ScriptDispatcher::SetMissionExitCode: current mission not set!\n");
         return 0;
     }
-    // The mission tree that would take the code is not part of this program yet.
-    LogWrite("[ScriptSystem] SetMissionExitCode(%i): the mission tree does not take exit codes yet\n",
-             static_cast<int>(Lua40::ToNumber(L, 1)));
+    missions->SetExitCode(static_cast<int32_t>(Lua40::ToNumber(L, 1)));
     return 0;
 }
 

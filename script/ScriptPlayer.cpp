@@ -28,6 +28,7 @@
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/windows/GlobalMapWindow.h"
 #include "lua/Lua40State.h"
+#include "mission/NewsJournal.h"
 #include "mission/PatrolStationDialog.h"
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
@@ -165,12 +166,20 @@ int SetNormalTimeMode(lua_State*) {
     return 0;
 }
 
+// AddPost(name): the player's journal receives the item of that name, which moves to the front.
 int AddPost(lua_State* L) {
-    return ScriptBase::StandIn(L, "AddPost");
+    std::string name;
+    TextArgument(L, 1, name);
+    if (NewsJournal* journal = PlayerNewsJournal()) journal->AddEntryByName(name.c_str());
+    return 0;
 }
 
+// RemovePost(name): every entry of that name leaves the player's journal.
 int RemovePost(lua_State* L) {
-    return ScriptBase::StandIn(L, "RemovePost");
+    std::string name;
+    TextArgument(L, 1, name);
+    if (NewsJournal* journal = PlayerNewsJournal()) journal->RemoveEntry(name.c_str());
+    return 0;
 }
 
 // TradeStationDlg(station): the station window with that station's shops.

@@ -5,6 +5,7 @@
 // prisoners aboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +91,13 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     // The new game started the first mission's quest; its first action set the station's call up.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 71), "quest DEMO_MISSION action STATION_CALL"));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 301), "quest DEMO_MISSION action STATION_CALL running 1"));
+    // It also brought the station's news; the demo's missions are read, none of them current yet.
+    const std::vector<std::string> start = ReportOfFrame(lines, 71);
+    const std::string startNews[] = {"news news_station_open unread 1", "news news_pirates_near unread 1",
+                                     "new mail 0"};
+    EXPECT_NE(start.end(),
+              std::search(start.begin(), start.end(), std::begin(startNews), std::end(startNews)));
+    EXPECT_TRUE(Reports(start, "missions 2 current none"));
 
     // The game ran until the hero got there; then the dialog window is on top and the game paused.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 175), "window 22"));
@@ -116,6 +124,11 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(end, "quest log demo_duty state 0"));
     EXPECT_FALSE(Reports(end, "quest DEMO_MISSION"));
     EXPECT_TRUE(Reports(end, "dialog PATROL_STATION_DIALOG message PATROL_FUCKOFF_MSG finished 0"));
+    // The station told of the watch, thanked in a mail and the log book noted it: newest first.
+    const std::string news[] = {"news mail_station_thanks unread 1", "news news_watch_kept unread 1",
+                                "news book_first_watch unread 1",    "news news_station_open unread 1",
+                                "news news_pirates_near unread 1",   "new mail 1"};
+    EXPECT_NE(end.end(), std::search(end.begin(), end.end(), std::begin(news), std::end(news)));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 608), "no dialog"));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 615), "window 4"));
 
@@ -133,20 +146,27 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
 
 // A game saved before the quests, the quest log, the recruits and the overlay map were kept has their
 // sections empty (the fixture is the quick save of a new game in the demo system, written then): F8 in flight
-// continues it, each empty section reads as none, and the game goes on without quests, entries or a dialog.
+// continues it, each empty section reads as none, and the game goes on without quests, entries, news or a
+// dialog; a mail received then is kept by a quick save.
 TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
     std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav",
                                folder.File("Profiles/Player/Save/demo_before_quests.sav"));
-    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
-                                                              "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                                                              "30 !click 150 210\n45 !click 340 364\n"
-                                                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                              "71 !quests\n"
-                                                              "90 !keydown F8\n91 !keyup F8\n"
-                                                              "150 !state\n151 !quests\n")));
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder,
+                                     e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
+                                                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                                      "30 !click 150 210\n45 !click 340 364\n"
+                                                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                      "71 !quests\n"
+                                                      "90 !keydown F8\n91 !keyup F8\n"
+                                                      "150 !state\n151 !quests\n"
+                                                      "155 runscript \"AddPost('mail_station_thanks')\"\n"
+                                                      "160 !keydown F5\n161 !keyup F5\n"
+                                                      "190 runscript \"RemovePost('mail_station_thanks')\"\n"
+                                                      "195 !keydown F8\n196 !keyup F8\n"
+                                                      "260 !quests\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     // The new game had its quest; the loaded one has none.
@@ -160,6 +180,13 @@ TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     EXPECT_FALSE(Reports(loaded, "quest DEMO_MISSION"));
     EXPECT_FALSE(Reports(loaded, "quest log"));
     EXPECT_TRUE(Reports(loaded, "no dialog"));
+    // Nor news nor missions; the news database is read again for the old game, whose mail then goes through a
+    // quick save and its load.
+    EXPECT_FALSE(Reports(loaded, "news "));
+    EXPECT_FALSE(Reports(loaded, "missions "));
+    const std::vector<std::string> again = ReportOfFrame(lines, 260);
+    EXPECT_TRUE(Reports(again, "news mail_station_thanks unread 1"));
+    EXPECT_TRUE(Reports(again, "new mail 1"));
 }
 
 }  // namespace

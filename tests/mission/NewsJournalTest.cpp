@@ -1,0 +1,306 @@
+// The news journal and the mission list: news read from their database and received by name or by a
+// mission's exit code, their notices and the new-mail flag, and both saved and read back, also from damaged
+// streams.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/MemoryStream.h"
+#include "core/Stream.h"
+#include "mission/MissionList.h"
+#include "mission/NewsJournal.h"
+#include "support/TestFileSystem.h"
+
+namespace {
+
+std::string News(const std::string& name, const std::string& header = "h") {
+    return "<NewsRecord><name>" + name + "</name><header>" + header + "</header><text>t " + name +
+           "</text><image_name/><sound_name/></NewsRecord>";
+}
+
+class RecordingNewsHost final : public NewsHost {
+public:
+    void PostNotice(const char* text) override { notices.emplace_back(text); }
+    void ShowHint(const char* key) override { hints.emplace_back(key); }
+    std::vector<std::string> notices;
+    std::vector<std::string> hints;
+};
+
+std::vector<std::string> EntryNames(const NewsJournal& journal) {
+    std::vector<std::string> names;
+    for (NewsRecord* entry : journal.GetEntries()) names.emplace_back(entry->GetNameText().Text());
+    return names;
+}
+
+class NewsJournalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files.Write("DATA/GAME/News.xml", "<News>" + News("mail_1") + News("book_1") +
+                                              News("news_1", "first") + News("Mail_2") +
+                                              News("news_1", "second") + "<Other/></News>");
+        ASSERT_EQ(1, files.Mount());
+        NewsHost::Install(&host);
+        NewsJournal::newMailFlag = 0;
+        ASSERT_EQ(1, journal.LoadNews());
+    }
+    void TearDown() override { NewsHost::Install(nullptr); }
+
+    testsupport::TestFileSystem files;
+    RecordingNewsHost host;
+    NewsJournal journal;
+};
+
+TEST_F(NewsJournalTest, ItemsArriveAtTheFrontWithTheNoticeOfTheirKind) {
+    const struct {
+        const char* name;
+        const char* notice;
+        int32_t mail;
+    } cases[] = {
+        {"book_1", "#UI_NewJournalEntry", 0},
+        {"Mail_2", "#UI_NewsNewHeader", 0},  // the prefixes are case-sensitive
+        {"news_1", "#UI_NewsNewHeader", 0},
+        {"mail_1", "#UI_NewsNewMail", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(1, journal.AddEntryByName(c.name)) << c.name;
+        EXPECT_EQ(c.notice, host.notices.back()) << c.name;
+        EXPECT_EQ(c.name, EntryNames(journal).front());
+        EXPECT_EQ(c.mail, NewsJournal::newMailFlag) << c.name;
+    }
+    EXPECT_EQ((std::vector<std::string>{"#UI_HB_PostMail"}), host.hints);
+    // The first record of a name is the one received.
+    EXPECT_STREQ("first", journal.GetEntries()[1]->header.Get().Text());
+
+    // Again: one entry, at the front, and the hint only once.
+    EXPECT_EQ(1, journal.AddEntryByName("book_1"));
+    EXPECT_EQ(1, journal.AddEntryByName("mail_1"));
+    EXPECT_EQ((std::vector<std::string>{"mail_1", "book_1", "news_1", "Mail_2"}), EntryNames(journal));
+    EXPECT_EQ(1u, host.hints.size());
+
+    // Unknown names only remove; removed records can come back.
+    EXPECT_EQ(0, journal.AddEntryByName("nothing"));
+    EXPECT_EQ(1, journal.RemoveEntry("news_1"));
+    EXPECT_EQ((std::vector<std::string>{"mail_1", "book_1", "Mail_2"}), EntryNames(journal));
+    EXPECT_EQ(1, journal.AddEntryByName("news_1"));
+    EXPECT_EQ("news_1", EntryNames(journal).front());
+}
+
+TEST_F(NewsJournalTest, AMissionsExitNewsNeverRaiseTheMailFlag) {
+    EXPECT_EQ(1, journal.AddEntry(journal.FindNews("mail_1")));
+    EXPECT_EQ(0, NewsJournal::newMailFlag);
+    EXPECT_TRUE(host.hints.empty());
+    EXPECT_EQ("#UI_NewsNewMail", host.notices.back());
+}
+
+TEST_F(NewsJournalTest, ARecordWithoutOneOfItsElementsEndsTheDatabase) {
+    files.Write("DATA/GAME/News.xml",
+                "<News>" + News("a") +
+                    "<NewsRecord><name>b</name><header/><text/><image_name/></NewsRecord>" + News("c") +
+                    "</News>");
+    EXPECT_EQ(0, journal.LoadNews());
+    EXPECT_EQ(1, journal.GetRecordCount());
+    EXPECT_NE(nullptr, journal.FindNews("a"));
+    EXPECT_EQ(nullptr, journal.FindNews("c"));
+}
+
+TEST_F(NewsJournalTest, TheJournalComesBackWithItsOrderFlagsAndNewMail) {
+    journal.AddEntryByName("news_1");
+    journal.AddEntryByName("mail_1");
+    journal.AddEntryByName("book_1");
+    journal.FindNews("mail_1")->unread = 0;
+    MemoryStream stream;
+    ASSERT_EQ(1, journal.Save(stream));
+    NewsJournal::newMailFlag = 0;
+
+    NewsJournal back;
+    ASSERT_EQ(1, back.Load(stream));
+    EXPECT_EQ((std::vector<std::string>{"book_1", "mail_1", "news_1"}), EntryNames(back));
+    EXPECT_EQ(0, back.FindNews("mail_1")->unread);
+    EXPECT_EQ(1, back.FindNews("book_1")->unread);
+    EXPECT_EQ(1, NewsJournal::newMailFlag);
+    EXPECT_EQ(5, back.GetRecordCount());
+}
+
+TEST_F(NewsJournalTest, ASavedEntryWithoutItsRecordIsDropped) {
+    MemoryStream stream;
+    WriteInt32(stream, 1);
+    NewsRecord record;
+    record.name.Set(String("kept"));
+    record.Save(stream);
+    WriteInt32(stream, 2);
+    String("gone").WriteToStream(stream);
+    String("kept").WriteToStream(stream);
+    WriteInt32(stream, 0);
+    NewsJournal back;
+    ASSERT_EQ(1, back.Load(stream));
+    EXPECT_EQ((std::vector<std::string>{"kept"}), EntryNames(back));
+}
+
+TEST_F(NewsJournalTest, DamagedJournalsFailWithoutReadingPastTheirData) {
+    const struct {
+        const char* what;
+        std::vector<int32_t> ints;
+    } cases[] = {
+        {"negative record count", {-1}},
+        {"record count beyond the data", {100000000, 0, 0}},
+        {"entry count beyond the data", {0, 50000000, 0}},
+        {"stream ends before the flag", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        MemoryStream stream;
+        for (int32_t value : c.ints) WriteInt32(stream, value);
+        NewsJournal back;
+        EXPECT_EQ(0, back.Load(stream)) << c.what;
+        EXPECT_TRUE(back.GetEntries().empty()) << c.what;
+    }
+}
+
+TEST_F(NewsJournalTest, AGameSavedWithoutRecordsGetsTheDatabaseBack) {
+    MemoryStream stream;
+    for (int32_t value : {0, 0, 0}) WriteInt32(stream, value);
+    NewsJournal back;
+    ASSERT_EQ(1, back.Load(stream));
+    EXPECT_EQ(5, back.GetRecordCount());
+}
+
+std::string Mission(const std::string& name, const std::string& level, const std::string& extra) {
+    return "<MissionDescription name='" + name +
+           "'><mission_path>lvl</mission_path><short_name>s</short_name><short_description/>"
+           "<description>d</description><mission_icon/><splash_screen/><starting_movie/><min_required>1"
+           "</min_required><mission_cost>0x10</mission_cost><next_mission>Two</next_mission><mission_level>" +
+           level + "</mission_level><next_episode/>" + extra + "</MissionDescription>";
+}
+
+std::string ExitNews(const std::string& element, const std::string& name, const std::string& code) {
+    return "<" + element + "><name>" + name + "</name><exit_code>" + code + "</exit_code></" + element + ">";
+}
+
+class MissionListTest : public NewsJournalTest {
+protected:
+    void SetUp() override {
+        NewsJournalTest::SetUp();
+        files.Write(
+            "DATA/GAME/Missions.xml",
+            "<Missions><starting_news><StartNewsAdd><name>news_1</name></StartNewsAdd>"
+            "<StartNewsRemoveAll/></starting_news>" +
+                Mission("ONE", "3",
+                        "<RequiredMission><mission_name>zero</mission_name><exit_code>MISSION_EXITCODE2"
+                        "</exit_code></RequiredMission>" +
+                            ExitNews("ExitNewsAdd", "news_1", "MISSION_COMPLETED") +
+                            ExitNews("ExitNewsAdd", "mail_1", "MISSION_EXITCODE3") +
+                            ExitNews("ExitNewsAdd", "book_1", "whatever") +
+                            ExitNews("ExitNewsAdd", "no_such", "") +
+                            ExitNews("ExitNewsRemove", "Mail_2", "MISSION_EXITCODE3") +
+                            "<ExitNewsRemoveAll><exit_code>MISSION_EXITCODE3</exit_code>"
+                            "</ExitNewsRemoveAll>") +
+                Mission("two", "7", "") + "</Missions>");
+        ASSERT_EQ(1, list.ReadFromFile("DATA\\GAME\\Missions.xml"));
+    }
+
+    MissionList list;
+};
+
+TEST_F(MissionListTest, TheDatabaseGivesMissionsFoundWithoutRegardToCase) {
+    EXPECT_EQ(1, list.IsFromFile("DATA\\GAME\\Missions.xml"));
+    EXPECT_EQ(0, list.IsFromFile("DATA\\GAME\\missions.xml"));
+    ASSERT_EQ(2u, list.GetDescriptions().size());
+    MissionDescription* one = list.FindMission("One");
+    ASSERT_NE(nullptr, one);
+    EXPECT_STREQ("one", one->GetMissionName().Text());
+    EXPECT_EQ(16, one->mission_cost.Get());
+    EXPECT_EQ(-1, one->exit_code.Get());
+    EXPECT_EQ(2, one->Records(MissionRecord::kRequiredMission).front()->exitCode.Get());
+    // The remove-all record reads no exit code.
+    EXPECT_EQ(-1, one->Records(MissionRecord::kExitNewsRemoveAll).front()->exitCode.Get());
+    EXPECT_EQ(nullptr, list.FindMission(""));
+    EXPECT_EQ(nullptr, list.GetCurrentMission());
+    EXPECT_EQ(1u, list.StartNews(MissionRecord::kStartNewsAdd).size());
+}
+
+TEST_F(MissionListTest, ExitCodesReadFromTheirTexts) {
+    const struct {
+        const char* text;
+        int32_t code;
+    } cases[] = {{"", 0},
+                 {"MISSION_COMPLETED", 0},
+                 {"MISSION_UNCOMPLETED", -1},
+                 {"MISSION_EXISTS", -2},
+                 {"MISSION_EXITCODE9", 9},
+                 {"mission_exitcode1", -2},
+                 {"MISSION_EXITCODE10", -2}};
+    for (const auto& c : cases) EXPECT_EQ(c.code, ExitCodeOfText(String(c.text))) << c.text;
+}
+
+TEST_F(MissionListTest, AMissionsEndAppliesTheNewsOfItsExitCode) {
+    const struct {
+        int32_t code;
+        std::vector<std::string> entries;
+    } cases[] = {
+        // Code 0 records apply whatever the code; "whatever" reads as -2.
+        {1, {"news_1", "Mail_2"}},
+        {-2, {"book_1", "news_1", "Mail_2"}},
+        // The remove-all record keeps -1: it applies only to that code.
+        {-1, {"news_1"}},
+        // Removed first, then added: the last one added is first.
+        {3, {"mail_1", "news_1"}},
+    };
+    for (const auto& c : cases) {
+        journal.ClearPending();
+        journal.AddEntryByName("Mail_2");
+        EXPECT_EQ(1, list.ApplyExitNews(String("one"), c.code, &journal)) << c.code;
+        EXPECT_EQ(c.entries, EntryNames(journal)) << c.code;
+    }
+    EXPECT_EQ(0, list.ApplyExitNews(String("ONE"), 0, &journal));
+}
+
+TEST_F(MissionListTest, AnExitCodeRaisesTheHighestLevelAndEverythingComesBackFromASave) {
+    list.SetExitCode(5);
+    EXPECT_EQ(0, list.GetHighestLevel());
+    ASSERT_EQ(1, list.SetCurrentMission("TWO"));
+    list.SetExitCode(-1);
+    EXPECT_EQ(0, list.GetHighestLevel());
+    list.SetExitCode(4);
+    EXPECT_EQ(7, list.GetHighestLevel());
+    ASSERT_EQ(1, list.SetCurrentMission("one"));
+    list.SetExitCode(2);
+    EXPECT_EQ(7, list.GetHighestLevel());
+
+    MemoryStream stream;
+    ASSERT_EQ(1, list.Save(stream));
+    MissionList back;
+    ASSERT_EQ(1, back.Load(stream));
+    EXPECT_EQ(0, stream.GetSize());
+    ASSERT_NE(nullptr, back.GetCurrentMission());
+    EXPECT_EQ(2, back.GetCurrentMission()->exitCode);
+    EXPECT_STREQ("Two", back.GetCurrentMission()->nextMission.Text());
+    EXPECT_EQ(7, back.GetHighestLevel());
+    EXPECT_EQ(1, back.IsFromFile("DATA\\GAME\\Missions.xml"));
+    EXPECT_EQ(4, back.FindMission("two")->exit_code.Get());
+    EXPECT_EQ(4u, back.FindMission("one")->Records(MissionRecord::kExitNewsAdd).size());
+    EXPECT_EQ(1u, back.StartNews(MissionRecord::kStartNewsRemoveAll).size());
+}
+
+TEST_F(MissionListTest, BrokenDatabasesAndSavesFail) {
+    files.Write("bad1.xml", "<M>" + Mission("a", "1", "") + "</M>");  // no starting news
+    files.Write("bad2.xml",
+                "<M><starting_news/><MissionDescription name='x'><mission_path/></MissionDescription></M>");
+    files.Write("bad3.xml", "<M><starting_news/>" +
+                                Mission("a", "1", "<ExitNewsAdd><name>n</name></ExitNewsAdd>") + "</M>");
+    std::string unnamed = "<M><starting_news/>" + Mission("a", "1", "") + "</M>";
+    unnamed.erase(unnamed.find(" name='a'"), 9);
+    files.Write("bad4.xml", unnamed);
+    for (const char* name : {"bad1.xml", "bad2.xml", "bad3.xml", "bad4.xml", "missing.xml"}) {
+        MissionList broken;
+        EXPECT_EQ(0, broken.ReadFromFile(name)) << name;
+    }
+
+    // An empty file name and level, then a description count far beyond the data.
+    MemoryStream damaged;
+    for (int32_t value : {0, 0, 0, 0, 0, 0, 1 << 28, 0, 0, 0}) WriteInt32(damaged, value);
+    MissionList back;
+    EXPECT_EQ(0, back.Load(damaged));
+    EXPECT_TRUE(back.GetDescriptions().empty());
+}
+
+}  // namespace

@@ -27,6 +27,7 @@
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/windows/GlobalMapWindow.h"
+#include "gameui/windows/RecruitOffers.h"
 #include "lua/Lua40State.h"
 #include "mission/NewsJournal.h"
 #include "mission/PatrolStationDialog.h"
@@ -333,12 +334,16 @@ int RecruitsPayTest(lua_State* L) {
     return 1;
 }
 
+// RecruitsSetMinCount(n), RecruitsSetMaxCount(n): the number of recruits the station's next offers hold. A
+// minimum at or above the maximum gives offers of the minimum.
 int RecruitsSetMinCount(lua_State* L) {
-    return ScriptBase::StandIn(L, "RecruitsSetMinCount");
+    RecruitOffers::State().countMin = IntegerArgument(L, 1);
+    return 0;
 }
 
 int RecruitsSetMaxCount(lua_State* L) {
-    return ScriptBase::StandIn(L, "RecruitsSetMaxCount");
+    RecruitOffers::State().countMax = IntegerArgument(L, 1);
+    return 0;
 }
 
 // RecruitsGetMsgDlgText(): the request to pay the current contract's cost; nothing without a contract.

@@ -13,6 +13,7 @@
 #include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/LoadingScreen.h"
 #include "gameui/windows/MainMenus.h"
+#include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/ObjectInfoWindow.h"
 #include "gameui/windows/OfferWindows.h"
 #include "gameui/windows/OptionsWindow.h"
@@ -21,6 +22,7 @@
 #include "gameui/windows/SaveLoadWindows.h"
 #include "gameui/windows/ShipInfo.h"
 #include "gameui/windows/StationWindow.h"
+#include "gameui/windows/StationWorkWindow.h"
 #include "gameui/windows/TestWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
 
@@ -78,6 +80,14 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<DynWindowRecruit>();
         case DynWindowMission::kKind:
             return std::make_unique<DynWindowMission>();
+        case WindowNews::kKind:
+            return std::make_unique<WindowNews>();
+        case BaseNewsWindow::kKind:
+            return std::make_unique<BaseNewsWindow>();
+        case StationNewsWindow::kKind:
+            return std::make_unique<StationNewsWindow>();
+        case StationWorkWindow::kKind:
+            return std::make_unique<StationWorkWindow>();
         case CharacterSelect::kKind:
             return std::make_unique<CharacterSelect>();
         case ShipInfo::kKind:

@@ -15,6 +15,7 @@
 #include "gameui/station/ShopListComponent.h"
 #include "gameui/station/StationInventoryComponent.h"
 #include "gameui/station/StationShop.h"
+#include "gameui/windows/RecruitOffers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
@@ -391,6 +392,8 @@ void StationWindow::OnUndockAnswer(void* window, int32_t result) {
 }
 
 void StationWindow::Leave() {
+    // Recruits chosen on the work page join when the player undocks.
+    RecruitOffers::ApplyChosenRecruit();
     LeaveStation();
     CloseSelf();
 }

@@ -608,6 +608,58 @@ TEST_F(GlProgramRunTest,
     EXPECT_GT(changed(shop, info, 150, 100, 650, 500), 5000u) << "no information window";
 }
 
+TEST_F(GlProgramRunTest, TheStationsWorkPageShowsItsNewsTheNewsReaderAndARecruitOffer) {
+    // The hero created, the carrier put at the trade station's dock (the station screen's hint closed); the
+    // work page (its hint closed) with the station's news and the recruit offers; the newest item in the
+    // reader (its hint closed); back, then the first offer in the recruit window (its hint closed).
+    ASSERT_EQ(
+        0, Run(e2e::WithNewHero(
+               kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                            "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                            "75 runscript \"GetPlayerMotherShip():SetPosition({x = 300, y = 20, z = 420})\"\n"
+                            "84 !pointcontrol pButtonOk\n85 !click here\n90 !screenshot station.png\n"
+                            "95 !pointcontrol pWinButWork\n96 !click here\n"
+                            "99 !pointcontrol pButtonOk\n100 !click here\n"
+                            "104 !screenshot work.png\n"
+                            "106 !pointcontrol pPanelElementNews_0\n107 !click here\n"
+                            "110 !pointcontrol pButtonOk 2\n111 !click here\n"
+                            "115 !screenshot reader.png\n"
+                            "116 !pointcontrol pButtonOk\n117 !click here\n"
+                            "125 !pointcontrol pPanelElementRecruits_0\n126 !click here\n"
+                            "129 !pointcontrol pButtonOk 2\n130 !click here\n"
+                            "134 !screenshot recruit.png\n")));
+    const std::vector<uint8_t> station = Screenshot("station.png");
+    const std::vector<uint8_t> work = Screenshot("work.png");
+    const std::vector<uint8_t> reader = Screenshot("reader.png");
+    const std::vector<uint8_t> recruit = Screenshot("recruit.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, work.size());
+    for (const std::vector<uint8_t>* shot : {&station, &reader, &recruit})
+        ASSERT_EQ(work.size(), shot->size());
+    const auto changed = [](const std::vector<uint8_t>& before, const std::vector<uint8_t>& after,
+                            size_t left, size_t top, size_t right, size_t bottom) {
+        size_t count = 0;
+        for (size_t y = top; y < bottom; ++y)
+            for (size_t x = left; x < right; ++x) {
+                const uint8_t* a = &before[(y * 800 + x) * 4];
+                const uint8_t* b = &after[(y * 800 + x) * 4];
+                if (std::abs(int(a[0]) - b[0]) + std::abs(int(a[1]) - b[1]) + std::abs(int(a[2]) - b[2]) > 40)
+                    ++count;
+            }
+        return count;
+    };
+    // The news items' plates on the left and the offers' on the right, in light text.
+    EXPECT_GT(CountPixels(work, 20, 76, 390, 300, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 450; }),
+              300u)
+        << "no news item's text";
+    EXPECT_GT(CountPixels(work, 410, 76, 780, 300, [](const uint8_t* p) { return p[0] + p[1] + p[2] > 450; }),
+              300u)
+        << "no recruit offer's text";
+    EXPECT_GT(changed(station, work, 20, 76, 780, 500), 5000u)
+        << "the work page looks like the station screen";
+    EXPECT_GT(changed(work, reader, 170, 100, 630, 500), 5000u) << "no news reader";
+    EXPECT_GT(changed(work, recruit, 180, 110, 620, 490), 5000u) << "no recruit window";
+}
+
 TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
     // While the location loads its loading screen shows. The hero is created (the level-up's hint comes then,
     // only once, and he chose to be a pilot). In the base screen: a right click on the first bay's pilot

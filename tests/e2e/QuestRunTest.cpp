@@ -82,8 +82,10 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
         // The patrol asks for prisoners; there are none, and its refusal is closed.
         "605 !keydown 1\n606 !keyup 1\n"
         "608 !quests\n"
-        "610 !keydown Q\n611 !keyup Q\n"
-        "615 !state\n";
+        // The station's mail came with the duty's end: its hint is closed.
+        "609 !pointcontrol pButtonOk\n610 !click here\n"
+        "612 !keydown Q\n613 !keyup Q\n"
+        "617 !state\n";
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
@@ -130,7 +132,7 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
                                 "news news_pirates_near unread 1",   "new mail 1"};
     EXPECT_NE(end.end(), std::search(end.begin(), end.end(), std::begin(news), std::end(news)));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 608), "no dialog"));
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 615), "window 4"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 617), "window 4"));
 
     // The conversation went into the player's message log, the chosen answers among it.
     const std::vector<std::string> player = ReportOfFrame(lines, 601);
@@ -147,26 +149,26 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
 // A game saved before the quests, the quest log, the recruits and the overlay map were kept has their
 // sections empty (the fixture is the quick save of a new game in the demo system, written then): F8 in flight
 // continues it, each empty section reads as none, and the game goes on without quests, entries, news or a
-// dialog; a mail received then is kept by a quick save.
+// dialog; a news item received then is kept by a quick save.
 TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
     std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav",
                                folder.File("Profiles/Player/Save/demo_before_quests.sav"));
-    ASSERT_EQ(0, e2e::RunAutomatedIn(folder,
-                                     e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
-                                                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                                                      "30 !click 150 210\n45 !click 340 364\n"
-                                                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                      "71 !quests\n"
-                                                      "90 !keydown F8\n91 !keyup F8\n"
-                                                      "150 !state\n151 !quests\n"
-                                                      "155 runscript \"AddPost('mail_station_thanks')\"\n"
-                                                      "160 !keydown F5\n161 !keyup F5\n"
-                                                      "190 runscript \"RemovePost('mail_station_thanks')\"\n"
-                                                      "195 !keydown F8\n196 !keyup F8\n"
-                                                      "260 !quests\n")));
+    ASSERT_EQ(0,
+              e2e::RunAutomatedIn(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
+                                                           "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                                           "30 !click 150 210\n45 !click 340 364\n"
+                                                           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                           "71 !quests\n"
+                                                           "90 !keydown F8\n91 !keyup F8\n"
+                                                           "150 !state\n151 !quests\n"
+                                                           "155 runscript \"AddPost('news_watch_kept')\"\n"
+                                                           "160 !keydown F5\n161 !keyup F5\n"
+                                                           "190 runscript \"RemovePost('news_watch_kept')\"\n"
+                                                           "195 !keydown F8\n196 !keyup F8\n"
+                                                           "260 !quests\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     // The new game had its quest; the loaded one has none.
@@ -180,13 +182,13 @@ TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     EXPECT_FALSE(Reports(loaded, "quest DEMO_MISSION"));
     EXPECT_FALSE(Reports(loaded, "quest log"));
     EXPECT_TRUE(Reports(loaded, "no dialog"));
-    // Nor news nor missions; the news database is read again for the old game, whose mail then goes through a
-    // quick save and its load.
+    // Nor news nor missions; the news database is read again for the old game, whose news item then goes
+    // through a quick save and its load.
     EXPECT_FALSE(Reports(loaded, "news "));
     EXPECT_FALSE(Reports(loaded, "missions "));
     const std::vector<std::string> again = ReportOfFrame(lines, 260);
-    EXPECT_TRUE(Reports(again, "news mail_station_thanks unread 1"));
-    EXPECT_TRUE(Reports(again, "new mail 1"));
+    EXPECT_TRUE(Reports(again, "news news_watch_kept unread 1"));
+    EXPECT_TRUE(Reports(again, "new mail 0"));
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+// The station's work page in the running program: docked at the demo's trade station the player opens the
+// work page from the station screen, reads a news item in the reader (which marks it read), opens a recruit
+// offer, takes it and goes back to the station screen, which pays for the recruits and hands them over; then
+// undocks. N in flight opens the base's mail and log book.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "NewHero.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, long frame) {
+    const long ran = frame > e2e::kFirstLocationFrame ? frame + e2e::kHeroFrames : frame;
+    const std::string start = "(INFO) Automation: frame " + std::to_string(ran) + ": ";
+    std::vector<std::string> report;
+    bool in = false;
+    for (const std::string& line : lines) {
+        if (line.rfind(start, 0) == 0) {
+            in = true;
+            continue;
+        }
+        if (in && line.rfind("(INFO) Automation: frame ", 0) == 0) break;
+        if (in && line.rfind("(INFO) Automation: ", 0) == 0) report.push_back(line.substr(19));
+    }
+    return report;
+}
+
+bool Reports(const std::vector<std::string>& report, const std::string& text) {
+    for (const std::string& line : report)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The credits and the top window of the frame's "!station" report; -1 each when there is none.
+std::pair<int, int> CreditsAndTop(const std::vector<std::string>& lines, long frame) {
+    for (const std::string& line : ReportOfFrame(lines, frame)) {
+        int open = 0, tab = 0, credits = 0, top = 0;
+        if (std::sscanf(line.c_str(), "station open %d tab %d credits %d top window %d", &open, &tab,
+                        &credits, &top) == 4)
+            return {credits, top};
+    }
+    return {-1, -1};
+}
+
+int HiredFor(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        int price = 0;
+        if (std::sscanf(line.c_str(), "(INFO) StationWorkWindow: recruits hired for %d", &price) == 1)
+            return price;
+    }
+    return -1;
+}
+
+TEST(NewsRunTest, AtTheStationThePlayerReadsTheNewsAndHiresRecruitsByClicks) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    e2e::KeepTheGameGoing(folder);
+    // A new game; the carrier put at the trade station's dock with a purse; each window's first hint closed
+    // by its OK (the second OK shown while a window with its own OK is under the hint).
+    const std::string script =
+        "1 !fixedstep 0.1\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "72 runscript \"SetPlayerCredits(20000)\"\n"
+        "75 runscript \"GetPlayerMotherShip():SetPosition({x = 300, y = 20, z = 420})\"\n"
+        "84 !pointcontrol pButtonOk\n85 !click here\n"
+        "90 !quests\n91 !station\n"
+        // The work page.
+        "95 !pointcontrol pWinButWork\n96 !click here\n"
+        "99 !pointcontrol pButtonOk\n100 !click here\n"
+        "103 !station\n"
+        // The newest news item in the reader.
+        "106 !pointcontrol pPanelElementNews_0\n107 !click here\n"
+        "110 !pointcontrol pButtonOk 2\n111 !click here\n"
+        "114 !station\n"
+        "116 !pointcontrol pButtonOk\n117 !click here\n"
+        "121 !station\n122 !quests\n"
+        // The first recruit offer, taken.
+        "125 !pointcontrol pPanelElementRecruits_0\n126 !click here\n"
+        "129 !pointcontrol pButtonOk 2\n130 !click here\n"
+        "133 !station\n"
+        "135 !pointcontrol pButtonOk\n136 !click here\n"
+        "140 !station\n"
+        // Back to the station screen: the recruits are paid for and join.
+        "142 !pointcontrol pWinButBase\n143 !click here\n"
+        "148 !station\n"
+        // Undocking after the question; N opens the base's mail and log book in flight.
+        "150 !keydown ESCAPE\n151 !keyup ESCAPE\n"
+        "155 !pointcontrol bt1\n156 !click here\n"
+        "160 !station\n"
+        "162 !keydown N\n163 !keyup N\n"
+        "166 !pointcontrol pButtonOk\n167 !click here\n"
+        "170 !station\n"
+        "172 !pointcontrol btReturn\n173 !click here\n"
+        "177 !station\n";
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+
+    EXPECT_EQ(std::make_pair(20000, 6), CreditsAndTop(lines, 91));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 90), "news news_station_open unread 1"));
+    EXPECT_EQ(10, CreditsAndTop(lines, 103).second) << "the work page";
+    EXPECT_EQ(28, CreditsAndTop(lines, 114).second) << "the reader";
+    EXPECT_EQ(10, CreditsAndTop(lines, 121).second);
+    // The item read is marked; the other is not.
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 122), "news news_station_open unread 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 122), "news news_pirates_near unread 1"));
+    EXPECT_EQ(37, CreditsAndTop(lines, 133).second) << "the recruit window";
+    EXPECT_EQ(std::make_pair(20000, 10), CreditsAndTop(lines, 140)) << "chosen, not paid yet";
+
+    // Leaving the page paid for the offer once.
+    const int price = HiredFor(lines);
+    ASSERT_LT(0, price);
+    EXPECT_EQ(std::make_pair(20000 - price, 6), CreditsAndTop(lines, 148));
+    EXPECT_EQ(std::make_pair(20000 - price, 22), CreditsAndTop(lines, 160));
+    EXPECT_EQ(11, CreditsAndTop(lines, 170).second) << "mail and log book";
+    EXPECT_EQ(22, CreditsAndTop(lines, 177).second);
+}
+
+}  // namespace

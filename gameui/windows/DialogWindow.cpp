@@ -6,6 +6,8 @@
 #include "crew/PilotManager.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameLogComponent.h"
+#include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -52,9 +54,18 @@ String Expanded(Dialog* dialog, const String& key) {
     return Dialog::ExpandReplaceValues(dialog, GUILocalize(key));
 }
 
+constexpr int32_t kInFlightScreen = 22;
+
 class WindowDialogPresenter final : public DialogPresenter {
 public:
-    void HideIncomingMessage() override {}
+    // The in-flight screen's message is cut short (its function is called) so that the dialog speaks alone.
+    void HideIncomingMessage() override {
+        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        auto* screen = gameInterface ? dynamic_cast<GameWindow2*>(
+                                           gameInterface->GetWindowStack().FindWindowOfKind(kInFlightScreen))
+                                     : nullptr;
+        if (GameLogComponent* log = screen ? screen->GetGameLog() : nullptr) log->HideIncomingMessage();
+    }
     int32_t OpenDialogWindow(Dialog* dialog, DialogMessage* message) override {
         GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
         GUIGameWindow* window =

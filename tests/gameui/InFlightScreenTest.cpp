@@ -18,6 +18,7 @@
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/PilotActionButtons.h"
+#include "gameui/windows/DialogWindow.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIFixture.h"
 #include "gui/GUITextureRect.h"
@@ -26,6 +27,7 @@
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
+#include "mission/ManagerDialog.h"
 #include "modules/LimitedModules.h"
 #include "modules/RocketModule.h"
 #include "modules/SystemModule.h"
@@ -250,6 +252,18 @@ TEST_F(InFlightScreenTest, TheGameLogShowsMessagesAndCallsTheirFunctionsWhenThey
     EXPECT_FALSE(GUIVisual::IsVisible(Log().GetInnerPanel()));
     Click(Button("btTalk"));
     EXPECT_TRUE(GUIVisual::IsVisible(Log().GetInnerPanel()));
+}
+
+TEST_F(InFlightScreenTest, ADialogThatStartsCutsTheIncomingMessageShort) {
+    scripts.Answer("First", 0);
+    InstallDialogPresenter();
+    Log().ShowMessage("#Hello", 12345, 5.0f, "First");
+    ASSERT_EQ(1, Log().IsMessageShown());
+    DialogPresenter::Get().HideIncomingMessage();
+    EXPECT_EQ(0, Log().IsMessageShown());
+    EXPECT_FALSE(GUIVisual::IsVisible(Log().GetMessagePanel()));
+    EXPECT_EQ((std::vector<std::string>{"First"}), scripts.calls);
+    RemoveDialogPresenter();
 }
 
 TEST_F(InFlightScreenTest, TheTimeButtonsFollowTheTimeModeAndTheHintLine) {

@@ -102,8 +102,13 @@ int Game::InitGame() {
     m_movieManager = std::make_unique<MovieManager>();
     MainINI* settings = Root::GetMainINI(Root::kOptional);
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-    if (player && (missionsPending || (settings && !settings->StartGame)))
+    if (player && (missionsPending || (settings && !settings->StartGame))) {
         player->LoadMissionList(kMissionsFile);
+        // A new game plays the first mission its start names.
+        PlayerMissionList* missions = player->GetMissionList();
+        if (missions && !missions->GetCurrentMission() && !firstMission.IsEmpty())
+            missions->SetCurrentMission(firstMission.Text());
+    }
     LoadDatabases();
     if (!LoadStartupFile()) LogError("Game::InitGame(): error in LoadStartupFile!\n");
     return 1;

@@ -93,13 +93,13 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     // The new game started the first mission's quest; its first action set the station's call up.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 71), "quest DEMO_MISSION action STATION_CALL"));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 301), "quest DEMO_MISSION action STATION_CALL running 1"));
-    // It also brought the station's news; the demo's missions are read, none of them current yet.
+    // It also brought the station's news; the demo's missions are read, the first one current.
     const std::vector<std::string> start = ReportOfFrame(lines, 71);
     const std::string startNews[] = {"news news_station_open unread 1", "news news_pirates_near unread 1",
                                      "new mail 0"};
     EXPECT_NE(start.end(),
               std::search(start.begin(), start.end(), std::begin(startNews), std::end(startNews)));
-    EXPECT_TRUE(Reports(start, "missions 2 current none"));
+    EXPECT_TRUE(Reports(start, "missions 2 current demo_mission"));
 
     // The game ran until the hero got there; then the dialog window is on top and the game paused.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, 175), "window 22"));

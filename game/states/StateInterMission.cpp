@@ -32,11 +32,6 @@ namespace {
 constexpr const char* kEmptyStartFunction = "function OnStartGame() end;";
 constexpr const char* kStationMusic = "InterMission";
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 void ReplaceStartFunction() {
     ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     if (scripts && scripts->GetState()) scripts->ExecuteScriptString(kEmptyStartFunction);
@@ -61,7 +56,7 @@ BigCarcass* MakeTrader(const char* function, int32_t missionLevel, const char* e
 }
 
 void StartStationMusic() {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (!music) return;
     music->CloseAllStreams();
     music->CreatePlayList(kStationMusic);
@@ -90,7 +85,7 @@ void StateInterMission::EnterStation() {
     GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     if (gameInterface && gameInterface->GetStateStack().GetTopKind() == ISTATE_NOINPUT)
         gameInterface->GetStateStack().Pop();
-    if (MusicManager* music = Music()) music->FadeOutCurrent(0.0f);
+    if (MusicManager* music = GameMusic()) music->FadeOutCurrent(0.0f);
     if (gameInterface) gameInterface->SwitchCamera(1, 0.0f);
     GamePlayer* player = flight::Player();
     if (BigShip* mothership = player ? player->GetMothership() : nullptr)
@@ -149,7 +144,7 @@ void StateInterMission::OnLeave() {
     if (gameInterface) gameInterface->SetHudMarkersEnabled(1);
     if (LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional))
         localization->ClearLevelTables();
-    if (MusicManager* music = Music()) music->StopPlayList(0.0f);
+    if (MusicManager* music = GameMusic()) music->StopPlayList(0.0f);
     DropSplash();
     Game* game = Root::GetGame();
     if (game && gameInterface && gameInterface->GetCameraMode() == GameInterface::kMapCameraMode)

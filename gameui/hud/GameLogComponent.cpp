@@ -26,11 +26,6 @@ int32_t g_logOpen = 0;
 
 constexpr int32_t kSideMargin = 214;
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
@@ -184,7 +179,7 @@ void GameLogComponent::UpdateMessagePanel() {
 }
 
 void GameLogComponent::CloseVoice() {
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (m_voice && music) music->CloseStream(m_voice);
     m_voice = nullptr;
 }
@@ -227,7 +222,7 @@ void GameLogComponent::ShowMessage(const char* key, uint32_t speakerId, float du
     UpdateMessagePanel();
     SetShown(m_speakerBox, 1);
     CloseVoice();
-    if (MusicManager* music = Music()) {
+    if (MusicManager* music = GameMusic()) {
         m_voice = music->OpenStream(key, 1);
         if (m_voice) {
             SoundManager* sound = Root::GetSoundManager(Root::kOptional);
@@ -270,7 +265,7 @@ void GameLogComponent::HideIncomingMessage() {
     m_messageShown = 0;
     m_messageTimer = 0.0f;
     UpdateMessagePanel();
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (m_voice && music && music->IsStreamPlaying(m_voice)) CloseVoice();
     CallPendingFunction();
 }
@@ -281,7 +276,7 @@ void GameLogComponent::Update(float dt) {
     if (m_messageTimer > 0.0f) {
         m_messageTimer -= dt;
         if (m_messageTimer > 0.0f) return;
-        MusicManager* music = Music();
+        MusicManager* music = GameMusic();
         if (m_voice && music && music->IsStreamPlaying(m_voice)) {
             m_messageTimer += dt;
             return;

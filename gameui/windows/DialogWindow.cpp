@@ -35,11 +35,6 @@ constexpr int32_t kLastDigitKey = 10;
 // The portraits' size index (64 pixels).
 constexpr int32_t kPortraitSize = 1;
 
-MusicManager* Music() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
-    return sound ? sound->GetMusicManager() : nullptr;
-}
-
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
@@ -109,7 +104,7 @@ int32_t DialogWindow::Show() {
         return 0;
     }
     if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->SetPaused(1);
-    MusicManager* music = Music();
+    MusicManager* music = GameMusic();
     if (music && m_savedMusicVolume < 0.0f) {
         m_savedMusicVolume = music->GetVolume();
         music->SetVolume(m_savedMusicVolume / 1.8f);
@@ -121,7 +116,7 @@ int32_t DialogWindow::Show() {
 void DialogWindow::Hide(int32_t closeForGood) {
     m_pause.End();
     if (m_savedMusicVolume >= 0.0f) {
-        if (MusicManager* music = Music()) music->SetVolume(m_savedMusicVolume);
+        if (MusicManager* music = GameMusic()) music->SetVolume(m_savedMusicVolume);
         m_savedMusicVolume = -1.0f;
     }
     if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->SetPaused(0);

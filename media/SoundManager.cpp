@@ -183,6 +183,7 @@ void SoundManager::Release() {
     while (!m_created3D.IsEmpty()) delete m_created3D.GetAt(0);
     while (!m_playing3D.IsEmpty()) delete m_playing3D.GetAt(0);
     m_preloaded.Clear();
+    m_resolvedPaths.clear();
     delete m_musicManager;
     m_musicManager = nullptr;
     m_device.reset();
@@ -335,18 +336,29 @@ SoundBufferEntry* SoundManager::FindEntry(EngineListOf<SoundBufferEntry>& cache,
     return nullptr;
 }
 
-int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, float volume, int32_t flags) {
-    const bool is3D = instance->m_is3D;
-    String path;
+int SoundManager::ResolvePath(const char* name, String& path) {
+    const std::string key = name ? name : "";
+    if (const auto known = m_resolvedPaths.find(key); known != m_resolvedPaths.end()) {
+        path = known->second;
+        return 1;
+    }
     if (name && VFS::Exists(name)) {
         path = name;
     } else {
-        path.Format("DATA\\SOUND\\%s", name ? name : "");
-        if (!VFS::Exists(path.Text())) {
-            LogWarning(is3D ? "Sound3D file not found: '%s'\n" : "Sound file not found: '%s'\n",
-                       name ? name : "");
-            return 0;
-        }
+        path.Format("DATA\\SOUND\\%s", key.c_str());
+        if (!VFS::Exists(path.Text())) return 0;
+    }
+    m_resolvedPaths.emplace(key, path);
+    return 1;
+}
+
+int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, float volume, int32_t flags) {
+    const bool is3D = instance->m_is3D;
+    String path;
+    if (!ResolvePath(name, path)) {
+        LogWarning(is3D ? "Sound3D file not found: '%s'\n" : "Sound file not found: '%s'\n",
+                   name ? name : "");
+        return 0;
     }
     instance->m_volume = volume;
     instance->m_manager = this;

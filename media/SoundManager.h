@@ -9,6 +9,8 @@
 // logged. Main thread only; the music thread never calls it.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "core/EngineList.h"
 #include "core/String.h"
@@ -144,6 +146,9 @@ private:
     // caller deletes the instance).
     int PrepareInstance(SoundInstance* instance, const char* name, float volume, int32_t flags);
     SoundBufferEntry* FindEntry(EngineListOf<SoundBufferEntry>& cache, const String& path);
+    // The file a sound name stands for: the name itself when it exists, else "DATA\\SOUND\\" and the name; 0
+    // when neither exists.
+    int ResolvePath(const char* name, String& path);
     SoundBufferEntry* LoadEntry(SoundInstance* instance, const String& path, int32_t flags);
     void ApplySoundLimit(SoundBufferEntry* entry, int32_t limit);
     int StartFireAndForget(SoundInstance* instance, EngineListOf<SoundInstance>& playing, int32_t cap);
@@ -183,6 +188,9 @@ private:
     int32_t m_errorCode = 0;
     // The listener front last sent; the orientation is sent only when it changes.
     Vec3 m_sentFront;
+    // Names already found on disk: every gun shot plays a sound, and asking the file system each time cost
+    // more than the rest of the shot.
+    std::unordered_map<std::string, String> m_resolvedPaths;
 };
 
 // Shortcuts through Root's sound manager.

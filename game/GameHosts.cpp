@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/Console.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/CrewAnswers.h"
@@ -33,6 +34,7 @@
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ScreenMarkers.h"
 #include "gameui/windows/StationWindow.h"
+#include "gameui/windows/UserProfileWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "media/MediaHost.h"
 #include "media/VideoPlayer.h"
@@ -439,6 +441,52 @@ std::unique_ptr<IState> CreateEditorState(int32_t kind) {
     return nullptr;
 }
 
+// The profile window's book: the game's profile manager, and the console's g_current_profile for the choice.
+class GameProfileBook final : public ProfileBook {
+public:
+    std::vector<String> Names() override {
+        std::vector<String> names;
+        UserProfileManager* profiles = Manager();
+        for (int i = 0; profiles && i < profiles->GetProfileCount(); ++i)
+            names.push_back(profiles->GetProfile(i)->GetName().ToString());
+        return names;
+    }
+    String CurrentName() override {
+        UserProfileManager* profiles = Manager();
+        const char* name = profiles ? profiles->CurrentProfileName() : nullptr;
+        return String(name ? name : "");
+    }
+    int32_t Exists(const String& name) override {
+        UserProfileManager* profiles = Manager();
+        return profiles && profiles->FindProfile(name.Text()) ? 1 : 0;
+    }
+    int32_t Create(const String& name) override {
+        UserProfileManager* profiles = Manager();
+        return profiles && profiles->CreateProfile(name.Text()) ? 1 : 0;
+    }
+    int32_t Delete(const String& name) override {
+        UserProfileManager* profiles = Manager();
+        return profiles ? profiles->DeleteProfile(name.Text()) : 0;
+    }
+    void Select(const String& name) override {
+        Console* console = Root::GetConsole(Root::kOptional);
+        // The name goes into a console line: only a name a profile can have, which holds no quote, separator
+        // or control character, gets there.
+        if (!console || (!name.IsEmpty() && !IsValidProfileName(name.Text()))) return;
+        String line;
+        line.Format("g_current_profile \"%s\"", name.Text());
+        console->Execute(line, 1, 0);
+    }
+
+private:
+    static UserProfileManager* Manager() {
+        Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->GetProfiles() : nullptr;
+    }
+};
+
+GameProfileBook g_profileBook;
+
 }  // namespace
 
 void InstallGameHosts() {
@@ -460,6 +508,7 @@ void InstallGameHosts() {
     InstallCarrierHosts();
     InstallMovieHosts();
     InstallQuestHosts();
+    ProfileBook::Install(&g_profileBook);
 }
 
 void RemoveGameHosts() {
@@ -475,6 +524,7 @@ void RemoveGameHosts() {
     RemoveCarrierHosts();
     RemoveMovieHosts();
     RemoveQuestHosts();
+    ProfileBook::Install(nullptr);
 }
 
 void InstallEveryAnswer() {

@@ -3,58 +3,65 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePlayer.h"
-#include "crew/teams/TeamManager.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/ComponentPanels.h"
 #include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/HangarComponent.h"
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/PilotsComponent.h"
-#include "gameui/station/StationInventoryComponent.h"
+#include "gui/GUIEvent.h"
+#include "gui/GUIVisual.h"
+#include "gui/controls/GUIButton.h"
+#include "media/Input.h"
+#include "modules/TradeSystem.h"
+#include "world/AbstractModule.h"
 #include "world/BigCarcass.h"
+#include "world/Inventory.h"
+
+namespace {
+
+constexpr int32_t kBaseNewsKind = 11;
+
+HangarBaseWindow* BaseOf(void* window) {
+    return dynamic_cast<HangarBaseWindow*>(station::WindowOf(window));
+}
+
+}  // namespace
+
+HangarBaseWindow::~HangarBaseWindow() {
+    m_pause.End();
+}
+
+void HangarBaseWindow::LeaveBase() {
+    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->CloseTradeSession();
+}
 
 int32_t HangarBaseWindow::Create() {
-    if (!CreateGUIWindow("BaseWindow2", "BaseWindow2", {"common.def"}, 1)) return 0;
-    if (!m_hangar) {
-        auto* hangar = static_cast<HangarComponent*>(AddComponent(new HangarComponent(this)));
-        if (hangar->Load()) m_hangar = hangar;
-    } else if (!m_hangar->Load()) {
-        m_hangar = nullptr;
+    if (!CreateGUIWindow("BaseWindow2", "BaseWindow2", {"common.def", "panels.def", "levelup2.def"}, 1))
+        return 0;
+    BindCommon("pBaseWindow");
+    station::SetShown(m_tabShop, 0);
+    station::SetShown(m_tabBlack, 0);
+    if (auto* news = FindControlAs<GUIButton>("pWinButNews_Space")) news->clickCallback = &OnNews;
+    if (auto* info = FindControlAs<GUIButton>("btObjectInfo")) info->clickCallback = &OnObjectInfo;
+    if (auto* back = FindControlAs<GUIButton>("btReturn")) {
+        back->SetVisible(1);
+        back->clickCallback = &OnReturn;
+        back->key = KeyNameToCode("DIK_ESCAPE");
     }
-    if (!m_pilots) {
-        auto* pilots = static_cast<PilotsComponent*>(AddComponent(
-            new PilotsComponent("pHangarPanel", this, "pPilotsMainPanelStd", PilotsComponent::kSmallMode)));
-        if (pilots->Load()) m_pilots = pilots;
-    } else if (!m_pilots->Load()) {
-        m_pilots = nullptr;
-    }
-    if (!m_equipment) {
-        auto* equipment = static_cast<EquipmentComponent*>(
-            AddComponent(new EquipmentComponent("pTabsPanelFirst", this, 0)));
-        if (equipment->Load()) m_equipment = equipment;
-    } else if (!m_equipment->Load()) {
-        m_equipment = nullptr;
-    }
-    if (m_equipment) m_equipment->SetShip(nullptr);
-    if (!m_stripComponent)
-        m_stripComponent = static_cast<InventoryStripComponent*>(
-            AddComponent(new InventoryStripComponent("pBaseWindow", this)));
-    auto* provider = new StationInventoryComponent(m_stripComponent);
-    m_stripComponent->SetProvider(provider);
-    provider->LoadPanel();
-    provider->BeforeRefresh();
-    m_strip = m_stripComponent->Load() ? m_stripComponent : nullptr;
-    if (m_strip) {
-        m_strip->SetInventory(MothershipCargo());
-        m_strip->SetFirst(0);
-        provider->SelectCategory(0);
-    }
+    ShowItemButtons(nullptr, 0, 0);
+    m_busy = 0;
+    m_shipRefreshPending = 1;
+    SelectTab(1);
     return 1;
 }
 
 int32_t HangarBaseWindow::Show() {
     if (!GUIGameWindow::Show()) {
-        LogWrite("[ERROR] HangarBaseWindow::Show - cannot load base window!!!\n");
+        LogError("[ERROR] BaseWindow2::Show - cannot load base window!!!\n");
         return 0;
     }
+    if (HangarComponent::s_reselect) m_shipRefreshPending = 1;
     m_pause.Begin();
     Refresh();
     return 1;
@@ -65,23 +72,67 @@ void HangarBaseWindow::Hide(int32_t closeForGood) {
     GUIGameWindow::Hide(closeForGood);
 }
 
-GameModules::Inventory* HangarBaseWindow::MothershipCargo() {
-    TeamManager* teams = Root::GetTeamManager();
-    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-    BigShip* mothership = player ? player->GetMothership() : nullptr;
-    return mothership ? mothership->GetCargo() : nullptr;
+void HangarBaseWindow::SelectTab(int32_t tab) {
+    if (tab == m_currentTab) return;
+    if (m_tabShip) m_tabShip->checked = 0;
+    m_busy = 1;
+    m_currentTab = tab;
+    if (tab == 1) {
+        if (m_tabShip) m_tabShip->checked = 1;
+        if (m_strip) {
+            m_strip->SetPriceMode(0);
+            station::SetShown(m_strip->GetMainPanel(), 1);
+            m_strip->Refresh();
+        }
+        if (m_equipment) {
+            m_equipment->SetShip(nullptr);
+            m_equipment->Refresh();
+        }
+        station::SetShown(m_firstPage, 1);
+        station::SetShown(m_secondPage, 0);
+        m_shipRefreshPending = 1;
+    }
+    Refresh();
+    m_busy = 0;
+}
+
+void HangarBaseWindow::Update(float seconds) {
+    UpdateScreen(seconds, "BaseWindow2");
 }
 
 void HangarBaseWindow::Refresh() {
-    if (m_hangar) {
-        TeamManager* teams = Root::GetTeamManager();
-        GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
-        m_hangar->SetHangar(player ? player->GetMothershipHangar() : nullptr);
-    }
+    GamePlayer* player = station::PlayerTeam();
+    if (m_hangar) m_hangar->SetHangar(player ? player->GetMothershipHangar() : nullptr);
     if (m_strip) m_strip->SetInventory(MothershipCargo());
-    if (m_pilots) {
-        TeamManager* teams = Root::GetTeamManager();
-        m_pilots->SetTeam(teams ? teams->GetPlayer() : nullptr);
-    }
+    if (m_pilots) m_pilots->SetTeam(player);
+    ShowMoney();
+    station::SetShown(FindControl("lbCapacity"),
+                      m_strip && m_strip->GetInventory() && m_strip->GetInventory()->GetFilter() == 5);
     WindowComponentHolder::Refresh();
+}
+
+void HangarBaseWindow::OnItemSelected(GameObject* object, int32_t fromShop) {
+    ShowItemButtons(object, 0, 0);
+    SetModule(object);
+    if (fromShop && m_strip) m_strip->ClearSelection();
+}
+
+void HangarBaseWindow::OnNews(void* window, GUIComponent*) {
+    HangarBaseWindow* self = BaseOf(window);
+    if (!self) return;
+    GameWindowStack* stack = self->GetStack();
+    self->CloseSelf();
+    if (stack) stack->Open(kBaseNewsKind, 0);
+}
+
+void HangarBaseWindow::OnObjectInfo(void* window, GUIComponent*) {
+    HangarBaseWindow* self = BaseOf(window);
+    if (self) station::OpenObjectInfo(dynamic_cast<AbstractModule*>(self->GetShownObject()));
+}
+
+void HangarBaseWindow::OnReturn(void* window, GUIComponent*) {
+    HangarBaseWindow* self = BaseOf(window);
+    if (!self) return;
+    LeaveBase();
+    self->CloseSelf();
 }

@@ -1,41 +1,34 @@
 #pragma once
-// The base screen as far as its panels are built (window kind 5): the hangar of the player's mothership, the
-// mothership's cargo in the inventory strip, the team's pilots, the selected ship's equipment and a button
-// back. It stops the game's time while it is shown; B or the button closes it. Main thread only.
-#include "gameui/hud/GUIGameWindow.h"
-#include "gameui/station/StationSource.h"
+// The base screen (window kind 5), where the player refits the player's ships: the mothership's hangar with
+// its ships and pilots, the team's pilots, the mothership's cargo in the inventory strip, the selected ship's
+// equipment and figures, the information of the item last selected in a list, the player's money, a way to
+// the base's news and back to the game. It offers only the ship tab of the station screens. It stops the
+// game's time while it is shown; B or the return button closes it. Main thread only.
+#include "gameui/windows/StationScreen.h"
 
-namespace GameModules {
-class Inventory;
-}
-
-class HangarBaseWindow final : public GUIGameWindow, public StationSource {
+class HangarBaseWindow final : public StationScreen {
 public:
     static constexpr int32_t kKind = 5;
 
-    HangarBaseWindow() : GUIGameWindow(kKind) {}
-    ~HangarBaseWindow() override { m_pause.End(); }
+    HangarBaseWindow() : StationScreen(kKind, "lbLevelDesc1") {}
+    ~HangarBaseWindow() override;
 
-    // The layout "BaseWindow2", then the hangar panel inside its "pHangarPanel" and the inventory strip
-    // inside its "pBaseWindow".
+    // The layout "BaseWindow2" with its components, then the ship tab.
     int32_t Create() override;
     int32_t Show() override;
     void Hide(int32_t closeForGood) override;
-    // The mothership's hangar again (the mothership may have changed), then every component.
+    void Update(float seconds) override;
+    // The mothership's hangar and cargo again (the mothership may have changed), the money, every component.
     void Refresh() override;
-    HangarComponent* QueryHangar() override { return m_hangar; }
-    InventoryStripComponent* QueryInventoryStrip() override { return m_strip; }
-    PilotsComponent* QueryPilots() override { return m_pilots; }
-    EquipmentComponent* QueryEquipment() override { return m_equipment; }
+    // Only the ship tab (1) exists here.
+    void SelectTab(int32_t tab) override;
+
+    // Leaving the base: the trade session (if any) closes.
+    static void LeaveBase();
 
 private:
-    static GameModules::Inventory* MothershipCargo();
-
-    HardPause m_pause;
-    HangarComponent* m_hangar = nullptr;
-    PilotsComponent* m_pilots = nullptr;
-    EquipmentComponent* m_equipment = nullptr;
-    // The strip as made, and as usable (null when its panel could not be loaded).
-    InventoryStripComponent* m_stripComponent = nullptr;
-    InventoryStripComponent* m_strip = nullptr;
+    void OnItemSelected(GameObject* object, int32_t fromShop) override;
+    static void OnNews(void* window, GUIComponent* control);
+    static void OnObjectInfo(void* window, GUIComponent* control);
+    static void OnReturn(void* window, GUIComponent* control);
 };

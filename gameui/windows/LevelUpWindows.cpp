@@ -14,6 +14,7 @@
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/RightPanel.h"
 #include "gameui/station/ShipInfoTabComponent.h"
+#include "gameui/windows/StationWindow.h"
 #include "gameui/windows/StillOpen.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int32_t kFlightState = 5;
 constexpr int32_t kStationKind = 6;
+constexpr int32_t kWorkKind = 10;
 constexpr int32_t kNewsKind = 16;
 constexpr int32_t kAftermathKind = 23;
 // The pilot list of the level-up windows: item panel and look.
@@ -36,6 +38,8 @@ constexpr int32_t kListMode = 3;
 const LevelUpWindow::Member kCharacterLevelUp{
     CharacterLevelUp::kKind, "CharacterLevelUp", "CharacterLevelUp.def", 0, "PerkSelect", "LevelUp2"};
 const LevelUpWindow::Member kLevelUp2{LevelUp2::kKind, "LevelUp2", "levelup2.def", 1, "IntStd", "LevelUp2"};
+const LevelUpWindow::Member kStationTeam{
+    StationTeamWindow::kKind, "StationTeamWindow", "StationTeamWindow.def", 0, "IntStd", "StationTeamWindow"};
 
 GamePlayer* Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
@@ -176,6 +180,16 @@ void LevelUpWindow::Update(float dt) {
         m_goTo = 0;
         CloseAndOpen(m_goToKind);
     }
+}
+
+int32_t LevelUpWindow::InFlight() {
+    return CurrentState() == kFlightState;
+}
+
+void LevelUpWindow::RefreshEditable() {
+    m_help.Restart();
+    SetEditable(!IsReadOnly());
+    WindowComponentHolder::Refresh();
 }
 
 void LevelUpWindow::CloseAndOpen(int32_t kind) {
@@ -361,10 +375,6 @@ LevelUp2::LevelUp2() : LevelUpWindow(kLevelUp2) {}
 
 LevelUp2::~LevelUp2() = default;
 
-int32_t LevelUp2::IsReadOnly() const {
-    return CurrentState() == kFlightState;
-}
-
 int32_t LevelUp2::Create() {
     if (!LevelUpWindow::Create()) return 0;
     const int32_t inFlight = IsReadOnly();
@@ -385,9 +395,7 @@ int32_t LevelUp2::Create() {
 }
 
 void LevelUp2::Refresh() {
-    m_help.Restart();
-    SetEditable(!IsReadOnly());
-    WindowComponentHolder::Refresh();
+    RefreshEditable();
 }
 
 void LevelUp2::SelectItem(GamePilot* pilot) {
@@ -408,7 +416,7 @@ void LevelUp2::SelectItem(GamePilot* pilot) {
     LevelUpWindow::SelectItem(pilot);
 }
 
-void LevelUp2::GoTo(int32_t kind) {
+void LevelUpWindow::GoTo(int32_t kind) {
     if (m_changesPending) {
         m_goToKind = kind;
         m_goTo = 0;
@@ -432,4 +440,47 @@ void LevelUp2::OnNews(void* window, GUIComponent*) {
 
 void LevelUp2::OnReturn(void* window, GUIComponent*) {
     if (LevelUpWindow* self = StillOpen(window)) self->CloseSelf();
+}
+
+StationTeamWindow::StationTeamWindow() : LevelUpWindow(kStationTeam) {}
+
+StationTeamWindow::~StationTeamWindow() = default;
+
+int32_t StationTeamWindow::Create() {
+    if (!LevelUpWindow::Create()) return 0;
+    SetShown(FindControl("pWinBut"), 1);
+    Bind("bWinNext", &OnNext);
+    if (auto* previous = FindControlAs<GUIVisual>("bWinPrev")) {
+        previous->SetVisible(1);
+        previous->SetEnabled(0);
+        previous->clickCallback = nullptr;
+    }
+    Bind("pWinButBase", &OnStation);
+    Bind("pWinButNews", &OnWork);
+    if (auto* back = FindControlAs<GUIButton>("btReturn")) {
+        back->SetVisible(1);
+        back->clickCallback = &OnReturn;
+        back->key = KeyNameToCode("DIK_ESCAPE");
+    }
+    if (auto* menu = FindControlAs<GUIButton>("btInGameMenu")) menu->key = -1;
+    return 1;
+}
+
+void StationTeamWindow::OnNext(void* window, GUIComponent*) {
+    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->CloseAndOpen(kStationKind);
+}
+
+void StationTeamWindow::OnStation(void* window, GUIComponent*) {
+    if (LevelUpWindow* self = StillOpen(window)) self->GoTo(kStationKind);
+}
+
+void StationTeamWindow::OnWork(void* window, GUIComponent*) {
+    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->CloseAndOpen(kWorkKind);
+}
+
+void StationTeamWindow::OnReturn(void* window, GUIComponent*) {
+    LevelUpWindow* self = StillOpen(window);
+    if (!self) return;
+    StationWindow::LeaveStation();
+    self->CloseSelf();
 }

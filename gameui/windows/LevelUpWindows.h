@@ -1,10 +1,11 @@
 #pragma once
 // The windows in which the player spends a pilot's points on perks: the character level-up (kind 9), opened
-// by a right click on a pilot in the hangar or the pilot list, and the level-up page after a mission (kind
-// 20), also reachable in flight, where it only shows. Both carry the team on the left, the perk tree (and in
-// the page after a mission the pilot's ship) on the right, the pilot's description with the help of the perk
-// under the pointer, and Apply and Cancel. Perks bought stay pending until applied or cancelled; leaving a
-// pilot or the window with pending perks asks first. They stop the game's time while shown. Main thread only.
+// by a right click on a pilot in the hangar or the pilot list, the level-up page after a mission (kind 20),
+// also reachable in flight, where it only shows, and the station's team page (kind 7). Both carry the team on
+// the left, the perk tree (and in the page after a mission the pilot's ship) on the right, the pilot's
+// description with the help of the perk under the pointer, and Apply and Cancel. Perks bought stay pending
+// until applied or cancelled; leaving a pilot or the window with pending perks asks first. They stop the
+// game's time while shown. Main thread only.
 #include <cstdint>
 
 #include "gameui/hud/GUIGameWindow.h"
@@ -56,6 +57,8 @@ public:
     PilotPropertiesComponent* GetPerkTree() const;
     ShipInfoTabComponent* GetShipPage() const { return m_shipPage; }
     int32_t HasPendingChanges() const { return m_changesPending; }
+    // Goes on to the window kind; with pending perks after the apply question.
+    void GoTo(int32_t kind);
 
 protected:
     // 1 while the window only shows (in flight for the page after a mission).
@@ -69,6 +72,10 @@ protected:
     void SetEditable(int32_t editable);
     // Closes this window and opens the kind (the window is gone afterwards).
     void CloseAndOpen(int32_t kind);
+    // 1 in the level flight, where the after-mission pages only show.
+    static int32_t InFlight();
+    // The help restarted, the tree editable unless read-only, then every component.
+    void RefreshEditable();
     void Bind(const char* name, void (*click)(void*, GUIComponent*));
     static LevelUpWindow* StillOpen(void* window);
 
@@ -130,15 +137,33 @@ public:
     void Refresh() override;
     void SelectItem(GamePilot* pilot) override;
 
-    // Goes on to the window kind; with pending perks after the apply question.
-    void GoTo(int32_t kind);
-
 protected:
-    int32_t IsReadOnly() const override;
+    int32_t IsReadOnly() const override { return InFlight(); }
 
 private:
     static void OnNext(void* window, GUIComponent*);
     static void OnPrev(void* window, GUIComponent*);
     static void OnNews(void* window, GUIComponent*);
+    static void OnReturn(void* window, GUIComponent*);
+};
+
+class StationTeamWindow final : public LevelUpWindow {
+public:
+    static constexpr int32_t kKind = 7;
+    StationTeamWindow();
+    ~StationTeamWindow() override;
+
+    // The family's window with the station pages' buttons: Next and Station go back to the station window
+    // (Station after the apply question), Work to the work page, Back leaves the station.
+    int32_t Create() override;
+    void Refresh() override { RefreshEditable(); }
+
+protected:
+    int32_t IsReadOnly() const override { return InFlight(); }
+
+private:
+    static void OnNext(void* window, GUIComponent*);
+    static void OnStation(void* window, GUIComponent*);
+    static void OnWork(void* window, GUIComponent*);
     static void OnReturn(void* window, GUIComponent*);
 };

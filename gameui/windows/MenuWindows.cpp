@@ -25,6 +25,7 @@
 #include "gameui/windows/StationWorkWindow.h"
 #include "gameui/windows/TestWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
+#include "gameui/windows/UserProfileWindow.h"
 
 std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
     switch (kind) {
@@ -60,6 +61,8 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<TradeModuleWindow>();
         case CharacterLevelUp::kKind:
             return std::make_unique<CharacterLevelUp>();
+        case StationTeamWindow::kKind:
+            return std::make_unique<StationTeamWindow>();
         case LevelUp2::kKind:
             return std::make_unique<LevelUp2>();
         case PilotInfo2::kKind:
@@ -96,6 +99,8 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<Aftermath>();
         case MorePiratesInfo::kKind:
             return std::make_unique<MorePiratesInfo>();
+        case UserProfileWindow::kKind:
+            return std::make_unique<UserProfileWindow>();
         default:
             return nullptr;
     }

@@ -97,8 +97,7 @@ void SavedGamesWindow::FillList() {
     path.Format("DATA\\GUI\\%s.scr", m_name);
     INIFile* layout = gui ? gui->GetLayoutCache().Get(path.Text()) : nullptr;
     if (!scroll || !layout) return;
-    GameUIHost* host = Host();
-    m_saves = host ? host->ListSavedGames() : std::vector<SavedGameEntry>();
+    m_saves = ListEntries();
     for (size_t i = 0; i < m_saves.size(); ++i) {
         const SavedGameEntry& save = m_saves[i];
         String name;
@@ -116,6 +115,11 @@ void SavedGamesWindow::FillList() {
         panel->clickCallback = &SavedGamesWindow::OnEntryClicked;
         panel->doubleClickCallback = &SavedGamesWindow::OnEntryDoubleClicked;
     }
+}
+
+std::vector<SavedGameEntry> SavedGamesWindow::ListEntries() {
+    GameUIHost* host = Host();
+    return host ? host->ListSavedGames() : std::vector<SavedGameEntry>();
 }
 
 int32_t SavedGamesWindow::IndexOfPanel(GUIComponent* panel) const {
@@ -290,11 +294,65 @@ void WindowLoad::OnDelete(void* window, GUIComponent*) {
     static_cast<WindowLoad*>(window)->Delete();
 }
 
-int32_t WindowSave::Create() {
-    if (!CreateSavesWindow()) return 0;
+void NamedEntryWindow::BindEdit() {
     m_edit = FindControlAs<GUIEdit>("pEdit");
     if (auto* editPanel = FindControlAs<GUIVisual>("pPanelEdit"))
-        editPanel->clickCallback = &WindowSave::OnEditPanel;
+        editPanel->clickCallback = &NamedEntryWindow::OnEditPanel;
+}
+
+void NamedEntryWindow::SetEditActive(int32_t active) {
+    if (m_edit) m_edit->SetEnabled(active);
+    Paint(FindControlAs<GUIVisual>("pPanelEdit"), active);
+}
+
+void NamedEntryWindow::ActivateEdit() {
+    if (m_listMode) {
+        m_listMode = 0;
+        Paint(GetEntryPanel(m_selected), 0);
+    }
+    SetEditActive(1);
+}
+
+void NamedEntryWindow::SelectEntry(int32_t index) {
+    const SavedGameEntry* entry = GetEntry(index);
+    if (!entry) return;
+    m_listMode = 1;
+    Highlight(index, 0);
+    if (m_edit) m_edit->caption = entry->fileName;
+}
+
+String NamedEntryWindow::EditedName() const {
+    return m_edit ? m_edit->caption : String();
+}
+
+int32_t NamedEntryWindow::MoveOrSwitch(int32_t key) {
+    switch (key) {
+        case platform::KEY_DOWN:
+            if (m_listMode) SelectEntry(std::min(m_selected + 1, GetEntryCount() - 1));
+            return 1;
+        case platform::KEY_UP:
+            if (m_listMode) SelectEntry(std::max(m_selected - 1, 0));
+            return 1;
+        case platform::KEY_TAB:
+            if (m_listMode) {
+                ActivateEdit();
+            } else {
+                SetEditActive(0);
+                SelectEntry(m_selected);
+            }
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void NamedEntryWindow::OnEditPanel(void* window, GUIComponent*) {
+    static_cast<NamedEntryWindow*>(window)->ActivateEdit();
+}
+
+int32_t WindowSave::Create() {
+    if (!CreateSavesWindow()) return 0;
+    BindEdit();
     if (auto* save = FindControlAs<GUIVisual>("pButtonSave")) save->clickCallback = &WindowSave::OnSave;
     if (auto* remove = FindControlAs<GUIVisual>("pButtonDelete"))
         remove->clickCallback = &WindowSave::OnDelete;
@@ -332,56 +390,19 @@ void WindowSave::FillAndEdit() {
     SetEditActive(1);
 }
 
-void WindowSave::SetEditActive(int32_t active) {
-    if (m_edit) m_edit->SetEnabled(active);
-    Paint(FindControlAs<GUIVisual>("pPanelEdit"), active);
-}
-
-void WindowSave::ActivateEdit() {
-    if (m_listMode) {
-        m_listMode = 0;
-        Paint(GetEntryPanel(m_selected), 0);
-    }
-    SetEditActive(1);
-}
-
-void WindowSave::SelectEntry(int32_t index) {
-    const SavedGameEntry* save = GetEntry(index);
-    if (!save) return;
-    m_listMode = 1;
-    Highlight(index, 0);
-    if (m_edit) m_edit->caption = save->fileName;
-}
-
-String WindowSave::EditedName() const {
-    return m_edit ? m_edit->caption : String();
-}
-
 void WindowSave::Update(float dt) {
     GUIGameWindow::Update(dt);
-    switch (ReleasedKey()) {
+    const int32_t key = ReleasedKey();
+    switch (key) {
         case platform::KEY_RETURN:
             Save();
             // A save closes the window (it is gone then) or leaves a box open.
             return;
-        case platform::KEY_DOWN:
-            if (m_listMode) SelectEntry(std::min(m_selected + 1, GetEntryCount() - 1));
-            break;
-        case platform::KEY_UP:
-            if (m_listMode) SelectEntry(std::max(m_selected - 1, 0));
-            break;
-        case platform::KEY_TAB:
-            if (m_listMode) {
-                ActivateEdit();
-            } else {
-                SetEditActive(0);
-                SelectEntry(m_selected);
-            }
-            break;
         case platform::KEY_DELETE:
             Delete();
             break;
         default:
+            MoveOrSwitch(key);
             break;
     }
     if (!m_closePending || --m_closeCountdown > 0) return;
@@ -446,10 +467,6 @@ void WindowSave::OnEntryClick(int32_t index) {
 void WindowSave::OnEntryDoubleClick(int32_t index) {
     OnEntryClick(index);
     Save();
-}
-
-void WindowSave::OnEditPanel(void* window, GUIComponent*) {
-    static_cast<WindowSave*>(window)->ActivateEdit();
 }
 
 void WindowSave::OnSave(void* window, GUIComponent*) {

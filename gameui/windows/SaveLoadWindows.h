@@ -31,8 +31,10 @@ protected:
     // The texture descriptions and the layout, then the buttons both windows have; 1 on success.
     int32_t CreateSavesWindow();
     void DeletePanels();
-    // Deletes the entry panels and makes one per save of the host's list, in its order.
+    // Deletes the entry panels and makes one per entry of ListEntries, in its order.
     void FillList();
+    // The entries the list shows: the host's saves.
+    virtual std::vector<SavedGameEntry> ListEntries();
     // The index of an entry panel; -1 for anything else.
     int32_t IndexOfPanel(GUIComponent* panel) const;
     // Takes the highlight from the selected entry, gives it to the entry of the index and selects it;
@@ -95,11 +97,38 @@ private:
     static void OnDeleteAnswer(void* window, int32_t result);
 };
 
-class WindowSave final : public SavedGamesWindow {
+// The windows whose edit field names an entry: in edit mode the field takes the typing, in list mode it shows
+// the selected entry's name; Tab switches between them, Down and Up move the selection in list mode.
+class NamedEntryWindow : public SavedGamesWindow {
+public:
+    int32_t IsListMode() const { return m_listMode; }
+
+protected:
+    using SavedGamesWindow::SavedGamesWindow;
+
+    // The edit field, and its pane, whose click starts edit mode.
+    void BindEdit();
+    // Edit mode: the edit field takes the typing.
+    virtual void ActivateEdit();
+    // List mode: the edit field shows the entry of the index.
+    void SelectEntry(int32_t index);
+    virtual void SetEditActive(int32_t active);
+    String EditedName() const;
+    // Down, Up and Tab; 1 when the key was one of them.
+    int32_t MoveOrSwitch(int32_t key);
+
+    GUIEdit* m_edit = nullptr;
+    int32_t m_listMode = 0;
+
+private:
+    static void OnEditPanel(void* window, GUIComponent*);
+};
+
+class WindowSave final : public NamedEntryWindow {
 public:
     static constexpr int32_t kKind = 14;
 
-    WindowSave() : SavedGamesWindow(kKind, "WindowSave") {}
+    WindowSave() : NamedEntryWindow(kKind, "WindowSave") {}
     ~WindowSave() override {
         m_pause.End();
         Reset();
@@ -118,7 +147,6 @@ public:
     void Save();
     // Asks, then deletes the save named in the edit field.
     void Delete();
-    int32_t IsListMode() const { return m_listMode; }
     int32_t IsClosePending() const { return m_closePending; }
 
 private:
@@ -126,22 +154,13 @@ private:
     void OnEntryDoubleClick(int32_t index) override;
     // Fills the list and starts in edit mode.
     void FillAndEdit();
-    // Edit mode: the edit field takes the typing.
-    void ActivateEdit();
-    // List mode: the edit field shows the entry of the index.
-    void SelectEntry(int32_t index);
-    void SetEditActive(int32_t active);
-    String EditedName() const;
     // Writes the save; 1 when it was written, else a box tells of the failure.
     int32_t WriteSave(const String& name);
-    static void OnEditPanel(void* window, GUIComponent*);
     static void OnSave(void* window, GUIComponent*);
     static void OnDelete(void* window, GUIComponent*);
     static void OnOverwriteAnswer(void* window, int32_t result);
     static void OnDeleteAnswer(void* window, int32_t result);
 
-    GUIEdit* m_edit = nullptr;
-    int32_t m_listMode = 0;
     int32_t m_closePending = 0;
     int32_t m_closeCountdown = 0;
     HardPause m_pause;

@@ -8,7 +8,9 @@
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/ShipInfoTabComponent.h"
+#include "gameui/station/ShopListComponent.h"
 #include "gameui/station/StationInventoryComponent.h"
+#include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIVisual.h"
 #include "gui/controls/GUIButton.h"
@@ -94,7 +96,44 @@ void StationScreen::ShowMoney() {
     m_money->UpdateText(1);
 }
 
-void StationScreen::ShowShip(ShipCarcass* ship, const char* levelLabel) {
+void StationScreen::UpdateScreen(float seconds, const char* hintName) {
+    WindowComponentHolder::Update(seconds);
+    const int32_t counting = hintCountdown > 0;
+    RunHintCountdown(hintName);
+    if (counting && hintCountdown == 0) m_shipRefreshPending = 1;
+    if (!m_shipRefreshPending || !m_hangar) return;
+    if (HangarComponent::s_reselect) {
+        m_hangar->SelectItem(HangarComponent::s_returnIndex);
+        HangarComponent::s_reselect = 0;
+    } else {
+        m_hangar->SelectItem(m_rememberedHangarIndex);
+    }
+    ShowShip(m_hangar->GetSelectedShip());
+}
+
+int32_t StationScreen::HandleEvent(GUIEvent* event) {
+    if (!event) return WindowComponentHolder::HandleEvent(event);
+    switch (event->code) {
+        case WCEVENT_OBJECT_SELECTED:
+            if (!m_busy) SelectTab(1);
+            ShowShip(static_cast<ShipCarcass*>(event->extra.pointer));
+            break;
+        case WCEVENT_INVENTORY_SELECTED:
+        case WCEVENT_SHOP_SELECTED:
+            OnItemSelected(static_cast<GameObject*>(event->extra.pointer),
+                           event->code == WCEVENT_SHOP_SELECTED);
+            break;
+        case WCEVENT_MONEY_CHANGED:
+            ShowMoney();
+            break;
+        default:
+            break;
+    }
+    return WindowComponentHolder::HandleEvent(event);
+}
+
+void StationScreen::ShowShip(ShipCarcass* ship) {
+    const char* levelLabel = m_levelLabel;
     static const char* const kFigures[] = {"lbShipName", "lbDescValues1", "lbDescValues2", "lbDescNames1",
                                            "lbDescNames2"};
     for (const char* name : kFigures) station::SetShown(FindControl(name), ship ? 1 : 0);

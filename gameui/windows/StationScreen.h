@@ -25,8 +25,13 @@ class StationScreen : public GUIGameWindow,
                       public ObjectInfoMixin,
                       public StationTabTarget {
 public:
-    explicit StationScreen(int32_t kind) : GUIGameWindow(kind) {}
+    // levelLabel: the ship figures' line for an interceptor's level, which differs between the screens.
+    StationScreen(int32_t kind, const char* levelLabel) : GUIGameWindow(kind), m_levelLabel(levelLabel) {}
     ~StationScreen() override;
+
+    // A ship made current shows the ship tab and its figures; an item selected in a list shows its
+    // information; a change of money rewrites the money line. Then the components see the event.
+    int32_t HandleEvent(GUIEvent* event) override;
 
     InventoryStripComponent* QueryInventoryStrip() override { return m_strip; }
     HangarComponent* QueryHangar() override { return m_hangar; }
@@ -47,7 +52,12 @@ protected:
     // component cannot load.
     int32_t BindCommon(const char* stripPanel);
     // The ship figures of the ship (hidden without one), the equipment showing nothing.
-    void ShowShip(ShipCarcass* ship, const char* levelLabel);
+    void ShowShip(ShipCarcass* ship);
+    // The components' update and the hint, then, when asked for, the hangar's selection again (the one the
+    // hangar's right click asked to come back to, else the one last shown) and its ship's figures.
+    void UpdateScreen(float seconds, const char* hintName);
+    // An item selected in the cargo strip (fromShop 0) or in the shop list (1); null when the selection went.
+    virtual void OnItemSelected(GameObject* object, int32_t fromShop) = 0;
     void ShowMoney();
     // The information controls shown with an object, hidden without.
     void ShowItemButtons(GameObject* object, int32_t buy, int32_t sell);
@@ -64,6 +74,7 @@ protected:
     int32_t m_rememberedHangarIndex = 0;
     int32_t m_shipRefreshPending = 0;
     HardPause m_pause;
+    const char* m_levelLabel;
 
     GUIText* m_money = nullptr;
     GUIVisual* m_firstPage = nullptr;

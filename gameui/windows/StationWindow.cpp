@@ -51,7 +51,7 @@ void SetCaption(GUIButton* button, const char* key) {
 
 }  // namespace
 
-StationWindow::StationWindow() : StationScreen(kKind) {
+StationWindow::StationWindow() : StationScreen(kKind, "lbLevelDesc2") {
     StationWindow::Reset();
     ScriptParam trader(1, "GetTraderFlag", 0);
     if (trader.Execute()) s_traderFlag = static_cast<int32_t>(trader.GetNumber(1));
@@ -258,19 +258,7 @@ void StationWindow::Refresh() {
 }
 
 void StationWindow::Update(float seconds) {
-    WindowComponentHolder::Update(seconds);
-    const int32_t counting = hintCountdown > 0;
-    RunHintCountdown("StationWindow");
-    if (counting && hintCountdown == 0) m_shipRefreshPending = 1;
-    if (m_shipRefreshPending && m_hangar) {
-        if (HangarComponent::s_reselect) {
-            m_hangar->SelectItem(HangarComponent::s_returnIndex);
-            HangarComponent::s_reselect = 0;
-        } else {
-            m_hangar->SelectItem(m_rememberedHangarIndex);
-        }
-        ShowShip(m_hangar->GetSelectedShip(), "lbLevelDesc2");
-    }
+    UpdateScreen(seconds, "StationWindow");
     if (m_shopRefreshPending) {
         GameModules::Inventory* goods = m_shopList ? m_shopList->GetTraderInventory() : nullptr;
         if (goods && goods->GetItemCount() > 0) m_shopList->Select(0);
@@ -278,38 +266,18 @@ void StationWindow::Update(float seconds) {
     }
 }
 
-int32_t StationWindow::HandleEvent(GUIEvent* event) {
-    if (!event) return WindowComponentHolder::HandleEvent(event);
-    switch (event->code) {
-        case WCEVENT_OBJECT_SELECTED:
-            if (!m_busy) SelectTab(1);
-            ShowShip(static_cast<ShipCarcass*>(event->extra.pointer), "lbLevelDesc2");
-            break;
-        case WCEVENT_INVENTORY_SELECTED: {
-            auto* object = static_cast<GameObject*>(event->extra.pointer);
-            ShowItemButtons(object, 0, 1);
-            SetModule(object);
-            m_rememberedIndex = m_shopList ? m_shopList->GetSelected() : -1;
-            if (object && m_shopList) m_shopList->ClearSelection();
-            m_selectionSource = 0;
-            break;
-        }
-        case WCEVENT_SHOP_SELECTED: {
-            auto* object = static_cast<GameObject*>(event->extra.pointer);
-            ShowItemButtons(object, 1, 0);
-            SetModule(object);
-            m_rememberedIndex = m_strip ? m_strip->GetSelected() : -1;
-            if (object && m_strip) m_strip->ClearSelection();
-            m_selectionSource = 1;
-            break;
-        }
-        case WCEVENT_MONEY_CHANGED:
-            ShowMoney();
-            break;
-        default:
-            break;
+void StationWindow::OnItemSelected(GameObject* object, int32_t fromShop) {
+    ShowItemButtons(object, fromShop, !fromShop);
+    SetModule(object);
+    // The other list's selection goes; its index is what a buy or a sale made now reads as its own.
+    if (fromShop) {
+        m_rememberedIndex = m_strip ? m_strip->GetSelected() : -1;
+        if (object && m_strip) m_strip->ClearSelection();
+    } else {
+        m_rememberedIndex = m_shopList ? m_shopList->GetSelected() : -1;
+        if (object && m_shopList) m_shopList->ClearSelection();
     }
-    return WindowComponentHolder::HandleEvent(event);
+    m_selectionSource = fromShop;
 }
 
 void StationWindow::OnTabShip(void* window, GUIComponent*) {

@@ -30,7 +30,6 @@ public:
     // Carries out a confirmed deal, then the money, the prices of the side shown and every component.
     void Refresh() override;
     void Reset() override;
-    int32_t HandleEvent(GUIEvent* event) override;
 
     ShopListComponent* QueryShopList() override { return m_shopList; }
     TradeRecord* QueryTradeRecord() override { return m_record.get(); }
@@ -55,6 +54,7 @@ public:
     static int32_t s_slideFlag;
 
 private:
+    void OnItemSelected(GameObject* object, int32_t fromShop) override;
     void CarryOutDeal();
     void Leave();
 

@@ -497,15 +497,16 @@ TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
 
 }  // namespace
 
-// In flight B opens the base screen over the paused game: the carrier's plate on top, the docked fighters
-// with their pilots' portraits in the bays below. A click on a fighter's bay lights its plate; B closes the
-// screen again.
+// In flight B opens the base screen over the paused game (its hint closed): the carrier's plate on top, the
+// docked fighters with their pilots' portraits in the bays below. A click on a fighter's bay lights its
+// plate; B closes the screen again.
 TEST_F(GlProgramRunTest, BInFlightOpensTheBaseScreenWhoseHangarBaysAnswerClicks) {
     ASSERT_EQ(0, Run(e2e::WithNewHero(
                      kFixedStep +
                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
-                     "90 !keydown B\n91 !keyup B\n100 !screenshot base.png\n102 !click 62 220\n"
+                     "90 !keydown B\n91 !keyup B\n95 !pointcontrol pButtonOk\n96 !click here\n"
+                     "100 !screenshot base.png\n102 !click 62 220\n"
                      "110 !screenshot selected.png\n112 !keydown B\n113 !keyup B\n120 !player\n")));
     const std::vector<uint8_t> base = Screenshot("base.png");
     const std::vector<uint8_t> selected = Screenshot("selected.png");
@@ -533,7 +534,8 @@ TEST_F(GlProgramRunTest, TheBaseScreensCargoStripDocksASpareFighterAndFitsAGunBy
                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n82 runscript \"PlacePlayerShipsToHangar()\"\n"
                      "84 runscript \"StockDemoCargo()\"\n"
-                     "90 !keydown B\n91 !keyup B\n100 !screenshot base.png\n102 !click 93 550\n"
+                     "90 !keydown B\n91 !keyup B\n95 !pointcontrol pButtonOk\n96 !click here\n"
+                     "100 !screenshot base.png\n102 !click 93 550\n"
                      "125 !click 192 290\n135 !screenshot docked.png\n137 !click 93 550\n"
                      "160 !click 477 194\n170 !screenshot fitted.png\n")));
     const std::vector<uint8_t> base = Screenshot("base.png");
@@ -671,7 +673,8 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
                   "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n68 !screenshot loading.png\n"
                   "82 runscript \"PlacePlayerShipsToHangar()\"\n"
-                  "90 !keydown B\n91 !keyup B\n100 !rightclick 120 220\n"
+                  "90 !keydown B\n91 !keyup B\n95 !pointcontrol pButtonOk\n96 !click here\n"
+                  "100 !rightclick 120 220\n"
                   "115 !click 316 271\n117 !screenshot levelup.png\n118 !rightclick 316 271\n"
                   "122 !screenshot perkinfo.png\n124 !click 400 380\n126 !click 734 565\n"
                   "128 !screenshot question.png\n130 !click 359 345\n135 !pilots\n140 !rightclick 228 130\n"

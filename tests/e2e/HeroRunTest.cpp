@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,40 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
     // The gun perk is only in the missile man's tree; it cost 15 of the 25 points.
     EXPECT_NE(std::string::npos, hero[0].find("points 10.0 perks Piloting_1,Gunnery_1,F_Weapon_AC"))
         << hero[0];
+}
+
+// A first start without a profile: the main menu opens the profile window, where the player types a name,
+// confirms it and is asked whether to make the profile; the new game then stops at the hero's creation.
+TEST(HeroRunTest, ANewProfileLeadsToTheCharacterSelection) {
+    testsupport::TempDir folder;
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(folder.File("Profiles/Player"));
+    std::string config = folder.Read("default.cfg");
+    const size_t profile = config.find("g_current_profile");
+    ASSERT_NE(std::string::npos, profile);
+    config.erase(profile, config.find('\n', profile) - profile + 1);
+    folder.Write("default.cfg", config);
+    // The name field, "Kite" typed, Choose, yes to making it; New game, the difficulty, the movie skipped.
+    const std::string script =
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n10 !state\n12 !click 390 430\n"
+        "14 !type Kite\n22 !click 210 476\n27 !click 313 345\n30 !state\n"
+        "34 !click 150 210\n49 !click 340 364\n64 !keydown ESCAPE\n65 !keyup ESCAPE\n90 !state\n";
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 18 opened", "GameWindowStack: window kind 18 closed",
+          "GameWindowStack: window kind 25 opened"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    const std::vector<std::string> states = LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(3u, states.size());
+    EXPECT_NE(std::string::npos, states[0].find("window 18")) << states[0];
+    EXPECT_NE(std::string::npos, states[1].find("window 24")) << states[1];
+    EXPECT_EQ(0u, states[2].find("(INFO) Automation: state 19 ")) << states[2];
+    EXPECT_TRUE(std::filesystem::exists(folder.File("Profiles/Kite/profile.info")));
 }
 
 }  // namespace

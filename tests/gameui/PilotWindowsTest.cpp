@@ -25,11 +25,12 @@ class PilotWindowsTest : public StationFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
-        for (const char* layout :
-             {"LevelUp2", "CharacterLevelUp", "PilotInfo2", "PerkInfo", "CharacterSelect"})
+        for (const char* layout : {"LevelUp2", "CharacterLevelUp", "PilotInfo2", "PerkInfo",
+                                   "CharacterSelect", "StationTeamWindow"})
             WriteFile(std::string("DATA/GUI/") + layout + ".scr",
                       SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
-        for (const char* file : {"common", "panels", "levelup2", "CharacterLevelUp", "Dynamic/Pilots"})
+        for (const char* file :
+             {"common", "panels", "levelup2", "CharacterLevelUp", "StationTeamWindow", "Dynamic/Pilots"})
             WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
         WriteFile("DATA/GUI/Dynamic/Pilots.scr", SourceText("data/DATA/GUI/Dynamic/Pilots.scr"));
         WriteFile("DATA/GUI/Dynamic/Properties.scr", SourceText("data/DATA/GUI/Dynamic/Properties.scr"));
@@ -320,6 +321,39 @@ TEST_F(PilotWindowsTest, TheCharacterSelectionGivesTheHeroHisTreeAndNameAndHands
     EXPECT_EQ(hero, levelUp->GetShownPilot());
     EXPECT_EQ(std::string("Hero_mis_perk"), hero->mapping_name.Get().Text());
     Stack().CloseAll();
+    EXPECT_EQ(0, game.pauseDepth);
+}
+
+// The station's team page has the perk page only; Previous never reacts; Station with a perk pending asks
+// and goes to the station window after the answer; Back leaves the station with the pause it held.
+TEST_F(PilotWindowsTest, TheStationTeamPageAsksBeforeItGoesToTheStationAndBackLeaves) {
+    auto* window = dynamic_cast<StationTeamWindow*>(Stack().Open(StationTeamWindow::kKind, 0));
+    ASSERT_NE(nullptr, window);
+    window->SelectItem(hero);
+    EXPECT_EQ(nullptr, window->GetShipPage());
+    EXPECT_EQ(nullptr, Find(window, "btTabShip"));
+    EXPECT_EQ(1, Shown(Find(window, "bWinPrev")));
+    EXPECT_EQ(0, Usable(Find(window, "bWinPrev")));
+    EXPECT_EQ(0, window->GetPerkTree()->GetMode()) << "perks can be bought while docked";
+    EXPECT_GT(game.pauseDepth, 0);
+
+    ClickPerk(window->GetPerkTree(), 0);
+    Click(Find(window, "pWinButBase"));
+    ASSERT_EQ(StationTeamWindow::kKind, Stack().TopKind()) << "the question comes first";
+    Answer(1);
+    EXPECT_TRUE(hero->HasProperty("Piloting_2"));
+    window->Update(0.0f);
+    EXPECT_NE(StationTeamWindow::kKind, Stack().TopKind());
+    Stack().CloseAll();
+    EXPECT_EQ(0, game.pauseDepth);
+
+    window = dynamic_cast<StationTeamWindow*>(Stack().Open(StationTeamWindow::kKind, 0));
+    ASSERT_NE(nullptr, window);
+    auto* back = Find<GUIButton>(window, "btReturn");
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(KeyNameToCode("DIK_ESCAPE"), back->key);
+    Click(back);
+    EXPECT_EQ(0, Stack().GetCount());
     EXPECT_EQ(0, game.pauseDepth);
 }
 

@@ -1,6 +1,7 @@
 // The save and load windows over the real GUI with a game that keeps its saves in a list: the listing, the
 // selection and its keys, loading, saving with the overwrite question, deleting, and boxes answered late.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,7 @@
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/SaveLoadWindows.h"
+#include "gameui/windows/UserProfileWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIFixture.h"
 #include "gui/GUITextureRect.h"
@@ -369,6 +371,150 @@ TEST_F(SaveLoadWindowsTest, ABoxAnsweredAfterItsWindowClosedDoesNothing) {
     gameInterface->GetWindowStack().CloseAll();
     Answer(1);
     EXPECT_EQ(3u, game.saves.size());
+}
+
+// The game's profiles: names compared without regard to case, as the profile manager does.
+class Profiles : public ProfileBook {
+public:
+    std::vector<String> Names() override {
+        std::vector<String> names;
+        for (const std::string& name : names_) names.emplace_back(name.c_str());
+        return names;
+    }
+    String CurrentName() override { return String(current.c_str()); }
+    int32_t Exists(const String& name) override { return Find(name) != names_.end(); }
+    int32_t Create(const String& name) override {
+        if (!createWorks || name.IsEmpty()) return 0;
+        if (!Exists(name)) names_.emplace_back(name.Text());
+        return 1;
+    }
+    int32_t Delete(const String& name) override {
+        const auto at = Find(name);
+        if (at == names_.end()) return 0;
+        if (strcasecmp(current.c_str(), name.Text()) == 0) current.clear();
+        names_.erase(at);
+        return 1;
+    }
+    void Select(const String& name) override {
+        selected.emplace_back(name.Text());
+        current = name.Text();
+    }
+
+    std::vector<std::string> names_;
+    std::string current;
+    std::vector<std::string> selected;
+    int32_t createWorks = 1;
+
+private:
+    std::vector<std::string>::iterator Find(const String& name) {
+        return std::find_if(names_.begin(), names_.end(), [&](const std::string& entry) {
+            return strcasecmp(entry.c_str(), name.Text()) == 0;
+        });
+    }
+};
+
+class UserProfileWindowTest : public SaveLoadWindowsTest {
+protected:
+    void SetUp() override {
+        SaveLoadWindowsTest::SetUp();
+        WriteFile("DATA/GUI/UserProfileWindow.scr", WindowLayout("UserProfileWindow", "pButtonSave"));
+        ProfileBook::Install(&profiles);
+    }
+    void TearDown() override {
+        ProfileBook::Install(nullptr);
+        SaveLoadWindowsTest::TearDown();
+    }
+    static int32_t Enabled(SavedGamesWindow* window, const char* name) {
+        auto* control = dynamic_cast<GUIVisual*>(window->GetGUIWindow()->FindComponent(name));
+        return control ? control->IsMouseInputEnabled() : -1;
+    }
+
+    Profiles profiles;
+};
+
+TEST_F(UserProfileWindowTest, WithoutProfilesATypedNameIsAskedAboutCreatedAndChosen) {
+    UserProfileWindow* window = Open<UserProfileWindow>();
+    ASSERT_NE(nullptr, window);
+    auto* edit = Control<GUIEdit>(window, "pEdit");
+    EXPECT_EQ(0, window->GetEntryCount());
+    EXPECT_EQ(0, window->IsListMode());
+    EXPECT_EQ(1, edit->IsKeyInputEnabled());
+    EXPECT_EQ(0, Enabled(window, "pButtonDelete"));
+    Frame();
+    EXPECT_EQ(0, Enabled(window, "pButtonSave")) << "nothing typed yet";
+    edit->caption = "Kite";
+    Frame();
+    EXPECT_EQ(1, Enabled(window, "pButtonSave"));
+
+    Release(platform::KEY_RETURN);
+    EXPECT_EQ("#UI_PRDialogCreateNew", BoxText());
+    Answer(2);
+    EXPECT_EQ(UserProfileWindow::kKind, TopKind()) << "no: nothing happens";
+    EXPECT_TRUE(profiles.names_.empty());
+    Click(Control<GUIVisual>(window, "pButtonSave"));
+    Answer(1);
+    EXPECT_EQ((std::vector<std::string>{"Kite"}), profiles.names_);
+    EXPECT_EQ((std::vector<std::string>{"Kite"}), profiles.selected);
+    EXPECT_EQ(0, TopKind());
+}
+
+TEST_F(UserProfileWindowTest, TheCurrentProfileIsSelectedAndAnExistingNameIsChosenWithoutAsking) {
+    profiles.names_ = {"Ann", "Bob"};
+    profiles.current = "Bob";
+    UserProfileWindow* window = Open<UserProfileWindow>();
+    ASSERT_NE(nullptr, window);
+    auto* edit = Control<GUIEdit>(window, "pEdit");
+    ASSERT_EQ(2, window->GetEntryCount());
+    EXPECT_EQ("Ann", Caption(window->GetEntryPanel(0), "pText01"));
+    EXPECT_EQ(1, window->IsListMode());
+    EXPECT_STREQ("Bob", edit->caption.Text());
+    EXPECT_EQ(1, Highlighted(window));
+    EXPECT_EQ(0, edit->IsKeyInputEnabled());
+    EXPECT_EQ(1, Enabled(window, "pButtonDelete"));
+
+    // Tab to the edit field: the entry no longer shows as chosen and delete waits for list mode.
+    Release(platform::KEY_TAB);
+    EXPECT_EQ(0, window->IsListMode());
+    EXPECT_EQ(-1, Highlighted(window));
+    EXPECT_EQ(0, Enabled(window, "pButtonDelete"));
+    Release(platform::KEY_TAB);
+    Release(platform::KEY_UP);
+    EXPECT_STREQ("Ann", edit->caption.Text());
+
+    edit->caption = "ann";
+    Release(platform::KEY_RETURN);
+    EXPECT_EQ("", BoxText());
+    EXPECT_EQ((std::vector<std::string>{"ann"}), profiles.selected);
+    EXPECT_EQ(0, TopKind());
+}
+
+TEST_F(UserProfileWindowTest, DeletingTheCurrentProfileClearsItAndAFailedCreationIsTold) {
+    profiles.names_ = {"Ann", "Bob"};
+    profiles.current = "Bob";
+    UserProfileWindow* window = Open<UserProfileWindow>();
+    ASSERT_NE(nullptr, window);
+    auto* edit = Control<GUIEdit>(window, "pEdit");
+    Click(Control<GUIVisual>(window, "pButtonDelete"));
+    EXPECT_EQ("#UI_PRDialogDelete", BoxText());
+    Answer(1);
+    EXPECT_EQ((std::vector<std::string>{"Ann"}), profiles.names_);
+    EXPECT_EQ((std::vector<std::string>{""}), profiles.selected) << "no current profile any more";
+    ASSERT_EQ(1, window->GetEntryCount());
+    EXPECT_EQ(0, window->IsListMode());
+    EXPECT_STREQ("", edit->caption.Text());
+    EXPECT_EQ(1, edit->IsKeyInputEnabled());
+
+    // Deleting a name no profile has does nothing.
+    edit->caption = "Nobody";
+    Release(platform::KEY_DELETE);
+    EXPECT_EQ("", BoxText());
+
+    profiles.createWorks = 0;
+    Release(platform::KEY_RETURN);
+    Answer(1);
+    EXPECT_EQ("#SYS_ProfileNotCreated", BoxText());
+    EXPECT_EQ(0, TopKind()) << "the window closes all the same";
+    EXPECT_EQ((std::vector<std::string>{""}), profiles.selected);
 }
 
 }  // namespace

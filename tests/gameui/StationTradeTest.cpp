@@ -8,6 +8,8 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/station/StationShop.h"
+#include "gameui/windows/HangarBaseWindow.h"
+#include "gameui/windows/ObjectInfoWindow.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
 #include "gameui/windows/WindowAnswers.h"
@@ -396,6 +398,43 @@ TEST_F(StationScreenTest, TheBlackMarketNeedsItsPerkAndUndockingHandsTheGoodsBac
     GoodsState state;
     ASSERT_EQ(1, trade->GetMarket("Port", 0)->GetGoodsState("radar", state));
     EXPECT_EQ(4, state.price);
+}
+
+// The base screen offers only the ship tab: the player's money, the information of an item selected in the
+// cargo, and the return button (Escape), which closes it with the pause it held.
+TEST_F(StationScreenTest, TheBaseScreenShowsTheShipTabTheMoneyAndAnItemsInformationAndLeavesByReturn) {
+    for (const char* layout : {"BaseWindow2", "ObjectInfo"})
+        WriteFile(std::string("DATA/GUI/") + layout + ".scr",
+                  SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
+    ASSERT_EQ(1, cargo->AddModuleWithName("radar", 2));
+    auto* base = dynamic_cast<HangarBaseWindow*>(Stack().Open(HangarBaseWindow::kKind, 0));
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(1, base->GetCurrentTab());
+    // The shop tabs are not in the base's layout at all, or hidden.
+    for (const char* tab : {"btTabShop", "btTabBlackMarket"})
+        EXPECT_TRUE(!Find(base, tab) || !Find(base, tab)->GetVisibleFlag()) << tab;
+    EXPECT_EQ("700", std::string(Find<GUIText>(base, "lbAccountValue")->caption.Text()));
+    EXPECT_GT(game.pauseDepth, 0);
+
+    InventoryStripComponent& strip = *base->QueryInventoryStrip();
+    int32_t position = -1;
+    for (int32_t k = 0; strip.GetItem(k) && position < 0; ++k)
+        if (AbstractModule* object = strip.GetObjectAt(k);
+            object && std::string(object->GetNameText()) == "radar")
+            position = k;
+    ASSERT_GE(position, 0);
+    EXPECT_EQ(0, Find(base, "btObjectInfo")->GetVisibleFlag());
+    Click(strip.GetItem(position)->image);
+    EXPECT_EQ(strip.GetObjectAt(position), base->GetShownObject());
+    EXPECT_EQ(1, Find(base, "btObjectInfo")->GetVisibleFlag());
+    Click(Find(base, "btObjectInfo"));
+    EXPECT_EQ(ObjectInfo::kKind, Stack().TopKind());
+    Stack().Close(Stack().Top());
+    EXPECT_EQ(HangarBaseWindow::kKind, Stack().TopKind());
+
+    Click(Find(base, "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
+    EXPECT_EQ(0, game.pauseDepth);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
+#include "mission/NewsJournal.h"
 #include "render/Engine3D.h"
 #include "world/ScriptParam.h"
 
@@ -398,11 +399,16 @@ void GameWindow2::ShowIncomingMessage(const char* key, uint32_t pilotId, float s
 
 void GameWindow2::Update(float dt) {
     WindowComponentHolder::Update(dt);
+    RunHintCountdown("GameWindow2");
     if (m_frameCounter++ == 5) {
         m_frameCounter = 0;
+        const float now = RealTime();
+        if (NewsJournal::newMailFlag && now - m_mailBlinkTime > kBlinkPeriod) {
+            m_mailBlinkTime = now;
+            if (GUIButton* mail = AsButton(m_mailButton)) mail->checked = !mail->checked;
+        }
         const int32_t mode = TimeMode();
         if (mode == 0) {
-            const float now = RealTime();
             if (now - m_pauseBlinkTime > kBlinkPeriod && m_pauseButton) {
                 m_pauseBlinkTime = now;
                 if (GUIButton* pause = AsButton(m_pauseButton)) pause->checked = !pause->checked;

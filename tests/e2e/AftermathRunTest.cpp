@@ -32,7 +32,9 @@ TEST(AftermathRunTest, AMissionsEndShowsTheAftermathWhichLeadsToTheHerosLevelUp)
     ASSERT_EQ(0, e2e::RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    auto at = std::find(lines.begin(), lines.end(), "(INFO) Automation: frame 104: runscript Exit()");
+    auto at =
+        std::find(lines.begin(), lines.end(),
+                  "(INFO) Automation: frame " + std::to_string(81 + e2e::kHeroFrames) + ": runscript Exit()");
     ASSERT_NE(lines.end(), at);
     for (const char* line :
          {"GameWindowStack: window kind 22 closed", "GameWindowStack: window kind 23 opened",

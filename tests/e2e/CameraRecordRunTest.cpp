@@ -21,8 +21,8 @@ using e2e::RunAutomated;
 
 // A new game in the demo location at a twentieth of a second a frame, the hero created, a movie started at
 // frame 80 and the C key pressed and released at frames 81, 110 and 139 (each later by the creation's
-// frames): 0.05 s, 1.5 s and 2.95 s into it.
-std::string Recording(const std::string& movie) {
+// frames): 0.05 s, 1.5 s and 2.95 s into it. Runs after the first find the in-flight screen's hint seen.
+std::string Recording(const std::string& movie, e2e::ScreenHint hint = e2e::ScreenHint::kNew) {
     std::string script =
         "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
@@ -30,7 +30,7 @@ std::string Recording(const std::string& movie) {
         movie + "\"\n";
     for (int frame : {81, 110, 139})
         script += std::to_string(frame - 1) + " !keydown C\n" + std::to_string(frame) + " !keyup C\n";
-    return e2e::WithNewHero(script);
+    return e2e::WithNewHero(script, e2e::kFirstLocationFrame, hint);
 }
 
 // The program again in the folder the first run filled, with other automation lines.
@@ -89,7 +89,7 @@ TEST(CameraRecordRunTest, RecordedKeysPlayedAsAMovieFollowTheRecordedPath) {
     ASSERT_NE(std::string::npos, flag);
     ini[flag + 13] = '1';
     folder.Write("main.ini", ini);
-    ASSERT_EQ(0, RunAgain(folder, Recording("DemoFlyby()")));
+    ASSERT_EQ(0, RunAgain(folder, Recording("DemoFlyby()", e2e::ScreenHint::kSeen)));
     const std::string recorded = folder.Read("CameraRecord.log");
     std::vector<std::string> lines = Lines(recorded);
     ASSERT_GE(lines.size(), 2u);
@@ -106,7 +106,7 @@ TEST(CameraRecordRunTest, RecordedKeysPlayedAsAMovieFollowTheRecordedPath) {
     for (size_t i = 0; i < path.size(); ++i)
         movie += Call(path[i].pos, times[i]) + Call(path[i].orient, times[i]);
     movie += "m:Play()";
-    ASSERT_EQ(0, RunAgain(folder, Recording(movie)));
+    ASSERT_EQ(0, RunAgain(folder, Recording(movie, e2e::ScreenHint::kSeen)));
     ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
     const std::string replay = folder.Read("CameraRecord.log");
     lines = Lines(replay);

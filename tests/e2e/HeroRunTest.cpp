@@ -22,7 +22,7 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
     testsupport::TempDir folder;
     // The location is entered at frame 71. OK to the hint and to the note; Missiles; the name field emptied
     // with backspace and "Kite" typed; Next and OK to the question; in the level-up, OK to its hint, a click
-    // on the missile man's first gun perk, Next and OK to keep it.
+    // on the missile man's first gun perk, Next and OK to keep it; OK to the in-flight screen's hint.
     std::string script =
         "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
@@ -31,7 +31,8 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
         script += std::to_string(frame) + " !keydown BACK\n" + std::to_string(frame + 1) + " !keyup BACK\n";
     script +=
         "101 !type Kite\n108 !click 735 565\n111 !click 359 345\n114 !click 400 277\n117 !click 476 152\n"
-        "120 !click 734 565\n123 !click 359 345\n128 !pilots\n129 !state\n";
+        "120 !click 734 565\n123 !click 359 345\n128 !pilots\n132 !pointcontrol pButtonOk\n132 !click "
+        "here\n135 !state\n";
     ASSERT_EQ(0, RunAutomated(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -39,12 +40,13 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
     ASSERT_EQ(2u, states.size());
     // Waiting in the location, paused, with the character selection's hint over it.
     EXPECT_NE(std::string::npos, states[0].find("state 19 time mode 0 window 26")) << states[0];
-    // Then in play.
+    // Then in play, once the in-flight screen's hint is closed.
     EXPECT_NE(std::string::npos, states[1].find("state 19 time mode 1 window 22")) << states[1];
     auto at = lines.begin();
     for (const char* line :
          {"GameWindowStack: window kind 25 opened", "GameWindowStack: window kind 25 closed",
-          "GameWindowStack: window kind 9 opened", "GameWindowStack: window kind 9 closed"}) {
+          "GameWindowStack: window kind 9 opened", "GameWindowStack: window kind 9 closed",
+          "GameWindowStack: window kind 26 opened", "GameWindowStack: window kind 26 closed"}) {
         at = std::find(at, lines.end(), std::string("(INFO) ") + line);
         ASSERT_NE(lines.end(), at) << line;
     }

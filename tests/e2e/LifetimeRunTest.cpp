@@ -42,16 +42,18 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     SetMainIni(folder, "DebugMode=0", "DebugMode=1");
     // The level of the command line is loaded from the menu behind the intro; the menu's "exit_to_menu" ends
-    // it. New game, OK in the difficulty window, Escape ends the opening movie; the location is entered at
-    // frame 101 and the hero created.
+    // it, after OK to the in-flight screen's hint, which the new game then does not offer again. New game, OK
+    // in the difficulty window, Escape ends the opening movie; the location is entered at frame 101 and the
+    // hero created.
     constexpr long kEntered = 101;
     const std::vector<std::string> lines = RunGame(
         folder,
         e2e::WithNewHero("1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                         "6 !state\n40 !state\n41 !ships\n42 exit_to_menu\n45 !state\n"
+                         "6 !state\n36 !pointcontrol pButtonOk\n36 !click here\n40 !state\n41 !ships\n"
+                         "42 exit_to_menu\n45 !state\n"
                          "60 !click 150 210\n75 !click 340 364\n90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
                          "92 !state\n130 !state\n",
-                         kEntered),
+                         kEntered, e2e::ScreenHint::kSeen),
         {"-loadlevel:demo_level"});
     constexpr int kFlying = 130 + e2e::kHeroFrames;
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CommandingFixture.h"
+#include "core/TimeManager.h"
 #include "crew/FakeScripts.h"
 #include "crew/GamePilot.h"
 #include "crew/actions/Action.h"
@@ -28,6 +29,7 @@
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "mission/ManagerDialog.h"
+#include "mission/NewsJournal.h"
 #include "modules/LimitedModules.h"
 #include "modules/RocketModule.h"
 #include "modules/SystemModule.h"
@@ -280,6 +282,28 @@ TEST_F(InFlightScreenTest, TheTimeButtonsFollowTheTimeModeAndTheHintLine) {
     EXPECT_NE(std::string::npos,
               std::string(player->GetMessageLog().GetLine(player->GetMessageLog().GetLineCount() - 1).Text())
                   .find("[Saved]"));
+}
+
+// While new mail waits the mail button blinks, turning every sixth update once more than 0.3 s of real time
+// has passed since it last turned; once the mail is read it stays as it is.
+TEST_F(InFlightScreenTest, TheMailButtonBlinksWhileNewMailWaits) {
+    TimeManager& time = root.Make(&Root::g_TimeManager);
+    time.SetFixedStep(0.1f);
+    GUIButton* mail = Button("btPostMail");
+    ASSERT_NE(nullptr, mail);
+    const auto run = [&](int updates) {
+        std::string states;
+        for (int i = 0; i < updates; ++i) {
+            time.Update();
+            screen->Update(0.1f);
+            states += mail->checked ? '1' : '0';
+        }
+        return states;
+    };
+    NewsJournal::newMailFlag = 1;
+    EXPECT_EQ("000011111100000011", run(18));
+    NewsJournal::newMailFlag = 0;
+    EXPECT_EQ("111111111111", run(12));
 }
 
 // The pointer resting on a card for a second turns the camera to the flight until it leaves the card, unless

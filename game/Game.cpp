@@ -21,6 +21,7 @@
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/station/StationShop.h"
 #include "media/BinkVideoCodec.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
@@ -236,6 +237,9 @@ void Game::CleanupGameWorld() {
 void Game::CleanupWorld(bool wholeGame) {
     // The movies hold some of the world's objects: they go first.
     m_movieManager.reset();
+    // A station visit the player never left (the game quit from a station page) gives its goods back while
+    // its traders still exist.
+    StationShop::EndVisit();
     // The interface lets go of the world's objects before they go.
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) gameInterface->ReleaseWorld();
     m_mapSelector.Reset();

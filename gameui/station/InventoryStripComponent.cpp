@@ -80,24 +80,8 @@ int32_t FitTakenModule(GUIGameWindow* owner, ShipCarcass* ship, AbstractModule* 
 InventoryStripComponent::InventoryItemDesc::InventoryItemDesc(InventoryStripComponent* owner_,
                                                               const char* instance, int32_t position_)
     : name(instance), position(position_), owner(owner_) {
-    GUIComponent* made =
-        station::FindOrCreateItem(owner->GetMainPanel(), instance, "pInventoryItem", kLayout);
-    panel = made && made->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(made) : nullptr;
-    fon = station::FindVisual(panel, "pInventoryItemFon");
-    image = station::FindVisual(panel, kImage);
-    ramka = station::FindVisual(panel, "pInventoryItemRamka");
-    GUIVisual* costControl = station::FindVisual(panel, "pInventoryItemCost");
-    cost = costControl && costControl->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(costControl) : nullptr;
-    creditSign = station::FindVisual(costControl, "pCreditSign");
-    if (image) {
-        image->clickCallback = &OnClick;
-        image->rightClickCallback = &OnRightClick;
-        image->doubleClickCallback = &OnDoubleClick;
-        image->beginDragCallback = &OnBeginDrag;
-        image->cancelDragCallback = &OnCancelDrag;
-        image->acceptDropCallback = &OnAcceptDrop;
-        image->endDragCallback = &OnEndDrag;
-    }
+    Build(owner->GetMainPanel(), instance, kLayout, kImage);
+    BindIcon<InventoryItemDesc>();
     visible = panel ? panel->GetVisibleFlag() : 0;
 }
 
@@ -106,12 +90,7 @@ InventoryStripComponent::InventoryItemDesc::~InventoryItemDesc() {
 }
 
 AbstractModule* InventoryStripComponent::InventoryItemDesc::GetObject() const {
-    GameModules::Inventory* inventory = owner->GetInventory();
-    if (!item || !inventory) return nullptr;
-    // The entry may have left the inventory since the strip was filled.
-    for (int32_t i = 0; i < inventory->GetTotalItemCount(); ++i)
-        if (inventory->GetItemAt(i) == item) return item->GetObject();
-    return nullptr;
+    return LiveObject(owner->GetInventory(), item);
 }
 
 int32_t InventoryStripComponent::InventoryItemDesc::GetPrice() const {
@@ -124,64 +103,30 @@ void InventoryStripComponent::InventoryItemDesc::SetItem(GameModules::InventoryI
     item = item_;
     index = index_;
     AbstractModule* object = GetObject();
-    auto* module = RTTI_cast<BaseModule>(object);
-    const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
-    if (ramka) ramka->SetTexture(station::GetModuleFrameName(big, object ? station::ClassOf(object) : -1), 0);
-    if (image) {
-        ModuleManager* modules = Root::GetModuleManager();
-        image->SetTextureRect(object && modules ? modules->GetIconTexture(object, 2) : nullptr);
-        image->hint = object ? String(object->m_hint.Get().IsEmpty() ? object->GetShortName().Text()
-                                                                     : object->m_hint.Get().Text())
-                             : String();
-        image->showHint = object ? 1 : 0;
-    }
-    GUIText* count =
-        ramka && ramka->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(ramka)->GetCaption() : nullptr;
-    if (count) {
-        if (object && item->GetCount() >= 2)
-            count->caption.Format("%d", item->GetCount());
-        else
-            count->caption = String();
-        count->UpdateText(1);
-    }
+    ShowObject(object, object ? String(object->m_hint.Get().IsEmpty() ? object->GetShortName().Text()
+                                                                      : object->m_hint.Get().Text())
+                              : String());
+    ShowCount(object ? item->GetCount() : 0);
     UpdateCost();
     Recolour();
 }
 
 void InventoryStripComponent::InventoryItemDesc::UpdateCost() {
-    if (!cost) return;
     AbstractModule* object = GetObject();
     const int32_t shown = showPrice && object && !object->m_disableTrade.Get();
-    cost->SetVisible(shown);
-    if (!shown) return;
-    cost->caption.Format("%d", GetPrice());
-    cost->UpdateText(1);
-    if (creditSign) creditSign->SetLeft(-21 - cost->GetTextWidth());
+    ShowCost(shown, shown ? GetPrice() : 0);
 }
 
 void InventoryStripComponent::InventoryItemDesc::Recolour() {
     AbstractModule* object = GetObject();
-    GUIText* count =
-        ramka && ramka->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(ramka)->GetCaption() : nullptr;
-    if (!object) {
-        station::PaintStyle(fon, "StdFon");
-        station::PaintStyle(ramka, "RamkaDisabled");
-        return;
-    }
-    station::PaintStyle(fon, selected ? "StdFonHilight" : "StdFon");
-    station::PaintStyle(ramka, station::GetModuleColorName(station::ClassOf(object)));
     InventoryStripProvider* provider = owner->GetProvider();
     GamePlayer* player = Player();
     const char* money = nullptr;
-    if (provider && provider->ChargesForFitting() && player && player->GetCredits() < GetPrice())
+    if (object && provider && provider->ChargesForFitting() && player && player->GetCredits() < GetPrice())
         money = "MoneyTextDisabled";
     else if (showPrice)
         money = selected ? "ItemCountHilight" : "MoneyText";
-    if (money) {
-        station::PaintStyle(cost, money);
-        station::PaintStyle(creditSign, money);
-    }
-    station::PaintStyle(count, selected ? "ItemCountHilight" : "ItemCount");
+    Paint(object, selected, money);
 }
 
 void InventoryStripComponent::InventoryItemDesc::SetVisible(int32_t flag) {
@@ -202,6 +147,20 @@ void InventoryStripComponent::InventoryItemDesc::Place(int32_t x_, int32_t y_) {
 InventoryStripComponent::InventoryStripComponent(const char* panelName, GUIGameWindow* owner)
     : WindowComponent(panelName, owner) {}
 
+void InventoryStripComponent::SetInventory(GameModules::Inventory* inventory, GameObject* holder) {
+    m_inventory = inventory;
+    m_holder = holder;
+    m_followsHolder = holder ? 1 : 0;
+}
+
+GameModules::Inventory* InventoryStripComponent::GetInventory() const {
+    if (m_followsHolder && !m_holder.Read()) {
+        m_inventory = nullptr;
+        m_followsHolder = 0;
+    }
+    return m_inventory;
+}
+
 InventoryStripComponent::~InventoryStripComponent() {
     delete m_provider;
     m_items.DeleteAll();
@@ -217,16 +176,8 @@ int32_t InventoryStripComponent::Load() {
     if (!m_provider || !m_provider->LoadPanel()) return 0;
     if (m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL))
         static_cast<GUIVisual*>(m_mainPanel)->acceptDropCallback = &InventoryItemDesc::OnAcceptDrop;
-    const auto button = [this](const char* name, GUIClickCallback callback) -> GUIButton* {
-        GUIComponent* found = m_mainPanel ? m_mainPanel->FindComponent(name) : nullptr;
-        if (!found || !found->IsKindOf(GUICLSID_BUTTON)) return nullptr;
-        auto* b = static_cast<GUIButton*>(found);
-        b->clickCallback = callback;
-        b->onRepeat = callback;
-        return b;
-    };
-    m_left = button("btInventoryLeftScroll", &OnScrollLeft);
-    m_right = button("btInventoryRightScroll", &OnScrollRight);
+    m_left = station::BindScrollButton(m_mainPanel, "btInventoryLeftScroll", &OnScrollLeft);
+    m_right = station::BindScrollButton(m_mainPanel, "btInventoryRightScroll", &OnScrollRight);
     return 1;
 }
 
@@ -244,12 +195,17 @@ int32_t InventoryStripComponent::HandleEvent(GUIEvent* event) {
 }
 
 void InventoryStripComponent::Refresh() {
-    if (!m_inventory) return;
-    if (m_provider) m_provider->BeforeRefresh();
+    if (GetInventory() && m_provider) m_provider->BeforeRefresh();
     for (int32_t i = 0; i < m_items.Count(); ++i) {
         InventoryItemDesc* item = m_items.GetAt(i);
         item->showPrice = m_priceMode;
         item->SetItem(nullptr, -1, 1);
+    }
+    // Without an inventory (its ship gone) the slots stay empty.
+    if (!GetInventory()) {
+        m_selected = -1;
+        Layout();
+        return;
     }
     const auto fill = [this](int32_t position, GameModules::InventoryItem* entry) {
         if (position >= m_items.Count()) {
@@ -264,7 +220,8 @@ void InventoryStripComponent::Refresh() {
         item->SetItem(entry, entry ? position : -1, 1);
     };
     int32_t position = 0;
-    for (auto walk = m_inventory->GetIterator(); !walk.AtEnd(); walk.Next()) fill(position++, walk.GetItem());
+    for (auto walk = GetInventory()->GetIterator(); !walk.AtEnd(); walk.Next())
+        fill(position++, walk.GetItem());
     for (; position < kVisibleCount; ++position) fill(position, nullptr);
     Layout();
 }
@@ -280,7 +237,8 @@ void InventoryStripComponent::Layout() {
         item->Place(kFirstX + kStepX * (k - m_first), kRowY);
     }
     if (m_left) m_left->SetEnabled(m_first > 0);
-    if (m_right) m_right->SetEnabled(m_inventory && m_first + kVisibleCount < m_inventory->GetItemCount());
+    if (m_right)
+        m_right->SetEnabled(GetInventory() && m_first + kVisibleCount < GetInventory()->GetItemCount());
 }
 
 InventoryStripComponent::InventoryItemDesc* InventoryStripComponent::GetItem(int32_t position) {
@@ -339,8 +297,8 @@ void InventoryStripComponent::ClearSelection() {
 
 AbstractModule* InventoryStripComponent::TakeSelected() {
     InventoryItemDesc* item = GetItem(m_selected);
-    if (!item || !item->GetObject() || !m_inventory) return nullptr;
-    AbstractModule* taken = m_inventory->TakeObjectFromItem(item->item, 1);
+    if (!item || !item->GetObject() || !GetInventory()) return nullptr;
+    AbstractModule* taken = GetInventory()->TakeObjectFromItem(item->item, 1);
     // The entry may be gone now: show the inventory again before anything reads the items.
     const int32_t selected = m_selected;
     Refresh();
@@ -354,14 +312,14 @@ AbstractModule* InventoryStripComponent::TakeSelected() {
 }
 
 void InventoryStripComponent::MoveSelectedHangarShip(HangarComponent* hangar) {
-    if (!hangar || !m_inventory) return;
+    if (!hangar || !GetInventory()) return;
     const int32_t index = hangar->GetSelected();
     ShipCarcass* ship = RTTI_cast<Interceptor>(hangar->GetSelectedShip());
     BigShipHangar* bays = hangar->GetHangar();
     if (!ship || !bays || index < 1) return;
     hangar->ClearSelection();
     if (bays->TakeShip(index - 1) != ship) return;
-    m_inventory->AddObject(ship, 1);
+    GetInventory()->AddObject(ship, 1);
     hangar->Refresh();
     Refresh();
     PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
@@ -385,9 +343,9 @@ void InventoryStripComponent::QuickFit(int32_t position) {
         const int32_t refit = hangar->GetSelected() != 0 || (stack && stack->TopKind() == kStationWindowKind);
         if (taken && !refit) {
             station::ShowMessage(owner, "#UI_HDialogErrorMissionMotherShipMount", "MBT_ERROR");
-            m_inventory->AddObject(taken, 1);
+            GetInventory()->AddObject(taken, 1);
         } else if (taken) {
-            station::FitTakenModule(owner, ship, taken, m_inventory);
+            station::FitTakenModule(owner, ship, taken, GetInventory());
         }
     }
     Refresh();

@@ -9,6 +9,8 @@
 #include "core/EngineList.h"
 #include "core/String.h"
 #include "gameui/hud/WindowComponent.h"
+#include "gameui/station/ItemPlate.h"
+#include "world/GamePointer.h"
 
 class AbstractModule;
 class GUIButton;
@@ -54,7 +56,7 @@ public:
     // Slots shown at once.
     static constexpr int32_t kVisibleCount = 8;
 
-    class InventoryItemDesc {
+    class InventoryItemDesc : public station::ItemPlate {
     public:
         InventoryItemDesc(InventoryStripComponent* owner, const char* instance, int32_t position);
         ~InventoryItemDesc();
@@ -81,12 +83,6 @@ public:
         int32_t position;
         int32_t index = -1;
         InventoryStripComponent* owner;
-        GUIVisual* panel = nullptr;
-        GUIVisual* fon = nullptr;
-        GUIVisual* image = nullptr;
-        GUIVisual* ramka = nullptr;
-        GUIText* cost = nullptr;
-        GUIVisual* creditSign = nullptr;
 
         static void OnClick(void* window, GUIComponent* control);
         static void OnRightClick(void* window, GUIComponent* control);
@@ -113,8 +109,12 @@ public:
     // Replaces (and deletes) the provider; the strip owns the new one.
     void SetProvider(InventoryStripProvider* provider);
     InventoryStripProvider* GetProvider() const { return m_provider; }
-    void SetInventory(GameModules::Inventory* inventory) { m_inventory = inventory; }
-    GameModules::Inventory* GetInventory() const { return m_inventory; }
+    // The inventory shown. Its holder, the ship whose hold it is, when given is followed: a deleted ship's
+    // hold goes at once, and from then on the strip has no inventory.
+    void SetInventory(GameModules::Inventory* inventory, GameObject* holder = nullptr);
+    GameModules::Inventory* GetInventory() const;
+    // The ship whose hold the strip shows; null when none was given or it is gone.
+    GameObject* GetHolder() const { return m_holder.Read(); }
     void SetMainPanel(GUIComponent* panel) { m_mainPanel = panel; }
     GUIComponent* GetMainPanel() const { return m_mainPanel; }
     void SetPriceMode(int32_t flag) { m_priceMode = flag; }
@@ -159,7 +159,9 @@ private:
     float m_priceFactor = 1.0f;
     int32_t m_first = 0;
     int32_t m_selected = -1;
-    GameModules::Inventory* m_inventory = nullptr;
+    mutable GameModules::Inventory* m_inventory = nullptr;
+    mutable GamePointer m_holder;
+    mutable int32_t m_followsHolder = 0;
     InventoryStripProvider* m_provider = nullptr;
 };
 

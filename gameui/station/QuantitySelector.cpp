@@ -45,8 +45,13 @@ QuantitySelector* QuantitySelector::CreateForSell(GameModules::InventoryItem* it
     return Create(item, inventory, unitPrice, 0, holder);
 }
 
+void QuantitySelector::FollowHolder(GameObject* ship) {
+    m_holder = ship;
+    m_followsHolder = ship ? 1 : 0;
+}
+
 GameModules::InventoryItem* QuantitySelector::GetItem() const {
-    if (!item || !inventory) return nullptr;
+    if (!item || !inventory || (m_followsHolder && !m_holder.Read())) return nullptr;
     for (int32_t i = 0; i < inventory->GetTotalItemCount(); ++i)
         if (inventory->GetItemAt(i) == item) return item;
     return nullptr;

@@ -5,6 +5,8 @@
 // window carries a confirmed deal out. Main thread only.
 #include <cstdint>
 
+#include "world/GamePointer.h"
+
 class AbstractModule;
 class BaseCarcass;
 class BigShip;
@@ -57,6 +59,9 @@ public:
     int32_t GetCount() const;
     // The entry while it is still in its inventory.
     GameModules::InventoryItem* GetItem() const;
+    // The inventory is the hold of that ship: once the ship is deleted (its hold going with it) the deal's
+    // entry is gone.
+    void FollowHolder(GameObject* ship);
 
     int32_t amount = 0;
     int32_t unitPrice = 0;
@@ -67,6 +72,9 @@ public:
     int32_t buying = 0;
 
 private:
+    mutable GamePointer m_holder;
+    int32_t m_followsHolder = 0;
+
     static QuantitySelector* Create(GameModules::InventoryItem* item, GameModules::Inventory* inventory,
                                     int32_t unitPrice, int32_t buying, SelectorHolder* holder);
 };

@@ -50,34 +50,14 @@ ShopListComponent::ShopItemDesc::~ShopItemDesc() {
 }
 
 void ShopListComponent::ShopItemDesc::Build() {
-    GUIComponent* made =
-        station::FindOrCreateItem(owner->GetMainPanel(), instance.Text(), "pInventoryItem", kLayout);
-    panel = made && made->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(made) : nullptr;
-    fon = station::FindVisual(panel, "pInventoryItemFon");
-    image = station::FindVisual(panel, "pInventoryItemImageShop");
-    ramka = station::FindVisual(panel, "pInventoryItemRamka");
-    cost = station::FindText(panel, "pInventoryItemCost");
-    creditSign = station::FindVisual(cost, "pCreditSign");
-    if (image) {
-        image->clickCallback = &OnClick;
-        image->rightClickCallback = &OnRightClick;
-        image->doubleClickCallback = &OnDoubleClick;
-        image->beginDragCallback = &OnBeginDrag;
-        image->cancelDragCallback = &OnCancelDrag;
-        image->acceptDropCallback = &OnAcceptDrop;
-        image->endDragCallback = &OnEndDrag;
-    }
+    ItemPlate::Build(owner->GetMainPanel(), instance.Text(), kLayout, "pInventoryItemImageShop");
+    BindIcon<ShopItemDesc>();
     SetItem(index, item);
     ApplyStyles();
 }
 
 AbstractModule* ShopListComponent::ShopItemDesc::GetObject() const {
-    GameModules::Inventory* inventory = owner->GetTraderInventory();
-    if (!item || !inventory) return nullptr;
-    // The item may have left the trader's cargo since the list was filled.
-    for (int32_t i = 0; i < inventory->GetTotalItemCount(); ++i)
-        if (inventory->GetItemAt(i) == item) return item->GetObject();
-    return nullptr;
+    return LiveObject(owner->GetTraderInventory(), item);
 }
 
 int32_t ShopListComponent::ShopItemDesc::GetPrice() const {
@@ -89,70 +69,17 @@ void ShopListComponent::ShopItemDesc::SetItem(int32_t index_, GameModules::Inven
     item = item_;
     if (!panel) return;
     AbstractModule* object = GetObject();
-    GUIText* count =
-        ramka && ramka->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(ramka)->GetCaption() : nullptr;
-    if (object) {
-        auto* module = RTTI_cast<BaseModule>(object);
-        const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
-        if (ramka) ramka->SetTexture(station::GetModuleFrameName(big, station::ClassOf(object)), 0);
-        if (image) {
-            ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
-            image->SetTextureRect(modules ? modules->GetIconTexture(object, 2) : nullptr);
-            image->hint = object->m_hint.Get();
-            image->showHint = 1;
-        }
-        if (cost) {
-            const int32_t tradeable = !object->m_disableTrade.Get();
-            cost->SetVisible(tradeable);
-            if (tradeable) {
-                cost->caption.Format("%d", GetPrice());
-                cost->UpdateText(1);
-                if (creditSign) creditSign->SetLeft(-cost->GetTextWidth() - 21);
-            }
-        }
-        if (count) {
-            if (item->GetCount() >= 2)
-                count->caption.Format("%d", item->GetCount());
-            else
-                count->caption = String();
-            count->UpdateText(1);
-        }
-    } else {
-        if (ramka) ramka->SetTexture(station::GetModuleFrameName(0, -1), 0);
-        if (cost) {
-            cost->SetVisible(0);
-            cost->caption = String();
-            cost->UpdateText(1);
-        }
-        if (image) {
-            image->SetTextureRect(nullptr);
-            image->showHint = 0;
-        }
-        if (count) {
-            count->caption = String();
-            count->UpdateText(1);
-        }
-    }
+    ShowObject(object, object ? object->m_hint.Get() : String());
+    ShowCost(object && !object->m_disableTrade.Get(), object ? GetPrice() : 0);
+    ShowCount(object ? item->GetCount() : 0);
     ApplyStyles();
 }
 
 void ShopListComponent::ShopItemDesc::ApplyStyles() {
-    AbstractModule* object = GetObject();
-    if (!object) {
-        station::PaintStyle(fon, "StdFon");
-        station::PaintStyle(ramka, "RamkaDisabled");
-        return;
-    }
-    station::PaintStyle(fon, selected ? "StdFonHilight" : "StdFon");
-    station::PaintStyle(ramka, station::GetModuleColorName(station::ClassOf(object)));
     const char* money = Money() < GetPrice() ? "MoneyTextDisabled"
                         : selected           ? "ItemCountHilight"
                                              : "MoneyText";
-    station::PaintStyle(cost, money);
-    station::PaintStyle(creditSign, money);
-    GUIText* count =
-        ramka && ramka->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(ramka)->GetCaption() : nullptr;
-    station::PaintStyle(count, selected ? "ItemCountHilight" : "ItemCount");
+    Paint(GetObject(), selected, money);
 }
 
 int32_t ShopListComponent::ShopItemDesc::Save(OutputStream& stream) const {
@@ -196,16 +123,8 @@ int32_t ShopListComponent::Load() {
     }
     if (m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL))
         static_cast<GUIVisual*>(m_mainPanel)->acceptDropCallback = &ShopItemDesc::OnAcceptDrop;
-    const auto button = [this](const char* name, GUIClickCallback callback) -> GUIButton* {
-        GUIComponent* found = m_mainPanel ? m_mainPanel->FindComponent(name) : nullptr;
-        if (!found || !found->IsKindOf(GUICLSID_BUTTON)) return nullptr;
-        auto* b = static_cast<GUIButton*>(found);
-        b->clickCallback = callback;
-        b->onRepeat = callback;
-        return b;
-    };
-    m_left = button("btShopListLeftScroll", &OnScrollLeft);
-    m_right = button("btShopListRightScroll", &OnScrollRight);
+    m_left = station::BindScrollButton(m_mainPanel, "btShopListLeftScroll", &OnScrollLeft);
+    m_right = station::BindScrollButton(m_mainPanel, "btShopListRightScroll", &OnScrollRight);
     return 1;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/String.h"
 #include "gameui/hud/WindowComponent.h"
+#include "gameui/station/ItemPlate.h"
 
 class AbstractModule;
 class BaseCarcass;
@@ -36,7 +37,7 @@ public:
     static constexpr int32_t kVisibleColumns = 5;
     static constexpr int32_t kStep = 88;
 
-    class ShopItemDesc {
+    class ShopItemDesc : public station::ItemPlate {
     public:
         ShopItemDesc(ShopListComponent* owner, int32_t index);
         // Hides the item panel.
@@ -61,12 +62,6 @@ public:
         String instance;
         int32_t index;
         ShopListComponent* owner;
-        GUIVisual* panel = nullptr;
-        GUIVisual* fon = nullptr;
-        GUIVisual* image = nullptr;
-        GUIVisual* ramka = nullptr;
-        GUIText* cost = nullptr;
-        GUIVisual* creditSign = nullptr;
 
         static void OnClick(void* window, GUIComponent* control);
         static void OnRightClick(void* window, GUIComponent* control);

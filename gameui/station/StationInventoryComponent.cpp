@@ -141,6 +141,7 @@ void StationInventoryComponent::SellItem(int32_t index) {
     QuantitySelector* selector = QuantitySelector::CreateForSell(item->item, m_strip->GetInventory(),
                                                                  item->GetPrice(), &record->holder);
     if (!selector) return;
+    selector->FollowHolder(m_strip->GetHolder());
     AbstractModule* object = selector->GetObject();
     if (object && object->m_disableTrade.Get()) return;
     if (TradeSelectorTarget* target = TradeSelectorTarget::Of(station::OpenWindow(kTradeModuleKind)))

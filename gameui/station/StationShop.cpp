@@ -1,6 +1,7 @@
 #include "gameui/station/StationShop.h"
 
 #include "core/Log.h"
+#include "core/Root.h"
 #include "crew/GamePlayer.h"
 #include "gameui/station/ComponentPanels.h"
 #include "world/AbstractModule.h"
@@ -26,6 +27,11 @@ int32_t FreshCost(const char* name, int32_t kind) {
     return cost;
 }
 
+std::unique_ptr<StationShop>& VisitShop() {
+    static std::unique_ptr<StationShop> shop;
+    return shop;
+}
+
 int32_t Scaled(int32_t cost, float factor) {
     return static_cast<int32_t>(static_cast<double>(static_cast<float>(cost) * factor));
 }
@@ -40,6 +46,17 @@ StationShop::StationShop() {
 
 StationShop::~StationShop() {
     if (s_current == this) s_current = nullptr;
+}
+
+StationShop* StationShop::BeginVisit() {
+    EndVisit();
+    VisitShop() = std::make_unique<StationShop>();
+    return VisitShop().get();
+}
+
+void StationShop::EndVisit() {
+    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->CloseTradeSession();
+    VisitShop().reset();
 }
 
 void StationShop::MakeTrader(Market& side, const char* description, const char* failure) {

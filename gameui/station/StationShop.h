@@ -53,6 +53,11 @@ public:
 
     // The shop of the open session; null when none.
     static StationShop* Current() { return s_current; }
+    // A station visit's shop, which lives while the player moves between the station's pages (each page is
+    // made and deleted as it is shown and left): BeginVisit ends any visit before and makes the current
+    // shop; EndVisit closes the trade session, the goods going back to their markets, and drops the shop.
+    static StationShop* BeginVisit();
+    static void EndVisit();
 
 private:
     struct Market {

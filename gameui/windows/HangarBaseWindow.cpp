@@ -9,11 +9,11 @@
 #include "gameui/station/HangarComponent.h"
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/PilotsComponent.h"
+#include "gameui/station/StationShop.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIVisual.h"
 #include "gui/controls/GUIButton.h"
 #include "media/Input.h"
-#include "modules/TradeSystem.h"
 #include "world/AbstractModule.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
@@ -33,7 +33,7 @@ HangarBaseWindow::~HangarBaseWindow() {
 }
 
 void HangarBaseWindow::LeaveBase() {
-    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->CloseTradeSession();
+    StationShop::EndVisit();
 }
 
 int32_t HangarBaseWindow::Create() {
@@ -77,21 +77,7 @@ void HangarBaseWindow::SelectTab(int32_t tab) {
     if (m_tabShip) m_tabShip->checked = 0;
     m_busy = 1;
     m_currentTab = tab;
-    if (tab == 1) {
-        if (m_tabShip) m_tabShip->checked = 1;
-        if (m_strip) {
-            m_strip->SetPriceMode(0);
-            station::SetShown(m_strip->GetMainPanel(), 1);
-            m_strip->Refresh();
-        }
-        if (m_equipment) {
-            m_equipment->SetShip(nullptr);
-            m_equipment->Refresh();
-        }
-        station::SetShown(m_firstPage, 1);
-        station::SetShown(m_secondPage, 0);
-        m_shipRefreshPending = 1;
-    }
+    if (tab == 1) ShowShipTab();
     Refresh();
     m_busy = 0;
 }
@@ -101,9 +87,10 @@ void HangarBaseWindow::Update(float seconds) {
 }
 
 void HangarBaseWindow::Refresh() {
+    FollowMothership();
     GamePlayer* player = station::PlayerTeam();
     if (m_hangar) m_hangar->SetHangar(player ? player->GetMothershipHangar() : nullptr);
-    if (m_strip) m_strip->SetInventory(MothershipCargo());
+    ShowCargo();
     if (m_pilots) m_pilots->SetTeam(player);
     ShowMoney();
     station::SetShown(FindControl("lbCapacity"),

@@ -7,9 +7,7 @@
 #include "core/INIFile.h"
 #include "core/Log.h"
 #include "core/Root.h"
-#include "crew/PilotManager.h"
 #include "gameui/hud/GameWindowStack.h"
-#include "gameui/station/WindowTargets.h"
 #include "gameui/windows/StationWindow.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -29,7 +27,6 @@ namespace {
 
 constexpr int32_t kBaseWindowKind = 5;
 constexpr int32_t kStationWindowKind = 6;
-constexpr int32_t kStationTeamWindowKind = 7;
 constexpr int32_t kInGameMenuKind = 1;
 
 std::vector<NewsList*>& LiveLists() {
@@ -496,13 +493,7 @@ void StationNewsWindow::Update(float dt) {
 }
 
 void StationNewsWindow::OnTeam(void* window, GUIComponent*) {
-    auto* self = WindowOf<StationNewsWindow>(window);
-    if (!self) return;
-    GameWindowStack* stack = self->GetStack();
-    HideQuickly(*self);
-    self->CloseSelf();
-    GUIGameWindow* team = stack ? stack->Open(kStationTeamWindowKind, 0) : nullptr;
-    if (auto* target = dynamic_cast<ItemSelectionTarget*>(team)) target->SelectItem(FindPilotByName("Hero"));
+    if (auto* self = WindowOf<StationNewsWindow>(window)) StationWindow::OpenTeamPage(*self);
 }
 
 void StationNewsWindow::OnBase(void* window, GUIComponent*) {

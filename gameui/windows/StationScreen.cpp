@@ -37,9 +37,42 @@ StationScreen::~StationScreen() {
 }
 
 GameModules::Inventory* StationScreen::MothershipCargo() {
-    GamePlayer* player = station::PlayerTeam();
-    BigShip* mothership = player ? player->GetMothership() : nullptr;
+    BigShip* mothership = FollowMothership();
     return mothership ? mothership->GetCargo() : nullptr;
+}
+
+void StationScreen::ShowCargo() {
+    BigShip* mothership = FollowMothership();
+    if (m_strip) m_strip->SetInventory(mothership ? mothership->GetCargo() : nullptr, mothership);
+}
+
+BigShip* StationScreen::FollowMothership() {
+    GamePlayer* player = station::PlayerTeam();
+    BigShip* current = player ? player->GetMothership() : nullptr;
+    if (current && current->IsDeleted()) current = nullptr;
+    GameObject* held = m_mothership.Peek();
+    if (held && held != current) {
+        // A deleted ship's hold is gone already; the strip, which follows the ship, no longer shows it.
+        if (m_strip) {
+            m_strip->SetInventory(nullptr);
+            m_strip->Refresh();
+        }
+        if (m_hangar) {
+            m_hangar->SetHangar(nullptr);
+            m_hangar->Refresh();
+        }
+        if (m_equipment) {
+            m_equipment->SetShip(nullptr);
+            m_equipment->Refresh();
+        }
+        m_object = nullptr;
+        m_panel.SetModule(nullptr);
+        ShowItemButtons(nullptr, 0, 0);
+        OnMothershipLost();
+        m_mothership.Release();
+    }
+    if (current != m_mothership.Peek()) m_mothership = current;
+    return current;
 }
 
 void StationScreen::Reset() {
@@ -69,7 +102,7 @@ int32_t StationScreen::BindCommon(const char* stripPanel) {
         m_strip->SetProvider(m_provider);
     }
     if (!m_strip->Load()) loaded = 0;
-    m_strip->SetInventory(MothershipCargo());
+    ShowCargo();
     m_strip->SetFirst(0);
     m_provider->SelectCategory(0);
     GamePlayer* player = station::PlayerTeam();
@@ -89,6 +122,22 @@ int32_t StationScreen::BindCommon(const char* stripPanel) {
     return loaded;
 }
 
+void StationScreen::ShowShipTab() {
+    if (m_tabShip) m_tabShip->checked = 1;
+    if (m_strip) {
+        m_strip->SetPriceMode(0);
+        station::SetShown(m_strip->GetMainPanel(), 1);
+        m_strip->Refresh();
+    }
+    if (m_equipment) {
+        m_equipment->SetShip(nullptr);
+        m_equipment->Refresh();
+    }
+    station::SetShown(m_firstPage, 1);
+    station::SetShown(m_secondPage, 0);
+    m_shipRefreshPending = 1;
+}
+
 void StationScreen::ShowMoney() {
     GamePlayer* player = station::PlayerTeam();
     if (!m_money || !player) return;
@@ -97,6 +146,7 @@ void StationScreen::ShowMoney() {
 }
 
 void StationScreen::UpdateScreen(float seconds, const char* hintName) {
+    FollowMothership();
     WindowComponentHolder::Update(seconds);
     const int32_t counting = hintCountdown > 0;
     RunHintCountdown(hintName);
@@ -112,6 +162,7 @@ void StationScreen::UpdateScreen(float seconds, const char* hintName) {
 }
 
 int32_t StationScreen::HandleEvent(GUIEvent* event) {
+    FollowMothership();
     if (!event) return WindowComponentHolder::HandleEvent(event);
     switch (event->code) {
         case WCEVENT_OBJECT_SELECTED:

@@ -9,10 +9,12 @@
 #include "gameui/station/ModuleInfoPanel.h"
 #include "gameui/station/StationSource.h"
 #include "gameui/station/WindowTargets.h"
+#include "world/GamePointer.h"
 
 class GUIButton;
 class GUIText;
 class GUIVisual;
+class BigShip;
 class GameObject;
 class ShipCarcass;
 class StationInventoryComponent;
@@ -44,13 +46,22 @@ public:
     int32_t GetCurrentTab() const { return m_currentTab; }
     void Reset() override;
 
-    // The player's mothership's cargo; null without one.
-    static GameModules::Inventory* MothershipCargo();
+    // The cargo of the player's mothership as the screen follows it (see FollowMothership); null without one.
+    GameModules::Inventory* MothershipCargo();
 
 protected:
     // The controls both screens have and the strip, hangar, pilots and equipment (each made once); 0 when a
     // component cannot load.
     int32_t BindCommon(const char* stripPanel);
+    // Follows the player's mothership, whose hangar and cargo the screen shows. The screen counts it, so
+    // that what it shows stays in memory while it points into it; one that was destroyed or replaced since
+    // is let go here: the hangar, the cargo, the equipment and the information then show nothing until the
+    // next Refresh gives them the new one. Run before anything reads the components.
+    BigShip* FollowMothership();
+    // The mothership's cargo in the strip, which follows the ship.
+    void ShowCargo();
+    // What else the window holds of a mothership it let go of.
+    virtual void OnMothershipLost() {}
     // The ship figures of the ship (hidden without one), the equipment showing nothing.
     void ShowShip(ShipCarcass* ship);
     // The components' update and the hint, then, when asked for, the hangar's selection again (the one the
@@ -59,6 +70,9 @@ protected:
     // An item selected in the cargo strip (fromShop 0) or in the shop list (1); null when the selection went.
     virtual void OnItemSelected(GameObject* object, int32_t fromShop) = 0;
     void ShowMoney();
+    // The ship tab's page: the cargo without prices, the equipment of no ship until the hangar's selection
+    // comes back, the ship page shown.
+    void ShowShipTab();
     // The information controls shown with an object, hidden without.
     void ShowItemButtons(GameObject* object, int32_t buy, int32_t sell);
 
@@ -68,6 +82,7 @@ protected:
     EquipmentComponent* m_equipment = nullptr;
     StationInventoryComponent* m_provider = nullptr;
     GameObject* m_object = nullptr;
+    GamePointer m_mothership;
     station::ModuleInfoPanel m_panel{station::ModuleInfoPanel::kStation};
     int32_t m_currentTab = 0;
     int32_t m_busy = 0;

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindowStack.h"
@@ -36,6 +37,7 @@ int32_t StationWindow::s_slideFlag = 0;
 namespace {
 
 constexpr int32_t kWorkWindowKind = 10;
+constexpr int32_t kTeamWindowKind = 7;
 constexpr int32_t kGameStateBetweenMissions = 5;
 
 StationWindow* StationOf(void* window) {
@@ -67,9 +69,6 @@ StationWindow::~StationWindow() {
         reset.Execute();
     }
     StationWindow::Reset();
-    // The goods go back to the markets if the session was not closed by a leave step.
-    if (m_shop && StationShop::Current() == m_shop.get())
-        if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->CloseTradeSession();
 }
 
 void StationWindow::Reset() {
@@ -82,12 +81,18 @@ int32_t StationWindow::OpenTradeSession(const char* shopName) {
     m_visitPause.Begin();
     TradeSystem* trade = Root::GetTradeSystem(Root::kOptional);
     if (!trade) return 0;
-    m_shop = std::make_unique<StationShop>();
-    if (!trade->OpenTradeSession(shopName ? shopName : "", m_shop.get())) {
+    // The dialog called again during the visit keeps the visit's session and shop.
+    if (trade->IsTradeSessionOpen() && StationShop::Current()) return 1;
+    if (!trade->OpenTradeSession(shopName ? shopName : "", StationShop::BeginVisit())) {
         LogError("StationWindow::OpenTradeSession: the shop '%s' cannot trade\n", shopName ? shopName : "");
+        StationShop::EndVisit();
         return 0;
     }
     return 1;
+}
+
+StationShop* StationWindow::GetShop() {
+    return StationShop::Current();
 }
 
 int32_t StationWindow::HasBlackMarketAccess() {
@@ -96,7 +101,7 @@ int32_t StationWindow::HasBlackMarketAccess() {
 }
 
 void StationWindow::LeaveStation() {
-    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->CloseTradeSession();
+    StationShop::EndVisit();
     s_slideFlag = 0;
 }
 
@@ -119,6 +124,10 @@ int32_t StationWindow::Create() {
     if (auto* work = FindControlAs<GUIButton>("pWinButWork")) {
         work->SetVisible(!s_traderFlag);
         work->clickCallback = &OnWork;
+    }
+    if (auto* team = FindControlAs<GUIButton>("pWinButTeam")) {
+        team->SetVisible(!s_traderFlag);
+        team->clickCallback = &OnTeam;
     }
     if (auto* buy = FindControlAs<GUIButton>("btBuy")) buy->clickCallback = &OnBuy;
     if (auto* sell = FindControlAs<GUIButton>("btSell")) sell->clickCallback = &OnSell;
@@ -161,20 +170,8 @@ void StationWindow::SelectTab(int32_t tab) {
         if (button) button->checked = 0;
     m_currentTab = tab;
     if (tab == 1) {
-        if (m_tabShip) m_tabShip->checked = 1;
-        if (m_strip) {
-            m_strip->SetPriceMode(0);
-            station::SetShown(m_strip->GetMainPanel(), 1);
-            m_strip->Refresh();
-        }
-        if (m_equipment) {
-            m_equipment->SetShip(nullptr);
-            m_equipment->Refresh();
-        }
+        ShowShipTab();
         if (m_shopList) m_shopList->SetVisible(0);
-        if (m_firstPage) m_firstPage->SetVisible(1);
-        if (m_secondPage) m_secondPage->SetVisible(0);
-        m_shipRefreshPending = 1;
         m_shopTabShown = 0;
     } else if (tab == 2 || tab == 3) {
         if (m_hangar) m_hangar->ClearSelection();
@@ -182,20 +179,20 @@ void StationWindow::SelectTab(int32_t tab) {
         if (pressed) pressed->checked = 1;
         const int32_t kind = tab == 3 ? 1 : 0;
         m_record = std::make_unique<TradeRecord>();
-        GamePlayer* player = station::PlayerTeam();
-        m_record->mothership = player ? player->GetMothership() : nullptr;
-        m_record->trader = m_shop ? m_shop->GetTrader(kind) : nullptr;
-        m_record->traderInventory = m_shop ? m_shop->GetInventory(kind) : nullptr;
+        m_record->mothership = FollowMothership();
+        StationShop* shop = StationShop::Current();
+        m_record->trader = shop ? shop->GetTrader(kind) : nullptr;
+        m_record->traderInventory = shop ? shop->GetInventory(kind) : nullptr;
         if (m_shopList) {
             m_shopList->SetTrader(m_record->trader, m_record->traderInventory);
             if (m_record->traderInventory) m_record->traderInventory->SetFilter(0);
         }
         if (m_strip) {
             m_strip->SetPriceMode(1);
-            m_strip->SetInventory(MothershipCargo());
+            ShowCargo();
             station::SetShown(m_strip->GetMainPanel(), 1);
         }
-        if (m_shop) m_shop->ApplyPrices(kind);
+        if (shop) shop->ApplyPrices(kind);
         if (m_strip) m_strip->Refresh();
         if (m_shopList) {
             m_shopList->Refresh();
@@ -248,10 +245,11 @@ void StationWindow::CarryOutDeal() {
 }
 
 void StationWindow::Refresh() {
+    FollowMothership();
     if (m_tabBlack) m_tabBlack->SetEnabled(HasBlackMarketAccess());
     CarryOutDeal();
     ShowMoney();
-    if (m_shop) m_shop->ApplyPrices(m_currentTab == 3 ? 1 : 0);
+    if (StationShop* shop = StationShop::Current()) shop->ApplyPrices(m_currentTab == 3 ? 1 : 0);
     station::SetShown(FindControl("lbCapacity"),
                       m_strip && m_strip->GetInventory() && m_strip->GetInventory()->GetFilter() == 5);
     WindowComponentHolder::Refresh();
@@ -264,6 +262,13 @@ void StationWindow::Update(float seconds) {
         if (goods && goods->GetItemCount() > 0) m_shopList->Select(0);
         m_shopRefreshPending = 0;
     }
+}
+
+void StationWindow::OnMothershipLost() {
+    // A deal pending on the lost ship's cargo is dropped with it.
+    if (!m_record) return;
+    m_record->mothership = nullptr;
+    m_record->holder.Clear();
 }
 
 void StationWindow::OnItemSelected(GameObject* object, int32_t fromShop) {
@@ -337,18 +342,34 @@ void StationWindow::OnReturn(void* window, GUIComponent*) {
 }
 
 void StationWindow::RequestUndock() {
+    if (!AskBeforeUndock(this, &OnUndockAnswer)) Leave();
+}
+
+int32_t StationWindow::AskBeforeUndock(void* userData, void (*answer)(void*, int32_t)) {
     GameUIHost* host = GameUIHost::Get();
     ProfileOptions options;
     String name;
-    if (host && host->GetProfileOptions(options, name) && options.confirmUnDock) {
-        host->SetTimeMode(0);
-        GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-        if (!gui) return;
+    if (!host || !host->GetProfileOptions(options, name) || !options.confirmUnDock) return 0;
+    host->SetTimeMode(0);
+    // Without a GUI there is nobody to ask, and the page stays.
+    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) {
         const String caption = host->GetSystemText("MBT_CONFIRMATION");
-        gui->MessageBox(caption.Text(), "#UI_TradeStationUnDockRequest", 2, &OnUndockAnswer, this);
-        return;
+        gui->MessageBox(caption.Text(), "#UI_TradeStationUnDockRequest", 2, answer, userData);
     }
-    Leave();
+    return 1;
+}
+
+void StationWindow::OpenTeamPage(GUIGameWindow& page) {
+    GameWindowStack* stack = page.GetStack();
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (gui && page.GetGUIWindow()) gui->HideWindow(page.GetGUIWindow(), 0, 1);
+    page.CloseSelf();
+    GUIGameWindow* team = stack ? stack->Open(kTeamWindowKind, 0) : nullptr;
+    if (auto* target = dynamic_cast<ItemSelectionTarget*>(team)) target->SelectItem(FindPilotByName("Hero"));
+}
+
+void StationWindow::OnTeam(void* window, GUIComponent*) {
+    if (StationWindow* self = StationOf(window)) OpenTeamPage(*self);
 }
 
 void StationWindow::OnUndockAnswer(void* window, int32_t result) {

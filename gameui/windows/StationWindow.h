@@ -40,13 +40,19 @@ public:
     // opens with a new station shop of this screen; 0 when the session is refused.
     int32_t OpenTradeSession(const char* shopName);
     void EndVisitPause() { m_visitPause.End(); }
-    StationShop* GetShop() const { return m_shop.get(); }
+    // The visit's shop (it outlives the page); null without an open session.
+    static StationShop* GetShop();
     // 1 when a pilot of the player's group has the black market's perk.
     static int32_t HasBlackMarketAccess();
     // Leaving any station page: the trade session closes and the pages slide in next time.
     static void LeaveStation();
     // "btReturn" or Escape: leaves at once, or after the player confirms when the profile asks for it.
     void RequestUndock();
+    // The undock question of the station pages when the profile asks for it (the game's time stopped, the
+    // box's answer going to the callback with the user data): 1 when asked, 0 when the page leaves at once.
+    static int32_t AskBeforeUndock(void* userData, void (*answer)(void*, int32_t));
+    // The team page in place of a station page (hidden without its movement and closed), showing the hero.
+    static void OpenTeamPage(GUIGameWindow& page);
     int32_t GetTraderFlag() const { return s_traderFlag; }
 
     // The lone-trader flag of the open station and the pages' slide flag.
@@ -55,6 +61,7 @@ public:
 
 private:
     void OnItemSelected(GameObject* object, int32_t fromShop) override;
+    void OnMothershipLost() override;
     void CarryOutDeal();
     void Leave();
 
@@ -66,11 +73,11 @@ private:
     static void OnObjectInfo(void* window, GUIComponent* control);
     static void OnReturn(void* window, GUIComponent* control);
     static void OnWork(void* window, GUIComponent* control);
+    static void OnTeam(void* window, GUIComponent* control);
     static void OnUndockAnswer(void* window, int32_t result);
 
     HardPause m_visitPause;
     ShopListComponent* m_shopList = nullptr;
-    std::unique_ptr<StationShop> m_shop;
     std::unique_ptr<TradeRecord> m_record;
     int32_t m_rememberedIndex = -1;
     int32_t m_selectionSource = 0;

@@ -121,6 +121,10 @@ int32_t StationWorkWindow::Create() {
         base->clickCallback = &OnBase;
     }
     FindControl("pWinButRecruit");
+    if (auto* team = FindControlAs<GUIVisual>("pWinButTeam")) {
+        team->SetUserData(this);
+        team->clickCallback = &OnTeam;
+    }
     if (auto* back = FindControlAs<GUIButton>("btReturn")) {
         back->SetVisible(1);
         back->SetUserData(this);
@@ -254,19 +258,15 @@ void StationWorkWindow::OnBase(void* window, GUIComponent*) {
 
 void StationWorkWindow::OnReturn(void* window, GUIComponent*) {
     auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window));
+    if (self && !StationWindow::AskBeforeUndock(self, &OnUndockAnswer)) self->LeaveSteps();
+}
+
+void StationWorkWindow::OnTeam(void* window, GUIComponent*) {
+    auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window));
     if (!self) return;
-    GameUIHost* host = GameUIHost::Get();
-    ProfileOptions options;
-    String name;
-    if (host && host->GetProfileOptions(options, name) && options.confirmUnDock) {
-        host->SetTimeMode(0);
-        GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-        if (!gui) return;
-        const String caption = host->GetSystemText("MBT_CONFIRMATION");
-        gui->MessageBox(caption.Text(), "#UI_TradeStationUnDockRequest", 2, &OnUndockAnswer, self);
-        return;
-    }
-    self->LeaveSteps();
+    // Leaving the page hands over the chosen recruits, as the way back to the station does.
+    ApplyChosenRecruit();
+    StationWindow::OpenTeamPage(*self);
 }
 
 void StationWorkWindow::OnUndockAnswer(void* window, int32_t result) {

@@ -36,6 +36,7 @@ private:
     void LeaveSteps();
     static void OnBase(void* window, GUIComponent* control);
     static void OnReturn(void* window, GUIComponent* control);
+    static void OnTeam(void* window, GUIComponent* control);
     static void OnUndockAnswer(void* window, int32_t result);
     static void OnRecruitClick(void* window, GUIComponent* clicked);
     static void OnBreakAnswer(void* window, int32_t result);

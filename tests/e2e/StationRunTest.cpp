@@ -2,7 +2,8 @@
 // screen opens; by clicks the player buys a fighter's hull and two guns on the trade post's tab, docks the
 // hull in the carrier's empty bay and fits a gun to it on the ship tab, sells the other gun and undocks after
 // confirming. The credits change by exactly what the trade window showed, and the game runs on after
-// undocking.
+// undocking. The station's pages (station, work, team) lead to each other by their buttons, the trade post
+// still trading after the player has been on another page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +148,48 @@ TEST(StationRunTest, ThePlayerDocksBuysAShipAndGunsFitsOneSellsOneAndUndocks) {
     const auto last = std::find(lines.begin(), lines.end(), reports[8]);
     for (auto line = last; line != lines.end(); ++line)
         EXPECT_EQ(std::string::npos, line->find("station cargo 'demo_small_gun'")) << *line;
+}
+
+// The goods the trade post listed in the "!station" report at that position.
+int GoodsAfter(const std::vector<std::string>& lines, const std::string& report) {
+    auto at = std::find(lines.begin(), lines.end(), report);
+    int goods = 0;
+    for (++at; at != lines.end() && at->rfind("(INFO) Automation: station open ", 0) != 0; ++at)
+        if (at->rfind("(INFO) Automation: station goods ", 0) == 0) ++goods;
+    return goods;
+}
+
+TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAfterAnother) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    const std::string script = std::string(kDock) +
+                               "90 !pointcontrol btTabShop\n91 !click here\n95 !station\n"
+                               // The work page (its hint closed), back to the station, the trade post again.
+                               "98 !pointcontrol pWinButWork\n99 !click here\n"
+                               "102 !pointcontrol pButtonOk\n103 !click here\n106 !station\n"
+                               "109 !pointcontrol pWinButBase\n110 !click here\n"
+                               "114 !pointcontrol btTabShop\n115 !click here\n119 !station\n"
+                               // The team page with the hero (its hint closed), its Work button, the work
+                               // page's Team button, and Escape, which leaves the station from there.
+                               "122 !pointcontrol pWinButTeam\n123 !click here\n"
+                               "126 !pointcontrol pButtonOk\n127 !click here\n130 !station\n"
+                               "133 !pointcontrol pWinButNews\n134 !click here\n137 !station\n"
+                               "140 !pointcontrol pWinButTeam\n141 !click here\n144 !station\n"
+                               "147 !keydown ESCAPE\n148 !keyup ESCAPE\n152 !station\n";
+    ASSERT_EQ(0, RunInFolder(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    const std::vector<std::string> reports = Starting(lines, "(INFO) Automation: station open ");
+    ASSERT_EQ(7u, reports.size());
+    const char* const tops[] = {"top window 6",  "top window 10", "top window 6", "top window 7",
+                                "top window 10", "top window 7",  "top window 22"};
+    for (size_t i = 0; i < reports.size(); ++i)
+        EXPECT_NE(std::string::npos, reports[i].find(tops[i])) << i << ": " << reports[i];
+    const int goods = GoodsAfter(lines, reports[0]);
+    EXPECT_GT(goods, 0);
+    EXPECT_NE(std::string::npos, reports[2].find("tab 2")) << reports[2];
+    EXPECT_EQ(goods, GoodsAfter(lines, reports[2])) << "the trade post after the work page";
+    EXPECT_EQ("(INFO) Automation: station open 0 tab 0 credits 20000 top window 22", reports[6]);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/station/StationShop.h"
 #include "gameui/windows/HangarBaseWindow.h"
+#include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/ObjectInfoWindow.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
@@ -16,6 +17,7 @@
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
 #include "modules/TradeSystem.h"
+#include "render/LayerManager.h"
 
 namespace {
 
@@ -289,6 +291,8 @@ protected:
         root->g_GameInterface = nullptr;
         RemoveWindowAnswers();
         GameUIHost::Install(nullptr);
+        // As the game's clean-up does: a visit not left gives its goods back while the traders exist.
+        StationShop::EndVisit();
         // The markets are layer objects: gone before the layers.
         trade->Clear();
         StationTradeTest::TearDown();
@@ -435,6 +439,88 @@ TEST_F(StationScreenTest, TheBaseScreenShowsTheShipTabTheMoneyAndAnItemsInformat
     Click(Find(base, "btReturn"));
     EXPECT_EQ(0, Stack().GetCount());
     EXPECT_EQ(0, game.pauseDepth);
+}
+
+// The station's pages come and go as the player moves between them (each is made when shown and deleted when
+// left); the trade session and its shop stay for the whole visit, so a station screen opened again after
+// another page still trades, and the visit ends with the leave step of whichever page the player leaves by.
+TEST_F(StationScreenTest, TheTradeSessionLastsTheVisitAcrossThePagesAndEndsWhenThePlayerLeaves) {
+    WriteFile("DATA/GUI/StationTeamWindow.scr", SourceText("data/DATA/GUI/StationTeamWindow.scr"));
+    for (const char* file : {"StationTeamWindow", "Dynamic/Inventory"})
+        WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    StationShop* shop = StationWindow::GetShop();
+    ASSERT_NE(nullptr, shop);
+
+    // The team page in place of the station screen, showing the hero.
+    Click(Find(station, "pWinButTeam"));
+    EXPECT_EQ(StationTeamWindow::kKind, Stack().TopKind());
+    EXPECT_EQ(1, Stack().GetCount());
+    EXPECT_EQ(1, trade->IsTradeSessionOpen());
+    EXPECT_EQ(shop, StationWindow::GetShop());
+    // Its Station button asks nothing without changes and brings a new station screen that still trades.
+    Click(Find(Stack().Top(), "pWinButBase"));
+    auto* again = dynamic_cast<StationWindow*>(Stack().Top());
+    ASSERT_NE(nullptr, again);
+    EXPECT_NE(station, again);
+    Click(Find(again, "btTabShop"));
+    GameModules::Inventory* goods = again->QueryShopList()->GetTraderInventory();
+    ASSERT_NE(nullptr, goods);
+    EXPECT_EQ(2, goods->GetItemCount());
+
+    // The dialog called again during the visit keeps the session and its shop.
+    EXPECT_EQ(1, again->OpenTradeSession("Port"));
+    EXPECT_EQ(shop, StationWindow::GetShop());
+
+    Click(Find(again, "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
+    EXPECT_EQ(0, trade->IsTradeSessionOpen());
+    EXPECT_EQ(nullptr, StationWindow::GetShop());
+    EXPECT_EQ(0, game.pauseDepth);
+}
+
+// The screen counts the mothership whose hangar and cargo it shows: destroyed while the screen is open (a
+// script, a fight the pause did not stop), the ship stays in memory until the screen has let go of it, and
+// then the hangar, the cargo and the pending deal show and hold nothing of it.
+TEST_F(StationScreenTest, AMothershipDestroyedWhileTheScreenIsOpenIsLetGoOfBeforeItGoes) {
+    ASSERT_EQ(1, cargo->AddModuleWithName("radar", 2));
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "btTabShop"));
+    InventoryStripComponent& strip = *station->QueryInventoryStrip();
+    ASSERT_EQ(cargo, strip.GetInventory());
+    Click(strip.GetItem(0)->image);
+    const AbstractModule* forSale = strip.GetSelectedObject();
+    ASSERT_NE(nullptr, forSale);
+    EXPECT_EQ(1, Find(station, "btSell")->GetVisibleFlag());
+    const int32_t heldBefore = mothership->GetRefCount();
+
+    // The fixture's own window lets go of the cargo as well.
+    window->strip->SetInventory(nullptr);
+    mothership->DeleteThis();
+    EXPECT_GT(mothership->GetRefCount(), 0) << "counted by the screen";
+    station->Update(0.05f);
+    EXPECT_EQ(nullptr, strip.GetInventory());
+    EXPECT_EQ(nullptr, strip.GetSelectedObject());
+    EXPECT_EQ(nullptr, station->QueryHangar()->GetHangar());
+    EXPECT_EQ(nullptr, station->QueryTradeRecord()->mothership);
+    // The information shows the trader's first goods again, which the trade post selects.
+    EXPECT_NE(forSale, station->GetShownObject());
+    EXPECT_EQ(0, Find(station, "btSell")->GetVisibleFlag());
+    EXPECT_LT(mothership->GetRefCount(), heldBefore);
+
+    // The ship is destroyed; the screen, refreshed and clicked, reads nothing of it.
+    mothership->SetTag(1);
+    layers.GetLayer(LAYER_GAMETRASH)->DeleteMarkedObjects();
+    mothership = nullptr;
+    cargo = nullptr;
+    station->Refresh();
+    Click(strip.GetItem(0)->image);
+    EXPECT_EQ(nullptr, strip.GetSelectedObject());
+    Click(Find(station, "btTabShip"));
+    Click(Find(station, "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "StationFixture.h"
 #include "crew/GamePilot.h"
+#include "gui/GUIKeywords.h"
 #include "gui/controls/GUIButton.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
@@ -77,6 +78,10 @@ TEST_F(InventoryStripTest, EightSlotsSitInARowAndTheButtonsScrollWhileEntriesAre
     };
     EXPECT_EQ("2", count("radar"));
     EXPECT_EQ("", count("radar_a"));
+    // A price ends inside its plate, right-aligned: what overhung would lie under the next plate.
+    InventoryStripComponent::InventoryItemDesc* first = Strip().GetItem(0);
+    EXPECT_TRUE(first->cost->alignment & ALH_RIGHT);
+    EXPECT_LE(first->cost->GetLeft() + first->cost->GetWidth(), first->panel->GetWidth());
 }
 
 TEST_F(InventoryStripTest, AClickSelectsOrUnselectsAnItemAndTheTabsShowOneCategory) {

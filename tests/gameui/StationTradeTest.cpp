@@ -14,6 +14,7 @@
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
 #include "gameui/windows/WindowAnswers.h"
+#include "gui/GUIKeywords.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
 #include "modules/TradeSystem.h"
@@ -245,6 +246,9 @@ TEST_F(StationTradeTest, ItemsShowTheirCountAndPriceAndOnlyWhatCanBeBoughtIsDrag
         ASSERT_NE(nullptr, item);
         EXPECT_EQ(c.count, std::string(static_cast<GUIPanel*>(item->ramka)->GetCaption()->caption.Text()));
         EXPECT_EQ(c.priceShown, item->cost->GetVisibleFlag());
+        // The price ends inside its plate, right-aligned: what overhung would lie under the next plate.
+        EXPECT_TRUE(item->cost->alignment & ALH_RIGHT);
+        EXPECT_LE(item->cost->GetLeft() + item->cost->GetWidth(), item->panel->GetWidth());
         EXPECT_EQ(c.canBuy, Shop().CanBuy(item->index));
         GUIDragInfo info;
         EXPECT_EQ(c.canBuy, item->image->BeginDrag(GUIPoint{0, 0}, &info));

@@ -9,6 +9,7 @@
 #include "mission/MovieManager.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
+#include "render/CameraTarget.h"
 #include "render/LayerManager.h"
 
 namespace GameAutomation {
@@ -30,6 +31,13 @@ void LogMovie() {
         movies->IsPlaying(), movies->IsRunning(), movie ? movie->id : -1, movies->GetElapsed(),
         cameras ? cameras->GetMode() : -1, motion ? motion->GetKind() : -1, game->GetTimeMode(),
         ui ? ui->GetStateStack().GetTopKind() : 0);
+    if (CameraTarget* target = cameras ? cameras->GetMotionTarget() : nullptr) {
+        Vec3 eye;
+        cameras->GetCameraPosition(eye);
+        LogInfo("Automation: camera target kind %d at %.1f %.1f %.1f distance %.1f\n", target->GetKind(),
+                target->position.x, target->position.y, target->position.z,
+                Vec3::Length(eye - target->position));
+    }
     LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* flat = layers ? layers->GetLayer(LAYER_FLATSYM) : nullptr;
     if (!flat) return;

@@ -716,6 +716,46 @@ void Click(Automation& automation, const std::string& where, int32_t button) {
     automation.clickY = y;
 }
 
+// The left button goes down there (`here`: where the pointer is) and stays down until Release.
+void Press(Automation& automation, const std::string& where) {
+    float x = 0.0f, y = 0.0f;
+    platform::Window* window = ProgramWindow();
+    Input* input = Root::GetInput();
+    if (where == "here" && input) {
+        x = input->GetMouseState().x;
+        y = input->GetMouseState().y;
+    } else if (std::sscanf(where.c_str(), "%f %f", &x, &y) != 2) {
+        window = nullptr;
+    }
+    if (!window || !platform::SimulateMouseButton(*window, 0, true)) {
+        LogError("Automation: cannot press at '%s'\n", where.c_str());
+        return;
+    }
+    PlacePointer(x, y);
+    automation.inputFrame = automation.frame;
+}
+
+void Release(Automation& automation) {
+    platform::Window* window = ProgramWindow();
+    if (!window || !platform::SimulateMouseButton(*window, 0, false)) {
+        LogError("Automation: cannot release the button\n");
+        return;
+    }
+    automation.inputFrame = automation.frame;
+}
+
+// "<dx> <dy>": the mouse moves by the pixels, as the device would report it (a held button drags).
+void MoveMouse(Automation& automation, const std::string& by) {
+    int dx = 0, dy = 0;
+    platform::Window* window = ProgramWindow();
+    if (std::sscanf(by.c_str(), "%d %d", &dx, &dy) != 2 || !window ||
+        !platform::SimulateMouseMotion(*window, dx, dy)) {
+        LogError("Automation: cannot move the mouse by '%s'\n", by.c_str());
+        return;
+    }
+    automation.inputFrame = automation.frame;
+}
+
 // The pointer goes over the pilot's ship as the game camera shows it, where a player would put it.
 void PointAt(const std::string& name) {
     GamePilot* pilot = FindPilotByName(name.c_str());
@@ -853,6 +893,11 @@ const GameAutomation::Command kCommands[] = {
      "clicks the left mouse button there (`here`: where the pointer is)"},
     {"!rightclick <x> <y>", [](const std::string& where) { Click(g_automation, where, 1); },
      "clicks the right mouse button there (`here`: where the pointer is)"},
+    {"!press <x> <y>", [](const std::string& where) { Press(g_automation, where); },
+     "presses the left mouse button there (`here`: where the pointer is) and holds it"},
+    {"!movemouse <dx> <dy>", [](const std::string& by) { MoveMouse(g_automation, by); },
+     "moves the mouse by the pixels as the device would (dragging while a button is held)"},
+    {"!release", [](const std::string&) { Release(g_automation); }, "lets the held left mouse button go"},
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
     {"!pointmap <pilot>", PointAtMapMarker,
      "moves the pointer onto the symbol of the pilot's flight on the open overlay map"},
@@ -954,8 +999,7 @@ const GameAutomation::Command kCommands[] = {
      "logs the current play list, its tracks and whether a track plays"},
     {"!movie", [](const std::string&) { GameAutomation::LogMovie(); },
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
-     "interface "
-     "state and the letterbox bars"},
+     "interface state, the camera's target (its kind, place and distance) and the letterbox bars"},
     {"!quests", [](const std::string&) { GameAutomation::LogQuests(); },
      "logs the running quests, the quest log's entries, the news journal's entries, the mission list and the "
      "running dialog"},

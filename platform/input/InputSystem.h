@@ -143,5 +143,7 @@ bool SimulateKey(Window& window, int32_t keyCode, bool down);
 int32_t SimulateTyping(Window& window, char character);
 // Queues a press or release of a mouse button (0 left, 1 right, 2 middle) on an SDL window.
 bool SimulateMouseButton(Window& window, int32_t button, bool down);
+// Queues a movement of the mouse by the pixels on an SDL window, as the device reports it.
+bool SimulateMouseMotion(Window& window, int32_t dx, int32_t dy);
 
 }  // namespace platform

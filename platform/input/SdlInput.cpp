@@ -184,4 +184,18 @@ bool SimulateMouseButton(Window& window, int32_t button, bool down) {
     return SDL_PushEvent(&event) == 1;
 }
 
+bool SimulateMouseMotion(Window& window, int32_t dx, int32_t dy) {
+    auto* native = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!native) return false;
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.windowID = SDL_GetWindowID(native);
+    // Off the window, so that it is never taken for the echo of a warp.
+    event.motion.x = -1;
+    event.motion.y = -1;
+    event.motion.xrel = dx;
+    event.motion.yrel = dy;
+    return SDL_PushEvent(&event) == 1;
+}
+
 }  // namespace platform

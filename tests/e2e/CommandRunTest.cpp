@@ -1,8 +1,10 @@
 // The player commands ships with the mouse and keys in the running program: a click on the hero's fighter
 // selects its flight, a right click on a pirate orders the flight to attack it and its leader's AI takes the
-// order, Escape first drops the selection and then opens the in-game menu.
+// order, Escape first drops the selection and then opens the in-game menu; a frame dragged with the left
+// button selects the flights inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,38 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
     EXPECT_NE(std::string::npos, hero.find("ai 'Destruction")) << hero;
     EXPECT_NE(std::string::npos, hero.find("order '" + pirate + "'")) << hero;
     EXPECT_NE(std::string::npos, PilotLine(lines, "Raven").find("order '(60.0, -25.0, 300.0) engage 0'"));
+}
+
+// The same start; the player pauses the game ("[") and the pointer goes over the hero's fighter and on past
+// it down and to the right, where the player presses the left button and drags a frame up and to the left
+// over the fighters around the hero: letting go selects every flight of the player's ships inside it.
+TEST(CommandRunTest, AFrameDraggedOverTheFightersSelectsTheirFlights) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
+        "155 !keydown LBRACKET\n156 !keyup LBRACKET\n";
+    for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    script += "158 !movemouse 150 100\n160 !press here\n";
+    for (int frame = 162; frame <= 167; ++frame) script += std::to_string(frame) + " !movemouse -50 -40\n";
+    script += "167 !selection\n168 !release\n172 !selection\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    std::vector<std::string> summaries;
+    for (const std::string& line : LinesStarting(lines, "(INFO) Automation: "))
+        if (line.find(" selected, camera mode ") != std::string::npos) summaries.push_back(line);
+    ASSERT_EQ(2u, summaries.size());
+    // While the button is held the frame's state is on top and nothing is selected yet.
+    EXPECT_NE(std::string::npos, summaries[0].find("0 selected")) << summaries[0];
+    EXPECT_NE(std::string::npos, summaries[0].find("top state 8")) << summaries[0];
+    const std::vector<std::string> selected = LinesStarting(lines, "(INFO) Automation: selected flight");
+    EXPECT_NE(selected.end(),
+              std::find(selected.begin(), selected.end(), "(INFO) Automation: selected flight 'Hero'"));
+    EXPECT_GE(selected.size(), 2u) << "the hero's neighbours are framed too";
 }
 
 }  // namespace

@@ -222,6 +222,10 @@ int32_t FlightAIControl::RocketAttack(GameObject* target) {
     return PostToLeader(CommandAttackMissle(target));
 }
 
+int32_t FlightAIControl::Patrol(const std::vector<Vec3>& points, int32_t value) {
+    return PostToLeader(CommandRoundPatrol(points, value));
+}
+
 int32_t FlightAIControl::AttackEach(EngineList& targets, int32_t (FlightAIControl::*attack)(GameObject*)) {
     auto* flight = dynamic_cast<ShipFlight*>(GetOwner());
     if (!flight) return 0;

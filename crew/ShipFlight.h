@@ -103,6 +103,8 @@ public:
     int32_t AttackList(EngineList& targets);
     int32_t RocketAttack(GameObject* target);
     int32_t RocketAttackList(EngineList& targets);
+    // A round of the points (copied), engaging, with the value as its loop flag; 0 without a leader ship.
+    int32_t Patrol(const std::vector<Vec3>& points, int32_t value);
     // A carrier-class leader flies through the portal or docks at the trade station by its own command;
     // any other flight moves up to it. 0 for a null target.
     int32_t ComeToPortal(GameObject* portal);

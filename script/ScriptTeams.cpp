@@ -132,11 +132,6 @@ ShipFlight* LiveFlight(lua_State* L) {
     return flight && !flight->IsDeleted() ? flight : nullptr;
 }
 
-// An order for the leader of the flight, posted to the leader's ship; nothing without a leader ship.
-void PostToLeader(ShipFlight& flight, const Command& command) {
-    if (ShipCarcass* leader = flight.GetLeaderShip()) leader->PostCommand(&command);
-}
-
 // Calls visit for every live ship of every flight of the team's groups.
 template <class Visit>
 void ForEachTeamShip(GameTeam& team, Visit visit) {
@@ -329,7 +324,7 @@ int FlightMove(lua_State* L) {
     Vec3 target;
     ScriptBase::ReadVector(L, 2, target);
     const int32_t mode = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 0;
-    PostToLeader(*flight, CommandManeuver(target, mode));
+    flight->GetAIControl().Move(target, mode);
     return 0;
 }
 
@@ -389,7 +384,8 @@ int FlightSetFormation(lua_State* L) {
     return 0;
 }
 
-// flight:SetOrientation(direction): every live ship turns to face the direction at once.
+// flight:SetOrientation(direction): the flight's live ships take their formation places around the leader,
+// the formation turned to face the direction, and face it themselves, at once.
 int FlightSetOrientation(lua_State* L) {
     Vec3 direction;
     ScriptBase::ReadVector(L, 2, direction);
@@ -406,8 +402,17 @@ int FlightSetOrientation(lua_State* L) {
         LogError("[ScriptSystem] Error! Not set formation for flight!");
         return 0;
     }
-    for (auto ships = flight->ShipsBegin(); !ships.Equals(ShipFlight::ShipsEnd()); ships.Next())
+    ShipCarcass* leader = flight->GetLeaderShip();
+    if (!leader) return 0;
+    std::vector<Vec3> places;
+    FlightFormation::ComputePlaces(*flight->GetAIControl().formationObject, rotation, leader->GetPosition(),
+                                   flight->GetShipCount(), flight->GetLargestShipSize(), places);
+    size_t placed = 0;
+    for (auto ships = flight->ShipsBegin(); !ships.Equals(ShipFlight::ShipsEnd()) && placed < places.size();
+         ships.Next(), ++placed) {
+        ships.GetShip()->SetPosition(places[placed], 1);
         ships.GetShip()->SetOrientation(rotation, 1);
+    }
     return 0;
 }
 
@@ -511,8 +516,7 @@ namespace {
 
 // An order on a target for the flight's leader: the target from the last argument, the flight from the one
 // before it. A missing flight, or then a missing target, is logged and no order is given.
-template <class Order>
-int OrderOnTarget(lua_State* L, const char* method) {
+int OrderOnTarget(lua_State* L, const char* method, int32_t (FlightAIControl::*order)(GameObject*)) {
     const int n = lua_gettop(L);
     ShipFlight* flight = FlightAt(L, n - 1);
     if (!flight) {
@@ -524,7 +528,7 @@ int OrderOnTarget(lua_State* L, const char* method) {
         LogError("ScriptDispatcherServices::Flight_%s: no target found.\n", method);
         return 0;
     }
-    PostToLeader(*flight, Order(target));
+    (flight->GetAIControl().*order)(target);
     return 0;
 }
 
@@ -542,11 +546,11 @@ int SetChase(lua_State* L, int32_t distance, const char* method) {
 }  // namespace
 
 int FlightAttack(lua_State* L) {
-    return OrderOnTarget<CommandAttack>(L, "Attack");
+    return OrderOnTarget(L, "Attack", &FlightAIControl::Attack);
 }
 
 int FlightRocketAttack(lua_State* L) {
-    return OrderOnTarget<CommandAttackMissle>(L, "RocketAttack");
+    return OrderOnTarget(L, "RocketAttack", &FlightAIControl::RocketAttack);
 }
 
 // flight:Patrol(points [, mode]): the points are the elements' x, y and z (an element that is no table is
@@ -569,7 +573,7 @@ int FlightPatrol(lua_State* L) {
         }
     }
     const int32_t mode = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 1;
-    PostToLeader(*flight, CommandRoundPatrol(points, mode));
+    flight->GetAIControl().Patrol(points, mode);
     return 0;
 }
 

@@ -92,6 +92,34 @@ TEST_F(ScriptTeamsTest, PilotsAndShipsMoveLeadersAndCounts) {
     EXPECT_EQ(1, Run("return reds:IsAlive() == 1 and reds:GetPilotCount() == 0"));
 }
 
+// The wingmen take their formation places around the leader, the formation facing the direction given.
+TEST_F(ScriptTeamsTest, SetOrientationPlacesTheWingmenInFormation) {
+    ShipFlight* reds = Flight("Red", {"Ace", "Hero", "Plain"});
+    SetObject("reds", kScriptClassFlight, reds);
+    ShipCarcass* leader = reds->GetLeaderShip();
+    const Vec3 origin = leader->GetPosition();
+    ASSERT_EQ(0, Run("reds:SetFormation('DefaultShipFormation') reds:SetOrientation({x = 3, y = 0, z = 0})"));
+    const float a = 2.0f * reds->GetLargestShipSize();
+    const Vec3 forward{1, 0, 0};
+    struct Place {
+        int32_t member;
+        float along;  // along the direction, negative behind the leader
+        float aside;  // distance off the line
+    } places[] = {{0, 0.0f, 0.0f}, {1, -1.5f * a, a}, {2, -2.0f * a, a}};
+    for (const Place& p : places) {
+        ShipCarcass* ship = reds->GetMember(p.member)->GetShip();
+        const Vec3 offset = ship->GetPosition() - origin;
+        const float along = Vec3::Dot(offset, forward);
+        EXPECT_NEAR(p.along, along, 1e-3f) << p.member;
+        EXPECT_NEAR(p.aside, Vec3::Length(offset - forward * along), 1e-3f) << p.member;
+        EXPECT_NEAR(1.0f, Quaternion::GetDirection(ship->GetOrientation()).x, 1e-4f) << p.member;
+    }
+    // The two wingmen fly on either side of the leader.
+    const Vec3 one = reds->GetMember(1)->GetShip()->GetPosition() - origin;
+    const Vec3 two = reds->GetMember(2)->GetShip()->GetPosition() - origin;
+    EXPECT_LT(one.z * two.z, 0.0f);
+}
+
 TEST_F(ScriptTeamsTest, ThePlayersTeamTakesAndGivesUpPilots) {
     ShipFlight* reds = Flight("Red", {"Ace"});
     GamePilot* ace = reds->GetLeaderPilot();

@@ -23,12 +23,6 @@ ShipFlight* FlightAt(EngineList& list, int32_t index) {
     return static_cast<GamePointer*>(list.GetAt(index))->GetAs<ShipFlight>();
 }
 
-bool Holds(EngineList& list, const ShipFlight* flight) {
-    for (int32_t i = 0; i < list.Count(); ++i)
-        if (static_cast<GamePointer*>(list.GetAt(i))->Peek() == flight) return true;
-    return false;
-}
-
 }  // namespace
 
 bool MapRadar::Detects(ShipCarcass* ship) const {
@@ -119,6 +113,21 @@ void GroupVisibility::Update(float seconds) {
 
 void GroupVisibility::PurgeDeleted() {
     PurgeDeadPointers(m_visibleFlights);
+    m_idsValid = false;
+}
+
+const std::unordered_set<uint32_t>& GroupVisibility::VisibleIds() {
+    if (m_idsValid) return m_visibleIds;
+    m_visibleIds.clear();
+    // Pointers a load has not bound yet name no flight so far: the set is made again once they do.
+    bool bound = true;
+    for (int32_t i = 0; i < m_visibleFlights.Count(); ++i) {
+        auto* pointer = static_cast<GamePointer*>(m_visibleFlights.GetAt(i));
+        if (pointer->IsPending()) bound = false;
+        if (GameObject* flight = pointer->Peek()) m_visibleIds.insert(flight->GetObjectUniqID());
+    }
+    m_idsValid = bound;
+    return m_visibleIds;
 }
 
 void GroupVisibility::AddFlightsOf(EngineList& found) {
@@ -126,7 +135,8 @@ void GroupVisibility::AddFlightsOf(EngineList& found) {
         auto* ship = RTTI_cast<ShipCarcass>(static_cast<GameObject*>(found.GetAt(i)));
         auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
         ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
-        if (flight && !Holds(m_visibleFlights, flight)) m_visibleFlights.Append(new GamePointer(flight));
+        if (flight && m_visibleIds.insert(flight->GetObjectUniqID()).second)
+            m_visibleFlights.Append(new GamePointer(flight));
     }
 }
 
@@ -135,6 +145,8 @@ void GroupVisibility::Rebuild() {
     dirty.Set(0);
     sinceCheck.Set(0.0f);
     m_visibleFlights.DeleteAll();
+    m_visibleIds.clear();
+    m_idsValid = true;
     if (ShipGroup* group = GetGroup()) {
         for (auto flights = group->FlightsBegin(); !flights.Equals(ShipGroup::FlightsEnd()); flights.Next()) {
             ShipFlight* flight = flights.Get();
@@ -156,7 +168,7 @@ void GroupVisibility::Rebuild() {
 bool GroupVisibility::IsVisible(const ShipFlight* flight) {
     if (!flight) return false;
     Rebuild();
-    return Holds(m_visibleFlights, flight);
+    return VisibleIds().count(flight->GetObjectUniqID()) > 0;
 }
 
 int32_t GroupVisibility::GetVisibleFlights(EngineList& out) {
@@ -211,6 +223,7 @@ int GroupVisibility::LoadAll(InputStream& stream) {
         !Serializable::ReadSeparator(stream, nullptr))
         return 0;
     m_visibleFlights.DeleteAll();
+    m_idsValid = false;
     int32_t count = 0;
     if (!LoadPointerList(stream, m_visibleFlights)) return 0;
     if (!Serializable::ReadSeparator(stream, nullptr) || !ReadInt32(stream, count) || count < 0) return 0;

@@ -6,6 +6,7 @@
 // or a ShipAttachedRadar, a beacon on one ship that always reports it. Main thread only.
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 
 #include "core/EngineList.h"
 #include "core/Serializable.h"
@@ -122,7 +123,13 @@ private:
     int SaveAll(OutputStream& stream);
     int LoadAll(InputStream& stream);
 
+    // The ids of the flights of the list, for the pilots' many questions whether a flight is in sight;
+    // filled again from the list after it changed.
+    const std::unordered_set<uint32_t>& VisibleIds();
+
     PointerList m_visibleFlights;
+    std::unordered_set<uint32_t> m_visibleIds;
+    bool m_idsValid = false;
     std::map<uint32_t, MapRadarInterface*> m_radars;
     SavedVars m_saved{*this};
 };

@@ -85,6 +85,8 @@ public:
     virtual void MarkNoNextLocation() {}
     // The mission's end goes into the aftermath record (money, points, result) and its bounty is paid.
     virtual void RecordMissionEnd(int32_t exitCode) {}
+    // The mission just completed, whose automatic save the station between missions owes.
+    virtual void RecordCompletedMission(int32_t number) {}
     virtual void RequestEndingMovie(int32_t number) {}
     virtual void TellStatisticsNextMission(int32_t exists) {}
     virtual void FinaliseStatistics() {}

@@ -339,6 +339,7 @@ int32_t GamePlayer::MissionExit() {
             // The mission's texts are copied: making another mission current may replace it.
             const PlayerMissionList::Mission ended = *mission;
             hooks.RecordMissionEnd(ended.exitCode);
+            hooks.RecordCompletedMission(ended.number);
             s_nextLocation = ended.nextMission;
             if (s_nextLocation.IsEmpty()) hooks.FinaliseStatistics();
             s_lastExitCode = ended.exitCode;

@@ -35,6 +35,8 @@ public:
         String nextMission;
         String nextEpisode;
         int32_t exitCode = -1;
+        // Its place in the list, from 0; -1 when the list keeps no order.
+        int32_t number = -1;
     };
 
     virtual ~PlayerMissionList() = default;

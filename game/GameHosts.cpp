@@ -27,6 +27,7 @@
 #include "game/states/CloudEditorState.h"
 #include "game/states/GameState.h"
 #include "game/states/StarEditorState.h"
+#include "game/states/StateInterMission.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
@@ -229,6 +230,7 @@ public:
         game->aftermath.EndMission(player, player->GetCredits(), exitCode);
         game->aftermath.GetPiratesBounty(player);
     }
+    void RecordCompletedMission(int32_t number) override { g_CompletedMissionNumber = number; }
     void TellStatisticsNextMission(int32_t exists) override {
         if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = exists;
     }

@@ -1,7 +1,6 @@
 // The developer's console commands of the world manager: listing and deleting game objects, storing and
 // restoring the whole world or the current location in files of the write folder, the set-up scripts, the
-// pause, the player's teleport and trade dialog, and the mission shortcuts. Subsystems that are not built yet
-// answer as they stand: there is no mission tree, no quest and no recruit contract.
+// pause, the player's teleport and trade dialog, quests, recruits and the mission shortcuts.
 #include <cstdlib>
 #include <memory>
 
@@ -13,6 +12,7 @@
 #include "core/String.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/GameObjectWalk.h"
@@ -233,15 +233,47 @@ int32_t ExitToMenu(Console&, ConsoleValueList&) {
     return 1;
 }
 
-// The player has no mission tree until missions are built.
-int32_t WinMission(Console& console, ConsoleValueList&) {
-    console.Print("@tab@Error: mission tree is NULL!");
-    return 0;
+// The player's mission list when it has a current mission, else null.
+PlayerMissionList* CurrentMissions(GamePlayer* player) {
+    PlayerMissionList* missions = player ? player->GetMissionList() : nullptr;
+    return missions && missions->GetCurrentMission() ? missions : nullptr;
 }
 
+// g_win_mission [exit code]: the current mission ends with the code (0 when none is given).
+int32_t WinMission(Console& console, ConsoleValueList& args) {
+    GamePlayer* player = Player();
+    if (!player || !player->GetMissionList()) {
+        console.Print("@tab@Error: mission tree is NULL!");
+        return 0;
+    }
+    PlayerMissionList* missions = CurrentMissions(player);
+    if (!missions) {
+        console.Print("@tab@Error: current mission is not set!");
+        return 0;
+    }
+    const bool given = args.Count() > 0 && args.GetAt(0)->type != CONSOLE_UNASSIGNED;
+    missions->SetExitCode(given ? args.GetAt(0)->GetInt() : 0);
+    player->MissionExit();
+    return 1;
+}
+
+// g_fail_mission: the current mission ends as failed; the team goes into the hangar and is stored, and the
+// game returns to the menu.
 int32_t FailMission(Console& console, ConsoleValueList&) {
-    console.Print("@tab@Error: mission tree is NULL or current mission is not set!");
-    return 0;
+    GamePlayer* player = Player();
+    PlayerMissionList* missions = CurrentMissions(player);
+    if (!missions) {
+        console.Print("@tab@Error: mission tree is NULL or current mission is not set!");
+        return 0;
+    }
+    constexpr int32_t kFailedExitCode = 9;
+    missions->SetExitCode(kFailedExitCode);
+    player->PlaceAllShipsIntoHangar();
+    Game* game = Root::GetGame(Root::kOptional);
+    if (!game) return 1;
+    if (TeamStorage* storage = game->GetTeamStorage()) storage->StoreTeam();
+    if (game->GetCurrentStateId() != STATE_RETURNTOMENU) game->SwitchState(STATE_RETURNTOMENU);
+    return 1;
 }
 
 ConsoleArgList Required(int32_t type, const char* name) {

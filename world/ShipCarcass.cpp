@@ -12,8 +12,10 @@
 #include "core/Seams.h"
 #include "core/Stream.h"
 #include "core/XML.h"
+#include "fx/BoundEllipseFX.h"
 #include "fx/DustFX.h"
 #include "fx/EffectGroup.h"
+#include "fx/FxNode.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
 #include "media/SoundObject.h"
@@ -591,6 +593,28 @@ void ShipCarcass::LoadRocketLaunchers(ShipCarcass& ship) {
 
 void ShipCarcass::UnloadRocketLaunchers(ShipCarcass& ship) {
     SetLaunchersLoaded(ship, 0);
+}
+
+namespace {
+
+void SwitchOffEffectsUnder(SceneNode& node) {
+    for (int32_t i = 0; i < node.GetChildCount(); ++i) {
+        SceneNode* child = node.GetChild(i);
+        if (!child) continue;
+        const int32_t kind = child->GetKind();
+        if (kind == SceneNode::kKindAura || kind == SceneNode::kKindEffect) {
+            if (auto* effect = dynamic_cast<FxNode*>(child)) effect->m_enabled = 0;
+        } else if (kind == SceneNode::kKindBoundEllipse) {
+            if (auto* ellipse = dynamic_cast<BoundEllipseFX*>(child)) ellipse->m_enabled = 0;
+        }
+        SwitchOffEffectsUnder(*child);
+    }
+}
+
+}  // namespace
+
+void ShipCarcass::ResetMeshEffects(ShipCarcass& ship) {
+    if (MeshObject* mesh = ship.GetMesh()) SwitchOffEffectsUnder(*mesh);
 }
 
 Vec3 ShipCarcass::DrawThrowDirection() {

@@ -287,6 +287,9 @@ public:
     // The loaded flag of every rocket launcher of the rockets array set or cleared.
     static void LoadRocketLaunchers(ShipCarcass& ship);
     static void UnloadRocketLaunchers(ShipCarcass& ship);
+    // The auras, bound ellipses and effects under the ship's mesh switched off, as a ship placed in a
+    // hangar has them.
+    static void ResetMeshEffects(ShipCarcass& ship);
 
     // Queries over the fitted modules.
     static int GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId);

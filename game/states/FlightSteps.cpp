@@ -97,7 +97,11 @@ void RefreshDockedShips() {
         ShipCarcass* ship = hangar->GetShip(slot);
         if (!ship) continue;
         ship->SetEnabled(0, 1);
-        if (MeshObject* mesh = ship->GetMesh()) mesh->InitEngineFX();
+        ShipCarcass::ResetMeshEffects(*ship);
+        if (MeshObject* mesh = ship->GetMesh()) {
+            mesh->InitEngineFX();
+            mesh->SetEffectsEnabled(mesh->m_enabled);
+        }
     }
 }
 

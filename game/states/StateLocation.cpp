@@ -18,8 +18,10 @@
 #include "mission/TriggerLife.h"
 #include "modules/TradeSystem.h"
 #include "render/CameraManager.h"
+#include "render/Engine3D.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
+#include "script/ScriptDispatcher.h"
 #include "world/BigCarcass.h"
 #include "world/Hangar.h"
 #include "world/LocationManager.h"
@@ -41,6 +43,10 @@ BigShip* Mothership() {
     return mothership && !mothership->IsDeleted() ? mothership : nullptr;
 }
 
+void SetEngineScreenText(int32_t on) {
+    if (Engine3D* engine = Root::GetEngine3D()) engine->m_showDebugText = on;
+}
+
 void PlayDoorSound(const char* name, BigShip& mothership, bool voice) {
     SoundManager* sound = Root::GetSoundManager(Root::kOptional);
     if (!sound) return;
@@ -56,6 +62,7 @@ void PlayDoorSound(const char* name, BigShip& mothership, bool voice) {
 void StateLocation::OnEnter() {
     Game* game = Root::GetGame();
     if (!game) return;
+    SetEngineScreenText(1);
     flight::StartPlayersFighters(game->loadRequested);
     game->SetMovieModes(1);
     flight::SetSoundsAudible(1);
@@ -88,7 +95,13 @@ void StateLocation::OnProcessState(float dt) {
     Game* game = Root::GetGame();
     if (!game) return;
     // Without a mothership nothing is made and the next frame tries again.
-    if (!m_triggerReady) m_triggerReady = InitMothershipDeadTrigger();
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    const bool replaced = scripts && scripts->MothershipReplaced;
+    if (!m_triggerReady || replaced) {
+        if (replaced) ForgetHinges();
+        m_triggerReady = InitMothershipDeadTrigger();
+        if (replaced) scripts->MothershipReplaced = 0;
+    }
     UpdateHangarDoors(dt);
     m_enemies.Update();
     m_music.Update(dt, false);
@@ -110,6 +123,8 @@ void StateLocation::OnBeforeSave() {
 
 void StateLocation::OnLeave() {
     ReleaseMothershipDeadTrigger();
+    m_triggerReady = 0;
+    SetEngineScreenText(0);
     flight::SetSoundsAudible(0);
     if (MusicManager* music = GameMusic()) music->FadeOutCurrent(-1.0f);
     HideCursor();
@@ -121,6 +136,11 @@ void StateLocation::OnLeave() {
         game->CleanupGameWorld();
     else
         game->CleanupGameLocation();
+}
+
+void StateLocation::ForgetHinges() {
+    m_hinges[0] = m_hinges[1] = nullptr;
+    m_openKnown = false;
 }
 
 void StateLocation::FindHinges() {

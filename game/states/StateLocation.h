@@ -31,7 +31,8 @@ public:
     void OnBeforeSave() override;
 
     // A died trigger on the player's mothership with the handler that silences every trigger and runs
-    // "MotherShipDeadAction"; the previous pair goes first. 1 when set up; 0 without a mothership or when
+    // "MotherShipDeadAction"; the previous pair goes first, and a mothership the scripts replaced gets a new
+    // pair on the next frame. 1 when set up; 0 without a mothership or when
     // the trigger or the handler cannot be made (logged).
     int32_t InitMothershipDeadTrigger();
 
@@ -42,6 +43,8 @@ private:
     void ReleaseMothershipDeadTrigger();
     // Finds the hinge nodes and their open positions on the mothership's mesh.
     void FindHinges();
+    // The hinges of a replaced mothership belong to its mesh, not to the new one's.
+    void ForgetHinges();
 
     GamePointer m_mothershipTrigger;
     GamePointer m_mothershipHandler;

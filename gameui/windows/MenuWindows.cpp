@@ -89,6 +89,8 @@ std::unique_ptr<GUIGameWindow> CreateMenuWindow(int32_t kind) {
             return std::make_unique<BaseNewsWindow>();
         case StationNewsWindow::kKind:
             return std::make_unique<StationNewsWindow>();
+        case WindowNewsMission::kKind:
+            return std::make_unique<WindowNewsMission>();
         case StationWorkWindow::kKind:
             return std::make_unique<StationWorkWindow>();
         case CharacterSelect::kKind:

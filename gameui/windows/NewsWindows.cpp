@@ -7,7 +7,11 @@
 #include "core/INIFile.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "crew/PilotManager.h"
+#include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceStates.h"
+#include "gameui/station/WindowTargets.h"
 #include "gameui/windows/StationWindow.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -28,6 +32,8 @@ namespace {
 constexpr int32_t kBaseWindowKind = 5;
 constexpr int32_t kStationWindowKind = 6;
 constexpr int32_t kInGameMenuKind = 1;
+constexpr int32_t kLevelUpKind = 20;
+constexpr int32_t kAftermathKind = 23;
 
 std::vector<NewsList*>& LiveLists() {
     static std::vector<NewsList*> lists;
@@ -109,6 +115,15 @@ void GoTo(GUIGameWindow& window, int32_t kind) {
     HideQuickly(window);
     window.CloseSelf();
     if (stack) stack->Open(kind, 0);
+}
+
+// The same for a page of pilots, which shows the hero.
+void GoToHero(GUIGameWindow& window, int32_t kind) {
+    GameWindowStack* stack = window.GetStack();
+    HideQuickly(window);
+    window.CloseSelf();
+    GUIGameWindow* team = stack ? stack->Open(kind, 0) : nullptr;
+    if (auto* target = dynamic_cast<ItemSelectionTarget*>(team)) target->SelectItem(FindPilotByName("Hero"));
 }
 
 template <class Window>
@@ -509,4 +524,62 @@ void StationNewsWindow::OnMenu(void* window, GUIComponent*) {
 
 void StationNewsWindow::OnReturn(void* window, GUIComponent*) {
     if (auto* self = WindowOf<StationNewsWindow>(window)) LeaveFromPage(*self, g_stationNewsFirstShow);
+}
+
+WindowNewsMission::~WindowNewsMission() = default;
+
+int32_t WindowNewsMission::Create() {
+    if (!m_guiWindow &&
+        !CreateGUIWindow("WindowNewsMission", "WindowNewsMission",
+                         {kPageTextures[0], kPageTextures[1], kPageTextures[2], kPageTextures[3]}, 1))
+        return 0;
+    BindButton(*this, FindControl("pWinButAftermath"), &OnAftermath);
+    BindButton(*this, FindControl("pWinButTeam"), &OnTeam);
+    for (const char* base : {"pWinButBase", "bWinPrev"}) BindButton(*this, FindControl(base), &OnBase);
+    BindButton(*this, FindControl("btInGameMenu"), &OnMenu);
+    return 1;
+}
+
+int32_t WindowNewsMission::Show() {
+    if (GUIGameWindow::Show()) return 1;
+    LogWrite("[ERROR] WindowNewsMission::Show - cannot load window news mission!!!\n");
+    return 0;
+}
+
+void WindowNewsMission::Update(float dt) {
+    GUIGameWindow::Update(dt);
+    RunHintCountdown("WindowNewsMission");
+}
+
+void WindowNewsMission::OnActivate() {
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetStateStack().Push(ISTATE_MODAL);
+}
+
+void WindowNewsMission::OnDeactivate() {
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetStateStack().PopIfKind(ISTATE_MODAL);
+}
+
+void WindowNewsMission::OnAftermath(void* window, GUIComponent*) {
+    auto* self = WindowOf<WindowNewsMission>(window);
+    if (!self) return;
+    GameWindowStack* stack = self->GetStack();
+    self->CloseSelf();
+    if (stack) stack->Open(kAftermathKind, 0);
+}
+
+void WindowNewsMission::OnTeam(void* window, GUIComponent*) {
+    if (auto* self = WindowOf<WindowNewsMission>(window)) GoToHero(*self, kLevelUpKind);
+}
+
+void WindowNewsMission::OnBase(void* window, GUIComponent*) {
+    if (auto* self = WindowOf<WindowNewsMission>(window)) GoTo(*self, kStationWindowKind);
+}
+
+void WindowNewsMission::OnMenu(void* window, GUIComponent*) {
+    auto* self = WindowOf<WindowNewsMission>(window);
+    if (!self) return;
+    HideQuickly(*self);
+    if (GameWindowStack* stack = self->GetStack()) stack->Open(kInGameMenuKind, 0);
 }

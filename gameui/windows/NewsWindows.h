@@ -3,7 +3,8 @@
 // element per record of the player's news journal, its header, text and picture in the colours of its read
 // state; a click opens the reader on the record, plays its spoken sound with the music turned down and marks
 // the record read. The base news window (kind 11) lists the mail and the log book side by side; the station
-// news window (kind 8) lists everything. Main thread only.
+// news window (kind 8) lists everything. After a mission the news tab (kind 16) leads on to the other pages
+// of the station. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -154,6 +155,28 @@ private:
     static void OnReturn(void* window, GUIComponent* control);
 
     int32_t m_counter = 0;
+};
+
+// The news tab of the pages after a mission (kind 16): only the ways to the aftermath, the hero's level-up,
+// the station and the in-game menu.
+class WindowNewsMission final : public GUIGameWindow {
+public:
+    static constexpr int32_t kKind = 16;
+
+    WindowNewsMission() : GUIGameWindow(kKind) {}
+    ~WindowNewsMission() override;
+
+    int32_t Create() override;
+    int32_t Show() override;
+    void Update(float dt) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+
+private:
+    static void OnAftermath(void* window, GUIComponent* control);
+    static void OnTeam(void* window, GUIComponent* control);
+    static void OnBase(void* window, GUIComponent* control);
+    static void OnMenu(void* window, GUIComponent* control);
 };
 
 // The first-show rule of the station pages: the first animated control shows without its movement while

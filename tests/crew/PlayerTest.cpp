@@ -48,6 +48,7 @@ public:
     void SetGameEnded() override { ended = 1; }
     void RequestEndingMovie(int32_t number) override { movie = number; }
     void RecordMissionEnd(int32_t exitCode) override { missionEnds.push_back(exitCode); }
+    void RecordCompletedMission(int32_t number) override { completed.push_back(number); }
     void AddGameLogMessage(const char* text) override { gameLog.push_back(text); }
     PlayerMissionList* CreateMissionList() override;
 
@@ -57,6 +58,7 @@ public:
     int32_t teleportPending = 0, gameEndPending = 0, ended = 0, movie = -1;
     std::vector<int32_t> states;
     std::vector<int32_t> missionEnds;
+    std::vector<int32_t> completed;
     std::string iniName;
     PlayerMissionList::Mission current;
 };
@@ -603,6 +605,7 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
     hooks.current.nextEpisode = String("end_game");
     hooks.current.exitCode = 93;
     hooks.current.shortName = String("m9");
+    hooks.current.number = 4;
     EXPECT_EQ(1, player->MissionExit());
     EXPECT_EQ(2, hooks.movie);
     EXPECT_EQ((std::vector<int32_t>{14}), hooks.states);
@@ -617,12 +620,15 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
     EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
     EXPECT_TRUE(hooks.storage.IsOpen());
     EXPECT_EQ((std::vector<int32_t>{93, 0}), hooks.missionEnds);
+    // Each end names the mission completed, whose save the station owes.
+    EXPECT_EQ((std::vector<int32_t>{4, 4}), hooks.completed);
 }
 
 TEST_F(PlayerTest, AMissionEndedWithoutAMissionTreeStillGoesIntoTheAftermath) {
     AddPlayerPilot("Mothership", "Ace", "carrier");
     EXPECT_EQ(1, player->MissionExit());
     EXPECT_EQ((std::vector<int32_t>{1}), hooks.missionEnds);
+    EXPECT_TRUE(hooks.completed.empty());
     EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
     EXPECT_TRUE(hooks.storage.IsOpen());
 }

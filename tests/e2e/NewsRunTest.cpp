@@ -123,4 +123,45 @@ TEST(NewsRunTest, AtTheStationThePlayerReadsTheNewsAndHiresRecruitsByClicks) {
     EXPECT_EQ(22, CreditsAndTop(lines, 177).second);
 }
 
+// After the demo mission the station's pages go by their tabs: the aftermath's News opens the news tab, whose
+// Team opens the hero's level-up, whose News comes back, and Back goes on to the station (each new page with
+// its hint first). The mission's exit
+// news arrived in the journal, and the station saved the game for the mission completed.
+TEST(NewsRunTest, TheNewsTabAfterAMissionLeadsToTheOtherPages) {
+    testsupport::TempDir folder;
+    const std::string script =
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "81 runscript Exit()\n87 !state\n89 !click 400 277\n92 !state\n"
+        "94 !pointcontrol pWinButNews\n95 !click here\n99 !state\n101 !click 400 277\n104 !state\n"
+        "106 !pointcontrol pWinButTeam\n107 !click here\n111 !state\n"
+        "113 !pointcontrol pWinButNews\n114 !click here\n118 !state\n"
+        "120 !pointcontrol bWinPrev\n121 !click here\n125 !state\n127 !click 400 290\n130 !state\n"
+        "132 !quests\n";
+    ASSERT_EQ(0, e2e::RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    const struct {
+        long frame;
+        const char* window;
+    } pages[] = {{92, "window 23 "},  {99, "window 26 "},  {104, "window 16 interface state 20 "},
+                 {111, "window 20 "}, {118, "window 16 "}, {125, "window 26 "},
+                 {130, " window 6 "}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.frame);
+        const std::vector<std::string> report = ReportOfFrame(lines, page.frame);
+        ASSERT_EQ(1u, report.size());
+        EXPECT_EQ(0u, report[0].find("state 6 ")) << report[0];
+        EXPECT_NE(std::string::npos, report[0].find(page.window)) << report[0];
+    }
+    // The demo mission's end brought its news and took the station's opening away.
+    const std::vector<std::string> journal = ReportOfFrame(lines, 132);
+    EXPECT_TRUE(Reports(journal, "news news_watch_kept unread 1"));
+    EXPECT_FALSE(Reports(journal, "news news_station_open"));
+    bool saved = false;
+    for (const auto& file : std::filesystem::directory_iterator(folder.File("Profiles/Player/Save")))
+        saved = saved || file.path().filename().string().rfind("Autosave ", 0) == 0;
+    EXPECT_TRUE(saved) << "the station's save of the mission completed";
+}
+
 }  // namespace

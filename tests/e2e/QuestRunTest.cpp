@@ -13,6 +13,7 @@
 #include "AutomatedRun.h"
 #include "NewHero.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,9 +21,10 @@ namespace {
 using e2e::LinesStarting;
 
 // The automation's report lines right after its line of that frame (as the script gives it before the hero's
-// creation was put in), up to the next automation line.
-std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame) {
-    const long ran = frame > e2e::kFirstLocationFrame ? frame + e2e::kHeroFrames : frame;
+// creation was put in, when the run made one), up to the next automation line.
+std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame,
+                                       bool newHero = true) {
+    const long ran = newHero && frame > e2e::kFirstLocationFrame ? frame + e2e::kHeroFrames : frame;
     const std::string start = "(INFO) Automation: frame " + std::to_string(ran) + ": ";
     std::vector<std::string> report;
     bool in = false;
@@ -43,49 +45,52 @@ bool Reports(const std::vector<std::string>& report, const std::string& text) {
     return false;
 }
 
-TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
-    testsupport::TempDir folder;
-    // The pirates' ambush at the portal does not pause the game, and it leaves the fleet alone: the hero
-    // would otherwise leave his watch to chase it, and a chase through the trade station's docking space
-    // opens the station screen, whose visit holds the game until the player leaves.
+// A new game in the folder, whose pirates' ambush at the portal does not pause the game and leaves the fleet
+// alone (the hero would otherwise leave his watch to chase it, and a chase through the trade station's
+// docking space opens the station screen, whose visit holds the game until the player leaves); the player
+// sends the hero up to the station, which calls by frame 300, and the frames go by at a tenth of a second.
+std::string UpToTheCall(const testsupport::TempDir& folder) {
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     e2e::KeepTheGameGoing(folder);
-    const std::string script =
-        "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-        "30 !click 150 210\n45 !click 340 364\n"
-        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "71 !quests\n"
-        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n" +
-        e2e::FlyTheHeroToTheStation() +
-        "175 !state\n180 !fixedstep 0.1\n"
-        // The hero came up to the station: the station calls.
-        "300 !state\n301 !quests\n"
-        // Asking about the pay, then back to the offer.
-        "310 !keydown 2\n311 !keyup 2\n"
-        "315 !quests\n"
-        "320 !keydown 1\n321 !keyup 1\n"
-        "325 !quests\n"
-        // The question hid itself: "2." is now the refusal and "1." still accepts.
-        "330 !keydown 1\n331 !keyup 1\n"
-        "335 !quests\n"
-        // The thanks: its one answer is clicked.
-        "340 !click 100 438\n"
-        "345 !state\n346 !quests\n"
-        // The quest log opens with Q and closes with its OK.
-        "350 !keydown Q\n351 !keyup Q\n"
-        "355 !state\n"
-        "360 !click 400 498\n"
-        "365 !state\n"
-        // Twenty seconds on the relief has come.
-        "600 !quests\n601 !player\n"
-        // The patrol asks for prisoners; there are none, and its refusal is closed.
-        "605 !keydown 1\n606 !keyup 1\n"
-        "608 !quests\n"
-        // The station's mail came with the duty's end: its hint is closed.
-        "609 !pointcontrol pButtonOk\n610 !click here\n"
-        "612 !keydown Q\n613 !keyup Q\n"
-        "617 !state\n";
+    return "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+           "30 !click 150 210\n45 !click 340 364\n"
+           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+           "71 !quests\n"
+           "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+           "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n" +
+           e2e::FlyTheHeroToTheStation() + "175 !state\n180 !fixedstep 0.1\n";
+}
+
+TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
+    testsupport::TempDir folder;
+    const std::string script = UpToTheCall(folder) +
+                               // The hero came up to the station: the station calls.
+                               "300 !state\n301 !quests\n"
+                               // Asking about the pay, then back to the offer.
+                               "310 !keydown 2\n311 !keyup 2\n"
+                               "315 !quests\n"
+                               "320 !keydown 1\n321 !keyup 1\n"
+                               "325 !quests\n"
+                               // The question hid itself: "2." is now the refusal and "1." still accepts.
+                               "330 !keydown 1\n331 !keyup 1\n"
+                               "335 !quests\n"
+                               // The thanks: its one answer is clicked.
+                               "340 !click 100 438\n"
+                               "345 !state\n346 !quests\n"
+                               // The quest log opens with Q and closes with its OK.
+                               "350 !keydown Q\n351 !keyup Q\n"
+                               "355 !state\n"
+                               "360 !click 400 498\n"
+                               "365 !state\n"
+                               // Twenty seconds on the relief has come.
+                               "600 !quests\n601 !player\n"
+                               // The patrol asks for prisoners; there are none, and its refusal is closed.
+                               "605 !keydown 1\n606 !keyup 1\n"
+                               "608 !quests\n"
+                               // The station's mail came with the duty's end: its hint is closed.
+                               "609 !pointcontrol pButtonOk\n610 !click here\n"
+                               "612 !keydown Q\n613 !keyup Q\n"
+                               "617 !state\n";
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
@@ -189,6 +194,72 @@ TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
     const std::vector<std::string> again = ReportOfFrame(lines, 260);
     EXPECT_TRUE(Reports(again, "news news_watch_kept unread 1"));
     EXPECT_TRUE(Reports(again, "new mail 0"));
+}
+
+// Refused, the offer ends the quest: the station says goodbye, no duty goes into the quest log and nothing is
+// paid.
+TEST(QuestRunTest, ARefusedOfferEndsTheQuestWithoutADuty) {
+    testsupport::TempDir folder;
+    const std::string script = UpToTheCall(folder) +
+                               "300 !state\n"
+                               "310 !keydown 3\n311 !keyup 3\n315 !quests\n"
+                               "320 !keydown 1\n321 !keyup 1\n325 !state\n326 !quests\n"
+                               "500 !quests\n501 !player\n";
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 300), "window 13"));
+    EXPECT_FALSE(LinesStarting(lines, "[ScriptSystem] Demo quest: the duty was refused").empty());
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 315), "message bye finished 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 325), "window 22"));
+    for (int frame : {326, 500}) {
+        SCOPED_TRACE(frame);
+        const std::vector<std::string> report = ReportOfFrame(lines, frame);
+        EXPECT_FALSE(Reports(report, "quest DEMO_MISSION"));
+        EXPECT_FALSE(Reports(report, "quest log"));
+        EXPECT_TRUE(Reports(report, "no dialog"));
+    }
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 501), "player credits 0 "));
+    EXPECT_TRUE(LinesStarting(lines, "[ScriptSystem] Demo quest: the duty is done").empty());
+}
+
+// The duty holds only while the hero keeps by the station. A game quick-saved on duty: in the first program
+// the player sends the hero off, the watch is abandoned and the duty fails unpaid; a fresh program loads the
+// save from the main menu, where the hero is still on watch, and the duty goes on to its end and its pay.
+TEST(QuestRunTest, AGameSavedOnDutyGoesOnInAFreshProgramAndTheDutyFailsWhenTheHeroLeaves) {
+    testsupport::TempDir folder;
+    const std::string script = UpToTheCall(folder) +
+                               "310 !keydown 1\n311 !keyup 1\n315 !click 100 438\n320 !quests\n"
+                               "330 !keydown F5\n331 !keyup F5\n"
+                               "347 !keydown M\n348 !keyup M\n351 !click 780 580\n355 !click 780 580\n"
+                               "400 !quests\n520 !quests\n521 !player\n";
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 320), "quest log demo_duty state 2"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 400), "quest log demo_duty state 2")) << "still near";
+    EXPECT_FALSE(LinesStarting(lines, "[ScriptSystem] Demo quest: the watch was abandoned").empty());
+    const std::vector<std::string> end = ReportOfFrame(lines, 520);
+    EXPECT_TRUE(Reports(end, "quest log demo_duty state 1"));
+    EXPECT_FALSE(Reports(end, "quest DEMO_MISSION"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 521), "player credits 0 "));
+    EXPECT_TRUE(LinesStarting(lines, "[ScriptSystem] Demo quest: the duty is done").empty());
+
+    // The main menu's Load, the newest entry, Load.
+    folder.Write("automation.txt",
+                 "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                 "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n70 !quests\n"
+                 "80 !fixedstep 0.1\n400 !quests\n401 !player\n");
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    const std::vector<std::string> loaded = ReportOfFrame(lines, 70, false);
+    EXPECT_TRUE(Reports(loaded, "quest DEMO_MISSION action STATION_DUTY running 1"));
+    EXPECT_TRUE(Reports(loaded, "quest log demo_duty state 2"));
+    EXPECT_FALSE(LinesStarting(lines, "[ScriptSystem] Demo quest: the duty is done, credits 500").empty());
+    EXPECT_TRUE(LinesStarting(lines, "[ScriptSystem] Demo quest: the watch was abandoned").empty());
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 400, false), "quest log demo_duty state 0"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, 401, false), "player credits 500 "));
 }
 
 }  // namespace

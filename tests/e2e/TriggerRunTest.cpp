@@ -89,4 +89,29 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
     EXPECT_GE(FrameOf(lines, kAmbush), 55);
 }
 
+// A mothership the scripts hand over is the one watched from then on: its loss ends the game, whose closing
+// movie plays until the player skips it, and the game returns to the main menu.
+TEST(TriggerRunTest, TheLossOfAMothershipTheScriptsGaveEndsTheGameWithItsMovie) {
+    testsupport::TempDir folder;
+    const std::string script =
+        std::string(kNewGame) +
+        "100 runscript \"DemoSwap = CreateCarcass('demo_carrier', {x = 900, y = 0, z = -900}, "
+        "{x = 1, y = 0, z = 0})\"\n"
+        "102 runscript \"SetPlayerMotherShip(DemoSwap)\"\n110 !player\n"
+        "120 runscript \"DemoSwap:Blow()\"\n"
+        "200 !state\n240 !state\n250 !keydown ESCAPE\n251 !keyup ESCAPE\n280 !state\n300 !state\n";
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_GE(FrameOf(lines, kLost), 120 + e2e::kHeroFrames);
+    const std::vector<std::string> states = LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(4u, states.size());
+    for (size_t i = 0; i < states.size(); ++i) {
+        const char* expected = i < 2 ? "(INFO) Automation: state 15 " : "(INFO) Automation: state 3 ";
+        EXPECT_EQ(0u, states[i].find(expected)) << states[i];
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "SaveFixture.h"
 #include "core/MainINI.h"
@@ -14,7 +15,9 @@
 #include "game/states/StateLevel.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
+#include "mission/MissionList.h"
 #include "support/BareInFlightScreen.h"
+#include "support/ConsoleRecorder.h"
 
 namespace {
 
@@ -161,6 +164,75 @@ TEST_F(LifetimeStatesTest, AMissionThatNamesNoNextOneTakesTheStoredTeamToTheStat
         game->loadRequested = 0;
         game->SwitchState(STATE_MENU);
     }
+}
+
+// The engine's screen text is drawn while the player flies in a location, and no longer once he left it.
+TEST_F(LifetimeStatesTest, TheLocationFlightShowsTheEnginesScreenText) {
+    ASSERT_EQ(1, game->InitGame());
+    engine->m_showDebugText = 0;
+    game->SwitchState(STATE_LOCATION);
+    EXPECT_EQ(1, engine->m_showDebugText);
+    game->SwitchState(STATE_MENU);
+    EXPECT_EQ(0, engine->m_showDebugText);
+}
+
+// The console's mission shortcuts end the current mission of the player's list: a win with its code (the
+// highest level raised), a failure with code 9, the team in the hangar and stored, and the menu next.
+TEST_F(LifetimeStatesTest, TheConsoleWinsAndFailsTheCurrentMission) {
+    files.Write(
+        "DATA/GAME/Missions.xml",
+        "<Missions><starting_news/><MissionDescription name='Watch'><mission_path>lvl</mission_path>"
+        "<short_name>#Convoy</short_name><short_description/><description/><mission_icon/>"
+        "<splash_screen/><starting_movie/><min_required>0</min_required><mission_cost>0</mission_cost>"
+        "<next_mission/><mission_level>4</mission_level><next_episode/></MissionDescription>"
+        "</Missions>");
+    testsupport::ConsoleRecorder recorder(*console);
+    ASSERT_EQ(1, game->InitGame());
+    GamePlayer* player = teams->GetPlayer();
+    ASSERT_NE(nullptr, player);
+    const auto run = [&](const char* line) {
+        recorder.Take();
+        return console->Execute(String(line), 0, 0);
+    };
+    // Without a list, then without a current mission.
+    EXPECT_EQ(0, run("g_win_mission 2"));
+    EXPECT_EQ(std::vector<std::string>{"@tab@Error: mission tree is NULL!"}, recorder.Take());
+    EXPECT_EQ(0, run("g_fail_mission"));
+    EXPECT_EQ(std::vector<std::string>{"@tab@Error: mission tree is NULL or current mission is not set!"},
+              recorder.Take());
+    ASSERT_EQ(1, player->LoadMissionList("DATA\\GAME\\Missions.xml"));
+    EXPECT_EQ(0, run("g_win_mission"));
+    EXPECT_EQ(std::vector<std::string>{"@tab@Error: current mission is not set!"}, recorder.Take());
+
+    auto* missions = static_cast<MissionList*>(player->GetMissionList());
+    ASSERT_EQ(1, missions->SetCurrentMission("watch"));
+    // A code of -1 leaves the level; the player without a mothership is sent to the menu.
+    for (const auto& [line, code, highest] :
+         {std::tuple<const char*, int32_t, int32_t>{"g_win_mission -1", -1, 0}, {"g_win_mission", 0, 4}}) {
+        SCOPED_TRACE(line);
+        game->returnToMenu = 0;
+        EXPECT_EQ(1, run(line));
+        EXPECT_EQ(code, missions->GetCurrentMission()->exitCode);
+        EXPECT_EQ(highest, missions->GetHighestLevel());
+        EXPECT_EQ(1, game->returnToMenu);
+    }
+    game->returnToMenu = 0;
+
+    // The failed game's team is stored with its mission list: the flight is gone with the old world.
+    game->SwitchState(STATE_LOCATION);
+    TeamStorage* storage = game->GetTeamStorage();
+    storage->Close();
+    EXPECT_EQ(1, run("g_fail_mission"));
+    EXPECT_EQ(STATE_RETURNTOMENU, game->GetCurrentStateId());
+    ASSERT_TRUE(storage->IsOpen());
+    ASSERT_EQ(1, game->InitGame());
+    ASSERT_EQ(1, storage->RestoreTeam());
+    const PlayerMissionList* stored = teams->GetPlayer()->GetMissionList();
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(9, stored->GetCurrentMission()->exitCode);
+    EXPECT_EQ(4, static_cast<const MissionList*>(stored)->GetHighestLevel());
+    game->returnToMenu = 0;
+    game->SwitchState(STATE_MENU);
 }
 
 }  // namespace

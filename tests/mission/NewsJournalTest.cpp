@@ -258,6 +258,7 @@ TEST_F(MissionListTest, AnExitCodeRaisesTheHighestLevelAndEverythingComesBackFro
     list.SetExitCode(5);
     EXPECT_EQ(0, list.GetHighestLevel());
     ASSERT_EQ(1, list.SetCurrentMission("TWO"));
+    EXPECT_EQ(1, list.GetCurrentMission()->number);
     list.SetExitCode(-1);
     EXPECT_EQ(0, list.GetHighestLevel());
     list.SetExitCode(4);
@@ -272,6 +273,7 @@ TEST_F(MissionListTest, AnExitCodeRaisesTheHighestLevelAndEverythingComesBackFro
     ASSERT_EQ(1, back.Load(stream));
     EXPECT_EQ(0, stream.GetSize());
     ASSERT_NE(nullptr, back.GetCurrentMission());
+    EXPECT_EQ(0, back.GetCurrentMission()->number);
     EXPECT_EQ(2, back.GetCurrentMission()->exitCode);
     EXPECT_STREQ("Two", back.GetCurrentMission()->nextMission.Text());
     EXPECT_EQ(7, back.GetHighestLevel());

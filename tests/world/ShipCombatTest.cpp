@@ -241,6 +241,22 @@ TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
     EXPECT_EQ(6.0f, particles[2]->GetEmitterLife()) << "as long as the poison works";
 }
 
+// A ship taken into a hangar has its auras and burning fires switched off.
+TEST_F(ShipEffectsTest, AShipInAHangarHasItsEffectsSwitchedOff) {
+    Corvette* ship = MakeShip();
+    ASSERT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "halo.afx", 5.0f));
+    ASSERT_EQ(1, ShipCarcass::ApplyFireParticles("smoke", *ship, 0.0f));
+    std::vector<AuraFX*> auras;
+    std::vector<ParticleSystem*> particles;
+    ship->CollectEffects(auras, particles);
+    ASSERT_EQ(1u, auras.size());
+    ASSERT_EQ(2u, particles.size());
+    EXPECT_EQ(1, auras[0]->m_enabled);
+    ShipCarcass::ResetMeshEffects(*ship);
+    EXPECT_EQ(0, auras[0]->m_enabled);
+    for (ParticleSystem* fire : particles) EXPECT_EQ(0, fire->m_enabled);
+}
+
 // The saved effects come back on another ship and save again to the same bytes; a short stream fails.
 TEST_F(ShipEffectsTest, SavedEffectsRoundTripByteForByte) {
     Corvette* ship = MakeShip();

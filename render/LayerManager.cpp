@@ -94,6 +94,7 @@ void Layer::Link(LayerObject* object, LayerElement* before) {
     if (before) before->prev = element;
     object->m_memberships = new LayerMembership{this, element, object->m_memberships};
     ++m_count;
+    if (object->m_tag) ++m_markedCount;
 }
 
 LayerObject* Layer::GetObjectAt(int32_t index) const {
@@ -123,6 +124,7 @@ void Layer::Unlink(LayerElement* element) {
     else
         m_head = element->next;
     if (element->next) element->next->prev = element->prev;
+    if (element->object->m_tag) --m_markedCount;
     delete element;
     --m_count;
 }
@@ -136,6 +138,7 @@ void Layer::DeleteAllObjects() {
 }
 
 void Layer::DeleteMarkedObjects() {
+    if (m_markedCount == 0) return;
     LayerIterator walk(this);
     while (LayerObject* object = walk.Next())
         if (object->GetTag()) delete object;

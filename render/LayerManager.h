@@ -126,6 +126,8 @@ private:
     void Unlink(LayerElement* element);
 
     int32_t m_count = 0;
+    // Members whose tag is set: the sweep after every update skips the layers that have none.
+    int32_t m_markedCount = 0;
     LayerElement* m_head = nullptr;
     LayerIterator* m_walks = nullptr;  // walks in progress, moved on when their element goes
     int32_t m_id;

@@ -29,3 +29,9 @@ int32_t LayerObject::IsInLayer(const Layer* layer) const {
         if (m->layer == layer) return 1;
     return 0;
 }
+
+void LayerObject::SetTag(int32_t tag) {
+    if ((m_tag != 0) != (tag != 0))
+        for (LayerMembership* m = m_memberships; m; m = m->next) m->layer->m_markedCount += tag ? 1 : -1;
+    m_tag = tag;
+}

@@ -39,7 +39,7 @@ public:
     // Draws the object; frameFraction (0..1) interpolates between the previous and the current update.
     virtual void Render(float frameFraction) {}
     // A nonzero tag marks the object for deletion; 0 clears the mark.
-    virtual void SetTag(int32_t tag) { m_tag = tag; }
+    virtual void SetTag(int32_t tag);
     // Nonzero (with position and radius filled) when the object wants back-to-front drawing on a sorted
     // layer; the base answers 0.
     virtual int32_t GetSortPosition(float frameFraction, Vec3& position, float& radius) { return 0; }

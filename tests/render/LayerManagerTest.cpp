@@ -230,6 +230,31 @@ TEST_F(LayerManagerTest, DeletingAnotherMemberDuringADeletionWalkIsSafe) {
     EXPECT_EQ(0, manager.GetLayer(2)->GetObjectCount());
 }
 
+// A layer's sweep is skipped while it has no marked member, so its marks must follow objects that join,
+// leave, or lose their mark.
+TEST_F(LayerManagerTest, MarksFollowObjectsIntoAndOutOfLayers) {
+    manager.CreateLayer(5, nullptr, nullptr, 0, 0, 0);
+    manager.CreateLayer(6, nullptr, nullptr, 0, 0, 0);
+    Probe* joiner = new Probe("joiner", 5);
+    Probe* unmarked = new Probe("unmarked", 5);
+    Probe* leaver = new Probe("leaver", 5);
+    joiner->SetTag(1);
+    manager.GetLayer(6)->AddObject(joiner);  // marked before it joined
+    unmarked->SetTag(1);
+    unmarked->SetTag(0);
+    leaver->SetTag(1);
+    manager.GetLayer(5)->RemoveObject(leaver);
+    manager.GetLayer(6)->DeleteMarkedObjects();
+    EXPECT_EQ((std::vector<std::string>{"joiner deleted"}), g_events);
+    manager.GetLayer(5)->DeleteMarkedObjects();
+    EXPECT_EQ(1, manager.GetLayer(5)->GetObjectCount());  // the unmarked one
+    leaver->SetTag(0);
+    manager.GetLayer(5)->AddObject(leaver);
+    leaver->SetTag(2);
+    manager.GetLayer(5)->DeleteMarkedObjects();
+    EXPECT_EQ((std::vector<std::string>{"joiner deleted", "leaver deleted"}), g_events);
+}
+
 TEST_F(LayerManagerTest, DevicePassesReachOnlyObjectsInTheMatchingState) {
     manager.CreateLayer(32, nullptr, nullptr, 1, 0, 0);
     Probe* texture = new Probe("texture", 32);

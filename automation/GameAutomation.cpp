@@ -43,6 +43,7 @@
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/hud/ScreenMarkers.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/SoundInstance.h"
@@ -422,6 +423,19 @@ void LogShips() {
             ship.GetCurrentHitPoints(), ship.GetHitPoints(), ship.GetEnergy(), ship.GetEngineSoundLevel(),
             sound ? sound->IsPlaying() : 0);
     });
+}
+
+// One line per live ship with its hull overlay shown: the overlay's opacity and its size on the screen.
+void LogOverlays() {
+    int32_t count = 0;
+    ForEachLiveHull<ShipCarcass>([&count](ShipCarcass& ship) {
+        auto* overlay = dynamic_cast<ScreenOverlayMarker*>(ship.GetHudOverlay());
+        if (!overlay || !overlay->IsShownMarker()) return;
+        ++count;
+        LogInfo("Automation: overlay of '%s' alpha %.2f size %.0f\n", ship.GetNameText(), overlay->alpha,
+                overlay->drawnSize);
+    });
+    LogInfo("Automation: %d hull overlays shown\n", count);
 }
 
 // One line per live ship: its own shader effect with the repair and cloak counts, its auras and its particle
@@ -901,6 +915,8 @@ const GameAutomation::Command kCommands[] = {
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
     {"!pointmap <pilot>", PointAtMapMarker,
      "moves the pointer onto the symbol of the pilot's flight on the open overlay map"},
+    {"!overlays", [](const std::string&) { LogOverlays(); },
+     "logs each ship whose hull overlay shows, with the overlay's opacity and size, and their count"},
     {"!map", [](const std::string&) { LogMap(); },
      "logs whether the overlay map is open, its display mode, the hovered map object and each marker with "
      "its place on the miniature"},

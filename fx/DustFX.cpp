@@ -90,18 +90,28 @@ int32_t ParticleCloud::AddParticles(ParticleCloud* cloud, int32_t n) {
     return n >= 0 ? count : total;
 }
 
+std::vector<Vec3> ParticleCloud::ScatterInBox(const Vec3& extent, int32_t count) {
+    const Vec3 half = extent * 0.5f;
+    const float radius = Vec3::Length(half);
+    std::vector<Vec3> positions(static_cast<size_t>(count > 0 ? count : 0));
+    for (size_t i = 0; i < positions.size(); ++i) {
+        const float r1 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
+        const float r2 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
+        const float r3 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
+        Vec3 p{r3 * half.x, r2 * half.y, r1 * half.z};
+        if (i % 3 != 0 && radius > 0.0f) p *= Vec3::Length(p) / radius;
+        positions[i] = p;
+    }
+    return positions;
+}
+
 int32_t ParticleCloud::FillBox(const Vec3& extent, int32_t count) {
     SetParticleCount(count, HasOwnBuffer());
     m_halfExtents = extent * 0.5f;
     m_cullRadius = Vec3::Length(m_halfExtents);
-    for (int32_t i = 0; i < GetParticleCount(); ++i) {
-        const float r1 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
-        const float r2 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
-        const float r3 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
-        Vec3 p{r3 * m_halfExtents.x, r2 * m_halfExtents.y, r1 * m_halfExtents.z};
-        if (i % 3 != 0 && m_cullRadius > 0.0f) p *= Vec3::Length(p) / m_cullRadius;
-        m_particles[static_cast<size_t>(i)].position = p;
-    }
+    const std::vector<Vec3> positions = ScatterInBox(extent, GetParticleCount());
+    for (int32_t i = 0; i < GetParticleCount(); ++i)
+        m_particles[static_cast<size_t>(i)].position = positions[i];
     return count > 0;
 }
 

@@ -44,6 +44,8 @@ public:
     // count particles scattered in a box of the extent around the centre, two in three pulled towards it;
     // 1 when count is positive.
     int32_t FillBox(const Vec3& extent, int32_t count);
+    // The places FillBox gives count particles in a box of that extent.
+    static std::vector<Vec3> ScatterInBox(const Vec3& extent, int32_t count);
     // Every particle's width and height := base + rand / 32767 x spread.
     void SetSizes(float base, float spread);
     // Every particle's angle := base + spread x (rand / 16383 - 1).

@@ -134,6 +134,12 @@ ParticleCloud* CreateParticleCloud(const char* textureName, int32_t cellsPerSide
                                    const Vec3* positions) {
     if (count < 1 || !positions) return nullptr;
     auto* cloud = new ParticleCloud();
+    FillParticleCloud(cloud, textureName, cellsPerSide, count, positions);
+    return cloud;
+}
+
+void FillParticleCloud(ParticleCloud* cloud, const char* textureName, int32_t cellsPerSide, int32_t count,
+                       const Vec3* positions) {
     String texture;
     texture.Format("%s.dds", textureName ? textureName : "");
     cloud->SetTexture(FxNode::LoadTexture(texture.Text()));
@@ -149,5 +155,4 @@ ParticleCloud* CreateParticleCloud(const char* textureName, int32_t cellsPerSide
     }
     cloud->ComputeRadius();
     if (SceneRoot* root = SceneRoot::Current()) cloud->AttachTo(root->GetWorldNode(), Transform::InheritFull);
-    return cloud;
 }

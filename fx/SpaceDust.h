@@ -59,3 +59,6 @@ class ParticleCloud;
 // under the scene's world node. Null for a count below 1.
 ParticleCloud* CreateParticleCloud(const char* textureName, int32_t cellsPerSide, int32_t count,
                                    const Vec3* positions);
+// The same on a cloud made by the caller (a dust cloud, say); count must be at least 1.
+void FillParticleCloud(ParticleCloud* cloud, const char* textureName, int32_t cellsPerSide, int32_t count,
+                       const Vec3* positions);

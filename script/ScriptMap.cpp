@@ -51,8 +51,25 @@ int DrawLine(lua_State* L) {
     return ScriptBase::StandIn(L, "DrawLine");
 }
 
+// CreateCloud(position, direction, extent, texture, texture mode, particle count, [kind], [rotation],
+// [size], [size spread], [near factor], [far factor]): a dust cloud in the world and its copy on the map.
 int CreateCloud(lua_State* L) {
-    return ScriptBase::StandIn(L, "CreateCloud");
+    const int n = lua_gettop(L);
+    InterfaceMap* map = GetGameInterfaceMap();
+    if (!map || n < 6) return 0;
+    InterfaceMap::CloudParameters cloud;
+    ScriptBase::ReadVector(L, 1, cloud.position);
+    ScriptBase::ReadVector(L, 2, cloud.direction);
+    ScriptBase::ReadVector(L, 3, cloud.extent);
+    cloud.texture = ScriptBase::TextArgument(L, 4);
+    cloud.textureMode = static_cast<int32_t>(lua_tonumber(L, 5));
+    cloud.particleCount = static_cast<int32_t>(lua_tonumber(L, 6));
+    if (n >= 7) cloud.kind = static_cast<int32_t>(lua_tonumber(L, 7));
+    float* const optional[] = {&cloud.rotationDegrees, &cloud.size, &cloud.sizeSpread, &cloud.nearFactor};
+    for (int i = 8; i <= n && i <= 11; ++i) *optional[i - 8] = static_cast<float>(lua_tonumber(L, i));
+    if (n == 12) cloud.farFactor = static_cast<float>(lua_tonumber(L, 12));
+    map->CreateCloud(cloud);
+    return 0;
 }
 
 // InitMap(width, depth, [scale], [grid cell], [lowest camera height], [camera height]): the map anew.

@@ -143,6 +143,7 @@ public:
     void ShowHudMarker(int32_t on);
     void SetHudMarkerMode(int32_t mode);
     void ShowHudOverlay(int32_t on);
+    HudMarker* GetHudOverlay() const { return m_hudOverlay; }
     void SetMarkerTime(float seconds) { m_markerTime = seconds; }
 
     // The mesh's world position; logged and the zero vector without a mesh.

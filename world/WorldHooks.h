@@ -34,6 +34,8 @@ public:
     // target and switches it off when it has none.
     virtual void Upkeep() = 0;
     virtual void Hide() {}
+    // The interface fades an overlay with the hull's size on the screen (0 transparent, 1 opaque).
+    virtual void SetAlpha(float) {}
 };
 
 class WorldHooks {

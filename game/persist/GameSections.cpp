@@ -92,14 +92,21 @@ int LoadTeams(StorageStatus&, InputStream& stream) {
     return teams ? teams->LoadState(stream) : 0;
 }
 
+// A dust cloud of the world read from its file; clouds a script built in play have no file to be read again
+// from, and a save holding one could never be loaded.
+DustFX* SavedDust(SceneNode* node) {
+    auto* dust = dynamic_cast<DustFX*>(node);
+    return dust && !dust->GetFileName().IsEmpty() ? dust : nullptr;
+}
+
 // The dust clouds of the scene: the world's DustFX children.
 int SaveSceneStuff(StorageStatus&, OutputStream& stream) {
     int32_t count = 0;
     for (int32_t i = 0; g_World && i < g_World->GetChildCount(); ++i)
-        if (dynamic_cast<DustFX*>(g_World->GetChild(i))) ++count;
+        if (SavedDust(g_World->GetChild(i))) ++count;
     int ok = WriteInt32(stream, count);
     for (int32_t i = 0; ok && g_World && i < g_World->GetChildCount(); ++i)
-        if (auto* dust = dynamic_cast<DustFX*>(g_World->GetChild(i))) ok = dust->SaveState(stream);
+        if (DustFX* dust = SavedDust(g_World->GetChild(i))) ok = dust->SaveState(stream);
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIConsole.h"
 #include "media/Input.h"
@@ -211,6 +212,7 @@ void GameInterface::Update(float dt) {
         int32_t* keys = input->GetKeyStates();
         for (int32_t code = 0; code < 256; ++code) keys[code] = 0;
     }
+    if (GetObjSelector() && GetGameInterfaceMap()) UpdateHudOverlays();
     if (GUIGameWindow* top = m_windows.Top()) top->Update(dt);
 }
 

@@ -6,6 +6,7 @@
 // part of every game frame. Its saved record (the selection and the tutorial flag) opens the saved game's
 // "STREAMID_GameInterface" section. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "core/Quaternion.h"
 #include "gameui/hud/CameraSwitch.h"
@@ -145,6 +146,9 @@ public:
     void SetHudMarkersEnabled(int32_t enabled) { m_hudMarkersEnabled = enabled; }
     int32_t AreHudMarkersEnabled() const { return m_hudMarkersEnabled; }
     int32_t IsInitialised() const { return m_initialised; }
+    // Every piloted ship on the screen has its overlay, faded with its size on the screen; ships that left
+    // the screen or grew too large lose theirs. Run each frame while the game has its selector and map.
+    void UpdateHudOverlays();
 
     // While 1, Update does nothing (the reset states set it between two modes).
     int32_t interfaceDisabled = 0;
@@ -170,6 +174,7 @@ private:
     GameWindowStack m_windows;
     HoverState m_hover;
     InterfaceStateStack m_states;
+    std::vector<GamePointer> m_overlayShips;
 };
 
 // Bits of the input flags the editors' input steps take (the GUI and GAME scopes).

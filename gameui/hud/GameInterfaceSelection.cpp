@@ -282,6 +282,10 @@ int32_t GameInterface::FocusOnFlight(ShipFlight* flight, int32_t smooth) {
 }
 
 void GameInterface::ReleaseWorld() {
+    for (GamePointer& ship : m_overlayShips)
+        if (auto* hull = RTTI_cast<BaseCarcass>(ship.Get()); hull && !hull->IsDeleted())
+            hull->ShowHudOverlay(0);
+    m_overlayShips.clear();
     m_hover.Release();
     m_camera.ReleaseLookAt(0.0f, 0);
     m_camera.ClearTargets();

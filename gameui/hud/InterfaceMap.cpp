@@ -11,6 +11,8 @@
 #include "core/Seams.h"
 #include "core/Stream.h"
 #include "crew/ShipFlight.h"
+#include "fx/DustFX.h"
+#include "fx/SpaceDust.h"
 #include "gameui/hud/OrderHelpers.h"
 #include "gui/GUIHost.h"
 #include "media/Input.h"
@@ -407,6 +409,37 @@ MapPoint* InterfaceMap::AddPoint(const Vec3& position) {
     auto* point = new MapPoint();
     point->SetPosition(position);
     MapNode::AttachChild(m_root, point, 1);
+    return point;
+}
+
+MapPoint* InterfaceMap::CreateCloud(const CloudParameters& c) {
+    if (!m_root || c.particleCount < 1) return nullptr;
+    const float scale = m_parameters.scale != 0.0f ? m_parameters.scale : 1.0f;
+    const Quaternion facing = Quaternion::FromDirection(Vec3::Normalized(c.direction));
+    MapPoint* point = AddPoint(c.position);
+    point->SetRotation(facing);
+
+    const int32_t smallCount = std::clamp(c.particleCount / 10, 5, 20);
+    const std::vector<Vec3> smallPlaces = ParticleCloud::ScatterInBox(c.extent * (1.0f / scale), smallCount);
+    auto* copy = new DustFX();
+    FillParticleCloud(copy, c.texture.c_str(), c.textureMode, smallCount, smallPlaces.data());
+    copy->m_halfExtents = c.extent * (0.5f / scale);
+    copy->SetSizes(std::clamp(c.size / scale, 1.0f, 3.0f), 0.0f);
+    auto* symbol = new MapCloud();
+    symbol->SetCloud(copy);
+    point->SetSymbol(symbol);
+
+    const std::vector<Vec3> places = ParticleCloud::ScatterInBox(c.extent, c.particleCount);
+    auto* cloud = new DustFX();
+    FillParticleCloud(cloud, c.texture.c_str(), c.textureMode, c.particleCount, places.data());
+    cloud->m_halfExtents = c.extent * 0.5f;
+    cloud->m_rotateSpeed = c.rotationDegrees * 0.017453292f;
+    cloud->m_rotateStep = c.kind;
+    cloud->RandomizeSizes(1.5707964f, 1.5707964f);
+    cloud->SetDistanceFactors(c.nearFactor, c.farFactor, 100.0f);
+    cloud->SetSizes(c.size - c.sizeSpread, 2.0f * c.sizeSpread);
+    cloud->SetPosition(c.position);
+    cloud->SetRotation(facing);
     return point;
 }
 

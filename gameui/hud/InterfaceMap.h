@@ -10,6 +10,7 @@
 // thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Vec3.h"
 #include "gameui/hud/MapObject.h"
@@ -82,6 +83,24 @@ public:
     MapMarker* CreateNavPoint(GameObject* object, const Vec3& position, const char* name, const char* icon,
                               uint32_t argb);
     MapFlightMarker* CreateFlightMarker(ShipFlight* flight);
+    // What the script's CreateCloud asks for: a dust cloud of particles of the texture in a box of the
+    // extent at the position, turned towards the direction, in the world, and its small copy on the map.
+    struct CloudParameters {
+        Vec3 position;
+        Vec3 direction{0.0f, 0.0f, 1.0f};
+        Vec3 extent;
+        std::string texture;
+        int32_t textureMode = 1;  // the texture's cells per side
+        int32_t particleCount = 0;
+        int32_t kind = 0;  // every kind-th particle turns; 0: none
+        float rotationDegrees = 2.0f;
+        float size = 1.0f;
+        float sizeSpread = 0.5f;
+        float nearFactor = 2.0f;
+        float farFactor = 6.0f;
+    };
+    // The map's point with the copy as its symbol; null without a tree or without particles.
+    MapPoint* CreateCloud(const CloudParameters& cloud);
     // 1 when the pointer is a map object of the map's layer and of that kind.
     static int32_t IsMapObject(const LayerObject* object, int32_t kind);
 

@@ -388,21 +388,35 @@ int32_t MapMarker::Step(float) {
     return 1;
 }
 
+MapVisual* MapMarker::GetSymbol() const {
+    // Compared, never read: a symbol deleted on its own has left the children.
+    if (!m_symbol) return nullptr;
+    const MapNode* symbolNode = m_symbol;
+    for (const MapNode* child : GetChildNodes())
+        if (child == symbolNode) return m_symbol;
+    return nullptr;
+}
+
+int32_t MapMarker::Save(OutputStream& stream) {
+    m_symbolLink = GetSymbol();
+    return MapObject::Save(stream);
+}
+
 int32_t MapMarker::GetScreenRect(float min[2], float max[2]) {
-    // The symbol may have been deleted on its own.
-    if (!m_symbol || m_symbol->GetParent() != this) return 0;
-    return m_symbol->GetScreenRect(min, max);
+    MapVisual* symbol = GetSymbol();
+    return symbol ? symbol->GetScreenRect(min, max) : 0;
 }
 
 void MapMarker::Render(float frameFraction) {
-    if (m_symbol && m_symbol->GetParent() == this) m_symbol->Render(frameFraction);
+    MapVisual* symbol = GetSymbol();
+    if (symbol) symbol->Render(frameFraction);
     for (MapObject* child : GetChildren())
-        if (child != m_symbol) child->Render(frameFraction);
+        if (child != symbol) child->Render(frameFraction);
 }
 
 void MapMarker::SetSymbol(MapVisual* symbol) {
     if (m_symbol == symbol) return;
-    if (m_symbol && m_symbol->GetParent() == this) delete m_symbol;
+    if (MapVisual* old = GetSymbol()) delete old;
     m_symbol = symbol;
     m_symbolLink = symbol;
     if (symbol) AttachChild(this, symbol, 1);

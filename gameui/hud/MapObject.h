@@ -206,7 +206,8 @@ public:
 
     // Replaces the symbol (deleting the old one) and attaches it.
     void SetSymbol(MapVisual* symbol);
-    MapVisual* GetSymbol() const { return m_symbol; }
+    // The symbol while it is still a child of the marker (a symbol may be deleted on its own).
+    MapVisual* GetSymbol() const;
     // The visuals among the children, made when missing.
     MapHeightLine* GetHeightLine();
     MapRadarCircle* GetRadarCircle(float radius);
@@ -214,6 +215,8 @@ public:
     MapPilotIcon* SetPilotIcon(int32_t index, const char* texture, const char* rectangles);
     MapFrame* GetFrame();
     void OnLinksResolved() override;
+    // The symbol's link is brought up to date first: a symbol deleted on its own is saved as none.
+    int32_t Save(OutputStream& stream) override;
 
     int32_t id = 0;
 

@@ -833,8 +833,10 @@ int32_t MapCloud::Step(float dt) {
 }
 
 int32_t MapCloud::SaveFields(OutputStream& stream) {
-    const int32_t ok = MapVisual::SaveFields(stream) && WriteInt32(stream, m_cloud ? 1 : 0);
-    return ok && (!m_cloud || m_cloud->SaveState(stream));
+    // A cloud made in play has no file to be read again from: the copy is not kept.
+    DustFX* kept = m_cloud && !m_cloud->GetFileName().IsEmpty() ? m_cloud : nullptr;
+    const int32_t ok = MapVisual::SaveFields(stream) && WriteInt32(stream, kept ? 1 : 0);
+    return ok && (!kept || kept->SaveState(stream));
 }
 
 int32_t MapCloud::LoadFields(InputStream& stream) {

@@ -30,24 +30,6 @@ float ScreenWidth() {
     return kernel ? static_cast<float>(kernel->GetBackBufferWidth()) : 0.0f;
 }
 
-// The hull's point in pixels and its half size projected beside it through the game camera; 0 without a
-// camera.
-int32_t Project(BaseCarcass& hull, float& x, float& y, float& radius) {
-    auto* camera = g_World ? dynamic_cast<Camera*>(g_World->GetCamera()) : nullptr;
-    if (!camera) return 0;
-    const Matrix4& view = camera->GetWorldMatrix();
-    const Vec3 right{view.m[0], view.m[1], view.m[2]};
-    const Vec3 p = hull.GetPosition();
-    const Vec3 e = p + right * (hull.GetRadius() * 0.5f);
-    Vec3 ps, es;
-    Camera::WorldToScreen(p, *camera, ps);
-    Camera::WorldToScreen(e, *camera, es);
-    x = ps.x * ScreenWidth();
-    y = ps.y * ScreenHeight();
-    radius = std::fabs(ScreenWidth() * es.x - x);
-    return 1;
-}
-
 BaseCarcass* Live(GamePointer& pointer) {
     GameObject* object = pointer.Get();
     return object && !object->IsDeleted() ? RTTI_cast<BaseCarcass>(object) : nullptr;
@@ -69,6 +51,29 @@ float ClampMarkerSize(float size, float screenHeight) {
     const float largest = screenHeight / 2.5f;
     if (size > largest) size = largest;
     return size;
+}
+
+int32_t ProjectHullOnScreen(BaseCarcass& hull, float& x, float& y, float& radius) {
+    auto* camera = g_World ? dynamic_cast<Camera*>(g_World->GetCamera()) : nullptr;
+    if (!camera) return 0;
+    const Matrix4& view = camera->GetWorldMatrix();
+    const Vec3 right{view.m[0], view.m[1], view.m[2]};
+    const Vec3 p = hull.GetPosition();
+    const Vec3 e = p + right * (hull.GetRadius() * 0.5f);
+    Vec3 ps, es;
+    Camera::WorldToScreen(p, *camera, ps);
+    Camera::WorldToScreen(e, *camera, es);
+    x = ps.x * ScreenWidth();
+    y = ps.y * ScreenHeight();
+    radius = std::fabs(ScreenWidth() * es.x - x);
+    return 1;
+}
+
+float OverlayAlphaForSize(float size, float smallest, float largest) {
+    if (size < smallest) return 1.0f;
+    if (size > largest) return 0.0f;
+    if (largest <= smallest) return 1.0f;
+    return std::sin((largest - size) / (largest - smallest) * 1.5707964f);
 }
 
 // ScreenMarker
@@ -103,7 +108,7 @@ void ScreenMarker::Update() {
         if (SceneNode* node = m_label->GetNode()) node->AttachTo(hull->GetMesh(), 1);
     }
     float x = 0.0f, y = 0.0f, radius = 0.0f;
-    if (!Project(*hull, x, y, radius)) return;
+    if (!ProjectHullOnScreen(*hull, x, y, radius)) return;
     m_place.Accept(x, y, radius);
     const float size = ClampMarkerSize(m_place.size, ScreenHeight());
     if (m_label) m_label->side = 2.0f * std::trunc(size);
@@ -166,7 +171,7 @@ void ScreenOverlayMarker::Update() {
             m_sprite->Hide();
     }
     float x = 0.0f, y = 0.0f, radius = 0.0f;
-    if (!Project(*hull, x, y, radius)) return;
+    if (!ProjectHullOnScreen(*hull, x, y, radius)) return;
     m_place.Accept(x, y, radius);
     float size = m_place.size;
     if (size < s_minSize) size = s_minSize;

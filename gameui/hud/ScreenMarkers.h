@@ -30,6 +30,14 @@ struct ScreenMarkerPlace {
 // The label's size for a radius on a screen of that height: at least 20, at most height / 2.5.
 float ClampMarkerSize(float size, float screenHeight);
 
+// The hull's point in pixels and its half size projected beside it along the game camera's right axis (the
+// distance in pixels between the two on the screen); 0 without a camera.
+int32_t ProjectHullOnScreen(BaseCarcass& hull, float& x, float& y, float& radius);
+
+// An overlay's opacity for a hull that size on the screen: opaque below the smallest diameter, none above
+// the largest, easing out between.
+float OverlayAlphaForSize(float size, float smallest, float largest);
+
 class ScreenMarker final : public HudMarker {
 public:
     ScreenMarker();
@@ -65,6 +73,7 @@ public:
     void Update();
     void Upkeep() override { Update(); }
     void Hide() override;
+    void SetAlpha(float value) override { alpha = value; }
     void HideIfShown();
     void Release();
 

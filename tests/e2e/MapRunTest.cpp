@@ -50,16 +50,16 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
         "151 g_showinvisible 1\n";
     for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
     script +=
-        "157 !click here\n160 !selection\n"
+        "157 !click here\n160 !selection\n160 !overlays\n"
         // The map: Tab, then a right click on open space of the miniature.
         "162 !keydown TAB\n163 !keyup TAB\n"
-        "172 !selection\n172 !map\n"
+        "172 !selection\n172 !map\n172 !overlays\n"
         "175 !rightclick 560 200\n180 !pilots\n"
         // The pirate's symbol under the pointer long enough to be the hovered object, a right click on it.
         "184 !pointmap BasePilot2\n185 !pointmap BasePilot2\n187 !selection\n"
         "202 !rightclick here\n206 !pilots\n"
         // Tab again: the flying view.
-        "210 !keydown TAB\n211 !keyup TAB\n215 !selection\n215 !map\n";
+        "210 !keydown TAB\n211 !keyup TAB\n215 !selection\n215 !map\n215 !overlays\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -72,6 +72,14 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     EXPECT_NE(std::string::npos, summaries[2].find("camera mode 6")) << summaries[2];
     EXPECT_EQ(std::string::npos, summaries[2].find("hovered ''")) << summaries[2];
     EXPECT_EQ(std::string::npos, summaries[3].find("camera mode 6")) << summaries[3];
+
+    // The piloted ships on the screen carry their overlays in flight, none while the map is open.
+    const std::vector<std::string> overlays = Containing(lines, " hull overlays shown");
+    ASSERT_EQ(3u, overlays.size());
+    EXPECT_EQ(std::string::npos, overlays[0].find(": 0 hull")) << overlays[0];
+    EXPECT_NE(std::string::npos, overlays[1].find(": 0 hull")) << overlays[1];
+    EXPECT_EQ(std::string::npos, overlays[2].find(": 0 hull")) << overlays[2];
+    EXPECT_FALSE(Containing(lines, "Automation: overlay of 'demo_fighter_hull' alpha 1.00").empty());
 
     // The open map shows both flights, each with its ship count, and closes again.
     const std::vector<std::string> maps = LinesStarting(lines, "(INFO) Automation: map open ");

@@ -1,17 +1,20 @@
 // The overlay map: its tree's record sizes and round trip, the grid, the camera box, symbol placement,
-// highlighting, flight markers with their ship counts and radar discs, lines and the saved section.
+// highlighting, flight markers with their ship counts and radar discs, lines, clouds and the saved section.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "crew/ShipFlight.h"
+#include "fx/DustFX.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ObjSelector.h"
 #include "gameui/hud/ScreenMarkers.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
+#include "render/LayerManager.h"
 #include "render/PlaneSymbol.h"
 #include "render/WorldFixture.h"
 #include "support/CrewDoubles.h"
@@ -325,4 +328,73 @@ TEST(ScreenMarkerPlaceTest, OnePixelHysteresisAndSizeLimits) {
     // The label's frame is twice the whole size: 40 for a far hull, 614 at most on a 768-pixel screen.
     EXPECT_EQ(40.0f, 2.0f * std::trunc(ClampMarkerSize(3.0f, 768.0f)));
     EXPECT_EQ(614.0f, 2.0f * std::trunc(ClampMarkerSize(1000.0f, 768.0f)));
+}
+
+// An overlay is opaque on a hull smaller on the screen than the smallest diameter, gone above the largest,
+// and eases out between; equal diameters leave no span to ease over.
+TEST(ScreenMarkerPlaceTest, OverlayFadesWithTheHullsSizeOnTheScreen) {
+    const struct {
+        float size, smallest, largest, alpha;
+    } cases[] = {
+        {10.0f, 20.0f, 120.0f, 1.0f},  {20.0f, 20.0f, 120.0f, 1.0f},  {70.0f, 20.0f, 120.0f, 0.70710677f},
+        {120.0f, 20.0f, 120.0f, 0.0f}, {121.0f, 20.0f, 120.0f, 0.0f}, {50.0f, 50.0f, 50.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(c.alpha, OverlayAlphaForSize(c.size, c.smallest, c.largest), 1e-5f) << c.size;
+}
+
+// A script's cloud: the world's cloud with every particle, and on the map a point at the cloud's place whose
+// symbol holds a copy of a tenth of the particles (5 to 20), sized for the miniature. The copy has no file to
+// be read again from, so a saved map keeps the point without it and still loads.
+TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
+    const struct { int32_t particles, copied; } cases[] = {{30, 5}, {100, 10}, {1000, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.particles);
+        const size_t before = DustFX::GetAll().size();
+        InterfaceMap::CloudParameters asked;
+        asked.position = Vec3{500.0f, 0.0f, -250.0f};
+        asked.extent = Vec3{400.0f, 100.0f, 200.0f};
+        asked.texture = "dust3";
+        asked.textureMode = 2;
+        asked.particleCount = c.particles;
+        asked.kind = 3;
+        asked.rotationDegrees = 90.0f;
+        asked.size = 100.0f;
+        MapPoint* point = map->CreateCloud(asked);
+        ASSERT_NE(nullptr, point);
+        EXPECT_FLOAT_EQ(20.0f, point->GetWorldPosition().x);
+        EXPECT_FLOAT_EQ(-10.0f, point->GetWorldPosition().z);
+        auto* symbol = dynamic_cast<MapCloud*>(point->GetSymbol());
+        ASSERT_NE(nullptr, symbol);
+        ASSERT_NE(nullptr, symbol->GetCloud());
+        EXPECT_EQ(c.copied, symbol->GetCloud()->GetParticleCount());
+        EXPECT_FLOAT_EQ(3.0f, symbol->GetCloud()->GetParticle(0).width);  // 100 / 25, at most 3
+        ASSERT_EQ(before + 2, DustFX::GetAll().size());
+        DustFX* world = DustFX::GetAll().back() == symbol->GetCloud() ? DustFX::GetAll()[before]
+                                                                      : DustFX::GetAll().back();
+        EXPECT_EQ(c.particles, world->GetParticleCount());
+        EXPECT_EQ(3, world->m_rotateStep);
+        EXPECT_NEAR(1.5707964f, world->m_rotateSpeed, 1e-6f);
+        delete world;
+    }
+    MemoryStream stream;
+    ASSERT_EQ(1, map->Save(stream));
+    ASSERT_EQ(1, map->Load(stream));
+    ASSERT_EQ(1, map->ResolveLinks());
+    // The copies without their clouds go at the next update; the points forget them and save without them.
+    map->Update2(0.1f);
+    Root::GetLayerManager()->GetLayer(LAYER_MAPOBJECT)->DeleteMarkedObjects();
+    std::vector<MapObject*> points;
+    map->GetRoot()->CollectByKind(MapObject::kMarker, points);
+    ASSERT_EQ(3u, points.size());
+    float min[2], max[2];
+    for (MapObject* point : points) {
+        EXPECT_EQ(nullptr, static_cast<MapMarker*>(point)->GetSymbol());
+        EXPECT_EQ(0, point->GetScreenRect(min, max));
+    }
+    MemoryStream again;
+    EXPECT_EQ(1, map->Save(again));
+
+    InterfaceMap::CloudParameters none;
+    EXPECT_EQ(nullptr, map->CreateCloud(none));
 }

@@ -1,12 +1,16 @@
 #include "script/ScriptMap.h"
 
-#include <algorithm>
 #include <lua.hpp>
 #include <string>
 
+#include "core/ColorValue.h"
+#include "core/Log.h"
+#include "core/String.h"
 #include "core/Vec3.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "lua/Lua40State.h"
+#include "render/ColorBytes.h"
 #include "script/ScriptObjects.h"
 #include "world/BaseCarcass.h"
 #include "world/GameObject.h"
@@ -15,12 +19,116 @@ namespace ScriptMap {
 
 namespace {
 
-// A script colour {x = red, y = green, z = blue} (0 to 255 each) packed as 0x00RRGGBB.
+// A colour component truncated to an integer, its low byte (300 gives 44); NaN and huge values give 0.
+uint32_t LowByte(float value) {
+    if (!(value > -9.2e18f && value < 9.2e18f)) return 0;
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(value))) & 0xFFu;
+}
+
+// A script colour {x = red, y = green, z = blue} packed as 0x00RRGGBB.
 uint32_t PackedColour(lua_State* L, int position) {
     Vec3 colour;
     ScriptBase::ReadVector(L, position, colour);
-    auto channel = [](float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); };
-    return (channel(colour.x) << 16) | (channel(colour.y) << 8) | channel(colour.z);
+    return (LowByte(colour.x) << 16) | (LowByte(colour.y) << 8) | LowByte(colour.z);
+}
+
+// A script colour as an opaque ARGB line colour (each component over 255).
+uint32_t LineColour(lua_State* L, int position) {
+    Vec3 colour;
+    ScriptBase::ReadVector(L, position, colour);
+    return ColorValueToARGB(ColorValue{colour.x / 255.0f, colour.y / 255.0f, colour.z / 255.0f, 1.0f});
+}
+
+// The look of a script line: the colour at `first`, then width, style, speed and flags, each read only when
+// given.
+struct LineLook {
+    uint32_t argb = 0xFFFFFFFFu;
+    float width = 0.1f;
+    int32_t style = 0;
+    float speed = 0.0f;
+    int32_t flags = 0;
+
+    LineLook(lua_State* L, int first) {
+        const int n = lua_gettop(L);
+        if (n >= first && lua_istable(L, first)) argb = LineColour(L, first);
+        if (n >= first + 1) width = static_cast<float>(lua_tonumber(L, first + 1));
+        if (n >= first + 2) style = static_cast<int32_t>(lua_tonumber(L, first + 2));
+        if (n >= first + 3) speed = static_cast<float>(lua_tonumber(L, first + 3));
+        if (n >= first + 4) flags = static_cast<int32_t>(lua_tonumber(L, first + 4));
+    }
+
+    MapLine* Draw(InterfaceMap& map, MapObject* from, MapObject* to) const {
+        return map.AddLine(from, to, width, argb, flags, style, speed);
+    }
+};
+
+MapMarker* MarkerOf(InterfaceMap* map, uint32_t id) {
+    return map && id ? map->FindMarkerById(static_cast<int32_t>(id)) : nullptr;
+}
+
+// The marker named by the "id" of element i of the list in argument 1.
+MapMarker* ElementMarker(lua_State* L, InterfaceMap* map, int i) {
+    const double id = ScriptBase::GetArrayElementField(L, 1, "id", i);
+    return id >= 1.0 && id < 4294967296.0 ? MarkerOf(map, static_cast<uint32_t>(id)) : nullptr;
+}
+
+// The symbol of the nav point object in argument 1; null when the marker or its symbol is gone.
+MapVisual* NavPointSymbol(lua_State* L) {
+    MapMarker* marker = MarkerOf(GetGameInterfaceMap(), ScriptBase::ObjectId(L, 1));
+    return marker ? marker->GetSymbol() : nullptr;
+}
+
+int DeleteNavPoint(lua_State* L) {
+    delete MarkerOf(GetGameInterfaceMap(), ScriptBase::ObjectId(L, 1));
+    return 0;
+}
+
+// FlashOn([period], [colour A], [colour B]): the symbol flashes between A (red) and B (white).
+int FlashNavPointOn(lua_State* L) {
+    MapVisual* symbol = NavPointSymbol(L);
+    if (!symbol) return 0;
+    const int n = lua_gettop(L);
+    const float period = n >= 2 ? static_cast<float>(lua_tonumber(L, 2)) : 0.5f;
+    const uint32_t colourA = n >= 3 ? PackedColour(L, 3) : 0x00FF0000u;
+    const uint32_t colourB = n >= 4 ? PackedColour(L, 4) : 0x00FFFFFFu;
+    symbol->FlashOn(colourA, period, colourB);
+    return 0;
+}
+
+int FlashNavPointOff(lua_State* L) {
+    if (MapVisual* symbol = NavPointSymbol(L)) symbol->FlashOff();
+    return 0;
+}
+
+// The text in the field key of the table on top of the stack (a number as its text); false, logged, when
+// the top is no table or the field no text. The stack is as before.
+bool GetStringField(lua_State* L, const char* key, std::string& out) {
+    if (!lua_istable(L, -1)) {
+        LogWrite(
+            "ScriptSystem: Error into ScriptDispatcher::GetStringField: Cant' get string value from table\n");
+        return false;
+    }
+    lua_checkstack(L, 1);
+    lua_getfield(L, -1, key);
+    const bool text = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER;
+    if (text) Lua40::ToText(L, -1, out);
+    lua_pop(L, 1);
+    if (!text) LogWrite("ScriptSystem: Error into GetStringField\n");
+    return text;
+}
+
+// The first map object of the line's name goes (never the map's root).
+int DeleteLine(lua_State* L) {
+    InterfaceMap* map = GetGameInterfaceMap();
+    if (!map || !map->GetRoot() || lua_gettop(L) < 1) return 0;
+    lua_pushvalue(L, 1);
+    std::string lineName;
+    const bool named = GetStringField(L, "id", lineName);
+    lua_pop(L, 1);
+    if (!named) return 0;
+    MapObject* line = map->GetRoot()->FindByName(lineName.c_str());
+    if (line != map->GetRoot()) delete line;
+    return 0;
 }
 
 }  // namespace
@@ -43,12 +151,45 @@ int CreateNavPoint(lua_State* L) {
     return 1;
 }
 
+// CreateLine(nav point 1, nav point 2, [colour], [width], [style], [speed], [flags]): a line of the map from
+// the second point to the first, named by both ids; its Line object.
 int CreateLine(lua_State* L) {
-    return ScriptBase::StandIn(L, "CreateLine");
+    const LineLook look(L, 3);
+    InterfaceMap* map = GetGameInterfaceMap();
+    const uint32_t id1 = ScriptBase::ObjectId(L, 1);
+    const uint32_t id2 = ScriptBase::ObjectId(L, 2);
+    MapMarker* first = MarkerOf(map, id1);
+    MapMarker* second = MarkerOf(map, id2);
+    if (!first || !second) {
+        LogWrite("[ScriptSystem] Error : CreateLine() nof found one or more points for line\n");
+        return 0;
+    }
+    MapLine* line = look.Draw(*map, second, first);
+    if (!line) return 0;
+    line->name.Format("MapLine_%d%d", static_cast<int32_t>(id1), static_cast<int32_t>(id2));
+    ScriptBase::PushScriptObject(L, kScriptClassLine, 0);
+    lua_pushstring(L, line->name.Text());
+    lua_setfield(L, -2, "id");
+    return 1;
 }
 
+// DrawLine(list of nav points, [colour], [width], [style], [speed], [flags]): lines from each point to the
+// next; an element that is no nav point ends the drawing (the lines before it stay).
 int DrawLine(lua_State* L) {
-    return ScriptBase::StandIn(L, "DrawLine");
+    if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
+    const LineLook look(L, 2);
+    const int count = Lua40::GetN(L, 1);
+    if (count <= 1) return 0;
+    InterfaceMap* map = GetGameInterfaceMap();
+    const int tag = ScriptBase::ClassTag(kScriptClassNavPoint);
+    for (int i = 1; i <= count; ++i) {
+        if (tag == 0 || ScriptBase::GetArrayElementTag(L, i) != tag) {
+            LogWrite("[ScriptSystem] Error : DrawLine() param isn't 'mapobject' classname\n");
+            return 0;
+        }
+        if (i > 1 && map) look.Draw(*map, ElementMarker(L, map, i), ElementMarker(L, map, i - 1));
+    }
+    return 0;
 }
 
 // CreateCloud(position, direction, extent, texture, texture mode, particle count, [kind], [rotation],
@@ -75,8 +216,12 @@ int CreateCloud(lua_State* L) {
 // InitMap(width, depth, [scale], [grid cell], [lowest camera height], [camera height]): the map anew.
 int InitMap(lua_State* L) {
     const int n = lua_gettop(L);
+    if (n < 2) {
+        LogWrite("[ScriptSystem] InitMap has invalid params!\n");
+        return 0;
+    }
     InterfaceMap* map = GetGameInterfaceMap();
-    if (!map || n < 2) return 0;
+    if (!map) return 0;
     InterfaceMap::Parameters parameters;
     float* const fields[] = {&parameters.width,
                              &parameters.depth,
@@ -100,14 +245,14 @@ int SwitchToGame(lua_State*) {
 }
 
 const luaL_Reg kNavPointMethods[] = {
-    {"Delete", ScriptStandIn<"NavPoint:Delete">},
-    {"FlashOn", ScriptStandIn<"NavPoint:FlashOn">},
-    {"FlashOff", ScriptStandIn<"NavPoint:FlashOff">},
+    {"Delete", DeleteNavPoint},
+    {"FlashOn", FlashNavPointOn},
+    {"FlashOff", FlashNavPointOff},
     {nullptr, nullptr},
 };
 
 const luaL_Reg kLineMethods[] = {
-    {"Delete", ScriptStandIn<"Line:Delete">},
+    {"Delete", DeleteLine},
     {nullptr, nullptr},
 };
 

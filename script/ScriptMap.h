@@ -1,7 +1,7 @@
 #pragma once
 // The map service: the overlay map, its nav points and lines, dust clouds, and the switch
 // between the map and the game view.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

@@ -5,6 +5,7 @@
 // previous mission's exit code and the hulls in a sphere.
 #include "script/ScriptPlayer.h"
 
+#include <algorithm>
 #include <lua.hpp>
 #include <string>
 
@@ -334,15 +335,26 @@ int RecruitsPayTest(lua_State* L) {
     return 1;
 }
 
-// RecruitsSetMinCount(n), RecruitsSetMaxCount(n): the number of recruits the station's next offers hold. A
-// minimum at or above the maximum gives offers of the minimum.
+// RecruitsSetMinCount(n), RecruitsSetMaxCount(n): the number of recruits the station's next offers hold. The
+// minimum is at least 1; a maximum not above the minimum becomes the minimum + 1 (the maximum is left alone
+// when the minimum changes, and offers then hold the minimum).
 int RecruitsSetMinCount(lua_State* L) {
-    RecruitOffers::State().countMin = IntegerArgument(L, 1);
+    if (lua_gettop(L) == 0) {
+        LogError("RecruitsSetMinCount(): invalid number of arguments!\n");
+        return 0;
+    }
+    RecruitOffers::State().countMin = std::max(IntegerArgument(L, 1), 1);
     return 0;
 }
 
 int RecruitsSetMaxCount(lua_State* L) {
-    RecruitOffers::State().countMax = IntegerArgument(L, 1);
+    if (lua_gettop(L) == 0) {
+        LogError("RecruitsSetMaxCount(): invalid number of arguments!\n");
+        return 0;
+    }
+    RecruitOfferState& state = RecruitOffers::State();
+    const int32_t count = IntegerArgument(L, 1);
+    state.countMax = count > 0 && state.countMin < count ? count : state.countMin + 1;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "core/Random.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
+#include "gameui/windows/RecruitOffers.h"
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
 #include "mission/TriggerLife.h"
@@ -197,6 +198,33 @@ TEST_F(ScriptRecruitsTest, ScriptsPayOrDismissAndTheManagerIsSaved) {
     ASSERT_EQ(1, recruits->LoadState(none));
     EXPECT_EQ(nullptr, recruits->GetCurrentContract());
     EXPECT_EQ("<nil>", Text("RecruitsGetMsgDlgText()"));
+}
+
+TEST_F(ScriptRecruitsTest, ScriptsSetTheRangeOfRecruitsOffered) {
+    RecruitOfferState& state = RecruitOffers::State();
+    const int32_t keptMin = state.countMin, keptMax = state.countMax;
+    // Each line runs after the ones before it.
+    const struct {
+        const char* call;
+        int32_t min, max;
+    } cases[] = {
+        {"RecruitsSetMinCount(5)", 5, 10}, {"RecruitsSetMaxCount(5)", 5, 6},
+        {"RecruitsSetMinCount(3)", 3, 6},  {"RecruitsSetMaxCount(0)", 3, 4},
+        {"RecruitsSetMinCount(-4)", 1, 4}, {"RecruitsSetMaxCount(7.9)", 1, 7},
+        {"RecruitsSetMinCount(9)", 9, 7},  {"RecruitsSetMinCount()", 9, 7},
+        {"RecruitsSetMaxCount()", 9, 7},
+    };
+    state.countMin = 3;
+    state.countMax = 10;
+    for (const auto& c : cases) {
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        EXPECT_EQ(c.min, state.countMin) << c.call;
+        EXPECT_EQ(c.max, state.countMax) << c.call;
+    }
+    EXPECT_TRUE(Logged("RecruitsSetMinCount(): invalid number of arguments!"));
+    EXPECT_TRUE(Logged("RecruitsSetMaxCount(): invalid number of arguments!"));
+    state.countMin = keptMin;
+    state.countMax = keptMax;
 }
 
 }  // namespace

@@ -822,9 +822,29 @@ void LogMap() {
         ShipFlight* flight = flightMarker ? flightMarker->GetFlight() : nullptr;
         float min[2] = {}, max[2] = {};
         const int32_t onScreen = object->GetScreenRect(min, max);
-        LogInfo("Automation: map marker class %d '%s' at %.2f %.2f %.2f, %d ships shown, on screen %d\n",
-                object->GetClassType(), flight ? flight->GetNameText() : object->name.Text(), at.x, at.y,
-                at.z, flightMarker ? flightMarker->shownCount : 0, onScreen);
+        const MapVisual* symbol = static_cast<MapMarker*>(object)->GetSymbol();
+        LogInfo(
+            "Automation: map marker class %d '%s' at %.2f %.2f %.2f, %d ships shown, on screen %d, "
+            "flashing %.2f\n",
+            object->GetClassType(), flight ? flight->GetNameText() : object->name.Text(), at.x, at.y, at.z,
+            flightMarker ? flightMarker->shownCount : 0, onScreen, symbol ? symbol->flashPeriod : 0.0f);
+    }
+    // Each line from the marker its anchor hangs under to the one it hangs under (a flight's by its name).
+    auto nameOf = [](const MapObject* object) -> const char* {
+        auto* flightMarker = dynamic_cast<const MapFlightMarker*>(object);
+        if (ShipFlight* flight = flightMarker ? flightMarker->GetFlight() : nullptr)
+            return flight->GetNameText();
+        return object ? object->name.Text() : "";
+    };
+    std::vector<MapObject*> lines;
+    root->CollectByClassType(MapObject::kLine, lines);
+    for (MapObject* object : lines) {
+        auto* line = static_cast<MapLine*>(object);
+        const MapObject* from = line->GetAnchor() ? line->GetAnchor()->GetParent() : nullptr;
+        const Vec3 end = line->GetWorldPosition();
+        LogInfo("Automation: map line '%s' kind %d from '%s' to '%s' at %.2f %.2f %.2f, colour %08X\n",
+                line->name.Text(), line->lineKind, nameOf(from), nameOf(line->GetParent()), end.x, end.y,
+                end.z, line->GetColour());
     }
 }
 
@@ -918,8 +938,8 @@ const GameAutomation::Command kCommands[] = {
     {"!overlays", [](const std::string&) { LogOverlays(); },
      "logs each ship whose hull overlay shows, with the overlay's opacity and size, and their count"},
     {"!map", [](const std::string&) { LogMap(); },
-     "logs whether the overlay map is open, its display mode, the hovered map object and each marker with "
-     "its place on the miniature"},
+     "logs whether the overlay map is open, its display mode, the hovered map object, each marker with its "
+     "place on the miniature and its symbol's flashing, and each line with the markers it joins"},
     {"!pointcontrol <name> [<n>]",
      [](const std::string& arguments) {
          float x = 0.0f, y = 0.0f;

@@ -220,6 +220,13 @@ void Move::Start(const Vec3& destination, int32_t engage) {
     StopSubTask();
     m_current = &m_comeTo;
     m_comeTo.Start(destination);
+    if (ShipFlight* flight = m_owner ? m_owner->GetFlight() : nullptr)
+        m_pointers.PointAt(AIParameters::Current().m_moveHelperType, flight, destination);
+}
+
+void Move::Stop() {
+    StopSubTask();
+    m_pointers.Release();
 }
 
 int Move::IsOver() {
@@ -227,6 +234,9 @@ int Move::IsOver() {
 }
 
 int Move::Update(float dt) {
+    // The lines follow the ship until it stands at the destination.
+    if (!m_owner || Vec3::LengthSquared(m_owner->GetPosition() - m_destination) > 0.001f * 0.001f)
+        m_pointers.Update();
     if (!IsValid()) return 0;
     if (m_engage && (m_owner->IsBigShip() || m_current != &m_destroy)) {
         if (GameObject* target = m_search.Find(*m_owner)) {
@@ -258,13 +268,14 @@ void Move::GetOrderText(String& text) const {
 int Move::SaveState(OutputStream& stream) {
     return WriteSeparator(stream) && SaveSubTask(stream, m_current) && WriteVec3(stream, m_destination) &&
            WriteInt32(stream, m_engage) && m_search.Save(stream) && m_comeTo.SaveState(stream) &&
-           m_destroy.SaveState(stream) && m_search.SaveRemembered(stream);
+           m_destroy.SaveState(stream) && m_pointers.Save(stream) && m_search.SaveRemembered(stream);
 }
 
 int Move::LoadState(InputStream& stream) {
     return ReadSeparator(stream, this) && LoadSubTask(stream, m_current, {&m_comeTo, &m_destroy}) &&
            ReadVec3(stream, m_destination) && ReadInt32(stream, m_engage) && m_search.Load(stream) &&
-           m_comeTo.LoadState(stream) && m_destroy.LoadState(stream) && m_search.LoadRemembered(stream);
+           m_comeTo.LoadState(stream) && m_destroy.LoadState(stream) && m_pointers.Load(stream) &&
+           m_search.LoadRemembered(stream);
 }
 
 // --- Patrol -----------------------------------------------------------------------------------------------
@@ -395,10 +406,13 @@ void Destruction::SetOwner(AIOwner* owner) {
 void Destruction::Start(GameObject* target) {
     m_target.Set(target);
     if (m_target.Get()) SwitchTo(m_current, m_destroy, m_target.Get());
+    if (ShipFlight* flight = m_owner ? m_owner->GetFlight() : nullptr)
+        m_pointers.PointAt(AIParameters::Current().m_destructionHelperType, flight, m_target.Get());
 }
 
 void Destruction::Stop() {
     StopCurrent(m_current);
+    m_pointers.Release();
     m_target.Release();
 }
 
@@ -409,6 +423,7 @@ int Destruction::IsOver() {
 }
 
 int Destruction::Update(float dt) {
+    m_pointers.Update();
     GameObject* target = m_target.Get();
     if (m_owner && target && m_owner->GetCommandQueue().Find(CommandGroupRelationUpdated::kKind) &&
         !m_owner->IsHostile(target))
@@ -428,12 +443,13 @@ void Destruction::GetOrderText(String& text) const {
 }
 
 int Destruction::SaveState(OutputStream& stream) {
-    return WriteSeparator(stream) && m_destroy.SaveState(stream) && m_target.Save(stream);
+    return WriteSeparator(stream) && m_destroy.SaveState(stream) && m_target.Save(stream) &&
+           m_pointers.Save(stream);
 }
 
 int Destruction::LoadState(InputStream& stream) {
     if (!ReadSeparator(stream, this) || !m_destroy.LoadState(stream) ||
-        !GamePointer::LoadFromStream(stream, m_target))
+        !GamePointer::LoadFromStream(stream, m_target) || !m_pointers.Load(stream))
         return 0;
     m_current = &m_destroy;
     return 1;

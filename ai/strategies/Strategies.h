@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/strategies/OrderPointers.h"
 #include "ai/tactics/FightTactics.h"
 #include "ai/tactics/LeadInTactics.h"
 #include "ai/tactics/MovementTactics.h"
@@ -85,12 +86,14 @@ private:
 
 class Move : public StrategyOf<128> {
 public:
+    // Also points the player's lines from the flight to the destination.
     void Start(const Vec3& destination, int32_t engage);
     void StopSubTask();
     int Update(float dt) override;
     // Arrived: no sub-task, or ComeTo over.
     int IsOver() override;
-    void Stop() override { StopSubTask(); }
+    // The sub-task stops and the lines go.
+    void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
     int IsValid() const override;
@@ -101,6 +104,7 @@ public:
     const Vec3& GetDestination() const { return m_destination; }
     int32_t GetEngageFlag() const { return m_engage; }
     Task* GetSubTask() const { return m_current; }
+    const OrderPointers& GetPointers() const { return m_pointers; }
 
 private:
     ComeTo m_comeTo;
@@ -109,6 +113,7 @@ private:
     Vec3 m_destination;
     int32_t m_engage = 0;
     TargetSearch m_search;
+    OrderPointers m_pointers;
 };
 
 class Patrol : public StrategyOf<155> {
@@ -163,11 +168,13 @@ public:
     int LoadState(InputStream& stream) override;
 
     GameObject* GetTarget() const { return m_target.Get(); }
+    const OrderPointers& GetPointers() const { return m_pointers; }
 
 private:
     mutable GamePointer m_target;
     Task* m_current = nullptr;
     DestroyTarget m_destroy;
+    OrderPointers m_pointers;
 };
 
 // The target is saved with it, so a loaded game goes on bombarding.

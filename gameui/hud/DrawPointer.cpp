@@ -451,3 +451,8 @@ Quaternion AttachPoint::GetWorldRotation(const AttachPoint& point) {
     if (!point.node) return point.rotation;
     return Quaternion::Mul(point.node->GetWorldRotation(), point.rotation);
 }
+
+std::unique_ptr<OrderPointer> MakeOrderPointer(OrderPointerKind kind) {
+    if (kind == OrderPointerKind::kScene) return std::make_unique<DrawPointer>();
+    return std::make_unique<DrawPointerOnMap>();
+}

@@ -6,6 +6,7 @@
 // they fade out after the AI parameters' TimeHide. Styles: HelperStyles.h. Main thread only.
 #include <cstdint>
 
+#include "ai/strategies/OrderPointers.h"
 #include "core/Quaternion.h"
 #include "core/Serializable.h"
 #include "core/Vec3.h"
@@ -46,23 +47,24 @@ private:
     SceneNode* m_endNode;
 };
 
-class DrawPointer : public Storable {
+class DrawPointer : public OrderPointer {
 public:
     DrawPointer() = default;
     ~DrawPointer() override;
 
     // Loads the style table while it is empty; unless the number is -1 selects style number - 1 (0 when out
     // of range). 1 when styles exist.
-    int32_t Init(int32_t styleNumber);
+    int32_t Init(int32_t styleNumber) override;
     // Points from the flight's leader to the object; 0 (and no line) unless a player's flight with a leader
     // and both scene nodes.
-    int32_t SetTargets(ShipFlight* flight, GameObject* object);
+    int32_t SetTargets(ShipFlight* flight, GameObject* object) override;
     // Points from the flight's leader to a point in space.
-    int32_t SetTargetPoint(ShipFlight* flight, const Vec3& point);
+    int32_t SetTargetPoint(ShipFlight* flight, const Vec3& point) override;
     // Each frame: drops dead targets, follows ai_showpointers, rebuilds a missing line.
-    void Update();
+    void Update() override;
     // Deletes the line and drops both targets.
     void ReleaseLine();
+    void Release() override { ReleaseLine(); }
 
     int SaveState(OutputStream& stream) override;
     // Rebinds the targets by their ids; the line is rebuilt by the next update.
@@ -92,18 +94,19 @@ private:
     Vec3 m_targetPoint;
 };
 
-class DrawPointerOnMap : public Storable {
+class DrawPointerOnMap : public OrderPointer {
 public:
     DrawPointerOnMap() = default;
     ~DrawPointerOnMap() override;
 
-    int32_t Init(int32_t styleNumber);
-    int32_t SetTargets(ShipFlight* flight, GameObject* object);
-    int32_t SetTargetPoint(ShipFlight* flight, const Vec3& point);
+    int32_t Init(int32_t styleNumber) override;
+    int32_t SetTargets(ShipFlight* flight, GameObject* object) override;
+    int32_t SetTargetPoint(ShipFlight* flight, const Vec3& point) override;
     // Each frame: follows the interface's map-pointer switch and rebuilds a missing line.
-    void Update();
+    void Update() override;
     // Deletes the map line and the target point (when still the map's) and drops both targets.
     void ReleaseLines();
+    void Release() override { ReleaseLines(); }
 
     int SaveState(OutputStream& stream) override;
     // Rebinds the targets; the saved target point is found and tagged for deletion; rebuilt by the next
@@ -130,6 +133,10 @@ private:
     int32_t m_styleIndex = -1;
     int32_t m_rebuildTarget = 0;
 };
+
+// The pointer of the kind that the strategies' orders draw: a DrawPointer in the scene, a DrawPointerOnMap on
+// the map.
+std::unique_ptr<OrderPointer> MakeOrderPointer(OrderPointerKind kind);
 
 // A point fixed on a moving node: the node (may be null), an offset and a rotation in its space.
 struct AttachPoint {

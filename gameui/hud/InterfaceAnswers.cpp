@@ -2,6 +2,7 @@
 
 #include "core/Root.h"
 #include "fx/SpaceDust.h"
+#include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/Input.h"
@@ -137,6 +138,7 @@ void InterfaceMovieAnswers::PopInterfaceState() {
 }
 
 void InstallInterfaceAnswers() {
+    InstallOrderPointerMaker(MakeOrderPointer);
     World::SetHost(&g_worldAnswers);
     SetMediaHost(&g_mediaAnswers);
     MovieHost::Install(&g_movieAnswers);
@@ -144,6 +146,7 @@ void InstallInterfaceAnswers() {
 }
 
 void RemoveInterfaceAnswers() {
+    InstallOrderPointerMaker(nullptr);
     World::SetHost(nullptr);
     SetMediaHost(nullptr);
     MovieHost::Install(nullptr);

@@ -2,7 +2,8 @@
 // The game interface's answers to the libraries below it. The world scene's start-up and frame: the sounds it
 // preloads, the GUI, the interface's actions, the window mode, the space dust, the debug keys and the
 // report's sound counts. A video's titles: its interface state and its window on the window stack. Camera
-// movies: the overlay map and the interface states. The camera: whether it shows the overlay map.
+// movies: the overlay map and the interface states. The camera: whether it shows the overlay map. The pilots'
+// orders: their pointer lines in the scene and on the map.
 // InstallInterfaceAnswers puts them in place at start-up, after the missions' answers; the game derives its
 // own answers from these classes and adds what only it knows (the command line, its language, level and
 // movies, its time).

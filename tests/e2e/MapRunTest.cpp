@@ -54,7 +54,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
         // The map: Tab, then a right click on open space of the miniature.
         "162 !keydown TAB\n163 !keyup TAB\n"
         "172 !selection\n172 !map\n172 !overlays\n"
-        "175 !rightclick 560 200\n180 !pilots\n"
+        "175 !rightclick 560 200\n180 !pilots\n181 !map\n"
         // The pirate's symbol under the pointer long enough to be the hovered object, a right click on it.
         "184 !pointmap BasePilot2\n185 !pointmap BasePilot2\n187 !selection\n"
         "202 !rightclick here\n206 !pilots\n"
@@ -83,9 +83,9 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
 
     // The open map shows both flights, each with its ship count, and closes again.
     const std::vector<std::string> maps = LinesStarting(lines, "(INFO) Automation: map open ");
-    ASSERT_EQ(2u, maps.size());
+    ASSERT_EQ(3u, maps.size());
     EXPECT_NE(std::string::npos, maps[0].find("map open 1")) << maps[0];
-    EXPECT_NE(std::string::npos, maps[1].find("map open 0")) << maps[1];
+    EXPECT_NE(std::string::npos, maps[2].find("map open 0")) << maps[2];
     const std::vector<std::string> markers = LinesStarting(lines, "(INFO) Automation: map marker class 4 ");
     ASSERT_GE(markers.size(), 2u);
     EXPECT_FALSE(Containing(markers, "'Raiders'").empty());
@@ -93,6 +93,13 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     EXPECT_FALSE(Containing(lines, "Automation: pointer over the map marker of 'BasePilot2'").empty());
     // The location's nav points stand on the miniature where their objects stand in the location.
     EXPECT_FALSE(Containing(lines, "map marker class 3 '#M_MapStation' at -1.60 50000.30 4.20").empty());
+    // The level script's lines (each listed by all three !map lines): the lanes from the portal to both
+    // stations, named by their points, and the patrol's round.
+    const std::vector<std::string> drawn = LinesStarting(lines, "(INFO) Automation: map line ");
+    EXPECT_EQ(3u, Containing(drawn, "from '#M_MapPortal' to '#M_MapStation'").size());
+    EXPECT_EQ(3u, Containing(drawn, "from '#M_MapPortal' to '#M_MapDepot'").size());
+    EXPECT_EQ(9u, Containing(drawn, "from '#M_MapPatrolRound' to '#M_MapPatrolRound'").size());
+    EXPECT_EQ(6u, Containing(drawn, "line 'MapLine_").size());
 
     // The right click on open space of the map sent the hero to a point of the location, in world units.
     const std::vector<std::string> hero = Containing(lines, "Automation: AI of pilot 'Hero'");
@@ -103,6 +110,26 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     EXPECT_LT(std::fabs(x), 4000.0f) << moved;
     EXPECT_LT(std::fabs(z), 4000.0f) << moved;
     EXPECT_LT(std::fabs(y), 1000.0f) << "the point lies in the location, not on the miniature: " << moved;
+    // Each order of the player's flights points from the flight to where it goes; the hero's line points at
+    // the point ordered on the map (the miniature is a hundredth of the location, 50000 above it) and goes
+    // with the order.
+    std::vector<std::vector<std::string>> blocks;
+    for (const std::string& line : lines) {
+        if (line.rfind("(INFO) Automation: map open ", 0) == 0) blocks.emplace_back();
+        if (!blocks.empty() && line.rfind("(INFO) Automation: map line ", 0) == 0 &&
+            line.find(" kind 1 from 'Hero' ") != std::string::npos)
+            blocks.back().push_back(line);
+    }
+    ASSERT_EQ(3u, blocks.size());
+    ASSERT_EQ(1u, blocks[1].size());
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    const std::string& pointer = blocks[1][0];
+    ASSERT_EQ(3, std::sscanf(pointer.c_str() + pointer.find(" at ") + 4, "%f %f %f", &px, &py, &pz))
+        << pointer;
+    EXPECT_NEAR(x, px * 100.0f, 2.0f) << pointer;
+    EXPECT_NEAR(y, (py - 50000.0f) * 100.0f, 2.0f) << pointer;
+    EXPECT_NEAR(z, pz * 100.0f, 2.0f) << pointer;
+    EXPECT_TRUE(blocks[2].empty()) << blocks[2][0];
     // The right click on the pirate's symbol sent the hero after the pirate; with the pirate in no sensor of
     // the hero's side the attack is over at once and the hero stands, ready to engage (as in the order run).
     EXPECT_NE(std::string::npos, hero[1].find("ai 'Stand\\KeepLevel' order 'engage 1'")) << hero[1];

@@ -330,3 +330,45 @@ TEST_F(DrawPointerOnMapTest, StreamFormAndRebuildAfterLoading) {
     EXPECT_NE(pointId, static_cast<MapMarker*>(loaded.GetTargetMapObject())->id);
     g_PendingPointerTable = nullptr;
 }
+
+TEST_F(DrawPointerOnMapTest, TheStrategiesPairPointsInTheSceneAndOnTheMap) {
+    InstallOrderPointerMaker(MakeOrderPointer);
+    {
+        OrderPointers pair;
+        auto* scene = dynamic_cast<DrawPointer*>(pair.Get(OrderPointerKind::kScene));
+        auto* onTheMap = dynamic_cast<DrawPointerOnMap*>(pair.Get(OrderPointerKind::kMap));
+        ASSERT_NE(nullptr, scene);
+        ASSERT_NE(nullptr, onTheMap);
+        pair.PointAt(1, flight, Vec3{1, 2, 3});
+        EXPECT_NE(nullptr, scene->GetLine());
+        ASSERT_NE(nullptr, onTheMap->GetMapLine());
+        EXPECT_EQ(flightOnMap, onTheMap->GetMapLine()->GetAnchor()->GetParent());
+        MapLine* line = onTheMap->GetMapLine();
+        pair.Release();
+        EXPECT_EQ(nullptr, scene->GetLine());
+        EXPECT_EQ(0, InterfaceMap::IsMapObject(line, MapObject::kVisual));
+    }
+    InstallOrderPointerMaker(nullptr);
+
+    // Without a maker a pair draws nothing and saves what two fresh pointers save, and reads it back.
+    MemoryStream fresh;
+    DrawPointer scene;
+    DrawPointerOnMap onTheMap;
+    ASSERT_EQ(1, scene.SaveState(fresh));
+    ASSERT_EQ(1, onTheMap.SaveState(fresh));
+    OrderPointers inert;
+    inert.PointAt(1, flight, Vec3{1, 2, 3});
+    MemoryStream kept;
+    ASSERT_EQ(1, inert.Save(kept));
+    ASSERT_EQ(fresh.GetSize(), kept.GetSize());
+    for (int i = 0; i < fresh.GetSize() / 4; ++i) {
+        int32_t a = 0, b = 0;
+        ASSERT_EQ(1, ReadInt32(fresh, a));
+        ASSERT_EQ(1, ReadInt32(kept, b));
+        EXPECT_EQ(a, b) << "word " << i;
+    }
+    MemoryStream again;
+    ASSERT_EQ(1, inert.Save(again));
+    EXPECT_EQ(1, OrderPointers().Load(again));
+    EXPECT_EQ(0, again.GetSize());
+}

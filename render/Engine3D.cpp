@@ -36,7 +36,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int32_t kDebugLineGrowStep = 32;
-constexpr int32_t kDebugLineShrinkStep = 1024;
 constexpr uint32_t kClearColorAfterReset = 0xff0f0f0f;
 constexpr const char* kScreenTextFont = "int02";
 
@@ -450,12 +449,12 @@ int32_t Engine3D::SetViewMatrix(const Matrix4& matrix) {
 }
 
 void Engine3D::ResizeDebugLines(int32_t count) {
-    int32_t capacity = m_debugLines.Capacity();
+    // The list is filled and emptied every frame: its block doubles as it grows and is kept when emptied, so
+    // a frame's lines cost no reallocation once an earlier frame has drawn as many.
+    const int32_t capacity = m_debugLines.Capacity();
     if (count > capacity)
-        capacity += ((count - capacity) / kDebugLineGrowStep + 1) * kDebugLineGrowStep;
-    else if (capacity - count >= kDebugLineShrinkStep)
-        capacity -= ((capacity - count) / kDebugLineShrinkStep) * kDebugLineShrinkStep;
-    m_debugLines.Reallocate(capacity);
+        m_debugLines.Reallocate(
+            std::max(2 * capacity, (count / kDebugLineGrowStep + 1) * kDebugLineGrowStep));
     m_debugLineCount = count;
 }
 

@@ -171,7 +171,7 @@ private:
     void DrawFpsLine();
     void DrawDebugText();
     void DrawScreenLog();
-    // The debug line list's storage rule: grows in steps of 32 entries, shrinks in steps of 1024.
+    // The debug line list's storage: doubles as it grows, kept when the list is emptied.
     void ResizeDebugLines(int32_t count);
 
     Matrix4 m_projection;

@@ -300,7 +300,7 @@ TEST_F(Engine3DTest, MoreDebugLinesThanBufferBHoldsAreCut) {
     ASSERT_EQ(0, InitEngine());
     for (int i = 0; i < 10001; ++i) engine->AddDebugLine({0, 0, 0}, {1, 1, 1}, 0, 0);
     EXPECT_EQ(20002, engine->GetDebugLineEntryCount());
-    EXPECT_EQ(20032, engine->GetDebugLineCapacity());
+    EXPECT_EQ(32768, engine->GetDebugLineCapacity());
     Commands().Clear();
     engine->GetRenderDevice()->BeginScene();
     engine->DrawDebugLines();
@@ -309,7 +309,8 @@ TEST_F(Engine3DTest, MoreDebugLinesThanBufferBHoldsAreCut) {
     ASSERT_EQ(1u, draws.size());
     EXPECT_EQ(0u, draws[0].rfind("DrawPrimitive LineList 0 10000", 0)) << draws[0];
     EXPECT_EQ(0, engine->GetDebugLineEntryCount());
-    EXPECT_EQ(20032 % 1024, engine->GetDebugLineCapacity());
+    // The block stays for the next frame's lines.
+    EXPECT_EQ(32768, engine->GetDebugLineCapacity());
 }
 
 TEST_F(Engine3DTest, FailedPresentMarksTheDeviceLostAndRestoreRebuilds) {

@@ -450,17 +450,20 @@ TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersG
     const std::vector<uint8_t> system = Screenshot("system.png"), frontier = Screenshot("frontier.png");
     ASSERT_EQ(system.size(), frontier.size());
     ASSERT_FALSE(system.empty());
-    // Pixels whose green stands out in the rows from one to another: the frontier's nebula, none of the demo
-    // system's violet sky. Between rows 70 and 500 lies sky only, clear of the in-flight screen's bars and
-    // panels, whose flights and armour show in green.
-    const auto green = [](const std::vector<uint8_t>& rgba, size_t first = 0, size_t last = 600) {
+    // Pixels whose green stands out in the rows from one to another, left of a column: the frontier's nebula,
+    // none of the demo system's violet sky. Between rows 70 and 500 and left of column 500 lies sky only,
+    // clear of the in-flight screen's bars and panels, whose flights and armour show in green, and of the
+    // player's fleet on the right, whose overlays and order lines are green.
+    const auto green = [](const std::vector<uint8_t>& rgba, size_t first = 0, size_t last = 600,
+                          size_t right = 800) {
         size_t count = 0;
         for (size_t i = first * 800 * 4; i < rgba.size() && i < last * 800 * 4; i += 4)
-            if (rgba[i + 1] > rgba[i] + 12 && rgba[i + 1] > rgba[i + 2] + 12) ++count;
+            if ((i / 4) % 800 < right && rgba[i + 1] > rgba[i] + 12 && rgba[i + 1] > rgba[i + 2] + 12)
+                ++count;
         return count;
     };
     EXPECT_GT(green(frontier), 5000u) << "the frontier's sky";
-    EXPECT_LT(green(system, 70, 500), green(frontier, 70, 500) / 10) << "the demo system's sky";
+    EXPECT_LT(green(system, 70, 500, 500), green(frontier, 70, 500, 500) / 10) << "the demo system's sky";
     // The portal's glow lights the middle of the ring.
     size_t glow = 0;
     for (size_t y = 250; y < 350; ++y)

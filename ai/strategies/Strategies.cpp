@@ -265,17 +265,18 @@ void Move::GetOrderText(String& text) const {
     text.Format("(%.1f, %.1f, %.1f) engage %d", m_destination.x, m_destination.y, m_destination.z, m_engage);
 }
 
+// The pointer lines are not saved with the order (nor with Destruction's): games saved before the orders drew
+// them hold orders without them and must still load. A loaded order shows no lines until the next order.
 int Move::SaveState(OutputStream& stream) {
     return WriteSeparator(stream) && SaveSubTask(stream, m_current) && WriteVec3(stream, m_destination) &&
            WriteInt32(stream, m_engage) && m_search.Save(stream) && m_comeTo.SaveState(stream) &&
-           m_destroy.SaveState(stream) && m_pointers.Save(stream) && m_search.SaveRemembered(stream);
+           m_destroy.SaveState(stream) && m_search.SaveRemembered(stream);
 }
 
 int Move::LoadState(InputStream& stream) {
     return ReadSeparator(stream, this) && LoadSubTask(stream, m_current, {&m_comeTo, &m_destroy}) &&
            ReadVec3(stream, m_destination) && ReadInt32(stream, m_engage) && m_search.Load(stream) &&
-           m_comeTo.LoadState(stream) && m_destroy.LoadState(stream) && m_pointers.Load(stream) &&
-           m_search.LoadRemembered(stream);
+           m_comeTo.LoadState(stream) && m_destroy.LoadState(stream) && m_search.LoadRemembered(stream);
 }
 
 // --- Patrol -----------------------------------------------------------------------------------------------
@@ -443,13 +444,12 @@ void Destruction::GetOrderText(String& text) const {
 }
 
 int Destruction::SaveState(OutputStream& stream) {
-    return WriteSeparator(stream) && m_destroy.SaveState(stream) && m_target.Save(stream) &&
-           m_pointers.Save(stream);
+    return WriteSeparator(stream) && m_destroy.SaveState(stream) && m_target.Save(stream);
 }
 
 int Destruction::LoadState(InputStream& stream) {
     if (!ReadSeparator(stream, this) || !m_destroy.LoadState(stream) ||
-        !GamePointer::LoadFromStream(stream, m_target) || !m_pointers.Load(stream))
+        !GamePointer::LoadFromStream(stream, m_target))
         return 0;
     m_current = &m_destroy;
     return 1;

@@ -709,8 +709,11 @@ void PlacePointer(float x, float y) {
     mouse.flags |= MOUSEFLAG_POSITION_SET;
 }
 
-void Click(Automation& automation, const std::string& where, int32_t button) {
-    float x = 0.0f, y = 0.0f;
+// The button goes down at "<x> <y>" (`here`: where the pointer is) and the pointer is placed there; false
+// (logged with what) when the place cannot be read or the window takes no button.
+bool PressButtonAt(const std::string& where, int32_t button, const char* what, float& x, float& y) {
+    x = 0.0f;
+    y = 0.0f;
     platform::Window* window = ProgramWindow();
     Input* input = Root::GetInput();
     if (where == "here" && input) {
@@ -720,10 +723,16 @@ void Click(Automation& automation, const std::string& where, int32_t button) {
         window = nullptr;
     }
     if (!window || !platform::SimulateMouseButton(*window, button, true)) {
-        LogError("Automation: cannot click at '%s'\n", where.c_str());
-        return;
+        LogError("Automation: cannot %s at '%s'\n", what, where.c_str());
+        return false;
     }
     PlacePointer(x, y);
+    return true;
+}
+
+void Click(Automation& automation, const std::string& where, int32_t button) {
+    float x = 0.0f, y = 0.0f;
+    if (!PressButtonAt(where, button, "click", x, y)) return;
     automation.clickHeld = true;
     automation.clickButton = button;
     automation.clickX = x;
@@ -733,19 +742,7 @@ void Click(Automation& automation, const std::string& where, int32_t button) {
 // The left button goes down there (`here`: where the pointer is) and stays down until Release.
 void Press(Automation& automation, const std::string& where) {
     float x = 0.0f, y = 0.0f;
-    platform::Window* window = ProgramWindow();
-    Input* input = Root::GetInput();
-    if (where == "here" && input) {
-        x = input->GetMouseState().x;
-        y = input->GetMouseState().y;
-    } else if (std::sscanf(where.c_str(), "%f %f", &x, &y) != 2) {
-        window = nullptr;
-    }
-    if (!window || !platform::SimulateMouseButton(*window, 0, true)) {
-        LogError("Automation: cannot press at '%s'\n", where.c_str());
-        return;
-    }
-    PlacePointer(x, y);
+    if (!PressButtonAt(where, 0, "press", x, y)) return;
     automation.inputFrame = automation.frame;
 }
 

@@ -2,6 +2,8 @@
 // by line, and ".tuv" files of both forms read back as written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +80,12 @@ TEST(MeshTextTest, BrokenDescriptionsNameTheirLine) {
         {"# fine\nbogus 1\n", "line 2: unknown statement bogus"},
         {"vertex 0 0 0 0 0\n", "line 1: vertex outside a submesh"},
         {"refpoint \"A:B\" color red\n", "line 1: bad color"},
+        {"box 0 0 0 1 1 1\n", "line 1: box outside a submesh"},
+        {"material m\nsubmesh material 0\nbox 0 0 0 1 1\n", "line 3: box needs"},
+        {"material m\nsubmesh material 0\nblock 0 0 0 1 1 1\n", "line 3: block needs eight corners"},
+        {"material m\nsubmesh material 0\ntube 0 0 0 1 1 2 2\n", "line 3: tube needs"},
+        {"material m\nsubmesh material 0\ntube 0 0 0 -1 1 2 6\n", "line 3: tube needs"},
+        {"uvscale 0\n", "line 1: uvscale needs"},
     };
     for (const Case& c : cases) {
         imd::Mesh mesh;
@@ -100,6 +108,72 @@ TEST(MeshTextTest, NormalsComeFromTheWindingUnlessGiven) {
     EXPECT_EQ(-1.0f, sub.faceNormals[0][2]);
     EXPECT_EQ(-1.0f, sub.vertices[0].nz);
     EXPECT_EQ(1.0f, sub.vertices[1].nz);
+}
+
+// The shapes of the text form: every face flat, turned outwards (its winding and its normals agree, pointing
+// away from the shape's middle), corners that meet leave out the faces without area, and the texture
+// repeats by the scale or fits each face once.
+TEST(MeshTextTest, ShapesTurnTheirFlatFacesOutwards) {
+    const struct {
+        const char* shape;
+        size_t faces;
+        float middle[3];
+    } shapes[] = {
+        {"box -1 -2 -3 1 2 3", 12, {0, 0, 0}},
+        // A pyramid: the front's four corners meet at the tip, so the front and its edges' halves go.
+        {"block -1 -1 0  1 -1 0  1 1 0  -1 1 0  0 0 2  0 0 2  0 0 2  0 0 2", 6, {0, 0, 0.5f}},
+        {"tube 0 0 0 1 0.5 4 6", 6 * 2 + 4 * 2, {0, 0, 2}},
+        // Corners given in the other order turn the same way.
+        {"block -1 1 0  1 1 0  1 -1 0  -1 -1 0  -1 1 2  1 1 2  1 -1 2  -1 -1 2", 12, {0, 0, 1}},
+    };
+    for (const auto& c : shapes) {
+        SCOPED_TRACE(c.shape);
+        imd::Mesh mesh;
+        std::string error;
+        ASSERT_TRUE(
+            imd::ParseMeshText(std::string("material m\nsubmesh material 0\n") + c.shape + "\n", mesh, error))
+            << error;
+        imd::SubMesh& sub = mesh.subMeshes[0];
+        ASSERT_EQ(c.faces, sub.faces.size());
+        const std::vector<std::array<float, 3>> given = sub.faceNormals;
+        sub.faceNormals.clear();
+        imd::ComputeNormals(sub);
+        for (size_t i = 0; i < sub.faces.size(); ++i) {
+            float centre[3] = {0, 0, 0};
+            for (uint16_t index : sub.faces[i]) {
+                const imd::Vertex& v = sub.vertices[index];
+                EXPECT_NEAR(given[i][0], v.nx, 1e-5f);
+                EXPECT_NEAR(given[i][1], v.ny, 1e-5f);
+                EXPECT_NEAR(given[i][2], v.nz, 1e-5f);
+                centre[0] += v.x / 3;
+                centre[1] += v.y / 3;
+                centre[2] += v.z / 3;
+            }
+            float outwards = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(given[i][k], sub.faceNormals[i][k], 1e-4f) << "face " << i;
+                outwards += (centre[k] - c.middle[k]) * given[i][k];
+            }
+            EXPECT_GT(outwards, 0.0f) << "face " << i;
+        }
+    }
+
+    imd::Mesh mesh;
+    std::string error;
+    ASSERT_TRUE(
+        imd::ParseMeshText("material m\nsubmesh material 0\nuvscale 4\nbox 0 0 0 8 2 1\n"
+                           "uvscale fit\nbox 0 0 0 8 2 1\n",
+                           mesh, error))
+        << error;
+    float most = 0.0f;
+    const std::vector<imd::Vertex>& vertices = mesh.subMeshes[0].vertices;
+    ASSERT_EQ(48u, vertices.size());
+    for (size_t i = 0; i < 24; ++i) most = std::max(most, std::fabs(vertices[i].u));
+    EXPECT_EQ(2.0f, most) << "8 units at 4 a repeat";
+    for (size_t i = 24; i < 48; ++i) {
+        EXPECT_TRUE(vertices[i].u == 0.0f || vertices[i].u == 1.0f) << vertices[i].u;
+        EXPECT_TRUE(vertices[i].v == 0.0f || vertices[i].v == 1.0f) << vertices[i].v;
+    }
 }
 
 TEST(TuvWriterTest, BothFormsReadBackAsWritten) {

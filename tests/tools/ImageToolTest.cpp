@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "SymbolFixture.h"
@@ -103,6 +104,61 @@ TEST(ImageDescriptionTest, EdgesAreAntialiasedAndTouchingShapesShareOneOutline) 
     EXPECT_EQ(0, At(image, 0, 8).a);
 }
 
+// Hull textures: plates with their gaps, a share of them at random, and glow that sets the alpha where the
+// shapes cover instead of blending over it.
+TEST(ImageDescriptionTest, PanelsLeaveTheirGapsAndGlowSetsTheAlpha) {
+    const symbols::SymbolImage plates = Draw(
+        "image 16 16\ncell 0 0 16 16\ncolour 0xff000000\npolygon 0 0 16 0 16 16 0 16\n"
+        "colour 0xff808080\npanels 0 0 16 16 2 2 2 0 1 1\n");
+    // Inside each plate the fill, in the two pixels at its right and bottom the black below.
+    for (const uint32_t x : {0u, 5u, 8u, 13u}) EXPECT_EQ(128, At(plates, x, 3).r) << x;
+    for (const uint32_t x : {6u, 7u, 14u, 15u}) EXPECT_EQ(0, At(plates, x, 3).r) << x;
+    EXPECT_EQ(0, At(plates, 3, 7).r);
+
+    // Shade moves each plate's brightness within its bound; a share of none draws none.
+    const symbols::SymbolImage shaded = Draw(
+        "image 64 64\ncell 0 0 64 64\ncolour 0xff808080\n"
+        "panels 0 0 64 64 8 8 0 0.25 1 7\n");
+    int lowest = 255, highest = 0;
+    for (uint32_t y = 0; y < 64; y += 8)
+        for (uint32_t x = 0; x < 64; x += 8) {
+            lowest = std::min(lowest, At(shaded, x, y).r);
+            highest = std::max(highest, At(shaded, x, y).r);
+        }
+    EXPECT_GE(lowest, 96);
+    EXPECT_LE(highest, 160);
+    EXPECT_LT(lowest, highest);
+    const symbols::SymbolImage none = Draw("image 8 8\ncell 0 0 8 8\npanels 0 0 8 8 2 2 0 0 0 1\n");
+    for (uint32_t x = 0; x < 8; ++x) EXPECT_EQ(0, At(none, x, x).a);
+
+    // An opaque picture whose window glows: its alpha 255 inside, 0 around; blending again after "off".
+    const symbols::SymbolImage lit = Draw(
+        "image 16 16\ncell 0 0 16 16\nglow 0\ncolour 0xff404040\npolygon 0 0 16 0 16 16 0 16\n"
+        "glow 1\ncolour 0xffffff00\npolygon 4 4 12 4 12 12 4 12\nglow off\ncolour 0x80000000\n"
+        "polygon 0 0 2 0 2 2 0 2\n");
+    EXPECT_EQ(0, At(lit, 14, 14).a);
+    EXPECT_EQ(64, At(lit, 14, 14).r);
+    EXPECT_EQ(255, At(lit, 8, 8).a);
+    EXPECT_EQ(255, At(lit, 8, 8).r);
+    EXPECT_EQ(0, At(lit, 8, 8).b);
+    EXPECT_EQ(128, At(lit, 1, 1).a);
+
+    // Grain moves every pixel by up to its amount, the same way for the same seed.
+    const std::string grainy =
+        "image 32 32\ncell 0 0 32 32\ncolour 0xff808080\npolygon 0 0 32 0 32 32 0 32\n"
+        "grain 0.25 9\n";
+    const symbols::SymbolImage once = Draw(grainy), twice = Draw(grainy);
+    EXPECT_EQ(once.rgba, twice.rgba);
+    bool varied = false;
+    for (uint32_t x = 0; x < 32; ++x) {
+        const int r = At(once, x, 5).r;
+        EXPECT_GE(r, 95);
+        EXPECT_LE(r, 161);
+        varied = varied || r != 128;
+    }
+    EXPECT_TRUE(varied);
+}
+
 TEST(ImageDescriptionTest, BrokenStatementsAreRefusedWithTheirLine) {
     const struct {
         const char* text;
@@ -122,6 +178,10 @@ TEST(ImageDescriptionTest, BrokenStatementsAreRefusedWithTheirLine) {
         {"image 16 16\ncell 0 0 16 16\nline 0 0 4 4 -1\n", "line 3: line needs x0 y0 x1 y1 width"},
         {"image 16 16\ncolour green\n", "line 2: colour needs a colour 0xAARRGGBB"},
         {"image 16 16\ncell 0 0 16 16\nstar 4 4 3\n", "line 3: unknown statement star"},
+        {"image 16 16\ncell 0 0 16 16\nglow 2\n", "line 3: glow needs a level 0..1 or off"},
+        {"image 16 16\ncell 0 0 16 16\ngrain 0.5\n", "line 3: grain needs an amount 0..1 and a seed"},
+        {"image 16 16\ncell 0 0 16 16\npanels 0 0 16 16 0 2 0 0 1 1\n",
+         "line 3: panels needs left top right bottom columns rows gap shade share seed"},
         {"# nothing\n", "no image"},
         {"image 16 16\ndisc 4 4 3\n", "no cell"},
     };

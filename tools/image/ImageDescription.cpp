@@ -50,6 +50,23 @@ public:
         m_hasOutline = outline != nullptr;
         if (outline) m_outline = *outline;
     }
+    // Below 0: shapes blend over the picture; else they set its alpha to the level where they cover.
+    void SetGlow(float level) {
+        Flush();
+        m_glow = level;
+    }
+    void Grain(float amount, uint32_t seed) {
+        Flush();
+        for (int y = m_clip.top; y < m_clip.bottom; ++y) {
+            for (int x = m_clip.left; x < m_clip.right; ++x) {
+                const float factor = 1.0f + amount * (2.0f * NextRandom(seed) - 1.0f);
+                Colour& pixel = m_pixels[size_t(y) * m_width + x];
+                pixel.r *= factor;
+                pixel.g *= factor;
+                pixel.b *= factor;
+            }
+        }
+    }
     void SetClip(const Area& clip) {
         Flush();
         m_clip = clip;
@@ -90,9 +107,9 @@ public:
                     for (int ny = std::max(a.top, y - 1); ny <= std::min(a.bottom - 1, y + 1); ++ny)
                         for (int nx = std::max(a.left, x - 1); nx <= std::min(a.right - 1, x + 1); ++nx)
                             edge = std::max(edge, m_pending[size_t(ny) * m_width + nx]);
-                    Over(pixel, m_outline, edge);
+                    Put(pixel, m_outline, edge);
                 }
-                Over(pixel, m_fill, m_pending[size_t(y) * m_width + x]);
+                Put(pixel, m_fill, m_pending[size_t(y) * m_width + x]);
             }
         }
         std::fill(m_pending.begin(), m_pending.end(), 0.0f);
@@ -112,7 +129,23 @@ public:
         }
     }
 
+    // 0..1 from the generator's state, which it moves on: the classic linear congruence, so a seed draws the
+    // same picture everywhere.
+    static float NextRandom(uint32_t& state) {
+        state = state * 214013u + 2531011u;
+        return static_cast<float>((state >> 16) & 0x7fff) / 32767.0f;
+    }
+
 private:
+    void Put(Colour& d, const Colour& s, float coverage) const {
+        if (m_glow < 0.0f) return Over(d, s, coverage);
+        const float t = s.a * coverage;
+        d.r += (s.r - d.r) * t;
+        d.g += (s.g - d.g) * t;
+        d.b += (s.b - d.b) * t;
+        d.a += (m_glow - d.a) * coverage;
+    }
+
     // Source over destination with straight (not premultiplied) colours.
     static void Over(Colour& d, const Colour& s, float coverage) {
         const float sa = s.a * coverage;
@@ -131,6 +164,7 @@ private:
     Colour m_fill;
     Colour m_outline;
     bool m_hasOutline = false;
+    float m_glow = -1.0f;
 };
 
 bool PolygonContains(const std::vector<float>& xy, float x, float y) {
@@ -170,6 +204,10 @@ public:
                 m_hasOutline = argb != 0;
             }
             m_canvas.SetStyle(m_fill, m_hasOutline ? &m_outline : nullptr);
+            return true;
+        }
+        if (statement == "glow" && words.size() == 2 && words[1] == "off") {
+            m_canvas.SetGlow(-1.0f);
             return true;
         }
 
@@ -239,6 +277,40 @@ public:
             m_canvas.Add([=](float x, float y) { return SegmentDistance(x, y, x0, y0, x1, y1) <= half; },
                          std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
                          std::max(y0, y1) + half);
+        } else if (statement == "glow") {
+            if (m_numbers.size() != 1 || m_numbers[0] < 0.0f || m_numbers[0] > 1.0f)
+                return (reason = "glow needs a level 0..1 or off", false);
+            m_canvas.SetGlow(m_numbers[0]);
+        } else if (statement == "grain") {
+            if (m_numbers.size() != 2 || m_numbers[0] < 0.0f || m_numbers[0] > 1.0f || m_numbers[1] < 0.0f)
+                return (reason = "grain needs an amount 0..1 and a seed", false);
+            m_canvas.Grain(m_numbers[0], static_cast<uint32_t>(m_numbers[1]));
+        } else if (statement == "panels") {
+            const std::vector<float>& n = m_numbers;
+            if (n.size() != 10 || n[2] <= n[0] || n[3] <= n[1] || n[4] < 1.0f || n[5] < 1.0f ||
+                n[4] > 1024.0f || n[5] > 1024.0f || n[6] < 0.0f || n[7] < 0.0f || n[7] > 1.0f ||
+                n[8] < 0.0f || n[8] > 1.0f || n[9] < 0.0f)
+                return (reason = "panels needs left top right bottom columns rows gap shade share seed",
+                        false);
+            const int columns = static_cast<int>(n[4]), rows = static_cast<int>(n[5]);
+            const float width = (n[2] - n[0]) / static_cast<float>(columns);
+            const float height = (n[3] - n[1]) / static_cast<float>(rows);
+            uint32_t seed = static_cast<uint32_t>(n[9]);
+            for (int row = 0; row < rows; ++row) {
+                for (int column = 0; column < columns; ++column) {
+                    const float shade = 1.0f + n[7] * (2.0f * Canvas::NextRandom(seed) - 1.0f);
+                    if (Canvas::NextRandom(seed) >= n[8] && n[8] < 1.0f) continue;
+                    const float x0 = place(0) + width * static_cast<float>(column);
+                    const float y0 = place(1) + height * static_cast<float>(row);
+                    const float x1 = x0 + width - n[6], y1 = y0 + height - n[6];
+                    if (x1 <= x0 || y1 <= y0) continue;
+                    const Colour plate{m_fill.r * shade, m_fill.g * shade, m_fill.b * shade, m_fill.a};
+                    m_canvas.SetStyle(plate, m_hasOutline ? &m_outline : nullptr);
+                    m_canvas.Add([=](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, x0,
+                                 y0, x1, y1);
+                }
+            }
+            m_canvas.SetStyle(m_fill, m_hasOutline ? &m_outline : nullptr);
         } else {
             return (reason = "unknown statement " + statement, false);
         }

@@ -12,6 +12,16 @@
 //   disc <x> <y> <radius>
 //   ring <x> <y> <radius> <width>         the band of that width inside the radius
 //   line <x0> <y0> <x1> <y1> <width>      a straight stroke with round ends
+//   panels <left> <top> <right> <bottom> <columns> <rows> <gap> <shade> <share> <seed>
+//                                         the area cut into columns x rows plates, each drawn in the fill
+//                                         with its brightness moved at random by up to shade (0..1) and a
+//                                         gap of pixels left at its right and bottom; only a share (0..1)
+//                                         of the plates is drawn, chosen at random (lit windows, say)
+//   grain <amount> <seed>                 every pixel of the cell lightened or darkened at random by up to
+//                                         the amount (0..1)
+//   glow <level>|off                      the shapes that follow set the alpha to the level (0..1) where
+//                                         they cover, instead of blending over it: a glow texture's alpha
+//                                         marks its self-lit parts. "off" blends again
 #include <string>
 
 #include "tools/image/SymbolImage.h"

@@ -1,5 +1,6 @@
 #include "tools/mesh/MeshDescription.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -95,6 +96,101 @@ bool ReadFloats(const std::vector<std::string>& words, size_t first, size_t coun
     return true;
 }
 
+using Point = std::array<float, 3>;
+
+Point Minus(const Point& a, const Point& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+Point Cross(const Point& a, const Point& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+float Dot(const Point& a, const Point& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// Adds a flat polygon (a loop of three corners or more) to the sub-mesh, turned away from the inside point,
+// its texture laid from the axis its face is nearest to. A polygon with no area adds nothing: a block whose
+// corners meet makes a wedge or a point. A uvScale of 0 fits the texture once over the face. False when the
+// sub-mesh would pass 65536 vertices.
+bool AddFacet(SubMesh& subMesh, std::vector<Point> loop, const Point& inside, float uvScale) {
+    Point sum{0.0f, 0.0f, 0.0f};
+    Point centre{0.0f, 0.0f, 0.0f};
+    for (size_t i = 1; i + 1 < loop.size(); ++i) {
+        const Point n = Cross(Minus(loop[i], loop[0]), Minus(loop[i + 1], loop[0]));
+        for (int k = 0; k < 3; ++k) sum[k] += n[k];
+    }
+    for (const Point& p : loop)
+        for (int k = 0; k < 3; ++k) centre[k] += p[k] / static_cast<float>(loop.size());
+    if (Dot(sum, sum) < 1e-12f) return true;
+    if (Dot(sum, Minus(centre, inside)) < 0.0f) {
+        std::reverse(loop.begin(), loop.end());
+        for (float& k : sum) k = -k;
+    }
+    const auto n = Normalised(sum[0], sum[1], sum[2]);
+    if (subMesh.vertices.size() + loop.size() > 65536) return false;
+    const auto first = static_cast<uint16_t>(subMesh.vertices.size());
+    const float ax = std::fabs(n[0]), ay = std::fabs(n[1]), az = std::fabs(n[2]);
+    const int uAxis = ax >= ay && ax >= az ? 2 : 0;
+    const int vAxis = ax >= ay && ax >= az ? 1 : (ay >= az ? 2 : 1);
+    float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f};
+    for (const Point& p : loop) {
+        low[0] = std::min(low[0], p[uAxis]);
+        high[0] = std::max(high[0], p[uAxis]);
+        low[1] = std::min(low[1], -p[vAxis]);
+        high[1] = std::max(high[1], -p[vAxis]);
+    }
+    for (const Point& p : loop) {
+        Vertex v{p[0], p[1], p[2], p[uAxis] / uvScale, -p[vAxis] / uvScale, n[0], n[1], n[2], true};
+        // Fitted: the whole texture once over the face.
+        if (uvScale == 0.0f) {
+            v.u = high[0] > low[0] ? (p[uAxis] - low[0]) / (high[0] - low[0]) : 0.0f;
+            v.v = high[1] > low[1] ? (-p[vAxis] - low[1]) / (high[1] - low[1]) : 0.0f;
+        }
+        subMesh.vertices.push_back(v);
+    }
+    for (size_t i = 1; i + 1 < loop.size(); ++i) {
+        const Point area = Cross(Minus(loop[i], loop[0]), Minus(loop[i + 1], loop[0]));
+        if (Dot(area, area) < 1e-12f) continue;
+        subMesh.faces.push_back(
+            {first, static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + i + 1)});
+        subMesh.faceNormals.push_back(n);
+    }
+    return true;
+}
+
+bool AddBlock(SubMesh& subMesh, const std::array<Point, 8>& c, float uvScale) {
+    static constexpr int kSides[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
+    Point inside{0.0f, 0.0f, 0.0f};
+    for (const Point& p : c)
+        for (int k = 0; k < 3; ++k) inside[k] += p[k] / 8.0f;
+    for (const auto& side : kSides) {
+        if (!AddFacet(subMesh, {c[side[0]], c[side[1]], c[side[2]], c[side[3]]}, inside, uvScale))
+            return false;
+    }
+    return true;
+}
+
+bool AddTube(SubMesh& subMesh, const float* f, int32_t sides, float uvScale) {
+    const float x = f[0], y = f[1], z = f[2], r0 = f[3], r1 = f[4], length = f[5];
+    std::vector<Point> back, front;
+    for (int32_t k = 0; k < sides; ++k) {
+        // A flat side at the bottom, so a tube lies on its side.
+        const float angle = 6.2831853f * (static_cast<float>(k) + 0.5f) / static_cast<float>(sides);
+        const float c = std::cos(angle), s = std::sin(angle);
+        back.push_back({x + r0 * c, y + r0 * s, z});
+        front.push_back({x + r1 * c, y + r1 * s, z + length});
+    }
+    const Point inside{x, y, z + length / 2.0f};
+    for (int32_t k = 0; k < sides; ++k) {
+        const int32_t next = (k + 1) % sides;
+        if (!AddFacet(subMesh, {back[k], back[next], front[next], front[k]}, inside, uvScale)) return false;
+    }
+    return AddFacet(subMesh, back, inside, uvScale) && AddFacet(subMesh, front, inside, uvScale);
+}
+
 class TextParser {
 public:
     explicit TextParser(Mesh& mesh) : m_mesh(mesh) {}
@@ -109,6 +205,7 @@ private:
     Material* m_material = nullptr;
     SubMesh* m_subMesh = nullptr;
     RefPoint* m_refPoint = nullptr;
+    float m_uvScale = 10.0f;
 };
 
 bool TextParser::MaterialStatement(const std::vector<std::string>& words, std::string& error) {
@@ -247,6 +344,42 @@ bool TextParser::Statement(const std::vector<std::string>& words, std::string& e
             face[k] = static_cast<uint16_t>(index);
         }
         m_subMesh->faces.push_back(face);
+        return true;
+    }
+    if (keyword == "uvscale") {
+        if (words.size() == 2 && words[1] == "fit") return (m_uvScale = 0.0f, true);
+        if (words.size() != 2 || !ParseFloat(words[1], m_uvScale) || !(m_uvScale > 0.0f))
+            return (error = "uvscale needs a size above 0 or fit", false);
+        return true;
+    }
+    if (keyword == "box" || keyword == "block" || keyword == "tube") {
+        if (!m_subMesh) return (error = keyword + " outside a submesh", false);
+        // Faces with normals of their own; faces read before in the sub-mesh get theirs from the winding.
+        if (m_subMesh->faceNormals.size() != m_subMesh->faces.size()) ComputeNormals(*m_subMesh);
+        float f[24];
+        bool added = false;
+        if (keyword == "box") {
+            if (words.size() != 7 || !ReadFloats(words, 1, 6, f))
+                return (error = "box needs x0 y0 z0 x1 y1 z1", false);
+            const float x0 = f[0], y0 = f[1], z0 = f[2], x1 = f[3], y1 = f[4], z1 = f[5];
+            added = AddBlock(*m_subMesh,
+                             {Point{x0, y0, z0}, Point{x1, y0, z0}, Point{x1, y1, z0}, Point{x0, y1, z0},
+                              Point{x0, y0, z1}, Point{x1, y0, z1}, Point{x1, y1, z1}, Point{x0, y1, z1}},
+                             m_uvScale);
+        } else if (keyword == "block") {
+            if (words.size() != 25 || !ReadFloats(words, 1, 24, f))
+                return (error = "block needs eight corners", false);
+            std::array<Point, 8> corners;
+            for (int i = 0; i < 8; ++i) corners[i] = {f[3 * i], f[3 * i + 1], f[3 * i + 2]};
+            added = AddBlock(*m_subMesh, corners, m_uvScale);
+        } else {
+            int32_t sides = 0;
+            if (words.size() != 8 || !ReadFloats(words, 1, 6, f) || !ParseInt(words[7], sides) || sides < 3 ||
+                sides > 64 || f[3] < 0.0f || f[4] < 0.0f)
+                return (error = "tube needs x y z r0 r1 length and 3 to 64 sides", false);
+            added = AddTube(*m_subMesh, f, sides, m_uvScale);
+        }
+        if (!added) return (error = "more than 65536 vertices", false);
         return true;
     }
     if (keyword == "refpoint") return RefPointStatement(words, error);

@@ -11,6 +11,13 @@
 //   submesh material <index>                     a new sub-mesh; vertices and faces below belong to it
 //     vertex x y z u v [nx ny nz]                without a normal, the average of its faces' normals
 //     face a b c                                 vertex indices; front faces run clockwise as seen
+//     uvscale units|fit                          the shapes below repeat their texture every so many units,
+//                                                  or show it once over each face
+//     box x0 y0 z0 x1 y1 z1                      shapes with flat faces turned outwards, each face mapped
+//     block x y z (eight corners)                  from the side it faces most; a block's corners: its back
+//                                                  (low z) face, then its front, each left bottom, right
+//                                                  bottom, right top, left top
+//     tube x y z r0 r1 length sides              along +z from (x y z), radius r0 at the start, r1 at the end
 //   refpoint "TYPE:NAME" [position x y z] [rotation ax ay az degrees] [scale sx sy sz] [color 0xAARRGGBB]
 //     matrix m0 .. m15                           the whole matrix of the last reference point
 //   bound x y z radius                           the bound sphere

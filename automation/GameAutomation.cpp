@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/pilot/PilotAI.h"
+#include "automation/AutomationFrames.h"
 #include "automation/AutomationLocations.h"
 #include "automation/AutomationMovies.h"
 #include "automation/AutomationQuests.h"
@@ -1043,6 +1044,12 @@ const GameAutomation::Command kCommands[] = {
      "logs the processor time the main thread has used so far"},
     {"!aitime", [](const std::string&) { LogPilotAITime(); },
      "logs the time the pilots' AI updates have taken on the main thread so far"},
+    {"!frametimes", [](const std::string&) { GameAutomation::LogFrameTimes(); },
+     "logs the frames presented since the last such line and the median time from one to the next"},
+    {"!memory", [](const std::string&) { GameAutomation::LogMemory(); },
+     "logs the program's resident memory"},
+    {"!capture <file>", GameAutomation::CaptureFrame,
+     "has the GL device write the triangles of the next whole frame and their textures to the file"},
 };
 
 void Run(const std::string& line) {
@@ -1084,7 +1091,9 @@ public:
     void AfterFrame() override {
         Automation& automation = g_automation;
         if (!automation.loaded) Load(automation);
-        if (!automation.active || automation.firstFrameLogged) return;
+        if (!automation.active) return;
+        GameAutomation::CountFrame();
+        if (automation.firstFrameLogged) return;
         automation.firstFrameLogged = true;
         LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
     }

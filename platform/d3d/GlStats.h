@@ -2,6 +2,7 @@
 // Work the GL back end's device handed to GL since it was made, for tests and benchmarks that check that
 // redundant work never reaches the driver. Main thread only.
 #include <cstdint>
+#include <string>
 
 namespace platform::gfx {
 
@@ -16,5 +17,10 @@ struct GlStats {
 
 // The device's statistics; null for a device of another back end.
 const GlStats* GetGlStats(const Device& device);
+
+// The GL device writes the triangles of the next whole frame it draws (from one Present to the next) to the
+// file, with their textures, for a plain GL program to draw again (GlFrameCapture.h has the file's form).
+// False for a device of another back end.
+bool CaptureNextFrame(Device& device, const std::string& path);
 
 }  // namespace platform::gfx

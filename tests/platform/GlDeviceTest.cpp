@@ -5,16 +5,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/d3d/Device.h"
+#include "platform/d3d/GlStats.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/d3d/Resource.h"
 #include "platform/d3d/gl/GlDevice.h"
 #include "platform/d3d/gl/GlSystem.h"
 #include "platform/window/Window.h"
+#include "support/TempDir.h"
 #include "support/ThirdPartyLeaks.h"
 #include "support/XDisplay.h"
 
@@ -610,6 +614,116 @@ TEST_F(GlDeviceTest, IndexedDrawsFindTheirVerticesThroughTheBaseVertex) {
         for (int q = 0; q < 3; ++q)
             EXPECT_TRUE(Near(Pixel(probes[q], 60), q == c.quad ? colors[q] : 0xFF000000u, 2)) << "quad " << q;
     }
+}
+
+// A frame captured for the benchmarks' plain GL program: from the Present after the request to the next,
+// every draw of triangles with its stage 0 texture, blending and colours, strips and indexed lists turned
+// into triangle lists in their own winding; lines are left out. The matrix takes the corners where GL drew
+// them.
+TEST_F(GlDeviceTest, ACapturedFrameHoldsItsTrianglesTexturesAndStates) {
+    testsupport::TempDir folder;
+    const std::string path = folder.File("frame.cap");
+    auto texture = MakeTexture(2, 1, {0x80FF0000u, 0xFF0000FFu});
+    ASSERT_TRUE(texture);
+    ASSERT_TRUE(CaptureNextFrame(*device, path));
+    Begin(0xFF000000u);
+    End();  // the capture starts with the next frame
+    Begin(0xFF000000u);
+    ASSERT_EQ(device->SetTexture(0, texture.get()), kOk);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaBlendEnable, 1), kOk);
+    ASSERT_EQ(device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha), kOk);
+    ASSERT_EQ(device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha), kOk);
+    ScreenVertex quad[4];
+    ScreenQuad(quad, 10, 20, 30, 40, 0xFF00FF00u);
+    DrawScreenQuad(quad);
+    ASSERT_EQ(device->SetTexture(0, nullptr), kOk);
+    ASSERT_EQ(device->SetRenderState(RenderState::AlphaBlendEnable, 0), kOk);
+    // A line, then two triangles of colour vertices found through indices.
+    const ColorVertex vertices[4] = {{-0.5f, 0.5f, 0.5f, 0xFF112233u},
+                                     {0.5f, 0.5f, 0.5f, 0xFF445566u},
+                                     {-0.5f, -0.5f, 0.5f, 0xFF778899u},
+                                     {0.5f, -0.5f, 0.5f, 0xFFAABBCCu}};
+    ASSERT_EQ(device->SetFVF(kColorFvf), kOk);
+    ASSERT_EQ(device->DrawPrimitiveUP(PrimitiveType::LineList, 1, vertices, sizeof(ColorVertex)), kOk);
+    const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    ASSERT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, Format::Index16,
+                                             vertices, sizeof(ColorVertex)),
+              kOk);
+    End();
+
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    auto u32 = [&]() {
+        uint32_t v = 0;
+        if (at + 4 <= bytes.size()) std::memcpy(&v, &bytes[at], 4);
+        at += 4;
+        return v;
+    };
+    auto f32 = [&]() {
+        const uint32_t v = u32();
+        float f;
+        std::memcpy(&f, &v, 4);
+        return f;
+    };
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(0, std::memcmp(bytes.data(), "ORVFRAME", 8));
+    at = 8;
+    EXPECT_EQ(1u, u32());
+    EXPECT_EQ(kWidth, u32());
+    EXPECT_EQ(kHeight, u32());
+    ASSERT_EQ(1u, u32());
+    EXPECT_EQ(2u, u32());
+    EXPECT_EQ(1u, u32());
+    const std::vector<uint8_t> texels(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + 8));
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 128, 0, 0, 255, 255}), texels);
+    at += 8;
+    ASSERT_EQ(2u, u32());
+    struct Corner {
+        float x, y, z, w, u, v;
+        uint32_t rgba;
+    };
+    auto draw = [&](std::vector<uint32_t>& states, float(&matrix)[16], std::vector<Corner>& corners) {
+        states.clear();
+        for (int i = 0; i < 10; ++i) states.push_back(u32());
+        for (float& m : matrix) m = f32();
+        corners.resize(u32());
+        for (Corner& c : corners) {
+            c.x = f32(), c.y = f32(), c.z = f32(), c.w = f32(), c.u = f32(), c.v = f32();
+            c.rgba = u32();
+        }
+    };
+    // Where GL puts a corner on the screen: its pixel column and row.
+    auto pixel = [](const float(&m)[16], const Corner& c) {
+        float clip[4];
+        for (int k = 0; k < 4; ++k) clip[k] = c.x * m[k] + c.y * m[4 + k] + c.z * m[8 + k] + c.w * m[12 + k];
+        return std::pair{(clip[0] / clip[3] + 1.0f) * 0.5f * float(kWidth),
+                         (1.0f - clip[1] / clip[3]) * 0.5f * float(kHeight)};
+    };
+    std::vector<uint32_t> states;
+    float matrix[16];
+    std::vector<Corner> corners;
+    draw(states, matrix, corners);
+    // The texture, blending on from the source's alpha, the strip's two triangles turning the same way.
+    EXPECT_EQ((std::vector<uint32_t>{0, 1, Blend::SrcAlpha, Blend::InvSrcAlpha}),
+              std::vector<uint32_t>(states.begin(), states.begin() + 4));
+    ASSERT_EQ(6u, corners.size());
+    const std::pair<float, float> expected[6] = {{10, 20}, {30, 20}, {10, 40}, {10, 40}, {30, 20}, {30, 40}};
+    for (size_t i = 0; i < 6; ++i) {
+        const auto [x, y] = pixel(matrix, corners[i]);
+        EXPECT_NEAR(expected[i].first, x, 0.01f) << i;
+        EXPECT_NEAR(expected[i].second, y, 0.01f) << i;
+        EXPECT_EQ(0xFF00FF00u, corners[i].rgba) << i;
+    }
+    EXPECT_EQ(1.0f, corners[5].u);
+    EXPECT_EQ(1.0f, corners[5].v);
+    draw(states, matrix, corners);
+    EXPECT_EQ(~0u, states[0]);
+    EXPECT_EQ(0u, states[1]);
+    ASSERT_EQ(6u, corners.size());
+    const uint32_t rgba[6] = {0xFF332211u, 0xFF665544u, 0xFF998877u, 0xFF665544u, 0xFFCCBBAAu, 0xFF998877u};
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(rgba[i], corners[i].rgba) << i;
+    EXPECT_EQ(bytes.size(), at);
 }
 
 TEST_F(GlDeviceTest, SameSceneGivesTheNullDevicesCommandLog) {

@@ -115,9 +115,25 @@ Result GlDeviceImpl::Reset(PresentParameters& params) {
     return r;
 }
 
+void GlDeviceImpl::CaptureNextFrame(const std::string& path) {
+    m_capturePath = path;
+    m_capture.reset();
+}
+
 Result GlDeviceImpl::Present() {
     Result r = m_front->Present();
     if (Failed(r)) return r;
+    // A capture asked for starts with the next frame and ends with it.
+    if (m_capture) {
+        if (!m_capture->Write(m_capturePath))
+            Log(LogLevel::Error, "GL device: cannot write the frame capture %s\n", m_capturePath.c_str());
+        m_capture.reset();
+        m_capturePath.clear();
+    } else if (!m_capturePath.empty()) {
+        const Viewport& v = m_state.GetViewport();
+        m_capture = std::make_unique<GlFrameCapture>();
+        m_capture->Reset(v.width, v.height);
+    }
     SDL_GL_SwapWindow(m_window);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_window, &width, &height);
@@ -383,6 +399,12 @@ namespace platform::gfx {
 const GlStats* GetGlStats(const Device& device) {
     const auto* gl = dynamic_cast<const GlDevice*>(&device);
     return gl ? &gl->Stats() : nullptr;
+}
+
+bool CaptureNextFrame(Device& device, const std::string& path) {
+    auto* gl = dynamic_cast<GlDevice*>(&device);
+    if (gl) gl->CaptureNextFrame(path);
+    return gl != nullptr;
 }
 
 }  // namespace platform::gfx

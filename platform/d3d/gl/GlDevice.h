@@ -3,6 +3,7 @@
 // context, plus the statistics that tests and benchmarks read. Made by GlSystem::CreateDevice; main thread
 // only, with its context current. Private to the platform library (its tests and benchmarks may look in).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/d3d/Device.h"
@@ -13,6 +14,7 @@ namespace platform::gfx {
 class GlDevice : public Device {
 public:
     virtual const GlStats& Stats() const = 0;
+    virtual void CaptureNextFrame(const std::string& path) = 0;
 };
 
 }  // namespace platform::gfx

@@ -16,6 +16,18 @@ float FloatOf(uint32_t bits) {
     return f;
 }
 
+// The i-th entry of a 16- or 32-bit index list.
+uint32_t ReadIndex(const uint8_t* indices, uint32_t indexSize, uint32_t i) {
+    if (indexSize == 4) {
+        uint32_t index;
+        std::memcpy(&index, indices + size_t(i) * 4, 4);
+        return index;
+    }
+    uint16_t small;
+    std::memcpy(&small, indices + size_t(i) * 2, 2);
+    return small;
+}
+
 // Row-vector product: a point goes through `a`, then `b`.
 Matrix Multiply(const Matrix& a, const Matrix& b) {
     Matrix out;
@@ -280,12 +292,12 @@ void GlDeviceImpl::ApplyLights() {
     for (int i = used; i < limit; ++i) m_cache.EnableLight(i, false);
 }
 
-void GlDeviceImpl::ApplyTransforms(bool rhw) {
+void GlDeviceImpl::TransformsFor(bool rhw, Matrix& projection, Matrix& modelView) const {
     const Viewport& v = m_state.GetViewport();
     const float width = float(std::max<uint32_t>(v.width, 1)),
                 height = float(std::max<uint32_t>(v.height, 1));
-    Matrix projection = Matrix::Identity();
-    Matrix modelView = Matrix::Identity();
+    projection = Matrix::Identity();
+    modelView = Matrix::Identity();
     if (rhw) {
         // Screen positions have their pixel centres on whole numbers, GL half a pixel further on; the
         // vertex carries w (see Convert), so the perspective of the texture coordinates survives.
@@ -309,6 +321,11 @@ void GlDeviceImpl::ApplyTransforms(bool rhw) {
         projection = Multiply(p, remap);
         modelView = Multiply(world, view);
     }
+}
+
+void GlDeviceImpl::ApplyTransforms(bool rhw) {
+    Matrix projection, modelView;
+    TransformsFor(rhw, projection, modelView);
     m_cache.LoadMatrix(GlCache::Projection, &projection.m[0][0]);
     m_cache.LoadMatrix(GlCache::ModelView, &modelView.m[0][0]);
 }
@@ -737,6 +754,85 @@ void GlDeviceImpl::AfterDraw(uint32_t fvf) {
         m_cache.ForgetCurrentAttributes();
 }
 
+void GlDeviceImpl::CaptureDraw(PrimitiveType type, const uint8_t* vertices, uint32_t stride, uint32_t count,
+                               const uint8_t* indices, uint32_t indexSize) {
+    if (type != PrimitiveType::TriangleList && type != PrimitiveType::TriangleStrip &&
+        type != PrimitiveType::TriangleFan)
+        return;
+    auto state = [this](RenderState s) {
+        uint32_t v = 0;
+        m_state.GetRenderState(s, v);
+        return v;
+    };
+    const bool rhw = (m_fvf & Fvf::PositionMask) == Fvf::XyzRhw;
+    // Where stage 0's coordinates lie in the vertex, as SetPointers finds them; generated ones are left out.
+    uint32_t set = 0;
+    m_state.GetTextureStageState(0, TextureStageState::TexCoordIndex, set);
+    uint32_t uv = rhw ? 16 : 12;
+    if (m_fvf & Fvf::Normal) uv += 12;
+    if (m_fvf & Fvf::PSize) uv += 4;
+    if (m_fvf & Fvf::Diffuse) uv += 4;
+    if (m_fvf & Fvf::Specular) uv += 4;
+    const uint32_t sets = (m_fvf & Fvf::TexCountMask) >> Fvf::TexCountShift;
+    const bool hasUv = set < sets;
+    uv += 8 * set;
+    uint32_t colour = rhw ? 16 : 12;
+    if (m_fvf & Fvf::Normal) colour += 12;
+    if (m_fvf & Fvf::PSize) colour += 4;
+    const bool hasColour = (m_fvf & Fvf::Diffuse) != 0;
+    auto corner = [&](uint32_t i, std::vector<float>& out) {
+        if (indices) i = ReadIndex(indices, indexSize, i);
+        const uint8_t* v = vertices + size_t(i) * stride;
+        float p[4] = {0.0f, 0.0f, 0.0f, 1.0f}, t[2] = {0.0f, 0.0f};
+        std::memcpy(p, v, rhw ? 16 : 12);
+        if (rhw) {
+            const float w = p[3] != 0.0f && std::isfinite(1.0f / p[3]) ? 1.0f / p[3] : 1.0f;
+            p[0] *= w;
+            p[1] *= w;
+            p[2] *= w;
+            p[3] = w;
+        }
+        if (hasUv) std::memcpy(t, v + uv, 8);
+        // 0xAARRGGBB as the bytes r, g, b, a.
+        uint32_t argb = 0xFFFFFFFFu;
+        if (hasColour) std::memcpy(&argb, v + colour, 4);
+        const uint32_t rgba =
+            ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16) | (argb & 0xFF000000u);
+        float bits;
+        std::memcpy(&bits, &rgba, 4);
+        out.insert(out.end(), {p[0], p[1], p[2], p[3], t[0], t[1], bits});
+    };
+    std::vector<float> corners;
+    for (uint32_t k = 0; k + 2 < count;) {
+        uint32_t a = k, b = k + 1, c = k + 2;
+        if (type == PrimitiveType::TriangleFan) {
+            a = 0;
+            b = k + 1;
+            c = k + 2;
+        } else if (type == PrimitiveType::TriangleStrip && (k & 1)) {
+            std::swap(a, b);
+        }
+        for (uint32_t i : {a, b, c}) corner(i, corners);
+        k += type == PrimitiveType::TriangleList ? 3 : 1;
+    }
+    Matrix projection, modelView;
+    TransformsFor(rhw, projection, modelView);
+    const Matrix combined = Multiply(modelView, projection);
+    float matrix[16];
+    std::memcpy(matrix, &combined.m[0][0], sizeof matrix);
+    GlFrameCapture::Raster raster;
+    raster.blend = state(RenderState::AlphaBlendEnable);
+    raster.sourceBlend = state(RenderState::SrcBlend);
+    raster.destinationBlend = state(RenderState::DestBlend);
+    raster.depth = state(RenderState::ZEnable);
+    raster.depthWrite = state(RenderState::ZWriteEnable);
+    raster.cull = state(RenderState::CullMode);
+    raster.alphaTest = state(RenderState::AlphaTestEnable);
+    raster.alphaReference = state(RenderState::AlphaRef);
+    raster.alphaFunction = state(RenderState::AlphaFunc);
+    m_capture->AddDraw(m_textures[0], raster, matrix, std::move(corners));
+}
+
 void GlDeviceImpl::DrawArrays(PrimitiveType type, const VertexSource& source, uint32_t first, uint32_t count,
                               uint32_t stride) {
     SetPointers(source, stride, m_fvf);
@@ -751,17 +847,7 @@ void GlDeviceImpl::DrawClientIndexed(PrimitiveType type, const uint8_t* vertices
     source.client = NeedsConversion(m_fvf) ? Convert(vertices, vertexCount, stride, m_fvf) : vertices;
     // The front checked every index against [minIndex, minIndex + vertexCount).
     m_scratchIndices.resize(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t index;
-        if (indexSize == 4) {
-            std::memcpy(&index, indices + size_t(i) * 4, 4);
-        } else {
-            uint16_t small;
-            std::memcpy(&small, indices + size_t(i) * 2, 2);
-            index = small;
-        }
-        m_scratchIndices[i] = index - minIndex;
-    }
+    for (uint32_t i = 0; i < count; ++i) m_scratchIndices[i] = ReadIndex(indices, indexSize, i) - minIndex;
     SetPointers(source, stride, m_fvf);
     m_cache.ElementBuffer(0);
     glDrawElements(PrimitiveMode(type), GLsizei(count), GL_UNSIGNED_INT, m_scratchIndices.data());
@@ -774,6 +860,9 @@ Result GlDeviceImpl::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uin
     if (Failed(r) || count == 0 || !m_stream) return r;
     Prepare(m_fvf);
     const CpuBufferStorage& storage = m_stream->Cpu().Storage();
+    if (m_capture)
+        CaptureDraw(type, storage.Bytes() + m_streamOffset + uint64_t(startVertex) * m_streamStride,
+                    m_streamStride, count, nullptr, 0);
     VertexSource source;
     if (NeedsConversion(m_fvf)) {
         const uint8_t* first = storage.Bytes() + m_streamOffset + uint64_t(startVertex) * m_streamStride;
@@ -801,6 +890,9 @@ Result GlDeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex
     const uint32_t indexSize = m_indices->Cpu().GetFormat() == Format::Index32 ? 4 : 2;
     // GL 2.1 has no base vertex: the vertex pointers start base vertices further on instead.
     const int64_t zero = int64_t(m_streamOffset) + int64_t(baseVertex) * int64_t(m_streamStride);
+    if (m_capture && zero >= 0)
+        CaptureDraw(type, vertices.Bytes() + zero, m_streamStride, count,
+                    indices.Bytes() + uint64_t(startIndex) * indexSize, indexSize);
     if (NeedsConversion(m_fvf) || zero < 0) {
         // The front checked that the vertex the first index names lies in the buffer.
         const uint8_t* first = vertices.Bytes() + (zero + int64_t(minIndex) * int64_t(m_streamStride));
@@ -834,6 +926,7 @@ Result GlDeviceImpl::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount
     Prepare(m_fvf);
     VertexSource source;
     const auto* bytes = static_cast<const uint8_t*>(vertices);
+    if (m_capture) CaptureDraw(type, bytes, stride, count, nullptr, 0);
     source.client = NeedsConversion(m_fvf) ? Convert(bytes, count, stride, m_fvf) : bytes;
     DrawArrays(type, source, 0, count, stride);
     return r;
@@ -851,6 +944,9 @@ Result GlDeviceImpl::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInde
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
     if (count == 0) return r;
     Prepare(m_fvf);
+    if (m_capture)
+        CaptureDraw(type, static_cast<const uint8_t*>(vertices), stride, count,
+                    static_cast<const uint8_t*>(indices), indexFormat == Format::Index32 ? 4 : 2);
     DrawClientIndexed(type, static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride, vertexCount,
                       stride, static_cast<const uint8_t*>(indices), indexFormat == Format::Index32 ? 4 : 2,
                       count, minIndex);

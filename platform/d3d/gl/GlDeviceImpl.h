@@ -7,11 +7,13 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/d3d/DeviceState.h"
 #include "platform/d3d/gl/GlApi.h"
 #include "platform/d3d/gl/GlDevice.h"
+#include "platform/d3d/gl/GlFrameCapture.h"
 #include "platform/d3d/gl/GlResources.h"
 #include "platform/d3d/gl/GlState.h"
 
@@ -99,6 +101,7 @@ public:
 
     Result ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
     const GlStats& Stats() const override { return m_stats; }
+    void CaptureNextFrame(const std::string& path) override;
 
     // Windowed back buffers take the window's client size: full screen is left before the parameters are
     // resolved. Full screen itself is entered once they are accepted.
@@ -146,6 +149,8 @@ private:
     void ApplyRaster();
     void ApplyLights();
     void ApplyTransforms(bool rhw);
+    // GL's projection and model-view matrices for the mirror's transforms (row vectors).
+    void TransformsFor(bool rhw, Matrix& projection, Matrix& modelView) const;
     void ApplyLighting(uint32_t fvf, bool rhw);
     void ApplyFog(bool rhw);
     void ApplyStages(uint32_t fvf);
@@ -165,6 +170,10 @@ private:
     void DrawClientIndexed(PrimitiveType type, const uint8_t* vertices, uint32_t vertexCount, uint32_t stride,
                            const uint8_t* indices, uint32_t indexSize, uint32_t count, uint32_t minIndex);
     void AfterDraw(uint32_t fvf);
+    // While a frame is captured: the draw's triangles, read through the indices when given (relative to
+    // `vertices`), as GL is about to draw them.
+    void CaptureDraw(PrimitiveType type, const uint8_t* vertices, uint32_t stride, uint32_t count,
+                     const uint8_t* indices, uint32_t indexSize);
 
     SDL_Window* m_window;
     SDL_GLContext m_context;
@@ -197,6 +206,8 @@ private:
     std::vector<uint8_t> m_scratchVertices;
     std::vector<uint32_t> m_scratchIndices;
     std::vector<uint8_t> m_scratchTexels;
+    std::string m_capturePath;                  // a capture asked for or running
+    std::unique_ptr<GlFrameCapture> m_capture;  // the frame being captured
 };
 
 }  // namespace platform::gfx::gl

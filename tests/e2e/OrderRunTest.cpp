@@ -1,6 +1,7 @@
 // The player gives orders with the mouse and keys in the running program: the move key, a click for the
 // point in the selection's plane and a second one for its height send the hero's flight there; the attack
-// key and a click on a pirate send it after the pirate; Escape in the middle of a move gives none.
+// key and a click on a pirate send it after the pirate; Escape in the middle of a move gives none; the escort
+// key and a click on the mothership set the flight to escort it, and C stops it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -98,6 +99,40 @@ TEST(OrderRunTest, TheMoveKeyAndTwoClicksSendTheFlightToAPointAndTheAttackKeyAft
     const std::string pirate = spawned[0].substr(spawned[0].rfind("UID#"));
     EXPECT_NE(std::string::npos, hero[3].find("ai 'Destruction")) << hero[3];
     EXPECT_NE(std::string::npos, hero[3].find("order '" + pirate + "'")) << hero[3];
+}
+
+TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAndCStopsIt) {
+    testsupport::TempDir folder;
+    std::string script = SelectTheHero();
+    script += "162 !keydown E\n163 !keyup E\n164 !selection\n";
+    for (int frame = 165; frame <= 172; ++frame) script += std::to_string(frame) + " !pointat BasePilot1\n";
+    script +=
+        "172 !click here\n175 !selection\n176 !pilots\n177 !ships\n"
+        "400 !pilots\n"
+        "402 !keydown C\n403 !keyup C\n406 !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> summaries = Summaries(lines);
+    ASSERT_EQ(2u, summaries.size());
+    // The escort gesture waits for its click, then hands back to the system keys.
+    EXPECT_NE(std::string::npos, summaries[0].find("top state 14")) << summaries[0];
+    EXPECT_NE(std::string::npos, summaries[1].find("top state 3")) << summaries[1];
+
+    std::string carrier;
+    for (const std::string& line : LinesStarting(lines, "(INFO) Automation: ship UID#"))
+        if (line.find("'demo_carrier_hull'") != std::string::npos)
+            carrier = line.substr(line.find("UID#"), line.find(' ', line.find("UID#")) - line.find("UID#"));
+    ASSERT_FALSE(carrier.empty());
+    const std::vector<std::string> hero = PilotLines(lines, "Hero");
+    ASSERT_EQ(4u, hero.size());
+    for (size_t i : {1u, 2u}) {
+        EXPECT_NE(std::string::npos, hero[i].find("ai 'Escort")) << hero[i];
+        EXPECT_NE(std::string::npos, hero[i].find("order '" + carrier + "'")) << hero[i];
+    }
+    // C: the flight holds where it is and does not go after what it sees.
+    EXPECT_NE(std::string::npos, hero[3].find("ai 'Stand")) << hero[3];
+    EXPECT_NE(std::string::npos, hero[3].find("order 'engage 0'")) << hero[3];
 }
 
 }  // namespace

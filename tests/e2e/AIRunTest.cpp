@@ -486,3 +486,73 @@ TEST(AIRunTest, FightersStrikeABigShipInRunsOfApproachAndRetreat) {
     }
     EXPECT_LT(energy, 300.0f);
 }
+
+// The demo mission's ambush calls the hero's wingmen, each in a flight of its own since the fleet entered the
+// system, to form on him: one flight of three that the hero leads. Sent away by the console (the ambush made
+// neutral so that nothing stops the game), the hero flies there and holds, Raven and Korsar beside him in
+// their places of the formation, still, neither on top of the other nor of the hero.
+TEST(AIRunTest, TheWingFormsOnTheHeroAndKeepsItsPlacesWhereHeIsSent) {
+    testsupport::TempDir folder;
+    const std::string script =
+        std::string(kQuietNewGame) +
+        "301 runscript \"GetPilot('Hero'):GetFlight():Move({x = 250, y = -25, z = 150})\"\n"
+        "900 !ships\n900 !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_NE(std::string::npos,
+              folder.Read("LOGfile.txt").find("Demo mission: the wing forms on the hero, 3 ships"));
+    for (const char* pilot : {"Raven", "Korsar"})
+        EXPECT_NE(std::string::npos, PilotLine(lines, pilot).find("ai 'ActLikeMe\\FollowLeader'")) << pilot;
+    EXPECT_NE(std::string::npos, PilotLine(lines, "Hero").find("ai 'Stand\\KeepLevel'"));
+
+    // The three fighters came some 240 from the launch point; nobody else is near the point.
+    const std::vector<ShipAt> wing =
+        ShipsNear(ShipsOf(lines, std::to_string(900 + e2e::kHeroFrames)), {250.0f, -25.0f, 150.0f}, 60.0f);
+    ASSERT_EQ(3u, wing.size());
+    for (size_t i = 0; i < wing.size(); ++i) {
+        EXPECT_LT(Length(wing[i].velocity), 0.5f) << wing[i].id;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(Distance(wing[i].position, wing[j].position), 12.0f) << wing[i].id << " " << wing[j].id;
+    }
+}
+
+// The ambush drops in near the fleet as the demo mission has it: the game stops as its pirates come in
+// sight, and the player's ] lets it run on. The wing that formed on the hero takes them on with him without
+// any order: the hero's standing watch finds them, and Raven and Korsar, acting as he does, fight them too.
+TEST(AIRunTest, TheWingFightsTheAmbushWithItsLeaderWithoutAnOrder) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "290 !state\n300 !keydown RBRACKET\n301 !keyup RBRACKET\n305 !state\n";
+    for (int frame = 320; frame <= 560; frame += 40) {
+        const std::string at = std::to_string(frame);
+        script += at + " !pilots\n" + at + " !ships\n";
+    }
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    const std::vector<std::string> states = LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(2u, states.size());
+    EXPECT_NE(std::string::npos, states[0].find("time mode 0")) << states[0];
+    EXPECT_NE(std::string::npos, states[1].find("time mode 1")) << states[1];
+    for (const char* pilot : {"Hero", "Raven", "Korsar"}) {
+        const std::string prefix = std::string("(INFO) Automation: AI of pilot '") + pilot + "' ai '";
+        const std::string fighting =
+            std::string(pilot) == "Hero" ? "Stand\\DestroyTarget\\" : "ActLikeMe\\DestroyTarget\\";
+        size_t fights = 0;
+        for (const std::string& line : LinesStarting(lines, prefix)) {
+            if (line.find(fighting) != std::string::npos) ++fights;
+            // Nobody ordered anything: the wingmen carry no order, the hero his standing one.
+            EXPECT_NE(std::string::npos,
+                      line.find(std::string(pilot) == "Hero" ? "order 'engage 1'" : "order ''"))
+                << line;
+        }
+        EXPECT_GE(fights, 2u) << pilot;
+    }
+    for (const std::string& line : lines)
+        if (line.find("Automation: ship UID#") != std::string::npos) {
+            EXPECT_EQ(std::string::npos, line.find("nan")) << line;
+        }
+}

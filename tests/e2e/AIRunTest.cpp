@@ -202,12 +202,13 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
     e2e::ExpectNoErrors(lines);
     const std::string text = folder.Read("LOGfile.txt");
 
-    // The three fighters at the launch point, still; the carrier stands where it was.
+    // The three fighters at the launch point, still, the wingmen in their places by the hero since the
+    // ambush formed the wing; the carrier stands where it was.
     const Point launchPoint{60.0f, -25.0f, 300.0f};
     const auto later = [](long frame) { return std::to_string(frame + e2e::kHeroFrames); };
     for (long frame : {600, 900}) {
         SCOPED_TRACE(frame);
-        const std::vector<ShipAt> launched = ShipsNear(ShipsOf(lines, later(frame)), launchPoint, 30.0f);
+        const std::vector<ShipAt> launched = ShipsNear(ShipsOf(lines, later(frame)), launchPoint, 60.0f);
         EXPECT_EQ(3u, launched.size());
         for (const ShipAt& ship : launched) EXPECT_LT(Length(ship.velocity), 0.1f) << ship.id;
     }
@@ -219,9 +220,10 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
         EXPECT_LT(Distance(there[0].position, there[1].position), 60.0f);
     }
     EXPECT_TRUE(ShipsNear(patrol, {-3000.0f, 0.0f, -3000.0f}, 200.0f).empty()) << "nobody stayed behind";
-    for (const char* pilot : {"Hero", "Raven", "Korsar", "Vega"})
+    for (const char* pilot : {"Hero", "Vega"})
         EXPECT_NE(std::string::npos, PilotLine(lines, pilot).find("ai 'Stand\\KeepLevel'")) << pilot;
-    EXPECT_NE(std::string::npos, PilotLine(lines, "Orsk").find("ai 'ActLikeMe\\FollowLeader'"));
+    for (const char* pilot : {"Orsk", "Raven", "Korsar"})
+        EXPECT_NE(std::string::npos, PilotLine(lines, pilot).find("ai 'ActLikeMe\\FollowLeader'")) << pilot;
 
     // The container no longer floats: the beam drew it in (it is taken on board at the ship, by the beam or
     // by touching the hull, whichever comes first).

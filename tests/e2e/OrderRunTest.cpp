@@ -108,8 +108,8 @@ TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAn
     for (int frame = 165; frame <= 172; ++frame) script += std::to_string(frame) + " !pointat BasePilot1\n";
     script +=
         "172 !click here\n175 !selection\n176 !pilots\n177 !ships\n"
-        "400 !pilots\n"
-        "402 !keydown C\n403 !keyup C\n406 !pilots\n";
+        "200 !pilots\n"
+        "210 !keydown C\n211 !keyup C\n230 !pilots\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);

@@ -1,7 +1,5 @@
 #include "automation/GameAutomation.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -650,10 +648,7 @@ void SetFixedStep(const std::string& seconds) {
 // The processor time the main thread (the one that updates the game) has used so far, so that a benchmark can
 // tell the time of the frames between two lines.
 void LogMainThreadTime() {
-    timespec used{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-    LogInfo("Automation: main thread time %.6f s\n",
-            static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9);
+    LogInfo("Automation: main thread time %.6f s\n", PilotAITime::ThreadSeconds());
 }
 
 void LogPilotAITime() {
@@ -1043,7 +1038,7 @@ const GameAutomation::Command kCommands[] = {
     {"!cputime", [](const std::string&) { LogMainThreadTime(); },
      "logs the processor time the main thread has used so far"},
     {"!aitime", [](const std::string&) { LogPilotAITime(); },
-     "logs the time the pilots' AI updates have taken on the main thread so far"},
+     "logs the processor time the pilots' AI updates have taken on the main thread so far"},
     {"!frametimes", [](const std::string&) { GameAutomation::LogFrameTimes(); },
      "logs the frames presented since the last such line and the median time from one to the next"},
     {"!memory", [](const std::string&) { GameAutomation::LogMemory(); },

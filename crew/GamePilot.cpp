@@ -1,7 +1,6 @@
 #include "crew/GamePilot.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
@@ -237,9 +236,9 @@ void GamePilot::Update2(float dt) {
     m_effects.Update(dt);
     m_abilities.Update(dt);
     if (!m_ai) return;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = PilotAITime::ThreadSeconds();
     m_ai->Update(dt);
-    PilotAITime::Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    PilotAITime::Add(PilotAITime::ThreadSeconds() - start);
 }
 
 void GamePilot::OnDelete() {

@@ -4,8 +4,11 @@
 
 namespace PilotAITime {
 
-// Seconds of wall-clock time spent in the pilots' AI updates so far.
+// Seconds of the main thread's processor time spent in the pilots' AI updates so far: what other programs
+// on a busy machine take does not count.
 double Seconds();
 void Add(double seconds);
+// The calling thread's processor time so far, in seconds.
+double ThreadSeconds();
 
 }  // namespace PilotAITime

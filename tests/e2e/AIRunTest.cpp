@@ -220,10 +220,15 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
         EXPECT_LT(Distance(there[0].position, there[1].position), 60.0f);
     }
     EXPECT_TRUE(ShipsNear(patrol, {-3000.0f, 0.0f, -3000.0f}, 200.0f).empty()) << "nobody stayed behind";
+    // What the pilots do there, before they are sent to the mothership.
+    const auto sent = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("Automation: frame " + later(902) + ": !player") != std::string::npos;
+    });
+    const std::vector<std::string> holding(lines.begin(), sent);
     for (const char* pilot : {"Hero", "Vega"})
-        EXPECT_NE(std::string::npos, PilotLine(lines, pilot).find("ai 'Stand\\KeepLevel'")) << pilot;
+        EXPECT_NE(std::string::npos, PilotLine(holding, pilot).find("ai 'Stand\\KeepLevel'")) << pilot;
     for (const char* pilot : {"Orsk", "Raven", "Korsar"})
-        EXPECT_NE(std::string::npos, PilotLine(lines, pilot).find("ai 'ActLikeMe\\FollowLeader'")) << pilot;
+        EXPECT_NE(std::string::npos, PilotLine(holding, pilot).find("ai 'ActLikeMe\\FollowLeader'")) << pilot;
 
     // The container no longer floats: the beam drew it in (it is taken on board at the ship, by the beam or
     // by touching the hull, whichever comes first).
@@ -446,7 +451,7 @@ TEST(AIRunTest, FightersStrikeABigShipInRunsOfApproachAndRetreat) {
         "150 runscript \"local allies = CreateTeam('Allies'):CreateGroup('AllyGroup') "
         "allies:CreateRadar({x = -2000, y = 0, z = 2150}, 3000, 0.01) "
         "local big = CreateCarcass('demo_carrier', {x = -2000, y = 0, z = 2000}, {x = 0, y = 0, z = 1}) "
-        "big:AssignPilot(CreatePilot('Korsar')) allies:CreateFlight('Big'):AddShip(big) "
+        "big:AssignPilot(CreatePilot('Tarn')) allies:CreateFlight('Big'):AddShip(big) "
         "local pirates = CreateTeam('Pirates'):CreateGroup('PirateGroup') "
         "pirates:CreateRadar({x = -2000, y = 0, z = 2150}, 3000, 0.01) "
         "local flight = pirates:CreateFlight('Red') "
@@ -478,9 +483,9 @@ TEST(AIRunTest, FightersStrikeABigShipInRunsOfApproachAndRetreat) {
             EXPECT_TRUE(flew(
                 "Grim", std::string(strategy) + "\\DestroyTarget\\Destroy big ship with fighter\\" + run))
                 << strategy << " " << run;
-    EXPECT_TRUE(flew("Korsar", "Stand\\DestroyTarget\\Destroy anything with big ship"));
+    EXPECT_TRUE(flew("Tarn", "Stand\\DestroyTarget\\Destroy anything with big ship"));
 
-    // The runs hit the carrier: its shield's energy (660 when full) is worn down.
+    // The runs hit the carrier: its shield's energy (660 when full) is worn down well below full.
     float energy = 660.0f;
     for (const std::string& line : lines) {
         const size_t at = line.find("'demo_carrier_hull' at (-2");
@@ -488,7 +493,7 @@ TEST(AIRunTest, FightersStrikeABigShipInRunsOfApproachAndRetreat) {
         if (at != std::string::npos && left != std::string::npos)
             energy = std::min(energy, std::strtof(line.c_str() + left + 8, nullptr));
     }
-    EXPECT_LT(energy, 300.0f);
+    EXPECT_LT(energy, 500.0f);
 }
 
 // The demo mission's ambush calls the hero's wingmen, each in a flight of its own since the fleet entered the

@@ -103,11 +103,12 @@ TEST(OrderRunTest, TheMoveKeyAndTwoClicksSendTheFlightToAPointAndTheAttackKeyAft
 
 TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAndCStopsIt) {
     testsupport::TempDir folder;
+    // The camera slides back until the mothership is in view, the hero's flight still selected.
     std::string script = SelectTheHero();
-    script += "162 !keydown E\n163 !keyup E\n164 !selection\n";
-    for (int frame = 165; frame <= 172; ++frame) script += std::to_string(frame) + " !pointat BasePilot1\n";
+    script += "158 !keydown RIGHT\n176 !keyup RIGHT\n180 !keydown E\n181 !keyup E\n182 !selection\n";
+    for (int frame = 183; frame <= 187; ++frame) script += std::to_string(frame) + " !pointat BasePilot1\n";
     script +=
-        "172 !click here\n175 !selection\n176 !pilots\n177 !ships\n"
+        "187 !click here\n190 !selection\n191 !pilots\n192 !ships\n"
         "200 !pilots\n"
         "210 !keydown C\n211 !keyup C\n230 !pilots\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
@@ -116,7 +117,7 @@ TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAn
     const std::vector<std::string> summaries = Summaries(lines);
     ASSERT_EQ(2u, summaries.size());
     // The escort gesture waits for its click, then hands back to the system keys.
-    EXPECT_NE(std::string::npos, summaries[0].find("top state 14")) << summaries[0];
+    EXPECT_NE(std::string::npos, summaries[0].find("top state 24")) << summaries[0];
     EXPECT_NE(std::string::npos, summaries[1].find("top state 3")) << summaries[1];
 
     std::string carrier;

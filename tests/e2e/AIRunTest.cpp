@@ -191,6 +191,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
                                           "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
                                           "301 !dropmodule demo_small_gun\n"
                                           "302 !containers\n"
+                                          "340 !player\n"
                                           "600 !ships\n"
                                           "900 !ships\n"
                                           "900 !pilots\n"
@@ -234,7 +235,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
     // by touching the hull, whichever comes first).
     EXPECT_NE(std::string::npos, text.find("Automation: 1 floating containers"));
     EXPECT_NE(std::string::npos, text.find("Automation: 0 floating containers"));
-    // The in-flight log tells the player what came on board.
+    // The in-flight log tells the player what came on board (for three seconds after the pull).
     EXPECT_NE(std::string::npos, text.find("Cargo on board:"));
 
     // Docked: every fighter has a slot of the mothership's hangar.

@@ -863,3 +863,53 @@ TEST_F(GlProgramRunTest, TheMapKeyShowsTheStarsAndTheRouteAndAStarsClickItsDescr
         300u)
         << "no description";
 }
+
+// The demo mission's ambush on GL with no order given: two pirate fighters drop in beside the portal and
+// strike the player's mothership, and the hero's wingmen, formed on him when the ambush came, fight them
+// with their leader under their pilots' AI. In the sequence of screenshots, taken every 40 frames of the
+// fight, the fighters and their trails move over the right of the view, where the fight goes on.
+TEST_F(GlProgramRunTest, TheWingFightsTheAmbushWithoutAnOrderInASequenceOfScreenshots) {
+    e2e::KeepTheGameGoing(folder);
+    std::string script =
+        kFixedStep +
+        "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
+    std::vector<std::string> names;
+    for (int frame = 240; frame <= 440; frame += 40) {
+        names.push_back("fight" + std::to_string(frame) + ".png");
+        script += std::to_string(frame) + " !screenshot " + names.back() + "\n" + std::to_string(frame + 1) +
+                  " !pilots\n";
+    }
+    ASSERT_EQ(0, Run(e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                     "[ScriptSystem] Demo mission: the wing forms on the hero, 3 ships"));
+    const auto flew = [&](const std::string& pilot, const std::string& path) {
+        for (const std::string& line : lines)
+            if (line.find("Automation: AI of pilot '" + pilot + "' ai '" + path) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(flew("Fang", "Stand\\DestroyTarget\\Destroy big ship with fighter"));
+    EXPECT_TRUE(flew("Hero", "Stand\\DestroyTarget\\Destroy fighter with fighter"));
+    for (const char* wingman : {"Raven", "Korsar"})
+        EXPECT_TRUE(flew(wingman, "ActLikeMe\\DestroyTarget\\Destroy fighter with fighter")) << wingman;
+
+    // Between every two screenshots the right of the view changes where the fighters fly.
+    std::vector<std::vector<uint8_t>> shots;
+    for (const std::string& name : names) {
+        shots.push_back(Screenshot(name));
+        ASSERT_EQ(size_t(800) * 600 * 4, shots.back().size()) << name;
+    }
+    for (size_t i = 1; i < shots.size(); ++i) {
+        size_t moved = 0;
+        for (size_t y = 60; y < 520; ++y)
+            for (size_t x = 450; x < 800; ++x) {
+                const uint8_t* a = &shots[i - 1][(y * 800 + x) * 4];
+                const uint8_t* b = &shots[i][(y * 800 + x) * 4];
+                if (std::abs(int(a[0]) - b[0]) + std::abs(int(a[1]) - b[1]) + std::abs(int(a[2]) - b[2]) > 60)
+                    ++moved;
+            }
+        EXPECT_GT(moved, 2000u) << names[i];
+    }
+}

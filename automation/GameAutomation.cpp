@@ -784,7 +784,15 @@ void PointAtMapMarker(const std::string& name) {
     GamePilot* pilot = FindPilotByName(name.c_str());
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
     InterfaceMap* map = GetGameInterfaceMap();
-    MapFlightMarker* marker = map && flight && map->IsOpen() ? map->FindObject(flight) : nullptr;
+    MapObject* marker = map && flight && map->IsOpen() ? map->FindObject(flight) : nullptr;
+    // Without such a pilot the name may be a nav point's.
+    MapRootObject* root = map && !flight && map->IsOpen() ? map->GetRoot() : nullptr;
+    if (root) {
+        std::vector<MapObject*> markers;
+        root->CollectByKind(MapObject::kMarker, markers);
+        for (MapObject* object : markers)
+            if (!dynamic_cast<MapFlightMarker*>(object) && name == object->name.Text()) marker = object;
+    }
     float min[2] = {}, max[2] = {};
     if (!marker || !marker->GetScreenRect(min, max)) {
         LogError("Automation: cannot point at the map marker of '%s'\n", name.c_str());
@@ -926,8 +934,9 @@ const GameAutomation::Command kCommands[] = {
      "moves the mouse by the pixels as the device would (dragging while a button is held)"},
     {"!release", [](const std::string&) { Release(g_automation); }, "lets the held left mouse button go"},
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
-    {"!pointmap <pilot>", PointAtMapMarker,
-     "moves the pointer onto the symbol of the pilot's flight on the open overlay map"},
+    {"!pointmap <pilot>|<nav point>", PointAtMapMarker,
+     "moves the pointer onto the symbol of the pilot's flight, or of the nav point of that name, on the open "
+     "overlay map"},
     {"!overlays", [](const std::string&) { LogOverlays(); },
      "logs each ship whose hull overlay shows, with the overlay's opacity and size, and their count"},
     {"!map", [](const std::string&) { LogMap(); },

@@ -1,5 +1,6 @@
-// The end of a mission in the running program: the location's script ends it, the team goes to the station
-// between missions, whose first window is the aftermath; the player's clicks go on from it to the team's
+// The end of a mission in the running program: the location's script ends it as failed (a completed demo
+// mission goes on with the way home), the team goes to the station between missions, whose first window is
+// the aftermath; the player's clicks go on from it to the team's
 // level-up, where a perk is bought and kept, and on to the station.
 #include <gtest/gtest.h>
 
@@ -25,16 +26,17 @@ TEST(AftermathRunTest, AMissionsEndShowsTheAftermathWhichLeadsToTheHerosLevelUp)
     const std::string script =
         "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "77 !experience Hero 40\n78 runscript AddPlayerCredits(300)\n79 !player\n81 runscript Exit()\n"
+        "77 !experience Hero 40\n78 runscript AddPlayerCredits(300)\n79 !player\n81 runscript "
+        "\"SetMissionExitCode(MISSION_EXITCODE8) Exit()\"\n"
         "87 !state\n89 !click 400 277\n92 !state\n93 !player\n97 !click 735 565\n101 !state\n"
         "103 !click 316 271\n107 !click 734 565\n110 !state\n112 !click 359 345\n117 !state\n119 !pilots\n"
         "121 !player\n";
     ASSERT_EQ(0, e2e::RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    auto at =
-        std::find(lines.begin(), lines.end(),
-                  "(INFO) Automation: frame " + std::to_string(81 + e2e::kHeroFrames) + ": runscript Exit()");
+    auto at = std::find(lines.begin(), lines.end(),
+                        "(INFO) Automation: frame " + std::to_string(81 + e2e::kHeroFrames) +
+                            ": runscript \"SetMissionExitCode(MISSION_EXITCODE8) Exit()\"");
     ASSERT_NE(lines.end(), at);
     for (const char* line :
          {"GameWindowStack: window kind 22 closed", "GameWindowStack: window kind 23 opened",

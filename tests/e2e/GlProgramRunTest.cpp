@@ -730,20 +730,24 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
         << "no portrait";
 }
 
-// The demo quest: the hero's fighter sent up to the station, the dialog window shows the station's call (the
-// speaker's portrait beside the lines, the answers numbered under them) over the paused flight; accepted and
-// closed, Q opens the quest log with the duty in progress.
+// The demo quest: the hero's fighter sent up to the station (the pirates' ambush, which would hold the call
+// back until it is over, made neutral), the dialog window shows the station's call (the speaker's portrait
+// beside the lines, the answers numbered under them) over the paused flight; accepted and closed, Q opens the
+// quest log with the duty in progress.
 TEST_F(GlProgramRunTest, TheStationsCallShowsInTheDialogWindowAndTheDutyInTheQuestLog) {
     e2e::KeepTheGameGoing(folder);
-    ASSERT_EQ(0, Run(e2e::WithNewHero(
-                     kFixedStep +
-                     "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
-                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n" +
-                     e2e::FlyTheHeroToTheStation() +
-                     "180 !fixedstep 0.1\n"
-                     "300 !screenshot dialog.png\n"
-                     "310 !keydown 1\n311 !keyup 1\n320 !keydown 1\n321 !keyup 1\n"
-                     "330 !keydown Q\n331 !keyup Q\n340 !screenshot questlog.png\n")));
+    ASSERT_EQ(
+        0, Run(e2e::WithNewHero(
+               kFixedStep +
+               "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+               "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+               "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n" +
+               e2e::FlyTheHeroToTheStation() +
+               "180 !fixedstep 0.1\n"
+               "300 !screenshot dialog.png\n"
+               "310 !keydown 1\n311 !keyup 1\n320 !keydown 1\n321 !keyup 1\n"
+               "330 !keydown Q\n331 !keyup Q\n340 !screenshot questlog.png\n")));
     const std::vector<uint8_t> dialog = Screenshot("dialog.png"), questLog = Screenshot("questlog.png");
     ASSERT_EQ(size_t(800) * 600 * 4, dialog.size());
     ASSERT_EQ(dialog.size(), questLog.size());

@@ -123,16 +123,17 @@ TEST(NewsRunTest, AtTheStationThePlayerReadsTheNewsAndHiresRecruitsByClicks) {
     EXPECT_EQ(22, CreditsAndTop(lines, 177).second);
 }
 
-// After the demo mission the station's pages go by their tabs: the aftermath's News opens the news tab, whose
-// Team opens the hero's level-up, whose News comes back, and Back goes on to the station (each new page with
-// its hint first). The mission's exit
-// news arrived in the journal, and the station saved the game for the mission completed.
+// After a demo mission that failed the station's pages go by their tabs: the aftermath's News opens the news
+// tab, whose Team opens the hero's level-up, whose News comes back, and Back goes on to the station (each new
+// page with its hint first). The mission's exit news arrived in the journal, and the station saved the game
+// for the mission ended.
 TEST(NewsRunTest, TheNewsTabAfterAMissionLeadsToTheOtherPages) {
     testsupport::TempDir folder;
     const std::string script =
         "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "81 runscript Exit()\n87 !state\n89 !click 400 277\n92 !state\n"
+        "81 runscript \"SetMissionExitCode(MISSION_EXITCODE8) Exit()\"\n87 !state\n89 !click 400 277\n92 "
+        "!state\n"
         "94 !pointcontrol pWinButNews\n95 !click here\n99 !state\n101 !click 400 277\n104 !state\n"
         "106 !pointcontrol pWinButTeam\n107 !click here\n111 !state\n"
         "113 !pointcontrol pWinButNews\n114 !click here\n118 !state\n"

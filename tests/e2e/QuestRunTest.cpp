@@ -129,7 +129,9 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_FALSE(LinesStarting(lines, "[ScriptSystem] Demo quest: the duty is done, credits 500").empty());
     const std::vector<std::string> end = ReportOfFrame(lines, 600);
     EXPECT_TRUE(Reports(end, "quest log demo_duty state 0"));
-    EXPECT_FALSE(Reports(end, "quest DEMO_MISSION"));
+    // The quest goes on with the search beyond the portal, which its mail asks for.
+    EXPECT_TRUE(Reports(end, "quest DEMO_MISSION action FRONTIER_SEARCH"));
+    EXPECT_TRUE(Reports(end, "quest log demo_search state 2"));
     EXPECT_TRUE(Reports(end, "dialog PATROL_STATION_DIALOG message PATROL_FUCKOFF_MSG finished 0"));
     // The station told of the watch, thanked in a mail and the log book noted it: newest first.
     const std::string news[] = {"news mail_station_thanks unread 1", "news news_watch_kept unread 1",

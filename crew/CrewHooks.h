@@ -14,6 +14,9 @@ class PlayerJournal;
 class PlayerMissionList;
 class ShipFlight;
 class TeamStorage;
+namespace GameModules {
+class Inventory;
+}
 
 class CrewHooks {
 public:
@@ -87,6 +90,9 @@ public:
     virtual void RecordMissionEnd(int32_t exitCode) {}
     // The mission just completed, whose automatic save the station between missions owes.
     virtual void RecordCompletedMission(int32_t number) {}
+    // The cargo of the station's shop ship (0 the black market's, 1 the normal shop's) while the game is
+    // between missions; null otherwise or without that ship.
+    virtual GameModules::Inventory* GetStationTraderCargo(int32_t which) const { return nullptr; }
     virtual void RequestEndingMovie(int32_t number) {}
     virtual void TellStatisticsNextMission(int32_t exists) {}
     virtual void FinaliseStatistics() {}

@@ -320,6 +320,11 @@ void GamePlayer::CloseRunningDialog() {
     if (hooks.IsDialogRunning()) hooks.CloseRunningDialog();
 }
 
+std::unique_ptr<GameModules::Inventory> GamePlayer::TakeStoredShop(int32_t which) {
+    if (which < 0 || which > 1) return nullptr;
+    return std::move(m_storedShops[which]);
+}
+
 int32_t GamePlayer::MissionExit() {
     CrewHooks& hooks = CrewHooks::Get();
     CloseRunningDialog();
@@ -569,9 +574,12 @@ int GamePlayer::SavePlayerPart(OutputStream& stream) {
     result &= WriteInt32(stream, m_missions ? 1 : 0);
     if (m_missions) result &= m_missions->Save(stream);
     result &= m_journal->Save(stream);
-    // The traders' stocks belong to the state between missions, which keeps none yet.
-    result &= WriteInt32(stream, 0);
-    result &= WriteInt32(stream, 0);
+    // Between missions the station's shop ships' stocks go with the player; elsewhere there are none.
+    for (int32_t which = 0; which < 2; ++which) {
+        GameModules::Inventory* stock = CrewHooks::Get().GetStationTraderCargo(which);
+        result &= WriteInt32(stream, stock ? 1 : 0);
+        if (stock) result &= stock->MinimalSaveState(stream);
+    }
     result &= WriteInt32(stream, s_difficulty);
     result &= WriteFloat(stream, m_score1);
     result &= WriteFloat(stream, m_score2);
@@ -592,13 +600,16 @@ int GamePlayer::LoadPlayerPart(InputStream& stream, bool logDifficulty) {
         m_missions = std::move(list);
     }
     if (!m_journal->Load(stream)) return 0;
-    for (int i = 0; i < 2; ++i) {
+    for (auto& shop : m_storedShops) {
+        shop.reset();
         if (!ReadInt32(stream, flag)) return 0;
-        // A trader's stock needs the state between missions to read it.
-        if (flag == 1) {
-            LogError("GamePlayer: a trader's stock cannot be read\n");
+        if (flag != 1) continue;
+        auto stock = std::make_unique<GameModules::Inventory>();
+        if (!stock->MinimalLoadState(stream)) {
+            LogError("GamePlayer: a shop's saved stock cannot be read\n");
             return 0;
         }
+        shop = std::move(stock);
     }
     int result = ReadInt32(stream, s_difficulty);
     if (logDifficulty) {

@@ -190,6 +190,9 @@ public:
     MessageLog& GetMessageLog() { return m_messageLog; }
     PlayerJournal& GetJournal() { return *m_journal; }
     PlayerMissionList* GetMissionList() const { return m_missions.get(); }
+    // The shops' stocks a game saved between missions kept (0 the black market's, 1 the normal shop's),
+    // handed over once: the player keeps none afterwards; null when there is none.
+    std::unique_ptr<GameModules::Inventory> TakeStoredShop(int32_t which);
     PlayerExitRecord& GetExitRecord() { return m_exitRecord; }
     // The arguments of the pending teleport.
     const String& GetTeleportFrom() const { return m_teleportFrom; }
@@ -230,6 +233,7 @@ private:
     int32_t m_recordValue = 0;
     std::unique_ptr<PlayerMissionList> m_missions;
     std::unique_ptr<PlayerJournal> m_journal;
+    std::unique_ptr<GameModules::Inventory> m_storedShops[2];
     PlayerExitRecord m_exitRecord;
     std::vector<DestroyedShips> m_destroyedShips;
     MessageLog m_messageLog;

@@ -65,6 +65,15 @@ int32_t g_InfiniteEnergy = 0;
 // The game state of a location: the music follows the current quest there.
 constexpr int32_t kLocationState = 19;
 
+// The shop ship of the station between missions (0 the normal shop's, 1 the black market's); null in any
+// other state or when the script made none.
+BigCarcass* StationTrader(int32_t market) {
+    const Game* game = Root::GetGame(Root::kOptional);
+    auto* station = game ? dynamic_cast<StateInterMission*>(game->GetCurrentState()) : nullptr;
+    if (!station) return nullptr;
+    return market == 1 ? station->GetBlackTrader() : station->GetNormalTrader();
+}
+
 // What the world asks of the game itself: the mesh its command line asks to show.
 class GameWorldHost final : public InterfaceWorldAnswers {
 public:
@@ -231,6 +240,10 @@ public:
         game->aftermath.GetPiratesBounty(player);
     }
     void RecordCompletedMission(int32_t number) override { g_CompletedMissionNumber = number; }
+    GameModules::Inventory* GetStationTraderCargo(int32_t which) const override {
+        BigCarcass* trader = StationTrader(which == 0 ? 1 : 0);
+        return trader ? trader->GetCargo() : nullptr;
+    }
     void TellStatisticsNextMission(int32_t exists) override {
         if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = exists;
     }
@@ -302,6 +315,7 @@ public:
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentStateId() : 0;
     }
+    BigCarcass* GetStationTrader(int32_t market) const override { return StationTrader(market); }
     void SwitchState(int32_t id) override {
         if (Game* game = Root::GetGame()) game->SwitchState(id);
     }

@@ -67,6 +67,13 @@ int BigCarcass::InitInstance() {
     return 1;
 }
 
+void BigCarcass::ReplaceCargo(std::unique_ptr<GameModules::Inventory> cargo) {
+    DeleteCargo();
+    m_cargo = std::move(cargo);
+    if (m_cargo) m_cargo->SetCapacityLimit(cargoCapacity.Get());
+    UpdateCargoCapacity();
+}
+
 int BigCarcass::OnParsed(XML::XMLElement* element) {
     if (!ShipCarcass::OnParsed(element)) return 0;
     return m_cargo ? m_cargo->LoadFromXML(element) : 1;

@@ -55,6 +55,9 @@ public:
     int CanRemoveModule(BaseModule* module);
 
     GameModules::Inventory* GetCargo() const { return m_cargo.get(); }
+    // The cargo replaced by another inventory (the old one goes with what it holds), which takes the ship's
+    // cargo capacity.
+    void ReplaceCargo(std::unique_ptr<GameModules::Inventory> cargo);
     // The sum of the fitted cargo expanders' bonuses.
     float GetCargoBonus();
 

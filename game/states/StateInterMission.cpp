@@ -23,6 +23,7 @@
 #include "script/ScriptDispatcher.h"
 #include "world/BigCarcass.h"
 #include "world/GameObject.h"
+#include "world/Inventory.h"
 #include "world/ScriptParam.h"
 
 int32_t g_CompletedMissionNumber = -1;
@@ -119,6 +120,13 @@ void StateInterMission::CreateShops() {
         MakeTrader("NormalTraider", level, "StateInterMission::CreateShops(): NormalTraider not created!\n");
     m_blackTrader =
         MakeTrader("BlackTraider", level, "StateInterMission::CreateShops(): BlackTraider not created!\n");
+    // The stocks a save made here kept replace what the scripts stocked; a stock without its ship is dropped.
+    GamePlayer* player = flight::Player();
+    BigCarcass* const traders[2] = {m_blackTrader, m_normalTrader};
+    for (int32_t which = 0; which < 2; ++which) {
+        std::unique_ptr<GameModules::Inventory> stock = player ? player->TakeStoredShop(which) : nullptr;
+        if (stock && traders[which]) traders[which]->ReplaceCargo(std::move(stock));
+    }
 }
 
 void StateInterMission::OnProcessState(float) {

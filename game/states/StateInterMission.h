@@ -19,7 +19,8 @@ public:
     // shops, the first window and the station music.
     void EnterStation();
     // The scripts' "NormalTraider" and "BlackTraider" make the two shop ships, told the highest mission level
-    // reached; a ship that is no big hull is logged and leaves its trader empty.
+    // reached; a ship that is no big hull is logged and leaves its trader empty. The stocks a game saved here
+    // kept replace the ships' cargo.
     void CreateShops();
 
     BigCarcass* GetNormalTrader() const { return m_normalTrader; }

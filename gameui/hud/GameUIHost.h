@@ -7,6 +7,7 @@
 
 #include "core/String.h"
 
+class BigCarcass;
 class ObjSelector;
 class ScriptQuestList;
 
@@ -58,6 +59,9 @@ public:
     // The current game state's id (0 for none) and a switch of the state (nothing when it is current).
     virtual int32_t GetCurrentStateId() const = 0;
     virtual void SwitchState(int32_t id) = 0;
+    // The shop ship the station between missions trades from (0 the normal shop, 1 the black market); null in
+    // any other state, where a station visit's own shop trades.
+    virtual BigCarcass* GetStationTrader(int32_t market) const { return nullptr; }
     // A text of the SYSTEM table by its key ("MBT_EXIT"); empty when the table lacks it.
     virtual String GetSystemText(const char* key) = 0;
 

@@ -183,6 +183,13 @@ void StationWindow::SelectTab(int32_t tab) {
         StationShop* shop = StationShop::Current();
         m_record->trader = shop ? shop->GetTrader(kind) : nullptr;
         m_record->traderInventory = shop ? shop->GetInventory(kind) : nullptr;
+        // Between missions no visit's shop is open: the station's own shop ships trade from their holds.
+        GameUIHost* host = GameUIHost::Get();
+        BigCarcass* standing = !shop && host ? host->GetStationTrader(kind) : nullptr;
+        if (standing) {
+            m_record->trader = standing;
+            m_record->traderInventory = standing->GetCargo();
+        }
         if (m_shopList) {
             m_shopList->SetTrader(m_record->trader, m_record->traderInventory);
             if (m_record->traderInventory) m_record->traderInventory->SetFilter(0);

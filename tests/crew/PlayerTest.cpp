@@ -51,6 +51,7 @@ public:
     void RecordCompletedMission(int32_t number) override { completed.push_back(number); }
     void AddGameLogMessage(const char* text) override { gameLog.push_back(text); }
     PlayerMissionList* CreateMissionList() override;
+    GameModules::Inventory* GetStationTraderCargo(int32_t which) const override { return shops[which]; }
 
     std::vector<std::string> gameLog;
     mutable TeamStorage storage;  // the const query hands it out to be changed
@@ -61,6 +62,7 @@ public:
     std::vector<int32_t> completed;
     std::string iniName;
     PlayerMissionList::Mission current;
+    GameModules::Inventory* shops[2] = {};  // the station's black market's and normal shop's holds
 };
 
 // A mission list of one current mission that the test describes.
@@ -669,6 +671,44 @@ TEST_F(PlayerTest, ThePlayersFormsRoundTripByteForByte) {
     EXPECT_TRUE(Logged("Current Difficulty level is:NOINIT"));
     GamePlayer::s_difficulty = GamePlayer::kDifficultyNotChosen;
     GamePlayer::s_perkHintPending = 1;
+}
+
+// Each item's object name and count, in the inventory's order.
+std::vector<std::pair<std::string, int32_t>> Stock(const GameModules::Inventory& inventory) {
+    std::vector<std::pair<std::string, int32_t>> stock;
+    for (int32_t i = 0; i < inventory.GetTotalItemCount(); ++i) {
+        GameModules::InventoryItem* item = inventory.GetItemAt(i);
+        stock.emplace_back(item->GetObject()->GetNameText(), item->GetCount());
+    }
+    return stock;
+}
+
+// Between missions the station's shop ships' holds go with the player's saved forms and come back as the
+// player's stored stocks, each handed over once; a missing ship's hold is saved as none.
+TEST_F(PlayerTest, TheStationsShopStocksGoWithThePlayerAndAreHandedOverOnce) {
+    auto* trader = RTTI_cast<BigCarcass>(modules->CreateCarcass("carrier"));
+    ASSERT_NE(nullptr, trader);
+    GameModules::Inventory* hold = trader->GetCargo();
+    ASSERT_EQ(1, hold->PlaceCarcass(modules->CreateCarcass("fighter"), 3));
+    ASSERT_EQ(1, hold->PlaceCarcass(modules->CreateCarcass("interceptor"), 1));
+    ASSERT_EQ(2u, Stock(*hold).size());
+    hooks.shops[1] = hold;
+    for (bool minimal : {false, true}) {
+        SCOPED_TRACE(minimal ? "short form" : "full form");
+        MemoryStream saved;
+        ASSERT_EQ(1, minimal ? player->MinimalSaveState(saved) : player->SaveState(saved));
+        auto* back = new GamePlayer();
+        ASSERT_EQ(1, minimal ? back->MinimalLoadState(saved) : back->LoadState(saved));
+        EXPECT_EQ(nullptr, back->TakeStoredShop(0)) << "no black market was saved";
+        std::unique_ptr<GameModules::Inventory> normal = back->TakeStoredShop(1);
+        ASSERT_NE(nullptr, normal);
+        EXPECT_EQ(Stock(*hold), Stock(*normal));
+        EXPECT_EQ(nullptr, back->TakeStoredShop(1)) << "handed over once";
+        EXPECT_EQ(nullptr, back->TakeStoredShop(2));
+        back->DeleteThis();
+    }
+    hooks.shops[1] = nullptr;
+    trader->DeleteThis();
 }
 
 }  // namespace

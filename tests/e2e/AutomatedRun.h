@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "NewHero.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -55,6 +56,32 @@ inline std::vector<std::string> LinesStarting(const std::vector<std::string>& li
     for (const std::string& line : lines)
         if (line.rfind(start, 0) == 0) found.push_back(line);
     return found;
+}
+
+// The automation's report lines right after its line of that frame (as the script gives it before the hero's
+// creation was put in, when the run made one), up to the next automation line.
+inline std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame,
+                                              bool newHero = true) {
+    const long ran = newHero && frame > kFirstLocationFrame ? frame + kHeroFrames : frame;
+    const std::string start = "(INFO) Automation: frame " + std::to_string(ran) + ": ";
+    std::vector<std::string> report;
+    bool in = false;
+    for (const std::string& line : lines) {
+        if (line.rfind(start, 0) == 0) {
+            in = true;
+            continue;
+        }
+        if (in && line.rfind("(INFO) Automation: frame ", 0) == 0) break;
+        if (in && line.rfind("(INFO) Automation: ", 0) == 0) report.push_back(line.substr(19));
+    }
+    return report;
+}
+
+// Whether a line of the report holds the text.
+inline bool Reports(const std::vector<std::string>& report, const std::string& text) {
+    for (const std::string& line : report)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
 }
 
 // No line of the log reports an error.

@@ -20,30 +20,8 @@ namespace {
 
 using e2e::LinesStarting;
 
-// The automation's report lines right after its line of that frame (as the script gives it before the hero's
-// creation was put in, when the run made one), up to the next automation line.
-std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame,
-                                       bool newHero = true) {
-    const long ran = newHero && frame > e2e::kFirstLocationFrame ? frame + e2e::kHeroFrames : frame;
-    const std::string start = "(INFO) Automation: frame " + std::to_string(ran) + ": ";
-    std::vector<std::string> report;
-    bool in = false;
-    for (const std::string& line : lines) {
-        if (line.rfind(start, 0) == 0) {
-            in = true;
-            continue;
-        }
-        if (in && line.rfind("(INFO) Automation: frame ", 0) == 0) break;
-        if (in && line.rfind("(INFO) Automation: ", 0) == 0) report.push_back(line.substr(19));
-    }
-    return report;
-}
-
-bool Reports(const std::vector<std::string>& report, const std::string& text) {
-    for (const std::string& line : report)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
+using e2e::ReportOfFrame;
+using e2e::Reports;
 
 // A new game in the folder, whose pirates' ambush at the portal does not pause the game and leaves the fleet
 // alone (the hero would otherwise leave his watch to chase it, and a chase through the trade station's

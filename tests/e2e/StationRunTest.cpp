@@ -3,7 +3,8 @@
 // hull in the carrier's empty bay and fits a gun to it on the ship tab, sells the other gun and undocks after
 // confirming. The credits change by exactly what the trade window showed, and the game runs on after
 // undocking. The station's pages (station, work, team) lead to each other by their buttons, the trade post
-// still trading after the player has been on another page.
+// still trading after the player has been on another page. What the player bought, fitted and paid survives a
+// quick save loaded in a fresh program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -190,6 +191,65 @@ TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAf
     EXPECT_NE(std::string::npos, reports[2].find("tab 2")) << reports[2];
     EXPECT_EQ(goods, GoodsAfter(lines, reports[2])) << "the trade post after the work page";
     EXPECT_EQ("(INFO) Automation: station open 0 tab 0 credits 20000 top window 22", reports[6]);
+}
+
+// The "!station" report of that frame (as the script gives it before the hero's creation), without the
+// automation's prefix and without the prices, which follow where the mothership is.
+std::vector<std::string> StationReport(const std::vector<std::string>& lines, long frame,
+                                       bool newHero = true) {
+    const long ran = newHero ? frame + e2e::kHeroFrames : frame;
+    auto at = std::find(lines.begin(), lines.end(),
+                        "(INFO) Automation: frame " + std::to_string(ran) + ": !station");
+    std::vector<std::string> report;
+    if (at == lines.end()) return report;
+    const std::string prefix = "(INFO) Automation: station ";
+    for (++at; at != lines.end() && at->rfind("(INFO) Automation: frame ", 0) != 0; ++at)
+        if (at->rfind(prefix, 0) == 0)
+            report.push_back(at->substr(prefix.size(), at->find(" price") - prefix.size()));
+    return report;
+}
+
+TEST(StationRunTest, WhatThePlayerBoughtAndFittedAndTheCreditsSurviveASaveLoadedInAFreshProgram) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    // The trade post: the fighter's hull, then two guns (each trade window reported before its Buy); on the
+    // ship tab the hull into the fourth bay and a gun on it; Escape and OK undock; F5.
+    const std::string script =
+        std::string(kDock) +
+        "90 !pointcontrol btTabShop\n91 !click here\n"
+        "95 !pointcontrol btBuy\n96 !click here\n99 !station\n101 !pointcontrol btBuy\n102 !click here\n"
+        "106 !pointcontrol pInventoryItemImageShop 3\n107 !click here\n"
+        "111 !pointcontrol btBuy\n112 !click here\n116 !pointcontrol btInc\n117 !click here\n119 !station\n"
+        "121 !pointcontrol btBuy\n122 !click here\n"
+        "130 !pointcontrol btTabShip\n131 !click here\n"
+        "135 !pointcontrol pInventoryItemImage 1\n136 !click here\n"
+        "140 !pointcontrol pHangarItemImage 4\n141 !click here\n"
+        "146 !pointcontrol pHangarItemImage 4\n147 !click here\n"
+        "152 !pointcontrol pInventoryItemImage 1\n153 !click here\n"
+        "158 !pointcontrol pInventoryItemImageEq 1\n159 !click here\n"
+        "166 !keydown ESCAPE\n167 !keyup ESCAPE\n172 !pointcontrol bt1\n173 !click here\n"
+        "178 !station\n181 !keydown F5\n182 !keyup F5\n";
+    ASSERT_EQ(0, RunInFolder(folder, script));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    const std::vector<std::pair<int, int>> deals = Deals(lines);
+    ASSERT_EQ(2u, deals.size());
+    const int credits = 20000 - deals[0].second - 2 * deals[1].second;
+    const std::vector<std::string> undocked = StationReport(lines, 178);
+    EXPECT_EQ((std::vector<std::string>{"open 0 tab 0 credits " + std::to_string(credits) + " top window 22",
+                                        "cargo 'demo_small_gun' count 1",
+                                        "hangar 3 'demo_fighter_hull' modules demo_small_gun"}),
+              undocked);
+
+    // The main menu's Load, the newest entry, Load.
+    folder.Write(
+        "automation.txt",
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n80 !fixedstep 0.1\n100 !station\n");
+    ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    EXPECT_EQ(undocked, StationReport(lines, 100, false));
 }
 
 }  // namespace

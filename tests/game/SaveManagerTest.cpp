@@ -10,12 +10,15 @@
 #include "core/FileStream.h"
 #include "core/VFS.h"
 #include "crew/teams/TeamStorage.h"
+#include "game/states/StateInterMission.h"
 #include "game/states/StateLoadGame.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "media/MouseControl.h"
+#include "modules/ModuleManager.h"
 #include "support/LogCapture.h"
+#include "world/Inventory.h"
 
 namespace {
 
@@ -269,6 +272,74 @@ TEST_F(SaveManagerTest, ASaveBetweenMissionsKeepsTheTeamAndTheAftermathRecord) {
     EXPECT_EQ(4, game->aftermath.block[AftermathInfo::kHighestMissionValue]);
     EXPECT_EQ(1u, game->aftermath.endPoints.count("Hero"));
     EXPECT_NE(nullptr, teams->GetPlayer());
+}
+
+// The station's shop ships between missions: a save there keeps what their holds have left, and the load
+// gives it to the ships the scripts make again, in place of the scripts' own stock; a script that makes no
+// big hull leaves that shop without ship and stock.
+TEST_F(SaveManagerTest, TheStationsShopsKeepTheirStockThroughASaveBetweenMissions) {
+    files.Write(
+        "DATA/GAME/modules.xml",
+        "<Modules><RadarModule name='radar'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
+        "<mesh_name/><flat_image/><hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade>"
+        "<cost>100</cost><attach_type>ALL_SHIPS</attach_type><resolution>1</resolution>"
+        "<max_distance>10</max_distance></RadarModule></Modules>");
+    ModuleManager modules;
+    root.Set(&Root::g_ModuleManager, &modules);
+    // The scripts' shops: a station whose hold the scripts stock, and for the black market a corvette.
+    const auto makeShops = [this](int32_t stocked) {
+        auto* shop = new Station();
+        shop->SetName("Shop");
+        shop->SetMeshName("harbour");
+        shop->cargoCapacity.Set(40.0f);
+        EXPECT_EQ(1, shop->InitInstance());
+        if (stocked) {
+            EXPECT_EQ(1, shop->GetCargo()->AddModuleWithName("radar", stocked));
+        }
+        auto* corvette = new Corvette();
+        corvette->SetMeshName("corvette");
+        EXPECT_EQ(1, corvette->InitInstance());
+        const std::string functions = "function NormalTraider(level) return " +
+                                      std::to_string(shop->GetUniqID().Get()) +
+                                      " end function BlackTraider(level) return " +
+                                      std::to_string(corvette->GetUniqID().Get()) + " end return 1";
+        EXPECT_EQ(1, scripts->ExecuteScriptString(functions.c_str()));
+        return shop;
+    };
+    game->SwitchState(STATE_INTERMISSION);
+    ASSERT_EQ(1, game->InitGame());
+    auto* station = dynamic_cast<StateInterMission*>(game->GetCurrentState());
+    ASSERT_NE(nullptr, station);
+    Station* first = makeShops(5);
+    testsupport::LogCapture log;
+    station->CreateShops();
+    ASSERT_EQ(first, station->GetNormalTrader());
+    EXPECT_EQ(nullptr, station->GetBlackTrader());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("StateInterMission::CreateShops(): BlackTraider not created!"));
+    // The player bought two.
+    GameModules::Inventory* hold = first->GetCargo();
+    AbstractModule* bought = hold->TakeObjectFromItem(hold->GetItemAt(0), 2);
+    ASSERT_NE(nullptr, bought);
+    bought->DeleteThis();
+    ASSERT_EQ(1, saves->SaveGame(String("Station"), 0)) << log.Text();
+
+    teams->Clear();
+    teams->CreatePlayer();
+    ASSERT_EQ(1, saves->StartLoadGame(String("Station")));
+    ASSERT_EQ(1, saves->FinishLoadGame()) << log.Text();
+    Station* again = makeShops(5);
+    station->CreateShops();
+    ASSERT_EQ(again, station->GetNormalTrader());
+    GameModules::Inventory* kept = again->GetCargo();
+    ASSERT_NE(hold, kept);
+    ASSERT_EQ(1, kept->GetTotalItemCount());
+    EXPECT_EQ(3, kept->GetItemAt(0)->GetCount());
+    EXPECT_FLOAT_EQ(40.0f, kept->GetCapacityLimit());
+    // Handed over once: the ships the scripts make at the next visit have the scripts' stock.
+    Station* next = makeShops(1);
+    station->CreateShops();
+    EXPECT_EQ(1, next->GetCargo()->GetItemAt(0)->GetCount());
 }
 
 // The program's GUI host as far as the load's box needs it: the box's input state on the interface's stack.

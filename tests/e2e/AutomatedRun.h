@@ -39,6 +39,16 @@ inline void KeepTheGameGoing(const testsupport::TempDir& folder) {
     folder.Write("Profiles/Player/profile.info", profile);
 }
 
+// The program in the folder starts without a current profile, the demo's own profile gone.
+inline void StartWithoutAProfile(const testsupport::TempDir& folder) {
+    std::filesystem::remove_all(folder.File("Profiles/Player"));
+    std::string config = folder.Read("default.cfg");
+    const size_t profile = config.find("g_current_profile");
+    ASSERT_NE(std::string::npos, profile);
+    config.erase(profile, config.find('\n', profile) - profile + 1);
+    folder.Write("default.cfg", config);
+}
+
 // The automation's lines of frames 100 to 170 (on a fixed step of 0.0333333 from frame 1, a new game entered
 // by frame 61) by which the player sends the hero's fighter up to the demo station: the free camera slides
 // aside, the pointer selects the hero's fighter, and the move key with two clicks on one point of the screen

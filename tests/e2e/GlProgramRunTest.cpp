@@ -917,3 +917,36 @@ TEST_F(GlProgramRunTest, TheWingFightsTheAmbushWithoutAnOrderInASequenceOfScreen
         EXPECT_GT(moved, 2000u) << names[i];
     }
 }
+
+// A first start without a profile: the profile window shows the name typed into its field; while the
+// first location loads the loading screen names the place under its title and the box says what is
+// loading; then the character selection shows the hero's portrait and his perk tree.
+TEST_F(GlProgramRunTest, TheProfileWindowTheLoadingScreenAndTheCharacterSelectionDrawTheirContents) {
+    e2e::StartWithoutAProfile(folder);
+    // The name field, "Kite" typed, Choose, yes to making it; New game, the difficulty, the movie
+    // skipped; the character selection's hint and note closed.
+    ASSERT_EQ(0,
+              Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n12 !click 390 430\n14 !type Kite\n"
+                               "20 !screenshot profile.png\n22 !click 210 476\n27 !click 313 345\n"
+                               "34 !click 150 210\n49 !click 340 364\n64 !keydown ESCAPE\n65 !keyup ESCAPE\n"
+                               "70 !screenshot loading.png\n81 !click 400 277\n84 !click 375 346\n"
+                               "90 !screenshot selection.png\n"));
+    const std::vector<uint8_t> profileWindow = Screenshot("profile.png");
+    const std::vector<uint8_t> loading = Screenshot("loading.png");
+    const std::vector<uint8_t> selection = Screenshot("selection.png");
+    ASSERT_EQ(size_t(800) * 600 * 4, selection.size());
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 18 opened", "GameWindowStack: window kind 32 opened",
+          "GameWindowStack: window kind 32 closed", "GameWindowStack: window kind 25 opened"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    EXPECT_GT(CountPixels(profileWindow, 162, 416, 260, 442, Bright), 15u) << "no typed name";
+    EXPECT_GT(CountPixels(loading, 20, 25, 140, 80, Bright), 20u) << "no title and place";
+    EXPECT_GT(CountPixels(loading, 240, 236, 560, 300, Bright), 60u) << "no loading box text";
+    const auto light = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 300; };
+    EXPECT_GT(CountPixels(selection, 70, 40, 200, 170, light), 1000u) << "no portrait";
+    EXPECT_GT(CountPixels(selection, 280, 120, 635, 515, light), 1000u) << "no perk tree";
+}

@@ -63,12 +63,7 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
 TEST(HeroRunTest, ANewProfileLeadsToTheCharacterSelection) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(folder.File("Profiles/Player"));
-    std::string config = folder.Read("default.cfg");
-    const size_t profile = config.find("g_current_profile");
-    ASSERT_NE(std::string::npos, profile);
-    config.erase(profile, config.find('\n', profile) - profile + 1);
-    folder.Write("default.cfg", config);
+    e2e::StartWithoutAProfile(folder);
     // The name field, "Kite" typed, Choose, yes to making it; New game, the difficulty, the movie skipped.
     const std::string script =
         "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n10 !state\n12 !click 390 430\n"

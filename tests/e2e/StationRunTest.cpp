@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomatedRun.h"
 #include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
@@ -194,18 +195,12 @@ TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAf
 }
 
 // The "!station" report of that frame (as the script gives it before the hero's creation), without the
-// automation's prefix and without the prices, which follow where the mothership is.
+// prices, which follow where the mothership is.
 std::vector<std::string> StationReport(const std::vector<std::string>& lines, long frame,
                                        bool newHero = true) {
-    const long ran = newHero ? frame + e2e::kHeroFrames : frame;
-    auto at = std::find(lines.begin(), lines.end(),
-                        "(INFO) Automation: frame " + std::to_string(ran) + ": !station");
     std::vector<std::string> report;
-    if (at == lines.end()) return report;
-    const std::string prefix = "(INFO) Automation: station ";
-    for (++at; at != lines.end() && at->rfind("(INFO) Automation: frame ", 0) != 0; ++at)
-        if (at->rfind(prefix, 0) == 0)
-            report.push_back(at->substr(prefix.size(), at->find(" price") - prefix.size()));
+    for (const std::string& line : e2e::ReportOfFrame(lines, frame, newHero))
+        if (line.rfind("station ", 0) == 0) report.push_back(line.substr(8, line.find(" price") - 8));
     return report;
 }
 

@@ -779,7 +779,8 @@ void PointAt(const std::string& name) {
     LogInfo("Automation: pointer over '%s' at %.0f %.0f\n", name.c_str(), screen.x, screen.y);
 }
 
-// The pointer onto the middle of the symbol of the pilot's flight on the open overlay map.
+// The pointer onto the middle of the symbol of the pilot's flight, or of the marker of that name (a nav
+// point's), on the open overlay map.
 void PointAtMapMarker(const std::string& name) {
     GamePilot* pilot = FindPilotByName(name.c_str());
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
@@ -830,8 +831,12 @@ void LogMap() {
             object->GetClassType(), flight ? flight->GetNameText() : object->name.Text(), at.x, at.y, at.z,
             flightMarker ? flightMarker->shownCount : 0, onScreen, symbol ? symbol->flashPeriod : 0.0f);
     }
-    // Each line from the marker its anchor hangs under to the one it hangs under (a flight's by its name).
+    // Each line from the marker its anchor hangs under to the one it hangs under (a flight's by its name; an
+    // unnamed point by the marker it sits on, as an order's target point does).
     auto nameOf = [](const MapObject* object) -> const char* {
+        while (object && object->name.IsEmpty() && object->GetParent() &&
+               object->GetParent()->GetKind() == MapObject::kMarker)
+            object = object->GetParent();
         auto* flightMarker = dynamic_cast<const MapFlightMarker*>(object);
         if (ShipFlight* flight = flightMarker ? flightMarker->GetFlight() : nullptr)
             return flight->GetNameText();
@@ -1037,7 +1042,8 @@ const GameAutomation::Command kCommands[] = {
      "logs the current play list, its tracks and whether a track plays"},
     {"!movie", [](const std::string&) { GameAutomation::LogMovie(); },
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
-     "interface state, the camera's target (its kind, place and distance) and the letterbox bars"},
+     "interface state, the camera's target (its kind, place and distance), whether the camera is the open "
+     "overlay map's own and where it stands, and the letterbox bars"},
     {"!quests", [](const std::string&) { GameAutomation::LogQuests(); },
      "logs the running quests, the quest log's entries, the news journal's entries, the mission list and the "
      "running dialog"},

@@ -48,6 +48,11 @@ Vec3 PositionOf(GameObject* object) {
     return hull ? hull->GetPosition() : Vec3();
 }
 
+// Whether the owner stands farther than 0.001 from the point, so the order's lines still have a way to show.
+bool StillAway(const AIOwner* owner, const Vec3& point) {
+    return !owner || Vec3::LengthSquared(owner->GetPosition() - point) > 0.001f * 0.001f;
+}
+
 bool IsDying(GameObject* object) {
     auto* hull = RTTI_cast<BaseCarcass>(object);
     return hull && hull->IsExplosionRunning();
@@ -235,8 +240,7 @@ int Move::IsOver() {
 
 int Move::Update(float dt) {
     // The lines follow the ship until it stands at the destination.
-    if (!m_owner || Vec3::LengthSquared(m_owner->GetPosition() - m_destination) > 0.001f * 0.001f)
-        m_pointers.Update();
+    if (StillAway(m_owner, m_destination)) m_pointers.Update();
     if (!IsValid()) return 0;
     if (m_engage && (m_owner->IsBigShip() || m_current != &m_destroy)) {
         if (GameObject* target = m_search.Find(*m_owner)) {
@@ -470,15 +474,19 @@ int LongRangeAttack::IsValid() const {
 void LongRangeAttack::Start(GameObject* target) {
     m_target.Set(target);
     GameObject* live = m_target.Get();
-    if (!live || !m_owner) return;
-    m_owner->SetRocketsTarget(live, 2);
-    if (ShipFlight* flight = m_owner->GetFlight())
-        flight->GetAIControl().BroadcastCommand(CommandSupportAttackMissile(live), 1);
-    SwitchTo(m_current, m_comeTo, PositionOf(live));
+    ShipFlight* flight = m_owner ? m_owner->GetFlight() : nullptr;
+    if (live && m_owner) {
+        m_owner->SetRocketsTarget(live, 2);
+        if (flight) flight->GetAIControl().BroadcastCommand(CommandSupportAttackMissile(live), 1);
+        SwitchTo(m_current, m_comeTo, PositionOf(live));
+    }
+    // The lines go up even without a target, as the other orders' do.
+    if (flight) m_pointers.PointAt(AIParameters::Current().m_longRangeAttackHelperType, flight, live);
 }
 
 void LongRangeAttack::Stop() {
     StopCurrent(m_current);
+    m_pointers.Release();
     m_target.Release();
     if (!m_owner) return;
     m_owner->ClearWeaponsTarget();
@@ -495,6 +503,7 @@ int LongRangeAttack::IsOver() {
 }
 
 int LongRangeAttack::Update(float dt) {
+    m_pointers.Update();
     GameObject* target = m_target.Get();
     if (m_owner && target && m_owner->GetCommandQueue().Find(CommandGroupRelationUpdated::kKind) &&
         !m_owner->IsHostile(target))
@@ -875,6 +884,8 @@ void Escort::Start(GameObject* escorted) {
     if (!hull) return;
     const int32_t id = hull->GetEscortDispatcher().Register(m_owner ? m_owner->GetSize() : 0.0f);
     m_escorterId = static_cast<uint32_t>(id);
+    if (ShipFlight* flight = m_owner ? m_owner->GetFlight() : nullptr)
+        m_pointers.PointAt(AIParameters::Current().m_escortHelperType, flight, hull);
 }
 
 void Escort::Stop() {
@@ -882,6 +893,7 @@ void Escort::Stop() {
         hull->GetEscortDispatcher().Unregister(static_cast<int32_t>(m_escorterId));
     m_escorterId = 0;
     StopSubTask();
+    m_pointers.Release();
     m_escorted.Release();
 }
 
@@ -893,8 +905,9 @@ int Escort::IsOver() {
 }
 
 int Escort::Update(float dt) {
-    if (!IsValid() || IsOver()) return 0;
     auto* hull = RTTI_cast<BaseCarcass>(m_escorted.Get());
+    if (!hull || StillAway(m_owner, hull->GetPosition())) m_pointers.Update();
+    if (!IsValid() || IsOver()) return 0;
     if (m_owner->IsBigShip() || m_current != &m_destroy) {
         if (GameObject* target = m_search.Find(*m_owner)) {
             StopSubTask();
@@ -971,6 +984,23 @@ int DockWingman::LoadState(InputStream& stream) {
     return ReadSeparator(stream, this) && m_dock.LoadState(stream);
 }
 
+namespace {
+
+// The style of the lines from the flight to where the lead-in goes.
+int32_t LeadInPointerStyle(int32_t classId) {
+    const AIParameters& parameters = AIParameters::Current();
+    switch (classId) {
+        case ComeToHangar::kClassID:
+            return parameters.m_comeToHangarHelperType;
+        case ComeToPortal::kClassID:
+            return parameters.m_comeToPortalHelperType;
+        default:
+            return parameters.m_comeToTradeStationHelperType;
+    }
+}
+
+}  // namespace
+
 template <int32_t Id, class Tactic>
 void LeadInStrategy<Id, Tactic>::SetOwner(AIOwner* owner) {
     this->m_owner = owner;
@@ -988,6 +1018,14 @@ void LeadInStrategy<Id, Tactic>::Start(GameObject* target) {
     StopSubTask();
     m_current = &m_tactic;
     m_tactic.Start(target);
+    if (ShipFlight* flight = this->m_owner ? this->m_owner->GetFlight() : nullptr)
+        m_pointers.PointAt(LeadInPointerStyle(Id), flight, target);
+}
+
+template <int32_t Id, class Tactic>
+void LeadInStrategy<Id, Tactic>::Stop() {
+    StopSubTask();
+    m_pointers.Release();
 }
 
 template <int32_t Id, class Tactic>
@@ -998,6 +1036,7 @@ int LeadInStrategy<Id, Tactic>::IsOver() {
 template <int32_t Id, class Tactic>
 int LeadInStrategy<Id, Tactic>::Update(float dt) {
     if (!IsValid() || IsOver()) return 0;
+    m_pointers.Update();
     m_current->Update(dt);
     return 0;
 }
@@ -1025,7 +1064,12 @@ int LeadInStrategy<Id, Tactic>::LoadState(InputStream& stream) {
 }
 
 int ComeToHangar::Update(float dt) {
-    if (m_target.Get()) return LeadInStrategy::Update(dt);
+    if (m_target.Get()) {
+        // The lines follow the carrier even once the lead-in is over.
+        m_pointers.Update();
+        if (IsValid() && !IsOver()) m_current->Update(dt);
+        return 0;
+    }
     // Without its carrier the tactic would wait for ever; with none current the strategy is over.
     Stop();
     m_current = nullptr;

@@ -193,12 +193,14 @@ public:
 
     GameObject* GetTarget() const { return m_target.Get(); }
     Task* GetSubTask() const { return m_current; }
+    const OrderPointers& GetPointers() const { return m_pointers; }
 
 private:
     Task* m_current = nullptr;
     ComeTo m_comeTo;
     Bombardment m_bombardment;
     mutable GamePointer m_target;
+    OrderPointers m_pointers;
 };
 
 // Keeps with the leader, evades when shot at, and joins the leader's fights.
@@ -343,6 +345,7 @@ public:
 
     GameObject* GetTarget() const { return m_escorted.Get(); }
     uint32_t GetEscorterID() const { return m_escorterId; }
+    const OrderPointers& GetPointers() const { return m_pointers; }
 
 private:
     TargetSearch m_search;
@@ -352,6 +355,7 @@ private:
     StationKeepingDevice m_keeping;
     uint32_t m_escorterId = 0;
     mutable GamePointer m_escorted;
+    OrderPointers m_pointers;
 };
 
 class DockWingman : public StrategyOf<136> {
@@ -378,7 +382,7 @@ public:
     void StopSubTask();
     int Update(float dt) override;
     int IsOver() override;
-    void Stop() override { StopSubTask(); }
+    void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
     int IsValid() const override { return this->m_owner && m_tactic.IsValid(); }
@@ -388,11 +392,13 @@ public:
 
     GameObject* GetTarget() const { return m_target.Get(); }
     Tactic& GetTactic() { return m_tactic; }
+    const OrderPointers& GetPointers() const { return m_pointers; }
 
 protected:
     Tactic m_tactic;
     mutable GamePointer m_target;
     Task* m_current = nullptr;
+    OrderPointers m_pointers;
 };
 
 class ComeToHangar : public LeadInStrategy<135, LeadToHangar> {

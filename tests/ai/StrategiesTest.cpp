@@ -1,12 +1,17 @@
 // The strategies flown on a point-mass body and with real pilots: where Move and Patrol end, a wingman
 // keeping its place, escorts on the escorted ship's dispatcher, the lead-in to a carrier and its wingmen,
-// and the repairer's choice.
+// the repairer's choice, and the lines from a flight to what it was ordered at.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "AIFixture.h"
 #include "PointMassOwner.h"
+#include "ai/strategies/OrderPointers.h"
 #include "ai/strategies/Strategies.h"
 #include "world/BigCarcass.h"
 #include "world/Command.h"
@@ -203,6 +208,100 @@ TEST_F(StrategiesTest, TheRepairerChoosesTheWorstDamagedShipInRange) {
         EXPECT_EQ(nullptr, repair.GetBeam());
         for (ShipCarcass* ship : ships) EXPECT_EQ(0, ship->GetRepairCount());
     }
+}
+
+// What the strategies ask of their order lines, as "scene style 3", "map to 17", "scene update" ...
+std::vector<std::string> g_pointerCalls;
+
+class RecordingPointer : public OrderPointer {
+public:
+    explicit RecordingPointer(OrderPointerKind kind)
+        : m_kind(kind == OrderPointerKind::kScene ? "scene" : "map") {}
+    int32_t Init(int32_t style) override { return Note("style " + std::to_string(style)); }
+    int32_t SetTargets(ShipFlight*, GameObject* object) override {
+        return Note("to " + std::to_string(object ? object->GetObjectUniqID() : 0u));
+    }
+    int32_t SetTargetPoint(ShipFlight*, const Vec3&) override { return Note("to a point"); }
+    void Update() override { Note("update"); }
+    void Release() override { Note("release"); }
+    int SaveState(OutputStream&) override { return 1; }
+    int LoadState(InputStream&) override { return 1; }
+
+private:
+    int32_t Note(const std::string& call) {
+        g_pointerCalls.push_back(m_kind + " " + call);
+        return 1;
+    }
+    std::string m_kind;
+};
+
+std::unique_ptr<OrderPointer> MakeRecordingPointer(OrderPointerKind kind) {
+    return std::make_unique<RecordingPointer>(kind);
+}
+
+size_t Count(const std::vector<std::string>& calls, const std::string& call) {
+    size_t n = 0;
+    for (const std::string& c : calls) n += c == call ? 1 : 0;
+    return n;
+}
+
+template <class Order>
+void Post(PilotAI* ai, GameObject* object) {
+    const Order order(object);
+    ai->PostCommand(&order);
+}
+
+// Every order at an object sets up the map's line, then the scene's, in the order's own style from the
+// leader's flight to the object, lets them follow while it runs and takes both away when it stops.
+TEST_F(StrategiesTest, AnOrderAtAnObjectPointsFromTheFlightToItUntilItStops) {
+    // The pilots' strategies take their lines when they are made.
+    InstallOrderPointerMaker(MakeRecordingPointer);
+    parameters->m_destructionHelperType = 2;
+    parameters->m_longRangeAttackHelperType = 3;
+    parameters->m_escortHelperType = 4;
+    parameters->m_comeToHangarHelperType = 5;
+    parameters->m_comeToPortalHelperType = 6;
+    parameters->m_comeToTradeStationHelperType = 7;
+    PilotAI* lead = AI(Flight("Blue", "Wing", {"Ace", "Plain"}), 0);
+    ShipCarcass* escorted = Flight("Blue", "Escorted", {"Hero"})->GetLeaderShip();
+    // An escort's lines follow only while it is away from the escorted ship.
+    escorted->SetPosition(Vec3{0.0f, 0.0f, 200.0f}, 1);
+    GameObject* hostile = Flight("Red", "Raiders", {"Plain"})->GetLeaderShip();
+    GameObject* carrier = Flight("Blue", "Carriers", {"Plain"}, "carrier")->GetLeaderShip();
+    struct Case {
+        int32_t strategy;
+        int32_t style;
+        void (*post)(PilotAI*, GameObject*);
+        GameObject* target;
+    };
+    const Case cases[] = {
+        {Destruction::kClassID, 2, Post<CommandAttack>, hostile},
+        {LongRangeAttack::kClassID, 3, Post<CommandAttackMissle>, hostile},
+        {Escort::kClassID, 4, Post<CommandEscort>, escorted},
+        {ComeToHangar::kClassID, 5, Post<CommandComeToHangar>, carrier},
+        {ComeToPortal::kClassID, 6, Post<CommandComeToPortal>, carrier},
+        {ComeToTradeStation::kClassID, 7, Post<CommandComeToTradeStation>, carrier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strategy);
+        ASSERT_NE(nullptr, c.target);
+        g_pointerCalls.clear();
+        c.post(lead, c.target);
+        ASSERT_EQ(c.strategy, lead->GetCurrentStrategyID());
+        const std::string style = std::to_string(c.style);
+        const std::string to = std::to_string(c.target->GetObjectUniqID());
+        EXPECT_EQ((std::vector<std::string>{"map style " + style, "map to " + to, "scene style " + style,
+                                            "scene to " + to}),
+                  g_pointerCalls);
+        g_pointerCalls.clear();
+        lead->Update(kDt);
+        EXPECT_EQ(1u, Count(g_pointerCalls, "scene update"));
+        EXPECT_EQ(1u, Count(g_pointerCalls, "map update"));
+        lead->RevertToStand();
+        EXPECT_EQ(1u, Count(g_pointerCalls, "scene release"));
+        EXPECT_EQ(1u, Count(g_pointerCalls, "map release"));
+    }
+    InstallOrderPointerMaker(nullptr);
 }
 
 }  // namespace

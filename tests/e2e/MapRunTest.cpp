@@ -1,6 +1,7 @@
 // The overlay map in the running program: Tab opens it over the demo location with the hero's flight and a
 // pirate flight on it, a right click on the map sends the selected flight to the point under the pointer, a
-// right click on the pirate's symbol sends it after the pirate, and Tab closes the map again.
+// right click on the pirate's symbol sends it after the pirate, and Tab closes the map again; every order
+// given on the map draws its line from the flight to where it goes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,6 +134,79 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     // The right click on the pirate's symbol sent the hero after the pirate; with the pirate in no sensor of
     // the hero's side the attack is over at once and the hero stands, ready to engage (as in the order run).
     EXPECT_NE(std::string::npos, hero[1].find("ai 'Stand\\KeepLevel' order 'engage 1'")) << hero[1];
+}
+
+// What the automation logged after its line of that frame (as the script gives it before the hero's creation
+// was put in), up to its next line.
+std::vector<std::string> AfterFrame(const std::vector<std::string>& lines, int frame,
+                                    const std::string& command) {
+    const std::string start =
+        "(INFO) Automation: frame " + std::to_string(frame + e2e::kHeroFrames) + ": " + command;
+    std::vector<std::string> report;
+    bool in = false;
+    for (const std::string& line : lines) {
+        if (line == start) {
+            in = true;
+            continue;
+        }
+        if (in && line.rfind("(INFO) Automation: frame ", 0) == 0) break;
+        if (in) report.push_back(line);
+    }
+    return report;
+}
+
+TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
+    testsupport::TempDir folder;
+    // A new game; the mothership chosen by its panel, the map opened; a right click on the portal's nav
+    // point, then on the trade station's (beside the symbols of the fleet around the portal); the hero's
+    // flight chosen by its number, D sends it home to the mothership, a right click on the allied trader's
+    // symbol makes it the trader's escort.
+    const std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "151 g_showinvisible 1\n"
+        "156 !pointcontrol pPilotBasePanel\n157 !click here\n"
+        "162 !keydown TAB\n163 !keyup TAB\n"
+        "170 !pointmap #M_MapPortal\n171 !pointmap #M_MapPortal\n189 !rightclick here\n193 !map\n193 "
+        "!pilots\n"
+        "196 !pointmap #M_MapDepot\n197 !pointmap #M_MapDepot\n198 !movemouse 9 -6\n215 !rightclick here\n"
+        "219 !map\n219 !pilots\n"
+        "222 !keydown 1\n223 !keyup 1\n"
+        "248 !keydown D\n249 !keyup D\n252 !map\n252 !pilots\n"
+        "254 !pointmap Tarn\n255 !pointmap Tarn\n274 !rightclick here\n278 !map\n278 !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+
+    // Each order's line ends at the map's marker of its goal (the mothership's lines at the nav points, the
+    // hero's at the flights' symbols); a new order of the flight replaces its line.
+    struct Case {
+        int frame;
+        const char* pilot;
+        const char* strategy;
+        const char* line;
+        const char* replaced;
+    };
+    const Case cases[] = {
+        {193, "BasePilot1", "ComeToPortal", "from 'Mothership' to '#M_MapPortal'", nullptr},
+        {219, "BasePilot1", "ComeToTradeStation", "from 'Mothership' to '#M_MapDepot'",
+         "from 'Mothership' to '#M_MapPortal'"},
+        {252, "Hero", "ComeToHangar", "from 'Hero' to 'Mothership'", nullptr},
+        {278, "Hero", "Escort", "from 'Hero' to 'AllyTrader'", "from 'Hero' to 'Mothership'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const std::vector<std::string> drawn =
+            Containing(Containing(AfterFrame(lines, c.frame, "!map"), "Automation: map line "), " kind 1 ");
+        EXPECT_EQ(1u, Containing(drawn, c.line).size());
+        if (c.replaced) EXPECT_TRUE(Containing(drawn, c.replaced).empty());
+        const std::vector<std::string> ai =
+            Containing(AfterFrame(lines, c.frame, "!pilots"), std::string("AI of pilot '") + c.pilot + "'");
+        ASSERT_EQ(1u, ai.size());
+        EXPECT_NE(std::string::npos, ai[0].find(std::string(" ai '") + c.strategy)) << ai[0];
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fx/FlashFX.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "mission/CameraMovie.h"
 #include "mission/MovieManager.h"
 #include "render/CameraManager.h"
@@ -37,6 +38,14 @@ void LogMovie() {
         LogInfo("Automation: camera target kind %d at %.1f %.1f %.1f distance %.1f\n", target->GetKind(),
                 target->position.x, target->position.y, target->position.z,
                 Vec3::Length(eye - target->position));
+    }
+    // While the overlay map is open: whether the camera moves on the map's own motion, and where it stands.
+    InterfaceMap* map = GetGameInterfaceMap();
+    if (map && map->IsOpen() && cameras) {
+        Vec3 eye;
+        cameras->GetCameraPosition(eye);
+        LogInfo("Automation: map camera %d at %.1f %.1f %.1f\n",
+                motion && motion == map->GetMapMotion() ? 1 : 0, eye.x, eye.y, eye.z);
     }
     LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* flat = layers ? layers->GetLayer(LAYER_FLATSYM) : nullptr;

@@ -1,8 +1,10 @@
 // Camera movies in the running program: the demo system's fly-by, started by a script line in flight, takes
 // the camera and the interface, shows the letterbox bars, runs its script key and its end script, and gives
-// the camera, the time mode and the interface back once the screen has faded.
+// the camera, the time mode and the interface back once the screen has faded; the demo's sweep over the
+// overlay map plays on the map's own camera and closes the map again.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -112,6 +114,59 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     EXPECT_EQ(0u, messages[2].find(marked + "The portal to the frontier lies ahead]")) << messages[2];
     EXPECT_EQ(0u, messages[4].find(marked + "Back at the helm]")) << messages[4];
     EXPECT_EQ(0u, messages[6].find(marked + "Back at the helm]")) << messages[6];
+}
+
+// The camera's place on the map's own motion from a "map camera" line; false when the line is not one.
+bool MapCameraAt(const std::string& line, float& x, float& y, float& z) {
+    int own = 0;
+    return std::sscanf(line.c_str(), "map camera %d at %f %f %f", &own, &x, &y, &z) == 4 && own == 1;
+}
+
+TEST(MovieRunTest, TheDemoMapSweepPlaysOnTheMapsOwnCameraAndClosesTheMap) {
+    testsupport::TempDir folder;
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero("2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                                       "30 !click 150 210\n45 !click 340 364\n"
+                                                       "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                       "70 !fixedstep 0.05\n"
+                                                       "79 !movie\n"
+                                                       "80 runscript \"DemoMapSweep()\"\n"
+                                                       "81 !movie\n"
+                                                       "110 !movie\n"
+                                                       "140 !movie\n"
+                                                       "150 !movie\n")));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+
+    const std::vector<std::string> before = ReportOfFrame(lines, 79);
+    ASSERT_FALSE(before.empty());
+    const std::string motionBefore = before[0].substr(before[0].find(" motion "));
+
+    // The map is open and the movie's keys move the map's own motion: from behind the portal high above the
+    // miniature, down towards the stations.
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    const std::vector<std::string> started = ReportOfFrame(lines, 81);
+    ASSERT_GE(started.size(), 2u);
+    EXPECT_EQ(0u, started[0].find("movie playing 1 running 1 id ")) << started[0];
+    ASSERT_TRUE(MapCameraAt(started[1], x, y, z)) << started[1];
+    EXPECT_NEAR(50100.0f, y, 0.5f);
+    EXPECT_NEAR(-50.0f, z, 0.5f);
+    const std::vector<std::string> halfway = ReportOfFrame(lines, 110);
+    ASSERT_GE(halfway.size(), 2u);
+    ASSERT_TRUE(MapCameraAt(halfway[1], x, y, z)) << halfway[1];
+    EXPECT_LT(y, 50099.0f);
+    EXPECT_GT(y, 50071.0f);
+    const std::vector<std::string> last = ReportOfFrame(lines, 140);
+    ASSERT_GE(last.size(), 2u);
+    ASSERT_TRUE(MapCameraAt(last[1], x, y, z)) << last[1];
+    EXPECT_NEAR(50070.0f, y, 0.5f);
+    EXPECT_NEAR(-30.0f, z, 0.5f);
+
+    // Past its 3 s the movie is over, the map closed, the game's camera and interface back as they were.
+    const std::vector<std::string> ended = ReportOfFrame(lines, 150);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_EQ(0u, ended[0].find("movie playing 0 running 0 id ")) << ended[0];
+    EXPECT_NE(std::string::npos, ended[0].find(motionBefore)) << ended[0];
+    for (const std::string& line : ended) EXPECT_EQ(std::string::npos, line.find("map camera")) << line;
 }
 
 }  // namespace

@@ -55,11 +55,6 @@ FlightMember* MemberOf(GameObject& pilot) {
 
 }  // namespace
 
-int32_t CrewWorldAnswers::IsPlayerMothershipGone() const {
-    GamePlayer* player = Player();
-    return player && !player->GetMothership() ? 1 : 0;
-}
-
 BaseCarcass* CrewWorldAnswers::GetPlayerMothership() const {
     GamePlayer* player = Player();
     return player ? player->GetMothership() : nullptr;

@@ -12,7 +12,6 @@
 
 class CrewWorldAnswers : public ModuleWorldAnswers {
 public:
-    int32_t IsPlayerMothershipGone() const override;
     BaseCarcass* GetPlayerMothership() const override;
     InternedString GetAttackerGroup(GameObject* causer) override;
     int32_t GetRelation(const InternedString& a, const InternedString& b) override;

@@ -28,6 +28,7 @@
 #include "game/states/GameState.h"
 #include "game/states/StarEditorState.h"
 #include "game/states/StateInterMission.h"
+#include "gameui/hud/CameraSwitch.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
@@ -115,7 +116,10 @@ String LocalizedText(const char* key) {
 class GameWorldHooks final : public CrewWorldAnswers {
 public:
     String Localize(const char* key) override { return LocalizedText(key); }
-    void ShowMothershipLoss(BaseCarcass& hull) override { ShowMothershipLossMovie(hull); }
+    void ShowMothershipLoss(BaseCarcass& hull) override {
+        if (GameInterface* gameInterface = Root::GetGameInterface())
+            gameInterface->GetCameraSwitch().PlayDeathOrbit(hull);
+    }
     void OnPlayerShipDestroyed() override {
         Game* game = Root::GetGame(Root::kOptional);
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;

@@ -64,7 +64,3 @@ void OnGameRocketLaunched(BaseCarcass& ship, GameObject& rocket) {
     MovieManager* movies = Movies();
     if (movies && movies->WantsRocketFrom(ship.GetObjectUniqID())) movies->FollowRocket(&rocket);
 }
-
-void ShowMothershipLossMovie(BaseCarcass& wreck) {
-    if (MovieManager* movies = Movies()) movies->StartMothershipDeadCamera(wreck);
-}

@@ -9,10 +9,8 @@ void InstallMovieHosts();
 void RemoveMovieHosts();
 
 // What the other hosts hand the game's movie manager (nothing while no game runs): the end of the movie that
-// plays at a mission's exit or the game's end, its abort at a teleport, a rocket a ship launched (followed
-// when the movie wants rockets of that ship), and the wreck of the player's mothership (orbited along the
-// mothership-dead movie's keys when the scripts made one).
+// plays at a mission's exit or the game's end, its abort at a teleport, and a rocket a ship launched
+// (followed when the movie wants rockets of that ship).
 void EndGameMovie();
 void AbortGameMovie();
 void OnGameRocketLaunched(BaseCarcass& ship, GameObject& rocket);
-void ShowMothershipLossMovie(BaseCarcass& wreck);

@@ -11,6 +11,7 @@
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
 #include "render/CameraPath.h"
+#include "render/CameraTarget.h"
 #include "render/LayerManager.h"
 #include "render/SceneNode.h"
 #include "world/BaseCarcass.h"
@@ -410,11 +411,13 @@ void MovieManager::FollowRocket(GameObject* rocket) {
     m_following = 1;
 }
 
-int32_t MovieManager::StartMothershipDeadCamera(GameObject& wreck) {
+int32_t MovieManager::PlayMothershipDeadOrbit(CameraTarget* target) {
+    std::unique_ptr<CameraTarget> owned(target);
     CameraMovie* movie = m_mothershipDeadMovie.get();
     CameraManager* cameras = Cameras();
-    if (!movie || movie->asimuthKeys.Count() == 0 || !cameras) return 0;
-    cameras->SetMotion(CreateOrbitMotion(*movie, cameras->CreateObjectTarget(&wreck)), 0.0f);
+    if (!movie || movie->asimuthKeys.Count() == 0 || !cameras || !target) return 0;
+    cameras->StopMotion(0.0f);
+    cameras->SetMotion(CreateOrbitMotion(*movie, owned.release()), 0.0f);
     cameras->PlayMotionPath(movie->blendTime);
     return 1;
 }

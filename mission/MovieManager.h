@@ -63,10 +63,10 @@ public:
     // The per-frame step (the layers' second pass).
     void Update2(float frameTime) override;
 
-    // The camera orbits the wreck of the player's mothership along the azimuth keys of the mothership-dead
-    // movie (its length, passes, cyclic flag, interpolation and blend time); 0 without that movie, its keys
-    // or a camera manager.
-    int32_t StartMothershipDeadCamera(GameObject& wreck);
+    // The camera's motion gives way to an orbit round the target (taken, deleted on failure) along the
+    // azimuth keys of the mothership-dead movie (its length, passes, cyclic flag, interpolation and blend
+    // time); 0 without that movie, its keys or a camera manager.
+    int32_t PlayMothershipDeadOrbit(CameraTarget* target);
 
     CameraMovie* GetCurrentMovie() const { return m_currentMovie; }
     ScreenPlaneFX* GetLetterbox() const { return m_letterbox; }

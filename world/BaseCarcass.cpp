@@ -754,9 +754,13 @@ void BaseCarcass::RandomKick() {
 void BaseCarcass::UpdateExplosion(float dt) {
     m_explosionTimer -= dt;
     WorldHooks& hooks = WorldHooks::Get();
-    if (Is_A(kBigShipClassID) && hooks.IsPlayerMothershipGone() && !m_mothershipLoss) {
-        m_mothershipLoss = 1;
-        hooks.ShowMothershipLoss(*this);
+    if (m_wasPlayerMothership && !m_mothershipLoss) {
+        // Another carrier of the fleet may have taken over; then nothing is lost.
+        BaseCarcass* mothership = hooks.GetPlayerMothership();
+        if (!mothership || mothership == this) {
+            m_mothershipLoss = 1;
+            hooks.ShowMothershipLoss(*this);
+        }
     }
     if (m_explosionTimer > 0.0f || !m_explosionParams) return;
     const CarcassExplosionParams& p = *m_explosionParams;

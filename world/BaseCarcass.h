@@ -222,6 +222,9 @@ protected:
     // Notes the attacker's group among those attacking the hull, while it is watched.
     void RecordAttack(const CollisionInfo* hit);
 
+    // Set as the hull begins to explode when it is the player's mothership: its burning shows the loss.
+    int32_t m_wasPlayerMothership = 0;
+
 private:
     // Creates the working sound at the mesh; 0 when none was made.
     int CreateWorkSound();

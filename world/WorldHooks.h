@@ -72,8 +72,8 @@ public:
     virtual HudMarker* CreateHudMarker(BaseCarcass& hull) { return nullptr; }
     virtual HudMarker* CreateHudOverlay(BaseCarcass& hull) { return nullptr; }
     virtual void RemoveCameraTarget(BaseCarcass& hull) {}
-    // The loss of the player's mothership: whether it is gone, and the camera sequence at the lost hull.
-    virtual int32_t IsPlayerMothershipGone() const { return 0; }
+    // The hull that was the player's mothership (GetPlayerMothership) burns out and no other has taken its
+    // place: the camera sequence at the hull.
     virtual void ShowMothershipLoss(BaseCarcass& hull) {}
     // A rocket the ship launched: the camera movie that plays may follow it.
     virtual void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) {}

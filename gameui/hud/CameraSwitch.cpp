@@ -12,6 +12,8 @@
 #include "gameui/hud/ObjSelector.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
+#include "mission/MovieHost.h"
+#include "mission/MovieManager.h"
 #include "render/Camera.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
@@ -19,6 +21,7 @@
 #include "render/DirectionAngles.h"
 #include "render/Engine3D.h"
 #include "render/RenderKernel.h"
+#include "world/BaseCarcass.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
@@ -340,6 +343,15 @@ void CameraSwitch::ApplyImpulses(CameraManager& cameras) {
         if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
             gameInterface->TurnCamera(-turnImpulseH, -turnImpulseV);
     }
+}
+
+void CameraSwitch::PlayDeathOrbit(const BaseCarcass& carcass) {
+    MovieManager* movies = MovieHost::Get().GetMovieManager();
+    if (!movies || !movies->GetMothershipDeadMovie()) return;
+    // A fixed point, so that the wreck's removal does not end the orbit.
+    if (!movies->PlayMothershipDeadOrbit(new PointTarget(carcass.GetPosition()))) return;
+    m_keptMotion.reset();
+    m_lookingAt = 0;
 }
 
 void CameraSwitch::Update() {

@@ -12,6 +12,7 @@
 #include "core/Quaternion.h"
 #include "core/Vec3.h"
 
+class BaseCarcass;
 class CameraManager;
 class CameraMotion;
 class EngineList;
@@ -66,6 +67,9 @@ public:
     // The view of the current motion when it is an orbit round a target (the follow camera); nothing for
     // any other motion.
     void SetOrbit(float azimuth, float elevation, float distance);
+    // The mothership is lost: the camera circles the point where its hull is, along the scripts'
+    // mothership-dead movie; nothing without that movie.
+    void PlayDeathOrbit(const BaseCarcass& carcass);
     // One frame: edge scrolling, the turn impulses, the lost-target fallback, the debug deletion.
     void Update();
 

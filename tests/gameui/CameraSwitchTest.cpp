@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "CommandingFixture.h"
 #include "core/EngineList.h"
 #include "core/Stream.h"
 #include "gameui/hud/CameraSwitch.h"
+#include "mission/CameraMovie.h"
+#include "mission/MovieHost.h"
+#include "mission/MovieManager.h"
 #include "render/CameraMotion.h"
+#include "render/CameraTarget.h"
+#include "world/ShipCarcass.h"
 
 namespace {
 
@@ -113,6 +119,49 @@ TEST_F(CameraSwitchTest, ATargetCountTheRecordCannotHoldFailsTheLoad) {
     WriteInt32(stream, 100000000);
     EXPECT_EQ(0, Camera().Load(stream));
     EXPECT_EQ(0, Camera().GetTargetCount());
+}
+
+// Hands over its movie manager only, while it lives.
+class DeathOrbitMovies final : public MovieHost {
+public:
+    DeathOrbitMovies() { MovieHost::Install(this); }
+    ~DeathOrbitMovies() override { MovieHost::Install(nullptr); }
+    MovieManager* GetMovieManager() const override { return manager.get(); }
+    std::unique_ptr<MovieManager> manager = std::make_unique<MovieManager>();
+};
+
+TEST_F(CameraSwitchTest, TheLostMothershipsPlaceIsOrbitedAlongItsMovieWhileTheCameraKeepsItsMode) {
+    DeathOrbitMovies movies;
+    ShipCarcass* wreck = mothership->GetShip();
+    wreck->SetPosition({50.0f, 0.0f, -30.0f}, 1);
+    Follow(alpha->GetShip(), CameraSwitch::kFollow);
+    CameraMotion* following = cameras->GetMotion();
+    Camera().PlayDeathOrbit(*wreck);
+    EXPECT_EQ(following, cameras->GetMotion()) << "no mothership-dead movie";
+    auto* movie = new CameraMovie(kMovieAsimuthCamera);
+    movie->mothershipDead = 1;
+    movie->length = 4.0f;
+    for (float time : {0.0f, 4.0f}) {
+        CameraMovie::AsimuthKey key;
+        key.azimuth = time;
+        key.elevation = 0.3f;
+        key.distance = 120.0f;
+        key.time = time;
+        movie->asimuthKeys.Add(key);
+    }
+    movies.manager->AddMovie(movie);
+    Camera().PlayDeathOrbit(*wreck);
+    CameraMotion* orbit = cameras->GetMotion();
+    ASSERT_EQ(CameraMotion::kOrbit, orbit->GetKind());
+    EXPECT_EQ(CameraManager::kModePath, cameras->GetMode());
+    CameraTarget* point = cameras->GetMotionTarget();
+    ASSERT_NE(nullptr, point);
+    EXPECT_EQ(CameraTarget::kPoint, point->GetKind()) << "the wreck may go; its place stays";
+    EXPECT_FLOAT_EQ(50.0f, point->position.x);
+    EXPECT_FLOAT_EQ(-30.0f, point->position.z);
+    Camera().Update();
+    EXPECT_EQ(orbit, cameras->GetMotion()) << "a place is never lost";
+    EXPECT_EQ(CameraSwitch::kFollow, Camera().GetMode());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "MovieFixture.h"
 #include "fx/FlashFX.h"
 #include "render/CameraPath.h"
+#include "render/CameraTarget.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -320,9 +321,8 @@ TEST_F(MovieManagerTest, AFollowedRocketKeepsTheMovieUntilItIsGoneAndTheWaitHasP
 }
 
 TEST_F(MovieManagerTest, TheMothershipsWreckIsOrbitedAlongTheMothershipDeadMovie) {
-    auto* wreck = new GameObject();
-    wreck->GenerateUniqID();
-    EXPECT_EQ(0, manager->StartMothershipDeadCamera(*wreck));  // no such movie
+    const Vec3 wreck{10.0f, 0.0f, -40.0f};
+    EXPECT_EQ(0, manager->PlayMothershipDeadOrbit(new PointTarget(wreck)));  // no such movie
     auto* dead = new CameraMovie(kMovieAsimuthCamera);
     dead->mothershipDead = 1;
     dead->length = 6.0f;
@@ -336,13 +336,14 @@ TEST_F(MovieManagerTest, TheMothershipsWreckIsOrbitedAlongTheMothershipDeadMovie
         dead->asimuthKeys.Add(key);
     }
     manager->AddMovie(dead);
-    ASSERT_EQ(1, manager->StartMothershipDeadCamera(*wreck));
+    ASSERT_EQ(1, manager->PlayMothershipDeadOrbit(new PointTarget(wreck)));
     auto* orbit = static_cast<OrbitCameraMotion*>(cameras->GetMotion());
     EXPECT_EQ(CameraMotion::kOrbit, orbit->GetKind());
     EXPECT_EQ(CameraManager::kModePath, cameras->GetMode());
     EXPECT_FLOAT_EQ(6.0f, orbit->GetPath()->duration);
     EXPECT_EQ(0, manager->IsPlaying());  // not a movie of the list
-    wreck->DeleteThis();
+    ASSERT_NE(nullptr, cameras->GetMotionTarget());
+    EXPECT_EQ(CameraTarget::kPoint, cameras->GetMotionTarget()->GetKind());
 }
 
 TEST_F(MovieManagerTest, AManagerDeletedWhileAMoviePlaysGivesTheGameCameraBack) {

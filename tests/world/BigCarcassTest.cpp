@@ -36,8 +36,12 @@ public:
     int UnregisterNullCarcass(NullCarcass& container) override { return listed.erase(&container) ? 1 : 0; }
     int IsNullCarcassRegistered(NullCarcass& container) override { return listed.count(&container) ? 1 : 0; }
     GameModules::Inventory* GetMothershipInventory() const override { return mothershipHold; }
+    BaseCarcass* GetPlayerMothership() const override { return mothership; }
+    void ShowMothershipLoss(BaseCarcass& hull) override { losses.push_back(&hull); }
 
     std::set<NullCarcass*> listed;
+    BaseCarcass* mothership = nullptr;
+    std::vector<BaseCarcass*> losses;
     int32_t registrations = 0;
     GameModules::Inventory* mothershipHold = nullptr;
 };
@@ -233,6 +237,43 @@ TEST_F(BigCarcassTest, ADyingBigHullSpillsItsCargo) {
             EXPECT_EQ(1, spare->IsDeleted());
         }
         station->DeleteThis();
+    }
+}
+
+// A hull that was the player's mothership as it began to explode shows the loss once while it burns out,
+// also when the fleet no longer names it (its pilot has left the flight); not when another carrier took over,
+// and never for another big hull.
+TEST_F(BigCarcassTest, TheMothershipAloneShowsItsLossOnceAsItBurnsOut) {
+    enum class Afterwards { kStillNamed, kForgotten, kReplaced };
+    const struct {
+        bool mothership;
+        Afterwards afterwards;
+        size_t losses;
+    } cases[] = {
+        {true, Afterwards::kStillNamed, 1},
+        {true, Afterwards::kForgotten, 1},
+        {true, Afterwards::kReplaced, 0},
+        {false, Afterwards::kForgotten, 0},
+    };
+    WriteScript("burn.esc", "fire_time_lenght = 0.5\nfire_time_rand_time_add = 0\nfire_flame_count = 0\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.afterwards) + (c.mothership ? 0 : 10));
+        hooks.losses.clear();
+        BigShip* hull = MakeBig<BigShip>();
+        BigShip* other = MakeBig<BigShip>();
+        hooks.mothership = c.mothership ? hull : other;
+        hull->m_explosionScript.Set(String("burn.esc"));
+        hull->ApplyDamage(5000.0f, 1, Vec3::AxisZ, nullptr, nullptr);
+        ASSERT_EQ(1, hull->IsExplosionRunning());
+        hooks.mothership = c.afterwards == Afterwards::kStillNamed ? hull
+                           : c.afterwards == Afterwards::kReplaced ? other
+                                                                   : nullptr;
+        for (int frame = 0; frame < 30 && !hull->IsDeleted(); ++frame) Frame();
+        EXPECT_EQ(1, hull->IsDeleted());
+        EXPECT_EQ(c.losses, hooks.losses.size());
+        if (c.losses) EXPECT_EQ(hull, hooks.losses.front());
+        other->DeleteThis();
+        hooks.mothership = nullptr;
     }
 }
 

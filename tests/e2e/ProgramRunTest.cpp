@@ -583,8 +583,9 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
     EXPECT_LT(lowestEnergy, 110.0f) << "a blast of 60 reached the fighter's pool of 140";
 }
 
-// A demo carrier with modules in its hold is destroyed: every stack of its cargo floats away in a container
-// of its own (the demo loses none of it), listed by the module manager, each seen as the demo's crate.
+// A demo carrier with modules in its hold is destroyed and burns out: every stack of its cargo floats away in
+// a container of its own (the demo loses none of it), listed by the module manager, each seen as the demo's
+// crate.
 TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -597,8 +598,8 @@ TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
                               "6 !cargo demo_small_gun 1\n"
                               "7 !containers\n"
                               "8 !damage 100000\n"
-                              "10 !containers\n"
-                              "40 !hulls\n"));
+                              "100 !containers\n"
+                              "130 !hulls\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string text = folder.Read("LOGfile.txt");

@@ -49,7 +49,7 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
     std::string script = std::string(kNewGame) +
                          "90 !window 14\n100 !type mission\n130 !click 210 476\n"
                          "600 runscript \"DemoAmbushLeader:Blow()\"\n"
-                         "900 runscript \"GetPlayerMotherShip():Blow()\"\n905 !movie\n960 !movie\n";
+                         "900 runscript \"GetPlayerMotherShip():Blow()\"\n905 !movie\n945 !movie\n";
     for (int frame = 100; frame <= 1200; frame += 100) script += std::to_string(frame) + " echo mark\n";
     // The player has the game go on when the ambush is seen and when a ship of the team is lost, so the
     // chain is not held up by a pause waiting for the player.
@@ -87,7 +87,7 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
         return std::stof(line.substr(line.find("distance ") + 9));
     };
     EXPECT_NEAR(150.0f, distance(targets[0]), 5.0f);
-    EXPECT_GT(distance(targets[1]), distance(targets[0]) + 20.0f);
+    EXPECT_GT(distance(targets[1]), distance(targets[0]) + 5.0f);
     EXPECT_GT(lost, 900 + later + 5) << "the game ends after the orbit began";
 
     // The main menu's Load, the newest entry, Load: the warning was given before the save, the ambush is

@@ -508,9 +508,15 @@ void PilotPanel::OnBeginDrag(void* userData, GUIComponent* component, int* start
 void PilotPanel::OnEndDrag(void* userData, GUIComponent* component, GUIComponent* target) {
     FlightsPanelComponent* flights = PanelOf(userData);
     auto* dragged = dynamic_cast<PilotPanel*>(flights ? flights->FindPilotPanel(component) : nullptr);
-    if (!dragged || !target) return;
+    if (!dragged) return;
     GameWindow2* screen = GameWindow2::Of(userData);
-    if (screen && target == screen->GetGUIWindow()) {
+    GUIWindow* space = screen ? screen->GetGUIWindow() : nullptr;
+    // The GUI finds no component over the screen's empty space (the window is transparent), so a drop there
+    // arrives without a target while the screen has the focus.
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (!target && space && gui && gui->GetFocusWindow() == space) target = space;
+    if (!target) return;
+    if (target == space) {
         dragged->SplitToNewFlight();
         return;
     }

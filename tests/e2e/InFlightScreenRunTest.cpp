@@ -134,4 +134,30 @@ TEST(InFlightScreenRunTest, ThePlayerSwitchesModulesAndLauncherPreviewsACardAndA
               std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 38 opened"));
 }
 
+// The player regroups pilots by dragging their panels: Korsar's panel dropped on Falcon's puts Korsar into
+// the hero's flight as its wingman, and dropped on empty space over the game takes Korsar out again into a
+// new flight of its own.
+TEST(InFlightScreenRunTest, DraggingAPilotPanelMovesThePilotIntoAnotherFlightAndOutAgain) {
+    testsupport::TempDir folder;
+    std::string script =
+        std::string(kNewGame) + "100 !screen\n110 !pointcontrol pPilotPanel 3\n111 !press here\n";
+    for (int frame = 113; frame <= 118; ++frame) script += std::to_string(frame) + " !movemouse -46 0\n";
+    script += "119 !release\n125 !screen\n130 !pointcontrol pPilotPanel 2\n131 !press here\n";
+    for (int frame = 133; frame <= 137; ++frame) script += std::to_string(frame) + " !movemouse 0 -60\n";
+    script += "138 !release\n145 !screen\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> start = ScreenAt(lines, 100);
+    ASSERT_TRUE(Has(start, "in-flight screen: 4 flight panels"));
+    EXPECT_TRUE(Has(start, "flight panel 3 'Flight1'"));
+    const std::vector<std::string> joined = ScreenAt(lines, 125);
+    EXPECT_TRUE(Has(joined, "in-flight screen: 3 flight panels"));
+    EXPECT_TRUE(Has(joined, "panel 1 pilot 'Korsar' armour 100 shields 100 role 2")) << "Falcon's wingman";
+    const std::vector<std::string> apart = ScreenAt(lines, 145);
+    EXPECT_TRUE(Has(apart, "in-flight screen: 4 flight panels"));
+    EXPECT_TRUE(Has(apart, "flight panel 3 'Flight1'"));
+    EXPECT_FALSE(Has(apart, "panel 1 pilot 'Korsar'"));
+}
+
 }  // namespace

@@ -441,7 +441,7 @@ TEST_F(InFlightScreenTest, DraggingAPilotPanelRegroupsThePilotOrDocksItsFlight) 
             target && target->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(target) : nullptr;
         if (into && into->acceptDropCallback)
             into->acceptDropCallback(into->GetUserData(), into, visual, &accept);
-        EXPECT_EQ(1, accept);
+        EXPECT_EQ(target ? 1 : 0, accept);
         visual->endDragCallback(visual->GetUserData(), visual, target);
         Panel().Rebuild();
     };
@@ -451,7 +451,9 @@ TEST_F(InFlightScreenTest, DraggingAPilotPanelRegroupsThePilotOrDocksItsFlight) 
     drag(beta, PanelOf(alpha)->GetVisual());
     EXPECT_EQ(FlightOf(alpha), FlightOf(beta));
     EXPECT_EQ(2, FlightOf(alpha)->GetShipCount());
-    drag(beta, space);
+    // Released over the screen's empty space the GUI finds no component there: the screen takes the drop.
+    gui->SetFocusWindow(space);
+    drag(beta, nullptr);
     ASSERT_NE(FlightOf(alpha), FlightOf(beta));
     EXPECT_STREQ("Flight1", FlightOf(beta)->GetNameText());
     EXPECT_EQ(alpha, FlightOf(alpha)->GetLeaderPilot());

@@ -16,30 +16,8 @@
 namespace {
 
 using e2e::LinesStarting;
-
-// The automation's report lines after its line of that frame of the script (before the hero's creation was
-// put in), up to the next frame's lines.
-std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, long frame) {
-    const long ran = frame > e2e::kFirstLocationFrame ? frame + e2e::kHeroFrames : frame;
-    const std::string start = "(INFO) Automation: frame " + std::to_string(ran) + ": ";
-    std::vector<std::string> report;
-    bool in = false;
-    for (const std::string& line : lines) {
-        if (line.rfind(start, 0) == 0) {
-            in = true;
-            continue;
-        }
-        if (in && line.rfind("(INFO) Automation: frame ", 0) == 0) break;
-        if (in && line.rfind("(INFO) Automation: ", 0) == 0) report.push_back(line.substr(19));
-    }
-    return report;
-}
-
-bool Reports(const std::vector<std::string>& report, const std::string& text) {
-    for (const std::string& line : report)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
+using e2e::ReportOfFrame;
+using e2e::Reports;
 
 // The lines of the campaign's script, each group of lines a step of the player's some frames after the
 // previous one (the GUI takes clicks closer together for a double click).

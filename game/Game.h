@@ -42,6 +42,9 @@ struct WindowMessage;
 // the scripts define no such function).
 int RunLevelScript(const char* path);
 
+// 1 at start-up and again when a new game starts, until the in-flight screen has named the new mothership.
+extern int32_t NewGameFlag;
+
 class Game {
 public:
     // Time modes.

@@ -28,6 +28,7 @@
 #include "game/states/GameState.h"
 #include "game/states/StarEditorState.h"
 #include "game/states/StateInterMission.h"
+#include "game/states/StateLocation.h"
 #include "gameui/hud/CameraSwitch.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
@@ -49,6 +50,7 @@
 #include "modules/ModuleManager.h"
 #include "render/World.h"
 #include "script/ScriptAnswers.h"
+#include "script/ScriptDispatcher.h"
 #include "world/BigCarcass.h"
 #include "world/CommandPort.h"
 #include "world/Inventory.h"
@@ -379,6 +381,17 @@ public:
     int32_t ShowMap(int32_t show) override {
         Game* game = Root::GetGame(Root::kOptional);
         return game && game->GetInterfaceMap() ? game->ShowMap(show) : -1;
+    }
+    MothershipNameFlags GetMothershipNameFlags() override {
+        MothershipNameFlags flags;
+        flags.newGame = &NewGameFlag;
+        flags.locationEntered = &g_RefreshMothershipInfo;
+        if (ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional)) {
+            flags.replaced = &scripts->MothershipReplaced;
+            flags.captionChanged = &scripts->MothershipCaptionChanged;
+            flags.caption = &scripts->MothershipCaption;
+        }
+        return flags;
     }
     ObjSelector* GetObjSelector() const override {
         Game* game = Root::GetGame(Root::kOptional);

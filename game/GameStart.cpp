@@ -61,6 +61,8 @@ void ReadTexts(const String& folder, const char* caller) {
 
 }  // namespace
 
+int32_t NewGameFlag = 1;
+
 int RunLevelScript(const char* path) {
     ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     if (!scripts || !scripts->GetState() || !path) return 0;
@@ -175,6 +177,7 @@ void Game::StartNewGame() {
     loading = 0;
     loadRequested = 0;
     for (int32_t& flag : newGameFlags) flag = 1;
+    NewGameFlag = 1;
     if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
         locations->Clear();
         locations->lastSystemName = lastSystem;

@@ -27,6 +27,8 @@
 #include "world/LocationManager.h"
 #include "world/PortalManager.h"
 
+int32_t g_RefreshMothershipInfo = 0;
+
 namespace {
 
 void StartAmbientMusic() {
@@ -89,6 +91,7 @@ void StateLocation::OnEnter() {
     StartAmbientMusic();
     // A loaded game is in play from here: the next location entered moves the shops' prices on again.
     game->loading = 0;
+    g_RefreshMothershipInfo = 1;
 }
 
 void StateLocation::OnProcessState(float dt) {

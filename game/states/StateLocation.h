@@ -11,6 +11,9 @@
 
 class SceneNode;
 
+// Set as a location is entered; the in-flight screen's mothership panel takes its name again and clears it.
+extern int32_t g_RefreshMothershipInfo;
+
 class StateLocation final : public GameState {
 public:
     // Seconds the doors stay open after the last request once the gate is free, and the fraction of their

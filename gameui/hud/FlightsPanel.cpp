@@ -644,6 +644,35 @@ MothershipPanel::MothershipPanel(GamePilot* pilot, FlightPanelEntry* entry, Pane
         }
 }
 
+namespace {
+
+// Shared by every mothership panel, so a panel made again shows the name its predecessor took.
+String& MothershipBaseName() {
+    static String name;
+    return name;
+}
+
+void TakeMothershipBaseName() {
+    GameUIHost* host = GameUIHost::Get();
+    if (!host) return;
+    const MothershipNameFlags flags = host->GetMothershipNameFlags();
+    const auto isSet = [](const int32_t* flag) { return flag && *flag; };
+    const auto clear = [](int32_t* flag) {
+        if (flag) *flag = 0;
+    };
+    // A script's caption wins; otherwise a new game, a new mothership or a new location name the hull again.
+    if (isSet(flags.captionChanged) && flags.caption) {
+        MothershipBaseName() = *flags.caption;
+        clear(flags.captionChanged);
+    } else if (isSet(flags.newGame) || isSet(flags.replaced) || isSet(flags.locationEntered)) {
+        MothershipBaseName() = ShipCarcass::GetBaseName();
+        clear(flags.newGame);
+        clear(flags.locationEntered);
+    }
+}
+
+}  // namespace
+
 void MothershipPanel::Update(float dt) {
     PilotPanelComponent::Update(dt);
     GamePlayer* player = Player();
@@ -653,7 +682,8 @@ void MothershipPanel::Update(float dt) {
         text.Format("%d", m_shownCredits);
         SetCaption(m_credits, text);
     }
-    if (m_base && m_base->caption.IsEmpty()) SetCaption(m_base, ShipCarcass::GetBaseName());
+    TakeMothershipBaseName();
+    SetCaption(m_base, MothershipBaseName());
 }
 
 // ---- flight panels ----------------------------------------------------------------------------------------

@@ -28,6 +28,16 @@ struct ProfileOptions {
     int32_t confirmUnDock = 0;
 };
 
+// The program-wide flags that say the mothership's base name may have changed, as the mothership panel reads
+// and clears them; a member is null where the game keeps no such flag.
+struct MothershipNameFlags {
+    int32_t* newGame = nullptr;          // 1 at start-up and again when a new game starts
+    int32_t* replaced = nullptr;         // the scripts declared another ship the mothership
+    int32_t* locationEntered = nullptr;  // a location was entered
+    int32_t* captionChanged = nullptr;   // the scripts gave the mothership a caption
+    const String* caption = nullptr;
+};
+
 // One saved game as the save and load windows list it.
 struct SavedGameEntry {
     String saveName;   // the name it was saved under
@@ -96,6 +106,8 @@ public:
     // The game's active object selector (the world's, or the overlay map's while it is shown); null before a
     // game starts.
     virtual ObjSelector* GetObjSelector() const { return nullptr; }
+    // Where the game keeps the flags of the mothership's base name.
+    virtual MothershipNameFlags GetMothershipNameFlags() { return {}; }
     // The game's quest log entries; null while there is no game.
     virtual ScriptQuestList* GetQuestList() const { return nullptr; }
     // Shows (1) or hides (0) the game's overlay map with its own camera: 1 when it changed, 0 when it already

@@ -142,6 +142,39 @@ TEST_F(InFlightScreenTest, TheFlightPanelsFollowTheFlightsWithTheMothershipFirst
     EXPECT_EQ(nullptr, PanelOf(beta));
 }
 
+TEST_F(InFlightScreenTest, TheMothershipPanelNamesItsBaseWhenTheGameSaysTheNameChanged) {
+    int32_t newGame = 0, replaced = 0, entered = 0, captionChanged = 0;
+    String caption("Vanguard");
+    host.nameFlags = {&newGame, &replaced, &entered, &captionChanged, &caption};
+    auto* label = dynamic_cast<GUIText*>(screen->GetGUIWindow()->FindComponent("lbBase"));
+    ASSERT_NE(nullptr, label);
+    const String hull = ShipCarcass::GetBaseName();
+    struct Case {
+        int32_t newGame, replaced, entered, captionChanged;
+        const char* shown;  // null: the hull's own name
+        int32_t newGameAfter, enteredAfter;
+    };
+    // Each row starts from the name the row before left; the script's caption wins over the other flags, and
+    // the hull's name clears the new-game and location flags but leaves the replacement for the location
+    // state.
+    const Case cases[] = {
+        {0, 0, 0, 1, "Vanguard", 0, 0}, {0, 0, 0, 0, "Vanguard", 0, 0}, {0, 0, 1, 0, nullptr, 0, 0},
+        {1, 0, 0, 1, "Vanguard", 1, 0}, {1, 0, 1, 0, nullptr, 0, 0},    {0, 0, 0, 1, "Vanguard", 0, 0},
+        {0, 1, 0, 0, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        newGame = c.newGame, replaced = c.replaced, entered = c.entered, captionChanged = c.captionChanged;
+        screen->Update(0.1f);
+        const String expected = c.shown ? String(c.shown) : hull;
+        EXPECT_STREQ(expected.Text(), label->caption.Text())
+            << c.newGame << c.replaced << c.entered << c.captionChanged;
+        EXPECT_EQ(0, captionChanged);
+        EXPECT_EQ(c.newGameAfter, newGame);
+        EXPECT_EQ(c.enteredAfter, entered);
+        EXPECT_EQ(c.replaced, replaced);
+    }
+}
+
 TEST_F(InFlightScreenTest, ACardIsAsWideAsItsShipsAndSlidesWhenClicked) {
     ShipFlight* raiders = ShipFlight::OfPilot(hostile->GetPilot());
     ShipFlight* haulers = ShipFlight::OfPilot(neutral->GetPilot());

@@ -38,6 +38,7 @@ public:
     void StartTutorial() override {}
     void StartNewGame(int32_t) override {}
     int32_t AreCheatsOn() const override { return cheats; }
+    MothershipNameFlags GetMothershipNameFlags() override { return nameFlags; }
     int32_t ToggleInfiniteEnergy() override { return infiniteEnergy = !infiniteEnergy; }
 
     int pauseDepth = 0;
@@ -51,4 +52,5 @@ public:
     int profileWrites = 0;
     int32_t cheats = 0;
     int32_t infiniteEnergy = 0;
+    MothershipNameFlags nameFlags;
 };

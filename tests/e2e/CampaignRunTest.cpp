@@ -121,7 +121,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush breaks off").size());
     const std::vector<std::string> after = ReportOfFrame(lines, marks.brokenOff);
     EXPECT_TRUE(Reports(after, "0 floating containers"));
-    EXPECT_TRUE(Reports(after, "player credits 3000 "));
+    EXPECT_TRUE(Reports(after, "player credits 5000 "));
     EXPECT_TRUE(Reports(after, "player's pilot 'Hero' ship 'demo_fighter_hull' points 65.0"));
 }
 

@@ -655,7 +655,8 @@ void LogPilotAITime() {
     LogInfo("Automation: pilots' AI time %.6f s\n", PilotAITime::Seconds());
 }
 
-// "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself.
+// "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself; the clock
+// seeds that come later (a location entered rolls its prices on a seed of the clock) no longer apply.
 void SeedRandom(const std::string& number) {
     char* end = nullptr;
     const unsigned long seed = std::strtoul(number.c_str(), &end, 10);
@@ -664,6 +665,7 @@ void SeedRandom(const std::string& number) {
         return;
     }
     Random::Seed(static_cast<uint32_t>(seed));
+    Random::SetRepeatable(true);
 }
 
 // "<name> <lifetime>": an aura of the name around the newest hull.

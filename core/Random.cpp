@@ -2,12 +2,21 @@
 
 namespace {
 uint32_t g_state = 1;  // the runtime's state before any srand
-}
+bool g_repeatable = false;
+}  // namespace
 
 namespace Random {
 
 void Seed(uint32_t seed) {
     g_state = seed;
+}
+
+void SeedFromClock(uint64_t reading) {
+    if (!g_repeatable) g_state = static_cast<uint32_t>(reading % 0xFFFFFFFFull);
+}
+
+void SetRepeatable(bool repeatable) {
+    g_repeatable = repeatable;
 }
 
 int Next() {

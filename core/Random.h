@@ -10,6 +10,12 @@ constexpr int kMax = 32767;
 
 // Seeds the generator (the runtime's srand).
 void Seed(uint32_t seed);
+// Seeds the generator from a clock reading (its remainder by 0xFFFFFFFF), so that games differ; a repeatable
+// run ignores it.
+void SeedFromClock(uint64_t reading);
+// While set, clock seeds leave the sequence alone, so that a run seeded once (the test automation's seed)
+// draws the same numbers however long its frames took.
+void SetRepeatable(bool repeatable);
 // Next number in 0..32767 (the runtime's rand).
 int Next();
 // Current state, and restoring it (tests and saved state).

@@ -60,8 +60,7 @@ void GameFrameObserver::Install(GameFrameObserver* observer) {
 }
 
 void Game::RunMessageLoop() {
-    const int64_t counter = platform::PerformanceCounter();
-    Random::Seed(static_cast<uint32_t>(counter % static_cast<int64_t>(0xFFFFFFFF)));
+    Random::SeedFromClock(static_cast<uint64_t>(platform::PerformanceCounter()));
     Engine3D* engine = Root::GetEngine3D();
     platform::Window* window = engine ? engine->GetWindow() : nullptr;
     if (!window) return;

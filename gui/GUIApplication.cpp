@@ -170,7 +170,7 @@ GUIApplication::~GUIApplication() {
 
 int GUIApplication::Init() {
     LogInfo("GUIApplication::Init()\n");
-    Random::Seed(static_cast<uint32_t>(HiResTimer::Elapsed()));
+    Random::SeedFromClock(static_cast<uint64_t>(HiResTimer::Elapsed()));
     m_textureManager = std::make_unique<GUITextureManager>();
     delete m_layerObject;
     m_layerObject = new GUILayerObject(this);

@@ -213,8 +213,7 @@ void TradeSystem::Clear() {
 }
 
 void TradeSystem::UpdatePrices(int32_t drift) {
-    const int64_t counter = platform::PerformanceCounter();
-    Random::Seed(static_cast<uint32_t>(counter % static_cast<int64_t>(0xFFFFFFFF)));
+    Random::SeedFromClock(static_cast<uint64_t>(platform::PerformanceCounter()));
     RollPrices(drift);
 }
 

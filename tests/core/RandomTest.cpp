@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/Random.h"
 #include "core/ScatterDirection.h"
@@ -11,6 +12,30 @@ TEST(Random, FollowsTheRuntimeSequence) {
     Random::Seed(1);
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
     for (int e : expected) EXPECT_EQ(Random::Next(), e);
+}
+
+// A clock seed starts the sequence at the reading's remainder by 0xFFFFFFFF, unless the run is repeatable:
+// then it leaves the sequence where it was, while a seed given in so many words still applies.
+TEST(Random, AClockSeedLeavesARepeatableRunsSequenceAlone) {
+    struct Case {
+        bool repeatable;
+        uint64_t reading;
+        uint32_t state;
+    };
+    const Case cases[] = {{false, 7, 7},
+                          {false, 0x1FFFFFFFEull, 0},
+                          {false, 0xFFFFFFFFull, 0},
+                          {true, 7, 1},
+                          {true, 0x123456789ull, 1}};
+    for (const Case& c : cases) {
+        Random::Seed(1);
+        Random::SetRepeatable(c.repeatable);
+        Random::SeedFromClock(c.reading);
+        EXPECT_EQ(c.state, Random::State()) << c.repeatable << " " << c.reading;
+    }
+    Random::Seed(5);
+    EXPECT_EQ(5u, Random::State());
+    Random::SetRepeatable(false);
 }
 
 TEST(Random, StaysInRange) {

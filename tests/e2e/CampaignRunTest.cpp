@@ -66,10 +66,11 @@ struct Marks {
 };
 
 // A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
-// game runs on a fixed step; the ambush drops in near frame 380.
+// game runs on a fixed step and a seed, so it plays the same every time; the ambush drops in near frame 380,
+// and with this seed the wing's first shots leave the pirates' leader alive, so the pirates break off.
 Script NewGame() {
     Script script(1);
-    script.Step({"!fixedstep 0.0333333", "!seed 7"}, 1)
+    script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
         .Key("ESCAPE")
         .At(30)
         .Step({"!click 150 210"})

@@ -625,18 +625,35 @@ TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
     EXPECT_NE(std::string::npos, text.find(" purged")) << "the carrier is gone";
 }
 
-// With a fixed step and a seed, a run repeats itself exactly: two runs of the same fight report their ships
-// at the same places with the same hit points and energy, however fast each machine ran them.
+// With a fixed step and a seed, a run repeats itself exactly, however fast each machine ran it: two runs of
+// the same new game, in which two flights of fighters fight under their pilots' AI, report every ship at the
+// same place with the same hit points and energy frame by frame. Entering the location rolls the trade's
+// prices on a seed of the clock, which must leave the run's numbers alone. Whether the sound device still
+// plays an engine's sound is no part of the game: the device plays in real time.
 TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {
     std::string script =
-        "1 !fixedstep 0.0333333\n1 !fixedstep 0.5\n1 !fixedstep fast\n1 !seed none\n5 !seed 11\n"
-        "5 !spawnarmed demo_corvette 0 0 100\n5 !spawnarmed demo_fighter 0 0 118\n7 !fight\n";
-    for (int frame = 20; frame <= 120; frame += 20) script += std::to_string(frame) + " !ships\n";
+        "1 !fixedstep 0.0333333\n1 !fixedstep 0.5\n1 !fixedstep fast\n1 !seed none\n1 !seed 11\n" +
+        std::string(kSkipIntro) +
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+        "110 runscript \"function Wing(team, group, name, pilot, z, heading) "
+        "local side = CreateTeam(team):CreateGroup(group) "
+        "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
+        "local flight = side:CreateFlight(name) "
+        "for i = 0, 2 do "
+        "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
+        "{x = 0, y = 0, z = heading}) "
+        "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
+        "if i > 0 then ship:SetRole(2) end end end "
+        "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
+        "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n";
+    for (int frame = 111; frame <= 400; frame += 3) script += std::to_string(frame) + " !ships\n";
     std::vector<std::string> reports[2];
     for (std::vector<std::string>& report : reports) {
         testsupport::TempDir folder;
         CopyDemoData(folder);
-        ASSERT_EQ(0, RunAutomated(folder, script));
+        ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
         for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt"))) {
             if (line.find("(ERROR)") != std::string::npos) {
                 EXPECT_TRUE(line == "(ERROR) Automation: bad fixed step '0.5'" ||
@@ -644,15 +661,32 @@ TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {
                             line == "(ERROR) Automation: bad seed 'none'")
                     << line;
             }
-            if (line.find("(INFO) Automation: ship UID#") == 0) report.push_back(line);
+            int frame = 0;
+            char command[8] = {};
+            if (std::sscanf(line.c_str(), "(INFO) Automation: frame %d: %7[^\n]", &frame, command) == 2 &&
+                std::string(command) == "!ships")
+                report.push_back(line);
+            if (line.rfind("(INFO) Automation: ship UID#", 0) == 0)
+                report.push_back(line.substr(0, line.find(" playing ")));
         }
     }
-    ASSERT_GE(reports[0].size(), 6u);
-    EXPECT_EQ(reports[0], reports[1]);
-    // The fight did happen: the ships' hit points and energy read differently from one report to another.
-    std::set<std::string> states;
-    for (const std::string& line : reports[0]) states.insert(line.substr(line.find(" hit points")));
-    EXPECT_GT(states.size(), 2u);
+    ASSERT_GE(reports[0].size(), 100u);
+    ASSERT_EQ(reports[0].size(), reports[1].size());
+    for (size_t i = 0; i < reports[0].size(); ++i) ASSERT_EQ(reports[0][i], reports[1][i]) << "line " << i;
+    // The fight did happen: the fighters flew and fired, so their places and energy read differently from
+    // one report to another.
+    std::set<std::string> places, energies;
+    for (const std::string& line : reports[0]) {
+        if (line.find("'demo_fighter_hull'") == std::string::npos) continue;
+        const auto between = [&line](const char* from, const char* to) {
+            const size_t at = line.find(from);
+            return line.substr(at, line.find(to, at) - at);
+        };
+        places.insert(between(" at ", " moving"));
+        energies.insert(between(" energy ", " engine"));
+    }
+    EXPECT_GT(places.size(), 200u);
+    EXPECT_GT(energies.size(), 1u) << "a gun fired";
 }
 
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {

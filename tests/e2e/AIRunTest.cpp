@@ -566,3 +566,55 @@ TEST(AIRunTest, TheWingFightsTheAmbushWithItsLeaderWithoutAnOrder) {
             EXPECT_EQ(std::string::npos, line.find("nan")) << line;
         }
 }
+
+// The player picks the mothership by its panel, opens the map and right-clicks beside the trade station's
+// marker: the carrier's pilot takes the order, the carrier turns to the station, sails there at its own
+// speed and, come up to the station, docks: the station's screen opens over the paused game.
+TEST(AIRunTest, TheMothershipSentByTheMapSailsToTheTradeStationAndDocks) {
+    testsupport::TempDir folder;
+    std::string script =
+        std::string(kQuietNewGame) +
+        "156 !pointcontrol pPilotBasePanel\n157 !click here\n162 !keydown TAB\n163 !keyup TAB\n"
+        "196 !pointmap #M_MapDepot\n197 !pointmap #M_MapDepot\n198 !movemouse 9 -6\n"
+        "215 !rightclick here\n219 !pilots\n222 !keydown TAB\n223 !keyup TAB\n";
+    for (int frame = 230; frame <= 900; frame += 30) {
+        const std::string at = std::to_string(frame);
+        script += at + " !ships\n" + at + " !station\n";
+    }
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_NE(std::string::npos, PilotLine(lines, "BasePilot1").find("ai 'ComeToTradeStation\\"))
+        << PilotLine(lines, "BasePilot1");
+
+    // The carrier at each look until the station's screen is first reported open.
+    const Point start{60.0f, -15.0f, 150.0f};
+    const Point dock{220.0f, 20.0f, 480.0f};
+    std::vector<ShipAt> carrier;
+    bool docked = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("(INFO) Automation: station open 1 ", 0) == 0) {
+            docked = true;
+            break;
+        }
+        const size_t where = line.find("'demo_carrier_hull' at (");
+        if (line.rfind("(INFO) Automation: ship UID#", 0) != 0 || where == std::string::npos) continue;
+        ShipAt ship;
+        std::sscanf(line.c_str() + where, "'demo_carrier_hull' at (%f, %f, %f) moving (%f, %f, %f)",
+                    &ship.position.x, &ship.position.y, &ship.position.z, &ship.velocity.x, &ship.velocity.y,
+                    &ship.velocity.z);
+        carrier.push_back(ship);
+    }
+    ASSERT_TRUE(docked) << "the station's screen opened";
+    ASSERT_GE(carrier.size(), 3u);
+    EXPECT_LT(Distance(carrier.front().position, start), 1.0f) << "the carrier stood at its place";
+    float fastest = 0.0f;
+    for (size_t i = 1; i < carrier.size(); ++i) {
+        EXPECT_LE(Distance(carrier[i].position, dock), Distance(carrier[i - 1].position, dock) + 0.5f)
+            << "the carrier makes for the station, look " << i;
+        fastest = std::max(fastest, Length(carrier[i].velocity));
+    }
+    EXPECT_GT(fastest, 10.0f) << "the carrier sails at nearly its top speed of 15";
+    EXPECT_LE(fastest, 15.5f);
+    EXPECT_LT(Distance(carrier.back().position, dock), 200.0f) << "it docked where it came up to the station";
+}

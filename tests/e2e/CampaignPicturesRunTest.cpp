@@ -1,6 +1,9 @@
 // The demo played on the GL back end under X (a private Xvfb with Mesa's software rasteriser when DISPLAY is
 // unset), with a screenshot at each step a player sees: the menu, the hero's creation, the arrival at the
-// portal, the overlay map, the carrier sent to the portal by clicks and the fleet's fight with the ambush.
+// portal, the overlay map, the carrier sent to the portal by clicks and the fleet's fight with the ambush;
+// then along the campaign's route, played headless up to each step and saved there with F5, which a program
+// on GL continues from the main menu: the trade station's screen, the frontier's map with the wreck, the
+// station's welcome that ends the mission, the way home, the ending's video and the menu with the credits.
 // Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the reference a reviewer looks
 // at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a driver that rounds
 // otherwise passes while a missing window, a black scene or a lost texture does not. ORVANE_UPDATE_PICTURES=1
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "CampaignScript.h"
 #include "NewHero.h"
 #include "platform/d3d/ImageCodec.h"
 #include "support/LogCapture.h"
@@ -72,6 +76,29 @@ void WriteReference(const std::string& name, const std::vector<uint8_t>& small) 
     ASSERT_TRUE(gfx::Succeeded(gfx::WriteFileAtomically(kPictures + name, png)));
 }
 
+// Each step's screenshot in the folder, cut down, against its reference picture (or written as the reference
+// when ORVANE_UPDATE_PICTURES=1).
+template <size_t N>
+void ExpectLikeTheReferences(const testsupport::TempDir& folder, const char* const (&steps)[N]) {
+    const char* update = std::getenv("ORVANE_UPDATE_PICTURES");
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const std::vector<uint8_t> taken = Small(folder.File(step));
+        ASSERT_EQ(size_t(kWidth) * kHeight * 4, taken.size());
+        if (update && std::string(update) == "1") {
+            WriteReference(step, taken);
+            continue;
+        }
+        const std::vector<uint8_t> reference = Small(kPictures + step);
+        ASSERT_EQ(taken.size(), reference.size()) << "no reference picture";
+        const std::vector<int> now = RegionMeans(taken), then = RegionMeans(reference);
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_LE(std::abs(now[i] - then[i]), kTolerance)
+                << "region " << i / 3 << " channel " << i % 3 << ": " << now[i] << " now, " << then[i]
+                << " in the reference";
+    }
+}
+
 // The steps' pictures, in the order they are taken.
 const char* const kSteps[] = {"01_menu.png", "02_hero.png",   "03_arrival.png",
                               "04_map.png",  "05_portal.png", "06_ambush.png"};
@@ -115,23 +142,120 @@ TEST(CampaignPicturesRunTest, EachStepOfTheDemoLooksAsItsReferencePicture) {
     EXPECT_NE(lines.end(),
               std::find(lines.begin(), lines.end(), "[ScriptSystem] Demo mission: the ambush arrived"));
 
-    const char* update = std::getenv("ORVANE_UPDATE_PICTURES");
-    for (const char* step : kSteps) {
-        SCOPED_TRACE(step);
-        const std::vector<uint8_t> taken = Small(folder.File(step));
-        ASSERT_EQ(size_t(kWidth) * kHeight * 4, taken.size());
-        if (update && std::string(update) == "1") {
-            WriteReference(step, taken);
-            continue;
-        }
-        const std::vector<uint8_t> reference = Small(kPictures + step);
-        ASSERT_EQ(taken.size(), reference.size()) << "no reference picture";
-        const std::vector<int> now = RegionMeans(taken), then = RegionMeans(reference);
-        for (size_t i = 0; i < now.size(); ++i)
-            EXPECT_LE(std::abs(now[i] - then[i]), kTolerance)
-                << "region " << i / 3 << " channel " << i % 3 << ": " << now[i] << " now, " << then[i]
-                << " in the reference";
-    }
+    ExpectLikeTheReferences(folder, kSteps);
+}
+
+// The demo data copied into the folder, the profile going on when an enemy is seen or a ship lost.
+void LayOut(const testsupport::TempDir& folder) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    e2e::KeepTheGameGoing(folder);
+}
+
+// The other folder's files copied into the folder, its saved games but the one of that name left out, so
+// that the main menu's Continue loads that one.
+void CopyWithTheSave(const testsupport::TempDir& from, const testsupport::TempDir& folder, const char* save) {
+    std::filesystem::copy(
+        from.Path(), folder.Path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("Profiles/Player/Save")))
+        if (entry.path().filename() != save) std::filesystem::remove(entry.path());
+}
+
+// The program's exit code after it ran the script headless, away from the X display (whose desktop bus
+// would keep allocations the leak check reports).
+int RunHeadless(const testsupport::TempDir& folder, const std::string& script) {
+    testsupport::ScopedEnv display("DISPLAY", nullptr);
+    return e2e::RunAutomatedIn(folder, script);
+}
+
+// The program's exit code after it ran the script on GL.
+int RunOnGl(const testsupport::TempDir& folder, const std::string& script) {
+    testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
+    testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
+    testsupport::ProgramLeakCheckOnGl leakCheck;
+    return e2e::RunAutomatedIn(folder, script);
+}
+
+const char* const kTradeStation[] = {"07_trade_station.png"};
+const char* const kFrontier[] = {"08_frontier_map.png"};
+const char* const kEnding[] = {"09_report.png", "10_home.png", "11_ending.png", "12_credits.png"};
+
+TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePictures) {
+    std::string why;
+    if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL run needs an X server: " << why;
+    // Headless: the campaign's first program, saved with F5 as the carrier nears the trade station (the first
+    // quick save) and again after undocking (the second).
+    testsupport::TempDir route;
+    LayOut(route);
+    e2e::Marks marks;
+    e2e::Script first = e2e::NewGame();
+    e2e::FightTheAmbush(first, marks);
+    e2e::SailToTheTradeStation(first, marks);
+    const long docking = first.Frame();
+    first.At(1300).Key("F5").At(docking);
+    e2e::VisitTheTradeStation(first, marks);
+    first.Key("F5").At(first.Frame() + 30).Step({"!state"});
+    ASSERT_EQ(0, RunHeadless(route, e2e::WithNewHero(first.Text())));
+    e2e::ExpectNoErrors(testsupport::UnstampedLines(route.Read("LOGfile.txt")));
+
+    // On GL the first save continued: the carrier docks and the station's screen opens (its hint was seen).
+    testsupport::TempDir station;
+    CopyWithTheSave(route, station, "Quick save-1.sav");
+    e2e::LaterMarks unused;
+    e2e::Script atStation = e2e::ContinueTheQuickSave(unused);
+    atStation.At(240).Step({"!screenshot 07_trade_station.png", "!station"});
+    ASSERT_EQ(0, RunOnGl(station, atStation.Text()));
+    std::vector<std::string> lines = testsupport::UnstampedLines(station.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station open 1").empty());
+    ExpectLikeTheReferences(station, kTradeStation);
+
+    // Headless: the second save continued up to the frontier, saved there (the third), and on through the
+    // portal home to the carrier sent to the station, saved on its way (the fourth).
+    std::filesystem::remove(route.File("Profiles/Player/Save/Quick save-1.sav"));
+    e2e::LaterMarks later;
+    e2e::Script second = e2e::ContinueTheQuickSave(later);
+    e2e::KeepWatchByTheStation(second, later);
+    e2e::ReadTheMail(second, later);
+    e2e::SailToTheFrontierAndBack(second, later);
+    const long back = second.Frame();
+    second.At(later.frontier - 5).Key("F5").At(back);
+    e2e::SendTheCarrier(second, "#M_MapStation");
+    second.At(second.Frame() + 100).Key("F5").At(second.Frame() + 30).Step({"!state"});
+    ASSERT_EQ(0, RunHeadless(route, second.Text()));
+    e2e::ExpectNoErrors(testsupport::UnstampedLines(route.Read("LOGfile.txt")));
+
+    // On GL at the frontier: the map shows the wreck beside the portal.
+    testsupport::TempDir frontier;
+    CopyWithTheSave(route, frontier, "Quick save-3.sav");
+    e2e::Script atFrontier = e2e::ContinueTheQuickSave(unused);
+    atFrontier.At(90).Key("TAB").At(100).Step({"!screenshot 08_frontier_map.png", "!map"});
+    ASSERT_EQ(0, RunOnGl(frontier, atFrontier.Text()));
+    lines = testsupport::UnstampedLines(frontier.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: map open 1").empty());
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 100, false), "#M_MapWreck"));
+    ExpectLikeTheReferences(frontier, kFrontier);
+
+    // On GL from the carrier's way to the station: the station's welcome, Enter; the way home's message,
+    // Enter; the ending's video, Escape; the menu with the credits.
+    testsupport::TempDir ending;
+    CopyWithTheSave(route, ending, "Quick save-4.sav");
+    e2e::Script toTheEnd = e2e::ContinueTheQuickSave(unused);
+    toTheEnd.At(250).Step({"!screenshot 09_report.png", "!state"}).Key("RETURN");
+    toTheEnd.At(290).Step({"!screenshot 10_home.png", "!state"}).Key("RETURN");
+    toTheEnd.At(330).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
+    toTheEnd.At(350).Step({"!screenshot 12_credits.png", "!state"});
+    ASSERT_EQ(0, RunOnGl(ending, toTheEnd.Text()));
+    lines = testsupport::UnstampedLines(ending.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    const struct {
+        long frame;
+        const char* state;
+    } states[] = {{250, "interface state 20"}, {290, "state 5 "}, {330, "state 14 "}, {350, "window 30 "}};
+    for (const auto& step : states)
+        EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, step.frame, false), step.state)) << step.frame;
+    ExpectLikeTheReferences(ending, kEnding);
 }
 
 }  // namespace

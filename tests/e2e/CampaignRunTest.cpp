@@ -1,107 +1,54 @@
-// The demo campaign played through in the running program with the player's clicks and keys alone: a new
-// game and its hero; the pirates' ambush at the portal, which the player's fighters are sent against from the
-// in-flight screen and called home, until the pirates break off and leave their loot, which the carrier's
-// beam takes in. Each step is checked in the log.
+// The demo campaign played through in the running program with the player's clicks and keys alone. The first
+// program: a new game and its hero; the pirates' ambush at the portal, which the player's fighters are sent
+// against from the in-flight screen and called home, until the pirates break off and leave their loot, which
+// the carrier's beam takes in; the carrier sent to the trade station from the overlay map, where the salvage
+// is sold, a hull and a gun are bought and fitted, the hero levels up and a recruit is hired; a quick save
+// (F5) and a quick load (F8). A fresh program continues the quick save from the main menu: the hero sent to
+// the station, whose call gives the duty, kept until the relief comes; the mail asking for the lost patrol;
+// the carrier through the portal to the frontier, to the wreck its map marks, back through the portal and to
+// the station, whose welcome ends the mission; the way home, the ending's video and the menu with the
+// credits. Each step is checked in the log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "AutomatedRun.h"
+#include "CampaignScript.h"
 #include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using e2e::LaterMarks;
 using e2e::LinesStarting;
+using e2e::Marks;
 using e2e::ReportOfFrame;
 using e2e::Reports;
+using e2e::Script;
 
-// The lines of the campaign's script, each group of lines a step of the player's some frames after the
-// previous one (the GUI takes clicks closer together for a double click).
-class Script {
-public:
-    explicit Script(long frame) : m_frame(frame) {}
-    Script& At(long frame) {
-        m_frame = frame;
-        return *this;
+// The credits of the frame's "!station" report; -1 when there is none.
+int CreditsAt(const std::vector<std::string>& lines, long frame) {
+    for (const std::string& line : ReportOfFrame(lines, frame)) {
+        int open = 0, tab = 0, credits = 0;
+        if (std::sscanf(line.c_str(), "station open %d tab %d credits %d", &open, &tab, &credits) == 3)
+            return credits;
     }
-    // Lines run in one frame, then the next step a few frames later.
-    Script& Step(std::initializer_list<const char*> lines, long gap = 7) {
-        for (const char* line : lines) m_text += std::to_string(m_frame) + " " + line + "\n";
-        m_frame += gap;
-        return *this;
-    }
-    Script& Key(const char* key) {
-        m_text += std::to_string(m_frame) + " !keydown " + key + "\n" + std::to_string(m_frame + 1) +
-                  " !keyup " + key + "\n";
-        m_frame += 4;
-        return *this;
-    }
-    // The pointer onto the control, then a click there.
-    Script& Click(const std::string& control, const char* click = "!click here") {
-        m_text += std::to_string(m_frame) + " !pointcontrol " + control + "\n" + std::to_string(m_frame + 1) +
-                  " " + click + "\n";
-        m_frame += 7;
-        return *this;
-    }
-    // The pointer held on the nav point's symbol of the open map for some frames, as a player's hand rests.
-    Script& PointMap(const char* name, int frames) {
-        for (int i = 0; i < frames; ++i) m_text += std::to_string(m_frame++) + " !pointmap " + name + "\n";
-        return *this;
-    }
-    long Frame() const { return m_frame; }
-    const std::string& Text() const { return m_text; }
-
-private:
-    long m_frame;
-    std::string m_text;
-};
-
-// The frames of the steps checked afterwards.
-struct Marks {
-    long screen = 0, orders = 0, brokenOff = 0;
-};
-
-// A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
-// game runs on a fixed step and a seed, so it plays the same every time; the ambush drops in near frame 380,
-// and with this seed the wing's first shots leave the pirates' leader alive, so the pirates break off.
-Script NewGame() {
-    Script script(1);
-    script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
-        .Key("ESCAPE")
-        .At(30)
-        .Step({"!click 150 210"})
-        .At(45)
-        .Step({"!click 340 364"})
-        .At(60)
-        .Key("ESCAPE");
-    return script;
-}
-
-// The ambush: each of the player's fighter flights chosen by its number key and sent against the pirates by
-// a right click on their card of the in-flight screen; the rest of the fight at a tenth of a second a frame,
-// until the pirates break off, throw out their loot beside the carrier and the station pays its bounty.
-void FightTheAmbush(Script& script, Marks& marks) {
-    marks.screen = 375;
-    script.At(375).Step({"!screen"}, 10);
-    for (const char* flight : {"1", "2", "3"}) script.Key(flight).Click("pFlightBar", "!rightclick here");
-    marks.orders = script.Frame();
-    script.Step({"!pilots"}).Step({"!fixedstep 0.1"});
-    // A few seconds on, the fighters are called home by the carrier's panel; the pirates, held off, break off
-    // on their own.
-    script.At(480).Click("btDockAll");
-    marks.brokenOff = 900;
-    script.At(marks.brokenOff).Step({"!containers", "!player"});
+    return -1;
 }
 
 TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     testsupport::TempDir folder;
     Marks marks;
-    Script script = NewGame();
-    FightTheAmbush(script, marks);
+    Script script = e2e::NewGame();
+    e2e::FightTheAmbush(script, marks);
+    e2e::SailToTheTradeStation(script, marks);
+    e2e::VisitTheTradeStation(script, marks);
+    e2e::SaveAndLoad(script, marks);
     // The player's profile goes on without pausing when an enemy is seen or a ship is lost (the options the
     // player sets in the menu).
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
@@ -124,6 +71,118 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(after, "0 floating containers"));
     EXPECT_TRUE(Reports(after, "player credits 5000 "));
     EXPECT_TRUE(Reports(after, "player's pilot 'Hero' ship 'demo_fighter_hull' points 65.0"));
+
+    // The fighters came home; the carrier went to the trade station, whose screen opened.
+    const std::vector<std::string> home = ReportOfFrame(lines, marks.station);
+    for (const char* pilot : {"Hero", "Raven", "Korsar"})
+        EXPECT_TRUE(Reports(home, std::string("ship 'demo_fighter_hull' pilot '") + pilot + "'")) << pilot;
+    EXPECT_FALSE(
+        LinesStarting(lines, "(INFO) Automation: AI of pilot 'BasePilot1' ai 'Move\\ComeTo'").empty());
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.station), "station open 1"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.station), "station cargo 'demo_weapon_booster' count 1"));
+
+    // The salvage sold, a hull and a gun bought, the credits changed by the deals.
+    const std::vector<std::string> deals = LinesStarting(lines, "(INFO) Automation: station deal ");
+    ASSERT_EQ(3u, deals.size());
+    int sold = 0, hull = 0, gun = 0;
+    ASSERT_EQ(1,
+              std::sscanf(deals[0].c_str(),
+                          "(INFO) Automation: station deal sell 'demo_weapon_booster' amount 1 unit price %d",
+                          &sold))
+        << deals[0];
+    ASSERT_EQ(1, std::sscanf(deals[1].c_str(),
+                             "(INFO) Automation: station deal buy 'demo_fighter_hull' amount 1 unit price %d",
+                             &hull))
+        << deals[1];
+    ASSERT_EQ(
+        1, std::sscanf(deals[2].c_str(),
+                       "(INFO) Automation: station deal buy 'demo_small_gun' amount 1 unit price %d", &gun))
+        << deals[2];
+    EXPECT_EQ(5000 + sold, CreditsAt(lines, marks.sold));
+    EXPECT_EQ(5000 + sold - hull - gun, CreditsAt(lines, marks.bought));
+    // The hull in the fourth bay carries the gun; the hero spent 20 of his 65 points on Piloting III.
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.fitted),
+                        "station hangar 3 'demo_fighter_hull' modules demo_small_gun"));
+    EXPECT_TRUE(
+        Reports(ReportOfFrame(lines, marks.levelUp), "points 45.0 perks Piloting_1,Gunnery_1,Piloting_3"));
+    // The recruit was hired and paid when the player left the work page; the carrier undocked.
+    int hired = 0;
+    for (const std::string& line : lines)
+        if (std::sscanf(line.c_str(), "(INFO) StationWorkWindow: recruits hired for %d", &hired) == 1) break;
+    ASSERT_LT(0, hired);
+    const std::vector<std::string> undocked = ReportOfFrame(lines, marks.undocked);
+    EXPECT_TRUE(Reports(undocked, "window 22"));
+    EXPECT_TRUE(
+        Reports(undocked, "player credits " + std::to_string(5000 + sold - hull - gun - hired) + " "));
+
+    // The quick save was loaded: the game goes on in flight with the quest where it was.
+    EXPECT_FALSE(LinesStarting(lines, "(INFO) LoadFromStream_QuestManager2: result: Ok!").empty());
+    const std::vector<std::string> loaded = ReportOfFrame(lines, marks.loaded);
+    EXPECT_TRUE(Reports(loaded, "window 22"));
+    EXPECT_TRUE(Reports(loaded, "quest DEMO_MISSION action STATION_CALL"));
+    const int credits = 5000 + sold - hull - gun - hired;
+    EXPECT_TRUE(Reports(loaded, "player credits " + std::to_string(credits) + " "));
+
+    // A fresh program continues the quick save and plays the campaign to its end.
+    LaterMarks later;
+    Script next = e2e::ContinueTheQuickSave(later);
+    e2e::KeepWatchByTheStation(next, later);
+    e2e::ReadTheMail(next, later);
+    e2e::SailToTheFrontierAndBack(next, later);
+    e2e::ReportAndGoHome(next, later);
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, next.Text()));
+    const std::vector<std::string> rest = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(rest);
+    const auto at = [&rest](long frame) { return ReportOfFrame(rest, frame, false); };
+    const std::vector<std::string> continued = at(later.continued);
+    EXPECT_TRUE(Reports(continued, "window 22"));
+    EXPECT_TRUE(Reports(continued, "quest DEMO_MISSION action STATION_CALL"));
+    EXPECT_TRUE(Reports(continued, "player credits " + std::to_string(credits) + " "));
+
+    // The station called the hero, the duty was taken, and twenty seconds on it was done and paid; its mail
+    // asks for the lost patrol, the search now in the quest log, and was read.
+    EXPECT_TRUE(Reports(at(later.called), "window 13"));
+    EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo quest: the duty was accepted").size());
+    EXPECT_TRUE(LinesStarting(rest, "[ScriptSystem] Demo quest: the watch was abandoned").empty());
+    const std::vector<std::string> relieved = at(later.relieved);
+    EXPECT_TRUE(Reports(relieved, "quest log demo_duty state 0"));
+    EXPECT_TRUE(Reports(relieved, "quest log demo_search state 2"));
+    EXPECT_TRUE(Reports(relieved, "news mail_station_thanks unread 1"));
+    EXPECT_TRUE(Reports(relieved, "player credits " + std::to_string(credits + 500) + " "));
+    const std::vector<std::string> mail = at(later.mailRead);
+    EXPECT_TRUE(Reports(mail, "window 28"));
+    EXPECT_TRUE(Reports(mail, "news mail_station_thanks unread 0"));
+
+    // The portal asked and took the fleet to the frontier, where the search began; the wreck was found and
+    // paid for, with news and a mail; the frontier's portal asked and took the fleet back, where the quest
+    // goes on with the report at the station.
+    EXPECT_TRUE(Reports(at(later.portal), "interface state 20"));
+    EXPECT_EQ(
+        1, std::count(rest.begin(), rest.end(), "[ScriptSystem] Demo mission: the fleet takes the portal"));
+    EXPECT_TRUE(Reports(at(later.frontier), "location 'demo_frontier', last 'demo_system'"));
+    EXPECT_TRUE(Reports(at(later.frontier), "quest DEMO_MISSION action FRONTIER_SEARCH running 1"));
+    const std::vector<std::string> found = at(later.found);
+    EXPECT_TRUE(Reports(found, "quest log demo_search state 0"));
+    EXPECT_TRUE(Reports(found, "news mail_patrol_found unread 1"));
+    EXPECT_TRUE(Reports(found, "news news_patrol_found unread 1"));
+    EXPECT_TRUE(Reports(found, "player credits " + std::to_string(credits + 1500) + " "));
+    EXPECT_TRUE(Reports(at(later.portalHome), "interface state 20"));
+    EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo mission: the fleet takes the portal home").size());
+    EXPECT_TRUE(Reports(at(later.back), "location 'demo_system', last 'demo_frontier'"));
+    EXPECT_TRUE(Reports(at(later.back), "quest DEMO_MISSION action STATION_REPORT running 1"));
+
+    // The station's welcome ended the mission; the fleet came home in the way home's level; its message ended
+    // the campaign with the ending's video, and Escape brought the main menu with the credits.
+    EXPECT_TRUE(Reports(at(later.report), "interface state 20"));
+    EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo quest: the fleet reported at the station").size());
+    EXPECT_TRUE(Reports(at(later.home), "state 5 "));
+    EXPECT_TRUE(Reports(at(later.home), "level 'demo_homeward'"));
+    EXPECT_TRUE(Reports(at(later.home), "mothership 'demo_carrier_hull'"));
+    EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the campaign is over").size());
+    EXPECT_TRUE(Reports(at(later.ending), "state 14 "));
+    EXPECT_TRUE(Reports(at(later.ending), "window 19 "));
+    EXPECT_TRUE(Reports(at(later.menu), "window 30 "));
+    EXPECT_TRUE(Reports(at(later.menu), "world manager 0"));
 }
 
 }  // namespace

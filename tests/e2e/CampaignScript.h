@@ -1,0 +1,217 @@
+#pragma once
+// The demo campaign's steps as a player takes them, with clicks and keys alone, written as automation lines:
+// the first program from the new game to the quick save after the trade station, and a fresh program that
+// continues it to the ending and the menu. The frames of the steps checked afterwards are kept in marks.
+#include <initializer_list>
+#include <string>
+
+namespace e2e {
+
+// The lines of the campaign's script, each group of lines a step of the player's some frames after the
+// previous one (the GUI takes clicks closer together for a double click).
+class Script {
+public:
+    explicit Script(long frame) : m_frame(frame) {}
+    Script& At(long frame) {
+        m_frame = frame;
+        return *this;
+    }
+    // Lines run in one frame, then the next step a few frames later.
+    Script& Step(std::initializer_list<const char*> lines, long gap = 7) {
+        for (const char* line : lines) m_text += std::to_string(m_frame) + " " + line + "\n";
+        m_frame += gap;
+        return *this;
+    }
+    Script& Key(const char* key) {
+        m_text += std::to_string(m_frame) + " !keydown " + key + "\n" + std::to_string(m_frame + 1) +
+                  " !keyup " + key + "\n";
+        m_frame += 4;
+        return *this;
+    }
+    // The pointer onto the control, then a click there.
+    Script& Click(const std::string& control, const char* click = "!click here") {
+        m_text += std::to_string(m_frame) + " !pointcontrol " + control + "\n" + std::to_string(m_frame + 1) +
+                  " " + click + "\n";
+        m_frame += 7;
+        return *this;
+    }
+    // The pointer held on the nav point's symbol of the open map for some frames, as a player's hand rests.
+    Script& PointMap(const char* name, int frames) {
+        for (int i = 0; i < frames; ++i) m_text += std::to_string(m_frame++) + " !pointmap " + name + "\n";
+        return *this;
+    }
+    long Frame() const { return m_frame; }
+    const std::string& Text() const { return m_text; }
+
+private:
+    long m_frame;
+    std::string m_text;
+};
+
+// The frames of the steps checked afterwards: the first program's, then the fresh program's.
+struct Marks {
+    long screen = 0, orders = 0, brokenOff = 0, station = 0, sold = 0, bought = 0, fitted = 0, levelUp = 0;
+    long undocked = 0, loaded = 0;
+};
+struct LaterMarks {
+    long continued = 0, called = 0, relieved = 0, mailRead = 0, portal = 0, frontier = 0, found = 0;
+    long portalHome = 0, back = 0, report = 0, home = 0, ending = 0, menu = 0;
+};
+
+// A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
+// game runs on a fixed step and a seed, so it plays the same every time; the ambush drops in near frame 380,
+// and with this seed the wing's first shots leave the pirates' leader alive, so the pirates break off.
+inline Script NewGame() {
+    Script script(1);
+    script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
+        .Key("ESCAPE")
+        .At(30)
+        .Step({"!click 150 210"})
+        .At(45)
+        .Step({"!click 340 364"})
+        .At(60)
+        .Key("ESCAPE");
+    return script;
+}
+
+// The ambush: each of the player's fighter flights chosen by its number key and sent against the pirates by
+// a right click on their card of the in-flight screen; the rest of the fight at a tenth of a second a frame,
+// until the pirates break off, throw out their loot beside the carrier and the station pays its bounty.
+inline void FightTheAmbush(Script& script, Marks& marks) {
+    marks.screen = 375;
+    script.At(375).Step({"!screen"}, 10);
+    for (const char* flight : {"1", "2", "3"}) script.Key(flight).Click("pFlightBar", "!rightclick here");
+    marks.orders = script.Frame();
+    script.Step({"!pilots"}).Step({"!fixedstep 0.1"});
+    // A few seconds on, the fighters are called home by the carrier's panel; the pirates, held off, break off
+    // on their own.
+    script.At(480).Click("btDockAll");
+    marks.brokenOff = 900;
+    script.At(marks.brokenOff).Step({"!containers", "!player"});
+}
+
+// The carrier chosen by its panel and sent beside the trade station by a right click on the overlay map (Tab
+// opens and closes it); the station screen opens as the carrier reaches the station's docking space.
+inline void SailToTheTradeStation(Script& script, Marks& marks) {
+    script.At(1100).Click("pPilotBasePanel").Key("TAB");
+    script.At(script.Frame() + 16).PointMap("#M_MapDepot", 10);
+    script.Step({"!movemouse 12 0"}, 1).Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
+    marks.station = 1650;
+    script.At(marks.station).Step({"!station", "!player"});
+}
+
+// At the trade station: the screen's hint closed; on the trade post's tab the salvage of the cargo is sold,
+// then a fighter's hull and a gun are bought, each through the trade window; on the ship tab the hull goes
+// into the carrier's empty bay and the gun onto it; a right click on the hero's portrait opens his level-up,
+// where a perk is bought; the work page hires the first recruit offer; Escape and OK undock.
+inline void VisitTheTradeStation(Script& script, Marks& marks) {
+    script.Click("pButtonOk").Click("btTabShop").Step({"!station"});
+    script.Click("pInventoryItemImage 1").Click("btSell").Step({"!station"}).Click("btSell");
+    marks.sold = script.Frame();
+    script.Step({"!station"});
+    for (const char* goods : {"pInventoryItemImageShop 1", "pInventoryItemImageShop 3"})
+        script.Click(goods).Click("btBuy").Step({"!station"}).Click("btBuy");
+    marks.bought = script.Frame();
+    script.Step({"!station"});
+    script.Click("btTabShip")
+        .Click("pInventoryItemImage 1")
+        .Click("pHangarItemImage 4")
+        .Click("pHangarItemImage 4");
+    script.Click("pInventoryItemImage 1").Click("pInventoryItemImageEq 1");
+    marks.fitted = script.Frame();
+    script.Step({"!station"});
+    // The level-up: Piloting III, Next, OK to the question.
+    script.Click("pHangarItemPilotImage 1", "!rightclick here").Step({"!state"});
+    script.Step({"!click 316 271"}).Step({"!click 734 565"}).Step({"!click 359 345"});
+    marks.levelUp = script.Frame();
+    script.Step({"!pilots"});
+    // The work page, its hint, the first recruit offer taken, its hint, back to the station screen.
+    script.Click("pWinButWork").Click("pButtonOk").Click("pPanelElementRecruits_0").Click("pButtonOk 2");
+    script.Click("pButtonOk").Click("pWinButBase").Step({"!station"});
+    script.Key("ESCAPE").Click("bt1");
+    marks.undocked = script.Frame();
+    script.Step({"!state", "!player"});
+}
+
+// The game saved with F5 and loaded again with F8 a few seconds later.
+inline void SaveAndLoad(Script& script, Marks& marks) {
+    script.Key("F5").At(script.Frame() + 30).Key("F8");
+    marks.loaded = script.Frame() + 60;
+    script.At(marks.loaded).Step({"!state", "!quests", "!player"});
+}
+
+// A fresh program: the intro skipped, the main menu's Continue loads the newest save, the quick save.
+inline Script ContinueTheQuickSave(LaterMarks& marks) {
+    Script script(1);
+    script.Step({"!fixedstep 0.0333333", "!seed 7"}, 1).Key("ESCAPE").At(30).Step({"!click 150 174"});
+    marks.continued = 80;
+    script.At(marks.continued).Step({"!fixedstep 0.1", "!state", "!quests", "!player"});
+    return script;
+}
+
+// The carrier's panel launches the fighters; the hero's, chosen by its number key, is sent to the station by
+// a right click on its symbol on the map. The station calls once he is there (the game waits with the
+// dialog); the key 1 takes the duty and a click ends the call; twenty seconds on the relief has come, the key
+// 1 answers the station's patrol and the mail's hint is closed.
+inline void KeepWatchByTheStation(Script& script, LaterMarks& marks) {
+    script.Click("btLaunchAll").At(script.Frame() + 60).Key("1").Key("TAB");
+    script.At(script.Frame() + 16).PointMap("#M_MapStation", 10);
+    script.Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
+    marks.called = script.Frame() + 130;
+    script.At(marks.called).Step({"!state", "!quests"}).Key("1").Step({"!click 100 438"}).Step({"!quests"});
+    marks.relieved = script.Frame() + 220;
+    script.At(marks.relieved).Step({"!quests", "!player"}).Key("1").Click("pButtonOk").Step({"!quests"});
+}
+
+// N opens the mail and log book (its hint first); the station's mail opens in the reader (its hint first),
+// whose OK and the book's Return bring the flight back.
+inline void ReadTheMail(Script& script, LaterMarks& marks) {
+    script.Key("N").Click("pButtonOk").Click("pPanelElementMail_0").Click("pButtonOk 2");
+    marks.mailRead = script.Frame();
+    script.Step({"!state", "!quests"}).Click("pButtonOk").Click("btReturn");
+}
+
+// The carrier, chosen by its panel, sent by a right click on the overlay map (Tab opens and closes it) to the
+// nav point of that name.
+inline void SendTheCarrier(Script& script, const char* navPoint) {
+    script.Click("pPilotBasePanel").Key("TAB").At(script.Frame() + 16).PointMap(navPoint, 6);
+    script.Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
+}
+
+// The fighters called home and the carrier sent to the portal; it sails once they are on board, and the
+// portal's question waits for the player: Enter jumps to the frontier, where the fighters are called home
+// again and the carrier is sent to the wreck the frontier's map marks. The patrol found, the carrier is sent
+// back to the frontier's portal, whose question Enter answers.
+inline void SailToTheFrontierAndBack(Script& script, LaterMarks& marks) {
+    script.Click("btDockAll");
+    SendTheCarrier(script, "#M_MapPortal");
+    marks.portal = 1900;
+    script.At(marks.portal).Step({"!state"}).Key("RETURN");
+    marks.frontier = script.Frame() + 60;
+    script.At(marks.frontier).Step({"!location", "!quests"});
+    SendTheCarrier(script, "#M_MapWreck");
+    marks.found = 2500;
+    script.At(marks.found).Step({"!quests", "!player"}).Click("btDockAll");
+    SendTheCarrier(script, "#M_MapFrontierPortal");
+    marks.portalHome = 3700;
+    script.At(marks.portalHome).Step({"!state"}).Key("RETURN");
+    marks.back = script.Frame() + 60;
+    script.At(marks.back).Step({"!location", "!quests"});
+}
+
+// The carrier sent to the station: its welcome, answered with Enter, ends the mission; the fleet comes home
+// in a level of its own, whose message Enter answers; the ending's video plays until Escape, and the main
+// menu opens with the credits over it.
+inline void ReportAndGoHome(Script& script, LaterMarks& marks) {
+    SendTheCarrier(script, "#M_MapStation");
+    marks.report = script.Frame() + 300;
+    script.At(marks.report).Step({"!state", "!quests"}).Key("RETURN");
+    marks.home = script.Frame() + 30;
+    script.At(marks.home).Step({"!state", "!player"}).Key("RETURN");
+    marks.ending = script.Frame() + 30;
+    script.At(marks.ending).Step({"!state"}).Key("ESCAPE");
+    marks.menu = script.Frame() + 10;
+    script.At(marks.menu).Step({"!state"});
+}
+
+}  // namespace e2e

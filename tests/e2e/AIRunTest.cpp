@@ -618,3 +618,48 @@ TEST(AIRunTest, TheMothershipSentByTheMapSailsToTheTradeStationAndDocks) {
     EXPECT_LE(fastest, 15.5f);
     EXPECT_LT(Distance(carrier.back().position, dock), 200.0f) << "it docked where it came up to the station";
 }
+
+// The player sends the mothership to the portal by a right click on the portal's marker of the map: the
+// carrier turns about, sails up to the portal and, come up to it, is asked whether the fleet takes the
+// portal; Enter takes it to the frontier.
+TEST(AIRunTest, TheMothershipSentByTheMapComesUpToThePortalWhichTakesTheFleet) {
+    testsupport::TempDir folder;
+    std::string script =
+        std::string(kQuietNewGame) +
+        "156 !pointcontrol pPilotBasePanel\n157 !click here\n162 !keydown TAB\n163 !keyup TAB\n"
+        "170 !pointmap #M_MapPortal\n171 !pointmap #M_MapPortal\n189 !rightclick here\n"
+        "193 !pilots\n196 !keydown TAB\n197 !keyup TAB\n";
+    for (int frame = 200; frame <= 1090; frame += 30) {
+        const std::string at = std::to_string(frame);
+        script += at + " !ships\n" + at + " !state\n";
+    }
+    script += "1100 !keydown RETURN\n1101 !keyup RETURN\n1200 !location\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_NE(std::string::npos, PilotLine(lines, "BasePilot1").find("ai 'ComeToPortal\\"))
+        << PilotLine(lines, "BasePilot1");
+
+    // The carrier at each look until the portal's question is first reported on top.
+    const Point start{60.0f, -15.0f, 150.0f};
+    const Point portal{0.0f, 0.0f, 40.0f};
+    Point last = start;
+    bool asked = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("(INFO) Automation: state ", 0) == 0 &&
+            line.find(" interface state 20 ") != std::string::npos) {
+            asked = true;
+            break;
+        }
+        const size_t where = line.find("'demo_carrier_hull' at (");
+        if (line.rfind("(INFO) Automation: ship UID#", 0) == 0 && where != std::string::npos)
+            std::sscanf(line.c_str() + where, "'demo_carrier_hull' at (%f, %f, %f)", &last.x, &last.y,
+                        &last.z);
+    }
+    ASSERT_TRUE(asked) << "the portal's question came";
+    EXPECT_GT(Distance(last, start), 50.0f) << "the carrier sailed";
+    EXPECT_LT(Distance(last, portal), 45.0f) << "it was asked come up to the portal";
+    EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet takes the portal").size());
+    EXPECT_EQ(1u,
+              LinesStarting(lines, "(INFO) Automation: location 'demo_frontier', last 'demo_system'").size());
+}

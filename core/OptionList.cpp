@@ -7,7 +7,7 @@ namespace {
 
 constexpr char kSeparators[] = " \"\t\r\n\f=:";
 
-bool IsSeparator(char c) {
+bool OptionListIsSeparator(char c) {
     return c != 0 && std::strchr(kSeparators, c) != nullptr;
 }
 
@@ -94,7 +94,7 @@ int OptionList::ParseText(const String& source, int keep) {
         } else if (c == ';') {
             boundary();
             break;
-        } else if (IsSeparator(c)) {
+        } else if (OptionListIsSeparator(c)) {
             currentRun += c;
             boundary();
             quoted = c == '"';

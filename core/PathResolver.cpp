@@ -45,7 +45,7 @@ const std::vector<std::string>* ListingOf(const std::string& folder) {
     return &listings.emplace(folder, std::move(names)).first->second;
 }
 
-bool IsSeparator(char c) {
+bool PathResolverIsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
@@ -64,7 +64,7 @@ ListingLock::~ListingLock() {
 bool Sanitize(const char* path, std::string& out) {
     out.clear();
     if (!path) return true;
-    if (IsSeparator(path[0]) && IsSeparator(path[1])) {
+    if (PathResolverIsSeparator(path[0]) && PathResolverIsSeparator(path[1])) {
         LogError("Path refused (network path): %s\n", path);
         return false;
     }
@@ -74,9 +74,9 @@ bool Sanitize(const char* path, std::string& out) {
     }
     const char* p = path;
     while (*p) {
-        while (IsSeparator(*p)) ++p;
+        while (PathResolverIsSeparator(*p)) ++p;
         const char* start = p;
-        while (*p && !IsSeparator(*p)) ++p;
+        while (*p && !PathResolverIsSeparator(*p)) ++p;
         size_t length = static_cast<size_t>(p - start);
         if (length == 0 || (length == 1 && start[0] == '.')) continue;
         if (length == 2 && start[0] == '.' && start[1] == '.') {

@@ -6,7 +6,7 @@
 namespace {
 
 ScriptQuestList::QuestNameSource g_questNameSource = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kScriptQuestListSeamDeclared =
     Seams::Declare("ScriptQuestList::SetCurrentQuestNameSource", [] { return g_questNameSource != nullptr; });
 
 // The name of the first running quest; empty when there is none.

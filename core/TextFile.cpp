@@ -10,7 +10,7 @@
 #include "core/VFSStream.h"
 
 namespace {
-constexpr int kLineBufferSize = 1024;  // a written line holds at most 1023 characters
+constexpr int kTextFileLineBufferSize = 1024;  // a written line holds at most 1023 characters
 }
 
 TextFile::TextFile() : File(0) {}
@@ -91,10 +91,10 @@ int TextFile::NextLine(String& out) {
 
 int TextFile::WriteLine(const char* format, ...) {
     if (!m_open || !(m_mode & kFileWrite)) return 0;
-    char buffer[kLineBufferSize];
+    char buffer[kTextFileLineBufferSize];
     va_list args;
     va_start(args, format);
-    FormatBoundedV(buffer, kLineBufferSize, format, args);
+    FormatBoundedV(buffer, kTextFileLineBufferSize, format, args);
     va_end(args);
     m_lines.Append(new Line{1, String(buffer)});
     ++m_position;

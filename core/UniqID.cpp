@@ -7,7 +7,7 @@ namespace {
 
 uint32_t g_nextUniqID = 1;
 UniqID::RemapTableSource g_remapTableSource = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kUniqIDSeamDeclared =
     Seams::Declare("UniqID::SetRemapTableSource", [] { return g_remapTableSource != nullptr; });
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-VFS* g_instance = nullptr;
+VFS* g_vfsInstance = nullptr;
 std::string g_writeFolder;  // real path of the write folder; empty while nothing is mounted
 
 // A real folder, not a link to one.
@@ -33,7 +33,7 @@ struct MergedListings {
     unsigned generation = 0;
 };
 
-MergedListings& Listings() {
+MergedListings& VfsListings() {
     static MergedListings listings;
     if (listings.generation != PathResolver::ListingGeneration()) {
         listings.folders.clear();
@@ -43,7 +43,7 @@ MergedListings& Listings() {
 }
 
 const std::vector<std::string>& MergedListing(const std::string& folder) {
-    auto& folders = Listings().folders;
+    auto& folders = VfsListings().folders;
     auto found = folders.find(folder);
     if (found != folders.end()) return found->second;
     std::vector<std::string> names;
@@ -154,7 +154,7 @@ std::string TrimSeparators(const char* text) {
 }  // namespace
 
 VFS::VFS() {
-    g_instance = this;
+    g_vfsInstance = this;
 }
 
 VFS::~VFS() {
@@ -169,11 +169,11 @@ VFS::~VFS() {
         g_writeFolder.clear();
     }
     PathResolver::ForgetListings();
-    if (g_instance == this) g_instance = nullptr;
+    if (g_vfsInstance == this) g_vfsInstance = nullptr;
 }
 
 VFS* VFS::Instance() {
-    return g_instance;
+    return g_vfsInstance;
 }
 
 int VFS::Init(const char* argv0) {

@@ -28,7 +28,7 @@ constexpr const char* kPerkFile = "DATA\\GAME\\perks.xml";
 // Skills, kills, experience, morale, upkeep, prices and requirements: nothing negative, nothing beyond
 // reason.
 constexpr NumberRanges kPilotNumbers{nullptr, 0, {"", 0, 1e9}};
-constexpr const char* kPerkTreeFolder = "DATA\\TEXTURE\\INTERFACE\\PILOT\\PERKTREE\\";
+constexpr const char* kPilotManagerPerkTreeFolder = "DATA\\TEXTURE\\INTERFACE\\PILOT\\PERKTREE\\";
 constexpr int32_t kReplicaEvents = 19;
 
 const char* ErrorText(const XML::XMLDocument* document) {
@@ -280,7 +280,7 @@ PropertySlotMapping* PilotManager::GetSlotMapping(GamePilot& pilot) {
         return nullptr;
     }
     String file;
-    file.Format("%s%s.ini", kPerkTreeFolder, name.Text());
+    file.Format("%s%s.ini", kPilotManagerPerkTreeFolder, name.Text());
     INIFile ini(file.Text());
     if (!ini.IsLoaded()) return nullptr;
     auto mapping = std::make_unique<PropertySlotMapping>();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318548f;
+constexpr float kDustFXTwoPi = 6.28318548f;
 const char kTag[] = "DustFX";
 const char kFolder[] = "DATA\\PFX\\DustFX\\";
 // Bytes of one particle in the file: its record, then its colour and rectangle.
@@ -243,8 +243,8 @@ void DustFX::Update2(float timeStep) {
     for (size_t i = 0; i < m_particles.size(); i += static_cast<size_t>(m_rotateStep), ++visited) {
         float& angle = m_particles[i].angle;
         angle += visited % 2 == 0 ? turn : -turn;
-        if (angle > kTwoPi) angle -= kTwoPi;
-        if (angle < -kTwoPi) angle += kTwoPi;
+        if (angle > kDustFXTwoPi) angle -= kDustFXTwoPi;
+        if (angle < -kDustFXTwoPi) angle += kDustFXTwoPi;
     }
     m_geometryValid = 0;
 }

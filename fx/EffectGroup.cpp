@@ -21,7 +21,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318548f;
+constexpr float kEffectGroupTwoPi = 6.28318548f;
 
 float Unit() {
     return static_cast<float>(Random::Next()) / 32767.0f;
@@ -48,7 +48,7 @@ float EffectDelay(int32_t j, int32_t n, float duration) {
 EffectGroupNode::~EffectGroupNode() = default;
 
 Vec3 RandomDirection() {
-    const float azimuth = Unit() * kTwoPi;
+    const float azimuth = Unit() * kEffectGroupTwoPi;
     const float polar = Unit() * kPi;
     return DirectionFromAngles(azimuth, polar);
 }
@@ -121,7 +121,7 @@ int32_t SelectionMark::SetRing(uint32_t colour, float radius) {
     m_radius = radius;
     m_segmentLength = radius / 10.0f;
     m_halfWidth = m_segmentLength / 2.0f;
-    m_segmentCount = static_cast<int32_t>(kTwoPi * radius / m_segmentLength);
+    m_segmentCount = static_cast<int32_t>(kEffectGroupTwoPi * radius / m_segmentLength);
     m_cullRadius = radius * 1.01f;
     m_brightness.assign(static_cast<size_t>(m_segmentCount), 0.0f);
     AllocateQuads(2 * m_segmentCount, 0);
@@ -130,7 +130,7 @@ int32_t SelectionMark::SetRing(uint32_t colour, float radius) {
     const float e = m_halfWidth / 2.0f, k = e / radius;
     const Vec3 up{0.0f, e, 0.0f};
     static const TexCoord kWhole[4] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
-    const float step = kTwoPi / static_cast<float>(m_segmentCount);
+    const float step = kEffectGroupTwoPi / static_cast<float>(m_segmentCount);
     for (int32_t i = 0; i < m_segmentCount; ++i) {
         const float from = step * static_cast<float>(i);
         const float to = i + 1 == m_segmentCount ? 0.0f : step * static_cast<float>(i + 1);

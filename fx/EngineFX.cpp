@@ -26,7 +26,7 @@ void ReadEngine(EngineFXProperties& p, EffectFileReader& in) {
     p.crossEndColor = in.Color("crossEndColor");
 }
 
-Vec3 Transformed(const Vec3& p, const Matrix4& m) {
+Vec3 EngineFXTransformed(const Vec3& p, const Matrix4& m) {
     return Vec3TransformCoord(p, m);
 }
 
@@ -153,7 +153,7 @@ void EngineFX::Update2(float timeStep) {
 int32_t EngineFX::BuildGeometry(const Matrix4& matrix) {
     VertexXyzColorTex* v = m_vertices.data();
     Vec3 corners[4];
-    BuildRotatedQuad(Transformed(m_streakCentre, matrix), m_params.strickXSizeScale * m_streakSize,
+    BuildRotatedQuad(EngineFXTransformed(m_streakCentre, matrix), m_params.strickXSizeScale * m_streakSize,
                      m_streakSize, 0.0f, corners);
     for (int32_t k = 0; k < 4; ++k) {
         v[k].x = corners[k].x;
@@ -166,7 +166,7 @@ int32_t EngineFX::BuildGeometry(const Matrix4& matrix) {
     const Vec3 flame[8] = {{-x, 0.0f, 0.0f}, {-x, 0.0f, z}, {x, 0.0f, 0.0f},  {x, 0.0f, z},
                            {0.0f, y, 0.0f},  {0.0f, y, z},  {0.0f, -y, 0.0f}, {0.0f, -y, z}};
     for (int32_t k = 0; k < 8; ++k) {
-        const Vec3 p = Transformed(flame[k], matrix);
+        const Vec3 p = EngineFXTransformed(flame[k], matrix);
         v[4 + k].x = p.x;
         v[4 + k].y = p.y;
         v[4 + k].z = p.z;

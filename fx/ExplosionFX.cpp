@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318548f;
-constexpr float kPi = 3.14159274f;
+constexpr float kExplosionFXTwoPi = 6.28318548f;
+constexpr float kExplosionFXPi = 3.14159274f;
 
 // The unit vector of an azimuth and a polar angle: (sin a sin p, cos p, cos a sin p).
 Vec3 DirectionFromAngles(float azimuth, float polar) {
@@ -25,9 +25,9 @@ Vec3 DirectionFromAngles(float azimuth, float polar) {
 }
 
 // Of a random azimuth (0..2 pi) and polar angle (0..pi), drawn in that order.
-Vec3 RandomDirection() {
-    const float azimuth = EffectRandomUnit() * kTwoPi;
-    const float polar = EffectRandomUnit() * kPi;
+Vec3 RandomExplosionDirection() {
+    const float azimuth = EffectRandomUnit() * kExplosionFXTwoPi;
+    const float polar = EffectRandomUnit() * kExplosionFXPi;
     return DirectionFromAngles(azimuth, polar);
 }
 
@@ -147,9 +147,10 @@ void ExplosionFX::InitFlash(int32_t i) {
     f.life = f.lifeTotal = EffectRandomSigned() * p.flashLiveTimeSpread + p.flashLiveTime;
     f.frame = 0;
     f.frameChanged = 1;
-    const Vec3 direction = RandomDirection();
+    const Vec3 direction = RandomExplosionDirection();
     f.offset = direction * (EffectRandomUnit() * p.positionRadiusSpread + p.minPositionRadius);
-    f.angle = p.rotateAngle >= 0.0f ? p.rotateAngle * kDegreesToRadians : EffectRandomUnit() * kTwoPi;
+    f.angle =
+        p.rotateAngle >= 0.0f ? p.rotateAngle * kDegreesToRadians : EffectRandomUnit() * kExplosionFXTwoPi;
     f.startSize = EffectRandomSigned() * p.flashSizeSpread + p.baseFlashSize;
     f.endSize = f.startSize * p.flashGrowSizeFactor;
     f.size = p.explosionGlobalDelay != 0.0f ? 0.0f : f.startSize;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float kDegrees = 0.017453292f;
-constexpr float kHalfPi = 1.57079637f;
+constexpr float kPortalGlowHalfPi = 1.57079637f;
 
 // A constant turn about the forward axis, in degrees per second.
 void Spin(SceneNode* node, float degreesPerSecond) {
@@ -109,7 +109,7 @@ void PortalGlow::Update2(float dt) {
         case kClosing: {
             if (m_elapsed < 1.0f) {
                 Scale(m_glow3, 1.0f - m_elapsed);
-                Scale(m_glow2, 1.0f - std::cos((1.0f - m_elapsed) * kHalfPi));
+                Scale(m_glow2, 1.0f - std::cos((1.0f - m_elapsed) * kPortalGlowHalfPi));
                 return;
             }
             m_phase = kDone;

@@ -32,7 +32,7 @@ ShotWorld* ProjectileManager::s_world = nullptr;
 
 namespace {
 
-[[maybe_unused]] const bool kSeamDeclared = Seams::Declare(
+[[maybe_unused]] const bool kProjectileManagerSeamDeclared = Seams::Declare(
     "ProjectileManager::SetShotWorld", [] { return ProjectileManager::GetShotWorld() != nullptr; });
 
 constexpr const char* kConfigPath = "data/pfx/projectiles.sfx";

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kRayFolder = "data\\pfx\\RayFX\\";
 constexpr int32_t kMaxRays = 10;
 
-SceneNode* WorldNode() {
+SceneNode* RayFXWorldNode() {
     SceneRoot* root = SceneRoot::Current();
     return root ? root->GetWorldNode() : nullptr;
 }
@@ -27,7 +27,7 @@ SceneNode* MakeEndNode(SceneNode** holder) {
     auto* node = new Watched<SceneNode>();
     node->SetOwnedByParent(0);
     node->Watch(holder);
-    if (SceneNode* world = WorldNode()) node->AttachTo(world, Transform::InheritFull);
+    if (SceneNode* world = RayFXWorldNode()) node->AttachTo(world, Transform::InheritFull);
     return node;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159274f;
+constexpr float kShieldPi = 3.14159274f;
 
 struct ShieldTracks {
     KeyTrack fade, scale1, angle1, scale2, angle2;
@@ -37,8 +37,8 @@ struct ShieldTracks {
         angle1.AddKey(1.134464f, 1.0f);
         scale2.AddKey(0.15f, 0.0f);
         scale2.AddKey(0.8f, 1.0f);
-        angle2.AddKey(kPi, 0.0f);
-        angle2.AddKey(kPi / 2.0f, 1.0f);
+        angle2.AddKey(kShieldPi, 0.0f);
+        angle2.AddKey(kShieldPi / 2.0f, 1.0f);
     }
 };
 

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kHoldHideEffects = 0;
-constexpr int32_t kHoldTexturesOff = 3;
+constexpr int32_t kTailFXHoldHideEffects = 0;
+constexpr int32_t kTailFXHoldTexturesOff = 3;
 
 void ReadTail(TailParams& p, EffectFileReader& in) {
     p.textureName = in.Text("textureName");
@@ -179,12 +179,12 @@ void TailFX::Update3(float timeStep) {
 }
 
 void TailFX::Render(float frameFraction) {
-    if (DebugKeys::Hold[kHoldHideEffects] || !m_active || !m_active->next) return;
+    if (DebugKeys::Hold[kTailFXHoldHideEffects] || !m_active || !m_active->next) return;
     Engine3D* engine = Root::GetEngine3D();
     QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
     if (!batch) return;
     engine->SetBlendMode(m_blendMode);
-    if (!DebugKeys::Hold[kHoldTexturesOff])
+    if (!DebugKeys::Hold[kTailFXHoldTexturesOff])
         engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     if (m_running) {
         const Matrix4& world = GetInterpolatedWorldMatrix(frameFraction);

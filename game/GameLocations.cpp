@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
+constexpr const char* kGameLocationsInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
 constexpr const char* kInitTradeScript = "Data\\Scripts\\InitTradeSystem.script";
 // Game::newGameFlags: the second sets up the player's team, the third the trade.
 constexpr int kTeamFlag = 1;
@@ -49,7 +49,7 @@ public:
             if (storage && storage->IsOpen()) storage->RestoreTeam();
             return;
         }
-        RunScriptFile(kInitTeamScript);
+        RunScriptFile(kGameLocationsInitTeamScript);
         TeamManager* teams = Root::GetTeamManager();
         if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) {
             player->PlaceAllShipsIntoHangar();

@@ -90,7 +90,7 @@ int Collect(lua_State* L) {
     return 0;
 }
 
-int Failure(lua_State* L, const std::string& message) {
+int IoFailure(lua_State* L, const std::string& message) {
     lua_pushnil(L);
     lua_pushstring(L, message.c_str());
     return 2;
@@ -101,11 +101,11 @@ int Failure(lua_State* L, const std::string& message) {
 int Open(lua_State* L, const char* name, const char* mode) {
     if (name[0] == '|') {
         LogError("Lua: scripts may not run programs (%s)\n", name);
-        return Failure(L, "pipes are not available to scripts");
+        return IoFailure(L, "pipes are not available to scripts");
     }
     const char kind = mode[0];
     if ((kind != 'r' && kind != 'w' && kind != 'a') || std::strspn(mode + 1, "b") != std::strlen(mode + 1)) {
-        return Failure(L, std::string("invalid or unsupported mode '") + mode + "'");
+        return IoFailure(L, std::string("invalid or unsupported mode '") + mode + "'");
     }
     Lua40Files* files = Files(L);
     std::string bytes;
@@ -117,7 +117,7 @@ int Open(lua_State* L, const char* name, const char* mode) {
             opened = files->WriteFile(name, std::string(), kind == 'a');
         }
     }
-    if (!opened) return Failure(L, std::string(name) + ": cannot open file");
+    if (!opened) return IoFailure(L, std::string(name) + ": cannot open file");
     ScriptFile* f = PushFile(L, kind == 'r' ? ScriptFile::kInput : ScriptFile::kOutput, name);
     f->data = std::move(bytes);
     return 1;
@@ -195,7 +195,7 @@ int ScriptRead(lua_State* L) {
     int shift = 0;
     ScriptFile* f = Target(L, "_INPUT", shift);
     if (!f || (f->kind != ScriptFile::kInput && f->kind != ScriptFile::kStdin)) {
-        return Failure(L, "file is not open for reading");
+        return IoFailure(L, "file is not open for reading");
     }
     const int first = 1 + shift;
     if (lua_gettop(L) < first) {
@@ -220,7 +220,7 @@ int ScriptWrite(lua_State* L) {
     ScriptFile* f = Target(L, "_OUTPUT", shift);
     if (!f || f->kind == ScriptFile::kClosed || f->kind == ScriptFile::kInput ||
         f->kind == ScriptFile::kStdin) {
-        return Failure(L, "file is not open for writing");
+        return IoFailure(L, "file is not open for writing");
     }
     const int last = lua_gettop(L);
     for (int i = 1 + shift; i <= last; ++i) {
@@ -280,7 +280,7 @@ int ScriptAppendTo(lua_State* L) {
 int ScriptFlush(lua_State* L) {
     int shift = 0;
     ScriptFile* f = Target(L, "_OUTPUT", shift);
-    if (!f || !Flush(L, *f, false)) return Failure(L, "cannot flush the file");
+    if (!f || !Flush(L, *f, false)) return IoFailure(L, "cannot flush the file");
     lua_pushinteger(L, 1);
     return 1;
 }
@@ -292,11 +292,11 @@ int ScriptSeek(lua_State* L) {
     const double offset = luaL_optnumber(L, 3, 0);
     if (f->kind == ScriptFile::kOutput) {
         if (offset != 0 || std::strcmp(whence, "set") == 0)
-            return Failure(L, "cannot seek in a file being written");
+            return IoFailure(L, "cannot seek in a file being written");
         lua_pushnumber(L, static_cast<lua_Number>(f->written + static_cast<long long>(f->data.size())));
         return 1;
     }
-    if (f->kind != ScriptFile::kInput) return Failure(L, "cannot seek in this file");
+    if (f->kind != ScriptFile::kInput) return IoFailure(L, "cannot seek in this file");
     double base = 0;
     if (std::strcmp(whence, "cur") == 0) {
         base = static_cast<double>(f->position);
@@ -307,7 +307,7 @@ int ScriptSeek(lua_State* L) {
     }
     const double target = base + offset;
     if (!(target >= 0 && target <= static_cast<double>(f->data.size())))
-        return Failure(L, "invalid position");
+        return IoFailure(L, "invalid position");
     f->position = static_cast<size_t>(target);
     lua_pushnumber(L, target);
     return 1;
@@ -316,7 +316,7 @@ int ScriptSeek(lua_State* L) {
 int ScriptRemove(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     Lua40Files* files = Files(L);
-    if (!files || !files->Remove(name)) return Failure(L, std::string(name) + ": cannot remove file");
+    if (!files || !files->Remove(name)) return IoFailure(L, std::string(name) + ": cannot remove file");
     lua_pushinteger(L, 1);
     return 1;
 }
@@ -325,7 +325,7 @@ int ScriptRename(lua_State* L) {
     const char* from = luaL_checkstring(L, 1);
     const char* to = luaL_checkstring(L, 2);
     Lua40Files* files = Files(L);
-    if (!files || !files->Rename(from, to)) return Failure(L, std::string(from) + ": cannot rename file");
+    if (!files || !files->Rename(from, to)) return IoFailure(L, std::string(from) + ": cannot rename file");
     lua_pushinteger(L, 1);
     return 1;
 }
@@ -354,12 +354,12 @@ int ScriptGetEnv(lua_State* L) {
 
 int ScriptExecute(lua_State* L) {
     LogError("Lua: scripts may not run programs (execute %s)\n", luaL_optstring(L, 1, ""));
-    return Failure(L, "execute is not available to scripts");
+    return IoFailure(L, "execute is not available to scripts");
 }
 
 int ScriptExit(lua_State* L) {
     LogError("Lua: scripts may not end the program (exit)\n");
-    return Failure(L, "exit is not available to scripts");
+    return IoFailure(L, "exit is not available to scripts");
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ enum Event : int {
     kPow,
     kUnm,
     kLt,
-    kConcat,
+    kEventConcat,
     kGc,
-    kFunction,
+    kEventFunction,
     kEventCount
 };
 const char* const kEventNames[kEventCount] = {"gettable", "settable", "index",  "getglobal", "setglobal",
@@ -50,7 +50,7 @@ const char kValidEvents[kLua40FirstNewTag][kEventCount] = {
     {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0},  // function
 };
 bool IsDispatched(int event) {
-    return event >= kAdd && event <= kConcat;
+    return event >= kAdd && event <= kEventConcat;
 }
 const char* MetaField(int event) {
     switch (event) {
@@ -68,7 +68,7 @@ const char* MetaField(int event) {
             return "__unm";
         case kLt:
             return "__lt";
-        case kConcat:
+        case kEventConcat:
             return "__concat";
         default:
             return nullptr;
@@ -167,8 +167,8 @@ void UpdateMetatable(lua_State* L, int tag, int event) {
             PushMethod(L, tag, kSettable);
             lua_setfield(L, mt, "__newindex");
             break;
-        case kFunction:
-            PushMethod(L, tag, kFunction);
+        case kEventFunction:
+            PushMethod(L, tag, kEventFunction);
             lua_setfield(L, mt, "__call");
             break;
         case kGc:
@@ -216,14 +216,14 @@ int Dispatch(lua_State* L) {
     }
     luaL_where(L, 1);
     const bool firstIsNumber = lua_type(L, 1) == LUA_TNUMBER;
-    const int culprit = firstIsNumber || (event == kConcat && lua_type(L, 1) == LUA_TSTRING) ? 2 : 1;
+    const int culprit = firstIsNumber || (event == kEventConcat && lua_type(L, 1) == LUA_TSTRING) ? 2 : 1;
     if (event == kLt) {
         if (Lua40::Type(L, 1) == Lua40::Type(L, 2)) {
             lua_pushfstring(L, "attempt to compare two %s values", TypeForMessage(L, 1));
         } else {
             lua_pushfstring(L, "attempt to compare %s with %s", TypeForMessage(L, 1), TypeForMessage(L, 2));
         }
-    } else if (event == kConcat) {
+    } else if (event == kEventConcat) {
         lua_pushfstring(L, "attempt to concatenate a %s value", TypeForMessage(L, culprit));
     } else {
         lua_pushfstring(L, "attempt to perform arithmetic on a %s value", TypeForMessage(L, culprit));
@@ -320,7 +320,7 @@ void OpenTags(lua_State* L) {
     lua_newtable(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kWarnedKey);
     lua_newtable(L);
-    for (int event = kAdd; event <= kConcat; ++event) {
+    for (int event = kAdd; event <= kEventConcat; ++event) {
         lua_pushinteger(L, event);
         lua_pushcclosure(L, Dispatch, 1);
         lua_setfield(L, -2, MetaField(event));

@@ -14,7 +14,7 @@ InternedString ActionKey(const char* name) {
     return InternedString::FromString(text);
 }
 
-bool IsKeyCode(int32_t code) {
+bool KeyMapTableIsKeyCode(int32_t code) {
     return code >= 0 && code < KeyMapTable::kBindingCount;
 }
 
@@ -127,7 +127,7 @@ void KeyMapTable::Update() {
 }
 
 int KeyMapTable::Bind(int32_t code, const String& command, int global) {
-    if (command.IsEmpty() || !IsKeyCode(code)) return 0;
+    if (command.IsEmpty() || !KeyMapTableIsKeyCode(code)) return 0;
     KeyBinding& binding = m_bindings[code];
     if (binding.command.IsEmpty()) {
         binding.command = command;
@@ -139,7 +139,7 @@ int KeyMapTable::Bind(int32_t code, const String& command, int global) {
 }
 
 int KeyMapTable::Unbind(int32_t code) {
-    if (!IsKeyCode(code)) return 0;
+    if (!KeyMapTableIsKeyCode(code)) return 0;
     m_bindings[code].command = "";
     return 1;
 }
@@ -149,7 +149,7 @@ void KeyMapTable::UnbindAll() {
 }
 
 const KeyBinding* KeyMapTable::GetBinding(int32_t code) const {
-    return IsKeyCode(code) ? &m_bindings[code] : nullptr;
+    return KeyMapTableIsKeyCode(code) ? &m_bindings[code] : nullptr;
 }
 
 int KeyMapTable::AddAction(const char* name, const char* description, int32_t flags) {

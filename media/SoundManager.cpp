@@ -31,7 +31,7 @@ constexpr int kF12 = 0x58;
 // A lost buffer is restored at most this many times before the sound is given up.
 constexpr int kMaxRestoreTries = 100;
 
-platform::SoundVector ToSoundVector(const Vec3& v) {
+platform::SoundVector SoundManagerToSoundVector(const Vec3& v) {
     return {v.x, v.y, v.z};
 }
 
@@ -39,7 +39,7 @@ Vec3 ToVec3(const platform::SoundVector& v) {
     return {v.x, v.y, v.z};
 }
 
-float Clamp01(float v) {
+float SoundManagerClamp01(float v) {
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
@@ -48,7 +48,7 @@ float ClampedVolumeOf(ConsoleVariable& variable) {
     ConsoleValue* value = variable.values.GetAt(0);
     if (!value) return 1.0f;
     const float volume = value->AsFloat();
-    const float clamped = Clamp01(volume);
+    const float clamped = SoundManagerClamp01(volume);
     if (clamped != volume) value->SetFloat(clamped);
     return clamped;
 }
@@ -74,7 +74,7 @@ int32_t LogAttenuation(float volume) {
 }
 
 int32_t VolumeToAttenuation(float volume) {
-    volume = Clamp01(volume);
+    volume = SoundManagerClamp01(volume);
     // The floor is a jump: 0.011 gives -9019, 0.01 gives -8000.
     if (volume <= 0.01f) return kSilentAttenuation;
     return LogAttenuation(volume);
@@ -247,7 +247,7 @@ void SoundManager::CollectFinished() {
 
 int SoundManager::PlaySound(const char* name, float volume) {
     if (!name || !*name) return 0;
-    volume = Clamp01(volume);
+    volume = SoundManagerClamp01(volume);
     if (!m_initialised) return 0;
     auto* instance = new SoundInstance(this, false);
     instance->m_fireAndForget = 1;
@@ -260,7 +260,7 @@ int SoundManager::PlaySound(const char* name, float volume) {
 
 int SoundManager::PlaySound3D(const char* name, const Vec3& position, float volume) {
     if (!m_initialised) return 0;
-    volume = Clamp01(volume);
+    volume = SoundManagerClamp01(volume);
     if (!name || !*name) {
         m_errorCode = kErrorEmptyName;
         return 0;
@@ -552,7 +552,7 @@ void SoundManager::DeleteAll3DSounds() {
 
 int SoundManager::SetSoundVolume(float volume) {
     if (!m_initialised) return 0;
-    m_soundVolume = Clamp01(volume);
+    m_soundVolume = SoundManagerClamp01(volume);
     for (EngineListOf<SoundInstance>* list : {&m_created2D, &m_playing2D, &m_created3D, &m_playing3D}) {
         for (int i = 0; i < list->Count(); ++i) {
             SoundInstance* instance = list->GetAt(i);
@@ -590,7 +590,7 @@ int SoundManager::ListenerResult(SoundResult result, int32_t error) {
 
 int SoundManager::SetListenerPosition(const Vec3& position) {
     if (!m_initialised ||
-        !ListenerResult(m_device->Listener().SetPosition(ToSoundVector(position), GetApply()),
+        !ListenerResult(m_device->Listener().SetPosition(SoundManagerToSoundVector(position), GetApply()),
                         kErrorListenerPosition))
         return 0;
     m_listenerPosition = position;
@@ -599,9 +599,10 @@ int SoundManager::SetListenerPosition(const Vec3& position) {
 
 int SoundManager::SetListenerOrientation(const Vec3& front) {
     const Vec3 top{0.0f, 1.0f, 0.0f};
-    if (!m_initialised || !ListenerResult(m_device->Listener().SetOrientation(ToSoundVector(front),
-                                                                              ToSoundVector(top), GetApply()),
-                                          kErrorListenerOrientation))
+    if (!m_initialised ||
+        !ListenerResult(m_device->Listener().SetOrientation(SoundManagerToSoundVector(front),
+                                                            SoundManagerToSoundVector(top), GetApply()),
+                        kErrorListenerOrientation))
         return 0;
     m_listenerFront = front;
     m_listenerTop = top;

@@ -6,7 +6,7 @@ namespace {
 
 MovieHost g_defaults;
 MovieHost* g_installed = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kMovieHostSeamDeclared =
     Seams::Declare("MovieHost", [] { return g_installed != nullptr; });
 
 }  // namespace

@@ -16,7 +16,7 @@ const char* const kQuestsFile = "\\Data\\Game\\Quests.xml";
 
 QuestHost g_defaultQuestHost;
 QuestHost* g_questHost = &g_defaultQuestHost;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kQuestManager2SeamDeclared =
     Seams::Declare("QuestHost", [] { return g_questHost != &g_defaultQuestHost; });
 
 String Upper(const char* text) {

@@ -35,12 +35,12 @@ constexpr int32_t kFlightSize = 6;
 RecruitOfferStore g_defaultOffers;
 RecruitOfferStore* g_offers = &g_defaultOffers;
 
-GamePlayer* Player() {
+GamePlayer* RecruitManagerPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
 
-String Upper(const char* text) {
+String RecruitManagerUpper(const char* text) {
     String upper(text ? text : "");
     upper.MakeUpper();
     return upper;
@@ -109,7 +109,7 @@ int RecruitOfferStore::LoadOffers(InputStream& stream) {
 // ---- contracts ----
 
 void RecruitContract::SetName(const char* contractName) {
-    name = Upper(contractName);
+    name = RecruitManagerUpper(contractName);
 }
 
 int32_t RecruitContract::Offer(int32_t count, const char* contractName) {
@@ -170,7 +170,7 @@ void RecruitContract::FinishFlight(ShipFlight* flight, BaseCarcass* mothership) 
 int32_t RecruitContract::SpawnRecruits() {
     if (!accepted) return 0;
     if (recruits.empty()) return 1;
-    GamePlayer* player = Player();
+    GamePlayer* player = RecruitManagerPlayer();
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     if (!mothership) return 0;
     TeamManager* teams = Root::GetTeamManager();
@@ -225,7 +225,7 @@ int32_t RecruitContract::Dismiss() {
     const int y = 5000 + 1000 * (Random::Next() % 5);
     const int z = 5000 + 5000 * (Random::Next() % 5);
     const Vec3 far{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-    GamePlayer* player = Player();
+    GamePlayer* player = RecruitManagerPlayer();
     for (int32_t id : flightIds) {
         auto* flight = RTTI_cast<ShipFlight>(FindGameObjectByUID(static_cast<uint32_t>(id)));
         if (!flight || flight->IsDeleted()) continue;
@@ -237,7 +237,7 @@ int32_t RecruitContract::Dismiss() {
 }
 
 void RecruitContract::EscortMothership() {
-    GamePlayer* player = Player();
+    GamePlayer* player = RecruitManagerPlayer();
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     for (int32_t id : flightIds) {
         auto* flight = RTTI_cast<ShipFlight>(FindGameObjectByUID(static_cast<uint32_t>(id)));
@@ -345,7 +345,7 @@ int32_t RecruitManager::GetFightUnitForRank(uint8_t rank, FightUnit& out) const 
 }
 
 RecruitContract* RecruitManager::FindContract(const char* contractName) const {
-    const auto found = m_contracts.find(Upper(contractName).Text());
+    const auto found = m_contracts.find(RecruitManagerUpper(contractName).Text());
     return found == m_contracts.end() ? nullptr : found->second.get();
 }
 
@@ -377,7 +377,7 @@ void RecruitManager::DeleteAllContracts() {
 void RecruitManager::EndContract(int32_t pay) {
     if (!m_current) return;
     if (pay) {
-        if (GamePlayer* player = Player())
+        if (GamePlayer* player = RecruitManagerPlayer())
             player->SetCredits(player->GetCredits() - m_current->GetTotalCost());
         return;
     }

@@ -18,7 +18,8 @@ namespace {
 TriggerHooks g_defaultHooks;
 TriggerHooks* g_hooks = nullptr;
 
-[[maybe_unused]] const bool kSeamDeclared = Seams::Declare("TriggerHooks", [] { return g_hooks != nullptr; });
+[[maybe_unused]] const bool kTriggerSeamDeclared =
+    Seams::Declare("TriggerHooks", [] { return g_hooks != nullptr; });
 
 struct EventClass {
     int32_t kind;

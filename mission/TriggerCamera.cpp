@@ -14,7 +14,7 @@ using TriggerSupport::Live;
 
 namespace {
 
-CameraManager* Cameras() {
+CameraManager* TriggerCameraCameras() {
     return Root::GetCameraManager(Root::kOptional);
 }
 
@@ -33,7 +33,7 @@ int32_t TriggerCameraReach::UpdateTriggerState(float) {
     if (m_inactive) return 0;
     GameObject* watched = Live(target);
     if (!watched) return 0;
-    CameraManager* cameras = Cameras();
+    CameraManager* cameras = TriggerCameraCameras();
     SceneNode* camera = cameras ? cameras->GetCameraNode() : nullptr;
     if (!camera || CameraIsScripted(*cameras)) return 0;
     const Vec3 from = camera->GetLocal().position;
@@ -68,7 +68,7 @@ int TriggerCameraReach::LoadState(InputStream& stream) {
 }
 
 bool TriggerCameraRotate::CameraDirection(Vec3& out) const {
-    CameraManager* cameras = Cameras();
+    CameraManager* cameras = TriggerCameraCameras();
     SceneNode* camera = cameras ? cameras->GetCameraNode() : nullptr;
     if (!camera) return false;
     out = Quaternion::GetDirection(camera->GetLocal().rotation);
@@ -86,7 +86,7 @@ void TriggerCameraRotate::SetParams(float degrees, int32_t axis) {
 
 int32_t TriggerCameraRotate::UpdateTriggerState(float) {
     if (m_inactive) return 0;
-    CameraManager* cameras = Cameras();
+    CameraManager* cameras = TriggerCameraCameras();
     if (cameras && CameraIsScripted(*cameras)) return 0;
     Vec3 direction;
     if (!CameraDirection(direction)) return 0;
@@ -116,7 +116,7 @@ int TriggerCameraRotate::LoadState(InputStream& stream) {
 
 int32_t TriggerOnCameraSwitch::UpdateTriggerState(float) {
     if (m_inactive) return 0;
-    CameraManager* cameras = Cameras();
+    CameraManager* cameras = TriggerCameraCameras();
     const CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
     if (!motion || motion->GetKind() != motionKind) return 1;
     m_state = 1;

@@ -19,7 +19,7 @@ using TriggerSupport::Live;
 
 namespace {
 
-GamePlayer* Player() {
+GamePlayer* TriggerLifePlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -252,7 +252,7 @@ int32_t TriggerItemInInventory::UpdateTriggerState(float) {
 }
 
 int32_t TriggerItemInInventory::Holds() {
-    GamePlayer* player = Player();
+    GamePlayer* player = TriggerLifePlayer();
     GameModules::Inventory* hold = player ? player->GetMothershipInventory() : nullptr;
     return hold && hold->FindItemIndex(itemName.Text()) >= 0 ? 1 : 0;
 }
@@ -268,7 +268,7 @@ int TriggerItemInInventory::LoadState(InputStream& stream) {
 }
 
 int32_t TriggerItemInHungar::Holds() {
-    GamePlayer* player = Player();
+    GamePlayer* player = TriggerLifePlayer();
     BigShipHangar* hangar = player ? player->GetMothershipHangar() : nullptr;
     return hangar && hangar->HasShipNamed(InternedString(itemName.Text())) ? 1 : 0;
 }

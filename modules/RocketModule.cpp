@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
+constexpr float kRocketModuleDegree = 0.017453292f;
 constexpr float kSalvoTilt = 0.08726646f;  // 5 degrees
 constexpr float kReloadDelayShare = 0.3f;
 constexpr const char* kLaunchSound = "s_rocket_launch.wav";
@@ -237,7 +237,7 @@ int MultiRocket::CanLaunchAt(const Vec3& point) {
     if (!ship) return 0;
     const Vec3 forward = Quaternion::GetDirection(ship->GetOrientation());
     const float angle = Vec3::AngleBetween(point - GetGunWorldPosition(), forward);
-    if (angle > viewing_angle.Get() * kDegree) return 0;
+    if (angle > viewing_angle.Get() * kRocketModuleDegree) return 0;
     return GetDistanceToTarget() <= GetMaxDistance() ? 1 : 0;
 }
 
@@ -256,7 +256,7 @@ void MultiRocket::Shoot(const AttachPoint& point, const Vec3&, int32_t longRange
     int32_t slot = Random::Next() % slots;
     while (m_usedSlots.count(slot)) slot = Random::Next() % slots;
     m_usedSlots.insert(slot);
-    const float roll = static_cast<float>(slot) * (360.0f / static_cast<float>(slots)) * kDegree;
+    const float roll = static_cast<float>(slot) * (360.0f / static_cast<float>(slots)) * kRocketModuleDegree;
     const Quaternion rotation = point.GetWorldRotation();
     const Vec3 forward = Quaternion::GetDirection(rotation);
     const Vec3 axis = Rotated(Quaternion::FromAxisAngle(forward, roll), Rotated(rotation, Vec3::AxisX));

@@ -28,7 +28,7 @@ constexpr float kSplitTilt = 0.08726646f;       // 5 degrees
 constexpr float kTurnThreshold = 0.008726646f;  // 0.5 degrees
 constexpr float kThrustDivisor = 2.81f;
 constexpr float kAimDistance = 1000.0f;
-constexpr float kDegree = 0.017453292f;
+constexpr float kRocketPartsDegree = 0.017453292f;
 // The share of an impulse that goes to the body's centre point; each of the six others takes 0.12.
 constexpr float kCentreShare = 0.28f;
 constexpr float kPointShare = 0.12f;
@@ -44,7 +44,7 @@ Quaternion LookAlong(const Vec3& direction) {
     return Quaternion::FromBasis(direction, Vec3::UpVectorFor(direction));
 }
 
-Vec3 Rotated(const Quaternion& q, Vec3 v) {
+Vec3 RocketPartsRotated(const Quaternion& q, Vec3 v) {
     return Quaternion::RotateVector(q, v);
 }
 
@@ -276,13 +276,14 @@ void MIRVDetonator::Detonate() {
         GameObject* pilot = m_pilot.Get();
         if (pilot) WorldHooks::Get().FilterHostileToPilot(*pilot, candidates);
         const Vec3 forward = Quaternion::GetDirection(R);
-        const Vec3 side = Rotated(R, Vec3::AxisX);
+        const Vec3 side = RocketPartsRotated(R, Vec3::AxisX);
         const int32_t count = missle_count.Get();
         for (int32_t i = 0; i < count; ++i) {
-            const float roll = 360.0f / static_cast<float>(count) * static_cast<float>(i) * kDegree;
-            const Vec3 tilt = Rotated(Quaternion::FromAxisAngle(forward, roll), side);
+            const float roll =
+                360.0f / static_cast<float>(count) * static_cast<float>(i) * kRocketPartsDegree;
+            const Vec3 tilt = RocketPartsRotated(Quaternion::FromAxisAngle(forward, roll), side);
             const Vec3 direction =
-                Vec3::Normalized(Rotated(Quaternion::FromAxisAngle(tilt, kSplitTilt), forward));
+                Vec3::Normalized(RocketPartsRotated(Quaternion::FromAxisAngle(tilt, kSplitTilt), forward));
             GameObject* target = nullptr;
             if (candidates.Count() > 0)
                 target = static_cast<BaseCarcass*>(candidates.GetAt(Random::Next() % candidates.Count()));
@@ -517,9 +518,9 @@ int HomingSeeker::JamTest(float power) {
     const float turn = static_cast<float>(Random::Next()) / 32767.0f * 0.5235988f + 0.08726646f;
     const float roll = static_cast<float>(Random::Next()) / 32767.0f * 6.2831855f;
     const Quaternion away =
-        Quaternion::Mul(Quaternion::FromAxisAngle(Rotated(orientation, Vec3::AxisY), turn),
+        Quaternion::Mul(Quaternion::FromAxisAngle(RocketPartsRotated(orientation, Vec3::AxisY), turn),
                         Quaternion::FromAxisAngle(Quaternion::GetDirection(orientation), roll));
-    direction = Rotated(away, direction);
+    direction = RocketPartsRotated(away, direction);
     m_aimPoint.Set(position + direction * kAimDistance);
     m_flags &= ~kHoming;
     return 1;

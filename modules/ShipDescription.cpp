@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kBaseModuleClassID = 14;
+constexpr int32_t kShipDescriptionBaseModuleClassID = 14;
 constexpr const char* kSlotFolder = "INTERFACE\\CARCASS\\SLOTS\\";
 // The caption alignments a slot keeps: left-aligned captions, and all others.
 constexpr int32_t kAlignLeftBit = 2;
@@ -60,7 +60,7 @@ int ShipSlot::LoadFromINI(const char* section, INIFile* file) {
     const String empty;
     const String* typeText = file->GetString(section, "type", &empty);
     type = ClassRegistry::FindClassID(typeText->Text());
-    if (!ClassRegistry::IsKindOf(type, kBaseModuleClassID)) {
+    if (!ClassRegistry::IsKindOf(type, kShipDescriptionBaseModuleClassID)) {
         LogError("ShipSlot::LoadFromINI(slot=%s): type '%s' unsupported!\n", section, typeText->Text());
         return 0;
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
+constexpr float kTurretModuleDegree = 0.017453292f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
@@ -27,7 +27,7 @@ constexpr float kBarrelProbeRadius = 0.2f;
 // A number option in degrees as radians; the fallback when the option is absent, 0 when it is no number.
 float AngleOption(const OptionList& options, const char* name, float fallback) {
     if (!options.Has(name)) return fallback;
-    return static_cast<float>(std::atof(options.GetValue(name).Text())) * kDegree;
+    return static_cast<float>(std::atof(options.GetValue(name).Text())) * kTurretModuleDegree;
 }
 
 float Clamp(float x, float limit) {
@@ -217,8 +217,8 @@ void TurretModule::TurnStep(float azimuth, float elevation, float dt) {
     float de = elevation - currentElevation;
     float da = azimuth - currentAzimuth;
     if (std::fabs(da) > kPi) da += da > 0.0f ? -kTwoPi : kTwoPi;
-    de = Clamp(de, dt * rise_angle_rotation_speed.Get() * kDegree);
-    da = Clamp(da, dt * azimuth_rotation_speed.Get() * kDegree);
+    de = Clamp(de, dt * rise_angle_rotation_speed.Get() * kTurretModuleDegree);
+    da = Clamp(da, dt * azimuth_rotation_speed.Get() * kTurretModuleDegree);
     ApplyAngles(currentAzimuth + da, currentElevation + de);
 }
 

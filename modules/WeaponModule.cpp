@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
+constexpr float kWeaponModuleDegree = 0.017453292f;
 
 constexpr Cp1251Literal kNoGunPointMessage(
     "ModuleAttachInfo::UpdateModulePoint() - module=%s - куда подевали gunpoint?\n");
@@ -233,7 +233,7 @@ int WeaponModule::CanShootAt(const Vec3& point) {
     const AttachPoint gun = GetAttachPoint();
     const Vec3 forward = Quaternion::GetDirection(gun.GetWorldRotation());
     const float angle = Vec3::AngleBetween(point - gun.GetWorldPosition(), forward);
-    if (angle > viewing_angle.Get() * kDegree) return 0;
+    if (angle > viewing_angle.Get() * kWeaponModuleDegree) return 0;
     return GetDistanceToTarget() <= GetMaxDistance() ? 1 : 0;
 }
 

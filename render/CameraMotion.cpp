@@ -17,8 +17,8 @@ CameraMotion::MapCameraQuery g_mapCameraQuery = nullptr;
     Seams::Declare("CameraMotion::SetMapCameraQuery", [] { return g_mapCameraQuery != nullptr; });
 
 constexpr float kPi = 3.14159274f;
-constexpr float kHalfPi = 1.57079637f;
-constexpr float kTwoPi = 6.28318548f;
+constexpr float kCameraMotionHalfPi = 1.57079637f;
+constexpr float kCameraMotionTwoPi = 6.28318548f;
 
 // acos of a cosine, with a value outside -1..1 counting as the angle 0.
 float PoleAngle(float cosine) {
@@ -191,9 +191,9 @@ int32_t FixedCameraMotion::MoveToFocus(float amount) {
 void FreeCameraMotion::SetRotation(const Quaternion& value) {
     const Vec3 d = Quaternion::GetDirection(value);
     float heading = std::atan2(d.x, d.z);
-    if (heading < 0.0f) heading += kTwoPi;
+    if (heading < 0.0f) heading += kCameraMotionTwoPi;
     ValueRange::SetValue(yaw, heading);
-    ValueRange::SetValue(pitch, PoleAngle(d.y) - kHalfPi);
+    ValueRange::SetValue(pitch, PoleAngle(d.y) - kCameraMotionHalfPi);
     needsUpdate = 1;
 }
 
@@ -446,10 +446,11 @@ int32_t FollowCameraMotion::UpdatePose() {
         a = ValueRange::Fit(azimuth, a + azimuthOffset);
         float diff = a - azimuth.value;
         if (diff > kPi)
-            diff -= kTwoPi;
+            diff -= kCameraMotionTwoPi;
         else if (diff < -kPi)
-            diff += kTwoPi;
-        float station = azimuthOffset > kHalfPi && azimuthOffset < 3.0f * kHalfPi ? kPi - e : e;
+            diff += kCameraMotionTwoPi;
+        float station =
+            azimuthOffset > kCameraMotionHalfPi && azimuthOffset < 3.0f * kCameraMotionHalfPi ? kPi - e : e;
         station = ValueRange::Fit(elevation, station - elevationOffset);
         if (firstUpdate) {
             ValueRange::SetValue(azimuth, a);
@@ -465,6 +466,6 @@ int32_t FollowCameraMotion::UpdatePose() {
 }
 
 Quaternion QuatFromAzimuthElevation(float azimuth, float elevation) {
-    return Quaternion::Mul(Quaternion::FromAxisAngle(Vec3::AxisX, elevation - kHalfPi),
+    return Quaternion::Mul(Quaternion::FromAxisAngle(Vec3::AxisX, elevation - kCameraMotionHalfPi),
                            Quaternion::FromAxisAngle(Vec3::AxisY, azimuth));
 }

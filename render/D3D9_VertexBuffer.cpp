@@ -27,7 +27,7 @@ gfx::Pool PoolOf(const BufferCreationFlags& f) {
     return f.dynamic ? gfx::Pool::Default : gfx::Pool::Managed;
 }
 
-uint32_t FloatBits(float value) {
+uint32_t VertexBufferFloatBits(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
@@ -229,8 +229,8 @@ int32_t D3D9_DynamicVertexBuffer::DrawIndexed(uint32_t primitiveCount) {
         m_device->SetRenderState(gfx::RenderState::FogEnable, 1);
         m_device->SetRenderState(gfx::RenderState::FogColor, root ? root->m_fogColor : 0xff808080u);
         m_device->SetRenderState(gfx::RenderState::FogTableMode, gfx::FogMode::Linear);
-        m_device->SetRenderState(gfx::RenderState::FogStart, FloatBits(0.0f));
-        m_device->SetRenderState(gfx::RenderState::FogEnd, FloatBits(1.0f));
+        m_device->SetRenderState(gfx::RenderState::FogStart, VertexBufferFloatBits(0.0f));
+        m_device->SetRenderState(gfx::RenderState::FogEnd, VertexBufferFloatBits(1.0f));
         fog = true;
     }
     const gfx::Result result =

@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kDirectionAnglesTwoPi = 6.2831855f;
 }
 
 float DirectionElevation(const Vec3& direction) {
@@ -13,7 +13,7 @@ float DirectionElevation(const Vec3& direction) {
 
 float DirectionAzimuth(const Vec3& direction) {
     float azimuth = std::atan2(direction.x, direction.z);
-    if (azimuth < 0.0f) azimuth += kTwoPi;
+    if (azimuth < 0.0f) azimuth += kDirectionAnglesTwoPi;
     return azimuth;
 }
 

@@ -7,7 +7,7 @@
 namespace {
 
 const char kSection[] = "SKY_PARAMS";
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kEnvironmentDescDegreesToRadians = 0.017453292f;
 
 uint32_t ReadColorBytes(INIFile& ini, const char* key, uint32_t defaultValue) {
     return ReadColorBytesARGB(ini, kSection, key, defaultValue);
@@ -32,8 +32,8 @@ bool IsAllZero(const Vec3& v) {
 }  // namespace
 
 Vec3 SkyPositionFromDegrees(const Vec3& anglesAndDistance) {
-    return DirectionFromAngles(anglesAndDistance.x * kDegreesToRadians,
-                               anglesAndDistance.y * kDegreesToRadians) *
+    return DirectionFromAngles(anglesAndDistance.x * kEnvironmentDescDegreesToRadians,
+                               anglesAndDistance.y * kEnvironmentDescDegreesToRadians) *
            anglesAndDistance.z;
 }
 

@@ -11,11 +11,11 @@ std::vector<MapHelperStyle> HelperStyles::s_mapStyles;
 
 namespace {
 
-const char kSection[] = "HelperLines";
+const char kHelperStylesSection[] = "HelperLines";
 
 // The style count of the file; -1 (logged) when it is out of range.
 int32_t ReadCount(INIFile& ini, const char* path) {
-    const int32_t count = ini.GetInt(kSection, "Count", 0);
+    const int32_t count = ini.GetInt(kHelperStylesSection, "Count", 0);
     if (count < 0 || count > HelperStyles::kMaxStyles) {
         LogError("HelperStyles: bad style count %i in %s\n", count, path);
         return -1;
@@ -52,15 +52,19 @@ int32_t HelperStyles::LoadLineStyles(const char* path) {
     String key;
     for (int32_t number = 1; number <= count; ++number) {
         HelperLineStyle& style = styles[static_cast<size_t>(number - 1)];
-        style.color1 = ReadColorBytesARGB(ini, kSection, Key(key, number, "Color1"), style.color1);
-        style.color2 = ReadColorBytesARGB(ini, kSection, Key(key, number, "Color2"), style.color2);
+        style.color1 =
+            ReadColorBytesARGB(ini, kHelperStylesSection, Key(key, number, "Color1"), style.color1);
+        style.color2 =
+            ReadColorBytesARGB(ini, kHelperStylesSection, Key(key, number, "Color2"), style.color2);
         style.arrowColor =
-            ReadColorBytesARGB(ini, kSection, Key(key, number, "ArrowColor"), style.arrowColor);
-        style.speed = ini.GetFloat(kSection, Key(key, number, "Speed"), style.speed);
-        style.width = ini.GetFloat(kSection, Key(key, number, "Width"), style.width);
-        if (const String* texture = ini.GetString(kSection, Key(key, number, "TextureName"), nullptr))
+            ReadColorBytesARGB(ini, kHelperStylesSection, Key(key, number, "ArrowColor"), style.arrowColor);
+        style.speed = ini.GetFloat(kHelperStylesSection, Key(key, number, "Speed"), style.speed);
+        style.width = ini.GetFloat(kHelperStylesSection, Key(key, number, "Width"), style.width);
+        if (const String* texture =
+                ini.GetString(kHelperStylesSection, Key(key, number, "TextureName"), nullptr))
             style.textureName = *texture;
-        style.glowFactor = ini.GetFloat(kSection, Key(key, number, "GlowFactor"), style.glowFactor);
+        style.glowFactor =
+            ini.GetFloat(kHelperStylesSection, Key(key, number, "GlowFactor"), style.glowFactor);
     }
     s_lineStyles = std::move(styles);
     return 1;
@@ -78,14 +82,16 @@ int32_t HelperStyles::LoadMapStyles(const char* path) {
     String key;
     for (int32_t number = 1; number <= count; ++number) {
         MapHelperStyle& style = styles[static_cast<size_t>(number - 1)];
-        style.width = ini.GetFloat(kSection, Key(key, number, "Width"), style.width);
-        style.color = ReadColorBytesARGB(ini, kSection, Key(key, number, "Color"), style.color);
-        if (const String* flags = ini.GetString(kSection, Key(key, number, "ArrowFlags"), nullptr)) {
+        style.width = ini.GetFloat(kHelperStylesSection, Key(key, number, "Width"), style.width);
+        style.color = ReadColorBytesARGB(ini, kHelperStylesSection, Key(key, number, "Color"), style.color);
+        if (const String* flags =
+                ini.GetString(kHelperStylesSection, Key(key, number, "ArrowFlags"), nullptr)) {
             unsigned int value = 0;
             if (std::sscanf(flags->Text(), "%x", &value) == 1) style.arrowFlags = value;
         }
-        style.isDotted = ini.GetBool(kSection, Key(key, number, "IsDotted"), style.isDotted);
-        style.shiftSpeed = ini.GetFloat(kSection, Key(key, number, "ShiftSpeed"), style.shiftSpeed);
+        style.isDotted = ini.GetBool(kHelperStylesSection, Key(key, number, "IsDotted"), style.isDotted);
+        style.shiftSpeed =
+            ini.GetFloat(kHelperStylesSection, Key(key, number, "ShiftSpeed"), style.shiftSpeed);
     }
     s_mapStyles = std::move(styles);
     return 1;

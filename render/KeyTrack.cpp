@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.57079637f;
+constexpr float kKeyTrackHalfPi = 1.57079637f;
 
 // A zero-length segment (keys sharing a time, or a looping segment that starts at t = 1) has no inside: it
 // reads as its start instead of dividing by zero.
@@ -103,9 +103,9 @@ float InterpolationWeight(int32_t kind, float u) {
         case kInterpolateCatmullRom:
             return u;
         case kInterpolateEaseIn:
-            return 1.0f - std::cos(u * kHalfPi);
+            return 1.0f - std::cos(u * kKeyTrackHalfPi);
         case kInterpolateEaseOut:
-            return std::sin(u * kHalfPi);
+            return std::sin(u * kKeyTrackHalfPi);
         default:
             return 0.0f;
     }

@@ -59,7 +59,7 @@ void CollectByKind(SceneNode* node, int32_t kind, EngineListOf<T>& out) {
 }
 
 MeshEngineEffects* g_engineEffects = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kMeshObjectSeamDeclared =
     Seams::Declare("MeshObject::SetEngineEffects", [] { return g_engineEffects != nullptr; });
 
 void StopTrail(SceneNode* trail, int32_t reset) {

@@ -22,8 +22,8 @@ int32_t PlaneSymbol::s_lensFlareDrawing = 0;
 
 namespace {
 
-constexpr float kVirtualWidth = 800.0f;
-constexpr float kVirtualHeight = 600.0f;
+constexpr float kPlaneSymbolVirtualWidth = 800.0f;
+constexpr float kPlaneSymbolVirtualHeight = 600.0f;
 // Pre-transformed vertices address pixel centres: corners sit half a pixel up and left.
 constexpr float kPixelOffset = -0.5f;
 constexpr float kRhw = 0.5f;
@@ -42,8 +42,8 @@ void SwapCorner(PlaneSymbolItem& item, int a, int b) {
 }  // namespace
 
 void UpdateScreenScale(int32_t width, int32_t height) {
-    g_ScreenScaleX = static_cast<float>(width) / kVirtualWidth;
-    g_ScreenScaleY = static_cast<float>(height) / kVirtualHeight;
+    g_ScreenScaleX = static_cast<float>(width) / kPlaneSymbolVirtualWidth;
+    g_ScreenScaleY = static_cast<float>(height) / kPlaneSymbolVirtualHeight;
 }
 
 PlaneSymbol::PlaneSymbol(int32_t virtualScreen)
@@ -111,8 +111,8 @@ void PlaneSymbol::ReserveBlankText(int32_t n) {
     for (PlaneSymbolItem& item : m_symbols) {
         item.x = 0.0f;
         item.y = 0.0f;
-        item.width = kVirtualWidth;
-        item.height = kVirtualHeight;
+        item.width = kPlaneSymbolVirtualWidth;
+        item.height = kPlaneSymbolVirtualHeight;
     }
 }
 
@@ -225,8 +225,8 @@ void PlaneSymbol::SizeSymbolsFromTexture(int32_t i) {
         PlaneSymbolItem& item = m_symbols[static_cast<size_t>(k)];
         if (!m_texture) {
             SetCorners(item, 0.0f, 0.0f, 1.0f, 1.0f);
-            item.width = kVirtualWidth;
-            item.height = kVirtualHeight;
+            item.width = kPlaneSymbolVirtualWidth;
+            item.height = kPlaneSymbolVirtualHeight;
             continue;
         }
         if (item.index >= 0 && item.index < m_texture->GetRectCount()) {

@@ -22,15 +22,15 @@
 namespace {
 
 constexpr float kFadeTail = 100.0f;
-constexpr int32_t kDebugHoldTextures = 3;
+constexpr int32_t kSceneRootDebugHoldTextures = 3;
 constexpr float kCameraPitch = 0.08726646f;  // 5 degrees
 
-Engine3D* Engine() {
+Engine3D* SceneRootEngine() {
     return Root::GetEngine3D();
 }
 
-RenderDevice* Device() {
-    Engine3D* engine = Engine();
+RenderDevice* SceneRootDevice() {
+    Engine3D* engine = SceneRootEngine();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
 
@@ -41,11 +41,11 @@ float FrameFraction() {
 
 // Counted in Engine3D's render-state changes of the frame.
 void CountStateChange() {
-    if (Engine3D* engine = Engine()) ++engine->m_stateChanges;
+    if (Engine3D* engine = SceneRootEngine()) ++engine->m_stateChanges;
 }
 
 void SetBlendMode(int32_t mode) {
-    if (Engine3D* engine = Engine()) engine->SetBlendMode(mode);
+    if (Engine3D* engine = SceneRootEngine()) engine->SetBlendMode(mode);
 }
 
 void SetStage0Address(RenderDevice* device, int32_t mode) {
@@ -60,12 +60,12 @@ void DrawList(EngineListOf<SubMesh>& list) {
 }
 
 void SceneBegin() {
-    if (RenderDevice* device = Device()) device->SetTexture(0, nullptr);
+    if (RenderDevice* device = SceneRootDevice()) device->SetTexture(0, nullptr);
     if (SceneRoot* root = SceneRoot::Current()) root->MarkVisibleMeshes();
 }
 
 void FarBegin() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     SetBlendMode(1);
     device->SetLighting(1);
@@ -87,7 +87,7 @@ void FarEnd() {
 
 void ObjectsBegin() {
     SceneRoot* root = SceneRoot::Current();
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!root || !device) return;
     root->GetTransparentList().Clear();
     root->GetFarTransparentList().Clear();
@@ -109,7 +109,7 @@ void ObjectsBegin() {
 
 void ObjectsEnd() {
     SceneRoot* root = SceneRoot::Current();
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!root || !device || root->GetTransparentList().IsEmpty()) return;
     device->SetFogEnable(0);
     device->SetAlphaTestEnable(1);
@@ -120,9 +120,9 @@ void ObjectsEnd() {
 }
 
 void LinesBegin() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
-    if (!DebugKeys::Hold[kDebugHoldTextures]) device->SetTexture(0, nullptr);
+    if (!DebugKeys::Hold[kSceneRootDebugHoldTextures]) device->SetTexture(0, nullptr);
     device->SetLighting(0);
     CountStateChange();
     SetBlendMode(1);
@@ -130,7 +130,7 @@ void LinesBegin() {
 }
 
 void LinesEnd() {
-    Engine3D* engine = Engine();
+    Engine3D* engine = SceneRootEngine();
     if (engine && engine->GetDebugLineEntryCount() >= 2) engine->DrawDebugLines();
 }
 
@@ -140,23 +140,23 @@ int32_t SceneRoot::s_drawnParticles = 0;
 
 void SceneRoot::EffectsBegin() {
     s_drawnParticles = 0;
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     device->SetFogEnable(0);
     device->SetLighting(0);
     CountStateChange();
     device->SetCullMode(kCullNone);
-    Engine()->SetViewMatrix(Matrix4());
+    SceneRootEngine()->SetViewMatrix(Matrix4());
     device->SetWorldMatrix(Matrix4());
     SetStage0Address(device, kAddressClamp);
 }
 
 void SceneRoot::EffectsEnd() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     SceneRoot* root = SceneRoot::Current();
     if (Camera* camera = root ? root->GetActiveCamera() : nullptr)
-        Engine()->SetViewMatrix(camera->GetViewMatrix());
+        SceneRootEngine()->SetViewMatrix(camera->GetViewMatrix());
     device->SetLighting(0);
     CountStateChange();
     device->SetCullMode(kCullCounterClockwise);
@@ -166,7 +166,7 @@ void SceneRoot::EffectsEnd() {
 namespace {
 
 void BackgroundBegin() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     // Background objects stay centred on the camera.
     Matrix4 world;
@@ -187,7 +187,7 @@ void BackgroundBegin() {
 }
 
 void BackgroundEnd() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     SetStage0Address(device, kAddressWrap);
     device->SetZWriteEnable(1);
@@ -195,7 +195,7 @@ void BackgroundEnd() {
 }
 
 void TextureTransformBegin() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     device->SetLighting(0);
     CountStateChange();
@@ -210,7 +210,7 @@ void TextureTransformBegin() {
 }
 
 void TextureTransformEnd() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     device->SetTextureTransformFlags(0, 0);
     if (device->SetColorArg1(0, kTexArgTexture) && device->SetColorArg2(0, kTexArgDiffuse))
@@ -221,7 +221,7 @@ void TextureTransformEnd() {
 }
 
 void LensFlareBegin() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     device->SetLighting(0);
     CountStateChange();
@@ -234,7 +234,7 @@ void LensFlareBegin() {
 }
 
 void MouseEnd() {
-    RenderDevice* device = Device();
+    RenderDevice* device = SceneRootDevice();
     if (!device) return;
     device->SetZWriteEnable(0);
     device->SetZEnable(1);
@@ -358,7 +358,7 @@ int32_t SceneRoot::OnDeviceLost() {
 }
 
 int32_t SceneRoot::OnDeviceRestored() {
-    if (RenderDevice* device = Device()) device->SetAmbient(m_ambientColor);
+    if (RenderDevice* device = SceneRootDevice()) device->SetAmbient(m_ambientColor);
     m_lightManager.MarkAllChanged();
     return 1;
 }
@@ -443,7 +443,7 @@ void SceneRoot::Update() {
 }
 
 void SceneRoot::Update2(float timeStep) {
-    Engine3D* engine = Engine();
+    Engine3D* engine = SceneRootEngine();
     if (!engine || !engine->IsViewOffsetEnabled()) return;
     engine->SetViewOffset(Vec3::Zero, 0);
     // The view matrix is loaded again without the offset.
@@ -454,7 +454,7 @@ void SceneRoot::Update3() {
     if (!m_lightManager.m_changed) return;
     // Cleared first: an eviction during the assignment raises it again for the next update.
     m_lightManager.m_changed = 0;
-    const Engine3D* engine = Engine();
+    const Engine3D* engine = SceneRootEngine();
     if (engine && engine->m_usedLightLimit < m_lightManager.m_enabledCount) {
         m_lightManager.ComputeWeights();
         m_lightManager.AssignSlotsByWeight();
@@ -464,7 +464,7 @@ void SceneRoot::Update3() {
 }
 
 void SceneRoot::OnDeviceReset() {
-    if (RenderDevice* device = Device()) device->SetAmbient(m_ambientColor);
+    if (RenderDevice* device = SceneRootDevice()) device->SetAmbient(m_ambientColor);
     if (Camera* camera = GetCameraInUse()) camera->Invalidate(kInvalidateMoved);
 }
 

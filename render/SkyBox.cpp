@@ -36,7 +36,7 @@ const SkyVertex kFaces[SkyBox::kFaceCount][4] = {
     {{1, 1, -1, 0, 0}, {-1, 1, -1, 1, 0}, {1, -1, -1, 0, 1}, {-1, -1, -1, 1, 1}},
 };
 
-constexpr int32_t kDebugHoldTextures = 3;
+constexpr int32_t kSkyBoxDebugHoldTextures = 3;
 
 Vec3 Corner(const SkyVertex& v, float h) {
     return {v.x * h, v.y * h, v.z * h};
@@ -137,7 +137,7 @@ void SkyBox::Render(float frameFraction) {
         device->SetWorldMatrix(world);
         turn = GetWorldRotation();
     }
-    const bool texturesHeld = DebugKeys::Hold[kDebugHoldTextures] != 0;
+    const bool texturesHeld = DebugKeys::Hold[kSkyBoxDebugHoldTextures] != 0;
     for (int32_t face = 0; face < kFaceCount; ++face) {
         Vec3 normal = m_normals[face];
         if (m_spinning) Quaternion::RotateVector(turn, normal);

@@ -26,14 +26,14 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kSkyStarsPi = 3.14159265f;
+constexpr float kSkyStarsTwoPi = 6.2831855f;
+constexpr float kSkyStarsHalfPi = 1.5707964f;
 constexpr float kNearCap = 0.61086524f;      // 35 degrees
 constexpr float kFarCapExtra = 0.87266463f;  // 50 degrees
 constexpr float kEdgeTolerance = 1e-5f;
 // The debug hold switch that keeps textures from being bound.
-constexpr int32_t kDebugHoldTextures = 3;
+constexpr int32_t kSkyStarsDebugHoldTextures = 3;
 
 struct StarVertex {
     float x, y, z;
@@ -42,7 +42,7 @@ struct StarVertex {
 };
 static_assert(sizeof(StarVertex) == 24);
 
-RenderDevice* Device() {
+RenderDevice* SkyStarsDevice() {
     Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
@@ -59,7 +59,7 @@ float Signed(int value) {
 }
 
 bool TexturesHeld() {
-    return DebugKeys::Hold[kDebugHoldTextures] != 0;
+    return DebugKeys::Hold[kSkyStarsDebugHoldTextures] != 0;
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ int32_t StarPlane::IsVisible(float azimuth, float elevation, float halfFovX, flo
     const float da = std::fabs(m_azimuthCentre - azimuth);
     const float dp = elevation - m_polarCentre;
     const float g = halfFovY + kFarCapExtra;
-    if (m_polarCentre < kHalfPi) {
+    if (m_polarCentre < kSkyStarsHalfPi) {
         if (dp < kNearCap) return 1;
         if (dp > g) return 0;
     } else {
@@ -130,7 +130,7 @@ int32_t StarPlane::IsVisible(float azimuth, float elevation, float halfFovX, flo
         if (dp < -g) return 0;
     }
     const float reach = m_halfAzimuthWidth + halfFovX;
-    return reach > da || kTwoPi - reach < da;
+    return reach > da || kSkyStarsTwoPi - reach < da;
 }
 
 void StarPlane::Render(float frameFraction) {
@@ -138,7 +138,7 @@ void StarPlane::Render(float frameFraction) {
         BuildGeometry();
         m_geometryDirty = 0;
     }
-    RenderDevice* device = Device();
+    RenderDevice* device = SkyStarsDevice();
     if (!m_geometry || !device) return;
     m_geometry->SetDrawRange(kPrimitiveTriangleList, 2 * GetStarCount(), 0, 0);
     device->Render(m_geometry.get());
@@ -179,7 +179,7 @@ void StarPlane::BuildGeometry() {
         const Vec3 d = Vec3::Normalized(star.direction);
         const Quaternion toDirection = Quaternion::FromDirection(d);
         // A new roll at every rebuild: the stars turn to new random angles.
-        const float roll = static_cast<float>(Random::Next()) / 32767.0f * kTwoPi;
+        const float roll = static_cast<float>(Random::Next()) / 32767.0f * kSkyStarsTwoPi;
         const Quaternion turn = Quaternion::FromAxisAngle(Vec3::AxisZ, roll);
         const TuvRect rect =
             star.symbol >= 0 && star.symbol < symbols ? m_texture->GetRects()[star.symbol] : TuvRect::Whole();
@@ -251,11 +251,11 @@ int32_t SkyStars::InitPlanes(const char* textureName, float radius, int32_t segm
 
     m_planes.clear();
     if (segments < 1) return 1;
-    const float e = kTwoPi / static_cast<float>(segments);
+    const float e = kSkyStarsTwoPi / static_cast<float>(segments);
     for (int32_t i = 0; i < 2 * segments; ++i) {
         auto plane = std::make_unique<StarPlane>();
-        plane->Init(radius, m_texture, i % 2 == 0 ? kPi / 4 : 3 * kPi / 4,
-                    e / 2 + e * static_cast<float>(i / 2), e, kHalfPi);
+        plane->Init(radius, m_texture, i % 2 == 0 ? kSkyStarsPi / 4 : 3 * kSkyStarsPi / 4,
+                    e / 2 + e * static_cast<float>(i / 2), e, kSkyStarsHalfPi);
         m_planes.push_back(std::move(plane));
     }
     return 1;
@@ -396,7 +396,7 @@ int32_t SkyStars::FillPointBuffer() {
 
 void SkyStars::Render(float frameFraction) {
     Engine3D* engine = Root::GetEngine3D();
-    RenderDevice* device = Device();
+    RenderDevice* device = SkyStarsDevice();
     if (!engine || !device) return;
     ++engine->m_stateChanges;
     device->SetLighting(0);

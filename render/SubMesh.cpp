@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kAlphaFloor = 0.025f;
 constexpr int32_t kBlendModeFaded = 2;
-constexpr int32_t kVertexStride = 32;
+constexpr int32_t kSubMeshVertexStride = 32;
 
 // Blend modes that draw nothing while faded.
 bool SkippedWhileFaded(int32_t blendMode) {
@@ -97,7 +97,7 @@ int32_t SubMesh::ComputeRadius() {
     float largest = 0.0f;
     for (int32_t i = 0; i < vertices->GetCount(); ++i) {
         Vec3 p;
-        std::memcpy(&p, bytes + i * kVertexStride, sizeof p);
+        std::memcpy(&p, bytes + i * kSubMeshVertexStride, sizeof p);
         const float d = Vec3::LengthSquared(p);
         if (d > largest) largest = d;
     }

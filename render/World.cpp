@@ -43,7 +43,7 @@ constexpr float kSunLightDistance = 100.0f;
 constexpr float kLensFlareDistance = 200.0f;
 
 WorldHost* g_worldHost = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kWorldSeamDeclared =
     Seams::Declare("World::SetHost", [] { return g_worldHost != nullptr; });
 
 RenderColor LightColor(uint32_t argb) {
@@ -51,7 +51,7 @@ RenderColor LightColor(uint32_t argb) {
             static_cast<float>(argb & 0xff) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
 }
 
-RenderDevice* Device() {
+RenderDevice* WorldDevice() {
     Engine3D* engine = Root::GetEngine3D();
     return engine ? engine->GetRenderDevice() : nullptr;
 }
@@ -158,7 +158,7 @@ void World::InitWorld() {
 
 void World::InitScene() {
     m_ambientColor = 0x3f3f3f3f;
-    if (RenderDevice* device = Device()) device->SetAmbient(m_ambientColor);
+    if (RenderDevice* device = WorldDevice()) device->SetAmbient(m_ambientColor);
     m_backgroundColor = 0;
 
     Camera* camera = new Camera();
@@ -255,7 +255,7 @@ int32_t World::InitSky(const char* name) {
     }
 
     m_ambientColor = desc.baseAmbient;
-    if (RenderDevice* device = Device()) device->SetAmbient(m_ambientColor);
+    if (RenderDevice* device = WorldDevice()) device->SetAmbient(m_ambientColor);
 
     ReleaseReflectionMap();
     if (!desc.reflectionMap.IsEmpty()) {

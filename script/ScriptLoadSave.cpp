@@ -21,7 +21,7 @@ constexpr int32_t kGlobalTableKind = 2;
 constexpr const char* kGlobalTableName = "GLOBAL_TABLE";
 constexpr int32_t kStringLimit = 32767;
 
-int WriteDouble(OutputStream& stream, double value) {
+int WriteLuaDouble(OutputStream& stream, double value) {
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof(bits));
     uint8_t bytes[8];
@@ -29,7 +29,7 @@ int WriteDouble(OutputStream& stream, double value) {
     return stream.Write(bytes, 8);
 }
 
-int ReadDouble(InputStream& stream, double& value) {
+int ReadLuaDouble(InputStream& stream, double& value) {
     uint8_t bytes[8];
     if (!stream.Read(bytes, 8)) return 0;
     uint64_t bits = 0;
@@ -100,13 +100,13 @@ int Script_LoadSave::WriteTable(OutputStream& stream, int index, int depth) {
             // and break the traversal.
             lua_pushvalue(L, -2);
             if (keyType == LUA_TNUMBER) {
-                ok = WriteInt32(stream, kKindNumber) && WriteDouble(stream, lua_tonumber(L, -1)) && ok;
+                ok = WriteInt32(stream, kKindNumber) && WriteLuaDouble(stream, lua_tonumber(L, -1)) && ok;
             } else {
                 ok = WriteInt32(stream, kKindString) && WriteText(stream, L, -1) && ok;
             }
             lua_pop(L, 1);
             if (kind == Lua40::kSaveNumber) {
-                ok = WriteInt32(stream, kKindNumber) && WriteDouble(stream, Lua40::ToNumber(L, -1)) && ok;
+                ok = WriteInt32(stream, kKindNumber) && WriteLuaDouble(stream, Lua40::ToNumber(L, -1)) && ok;
             } else if (kind == Lua40::kSaveString) {
                 ok = WriteInt32(stream, kKindString) && WriteText(stream, L, -1) && ok;
             } else {
@@ -157,7 +157,7 @@ int Script_LoadSave::ReadEntries(InputStream& stream, int depth) {
         if (kind == kTableEnd) return 1;
         if (kind == kKindNumber) {
             double key = 0.0;
-            if (!ReadDouble(stream, key)) return 0;
+            if (!ReadLuaDouble(stream, key)) return 0;
             if (key != key) {
                 LogError("Script_LoadSave: a key that is not a number\n");
                 return 0;
@@ -174,7 +174,7 @@ int Script_LoadSave::ReadEntries(InputStream& stream, int depth) {
         if (!ReadInt32(stream, valueKind)) return 0;
         if (valueKind == kKindNumber) {
             double value = 0.0;
-            if (!ReadDouble(stream, value)) return 0;
+            if (!ReadLuaDouble(stream, value)) return 0;
             lua_pushnumber(L, value);
         } else if (valueKind == kKindString) {
             String value;

@@ -10,7 +10,7 @@ namespace {
 constexpr int32_t kPilotClassID = 62;
 
 template <class T>
-void Register() {
+void CommandRegister() {
     ClassRegistry::RegisterCreator(T::kClassID, []() -> Serializable* { return new T(); });
 }
 
@@ -157,31 +157,31 @@ int CommandIBombardYou::LoadState(InputStream& stream) {
 }
 
 void ClassTable::RegisterCommandClasses() {
-    Register<CommandAmbush>();
-    Register<CommandAttack>();
-    Register<CommandAttackFrontalFail>();
-    Register<CommandAttackFrontalWin>();
-    Register<CommandSupportAttackMissile>();
-    Register<CommandAttackMissle>();
-    Register<CommandStopMissleAttack>();
-    Register<CommandAttackNotify>();
-    Register<CommandChaseSwitch>();
-    Register<CommandCollide>();
-    Register<CommandComeToHangar>();
-    Register<CommandDefend>();
-    Register<CommandDockWingman>();
-    Register<CommandEscort>();
-    Register<CommandFlightShipTaskSwitch>();
-    Register<CommandILeaveYou>();
-    Register<CommandIShootYou>();
-    Register<CommandManeuver>();
-    Register<CommandRoundPatrol>();
-    Register<CommandStop>();
-    Register<CommandStopSupport>();
-    Register<CommandSupportMe>();
-    Register<CommandPlaceToHangarNotification>();
-    Register<CommandIBombardYou>();
-    Register<CommandComeToPortal>();
-    Register<CommandComeToTradeStation>();
-    Register<CommandGroupRelationUpdated>();
+    CommandRegister<CommandAmbush>();
+    CommandRegister<CommandAttack>();
+    CommandRegister<CommandAttackFrontalFail>();
+    CommandRegister<CommandAttackFrontalWin>();
+    CommandRegister<CommandSupportAttackMissile>();
+    CommandRegister<CommandAttackMissle>();
+    CommandRegister<CommandStopMissleAttack>();
+    CommandRegister<CommandAttackNotify>();
+    CommandRegister<CommandChaseSwitch>();
+    CommandRegister<CommandCollide>();
+    CommandRegister<CommandComeToHangar>();
+    CommandRegister<CommandDefend>();
+    CommandRegister<CommandDockWingman>();
+    CommandRegister<CommandEscort>();
+    CommandRegister<CommandFlightShipTaskSwitch>();
+    CommandRegister<CommandILeaveYou>();
+    CommandRegister<CommandIShootYou>();
+    CommandRegister<CommandManeuver>();
+    CommandRegister<CommandRoundPatrol>();
+    CommandRegister<CommandStop>();
+    CommandRegister<CommandStopSupport>();
+    CommandRegister<CommandSupportMe>();
+    CommandRegister<CommandPlaceToHangarNotification>();
+    CommandRegister<CommandIBombardYou>();
+    CommandRegister<CommandComeToPortal>();
+    CommandRegister<CommandComeToTradeStation>();
+    CommandRegister<CommandGroupRelationUpdated>();
 }

@@ -28,7 +28,7 @@ constexpr int kPairs[21][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {
                                {1, 6}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 3}, {2, 4},
                                {5, 3}, {4, 5}, {3, 6}, {6, 4}, {3, 4}, {5, 6}, {1, 2}};
 
-int32_t g_nextSerial = 1;
+int32_t g_kinematicCarcassNextSerial = 1;
 
 double MassOrInfinity(float mass) {
     return mass <= 0.0f ? std::numeric_limits<double>::infinity() : static_cast<double>(mass);
@@ -66,7 +66,7 @@ KinematicCarcass::KinematicCarcass(const Vec3d& position, float mass, float damp
       m_sizeX(sizeX),
       m_sizeY(sizeY),
       m_set(new ParticleSet(kTolerance)),
-      m_serial(g_nextSerial++) {
+      m_serial(g_kinematicCarcassNextSerial++) {
     AddMember(m_ringFull, "");
     AddMember(m_ringIndex, "");
     AddMember(m_aiFlag, "");

@@ -15,7 +15,8 @@ namespace {
 
 LocationHost g_noGame;
 LocationHost* g_host = nullptr;
-[[maybe_unused]] const bool kSeamDeclared = Seams::Declare("LocationHost", [] { return g_host != nullptr; });
+[[maybe_unused]] const bool kLocationManagerSeamDeclared =
+    Seams::Declare("LocationHost", [] { return g_host != nullptr; });
 
 // The bytes of a stored location, read back.
 class BytesIn final : public InputStream {

@@ -11,7 +11,7 @@ namespace {
 
 ScriptParam::Backend* g_backend = nullptr;
 std::set<std::string> g_reported;  // missing functions already reported
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kScriptParamSeamDeclared =
     Seams::Declare("ScriptParam::SetBackend", [] { return g_backend != nullptr; });
 
 }  // namespace

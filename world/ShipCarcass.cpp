@@ -36,14 +36,14 @@
 namespace {
 
 ShipCarcass::PilotFlightSource g_pilotFlightSource = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kShipCarcassSeamDeclared =
     Seams::Declare("ShipCarcass::SetPilotFlightSource", [] { return g_pilotFlightSource != nullptr; });
 
-constexpr int32_t kBaseModuleClassID = 14;
+constexpr int32_t kShipCarcassBaseModuleClassID = 14;
 constexpr int32_t kInterceptorClassID = 6;
 constexpr int32_t kCorvetteClassID = 7;
 constexpr int32_t kBigCarcassClassID = 4;
-constexpr int32_t kRocketModuleClassID = 26;
+constexpr int32_t kShipCarcassRocketModuleClassID = 26;
 constexpr int32_t kShieldModuleClassID = 35;
 constexpr int32_t kMovingForceModuleClassID = 36;
 constexpr int32_t kImproveManeuverabilityClassID = 45;
@@ -53,7 +53,7 @@ constexpr int32_t kCloakingModuleClassID = 33;
 constexpr float kHullRestorePerSecond = 5.0f;
 constexpr int32_t kPoisonKind = 3;
 constexpr float kDegree = 0.017453292f;
-constexpr float kPi = 3.14159265f;
+constexpr float kShipCarcassPi = 3.14159265f;
 constexpr int32_t kSpeechNoRockets = 13;  // "no_rockets"
 constexpr int32_t kSpeechEjecting = 16;   // "ejecting"
 // The selection ring: opaque green, drawn in blend mode 3.
@@ -404,7 +404,7 @@ void ShipCarcass::CreateModuleArrays() {
 }
 
 ModuleArray* ShipCarcass::AddModuleArray(int32_t classId, int32_t count) {
-    if (!ClassRegistry::IsKindOf(classId, kBaseModuleClassID)) return nullptr;
+    if (!ClassRegistry::IsKindOf(classId, kShipCarcassBaseModuleClassID)) return nullptr;
     if (ModuleArray* existing = FindModuleArray(classId)) {
         existing->SetMaxCount(existing->GetMaxCount() + count);
         return existing;
@@ -519,7 +519,7 @@ void ShipCarcass::RebuildAcceptMask(ShipCarcass& ship) {
 
 int ShipCarcass::GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId) {
     out.Clear();
-    if (!ClassRegistry::IsKindOf(classId, kBaseModuleClassID)) return 0;
+    if (!ClassRegistry::IsKindOf(classId, kShipCarcassBaseModuleClassID)) return 0;
     ForEachModule(ship, [&](BaseModule& module) {
         if (module.Is_A(classId)) out.Append(&module);
     });
@@ -538,7 +538,8 @@ int ShipCarcass::CountRockets(ShipCarcass& ship) {
     ModuleArray* rockets = ship.m_arrays[kRockets];
     if (!rockets || rockets->GetMaxCount() == 0) return 0;
     int32_t count = 0;
-    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kShipCarcassRocketModuleClassID); !walk.AtEnd();
+         ++walk)
         if (RocketStock* stock = walk.GetModule()->GetRocketStock()) count += stock->GetRocketCount();
     return count;
 }
@@ -555,7 +556,8 @@ int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {
     ModuleArray* rockets = ship.m_arrays[kRockets];
     if (!rockets || rockets->GetMaxCount() == 0) return 0;
     if (rockets->GetClassIterator(-1).AtEnd()) return 1;
-    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kShipCarcassRocketModuleClassID); !walk.AtEnd();
+         ++walk)
         if (RocketStock* stock = walk.GetModule()->GetRocketStock(); stock && stock->GetRocketCount() > 0)
             return 0;
     return 1;
@@ -564,7 +566,8 @@ int ShipCarcass::HasEmptyRocketLaunchers(ShipCarcass& ship) {
 int ShipCarcass::HasReadyRocketLauncher() const {
     ModuleArray* rockets = m_arrays[kRockets];
     if (!rockets) return 0;
-    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kShipCarcassRocketModuleClassID); !walk.AtEnd();
+         ++walk)
         if (RocketStock* stock = walk.GetModule()->GetRocketStock(); stock && stock->IsGuidedLauncherReady())
             return 1;
     return 0;
@@ -574,7 +577,8 @@ float ShipCarcass::GetMaxRocketRange() const {
     float range = 0.0f;
     ModuleArray* rockets = m_arrays[kRockets];
     if (!rockets) return range;
-    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kShipCarcassRocketModuleClassID); !walk.AtEnd();
+         ++walk)
         if (RocketStock* stock = walk.GetModule()->GetRocketStock(); stock && stock->IsGuidedLauncherReady())
             range = std::max(range, stock->GetGuidedLaunchRange());
     return range;
@@ -583,7 +587,8 @@ float ShipCarcass::GetMaxRocketRange() const {
 void ShipCarcass::SetLaunchersLoaded(ShipCarcass& ship, int32_t on) {
     ModuleArray* rockets = ship.m_arrays[kRockets];
     if (!rockets) return;
-    for (ModuleClassIterator walk = rockets->GetClassIterator(kRocketModuleClassID); !walk.AtEnd(); ++walk)
+    for (ModuleClassIterator walk = rockets->GetClassIterator(kShipCarcassRocketModuleClassID); !walk.AtEnd();
+         ++walk)
         if (RocketStock* stock = walk.GetModule()->GetRocketStock()) stock->SetLoaded(on);
 }
 
@@ -666,7 +671,7 @@ int ShipCarcass::OnDestroyed() {
         if (!container) continue;
         const Vec3 impulse = velocity * (0.75f * container->GetMass());
         if (Vec3::LengthSquared(impulse) > 0.1f)
-            container->AddImpulseToPoint(ScatterDirection(impulse, kPi), 1);
+            container->AddImpulseToPoint(ScatterDirection(impulse, kShipCarcassPi), 1);
         container->SetCurrentHitPoints(100.0f);
         container->SetHitPoints(100.0f);
     }

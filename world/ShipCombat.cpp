@@ -25,11 +25,11 @@
 namespace {
 
 constexpr int32_t kCollisionKind = 2;
-constexpr int32_t kPoisonKind = 3;
+constexpr int32_t kShipCombatPoisonKind = 3;
 constexpr int32_t kLaserKind = 4;
 constexpr int32_t kLaserDissipatorClassID = 46;
 constexpr int32_t kJammerModuleClassID = 39;
-constexpr int32_t kCloakingModuleClassID = 33;
+constexpr int32_t kShipCombatCloakingModuleClassID = 33;
 constexpr int32_t kFlightCloakingModuleClassID = 34;
 constexpr float kShieldHitDuration = 1.0f;
 
@@ -132,7 +132,7 @@ float ShipCarcass::ApplyDamage(float damage, int32_t kind, const Vec3& direction
     if (energy.Get() > maximum * 0.05f) ShowShieldHit(damage, kind, direction, hit);
 
     GameObject* hullPilot = playerShip ? own : nullptr;
-    if (kind == kPoisonKind) {
+    if (kind == kShipCombatPoisonKind) {
         BaseCarcass::ApplyDamage(damage, kind, direction, hit, hullPilot);
     } else if (GetEnergy() <= damage) {
         const float rest = damage - energy.Get();
@@ -265,7 +265,8 @@ float ShipCarcass::GetJammerPower(ShipCarcass& ship) {
 int32_t ShipCarcass::HasOwnCloak() const {
     ModuleArray* systems = GetModuleArray(kSystems);
     if (!systems) return 0;
-    for (ModuleClassIterator walk = systems->GetClassIterator(kCloakingModuleClassID); !walk.AtEnd(); ++walk)
+    for (ModuleClassIterator walk = systems->GetClassIterator(kShipCombatCloakingModuleClassID);
+         !walk.AtEnd(); ++walk)
         if (!walk.GetModule()->Is_A(kFlightCloakingModuleClassID)) return 1;
     return 0;
 }

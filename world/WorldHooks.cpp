@@ -4,17 +4,17 @@
 
 namespace {
 
-WorldHooks g_defaults;
-WorldHooks* g_installed = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
-    Seams::Declare("WorldHooks", [] { return g_installed != nullptr; });
+WorldHooks g_worldHooksDefaults;
+WorldHooks* g_worldHooksInstalled = nullptr;
+[[maybe_unused]] const bool kWorldHooksSeamDeclared =
+    Seams::Declare("WorldHooks", [] { return g_worldHooksInstalled != nullptr; });
 
 }  // namespace
 
 WorldHooks& WorldHooks::Get() {
-    return g_installed ? *g_installed : g_defaults;
+    return g_worldHooksInstalled ? *g_worldHooksInstalled : g_worldHooksDefaults;
 }
 
 void WorldHooks::Install(WorldHooks* hooks) {
-    g_installed = hooks;
+    g_worldHooksInstalled = hooks;
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kTenDegrees = 0.17453292f;
+constexpr float kFightTenDegrees = 0.17453292f;
 constexpr float kDegree = 0.017453292f;
 
 // The gap between the two hulls: the distance less half of each one's size.
@@ -301,7 +301,7 @@ int DestroyAnythingWithBigShip::Update(float dt) {
         return 0;
     }
     const Vec3 forward = Quaternion::GetDirection(m_owner->GetOrientation());
-    if (Vec3::AngleBetween(forward, towards) >= kTenDegrees) {
+    if (Vec3::AngleBetween(forward, towards) >= kFightTenDegrees) {
         m_heading.Process(towards, dt);
         return 0;
     }

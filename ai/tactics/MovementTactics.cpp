@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kTenDegrees = 0.17453292f;
+constexpr float kMovementTenDegrees = 0.17453292f;
 
 // The obstacle's bounding sphere centre; its position when it has no mesh.
 Vec3 BoundCentre(BaseCarcass& obstacle) {
@@ -32,7 +32,7 @@ Vec3 AnyPerpendicular(const Vec3& v) {
 
 }  // namespace
 
-AvoidCollision::AvoidCollision() : m_turning(3.0f, kTenDegrees), m_bigShip(5.0f, 0.08726646f) {}
+AvoidCollision::AvoidCollision() : m_turning(3.0f, kMovementTenDegrees), m_bigShip(5.0f, 0.08726646f) {}
 
 void AvoidCollision::Start(const Vec3& goal) {
     m_goal = goal;
@@ -72,7 +72,7 @@ void AvoidCollision::FindWayPoint() {
         Vec3::Normalize(axis);
     for (int k = 0; k <= 10; ++k) {
         Vec3 rotated = f;
-        Quaternion::RotateVector(Quaternion::FromAxisAngle(axis, static_cast<float>(k) * kTenDegrees),
+        Quaternion::RotateVector(Quaternion::FromAxisAngle(axis, static_cast<float>(k) * kMovementTenDegrees),
                                  rotated);
         m_wayPoint = position + rotated;
         if (!m_owner->FindObstacleAt(m_wayPoint)) return;
@@ -109,8 +109,8 @@ int AvoidCollision::LoadState(InputStream& stream) {
 }
 
 ComeTo::ComeTo()
-    : m_turning(AIParameters::Current().m_smallShipPositioningAccuracy * 0.5f, kTenDegrees),
-      m_bigShip(AIParameters::Current().m_bigShipPositioningAccuracy * 0.5f, kTenDegrees) {
+    : m_turning(AIParameters::Current().m_smallShipPositioningAccuracy * 0.5f, kMovementTenDegrees),
+      m_bigShip(AIParameters::Current().m_bigShipPositioningAccuracy * 0.5f, kMovementTenDegrees) {
     m_wayCheck.period = 0.99f;
 }
 

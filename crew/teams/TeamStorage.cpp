@@ -63,7 +63,7 @@ void DeleteTeam(GamePlayer& player) {
     player.DeleteAllGroups();
 }
 
-GamePlayer* Player() {
+GamePlayer* TeamStoragePlayer() {
     TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -80,7 +80,7 @@ int32_t TeamStorage::StoreTeam() {
     SharedBuffer& out = *Shared();
     out.Rewind();
     WriteInt32(out, kStartSignature);
-    GamePlayer* player = Player();
+    GamePlayer* player = TeamStoragePlayer();
     if (!player || !player->MinimalSaveState(out)) {
         out.Rewind();
         return 0;
@@ -102,7 +102,7 @@ int32_t TeamStorage::RestoreTeam() {
         LogError(kStartDamaged.Text(), signature, kStartSignature);
         return 0;
     }
-    GamePlayer* player = Player();
+    GamePlayer* player = TeamStoragePlayer();
     if (player) DeleteTeam(*player);
     if (!player || !player->MinimalLoadState(in)) {
         LogError("%s", kReadError.Text());

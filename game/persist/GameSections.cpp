@@ -126,14 +126,14 @@ int LoadSceneStuff(StorageStatus&, InputStream& stream) {
     return 1;
 }
 
-LocationManager* Locations() {
+LocationManager* GameSectionsLocations() {
     return Root::GetLocationManager(Root::kOptional);
 }
 
 // The level and the system the game was in, then the script state's saved globals.
 int SaveScript(StorageStatus& status, OutputStream& stream) {
     const String level = status.game ? status.game->GetCurrentLevelName() : String();
-    LocationManager* locations = Locations();
+    LocationManager* locations = GameSectionsLocations();
     const String system = locations ? locations->currentSystemName : String();
     int ok = level.WriteToStream(stream);
     ok = system.WriteToStream(stream) && ok;
@@ -148,12 +148,12 @@ int LoadScript(StorageStatus& status, InputStream& stream) {
 }
 
 int SaveLocations(StorageStatus&, OutputStream& stream) {
-    LocationManager* locations = Locations();
+    LocationManager* locations = GameSectionsLocations();
     return locations ? locations->Save(stream) : 0;
 }
 
 int LoadLocations(StorageStatus&, InputStream& stream) {
-    LocationManager* locations = Locations();
+    LocationManager* locations = GameSectionsLocations();
     return locations ? locations->Load(stream) : 0;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kSelfTestFile = "test_save.stream";
 
-GameManager* Manager() {
+GameManager* GameStreamBindingManager() {
     Game* game = Root::GetGame(Root::kOptional);
     return game ? game->GetGameManager() : nullptr;
 }
@@ -84,14 +84,14 @@ void ResetWorldForLoad() {
     StopMusic(false);
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->ClearScriptState();
     if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) diplomacy->Clear();
-    if (GameManager* manager = Manager()) manager->DeleteAllGameObject(10);
+    if (GameManager* manager = GameStreamBindingManager()) manager->DeleteAllGameObject(10);
     ReleaseUnused();
 }
 
 void ResetLocationForLoad() {
     // The objects go first: a hull holds its mesh until it is destroyed. The world's own nodes stay, since
     // the hulls of other classes are drawn in it too.
-    if (GameManager* manager = Manager()) manager->DeleteLocationObjects();
+    if (GameManager* manager = GameStreamBindingManager()) manager->DeleteLocationObjects();
     if (g_World) g_World->ClearEnvironment();
     StopMusic(true);
     ReleaseUnused();

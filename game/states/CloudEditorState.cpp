@@ -202,7 +202,7 @@ struct CloudEditorCommands {
 
 namespace {
 
-const EditorCommand kCommands[] = {
+const EditorCommand kCloudEditorStateCommands[] = {
     {"cl_glow_factor",
      &CloudEditorCommands::GlowFactor,
      {{CONSOLE_INT, kArgStep.Text(), 0}, {CONSOLE_FLOAT, kArgGlow.Text(), 0}}},
@@ -225,7 +225,8 @@ const EditorCommand kCommands[] = {
 
 }  // namespace
 
-CloudEditorState::CloudEditorState() : EditorState(kKind, kCommands, std::size(kCommands)) {
+CloudEditorState::CloudEditorState()
+    : EditorState(kKind, kCloudEditorStateCommands, std::size(kCloudEditorStateCommands)) {
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
     s_current = this;

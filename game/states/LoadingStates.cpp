@@ -20,7 +20,7 @@ int g_EnteringLocation = 0;
 
 namespace {
 
-constexpr const char* kMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
+constexpr const char* kLoadingStatesMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
 // The first loading window of "DATA/GUI/Loading.scr".
 constexpr int32_t kLocationLoadingBar = 1;
 
@@ -67,7 +67,7 @@ void RunMapInitialization() {
     ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     if (!scripts) return;
     scripts->ClearScriptState();
-    if (scripts->GetState()) ExecuteScriptFile(kMapInitializationScript);
+    if (scripts->GetState()) ExecuteScriptFile(kLoadingStatesMapInitializationScript);
 }
 
 void EnableMovies(Game& game) {
@@ -216,7 +216,7 @@ bool StatePresplashLocation::LoadLocation() {
     ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     if (scripts) scripts->ClearScriptState();
     SetProgress(0.15f);
-    if (scripts && scripts->GetState()) ExecuteScriptFile(kMapInitializationScript);
+    if (scripts && scripts->GetState()) ExecuteScriptFile(kLoadingStatesMapInitializationScript);
     SetProgress(0.2f);
     EnableMovies(*game);
     SetProgress(0.35f);

@@ -43,7 +43,7 @@ std::vector<int32_t> StarEditorState::s_undo;
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kStarEditorStateRadiansToDegrees = 57.29578f;
 const char kStarsFolder[] = "data/environment/";
 
 constexpr Cp1251Literal kPointStarSet("Текущая звезда: <точка> установлена");
@@ -55,15 +55,15 @@ constexpr Cp1251Literal kStarsInitialised("Иинициализированы з
 constexpr Cp1251Literal kStarsInitError("Ошибка инициализации звёзд по файлу %s");
 constexpr Cp1251Literal kSaveError("Ошибка сохранения файла %s");
 constexpr Cp1251Literal kLoadError("Ошибка загрузки файла %s");
-constexpr Cp1251Literal kColorError("Error: не правельный формат цвета, надо типа: 0xFFFFFFF");
+constexpr Cp1251Literal kStarEditorStateColorError("Error: не правельный формат цвета, надо типа: 0xFFFFFFF");
 constexpr Cp1251Literal kArgIndex("индекс звезды в tuv начиная с 1, 0 - точечная");
 constexpr Cp1251Literal kArgSize("размер звезды");
-constexpr Cp1251Literal kArgTexture("файл с текстурой (TUV загружается с тем же именем)");
+constexpr Cp1251Literal kStarEditorStateArgTexture("файл с текстурой (TUV загружается с тем же именем)");
 constexpr Cp1251Literal kArgStarsFile("файл.str");
 constexpr Cp1251Literal kArgEnvFile("файл.env");
-constexpr Cp1251Literal kArgColor("цвет 0xAARRGGBB");
+constexpr Cp1251Literal kStarEditorStateArgColor("цвет 0xAARRGGBB");
 
-const char kHelp[] =
+const char kStarEditorStateHelp[] =
     "Click: a star; Shift+click: paint stars; Backspace: undo; C: star count; Space: direction; "
     "F2..F9, 1..4: test effects; Pause: pause";
 
@@ -123,7 +123,7 @@ struct StarEditorCommands {
         const String text = args.GetAt(0)->AsString();
         unsigned int color = 0;
         if (std::sscanf(text.Text(), "%x", &color) != 1) {
-            console.Print("%s", kColorError.Text());
+            console.Print("%s", kStarEditorStateColorError.Text());
             return 1;
         }
         if (StarEditorState* editor = Editor()) editor->SetColor(color);
@@ -133,20 +133,23 @@ struct StarEditorCommands {
 
 namespace {
 
-const EditorCommand kCommands[] = {
+const EditorCommand kStarEditorStateCommands[] = {
     {"env_star",
      &StarEditorCommands::Star,
      {{CONSOLE_INT, kArgIndex.Text(), 1}, {CONSOLE_FLOAT, kArgSize.Text(), 1}}},
-    {"env_initstars", &StarEditorCommands::InitStars, {{CONSOLE_STRING, kArgTexture.Text(), 1}}},
+    {"env_initstars",
+     &StarEditorCommands::InitStars,
+     {{CONSOLE_STRING, kStarEditorStateArgTexture.Text(), 1}}},
     {"env_savestars", &StarEditorCommands::SaveStars, {{CONSOLE_STRING, kArgStarsFile.Text(), 1}}},
     {"env_loadstars", &StarEditorCommands::LoadStars, {{CONSOLE_STRING, kArgStarsFile.Text(), 1}}},
     {"env_loadenv", &StarEditorCommands::LoadEnv, {{CONSOLE_STRING, kArgEnvFile.Text(), 1}}},
-    {"env_color", &StarEditorCommands::Color, {{CONSOLE_STRING, kArgColor.Text(), 1}}},
+    {"env_color", &StarEditorCommands::Color, {{CONSOLE_STRING, kStarEditorStateArgColor.Text(), 1}}},
 };
 
 }  // namespace
 
-StarEditorState::StarEditorState() : EditorState(kKind, kCommands, std::size(kCommands)) {
+StarEditorState::StarEditorState()
+    : EditorState(kKind, kStarEditorStateCommands, std::size(kStarEditorStateCommands)) {
     s_current = this;
     s_world = g_World;
     if (s_world) s_world->SetDebugFlags(s_world->GetDebugFlags() | 1 | 2);
@@ -289,7 +292,8 @@ void StarEditorState::HandleEditKeys() {
         float elevation, azimuth;
         DirectionToAzimuthElevation(d, elevation, azimuth);
         String text;
-        text.Format("azimuth %f elevation %f", azimuth * kRadiansToDegrees, elevation * kRadiansToDegrees);
+        text.Format("azimuth %f elevation %f", azimuth * kStarEditorStateRadiansToDegrees,
+                    elevation * kStarEditorStateRadiansToDegrees);
         Notify(text);
     } else if (place) {
         if (!stars || !camera) return;
@@ -315,7 +319,7 @@ void StarEditorState::HandleTestKeys() {
     Input* input = GameInput();
     if (!input) return;
     World* world = s_world;
-    if (Released(*input, platform::KEY_F1)) Notify(String(kHelp));
+    if (Released(*input, platform::KEY_F1)) Notify(String(kStarEditorStateHelp));
     if (Released(*input, platform::KEY_F2)) {
         EffectCache::Clear(EFFECT_PARTICLESYSTEM);
         CreateParticleSystem({0.0f, 0.0f, 1.0f}, Vec3::Zero, "test.pst", nullptr, 1);

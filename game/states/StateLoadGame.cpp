@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t kNoInputState = 4;
 constexpr int32_t kMessageBoxState = ISTATE_MODAL;
 constexpr int32_t kLoadingScreenKind = GAMEWINDOW_LOADINGSCREEN;
-constexpr const char* kMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
+constexpr const char* kStateLoadGameMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
 
 void SetCursorVisible(bool visible) {
     MouseControl* mouse = Root::GetMouseControl();
@@ -36,7 +36,7 @@ void SetCursorVisible(bool visible) {
 void IgnoreResult(void*, int32_t) {}
 
 // No window keeps the keys or the mouse: the windows of the load's start are closed.
-void ClearFocus() {
+void StateLoadGameClearFocus() {
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->SetFocusWindow(nullptr);
 }
 
@@ -93,10 +93,10 @@ void StateLoadGame::OnProcessState(float) {
     }
     game->SetMovieModes(1);
     ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
-    if (scripts && scripts->GetState() && VFS::Exists(kMapInitializationScript))
-        ExecuteScriptFile(kMapInitializationScript);
+    if (scripts && scripts->GetState() && VFS::Exists(kStateLoadGameMapInitializationScript))
+        ExecuteScriptFile(kStateLoadGameMapInitializationScript);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();
-    ClearFocus();
+    StateLoadGameClearFocus();
     SetProgress(0.4f);
 
     if (saves->FinishLoadGame()) {
@@ -138,7 +138,7 @@ void StateLoadGame::OnLeave() {
         gui->HideAllWindows(0, 0);
     }
     // A closed box gives the focus back to the window that had it when the load began, gone by now.
-    ClearFocus();
+    StateLoadGameClearFocus();
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();

@@ -12,14 +12,14 @@
 
 namespace {
 
-VideoPlayer* Player() {
+VideoPlayer* StateMoviesPlayer() {
     Game* game = Root::GetGame();
     return game ? game->GetVideoPlayer() : nullptr;
 }
 
 // Whether the game's video is still playing; when it is not, the player is stopped.
 bool StillPlaying() {
-    VideoPlayer* player = Player();
+    VideoPlayer* player = StateMoviesPlayer();
     if (player && player->IsPlaying()) return true;
     if (player) player->Stop();
     return false;
@@ -27,7 +27,7 @@ bool StillPlaying() {
 
 void PlayLocationFile() {
     Game* game = Root::GetGame();
-    VideoPlayer* player = Player();
+    VideoPlayer* player = StateMoviesPlayer();
     if (game && player) player->Play(game->locationFile.Text());
 }
 

@@ -7,13 +7,13 @@
 namespace {
 
 // The interface state that passes no input to the states below it.
-constexpr int32_t kNoInputState = 4;
+constexpr int32_t kStateQuitNoInputState = 4;
 
 }  // namespace
 
 void StateQuit::OnEnter() {
     if (GameInterface* gameInterface = Root::GetGameInterface())
-        gameInterface->GetStateStack().Push(kNoInputState);
+        gameInterface->GetStateStack().Push(kStateQuitNoInputState);
 }
 
 void StateQuit::OnProcessState(float dt) {

@@ -22,7 +22,7 @@ constexpr int32_t kClassShipCarcass = 3;
 constexpr int32_t kClassStation = 8;
 
 // The pointer's object unless it is marked deleted (the pointer is then dropped).
-GameObject* Live(GamePointer& pointer) {
+GameObject* DrawPointerLive(GamePointer& pointer) {
     GameObject* object = pointer.Get();
     if (object && object->IsDeleted()) {
         GamePointer::Release(pointer);
@@ -182,7 +182,7 @@ int32_t DrawPointer::SetTargets(ShipFlight* flight, GameObject* object) {
     m_sourceFlight.Set(flight);
     m_targetObject.Set(object);
     m_toObject = 1;
-    flight = static_cast<ShipFlight*>(Live(m_sourceFlight));
+    flight = static_cast<ShipFlight*>(DrawPointerLive(m_sourceFlight));
     GameObject* leader = flight ? flight->GetLeaderShip() : nullptr;
     if (!leader || !leader->GetSceneNode() || !object->GetSceneNode()) {
         ReleaseLine();
@@ -224,14 +224,14 @@ int32_t DrawPointer::SetTargetPoint(ShipFlight* flight, const Vec3& point) {
 }
 
 void DrawPointer::Update() {
-    auto* flight = static_cast<ShipFlight*>(Live(m_sourceFlight));
+    auto* flight = static_cast<ShipFlight*>(DrawPointerLive(m_sourceFlight));
     if (!flight) {
         ReleaseLine();
         return;
     }
     GameObject* object = nullptr;
     if (m_toObject) {
-        object = Live(m_targetObject);
+        object = DrawPointerLive(m_targetObject);
         if (!object) {
             ReleaseLine();
             return;
@@ -301,7 +301,7 @@ int32_t DrawPointerOnMap::Init(int32_t styleNumber) {
 MapObject* DrawPointerOnMap::MakeTargetPoint() {
     InterfaceMap* map = Map();
     if (!map) return nullptr;
-    GameObject* object = Live(m_targetObject);
+    GameObject* object = DrawPointerLive(m_targetObject);
     if (!object) return map->AddPoint(m_targetPoint);
     MapObject* shown = nullptr;
     if (object->Is_A(kClassShipCarcass) && !object->Is_A(kClassStation)) {
@@ -372,7 +372,7 @@ void DrawPointerOnMap::Update() {
         return;
     }
     if (HelperStyles::MapStyles().empty()) HelperStyles::LoadMapStyles();
-    auto* flight = static_cast<ShipFlight*>(Live(m_sourceFlight));
+    auto* flight = static_cast<ShipFlight*>(DrawPointerLive(m_sourceFlight));
     if (!flight || !map) return;
     if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kVisual)) return;
     m_mapLine = nullptr;
@@ -435,7 +435,7 @@ int DrawPointerOnMap::LoadState(InputStream& stream) {
     return ok;
 }
 
-Vec3 AttachPoint::GetWorldPosition(const AttachPoint& point) {
+Vec3 PointerAttachPoint::GetWorldPosition(const PointerAttachPoint& point) {
     if (!point.node) return point.offset;
     point.node->UpdateWorldTransform();
     Vec3 p = point.offset;
@@ -447,7 +447,7 @@ Vec3 AttachPoint::GetWorldPosition(const AttachPoint& point) {
     return p + point.node->GetWorldPosition();
 }
 
-Quaternion AttachPoint::GetWorldRotation(const AttachPoint& point) {
+Quaternion PointerAttachPoint::GetWorldRotation(const PointerAttachPoint& point) {
     if (!point.node) return point.rotation;
     return Quaternion::Mul(point.node->GetWorldRotation(), point.rotation);
 }

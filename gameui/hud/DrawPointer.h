@@ -139,13 +139,13 @@ private:
 std::unique_ptr<OrderPointer> MakeOrderPointer(OrderPointerKind kind);
 
 // A point fixed on a moving node: the node (may be null), an offset and a rotation in its space.
-struct AttachPoint {
+struct PointerAttachPoint {
     SceneNode* node = nullptr;
     Vec3 offset;
     Quaternion rotation;
 
     // The offset scaled, turned and moved by the node's world transform; the offset itself without a node.
-    static Vec3 GetWorldPosition(const AttachPoint& point);
+    static Vec3 GetWorldPosition(const PointerAttachPoint& point);
     // The node's world rotation times the local rotation; the local rotation without a node.
-    static Quaternion GetWorldRotation(const AttachPoint& point);
+    static Quaternion GetWorldRotation(const PointerAttachPoint& point);
 };

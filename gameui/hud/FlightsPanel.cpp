@@ -49,12 +49,12 @@ constexpr int32_t kBaseWindow = 5;
 constexpr int32_t kMenuRoles[] = {kRoleLeader,         kRoleAttack,  kRoleDefence,
                                   kRoleMissileDefence, kRoleStealth, kRoleRepair};
 
-GamePlayer* Player() {
+GamePlayer* FlightsPanelPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
 
-GameInterface* Interface() {
+GameInterface* FlightsPanelInterface() {
     return Root::GetGameInterface(Root::kOptional);
 }
 
@@ -96,14 +96,14 @@ PilotPanelComponent* PilotPanelOf(void* userData, GUIComponent* component) {
     return panel ? panel->FindPilotPanel(component) : nullptr;
 }
 
-int32_t ModifierDown(int32_t modifier) {
+int32_t FlightsPanelModifierDown(int32_t modifier) {
     Input* input = Root::GetInput(Root::kOptional);
     return input && input->IsModifierDown(modifier);
 }
 
 // The mothership's flight: its leader ship is the player's mothership.
 bool IsMothershipFlight(ShipFlight* flight) {
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     return mothership && flight &&
            static_cast<GameObject*>(flight->GetLeaderShip()) == static_cast<GameObject*>(mothership);
@@ -264,11 +264,11 @@ void PilotPanelComponent::UpdateColour() {
 void PilotPanelComponent::OnClick(void* userData, GUIComponent* component) {
     PilotPanelComponent* panel = PilotPanelOf(userData, component);
     ShipCarcass* ship = panel ? panel->GetShip() : nullptr;
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = FlightsPanelInterface();
     if (!ship || !gameInterface) return;
-    if (ModifierDown(MODIFIER_ALT)) {
+    if (FlightsPanelModifierDown(MODIFIER_ALT)) {
         OnDoubleClick(userData, component);
-    } else if (ModifierDown(MODIFIER_SHIFT)) {
+    } else if (FlightsPanelModifierDown(MODIFIER_SHIFT)) {
         gameInterface->ToggleShipFlight(ship);
     } else {
         gameInterface->SelectShipFlight(ship);
@@ -278,7 +278,7 @@ void PilotPanelComponent::OnClick(void* userData, GUIComponent* component) {
 void PilotPanelComponent::OnDoubleClick(void* userData, GUIComponent* component) {
     PilotPanelComponent* panel = PilotPanelOf(userData, component);
     ShipCarcass* ship = panel ? panel->GetShip() : nullptr;
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = FlightsPanelInterface();
     if (!ship || !gameInterface) return;
     ShipFlight* flight = ShipCarcass::GetFlight(*ship);
     int32_t focusShip = 1;
@@ -541,7 +541,7 @@ void LeaveFlight(GamePilot& pilot, ShipFlight& flight) {
 void PilotPanel::SplitToNewFlight() {
     GamePilot* pilot = GetPilot();
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     ShipGroup* group = player ? player->GetGroup() : nullptr;
     if (!flight || !group || flight->GetShipCount() < 2) return;
     ShipFlight* fresh = group->CreateFlight("");
@@ -553,7 +553,7 @@ void PilotPanel::SplitToNewFlight() {
 void PilotPanel::DockFlight() {
     GamePilot* pilot = GetPilot();
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     if (flight && player) flight->GetAIControl().Dock(player->GetMothership());
 }
 
@@ -576,7 +576,7 @@ void PilotPanel::OnAssignClick(void* userData, GUIComponent* component) {
 void PilotPanel::OnLeaveHangarClick(void* userData, GUIComponent* component) {
     PilotPanelComponent* panel = PilotPanelOf(userData, component);
     GamePilot* pilot = panel ? panel->GetPilot() : nullptr;
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     BigShipHangar* hangar = player ? player->GetMothershipHangar() : nullptr;
     if (!pilot || !hangar) return;
     const int32_t slot = hangar->FindShip(pilot->GetShip());
@@ -598,7 +598,7 @@ void PilotPanel::OnSpecialClick(void* userData, GUIComponent* component) {
 void PilotPanel::OnRightClick(void* userData, GUIComponent* component) {
     PilotPanelComponent* panel = PilotPanelOf(userData, component);
     GameUIHost* host = GameUIHost::Get();
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = FlightsPanelInterface();
     if (!panel || !panel->GetShip() || !gameInterface || (host && host->IsTutorialLevel())) return;
     if (!gameInterface->GetWindowStack().Open(kPilotInfoWindow, 0))
         LogWrite("Pilot::OnRClick: activeWindow is not GW_PILOTINFO2!\n");
@@ -609,7 +609,7 @@ MothershipPanel::MothershipPanel(GamePilot* pilot, FlightPanelEntry* entry, Pane
     if (GUIVisual* visual = GetVisual())
         visual->rightClickCallback = [](void*, GUIComponent*) {
             GameUIHost* host = GameUIHost::Get();
-            GameInterface* gameInterface = Interface();
+            GameInterface* gameInterface = FlightsPanelInterface();
             if (gameInterface && !(host && host->IsTutorialLevel()))
                 gameInterface->GetWindowStack().Open(kBaseWindow, 0);
         };
@@ -627,14 +627,16 @@ MothershipPanel::MothershipPanel(GamePilot* pilot, FlightPanelEntry* entry, Pane
     };
     const Binding bindings[] = {{"btDockAll",
                                  [](void*, GUIComponent*) {
-                                     if (GamePlayer* player = Player()) player->SendFlightsToMothership();
+                                     if (GamePlayer* player = FlightsPanelPlayer())
+                                         player->SendFlightsToMothership();
                                  }},
                                 {"btLaunchAll",
                                  [](void*, GUIComponent*) {
-                                     if (GamePlayer* player = Player()) player->LaunchAllFromHangar();
+                                     if (GamePlayer* player = FlightsPanelPlayer())
+                                         player->LaunchAllFromHangar();
                                  }},
                                 {"btBaseSign", [](void*, GUIComponent*) {
-                                     if (GameInterface* gameInterface = Interface())
+                                     if (GameInterface* gameInterface = FlightsPanelInterface())
                                          gameInterface->GetWindowStack().Open(kBaseWindow, 0);
                                  }}};
     for (const Binding& binding : bindings)
@@ -675,7 +677,7 @@ void TakeMothershipBaseName() {
 
 void MothershipPanel::Update(float dt) {
     PilotPanelComponent::Update(dt);
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     if (player && player->GetCredits() != m_shownCredits) {
         m_shownCredits = player->GetCredits();
         String text;
@@ -740,7 +742,7 @@ FlightsPanelComponent::~FlightsPanelComponent() {
 
 int32_t FlightsPanelComponent::Load() {
     m_observer = std::make_unique<FlightsPanelObserver>(this);
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     if (ShipGroup* group = player ? player->GetGroup() : nullptr) group->AddObserver(*m_observer);
     GUIWindow* window = GetOwner() ? GetOwner()->GetGUIWindow() : nullptr;
     m_pilotMenu = window ? dynamic_cast<GUIPopupMenu*>(window->FindComponent("pmPilotMenu")) : nullptr;
@@ -775,7 +777,7 @@ void FlightsPanelComponent::Rebuild() {
     if (m_menuTarget) ClosePilotMenu();
     m_entries.clear();
     m_flags &= ~kRebuild;
-    GamePlayer* player = Player();
+    GamePlayer* player = FlightsPanelPlayer();
     if (!player) return;
     ShipGroup* group = player->GetGroup();
     if (!group) return;

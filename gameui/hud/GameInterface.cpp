@@ -27,7 +27,7 @@ const char* const kVariables[] = {"mouse_scrolling",  "mouse_sensitivity",   "wh
                                   "invert_mouse",     "_ui_selection_range", "_ui_focus_range",
                                   "_ui_attack_range", "_ui_move_range_h",    "_ui_move_range_v"};
 
-GameInterface* Interface() {
+GameInterface* CurrentInterface() {
     return Root::GetGameInterface();
 }
 
@@ -69,7 +69,7 @@ int32_t SetInvertMouse(Console&, ConsoleVariable& variable) {
 
 int32_t SetMouseScrolling(Console&, ConsoleVariable& variable) {
     ConsoleValue* value = Assigned(variable);
-    if (value && Interface()) Interface()->edgeScrolling = value->AsBool() ? 1 : 0;
+    if (value && CurrentInterface()) CurrentInterface()->edgeScrolling = value->AsBool() ? 1 : 0;
     return 1;
 }
 
@@ -83,24 +83,24 @@ float Range(ConsoleValue& value, float fallback) {
 template <float GameInterface::*Field, int Fallback>
 int32_t SetRange(Console&, ConsoleVariable& variable) {
     ConsoleValue* value = Assigned(variable);
-    if (value && Interface()) Interface()->*Field = Range(*value, static_cast<float>(Fallback));
+    if (value && CurrentInterface()) CurrentInterface()->*Field = Range(*value, static_cast<float>(Fallback));
     return 1;
 }
 
 void OnReturnAction(void*, GUIComponent*) {
-    if (GameInterface* gameInterface = Interface()) gameInterface->CloseTopWindow();
+    if (GameInterface* gameInterface = CurrentInterface()) gameInterface->CloseTopWindow();
 }
 
 void OnQuitAction(void*, GUIComponent*) {
-    if (GameInterface* gameInterface = Interface()) gameInterface->OnQuit();
+    if (GameInterface* gameInterface = CurrentInterface()) gameInterface->OnQuit();
 }
 
 void OnGameQuitAction(void*, GUIComponent*) {
-    if (GameInterface* gameInterface = Interface()) gameInterface->OnGameQuit();
+    if (GameInterface* gameInterface = CurrentInterface()) gameInterface->OnGameQuit();
 }
 
 void OnGoToHangarAllAction(void*, GUIComponent*) {
-    if (GameInterface* gameInterface = Interface()) gameInterface->OnGoToHangarAll();
+    if (GameInterface* gameInterface = CurrentInterface()) gameInterface->OnGoToHangarAll();
 }
 
 void NoAction(void*, GUIComponent*) {}

@@ -23,7 +23,7 @@
 
 namespace {
 
-GamePlayer* Player() {
+GamePlayer* GameInterfaceSelectionPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -64,17 +64,17 @@ bool Any(EngineList& objects, Test test) {
 }  // namespace
 
 bool GameInterface::IsPlayerShip(const ShipCarcass* ship) {
-    GamePlayer* player = Player();
+    GamePlayer* player = GameInterfaceSelectionPlayer();
     return ship && player && player->IsShipOfTeam(ship);
 }
 
 bool GameInterface::IsHostileShip(const ShipCarcass* ship) {
-    GamePlayer* player = Player();
+    GamePlayer* player = GameInterfaceSelectionPlayer();
     return ship && player && player->IsHostileToTeam(ship);
 }
 
 bool GameInterface::IsNeutralShip(const ShipCarcass* ship) {
-    GamePlayer* player = Player();
+    GamePlayer* player = GameInterfaceSelectionPlayer();
     return ship && player && player->IsNeutralToTeam(ship);
 }
 
@@ -190,7 +190,7 @@ void GameInterface::ToggleShipsInList(EngineList& objects) {
 
 int32_t GameInterface::SelectPlayerGroup() {
     m_selection.Clear();
-    GamePlayer* player = Player();
+    GamePlayer* player = GameInterfaceSelectionPlayer();
     ShipGroup* group = player ? player->GetGroup() : nullptr;
     if (!group) return -1;
     EngineList flights;

@@ -26,7 +26,7 @@ int32_t g_logOpen = 0;
 
 constexpr int32_t kSideMargin = 214;
 
-GamePlayer* Player() {
+GamePlayer* GameLogPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -95,7 +95,7 @@ int32_t GameLogComponent::Load() {
     SetWidth(m_logPanel, width);
     if (m_logText) m_logText->SetAreaWidth(width - 20);
     SetWidth(m_logTopButton, width - 35);
-    if (GamePlayer* player = Player()) player->GetMessageLog().Bind(m_logText);
+    if (GamePlayer* player = GameLogPlayer()) player->GetMessageLog().Bind(m_logText);
     for (GUIVisual* visual : {static_cast<GUIVisual*>(m_logText), m_logTopButton})
         if (visual) visual->clickCallback = &OnHideLog;
     for (GUIVisual* visual : {static_cast<GUIVisual*>(m_messageText), m_messageTopButton})
@@ -104,7 +104,7 @@ int32_t GameLogComponent::Load() {
 }
 
 void GameLogComponent::Unload() {
-    if (GamePlayer* player = Player())
+    if (GamePlayer* player = GameLogPlayer())
         if (m_logText && player->GetMessageLog().GetControl() == m_logText)
             player->GetMessageLog().Bind(nullptr);
     m_logPanel = m_logTopButton = m_messagePanel = m_innerPanel = m_messageTopButton = m_speakerBox = nullptr;
@@ -203,7 +203,7 @@ void GameLogComponent::ShowLine(const String& line) {
         if (m_messageTopButton) m_messageTopButton->SetTop(height + 10);
     }
     if (!m_voice) PlayVoice("Incoming_message.wav", 1.0f);
-    if (GamePlayer* player = Player()) player->GetMessageLog().AddMessage(line.Text());
+    if (GamePlayer* player = GameLogPlayer()) player->GetMessageLog().AddMessage(line.Text());
 }
 
 void GameLogComponent::ShowMessage(const char* key, uint32_t speakerId, float duration,

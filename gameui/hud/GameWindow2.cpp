@@ -39,11 +39,11 @@ const char* const kTimeHints[] = {"#UI_HintGamePaused", "", "#UI_HintGame2X", "#
 // Set when the mail button was clicked; the next update unchecks it.
 int32_t g_mailButtonClicked = 0;
 
-GameInterface* Interface() {
+GameInterface* GameWindow2Interface() {
     return Root::GetGameInterface(Root::kOptional);
 }
 
-GamePlayer* Player() {
+GamePlayer* GameWindow2Player() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -63,20 +63,20 @@ void SetTimeMode(int32_t mode) {
 }
 
 void OpenWindow(int32_t kind) {
-    if (GameInterface* gameInterface = Interface()) gameInterface->GetWindowStack().Open(kind, 0);
+    if (GameInterface* gameInterface = GameWindow2Interface()) gameInterface->GetWindowStack().Open(kind, 0);
 }
 
 void SwitchState(int32_t kind) {
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = GameWindow2Interface();
     if (gameInterface && IsInterfaceStateBuilt(kind)) gameInterface->GetStateStack().SwitchTo(kind);
 }
 
 ShipSelection* Selection() {
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = GameWindow2Interface();
     return gameInterface ? &gameInterface->GetSelection() : nullptr;
 }
 
-GUIButton* AsButton(GUIComponent* component) {
+GUIButton* GameWindow2AsButton(GUIComponent* component) {
     return component && component->IsKindOf(GUICLSID_BUTTON) ? static_cast<GUIButton*>(component) : nullptr;
 }
 
@@ -125,7 +125,7 @@ const ButtonBinding kButtons[] = {
      0},
     {"btSelectAll",
      [](void*, GUIComponent*) {
-         if (GameInterface* gameInterface = Interface()) gameInterface->SelectPlayerGroup();
+         if (GameInterface* gameInterface = GameWindow2Interface()) gameInterface->SelectPlayerGroup();
      },
      0},
     {"btShowSpecial",
@@ -139,14 +139,15 @@ const ButtonBinding kButtons[] = {
     {"btQuestLog", [](void*, GUIComponent*) { OpenWindow(4); }, 0},
     {"btRadar",
      [](void*, GUIComponent*) {
-         if (GameInterface* gameInterface = Interface()) gameInterface->ShowMap(!gameInterface->IsMapShown());
+         if (GameInterface* gameInterface = GameWindow2Interface())
+             gameInterface->ShowMap(!gameInterface->IsMapShown());
      },
      0},
     {"btInGameMenu", [](void*, GUIComponent*) { OpenWindow(1); }, 0},
     {"btPostMail",
      [](void*, GUIComponent*) {
          g_mailButtonClicked = 1;
-         GamePlayer* player = Player();
+         GamePlayer* player = GameWindow2Player();
          if (player && player->GetMothership()) OpenWindow(11);
      },
      0},
@@ -163,7 +164,7 @@ const ButtonBinding kButtons[] = {
 int32_t GameWindow2Controls::SetButtonChecked(GameWindow2Controls* controls, const char* name,
                                               int32_t value) {
     GUIWindow* window = controls ? controls->m_window : nullptr;
-    GUIButton* button = AsButton(window ? window->FindComponent(name) : nullptr);
+    GUIButton* button = GameWindow2AsButton(window ? window->FindComponent(name) : nullptr);
     if (!button) return 0;
     button->checked = value;
     return 1;
@@ -184,14 +185,14 @@ GameWindow2* GameWindow2::Of(void* userData) {
 }
 
 GameWindow2* GameWindow2::Find() {
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = GameWindow2Interface();
     return gameInterface
                ? dynamic_cast<GameWindow2*>(gameInterface->GetWindowStack().FindWindowOfKind(kInFlightKind))
                : nullptr;
 }
 
 GameWindow2* GameWindow2::FindTop() {
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = GameWindow2Interface();
     return gameInterface ? dynamic_cast<GameWindow2*>(gameInterface->GetWindowStack().Top()) : nullptr;
 }
 
@@ -247,14 +248,14 @@ void GameWindow2::AcceptPilotPanelDrop(void*, GUIComponent*, GUIComponent* dragg
 
 void GameWindow2::BindButtons() {
     for (const ButtonBinding& binding : kButtons) {
-        GUIButton* button = AsButton(FindControl(binding.name));
+        GUIButton* button = GameWindow2AsButton(FindControl(binding.name));
         if (!button) continue;
         button->clickCallback = binding.click;
         button->checked = binding.checked;
     }
     m_mailButton = FindControlAs<GUIVisual>("btPostMail");
     m_pauseButton = FindControlAs<GUIVisual>("btPause");
-    m_capsButton = AsButton(FindControl("btWeightPointers"));
+    m_capsButton = GameWindow2AsButton(FindControl("btWeightPointers"));
     m_informationLog = FindControlAs<GUIScreenLog>("logMainInfo");
 }
 
@@ -278,7 +279,7 @@ int32_t GameWindow2::Create() {
         return 0;
     }
     ShowTimeModeHint(TimeMode());
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = GameWindow2Interface();
     ShowCameraMode(gameInterface ? gameInterface->GetCameraMode() : 0);
     return 1;
 }
@@ -335,7 +336,7 @@ void GameWindow2::OpenCameraMenu(void* userData, GUIComponent*) {
 
 void GameWindow2::OnCameraItem(void* userData, GUIComponent* component) {
     GameWindow2* screen = Of(userData);
-    GameInterface* gameInterface = Interface();
+    GameInterface* gameInterface = GameWindow2Interface();
     if (!screen || !screen->m_cameraMenu || !gameInterface) return;
     static const int32_t kModes[] = {CameraSwitch::kFree, CameraSwitch::kView, CameraSwitch::kChase,
                                      CameraSwitch::kFollow};
@@ -389,7 +390,7 @@ void GameWindow2::AddLogMessage(const char* text, float lifeTime) {
     m_informationLog->AddMessage(String(text), lifeTime);
     String line;
     line.Format("</color:1 1 0, font:int01/>[%s]</color:0.55 0.67 0.67/>", text);
-    if (GamePlayer* player = Player()) player->GetMessageLog().AddMessage(line.Text());
+    if (GamePlayer* player = GameWindow2Player()) player->GetMessageLog().AddMessage(line.Text());
 }
 
 void GameWindow2::ShowIncomingMessage(const char* key, uint32_t pilotId, float seconds,
@@ -405,22 +406,22 @@ void GameWindow2::Update(float dt) {
         const float now = RealTime();
         if (NewsJournal::newMailFlag && now - m_mailBlinkTime > kBlinkPeriod) {
             m_mailBlinkTime = now;
-            if (GUIButton* mail = AsButton(m_mailButton)) mail->checked = !mail->checked;
+            if (GUIButton* mail = GameWindow2AsButton(m_mailButton)) mail->checked = !mail->checked;
         }
         const int32_t mode = TimeMode();
         if (mode == 0) {
             if (now - m_pauseBlinkTime > kBlinkPeriod && m_pauseButton) {
                 m_pauseBlinkTime = now;
-                if (GUIButton* pause = AsButton(m_pauseButton)) pause->checked = !pause->checked;
+                if (GUIButton* pause = GameWindow2AsButton(m_pauseButton)) pause->checked = !pause->checked;
             }
         } else if (mode >= 1 && mode <= 4) {
             SetTimeSpeedButtons(kTimeButtons[mode]);
         }
     }
-    GamePlayer* player = Player();
+    GamePlayer* player = GameWindow2Player();
     if (m_mailButton) m_mailButton->SetEnabled(player && player->GetMothership());
     if (g_mailButtonClicked) {
-        if (GUIButton* mail = AsButton(m_mailButton)) mail->checked = 0;
+        if (GUIButton* mail = GameWindow2AsButton(m_mailButton)) mail->checked = 0;
         g_mailButtonClicked = 0;
     }
     // The button mirrors the lock however it was switched (its own click, the key, another program).

@@ -11,7 +11,7 @@
 namespace {
 
 GameWindowCreator g_windowCreator = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kGameWindowStackSeamDeclared =
     Seams::Declare("SetGameWindowCreator", [] { return g_windowCreator != nullptr; });
 
 // A window of a kind whose screen is not built yet: it cannot be shown, so opening it is refused.

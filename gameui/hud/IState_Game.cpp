@@ -41,21 +41,21 @@ namespace {
 using namespace platform;
 
 constexpr int32_t kScopeSystem = KEYMAP_SCOPE_SYSTEM;
-constexpr int32_t kScopeGUI = KEYMAP_SCOPE_GUI;
-constexpr int32_t kScopeGame = KEYMAP_SCOPE_GAME;
+constexpr int32_t kGameStateScopeGUI = KEYMAP_SCOPE_GUI;
+constexpr int32_t kGameStateScopeGame = KEYMAP_SCOPE_GAME;
 // The game state that enters a location: the in-game menu waits until it is over.
 constexpr int32_t kEnterLocationState = 18;
-constexpr float kCameraBlend = 0.8f;
+constexpr float kGameStateCameraBlend = 0.8f;
 constexpr float kArrowImpulse = 5.0f;
 constexpr float kKeyZoom = 2.0f;
 
-GamePlayer* Player() {
+GamePlayer* GameStatePlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 BigShip* Mothership() {
-    GamePlayer* player = Player();
+    GamePlayer* player = GameStatePlayer();
     return player ? player->GetMothership() : nullptr;
 }
 
@@ -89,7 +89,7 @@ void SwitchToGesture(InterfaceStateStack& states, int32_t kind) {
     if (IsInterfaceStateBuilt(kind)) states.SwitchTo(kind);
 }
 
-GameObject* ObjectUnderCursor() {
+GameObject* GameStateObjectUnderCursor() {
     ObjSelector* selector = GameInterface::GetObjSelector();
     return selector ? selector->Pick() : nullptr;
 }
@@ -212,7 +212,7 @@ void IState_Game::Inspect(int32_t altHeld) {
         return;
     }
     gameInterface->RequestCursorKind(3);
-    auto* hull = gameInterface->IsMapShown() ? nullptr : RTTI_cast<BaseCarcass>(ObjectUnderCursor());
+    auto* hull = gameInterface->IsMapShown() ? nullptr : RTTI_cast<BaseCarcass>(GameStateObjectUnderCursor());
     if (!hull) {
         DropInspected();
         return;
@@ -226,10 +226,10 @@ void IState_Game::Inspect(int32_t altHeld) {
 // The GUI state above this one hands the frame's keys and mouse to the GUI already: a second dispatch of
 // the same frame's input would repeat every key and add up every drag, so this state only raises the scope.
 void IState_Game::Update(float dt, int32_t* scopes) {
-    if (*scopes & kScopeGUI) RaiseScope(kScopeGUI);
-    if ((*scopes & kScopeGame) && !UpdateGame(dt, scopes)) return;
-    if (*scopes & kScopeGUI) {
-        RaiseScope(kScopeGUI);
+    if (*scopes & kGameStateScopeGUI) RaiseScope(kGameStateScopeGUI);
+    if ((*scopes & kGameStateScopeGame) && !UpdateGame(dt, scopes)) return;
+    if (*scopes & kGameStateScopeGUI) {
+        RaiseScope(kGameStateScopeGUI);
         GameInterface* gameInterface = GetOwner();
         GameUIHost* host = GameUIHost::Get();
         if (IsUIAction("Quit") && gameInterface) gameInterface->OnGameQuit();
@@ -238,7 +238,7 @@ void IState_Game::Update(float dt, int32_t* scopes) {
             gameInterface->GetWindowStack().Open(GAMEWINDOW_INGAMEMENU, 0);
         if (IsUIAction("GlobalMap") && gameInterface) gameInterface->GetWindowStack().Open(35, 0);
     }
-    *scopes &= ~(kScopeGUI | kScopeGame);
+    *scopes &= ~(kGameStateScopeGUI | kGameStateScopeGame);
 }
 
 bool IState_Game::InFlightScreenKeys(Input& input) {
@@ -255,7 +255,7 @@ bool IState_Game::InFlightScreenKeys(Input& input) {
 }
 
 bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
-    RaiseScope(kScopeGame);
+    RaiseScope(kGameStateScopeGame);
     GameInterface* gameInterface = GetOwner();
     Input* input = Root::GetInput(Root::kOptional);
     if (!gameInterface || !input) return true;
@@ -272,7 +272,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
 
     if (gui && gui->IsDragging() && states.GetTopKind() != ISTATE_GUIDRAG &&
         PushGesture(*gameInterface, ISTATE_GUIDRAG)) {
-        *scopes &= ~(kScopeSystem | kScopeGUI | kScopeGame);
+        *scopes &= ~(kScopeSystem | kGameStateScopeGUI | kGameStateScopeGame);
         return false;
     }
     if (mouse.wheel != 0.0f) {
@@ -320,7 +320,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_SELECT))
         input->ClearMouseButton(MOUSE_LEFT);
     if (mouse.doubleClick[MOUSE_LEFT]) {
-        if (GameObject* object = ObjectUnderCursor()) {
+        if (GameObject* object = GameStateObjectUnderCursor()) {
             gameInterface->SelectShipFlight(object);
             gameInterface->FocusOnShip(object);
         }
@@ -338,9 +338,9 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (IsUIAction("ToggleFocus")) {
         const bool mapShown = gameInterface->IsMapShown();
         gameInterface->ShowMap(0);
-        camera.ToggleFocus(mapShown ? 0.0f : kCameraBlend);
+        camera.ToggleFocus(mapShown ? 0.0f : kGameStateCameraBlend);
     }
-    if (IsUIAction("SwitchCamera")) camera.NextMode(kCameraBlend);
+    if (IsUIAction("SwitchCamera")) camera.NextMode(kGameStateCameraBlend);
     const struct {
         const char* action;
         int32_t mode;
@@ -349,7 +349,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
                          {"SelectChaseCamera", CameraSwitch::kChase},
                          {"SelectTargetCamera", CameraSwitch::kView}};
     for (const auto& entry : cameraActions)
-        if (IsUIAction(entry.action)) gameInterface->SwitchCamera(entry.mode, kCameraBlend);
+        if (IsUIAction(entry.action)) gameInterface->SwitchCamera(entry.mode, kGameStateCameraBlend);
     GameWindowStack& windows = gameInterface->GetWindowStack();
     if (IsUIAction("ToggleQuestLog")) windows.Open(4, 0);
     if (IsUIAction("OpenMail")) {
@@ -379,7 +379,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (Down(*input, KEY_R)) SwitchToGesture(states, ISTATE_MISSILEATTACK);
     if (Down(*input, KEY_E)) SwitchToGesture(states, ISTATE_ESCORT);
     if (Down(*input, KEY_Z) && !ctrl)
-        if (GamePlayer* player = Player()) player->SendFlightsToMothership();
+        if (GamePlayer* player = GameStatePlayer()) player->SendFlightsToMothership();
     if (Released(*input, KEY_B) && !tutorial) {
         if (!Mothership()) return false;
         windows.Open(GAMEWINDOW_BASE, 0);
@@ -400,7 +400,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
             cameras->SetInput(CameraManager::kMoveToFocus, -kKeyZoom);
     }
     if (ctrl && Released(*input, KEY_Z)) {
-        if (GamePlayer* player = Player()) player->LaunchAllFromHangar();
+        if (GamePlayer* player = GameStatePlayer()) player->LaunchAllFromHangar();
     } else if (!ctrl) {
         for (int32_t key = KEY_1; key <= KEY_9; ++key)
             if (Pressed(*input, key)) gameInterface->SelectFlightByNumber(key - KEY_1 + 1, shift ? 1 : 0);
@@ -449,5 +449,5 @@ void IState_CameraDrag::Update(float, int32_t* scopes) {
             gameInterface->PanCamera(mouse.dx, mouse.dy);
     }
     if (mouse.wheel != 0.0f) gameInterface->ZoomCamera(mouse.wheel);
-    *scopes &= ~(kScopeGUI | kScopeGame);
+    *scopes &= ~(kGameStateScopeGUI | kGameStateScopeGame);
 }

@@ -18,8 +18,8 @@ namespace {
 
 using namespace platform;
 
-constexpr int32_t kScopeGUI = KEYMAP_SCOPE_GUI;
-constexpr int32_t kScopeGame = KEYMAP_SCOPE_GAME;
+constexpr int32_t kMoveOrderScopeGUI = KEYMAP_SCOPE_GUI;
+constexpr int32_t kMoveOrderScopeGame = KEYMAP_SCOPE_GAME;
 // How far from the camera's foot the first point of a height gesture may lie.
 constexpr float kGizmoRange = 300.0f;
 // The location's area as its overlay map shows it, before the AI's expand distance.
@@ -84,7 +84,7 @@ Vec3 ObjectPoint(GameObject* object) {
 }
 
 void RemoveInputScopes(int32_t* scopes) {
-    *scopes &= ~(kScopeGUI | kScopeGame);
+    *scopes &= ~(kMoveOrderScopeGUI | kMoveOrderScopeGame);
 }
 
 void SetCursorKind(int32_t kind) {
@@ -267,7 +267,7 @@ void IState_MovePlane::Update(float, int32_t* scopes) {
         states.PopIfKind(GetKind());
         return;
     }
-    if (*scopes & kScopeGame) {
+    if (*scopes & kMoveOrderScopeGame) {
         const Vec3 centre = ProjectedCentre(*gameInterface);
         const Vec3 planePoint = PlanePoint(centre.y, gameInterface->moveRangeH);
         m_ring->SetRadius(std::hypot(planePoint.x - centre.x, planePoint.z - centre.z));
@@ -316,7 +316,7 @@ void IState_MoveHeight::Update(float, int32_t* scopes) {
         gameInterface->GetStateStack().PopIfKind(GetKind());
         return;
     }
-    if (*scopes & kScopeGame) {
+    if (*scopes & kMoveOrderScopeGame) {
         const Vec3 target = RaisedTarget();
         m_ring->SetRadius(std::hypot(m_offset.x, m_offset.z));
         m_ring->SetCentre(ProjectedCentre(*gameInterface));

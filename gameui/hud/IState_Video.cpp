@@ -20,7 +20,7 @@
 namespace {
 
 VideoPlayerSource g_videoPlayerSource = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kVideoSeamDeclared =
     Seams::Declare("SetVideoPlayerSource", [] { return g_videoPlayerSource != nullptr; });
 
 void SetCursorShown(int32_t shown) {

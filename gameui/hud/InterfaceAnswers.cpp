@@ -22,7 +22,7 @@ const char* const kPreloadedSounds[] = {
 };
 const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
 
-GameInterface* Interface() {
+GameInterface* InterfaceAnswersInterface() {
     return Root::GetGameInterface(Root::kOptional);
 }
 
@@ -115,26 +115,26 @@ int32_t InterfaceMediaAnswers::IsTitleWindowOpen(VideoTitleWindow* window) {
 }
 
 int32_t InterfaceMovieAnswers::IsMapShown() const {
-    return ShowsMap(Interface());
+    return ShowsMap(InterfaceAnswersInterface());
 }
 
 void InterfaceMovieAnswers::ShowMap(int32_t show) {
-    GameInterface* ui = Interface();
+    GameInterface* ui = InterfaceAnswersInterface();
     if (!ui) return;
     ui->ShowMap(show);
 }
 
 int32_t InterfaceMovieAnswers::GetTopInterfaceState() const {
-    GameInterface* ui = Interface();
+    GameInterface* ui = InterfaceAnswersInterface();
     return ui ? ui->GetStateStack().GetTopKind() : 0;
 }
 
 void InterfaceMovieAnswers::PushInterfaceState(int32_t kind) {
-    if (GameInterface* ui = Interface()) ui->GetStateStack().Push(kind);
+    if (GameInterface* ui = InterfaceAnswersInterface()) ui->GetStateStack().Push(kind);
 }
 
 void InterfaceMovieAnswers::PopInterfaceState() {
-    if (GameInterface* ui = Interface()) ui->GetStateStack().Pop();
+    if (GameInterface* ui = InterfaceAnswersInterface()) ui->GetStateStack().Pop();
 }
 
 void InstallInterfaceAnswers() {

@@ -36,7 +36,7 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kRefreshPeriod = 0.3f;
 
 InterfaceMapSource g_mapSource = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kInterfaceMapSeamDeclared =
     Seams::Declare("SetInterfaceMapSource", [] { return g_mapSource != nullptr; });
 
 Layer* ObjectLayer() {

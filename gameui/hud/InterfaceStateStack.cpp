@@ -8,7 +8,7 @@
 namespace {
 
 InterfaceStateCreator g_stateCreator = nullptr;
-[[maybe_unused]] const bool kSeamDeclared =
+[[maybe_unused]] const bool kInterfaceStateStackSeamDeclared =
     Seams::Declare("SetInterfaceStateCreator", [] { return g_stateCreator != nullptr; });
 
 }  // namespace

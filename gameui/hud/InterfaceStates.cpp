@@ -21,9 +21,9 @@ constexpr int32_t kPriorities[] = {3, 3, 3, 0, 2, 3, 0, 1, 1, 1, 1, 1, 1, 1,
                                    1, 1, 2, 2, 3, 2, 2, 3, 3, 1, 1, 3, 0, 1};
 static_assert(sizeof(kPriorities) / sizeof(kPriorities[0]) == InterfaceStateStack::kLastKind);
 
-constexpr int32_t kScopeSystem = KEYMAP_SCOPE_SYSTEM;
-constexpr int32_t kScopeGUI = KEYMAP_SCOPE_GUI;
-constexpr int32_t kScopeGame = KEYMAP_SCOPE_GAME;
+constexpr int32_t kInterfaceStatesScopeSystem = KEYMAP_SCOPE_SYSTEM;
+constexpr int32_t kInterfaceStatesScopeGUI = KEYMAP_SCOPE_GUI;
+constexpr int32_t kInterfaceStatesScopeGame = KEYMAP_SCOPE_GAME;
 
 int32_t BaseKeyReleased() {
     Input* input = Root::GetInput();
@@ -102,7 +102,7 @@ std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
 }
 
 void ProcessGUIInput() {
-    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeGUI);
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kInterfaceStatesScopeGUI);
     GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (!gui) return;
     gui->ProcessKeyboard();
@@ -110,12 +110,12 @@ void ProcessGUIInput() {
 }
 
 void IState_GUI::Update(float, int32_t* scopes) {
-    if (*scopes & kScopeGUI) ProcessGUIInput();
+    if (*scopes & kInterfaceStatesScopeGUI) ProcessGUIInput();
 }
 
 void IState_System::Update(float, int32_t* scopes) {
-    if (!(*scopes & kScopeSystem)) return;
-    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kScopeSystem);
+    if (!(*scopes & kInterfaceStatesScopeSystem)) return;
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kInterfaceStatesScopeSystem);
 }
 
 void IState_Console::Update(float, int32_t* scopes) {
@@ -134,15 +134,15 @@ void IState_Console::Update(float, int32_t* scopes) {
 }
 
 void IState_MainMenu::Update(float, int32_t* scopes) {
-    if (!(*scopes & kScopeGUI)) return;
+    if (!(*scopes & kInterfaceStatesScopeGUI)) return;
     if (IsUIAction("GlobalMap")) return;
     if (IsUIAction("Quit"))
         if (GameInterface* gameInterface = GetOwner()) gameInterface->OnQuit();
-    *scopes &= ~kScopeGame;
+    *scopes &= ~kInterfaceStatesScopeGame;
 }
 
 void IState_Window::Update(float, int32_t* scopes) {
-    *scopes &= ~kScopeGame;
+    *scopes &= ~kInterfaceStatesScopeGame;
     GameInterface* gameInterface = GetOwner();
     if (gameInterface && BaseKeyReleased() && PlayerMothership() &&
         gameInterface->GetWindowStack().TopKind() == GAMEWINDOW_BASE)
@@ -153,12 +153,12 @@ void IState_Window::Update(float, int32_t* scopes) {
 }
 
 void IState_Modal::Update(float, int32_t* scopes) {
-    if (*scopes & kScopeGUI) ProcessGUIInput();
-    *scopes &= ~(kScopeGUI | kScopeGame);
+    if (*scopes & kInterfaceStatesScopeGUI) ProcessGUIInput();
+    *scopes &= ~(kInterfaceStatesScopeGUI | kInterfaceStatesScopeGame);
 }
 
 void IState_GUIDrag::Update(float, int32_t* scopes) {
-    if (!(*scopes & kScopeGUI)) return;
+    if (!(*scopes & kInterfaceStatesScopeGUI)) return;
     ProcessGUIInput();
     GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (!gui || !gui->IsDragging()) {
@@ -166,5 +166,5 @@ void IState_GUIDrag::Update(float, int32_t* scopes) {
             gameInterface->GetStateStack().PopIfKind(ISTATE_GUIDRAG);
         return;
     }
-    *scopes &= ~(kScopeGUI | kScopeGame);
+    *scopes &= ~(kInterfaceStatesScopeGUI | kInterfaceStatesScopeGame);
 }

@@ -38,7 +38,7 @@ String Localized(const String& key) {
     return GUILocalize(key);
 }
 
-float Truncated(float value) {
+float ObjectTextLabelTruncated(float value) {
     return std::trunc(value);
 }
 
@@ -146,8 +146,10 @@ void ObjectTextLabel::Layout(float px, float py) {
         if (x + width > screenWidth) x = screenWidth - width - 2.0f;
     }
     if (y < 0.0f) y = 2.0f;
-    name->SetPosition(-1, Truncated(x), Truncated(y));
-    if (m_pilotText) m_pilotText->SetPosition(-1, Truncated(x), Truncated(y - kPilotLineOffset));
+    name->SetPosition(-1, ObjectTextLabelTruncated(x), ObjectTextLabelTruncated(y));
+    if (m_pilotText)
+        m_pilotText->SetPosition(-1, ObjectTextLabelTruncated(x),
+                                 ObjectTextLabelTruncated(y - kPilotLineOffset));
 
     float energy = 0.0f, hull = 0.0f;
     if (ship) {

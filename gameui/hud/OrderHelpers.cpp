@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kOrderHelpersTwoPi = 6.283185307179586f;
 constexpr int32_t kMinSegments = 32;
 constexpr uint32_t kTransparentWhite = 0x00FFFFFFu;
 constexpr ColorValue kGizmoColor{0.2f, 0.8f, 0.2f, 0.9f};
@@ -40,7 +40,7 @@ void AttachToWorld(SceneNode& node) {
     if (root && root->GetWorldNode()) node.AttachTo(root->GetWorldNode(), Transform::InheritFull);
 }
 
-ShipSelection* Selection() {
+ShipSelection* OrderHelpersSelection() {
     GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     return gameInterface ? &gameInterface->GetSelection() : nullptr;
 }
@@ -199,7 +199,7 @@ RingLines::~RingLines() {
 }
 
 int32_t RingLines::SegmentsFor(float radius) {
-    return std::max(kMinSegments, static_cast<int32_t>(radius * kTwoPi));
+    return std::max(kMinSegments, static_cast<int32_t>(radius * kOrderHelpersTwoPi));
 }
 
 void RingLines::Show() {
@@ -220,7 +220,7 @@ void RingLines::Rebuild() {
     while (node->GetLineCount() > 0) node->RemoveLine(node->GetLineCount() - 1);
     node->SetCompactNeeded(1);
     const int32_t n = segments > 0 ? segments : SegmentsFor(radius);
-    const float step = kTwoPi / static_cast<float>(n);
+    const float step = kOrderHelpersTwoPi / static_cast<float>(n);
     const uint32_t argb = PackColor(color);
     for (int32_t k = 1; k <= n; ++k) {
         const float a = static_cast<float>(k) * step;
@@ -268,7 +268,7 @@ void MoveOrderGizmo::SetHeight(float newHeight) {
 }
 
 void MoveOrderGizmo::Place() {
-    ShipSelection* selection = Selection();
+    ShipSelection* selection = OrderHelpersSelection();
     if (!selection) return;
     selection->PurgeDead();
     if (selection->GetCount() == 0) return;

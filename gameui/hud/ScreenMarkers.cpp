@@ -24,13 +24,13 @@ float ScreenHeight() {
     return kernel ? static_cast<float>(kernel->GetBackBufferHeight()) : 0.0f;
 }
 
-float ScreenWidth() {
+float ScreenMarkersScreenWidth() {
     Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
     return kernel ? static_cast<float>(kernel->GetBackBufferWidth()) : 0.0f;
 }
 
-BaseCarcass* Live(GamePointer& pointer) {
+BaseCarcass* ScreenMarkersLive(GamePointer& pointer) {
     GameObject* object = pointer.Get();
     return object && !object->IsDeleted() ? RTTI_cast<BaseCarcass>(object) : nullptr;
 }
@@ -63,9 +63,9 @@ int32_t ProjectHullOnScreen(BaseCarcass& hull, float& x, float& y, float& radius
     Vec3 ps, es;
     Camera::WorldToScreen(p, *camera, ps);
     Camera::WorldToScreen(e, *camera, es);
-    x = ps.x * ScreenWidth();
+    x = ps.x * ScreenMarkersScreenWidth();
     y = ps.y * ScreenHeight();
-    radius = std::fabs(ScreenWidth() * es.x - x);
+    radius = std::fabs(ScreenMarkersScreenWidth() * es.x - x);
     return 1;
 }
 
@@ -93,7 +93,7 @@ void ScreenMarker::Show(BaseCarcass* carcass) {
 }
 
 void ScreenMarker::Update() {
-    BaseCarcass* hull = Live(m_carcass);
+    BaseCarcass* hull = ScreenMarkersLive(m_carcass);
     if (!hull || !hull->GetMesh()) {
         if (m_shown) Hide();
         return;
@@ -157,7 +157,7 @@ void ScreenOverlayMarker::Show(BaseCarcass* carcass) {
 }
 
 void ScreenOverlayMarker::Update() {
-    BaseCarcass* hull = Live(m_carcass);
+    BaseCarcass* hull = ScreenMarkersLive(m_carcass);
     auto* ship = hull ? RTTI_cast<ShipCarcass>(hull) : nullptr;
     // Only a live piloted ship keeps its ring.
     if (!ship || !hull->GetMesh() || !hull->IsEnabled() || !ship->GetPilot()) {

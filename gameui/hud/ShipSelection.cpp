@@ -48,7 +48,7 @@ int LoadList(InputStream& stream, std::vector<std::unique_ptr<GamePointer>>& lis
     return 1;
 }
 
-BigShip* PlayerMothership() {
+BigShip* ShipSelectionPlayerMothership() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     return player ? player->GetMothership() : nullptr;
@@ -202,7 +202,7 @@ void ShipSelection::RocketAttackList(EngineList& objects) {
 }
 
 void ShipSelection::ReturnToBase() {
-    BigShip* mothership = PlayerMothership();
+    BigShip* mothership = ShipSelectionPlayerMothership();
     ForEachLive([mothership](ShipFlight& flight) { flight.GetAIControl().Dock(mothership); });
 }
 

@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\Hangars.scr";
-constexpr const char* kTextures = "DATA\\GUI\\Dynamic\\Hangars.def";
+constexpr const char* kHangarLayout = "DATA\\GUI\\Dynamic\\Hangars.scr";
+constexpr const char* kHangarTextures = "DATA\\GUI\\Dynamic\\Hangars.def";
 constexpr const char* kMainPanel = "pHangarMainPanel";
 constexpr const char* kShipImage = "pHangarItemImage";
 constexpr const char* kPilotImage = "pHangarItemPilotImage";
@@ -41,13 +41,13 @@ constexpr const char* kMothershipPilotImage = "pHangarItemMothershipPilotImage";
 constexpr int32_t kLevelUpKind = 9;
 constexpr int32_t kPilotInfoKind = 17;
 
-GamePlayer* Player() {
+GamePlayer* HangarPlayer() {
     TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 BigShip* Mothership() {
-    GamePlayer* player = Player();
+    GamePlayer* player = HangarPlayer();
     return player ? player->GetMothership() : nullptr;
 }
 
@@ -55,7 +55,7 @@ GamePilot* PilotOf(ShipCarcass* ship) {
     return ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
 }
 
-int32_t Named(const GUIComponent* control, const char* name) {
+int32_t HangarNamed(const GUIComponent* control, const char* name) {
     return control && control->GetName().EqualsText(name);
 }
 
@@ -77,7 +77,7 @@ void ShowPortrait(GUIVisual* image, GamePilot* pilot) {
 HangarComponent::HangarItemDesc::HangarItemDesc(HangarComponent* owner_, const char* instance,
                                                 const char* templateName_, int32_t index_)
     : index(index_), owner(owner_), templateName(templateName_) {
-    panel = station::FindOrCreateItem(owner->GetMainPanel(), instance, templateName_, kLayout);
+    panel = station::FindOrCreateItem(owner->GetMainPanel(), instance, templateName_, kHangarLayout);
     const auto part = [&](const char* suffix) {
         String name;
         name.Format("%s%s", templateName_, suffix);
@@ -186,8 +186,8 @@ HangarComponent::~HangarComponent() {
 
 int32_t HangarComponent::Load() {
     int32_t usable = 1;
-    m_mainPanel =
-        station::LoadMainPanel(GetOwner(), GetPanelName().Text(), kMainPanel, kLayout, kTextures, &usable);
+    m_mainPanel = station::LoadMainPanel(GetOwner(), GetPanelName().Text(), kMainPanel, kHangarLayout,
+                                         kHangarTextures, &usable);
     return usable;
 }
 
@@ -359,7 +359,7 @@ void HangarComponent::ItemClick(int32_t index) {
     }
     if (index > 0) {
         ship->SetPilot(pilot);
-    } else if (GamePlayer* player = Player()) {
+    } else if (GamePlayer* player = HangarPlayer()) {
         player->SetMothershipPilot(ship, pilot);
     }
     pilots->Refresh();
@@ -439,7 +439,7 @@ void HangarComponent::ExchangePilots(int32_t index, int32_t fromDrag) {
         station::ShowMessage(GetOwner(), "#UI_HDialogErrorFree", "MBT_ERROR");
         return;
     }
-    GamePlayer* player = Player();
+    GamePlayer* player = HangarPlayer();
     BigShip* mothership = Mothership();
     GamePilot* p = PilotOf(mothership);
     GamePilot* q = PilotOf(ship);
@@ -461,7 +461,7 @@ void HangarComponent::ExchangePilots(int32_t index, int32_t fromDrag) {
 }
 
 int32_t HangarComponent::MoveShipsToInventory(GameModules::Inventory* inventory) {
-    GamePlayer* player = Player();
+    GamePlayer* player = HangarPlayer();
     BigShipHangar* hangar = player ? player->GetMothershipHangar() : nullptr;
     if (!hangar || !inventory) return 1;
     for (int32_t slot = 0; slot < hangar->GetSlotCount(); ++slot) {
@@ -518,7 +518,7 @@ void HangarComponent::HangarItemDesc::OnItemDragDrop(void*, GUIComponent*, GUICo
                                                      int* accept) {
     for (const char* name :
          {"pInventoryItemImage", "pPilotItemImage", kPilotImage, kShipImage, kMothershipPilotImage})
-        if (Named(source, name)) *accept = 1;
+        if (HangarNamed(source, name)) *accept = 1;
 }
 
 void HangarComponent::HangarItemDesc::OnItemEndDrag(void* window, GUIComponent* source,
@@ -529,12 +529,12 @@ void HangarComponent::HangarItemDesc::OnItemEndDrag(void* window, GUIComponent* 
     HangarItemDesc* to = hangar->FindItem(target);
     if (!from) return;
     StationSource* windowSource = StationSource::Of(station::WindowOf(window));
-    if (Named(target, "pInventoryItemImage")) {
+    if (HangarNamed(target, "pInventoryItemImage")) {
         InventoryStripComponent* strip = windowSource ? windowSource->QueryInventoryStrip() : nullptr;
         InventoryStripComponent::InventoryItemDesc* slot = strip ? strip->FindItem(target) : nullptr;
         if (slot && strip->GetProvider()) strip->GetProvider()->ItemAction(slot->position, 1);
     }
-    if (Named(target, "pPilotItemImage")) {
+    if (HangarNamed(target, "pPilotItemImage")) {
         PilotsComponent* pilots = windowSource ? windowSource->QueryPilots() : nullptr;
         PilotsComponent::PilotItemDesc* slot = pilots ? pilots->FindItem(target) : nullptr;
         if (slot) {
@@ -542,19 +542,19 @@ void HangarComponent::HangarItemDesc::OnItemEndDrag(void* window, GUIComponent* 
             hangar->SelectItem(from->index);
         }
     }
-    const int32_t onShipOrPilot = Named(target, kShipImage) || Named(target, kPilotImage);
-    if (Named(source, kMothershipPilotImage) && onShipOrPilot && to) {
+    const int32_t onShipOrPilot = HangarNamed(target, kShipImage) || HangarNamed(target, kPilotImage);
+    if (HangarNamed(source, kMothershipPilotImage) && onShipOrPilot && to) {
         hangar->ExchangePilots(to->index, 0);
         return;
     }
-    if (Named(source, kPilotImage)) {
+    if (HangarNamed(source, kPilotImage)) {
         if (onShipOrPilot && to)
             hangar->DropPilotOnShip(from->index, to->index);
-        else if (Named(target, kMothershipPilotImage))
+        else if (HangarNamed(target, kMothershipPilotImage))
             hangar->ExchangePilots(from->index, 1);
         return;
     }
-    if (Named(source, kShipImage) && Named(target, kShipImage) && to) {
+    if (HangarNamed(source, kShipImage) && HangarNamed(target, kShipImage) && to) {
         const int32_t index = from->index;
         hangar->SwapShips(index, to->index);
         hangar->Refresh();

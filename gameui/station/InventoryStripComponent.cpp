@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\Inventory.scr";
-constexpr const char* kImage = "pInventoryItemImage";
+constexpr const char* kInventoryStripLayout = "DATA\\GUI\\Dynamic\\Inventory.scr";
+constexpr const char* kInventoryStripImage = "pInventoryItemImage";
 constexpr int32_t kFirstX = 51;
 constexpr int32_t kStepX = 88;
 constexpr int32_t kRowY = 34;
 constexpr int32_t kStationWindowKind = 6;
 
-int32_t Named(const GUIComponent* control, const char* name) {
+int32_t InventoryStripNamed(const GUIComponent* control, const char* name) {
     return control && control->GetName().EqualsText(name);
 }
 
@@ -43,7 +43,7 @@ InventoryStripComponent* StripOf(void* window) {
     return source ? source->QueryInventoryStrip() : nullptr;
 }
 
-GamePlayer* Player() {
+GamePlayer* InventoryStripPlayer() {
     TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -80,7 +80,7 @@ int32_t FitTakenModule(GUIGameWindow* owner, ShipCarcass* ship, AbstractModule* 
 InventoryStripComponent::InventoryItemDesc::InventoryItemDesc(InventoryStripComponent* owner_,
                                                               const char* instance, int32_t position_)
     : name(instance), position(position_), owner(owner_) {
-    Build(owner->GetMainPanel(), instance, kLayout, kImage);
+    Build(owner->GetMainPanel(), instance, kInventoryStripLayout, kInventoryStripImage);
     BindIcon<InventoryItemDesc>();
     visible = panel ? panel->GetVisibleFlag() : 0;
 }
@@ -120,7 +120,7 @@ void InventoryStripComponent::InventoryItemDesc::UpdateCost() {
 void InventoryStripComponent::InventoryItemDesc::Recolour() {
     AbstractModule* object = GetObject();
     InventoryStripProvider* provider = owner->GetProvider();
-    GamePlayer* player = Player();
+    GamePlayer* player = InventoryStripPlayer();
     const char* money = nullptr;
     if (object && provider && provider->ChargesForFitting() && player && player->GetCredits() < GetPrice())
         money = "MoneyTextDisabled";
@@ -398,7 +398,7 @@ void InventoryStripComponent::InventoryItemDesc::OnBeginDrag(void* window, GUICo
 void InventoryStripComponent::InventoryItemDesc::OnAcceptDrop(void*, GUIComponent*, GUIComponent* source,
                                                               int* accept) {
     for (const char* name : {"pInventoryItemImageEq", "pHangarItemImage", "pInventoryItemImageShop"})
-        if (Named(source, name)) *accept = 1;
+        if (InventoryStripNamed(source, name)) *accept = 1;
 }
 
 void InventoryStripComponent::InventoryItemDesc::OnEndDrag(void* window, GUIComponent* source,
@@ -408,24 +408,25 @@ void InventoryStripComponent::InventoryItemDesc::OnEndDrag(void* window, GUIComp
     if (!item || !target) return;
     const int32_t position = item->position;
     StationSource* windowSource = StationSource::Of(station::WindowOf(window));
-    if (Named(target, "pHangarItemImage")) {
+    if (InventoryStripNamed(target, "pHangarItemImage")) {
         if (ShipCarcass* ship = RTTI_cast<ShipCarcass>(item->GetObject())) {
             ScriptParam alien(1, "IsAlienShip", 1);
             alien.PushObject(ScriptParam::kCarcassClass, ship->GetObjectUniqID());
             if (alien.Execute() && static_cast<int32_t>(alien.GetNumber(1)) != 0) return;
         }
     }
-    if (Named(target, "pInventoryItemImageEq")) {
+    if (InventoryStripNamed(target, "pInventoryItemImageEq")) {
         EquipmentComponent* equipment = windowSource ? windowSource->QueryEquipment() : nullptr;
         if (equipment) equipment->OnSlotClick(equipment->FindSlotIndex(target));
         return;
     }
-    if (Named(target, "pHangarItemImage") || Named(target, "pHangarItemPilotImage")) {
+    if (InventoryStripNamed(target, "pHangarItemImage") ||
+        InventoryStripNamed(target, "pHangarItemPilotImage")) {
         HangarComponent* hangar = windowSource ? windowSource->QueryHangar() : nullptr;
         HangarComponent::HangarItemDesc* bay = hangar ? hangar->FindItem(target) : nullptr;
         if (bay) hangar->ItemClick(bay->index);
         return;
     }
-    if (Named(target, "pHangarItemMothershipPilotImage")) return;
+    if (InventoryStripNamed(target, "pHangarItemMothershipPilotImage")) return;
     if (strip->GetProvider()) strip->GetProvider()->DropElsewhere(position);
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\Properties.scr";
+constexpr const char* kPilotPropertiesLayout = "DATA\\GUI\\Dynamic\\Properties.scr";
 constexpr int32_t kPerkInfoKind = 31;
 
 // The panels that hold an item: a pooled panel is free while it holds none.
@@ -196,8 +196,8 @@ PilotPropertyPanel* PilotPropertiesComponent::GetItem(int32_t index) {
 int32_t PilotPropertiesComponent::Load() {
     DeleteItems();
     int32_t usable = 1;
-    m_mainPanel = station::LoadMainPanel(GetOwner(), GetPanelName().Text(), "pPilotProperties", kLayout,
-                                         nullptr, &usable);
+    m_mainPanel = station::LoadMainPanel(GetOwner(), GetPanelName().Text(), "pPilotProperties",
+                                         kPilotPropertiesLayout, nullptr, &usable);
     GUIVisual* points = station::FindVisual(m_mainPanel, "pPoints");
     m_points = points && points->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(points) : nullptr;
     return 1;
@@ -220,8 +220,8 @@ GUIVisual* PilotPropertiesComponent::TakePanel() {
             free->SetVisible(1);
             return free;
         }
-    GUIComponent* made =
-        GUIComponent::CreateComponent(kLayout, "pPropertyPanel", 0, m_mainPanel, "pPropertyPanel");
+    GUIComponent* made = GUIComponent::CreateComponent(kPilotPropertiesLayout, "pPropertyPanel", 0,
+                                                       m_mainPanel, "pPropertyPanel");
     if (!made || !made->IsKindOf(GUICLSID_VISUAL)) return nullptr;
     auto* panel = static_cast<GUIVisual*>(made);
     panel->SetVisible(1);

@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\Pilots.scr";
-constexpr const char* kTextures = "DATA\\GUI\\Dynamic\\Pilots.def";
-constexpr const char* kImage = "pPilotItemImage";
-constexpr int32_t kLevelUpKind = 9;
+constexpr const char* kPilotsLayout = "DATA\\GUI\\Dynamic\\Pilots.scr";
+constexpr const char* kPilotsTextures = "DATA\\GUI\\Dynamic\\Pilots.def";
+constexpr const char* kPilotsImage = "pPilotItemImage";
+constexpr int32_t kPilotsLevelUpKind = 9;
 
-GamePlayer* Player() {
+GamePlayer* PilotsPlayer() {
     TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -46,7 +46,7 @@ HangarComponent* HangarOfWindow(GUIGameWindow* window) {
     return source ? source->QueryHangar() : nullptr;
 }
 
-int32_t Named(const GUIComponent* control, const char* name) {
+int32_t PilotsNamed(const GUIComponent* control, const char* name) {
     return control && control->GetName().EqualsText(name);
 }
 
@@ -54,9 +54,10 @@ int32_t Named(const GUIComponent* control, const char* name) {
 
 PilotsComponent::PilotItemDesc::PilotItemDesc(PilotsComponent* owner_, const char* instance, int32_t index_)
     : owner(owner_), index(index_) {
-    GUIComponent* made = station::FindOrCreateItem(owner->GetMainPanel(), instance, "pPilotItem", kLayout);
+    GUIComponent* made =
+        station::FindOrCreateItem(owner->GetMainPanel(), instance, "pPilotItem", kPilotsLayout);
     panel = made && made->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(made) : nullptr;
-    image = station::FindVisual(panel, kImage);
+    image = station::FindVisual(panel, kPilotsImage);
     stateImage = station::FindVisual(panel, "pPilotStateImage");
     rankImage = station::FindVisual(panel, "pPilotRankImage");
     GUIVisual* skills = station::FindVisual(panel, "pPilotAddSkills");
@@ -183,8 +184,8 @@ PilotsComponent::~PilotsComponent() {
 
 int32_t PilotsComponent::Load() {
     int32_t usable = 1;
-    m_mainPanel = station::LoadMainPanel(GetOwner(), GetPanelName().Text(), m_mainPanelName.Text(), kLayout,
-                                         kTextures, &usable);
+    m_mainPanel = station::LoadMainPanel(GetOwner(), GetPanelName().Text(), m_mainPanelName.Text(),
+                                         kPilotsLayout, kPilotsTextures, &usable);
     return usable;
 }
 
@@ -319,14 +320,14 @@ void PilotsComponent::ItemRClick(int32_t index) {
     // The level-up window opens over the screen of the list, which is shown again when it returns.
     LevelUpOpening::fromPilotList = 1;
     GamePilot* pilot = item->pilot;
-    if (ItemSelectionTarget* target = ItemSelectionTarget::Of(stack.Open(kLevelUpKind, 0)))
+    if (ItemSelectionTarget* target = ItemSelectionTarget::Of(stack.Open(kPilotsLevelUpKind, 0)))
         target->SelectItem(pilot);
     else
         LogError("PilotsComponent::ItemRClick(): activeWindow is not GW_LEVELUP2!\n");
 }
 
 void PilotsComponent::MovePilotFromBase() {
-    GamePlayer* player = Player();
+    GamePlayer* player = PilotsPlayer();
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     auto* current = mothership ? RTTI_cast<GamePilot>(mothership->GetPilot()) : nullptr;
     ShipFlight* flight = current ? current->GetFlight() : nullptr;
@@ -377,7 +378,7 @@ void PilotsComponent::PilotItemDesc::OnCancelDrag(void* window, GUIComponent*) {
 
 void PilotsComponent::PilotItemDesc::OnAcceptDrop(void*, GUIComponent*, GUIComponent* source, int* accept) {
     for (const char* name : {"pHangarItemImage", "pHangarItemPilotImage", "pHangarItemMothershipPilotImage"})
-        if (Named(source, name)) *accept = 1;
+        if (PilotsNamed(source, name)) *accept = 1;
 }
 
 void PilotsComponent::PilotItemDesc::OnEndDrag(void* window, GUIComponent*, GUIComponent* target) {
@@ -386,11 +387,11 @@ void PilotsComponent::PilotItemDesc::OnEndDrag(void* window, GUIComponent*, GUIC
     HangarComponent::HangarItemDesc* bay = hangar ? hangar->FindItem(target) : nullptr;
     GamePilot* pilot = pilots ? pilots->GetSelectedPilot() : nullptr;
     if (!pilot || !bay) return;
-    if (Named(target, "pHangarItemMothershipPilotImage")) {
+    if (PilotsNamed(target, "pHangarItemMothershipPilotImage")) {
         hangar->ItemClick(bay->index);
         return;
     }
-    if (!Named(target, "pHangarItemImage") && !Named(target, "pHangarItemPilotImage")) return;
+    if (!PilotsNamed(target, "pHangarItemImage") && !PilotsNamed(target, "pHangarItemPilotImage")) return;
     if (pilot->IsInBase() != kPilotAboardBigShip) {
         hangar->ItemClick(bay->index);
         return;

@@ -22,7 +22,7 @@ T* Find(GUIGameWindow* window, const char* name, int32_t classId) {
     return found && found->IsKindOf(classId) ? static_cast<T*>(found) : nullptr;
 }
 
-void SetText(GUIText* text, const String& value) {
+void ShipInfoTabSetText(GUIText* text, const String& value) {
     if (!text) return;
     text->caption = value;
     text->UpdateText(1);
@@ -91,19 +91,19 @@ void ShipInfoTabComponent::Unload() {
 void ShipInfoTabComponent::Refresh() {
     WindowComponentHolder::Refresh();
     if (!m_ship) {
-        SetText(m_name, String());
-        SetText(m_values1, String());
-        SetText(m_values2, String());
+        ShipInfoTabSetText(m_name, String());
+        ShipInfoTabSetText(m_values1, String());
+        ShipInfoTabSetText(m_values2, String());
         if (m_description) m_description->Clear();
         if (m_image) m_image->SetTextureRect(nullptr);
         return;
     }
-    SetText(m_name, GUILocalize(m_ship->GetShortName()));
+    ShipInfoTabSetText(m_name, GUILocalize(m_ship->GetShortName()));
     String first;
     String second;
     FigureLines(*m_ship, &first, &second);
-    SetText(m_values1, first);
-    SetText(m_values2, second);
+    ShipInfoTabSetText(m_values1, first);
+    ShipInfoTabSetText(m_values2, second);
     if (m_description) {
         m_description->Clear();
         m_description->SetText(m_ship->m_longDesc.Get());

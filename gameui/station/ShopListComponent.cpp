@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr const char* kLayout = "DATA\\GUI\\Dynamic\\ShopList.scr";
+constexpr const char* kShopListLayout = "DATA\\GUI\\Dynamic\\ShopList.scr";
 constexpr int32_t kTradeModuleKind = 12;
 
 ShopListComponent* ShopOf(void* window) {
@@ -33,7 +33,7 @@ ShopListComponent* ShopOf(void* window) {
     return source ? source->QueryShopList() : nullptr;
 }
 
-int64_t Money() {
+int64_t ShopListMoney() {
     GamePlayer* player = station::PlayerTeam();
     return player ? player->GetCredits() : 0;
 }
@@ -50,7 +50,7 @@ ShopListComponent::ShopItemDesc::~ShopItemDesc() {
 }
 
 void ShopListComponent::ShopItemDesc::Build() {
-    ItemPlate::Build(owner->GetMainPanel(), instance.Text(), kLayout, "pInventoryItemImageShop");
+    ItemPlate::Build(owner->GetMainPanel(), instance.Text(), kShopListLayout, "pInventoryItemImageShop");
     BindIcon<ShopItemDesc>();
     SetItem(index, item);
     ApplyStyles();
@@ -76,9 +76,9 @@ void ShopListComponent::ShopItemDesc::SetItem(int32_t index_, GameModules::Inven
 }
 
 void ShopListComponent::ShopItemDesc::ApplyStyles() {
-    const char* money = Money() < GetPrice() ? "MoneyTextDisabled"
-                        : selected           ? "ItemCountHilight"
-                                             : "MoneyText";
+    const char* money = ShopListMoney() < GetPrice() ? "MoneyTextDisabled"
+                        : selected                   ? "ItemCountHilight"
+                                                     : "MoneyText";
     Paint(GetObject(), selected, money);
 }
 
@@ -118,8 +118,8 @@ int32_t ShopListComponent::Load() {
         }
         GUIComponent* host = window->FindComponent(GetPanelName().Text());
         if (host)
-            m_mainPanel =
-                GUIComponent::CreateComponent(kLayout, "pShopListMainPanel", 0, host, "pShopListMainPanel");
+            m_mainPanel = GUIComponent::CreateComponent(kShopListLayout, "pShopListMainPanel", 0, host,
+                                                        "pShopListMainPanel");
     }
     if (m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL))
         static_cast<GUIVisual*>(m_mainPanel)->acceptDropCallback = &ShopItemDesc::OnAcceptDrop;
@@ -307,7 +307,7 @@ int32_t ShopListComponent::CanBuy(int32_t index) {
     if (!object || object->m_disableTrade.Get()) return 0;
     StationSource* source = StationSource::Of(GetOwner());
     if (!source || !source->QueryTradeRecord()) return 1;
-    return item->GetPrice() <= Money() ? 1 : 0;
+    return item->GetPrice() <= ShopListMoney() ? 1 : 0;
 }
 
 void ShopListComponent::BuyItem(int32_t index) {

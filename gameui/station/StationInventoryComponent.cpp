@@ -26,7 +26,7 @@ constexpr uint32_t kCaptionColours[] = {0xFF40E0E0, 0xFFFFFFFF, 0xFFF0F020,
                                         0xFF80FF80, 0xFF40C0FF, 0xFF40E0E0};
 constexpr uint32_t kOtherTab = 0xFF408080;
 constexpr ColorValue kGrey{0.5f, 0.5f, 0.5f, 1.0f};
-constexpr int32_t kTradeModuleKind = 12;
+constexpr int32_t kStationInventoryTradeModuleKind = 12;
 
 void SetColour(GUITextureRect* texture, const ColorValue& colour) {
     if (texture) texture->SetColor(colour);
@@ -144,7 +144,8 @@ void StationInventoryComponent::SellItem(int32_t index) {
     selector->FollowHolder(m_strip->GetHolder());
     AbstractModule* object = selector->GetObject();
     if (object && object->m_disableTrade.Get()) return;
-    if (TradeSelectorTarget* target = TradeSelectorTarget::Of(station::OpenWindow(kTradeModuleKind)))
+    if (TradeSelectorTarget* target =
+            TradeSelectorTarget::Of(station::OpenWindow(kStationInventoryTradeModuleKind)))
         target->SetSelector(selector);
     else
         LogWrite("StationInventoryComponent::SellItem(): activeWindow is not GW_TRADEMODULEWINDOW!\n");

@@ -35,13 +35,13 @@ constexpr int32_t kLastDigitKey = 10;
 // The portraits' size index (64 pixels).
 constexpr int32_t kPortraitSize = 1;
 
-GamePlayer* Player() {
+GamePlayer* DialogPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 void AddToMessageLog(const String& line) {
-    if (GamePlayer* player = Player()) player->GetMessageLog().AddMessage(line.Text());
+    if (GamePlayer* player = DialogPlayer()) player->GetMessageLog().AddMessage(line.Text());
 }
 
 // The localised text passed through the dialog's replace values.

@@ -30,10 +30,10 @@ namespace {
 constexpr int32_t kFlightState = 5;
 constexpr int32_t kStationKind = 6;
 constexpr int32_t kWorkKind = 10;
-constexpr int32_t kNewsKind = 16;
+constexpr int32_t kLevelUpNewsKind = 16;
 constexpr int32_t kAftermathKind = 23;
 // The pilot list of the level-up windows: item panel and look.
-constexpr int32_t kListMode = 3;
+constexpr int32_t kLevelUpListMode = 3;
 
 const LevelUpWindow::Member kCharacterLevelUp{
     CharacterLevelUp::kKind, "CharacterLevelUp", "CharacterLevelUp.def", 0, "PerkSelect", "LevelUp2"};
@@ -41,7 +41,7 @@ const LevelUpWindow::Member kLevelUp2{LevelUp2::kKind, "LevelUp2", "levelup2.def
 const LevelUpWindow::Member kStationTeam{
     StationTeamWindow::kKind, "StationTeamWindow", "StationTeamWindow.def", 0, "IntStd", "StationTeamWindow"};
 
-GamePlayer* Player() {
+GamePlayer* LevelUpPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -105,8 +105,8 @@ int32_t LevelUpWindow::Create() {
     Bind("btInGameMenu", &OnInGameMenu);
 
     if (!m_pilots) {
-        m_pilots = static_cast<PilotsComponent*>(
-            AddComponent(new PilotsComponent("pLeftPanel", this, "pPilotsMainPanelLevelUp", kListMode)));
+        m_pilots = static_cast<PilotsComponent*>(AddComponent(
+            new PilotsComponent("pLeftPanel", this, "pPilotsMainPanelLevelUp", kLevelUpListMode)));
         // The list only selects here: pilots are not moved, and a right click would reopen this window.
         m_pilots->deselectOnReclick = 0;
         m_pilots->dragEnabled = 0;
@@ -114,7 +114,7 @@ int32_t LevelUpWindow::Create() {
         m_pilots->showMissionPoints = 0;
     }
     if (!m_pilots->Load()) return 0;
-    m_pilots->SetTeam(Player());
+    m_pilots->SetTeam(LevelUpPlayer());
 
     if (!m_rightPanel) {
         m_rightPanel = static_cast<RightPanelBaseComponent*>(AddComponent(new RightPanelBaseComponent(this)));
@@ -404,7 +404,7 @@ void LevelUp2::SelectItem(GamePilot* pilot) {
         pilot->ship.Set(nullptr);
         ship = nullptr;
     }
-    GamePlayer* player = Player();
+    GamePlayer* player = LevelUpPlayer();
     if (ship && player && static_cast<ShipCarcass*>(player->GetMothership()) == ship) ship = nullptr;
     SetUsable(m_shipTab, ship ? 1 : 0);
     if (m_shipPage) {
@@ -435,7 +435,7 @@ void LevelUp2::OnPrev(void* window, GUIComponent*) {
 }
 
 void LevelUp2::OnNews(void* window, GUIComponent*) {
-    if (auto* self = dynamic_cast<LevelUp2*>(StillOpen(window))) self->GoTo(kNewsKind);
+    if (auto* self = dynamic_cast<LevelUp2*>(StillOpen(window))) self->GoTo(kLevelUpNewsKind);
 }
 
 void LevelUp2::OnReturn(void* window, GUIComponent*) {

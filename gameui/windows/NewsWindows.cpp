@@ -32,8 +32,8 @@ namespace {
 constexpr int32_t kBaseWindowKind = 5;
 constexpr int32_t kStationWindowKind = 6;
 constexpr int32_t kInGameMenuKind = 1;
-constexpr int32_t kLevelUpKind = 20;
-constexpr int32_t kAftermathKind = 23;
+constexpr int32_t kNewsLevelUpKind = 20;
+constexpr int32_t kNewsAftermathKind = 23;
 
 std::vector<NewsList*>& LiveLists() {
     static std::vector<NewsList*> lists;
@@ -566,11 +566,11 @@ void WindowNewsMission::OnAftermath(void* window, GUIComponent*) {
     if (!self) return;
     GameWindowStack* stack = self->GetStack();
     self->CloseSelf();
-    if (stack) stack->Open(kAftermathKind, 0);
+    if (stack) stack->Open(kNewsAftermathKind, 0);
 }
 
 void WindowNewsMission::OnTeam(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<WindowNewsMission>(window)) GoToHero(*self, kLevelUpKind);
+    if (auto* self = WindowOf<WindowNewsMission>(window)) GoToHero(*self, kNewsLevelUpKind);
 }
 
 void WindowNewsMission::OnBase(void* window, GUIComponent*) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kLayoutPath = "DATA\\GUI\\Options.scr";
+const char* const kOptionsLayoutPath = "DATA\\GUI\\Options.scr";
 const char* const kTexturesPath = "DATA\\GUI\\common.def";
 
 const char* const kDetailNames[] = {"#UI_OP_TexDetailHigh", "#UI_OP_TexDetailMedium", "#UI_OP_TexDetailLow",
@@ -280,7 +280,7 @@ void OptionsWindow::BuildResolutionList() {
         String name;
         name.Format("ResListRadioButton%d", static_cast<int32_t>(i));
         auto* button = dynamic_cast<GUIButton*>(
-            GUIComponent::CreateComponent(kLayoutPath, "ResListRadioButton1", 0, list, name.Text()));
+            GUIComponent::CreateComponent(kOptionsLayoutPath, "ResListRadioButton1", 0, list, name.Text()));
         if (!button) continue;
         const DisplayModeRecord& mode = m_modes[i];
         String caption;

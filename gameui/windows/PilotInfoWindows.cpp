@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kClassKeys[] = {"#UI_PilotNewbie", "#UI_PilotThrdClass", "#UI_PilotScndClass",
                                       "#UI_PilotFrstClass", "#UI_PilotMaster"};
 
-void SetShown(GUIVisual* control, int32_t visible) {
+void PilotInfoSetShown(GUIVisual* control, int32_t visible) {
     if (control) control->SetVisible(visible);
 }
 
@@ -138,12 +138,12 @@ void PilotInfo2::SetPilot(GamePilot* pilot, ShipCarcass* ship) {
     if (pilot && HangarComponent::IsBasePilot(pilot)) {
         for (GUIVisual* control : {static_cast<GUIVisual*>(m_prev), static_cast<GUIVisual*>(m_next),
                                    static_cast<GUIVisual*>(m_perkTab), static_cast<GUIVisual*>(m_level)})
-            SetShown(control, 0);
+            PilotInfoSetShown(control, 0);
         if (m_shipTab) m_shipTab->SetLeft(355);
     } else {
         for (GUIVisual* control : {static_cast<GUIVisual*>(m_prev), static_cast<GUIVisual*>(m_next),
                                    static_cast<GUIVisual*>(m_perkTab), static_cast<GUIVisual*>(m_level)})
-            SetShown(control, 1);
+            PilotInfoSetShown(control, 1);
         if (m_shipTab) m_shipTab->SetLeft(225);
         const int32_t level = pilot ? GetPilotsLevel(pilot) : 0;
         if (m_level && level >= 1 && level <= 5) {
@@ -156,7 +156,7 @@ void PilotInfo2::SetPilot(GamePilot* pilot, ShipCarcass* ship) {
         ShowInterceptorLevel(m_levelDesc, ship);
         if (m_shipTab) m_shipTab->SetEnabled(1);
     } else {
-        SetShown(m_levelDesc, 0);
+        PilotInfoSetShown(m_levelDesc, 0);
         if (m_shipTab) m_shipTab->SetEnabled(0);
     }
     if (m_shipPage) {
@@ -174,7 +174,7 @@ void PilotInfo2::SetPilot(GamePilot* pilot, ShipCarcass* ship) {
 
 void PilotInfo2::Refresh() {
     WindowComponentHolder::Refresh();
-    SetShown(m_leftPanel, m_pilot ? 1 : 0);
+    PilotInfoSetShown(m_leftPanel, m_pilot ? 1 : 0);
     if (m_pilot) {
         if (m_image) m_image->SetTextureRect(GetPilotPortrait(2, m_pilot->face_texture.Get().Text()));
         SetText(m_name, GUILocalize(m_pilot->callsign.Get()));
@@ -191,14 +191,14 @@ void PilotInfo2::Refresh() {
 }
 
 void PilotInfo2::Update(float dt) {
-    if (m_help.Tick(dt) && m_pilot && !HangarComponent::IsBasePilot(m_pilot)) SetShown(m_level, 1);
+    if (m_help.Tick(dt) && m_pilot && !HangarComponent::IsBasePilot(m_pilot)) PilotInfoSetShown(m_level, 1);
     GUIGameWindow::Update(dt);
     RunHintCountdown("PilotInfo2");
 }
 
 int32_t PilotInfo2::HandleEvent(GUIEvent* event) {
     if (event && event->code == WCEVENT_PERK_ENTERED && event->extra.pointer) {
-        SetShown(m_level, 0);
+        PilotInfoSetShown(m_level, 0);
         m_help.ShowHelp(*static_cast<const PerkEntered*>(event->extra.pointer), "IntStd");
     } else if (event && event->code == WCEVENT_PERK_LEFT) {
         m_help.Left(event->extra.pointer);

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kLayoutPath = "DATA\\GUI\\QuestLog.scr";
+const char* const kQuestLogLayoutPath = "DATA\\GUI\\QuestLog.scr";
 
 void SetVisible(GUIComponent* component, int visible) {
     if (auto* visual = dynamic_cast<GUIVisual*>(component)) visual->SetVisible(visible);
@@ -111,7 +111,7 @@ void QuestLog::FillList(GUIScrollPanel* list, EngineListOf<ScriptQuestEntry>& en
     if (!list) return;
     list->DeleteChildren();
     GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    INIFile* layout = gui ? gui->GetLayoutCache().Get(kLayoutPath) : nullptr;
+    INIFile* layout = gui ? gui->GetLayoutCache().Get(kQuestLogLayoutPath) : nullptr;
     int32_t target = -1;
     const int32_t count = entries.Count();
     for (int32_t i = 0; layout && i < count; ++i) {

@@ -27,7 +27,7 @@ String ElementText(XML::XMLElement* element) {
     return String();
 }
 
-GamePlayer* Player() {
+GamePlayer* RecruitOffersPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -169,7 +169,7 @@ int32_t ApplyChosenRecruit() {
         }
         manager->ProcessLocation(name.Text());
     }
-    if (GamePlayer* player = Player()) player->SetCredits(player->GetCredits() - offer.price);
+    if (GamePlayer* player = RecruitOffersPlayer()) player->SetCredits(player->GetCredits() - offer.price);
     LogInfo("StationWorkWindow: recruits hired for %d\n", offer.price);
     state.offers.erase(chosen);
     ++state.hireCounter;

@@ -23,7 +23,7 @@ constexpr const char* kEntryTexture = "edit_image";
 const ColorValue kActiveColor{192.0f / 255.0f, 224.0f / 255.0f, 224.0f / 255.0f, 1.0f};
 const ColorValue kInactiveColor{64.0f / 255.0f, 128.0f / 255.0f, 128.0f / 255.0f, 1.0f};
 
-GameUIHost* Host() {
+GameUIHost* SaveLoadHost() {
     return GameUIHost::Get();
 }
 
@@ -118,7 +118,7 @@ void SavedGamesWindow::FillList() {
 }
 
 std::vector<SavedGameEntry> SavedGamesWindow::ListEntries() {
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     return host ? host->ListSavedGames() : std::vector<SavedGameEntry>();
 }
 
@@ -175,7 +175,7 @@ void SavedGamesWindow::AskOrTell(const char* captionKey, const char* text, int32
                                  void (*answer)(void*, int32_t), void* userData) {
     GUIApplication* gui = Root::GetGUIApplication();
     if (!gui) return;
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     const String caption = host ? host->GetSystemText(captionKey) : String();
     gui->MessageBox(caption.Text(), text, buttons, answer, userData);
 }
@@ -251,7 +251,7 @@ void WindowLoad::Update(float dt) {
 
 void WindowLoad::Load() {
     const SavedGameEntry* save = GetEntry(m_selected);
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     if (!save || !host) return;
     // On success the load state takes over and closes every window, this one too.
     if (host->LoadSavedGame(save->fileName)) return;
@@ -265,7 +265,7 @@ void WindowLoad::Delete() {
 
 void WindowLoad::OnDeleteAnswer(void* window, int32_t result) {
     auto* self = dynamic_cast<WindowLoad*>(StillOpen(window));
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     if (!self || result != 1 || !host) return;
     const int32_t previous = self->m_selected;
     const SavedGameEntry* save = self->GetEntry(previous);
@@ -412,7 +412,7 @@ void WindowSave::Update(float dt) {
 }
 
 int32_t WindowSave::WriteSave(const String& name) {
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     if (host && host->SaveGame(name)) return 1;
     AskOrTell("MBT_ERROR", "#UI_SaveError", 1, nullptr, this);
     return 0;
@@ -420,7 +420,7 @@ int32_t WindowSave::WriteSave(const String& name) {
 
 void WindowSave::Save() {
     const String name = EditedName();
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     if (name.IsEmpty() || !host) return;
     if (host->SavedGameExists(name)) {
         AskOrTell("MBT_CONFIRMATION", "#UI_SDialogOverwrite", 2, &WindowSave::OnOverwriteAnswer, this);
@@ -439,14 +439,14 @@ void WindowSave::OnOverwriteAnswer(void* window, int32_t result) {
 }
 
 void WindowSave::Delete() {
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     if (!host || !host->SavedGameExists(EditedName())) return;
     AskOrTell("MBT_CONFIRMATION", "#UI_LSDialogDelete", 2, &WindowSave::OnDeleteAnswer, this);
 }
 
 void WindowSave::OnDeleteAnswer(void* window, int32_t result) {
     auto* self = dynamic_cast<WindowSave*>(StillOpen(window));
-    GameUIHost* host = Host();
+    GameUIHost* host = SaveLoadHost();
     if (!self || result != 1 || !host) return;
     const String name = self->EditedName();
     if (!host->SavedGameExists(name)) return;

@@ -24,7 +24,7 @@
 
 namespace {
 
-void SetText(GUIText* text, const String& value) {
+void StationScreenSetText(GUIText* text, const String& value) {
     if (!text) return;
     text->caption = value;
     text->UpdateText(1);
@@ -93,7 +93,7 @@ int32_t StationScreen::BindCommon(const char* stripPanel) {
     m_panel.Bind(m_guiWindow);
     station::SetShown(FindControl("pWinBut"), 1);
     if (auto* caption = FindControlAs<GUIPanel>("pRightSlotsCaption"))
-        SetText(caption->GetCaption(), GUILocalize(String("#UI_OI_Slots")));
+        StationScreenSetText(caption->GetCaption(), GUILocalize(String("#UI_OI_Slots")));
     int32_t loaded = 1;
     if (!m_strip) {
         m_strip = static_cast<InventoryStripComponent*>(
@@ -198,12 +198,12 @@ void StationScreen::ShowShip(ShipCarcass* ship) {
     }
     m_shipRefreshPending = 0;
     m_rememberedHangarIndex = m_hangar && m_hangar->GetSelected() >= 0 ? m_hangar->GetSelected() : 0;
-    SetText(FindControlAs<GUIText>("lbShipName"), GUILocalize(ship->GetShortName()));
+    StationScreenSetText(FindControlAs<GUIText>("lbShipName"), GUILocalize(ship->GetShortName()));
     String first;
     String second;
     ShipInfoTabComponent::FigureLines(*ship, &first, &second);
-    SetText(FindControlAs<GUIText>("lbDescValues1"), first);
-    SetText(FindControlAs<GUIText>("lbDescValues2"), second);
+    StationScreenSetText(FindControlAs<GUIText>("lbDescValues1"), first);
+    StationScreenSetText(FindControlAs<GUIText>("lbDescValues2"), second);
     if (m_equipment && m_equipment->GetShip() != ship) {
         m_equipment->SetShip(ship);
         m_equipment->Refresh();

@@ -24,12 +24,13 @@
 
 namespace {
 
-constexpr const char* kLayoutPath = "DATA\\GUI\\StationWorkWindow.scr";
+constexpr const char* kStationWorkLayoutPath = "DATA\\GUI\\StationWorkWindow.scr";
 constexpr const char* kWindowName = "StationWorkWindow";
-constexpr int32_t kStationWindowKind = 6;
+constexpr int32_t kStationWorkStationWindowKind = 6;
 
-const NewsListLayout kWorkNews{"pScrollPanelNews", kLayoutPath,       "pPanelElementNews", "pTextHeaderNews",
-                               "pTextNews",        "pPilotImageNews", "#UI_News",          0};
+const NewsListLayout kWorkNews{
+    "pScrollPanelNews", kStationWorkLayoutPath, "pPanelElementNews", "pTextHeaderNews",
+    "pTextNews",        "pPilotImageNews",      "#UI_News",          0};
 
 NewsList& WorkNews() {
     static NewsList list(kWorkNews);
@@ -38,7 +39,7 @@ NewsList& WorkNews() {
 
 int32_t g_firstShow = 1;
 
-GamePlayer* Player() {
+GamePlayer* StationWorkPlayer() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     return teams ? teams->GetPlayer() : nullptr;
 }
@@ -152,8 +153,8 @@ void StationWorkWindow::RebuildRecruitsPanel() {
         if (offer->chosen == 1) continue;
         String name;
         name.Format("pPanelElementRecruits_%d", m_panelCounter);
-        GUIComponent* panel =
-            GUIComponent::CreateComponent(kLayoutPath, "pPanelElementRecruits", 0, scroll, name.Text());
+        GUIComponent* panel = GUIComponent::CreateComponent(kStationWorkLayoutPath, "pPanelElementRecruits",
+                                                            0, scroll, name.Text());
         if (!panel) break;
         BindClicks(panel, this, &OnRecruitClick);
         offer->panel = panel;
@@ -207,7 +208,7 @@ void StationWorkWindow::OnRecruitClick(void* window, GUIComponent* clicked) {
 
 void StationWorkWindow::ChooseRecruitOffer(GUIGameWindow& window, RecruitOffer* offer) {
     if (!offer) return;
-    GamePlayer* player = Player();
+    GamePlayer* player = StationWorkPlayer();
     if (!player || player->GetCredits() - offer->price < 1) {
         ScriptParam(0, "Recruits_ShowNoCashDlg", 0).Execute();
         return;
@@ -253,7 +254,7 @@ void StationWorkWindow::OnBase(void* window, GUIComponent*) {
     GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     if (gui && self->GetGUIWindow()) gui->HideWindow(self->GetGUIWindow(), 0, 1);
     self->CloseSelf();
-    if (stack) stack->Open(kStationWindowKind, 0);
+    if (stack) stack->Open(kStationWorkStationWindowKind, 0);
 }
 
 void StationWorkWindow::OnReturn(void* window, GUIComponent*) {

@@ -13,7 +13,7 @@
 namespace {
 
 const char* const kShortTextures = "DATA\\TEXTURE\\GUI\\fr82.ini";
-const char* const kLayoutPath = "DATA\\GUI\\TestWindow.scr";
+const char* const kTestLayoutPath = "DATA\\GUI\\TestWindow.scr";
 
 }  // namespace
 
@@ -30,7 +30,7 @@ int32_t TestWindow::Create() {
     GUIComponent* test = FindControl("pTest");
     if (!test) return 1;
     // Read afresh, past the layout cache.
-    INIFile layout(kLayoutPath);
+    INIFile layout(kTestLayoutPath);
     for (int32_t i = 0; i < kPanelCount; ++i) {
         auto* panel = dynamic_cast<GUIPanel*>(
             GUIComponent::CreateComponent("pTestPanel", &layout, test, "pTestPanel", 0));

@@ -17,7 +17,7 @@
 
 namespace {
 
-const ColorValue kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const ColorValue kGUIButtonWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 GUITextureRect* NewTexture(const char* name) {
     GUIApplication* application = Root::GetGUIApplication();
@@ -80,7 +80,8 @@ int GUIButton::Init(INIFile* layout, const char* section, int noChildren) {
                      m_className.Text(), m_name.Text(), logName, name.Text());
             return;
         }
-        if (ini.KeyExists(section, colorKey)) texture->SetColor(*ini.GetColor(section, colorKey, &kWhite));
+        if (ini.KeyExists(section, colorKey))
+            texture->SetColor(*ini.GetColor(section, colorKey, &kGUIButtonWhite));
         Replace(slot, texture);
     };
     auto readCaptionStyle = [&](const char* colorKey, const char* flagsKey, ColorValue& color,
@@ -96,7 +97,7 @@ int GUIButton::Init(INIFile* layout, const char* section, int noChildren) {
             LogError("GUIButton(class='%s' name='%s')::Init: cannot load texture(texture): '%s'\n",
                      m_className.Text(), m_name.Text(), normalName.Text());
         else if (ini.KeyExists(section, "Color"))
-            texture->SetColor(*ini.GetColor(section, "Color", &kWhite));
+            texture->SetColor(*ini.GetColor(section, "Color", &kGUIButtonWhite));
         if (texture) SetTextureRect(texture);
     }
     readCaptionStyle("FontColor", "FFlags", fontColor, fFlags);

@@ -18,9 +18,9 @@
 
 namespace {
 
-const ColorValue kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const ColorValue kGUIPopupMenuWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-GUITextureRect* NewTexture(const char* name) {
+GUITextureRect* GUIPopupMenuNewTexture(const char* name) {
     GUIApplication* application = Root::GetGUIApplication();
     GUITextureManager* textures = application ? application->GetTextureManager() : nullptr;
     return textures && name && *name ? textures->CreateTextureRect(name) : nullptr;
@@ -199,7 +199,7 @@ int GUIPopupMenu::Init(INIFile* layout, const char* section, int noChildren) {
         auto load = [&](const char* key, const char* logName) -> GUITextureRect* {
             const String name = *ini.GetString(section, key, &String::Empty());
             if (name.IsEmpty()) return nullptr;
-            GUITextureRect* texture = NewTexture(name.Text());
+            GUITextureRect* texture = GUIPopupMenuNewTexture(name.Text());
             if (!texture)
                 LogError("GUIPopupMenu(class='%s' name='%s')::Init: cannot load texture(%s): '%s'\n",
                          m_className.Text(), m_name.Text(), logName, name.Text());
@@ -208,7 +208,7 @@ int GUIPopupMenu::Init(INIFile* layout, const char* section, int noChildren) {
         if (!m_texture) {
             SetTextureRect(load("Menu_Texture", "texture"));
             if (m_texture && ini.KeyExists(section, "Menu_Color"))
-                m_texture->SetColor(*ini.GetColor(section, "Menu_Color", &kWhite));
+                m_texture->SetColor(*ini.GetColor(section, "Menu_Color", &kGUIPopupMenuWhite));
         }
         m_items.DeleteAll();
         itemHeight = ini.GetInt(section, "Item_Height", itemHeight);
@@ -282,7 +282,7 @@ int GUIPopupMenu::BuildItems(INIFile& ini, const char* section) {
                 key.Format("Item%d_Texture", i);
                 const String image = *ini.GetString(section, key.Text(), &String::Empty());
                 if (!image.IsEmpty()) {
-                    item->itemImage = NewTexture(image.Text());
+                    item->itemImage = GUIPopupMenuNewTexture(image.Text());
                     if (!item->itemImage)
                         LogError(
                             "GUIPopupMenu(class='%s' name='%s')::Init::GUIPopupMenuItem(capion='%s') cannot "
@@ -292,7 +292,7 @@ int GUIPopupMenu::BuildItems(INIFile& ini, const char* section) {
                 }
                 key.Format("Item%d_Color", i);
                 if (item->itemImage && ini.KeyExists(section, key.Text()))
-                    item->itemImage->SetColor(*ini.GetColor(section, key.Text(), &kWhite));
+                    item->itemImage->SetColor(*ini.GetColor(section, key.Text(), &kGUIPopupMenuWhite));
                 item->itemChecked = ini.GetBool(section, checkedKey.Text(), item->itemChecked);
                 break;
             }

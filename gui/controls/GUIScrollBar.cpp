@@ -21,7 +21,7 @@ constexpr int32_t kBarWidth = 20;
 // The slider is drawn this far right of the track's edge.
 constexpr int32_t kSliderInset = 3;
 
-GUITextureRect* NewTexture(const char* name) {
+GUITextureRect* GUIScrollBarNewTexture(const char* name) {
     GUIApplication* application = Root::GetGUIApplication();
     GUITextureManager* textures = application ? application->GetTextureManager() : nullptr;
     return textures ? textures->CreateTextureRect(name) : nullptr;
@@ -56,11 +56,11 @@ GUIButton* MakeButton(GUIScrollBar* bar, const char* suffix, const char* texture
     button->SetLeft(0);
     button->SetAutoSizeFlag(1);
     button->AutoSize();
-    button->SetTextureRect(NewTexture(texture));
+    button->SetTextureRect(GUIScrollBarNewTexture(texture));
     delete button->hiLightTexture;
-    button->hiLightTexture = NewTexture(texture);
+    button->hiLightTexture = GUIScrollBarNewTexture(texture);
     delete button->downTexture;
-    button->downTexture = NewTexture(texture);
+    button->downTexture = GUIScrollBarNewTexture(texture);
     if (GUIText* caption = button->GetCaption())
         caption->SetFont(GUIFont::Create("middle", 0.1f, 0.8f, 0.1f, 1.0f));
     button->clickCallback = step;
@@ -97,11 +97,11 @@ int GUIScrollBar::Init(INIFile* layout, const char* section, int noChildren) {
         m_autoSize = 0;
         m_stretch = 0;
         m_width = kBarWidth;
-        m_slider = NewTexture("scroll_bar_slider");
+        m_slider = GUIScrollBarNewTexture("scroll_bar_slider");
         if (!m_slider)
             LogError("GUIScrollBar(class='%s' name='%s')::Init: cannot load texture(slider): '%s'\n",
                      m_className.Text(), m_name.Text(), "scroll_bar_slider");
-        GUITextureRect* track = NewTexture("scroll_bar_fon");
+        GUITextureRect* track = GUIScrollBarNewTexture("scroll_bar_fon");
         if (!track)
             LogError("GUIScrollBar(class='%s' name='%s')::Init: cannot load texture(texture): '%s'\n",
                      m_className.Text(), m_name.Text(), "scroll_bar_fon");

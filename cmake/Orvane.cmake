@@ -15,8 +15,19 @@ function(orvane_library name)
     add_library(orvane_${name} STATIC ${sources})
     target_include_directories(orvane_${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    orvane_unity_batches(orvane_${name})
   endif()
   orvane_register_library(${name} ${ARG_DEPS})
+endfunction()
+
+# orvane_unity_batches(<target>)
+# With ORVANE_UNITY_BUILD, the target's sources are compiled in batches of ORVANE_UNITY_BATCH_SIZE. Sources of
+# one library then share a translation unit: names at file scope (anonymous namespaces, statics, macros) must
+# differ between a library's sources.
+function(orvane_unity_batches target)
+  if(ORVANE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # orvane_register_library(<name> <orvane_ libs it uses directly...>)

@@ -93,7 +93,42 @@ function(orvane_layer_checks)
   if(ORVANE_TESTS AND NOT ORVANE_FUZZ)
     add_test(NAME LayerIncludes COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DTABLE=${table_file}
                                         -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+    if(NOT ORVANE_UNITY_BUILD)
+      foreach(name IN LISTS libraries)
+        orvane_unity_clash_test(${name})
+      endforeach()
+    endif()
   endif()
+endfunction()
+
+# A test that a library's sources still compile as one translation unit (the batches of ORVANE_UNITY_BUILD),
+# for builds that compile them one by one: a file-scope name repeated in two sources fails it. Only the front
+# end runs, so it costs seconds.
+function(orvane_unity_clash_test name)
+  get_target_property(type orvane_${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  get_target_property(sources orvane_${name} SOURCES)
+  get_target_property(folder orvane_${name} SOURCE_DIR)
+  set(content "")
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\.cpp$")
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${folder}/${src})
+      endif()
+      string(APPEND content "#include \"${src}\"\n")
+    endif()
+  endforeach()
+  set(all_in_one ${CMAKE_BINARY_DIR}/unity_clash/${name}.cpp)
+  file(GENERATE OUTPUT ${all_in_one} CONTENT "${content}")
+  set(target orvane_${name})
+  add_test(NAME UnityBatches:${name}
+           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+                   "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>"
+                   "$<$<BOOL:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>>:-D$<JOIN:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,;-D>>"
+                   ${all_in_one}
+           COMMAND_EXPAND_LISTS)
 endfunction()
 
 # orvane_test_program(<name> DEPS <libs...>)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.28318548f;
+constexpr float kParticleSystemTwoPi = 6.28318548f;
 // Frames a particle may pick from; more is a broken file.
 constexpr int32_t kMaxFrames = 4096;
 
@@ -245,7 +245,7 @@ void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t in
 
     particle.spin = RandomSpread(p.rotateSpeed, p.rotateSpeedSpread);
     if (Random::Next() & 1) particle.spin = -particle.spin;
-    particle.angle = EffectRandomUnit() * kTwoPi;
+    particle.angle = EffectRandomUnit() * kParticleSystemTwoPi;
 
     particle.size = particle.startSize;
     particle.colour = ColorLerpARGB(particle.startColour, particle.startColour, 0.0f);
@@ -257,7 +257,7 @@ void ParticleSystem::PlaceParticle(Particle& particle, float timeStep, int32_t i
     const ParticleSystem2Properties& p = m_params;
     const float u = p.useGaussSpray ? std::fabs(RandomGaussian()) / 3.0f : EffectRandomUnit();
     const float tilt = p.sprayRadiusAngle * 0.5f * u;
-    const float turn = EffectRandomUnit() * kTwoPi;
+    const float turn = EffectRandomUnit() * kParticleSystemTwoPi;
     // (0, 0, 1) turned by the tilt about x, then by the turn about z.
     const float sinTilt = std::sin(tilt);
     particle.direction = {sinTilt * std::sin(turn), -sinTilt * std::cos(turn), std::cos(tilt)};

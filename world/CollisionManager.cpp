@@ -414,7 +414,7 @@ void CollisionManager::ExchangeImpulses(BaseCarcass& hull, BaseCarcass& other, c
 }
 
 int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray,
-                                     uint32_t excludedId) {
+                                     uint32_t excludedId, uint32_t alsoExcludedId) {
     result.Reset();
     PassIndex* index = CurrentIndex();
     if (!index) return 1;
@@ -444,7 +444,8 @@ int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, 
         BaseCarcass& hull = *candidate;
         if (!IsLiveAndCollidable(hull)) continue;
         MeshObject* mesh = hull.GetMesh();
-        if (!mesh || hull.GetObjectUniqID() == excludedId) continue;
+        const uint32_t id = hull.GetObjectUniqID();
+        if (!mesh || id == excludedId || (alsoExcludedId != 0 && id == alsoExcludedId)) continue;
         if (!SphereSet::SweepTest(ray, mesh->GetWorldBoundingBox().bound, probe, 0)) continue;
         MeshObject* hitMesh = nullptr;
         Vec3 contact;

@@ -35,9 +35,10 @@ public:
     void Update();
     // The pass for one hull; 1 when its move hit another hull.
     int CollideCarcass(BaseCarcass& hull);
-    // The nearest hull a ray (origin, vector of the ray's length) hits, skipping the id; 1 when nothing was
-    // hit, 0 when something was (result filled).
-    int RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray, uint32_t excludedId);
+    // The nearest hull a ray (origin, vector of the ray's length) hits, skipping the ids (0 skips nothing); 1
+    // when nothing was hit, 0 when something was (result filled).
+    int RayCastNearest(CollisionInfo& result, const Vec3& origin, const Vec3& ray, uint32_t excludedId,
+                       uint32_t alsoExcludedId = 0);
     // Clears the list, then appends every live, collidable hull whose bounding sphere (its position and half
     // its collision size) overlaps the sphere, in layer order.
     void GetObjectsInSphere(EngineList& out, const Vec3& centre, float radius);

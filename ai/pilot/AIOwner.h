@@ -92,10 +92,11 @@ public:
     virtual int HasBigGun() = 0;
     virtual int HasTurret() = 0;
 
-    // The world: the hull in the way at a point (never a ship of the own flight; null when none or the point
-    // is the ship's own position); the hostile ships the ship's group sees within the range; whether an
-    // object is a ship hostile to the pilot's group; whether the ship sees it (space objects always).
-    virtual BaseCarcass* FindObstacleAt(const Vec3& point) = 0;
+    // The world: the hull in the way at a point (never a ship of the own flight, nor the hull of the id
+    // passed, whose position a chase makes its goal; null when none or the point is the ship's own
+    // position); the hostile ships the ship's group sees within the range; whether an object is a ship
+    // hostile to the pilot's group; whether the ship sees it (space objects always).
+    virtual BaseCarcass* FindObstacleAt(const Vec3& point, uint32_t goalHull = 0) = 0;
     virtual InternedString GetTeamName() const = 0;
     virtual int GetHostilesInRange(EngineList& list, float range) = 0;
     virtual int IsHostile(GameObject* object) = 0;

@@ -110,7 +110,7 @@ public:
     int GetTurretRanges(std::vector<WeaponRange>& ranges) override;
     int HasBigGun() override;
     int HasTurret() override;
-    BaseCarcass* FindObstacleAt(const Vec3& point) override;
+    BaseCarcass* FindObstacleAt(const Vec3& point, uint32_t goalHull = 0) override;
     InternedString GetTeamName() const override;
     int GetHostilesInRange(EngineList& list, float range) override;
     int IsHostile(GameObject* object) override;

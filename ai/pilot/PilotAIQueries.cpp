@@ -294,7 +294,7 @@ int PilotAI::HasTurret() {
     return HasWeaponOf({kTurretGKClassID, kTurretModuleClassID});
 }
 
-BaseCarcass* PilotAI::FindObstacleAt(const Vec3& point) {
+BaseCarcass* PilotAI::FindObstacleAt(const Vec3& point, uint32_t goalHull) {
     ShipCarcass* ship = GetShip();
     CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional);
     if (!ship || !collisions) return nullptr;
@@ -313,10 +313,15 @@ BaseCarcass* PilotAI::FindObstacleAt(const Vec3& point) {
     sphere.centre = point;
     sphere.radius = radius;
     collisions->GetObjectsInVolume(near, sphere);
-    BaseCarcass* candidate = near.Count() > 0 ? static_cast<BaseCarcass*>(near.GetAt(0)) : nullptr;
+    BaseCarcass* candidate = nullptr;
+    for (int32_t i = 0; i < near.Count() && !candidate; ++i) {
+        auto* hull = static_cast<BaseCarcass*>(near.GetAt(i));
+        if (goalHull == 0 || hull->GetObjectUniqID() != goalHull) candidate = hull;
+    }
     if (!candidate) {
         CollisionInfo hit;
-        if (collisions->RayCastNearest(hit, point, offset * -1.0f, ship->GetObjectUniqID())) return nullptr;
+        if (collisions->RayCastNearest(hit, point, offset * -1.0f, ship->GetObjectUniqID(), goalHull))
+            return nullptr;
         candidate = hit.hitHull;
     }
     if (!candidate || !flight) return candidate;

@@ -43,10 +43,15 @@ bool MustAvoid(AIOwner& owner, BaseCarcass& target) {
     return IsHeadOn(owner, target);
 }
 
+// The hull the avoidance may pass by as its own goal: the target, unless the two fly at each other.
+uint32_t GoalHull(AIOwner& owner, const BaseCarcass& target) {
+    return IsHeadOn(owner, target) ? 0 : target.GetObjectUniqID();
+}
+
 // The run's avoidance step: keeps the goal on the target and drops the member when done. True while it ran.
-bool UpdateAvoidance(Task*& current, AvoidCollision& avoid, BaseCarcass* target, float dt) {
+bool UpdateAvoidance(AIOwner& owner, Task*& current, AvoidCollision& avoid, BaseCarcass* target, float dt) {
     if (!current) return false;
-    if (current == &avoid && target) avoid.SetGoal(target->GetPosition());
+    if (current == &avoid && target) avoid.SetGoal(target->GetPosition(), GoalHull(owner, *target));
     current->Update(dt);
     if (current->IsOver()) {
         current->Stop();
@@ -192,8 +197,9 @@ void GunRun::SetOwner(AIOwner* owner) {
 }
 
 bool GunRun::Avoiding(BaseCarcass& target, float dt) {
-    if (!m_current && MustAvoid(*m_owner, target)) SwitchTo(m_current, m_avoid, target.GetPosition());
-    return dt != 0.0f && UpdateAvoidance(m_current, m_avoid, &target, dt);
+    if (!m_current && MustAvoid(*m_owner, target))
+        SwitchTo(m_current, m_avoid, target.GetPosition(), GoalHull(*m_owner, target));
+    return dt != 0.0f && UpdateAvoidance(*m_owner, m_current, m_avoid, &target, dt);
 }
 
 void GunRun::Stop() {

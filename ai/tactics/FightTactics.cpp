@@ -297,7 +297,7 @@ int DestroyAnythingWithBigShip::Update(float dt) {
     }
     BaseCarcass* obstacle = FindObstacleTowardPoint(target->GetPosition(), *m_owner);
     if (obstacle && obstacle != target) {
-        SwitchTo(m_current, m_avoid, target->GetPosition());
+        SwitchTo(m_current, m_avoid, target->GetPosition(), target->GetObjectUniqID());
         return 0;
     }
     const Vec3 forward = Quaternion::GetDirection(m_owner->GetOrientation());

@@ -34,8 +34,9 @@ Vec3 AnyPerpendicular(const Vec3& v) {
 
 AvoidCollision::AvoidCollision() : m_turning(3.0f, kMovementTenDegrees), m_bigShip(5.0f, 0.08726646f) {}
 
-void AvoidCollision::Start(const Vec3& goal) {
+void AvoidCollision::Start(const Vec3& goal, uint32_t goalHull) {
     m_goal = goal;
+    m_goalHull = goalHull;
     m_countdown = 0.0f;
     m_done = 0;
 }
@@ -53,7 +54,7 @@ void AvoidCollision::GetPath(String& path) const {
 void AvoidCollision::FindWayPoint() {
     m_countdown = AIParameters::Current().m_wayCheckFrequency;
     if (m_owner->HasCollided()) m_owner->ClearCollided();
-    BaseCarcass* obstacle = m_owner->FindObstacleAt(m_goal);
+    BaseCarcass* obstacle = m_owner->FindObstacleAt(m_goal, m_goalHull);
     if (!obstacle) {
         m_done = 1;
         return;
@@ -75,7 +76,7 @@ void AvoidCollision::FindWayPoint() {
         Quaternion::RotateVector(Quaternion::FromAxisAngle(axis, static_cast<float>(k) * kMovementTenDegrees),
                                  rotated);
         m_wayPoint = position + rotated;
-        if (!m_owner->FindObstacleAt(m_wayPoint)) return;
+        if (!m_owner->FindObstacleAt(m_wayPoint, m_goalHull)) return;
     }
     m_wayPoint = position + Vec3::Normalized(h) * Vec3::Length(f);
 }

@@ -25,9 +25,14 @@ public:
 class AvoidCollision : public TacticOf<152> {
 public:
     AvoidCollision();
-    void SetGoal(const Vec3& goal) { m_goal = goal; }
+    // The goal, and the id of the hull whose position it is when the owner chases one (0 for a point): that
+    // hull does not stand in its own way.
+    void SetGoal(const Vec3& goal, uint32_t goalHull = 0) {
+        m_goal = goal;
+        m_goalHull = goalHull;
+    }
     // The way point is found on the next update.
-    void Start(const Vec3& goal);
+    void Start(const Vec3& goal, uint32_t goalHull = 0);
     int Update(float dt) override;
     int IsOver() override { return m_done; }
     void GetPath(String& path) const override;
@@ -46,6 +51,7 @@ private:
     Vec3 m_wayPoint;
     float m_countdown = 0.0f;
     int32_t m_done = 0;
+    uint32_t m_goalHull = 0;
 };
 
 class ComeTo : public TacticOf<147> {

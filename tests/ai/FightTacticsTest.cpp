@@ -67,6 +67,43 @@ TEST_F(FightTacticsTest, AnAttackRunHeadsBehindAMovingTargetAndIsInPositionWithi
     }
 }
 
+// The target stands in the way of a run only nose to nose: avoidance that began head on, whose goal is the
+// target's own place, ends at its next look once the target has turned away, and goes on while it has not.
+TEST_F(FightTacticsTest, AnAttackRunStopsAvoidingItsTargetOnceTheyNoLongerMeetHeadOn) {
+    parameters->m_wayCheckFrequency = 0.0f;
+    const struct Case {
+        const char* name;
+        Vec3 facing;  // where the target turns after the run began avoiding it
+        const char* path;
+    } cases[] = {
+        {"still head on", {0, 0, -1}, "Attack\\AvoidCollision"},
+        {"turned away", {0, 0, 1}, "Attack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = PointMassOwner();
+        body.position = Vec3{0, 0, -100};
+        body.velocity = Vec3{0, 0, 20};
+        ShipCarcass* enemy = Enemy("Plain", "fighter", {0, 0, 0});
+        enemy->SetOrientation(Quaternion::FromDirection(Vec3{0, 0, -1}), 1);
+        body.obstacle = enemy;
+        Attack attack;
+        attack.SetOwner(&body);
+        attack.Start(enemy);
+        body.Frame(kDt, [&] { attack.Update(kDt); });
+        String path;
+        attack.GetPath(path);
+        EXPECT_STREQ("Attack\\AvoidCollision", path.Text());
+        enemy->SetOrientation(Quaternion::FromDirection(c.facing), 1);
+        body.Frame(kDt, [&] { attack.Update(kDt); });
+        attack.GetPath(path);
+        EXPECT_STREQ(c.path, path.Text());
+        attack.Stop();
+        enemy->GetPilot()->DeleteThis();
+        enemy->DeleteThis();
+    }
+}
+
 TEST_F(FightTacticsTest, TheDogfightChoosesItsRunByTheScriptsAndTheDuelsNotices) {
     ShipCarcass* enemy = Enemy("Ace", "interceptor", {0, 0, 100});
     PilotAI* enemyAI = AI(RTTI_cast<GamePilot>(enemy->GetPilot()));

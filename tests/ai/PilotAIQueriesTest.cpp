@@ -157,6 +157,16 @@ TEST_F(PilotAIQueriesTest, TheFlightsDistancesRolesAndObstacles) {
     EXPECT_EQ(nullptr, lead->FindObstacleAt(Vec3{0, 0, 0.005f}));
     EXPECT_EQ(nullptr, lead->FindObstacleAt(Vec3{0, 0, 200}));
     EXPECT_EQ(stranger->GetShip(), lead->FindObstacleAt(Vec3{0, 0, -200}));
+    // The hull a chase has for its goal is not in its own way; another beside it is, and so is one the
+    // way back to the ship crosses.
+    parameters->m_assumedFlightSize = 20.0f;
+    const uint32_t goal = stranger->GetShip()->GetObjectUniqID();
+    EXPECT_EQ(nullptr, lead->FindObstacleAt(Vec3{0, 0, -200}, goal));
+    GamePilot* beside = Seat("Plain");
+    beside->GetShip()->SetPosition(Vec3{0, 0, -100}, 1);
+    EXPECT_EQ(beside->GetShip(), lead->FindObstacleAt(Vec3{0, 0, -200}, goal));
+    beside->GetShip()->SetPosition(Vec3{0, 0, -190}, 1);
+    EXPECT_EQ(beside->GetShip(), lead->FindObstacleAt(Vec3{0, 0, -200}, goal));
     // Not the player's mothership: the tractor beam starts at the ship.
     EXPECT_TRUE(Same(own->GetPosition(), lead->GetTractorBeamPointToward(Vec3{5, 5, 5})));
 }

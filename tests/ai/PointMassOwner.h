@@ -126,9 +126,9 @@ public:
     }
     int HasBigGun() override { return 0; }
     int HasTurret() override { return 0; }
-    BaseCarcass* FindObstacleAt(const Vec3& point) override {
+    BaseCarcass* FindObstacleAt(const Vec3& point, uint32_t goalHull = 0) override {
         askedObstacleAt = point;
-        return obstacle;
+        return obstacle && (goalHull == 0 || obstacle->GetObjectUniqID() != goalHull) ? obstacle : nullptr;
     }
     InternedString GetTeamName() const override { return {}; }
     int GetHostilesInRange(EngineList& list, float) override {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -525,6 +526,75 @@ TEST(AIRunTest, TheWingFormsOnTheHeroAndKeepsItsPlacesWhereHeIsSent) {
         for (size_t j = 0; j < i; ++j)
             EXPECT_GT(Distance(wing[i].position, wing[j].position), 12.0f) << wing[i].id << " " << wing[j].id;
     }
+}
+
+// The demo's ambush fought on the player's order, in a profile that does not pause when enemies come: the
+// hero's flight chosen by its number key and sent by a right click on the ambush's card of the in-flight
+// screen. The order holds for as long as the pirates' leader lives (he stays in the fighters' sight though
+// the fight ranges wide), the wing's guns wear him down and shoot him out of space while the ambush lasts
+// (a minute and a half here, so that the chance of a fight does not decide the run), and the kill is one
+// of the player's pilots'.
+TEST(AIRunTest, TheWingSentAgainstTheAmbushShootsItsLeaderDown) {
+    testsupport::TempDir folder;
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "150 runscript \"DEMO_AMBUSH_SECONDS = 90\"\n"
+        "380 !player\n385 !keydown 1\n386 !keyup 1\n389 !pointcontrol pFlightBar\n390 !rightclick here\n";
+    std::vector<int> samples;
+    for (int frame = 400; frame <= 2800; frame += 30) {
+        samples.push_back(frame);
+        script += std::to_string(frame) + " !pilots\n" + std::to_string(frame + 1) + " !ships\n";
+    }
+    script += "2810 !player\n";
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+
+    // The order names the pirates' leader.
+    const std::vector<std::string> first = e2e::ReportOfFrame(lines, samples.front());
+    std::string hero;
+    for (const std::string& line : first)
+        if (line.rfind("AI of pilot 'Hero' ", 0) == 0) hero = line;
+    const size_t order = hero.find("order 'UID#");
+    ASSERT_NE(std::string::npos, order) << hero;
+    const std::string leader = hero.substr(order + 7, hero.find('\'', order + 7) - order - 7);
+    EXPECT_NE(std::string::npos, hero.find("ai 'Destruction")) << hero;
+
+    // While he flies the hero keeps at him; the hits wear down his energy (100 when full), which the shots
+    // take before his hull; then he is gone.
+    float lowest = 100.0f;
+    size_t alive = 0;
+    for (int frame : samples) {
+        std::string ship;
+        for (const std::string& line : e2e::ReportOfFrame(lines, frame + 1))
+            if (line.rfind("ship " + leader + " ", 0) == 0) ship = line;
+        if (ship.empty()) break;
+        ++alive;
+        const size_t energy = ship.find(" energy ");
+        ASSERT_NE(std::string::npos, energy) << ship;
+        lowest = std::min(lowest, std::strtof(ship.c_str() + energy + 8, nullptr));
+        EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, frame), "AI of pilot 'Hero' ai 'Destruction"))
+            << "frame " << frame;
+    }
+    EXPECT_LT(alive, samples.size()) << "the leader outlived the fight";
+    EXPECT_LT(lowest, 70.0f);
+    EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush leader is down").size());
+    EXPECT_TRUE(LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush breaks off").empty());
+
+    // One more kill among the player's pilots.
+    const auto kills = [&](int frame) {
+        int total = 0;
+        for (const std::string& line : e2e::ReportOfFrame(lines, frame)) {
+            const size_t at = line.find(" kills ");
+            if (line.rfind("player's pilot ", 0) == 0 && at != std::string::npos)
+                total += std::atoi(line.c_str() + at + 7);
+        }
+        return total;
+    };
+    EXPECT_EQ(kills(380) + 1, kills(2810));
 }
 
 // The ambush drops in near the fleet as the demo mission has it: the game stops as its pirates come in

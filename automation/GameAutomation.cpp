@@ -44,6 +44,7 @@
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ScreenMarkers.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUITime.h"
 #include "media/Input.h"
 #include "media/SoundInstance.h"
 #include "media/SoundObject.h"
@@ -655,6 +656,10 @@ void LogPilotAITime() {
     LogInfo("Automation: pilots' AI time %.6f s\n", PilotAITime::Seconds());
 }
 
+void LogInterfaceTime() {
+    LogInfo("Automation: interface time %.6f s\n", GUITime::Seconds());
+}
+
 // "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself; the clock
 // seeds that come later (a location entered rolls its prices on a seed of the clock) no longer apply.
 void SeedRandom(const std::string& number) {
@@ -1056,6 +1061,8 @@ const GameAutomation::Command kCommands[] = {
      "logs the processor time the main thread has used so far"},
     {"!aitime", [](const std::string&) { LogPilotAITime(); },
      "logs the processor time the pilots' AI updates have taken on the main thread so far"},
+    {"!guitime", [](const std::string&) { LogInterfaceTime(); },
+     "logs the processor time the interface's updates and drawing have taken on the main thread so far"},
     {"!frametimes", [](const std::string&) { GameAutomation::LogFrameTimes(); },
      "logs the frames presented since the last such line and the median time from one to the next"},
     {"!memory", [](const std::string&) { GameAutomation::LogMemory(); },

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,6 +72,17 @@ inline bool Finished(pid_t pid) {
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The values that follow the marker on the log's lines that carry it, in the order logged.
+inline std::vector<double> Readings(const std::string& logPath, const std::string& marker) {
+    std::ifstream log(logPath);
+    std::vector<double> values;
+    for (std::string line; std::getline(log, line);) {
+        const size_t at = line.find(marker);
+        if (at != std::string::npos) values.push_back(std::atof(line.c_str() + at + marker.size()));
+    }
+    return values;
+}
+
 // The demo data, the program and its modules in a temporary folder named after the prefix, with an empty
 // automation script; removed with everything in it.
 class RunFolder {
@@ -93,6 +105,21 @@ public:
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
     const std::string& Path() const { return m_path; }
+
+    // The profile has the game go on when an enemy is seen and when a ship of the team is lost, so that no
+    // pause stops the frames; false when the profile has no such settings.
+    bool KeepTheGameGoing() const {
+        const std::string path = m_path + "/Profiles/Player/profile.info";
+        std::ifstream in(path, std::ios::binary);
+        std::string profile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string setting : {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="}) {
+            const size_t at = profile.find(setting);
+            if (at == std::string::npos) return false;
+            profile[at + setting.size()] = '0';
+        }
+        std::ofstream(path, std::ios::binary) << profile;
+        return true;
+    }
 
 private:
     std::string m_path;

@@ -6,5 +6,8 @@ namespace HiResTimer {
 void Start();
 // Seconds since Start (since an arbitrary fixed moment when Start was never called).
 float Elapsed();
+// The calling thread's processor time so far, in seconds: what other programs on a busy machine take does not
+// count.
+double ThreadSeconds();
 
 }  // namespace HiResTimer

@@ -1,6 +1,6 @@
 #include "crew/PilotAITime.h"
 
-#include <ctime>
+#include "core/HiResTimer.h"
 
 namespace {
 
@@ -17,7 +17,5 @@ void PilotAITime::Add(double seconds) {
 }
 
 double PilotAITime::ThreadSeconds() {
-    timespec used{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
-    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+    return HiResTimer::ThreadSeconds();
 }

@@ -17,6 +17,7 @@
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
+#include "gui/GUITime.h"
 #include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIConsole.h"
@@ -493,6 +494,7 @@ void GUIApplication::PassToWindows(GUIEvent* event) {
 }
 
 void GUIApplication::Update(float seconds, float time) {
+    GUITime::Scope timed;
     if (splashFadeTime > 0.0f && m_splash) {
         splashFadeLeft -= seconds;
         if (splashFadeLeft <= 0.0f) {
@@ -513,6 +515,7 @@ void GUIApplication::Update(float seconds, float time) {
 }
 
 void GUIApplication::Render() {
+    GUITime::Scope timed;
     if (m_splash) {
         m_splash->SetPosition(GUIPoint{0, 0});
         m_splash->Render();

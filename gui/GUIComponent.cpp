@@ -74,8 +74,17 @@ GUIComponent* Adopt(GUIComponent* component, GUIComponent* parent) {
 
 GUIComponent::GUIComponent(const char* name) : m_name(name), m_className("GUIComponent") {}
 
+namespace {
+
+// The children of every hand-down under way, each hand-down a run at the end: once the stack has grown,
+// handing an event down allocates nothing.
+std::vector<GUIComponent*> g_dispatchChildren;
+
+}  // namespace
+
 struct GUIComponent::DispatchFrame {
-    std::vector<GUIComponent*> children;
+    size_t first;
+    size_t count;
     DispatchFrame* outer;
 };
 
@@ -174,9 +183,11 @@ void GUIComponent::SetOwner(void* owner) {
 }
 
 void GUIComponent::ForgetChildInDispatch(GUIComponent* child) {
-    for (DispatchFrame* frame = m_dispatch; frame; frame = frame->outer)
-        std::replace(frame->children.begin(), frame->children.end(), child,
+    for (DispatchFrame* frame = m_dispatch; frame; frame = frame->outer) {
+        const auto first = g_dispatchChildren.begin() + static_cast<std::ptrdiff_t>(frame->first);
+        std::replace(first, first + static_cast<std::ptrdiff_t>(frame->count), child,
                      static_cast<GUIComponent*>(nullptr));
+    }
 }
 
 void GUIComponent::DeleteChildren() {
@@ -314,19 +325,20 @@ int GUIComponent::DispatchToChildren(GUIComponent* component, GUIEvent* event) {
     DispatchScope scope;
     // A handler may reorder, delete or move its siblings: the children of the moment each get the event once,
     // unless they left meanwhile.
-    DispatchFrame frame{{}, component->m_dispatch};
-    frame.children.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) frame.children.push_back(component->m_children.GetAt(i));
+    DispatchFrame frame{g_dispatchChildren.size(), static_cast<size_t>(count), component->m_dispatch};
+    for (int i = 0; i < count; ++i) g_dispatchChildren.push_back(component->m_children.GetAt(i));
     component->m_dispatch = &frame;
     int result = -1;
     const bool topFirst = event && event->inputFlag;
     for (int i = 0; i < count; ++i) {
-        GUIComponent* child = frame.children[static_cast<size_t>(topFirst ? count - 1 - i : i)];
+        GUIComponent* child =
+            g_dispatchChildren[frame.first + static_cast<size_t>(topFirst ? count - 1 - i : i)];
         if (!child) continue;
         const int answer = child->ProcessEvent(event);
         if (answer != -1) result = answer;
     }
     component->m_dispatch = frame.outer;
+    g_dispatchChildren.resize(frame.first);
     return result;
 }
 

@@ -150,7 +150,7 @@ int GUIVisual::ProcessEvent(GUIEvent* event) {
             return 0;
         case GUIEVENT_RENDER:
             if (IsVisible(this) && m_updated) {
-                Render();
+                if (!IsOffScreen()) Render();
                 DispatchToChildren(this, event);
             }
             return 0;
@@ -177,6 +177,17 @@ int GUIVisual::ProcessEvent(GUIEvent* event) {
     if (!IsVisible(this)) return 0;
     if (DispatchToChildren(this, event) == 2) return 2;
     return HandleMouse(event);
+}
+
+bool GUIVisual::IsOffScreen() {
+    int32_t width = 0, height = 0;
+    GUIScreen::GetBackBufferSize(width, height);
+    if (width <= 0 || height <= 0) return false;
+    GUIPoint corner;
+    Align(&corner);
+    // Only past the right and bottom edges: what a visual draws beyond its box (a long text) runs right and
+    // down, so from there it cannot reach the screen.
+    return corner.x >= width || corner.y >= height;
 }
 
 int GUIVisual::HandleMouse(GUIEvent* event) {
@@ -332,6 +343,8 @@ void GUIVisual::Align(GUIPoint* point) {
 }
 
 GUIVisual* GUIVisual::ComponentAt(GUIPoint point) {
+    // Nothing under a hidden visual is shown, so nothing there can be hit.
+    if (!m_visible) return nullptr;
     for (int i = m_children.Count() - 1; i >= 0; --i) {
         GUIComponent* child = m_children.GetAt(i);
         if (!child->IsKindOf(GUICLSID_VISUAL)) continue;

@@ -178,6 +178,8 @@ protected:
     GUIVisual* ParentVisual() const;
     // A mouse event once the children had it: hit test, hover, clicks and capture; 2 when consumed.
     int HandleMouse(GUIEvent* event);
+    // Whether the visual lies wholly outside the screen, where drawing it shows nothing.
+    bool IsOffScreen();
     // The hover and capture steps shared by visuals and windows once the pointer is over the component or
     // the component holds the mouse.
     void TrackCapture(const MouseState& mouse);

@@ -101,18 +101,7 @@ void BM_CampaignFrames(benchmark::State& state) {
     const bool smoke = benchsizes::Smoke();
     const int settle = smoke ? 10 : 60, measured = smoke ? 10 : 150;
     programrun::RunFolder folder("orvane_campaignbench");
-    {
-        // The profile goes on when enemies are seen, so no pause stops the frames.
-        std::ifstream in(folder.Path() + "/Profiles/Player/profile.info", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string profile = text.str();
-        for (const std::string setting : {"ENEMY_DETECTED_PAUSE=1", "PLAYER_SHIP_DESTROYED_PAUSE=1"}) {
-            const size_t at = profile.find(setting);
-            if (at != std::string::npos) profile[at + setting.size() - 1] = '0';
-        }
-        std::ofstream(folder.Path() + "/Profiles/Player/profile.info", std::ios::binary) << profile;
-    }
+    folder.KeepTheGameGoing();
     std::ofstream(folder.Path() + "/automation.txt") << Script(int(state.range(0)), settle, measured);
     Environment environment({{"ORVANE_AUTOMATION", folder.Path() + "/automation.txt"},
                              {"ORVANE_RENDER", ""},

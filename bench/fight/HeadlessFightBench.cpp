@@ -40,18 +40,6 @@ std::string FightScript(int ships, int settle, int measured) {
     return script.str();
 }
 
-// The main thread's times the log holds, in the order logged.
-std::vector<double> MainThreadTimes(const std::string& logPath) {
-    std::ifstream log(logPath);
-    std::vector<double> times;
-    static const std::string kMarker = "main thread time ";
-    for (std::string line; std::getline(log, line);) {
-        const size_t at = line.find(kMarker);
-        if (at != std::string::npos) times.push_back(std::atof(line.c_str() + at + kMarker.size()));
-    }
-    return times;
-}
-
 void BM_HeadlessFight(benchmark::State& state) {
     const int ships = static_cast<int>(state.range(0));
     const bool smoke = benchsizes::Smoke();
@@ -70,7 +58,7 @@ void BM_HeadlessFight(benchmark::State& state) {
         std::filesystem::remove(logPath);
         const pid_t pid = programrun::Start(folder.Path() + "/orvane", folder.Path(), environment, -1);
         const bool finished = pid > 0 && programrun::Finished(pid);
-        const std::vector<double> times = MainThreadTimes(logPath);
+        const std::vector<double> times = programrun::Readings(logPath, "main thread time ");
         if (!finished || times.size() != 2) {
             state.SkipWithError("the game did not run the fight to its end");
             break;

@@ -61,17 +61,6 @@ std::string FightScript(int pilots, int settle, int measured) {
     return e2e::WithNewHero(script.str());
 }
 
-// The values of the log's lines that carry the marker, in the order logged.
-std::vector<double> Readings(const std::string& logPath, const std::string& marker) {
-    std::ifstream log(logPath);
-    std::vector<double> values;
-    for (std::string line; std::getline(log, line);) {
-        const size_t at = line.find(marker);
-        if (at != std::string::npos) values.push_back(std::atof(line.c_str() + at + marker.size()));
-    }
-    return values;
-}
-
 void BM_PilotsFight(benchmark::State& state) {
     const int pilots = static_cast<int>(state.range(0));
     const bool smoke = benchsizes::Smoke();
@@ -90,8 +79,8 @@ void BM_PilotsFight(benchmark::State& state) {
         std::filesystem::remove(logPath);
         const pid_t pid = programrun::Start(folder.Path() + "/orvane", folder.Path(), environment, -1);
         const bool finished = pid > 0 && programrun::Finished(pid);
-        const std::vector<double> times = Readings(logPath, "main thread time ");
-        const std::vector<double> aiTimes = Readings(logPath, "pilots' AI time ");
+        const std::vector<double> times = programrun::Readings(logPath, "main thread time ");
+        const std::vector<double> aiTimes = programrun::Readings(logPath, "pilots' AI time ");
         if (!finished || times.size() != 2 || aiTimes.size() != 2) {
             state.SkipWithError("the game did not run the fight to its end");
             break;

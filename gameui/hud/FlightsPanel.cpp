@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "core/Format.h"
@@ -239,10 +240,12 @@ void PilotPanelComponent::Update(float) {
         m_armourBar->value = maxArmour > 0.0f ? static_cast<int32_t>(armour / maxArmour * 100.0f) : 0;
     if (m_shieldBar)
         m_shieldBar->value = maxEnergy > 0.0f ? static_cast<int32_t>(energy / maxEnergy * 100.0f) : 0;
-    m_armourText.Format("%s %d/%d ", m_armourLabel.Text(), static_cast<int32_t>(armour),
-                        static_cast<int32_t>(maxArmour));
-    m_shieldText.Format("%s %d/%d ", m_shieldLabel.Text(), static_cast<int32_t>(energy),
-                        static_cast<int32_t>(maxEnergy));
+    const int32_t shown[4] = {static_cast<int32_t>(armour), static_cast<int32_t>(maxArmour),
+                              static_cast<int32_t>(energy), static_cast<int32_t>(maxEnergy)};
+    if (std::equal(std::begin(shown), std::end(shown), std::begin(m_shown))) return;
+    std::copy(std::begin(shown), std::end(shown), std::begin(m_shown));
+    m_armourText.Format("%s %d/%d ", m_armourLabel.Text(), shown[0], shown[1]);
+    m_shieldText.Format("%s %d/%d ", m_shieldLabel.Text(), shown[2], shown[3]);
     String hint;
     hint.Format("%s|%s", m_armourText.Text(), m_shieldText.Text());
     for (GUIProgressBar* bar : {m_armourBar, m_shieldBar}) {

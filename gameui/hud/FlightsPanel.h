@@ -77,6 +77,8 @@ protected:
     String m_shieldLabel;
     String m_armourText;
     String m_shieldText;
+    // The figures the texts were made of: they are made again only when one changes.
+    int32_t m_shown[4] = {-1, -1, -1, -1};
 };
 
 class PilotPanel final : public PilotPanelComponent {

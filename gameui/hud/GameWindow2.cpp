@@ -17,6 +17,7 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "gui/GUITextureManager.h"
+#include "gui/GUITime.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPopupMenu.h"
 #include "gui/controls/GUIText.h"
@@ -399,6 +400,7 @@ void GameWindow2::ShowIncomingMessage(const char* key, uint32_t pilotId, float s
 }
 
 void GameWindow2::Update(float dt) {
+    GUITime::Scope timed;
     WindowComponentHolder::Update(dt);
     RunHintCountdown("GameWindow2");
     if (m_frameCounter++ == 5) {

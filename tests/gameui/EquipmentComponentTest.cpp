@@ -114,6 +114,49 @@ TEST_F(EquipmentComponentTest, AModuleInTheWayGoesToTheCargoAndModulesMoveBetwee
     EXPECT_EQ(2, CargoCount("gun"));
 }
 
+TEST_F(EquipmentComponentTest, TheBoughtModuleTakesAnOccupiedSlotAndTheOldOneGoesToTheCargoWhenItHasRoom) {
+    struct Case {
+        const char* old;
+        const char* bought;
+        bool cargoFull;
+        const char* fitted;
+        const char* inCargo;
+    };
+    const Case cases[] = {
+        {"gun", "angor_gun", false, "angor_gun", "gun"},
+        {"angor_gun", "gun", false, "gun", "angor_gun"},
+        {"gun", "gun", false, "gun", "gun"},
+        // No room for the old module: nothing changes and no message is shown.
+        {"gun", "angor_gun", true, "gun", "angor_gun"},
+    };
+    PilotOf(fighter)->AddPerk("Tech_Adaptation_Angor");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bought) + " over " + c.old + (c.cargoFull ? " with a full cargo" : ""));
+        for (int32_t slot : {0, 1})
+            if (BaseModule* module = Equipment().GetItem(slot)->GetModule()) {
+                ShipCarcass::DetachModule(fighter, module);
+                module->DeleteThis();
+            }
+        while (cargo->GetItemAt(0)) cargo->TakeStack(cargo->GetItemAt(0))->DeleteThis();
+        cargo->SetCapacity(GameModules::Inventory::kNoLimit);
+        Equipment().Refresh();
+        FitFromStrip(c.old, 0);
+        ASSERT_EQ(c.old, Fitted(0));
+        FitFromStrip("gun", 1);
+        ASSERT_EQ("gun", Fitted(1));
+        ASSERT_EQ(1, cargo->AddModuleWithName(c.bought, 1));
+        if (c.cargoFull) cargo->SetCapacity(cargo->GetCargoInUse());
+        CloseMessages();
+        Strip().Refresh();
+        ASSERT_TRUE(Drag(StripImage(StripPosition(c.bought)), SlotImage(0)));
+        EXPECT_EQ(c.fitted, Fitted(0));
+        EXPECT_EQ("gun", Fitted(1)) << "the other slot keeps its module";
+        EXPECT_EQ(1, CargoCount(c.inCargo));
+        if (std::string(c.old) != c.bought) EXPECT_EQ(0, CargoCount(c.fitted));
+        EXPECT_EQ("", Message());
+    }
+}
+
 TEST_F(EquipmentComponentTest, TheShipTabsFiguresScaleTheSpeedAndTheManeuverability) {
     struct Case {
         float maxSpeed;

@@ -7,6 +7,7 @@
 #include "gui/GUIKeywords.h"
 #include "gui/GUIScreen.h"
 #include "gui/GUIVisual.h"
+#include "gui/controls/GUIPanel.h"
 
 namespace guitest {
 namespace {
@@ -309,6 +310,56 @@ TEST_F(GUIVisualTest, EndedHideMovementHidesItsOwnWindowNotTheFocusWindow) {
     visual->Update(0.0f);
     EXPECT_EQ(0, other->GetVisibleFlag());
     EXPECT_EQ(1, focus->GetVisibleFlag());
+}
+
+}  // namespace
+}  // namespace guitest
+
+namespace guitest {
+namespace {
+
+class GUIDrawTest : public GUIFixture {
+protected:
+    void SetUp() override {
+        GUIFixture::SetUp();
+        StartControls();
+        WriteTextureSheet("panels", {"pan"});
+    }
+};
+
+// Visuals wholly past the screen's right or bottom edge are not drawn, whatever their children do: a child
+// that reaches back onto the screen is drawn, and one straddling an edge is drawn.
+TEST_F(GUIDrawTest, AVisualWhollyPastTheRightOrBottomEdgeIsNotDrawnButItsChildrenOnTheScreenAre) {
+    struct Case {
+        int32_t left, top;
+        int32_t childLeft, childTop;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {10, 10, 5, 5, 2},     {790, 10, 5, 5, 2},        {790, 10, 15, 5, 1},
+        {800, 10, 5, 5, 0},    {10, 600, 5, 5, 0},        {10, 595, 5, -20, 2},
+        {850, 10, -100, 5, 1}, {900, 700, -150, -150, 1}, {-50, 10, 5, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + ", " + std::to_string(c.top) + " child " +
+                     std::to_string(c.childLeft) + ", " + std::to_string(c.childTop));
+        const std::string text =
+            "[p]\nClass=GUIPanel\nLeft=" + std::to_string(c.left) + "\nTop=" + std::to_string(c.top) +
+            "\nWidth=20\nHeight=20\nTexture=pan\nStretch=1\n" +
+            "Child=1\nObject1=c\n[c]\nClass=GUIPanel\nLeft=" + std::to_string(c.childLeft) +
+            "\nTop=" + std::to_string(c.childTop) + "\nWidth=10\nHeight=10\nTexture=pan\nStretch=1\n";
+        GUIPanel* panel = Make<GUIPanel>(text, "p", GUICLSID_PANEL);
+        ASSERT_NE(nullptr, panel);
+        GUIWindow* window = gui->FindWindow("w");
+        window->SetVisible(1);
+        GUIEvent update = GUIEvent::Update(0.1f, 0.0f);
+        window->ProcessEvent(&update);
+        Commands().Clear();
+        GUIEvent render = GUIEvent::Render(0.0f);
+        window->ProcessEvent(&render);
+        EXPECT_EQ(c.draws, Commands().Matching("DrawIndexedPrimitive").size());
+        GUIComponent::Destroy(panel);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The demo campaign played through in the running program with the player's clicks and keys alone. The first
 // program: a new game and its hero; the pirates' ambush at the portal, which the player's fighters are sent
-// against from the in-flight screen and called home, until the pirates break off and leave their loot, which
-// the carrier's beam takes in; the carrier sent to the trade station from the overlay map, where the salvage
-// is sold, a hull and a gun are bought and fitted, the hero levels up and a recruit is hired; a quick save
-// (F5) and a quick load (F8). A fresh program continues the quick save from the main menu: the hero sent to
-// the station, whose call gives the duty, kept until the relief comes; the mail asking for the lost patrol;
-// the carrier through the portal to the frontier, to the wreck its map marks, back through the portal and to
-// the station, whose welcome ends the mission; the way home, the ending's video and the menu with the
+// against from the in-flight screen and called home, until their leader is down and they leave their loot,
+// which the carrier's beam takes in; the carrier sent to the trade station from the overlay map, where the
+// salvage is sold, a hull and a gun are bought and fitted, the hero levels up and a recruit is hired; a quick
+// save (F5) and a quick load (F8). A fresh program continues the quick save from the main menu: the hero sent
+// to the station, whose call gives the duty, kept until the relief comes; the mail asking for the lost
+// patrol; the carrier through the portal to the frontier, to the wreck its map marks, back through the portal
+// and to the station, whose welcome ends the mission; the way home, the ending's video and the menu with the
 // credits. Each step is checked in the log.
 #include <gtest/gtest.h>
 
@@ -57,20 +57,21 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
 
-    // The arrival and the ambush, whose card shows on the in-flight screen.
+    // The arrival and the ambush, whose card shows on the in-flight screen beside the allied trader's, whom
+    // the fighters see too.
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet reached the portal").size());
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush arrived").size());
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.screen), "card 0 'Ambush' ships '2'"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.screen), "'Ambush' ships '2'"));
     // The hero was sent against the pirates (his wingmen, formed on him by the ambush, fight with him).
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.orders), "AI of pilot 'Hero' ai 'Destruction"));
 
-    // The pirates broke off: their loot went into the carrier by its beam; the pilots learnt from the fight
-    // and the bounty was paid.
-    EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush breaks off").size());
+    // The wing shot the pirates' leader down and the rest stood down: their loot went into the carrier by its
+    // beam; the pilots learnt from the fight and the bounty was paid.
+    EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush leader is down").size());
     const std::vector<std::string> after = ReportOfFrame(lines, marks.brokenOff);
     EXPECT_TRUE(Reports(after, "0 floating containers"));
     EXPECT_TRUE(Reports(after, "player credits 5000 "));
-    EXPECT_TRUE(Reports(after, "player's pilot 'Hero' ship 'demo_fighter_hull' points 65.0"));
+    EXPECT_TRUE(Reports(after, "player's pilot 'Hero' ship 'demo_fighter_hull' points 67.0"));
 
     // The fighters came home; the carrier went to the trade station, whose screen opened.
     const std::vector<std::string> home = ReportOfFrame(lines, marks.station);
@@ -100,11 +101,11 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
         << deals[2];
     EXPECT_EQ(5000 + sold, CreditsAt(lines, marks.sold));
     EXPECT_EQ(5000 + sold - hull - gun, CreditsAt(lines, marks.bought));
-    // The hull in the fourth bay carries the gun; the hero spent 20 of his 65 points on Piloting III.
+    // The hull in the fourth bay carries the gun; the hero spent 20 of his 67 points on Piloting III.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.fitted),
                         "station hangar 3 'demo_fighter_hull' modules demo_small_gun"));
     EXPECT_TRUE(
-        Reports(ReportOfFrame(lines, marks.levelUp), "points 45.0 perks Piloting_1,Gunnery_1,Piloting_3"));
+        Reports(ReportOfFrame(lines, marks.levelUp), "points 47.0 perks Piloting_1,Gunnery_1,Piloting_3"));
     // The recruit was hired and paid when the player left the work page; the carrier undocked.
     int hired = 0;
     for (const std::string& line : lines)

@@ -60,7 +60,7 @@ struct LaterMarks {
 
 // A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
 // game runs on a fixed step and a seed, so it plays the same every time; the ambush drops in near frame 380,
-// and with this seed the wing's first shots leave the pirates' leader alive, so the pirates break off.
+// with this seed the wing sent against the pirates shoots their leader down, and the rest stand down.
 inline Script NewGame() {
     Script script(1);
     script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
@@ -76,15 +76,15 @@ inline Script NewGame() {
 
 // The ambush: each of the player's fighter flights chosen by its number key and sent against the pirates by
 // a right click on their card of the in-flight screen; the rest of the fight at a tenth of a second a frame,
-// until the pirates break off, throw out their loot beside the carrier and the station pays its bounty.
+// until their leader is shot down, the rest stand down and throw out their loot beside the carrier, and the
+// station pays its bounty.
 inline void FightTheAmbush(Script& script, Marks& marks) {
     marks.screen = 375;
     script.At(375).Step({"!screen"}, 10);
     for (const char* flight : {"1", "2", "3"}) script.Key(flight).Click("pFlightBar", "!rightclick here");
     marks.orders = script.Frame();
     script.Step({"!pilots"}).Step({"!fixedstep 0.1"});
-    // A few seconds on, the fighters are called home by the carrier's panel; the pirates, held off, break off
-    // on their own.
+    // A few seconds on, the fighters are called home by the carrier's panel.
     script.At(480).Click("btDockAll");
     marks.brokenOff = 900;
     script.At(marks.brokenOff).Step({"!containers", "!player"});

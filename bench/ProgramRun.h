@@ -46,6 +46,15 @@ private:
     std::vector<char*> m_pointers;
 };
 
+// The environment of a headless run of the automation in the folder's "automation.txt": no window, no sound.
+inline Environment HeadlessRun(const std::string& folder) {
+    return Environment({{"ORVANE_AUTOMATION", folder + "/automation.txt"},
+                        {"ORVANE_RENDER", "null"},
+                        {"SDL_VIDEODRIVER", "dummy"},
+                        {"SDL_AUDIODRIVER", "dummy"},
+                        {"ALSOFT_DRIVERS", "null"}});
+}
+
 // Starts the program in the folder with its output to outputFd (or /dev/null when -1).
 inline pid_t Start(const std::string& program, const std::string& folder, Environment& environment,
                    int outputFd) {

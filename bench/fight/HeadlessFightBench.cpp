@@ -47,11 +47,7 @@ void BM_HeadlessFight(benchmark::State& state) {
     const int measured = smoke ? 3 : 90;
     programrun::RunFolder folder("orvane_fightbench");
     std::ofstream(folder.Path() + "/automation.txt") << FightScript(ships, settle, measured);
-    programrun::Environment environment({{"ORVANE_AUTOMATION", folder.Path() + "/automation.txt"},
-                                         {"ORVANE_RENDER", "null"},
-                                         {"SDL_VIDEODRIVER", "dummy"},
-                                         {"SDL_AUDIODRIVER", "dummy"},
-                                         {"ALSOFT_DRIVERS", "null"}});
+    programrun::Environment environment = programrun::HeadlessRun(folder.Path());
     double total = 0.0;
     for (auto _ : state) {
         const std::string logPath = folder.Path() + "/LOGfile.txt";

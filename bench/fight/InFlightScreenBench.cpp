@@ -66,11 +66,7 @@ void BM_InFlightScreen(benchmark::State& state) {
         return;
     }
     std::ofstream(folder.Path() + "/automation.txt") << ScreenScript(flights, settle, measured);
-    programrun::Environment environment({{"ORVANE_AUTOMATION", folder.Path() + "/automation.txt"},
-                                         {"ORVANE_RENDER", "null"},
-                                         {"SDL_VIDEODRIVER", "dummy"},
-                                         {"SDL_AUDIODRIVER", "dummy"},
-                                         {"ALSOFT_DRIVERS", "null"}});
+    programrun::Environment environment = programrun::HeadlessRun(folder.Path());
     double screen = 0.0, total = 0.0;
     for (auto _ : state) {
         const std::string logPath = folder.Path() + "/LOGfile.txt";

@@ -68,11 +68,7 @@ void BM_PilotsFight(benchmark::State& state) {
     const int measured = smoke ? 3 : 90;
     programrun::RunFolder folder("orvane_pilotfightbench");
     std::ofstream(folder.Path() + "/automation.txt") << FightScript(pilots, settle, measured);
-    programrun::Environment environment({{"ORVANE_AUTOMATION", folder.Path() + "/automation.txt"},
-                                         {"ORVANE_RENDER", "null"},
-                                         {"SDL_VIDEODRIVER", "dummy"},
-                                         {"SDL_AUDIODRIVER", "dummy"},
-                                         {"ALSOFT_DRIVERS", "null"}});
+    programrun::Environment environment = programrun::HeadlessRun(folder.Path());
     double total = 0.0, ai = 0.0;
     for (auto _ : state) {
         const std::string logPath = folder.Path() + "/LOGfile.txt";

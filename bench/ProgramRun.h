@@ -46,6 +46,17 @@ private:
     std::vector<char*> m_pointers;
 };
 
+// The opening of a fight benchmark's automation: a new game on a fixed step of a thirtieth of a second and
+// seed 1 skips its start (menu, difficulty, movie), and the demo mission's ambush is made neutral at frame 90
+// so that no pause stops the clock. The hero's creation is put in by e2e::WithNewHero.
+inline std::string NewGameWithoutTheAmbush() {
+    return "1 !fixedstep 0.0333333\n1 !seed 1\n"
+           "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+           "90 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
+           "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n";
+}
+
 // The environment of a headless run of the automation in the folder's "automation.txt": no window, no sound.
 inline Environment HeadlessRun(const std::string& folder) {
     return Environment({{"ORVANE_AUTOMATION", folder + "/automation.txt"},

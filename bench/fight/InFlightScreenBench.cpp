@@ -22,16 +22,11 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 30.0f;
 // The new game skips its start and creates the hero; the demo's ambush is made neutral; at frame 100 the
 // player's flights and the pirates' come, face to face 300 units apart, far from the stations.
 std::string ScreenScript(int flights, int settle, int measured) {
     std::ostringstream script;
-    script << "1 !fixedstep " << kStep << "\n1 !seed 1\n"
-           << "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
-           << "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-           << "90 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-              "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+    script << programrun::NewGameWithoutTheAmbush()
            << "91 runscript \"function BenchFlight(group, name, x, z, heading) "
               "local flight = group:CreateFlight(name) "
               "for i = 0, 3 do "

@@ -25,18 +25,12 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 30.0f;
-
 // The automation script: the new game skips its start (menu, difficulty, movie) and creates the hero, the
 // demo mission's ambush is made neutral so that no pause stops the clock, the sides' flights come at frame
 // 100, and the two readings of each clock frame the measured updates.
 std::string FightScript(int pilots, int settle, int measured) {
     std::ostringstream script;
-    script << "1 !fixedstep " << kStep << "\n1 !seed 1\n"
-           << "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
-           << "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-           << "90 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-              "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
+    script << programrun::NewGameWithoutTheAmbush()
            << "91 runscript \"function BenchWing(team, group, name, x, z, heading) "
               "local flight = CreateTeam(team):CreateGroup(group):CreateFlight(name) "
               "for i = 0, 2 do "

@@ -69,9 +69,12 @@ endfunction()
 # The layer checks, once every library is declared:
 # - each library links on its own: a tiny program takes every object of the library and only the libraries it
 #   declares, so an upward call fails the build;
-# - no source of a library includes a header of a library it may not use (a test, cmake/CheckLayers.cmake).
+# - no source of a library includes a header of a library it may not use (a test, cmake/CheckLayers.cmake);
+# - every object of every library links into one program, so a name defined in two libraries fails the build
+#   whichever way the sources are compiled (one by one, a library's unused object is never pulled in).
 function(orvane_layer_checks)
   get_property(libraries GLOBAL PROPERTY ORVANE_LIBRARIES)
+  add_executable(layercheck_all ${CMAKE_SOURCE_DIR}/cmake/LayerCheckMain.cpp)
   set(table_file ${CMAKE_BINARY_DIR}/layers.txt)
   file(WRITE ${table_file} "")
   foreach(name IN LISTS libraries)
@@ -79,6 +82,8 @@ function(orvane_layer_checks)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
       add_executable(layercheck_${name} ${CMAKE_SOURCE_DIR}/cmake/LayerCheckMain.cpp)
       target_link_libraries(layercheck_${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,orvane_${name}>")
+      target_sources(layercheck_all PRIVATE $<TARGET_OBJECTS:orvane_${name}>)
+      target_link_libraries(layercheck_all PRIVATE orvane_${name})
     endif()
     get_property(folder GLOBAL PROPERTY ORVANE_FOLDER_${name})
     orvane_library_closure(${name} allowed)

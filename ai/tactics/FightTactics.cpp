@@ -5,6 +5,7 @@
 
 #include "ai/commands/CommandQueue.h"
 #include "ai/pilot/AIOwner.h"
+#include "core/ScatterDirection.h"
 #include "core/Stream.h"
 #include "core/String.h"
 #include "crew/ShipFlight.h"
@@ -35,18 +36,6 @@ void AppendSubPath(String& path, const char* name, const Task* current) {
 }
 
 }  // namespace
-
-Vec3 ScatterDirection(const Vec3& v, float angle) {
-    if (Vec3::LengthSquared(v) < 0.01f) return v;
-    const Vec3 other = std::fabs(v.x) < 0.9f * Vec3::Length(v) ? Vec3::AxisX : Vec3::AxisY;
-    const Vec3 perpendicular = Vec3::Normalized(Vec3::Cross(v, other));
-    const float tilt = (RandomUnit() * 2.0f - 1.0f) * angle;
-    const float turn = RandomUnit() * 6.2831855f;
-    Vec3 result = v;
-    Quaternion::RotateVector(Quaternion::FromAxisAngle(perpendicular, tilt), result);
-    Quaternion::RotateVector(Quaternion::FromAxisAngle(Vec3::Normalized(v), turn), result);
-    return result;
-}
 
 // --- ApproachingShip --------------------------------------------------------------------------------------
 

@@ -16,10 +16,6 @@
 #include "ai/pilot/AIOwner.h"
 #include "ai/tactics/DogfightTactics.h"
 
-// The direction turned off itself by up to the angle, in a random direction around it; a vector shorter
-// than 0.1 unchanged.
-Vec3 ScatterDirection(const Vec3& v, float angle);
-
 class ApproachingShip : public TargetTacticOf<161> {
 public:
     // Flies at the target until the gap between the hulls is at most the distance.

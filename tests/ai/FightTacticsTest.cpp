@@ -281,14 +281,4 @@ TEST_F(FightTacticsTest, ABigShipKeepsTheRangeOfItsLongestReachingGuns) {
     }
 }
 
-TEST_F(FightTacticsTest, AScatteredDirectionStaysWithinItsAngle) {
-    EXPECT_EQ(0.0f, Vec3::Length(ScatterDirection({0, 0, 0}, 1.0f)));
-    const Vec3 v{3, 0, 4};
-    for (int i = 0; i < 50; ++i) {
-        const Vec3 scattered = ScatterDirection(v, 0.5f);
-        EXPECT_NEAR(5.0f, Vec3::Length(scattered), 1e-3f);
-        EXPECT_LE(Vec3::AngleBetween(v, scattered), 0.5f + 1e-3f);
-    }
-}
-
 }  // namespace

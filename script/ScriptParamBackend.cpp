@@ -33,6 +33,7 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
             lua_pushnumber(L, value.vector.z);
             lua_setfield(L, -2, "z");
             return;
+        case ScriptParam::Value::kArray:  // only ever read back from a script
         case ScriptParam::Value::kNil:
             break;
     }

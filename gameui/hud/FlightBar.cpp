@@ -19,6 +19,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/IState_FrameOrder.h"
+#include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITextureManager.h"
@@ -63,14 +64,6 @@ void QueryFlight(GameInterface& gameInterface, ShipFlight& flight) {
     for (int32_t i = 0; i < ships.Count(); ++i) FlightQueryList().Append(ships.GetAt(i));
     g_FlightBarQuery = 1;
     gameInterface.GetStateStack().Push(ISTATE_QUERY);
-}
-
-void SetCaption(GUIVisual* visual, const String& text) {
-    auto* panel = dynamic_cast<GUIPanel*>(visual);
-    GUIText* caption = panel ? panel->GetCaption() : nullptr;
-    if (!caption || caption->caption.Equals(text)) return;
-    caption->caption = text;
-    caption->UpdateText(1);
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ void FlightBarItem::UpdateCount() {
     ShipFlight* flight = GetFlight();
     String count;
     count.Format("%d", flight ? flight->GetShipCount() : 0);
-    SetCaption(m_visual, count);
+    ShowCaption(m_visual, count);
 }
 
 void FlightBarItem::RebuildShips() {

@@ -22,6 +22,7 @@
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/hud/PilotActionButtons.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -70,17 +71,6 @@ GUIButton* AsButton(GUIComponent* component) {
 
 GUIProgressBar* AsBar(GUIComponent* component) {
     return dynamic_cast<GUIProgressBar*>(component);
-}
-
-void SetCaption(GUIComponent* component, const String& text) {
-    GUIText* label = dynamic_cast<GUIText*>(component);
-    if (!label) {
-        auto* panel = dynamic_cast<GUIPanel*>(component);
-        label = panel ? panel->GetCaption() : nullptr;
-    }
-    if (!label || label->caption.Equals(text)) return;
-    label->caption = text;
-    label->UpdateText(1);
 }
 
 FlightsPanelComponent* PanelOf(void* userData) {
@@ -324,7 +314,7 @@ PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slo
         const String face = pilot ? pilot->face_texture.Get() : String();
         m_pilotImage->SetTextureRect(face.IsEmpty() ? nullptr : GetPilotPortrait(1, face.Text()));
     }
-    SetCaption(Find("lbName"), pilot ? GUILocalize(pilot->callsign.Get()) : String());
+    ShowCaption(Find("lbName"), pilot ? GUILocalize(pilot->callsign.Get()) : String());
     if (m_assign) m_assign->clickCallback = &OnAssignClick;
     if (m_special) {
         m_special->clickCallback = &OnSpecialClick;
@@ -685,10 +675,10 @@ void MothershipPanel::Update(float dt) {
         m_shownCredits = player->GetCredits();
         String text;
         text.Format("%d", m_shownCredits);
-        SetCaption(m_credits, text);
+        ShowCaption(m_credits, text);
     }
     TakeMothershipBaseName();
-    SetCaption(m_base, MothershipBaseName());
+    ShowCaption(m_base, MothershipBaseName());
 }
 
 // ---- flight panels ----------------------------------------------------------------------------------------

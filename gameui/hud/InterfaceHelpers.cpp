@@ -4,6 +4,8 @@
 
 #include "core/ClassRegistry.h"
 #include "gui/GUIStandartColors.h"
+#include "gui/controls/GUIPanel.h"
+#include "gui/controls/GUIText.h"
 
 namespace {
 
@@ -124,4 +126,15 @@ const String& GetModuleTypePluralText(int32_t classId) {
 
 Quaternion QuaternionFromForward(const Vec3& direction) {
     return Quaternion::FromBasis(direction, Vec3::AxisY);
+}
+
+void ShowCaption(GUIComponent* component, const String& text) {
+    GUIText* label = dynamic_cast<GUIText*>(component);
+    if (!label) {
+        auto* panel = dynamic_cast<GUIPanel*>(component);
+        label = panel ? panel->GetCaption() : nullptr;
+    }
+    if (!label || label->caption.Equals(text)) return;
+    label->caption = text;
+    label->UpdateText(1);
 }

@@ -10,6 +10,8 @@
 #include "core/Quaternion.h"
 #include "core/String.h"
 
+class GUIComponent;
+
 // "FrameSystemBig"/"FrameSystem" for the system modules (by isBig), the gun, turret, rocket, fighter and
 // cargo frames for the rest; "FrameVoid" for a class of none of them.
 const String& GetModuleFrameName(int32_t isBig, int32_t classId);
@@ -23,3 +25,7 @@ const String& GetModuleTypePluralText(int32_t classId);
 // The rotation whose forward (z) axis is the direction and whose up follows the world's up; meant for
 // horizontal directions.
 Quaternion QuaternionFromForward(const Vec3& direction);
+
+// Shows the text on a label, or on a panel's caption; nothing when the component is neither or the text is
+// already shown, so a value written every frame costs no new lines.
+void ShowCaption(GUIComponent* component, const String& text);

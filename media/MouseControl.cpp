@@ -65,7 +65,10 @@ std::unique_ptr<PlaneSymbol> LoadCursorPlane(const char* texture, const char* co
                  : nullptr);
     if (LayerManager* layers = Root::GetLayerManager()) {
         if (Layer* symbols = layers->GetLayer(LAYER_PLANESYM)) symbols->RemoveObject(plane.get());
-        Layer* mouse = layers->CreateLayer(LAYER_MOUSE, nullptr, nullptr, 1, 1, 0);
+        // Made only when missing: making it again would drop the scene's callback that ends the lens flares'
+        // alpha test and always-passing depth test.
+        Layer* mouse = layers->GetLayer(LAYER_MOUSE);
+        if (!mouse) mouse = layers->CreateLayer(LAYER_MOUSE, nullptr, nullptr, 1, 1, 0);
         if (atFront) {
             mouse->RemoveObject(plane.get());
             mouse->AddObject(plane.get());

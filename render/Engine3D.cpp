@@ -206,6 +206,8 @@ int32_t Engine3D::CreateDeviceObjects() {
     if (m_fpsLabel) {
         TextureManager* textures = Root::GetTextureManager();
         if (textures) m_fpsLabel->SetTexture(textures->GetFontTexture(kScreenTextFont));
+        // The font's glyphs are its alpha: drawn opaque, every character would be a box.
+        m_fpsLabel->SetBlendMode(1);
         m_fpsLabel->Hide();
     }
 

@@ -79,6 +79,18 @@ TEST_F(MouseControlTest, WindowedDrawnCursorLivesInTheMouseLayer) {
     EXPECT_EQ(mouseLayer->GetObjectCount(), 0);
 }
 
+TEST_F(MouseControlTest, TheCursorJoinsAnExistingMouseLayerWithoutTakingItsCallbacks) {
+    static int ends = 0;
+    ends = 0;
+    Layer* mouseLayer = Root::GetLayerManager()->CreateLayer(
+        LAYER_MOUSE, nullptr, [] { ++ends; }, 1, 1, 0);
+    ASSERT_EQ(control->Init(), 1);
+    EXPECT_EQ(Root::GetLayerManager()->GetLayer(LAYER_MOUSE), mouseLayer);
+    EXPECT_EQ(mouseLayer->GetObjectCount(), 3);
+    mouseLayer->Render(0.0f);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(MouseControlTest, SystemCursorOnlyInAWindowWhenTheSettingsAskForIt) {
     Root::GetMainINI()->NeedWindowsMouses = 1;
     control->Init();

@@ -66,6 +66,17 @@ TEST_F(MeshToolTest, TheDemoShipLoadsWithItsModuleLightsAndEngine) {
     EXPECT_EQ(0, empty.GetSubMeshCount());
 }
 
+// The portal's glows add their light onto the view, drawn after the solid meshes and textured (blend mode 8):
+// drawn solid, their squares would cover the portal's opening.
+TEST_F(MeshToolTest, ThePortalGlowsAddTheirLightOntoTheView) {
+    for (const char* name : {"portalglow1", "portalglow2", "portalglow3"}) {
+        BuildDemoMesh(name);
+        MeshObject glow(name);
+        ASSERT_EQ(1, glow.GetLoadResult()) << name;
+        EXPECT_EQ(8, glow.GetMaterial(0)->blendKind) << name;
+    }
+}
+
 TEST(MeshTextTest, BrokenDescriptionsNameTheirLine) {
     struct Case {
         const char* text;

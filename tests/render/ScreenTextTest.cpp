@@ -2,6 +2,7 @@
 // when the program shuts down in Root's order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -102,6 +103,21 @@ TEST_F(ScreenTextTest, TextDrawsOneGlyphQuadPerCharacterWithTheFontBound) {
     ASSERT_EQ(1, engine->ResetDevice());
     ASSERT_NE(nullptr, engine->GetFpsLabel());
     EXPECT_EQ(1u, StartingWith(DrawText("ok"), "DrawIndexedPrimitive").size());
+}
+
+TEST_F(ScreenTextTest, TheGlyphsAreBlendedOverTheViewWhateverWasDrawnBefore) {
+    WriteFont();
+    ASSERT_EQ(0, InitEngine());
+    engine->SetBlendMode(0);
+    const Lines lines = DrawText("fps");
+    const auto at = [&lines](const std::string& line) { return std::find(lines.begin(), lines.end(), line); };
+    const auto draw = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("DrawIndexedPrimitive", 0) == 0;
+    });
+    ASSERT_NE(lines.end(), draw);
+    for (const char* state :
+         {"SetRenderState AlphaBlendEnable 1", "SetRenderState SrcBlend 5", "SetRenderState DestBlend 6"})
+        EXPECT_LT(at(state), draw) << state;
 }
 
 TEST_F(ScreenTextTest, WithoutTheFontFileTheErrorIsLoggedOnceAndNothingIsDrawn) {

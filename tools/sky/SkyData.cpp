@@ -360,23 +360,49 @@ bool SkyFace(const Description& description, platform::gfx::Image& image, std::s
     return true;
 }
 
+// How the cells of a row meet their edges: a round sprite's light ends a texel inside them, so that its
+// border texels are black and clear and a sampler filtering across into a neighbouring cell, or past the
+// image's edge, finds nothing there; a strip's light may run to its edges.
+enum class CellEdge { kDark, kOpen };
+
+// The offset -1..1 from a cell's centre of texel i of size along one axis; with dark edges it is stretched
+// so that the outermost texels lie at 1 or beyond, where the round shapes have ended.
+float CellOffset(uint32_t i, uint32_t size, CellEdge edge) {
+    const float offset = (i + 0.5f) / size * 2.0f - 1.0f;
+    return edge == CellEdge::kDark && size > 2 ? offset * size / (size - 2.0f) : offset;
+}
+
 // Cells in a row; shape(cell, dx, dy) gives (alpha, red, green, blue) at an offset -1..1 from the cell's
-// centre.
+// centre, its colour then scaled by the description's tint.
 template <class Shape>
-bool CellRow(const Description& description, platform::gfx::Image& image, Shape shape) {
+bool CellRow(const Description& description, platform::gfx::Image& image, CellEdge edge, Shape shape) {
     const auto size = static_cast<uint32_t>(description.Number("size", 0, 32));
     const auto cells = static_cast<uint32_t>(description.Number("cells", 0, 4));
+    float tint[3];
+    for (size_t channel = 0; channel < 3; ++channel)
+        tint[channel] = static_cast<float>(description.Number("tint", channel, 1.0));
     auto& level = image.AddLevel(size * cells, size);
     for (uint32_t cell = 0; cell < cells; ++cell)
         for (uint32_t y = 0; y < size; ++y)
             for (uint32_t x = 0; x < size; ++x) {
-                const float dx = (x + 0.5f) / size * 2.0f - 1.0f;
-                const float dy = (y + 0.5f) / size * 2.0f - 1.0f;
-                const std::array<float, 4> c = shape(cell, dx, dy);
-                PutPixel(level, cell * size + x, y, PackARGB(c[0], c[1], c[2], c[3]));
+                const std::array<float, 4> c =
+                    shape(cell, CellOffset(x, size, edge), CellOffset(y, size, edge));
+                PutPixel(level, cell * size + x, y,
+                         PackARGB(c[0], c[1] * tint[0], c[2] * tint[1], c[3] * tint[2]));
             }
     return true;
 }
+
+// The effects' sprites: white light on black, its alpha equal to its brightness, so that they serve the
+// additive blend modes (black adds nothing) and the alpha-blended ones alike. Vertex colours tint them.
+std::array<float, 4> Light(float intensity, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
+    const float a = std::clamp(intensity, 0.0f, 1.0f);
+    return {a, a * r, a * g, a * b};
+}
+
+// How much brighter a star sprite's light is than its fall-off: a star is a few pixels across on the screen,
+// and its core held white keeps it as large and bright as a solid dot of its size.
+constexpr float kStarCore = 4.0f;
 
 std::array<float, 4> StarSprite(uint32_t cell, float dx, float dy) {
     const float r = std::sqrt(dx * dx + dy * dy);
@@ -385,20 +411,20 @@ std::array<float, 4> StarSprite(uint32_t cell, float dx, float dy) {
         alpha = std::max(
             alpha, std::max(0.0f, 1.0f - std::fabs(dx) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dy)) +
                        std::max(0.0f, 1.0f - std::fabs(dy) * 12.0f) * std::max(0.0f, 1.0f - std::fabs(dx)));
-    return {std::min(alpha, 1.0f), 1.0f, 1.0f, 1.0f};
+    return Light(kStarCore * alpha);
 }
 
 std::array<float, 4> FlareElement(uint32_t cell, float dx, float dy) {
     const float r = std::sqrt(dx * dx + dy * dy);
     switch (cell % 4) {
         case 0:  // the glow on the sun
-            return {std::pow(std::max(0.0f, 1.0f - r), 3.0f), 1.0f, 0.95f, 0.8f};
+            return Light(std::pow(std::max(0.0f, 1.0f - r), 3.0f), 1.0f, 0.95f, 0.8f);
         case 1:  // a thin ring
-            return {std::max(0.0f, 1.0f - std::fabs(r - 0.8f) * 12.0f) * 0.6f, 0.6f, 0.8f, 1.0f};
+            return Light(std::max(0.0f, 1.0f - std::fabs(r - 0.8f) * 12.0f) * 0.6f, 0.6f, 0.8f, 1.0f);
         case 2:  // a soft disc
-            return {r < 0.9f ? 0.35f : std::max(0.0f, (1.0f - r) * 3.5f), 0.5f, 1.0f, 0.6f};
+            return Light(r < 0.9f ? 0.35f : std::max(0.0f, (1.0f - r) * 3.5f), 0.5f, 1.0f, 0.6f);
         default:  // a small hot spot
-            return {std::pow(std::max(0.0f, 1.0f - r), 6.0f), 1.0f, 0.7f, 0.5f};
+            return Light(std::pow(std::max(0.0f, 1.0f - r), 6.0f), 1.0f, 0.7f, 0.5f);
     }
 }
 
@@ -411,20 +437,13 @@ bool DustGrid(const Description& description, platform::gfx::Image& image) {
     for (uint32_t y = 0; y < cell * side; ++y)
         for (uint32_t x = 0; x < cell * side; ++x) {
             const uint32_t index = (y / cell) * side + x / cell;
-            const float dx = ((x % cell) + 0.5f) / cell * 2.0f - 1.0f;
-            const float dy = ((y % cell) + 0.5f) / cell * 2.0f - 1.0f;
+            const float dx = CellOffset(x % cell, cell, CellEdge::kDark);
+            const float dy = CellOffset(y % cell, cell, CellEdge::kDark);
             const float lumps = ValueNoise({dx * 3.0f, dy * 3.0f, static_cast<float>(index) * 7.0f}, seed);
             const float alpha = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy)) * (0.4f + 0.6f * lumps);
             PutPixel(level, x, y, PackARGB(alpha, 0.8f, 0.8f, 0.85f));
         }
     return true;
-}
-
-// The effects' sprites: white light on black, its alpha equal to its brightness, so that they serve the
-// additive blend modes (black adds nothing) and the alpha-blended ones alike. Vertex colours tint them.
-std::array<float, 4> Light(float intensity, float r = 1.0f, float g = 1.0f, float b = 1.0f) {
-    const float a = std::clamp(intensity, 0.0f, 1.0f);
-    return {a, a * r, a * g, a * b};
 }
 
 // An engine's texture: the upper half a horizontal glare streak, the lower half the flame, hot at its nozzle
@@ -475,23 +494,23 @@ bool BuildTexture(const Description& description, std::vector<uint8_t>& out, std
     if (kind == "skyface")
         ok = SkyFace(description, image, error);
     else if (kind == "stars")
-        ok = CellRow(description, image, StarSprite);
+        ok = CellRow(description, image, CellEdge::kDark, StarSprite);
     else if (kind == "lensflare")
-        ok = CellRow(description, image, FlareElement);
+        ok = CellRow(description, image, CellEdge::kDark, FlareElement);
     else if (kind == "dust")
         ok = DustGrid(description, image);
     else if (kind == "fire")
-        ok = CellRow(description, image, EngineFire);
+        ok = CellRow(description, image, CellEdge::kOpen, EngineFire);
     else if (kind == "glow")
-        ok = CellRow(description, image, GlowSprite);
+        ok = CellRow(description, image, CellEdge::kDark, GlowSprite);
     else if (kind == "ring")
-        ok = CellRow(description, image, HaloRing);
+        ok = CellRow(description, image, CellEdge::kDark, HaloRing);
     else if (kind == "band")
-        ok = CellRow(description, image, Band);
+        ok = CellRow(description, image, CellEdge::kOpen, Band);
     else if (kind == "shield")
-        ok = CellRow(description, image, ShieldSkin);
+        ok = CellRow(description, image, CellEdge::kOpen, ShieldSkin);
     else if (kind == "swatch")
-        ok = CellRow(description, image, [](uint32_t, float, float) {
+        ok = CellRow(description, image, CellEdge::kOpen, [](uint32_t, float, float) {
             return std::array<float, 4>{1, 1, 1, 1};
         });
     else {

@@ -12,11 +12,14 @@
 // Stars file:   texture <name>   symbols <count>   radius <r>   segments <n>   seed <s>
 //               sprites <count> <min size> <max size>   points <count>   stop ...
 // Texture:      kind skyface|stars|lensflare|dust|swatch|fire|glow|ring|band|shield   size <pixels>
-//               seed <s>   face LF|RT|UP|DN|FR|BK and tint <red> <green> <blue> (skyface)   cells <count>
-//               (every kind but skyface and dust: a row of square cells; dust: a grid of cells x cells).
+//               seed <s>   face LF|RT|UP|DN|FR|BK (skyface)   tint <red> <green> <blue> (the colour's
+//               channels scaled; every kind but dust)   cells <count> (every kind but skyface and dust: a row
+//               of square cells; dust: a grid of cells x cells).
 //               fire: upper half a glare streak, lower half a flame along u; glow: wide glows and small
 //               sparks in turn; ring: halo rings and soft glows in turn; band: a soft stripe across v;
-//               shield: faint with bright wavy lines.
+//               shield: faint with bright wavy lines. The sprites of stars, lensflare, glow and ring are
+//               light on black, their colour no brighter than their alpha, so that additive blending shows
+//               no square; their cells' and dust puffs' border texels are black and clear.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -160,6 +160,8 @@ public:
 
     Result OnLock(Resource& resource, const LockInfo& info, Result result) override {
         if (Succeeded(result)) result = control->TakeFault(NullCall::Lock);
+        // Naming the resource costs more than the lock itself; a run without the log skips it.
+        if (!control->Log().Enabled()) return result;
         const std::string name = CommandLog::Name(&resource);
         if (resource.Type() == ResourceType::Texture) {
             std::string rect;
@@ -183,6 +185,7 @@ public:
 
     Result OnUnlock(Resource& resource, uint32_t level, bool, Result result) override {
         if (Succeeded(result)) result = control->TakeFault(NullCall::Unlock);
+        if (!control->Log().Enabled()) return result;
         if (resource.Type() == ResourceType::Texture)
             control->Log().Addf(result, "UnlockRect %s %u", CommandLog::Name(&resource).c_str(), level);
         else

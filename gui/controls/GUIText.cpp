@@ -120,7 +120,12 @@ void GUIText::ReleaseTextResources() {
 
 void GUIText::UpdateText(int recolour) {
     bool rebuilt = false;
-    if (!keepLines && (!caption.Equals(m_builtCaption) || m_lines.empty())) {
+    // An empty caption built before has no lines to make again: every panel's caption is such a text, and
+    // copying and localising them each frame cost more than the rest of their update.
+    const bool stillEmpty = caption.IsEmpty() && m_builtCaption.IsEmpty() && m_lines.empty();
+    if (stillEmpty && !keepLines) {
+        rebuilt = true;
+    } else if (!keepLines && (!caption.Equals(m_builtCaption) || m_lines.empty())) {
         caption = GUILocalize(caption);
         m_builtCaption = caption;
         ClearLines();

@@ -134,6 +134,12 @@ public:
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     int32_t GetVisibleFlag() const { return m_visible; }
+    // A visual that rests while hidden gets no update, nor do its children, until it is shown again: for the
+    // parts a screen keeps hidden in number (pooled panels, panels past the screen's edge).
+    void SetRestWhileHidden(int32_t rest) { m_restWhileHidden = rest; }
+    // Whether the visual lies wholly past the screen's right or bottom edge, where drawing it shows nothing;
+    // false while the screen's size is unknown.
+    bool IsOffScreen();
     int32_t GetAlign() const { return m_align; }
     void SetAlign(int32_t flags) { m_align = flags; }
     int32_t IsTransparent() const { return m_transparent; }
@@ -178,8 +184,6 @@ protected:
     GUIVisual* ParentVisual() const;
     // A mouse event once the children had it: hit test, hover, clicks and capture; 2 when consumed.
     int HandleMouse(GUIEvent* event);
-    // Whether the visual lies wholly outside the screen, where drawing it shows nothing.
-    bool IsOffScreen();
     // The hover and capture steps shared by visuals and windows once the pointer is over the component or
     // the component holds the mouse.
     void TrackCapture(const MouseState& mouse);
@@ -206,6 +210,7 @@ protected:
     int32_t m_marginRight = 0, m_marginBottom = 0;
     int32_t m_transparent = 0;
     int32_t m_updated = 0;
+    int32_t m_restWhileHidden = 0;
     float m_pendingClick = -1.0f;
     GUITextureRect* m_texture = nullptr;
 

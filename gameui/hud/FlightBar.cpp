@@ -286,6 +286,7 @@ GUIVisual* FlightBarComponent::TakeVisual(const char* name, GUIComponent* parent
     }
     visual->SetUserData(parent->GetUserData());
     visual->SetOwner(this);
+    visual->SetRestWhileHidden(1);
     return visual;
 }
 

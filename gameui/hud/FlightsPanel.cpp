@@ -307,6 +307,7 @@ PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slo
     m_assign = AsButton(Find("btAssign"));
     m_special = AsButton(Find("btSpecial"));
     m_specialButtons = Find("pSpecialButtons");
+    if (m_specialButtons) m_specialButtons->SetRestWhileHidden(1);
     GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
     GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
     if (m_rankImage && textures) m_rankImage->SetTextureRect(textures->CreateTextureRect("None0"));
@@ -725,6 +726,14 @@ void FlightPanelEntry::Update(float dt) {
     for (const auto& panel : m_panels) panel->Update(dt);
 }
 
+int32_t FlightPanelEntry::ShowWhileOnScreen() {
+    GUIVisual* visual = GetVisual();
+    if (!visual) return 1;
+    const int32_t onScreen = visual->IsOffScreen() ? 0 : 1;
+    if (visual->GetVisibleFlag() != onScreen) visual->SetVisible(onScreen);
+    return onScreen;
+}
+
 // ---- the component ----------------------------------------------------------------------------------------
 
 FlightsPanelComponent::FlightsPanelComponent(GUIGameWindow* owner) : WindowComponent("", owner) {}
@@ -763,7 +772,8 @@ void FlightsPanelComponent::Update(float dt) {
     if (m_flags & kRebuild) Rebuild();
     if (m_flags & kColours) UpdatePanels();
     if (m_flags & kStats) UpdateStats();
-    for (const auto& entry : m_entries) entry->Update(dt);
+    for (const auto& entry : m_entries)
+        if (entry->ShowWhileOnScreen()) entry->Update(dt);
 }
 
 void FlightsPanelComponent::Rebuild() {
@@ -811,6 +821,7 @@ PanelSlot* FlightsPanelComponent::TakeSlot(std::vector<std::unique_ptr<PanelSlot
     if (!slot->visual) slot->visual = CreateFlightsVisual(name, window);
     slot->inUse = 1;
     if (slot->visual) {
+        slot->visual->SetRestWhileHidden(1);
         if (slot->visual->GetParent() != window) GUIComponent::SetParent(slot->visual, window);
         slot->visual->SetVisible(1);
     }

@@ -142,6 +142,80 @@ TEST_F(InFlightScreenTest, TheFlightPanelsFollowTheFlightsWithTheMothershipFirst
     EXPECT_EQ(nullptr, PanelOf(beta));
 }
 
+// The bars follow the ship every frame; the hint is made again only when a figure changes, and then at once.
+TEST_F(InFlightScreenTest, APilotPanelsHintFollowsEveryChangeOfTheShipsFigures) {
+    PilotPanel* panel = PanelOf(alpha);
+    ASSERT_NE(nullptr, panel);
+    ShipCarcass* ship = alpha->GetShip();
+    const float hull = ship->GetHitPoints();
+    const int32_t energy = static_cast<int32_t>(ship->GetEnergy());
+    const int32_t maxEnergy = static_cast<int32_t>(ship->GetMaxEnergy());
+    // Each row starts from the figures the row before left; a figure that moves within the same whole number
+    // changes no text.
+    const float armours[] = {hull, hull / 2.0f, hull / 2.0f + 0.25f, hull / 4.0f, hull / 2.0f, hull};
+    for (float armour : armours) {
+        SCOPED_TRACE(armour);
+        ship->SetCurrentHitPoints(armour);
+        screen->Update(0.1f);
+        const std::string shields = std::to_string(energy) + "/" + std::to_string(maxEnergy) + " ";
+        const std::string expected = "#UI_FCC_ARMOR " + std::to_string(static_cast<int32_t>(armour)) + "/" +
+                                     std::to_string(static_cast<int32_t>(hull)) + " |#UI_FCC_SHIELDS " +
+                                     shields;
+        EXPECT_EQ(static_cast<int32_t>(armour / hull * 100.0f), panel->GetArmourBar()->value);
+        EXPECT_EQ(expected, panel->GetArmourBar()->hint.Text());
+        EXPECT_EQ(expected, panel->GetShieldBar()->hint.Text());
+    }
+}
+
+// A flight panel lying wholly past the screen's right edge is hidden and its bars wait; the frame it comes
+// back it shows the ship as it is then.
+TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeIsHiddenAndComesBackUpToDate) {
+    ASSERT_EQ(3, Panel().GetEntryCount());
+    FlightPanelEntry* last = Panel().GetEntry(2);
+    ASSERT_EQ(FlightOf(beta), last->GetFlight());
+    const int32_t edge = last->GetVisual()->GetLeft();
+    uint32_t& screenWidth = engine->deviceSettings.backBufferWidth;
+    const uint32_t width = screenWidth;
+    ShipCarcass* ship = beta->GetShip();
+    const float hull = ship->GetHitPoints();
+    struct Case {
+        int32_t screenWidth;
+        float armour;     // of the ship's hull
+        int32_t shown;    // the flight panel
+        int32_t betaBar;  // the armour bar of the last panel
+        int32_t alphaBar;
+    };
+    const Case cases[] = {
+        {edge + 1, 1.0f, 1, 100, 100}, {edge, 0.5f, 0, 100, 50},      {edge - 100, 0.25f, 0, 100, 25},
+        {edge + 1, 0.75f, 1, 75, 75},  {edge + 300, 0.5f, 1, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " wide, armour " + std::to_string(c.armour));
+        screenWidth = static_cast<uint32_t>(c.screenWidth);
+        ship->SetCurrentHitPoints(hull * c.armour);
+        alpha->GetShip()->SetCurrentHitPoints(alpha->GetShip()->GetHitPoints() * c.armour);
+        screen->Update(0.1f);
+        EXPECT_EQ(c.shown, last->GetVisual()->GetVisibleFlag());
+        EXPECT_EQ(c.betaBar, PanelOf(beta)->GetArmourBar()->value);
+        EXPECT_EQ(c.alphaBar, PanelOf(alpha)->GetArmourBar()->value);
+        EXPECT_EQ(1, Panel().GetEntry(1)->GetVisual()->GetVisibleFlag());
+    }
+    // A rebuild that moves the panel back onto the screen shows it at once.
+    screenWidth = static_cast<uint32_t>(edge);
+    screen->Update(0.1f);
+    ASSERT_EQ(0, last->GetVisual()->GetVisibleFlag());
+    ship->SetCurrentHitPoints(hull * 0.25f);
+    ShipFlight* alphaFlight = FlightOf(alpha);
+    alpha->GetShip()->DeleteThis();
+    alphaFlight->InvalidateShipCount();
+    Panel().SetFlags(FlightsPanelComponent::kRebuild);
+    screen->Update(0.1f);
+    ASSERT_EQ(2, Panel().GetEntryCount());
+    EXPECT_EQ(1, Panel().GetEntry(1)->GetVisual()->GetVisibleFlag());
+    EXPECT_EQ(25, PanelOf(beta)->GetArmourBar()->value);
+    screenWidth = width;
+}
+
 TEST_F(InFlightScreenTest, TheMothershipPanelNamesItsBaseWhenTheGameSaysTheNameChanged) {
     int32_t newGame = 0, replaced = 0, entered = 0, captionChanged = 0;
     String caption("Vanguard");

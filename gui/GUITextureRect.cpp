@@ -1,6 +1,7 @@
 #include "gui/GUITextureRect.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/Log.h"
 #include "core/Root.h"
@@ -85,13 +86,15 @@ GUITextureRect::GUITextureRect(const char* name) : m_name(name) {
 GUITextureRect::~GUITextureRect() {
     m_rects.DeleteAll();
     m_symbols.clear();
+    // From the newest: a group that goes is most often one made lately (a panel's picture replaced), and the
+    // registry holds every group of the screen. Equal names are alike, so which of them goes does not matter.
     std::vector<String>& names = LiveNames();
-    const auto found = std::find_if(names.begin(), names.end(),
+    const auto found = std::find_if(names.rbegin(), names.rend(),
                                     [this](const String& name) { return name.EqualsText(m_name.Text()); });
-    if (found == names.end())
+    if (found == names.rend())
         LogError("texture not registered: '%s'\n", m_name.Text());
     else
-        names.erase(found);
+        names.erase(std::next(found).base());
 }
 
 GUISymbolRect* GUITextureRect::AddSymbolRect(GUITextureDescription* description, int32_t tuvIndex,

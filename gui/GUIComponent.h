@@ -144,6 +144,9 @@ public:
     const String& GetClassName() const { return m_className; }
     void SetClassName(const char* className) { m_className = className; }
     int32_t GetClassId() const { return m_classId; }
+    // IsKindOf(GUICLSID_VISUAL) without the virtual walk up the class chain: the passes of every frame ask it
+    // of each component and each of its parents.
+    bool IsVisual() const { return m_isVisual; }
     GUIComponent* GetParent() const { return m_parent; }
     int GetChildCount() const { return m_children.Count(); }
     GUIComponent* GetChild(int i) { return m_children.GetAt(i); }
@@ -171,6 +174,7 @@ protected:
     String m_name;
     String m_className;
     int32_t m_classId = GUICLSID_COMPONENT;
+    bool m_isVisual = false;
     GUIEventCallback m_eventCallback = nullptr;
     GUIComponent* m_parent = nullptr;
     EngineListOf<GUIComponent> m_children;

@@ -47,6 +47,7 @@ int32_t MovementKind(int32_t value) {
 
 GUIVisual::GUIVisual(const char* name) : GUIComponent(name) {
     SetClass("GUIVisual", GUICLSID_VISUAL);
+    m_isVisual = true;
 }
 
 GUIVisual::~GUIVisual() {
@@ -63,7 +64,7 @@ int GUIVisual::IsKindOf(int32_t classId) const {
 }
 
 GUIVisual* GUIVisual::ParentVisual() const {
-    return m_parent && m_parent->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(m_parent) : nullptr;
+    return m_parent && m_parent->IsVisual() ? static_cast<GUIVisual*>(m_parent) : nullptr;
 }
 
 int GUIVisual::Init(INIFile* layout, const char* section, int noChildren) {
@@ -453,7 +454,7 @@ void GUIVisual::AutoSize() {
 }
 
 int GUIVisual::IsVisible(const GUIComponent* component) {
-    for (const GUIComponent* c = component; c && c->IsKindOf(GUICLSID_VISUAL); c = c->GetParent())
+    for (const GUIComponent* c = component; c && c->IsVisual(); c = c->GetParent())
         if (!static_cast<const GUIVisual*>(c)->m_visible) return 0;
     return 1;
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ int CreditsAt(const std::vector<std::string>& lines, long frame) {
             return credits;
     }
     return -1;
+}
+
+// The pilots of a report's "!pilots" lines, each as its name and unique id, in order.
+std::vector<std::string> PilotsOf(const std::vector<std::string>& report) {
+    std::vector<std::string> pilots;
+    for (const std::string& line : report) {
+        char name[64] = {};
+        unsigned id = 0;
+        if (std::sscanf(line.c_str(), "pilot '%63[^']' UID#%u", name, &id) == 2)
+            pilots.push_back(std::string(name) + " UID#" + std::to_string(id));
+    }
+    std::sort(pilots.begin(), pilots.end());
+    return pilots;
 }
 
 TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
@@ -123,6 +137,20 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(loaded, "quest DEMO_MISSION action STATION_CALL"));
     const int credits = 5000 + sold - hull - gun - hired;
     EXPECT_TRUE(Reports(loaded, "player credits " + std::to_string(credits) + " "));
+    // Every pilot of the saved game, the allied patrol's and trader's among them, comes back once with its
+    // own id. The hired wing's pilots come from the same pilot records as the patrol's wingman and the
+    // trader, so those two names are each flown twice.
+    const std::vector<std::string> saved = PilotsOf(undocked);
+    EXPECT_EQ(saved, PilotsOf(loaded));
+    EXPECT_EQ(saved.end(), std::adjacent_find(saved.begin(), saved.end()));
+    std::vector<std::string> wing;
+    const std::vector<std::string> beforeHire = PilotsOf(home);
+    std::set_difference(saved.begin(), saved.end(), beforeHire.begin(), beforeHire.end(),
+                        std::back_inserter(wing));
+    EXPECT_TRUE(std::includes(saved.begin(), saved.end(), beforeHire.begin(), beforeHire.end()));
+    ASSERT_EQ(2u, wing.size());
+    EXPECT_EQ(0u, wing[0].rfind("Orsk UID#", 0)) << wing[0];
+    EXPECT_EQ(0u, wing[1].rfind("Tarn UID#", 0)) << wing[1];
 
     // A fresh program continues the quick save and plays the campaign to its end.
     LaterMarks later;
@@ -139,6 +167,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(continued, "window 22"));
     EXPECT_TRUE(Reports(continued, "quest DEMO_MISSION action STATION_CALL"));
     EXPECT_TRUE(Reports(continued, "player credits " + std::to_string(credits) + " "));
+    EXPECT_EQ(saved, PilotsOf(continued));
 
     // The station called the hero, the duty was taken, and twenty seconds on it was done and paid; its mail
     // asks for the lost patrol, the search now in the quest log, and was read.

@@ -97,7 +97,7 @@ inline void SailToTheTradeStation(Script& script, Marks& marks) {
     script.At(script.Frame() + 16).PointMap("#M_MapDepot", 10);
     script.Step({"!movemouse 12 0"}, 1).Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
     marks.station = 1650;
-    script.At(marks.station).Step({"!station", "!player"});
+    script.At(marks.station).Step({"!station", "!player", "!pilots"});
 }
 
 // At the trade station: the screen's hint closed; on the trade post's tab the salvage of the cargo is sold,
@@ -130,14 +130,14 @@ inline void VisitTheTradeStation(Script& script, Marks& marks) {
     script.Click("pButtonOk").Click("pWinButBase").Step({"!station"});
     script.Key("ESCAPE").Click("bt1");
     marks.undocked = script.Frame();
-    script.Step({"!state", "!player"});
+    script.Step({"!state", "!player", "!pilots"});
 }
 
 // The game saved with F5 and loaded again with F8 a few seconds later.
 inline void SaveAndLoad(Script& script, Marks& marks) {
     script.Key("F5").At(script.Frame() + 30).Key("F8");
     marks.loaded = script.Frame() + 60;
-    script.At(marks.loaded).Step({"!state", "!quests", "!player"});
+    script.At(marks.loaded).Step({"!state", "!quests", "!player", "!pilots"});
 }
 
 // A fresh program: the intro skipped, the main menu's Continue loads the newest save, the quick save.
@@ -145,7 +145,7 @@ inline Script ContinueTheQuickSave(LaterMarks& marks) {
     Script script(1);
     script.Step({"!fixedstep 0.0333333", "!seed 7"}, 1).Key("ESCAPE").At(30).Step({"!click 150 174"});
     marks.continued = 80;
-    script.At(marks.continued).Step({"!fixedstep 0.1", "!state", "!quests", "!player"});
+    script.At(marks.continued).Step({"!fixedstep 0.1", "!state", "!quests", "!player", "!pilots"});
     return script;
 }
 

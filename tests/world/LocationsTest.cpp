@@ -359,6 +359,28 @@ TEST_F(LocationEntryTest, AFirstVisitRunsTheScriptsAndALaterOneRestoresTheStore)
     EXPECT_EQ("reset", host.calls.front());
 }
 
+// A location left before a save comes back in the loaded game as it was left: entering it restores its
+// stored bytes and does not build it again from its script beside what the save holds.
+TEST_F(LocationEntryTest, ALocationLeftBeforeASaveIsRestoredAfterTheLoad) {
+    locations.currentSystemName = "beta";
+    host.store = "alpha as it was left";
+    String left("alpha");
+    ASSERT_EQ(1, locations.StoreLocation(left));
+    Bytes saved;
+    ASSERT_EQ(1, locations.Save(saved));
+
+    LocationManager loaded;
+    ASSERT_EQ(1, loaded.Load(saved));
+    loaded.currentSystemName = "alpha";
+    host.calls.clear();
+    String entered("alpha");
+    ASSERT_EQ(1, loaded.LoadLocation(entered));
+    const std::vector<std::string> restored = {"restore alpha as it was left", "team",
+                                               "DATA\\Scripts\\Locations\\alpha\\functions.script",
+                                               "DATA\\Scripts\\Locations\\alpha\\activate.script", "trade"};
+    EXPECT_EQ(restored, host.calls);
+}
+
 TEST_F(LocationEntryTest, LocationsWithoutScriptsOrWithPathNamesAreNotEntered) {
     locations.currentSystemName = "beta";
     String name("beta");

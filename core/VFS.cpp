@@ -231,6 +231,21 @@ int64_t VFS::GetLastModTime(const char* path) {
     return stat.modtime;
 }
 
+int64_t VFS::GetLastModTimeNs(const char* path) {
+    std::string relative;
+    if (!ResolveRead(path, relative)) return -1;
+    PHYSFS_Stat stat;
+    if (!PHYSFS_stat(relative.c_str(), &stat)) return -1;
+    constexpr int64_t kPerSecond = 1000000000;
+    // The library's times are whole seconds; two saves in one second differ only below that.
+    const char* folder = PHYSFS_getRealDir(relative.c_str());
+    struct stat info;
+    if (folder && IsDiskFolder(folder) && lstat((std::string(folder) + "/" + relative).c_str(), &info) == 0 &&
+        S_ISREG(info.st_mode))
+        return static_cast<int64_t>(info.st_mtim.tv_sec) * kPerSecond + info.st_mtim.tv_nsec;
+    return stat.modtime == -1 ? -1 : stat.modtime * kPerSecond;
+}
+
 VFSStream* VFS::OpenRead(const char* path) {
     std::string relative;
     if (!ResolveRead(path, relative)) return nullptr;

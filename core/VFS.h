@@ -52,6 +52,9 @@ public:
     static int IsDirectory(const char* path);
     // Seconds since the epoch of the first match; -1 on failure.
     static int64_t GetLastModTime(const char* path);
+    // The same in nanoseconds: to the file system's own precision for a file on disk, whole seconds for one
+    // inside an archive or behind a link; -1 on failure.
+    static int64_t GetLastModTimeNs(const char* path);
     // The first match in the search path, for reading (mode 1), named with the path as passed; null on
     // failure.
     static VFSStream* OpenRead(const char* path);

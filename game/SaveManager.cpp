@@ -69,10 +69,10 @@ String BaseNameOf(const String& path) {
     return String(name).Left(static_cast<int>(std::strlen(name) - std::strlen(kExtension)));
 }
 
-// The newest first; equal times keep their order.
+// The newest first; equal times keep their order. Saves a moment apart often share their whole second.
 void SortNewestFirst(std::vector<SaveFileHeader>& headers) {
     std::stable_sort(headers.begin(), headers.end(), [](const SaveFileHeader& a, const SaveFileHeader& b) {
-        return a.fileTime > b.fileTime;
+        return a.fileTime != b.fileTime ? a.fileTime > b.fileTime : a.fileTimeNs > b.fileTimeNs;
     });
 }
 
@@ -151,7 +151,11 @@ int SaveFileHeader::LoadFromStream(InputStream& stream, int32_t publish) {
 }
 
 void SaveFileHeader::SetFile(const String& path) {
-    fileTime = VFS::GetLastModTime(path.Text());
+    constexpr int64_t kPerSecond = 1000000000;
+    const int64_t time = VFS::GetLastModTimeNs(path.Text());
+    // Whole seconds rounded down, so that the nanoseconds past them are never negative.
+    fileTime = time == -1 ? -1 : (time >= 0 ? time : time - (kPerSecond - 1)) / kPerSecond;
+    fileTimeNs = time == -1 ? 0 : static_cast<int32_t>(time - fileTime * kPerSecond);
     fileName = BaseNameOf(path);
 }
 

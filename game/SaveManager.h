@@ -30,7 +30,7 @@ public:
     // station, or a short read (logged, but a file too short for the signature). publish makes the version
     // the one section readers consult.
     int LoadFromStream(InputStream& stream, int32_t publish);
-    // The listed file: its path and modification time.
+    // The listed file: its path and modification time (the whole seconds and the nanoseconds past them).
     void SetFile(const String& path);
     // The file time as the local date and time ("%x %X").
     String GetDateText() const;
@@ -40,6 +40,7 @@ public:
     String placeTitle;
     int32_t saveNumber = 0;
     int64_t fileTime = -1;
+    int32_t fileTimeNs = 0;
     int32_t gameStateId = 0;
     // The name that finds this file again (its file name without ".sav"); set by listings.
     String fileName;
@@ -62,7 +63,7 @@ public:
     int FinishLoadGame();
     // Forgets the opened save.
     void CloseLoadGame();
-    // Refills the header list from the profile's Save folder, newest first.
+    // Refills the header list from the profile's Save folder, newest first to the file system's precision.
     SaveManager& GetSaveFileHeaders();
     int SaveFileExists(const String& name) const;
     // 1 when the file existed and was removed.

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -83,6 +85,21 @@ TEST(VFSTest, WindowsPathsResolveWithoutRegardToCase) {
     EXPECT_EQ(0, VFS::Exists("DATA\\GUI\\missing.ini"));
     EXPECT_GT(VFS::GetLastModTime("data\\gui\\version.ini"), 0);
     EXPECT_EQ(-1, VFS::GetLastModTime("nothing"));
+}
+
+TEST(VFSTest, ModificationTimesOfFilesOnDiskKeepTheirNanoseconds) {
+    TestFileSystem fs;
+    fs.Write("DATA/GUI/version.ini", "on disk");
+    fs.Write("DATA/z.DAT", Archive("Data/Object/Ship.IMD", "in archive"));
+    const timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, fs.Folder().File("DATA/GUI/version.ini").c_str(), times, 0));
+    fs.Mount();
+    EXPECT_EQ(1700000000123456789, VFS::GetLastModTimeNs("data\\gui\\VERSION.ini"));
+    EXPECT_EQ(1700000000, VFS::GetLastModTime("data\\gui\\VERSION.ini"));
+    // An archive's entries know whole seconds only.
+    EXPECT_EQ(VFS::GetLastModTime("DATA\\OBJECT\\SHIP.IMD") * 1000000000,
+              VFS::GetLastModTimeNs("DATA\\OBJECT\\SHIP.IMD"));
+    EXPECT_EQ(-1, VFS::GetLastModTimeNs("nothing"));
 }
 
 TEST(VFSTest, PathsLeavingTheTreeAreRefusedWithALoggedError) {

@@ -1,6 +1,8 @@
 // Saved-game files: names, headers, quick saves, the listing, atomic writes and loading through the load
 // state.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -60,6 +62,13 @@ protected:
         ASSERT_TRUE(VFS::GetRealWritePath((kFolder + name).c_str(), real));
         std::filesystem::last_write_time(
             real, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(seconds));
+    }
+    // The file's time: whole seconds since the epoch and the nanoseconds past them.
+    void SetTime(const std::string& name, time_t seconds, long nanoseconds) {
+        std::string real;
+        ASSERT_TRUE(VFS::GetRealWritePath((kFolder + name).c_str(), real));
+        const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+        ASSERT_EQ(0, utimensat(AT_FDCWD, real.c_str(), times, 0));
     }
     std::vector<std::string> Listed() {
         std::vector<std::string> names;
@@ -185,6 +194,26 @@ TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {
     SetTime("b.sav", -20);
     SetTime("c.sav", 0);
     EXPECT_EQ((std::vector<std::string>{"a", "c", "b"}), Listed());
+}
+
+// Continue takes the first of the listing: saves made within one second are still told apart, the last
+// written first, whatever their names, and the date shown stays the whole second.
+TEST_F(SaveManagerTest, SavesWithinOneSecondAreListedInTheOrderTheyWereWritten) {
+    for (const char* name : {"a", "b", "c"}) ASSERT_EQ(1, saves->SaveGame(String(name), 0));
+    const struct {
+        long a, b, c;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {200000000, 700000000, 500000000, {"b", "c", "a"}},
+        {900000000, 100000000, 899999999, {"a", "c", "b"}},
+    };
+    for (const auto& item : cases) {
+        SetTime("a.sav", 1700000000, item.a);
+        SetTime("b.sav", 1700000000, item.b);
+        SetTime("c.sav", 1700000000, item.c);
+        EXPECT_EQ(item.listed, Listed());
+        EXPECT_EQ(1700000000, saves->GetHeader(0)->fileTime);
+    }
 }
 
 TEST_F(SaveManagerTest, DamagedHeadersAreRefused) {

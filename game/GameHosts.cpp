@@ -430,6 +430,10 @@ public:
         SaveManager* saves = Root::GetSaveManager();
         return saves ? saves->SaveGame(name, 1) : 0;
     }
+    String LatestQuickSaveName() override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->GetLatestNumberedSaveName() : String();
+    }
     int32_t LoadSavedGame(const String& name) override {
         SaveManager* saves = Root::GetSaveManager();
         Game* game = Root::GetGame();

@@ -98,6 +98,9 @@ public:
     // Opens the save and asks the game to load it (the current state hands over to the load); 0 when it
     // cannot be opened.
     virtual int32_t LoadSavedGame(const String& name) { return 0; }
+    // The save name of the newest quick save, the one numbered highest (file times cannot tell saves made
+    // within one second apart); empty when there is none.
+    virtual String LatestQuickSaveName() { return String(); }
 
     // Whether the running game is the tutorial, and its setting from a saved game (the tutorial's step
     // starts again).

@@ -387,7 +387,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (Down(*input, KEY_M)) SwitchToGesture(states, ISTATE_MOVEPLANE);
     if (Down(*input, KEY_C)) selection.Stop(0);
     if (!tutorial && Released(*input, KEY_F5)) QuickSave(*input, dt);
-    if (!tutorial && Released(*input, KEY_F8) && host) host->ContinueNewestSave();
+    if (!tutorial && Released(*input, KEY_F8) && host) host->LoadSavedGame(host->LatestQuickSaveName());
     if (host) {
         const int32_t mode = host->GetTimeMode();
         if (Released(*input, KEY_LBRACKET) && mode > 0) host->SetTimeMode(mode - 1);

@@ -1,5 +1,5 @@
 // F5 in flight saves the game under the quick save's name, and the in-flight screen's information log tells
-// the player before and after; F8 continues the newest save. The demo system's music plays
+// the player before and after; F8 loads the newest quick save. The demo system's music plays
 // before and after.
 #include <gtest/gtest.h>
 

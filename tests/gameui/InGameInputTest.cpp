@@ -212,4 +212,17 @@ TEST_F(InGameInputTest, TheInfiniteEnergyKeyNeedsTheCheatsAndSwitchesBothWays) {
     }
 }
 
+// F8 loads the newest quick save, not whatever save was written last; the tutorial has no quick load.
+TEST_F(InGameInputTest, F8LoadsTheQuickSaveNumberedHighest) {
+    host.latestQuickSave = "Quick save-7";
+    for (const int32_t tutorial : {0, 1}) {
+        host.tutorial = tutorial;
+        host.loads.clear();
+        Run({{{KEY_F8, KEY_RELEASED}}});
+        EXPECT_EQ(tutorial ? std::vector<std::string>{} : std::vector<std::string>{"Quick save-7"},
+                  host.loads)
+            << tutorial;
+    }
+}
+
 }  // namespace

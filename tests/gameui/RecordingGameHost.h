@@ -3,6 +3,7 @@
 // optional current profile whose options the screens read and write, the tutorial flag and the active object
 // selector.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gameui/hud/GameUIHost.h"
@@ -34,7 +35,15 @@ public:
     void SetTutorial(int32_t on) override { tutorial = on; }
     int32_t GetTimeMode() const override { return timeMode; }
     ObjSelector* GetObjSelector() const override { return selector; }
-    int32_t ContinueNewestSave() override { return 0; }
+    int32_t ContinueNewestSave() override {
+        loads.push_back("(newest)");
+        return 0;
+    }
+    String LatestQuickSaveName() override { return String(latestQuickSave); }
+    int32_t LoadSavedGame(const String& name) override {
+        loads.push_back(name.Text());
+        return 1;
+    }
     void StartTutorial() override {}
     void StartNewGame(int32_t) override {}
     int32_t AreCheatsOn() const override { return cheats; }
@@ -52,5 +61,8 @@ public:
     int profileWrites = 0;
     int32_t cheats = 0;
     int32_t infiniteEnergy = 0;
+    const char* latestQuickSave = "";
+    // The save names asked to load, "(newest)" for the newest save.
+    std::vector<std::string> loads;
     MothershipNameFlags nameFlags;
 };

@@ -1,6 +1,6 @@
 // F5 in flight saves the game under the quick save's name, and the in-flight screen's information log tells
-// the player before and after; F8 loads the newest quick save. The demo system's music plays
-// before and after.
+// the player before and after, as it does for a script's automatic save; F8 loads the newest quick save, not
+// the automatic save written after it. The demo system's music plays before and after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,9 +28,12 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
         "100 !keydown F5\n101 !keyup F5\n"
         "105 !screen\n"
         "106 !music\n"
+        "110 runscript \"AutoSave('#Q_DemoDutyTitle')\"\n"
+        "112 !player\n"
         "130 !keydown F8\n131 !keyup F8\n"
         "200 !location\n"
-        "201 !music\n");
+        "201 !music\n"
+        "202 !player\n");
     ASSERT_EQ(0, RunAutomated(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -40,6 +43,15 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
     for (const std::string& line : told) texts.push_back(line.substr(line.find('\'')));
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "'Saving the game...'"));
     EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "'Game saved.'"));
+    // A script's automatic save tells the player in the same log; F8 then loads the quick save, not the
+    // automatic save written after it.
+    const std::vector<std::string> player = e2e::ReportOfFrame(lines, 112);
+    EXPECT_TRUE(e2e::Reports(player, "Saving the game automatically..."));
+    EXPECT_TRUE(e2e::Reports(player, "Autosave - Watch by the station"));
+    EXPECT_TRUE(folder.Exists("Profiles/Player/Save/Autosave - Watch by the station.sav"));
+    const std::vector<std::string> loaded = e2e::ReportOfFrame(lines, 202);
+    EXPECT_TRUE(e2e::Reports(loaded, "Saving the game..."));
+    EXPECT_FALSE(e2e::Reports(loaded, "Saving the game automatically..."));
     EXPECT_TRUE(LinesStarting(lines, "(INFO) Automation: location 'demo_system'").size() > 0)
         << "F8 continued the quick save into the demo location";
 

@@ -2,7 +2,7 @@
 // sends up to the demo station gets the station's call in the dialog window, the player answers with the keys
 // and a click (asking about the pay hides that question, accepting adds the duty to the quest log), the quest
 // log opens with Q, and twenty seconds later the duty is done and paid; the station's patrol then finds no
-// prisoners aboard.
+// prisoners aboard, and the duty's automatic save continues with the quest where it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,10 +125,23 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>What does it pay?"));
     EXPECT_TRUE(Reports(player, "500 credits, paid when the relief is here."));
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>We will keep watch."));
-    // The finished duty saved the game automatically, the in-flight screen's log telling the player.
-    EXPECT_TRUE(Reports(player, "Saving the game automatically..."));
-    EXPECT_TRUE(Reports(player, "Autosave - Watch by the station"));
+    // The finished duty saved the game automatically once the quest had moved on, the mail's hint box over
+    // the in-flight screen by then.
     EXPECT_TRUE(folder.Exists("Profiles/Player/Save/Autosave - Watch by the station.sav"));
+
+    // A fresh program continues the automatic save, the only one: the quest goes on from the duty's end, the
+    // search under way, the mail received and the pay kept.
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder,
+                                     "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n"
+                                     "3 !keyup ESCAPE\n30 !click 150 174\n80 !quests\n81 !player\n"));
+    const std::vector<std::string> rest = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(rest);
+    const std::vector<std::string> continued = ReportOfFrame(rest, 80, false);
+    EXPECT_TRUE(Reports(continued, "quest DEMO_MISSION action FRONTIER_SEARCH"));
+    EXPECT_TRUE(Reports(continued, "quest log demo_duty state 0"));
+    EXPECT_TRUE(Reports(continued, "quest log demo_search state 2"));
+    EXPECT_TRUE(Reports(continued, "news mail_station_thanks unread 1"));
+    EXPECT_TRUE(Reports(ReportOfFrame(rest, 81, false), "player credits 500 "));
 }
 
 // A game saved before the quests, the quest log, the recruits and the overlay map were kept has their

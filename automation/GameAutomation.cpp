@@ -45,6 +45,7 @@
 #include "gameui/hud/ScreenMarkers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITime.h"
+#include "media/BinkVideoCodec.h"
 #include "media/Input.h"
 #include "media/SoundInstance.h"
 #include "media/SoundObject.h"
@@ -52,6 +53,7 @@
 #include "modules/TradeSystem.h"
 #include "platform/d3d/ImageCodec.h"
 #include "platform/input/InputSystem.h"
+#include "platform/video/VideoMovie.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
@@ -633,8 +635,25 @@ void SelectFlight(const Automation& automation) {
     LogInfo("Automation: %s selected\n", flight->GetPath().Text());
 }
 
+// The time manager's stepped real time as a movie's clock, carried over the resets of a new game so that it
+// never goes back.
+class SteppedVideoClock final : public platform::VideoClock {
+public:
+    double Seconds() const override {
+        const TimeManager* time = Root::GetTimeManager(Root::kOptional);
+        const double total = time ? time->GetRealTotal() : m_last;
+        if (total < m_last) m_carried += m_last;
+        m_last = total;
+        return m_carried + total;
+    }
+
+private:
+    mutable double m_last = 0.0, m_carried = 0.0;
+};
+
 // "<seconds>": from the next pass on each pass is one update of exactly that game time, whatever the real
-// time (0: the clock again), so that what a frame shows does not depend on how fast the machine draws.
+// time (0: the clock again), so that what a frame shows does not depend on how fast the machine draws; movies
+// opened from then on follow the same steps.
 void SetFixedStep(const std::string& seconds) {
     char* end = nullptr;
     const float step = std::strtof(seconds.c_str(), &end);
@@ -644,6 +663,9 @@ void SetFixedStep(const std::string& seconds) {
         return;
     }
     time->SetFixedStep(step);
+    static const SteppedVideoClock stepped;
+    if (BinkVideoCodec* codec = Root::GetBinkVideoCodec(Root::kOptional))
+        codec->SetClock(step > 0.0f ? &stepped : nullptr);
 }
 
 // The processor time the main thread (the one that updates the game) has used so far, so that a benchmark can

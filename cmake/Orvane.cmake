@@ -111,29 +111,67 @@ endfunction()
 # end runs, so it costs seconds.
 function(orvane_unity_clash_test name)
   get_target_property(type orvane_${name} TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    return()
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    orvane_target_clash_test(orvane_${name} ${name})
   endif()
-  get_target_property(sources orvane_${name} SOURCES)
-  get_target_property(folder orvane_${name} SOURCE_DIR)
-  set(content "")
+endfunction()
+
+# orvane_target_clash_test(<target> <test name> [BATCHES] [FIRST <headers...>])
+# The same for any target, under UnityBatches:<test name>; FIRST: headers that each of its sources gets
+# before its own text (a precompiled header). BATCHES: also each batch as the batched build makes it, in
+# tests UnityBatches:<test name>:<n>, where a file-scope name can also hide a name of a header that a later
+# source of the batch includes.
+function(orvane_target_clash_test target name)
+  cmake_parse_arguments(ARG "BATCHES" "" "FIRST" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  set(first "")
+  foreach(header IN LISTS ARG_FIRST)
+    string(APPEND first "#include ${header}\n")
+  endforeach()
+  set(all "${first}")
+  set(batches)
+  set(batch "${first}")
+  set(in_batch 0)
   foreach(src IN LISTS sources)
     if(src MATCHES "\\.cpp$")
       if(NOT IS_ABSOLUTE ${src})
         set(src ${folder}/${src})
       endif()
-      string(APPEND content "#include \"${src}\"\n")
+      string(APPEND all "#include \"${src}\"\n")
+      string(APPEND batch "#include \"${src}\"\n")
+      math(EXPR in_batch "${in_batch} + 1")
+      if(in_batch EQUAL ORVANE_UNITY_BATCH_SIZE)
+        list(APPEND batches "${batch}")
+        set(batch "${first}")
+        set(in_batch 0)
+      endif()
     endif()
   endforeach()
-  set(all_in_one ${CMAKE_BINARY_DIR}/unity_clash/${name}.cpp)
-  file(GENERATE OUTPUT ${all_in_one} CONTENT "${content}")
-  set(target orvane_${name})
-  add_test(NAME UnityBatches:${name}
-           COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
-                   "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>"
-                   "$<$<BOOL:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>>:-D$<JOIN:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,;-D>>"
-                   ${all_in_one}
-           COMMAND_EXPAND_LISTS)
+  if(in_batch GREATER 0)
+    list(APPEND batches "${batch}")
+  endif()
+  set(units ${name})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/unity_clash/${name}.cpp CONTENT "${all}")
+  if(ARG_BATCHES)
+    list(LENGTH batches count)
+    if(count GREATER 1)
+      set(n 0)
+      foreach(batch IN LISTS batches)
+        file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/unity_clash/${name}_${n}.cpp CONTENT "${batch}")
+        list(APPEND units ${name}_${n})
+        math(EXPR n "${n} + 1")
+      endforeach()
+    endif()
+  endif()
+  foreach(unit IN LISTS units)
+    add_test(NAME UnityBatches:${unit}
+             COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -fsyntax-only
+                     "-I$<JOIN:$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>,;-I>"
+                     "$<$<BOOL:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>>:-D$<JOIN:$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>,;-D>>"
+                     ${CMAKE_BINARY_DIR}/unity_clash/${unit}.cpp
+             COMMAND_EXPAND_LISTS)
+  endforeach()
 endfunction()
 
 # orvane_test_program(<name> DEPS <libs...>)
@@ -173,13 +211,20 @@ function(orvane_test_program name)
   target_compile_options(test_${name} PRIVATE -O0)
   # One precompiled header serves every test program: each is over 100 MB with the sanitizers and debug data.
   # The flags must match the header's own target; the source folder's define is not used by these headers.
+  set(test_pch_headers <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
   if(NOT TARGET orvane_test_pch)
     add_library(orvane_test_pch OBJECT ${CMAKE_SOURCE_DIR}/tests/support/pch/PrecompiledHeader.cpp)
     target_link_libraries(orvane_test_pch PRIVATE GTest::gtest GTest::gmock)
     target_compile_options(orvane_test_pch PRIVATE -O0)
-    target_precompile_headers(orvane_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+    target_precompile_headers(orvane_test_pch PRIVATE ${test_pch_headers})
   endif()
   target_precompile_headers(test_${name} REUSE_FROM orvane_test_pch)
+  # Test files are batched like the libraries' sources (their file-scope names must differ within a program),
+  # and checked for it where they are compiled one by one.
+  orvane_unity_batches(test_${name})
+  if(NOT ORVANE_UNITY_BUILD)
+    orvane_target_clash_test(test_${name} test_${name} BATCHES FIRST ${test_pch_headers})
+  endif()
   set(environment "ORVANE_RENDER=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null")
   list(APPEND environment ${ARG_ENVIRONMENT})
   set(cost 1)

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr float kDegree = 0.017453292f;
-constexpr float kDt = 0.05f;
+constexpr float kSteerDt = 0.05f;
 
 class SteeringDevicesTest : public AIFixture {
 protected:
@@ -36,16 +36,17 @@ TEST_F(SteeringDevicesTest, TurnDeviceStopsWithinADegreeAndTurnsTheShorterWay) {
         TurnDevice turn;
         turn.SetOwner(&body);
         const Quaternion target = Quaternion::FromAxisAngle(Vec3::AxisY, c.degrees * kDegree);
-        EXPECT_EQ(c.answer, turn.Process(target, kDt));
+        EXPECT_EQ(c.answer, turn.Process(target, kSteerDt));
         EXPECT_EQ(c.answer != 0, body.turnImpulse > 0.0f);
-        EXPECT_LE(body.turnImpulse, 6.0f * kDt * body.steeringPower + 1e-3f)
+        EXPECT_LE(body.turnImpulse, 6.0f * kSteerDt * body.steeringPower + 1e-3f)
             << "each impulse within dt x power";
         EXPECT_LT(Vec3::Length(body.velocity), 1e-4f) << "turning pairs do not move the centre";
         if (!c.answer) continue;
         // Turning about Y: the spin has the sign of the shorter way.
         EXPECT_GT(body.spin.y * c.degrees, 0.0f);
         // The last degree is not pushed for: the turn slows to a stop at about a degree off.
-        for (int frame = 0; frame < 400; ++frame) body.Frame(kDt, [&] { turn.Process(target, kDt); });
+        for (int frame = 0; frame < 400; ++frame)
+            body.Frame(kSteerDt, [&] { turn.Process(target, kSteerDt); });
         const Vec3 wanted = Quaternion::GetDirection(target);
         EXPECT_LT(AngleTo(wanted), 1.1f * kDegree);
         EXPECT_LT(Vec3::Length(body.spin), 0.01f);
@@ -56,10 +57,10 @@ TEST_F(SteeringDevicesTest, HeadingDeviceFacesTheDirectionAndTurnsAnyWayFromStra
     HeadingDevice heading;
     heading.SetOwner(&body);
     const Vec3 aside{1.0f, 0.0f, 1.0f};
-    for (int frame = 0; frame < 600; ++frame) body.Frame(kDt, [&] { heading.Process(aside, kDt); });
+    for (int frame = 0; frame < 600; ++frame) body.Frame(kSteerDt, [&] { heading.Process(aside, kSteerDt); });
     EXPECT_LT(AngleTo(aside), 1.5f * kDegree);
     // A zero direction asks for nothing.
-    body.Frame(kDt, [&] { heading.Process(Vec3(), kDt); });
+    body.Frame(kSteerDt, [&] { heading.Process(Vec3(), kSteerDt); });
     EXPECT_EQ(0.0f, body.turnImpulse);
 
     // Straight behind: the axis comes from the random generator, so two seeds turn two ways.
@@ -67,7 +68,7 @@ TEST_F(SteeringDevicesTest, HeadingDeviceFacesTheDirectionAndTurnsAnyWayFromStra
     for (int run = 0; run < 2; ++run) {
         body = PointMassOwner();
         Random::Seed(run == 0 ? 7u : 12345u);
-        heading.Process(-Vec3::AxisZ, kDt);
+        heading.Process(-Vec3::AxisZ, kSteerDt);
         spins[run] = Vec3::Normalized(body.spin);
         EXPECT_GT(Vec3::Length(body.spin), 0.0f);
     }
@@ -94,7 +95,8 @@ TEST_F(SteeringDevicesTest, ArriveDeviceKeepsToTheSlowestOfTheFlightAndTheLeader
         ArriveDevice arrive(1.0f);
         arrive.SetOwner(&body);
         const Vec3 far{0.0f, 0.0f, 1.0e6f};
-        for (int frame = 0; frame < 4000; ++frame) body.Frame(kDt, [&] { arrive.Process(far, kDt); });
+        for (int frame = 0; frame < 4000; ++frame)
+            body.Frame(kSteerDt, [&] { arrive.Process(far, kSteerDt); });
         EXPECT_NEAR(c.speed, Speed(), 0.01f * c.speed);
     }
     // Near the point the speed shrinks with the distance, and inside the radius nothing is asked.
@@ -102,15 +104,15 @@ TEST_F(SteeringDevicesTest, ArriveDeviceKeepsToTheSlowestOfTheFlightAndTheLeader
     ArriveDevice arrive(3.0f);
     arrive.SetOwner(&body);
     const Vec3 point{0.0f, 0.0f, 50.0f};
-    for (int frame = 0; frame < 2000; ++frame) body.Frame(kDt, [&] { arrive.Process(point, kDt); });
+    for (int frame = 0; frame < 2000; ++frame) body.Frame(kSteerDt, [&] { arrive.Process(point, kSteerDt); });
     EXPECT_LT(Vec3::Length(point - body.position), 3.5f);
     EXPECT_LT(Speed(), 0.5f);
     body.velocity = Vec3();
-    body.Frame(kDt, [&] { arrive.Process(body.position, kDt, 10.0f); });
+    body.Frame(kSteerDt, [&] { arrive.Process(body.position, kSteerDt, 10.0f); });
     EXPECT_EQ(0.0f, Vec3::LengthSquared(body.steering));
     // A given speed is taken within one frame's thrust.
-    body.Frame(kDt, [&] { arrive.Process(Vec3{0.0f, 0.0f, 1000.0f}, kDt, 10.0f); });
-    EXPECT_NEAR(kDt * body.GetMaxImpulse(), Vec3::Length(body.steering), 1e-3f);
+    body.Frame(kSteerDt, [&] { arrive.Process(Vec3{0.0f, 0.0f, 1000.0f}, kSteerDt, 10.0f); });
+    EXPECT_NEAR(kSteerDt * body.GetMaxImpulse(), Vec3::Length(body.steering), 1e-3f);
 }
 
 TEST_F(SteeringDevicesTest, SmallShipSkipperPushesWhileTurningAndArrivesOnceAligned) {
@@ -129,8 +131,8 @@ TEST_F(SteeringDevicesTest, SmallShipSkipperPushesWhileTurningAndArrivesOnceAlig
         skipper.SetOwner(&body);
         const float a = c.degrees * kDegree;
         const Vec3 point{c.distance * std::sin(a), 0.0f, c.distance * std::cos(a)};
-        body.Frame(kDt, [&] { skipper.Process(point, kDt, 15.0f); });
-        const Vec3 push = Vec3::AxisZ * (kDt * body.GetMaxImpulse() * 0.3f);
+        body.Frame(kSteerDt, [&] { skipper.Process(point, kSteerDt, 15.0f); });
+        const Vec3 push = Vec3::AxisZ * (kSteerDt * body.GetMaxImpulse() * 0.3f);
         if (c.pushes) {
             EXPECT_TRUE(Vec3::NearlyEqual(push, body.steering, 1e-4f));
         } else if (c.arrives) {
@@ -144,12 +146,12 @@ TEST_F(SteeringDevicesTest, SmallShipSkipperPushesWhileTurningAndArrivesOnceAlig
     body = PointMassOwner();
     SkipperDevice skipper(3.0f, 10.0f * kDegree);
     skipper.SetOwner(&body);
-    body.Frame(kDt, [&] { skipper.Process(Vec3{100.0f, 0.0f, 100.0f}, kDt); });
+    body.Frame(kSteerDt, [&] { skipper.Process(Vec3{100.0f, 0.0f, 100.0f}, kSteerDt); });
     EXPECT_EQ(0.0f, Vec3::LengthSquared(body.steering));
     EXPECT_GT(body.turnImpulse, 0.0f);
     // Flown on, it gets there.
     const Vec3 goal{100.0f, 20.0f, 100.0f};
-    for (int frame = 0; frame < 4000; ++frame) body.Frame(kDt, [&] { skipper.Process(goal, kDt); });
+    for (int frame = 0; frame < 4000; ++frame) body.Frame(kSteerDt, [&] { skipper.Process(goal, kSteerDt); });
     EXPECT_LT(Vec3::Length(goal - body.position), 3.5f);
 }
 
@@ -158,19 +160,19 @@ TEST_F(SteeringDevicesTest, StationKeepingTurnsToAStillPlaceBeforeItMovesAndMatc
     keeping.SetOwner(&body);
     const float a = 20.0f * kDegree;
     const Vec3 place{30.0f * std::sin(a), 0.0f, 30.0f * std::cos(a)};
-    body.Frame(kDt, [&] { keeping.Process(place, Vec3(), kDt); });
+    body.Frame(kSteerDt, [&] { keeping.Process(place, Vec3(), kSteerDt); });
     EXPECT_EQ(0.0f, Vec3::LengthSquared(body.steering));
     EXPECT_GT(body.turnImpulse, 0.0f);
     bool movedEarly = false;
     int frame = 0;
     for (; frame < 400 && Vec3::LengthSquared(body.steering) == 0.0f; ++frame) {
         const float before = AngleTo(place - body.position);
-        body.Frame(kDt, [&] { keeping.Process(place, Vec3(), kDt); });
+        body.Frame(kSteerDt, [&] { keeping.Process(place, Vec3(), kSteerDt); });
         movedEarly |= Vec3::LengthSquared(body.steering) != 0.0f && before >= 15.0f * kDegree;
     }
     EXPECT_FALSE(movedEarly);
     EXPECT_NE(0.0f, Vec3::LengthSquared(body.steering)) << "moves once within 15 degrees";
-    for (; frame < 4000; ++frame) body.Frame(kDt, [&] { keeping.Process(place, Vec3(), kDt); });
+    for (; frame < 4000; ++frame) body.Frame(kSteerDt, [&] { keeping.Process(place, Vec3(), kSteerDt); });
     EXPECT_LT(Vec3::Length(place - body.position), 2.0f);
 
     // A fast place (half the top speed): near it, the ship takes its velocity; far ahead it flies at its
@@ -187,14 +189,14 @@ TEST_F(SteeringDevicesTest, StationKeepingTurnsToAStillPlaceBeforeItMovesAndMatc
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         body = PointMassOwner();
-        body.Frame(kDt, [&] { keeping.Process(c.place, Vec3{0.0f, 0.0f, 10.0f}, kDt); });
+        body.Frame(kSteerDt, [&] { keeping.Process(c.place, Vec3{0.0f, 0.0f, 10.0f}, kSteerDt); });
         if (Vec3::LengthSquared(c.wanted) == 0.0f) {
             EXPECT_EQ(0.0f, Vec3::LengthSquared(body.steering));
         } else {
             EXPECT_LT(Vec3::AngleBetween(body.steering, c.wanted), 0.001f);
             for (int frame = 0; frame < 100; ++frame)
-                body.Frame(kDt, [&] {
-                    keeping.Process(body.position + c.place, Vec3{0.0f, 0.0f, 10.0f}, kDt);
+                body.Frame(kSteerDt, [&] {
+                    keeping.Process(body.position + c.place, Vec3{0.0f, 0.0f, 10.0f}, kSteerDt);
                 });
             EXPECT_TRUE(Vec3::NearlyEqual(c.wanted, body.velocity, 0.5f));
         }
@@ -205,7 +207,7 @@ TEST_F(SteeringDevicesTest, LevelDeviceBringsTheNoseHorizontal) {
     LevelDevice level;
     level.SetOwner(&body);
     body.orientation = Quaternion::FromAxisAngle(Vec3::Normalized(Vec3{1.0f, 0.0f, 0.3f}), 0.8f);
-    for (int frame = 0; frame < 600; ++frame) body.Frame(kDt, [&] { level.Process(kDt); });
+    for (int frame = 0; frame < 600; ++frame) body.Frame(kSteerDt, [&] { level.Process(kSteerDt); });
     EXPECT_NEAR(0.0f, body.Forward().y, 0.02f);
     Vec3 up = Vec3::AxisY;
     Quaternion::RotateVector(body.orientation, up);

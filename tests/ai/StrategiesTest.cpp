@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kDt = 0.05f;
+constexpr float kStrategyDt = 0.05f;
 
 class StrategiesTest : public AIFixture {
 protected:
@@ -34,7 +34,7 @@ protected:
     int Fly(Strategy& strategy, int frames, const std::function<void()>& eachFrame = {}) {
         int frame = 0;
         for (; frame < frames && !strategy.IsOver(); ++frame) {
-            body.Frame(kDt, [&] { strategy.Update(kDt); });
+            body.Frame(kStrategyDt, [&] { strategy.Update(kStrategyDt); });
             if (eachFrame) eachFrame();
         }
         return frame;
@@ -104,9 +104,9 @@ TEST_F(StrategiesTest, AWingmanKeepsToItsFormationPlace) {
         body.leaderVelocity = {0.0f, 0.0f, speed};
         Vec3 leader{20.0f, 0.0f, 40.0f};
         for (int frame = 0; frame < 3000; ++frame) {
-            leader += body.leaderVelocity * kDt;
+            leader += body.leaderVelocity * kStrategyDt;
             body.formationPlace = leader + Vec3{-10.0f, 0.0f, -10.0f};
-            body.Frame(kDt, [&] { wingman.Update(kDt); });
+            body.Frame(kStrategyDt, [&] { wingman.Update(kStrategyDt); });
         }
         EXPECT_NEAR(speed * 2.8188f + 1.0f, Vec3::Length(body.formationPlace - body.position), 1.5f);
         // Near a still place the wingman only takes the leader's attitude; a body without drag drifts on.
@@ -136,7 +136,7 @@ TEST_F(StrategiesTest, EscortsGetPlacesOfTheirOwnAndLeaveOnlyTheirOwn) {
     AI(blue, 0)->PostCommand(&order);
     EXPECT_EQ(nullptr, static_cast<Escort*>(AI(blue, 0)->GetCurrentStrategy())->GetTarget());
     escorted->DeleteThis();
-    second->Update(kDt);
+    second->Update(kStrategyDt);
     EXPECT_EQ(Stand::kClassID, second->GetCurrentStrategyID());
 }
 
@@ -163,7 +163,7 @@ TEST_F(StrategiesTest, TheLeadInToACarrierSendsTheWingmenOffOnceAndEndsWhenTheCa
 
     // Losing the carrier ends the strategy, and the AI holds again.
     carrier->DeleteThis();
-    lead->Update(kDt);
+    lead->Update(kStrategyDt);
     EXPECT_EQ(Stand::kClassID, lead->GetCurrentStrategyID());
 }
 
@@ -197,11 +197,11 @@ TEST_F(StrategiesTest, TheRepairerChoosesTheWorstDamagedShipInRange) {
         repair.SetOwner(&body);
         repair.Start();
         const float before = c.chosen >= 0 ? ships[c.chosen]->GetCurrentHitPoints() : 0.0f;
-        repair.Update(kDt);
+        repair.Update(kStrategyDt);
         EXPECT_EQ(c.chosen >= 0 ? ships[c.chosen] : nullptr, repair.GetRepairTarget());
         EXPECT_EQ(c.chosen >= 0, repair.GetBeam() != nullptr);
         if (c.chosen >= 0) {
-            EXPECT_NEAR(before + kDt, ships[c.chosen]->GetCurrentHitPoints(), 1e-4f);
+            EXPECT_NEAR(before + kStrategyDt, ships[c.chosen]->GetCurrentHitPoints(), 1e-4f);
             EXPECT_EQ(1, ships[c.chosen]->GetRepairCount());
         }
         repair.Stop();
@@ -294,7 +294,7 @@ TEST_F(StrategiesTest, AnOrderAtAnObjectPointsFromTheFlightToItUntilItStops) {
                                             "scene to " + to}),
                   g_pointerCalls);
         g_pointerCalls.clear();
-        lead->Update(kDt);
+        lead->Update(kStrategyDt);
         EXPECT_EQ(1u, Count(g_pointerCalls, "scene update"));
         EXPECT_EQ(1u, Count(g_pointerCalls, "map update"));
         lead->RevertToStand();

@@ -23,7 +23,7 @@
 
 namespace {
 
-std::vector<char> Drain(MemoryStream& stream) {
+std::vector<char> DrainChars(MemoryStream& stream) {
     std::vector<char> bytes(static_cast<size_t>(stream.GetSize()));
     stream.Read(bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
@@ -196,7 +196,7 @@ TEST_F(PlayerTest, DamagedSignaturesAreRefusedAndTheStorageStaysOpen) {
     ASSERT_EQ(1, hooks.storage.StoreTeam());
     MemoryStream saved;
     ASSERT_EQ(1, hooks.storage.SaveToStream(saved));
-    std::vector<char> bytes = Drain(saved);
+    std::vector<char> bytes = DrainChars(saved);
     static constexpr Cp1251Literal kStart("сигнатура начала данных повреждена");
     static constexpr Cp1251Literal kEnd("сигнатура конца данных повреждена");
     struct Case {
@@ -225,7 +225,7 @@ TEST_F(PlayerTest, TheSavedBlockRoundTripsByteForByteAndRefusesBadCounts) {
     AddPlayerPilot("Wing", "Hero", "fighter");
     MemoryStream first;
     ASSERT_EQ(1, hooks.storage.SaveToStream(first));
-    const std::vector<char> bytes = Drain(first);
+    const std::vector<char> bytes = DrainChars(first);
     MemoryStream in;
     in.Write(bytes.data(), static_cast<int>(bytes.size()));
     TeamStorage loaded;
@@ -275,7 +275,7 @@ TEST_F(PlayerTest, TheMessageLogSeparatesTrimsAndRoundTrips) {
     five.SetMaximum(9);
     MemoryStream stream;
     ASSERT_EQ(1, five.Save(stream));
-    const std::vector<char> bytes = Drain(stream);
+    const std::vector<char> bytes = DrainChars(stream);
     MemoryStream in;
     in.Write(bytes.data(), static_cast<int>(bytes.size()));
     MessageLog back;
@@ -285,7 +285,7 @@ TEST_F(PlayerTest, TheMessageLogSeparatesTrimsAndRoundTrips) {
     EXPECT_STREQ("</color:1 1 0/>[a]", back.GetLine(0).Text());
     MemoryStream again;
     ASSERT_EQ(1, back.Save(again));
-    EXPECT_EQ(bytes, Drain(again));
+    EXPECT_EQ(bytes, DrainChars(again));
 
     // A count larger than the lines that follow, and a negative one, fail without a large allocation.
     for (int32_t count : {0x40000000, -2}) {
@@ -647,7 +647,7 @@ TEST_F(PlayerTest, ThePlayersFormsRoundTripByteForByte) {
         SCOPED_TRACE(minimal ? "short form" : "full form");
         MemoryStream first;
         ASSERT_EQ(1, minimal ? player->MinimalSaveState(first) : player->SaveState(first));
-        const std::vector<char> bytes = Drain(first);
+        const std::vector<char> bytes = DrainChars(first);
         GamePlayer::s_difficulty = 0;
         MemoryStream in;
         in.Write(bytes.data(), static_cast<int>(bytes.size()));
@@ -661,7 +661,7 @@ TEST_F(PlayerTest, ThePlayersFormsRoundTripByteForByte) {
         MemoryStream again;
         ASSERT_EQ(1, minimal ? back->MinimalSaveState(again) : back->SaveState(again));
         if (!minimal) {
-            const std::vector<char> second = Drain(again);
+            const std::vector<char> second = DrainChars(again);
             ASSERT_EQ(bytes.size(), second.size());
             for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], second[i]) << "at " << i;
         }

@@ -20,15 +20,8 @@
 namespace {
 
 using e2e::LinesStarting;
+using e2e::PilotLine;
 using e2e::RunAutomated;
-
-// The last line about the pilot's AI of those given.
-std::string PilotLine(const std::vector<std::string>& lines, const std::string& pilot) {
-    std::string last;
-    for (const std::string& line : lines)
-        if (line.find("Automation: AI of pilot '" + pilot + "'") != std::string::npos) last = line;
-    return last;
-}
 
 // A new game on a fixed step and seed (the intro, the difficulty's OK and the movie skipped), the demo
 // mission's pirate ambush made neutral to the player before it drops in, so that nothing pauses the game.

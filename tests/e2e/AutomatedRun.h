@@ -21,10 +21,33 @@ inline int RunAutomatedIn(const testsupport::TempDir& folder, const std::string&
     return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
 }
 
+// The demo data copied into a test's folder, as the run folder of the game holds it.
+inline void CopyDemoData(const testsupport::TempDir& folder) {
+    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+}
+
 // The same in a folder the demo data is copied into first.
 inline int RunAutomated(const testsupport::TempDir& folder, const std::string& script) {
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
+    CopyDemoData(folder);
     return RunAutomatedIn(folder, script);
+}
+
+// The program's exit code after it ran the automation script with the hero's creation put in.
+inline int RunWithNewHeroIn(const testsupport::TempDir& folder, const std::string& script) {
+    folder.Write("automation.txt", WithNewHero(script));
+    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
+}
+
+// The automation's keys that skip the intro.
+inline constexpr char kSkipIntro[] = "2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
+
+// The demo "main.ini" with one value replaced.
+inline void SetMainIni(const testsupport::TempDir& folder, const std::string& from, const std::string& to) {
+    std::string text = folder.Read("main.ini");
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    folder.Write("main.ini", text.replace(at, from.size(), to));
 }
 
 // The profile in the folder has the game go on when an enemy is seen and when a ship of the team is lost, so
@@ -92,6 +115,22 @@ inline bool Reports(const std::vector<std::string>& report, const std::string& t
     for (const std::string& line : report)
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+// The last line the automation wrote about the pilot's AI.
+inline std::string PilotLine(const std::vector<std::string>& lines, const std::string& pilot) {
+    std::string last;
+    for (const std::string& line : lines)
+        if (line.find("Automation: AI of pilot '" + pilot + "'") != std::string::npos) last = line;
+    return last;
+}
+
+// The order named in a line of the log ("order '<name>'"), or "".
+inline std::string OrderOf(const std::string& line) {
+    const size_t start = line.find("order '");
+    if (start == std::string::npos) return "";
+    const size_t end = line.find('\'', start + 7);
+    return line.substr(start + 7, end - start - 7);
 }
 
 // No line of the log reports an error.

@@ -17,15 +17,8 @@ namespace {
 
 using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
+using e2e::PilotLine;
 using e2e::RunAutomated;
-
-// The last line about the pilot's AI of those given.
-std::string PilotLine(const std::vector<std::string>& lines, const std::string& pilot) {
-    std::string last;
-    for (const std::string& line : lines)
-        if (line.find("Automation: AI of pilot '" + pilot + "'") != std::string::npos) last = line;
-    return last;
-}
 
 // A new game enters the demo location and launches the player's fighters. The player takes the free camera
 // (F1) and slides it aside with the left arrow, so that the portal in front no longer covers the fighters;

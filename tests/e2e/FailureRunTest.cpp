@@ -19,12 +19,8 @@
 
 namespace {
 
-// Escape at frame 2 ends the intro.
-const char kSkipIntro[] = "2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
-
-void CopyDemoData(const testsupport::TempDir& folder) {
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-}
+using e2e::CopyDemoData;
+using e2e::kSkipIntro;
 
 int RunIn(const testsupport::TempDir& folder, const std::string& script,
           const testsupport::ProgramRunOptions& options = {}) {

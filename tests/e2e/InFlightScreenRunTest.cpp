@@ -18,6 +18,7 @@ namespace {
 
 using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
+using e2e::Reports;
 using e2e::RunAutomated;
 
 // The lines of the screen's report between the frame's "!screen" line (the frame as the script gives it
@@ -35,22 +36,16 @@ std::vector<std::string> ScreenAt(const std::vector<std::string>& lines, int fra
 }
 
 // The intro skipped, a new game started and its movie skipped: the demo location is entered at frame 71.
-constexpr const char* kNewGame =
+constexpr const char* kNewGameOpening =
     "1 !fixedstep 0.0333333\n1 !seed 7\n"
     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
     "30 !click 150 210\n45 !click 340 364\n"
     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
 
-bool Has(const std::vector<std::string>& report, const std::string& text) {
-    for (const std::string& line : report)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // A new game enters the demo location; the player's fighters launch.
 TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThroughTheScreen) {
     testsupport::TempDir folder;
-    const std::string script = std::string(kNewGame) +
+    const std::string script = std::string(kNewGameOpening) +
                                "100 !screen\n"
                                "110 !pointcontrol pPilotPanel 1\n111 !click here\n130 !selection\n"
                                "150 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
@@ -68,9 +63,9 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
 
     const std::vector<std::string> start = ScreenAt(lines, 100);
     ASSERT_FALSE(start.empty());
-    EXPECT_TRUE(Has(start, "flight panel 0 'Mothership' number 0 left 0")) << start[0];
-    EXPECT_TRUE(Has(start, "flight panel 1 'Hero'"));
-    EXPECT_TRUE(Has(start, "pilot 'Falcon' armour 100 shields 100"));
+    EXPECT_TRUE(Reports(start, "flight panel 0 'Mothership' number 0 left 0")) << start[0];
+    EXPECT_TRUE(Reports(start, "flight panel 1 'Hero'"));
+    EXPECT_TRUE(Reports(start, "pilot 'Falcon' armour 100 shields 100"));
 
     // The click on the hero's panel selected its flight; the digit 3 the flight of the fourth panel.
     const std::vector<std::string> selected = LinesStarting(lines, "(INFO) Automation: selected flight");
@@ -79,18 +74,18 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
     EXPECT_EQ("(INFO) Automation: selected flight 'Flight1'", selected.back());
 
     // X opened the buttons; the click used a charge of the boost, which now recharges.
-    EXPECT_TRUE(Has(ScreenAt(lines, 170), "special 'Boost' charges '3' enabled 1"));
-    EXPECT_TRUE(Has(ScreenAt(lines, 170), "card 0 'Raiders' ships '1' slide 3"));
+    EXPECT_TRUE(Reports(ScreenAt(lines, 170), "special 'Boost' charges '3' enabled 1"));
+    EXPECT_TRUE(Reports(ScreenAt(lines, 170), "card 0 'Raiders' ships '1' slide 3"));
     const std::vector<std::string> used = ScreenAt(lines, 190);
-    EXPECT_TRUE(Has(used, "special 'Boost' charges '2' enabled 0"));
+    EXPECT_TRUE(Reports(used, "special 'Boost' charges '2' enabled 0"));
 
     // The comma slid the card out; the experience line reached the information log; L opened the log and
     // its button closed it.
     const std::vector<std::string> opened = ScreenAt(lines, 210);
-    EXPECT_TRUE(Has(opened, "card 0 'Raiders' ships '1' slide 1 left 0"));
-    EXPECT_TRUE(Has(opened, "information 'Experience received'"));
-    EXPECT_TRUE(Has(opened, "game log open 1"));
-    EXPECT_TRUE(Has(ScreenAt(lines, 230), "game log open 0"));
+    EXPECT_TRUE(Reports(opened, "card 0 'Raiders' ships '1' slide 1 left 0"));
+    EXPECT_TRUE(Reports(opened, "information 'Experience received'"));
+    EXPECT_TRUE(Reports(opened, "game log open 1"));
+    EXPECT_TRUE(Reports(ScreenAt(lines, 230), "game log open 0"));
 }
 
 // A strike gunship joins the player's group: its pilot's buttons hold the weapon booster, switched on by a
@@ -99,7 +94,7 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
 // on the card opens the ship information window about their ships.
 TEST(InFlightScreenRunTest, ThePlayerSwitchesModulesAndLauncherPreviewsACardAndAsksAboutItsShips) {
     testsupport::TempDir folder;
-    const std::string script = std::string(kNewGame) +
+    const std::string script = std::string(kNewGameOpening) +
                                "100 !spawnarmed demo_strike_gunship 30 0 60 BasePilot1\n"
                                "101 !joinflight BasePilot1 PlayerGroup Strike\n"
                                "102 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
@@ -116,19 +111,19 @@ TEST(InFlightScreenRunTest, ThePlayerSwitchesModulesAndLauncherPreviewsACardAndA
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
 
-    EXPECT_TRUE(Has(ScreenAt(lines, 125), "lock button 1")) << "the click switched Caps Lock on";
+    EXPECT_TRUE(Reports(ScreenAt(lines, 125), "lock button 1")) << "the click switched Caps Lock on";
     const std::vector<std::string> opened = ScreenAt(lines, 140);
-    EXPECT_TRUE(Has(opened, "system button 'demo_weapon_booster' enabled 1 time ''"));
-    EXPECT_TRUE(Has(opened, "rocket button 'demo_launcher' rockets '4'"));
+    EXPECT_TRUE(Reports(opened, "system button 'demo_weapon_booster' enabled 1 time ''"));
+    EXPECT_TRUE(Reports(opened, "rocket button 'demo_launcher' rockets '4'"));
     const std::vector<std::string> used = ScreenAt(lines, 160);
     // Switched on it counts down its 20 seconds (the sight of the pirates may have paused the game).
-    EXPECT_TRUE(Has(used, "system button 'demo_weapon_booster' enabled 0 time '19'") ||
-                Has(used, "system button 'demo_weapon_booster' enabled 0 time '20'"));
-    const bool wasOn = Has(opened, "rocket button 'demo_launcher' rockets '4' checked 1");
-    EXPECT_TRUE(
-        Has(used, std::string("rocket button 'demo_launcher' rockets '4' checked ") + (wasOn ? "0" : "1")));
+    EXPECT_TRUE(Reports(used, "system button 'demo_weapon_booster' enabled 0 time '19'") ||
+                Reports(used, "system button 'demo_weapon_booster' enabled 0 time '20'"));
+    const bool wasOn = Reports(opened, "rocket button 'demo_launcher' rockets '4' checked 1");
+    EXPECT_TRUE(Reports(
+        used, std::string("rocket button 'demo_launcher' rockets '4' checked ") + (wasOn ? "0" : "1")));
 
-    EXPECT_TRUE(Has(ScreenAt(lines, 215), "card preview 'Raiders'"));
+    EXPECT_TRUE(Reports(ScreenAt(lines, 215), "card preview 'Raiders'"));
     // The modifiers are held until the card's click is sure not to be a double click.
     EXPECT_NE(lines.end(),
               std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 38 opened"));
@@ -140,7 +135,7 @@ TEST(InFlightScreenRunTest, ThePlayerSwitchesModulesAndLauncherPreviewsACardAndA
 TEST(InFlightScreenRunTest, DraggingAPilotPanelMovesThePilotIntoAnotherFlightAndOutAgain) {
     testsupport::TempDir folder;
     std::string script =
-        std::string(kNewGame) + "100 !screen\n110 !pointcontrol pPilotPanel 3\n111 !press here\n";
+        std::string(kNewGameOpening) + "100 !screen\n110 !pointcontrol pPilotPanel 3\n111 !press here\n";
     for (int frame = 113; frame <= 118; ++frame) script += std::to_string(frame) + " !movemouse -46 0\n";
     script += "119 !release\n125 !screen\n130 !pointcontrol pPilotPanel 2\n131 !press here\n";
     for (int frame = 133; frame <= 137; ++frame) script += std::to_string(frame) + " !movemouse 0 -60\n";
@@ -149,15 +144,16 @@ TEST(InFlightScreenRunTest, DraggingAPilotPanelMovesThePilotIntoAnotherFlightAnd
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> start = ScreenAt(lines, 100);
-    ASSERT_TRUE(Has(start, "in-flight screen: 4 flight panels"));
-    EXPECT_TRUE(Has(start, "flight panel 3 'Flight1'"));
+    ASSERT_TRUE(Reports(start, "in-flight screen: 4 flight panels"));
+    EXPECT_TRUE(Reports(start, "flight panel 3 'Flight1'"));
     const std::vector<std::string> joined = ScreenAt(lines, 125);
-    EXPECT_TRUE(Has(joined, "in-flight screen: 3 flight panels"));
-    EXPECT_TRUE(Has(joined, "panel 1 pilot 'Korsar' armour 100 shields 100 role 2")) << "Falcon's wingman";
+    EXPECT_TRUE(Reports(joined, "in-flight screen: 3 flight panels"));
+    EXPECT_TRUE(Reports(joined, "panel 1 pilot 'Korsar' armour 100 shields 100 role 2"))
+        << "Falcon's wingman";
     const std::vector<std::string> apart = ScreenAt(lines, 145);
-    EXPECT_TRUE(Has(apart, "in-flight screen: 4 flight panels"));
-    EXPECT_TRUE(Has(apart, "flight panel 3 'Flight1'"));
-    EXPECT_FALSE(Has(apart, "panel 1 pilot 'Korsar'"));
+    EXPECT_TRUE(Reports(apart, "in-flight screen: 4 flight panels"));
+    EXPECT_TRUE(Reports(apart, "flight panel 3 'Flight1'"));
+    EXPECT_FALSE(Reports(apart, "panel 1 pilot 'Korsar'"));
 }
 
 }  // namespace

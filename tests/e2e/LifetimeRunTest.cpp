@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomatedRun.h"
 #include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-void SetMainIni(const testsupport::TempDir& folder, const std::string& from, const std::string& to) {
-    std::string text = folder.Read("main.ini");
-    const size_t at = text.find(from);
-    ASSERT_NE(std::string::npos, at) << from;
-    folder.Write("main.ini", text.replace(at, from.size(), to));
-}
+using e2e::SetMainIni;
 
 std::vector<std::string> RunGame(const testsupport::TempDir& folder, const std::string& script,
                                  const std::vector<std::string>& arguments = {}) {

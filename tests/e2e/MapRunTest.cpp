@@ -18,6 +18,7 @@ namespace {
 
 using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
+using e2e::OrderOf;
 using e2e::RunAutomated;
 
 std::vector<std::string> Containing(const std::vector<std::string>& lines, const std::string& text) {
@@ -25,14 +26,6 @@ std::vector<std::string> Containing(const std::vector<std::string>& lines, const
     for (const std::string& line : lines)
         if (line.find(text) != std::string::npos) found.push_back(line);
     return found;
-}
-
-// The order of a pilot line: "order '...'".
-std::string OrderOf(const std::string& line) {
-    const size_t start = line.find("order '");
-    if (start == std::string::npos) return "";
-    const size_t end = line.find('\'', start + 7);
-    return line.substr(start + 7, end - start - 7);
 }
 
 TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {

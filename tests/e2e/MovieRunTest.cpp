@@ -23,7 +23,7 @@ using e2e::RunAutomated;
 
 // The lines logged right after the automation ran its line of that frame (as the script gives it before the
 // hero's creation was put in), up to the next automation line.
-std::vector<std::string> ReportOfFrame(const std::vector<std::string>& lines, int frame) {
+std::vector<std::string> ReportOfMovieFrame(const std::vector<std::string>& lines, int frame) {
     const std::string start =
         "(INFO) Automation: frame " + std::to_string(frame + e2e::kHeroFrames) + ": !movie";
     std::vector<std::string> report;
@@ -62,7 +62,7 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 
-    const std::vector<std::string> before = ReportOfFrame(lines, 79);
+    const std::vector<std::string> before = ReportOfMovieFrame(lines, 79);
     ASSERT_EQ(1u, before.size());
     // The location's flight has its flight camera on a motion of its own.
     EXPECT_EQ(0u, before[0].find("movie playing 0 running 0 id -1 elapsed 0.00 camera mode ")) << before[0];
@@ -71,7 +71,7 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
 
     // Playing: the camera plays the movie's path on a fixed motion, the movie's interface state is on top,
     // the bars open.
-    const std::vector<std::string> started = ReportOfFrame(lines, 81);
+    const std::vector<std::string> started = ReportOfMovieFrame(lines, 81);
     ASSERT_EQ(2u, started.size());
     EXPECT_EQ(0u, started[0].find("movie playing 1 running 1 id ")) << started[0];
     EXPECT_NE(std::string::npos, started[0].find("camera mode 3 motion 0 time mode 1 state 18"))
@@ -80,24 +80,24 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     EXPECT_NE(std::string::npos, folder.Read("playing.txt").find("Script result = true"));
 
     // Past 1.4 s the bars hold at 90 units; the path still plays.
-    const std::vector<std::string> holding = ReportOfFrame(lines, 120);
+    const std::vector<std::string> holding = ReportOfMovieFrame(lines, 120);
     ASSERT_EQ(2u, holding.size());
     EXPECT_NE(std::string::npos, holding[0].find("camera mode 3")) << holding[0];
     EXPECT_EQ("letterbox state 1 height 90.0", holding[1]);
 
     // Past 3 s and the fade: the camera manager has the game's camera on a motion again (not the movie's),
     // the time mode and the interface are as before, the bars close.
-    const std::vector<std::string> ended = ReportOfFrame(lines, 165);
+    const std::vector<std::string> ended = ReportOfMovieFrame(lines, 165);
     ASSERT_EQ(2u, ended.size());
     EXPECT_EQ(0u, ended[0].find("movie playing 0 running 0 id ")) << ended[0];
     EXPECT_EQ(std::string::npos, ended[0].find("camera mode 3")) << ended[0];
     EXPECT_NE(std::string::npos, ended[0].find(" motion 1 time mode 1" + stateBefore)) << ended[0];
     EXPECT_EQ(0u, ended[1].find("letterbox state 2")) << ended[1];
     // Closed, the bars are gone.
-    EXPECT_EQ(1u, ReportOfFrame(lines, 230).size());
+    EXPECT_EQ(1u, ReportOfMovieFrame(lines, 230).size());
 
     // Escape skipped the second fly-by: it ended after the fade, well before its 3 s.
-    const std::vector<std::string> skipped = ReportOfFrame(lines, 270);
+    const std::vector<std::string> skipped = ReportOfMovieFrame(lines, 270);
     ASSERT_FALSE(skipped.empty());
     EXPECT_EQ(0u, skipped[0].find("movie playing 0 running 0 id ")) << skipped[0];
     EXPECT_EQ(std::string::npos, skipped[0].find("camera mode 3")) << skipped[0];
@@ -137,32 +137,32 @@ TEST(MovieRunTest, TheDemoMapSweepPlaysOnTheMapsOwnCameraAndClosesTheMap) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 
-    const std::vector<std::string> before = ReportOfFrame(lines, 79);
+    const std::vector<std::string> before = ReportOfMovieFrame(lines, 79);
     ASSERT_FALSE(before.empty());
     const std::string motionBefore = before[0].substr(before[0].find(" motion "));
 
     // The map is open and the movie's keys move the map's own motion: from behind the portal high above the
     // miniature, down towards the stations.
     float x = 0.0f, y = 0.0f, z = 0.0f;
-    const std::vector<std::string> started = ReportOfFrame(lines, 81);
+    const std::vector<std::string> started = ReportOfMovieFrame(lines, 81);
     ASSERT_GE(started.size(), 2u);
     EXPECT_EQ(0u, started[0].find("movie playing 1 running 1 id ")) << started[0];
     ASSERT_TRUE(MapCameraAt(started[1], x, y, z)) << started[1];
     EXPECT_NEAR(50100.0f, y, 0.5f);
     EXPECT_NEAR(-50.0f, z, 0.5f);
-    const std::vector<std::string> halfway = ReportOfFrame(lines, 110);
+    const std::vector<std::string> halfway = ReportOfMovieFrame(lines, 110);
     ASSERT_GE(halfway.size(), 2u);
     ASSERT_TRUE(MapCameraAt(halfway[1], x, y, z)) << halfway[1];
     EXPECT_LT(y, 50099.0f);
     EXPECT_GT(y, 50071.0f);
-    const std::vector<std::string> last = ReportOfFrame(lines, 140);
+    const std::vector<std::string> last = ReportOfMovieFrame(lines, 140);
     ASSERT_GE(last.size(), 2u);
     ASSERT_TRUE(MapCameraAt(last[1], x, y, z)) << last[1];
     EXPECT_NEAR(50070.0f, y, 0.5f);
     EXPECT_NEAR(-30.0f, z, 0.5f);
 
     // Past its 3 s the movie is over, the map closed, the game's camera and interface back as they were.
-    const std::vector<std::string> ended = ReportOfFrame(lines, 150);
+    const std::vector<std::string> ended = ReportOfMovieFrame(lines, 150);
     ASSERT_FALSE(ended.empty());
     EXPECT_EQ(0u, ended[0].find("movie playing 0 running 0 id ")) << ended[0];
     EXPECT_NE(std::string::npos, ended[0].find(motionBefore)) << ended[0];

@@ -17,6 +17,7 @@ namespace {
 
 using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
+using e2e::OrderOf;
 using e2e::RunAutomated;
 
 // The pilot's AI lines of the log, in order.
@@ -32,14 +33,6 @@ std::vector<std::string> Summaries(const std::vector<std::string>& lines) {
     for (const std::string& line : LinesStarting(lines, "(INFO) Automation: "))
         if (line.find(" selected, camera mode ") != std::string::npos) found.push_back(line);
     return found;
-}
-
-// The point of a move order in a pilot line: "order '(x, y, z) engage m'".
-std::string OrderOf(const std::string& line) {
-    const size_t start = line.find("order '");
-    if (start == std::string::npos) return "";
-    const size_t end = line.find('\'', start + 7);
-    return line.substr(start + 7, end - start - 7);
 }
 
 // A new game in the demo location; the free camera slides aside and the pointer selects the hero's fighter

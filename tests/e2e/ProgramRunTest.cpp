@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "AutomatedRun.h"
 #include "NewHero.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
@@ -18,30 +19,18 @@
 
 namespace {
 
-// The demo data copied into a test's folder, as the run folder of the game holds it.
-void CopyDemoData(const testsupport::TempDir& folder) {
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-}
+using e2e::CopyDemoData;
+using e2e::ExpectNoErrors;
+using e2e::kSkipIntro;
+using e2e::SetMainIni;
 
 // Runs the program with an automation script (the test facility of the game's frame).
-int RunAutomated(const testsupport::TempDir& folder, const std::string& script,
-                 const std::vector<std::string>& arguments = {},
-                 const testsupport::ProgramRunOptions& options = {}) {
+int RunScripted(const testsupport::TempDir& folder, const std::string& script,
+                const std::vector<std::string>& arguments = {},
+                const testsupport::ProgramRunOptions& options = {}) {
     folder.Write("automation.txt", script);
     setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
     return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, arguments, options);
-}
-
-// The demo "main.ini" with one value replaced.
-void SetMainIni(const testsupport::TempDir& folder, const std::string& from, const std::string& to) {
-    std::string text = folder.Read("main.ini");
-    const size_t at = text.find(from);
-    ASSERT_NE(std::string::npos, at) << from;
-    folder.Write("main.ini", text.replace(at, from.size(), to));
-}
-
-void ExpectNoErrors(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
@@ -54,7 +43,7 @@ TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     ASSERT_EQ(0,
-              RunAutomated(folder, "# a hundred updated frames, then the automation quits\n100 echo done\n"));
+              RunScripted(folder, "# a hundred updated frames, then the automation quits\n100 echo done\n"));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ASSERT_GE(lines.size(), 12u);
@@ -85,7 +74,7 @@ TEST(ProgramRunTest, AKeyBoundToQuitEndsTheProgram) {
     CopyDemoData(folder);
     folder.Write("DATA/GUI/controls.cfg", "ui_bind F1 \"quit\" 1\r\n");
     // The automation's own quit would come only after frame 3000.
-    ASSERT_EQ(0, RunAutomated(folder, "5 !keydown F1\n10 !keyup F1\n3000 echo too late\n"));
+    ASSERT_EQ(0, RunScripted(folder, "5 !keydown F1\n10 !keyup F1\n3000 echo too late\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 10: !keyup F1"));
     EXPECT_FALSE(Has(lines, "(INFO) Automation: frame 3000: echo too late"));
@@ -113,7 +102,7 @@ TEST(ProgramRunTest, ALogThatCannotBeWrittenIsToldOnceOnTheTerminalAndTheProgram
         testsupport::ProgramRunOptions options;
         options.standardError = &terminal;
         options.fileSizeLimit = c.fileSizeLimit;
-        EXPECT_EQ(0, RunAutomated(folder, "30 echo done\n", {}, options)) << c.what;
+        EXPECT_EQ(0, RunScripted(folder, "30 echo done\n", {}, options)) << c.what;
         EXPECT_EQ(c.told, terminal) << c.what;
     }
 }
@@ -147,7 +136,7 @@ TEST(ProgramRunTest, BadSettingsAreRefusedAndNothingUnreadableIsWrittenBack) {
                      "\r\ntexture_anisotropy 99999999999\r\nfsaa 99999999999999999999\r\n"
                      "texture_detail 7\r\nvolume_sound nan\r\nvolume_music 1e999\r\n");
     folder.Write("Profiles/Player/Player.cfg", "_gui_hint_delay nan\r\n");
-    ASSERT_EQ(0, RunAutomated(folder, "10 echo done\n"));
+    ASSERT_EQ(0, RunScripted(folder, "10 echo done\n"));
 
     const std::string saved = folder.Read("default.cfg");
     ExpectOnlyReadableSettings(saved);
@@ -168,23 +157,20 @@ TEST(ProgramRunTest, BadSettingsAreRefusedAndNothingUnreadableIsWrittenBack) {
 
     // A clean start keeps the settings as they were saved, and has nothing to refuse.
     folder.Write("DATA/GUI/controls.cfg", controls);
-    ASSERT_EQ(0, RunAutomated(folder, "10 echo done\n"));
+    ASSERT_EQ(0, RunScripted(folder, "10 echo done\n"));
     const std::string again = folder.Read("default.cfg");
     ExpectOnlyReadableSettings(again);
     for (const char* line : kept) EXPECT_NE(std::string::npos, again.find(line)) << line << again;
     ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
 }
 
-// Escape at frame 2 ends the intro; its input state would keep the keys from the GUI until then.
-const char kSkipIntro[] = "2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
-
 TEST(ProgramRunTest, TheConsoleKeyOpensTheConsoleAndATypedLineRuns) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 !keydown GRAVE\n11 !keyup GRAVE\n"
-                                                                "20 !type volume_music 0.25\n"
-                                                                "40 !keydown RETURN\n41 !keyup RETURN\n"
-                                                                "50 !keydown GRAVE\n51 !keyup GRAVE\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "10 !keydown GRAVE\n11 !keyup GRAVE\n"
+                                                               "20 !type volume_music 0.25\n"
+                                                               "40 !keydown RETURN\n41 !keyup RETURN\n"
+                                                               "50 !keydown GRAVE\n51 !keyup GRAVE\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_TRUE(Has(lines, "(INFO) GUIApplication::CreateSystemWindows() OK"));
@@ -196,8 +182,8 @@ TEST(ProgramRunTest, AMessageBoxClosesOnAClickOfItsButton) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // One button, centred in a box 200 wide in the middle of the 800 x 600 screen, near the box's bottom.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 !messagebox 1 Notice|The demo box\n"
-                                                                "20 !click 400 346\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "10 !messagebox 1 Notice|The demo box\n"
+                                                               "20 !click 400 346\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_TRUE(Has(lines, "(INFO) Automation: message box closed with 1"));
@@ -214,9 +200,9 @@ TEST(ProgramRunTest, TheMainMenuOpensOptionsAndCreditsAndItsExitQuits) {
     CopyDemoData(folder);
     // Options and back, credits and back, then Exit and the first button of its question.
     ASSERT_EQ(
-        0, RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "45 " + kClickOptionsBack +
-                                    "60 !click 150 318\n80 !click 740 576\n100 !click 150 354\n"
-                                    "115 !click 375 346\n"));
+        0, RunScripted(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "45 " + kClickOptionsBack +
+                                   "60 !click 150 318\n80 !click 740 576\n100 !click 150 354\n"
+                                   "115 !click 375 346\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     auto at = lines.begin();
@@ -232,9 +218,9 @@ TEST(ProgramRunTest, NewGameAsksTheDifficultyThenPlaysTheMovieBeforeTheFirstLoca
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // New game, OK in the difficulty window; Escape ends the movie and the game goes on to the location.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
-                                                                "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                                "70 echo on\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "30 !click 150 210\n45 !click 340 364\n"
+                                                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                               "70 echo on\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     auto at = lines.begin();
@@ -254,7 +240,7 @@ TEST(ProgramRunTest, WithoutItsVideoModuleTheProgramSaysSoOnceAndPlaysOnWithoutM
     options.withModules = false;
     // The intro cannot play, so the menu comes at once; New game, OK in the difficulty window, and its movie
     // cannot play either.
-    ASSERT_EQ(0, RunAutomated(folder, "30 !click 150 210\n45 !click 340 364\n70 echo on\n", {}, options));
+    ASSERT_EQ(0, RunScripted(folder, "30 !click 150 210\n45 !click 340 364\n70 echo on\n", {}, options));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     const auto count = [&lines](const std::string& line) {
         return std::count(lines.begin(), lines.end(), line);
@@ -282,19 +268,19 @@ TEST(ProgramRunTest, AnOptionSetInTheOptionsWindowIsKeptForTheNextStart) {
     const std::string profile = "Profiles/Player/Player.cfg";
     // The sound volume down twice, then OK.
     ASSERT_EQ(0,
-              RunAutomated(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "40 " + kClickSoundDown +
-                                       "42 " + kClickSoundDown + "50 " + kClickOptionsOk));
+              RunScripted(folder, std::string(kSkipIntro) + "30 " + kClickOptions + "40 " + kClickSoundDown +
+                                      "42 " + kClickSoundDown + "50 " + kClickOptionsOk));
     ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
     EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n"))
         << folder.Read(profile);
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) + "10 echo again\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "10 echo again\n"));
     EXPECT_NE(std::string::npos, folder.Read(profile).find("volume_sound \"0.8000\"\r\n"))
         << folder.Read(profile);
 }
 
 TEST(ProgramRunTest, WithoutTextTablesTheStartUpFailsAndTheProgramEnds) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0, RunAutomated(folder, "1 echo never\n"));
+    ASSERT_EQ(0, RunScripted(folder, "1 echo never\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ("Engine version: version file not found.", lines[2]);
@@ -313,7 +299,7 @@ TEST(ProgramRunTest, EditEnvStartsTheEnvironmentEditorOnTheDemoSkyAndStars) {
     SetMainIni(folder, "StartGame=1", "StartGame=0");
     SetMainIni(folder, "EditEnv=0", "EditEnv=1");
     // The editor's console command exists only in its state; it saves the star sky the editor loaded.
-    ASSERT_EQ(0, RunAutomated(folder, "50 env_savestars e2e.str\n"));
+    ASSERT_EQ(0, RunScripted(folder, "50 env_savestars e2e.str\n"));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 50: env_savestars e2e.str"));
@@ -337,8 +323,8 @@ TEST(ProgramRunTest, TheEditorsEndCleanlyAfterTheConsoleWasOpenedAndClosed) {
         testsupport::ProgramRunOptions options;
         options.standardError = &terminal;
         // The console's state lies above the editor's when the program quits.
-        EXPECT_EQ(0, RunAutomated(folder, "10 gui_toggleconsole\n20 gui_toggleconsole\n30 echo done\n", {},
-                                  options))
+        EXPECT_EQ(
+            0, RunScripted(folder, "10 gui_toggleconsole\n20 gui_toggleconsole\n30 echo done\n", {}, options))
             << editor;
         EXPECT_EQ(std::string::npos, terminal.find("Sanitizer")) << editor << terminal;
         const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
@@ -350,7 +336,7 @@ TEST(ProgramRunTest, WithoutTheEditorStateTheEditorCommandIsUnknown) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     SetMainIni(folder, "StartGame=1", "StartGame=0");
-    ASSERT_EQ(0, RunAutomated(folder, "50 env_savestars e2e.str\n"));
+    ASSERT_EQ(0, RunScripted(folder, "50 env_savestars e2e.str\n"));
     EXPECT_FALSE(folder.Exists("DATA/ENVIRONMENT/e2e.str"));
 }
 
@@ -358,7 +344,7 @@ TEST(ProgramRunTest, LoadMeshOptionShowsTheMeshInTheWorld) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     SetMainIni(folder, "TraceLoadMesh=0", "TraceLoadMesh=1");
-    ASSERT_EQ(0, RunAutomated(folder, "20 echo done\n", {"-loadmesh:demo_ship"}));
+    ASSERT_EQ(0, RunScripted(folder, "20 echo done\n", {"-loadmesh:demo_ship"}));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_TRUE(Has(lines, "(INFO) (STAT):\tLoading MESH: demo_ship_#0"));
@@ -376,16 +362,16 @@ TEST(ProgramRunTest, LoadMeshOptionShowsTheMeshInTheWorld) {
 TEST(ProgramRunTest, HullsMoveAreDestroyedFromTheConsoleAndPurged) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
-                              "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
-                              "10 !hulls\n"
-                              "40 !hulls\n"
-                              "41 !damage 1000\n"
-                              "42 !hulls\n"
-                              "45 g_delete all\n"
-                              "46 !hulls\n"
-                              "62 !hulls\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
+                             "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
+                             "10 !hulls\n"
+                             "40 !hulls\n"
+                             "41 !damage 1000\n"
+                             "42 !hulls\n"
+                             "45 g_delete all\n"
+                             "46 !hulls\n"
+                             "62 !hulls\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     // The drifting hull's z at each report, and what became of both.
@@ -428,7 +414,7 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
         "1 !fixedstep 0.0333333\n"
         "5 g_spawnship demo_corvette -15 0 100 8 0 0\n5 g_spawnship demo_fighter 15 0 100 -8 0 0\n";
     for (int frame = 6; frame <= 90; frame += 3) script += std::to_string(frame) + " !ships\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunScripted(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     struct Report {
@@ -518,7 +504,7 @@ TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
         "6 !ships\n"
         "7 !fight\n";
     for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunScripted(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned corvette = 0, fighter = 0;
@@ -555,7 +541,7 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
         const std::string n = std::to_string(frame);
         script += n + " !ships\n" + n + " g_dump RocketCarcass >> rockets" + n + ".txt\n";
     }
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, RunScripted(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned gunship = 0, fighter = 0;
@@ -589,17 +575,17 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
 TEST(ProgramRunTest, ADestroyedCarrierSpillsItsCargoIntoContainers) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "1 !fixedstep 0.0333333\n"
-                              "1 !seed 7\n"
-                              "5 !spawnarmed demo_carrier 0 0 200\n"
-                              "6 !cargo demo_small_gun 3\n"
-                              "6 !cargo demo_shield 2\n"
-                              "6 !cargo demo_small_gun 1\n"
-                              "7 !containers\n"
-                              "8 !damage 100000\n"
-                              "100 !containers\n"
-                              "130 !hulls\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "1 !fixedstep 0.0333333\n"
+                             "1 !seed 7\n"
+                             "5 !spawnarmed demo_carrier 0 0 200\n"
+                             "6 !cargo demo_small_gun 3\n"
+                             "6 !cargo demo_shield 2\n"
+                             "6 !cargo demo_small_gun 1\n"
+                             "7 !containers\n"
+                             "8 !damage 100000\n"
+                             "100 !containers\n"
+                             "130 !hulls\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string text = folder.Read("LOGfile.txt");
@@ -653,7 +639,7 @@ TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {
     for (std::vector<std::string>& report : reports) {
         testsupport::TempDir folder;
         CopyDemoData(folder);
-        ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+        ASSERT_EQ(0, RunScripted(folder, e2e::WithNewHero(script)));
         for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt"))) {
             if (line.find("(ERROR)") != std::string::npos) {
                 EXPECT_TRUE(line == "(ERROR) Automation: bad fixed step '0.5'" ||
@@ -692,7 +678,7 @@ TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {
 TEST(ProgramRunTest, LoadMeshOptionWithAnUnknownMeshIsLoggedAndTheProgramRuns) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder, "20 echo done\n", {"-loadmesh=no_such_mesh"}));
+    ASSERT_EQ(0, RunScripted(folder, "20 echo done\n", {"-loadmesh=no_such_mesh"}));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_TRUE(Has(lines, "(ERROR) Mesh file not loaded: \"no_such_mesh\""));
     EXPECT_TRUE(Has(lines, "(INFO) Automation: frame 20: echo done"));
@@ -721,9 +707,9 @@ TEST(ProgramRunTest, ScreenshotsNeedAPlainImageNameAndADeviceThatDraws) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     ASSERT_EQ(
-        0, RunAutomated(folder,
-                        "5 !screenshot ../outside.png\n6 !screenshot shot.txt\n7 !screenshot DATA/shot.png\n"
-                        "8 !screenshot .hidden.png\n9 !screenshot shot.png\n"));
+        0, RunScripted(folder,
+                       "5 !screenshot ../outside.png\n6 !screenshot shot.txt\n7 !screenshot DATA/shot.png\n"
+                       "8 !screenshot .hidden.png\n9 !screenshot shot.png\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const char* expected : {"(ERROR) Automation: refused screenshot name '../outside.png'",
                                  "(ERROR) Automation: refused screenshot name 'shot.txt'",
@@ -756,16 +742,16 @@ std::string EchoedText(const testsupport::TempDir& folder, const std::string& na
 TEST(ProgramRunTest, TheDemoSidesAndTheirRelationsAreInTheRunningGame) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0,
-              RunAutomated(
-                  folder,
-                  "5 __team_dump >> teams.txt\n"
-                  "6 runscript \"return GetGroupRelation('PirateGroup', 'PlayerGroup') == RELATION_WAR\" "
-                  ">> war.txt\n"
-                  "7 runscript \"return GetGroupRelation('AllyGroup', 'PlayerGroup') == RELATION_FRIEND\" "
-                  ">> friends.txt\n"
-                  "8 runscript \"return GetGroupRelation('AllyGroup', 'PirateGroup') == RELATION_NEUTRAL\" "
-                  ">> neutral.txt\n"));
+    ASSERT_EQ(
+        0,
+        RunScripted(folder,
+                    "5 __team_dump >> teams.txt\n"
+                    "6 runscript \"return GetGroupRelation('PirateGroup', 'PlayerGroup') == RELATION_WAR\" "
+                    ">> war.txt\n"
+                    "7 runscript \"return GetGroupRelation('AllyGroup', 'PlayerGroup') == RELATION_FRIEND\" "
+                    ">> friends.txt\n"
+                    "8 runscript \"return GetGroupRelation('AllyGroup', 'PirateGroup') == RELATION_NEUTRAL\" "
+                    ">> neutral.txt\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_TRUE(Has(lines, "(INFO) ExecuteScriptFile - DATA\\Scripts\\InitTeamScript.script"));
@@ -788,19 +774,19 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     ASSERT_EQ(0,
-              RunAutomated(folder,
-                           "5 !spawnship PirateGroup Raiders Redbeard demo_ship 0 0 5000 10\n"
-                           "5 !spawnship PirateGroup Raiders Hook demo_ship 40 0 5000 10\n"
-                           "5 !spawnship AllyGroup Escort Friend demo_ship 0 0 -5000 10\n"
-                           "6 __team_dump >> teams.txt\n"
-                           "7 !flights\n"
-                           "8 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
-                           "{x = 0, y = 0, z = 4500}, 1000, 1).id > 0\" >> radar.txt\n"
-                           "9 runscript \"return CreateTeam('Pirates'):CreateGroup('PirateGroup'):"
-                           "CreateFlight('Raiders'):GetCount() == 2\" >> count.txt\n"
-                           "100 !flights\n"
-                           "101 g_showinvisible 1\n"
-                           "102 !flights\n"));
+              RunScripted(folder,
+                          "5 !spawnship PirateGroup Raiders Redbeard demo_ship 0 0 5000 10\n"
+                          "5 !spawnship PirateGroup Raiders Hook demo_ship 40 0 5000 10\n"
+                          "5 !spawnship AllyGroup Escort Friend demo_ship 0 0 -5000 10\n"
+                          "6 __team_dump >> teams.txt\n"
+                          "7 !flights\n"
+                          "8 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
+                          "{x = 0, y = 0, z = 4500}, 1000, 1).id > 0\" >> radar.txt\n"
+                          "9 runscript \"return CreateTeam('Pirates'):CreateGroup('PirateGroup'):"
+                          "CreateFlight('Raiders'):GetCount() == 2\" >> count.txt\n"
+                          "100 !flights\n"
+                          "101 g_showinvisible 1\n"
+                          "102 !flights\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string dump = EchoedText(folder, "teams.txt");
@@ -838,13 +824,13 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
 TEST(ProgramRunTest, APilotFromTheDatabaseFliesAShipGainsExperienceAndBuysAPerk) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
-                              "6 !pilots\n"
-                              "7 !experience Hero 15\n"
-                              "8 !buyproperty Hero Gunnery_2\n"
-                              "9 !buyproperty Hero Elite\n"
-                              "10 !pilots\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                             "6 !pilots\n"
+                             "7 !experience Hero 15\n"
+                             "8 !buyproperty Hero Gunnery_2\n"
+                             "9 !buyproperty Hero Elite\n"
+                             "10 !pilots\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     std::vector<std::string> reports;
@@ -875,14 +861,14 @@ TEST(ProgramRunTest, APilotFromTheDatabaseFliesAShipGainsExperienceAndBuysAPerk)
 TEST(ProgramRunTest, APilotUsesItsSpecialActionsFromTheAutomation) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
-                              "6 g_spawnship demo_fighter 0 200 100 0 0 0 Korsar\n"
-                              "7 !usespecial Hero Boost_1\n"
-                              "8 !usespecial Hero Boost_1\n"
-                              "9 !usespecial Hero Hack_1 Korsar\n"
-                              "10 !usespecial Hero Navy_1\n"
-                              "14 !ships\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                             "6 g_spawnship demo_fighter 0 200 100 0 0 0 Korsar\n"
+                             "7 !usespecial Hero Boost_1\n"
+                             "8 !usespecial Hero Boost_1\n"
+                             "9 !usespecial Hero Hack_1 Korsar\n"
+                             "10 !usespecial Hero Navy_1\n"
+                             "14 !ships\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_TRUE(Has(lines,
@@ -944,18 +930,18 @@ std::vector<std::string> DumpedObjects(const testsupport::TempDir& folder, const
 TEST(ProgramRunTest, TheWorldStoredFromTheConsoleComesBackAfterARestart) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
-                              "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
-                              "8 g_storeworld demo >> stored.txt\n"
-                              "9 g_dump >> before.txt\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
+                             "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
+                             "8 g_storeworld demo >> stored.txt\n"
+                             "9 g_dump >> before.txt\n"));
     EXPECT_NE(std::string::npos, EchoedText(folder, "stored.txt").find("  Full Store to file demo.fst ok."));
     const std::vector<std::string> before = DumpedObjects(folder, "before.txt");
     ASSERT_GE(before.size(), 8u);  // the demo's sides and the two hulls
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 g_restoreworld demo >> restored.txt\n"
-                              "6 g_dump >> after.txt\n"
-                              "7 g_restoreworld nothing >> missing.txt\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 g_restoreworld demo >> restored.txt\n"
+                             "6 g_dump >> after.txt\n"
+                             "7 g_restoreworld nothing >> missing.txt\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos,
@@ -982,13 +968,13 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     // then the save window, a typed name and Save (the window's pane is centred on the 800 x 600 screen, its
     // buttons along its bottom).
     ASSERT_EQ(0,
-              RunAutomated(folder, e2e::WithNewHero(std::string(kSkipIntro) +
-                                                    "30 !click 150 210\n45 !click 340 364\n"
-                                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                    "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
-                                                    "85 g_dump >> before.txt\n86 !pilots\n"
-                                                    "90 !window 14\n100 !type e2e game\n"
-                                                    "130 !click 210 476\n")));
+              RunScripted(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                   "30 !click 150 210\n45 !click 340 364\n"
+                                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                   "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
+                                                   "85 g_dump >> before.txt\n86 !pilots\n"
+                                                   "90 !window 14\n100 !type e2e game\n"
+                                                   "130 !click 210 476\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> pilotsBefore = LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'");
@@ -1000,10 +986,10 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
 
     // The main menu's Load, the first (newest) entry, Load: the game goes through the load state back into
     // the location, where the loaded world saves again.
-    ASSERT_EQ(0, RunAutomated(folder, std::string(kSkipIntro) +
-                                          "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n"
-                                          "100 g_dump >> after.txt\n101 !pilots\n"
-                                          "110 !window 14\n120 !type again\n150 !click 210 476\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) +
+                                         "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n"
+                                         "100 g_dump >> after.txt\n101 !pilots\n"
+                                         "110 !window 14\n120 !type again\n150 !click 210 476\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     auto at = lines.begin();
@@ -1024,14 +1010,14 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
 TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 !spawnarmed demo_stealth_corvette 0 0 100\n"
-                              "8 !damage 260\n"
-                              "10 !aura test.afx 60\n"
-                              "10 !fire broken_engine\n"
-                              "10 !poison 1 60\n"
-                              "12 !effects\n"
-                              "13 g_storeworld effects >> stored.txt\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 !spawnarmed demo_stealth_corvette 0 0 100\n"
+                             "8 !damage 260\n"
+                             "10 !aura test.afx 60\n"
+                             "10 !fire broken_engine\n"
+                             "10 !poison 1 60\n"
+                             "12 !effects\n"
+                             "13 g_storeworld effects >> stored.txt\n"));
     const std::string expected =
         ": shader 'Cloaking.shfx' repairs 1 cloaks 1 cloaked 1 nodes AURAFX@test.afx "
         "BROCKENENGINE@broken_engine.pst BROCKENENGINE@Poisoned.pst";
@@ -1049,7 +1035,7 @@ TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
     ASSERT_NE(std::string::npos,
               EchoedText(folder, "stored.txt").find("  Full Store to file effects.fst ok."));
 
-    ASSERT_EQ(0, RunAutomated(folder, "5 g_restoreworld effects >> restored.txt\n6 !effects\n"));
+    ASSERT_EQ(0, RunScripted(folder, "5 g_restoreworld effects >> restored.txt\n6 !effects\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos,
@@ -1063,12 +1049,12 @@ TEST(ProgramRunTest, ThePortalLeadsToTheFrontierAndBackToTheSystemAsItWasLeft) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     // New game, OK in the difficulty window, Escape ends the movie; then through the portal and back.
-    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(std::string(kSkipIntro) +
-                                                       "30 !click 150 210\n45 !click 340 364\n"
-                                                       "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                       "80 !location\n81 !enterportal demo_frontier\n"
-                                                       "110 !location\n111 !enterportal nowhere\n"
-                                                       "112 !enterportal demo_system\n140 !location\n")));
+    ASSERT_EQ(0, RunScripted(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                      "30 !click 150 210\n45 !click 340 364\n"
+                                                      "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                      "80 !location\n81 !enterportal demo_frontier\n"
+                                                      "110 !location\n111 !enterportal nowhere\n"
+                                                      "112 !enterportal demo_system\n140 !location\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     const std::string refused = "(ERROR) Automation: no enabled portal of 'demo_frontier' leads to 'nowhere'";
     EXPECT_TRUE(Has(lines, refused));
@@ -1135,7 +1121,7 @@ TEST(ProgramRunTest, ACarrierLaunchesAFighterAndTakesItBack) {
         carrier + "\n";
     for (int frame = 200; frame <= 1300; frame += 60)
         script += std::to_string(frame) + " g_hangar " + carrier + "\n";
-    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    ASSERT_EQ(0, RunScripted(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned carrierId = 0, fighterId = 0;
@@ -1200,16 +1186,16 @@ TEST(ProgramRunTest, TheDemoShopComesWithTheFirstLocationAndIsKeptWithTheWorld) 
     // Before the game there is no shop; then new game, OK in the difficulty window, Escape ends the movie:
     // the game is in its first location; then through the portal to the frontier.
     ASSERT_EQ(0,
-              RunAutomated(folder, e2e::WithNewHero(std::string(kSkipIntro) +
-                                                    "10 !shop DemoStation\n"
-                                                    "30 !click 150 210\n45 !click 340 364\n"
-                                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                    "80 !shop DemoStation\n"
-                                                    "81 g_storeworld trade >> stored.txt\n"
-                                                    "82 runscript \"return GetWhiteMarket('Nowhere') == nil\""
-                                                    " >> nowhere.txt\n"
-                                                    "83 !enterportal demo_frontier\n"
-                                                    "110 !shop DemoStation\n")));
+              RunScripted(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+                                                   "10 !shop DemoStation\n"
+                                                   "30 !click 150 210\n45 !click 340 364\n"
+                                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                   "80 !shop DemoStation\n"
+                                                   "81 g_storeworld trade >> stored.txt\n"
+                                                   "82 runscript \"return GetWhiteMarket('Nowhere') == nil\""
+                                                   " >> nowhere.txt\n"
+                                                   "83 !enterportal demo_frontier\n"
+                                                   "110 !shop DemoStation\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string script = "(INFO) ExecuteScriptFile - Data\\Scripts\\InitTradeSystem.script";
@@ -1242,9 +1228,9 @@ TEST(ProgramRunTest, TheDemoShopComesWithTheFirstLocationAndIsKeptWithTheWorld) 
     EXPECT_NE(std::string::npos, EchoedText(folder, "nowhere.txt").find("Script result = true"));
 
     // The next start has no shop until a game begins; the stored world brings back the stored one.
-    ASSERT_EQ(0, RunAutomated(folder,
-                              "5 g_restoreworld trade >> restored.txt\n"
-                              "6 !shop DemoStation\n"));
+    ASSERT_EQ(0, RunScripted(folder,
+                             "5 g_restoreworld trade >> restored.txt\n"
+                             "6 !shop DemoStation\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos,

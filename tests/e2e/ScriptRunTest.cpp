@@ -15,13 +15,6 @@
 
 namespace {
 
-// Each run starts a new game: the hero's creation is put in.
-int RunInFolder(const testsupport::TempDir& folder, const std::string& script) {
-    folder.Write("automation.txt", e2e::WithNewHero(script));
-    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
-}
-
 std::vector<std::string> Errors(const std::vector<std::string>& lines) {
     std::vector<std::string> errors;
     for (const std::string& line : lines)
@@ -39,7 +32,7 @@ TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWhenAFreshProgramLoadsTheSave) {
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     ASSERT_EQ(
         0,
-        RunInFolder(
+        e2e::RunWithNewHeroIn(
             folder,
             "1 !fixedstep 0.0333333\n1 !seed 7\n"
             "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
@@ -90,7 +83,7 @@ TEST(ScriptRunTest, GlobalsSetByScriptsComeBackWhenAFreshProgramLoadsTheSave) {
 TEST(ScriptRunTest, TheDemoSystemsScriptBuildsItsPatrolAndRaider) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(0, RunInFolder(
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(
                      folder,
                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                      "30 !click 150 210\n45 !click 340 364\n"
@@ -138,28 +131,29 @@ TEST(ScriptRunTest, ThePortalAsksBeforeItTakesTheFleetThrough) {
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     const std::string place = "runscript \"GetPlayerMotherShip():SetPosition({x = 0, y = 0, z = ";
-    ASSERT_EQ(0, RunInFolder(folder,
-                             "1 !fixedstep 0.0333333\n1 !seed 7\n"
-                             "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                             "30 !click 150 210\n45 !click 340 364\n"
-                             "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                             "80 " +
-                                 place +
-                                 "60})\"\n"
-                                 "90 !state\n"
-                                 "92 !keydown ESCAPE\n93 !keyup ESCAPE\n"
-                                 "120 runscript \"return GetPlayerMotherShip():GetPosition().z > 60\""
-                                 " >> back.txt\n"
-                                 "121 !state\n"
-                                 "122 " +
-                                 place +
-                                 "-300})\"\n"
-                                 "130 " +
-                                 place +
-                                 "60})\"\n"
-                                 "140 !state\n"
-                                 "142 !keydown RETURN\n143 !keyup RETURN\n"
-                                 "200 !location\n"));
+    ASSERT_EQ(0,
+              e2e::RunWithNewHeroIn(folder,
+                                    "1 !fixedstep 0.0333333\n1 !seed 7\n"
+                                    "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                    "30 !click 150 210\n45 !click 340 364\n"
+                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                    "80 " +
+                                        place +
+                                        "60})\"\n"
+                                        "90 !state\n"
+                                        "92 !keydown ESCAPE\n93 !keyup ESCAPE\n"
+                                        "120 runscript \"return GetPlayerMotherShip():GetPosition().z > 60\""
+                                        " >> back.txt\n"
+                                        "121 !state\n"
+                                        "122 " +
+                                        place +
+                                        "-300})\"\n"
+                                        "130 " +
+                                        place +
+                                        "60})\"\n"
+                                        "140 !state\n"
+                                        "142 !keydown RETURN\n143 !keyup RETURN\n"
+                                        "200 !location\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     EXPECT_EQ(std::vector<std::string>(), Errors(lines));
     // The box was up (the message box's interface state on top) until a key answered it.

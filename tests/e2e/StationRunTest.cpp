@@ -31,12 +31,6 @@ const char kDock[] =
     "75 runscript \"GetPlayerMotherShip():SetPosition({x = 300, y = 20, z = 420})\"\n"
     "84 !pointcontrol pButtonOk\n85 !click here\n";
 
-int RunInFolder(const testsupport::TempDir& folder, const std::string& script) {
-    folder.Write("automation.txt", e2e::WithNewHero(script));
-    setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
-}
-
 void PrepareFolder(const testsupport::TempDir& folder) {
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     std::string profile = folder.Read("Profiles/Player/profile.info");
@@ -111,7 +105,7 @@ TEST(StationRunTest, ThePlayerDocksBuysAShipAndGunsFitsOneSellsOneAndUndocks) {
         // Escape asks whether to undock (the profile wants the question); OK undocks and the game runs on.
         "220 !keydown ESCAPE\n221 !keyup ESCAPE\n226 !station\n"
         "229 !pointcontrol bt1\n230 !click here\n236 !station\n237 !state\n";
-    ASSERT_EQ(0, RunInFolder(folder, script));
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 
@@ -178,7 +172,7 @@ TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAf
                                "133 !pointcontrol pWinButNews\n134 !click here\n137 !station\n"
                                "140 !pointcontrol pWinButTeam\n141 !click here\n144 !station\n"
                                "147 !keydown ESCAPE\n148 !keyup ESCAPE\n152 !station\n";
-    ASSERT_EQ(0, RunInFolder(folder, script));
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     const std::vector<std::string> reports = Starting(lines, "(INFO) Automation: station open ");
@@ -224,7 +218,7 @@ TEST(StationRunTest, WhatThePlayerBoughtAndFittedAndTheCreditsSurviveASaveLoaded
         "158 !pointcontrol pInventoryItemImageEq 1\n159 !click here\n"
         "166 !keydown ESCAPE\n167 !keyup ESCAPE\n172 !pointcontrol bt1\n173 !click here\n"
         "178 !station\n181 !keydown F5\n182 !keyup F5\n";
-    ASSERT_EQ(0, RunInFolder(folder, script));
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     const std::vector<std::pair<int, int>> deals = Deals(lines);

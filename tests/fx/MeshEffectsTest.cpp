@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kRad = 0.017453292f;
+constexpr float kDegreeInRadians = 0.017453292f;
 
 const char kTriangle[] =
     "submesh material 0\nvertex 0 0 0 0 0\nvertex 0 1 0 0 1\nvertex 1 0 0 1 0\nface 0 1 2\n";
@@ -185,11 +185,11 @@ TEST_F(MeshEffectsTest, SavedEffectsContinueWhereTheyWere) {
 
     // The turn: 90 degrees a second in the texture plane.
     ShaderFXProperties turning = p;
-    turning.transformVector = {0.0f, 0.0f, 90.0f * kRad};
+    turning.transformVector = {0.0f, 0.0f, 90.0f * kDegreeInRadians};
     ShaderFX* turned = Play(turning);
     turned->Update(0.5f);
-    EXPECT_NEAR(std::cos(45.0f * kRad), turned->GetTextureMatrix().m[0], 1e-5f);
-    EXPECT_NEAR(std::sin(45.0f * kRad), std::fabs(turned->GetTextureMatrix().m[1]), 1e-5f);
+    EXPECT_NEAR(std::cos(45.0f * kDegreeInRadians), turned->GetTextureMatrix().m[0], 1e-5f);
+    EXPECT_NEAR(std::sin(45.0f * kDegreeInRadians), std::fabs(turned->GetTextureMatrix().m[1]), 1e-5f);
 
     // A cut stream fails the load.
     MemoryStream full, cut;
@@ -303,7 +303,7 @@ TEST_F(BoundEllipseTest, TheBubblePulsesAndLivesItsLife) {
     p.animSizeType = 0;
     p.sizePeriod = 2.0f;
     p.lifeTime = 2.0f;
-    p.transformVector1 = {0.0f, 0.0f, 90.0f * kRad};
+    p.transformVector1 = {0.0f, 0.0f, 90.0f * kDegreeInRadians};
     int32_t result = 0;
     BoundEllipseFX* bubble = MakeBubble(p, {10.0f, -4.0f, 3.0f}, &result);
     EXPECT_EQ(1, result);
@@ -312,8 +312,8 @@ TEST_F(BoundEllipseTest, TheBubblePulsesAndLivesItsLife) {
     Layer* particles = layers.GetLayer(LAYER_PARTICLES);
     const int32_t members = particles->GetObjectCount();
     for (int i = 0; i < 4; ++i) Update(0.25f);
-    EXPECT_NEAR(0.8f + 0.4f * 0.5f, bubble->GetSizeFactor(), 1e-5f);  // half way through its period
-    EXPECT_NEAR(90.0f * kRad, bubble->GetOffset(0).z, 1e-5f);         // a quarter turn a second
+    EXPECT_NEAR(0.8f + 0.4f * 0.5f, bubble->GetSizeFactor(), 1e-5f);       // half way through its period
+    EXPECT_NEAR(90.0f * kDegreeInRadians, bubble->GetOffset(0).z, 1e-5f);  // a quarter turn a second
     for (int i = 0; i < 4; ++i) Update(0.25f);
     EXPECT_EQ(members, particles->GetObjectCount());  // at 2 seconds, not past them
     Update(0.25f);

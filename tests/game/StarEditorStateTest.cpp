@@ -27,7 +27,7 @@ constexpr Cp1251Literal kInitialised("Иинициализированы звё�
 constexpr Cp1251Literal kInitError("Ошибка инициализации звёзд по файлу");
 constexpr Cp1251Literal kSaveError("Ошибка сохранения файла ../up.str");
 constexpr Cp1251Literal kLoadError("Ошибка загрузки файла missing.env");
-constexpr Cp1251Literal kColorError("Error: не правельный формат цвета, надо типа: 0xFFFFFFF");
+constexpr Cp1251Literal kStarColorError("Error: не правельный формат цвета, надо типа: 0xFFFFFFF");
 
 class StarEditorTest : public EditorFixture {
 protected:
@@ -82,7 +82,7 @@ TEST_F(StarEditorTest, CommandTable) {
         {"env_savestars ../up.str", {kSaveError.Text()}},
         {"env_loadstars a.str", {}},
         {"env_loadenv missing.env", {kLoadError.Text()}},
-        {"env_color zz", {kColorError.Text()}},
+        {"env_color zz", {kStarColorError.Text()}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> printed = Run(c.line);

@@ -147,7 +147,7 @@ protected:
     void Release(int32_t key) {
         input->GetKeyStates()[key] = KEY_RELEASED;
         gameInterface->GetWindowStack().Top()->Update(0.03f);
-        input->GetKeyStates()[key] = KEY_UP;
+        input->GetKeyStates()[key] = ::KEY_UP;
     }
     void Frame() { gameInterface->GetWindowStack().Top()->Update(0.03f); }
     static void Click(GUIVisual* control) {

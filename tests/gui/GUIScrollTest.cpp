@@ -10,9 +10,9 @@
 namespace guitest {
 namespace {
 
-int g_changes = 0;
+int g_scrollChanges = 0;
 void CountChange(GUIScrollBar*) {
-    ++g_changes;
+    ++g_scrollChanges;
 }
 
 // Scroll bars whose buttons and slider are 8 x 8 pictures: a bar 100 high has a track of 84 pixels.
@@ -22,7 +22,7 @@ protected:
         GUIFixture::SetUp();
         StartControls();
         WriteTextureSheet("scroll", {"scroll_bar_slider", "scroll_bar_fon", "Scrl_ar_up", "Scrl_ar_down"});
-        g_changes = 0;
+        g_scrollChanges = 0;
     }
 
     GUIScrollBar* Bar() {
@@ -59,14 +59,14 @@ TEST_F(GUIScrollTest, PositionStaysInItsRangeAndEveryMoveIsReported) {
     GUIScrollBar* bar = Bar();
     bar->SetPosition(150);
     EXPECT_EQ(100, bar->position);
-    EXPECT_EQ(1, g_changes);
+    EXPECT_EQ(1, g_scrollChanges);
     bar->SetPosition(-3);
     EXPECT_EQ(0, bar->position);
     bar->SetMax(20);
     bar->position = 30;
     bar->ResetMin();
     EXPECT_EQ(20, bar->position);
-    EXPECT_EQ(2, g_changes);
+    EXPECT_EQ(2, g_scrollChanges);
 
     // The buttons step by the step; the wheel moves one step and is used up.
     bar->position = 10;

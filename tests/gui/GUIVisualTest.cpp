@@ -37,15 +37,15 @@ protected:
     }
 };
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_visualCalls;
 void OnClick(void*, GUIComponent* c) {
-    g_calls.push_back(std::string("click ") + c->GetName().Text());
+    g_visualCalls.push_back(std::string("click ") + c->GetName().Text());
 }
 void OnDoubleClick(void*, GUIComponent* c) {
-    g_calls.push_back(std::string("double ") + c->GetName().Text());
+    g_visualCalls.push_back(std::string("double ") + c->GetName().Text());
 }
 void OnImmediate(void*, GUIComponent* c) {
-    g_calls.push_back(std::string("immediate ") + c->GetName().Text());
+    g_visualCalls.push_back(std::string("immediate ") + c->GetName().Text());
 }
 
 TEST(GUIKeywordsTest, AlignmentAndAnchorNamesAddEveryNameContained) {
@@ -153,12 +153,12 @@ TEST_F(GUIVisualTest, ClickIsConsumedByTheTopMostComponentUnderThePointer) {
     lower->clickCallback = &OnClick;
     upper->clickCallback = &OnClick;
     upper->immediateClickCallback = &OnImmediate;
-    g_calls.clear();
+    g_visualCalls.clear();
     PointAt(75, 75);
     Mouse().buttons[MOUSE_LEFT] = KEY_RELEASED;
     GUIEvent event = GUIEvent::Mouse(&Mouse(), 0.0f);
     window->ProcessEvent(&event);
-    EXPECT_EQ((std::vector<std::string>{"immediate upper", "click upper"}), g_calls);
+    EXPECT_EQ((std::vector<std::string>{"immediate upper", "click upper"}), g_visualCalls);
     EXPECT_EQ(KEY_UP, Mouse().buttons[MOUSE_LEFT]);
     EXPECT_EQ(1, gui->IsPointerOverGUI());
     EXPECT_EQ(1, upper->IsHovered());
@@ -170,11 +170,11 @@ TEST_F(GUIVisualTest, TransparentReceiverRunsItsClickWithoutConsumingIt) {
     visual->SetTransparent(1);
     visual->clickCallback = &OnClick;
     gui->SetMouseReceiver(visual);
-    g_calls.clear();
+    g_visualCalls.clear();
     PointAt(5, 5);
     Mouse().buttons[MOUSE_LEFT] = KEY_RELEASED;
     EXPECT_EQ(0, Send(visual));
-    EXPECT_EQ((std::vector<std::string>{"click v"}), g_calls);
+    EXPECT_EQ((std::vector<std::string>{"click v"}), g_visualCalls);
     EXPECT_EQ(KEY_RELEASED, Mouse().buttons[MOUSE_LEFT]);
 }
 
@@ -186,23 +186,23 @@ TEST_F(GUIVisualTest, DoubleClickCallbackHoldsSingleClicksBack) {
     visual->doubleClickCallback = &OnDoubleClick;
     PointAt(5, 5);
 
-    g_calls.clear();
+    g_visualCalls.clear();
     Mouse().buttons[MOUSE_LEFT] = KEY_RELEASED;
     Send(visual);
     visual->Update(0.1f);
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(g_visualCalls.empty());
     visual->Update(0.15f);
-    EXPECT_EQ((std::vector<std::string>{"click v"}), g_calls);
+    EXPECT_EQ((std::vector<std::string>{"click v"}), g_visualCalls);
     EXPECT_LT(visual->GetPendingClickTimer(), 0.0f);
 
-    g_calls.clear();
+    g_visualCalls.clear();
     Mouse().buttons[MOUSE_LEFT] = KEY_RELEASED;
     Send(visual);
     visual->Update(0.05f);
     Mouse().doubleClick[MOUSE_LEFT] = 1;
     Send(visual);
     visual->Update(0.5f);
-    EXPECT_EQ((std::vector<std::string>{"double v"}), g_calls);
+    EXPECT_EQ((std::vector<std::string>{"double v"}), g_visualCalls);
 }
 
 TEST_F(GUIVisualTest, AButtonDownCapturesTheMouseUntilItIsReleased) {

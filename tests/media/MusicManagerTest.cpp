@@ -24,10 +24,11 @@ using namespace soundtest;
 
 namespace {
 
-constexpr int kRate = 8000;
+constexpr int kMusicRate = 8000;
 
 std::string Track(double seconds) {
-    return testsupport::EncodeOggVorbis(1, kRate, testsupport::ToneSamples(1, kRate, seconds, 400.0));
+    return testsupport::EncodeOggVorbis(1, kMusicRate,
+                                        testsupport::ToneSamples(1, kMusicRate, seconds, 400.0));
 }
 
 class MusicManagerTest : public testing::Test {
@@ -224,7 +225,7 @@ TEST_F(MusicManagerTest, NothingMovesWhileTheWindowIsInactive) {
     music->SetApplicationActive(1);
     music->Tick(1.0f);
     EXPECT_FLOAT_EQ(1.0f, music->GetFadeInRemaining());
-    EXPECT_EQ(static_cast<uint32_t>(kRate), song->GetTotalPlayed());
+    EXPECT_EQ(static_cast<uint32_t>(kMusicRate), song->GetTotalPlayed());
 }
 
 TEST_F(MusicManagerTest, ClosingTheCurrentStreamEmptiesItsSlot) {

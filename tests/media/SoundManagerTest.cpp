@@ -28,11 +28,11 @@ using namespace soundtest;
 
 namespace {
 
-constexpr uint32_t kRate = 1024;
+constexpr uint32_t kSoundRate = 1024;
 
-// 16-bit PCM of frames frames at kRate.
+// 16-bit PCM of frames frames at kSoundRate.
 std::string MonoWav(uint32_t frames) {
-    return Wav(1, kRate, 16, Ramp(frames * 2));
+    return Wav(1, kSoundRate, 16, Ramp(frames * 2));
 }
 
 class SoundManagerTest : public testing::Test {
@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         fs.Write("DATA/SOUND/a.wav", MonoWav(512));
         fs.Write("DATA/SOUND/GUI/Touch.wav", MonoWav(256));
-        fs.Write("DATA/SOUND/stereo.wav", Wav(2, kRate, 16, Ramp(1024)));
+        fs.Write("DATA/SOUND/stereo.wav", Wav(2, kSoundRate, 16, Ramp(1024)));
         fs.Write("custom/beep.wav", MonoWav(128));
         fs.Write("DATA/SOUND/broken.wav", "RIFF....WAVX");
         ASSERT_EQ(1, fs.Mount());
@@ -61,7 +61,7 @@ protected:
         root.End();
     }
 
-    void Advance(uint32_t frames) { device->Advance(static_cast<double>(frames) / kRate); }
+    void Advance(uint32_t frames) { device->Advance(static_cast<double>(frames) / kSoundRate); }
 
     static bool Playing(SoundInstance* instance) { return instance->IsPlaying() != 0; }
     static uint32_t Cursor(SoundInstance* instance) {
@@ -182,8 +182,8 @@ TEST_F(SoundManagerTest, FinishedInstancesAreCollectedTwiceASecond) {
     SoundInstance* created = sound.CreateSound("a.wav", 1.0f);
     ASSERT_EQ(1, created->Start(&sound));
     SoundBufferEntry* entry = created->GetEntry();
-    Advance(kRate);      // both have ended
-    sound.Update(0.5f);  // not more than 0.5 s yet
+    Advance(kSoundRate);  // both have ended
+    sound.Update(0.5f);   // not more than 0.5 s yet
     EXPECT_EQ(1, sound.PlayingCount2D());
     sound.Update(0.25f);
     EXPECT_EQ(0, sound.PlayingCount2D());
@@ -263,7 +263,7 @@ TEST_F(SoundManagerTest, ThreeDInstancesAreMonoWithTheDefaultDistances) {
     EXPECT_EQ(0, looping->GetEntry()->instances.Count());
     ASSERT_EQ(1, looping->Start(&sound));
     EXPECT_EQ(1, looping->GetEntry()->instances.Count());
-    Advance(2 * kRate);
+    Advance(2 * kSoundRate);
     EXPECT_TRUE(Playing(looping));
 
     EXPECT_EQ(nullptr, sound.CreateSound3D("stereo.wav", Vec3{}, 1.0f, 0));

@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr float kStep = 0.1f;
+constexpr float kRocketStep = 0.1f;
 
-std::string Members(const char* mesh) {
+std::string RocketMembers(const char* mesh) {
     return std::string("<short_name>n</short_name><hint/><short_desc/><long_desc/><mesh_name>") + mesh +
            "</mesh_name><flat_image/><hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade>"
            "<cost>0</cost>";
 }
 
 std::string Rocket(const char* name, const char* speed) {
-    return std::string("<RocketCarcass name='") + name + "'>" + Members("rocket") +
+    return std::string("<RocketCarcass name='") + name + "'>" + RocketMembers("rocket") +
            "<EPR>0</EPR><explosion_script/><silence>1</silence><work_sound/><max_speed>" + speed +
            "</max_speed><steering_power>1</steering_power></RocketCarcass>";
 }
@@ -44,7 +44,7 @@ std::string Params(const char* rocket, const char* seeker, const char* detonator
 }
 
 std::string Launcher(const char* kind, const char* name, const char* count, const char* extra = "") {
-    return std::string("<") + kind + " name='" + name + "'>" + Members("launcher") +
+    return std::string("<") + kind + " name='" + name + "'>" + RocketMembers("launcher") +
            "<recharge_time>2</recharge_time><viewing_angle>30</viewing_angle><dispersion>0</dispersion>"
            "<min_distance>0</min_distance><max_distance>500</max_distance><max_rocket_count>" +
            count + "</max_rocket_count><seeking_time>1</seeking_time>" + Params("r1", "simple", "impact") +
@@ -190,7 +190,7 @@ TEST_F(RocketsTest, LaunchersLockOnForTheirSeekingTimeThenLaunchAndReload) {
         EXPECT_EQ(3, launcher->GetRocketCount()) << c.launcher;
         EXPECT_EQ(100.0f, launcher->GetRocketSpeed()) << "read from the rocket's element";
         rocketHooks.reactions.clear();
-        const int32_t frame = RunUntil(30, kStep, [&] { return !Rockets().empty(); });
+        const int32_t frame = RunUntil(30, kRocketStep, [&] { return !Rockets().empty(); });
         EXPECT_EQ(c.launchFrame, frame) << c.launcher;
         EXPECT_EQ(2, launcher->GetRocketCount()) << c.launcher;
         EXPECT_EQ(RocketModule::kReloading, launcher->GetFireState()) << c.launcher;
@@ -231,10 +231,10 @@ TEST_F(RocketsTest, TheLaunchThatEmptiesTheMagazineTellsTheFlight) {
     RecordingFlight flight;
     pilot->flight = &flight;
     launcher->SetRocketCount(2);
-    RunUntil(30, kStep, [&] { return launcher->GetRocketCount() == 1; });
+    RunUntil(30, kRocketStep, [&] { return launcher->GetRocketCount() == 1; });
     ASSERT_EQ(1, launcher->GetRocketCount());
     EXPECT_TRUE(flight.messages.empty());
-    RunUntil(300, kStep, [&] { return launcher->GetRocketCount() == 0; });
+    RunUntil(300, kRocketStep, [&] { return launcher->GetRocketCount() == 0; });
     ASSERT_EQ(0, launcher->GetRocketCount());
     using Message = std::pair<int32_t, ShipCarcass*>;
     EXPECT_EQ(std::vector<Message>{Message(FlightLink::kMessageEquipmentChanged, ship)}, flight.messages);
@@ -247,12 +247,12 @@ TEST_F(RocketsTest, ALaunchBlockedByAShipWaitsForAClearPath) {
     blocker->SetPosition({0.0f, 0.0f, 50.0f}, 1);
     RocketModule* launcher = MakeLauncher("simple");
     Launching(launcher, Vec3::Zero, target);
-    RunUntil(20, kStep, [] { return false; });
+    RunUntil(20, kRocketStep, [] { return false; });
     EXPECT_TRUE(Rockets().empty());
     EXPECT_EQ(RocketModule::kFiring, launcher->GetFireState()) << "it stays ready to fire";
     EXPECT_EQ(3, launcher->GetRocketCount());
     blocker->SetPosition({50.0f, 0.0f, 50.0f}, 1);
-    Frame(kStep);
+    Frame(kRocketStep);
     EXPECT_EQ(1u, Rockets().size()) << "the first clear frame launches";
     EXPECT_EQ(2, launcher->GetRocketCount());
 }
@@ -261,11 +261,11 @@ TEST_F(RocketsTest, ASalvoLeavesOneRocketAFrameFromEachLaunchPosition) {
     Corvette* target = ArmedShip({0.0f, 0.0f, 100.0f}, nullptr);
     auto* launcher = static_cast<MultiRocket*>(MakeLauncher("multi"));
     Launching(launcher, Vec3::Zero, target);
-    const int32_t first = RunUntil(30, kStep, [&] { return !Rockets().empty(); });
+    const int32_t first = RunUntil(30, kRocketStep, [&] { return !Rockets().empty(); });
     std::vector<size_t> counts;
     for (int i = 0; i < 4; ++i) {
         counts.push_back(Rockets().size());
-        Frame(kStep);
+        Frame(kRocketStep);
     }
     EXPECT_EQ(10, first);
     EXPECT_EQ((std::vector<size_t>{1, 2, 3, 4}), counts);
@@ -282,7 +282,7 @@ TEST_F(RocketsTest, ASalvoLeavesOneRocketAFrameFromEachLaunchPosition) {
     launcher = static_cast<MultiRocket*>(MakeLauncher("multi"));
     launcher->SetRocketCount(1);
     Launching(launcher, Vec3::Zero, target);
-    RunUntil(40, kStep, [] { return false; });
+    RunUntil(40, kRocketStep, [] { return false; });
     EXPECT_EQ(1u, Rockets().size());
     EXPECT_EQ(0, launcher->GetRocketCount());
 }
@@ -369,10 +369,10 @@ TEST_F(RocketsTest, AnArmedRocketExplodesOnImpactAndDamagesItsTarget) {
     ASSERT_NE(nullptr, rocket);
     auto* detonator = static_cast<RocketDetonator*>(rocket->GetDetonator());
     const uint32_t id = rocket->GetObjectUniqID();
-    RunUntil(6, kStep, [] { return false; });
+    RunUntil(6, kRocketStep, [] { return false; });
     EXPECT_EQ(1, detonator->IsArmed());
     EXPECT_EQ(1, rocket->IsCollidable());
-    RunUntil(60, kStep, [&] { return FindGameObjectByUID(id) == nullptr; });
+    RunUntil(60, kRocketStep, [&] { return FindGameObjectByUID(id) == nullptr; });
     EXPECT_EQ(nullptr, FindGameObjectByUID(id)) << "the rocket is gone";
     EXPECT_EQ(1, detonator->IsDeleted()) << "its detonator went with it";
     EXPECT_LT(TotalHealth(*target), before - 30.0f) << "the blast hurt the target";
@@ -384,7 +384,7 @@ TEST_F(RocketsTest, ARocketWithinItsInactiveTimePassesThroughWhatItMeets) {
     const float before = TotalHealth(*target);
     RocketCarcass* rocket = Build("simple", "impact", MakePilot(), Vec3::Zero, Vec3::AxisZ, 60.0f, target);
     ASSERT_NE(nullptr, rocket);
-    RunUntil(15, kStep, [] { return false; });
+    RunUntil(15, kRocketStep, [] { return false; });
     EXPECT_GT(rocket->GetPosition().z, 25.0f) << "it flew on through";
     EXPECT_FALSE(rocket->IsDeleted());
     EXPECT_EQ(before, TotalHealth(*target));
@@ -398,7 +398,7 @@ TEST_F(RocketsTest, DetonatorsGoOffAtTheEndOfTheirLifeOrNearTheirTarget) {
         Build("simple", "short", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr, "slow");
     ASSERT_NE(nullptr, rocket);
     const uint32_t id = rocket->GetObjectUniqID();
-    const int32_t frames = RunUntil(30, kStep, [&] { return FindGameObjectByUID(id) == nullptr; });
+    const int32_t frames = RunUntil(30, kRocketStep, [&] { return FindGameObjectByUID(id) == nullptr; });
     EXPECT_EQ(10, frames) << "one second of life";
     EXPECT_LT(TotalHealth(*beside), before);
     ResetLayers();
@@ -409,7 +409,7 @@ TEST_F(RocketsTest, DetonatorsGoOffAtTheEndOfTheirLifeOrNearTheirTarget) {
     ASSERT_NE(nullptr, rocket);
     RocketCarcass* seen = rocket;
     float lastZ = 0.0f;
-    RunUntil(80, kStep, [&] {
+    RunUntil(80, kRocketStep, [&] {
         if (seen->IsDeleted()) return true;
         lastZ = seen->GetPosition().z;
         return false;
@@ -425,7 +425,7 @@ TEST_F(RocketsTest, DeletingARocketDeletesItsPartsAndALostDetonatorLeavesItFlyin
     GameObject* detonator = rocket->GetDetonator();
     GameObject* seeker = rocket->GetSeeker();
     detonator->DeleteThis();
-    Frame(kStep);
+    Frame(kRocketStep);
     EXPECT_NE(std::string::npos, log.Text().find("RocketCarcass('r1')::Update - detonator not exists"));
     EXPECT_FALSE(rocket->IsDeleted());
     rocket->DeleteThis();
@@ -443,7 +443,7 @@ TEST_F(RocketsTest, AMIRVSplitsIntoFourRocketsAtHostilesAroundItsAxis) {
     for (float x : {-200.0f, 0.0f, 200.0f}) ArmedShip({x, 0.0f, 300.0f}, nullptr);
     RocketCarcass* rocket = Build("simple", "split", MakePilot(), Vec3::Zero, Vec3::AxisZ, 20.0f, nullptr);
     ASSERT_NE(nullptr, rocket);
-    RunUntil(10, kStep, [&] { return rocket->IsDeleted(); });
+    RunUntil(10, kRocketStep, [&] { return rocket->IsDeleted(); });
     ASSERT_TRUE(rocket->IsDeleted());
     const std::vector<RocketCarcass*> split = Rockets();
     ASSERT_EQ(4u, split.size());
@@ -469,13 +469,13 @@ TEST_F(RocketsTest, PoisonReachesTheShipsTheScriptAllows) {
         FakeScripts scripts;
         scripts.Answer("ShipCanBePoisoned", 1.0);
         Build("simple", "poison", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr, "slow");
-        RunUntil(12, kStep, [] { return false; });
+        RunUntil(12, kRocketStep, [] { return false; });
         EXPECT_EQ((std::vector<std::string>{"ShipCanBePoisoned"}), scripts.calls);
         EXPECT_GT(ship->GetPoisonTimeLeft(), 5.0f);
     }
     Corvette* other = ArmedShip({-10.0f, 0.0f, 0.0f}, nullptr);
     Build("simple", "poison", MakePilot(), {-5, 0, 0}, Vec3::AxisZ, 0.0f, nullptr, "slow");
-    RunUntil(12, kStep, [] { return false; });
+    RunUntil(12, kRocketStep, [] { return false; });
     EXPECT_EQ(0.0f, other->GetPoisonTimeLeft()) << "no script, no poison";
     EXPECT_NE(std::string::npos, log.Text().find("function ShipCanBePoisoned not exist"));
 }
@@ -494,7 +494,7 @@ TEST_F(RocketsTest, AHomingSeekerFollowsItsTargetAndWarnsItOnce) {
     rocketHooks.reactions.clear();
     // The target slides sideways; the rocket turns after it.
     Push(*target, {20.0f, 0.0f, 0.0f});
-    RunUntil(15, kStep, [] { return false; });
+    RunUntil(15, kRocketStep, [] { return false; });
     EXPECT_EQ((std::vector<uint32_t>{CommandIBombardYou::kKind}), rocketHooks.reactions) << "warned once";
     EXPECT_GT(rocket->GetBodyVelocity().x, 1.0f);
     // A portal is no ship: no jam checks.
@@ -560,7 +560,7 @@ TEST_F(RocketsTest, RocketsAndTheirPartsKeepTheirFormsAcrossASave) {
     g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH);
     RocketCarcass* rocket = Build("homing", "near", MakePilot(), Vec3::Zero, Vec3::AxisZ, 0.0f, nullptr);
     ASSERT_NE(nullptr, rocket);
-    Frame(kStep);
+    Frame(kRocketStep);
     for (GameObject* object :
          {static_cast<GameObject*>(rocket), rocket->GetDetonator(), rocket->GetSeeker()}) {
         MemoryStream stream;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kStep = 0.05f;
+constexpr float kTurretStep = 0.05f;
 constexpr float kDegree = 0.017453292f;
 
 class TurretHooks : public ShipHooks {
@@ -88,7 +88,7 @@ protected:
     }
 
     void Run(int32_t frames) {
-        for (int32_t i = 0; i < frames; ++i) Frame(kStep);
+        for (int32_t i = 0; i < frames; ++i) Frame(kTurretStep);
     }
 
     TurretHooks turretHooks;
@@ -99,7 +99,7 @@ TEST_F(TurretTest, TheBarrelsTakeTheirLimitsMeshAndGunPointsFromTheTurretsPoint)
     Corvette* ship = TurretShip(Vec3::Zero);
     TurretModule* turret = Turret(ship);
     TurretModule* plain = Turret(TurretShip({0.0f, 50.0f, 0.0f}), "plain_body");
-    Frame(kStep);
+    Frame(kTurretStep);
     ASSERT_NE(nullptr, turret->GetBarrelsMesh());
     EXPECT_NEAR(-10.0f * kDegree, turret->GetLowestElevation(), 1e-6f);
     EXPECT_NEAR(60.0f * kDegree, turret->GetHighestElevation(), 1e-6f);
@@ -117,25 +117,26 @@ TEST_F(TurretTest, TheBarrelsTakeTheirLimitsMeshAndGunPointsFromTheTurretsPoint)
 TEST_F(TurretTest, TurretsTurnAtTheirSpeedsWithinTheirRiseLimits) {
     Corvette* ship = TurretShip(Vec3::Zero);
     TurretModule* turret = Turret(ship);
-    Frame(kStep);
+    Frame(kTurretStep);
     // A point to the right and up: 90 degrees of azimuth, 45 of elevation from the barrels.
     const Vec3 origin = turret->GetTurretOrigin();
     const Vec3 right = origin + Vec3{100.0f, 100.0f, 0.0f};
     float previous = turret->GetAzimuth();
     for (int i = 0; i < 5; ++i) {
-        turret->TurnTowards(right, kStep);
+        turret->TurnTowards(right, kTurretStep);
         const float now = turret->GetAzimuth();
-        EXPECT_NEAR(90.0f * kStep * kDegree, std::fabs(now - previous), 1e-3f) << "one step of 90 deg/s";
+        EXPECT_NEAR(90.0f * kTurretStep * kDegree, std::fabs(now - previous), 1e-3f)
+            << "one step of 90 deg/s";
         previous = now;
     }
-    for (int i = 0; i < 60; ++i) turret->TurnTowards(right, kStep);
+    for (int i = 0; i < 60; ++i) turret->TurnTowards(right, kTurretStep);
     EXPECT_NEAR(90.0f * kDegree, std::fabs(turret->GetAzimuth()), 1e-3f);
     EXPECT_NEAR(45.0f * kDegree, turret->GetElevation(), 1e-3f);
     // The barrels now point at it.
     const Vec3 forward = Quaternion::GetDirection(turret->GetAttachPoint().GetWorldRotation());
     EXPECT_LT(Vec3::AngleBetween(forward, right - origin), 2.0f * kDegree);
     // Straight up is as high as they rise, with azimuth 0 wanted.
-    for (int i = 0; i < 80; ++i) turret->TurnTowards(origin + Vec3{0.0f, 100.0f, 0.0f}, kStep);
+    for (int i = 0; i < 80; ++i) turret->TurnTowards(origin + Vec3{0.0f, 100.0f, 0.0f}, kTurretStep);
     EXPECT_NEAR(60.0f * kDegree, turret->GetElevation(), 1e-3f);
     EXPECT_NEAR(0.0f, turret->GetAzimuth(), 1e-3f);
     // Below the lowest elevation a target is out of reach.
@@ -153,7 +154,7 @@ TEST_F(TurretTest, AnAutomaticTurretFiresBarrelByBarrelAtAHostile) {
     std::vector<int32_t> barrels;
     int32_t last = turret->GetBarrelIndex();
     for (int i = 0; i < 200 && barrels.size() < 4; ++i) {
-        Frame(kStep);
+        Frame(kTurretStep);
         if (turret->GetBarrelIndex() != last) barrels.push_back(last = turret->GetBarrelIndex());
     }
     EXPECT_EQ(enemy, turret->GetTarget());
@@ -166,7 +167,7 @@ TEST_F(TurretTest, CommandedTargetsAndTheSwitchPeriod) {
     Corvette* neutral = TurretShip({0.0f, 3.0f, 120.0f});
     turret->SetTarget(neutral, 1, 0);
     EXPECT_EQ(neutral, turret->GetCommandedTarget());
-    Frame(kStep);
+    Frame(kTurretStep);
     EXPECT_EQ(neutral, turret->GetTarget()) << "commanded";
     EXPECT_EQ(1, turret->GetTargetMode());
     EXPECT_EQ((std::vector<BaseCarcass*>{neutral}), turretHooks.declared) << "its side turns hostile";
@@ -181,7 +182,7 @@ TEST_F(TurretTest, CommandedTargetsAndTheSwitchPeriod) {
     turret->EnableAutoTargeting();
     std::set<GameObject*> chosen;
     for (int i = 0; i < 400; ++i) {
-        Frame(kStep);
+        Frame(kTurretStep);
         chosen.insert(turret->GetTarget());
     }
     EXPECT_EQ((std::set<GameObject*>{a, b}), chosen);

@@ -39,7 +39,7 @@ Image MakeImage(Format format, uint32_t width, uint32_t height, uint32_t levels)
     return image;
 }
 
-void AppendTo(void* context, void* data, int size) {
+void AppendEncoded(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
@@ -211,16 +211,16 @@ TEST(ImageCodec, ReadsStbFormatsByContent) {
         std::vector<uint8_t> file;
         switch (c.file) {
             case ImageFileFormat::Png:
-                stbi_write_png_to_func(AppendTo, &file, w, h, 4, rgba.data(), w * 4);
+                stbi_write_png_to_func(AppendEncoded, &file, w, h, 4, rgba.data(), w * 4);
                 break;
             case ImageFileFormat::Tga:
-                stbi_write_tga_to_func(AppendTo, &file, w, h, 3, rgb.data());
+                stbi_write_tga_to_func(AppendEncoded, &file, w, h, 3, rgb.data());
                 break;
             case ImageFileFormat::Bmp:
-                stbi_write_bmp_to_func(AppendTo, &file, w, h, 3, rgb.data());
+                stbi_write_bmp_to_func(AppendEncoded, &file, w, h, 3, rgb.data());
                 break;
             default:
-                stbi_write_jpg_to_func(AppendTo, &file, w, h, 3, rgb.data(), 100);
+                stbi_write_jpg_to_func(AppendEncoded, &file, w, h, 3, rgb.data(), 100);
                 break;
         }
         EXPECT_EQ(DetectImageFileFormat(file.data(), file.size()), c.file);
@@ -238,7 +238,7 @@ TEST(ImageCodec, ReadsStbFormatsByContent) {
 
     // Grey files keep their kind.
     std::vector<uint8_t> grey(w * h, 77), file;
-    stbi_write_png_to_func(AppendTo, &file, w, h, 1, grey.data(), w);
+    stbi_write_png_to_func(AppendEncoded, &file, w, h, 1, grey.data(), w);
     ImageInfo info;
     ASSERT_EQ(GetImageInfo(file.data(), file.size(), info), kOk);
     EXPECT_EQ(info.format, Format::L8);
@@ -261,7 +261,7 @@ TEST(ImageCodec, RefusesWhatItDoesNotRead) {
     // A PNG cut short is refused too.
     std::vector<uint8_t> png;
     const std::vector<uint8_t> rgba = Pattern(16, 16);
-    stbi_write_png_to_func(AppendTo, &png, 16, 16, 4, rgba.data(), 64);
+    stbi_write_png_to_func(AppendEncoded, &png, 16, 16, 4, rgba.data(), 64);
     png.resize(png.size() / 2);
     Image image;
     EXPECT_EQ(DecodeImage(png.data(), png.size(), image), kInvalidData);

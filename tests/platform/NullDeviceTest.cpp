@@ -11,7 +11,7 @@ using namespace platform::gfx;
 
 namespace {
 
-uint32_t Bits(float f) {
+uint32_t FloatBits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
     return u;
@@ -67,8 +67,8 @@ TEST_F(NullDeviceTest, StartsWithTheDeviceModelDefaults) {
         {RenderState::SpecularEnable, 0},
         {RenderState::NormalizeNormals, 0},
         {RenderState::TextureFactor, 0xFFFFFFFF},
-        {RenderState::FogEnd, Bits(1.0f)},
-        {RenderState::FogStart, Bits(0.0f)},
+        {RenderState::FogEnd, FloatBits(1.0f)},
+        {RenderState::FogStart, FloatBits(0.0f)},
         {RenderState::FogTableMode, FogMode::None},
         {RenderState::SrcBlend, Blend::One},
         {RenderState::DestBlend, Blend::Zero},
@@ -144,9 +144,9 @@ TEST_F(NullDeviceTest, RecordsEveryCallInTheCommandLog) {
     device->SetRenderState(RenderState::CullMode, Cull::None);
     device->SetRenderState(RenderState::CullMode,
                            Cull::None);  // logged again: the log shows calls, not changes
-    device->SetRenderState(RenderState::FogStart, Bits(0.5f));
+    device->SetRenderState(RenderState::FogStart, FloatBits(0.5f));
     device->SetRenderState(RenderState::TextureFactor, 0x80FF0000);
-    device->SetSamplerState(1, SamplerState::MipMapLodBias, Bits(-1.4f));
+    device->SetSamplerState(1, SamplerState::MipMapLodBias, FloatBits(-1.4f));
     device->SetTextureStageState(0, TextureStageState::TexCoordIndex,
                                  1 | TexCoordGen::CameraSpaceReflectionVector);
     device->SetTexture(0, nullptr);

@@ -11,10 +11,10 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kAllControls = kSoundCtrlVolume | kSoundCtrlPan | kSoundCtrlFrequency;
+constexpr uint32_t kEveryControl = kSoundCtrlVolume | kSoundCtrlPan | kSoundCtrlFrequency;
 
 std::unique_ptr<SoundBuffer> MakeBuffer(SoundDevice& device, uint32_t bytes, SoundFormat format,
-                                        uint32_t flags = kAllControls) {
+                                        uint32_t flags = kEveryControl) {
     SoundBufferDesc desc;
     desc.flags = flags;
     desc.bytes = bytes;

@@ -14,7 +14,7 @@ using namespace platform::gfx;
 
 namespace {
 
-void AppendTo(void* context, void* data, int size) {
+void AppendPng(void* context, void* data, int size) {
     auto* out = static_cast<std::vector<uint8_t>*>(context);
     out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
@@ -22,7 +22,7 @@ void AppendTo(void* context, void* data, int size) {
 std::vector<uint8_t> Png(uint32_t w, uint32_t h, int channels, uint8_t value = 180) {
     std::vector<uint8_t> pixels(size_t(w) * h * channels, value), file;
     for (size_t i = 0; i < pixels.size(); i += channels) pixels[i] = uint8_t(i * 7);
-    stbi_write_png_to_func(AppendTo, &file, int(w), int(h), channels, pixels.data(), int(w) * channels);
+    stbi_write_png_to_func(AppendPng, &file, int(w), int(h), channels, pixels.data(), int(w) * channels);
     return file;
 }
 
@@ -85,7 +85,7 @@ TEST_F(TextureLoaderTest, DefaultSizesRoundUpToPowersOfTwo) {
 
 TEST_F(TextureLoaderTest, FormatIsTheFilesOrTheNearestOffered) {
     std::vector<uint8_t> bmp, rgb(4 * 4 * 3, 99);
-    stbi_write_bmp_to_func(AppendTo, &bmp, 4, 4, 3, rgb.data());
+    stbi_write_bmp_to_func(AppendPng, &bmp, 4, 4, 3, rgb.data());
     struct {
         Format requested, expected;
     } const cases[] = {
@@ -165,7 +165,7 @@ TEST_F(TextureLoaderTest, DefaultPoolTexturesAreFilledThroughSystemMemory) {
 TEST_F(TextureLoaderTest, ColorKeyTurnsMatchingTexelsTransparent) {
     const uint8_t pixels[2 * 4] = {255, 0, 255, 255, 10, 20, 30, 255};
     std::vector<uint8_t> file;
-    stbi_write_png_to_func(AppendTo, &file, 2, 1, 4, pixels, 8);
+    stbi_write_png_to_func(AppendPng, &file, 2, 1, 4, pixels, 8);
     TextureRequest request;
     request.mipLevels = 1;
     request.colorKey = 0xFFFF00FF;

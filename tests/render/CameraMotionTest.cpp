@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CameraFixture.h"
+#include "core/MathExpect.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
 #include "render/CameraTarget.h"
@@ -26,7 +27,6 @@ struct TestSubject final : CameraSubject {
     int32_t pointerCount = 0;
 };
 
-constexpr float kPi = 3.14159274f;
 constexpr float kDegree = kPi / 180.0f;
 
 class CameraMotionTest : public CameraFixture {

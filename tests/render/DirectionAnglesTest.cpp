@@ -1,11 +1,8 @@
 // Sky directions and their two angles.
 #include <gtest/gtest.h>
 
+#include "core/MathExpect.h"
 #include "render/DirectionAngles.h"
-
-namespace {
-constexpr float kPi = 3.14159265f;
-}
 
 TEST(DirectionAngles, AnglesOfTheAxes) {
     struct Case {

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "MeshFixture.h"
+#include "core/MathExpect.h"
 #include "render/LayerManager.h"
 #include "render/MeshObject.h"
 #include "render/RefPoint.h"
 #include "render/SubMesh.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class MeshObjectTest : public MeshFixture {
 protected:

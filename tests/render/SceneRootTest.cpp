@@ -341,10 +341,10 @@ TEST_F(SceneRootTest, TextSymbolsUseTheSystemFontUnlessGivenOne) {
     EXPECT_EQ(0, font->GetRefCount());
 }
 
-class Probe : public LayerObject {
+class SceneProbe : public LayerObject {
 public:
-    explicit Probe(bool* deleted) : LayerObject(LAYER_OBJECTS), m_deleted(deleted) {}
-    ~Probe() override { *m_deleted = true; }
+    explicit SceneProbe(bool* deleted) : LayerObject(LAYER_OBJECTS), m_deleted(deleted) {}
+    ~SceneProbe() override { *m_deleted = true; }
 
 private:
     bool* m_deleted;
@@ -352,7 +352,7 @@ private:
 
 TEST_F(SceneRootTest, DeletingTheRootTakesItsNodesLightsAndObjects) {
     bool probeDeleted = false;
-    new Probe(&probeDeleted);
+    new SceneProbe(&probeDeleted);
     AddLight(1.0f);
     auto* kept = new SceneNode();
     kept->SetOwnedByParent(0);

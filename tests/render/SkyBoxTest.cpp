@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "WorldFixture.h"
+#include "core/MathExpect.h"
 #include "render/Camera.h"
 #include "render/SkyBox.h"
 
 namespace {
-
-constexpr float kHalfPi = 1.5707964f;
 
 class SkyBoxTest : public WorldFixture {
 protected:

@@ -5,14 +5,13 @@
 #include <cstdio>
 
 #include "WorldFixture.h"
+#include "core/MathExpect.h"
 #include "core/Random.h"
 #include "render/Camera.h"
 #include "render/SkyStars.h"
 #include "render/TuvSet.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 class SkyStarsTest : public WorldFixture {
 protected:

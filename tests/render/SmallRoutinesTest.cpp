@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "core/MathExpect.h"
 #include "core/Random.h"
 #include "render/SceneNode.h"
 #include "render/SmallRoutines.h"
 
 namespace {
-
-constexpr float kPi = 3.14159265f;
 
 void ExpectVec(const Vec3& actual, float x, float y, float z, float tolerance = 1e-5f) {
     EXPECT_NEAR(x, actual.x, tolerance);

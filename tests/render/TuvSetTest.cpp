@@ -7,7 +7,7 @@ namespace {
 
 using TuvSetTest = SceneFixture;
 
-void ExpectRect(const TuvRect& rect, float left, float top, float right, float bottom) {
+void ExpectTuvRect(const TuvRect& rect, float left, float top, float right, float bottom) {
     const TuvRect expected = TuvRect::FromEdges(left, top, right, bottom);
     for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(expected.uv[k], rect.uv[k]) << "value " << k;
 }
@@ -15,14 +15,14 @@ void ExpectRect(const TuvRect& rect, float left, float top, float right, float b
 TEST(TuvSetGridTest, CellsAreNumberedRowByRowAndBeyondTheGridIsTheWholeArea) {
     TuvRect rect;
     EXPECT_EQ(1, TuvSet::GridCellRect(rect, 9, 0.125f, 0.5f, 1.0f, 1.0f));
-    ExpectRect(rect, 0.125f, 0.5f, 0.25f, 1.0f);
+    ExpectTuvRect(rect, 0.125f, 0.5f, 0.25f, 1.0f);
     EXPECT_EQ(1, TuvSet::GridCellRect(rect, 7, 0.125f, 0.5f, 1.0f, 1.0f));
-    ExpectRect(rect, 0.875f, 0.0f, 1.0f, 0.5f);
+    ExpectTuvRect(rect, 0.875f, 0.0f, 1.0f, 0.5f);
     EXPECT_EQ(0, TuvSet::GridCellRect(rect, 16, 0.125f, 0.5f, 1.0f, 1.0f));
-    ExpectRect(rect, 0.0f, 0.0f, 1.0f, 1.0f);
+    ExpectTuvRect(rect, 0.0f, 0.0f, 1.0f, 1.0f);
     // Degenerate cells have no grid.
     EXPECT_EQ(0, TuvSet::GridCellRect(rect, 0, 0.0f, 0.5f, 2.0f, 1.0f));
-    ExpectRect(rect, 0.0f, 0.0f, 2.0f, 1.0f);
+    ExpectTuvRect(rect, 0.0f, 0.0f, 2.0f, 1.0f);
 }
 
 TEST_F(TuvSetTest, GridOfTheLoadedTexture) {
@@ -31,14 +31,14 @@ TEST_F(TuvSetTest, GridOfTheLoadedTexture) {
     WriteTexture("banner.dds", 128, 64);
     TuvSet* grid = textures->GetSymbollTexture(16, "sprites.dds", 64, 64, -1);
     ASSERT_EQ(16, grid->GetRectCount());
-    ExpectRect(grid->GetRects()[5], 0.25f, 0.25f, 0.5f, 0.5f);
+    ExpectTuvRect(grid->GetRects()[5], 0.25f, 0.25f, 0.5f, 0.5f);
     // Shared by name and symbol count.
     EXPECT_EQ(grid, textures->GetSymbollTexture(16, "sprites.dds", 64, 64, -1));
     EXPECT_NE(grid, textures->GetSymbollTexture(4, "sprites.dds", 128, 128, -1));
 
     TuvSet* whole = textures->GetSymbollTexture(1, "banner.dds", -1, -1, -1);
     ASSERT_EQ(1, whole->GetRectCount());
-    ExpectRect(whole->GetRects()[0], 0.0f, 0.0f, 1.0f, 1.0f);
+    ExpectTuvRect(whole->GetRects()[0], 0.0f, 0.0f, 1.0f, 1.0f);
     EXPECT_EQ(TextureResource::kSymbol, whole->m_kind);
     EXPECT_EQ(0, whole->GetPriority());
 }
@@ -56,7 +56,7 @@ TEST_F(TuvSetTest, CoordinatesFileAndFonts) {
     WriteFile("data/texture/cursor.tuv", "TUVTXT\nTUVCOUNT 2\nTUVBASE 64 64\n0 0 32 32\n32 0 64 32\n");
     TuvSet* cursor = textures->GetSymbollTextureWithCoords("cursor.dds", "cursor.tuv", -1);
     ASSERT_EQ(2, cursor->GetRectCount());
-    ExpectRect(cursor->GetRects()[1], 0.5f, 0.0f, 1.0f, 0.5f);
+    ExpectTuvRect(cursor->GetRects()[1], 0.5f, 0.0f, 1.0f, 0.5f);
     EXPECT_EQ(cursor, textures->GetSymbollTextureWithCoords("cursor.dds", "cursor.tuv", -1));
     EXPECT_EQ(2, cursor->GetRefCount());
 
@@ -76,7 +76,7 @@ TEST_F(TuvSetTest, CoordinatesFileAndFonts) {
     EXPECT_STREQ("FONTS\\system.tuv", font->GetCoordinatesPath().Text());
     EXPECT_EQ(PIXELFORMAT_ARGB_4444, font->GetFormat());
     ASSERT_NE(nullptr, font->GetDeviceTexture());
-    ExpectRect(font->GetRects()[0], 0.0f, 0.0f, 0.25f, 0.25f);
+    ExpectTuvRect(font->GetRects()[0], 0.0f, 0.0f, 0.25f, 0.25f);
 }
 
 }  // namespace

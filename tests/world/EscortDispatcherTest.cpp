@@ -16,7 +16,7 @@ namespace {
 
 using EscortDispatcherTest = HullFixture;
 
-void ExpectNear(const Vec3& expected, const Vec3& actual, const char* what) {
+void ExpectRoughly(const Vec3& expected, const Vec3& actual, const char* what) {
     EXPECT_NEAR(expected.x, actual.x, 1e-3f) << what;
     EXPECT_NEAR(expected.y, actual.y, 1e-3f) << what;
     EXPECT_NEAR(expected.z, actual.z, 1e-3f) << what;
@@ -31,8 +31,8 @@ TEST(EscortPlaces, RingsThenTwoColumnsBehindTheHull) {
                  {17, {-32.908f, -19.0f, -38.0f}}, {18, {36.0f, 0.0f, -38.0f}},  {19, {-36.0f, 0.0f, -38.0f}},
                  {20, {36.0f, 0.0f, -74.0f}},      {21, {-36.0f, 0.0f, -74.0f}}, {-1, {0.0f, 0.0f, 0.0f}}};
     for (const Case& c : cases)
-        ExpectNear(c.offset, EscortDispatcher::GetPlaceOffset(c.index, 40.0f),
-                   std::to_string(c.index).c_str());
+        ExpectRoughly(c.offset, EscortDispatcher::GetPlaceOffset(c.index, 40.0f),
+                      std::to_string(c.index).c_str());
 }
 
 TEST_F(EscortDispatcherTest, EscortersAreOrderedByIdAndMoveUpWhenOneLeaves) {
@@ -61,10 +61,10 @@ TEST_F(EscortDispatcherTest, EscortersAreOrderedByIdAndMoveUpWhenOneLeaves) {
     escorts.QueryEscorterPositionAndVelocity(a, place, velocity);
     Vec3 offset = EscortDispatcher::GetPlaceOffset(0, hull->GetSize());
     Quaternion::RotateVector(hull->GetOrientation(), offset);
-    ExpectNear(hull->GetPosition() + offset, place, "the first place");
-    ExpectNear(Vec3(), velocity, "the hull rests");
+    ExpectRoughly(hull->GetPosition() + offset, place, "the first place");
+    ExpectRoughly(Vec3(), velocity, "the hull rests");
     escorts.QueryEscorterPositionAndVelocity(b, place, velocity);
-    ExpectNear(hull->GetPosition(), place, "not registered");
+    ExpectRoughly(hull->GetPosition(), place, "not registered");
     EXPECT_NE(std::string::npos,
               log.Text().find("EscortDispatcher::GetEscorterIndex(EscorterID id) : requiested id is not "
                               "regidtered\n"));
@@ -73,8 +73,8 @@ TEST_F(EscortDispatcherTest, EscortersAreOrderedByIdAndMoveUpWhenOneLeaves) {
     EscortDispatcher loose;
     Vec3 untouched{1, 2, 3}, still{4, 5, 6};
     loose.QueryEscorterPositionAndVelocity(a, untouched, still);
-    ExpectNear({1, 2, 3}, untouched, "no owner");
-    ExpectNear({4, 5, 6}, still, "no owner");
+    ExpectRoughly({1, 2, 3}, untouched, "no owner");
+    ExpectRoughly({4, 5, 6}, still, "no owner");
     EXPECT_NE(std::string::npos,
               log.Text().find("EscortDispatcher::QueryEscorterPositionAndVelocity() : owner is NULL\n"));
 }
@@ -93,12 +93,12 @@ TEST_F(EscortDispatcherTest, WithScriptPerksTheScriptGivesThePlaces) {
     };
     Vec3 place, velocity;
     escorts.QueryEscorterPositionAndVelocity(second, place, velocity);
-    ExpectNear({2.0f, 6.0f, 1.0f}, place, "the owner's size, the largest escorter's and the index");
+    ExpectRoughly({2.0f, 6.0f, 1.0f}, place, "the owner's size, the largest escorter's and the index");
     scripts.functions["escortDispatcher"] = [](const std::vector<ScriptParam::Value>&) {
         return std::vector<ScriptParam::Value>{HangarScripts::Number(3)};
     };
     escorts.QueryEscorterPositionAndVelocity(second, place, velocity);
-    ExpectNear(Vec3(), place, "no vector: no offset");
+    ExpectRoughly(Vec3(), place, "no vector: no offset");
     PilotSkills::SetUsesScriptPerks(0);
 }
 

@@ -35,7 +35,7 @@ public:
     String callsign;
 };
 
-class PilotDouble : public GameObject {};
+class InventoryPilot : public GameObject {};
 
 class InventoryHooks : public ShipHooks {
 public:
@@ -198,7 +198,7 @@ TEST_F(InventoryTest, AShipEntersBareWithItsModulesStackedApart) {
     Inventory cargo;
     cargo.AddObject(hooks.CreateModule("gun"), 2);
     Corvette* ship = MakeShip();
-    PilotDouble* pilot = new PilotDouble();
+    InventoryPilot* pilot = new InventoryPilot();
     ship->SetPilot(pilot);
     ASSERT_EQ(1, ShipCarcass::AttachModule(hooks.CreateModule("gun"), ship, "S1", 1, 0));
     ASSERT_EQ(1, ShipCarcass::AttachModule(hooks.CreateModule("gun"), ship, "S2", 1, 0));
@@ -227,8 +227,8 @@ TEST_F(InventoryTest, AShipEntersBareWithItsModulesStackedApart) {
 
 TEST_F(InventoryTest, PodsOfThePlayersPilotsBringThemHomeOthersStackByPilot) {
     Inventory cargo;
-    PilotDouble* ours = new PilotDouble();
-    PilotDouble* theirs = new PilotDouble();
+    InventoryPilot* ours = new InventoryPilot();
+    InventoryPilot* theirs = new InventoryPilot();
     theirs->SetName("enemy_ace");
     carrier.playerPilot = ours;
     auto* homecoming = static_cast<PodDouble*>(hooks.CreateModule("pod"));

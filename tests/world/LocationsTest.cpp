@@ -14,7 +14,7 @@
 namespace {
 
 // A stream over bytes, as the saved-game reader hands a section's body on.
-class Bytes : public InputStream, public OutputStream {
+class MemoryBytes : public InputStream, public OutputStream {
 public:
     int Write(const void* buffer, int count) override {
         data.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
@@ -68,7 +68,7 @@ TEST(PortalManagerTest, KeysIgnoreCaseAndRecordsKeepTheirSpelling) {
     EXPECT_EQ(0, portals.IsPortalEnabled("\xe0lpha", "demo_system"));  // the other direction is no record
     const PortalRecord& record = portals.GetRecords().begin()->second;
     EXPECT_STREQ("Demo_System", record.location.Text());
-    Bytes saved;
+    MemoryBytes saved;
     ASSERT_EQ(1, portals.Save(saved));
     EXPECT_NE(std::string::npos, saved.data.find("Demo_System"));
 }
@@ -99,14 +99,14 @@ TEST(PortalManagerTest, SavesInKeyOrderAndReadsBackByteForByte) {
     PortalManager portals;
     portals.CreateManagedPortal("zeta", "alpha", kWhere, kFacing, 1);
     portals.CreateManagedPortal("Alpha", "zeta", kFacing, kWhere, 0);
-    Bytes saved;
+    MemoryBytes saved;
     ASSERT_EQ(1, portals.Save(saved));
     EXPECT_LT(saved.data.find("Alpha"), saved.data.find("zeta"));
     PortalManager loaded;
     loaded.CreateManagedPortal("gone", "soon", kWhere, kWhere, 1);
     ASSERT_EQ(1, loaded.Load(saved));
     EXPECT_EQ(2u, loaded.GetRecords().size());
-    Bytes again;
+    MemoryBytes again;
     ASSERT_EQ(1, loaded.Save(again));
     EXPECT_EQ(saved.data, again.data);
 }
@@ -114,7 +114,7 @@ TEST(PortalManagerTest, SavesInKeyOrderAndReadsBackByteForByte) {
 // The body of n records, each given by its location, destination and enabled value.
 std::string Body(std::initializer_list<std::tuple<const char*, const char*, int32_t>> records,
                  int32_t count = -1) {
-    Bytes out;
+    MemoryBytes out;
     WriteInt32(out, count < 0 ? static_cast<int32_t>(records.size()) : count);
     for (const auto& [location, destination, enabled] : records) {
         String(location).WriteToStream(out);
@@ -144,13 +144,13 @@ TEST(PortalManagerTest, LoadingKeepsTheFirstOfAKeyAndRefusesWhatTheBytesCannotHo
     for (const Case& c : cases) {
         PortalManager portals;
         portals.EnablePortal("x", "y", 1);
-        Bytes in;
+        MemoryBytes in;
         in.data = c.body;
         EXPECT_EQ(c.result, portals.Load(in)) << c.what;
         EXPECT_EQ(c.records, portals.GetRecords().size()) << c.what;
     }
     PortalManager portals;
-    Bytes in;
+    MemoryBytes in;
     in.data = Body({{"a", "b", 1}, {"A", "B", 0}});
     portals.Load(in);
     EXPECT_EQ(1, portals.IsPortalEnabled("a", "b"));  // the first of the key stays
@@ -168,7 +168,7 @@ void Fill(LocationManager& locations) {
 TEST(LocationManagerTest, SavedSectionReadsBackByteForByte) {
     LocationManager locations;
     Fill(locations);
-    Bytes saved;
+    MemoryBytes saved;
     ASSERT_EQ(1, locations.Save(saved));
     LocationManager loaded;
     loaded.currentSystemName = "stale";
@@ -178,12 +178,12 @@ TEST(LocationManagerTest, SavedSectionReadsBackByteForByte) {
     EXPECT_STREQ("beta", loaded.currentSystemName.Text());
     EXPECT_STREQ("alpha", loaded.lastSystemName.Text());
     EXPECT_EQ(1, loaded.m_remapSwitch);
-    Bytes again;
+    MemoryBytes again;
     ASSERT_EQ(1, loaded.Save(again));
     EXPECT_EQ(saved.data, again.data);
     // A stream that lists exactly the default classes gives the same four.
     LocationManager plain;
-    Bytes defaults;
+    MemoryBytes defaults;
     plain.Save(defaults);
     ASSERT_EQ(1, loaded.Load(defaults));
     for (int32_t classId : {8, 9, 10, 13}) EXPECT_EQ(1, loaded.IsLocationClass(classId));
@@ -212,7 +212,7 @@ struct Section {
     int32_t lastLength = -1;
 
     std::string Bytes_() const {
-        Bytes out;
+        MemoryBytes out;
         WriteInt32(out, static_cast<int32_t>(classes.size()));
         for (int32_t c : classes) WriteInt32(out, c);
         WriteInt32(out, 0);
@@ -227,7 +227,7 @@ struct Section {
         Name(out, "there", lastLength);
         return out.data;
     }
-    static void Name(Bytes& out, const char* text, int32_t length) {
+    static void Name(MemoryBytes& out, const char* text, int32_t length) {
         if (length < 0) {
             String(text).WriteToStream(out);
         } else {
@@ -271,7 +271,7 @@ TEST(LocationManagerTest, BrokenSectionsAreRefusedWithoutReadingOutOfStep) {
     };
     for (const Case& c : cases) {
         LocationManager locations;
-        Bytes in;
+        MemoryBytes in;
         in.data = c.section.Bytes_();
         EXPECT_EQ(c.result, locations.Load(in)) << c.what;
         EXPECT_STREQ(c.current, locations.currentSystemName.Text()) << c.what;

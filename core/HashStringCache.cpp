@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "core/Log.h"
 
@@ -62,17 +63,41 @@ void HashStringCache::ResetForTests() {
     g_dumpOnDestroy = true;
 }
 
-HashStringCache::HashStringCache() : m_slots(256, nullptr), m_slotShift(24) {}
+struct HashStringCache::Block {
+    alignas(HashStringEntry) unsigned char bytes[sizeof(HashStringEntry) << kBlockShift];
+};
+
+HashStringCache::HashStringCache() : m_slots(256), m_slotShift(24) {}
 
 HashStringCache::~HashStringCache() {
     if (m_entryCount > 0 && g_dumpOnDestroy) Dump();
-    for (HashStringEntry*& slot : m_slots) {
-        while (HashStringEntry* entry = slot) {
-            slot = entry->next;
-            delete entry;
-        }
-    }
+    for (const Slot& slot : m_slots)
+        if (slot.place) EntryAt(slot.place - 1)->~HashStringEntry();
+    for (Block* block : m_blocks) delete block;
     m_entryCount = 0;
+}
+
+HashStringEntry* HashStringCache::EntryAt(uint32_t place) const {
+    auto* entries = reinterpret_cast<HashStringEntry*>(m_blocks[place >> kBlockShift]->bytes);
+    return entries + (place & ((1u << kBlockShift) - 1));
+}
+
+HashStringEntry* HashStringCache::NewEntry(const char* text, int length, uint32_t hash) {
+    uint32_t place;
+    if (!m_freePlaces.empty()) {
+        place = m_freePlaces.back();
+        m_freePlaces.pop_back();
+    } else {
+        place = m_placesUsed++;
+        if ((place >> kBlockShift) == m_blocks.size()) m_blocks.push_back(new Block);
+    }
+    return new (EntryAt(place))
+        HashStringEntry{String(text, length), hash, BucketOf(hash), 1, place, ++m_arrivals};
+}
+
+void HashStringCache::FreeEntry(HashStringEntry* entry) {
+    m_freePlaces.push_back(entry->place);
+    entry->~HashStringEntry();
 }
 
 size_t HashStringCache::SlotOf(uint32_t hash) const {
@@ -81,26 +106,26 @@ size_t HashStringCache::SlotOf(uint32_t hash) const {
 }
 
 void HashStringCache::Grow() {
-    std::vector<HashStringEntry*> old(m_slots.size() * 2, nullptr);
+    std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
     --m_slotShift;
-    for (HashStringEntry* chain : old) {
-        while (HashStringEntry* entry = chain) {
-            chain = entry->next;
-            HashStringEntry*& slot = m_slots[SlotOf(entry->hash)];
-            entry->next = slot;
-            slot = entry;
-        }
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.place) continue;
+        size_t i = SlotOf(slot.hash);
+        while (m_slots[i].place) i = (i + 1) & mask;
+        m_slots[i] = slot;
     }
 }
 
 HashStringEntry* HashStringCache::FindInTable(const char* text, int length, uint32_t hash) const {
-    for (HashStringEntry* entry = m_slots[SlotOf(hash)]; entry; entry = entry->next) {
-        // Equal texts have equal hashes: the stored hash spares most text compares.
-        if (entry->hash == hash && entry->text.Length() == length &&
-            std::memcmp(entry->text.Text(), text, static_cast<size_t>(length)) == 0) {
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = SlotOf(hash); m_slots[i].place; i = (i + 1) & mask) {
+        if (m_slots[i].hash != hash) continue;
+        HashStringEntry* entry = EntryAt(m_slots[i].place - 1);
+        if (entry->text.Length() == length &&
+            std::memcmp(entry->text.Text(), text, static_cast<size_t>(length)) == 0)
             return entry;
-        }
     }
     return nullptr;
 }
@@ -117,24 +142,35 @@ HashStringEntry* HashStringCache::Add(const char* text, int length) {
         ++entry->references;
         return entry;
     }
-    if (static_cast<size_t>(m_entryCount) >= m_slots.size() && m_slotShift > 1) Grow();
-    auto* entry = new HashStringEntry{String(text, length), hash, BucketOf(hash), 1, ++m_arrivals, nullptr};
-    HashStringEntry*& slot = m_slots[SlotOf(hash)];
-    entry->next = slot;
-    slot = entry;
+    if (static_cast<size_t>(m_entryCount + 1) * 5 > m_slots.size() * 4 && m_slotShift > 1) Grow();
+    HashStringEntry* entry = NewEntry(text, length, hash);
+    const size_t mask = m_slots.size() - 1;
+    size_t i = SlotOf(hash);
+    while (m_slots[i].place) i = (i + 1) & mask;
+    m_slots[i] = Slot{hash, entry->place + 1};
     ++m_entryCount;
     return entry;
 }
 
 void HashStringCache::Remove(HashStringEntry* entry) {
     if (!entry) return;
-    for (HashStringEntry** link = &m_slots[SlotOf(entry->hash)]; *link; link = &(*link)->next) {
-        if (*link == entry) {
-            *link = entry->next;
-            break;
+    const size_t mask = m_slots.size() - 1;
+    const uint32_t place = entry->place + 1;
+    size_t hole = SlotOf(entry->hash);
+    while (m_slots[hole].place && m_slots[hole].place != place) hole = (hole + 1) & mask;
+    if (m_slots[hole].place) {
+        // Later names of the run move back into the hole when their own slot is at or before it, so that
+        // every name stays reachable from its slot without markers of removed names.
+        for (size_t i = (hole + 1) & mask; m_slots[i].place; i = (i + 1) & mask) {
+            const size_t home = SlotOf(m_slots[i].hash);
+            if (((i - home) & mask) >= ((i - hole) & mask)) {
+                m_slots[hole] = m_slots[i];
+                hole = i;
+            }
         }
+        m_slots[hole] = Slot{};
     }
-    delete entry;
+    FreeEntry(entry);
     if (--m_entryCount < 0) LogError("HashStringCache::Remove - objectCount < 0!\n");
     if (m_deleteWhenEmpty && m_entryCount == 0) {
         g_instance = nullptr;
@@ -150,8 +186,8 @@ void HashStringCache::Dump() {
     constexpr int kShownCharacters = 60;
     std::vector<const HashStringEntry*> entries;
     entries.reserve(static_cast<size_t>(m_entryCount));
-    for (const HashStringEntry* chain : m_slots)
-        for (const HashStringEntry* entry = chain; entry; entry = entry->next) entries.push_back(entry);
+    for (const Slot& slot : m_slots)
+        if (slot.place) entries.push_back(EntryAt(slot.place - 1));
     std::sort(entries.begin(), entries.end(), [](const HashStringEntry* a, const HashStringEntry* b) {
         return a->bucket != b->bucket ? a->bucket < b->bucket : a->arrival < b->arrival;
     });

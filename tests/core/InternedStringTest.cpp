@@ -110,6 +110,15 @@ TEST(HashStringCache, FindsEveryNameAsItGrowsAndDumpsBucketsInArrivalOrder) {
         const HashStringEntry* found = cache->Find(String(("name_" + std::to_string(i)).c_str()));
         ASSERT_EQ(found, i % 2 ? names[static_cast<size_t>(i)].Entry() : nullptr) << i;
     }
+    // The released names come back in the room the others left; no name that stayed is disturbed.
+    for (int i = 0; i < kNames; i += 2) names[static_cast<size_t>(i)] = ("name_" + std::to_string(i)).c_str();
+    for (int i = 0; i < kNames; ++i) {
+        const std::string text = "name_" + std::to_string(i);
+        ASSERT_EQ(cache->Find(String(text.c_str())), names[static_cast<size_t>(i)].Entry()) << i;
+        ASSERT_STREQ(names[static_cast<size_t>(i)].Text(), text.c_str());
+        ASSERT_EQ(names[static_cast<size_t>(i)].Entry()->references, 1) << i;
+    }
+    for (int i = 0; i < kNames; i += 2) names[static_cast<size_t>(i)].Release();
 
     testsupport::LogCapture log;
     cache->Dump();

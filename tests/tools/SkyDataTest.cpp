@@ -13,18 +13,18 @@ namespace {
 
 namespace gfx = platform::gfx;
 
-struct Texel {
+struct ArgbTexel {
     uint8_t alpha, red, green, blue;
 };
 
 // The texture the description makes, as rows of texels.
-std::vector<std::vector<Texel>> Build(const std::string& description) {
+std::vector<std::vector<ArgbTexel>> Build(const std::string& description) {
     std::vector<uint8_t> dds;
     std::string error;
     EXPECT_TRUE(skydata::BuildFile(description, ".dds", dds, error)) << error;
     gfx::Image image;
     EXPECT_EQ(gfx::kOk, gfx::ReadDds(dds.data(), dds.size(), image));
-    std::vector<std::vector<Texel>> rows;
+    std::vector<std::vector<ArgbTexel>> rows;
     if (image.levels.empty()) return rows;
     const gfx::ImageLevel& level = image.levels[0];
     for (uint32_t y = 0; y < level.height; ++y) {
@@ -62,7 +62,7 @@ TEST(SkyDataTest, RoundSpritesAreClearAtTheirCellsEdgesAndAdditiveOnesAreLightOn
         size_t lit = 0;
         for (uint32_t y = 0; y < rows.size(); ++y)
             for (uint32_t x = 0; x < rows[y].size(); ++x) {
-                const Texel& t = rows[y][x];
+                const ArgbTexel& t = rows[y][x];
                 lit += t.alpha > 0;
                 if (sprite.additiveLight)
                     ASSERT_TRUE(t.red <= t.alpha && t.green <= t.alpha && t.blue <= t.alpha)
@@ -82,8 +82,8 @@ TEST(SkyDataTest, ATintScalesTheColourOfTheLight) {
     const auto blue = Build("kind glow\nsize 16\ncells 1\ntint 0.5 1 1\n");
     ASSERT_EQ(16u, white.size());
     ASSERT_EQ(16u, blue.size());
-    const Texel& w = white[8][8];
-    const Texel& b = blue[8][8];
+    const ArgbTexel& w = white[8][8];
+    const ArgbTexel& b = blue[8][8];
     EXPECT_GT(w.alpha, 200);
     EXPECT_EQ(w.alpha, b.alpha);
     EXPECT_EQ(w.blue, b.blue);

@@ -20,7 +20,7 @@ using platform::SoundResult;
 namespace {
 
 // Rates whose frames are exact binary fractions of a second, so the manual clock lands on whole frames.
-constexpr uint32_t kRate = 1024;
+constexpr uint32_t kStreamRate = 1024;
 
 class StreamTest : public testing::Test {
 protected:
@@ -28,11 +28,11 @@ protected:
 
     // A stream of lengthFrames frames over a memory source.
     DS8_SoundStream* Make(uint32_t lengthFrames, const std::string& pcm, int32_t channels, int32_t bits) {
-        m_source = new MemorySource(pcm, channels, kRate, bits);
+        m_source = new MemorySource(pcm, channels, kStreamRate, bits);
         platform::SoundBufferDesc desc;
         desc.flags = platform::kSoundCtrlVolume;
-        desc.format =
-            platform::MakeSoundFormat(static_cast<uint16_t>(channels), kRate, static_cast<uint16_t>(bits));
+        desc.format = platform::MakeSoundFormat(static_cast<uint16_t>(channels), kStreamRate,
+                                                static_cast<uint16_t>(bits));
         desc.bytes = lengthFrames * desc.format.blockAlign;
         std::unique_ptr<platform::SoundBuffer> buffer;
         EXPECT_EQ(SoundResult::Ok, m_device->CreateBuffer(desc, &buffer));
@@ -41,7 +41,7 @@ protected:
         return m_stream.get();
     }
 
-    void Advance(uint32_t frames) { m_device->Advance(static_cast<double>(frames) / kRate); }
+    void Advance(uint32_t frames) { m_device->Advance(static_cast<double>(frames) / kStreamRate); }
 
     // The ring's bytes as they stand.
     std::string Ring() {
@@ -103,7 +103,7 @@ TEST_F(StreamTest, RefillsThePlayedPartOnlyPastTheThresholdAndWrapsInTwoRegions)
     EXPECT_EQ(10u, stream->GetLastPlayPos());
     EXPECT_EQ(10u, stream->GetNextBufferFillPos());
     EXPECT_EQ(pcm.substr(60, 10) + pcm.substr(40, 15) + pcm.substr(55, 5), Ring());
-    EXPECT_FLOAT_EQ(50.0f / kRate, stream->GetPlayPosition());
+    EXPECT_FLOAT_EQ(50.0f / kStreamRate, stream->GetPlayPosition());
 }
 
 TEST_F(StreamTest, ShortReadsArePaddedWithTheSilenceOfTheSampleWidth) {
@@ -232,17 +232,17 @@ TEST(StreamFaultTest, AFailedLockIsRestoredAndTriedOnceMore) {
     FaultySoundDevice device;
     platform::SoundBufferDesc desc;
     desc.flags = platform::kSoundCtrlVolume;
-    desc.format = platform::MakeSoundFormat(1, kRate, 8);
+    desc.format = platform::MakeSoundFormat(1, kStreamRate, 8);
     desc.bytes = 30;
     std::unique_ptr<platform::SoundBuffer> buffer;
     ASSERT_EQ(SoundResult::Ok, device.CreateBuffer(desc, &buffer));
     DS8_SoundStream stream(std::move(buffer), 30);
-    ASSERT_TRUE(stream.SetSource(new MemorySource(Ramp(200), 1, kRate, 8)));
+    ASSERT_TRUE(stream.SetSource(new MemorySource(Ramp(200), 1, kStreamRate, 8)));
     ASSERT_TRUE(stream.Play());
 
     testsupport::LogCapture log;
     device.faults.failedLocks = 1;
-    device.Advance(20.0 / kRate);
+    device.Advance(20.0 / kStreamRate);
     EXPECT_TRUE(stream.UpdateBuffer());
     EXPECT_EQ(20u, stream.GetTotalPlayed());
     EXPECT_EQ(1, device.faults.restores);
@@ -251,7 +251,7 @@ TEST(StreamFaultTest, AFailedLockIsRestoredAndTriedOnceMore) {
     EXPECT_NE(std::string::npos, log.Text().find("::UpdateBuffer: status after Restore(): 0x5, hr = 0\n"));
 
     device.faults.failedLocks = 2;
-    device.Advance(20.0 / kRate);
+    device.Advance(20.0 / kStreamRate);
     EXPECT_FALSE(stream.UpdateBuffer());
     EXPECT_EQ(20u, stream.GetTotalPlayed()) << "nothing was refilled";
     EXPECT_NE(std::string::npos,

@@ -366,7 +366,7 @@ TEST_F(LocationEntryTest, ALocationLeftBeforeASaveIsRestoredAfterTheLoad) {
     host.store = "alpha as it was left";
     String left("alpha");
     ASSERT_EQ(1, locations.StoreLocation(left));
-    Bytes saved;
+    MemoryBytes saved;
     ASSERT_EQ(1, locations.Save(saved));
 
     LocationManager loaded;

@@ -104,7 +104,8 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
 }
 
 // A mothership the scripts hand over is the one watched from then on: its loss ends the game, whose closing
-// movie plays until the player skips it, and the game returns to the main menu.
+// movie plays until the player skips it (at 230 it would still play, on the fixed step), and the game returns
+// to the main menu.
 TEST(TriggerRunTest, TheLossOfAMothershipTheScriptsGaveEndsTheGameWithItsMovie) {
     testsupport::TempDir folder;
     const std::string script =
@@ -113,7 +114,7 @@ TEST(TriggerRunTest, TheLossOfAMothershipTheScriptsGaveEndsTheGameWithItsMovie) 
         "{x = 1, y = 0, z = 0})\"\n"
         "102 runscript \"SetPlayerMotherShip(DemoSwap)\"\n110 !player\n"
         "120 runscript \"DemoSwap:Blow()\"\n"
-        "200 !state\n240 !state\n250 !keydown ESCAPE\n251 !keyup ESCAPE\n280 !state\n300 !state\n";
+        "200 !state\n220 !state\n222 !keydown ESCAPE\n223 !keyup ESCAPE\n230 !state\n260 !state\n";
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
     e2e::KeepTheGameGoing(folder);
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));

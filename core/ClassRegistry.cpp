@@ -1,7 +1,10 @@
 #include "core/ClassRegistry.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "core/String.h"
 
@@ -225,13 +228,32 @@ struct ClassInfo {
     int32_t parent = -1;
 };
 
+// Marks an id without an entry in the flat table of parents.
+constexpr int32_t kNoEntry = INT32_MIN;
+// Ids below this have their parent in the flat table too: the frame's many kind checks walk it, not the map.
+constexpr int32_t kFlatIds = 1024;
+
 struct Registry {
     std::map<int32_t, ClassInfo> classes;
     std::map<int32_t, ClassRegistry::Creator> creators;
+    std::vector<int32_t> parents = std::vector<int32_t>(kFlatIds, kNoEntry);
 
     Registry() { Fill(); }
     void Fill() {
-        for (const ClassRow& row : kClassTable) classes[row.id] = ClassInfo{String(row.name), row.parent};
+        std::fill(parents.begin(), parents.end(), kNoEntry);
+        for (const ClassRow& row : kClassTable) Set(row.id, row.name, row.parent);
+    }
+    void Set(int32_t id, const char* name, int32_t parent) {
+        ClassInfo& info = classes[id];
+        info.name = name;
+        info.parent = parent;
+        if (id >= 0 && id < kFlatIds) parents[static_cast<size_t>(id)] = parent;
+    }
+    // The parent id; kNoEntry when the id has no entry.
+    int32_t ParentOf(int32_t id) const {
+        if (id >= 0 && id < kFlatIds) return parents[static_cast<size_t>(id)];
+        const auto found = classes.find(id);
+        return found == classes.end() ? kNoEntry : found->second.parent;
     }
 };
 
@@ -250,9 +272,7 @@ const ClassInfo* Find(int32_t classId) {
 }  // namespace
 
 void ClassRegistry::RegisterClass(const char* name, int32_t classId, int32_t parentId) {
-    ClassInfo& info = TheRegistry().classes[classId];
-    info.name = name;
-    info.parent = parentId;
+    TheRegistry().Set(classId, name, parentId);
 }
 
 void ClassRegistry::RegisterCreator(int32_t classId, Creator creator) {
@@ -286,12 +306,13 @@ int32_t ClassRegistry::FindClassID(const char* name) {
 int ClassRegistry::IsKindOf(int32_t classId, int32_t baseId) {
     if (classId == baseId) return 1;
     // Bounded by the entry count, so a parent cycle made by a bad registration cannot hang the caller.
-    const size_t limit = TheRegistry().classes.size();
+    const Registry& registry = TheRegistry();
+    const size_t limit = registry.classes.size();
     int32_t id = classId;
     for (size_t step = 0; step < limit; ++step) {
-        const ClassInfo* info = Find(id);
-        if (!info || info->parent == -1) return 0;
-        id = info->parent;
+        const int32_t parent = registry.ParentOf(id);
+        if (parent == kNoEntry || parent == -1) return 0;
+        id = parent;
         if (id == baseId) return 1;
     }
     return 0;

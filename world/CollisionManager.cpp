@@ -474,9 +474,15 @@ void CollisionManager::GetObjectsInSphere(EngineList& out, const Vec3& centre, f
 
 void CollisionManager::GetObjectsInVolume(EngineList& out, const Sphere& sphere) {
     out.Clear();
-    ForEachCollidableHull([&](BaseCarcass& hull) {
+    auto test = [&](BaseCarcass& hull) {
         if (hull.GetMesh() && hull.GetMesh()->SphereIntersects(sphere)) out.Append(&hull);
-    });
+    };
+    // A negative radius still meets part spheres whose radii outweigh it, which no cell bounds.
+    if (sphere.radius >= 0.0f) {
+        ForEachHullNear(sphere.centre, sphere.radius, test);
+    } else {
+        ForEachCollidableHull(test);
+    }
 }
 
 BaseCarcass* CollisionManager::PickNearest(const Vec3& origin, const Vec3& direction) {

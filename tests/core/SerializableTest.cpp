@@ -106,6 +106,31 @@ TEST(ClassRegistryTest, CreatorsAreAddedBySubsystems) {
     EXPECT_STREQ("Renamed", ClassRegistry::GetCreatableClassName(kExplosionID).Text());
 }
 
+// Kinds follow later registrations, whatever the id: small ones, large ones, negative ones, a class moved
+// under another parent, and a cycle of parents, which ends the walk.
+TEST(ClassRegistryTest, KindsFollowRegistrations) {
+    ClassRegistry::ResetForTests();
+    ClassRegistry::RegisterClass("Large", 70000, 2);
+    ClassRegistry::RegisterClass("LargeChild", 70001, 70000);
+    ClassRegistry::RegisterClass("Negative", -7, 70001);
+    ClassRegistry::RegisterClass("Moved", 163, 0);
+    ClassRegistry::RegisterClass("CycleA", 900, 901);
+    ClassRegistry::RegisterClass("CycleB", 901, 900);
+    struct Case {
+        int32_t classId;
+        int32_t baseId;
+        int expected;
+    } cases[] = {
+        {70001, 70000, 1}, {70001, 2, 1}, {70001, 0, 1}, {-7, 70000, 1}, {-7, 1, 1},  {70000, 70001, 0},
+        {163, 0, 1},       {163, 162, 0}, {900, 901, 1}, {900, 0, 0},    {901, 5, 0}, {71234, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ClassRegistry::IsKindOf(c.classId, c.baseId)) << c.classId << " " << c.baseId;
+    ClassRegistry::ResetForTests();
+    EXPECT_EQ(0, ClassRegistry::IsKindOf(70001, 2));
+    EXPECT_EQ(1, ClassRegistry::IsKindOf(163, 162));
+}
+
 TEST(SerializableTest, ObjectsRoundTripByClassIdThroughMemory) {
     ClassRegistry::ResetForTests();
     ClassRegistry::RegisterCreator(kExplosionID, CreateExplosion);

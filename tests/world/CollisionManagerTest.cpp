@@ -275,6 +275,94 @@ TEST_F(CollisionManagerTest, RaysThroughTheGridFindWhatATestOfEveryHullFinds) {
     EXPECT_EQ(pickByEvery(behind, {1.0f, 0.0f, 0.0f}), collisions.PickNearest(behind, {1.0f, 0.0f, 0.0f}));
 }
 
+// Volume queries read only the grid cells their sphere meets: they find what a test of every hull finds, in
+// the layer's order, with nothing in the layer, for spheres that just touch a hull or just miss it, for hulls
+// on cell edges or straddling them (the cells are about as wide as a ball), around a large hull whose cells
+// are wider, from inside a hull and for a sphere that takes in the whole crowd.
+TEST_F(CollisionManagerTest, VolumesThroughTheGridFindWhatATestOfEveryHullFinds) {
+    auto everyHull = [&](const Sphere& sphere) {
+        std::vector<BaseCarcass*> found;
+        LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
+        while (LayerObject* member = walk.Next()) {
+            auto* hull = static_cast<BaseCarcass*>(member);
+            if (!hull->IsDeleted() && hull->IsEnabled() && hull->IsCollidable() && hull->GetMesh() &&
+                hull->GetMesh()->SphereIntersects(sphere))
+                found.push_back(hull);
+        }
+        return found;
+    };
+    auto byGrid = [&](const Sphere& sphere) {
+        EngineList list;
+        collisions.GetObjectsInVolume(list, sphere);
+        std::vector<BaseCarcass*> found;
+        for (int32_t i = 0; i < list.Count(); ++i) found.push_back(static_cast<BaseCarcass*>(list.GetAt(i)));
+        return found;
+    };
+    auto sphereAt = [](const Vec3& centre, float radius) {
+        Sphere sphere;
+        sphere.centre = centre;
+        sphere.radius = radius;
+        return sphere;
+    };
+    EXPECT_TRUE(byGrid(sphereAt({0.0f, 0.0f, 0.0f}, 100.0f)).empty());  // an empty layer
+
+    WriteMesh("station", Ball(40.0f));
+    std::vector<SpaceCarcass*> hulls;
+    for (const Vec3& at : {Vec3{0.0f, 0.0f, 0.0f}, Vec3{4.0f, 0.0f, 0.0f}, Vec3{8.0f, 0.0f, 0.0f},
+                           Vec3{-4.0f, -4.0f, -4.0f}, Vec3{16.0f, 16.0f, 0.0f}, Vec3{2.0f, 2.0f, 2.0f}}) {
+        hulls.push_back(MakeHull("edge"));
+        hulls.back()->SetPosition(at, 1);
+    }
+    hulls.push_back(MakeHull("station", "station"));
+    hulls.back()->SetPosition({200.0f, 0.0f, 0.0f}, 1);
+    Random::Seed(3);
+    auto coordinate = [](float span) {
+        return (static_cast<float>(Random::Next()) / Random::kMax - 0.5f) * span;
+    };
+    for (int i = 0; i < 60; ++i) {
+        hulls.push_back(MakeHull("crowd"));
+        hulls.back()->SetPosition({coordinate(300.0f), coordinate(300.0f), coordinate(40.0f)}, 1);
+    }
+    hulls[20]->SetCollidable(0);
+    hulls[21]->DeleteThis();
+
+    const struct Case {
+        Vec3 centre;
+        float radius;
+        size_t atLeast;  // hulls the case must find
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 0.0f, 1},      // from inside a hull, of no size
+        {{2.0f, 0.0f, 0.0f}, 1.0f, 2},      // touching two balls on a cell edge
+        {{6.0f, 0.0f, 0.0f}, 0.999f, 0},    // just short of both neighbours
+        {{6.0f, 0.0f, 0.0f}, 1.001f, 2},    // just reaching them
+        {{-6.0f, -4.0f, -4.0f}, 1.0f, 1},   // touching a ball across the origin's cells
+        {{16.0f, 18.5f, 0.0f}, 1.5f, 1},    // touching from the cell above
+        {{155.0f, 0.0f, 0.0f}, 5.0f, 1},    // touching the station from the small cells
+        {{200.0f, 39.0f, 0.0f}, 0.5f, 1},   // inside the station, near its surface
+        {{0.0f, 0.0f, 0.0f}, 1000.0f, 60},  // the whole crowd
+    };
+    for (const Case& c : cases) {
+        const Sphere sphere = sphereAt(c.centre, c.radius);
+        const std::vector<BaseCarcass*> expected = everyHull(sphere);
+        EXPECT_EQ(expected, byGrid(sphere)) << c.centre.x << " " << c.centre.y << " " << c.radius;
+        EXPECT_GE(expected.size(), c.atLeast) << c.centre.x << " " << c.centre.y << " " << c.radius;
+    }
+    int found = 0;
+    for (int probe = 0; probe < 300; ++probe) {
+        const Sphere sphere =
+            sphereAt({coordinate(320.0f), coordinate(320.0f), coordinate(50.0f)}, coordinate(40.0f) + 20.5f);
+        const std::vector<BaseCarcass*> expected = everyHull(sphere);
+        EXPECT_EQ(expected, byGrid(sphere)) << probe;
+        found += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(found, 100);
+    // Hulls that move are found where they went.
+    hulls[0]->SetPosition({-100.0f, -100.0f, 0.0f}, 1);
+    EXPECT_EQ(everyHull(sphereAt({-100.0f, -101.5f, 0.0f}, 1.0f)),
+              byGrid(sphereAt({-100.0f, -101.5f, 0.0f}, 1.0f)));
+    EXPECT_TRUE(byGrid(sphereAt({0.0f, 0.0f, 0.0f}, 0.0f)).empty());
+}
+
 // A hull that remembers the source of its splash damage.
 class Target : public SpaceCarcass {
 public:

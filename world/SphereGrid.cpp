@@ -10,6 +10,9 @@ constexpr float kGrowth = 1.0f;
 // Cells of a level lie within this many cells of the origin; a sphere beyond meets every query.
 constexpr double kFarthestCell = 262143.0;
 constexpr uint64_t kNoKey = ~uint64_t{0};
+// Blocks are 8 cells wide; a query of more cells than this reads blocks.
+constexpr int32_t kBlockShift = 3;
+constexpr double kCellsBeforeBlocks = 216.0;
 
 bool IsFinite(const Sphere& s) {
     return std::isfinite(s.radius) && std::isfinite(s.centre.x) && std::isfinite(s.centre.y) &&
@@ -61,11 +64,8 @@ void SphereGrid::Build(const std::vector<Sphere>& spheres) {
     m_everywhere.clear();
     m_levelsInUse = 0;
     m_largest = 0.0f;
-    m_listsInUse = 0;
-    size_t capacity = 64;
-    while (capacity < spheres.size() * 16) capacity *= 2;
-    m_keys.assign(capacity, kNoKey);
-    m_listOf.assign(capacity, -1);
+    m_cells.Clear(spheres.size() * 8);
+    m_blocksMade = false;
     m_seenBy.assign(spheres.size(), 0u);
     m_walk = 0;
 
@@ -119,9 +119,55 @@ void SphereGrid::Insert(int32_t slot, const Place& place) {
         m_high[level][axis] = first ? place.high[axis] : std::max(m_high[level][axis], place.high[axis]);
     }
     m_levelsInUse |= 1u << level;
-    for (int32_t x = place.low[0]; x <= place.high[0]; ++x)
-        for (int32_t y = place.low[1]; y <= place.high[1]; ++y)
-            for (int32_t z = place.low[2]; z <= place.high[2]; ++z) {
+    m_cells.Insert(slot, level, place.low, place.high);
+    if (m_blocksMade) {
+        int32_t low[3], high[3];
+        BlocksOf(place, low, high);
+        m_blocks.Insert(slot, level, low, high);
+    }
+}
+
+void SphereGrid::Remove(int32_t slot, const Place& place) {
+    m_cells.Remove(slot, place.level, place.low, place.high);
+    if (m_blocksMade) {
+        int32_t low[3], high[3];
+        BlocksOf(place, low, high);
+        m_blocks.Remove(slot, place.level, low, high);
+    }
+}
+
+void SphereGrid::BlocksOf(const Place& place, int32_t* low, int32_t* high) {
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = place.low[axis] >> kBlockShift;
+        high[axis] = place.high[axis] >> kBlockShift;
+    }
+}
+
+void SphereGrid::MakeBlocks() {
+    if (m_blocksMade) return;
+    m_blocksMade = true;
+    m_blocks.Clear(m_places.size() * 2);
+    for (size_t slot = 0; slot < m_places.size(); ++slot) {
+        const Place& place = m_places[slot];
+        if (place.level < 0) continue;
+        int32_t low[3], high[3];
+        BlocksOf(place, low, high);
+        m_blocks.Insert(static_cast<int32_t>(slot), place.level, low, high);
+    }
+}
+
+void SphereGrid::CellTable::Clear(size_t cells) {
+    listsInUse = 0;
+    size_t capacity = 64;
+    while (capacity < cells * 2) capacity *= 2;
+    keys.assign(capacity, kNoKey);
+    listOf.assign(capacity, -1);
+}
+
+void SphereGrid::CellTable::Insert(int32_t slot, int32_t level, const int32_t* low, const int32_t* high) {
+    for (int32_t x = low[0]; x <= high[0]; ++x)
+        for (int32_t y = low[1]; y <= high[1]; ++y)
+            for (int32_t z = low[2]; z <= high[2]; ++z) {
                 std::vector<int32_t>& slots = *Cell(Key(level, x, y, z), true);
                 if (slots.empty() || slots.back() < slot) {
                     slots.push_back(slot);
@@ -131,49 +177,49 @@ void SphereGrid::Insert(int32_t slot, const Place& place) {
             }
 }
 
-void SphereGrid::Remove(int32_t slot, const Place& place) {
-    for (int32_t x = place.low[0]; x <= place.high[0]; ++x)
-        for (int32_t y = place.low[1]; y <= place.high[1]; ++y)
-            for (int32_t z = place.low[2]; z <= place.high[2]; ++z) {
-                std::vector<int32_t>* slots = Cell(Key(place.level, x, y, z), false);
+void SphereGrid::CellTable::Remove(int32_t slot, int32_t level, const int32_t* low, const int32_t* high) {
+    for (int32_t x = low[0]; x <= high[0]; ++x)
+        for (int32_t y = low[1]; y <= high[1]; ++y)
+            for (int32_t z = low[2]; z <= high[2]; ++z) {
+                std::vector<int32_t>* slots = Cell(Key(level, x, y, z), false);
                 if (!slots) continue;
                 const auto at = std::lower_bound(slots->begin(), slots->end(), slot);
                 if (at != slots->end() && *at == slot) slots->erase(at);
             }
 }
 
-std::vector<int32_t>* SphereGrid::Cell(uint64_t key, bool make) {
-    size_t mask = m_keys.size() - 1;
+std::vector<int32_t>* SphereGrid::CellTable::Cell(uint64_t key, bool make) {
+    size_t mask = keys.size() - 1;
     for (size_t at = Hash(key, mask);; at = (at + 1) & mask) {
-        if (m_keys[at] == key) return &m_lists[static_cast<size_t>(m_listOf[at])];
-        if (m_keys[at] != kNoKey) continue;
+        if (keys[at] == key) return &lists[static_cast<size_t>(listOf[at])];
+        if (keys[at] != kNoKey) continue;
         if (!make) return nullptr;
-        if ((m_listsInUse + 1) * 2 > m_keys.size()) {
+        if ((listsInUse + 1) * 2 > keys.size()) {
             Grow();
             return Cell(key, true);
         }
-        m_keys[at] = key;
-        m_listOf[at] = static_cast<int32_t>(m_listsInUse);
-        if (m_listsInUse == m_lists.size()) m_lists.emplace_back();
-        std::vector<int32_t>& slots = m_lists[m_listsInUse++];
+        keys[at] = key;
+        listOf[at] = static_cast<int32_t>(listsInUse);
+        if (listsInUse == lists.size()) lists.emplace_back();
+        std::vector<int32_t>& slots = lists[listsInUse++];
         slots.clear();
         return &slots;
     }
 }
 
-void SphereGrid::Grow() {
-    std::vector<uint64_t> keys(m_keys.size() * 2, kNoKey);
-    std::vector<int32_t> listOf(keys.size(), -1);
-    const size_t mask = keys.size() - 1;
-    for (size_t i = 0; i < m_keys.size(); ++i) {
-        if (m_keys[i] == kNoKey) continue;
-        size_t at = Hash(m_keys[i], mask);
-        while (keys[at] != kNoKey) at = (at + 1) & mask;
-        keys[at] = m_keys[i];
-        listOf[at] = m_listOf[i];
+void SphereGrid::CellTable::Grow() {
+    std::vector<uint64_t> grown(keys.size() * 2, kNoKey);
+    std::vector<int32_t> grownListOf(grown.size(), -1);
+    const size_t mask = grown.size() - 1;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == kNoKey) continue;
+        size_t at = Hash(keys[i], mask);
+        while (grown[at] != kNoKey) at = (at + 1) & mask;
+        grown[at] = keys[i];
+        grownListOf[at] = listOf[i];
     }
-    m_keys.swap(keys);
-    m_listOf.swap(listOf);
+    keys.swap(grown);
+    listOf.swap(grownListOf);
 }
 
 void SphereGrid::NewWalk() {
@@ -204,7 +250,32 @@ void SphereGrid::Collect(const Sphere& query, std::vector<int32_t>& out) {
             cells *= std::max(0, high[axis] - low[axis] + 1);
         }
         if (cells == 0.0) continue;
-        if (cells > static_cast<double>(m_listsInUse)) {
+        if (cells > kCellsBeforeBlocks) {
+            int32_t blockLow[3], blockHigh[3];
+            double blocks = 1.0;
+            for (int axis = 0; axis < 3; ++axis) {
+                blockLow[axis] = low[axis] >> kBlockShift;
+                blockHigh[axis] = high[axis] >> kBlockShift;
+                blocks *= blockHigh[axis] - blockLow[axis] + 1;
+            }
+            if (blocks <= static_cast<double>(m_places.size())) {
+                // The slots of the blocks whose cells meet the query's: those a walk of its cells finds.
+                MakeBlocks();
+                auto addMeeting = [&](int32_t slot) {
+                    const Place& place = m_places[static_cast<size_t>(slot)];
+                    for (int axis = 0; axis < 3; ++axis)
+                        if (place.high[axis] < low[axis] || place.low[axis] > high[axis]) return;
+                    out.push_back(slot);
+                };
+                for (int32_t x = blockLow[0]; x <= blockHigh[0]; ++x)
+                    for (int32_t y = blockLow[1]; y <= blockHigh[1]; ++y)
+                        for (int32_t z = blockLow[2]; z <= blockHigh[2]; ++z)
+                            if (const std::vector<int32_t>* slots = m_blocks.Cell(Key(level, x, y, z), false))
+                                for (int32_t slot : *slots) Once(slot, addMeeting);
+                continue;
+            }
+        }
+        if (cells > static_cast<double>(m_cells.listsInUse)) {
             // Wider than the cells in use: every slot of the level.
             for (size_t slot = 0; slot < m_places.size(); ++slot)
                 if (m_places[slot].level == level) Once(static_cast<int32_t>(slot), add);
@@ -213,7 +284,7 @@ void SphereGrid::Collect(const Sphere& query, std::vector<int32_t>& out) {
         for (int32_t x = low[0]; x <= high[0]; ++x)
             for (int32_t y = low[1]; y <= high[1]; ++y)
                 for (int32_t z = low[2]; z <= high[2]; ++z)
-                    if (const std::vector<int32_t>* slots = Cell(Key(level, x, y, z), false))
+                    if (const std::vector<int32_t>* slots = m_cells.Cell(Key(level, x, y, z), false))
                         for (int32_t slot : *slots) Once(slot, add);
     }
     std::sort(out.begin(), out.end());

@@ -2,8 +2,10 @@
 // Spheres by position, for the collision queries. Each sphere sits in every cell its box meets, at the level
 // whose cells are at least as wide as the sphere (every level's cells twice as wide as those below, the
 // lowest about as wide as a typical sphere), so it takes at most eight cells wherever the sizes of the other
-// spheres lie. A query reads only the cells its own sphere or ray meets, at each level in use. The answers
-// are candidates: every slot whose sphere may meet the query, and perhaps a few more; the caller tests them.
+// spheres lie. A query reads only the cells its own sphere or ray meets, at each level in use; a sphere query
+// many cells wide reads blocks of 8 by 8 by 8 cells instead, which list the slots placed in them (made when
+// such a query first asks after a build). The answers are candidates: every slot whose sphere may meet the
+// query, and perhaps a few more; the caller tests them.
 // Spheres are grown by a unit before they are placed, so a point that lies on or in a sphere, within the
 // rounding of single precision, is in one of its cells.
 //
@@ -50,14 +52,32 @@ private:
     static constexpr int32_t kUnplaced = -1;
     static constexpr int32_t kEverywhere = -2;
 
+    // An open-addressed table from cell keys to ascending slot lists; lists are kept between builds.
+    struct CellTable {
+        std::vector<uint64_t> keys;
+        std::vector<int32_t> listOf;
+        std::vector<std::vector<int32_t>> lists;
+        size_t listsInUse = 0;
+
+        // Empty, with room for about that many cells.
+        void Clear(size_t cells);
+        // The slot list of the cell, made when asked to; null for a cell without one when make is false.
+        std::vector<int32_t>* Cell(uint64_t key, bool make);
+        void Grow();
+        // The slot in (out of) the lists of the cells of the box at the level.
+        void Insert(int32_t slot, int32_t level, const int32_t* low, const int32_t* high);
+        void Remove(int32_t slot, int32_t level, const int32_t* low, const int32_t* high);
+    };
+
     float CellSize(int32_t level) const;
     Place PlaceOf(const Sphere& sphere) const;
     static uint64_t Key(int32_t level, int32_t x, int32_t y, int32_t z);
-    // The slot list of the cell, made when asked to; null for a cell without one when make is false.
-    std::vector<int32_t>* Cell(uint64_t key, bool make);
     void Insert(int32_t slot, const Place& place);
     void Remove(int32_t slot, const Place& place);
-    void Grow();
+    // The blocks of the place's cells.
+    static void BlocksOf(const Place& place, int32_t* low, int32_t* high);
+    // Puts every placed slot in its blocks, unless they stand for the slots' places already.
+    void MakeBlocks();
     // Starts a walk: marks of earlier walks no longer count.
     void NewWalk();
     // Visits the slot unless this walk has.
@@ -72,11 +92,10 @@ private:
     int32_t m_low[kLevels][3] = {};
     int32_t m_high[kLevels][3] = {};
     uint32_t m_levelsInUse = 0;
-    // An open-addressed table from cell keys to slot lists; lists are kept between builds.
-    std::vector<uint64_t> m_keys;
-    std::vector<int32_t> m_listOf;
-    std::vector<std::vector<int32_t>> m_lists;
-    size_t m_listsInUse = 0;
+    CellTable m_cells;
+    // The blocks, while m_blocksMade.
+    CellTable m_blocks;
+    bool m_blocksMade = false;
     std::vector<uint32_t> m_seenBy;
     uint32_t m_walk = 0;
 };
@@ -140,7 +159,8 @@ void SphereGrid::Trace(const Vec3& origin, const Vec3& direction, float length, 
         }
         float entry = enter;
         while (entry <= leave && keepGoing(entry)) {
-            if (const std::vector<int32_t>* slots = Cell(Key(level, cell[0], cell[1], cell[2]), false))
+            if (const std::vector<int32_t>* slots =
+                    m_cells.Cell(Key(level, cell[0], cell[1], cell[2]), false))
                 for (int32_t slot : *slots) Once(slot, visit);
             const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
             cell[axis] += step[axis];

@@ -198,6 +198,77 @@ TEST(SphereGridTest, QueriesFindWhatATestOfEverySphereFinds) {
     }
 }
 
+// Queries many cells wide read blocks of cells: on a lattice of equal spheres (cells 4 wide, blocks 32) with
+// spheres on cell and block edges, on both sides of the origin, they find every sphere they meet and none
+// that lies more than a cell beyond their reach, before and after spheres move across block edges, and in a
+// grid built again with a sphere that came back from nowhere.
+TEST(SphereGridTest, WideQueriesReadBlocksOfCells) {
+    std::vector<Sphere> spheres;
+    for (float x = -96.0f; x <= 96.0f; x += 8.0f)
+        for (float z = -64.0f; z <= 64.0f; z += 16.0f) {
+            Sphere s;
+            s.centre = {x, std::fmod(x + z, 3.0f) * 2.0f, z};
+            s.radius = 1.0f;
+            spheres.push_back(s);
+        }
+    SphereGrid grid;
+    auto check = [&](const char* stage) {
+        const struct Case {
+            Vec3 centre;
+            float radius;
+            bool near;  // whether its candidates must lie near it (narrower than the whole lattice)
+        } cases[] = {
+            {{0.0f, 0.0f, 0.0f}, 11.0f, true},
+            {{0.0f, 0.0f, 0.0f}, 13.0f, true},
+            {{32.0f, 0.0f, -32.0f}, 14.0f, true},
+            {{-31.9f, 2.0f, 0.1f}, 30.0f, true},
+            {{-64.0f, 0.0f, 64.0f}, 40.0f, true},
+            {{0.0f, -40.0f, 0.0f}, 39.5f, true},
+            {{16.0f, 4.0f, 16.0f}, 0.0f, true},
+            {{95.0f, 0.0f, 0.0f}, 200.0f, false},
+            {{500.0f, 0.0f, 0.0f}, 380.0f, false},
+            // Touching a sphere that straddles two blocks from the upper block, and from the lower one.
+            {{48.0f, 4.0f, 0.0f}, 15.0f, true},
+            {{-16.0f, -4.0f, 0.0f}, 15.0f, true},
+        };
+        std::vector<int32_t> found;
+        for (const Case& c : cases) {
+            Sphere probe;
+            probe.centre = c.centre;
+            probe.radius = c.radius;
+            grid.Collect(probe, found);
+            ASSERT_TRUE(std::is_sorted(found.begin(), found.end())) << stage;
+            ASSERT_EQ(found.end(), std::adjacent_find(found.begin(), found.end())) << stage;
+            for (size_t i = 0; i < spheres.size(); ++i) {
+                const bool candidate =
+                    std::binary_search(found.begin(), found.end(), static_cast<int32_t>(i));
+                if (Meets(spheres[i], probe)) {
+                    EXPECT_TRUE(candidate)
+                        << stage << " " << c.centre.x << " " << c.radius << " misses " << i;
+                }
+                const Vec3 apart = spheres[i].centre - probe.centre;
+                const float near = c.radius + spheres[i].radius + 1.0f + 4.0f;
+                if (candidate && c.near) {
+                    EXPECT_TRUE(std::fabs(apart.x) <= near && std::fabs(apart.y) <= near &&
+                                std::fabs(apart.z) <= near)
+                        << stage << " " << c.centre.x << " " << c.radius << " finds " << i;
+                }
+            }
+        }
+    };
+    grid.Build(spheres);
+    check("built");
+    for (size_t i = 0; i < spheres.size(); i += 4) {
+        spheres[i].centre = spheres[i].centre + Vec3{i % 8 ? 32.0f : -33.0f, 0.0f, 17.0f};
+        if (i == 12) spheres[i].radius = -1.0f;
+        grid.Move(static_cast<int32_t>(i), spheres[i]);
+    }
+    check("moved");
+    spheres[12].radius = 1.0f;
+    grid.Build(spheres);
+    check("built again");
+}
+
 // A grid built again starts from its new spheres only; an empty grid answers nothing.
 TEST(SphereGridTest, ABuildForgetsTheSpheresBefore) {
     SphereGrid grid;

@@ -184,19 +184,21 @@ void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
     PassIndex& pass = *m_index;
-    pass.Build(*hulls);
+    // The grid the queries of the frame made serves while no hull has moved, come or gone since.
+    if (!m_indexKept || m_keptPlacements != BaseCarcass::GetPlacementCount()) pass.Build(*hulls);
     // Hulls may come and go during the pass: the queries after it build the grid again.
     m_indexKept = false;
     m_inPass = true;
     for (size_t slot = 0; slot < pass.hulls.size(); ++slot) {
         BaseCarcass* hull = pass.hulls[slot];
         if (hull->IsDeleted() || !hull->IsEnabled()) continue;
+        const uint32_t placements = BaseCarcass::GetPlacementCount();
         if (hull->IsCollidable()) {
             CollideCarcass(*hull);
         } else {
             hull->ApplyPendingMove();
         }
-        pass.Refresh(static_cast<int32_t>(slot));
+        if (BaseCarcass::GetPlacementCount() != placements) pass.Refresh(static_cast<int32_t>(slot));
     }
     m_inPass = false;
 }

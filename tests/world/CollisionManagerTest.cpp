@@ -50,7 +50,8 @@ TEST_F(CollisionManagerTest, HullsThatMeetPushApartAndTakeDamage) {
 }
 
 // The frame's pass looks only at hulls near each one; a pass that walks the whole layer for every hull
-// gives the same positions, bit for bit, in a crowd that keeps colliding.
+// gives the same positions, bit for bit, in a crowd that keeps colliding. In every other frame a query
+// before the pass makes the grid the pass then takes over, and in half of those a hull is moved after it.
 TEST_F(CollisionManagerTest, TheGridOfThePassChangesNothing) {
     auto crowd = [&](bool wholeLayer) {
         Random::Seed(11);
@@ -65,13 +66,20 @@ TEST_F(CollisionManagerTest, TheGridOfThePassChangesNothing) {
             hulls.push_back(hull);
         }
         for (int frame = 0; frame < 60; ++frame) {
-            if (!wholeLayer) {
-                Frame();
-                continue;
-            }
             layers.UpdatePass1(1.0f / 30.0f);
             layers.UpdatePass2(1.0f / 30.0f);
             layers.UpdatePass3(1.0f / 30.0f);
+            if (frame % 2) {
+                SpaceCarcass* hull = hulls[static_cast<size_t>(frame) % hulls.size()];
+                EngineList near;
+                collisions.GetObjectsInSphere(near, hull->GetPosition(), 3.0f);
+                EXPECT_GT(near.Count(), 0);
+                if (frame % 4 == 1) hull->SetPosition(hull->GetPosition() + Vec3{7.5f, 0.0f, 0.0f}, 1);
+            }
+            if (!wholeLayer) {
+                collisions.Update();
+                continue;
+            }
             // CollideCarcass outside the pass walks every hull of the layer.
             LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
             while (LayerObject* member = walk.Next()) {

@@ -454,8 +454,8 @@ void BaseCarcass::SetPendingRotation(const Quaternion& rotation, int32_t flag) {
 
 void BaseCarcass::ApplyPendingMove() {
     // The body is where the move takes the mesh already: only the mesh moves (the hull's SetPosition and
-    // SetOrientation would leave the body as it is).
-    ++g_placements;
+    // SetOrientation would leave the body as it is). Without a pending move nothing moves.
+    if (m_pendingDisplacementFlag.Get() || m_pendingRotationFlag.Get()) ++g_placements;
     if (m_mesh) {
         if (m_pendingDisplacementFlag.Get())
             m_mesh->SetPosition(m_mesh->GetLocal().position + m_pendingDisplacement);

@@ -186,7 +186,7 @@ void CollisionManager::Update() {
     PassIndex& pass = *m_index;
     // The grid the queries of the frame made serves while no hull has moved, come or gone since.
     if (!m_indexKept || m_keptPlacements != BaseCarcass::GetPlacementCount()) pass.Build(*hulls);
-    // Hulls may come and go during the pass: the queries after it build the grid again.
+    const uint32_t start = BaseCarcass::GetPlacementCount();
     m_indexKept = false;
     m_inPass = true;
     for (size_t slot = 0; slot < pass.hulls.size(); ++slot) {
@@ -201,6 +201,10 @@ void CollisionManager::Update() {
         if (BaseCarcass::GetPlacementCount() != placements) pass.Refresh(static_cast<int32_t>(slot));
     }
     m_inPass = false;
+    // The grid stands for the hulls as they were when the pass began: the queries after it build it again if
+    // any has moved, come or gone since.
+    m_indexKept = true;
+    m_keptPlacements = start;
 }
 
 int CollisionManager::CollideCarcass(BaseCarcass& hull) {

@@ -180,6 +180,15 @@ void CollisionManager::ForEachHullNear(const Vec3& centre, float radius, Visit v
     std::swap(near, m_near);
 }
 
+template <class Visit>
+void CollisionManager::ForEachHullInSphere(const Vec3& centre, float radius, Visit visit) {
+    ForEachHullNear(centre, radius, [&](BaseCarcass& hull) {
+        const Vec3 offset = hull.GetPosition() - centre;
+        const float reach = radius + hull.GetSize() * 0.5f;
+        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= reach * reach) visit(hull);
+    });
+}
+
 void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
@@ -289,16 +298,21 @@ int CollisionManager::ResolveContacts(BaseCarcass& hull, BaseCarcass* other) {
     const Quaternion rotation = hull.GetPendingRotation();
     hull.ApplyPendingMove();
 
+    // The list is kept between resolutions; one that starts inside another gets its own.
     std::vector<BaseCarcass*> candidates;
+    std::swap(candidates, m_candidates);
+    candidates.clear();
     if (other) {
         candidates.push_back(other);
     } else {
-        EngineList found;
-        GetObjectsInSphere(found, hull.GetPosition(), hull.GetSize() * 0.5f);
-        for (int i = 0; i < found.Count(); ++i)
-            if (found.GetAt(i) != &hull) candidates.push_back(static_cast<BaseCarcass*>(found.GetAt(i)));
+        ForEachHullInSphere(hull.GetPosition(), hull.GetSize() * 0.5f, [&](BaseCarcass& near) {
+            if (&near != &hull) candidates.push_back(&near);
+        });
     }
-    if (candidates.empty()) return 0;
+    if (candidates.empty()) {
+        std::swap(candidates, m_candidates);
+        return 0;
+    }
 
     Vec3 backOff = move * -0.5f;
     const Quaternion backTurn = Quaternion::Slerp(Quaternion::Identity, Quaternion::Inverse(rotation), 0.5f);
@@ -380,6 +394,7 @@ int CollisionManager::ResolveContacts(BaseCarcass& hull, BaseCarcass* other) {
             ++counter;
         } while (repeat && mesh->Collides(otherMesh));
     }
+    std::swap(candidates, m_candidates);
     return result;
 }
 
@@ -470,12 +485,7 @@ int CollisionManager::RayCastNearest(CollisionInfo& result, const Vec3& origin, 
 
 void CollisionManager::GetObjectsInSphere(EngineList& out, const Vec3& centre, float radius) {
     out.Clear();
-    ForEachHullNear(centre, radius, [&](BaseCarcass& hull) {
-        const Vec3 offset = hull.GetPosition() - centre;
-        const float reach = radius + hull.GetSize() * 0.5f;
-        if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z <= reach * reach)
-            out.Append(&hull);
-    });
+    ForEachHullInSphere(centre, radius, [&](BaseCarcass& hull) { out.Append(&hull); });
 }
 
 void CollisionManager::GetObjectsInVolume(EngineList& out, const Sphere& sphere) {

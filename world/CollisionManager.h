@@ -53,6 +53,9 @@ private:
     // Runs visit on every live, collidable hull of the grid cells the sphere meets, in the layer's order.
     template <class Visit>
     void ForEachHullNear(const Vec3& centre, float radius, Visit visit);
+    // The same for those whose bounding sphere (position, half the collision size) overlaps the sphere.
+    template <class Visit>
+    void ForEachHullInSphere(const Vec3& centre, float radius, Visit visit);
     // Sweeps the hull along the move against every other hull; 1 when nothing was hit.
     int FindFirstHit(CollisionInfo& result, BaseCarcass& hull, const Vec3& move);
     // Pushes the hull out of the hulls it overlaps (only other, when given); non-zero when any overlapped.
@@ -71,4 +74,5 @@ private:
     uint32_t m_keptPlacements = 0;
     std::vector<int32_t> m_slots;
     std::vector<BaseCarcass*> m_near;
+    std::vector<BaseCarcass*> m_candidates;
 };

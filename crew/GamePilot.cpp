@@ -236,6 +236,10 @@ void GamePilot::Update2(float dt) {
     m_effects.Update(dt);
     m_abilities.Update(dt);
     if (!m_ai) return;
+    if (!PilotAITime::IsCounting()) {
+        m_ai->Update(dt);
+        return;
+    }
     const double start = PilotAITime::ThreadSeconds();
     m_ai->Update(dt);
     PilotAITime::Add(PilotAITime::ThreadSeconds() - start);

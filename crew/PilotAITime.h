@@ -4,9 +4,12 @@
 
 namespace PilotAITime {
 
-// Seconds of the main thread's processor time spent in the pilots' AI updates so far: what other programs
-// on a busy machine take does not count.
+// Seconds of the main thread's processor time spent in the pilots' AI updates since this was first asked
+// (0 then): what other programs on a busy machine take does not count. Until asked, the updates are not
+// timed, since reading the clock is a call into the system.
 double Seconds();
+// Whether the updates are timed.
+bool IsCounting();
 void Add(double seconds);
 // The calling thread's processor time so far, in seconds.
 double ThreadSeconds();

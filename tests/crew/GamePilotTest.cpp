@@ -5,6 +5,7 @@
 #include "PilotFixture.h"
 #include "RecordingPilotAI.h"
 #include "core/MemoryStream.h"
+#include "crew/PilotAITime.h"
 #include "crew/actions/ActionKinds.h"
 
 namespace {
@@ -43,6 +44,25 @@ TEST_F(GamePilotTest, AShipGetsAnAIThatGoesWithTheShip) {
     pilot->DeleteThis();
     EXPECT_EQ(nullptr, pilot->GetShip());
     EXPECT_EQ(nullptr, pilot->GetAI());
+}
+
+// The AI's updates are timed only once their time has been asked for: reading the thread's clock costs a
+// call into the system for every pilot in every frame.
+TEST_F(GamePilotTest, TheAIsUpdatesAreTimedOnceTheirTimeIsAsked) {
+    ShipCarcass* ship = MakeShip();
+    GamePilot* pilot = MakePilot();
+    ship->SetPilot(pilot);
+    RecordingPilotAI* ai = RecordingPilotAI::Of(pilot);
+    ASSERT_NE(nullptr, ai);
+    if (!PilotAITime::IsCounting()) {
+        for (int i = 0; i < 10; ++i) pilot->Update2(0.1f);
+        EXPECT_EQ(0.0, PilotAITime::Seconds());
+    }
+    EXPECT_TRUE(PilotAITime::IsCounting());
+    const double start = PilotAITime::Seconds();
+    for (int i = 0; i < 100; ++i) pilot->Update2(0.1f);
+    EXPECT_GT(PilotAITime::Seconds(), start);
+    EXPECT_LE(100, ai->updates);
 }
 
 TEST_F(GamePilotTest, WithoutTheAIsClassAPilotFliesWithoutAI) {

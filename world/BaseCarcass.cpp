@@ -1104,6 +1104,9 @@ int BaseCarcass::MinimalLoadState(InputStream& stream) {
         result = 0;
     }
     m_currentHitPoints.Set(m_hitPoints.Get());
+    // The short form keeps no body: the body takes the stored mass, fitted modules' included, or a hull out
+    // of a hangar would fly with its bare description's mass.
+    SetMass(m_mass.Get());
     m_pendingDisplacement = Vec3::Zero;
     m_pendingRotation = Quaternion::Identity;
     m_pendingDisplacementFlag.Set(0);

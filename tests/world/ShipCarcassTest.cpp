@@ -442,6 +442,18 @@ TEST_F(ShipCarcassTest, FullAndShortFormsRoundTripThroughAMemoryStream) {
     EXPECT_STREQ("S2", restoredGuns->GetEntry(0)->GetRefPoint()->m_name.Text());
     EXPECT_EQ(100.0f, restored->GetCurrentHitPoints());
 
+    // A hull fitted since its description was read keeps its modules' mass through the short form.
+    Corvette* fitted = MakeShip();
+    const float bare = fitted->GetMass();
+    BaseModule* extra = shipHooks.CreateModule("gun");
+    ASSERT_EQ(1, ShipCarcass::AttachModule(extra, fitted, "S2", 1, 1));
+    ASSERT_EQ(bare + extra->GetMass(), fitted->GetMass());
+    MemoryStream fittedForm;
+    ASSERT_EQ(1, fitted->MinimalSaveState(fittedForm));
+    Corvette* refitted = MakeShip();
+    ASSERT_EQ(1, refitted->MinimalLoadState(fittedForm));
+    EXPECT_EQ(fitted->GetMass(), refitted->GetMass());
+
     // A short form with another number of arrays is refused.
     MemoryStream other;
     ASSERT_EQ(1, restored->BaseCarcass::MinimalSaveState(other));

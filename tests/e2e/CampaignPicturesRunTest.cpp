@@ -243,16 +243,16 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     CopyWithTheSave(route, ending, "Quick save-4.sav");
     e2e::Script toTheEnd = e2e::ContinueTheQuickSave(unused);
     toTheEnd.At(250).Step({"!screenshot 09_report.png", "!state"}).Key("RETURN");
-    toTheEnd.At(290).Step({"!screenshot 10_home.png", "!state"}).Key("RETURN");
-    toTheEnd.At(330).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
-    toTheEnd.At(350).Step({"!screenshot 12_credits.png", "!state"});
+    toTheEnd.At(310).Step({"!screenshot 10_home.png", "!state"}).Key("RETURN");
+    toTheEnd.At(350).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
+    toTheEnd.At(370).Step({"!screenshot 12_credits.png", "!state"});
     ASSERT_EQ(0, RunOnGl(ending, toTheEnd.Text()));
     lines = testsupport::UnstampedLines(ending.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     const struct {
         long frame;
         const char* state;
-    } states[] = {{250, "interface state 20"}, {290, "state 5 "}, {330, "state 14 "}, {350, "window 30 "}};
+    } states[] = {{250, "interface state 20"}, {310, "state 5 "}, {350, "state 14 "}, {370, "window 30 "}};
     for (const auto& step : states)
         EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, step.frame, false), step.state)) << step.frame;
     ExpectLikeTheReferences(ending, kEnding);

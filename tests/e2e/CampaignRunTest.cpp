@@ -205,7 +205,9 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     // the campaign with the ending's video, and Escape brought the main menu with the credits.
     EXPECT_TRUE(Reports(at(later.report), "interface state 20"));
     EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo quest: the fleet reported at the station").size());
-    EXPECT_TRUE(Reports(at(later.home), "state 5 "));
+    // The way home's message holds the game paused, and its answer ends that pause.
+    EXPECT_TRUE(Reports(at(later.home), "state 5 time mode 0 "));
+    for (const std::string& line : rest) EXPECT_EQ(std::string::npos, line.find("no pause to end")) << line;
     EXPECT_TRUE(Reports(at(later.home), "level 'demo_homeward'"));
     EXPECT_TRUE(Reports(at(later.home), "mothership 'demo_carrier_hull'"));
     EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the campaign is over").size());

@@ -200,13 +200,13 @@ inline void SailToTheFrontierAndBack(Script& script, LaterMarks& marks) {
 }
 
 // The carrier sent to the station: its welcome, answered with Enter, ends the mission; the fleet comes home
-// in a level of its own, whose message Enter answers; the ending's video plays until Escape, and the main
-// menu opens with the credits over it.
+// in a level of its own, whose message (opened at the level's first tick) Enter answers; the ending's video
+// plays until Escape, and the main menu opens with the credits over it.
 inline void ReportAndGoHome(Script& script, LaterMarks& marks) {
     SendTheCarrier(script, "#M_MapStation");
     marks.report = script.Frame() + 300;
     script.At(marks.report).Step({"!state", "!quests"}).Key("RETURN");
-    marks.home = script.Frame() + 30;
+    marks.home = script.Frame() + 60;
     script.At(marks.home).Step({"!state", "!player"}).Key("RETURN");
     marks.ending = script.Frame() + 30;
     script.At(marks.ending).Step({"!state"}).Key("ESCAPE");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -152,6 +153,28 @@ std::map<std::string, ShipAt> ShipsOf(const std::vector<std::string>& lines, con
     return ships;
 }
 
+// The demo carrier at each "!ships" look, in order, until the first line that ends the watch; whether one
+// did.
+std::vector<ShipAt> CarrierUntil(const std::vector<std::string>& lines,
+                                 const std::function<bool(const std::string&)>& ends, bool& ended) {
+    std::vector<ShipAt> carrier;
+    ended = false;
+    for (const std::string& line : lines) {
+        if (ends(line)) {
+            ended = true;
+            break;
+        }
+        const size_t where = line.find("'demo_carrier_hull' at (");
+        if (line.rfind("(INFO) Automation: ship UID#", 0) != 0 || where == std::string::npos) continue;
+        ShipAt ship;
+        std::sscanf(line.c_str() + where, "'demo_carrier_hull' at (%f, %f, %f) moving (%f, %f, %f)",
+                    &ship.position.x, &ship.position.y, &ship.position.z, &ship.velocity.x, &ship.velocity.y,
+                    &ship.velocity.z);
+        carrier.push_back(ship);
+    }
+    return carrier;
+}
+
 // The ships of a round within the distance of a point.
 std::vector<ShipAt> ShipsNear(const std::map<std::string, ShipAt>& ships, const Point& point,
                               float distance) {
@@ -249,19 +272,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
 // not-a-number.
 TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
     testsupport::TempDir folder;
-    std::string script = std::string(kQuietNewGame) +
-                         "150 runscript \"function Wing(team, group, name, pilot, z, heading) "
-                         "local side = CreateTeam(team):CreateGroup(group) "
-                         "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
-                         "local flight = side:CreateFlight(name) "
-                         "for i = 0, 2 do "
-                         "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
-                         "{x = 0, y = 0, z = heading}) "
-                         "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
-                         "if i > 0 then ship:SetRole(2) end end end "
-                         "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
-                         "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n"
-                         "151 !ships\n";
+    std::string script = std::string(kQuietNewGame) + e2e::TwoHostileWings(150) + "151 !ships\n";
     for (int frame = 180; frame <= 900; frame += 30) script += std::to_string(frame) + " !ships\n";
     for (int frame = 300; frame <= 900; frame += 150) script += std::to_string(frame) + " !pilots\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
@@ -653,21 +664,11 @@ TEST(AIRunTest, TheMothershipSentByTheMapSailsToTheTradeStationAndDocks) {
     // The carrier at each look until the station's screen is first reported open.
     const Point start{60.0f, -15.0f, 150.0f};
     const Point dock{220.0f, 20.0f, 480.0f};
-    std::vector<ShipAt> carrier;
     bool docked = false;
-    for (const std::string& line : lines) {
-        if (line.rfind("(INFO) Automation: station open 1 ", 0) == 0) {
-            docked = true;
-            break;
-        }
-        const size_t where = line.find("'demo_carrier_hull' at (");
-        if (line.rfind("(INFO) Automation: ship UID#", 0) != 0 || where == std::string::npos) continue;
-        ShipAt ship;
-        std::sscanf(line.c_str() + where, "'demo_carrier_hull' at (%f, %f, %f) moving (%f, %f, %f)",
-                    &ship.position.x, &ship.position.y, &ship.position.z, &ship.velocity.x, &ship.velocity.y,
-                    &ship.velocity.z);
-        carrier.push_back(ship);
-    }
+    const std::vector<ShipAt> carrier = CarrierUntil(
+        lines,
+        [](const std::string& line) { return line.rfind("(INFO) Automation: station open 1 ", 0) == 0; },
+        docked);
     ASSERT_TRUE(docked) << "the station's screen opened";
     ASSERT_GE(carrier.size(), 3u);
     EXPECT_LT(Distance(carrier.front().position, start), 1.0f) << "the carrier stood at its place";
@@ -706,20 +707,16 @@ TEST(AIRunTest, TheMothershipSentByTheMapComesUpToThePortalWhichTakesTheFleet) {
     // The carrier at each look until the portal's question is first reported on top.
     const Point start{60.0f, -15.0f, 150.0f};
     const Point portal{0.0f, 0.0f, 40.0f};
-    Point last = start;
     bool asked = false;
-    for (const std::string& line : lines) {
-        if (line.rfind("(INFO) Automation: state ", 0) == 0 &&
-            line.find(" interface state 20 ") != std::string::npos) {
-            asked = true;
-            break;
-        }
-        const size_t where = line.find("'demo_carrier_hull' at (");
-        if (line.rfind("(INFO) Automation: ship UID#", 0) == 0 && where != std::string::npos)
-            std::sscanf(line.c_str() + where, "'demo_carrier_hull' at (%f, %f, %f)", &last.x, &last.y,
-                        &last.z);
-    }
+    const std::vector<ShipAt> carrier = CarrierUntil(
+        lines,
+        [](const std::string& line) {
+            return line.rfind("(INFO) Automation: state ", 0) == 0 &&
+                   line.find(" interface state 20 ") != std::string::npos;
+        },
+        asked);
     ASSERT_TRUE(asked) << "the portal's question came";
+    const Point last = carrier.empty() ? start : carrier.back().position;
     EXPECT_GT(Distance(last, start), 50.0f) << "the carrier sailed";
     EXPECT_LT(Distance(last, portal), 45.0f) << "it was asked come up to the portal";
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet takes the portal").size());

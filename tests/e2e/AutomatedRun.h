@@ -42,6 +42,23 @@ inline int RunWithNewHeroIn(const testsupport::TempDir& folder, const std::strin
 // The automation's keys that skip the intro.
 inline constexpr char kSkipIntro[] = "2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
 
+// A "runscript" line of the frame that puts two hostile flights of three fighters (a leader and two wingmen)
+// 100 apart, each side's group with a radar over both, so that they find each other and fight.
+inline std::string TwoHostileWings(int frame) {
+    return std::to_string(frame) +
+           " runscript \"function Wing(team, group, name, pilot, z, heading) "
+           "local side = CreateTeam(team):CreateGroup(group) "
+           "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
+           "local flight = side:CreateFlight(name) "
+           "for i = 0, 2 do "
+           "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
+           "{x = 0, y = 0, z = heading}) "
+           "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
+           "if i > 0 then ship:SetRole(2) end end end "
+           "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
+           "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n";
+}
+
 // The demo "main.ini" with one value replaced.
 inline void SetMainIni(const testsupport::TempDir& folder, const std::string& from, const std::string& to) {
     std::string text = folder.Read("main.ini");

@@ -622,18 +622,8 @@ TEST(ProgramRunTest, AFixedStepAndASeedMakeAFightRepeatItself) {
         std::string(kSkipIntro) +
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
-        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n"
-        "110 runscript \"function Wing(team, group, name, pilot, z, heading) "
-        "local side = CreateTeam(team):CreateGroup(group) "
-        "side:CreateRadar({x = -1960, y = 0, z = 2050}, 3000, 0.01) "
-        "local flight = side:CreateFlight(name) "
-        "for i = 0, 2 do "
-        "local ship = CreateCarcass('demo_fighter', {x = -2000 + i * 40, y = 0, z = z}, "
-        "{x = 0, y = 0, z = heading}) "
-        "ship:AssignPilot(CreatePilot(pilot)) flight:AddShip(ship) "
-        "if i > 0 then ship:SetRole(2) end end end "
-        "Wing('Allies', 'AllyGroup', 'Blue', 'Tarn', 2000, 1) "
-        "Wing('Pirates', 'PirateGroup', 'Red', 'Grim', 2100, -1)\"\n";
+        "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, RELATION_POWER_FIXED)\"\n" +
+        e2e::TwoHostileWings(110);
     for (int frame = 111; frame <= 400; frame += 3) script += std::to_string(frame) + " !ships\n";
     std::vector<std::string> reports[2];
     for (std::vector<std::string>& report : reports) {

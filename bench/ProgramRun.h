@@ -19,6 +19,8 @@
 
 extern char** environ;
 
+#include "bench/BenchSizes.h"
+
 namespace programrun {
 
 inline double Now() {
@@ -45,6 +47,16 @@ private:
     std::vector<std::string> m_texts;
     std::vector<char*> m_pointers;
 };
+
+// The updates a fight benchmark lets pass before it measures, and the updates it measures: a few of each in
+// the smoke run (CI), a second and three seconds of game time otherwise.
+struct FightStretch {
+    int settle = 60;
+    int measured = 90;
+};
+inline FightStretch FightStretchOfThisRun() {
+    return benchsizes::Smoke() ? FightStretch{3, 3} : FightStretch{};
+}
 
 // The opening of a fight benchmark's automation: a new game on a fixed step of a thirtieth of a second and
 // seed 1 skips its start (menu, difficulty, movie), and the demo mission's ambush is made neutral at frame 90

@@ -42,9 +42,7 @@ std::string FightScript(int ships, int settle, int measured) {
 
 void BM_HeadlessFight(benchmark::State& state) {
     const int ships = static_cast<int>(state.range(0));
-    const bool smoke = benchsizes::Smoke();
-    const int settle = smoke ? 3 : 60;
-    const int measured = smoke ? 3 : 90;
+    const auto [settle, measured] = programrun::FightStretchOfThisRun();
     programrun::RunFolder folder("orvane_fightbench");
     std::ofstream(folder.Path() + "/automation.txt") << FightScript(ships, settle, measured);
     programrun::Environment environment = programrun::HeadlessRun(folder.Path());

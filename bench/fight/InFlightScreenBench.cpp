@@ -52,9 +52,7 @@ std::string ScreenScript(int flights, int settle, int measured) {
 
 void BM_InFlightScreen(benchmark::State& state) {
     const int flights = static_cast<int>(state.range(0));
-    const bool smoke = benchsizes::Smoke();
-    const int settle = smoke ? 3 : 60;
-    const int measured = smoke ? 3 : 90;
+    const auto [settle, measured] = programrun::FightStretchOfThisRun();
     programrun::RunFolder folder("orvane_inflightbench");
     if (!folder.KeepTheGameGoing()) {
         state.SkipWithError("the demo profile has no pause settings");

@@ -57,9 +57,7 @@ std::string FightScript(int pilots, int settle, int measured) {
 
 void BM_PilotsFight(benchmark::State& state) {
     const int pilots = static_cast<int>(state.range(0));
-    const bool smoke = benchsizes::Smoke();
-    const int settle = smoke ? 3 : 60;
-    const int measured = smoke ? 3 : 90;
+    const auto [settle, measured] = programrun::FightStretchOfThisRun();
     programrun::RunFolder folder("orvane_pilotfightbench");
     std::ofstream(folder.Path() + "/automation.txt") << FightScript(pilots, settle, measured);
     programrun::Environment environment = programrun::HeadlessRun(folder.Path());

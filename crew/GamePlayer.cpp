@@ -240,6 +240,10 @@ int32_t GamePlayer::SetMothershipPilot(ShipCarcass* mothership, GamePilot* pilot
             current->SetFlight(otherFlight);
             if (otherSeat) otherSeat->SetPilot(current);
             mothership->SetPilot(nullptr);
+        } else if (otherSeat) {
+            // Nobody takes the seat left behind: it goes, or the old flight would keep a member whose pilot
+            // no longer names it.
+            otherFlight->RemovePilot(pilot);
         }
     }
     mothership->SetPilot(pilot);

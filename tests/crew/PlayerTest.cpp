@@ -371,6 +371,15 @@ TEST_F(PlayerTest, APilotTakesTheMothershipsSeatFromThePlaceholderOrTradesPlaces
     EXPECT_FALSE(hero->IsDeleted());
     EXPECT_STREQ("_Avalon", GamePlayer::BaseAIName().Text());
     GamePlayer::BaseAIName() = "";
+
+    // A mothership left without a pilot: the new one leaves its old flight's slot rather than keeping it.
+    mothership->SetPilot(nullptr);
+    base->RemovePilot(ace);
+    ASSERT_EQ(1, player->SetMothershipPilot(mothership, hero));
+    EXPECT_EQ(hero, mothership->GetPilot());
+    EXPECT_EQ(nullptr, hero->GetFlight());
+    EXPECT_EQ(nullptr, escort->FindMemberByPilot(hero));
+    EXPECT_EQ(0, escort->GetMemberCount());
 }
 
 TEST_F(PlayerTest, KillExperienceGoesToTheKillerAndTheRest) {

@@ -329,7 +329,11 @@ int GamePilot::MinimalLoadState(InputStream& stream) {
             return 0;
         }
         if (!made->MinimalLoadState(stream)) return 0;
+        // The stored mass already holds what the pilot's AI adds to its ship; the new AI must not add it
+        // again, or every trip through the team store would leave the ship heavier.
+        const float stored = made->GetMass();
         made->SetPilot(this);
+        made->SetMass(stored);
     }
     if (!m_perks.Load(stream) || !m_abilities.LoadState(stream)) return 0;
     m_abilities.RechargeAll();

@@ -399,6 +399,19 @@ TEST_F(PilotAITest, TheAIWeighsOnItsShipOnce) {
     pilot->DeleteThis();
     EXPECT_FLOAT_EQ(mass, ship->GetMass()) << "a deleted pilot's AI lets the ship go lighter";
 
+    // The short form (the team store's, at a portal) brings the ship back as heavy as it was, however often.
+    GamePilot* traveller = Seat("Ace");
+    const float seated = traveller->GetShip()->GetMass();
+    for (int trip = 0; trip < 3; ++trip) {
+        MemoryStream form;
+        ASSERT_EQ(1, traveller->MinimalSaveState(form));
+        traveller = new GamePilot();
+        ASSERT_EQ(1, traveller->MinimalLoadState(form));
+        ASSERT_NE(nullptr, traveller->GetShip());
+        ASSERT_NE(nullptr, AI(traveller));
+        EXPECT_FLOAT_EQ(seated, traveller->GetShip()->GetMass()) << trip;
+    }
+
     ShipCarcass* heirShip = wing->GetShip();
     const float heirMass = heirShip->GetMass();
     PilotAI* leaders = lead;

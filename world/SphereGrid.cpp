@@ -10,6 +10,7 @@ constexpr float kGrowth = 1.0f;
 // Cells of a level lie within this many cells of the origin; a sphere beyond meets every query.
 constexpr double kFarthestCell = 262143.0;
 constexpr uint64_t kNoKey = ~uint64_t{0};
+constexpr size_t kNoBucket = ~size_t{0};
 // Blocks are 8 cells wide; a query of more cells than this reads blocks.
 constexpr int32_t kBlockShift = 3;
 constexpr double kCellsBeforeBlocks = 216.0;
@@ -157,69 +158,126 @@ void SphereGrid::MakeBlocks() {
 }
 
 void SphereGrid::CellTable::Clear(size_t cells) {
-    listsInUse = 0;
+    cellsInUse = 0;
+    emptyCells = 0;
+    poolInUse = 0;
     size_t capacity = 64;
     while (capacity < cells * 2) capacity *= 2;
-    keys.assign(capacity, kNoKey);
-    listOf.assign(capacity, -1);
+    buckets.assign(capacity, Bucket{kNoKey, {kNoSlot, kNoSlot}});
 }
 
 void SphereGrid::CellTable::Insert(int32_t slot, int32_t level, const int32_t* low, const int32_t* high) {
     for (int32_t x = low[0]; x <= high[0]; ++x)
         for (int32_t y = low[1]; y <= high[1]; ++y)
-            for (int32_t z = low[2]; z <= high[2]; ++z) {
-                std::vector<int32_t>& slots = *Cell(Key(level, x, y, z), true);
-                if (slots.empty() || slots.back() < slot) {
-                    slots.push_back(slot);
-                } else if (!std::binary_search(slots.begin(), slots.end(), slot)) {
-                    slots.insert(std::upper_bound(slots.begin(), slots.end(), slot), slot);
-                }
-            }
+            for (int32_t z = low[2]; z <= high[2]; ++z) Add(Make(Key(level, x, y, z)), slot);
 }
 
 void SphereGrid::CellTable::Remove(int32_t slot, int32_t level, const int32_t* low, const int32_t* high) {
     for (int32_t x = low[0]; x <= high[0]; ++x)
         for (int32_t y = low[1]; y <= high[1]; ++y)
             for (int32_t z = low[2]; z <= high[2]; ++z) {
-                std::vector<int32_t>* slots = Cell(Key(level, x, y, z), false);
-                if (!slots) continue;
-                const auto at = std::lower_bound(slots->begin(), slots->end(), slot);
-                if (at != slots->end() && *at == slot) slots->erase(at);
+                const size_t at = IndexOf(Key(level, x, y, z));
+                if (at != kNoBucket) Take(buckets[at], slot);
             }
 }
 
-std::vector<int32_t>* SphereGrid::CellTable::Cell(uint64_t key, bool make) {
-    size_t mask = keys.size() - 1;
+std::span<const int32_t> SphereGrid::CellTable::Find(uint64_t key) const {
+    const size_t at = IndexOf(key);
+    if (at == kNoBucket) return {};
+    const Bucket& bucket = buckets[at];
+    if (bucket.slots[0] <= kPooled) {
+        const std::vector<int32_t>& list = pool[static_cast<size_t>(kPooled - bucket.slots[0])];
+        return {list.data(), list.size()};
+    }
+    return {bucket.slots, static_cast<size_t>((bucket.slots[0] >= 0) + (bucket.slots[1] >= 0))};
+}
+
+size_t SphereGrid::CellTable::IndexOf(uint64_t key) const {
+    if (buckets.empty()) return kNoBucket;
+    const size_t mask = buckets.size() - 1;
     for (size_t at = Hash(key, mask);; at = (at + 1) & mask) {
-        if (keys[at] == key) return &lists[static_cast<size_t>(listOf[at])];
-        if (keys[at] != kNoKey) continue;
-        if (!make) return nullptr;
-        if ((listsInUse + 1) * 2 > keys.size()) {
+        if (buckets[at].key == key) return at;
+        if (buckets[at].key == kNoKey) return kNoBucket;
+    }
+}
+
+SphereGrid::CellTable::Bucket& SphereGrid::CellTable::Make(uint64_t key) {
+    if (buckets.empty()) Clear(1);
+    const size_t mask = buckets.size() - 1;
+    for (size_t at = Hash(key, mask);; at = (at + 1) & mask) {
+        Bucket& bucket = buckets[at];
+        if (bucket.key == key) return bucket;
+        if (bucket.key != kNoKey) continue;
+        if ((cellsInUse + 1) * 2 > buckets.size()) {
             Grow();
-            return Cell(key, true);
+            return Make(key);
         }
-        keys[at] = key;
-        listOf[at] = static_cast<int32_t>(listsInUse);
-        if (listsInUse == lists.size()) lists.emplace_back();
-        std::vector<int32_t>& slots = lists[listsInUse++];
-        slots.clear();
-        return &slots;
+        bucket.key = key;
+        ++cellsInUse;
+        ++emptyCells;  // until its first slot
+        return bucket;
     }
 }
 
 void SphereGrid::CellTable::Grow() {
-    std::vector<uint64_t> grown(keys.size() * 2, kNoKey);
-    std::vector<int32_t> grownListOf(grown.size(), -1);
+    std::vector<Bucket> grown(buckets.size() * 2, Bucket{kNoKey, {kNoSlot, kNoSlot}});
     const size_t mask = grown.size() - 1;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == kNoKey) continue;
-        size_t at = Hash(keys[i], mask);
-        while (grown[at] != kNoKey) at = (at + 1) & mask;
-        grown[at] = keys[i];
-        grownListOf[at] = listOf[i];
+    for (const Bucket& bucket : buckets) {
+        if (bucket.key == kNoKey) continue;
+        size_t at = Hash(bucket.key, mask);
+        while (grown[at].key != kNoKey) at = (at + 1) & mask;
+        grown[at] = bucket;
     }
-    keys.swap(grown);
-    listOf.swap(grownListOf);
+    buckets.swap(grown);
+}
+
+void SphereGrid::CellTable::Add(Bucket& bucket, int32_t slot) {
+    int32_t* slots = bucket.slots;
+    if (slots[0] == kNoSlot) {
+        slots[0] = slot;
+        --emptyCells;
+        return;
+    }
+    if (slots[0] >= 0) {
+        if (slots[0] == slot || slots[1] == slot) return;
+        if (slots[1] == kNoSlot) {
+            slots[1] = std::max(slots[0], slot);
+            slots[0] = std::min(slots[0], slot);
+            return;
+        }
+        // A third: the cell's slots move to a list of the pool.
+        if (poolInUse == pool.size()) pool.emplace_back();
+        std::vector<int32_t>& list = pool[poolInUse];
+        list.assign(slots, slots + 2);
+        slots[0] = kPooled - static_cast<int32_t>(poolInUse++);
+        slots[1] = kNoSlot;
+    }
+    std::vector<int32_t>& list = pool[static_cast<size_t>(kPooled - slots[0])];
+    if (list.empty()) --emptyCells;
+    if (list.empty() || list.back() < slot) {
+        list.push_back(slot);
+    } else if (!std::binary_search(list.begin(), list.end(), slot)) {
+        list.insert(std::upper_bound(list.begin(), list.end(), slot), slot);
+    }
+}
+
+void SphereGrid::CellTable::Take(Bucket& bucket, int32_t slot) {
+    int32_t* slots = bucket.slots;
+    if (slots[0] <= kPooled) {
+        std::vector<int32_t>& list = pool[static_cast<size_t>(kPooled - slots[0])];
+        const auto at = std::lower_bound(list.begin(), list.end(), slot);
+        if (at == list.end() || *at != slot) return;
+        list.erase(at);
+        if (list.empty()) ++emptyCells;
+        return;
+    }
+    if (slots[0] == slot) {
+        slots[0] = slots[1];
+        slots[1] = kNoSlot;
+        if (slots[0] == kNoSlot) ++emptyCells;
+    } else if (slots[1] == slot) {
+        slots[1] = kNoSlot;
+    }
 }
 
 void SphereGrid::NewWalk() {
@@ -270,12 +328,11 @@ void SphereGrid::Collect(const Sphere& query, std::vector<int32_t>& out) {
                 for (int32_t x = blockLow[0]; x <= blockHigh[0]; ++x)
                     for (int32_t y = blockLow[1]; y <= blockHigh[1]; ++y)
                         for (int32_t z = blockLow[2]; z <= blockHigh[2]; ++z)
-                            if (const std::vector<int32_t>* slots = m_blocks.Cell(Key(level, x, y, z), false))
-                                for (int32_t slot : *slots) Once(slot, addMeeting);
+                            for (int32_t slot : m_blocks.Find(Key(level, x, y, z))) Once(slot, addMeeting);
                 continue;
             }
         }
-        if (cells > static_cast<double>(m_cells.listsInUse)) {
+        if (cells > static_cast<double>(m_cells.cellsInUse)) {
             // Wider than the cells in use: every slot of the level.
             for (size_t slot = 0; slot < m_places.size(); ++slot)
                 if (m_places[slot].level == level) Once(static_cast<int32_t>(slot), add);
@@ -284,8 +341,7 @@ void SphereGrid::Collect(const Sphere& query, std::vector<int32_t>& out) {
         for (int32_t x = low[0]; x <= high[0]; ++x)
             for (int32_t y = low[1]; y <= high[1]; ++y)
                 for (int32_t z = low[2]; z <= high[2]; ++z)
-                    if (const std::vector<int32_t>* slots = m_cells.Cell(Key(level, x, y, z), false))
-                        for (int32_t slot : *slots) Once(slot, add);
+                    for (int32_t slot : m_cells.Find(Key(level, x, y, z))) Once(slot, add);
     }
     std::sort(out.begin(), out.end());
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/Sphere.h"
@@ -39,6 +40,8 @@ public:
     // The number of slots, and the largest radius placed.
     int32_t GetCount() const { return static_cast<int32_t>(m_places.size()); }
     float GetLargestRadius() const { return m_largest; }
+    // 1 when moves have left more empty cells than cells that hold a sphere: a new build reads quicker.
+    int32_t IsWorn() const { return m_cells.emptyCells * 2 > m_cells.cellsInUse ? 1 : 0; }
 
     static constexpr int32_t kLevels = 24;
 
@@ -52,21 +55,41 @@ private:
     static constexpr int32_t kUnplaced = -1;
     static constexpr int32_t kEverywhere = -2;
 
-    // An open-addressed table from cell keys to ascending slot lists; lists are kept between builds.
+    // An open-addressed table from cell keys to ascending slot lists. A cell of one or two slots keeps them
+    // in its bucket, so reading it costs a single cache line: most cells hold one sphere or two, and a table
+    // of separate lists outgrew the cache in large fleets. Longer lists live in a pool kept between builds.
     struct CellTable {
-        std::vector<uint64_t> keys;
-        std::vector<int32_t> listOf;
-        std::vector<std::vector<int32_t>> lists;
-        size_t listsInUse = 0;
+        struct Bucket {
+            uint64_t key;
+            // Ascending, kNoSlot for none; or kPooled - i in the first for the pool's list i.
+            int32_t slots[2];
+        };
+        static constexpr int32_t kNoSlot = -1;
+        static constexpr int32_t kPooled = -2;
+
+        std::vector<Bucket> buckets;
+        std::vector<std::vector<int32_t>> pool;
+        size_t poolInUse = 0;
+        size_t cellsInUse = 0;
+        // Buckets whose cells hold no slot (left behind by moves).
+        size_t emptyCells = 0;
 
         // Empty, with room for about that many cells.
         void Clear(size_t cells);
-        // The slot list of the cell, made when asked to; null for a cell without one when make is false.
-        std::vector<int32_t>* Cell(uint64_t key, bool make);
-        void Grow();
+        // The slots of the cell, ascending; none for a cell without a bucket.
+        std::span<const int32_t> Find(uint64_t key) const;
         // The slot in (out of) the lists of the cells of the box at the level.
         void Insert(int32_t slot, int32_t level, const int32_t* low, const int32_t* high);
         void Remove(int32_t slot, int32_t level, const int32_t* low, const int32_t* high);
+
+    private:
+        // The index of the cell's bucket; npos when it has none.
+        size_t IndexOf(uint64_t key) const;
+        // The cell's bucket, made when missing.
+        Bucket& Make(uint64_t key);
+        void Grow();
+        void Add(Bucket& bucket, int32_t slot);
+        void Take(Bucket& bucket, int32_t slot);
     };
 
     float CellSize(int32_t level) const;
@@ -159,9 +182,7 @@ void SphereGrid::Trace(const Vec3& origin, const Vec3& direction, float length, 
         }
         float entry = enter;
         while (entry <= leave && keepGoing(entry)) {
-            if (const std::vector<int32_t>* slots =
-                    m_cells.Cell(Key(level, cell[0], cell[1], cell[2]), false))
-                for (int32_t slot : *slots) Once(slot, visit);
+            for (int32_t slot : m_cells.Find(Key(level, cell[0], cell[1], cell[2]))) Once(slot, visit);
             const int axis = next[0] <= next[1] ? (next[0] <= next[2] ? 0 : 2) : (next[1] <= next[2] ? 1 : 2);
             cell[axis] += step[axis];
             if (next[axis] == INFINITY || cell[axis] < low[axis] || cell[axis] > high[axis]) break;

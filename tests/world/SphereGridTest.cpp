@@ -269,6 +269,55 @@ TEST(SphereGridTest, WideQueriesReadBlocksOfCells) {
     check("built again");
 }
 
+// Spheres crowding into the same cells and leaving them again, one by one: a query there finds exactly those
+// present, ascending, whether a cell holds one, two or many; moves that leave cells empty wear the grid until
+// it is built again.
+TEST(SphereGridTest, CrowdedCellsKeepTheirSlotsAsTheyComeAndGo) {
+    constexpr int kCount = 12;
+    const Vec3 crowd{5.0f, 5.0f, 5.0f};
+    std::vector<Sphere> spheres(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        spheres[static_cast<size_t>(i)].centre = {100.0f * static_cast<float>(i + 1), 0.0f, 0.0f};
+        spheres[static_cast<size_t>(i)].radius = 1.0f;
+    }
+    SphereGrid grid;
+    grid.Build(spheres);
+    EXPECT_EQ(0, grid.IsWorn());
+    Sphere probe;
+    probe.centre = crowd;
+    probe.radius = 0.5f;
+    std::vector<int32_t> found;
+    std::vector<int32_t> present;
+    auto expectPresent = [&](const char* stage, int step) {
+        grid.Collect(probe, found);
+        EXPECT_EQ(present, found) << stage << " " << step;
+    };
+    // In from the far end and from the near end, so lists grow at both ends and in the middle.
+    const int order[kCount] = {11, 0, 5, 10, 1, 6, 3, 8, 2, 9, 4, 7};
+    for (int step = 0; step < kCount; ++step) {
+        const int i = order[step];
+        spheres[static_cast<size_t>(i)].centre = crowd;
+        grid.Move(i, spheres[static_cast<size_t>(i)]);
+        present.insert(std::upper_bound(present.begin(), present.end(), i), i);
+        expectPresent("in", step);
+    }
+    for (int step = 0; step < kCount; ++step) {
+        const int i = order[(step * 5) % kCount];
+        spheres[static_cast<size_t>(i)].centre = {-100.0f * static_cast<float>(i + 1), 0.0f, 0.0f};
+        grid.Move(i, spheres[static_cast<size_t>(i)]);
+        present.erase(std::find(present.begin(), present.end(), i));
+        expectPresent("out", step);
+    }
+    // Every sphere left its first cells and the crowd's: more empty cells than full ones.
+    EXPECT_EQ(1, grid.IsWorn());
+    grid.Build(spheres);
+    EXPECT_EQ(0, grid.IsWorn());
+    expectPresent("built", 0);
+    probe.centre = spheres[4].centre;
+    grid.Collect(probe, found);
+    EXPECT_EQ(std::vector<int32_t>{4}, found);
+}
+
 // A grid built again starts from its new spheres only; an empty grid answers nothing.
 TEST(SphereGridTest, ABuildForgetsTheSpheresBefore) {
     SphereGrid grid;

@@ -104,7 +104,7 @@ int32_t FrameNumber() {
 
 BaseCarcass::BaseCarcass()
     : m_body(new KinematicCarcass(Vec3d{}, 0.0f, 0.35f, 1.0f, 1.0f, 1.0f, 200.0f, 0.0001f)) {
-    ++g_placements;
+    NotePlacement();
     AddMember(m_epr, "EPR");
     AddMember(m_pendingDisplacementFlag, "");
     AddMember(m_pendingRotationFlag, "");
@@ -122,7 +122,7 @@ BaseCarcass::BaseCarcass()
 }
 
 BaseCarcass::~BaseCarcass() {
-    ++g_placements;
+    NotePlacement();
     DeleteWorkSound();
     if (m_mesh) m_mesh->SetTag(1);
     m_mesh = nullptr;
@@ -131,6 +131,11 @@ BaseCarcass::~BaseCarcass() {
 
 uint32_t BaseCarcass::GetPlacementCount() {
     return g_placements;
+}
+
+void BaseCarcass::NotePlacement() {
+    ++g_placements;
+    ++m_ownPlacements;
 }
 
 void BaseCarcass::ResetUpdateSlotsForTests() {
@@ -147,7 +152,7 @@ int BaseCarcass::InitInstance() {
 }
 
 int BaseCarcass::InitCarcass(const char* meshName) {
-    ++g_placements;
+    NotePlacement();
     String name(meshName);
     if (m_preparedMesh) {
         if (m_preparedMesh != m_mesh) {
@@ -181,7 +186,7 @@ int BaseCarcass::InitCarcass(const char* meshName) {
 
 int BaseCarcass::ReleaseMesh() {
     if (!m_mesh) return 1;
-    ++g_placements;
+    NotePlacement();
     // The sound node hangs under the mesh and would go with it.
     DeleteWorkSound();
     m_mesh->SetTag(1);
@@ -255,7 +260,7 @@ int BaseCarcass::OnParsed(XML::XMLElement* element) {
 }
 
 void BaseCarcass::SetPosition(const Vec3& position, int32_t flag) {
-    ++g_placements;
+    NotePlacement();
     if (m_mesh) {
         m_mesh->SetPosition(position);
         if (flag) m_mesh->UpdateWorldTransform();
@@ -264,7 +269,7 @@ void BaseCarcass::SetPosition(const Vec3& position, int32_t flag) {
 }
 
 void BaseCarcass::SetOrientation(const Quaternion& rotation, int32_t flag) {
-    ++g_placements;
+    NotePlacement();
     if (m_mesh) {
         m_mesh->SetRotation(rotation);
         if (flag) m_mesh->UpdateWorldTransform();
@@ -455,7 +460,7 @@ void BaseCarcass::SetPendingRotation(const Quaternion& rotation, int32_t flag) {
 void BaseCarcass::ApplyPendingMove() {
     // The body is where the move takes the mesh already: only the mesh moves (the hull's SetPosition and
     // SetOrientation would leave the body as it is). Without a pending move nothing moves.
-    if (m_pendingDisplacementFlag.Get() || m_pendingRotationFlag.Get()) ++g_placements;
+    if (m_pendingDisplacementFlag.Get() || m_pendingRotationFlag.Get()) NotePlacement();
     if (m_mesh) {
         if (m_pendingDisplacementFlag.Get())
             m_mesh->SetPosition(m_mesh->GetLocal().position + m_pendingDisplacement);
@@ -470,7 +475,7 @@ void BaseCarcass::ApplyPendingMove() {
 
 int BaseCarcass::IsPositionFree(const Vec3& position) {
     if (!m_mesh) return 0;
-    ++g_placements;
+    NotePlacement();
     const Vec3 home = m_mesh->GetLocal().position;
     m_mesh->SetPosition(position);
     int free = 1;
@@ -567,7 +572,7 @@ void BaseCarcass::Update2(float dt) {
 }
 
 void BaseCarcass::PlaceBodyAndMesh(const Vec3d& position, const Quaternion& rotation) {
-    ++g_placements;
+    NotePlacement();
     m_body->Place(position, rotation);
     if (m_mesh) {
         m_mesh->SetPosition(position.ToFloat());

@@ -214,6 +214,8 @@ public:
     // Counts every change that may move a hull's mesh or add or remove a hull: while it stays the same, a
     // record of where the hulls are holds.
     static uint32_t GetPlacementCount();
+    // The part of that count that moved this hull's own mesh or made or let go of it.
+    uint32_t GetOwnPlacementCount() const { return m_ownPlacements; }
 
 protected:
     // The explosion script's parameters, read once per script name; null without a script or when it
@@ -226,6 +228,8 @@ protected:
     int32_t m_wasPlayerMothership = 0;
 
 private:
+    // Counts a placement, globally and as the hull's own.
+    void NotePlacement();
     // Creates the working sound at the mesh; 0 when none was made.
     int CreateWorkSound();
     void DeleteWorkSound();
@@ -258,6 +262,7 @@ private:
     MeshObject* m_mesh = nullptr;          // deleted through its layer
     MeshObject* m_preparedMesh = nullptr;  // adopted by the next InitCarcass
     float m_size = 0.1f;
+    uint32_t m_ownPlacements = 0;
     EscortDispatcher m_escortDispatcher;
     Vec3 m_pendingDisplacement;
     Quaternion m_pendingRotation;

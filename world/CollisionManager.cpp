@@ -136,12 +136,8 @@ struct CollisionManager::PassIndex {
         grid.Build(spheres);
     }
 
-    // After the hull of the slot moved.
-    void Refresh(int32_t slot) {
-        BaseCarcass& hull = *hulls[static_cast<size_t>(slot)];
-        if (hull.IsDeleted()) return;
-        grid.Move(slot, SphereOf(hull));
-    }
+    // After the hull of the slot moved (a deleted one leaves the grid, as a new build would leave it out).
+    void Refresh(int32_t slot) { grid.Move(slot, SphereOf(*hulls[static_cast<size_t>(slot)])); }
 };
 
 CollisionManager::CollisionManager() : m_index(std::make_unique<PassIndex>()) {}
@@ -151,12 +147,16 @@ CollisionManager::PassIndex* CollisionManager::CurrentIndex() {
     if (m_inPass) return m_index.get();
     Layer* hulls = HullLayer();
     if (!hulls) return nullptr;
-    if (!m_indexKept || m_keptPlacements != BaseCarcass::GetPlacementCount()) {
+    if (!IndexHolds()) {
         m_index->Build(*hulls);
         m_indexKept = true;
         m_keptPlacements = BaseCarcass::GetPlacementCount();
     }
     return m_index.get();
+}
+
+bool CollisionManager::IndexHolds() const {
+    return m_indexKept && m_keptPlacements == BaseCarcass::GetPlacementCount() && !m_index->grid.IsWorn();
 }
 
 template <class Visit>
@@ -193,27 +193,34 @@ void CollisionManager::Update() {
     Layer* hulls = HullLayer();
     if (!hulls) return;
     PassIndex& pass = *m_index;
-    // The grid the queries of the frame made serves while no hull has moved, come or gone since.
-    if (!m_indexKept || m_keptPlacements != BaseCarcass::GetPlacementCount()) pass.Build(*hulls);
+    // The grid the queries of the frame (or the last pass) made serves while no hull has moved, come or gone
+    // since.
+    if (!IndexHolds()) pass.Build(*hulls);
     const uint32_t start = BaseCarcass::GetPlacementCount();
+    // Whether every placement of the pass was of the hull being resolved, whose sphere follows it.
+    bool onlyOwnMoves = true;
     m_indexKept = false;
     m_inPass = true;
     for (size_t slot = 0; slot < pass.hulls.size(); ++slot) {
         BaseCarcass* hull = pass.hulls[slot];
         if (hull->IsDeleted() || !hull->IsEnabled()) continue;
         const uint32_t placements = BaseCarcass::GetPlacementCount();
+        const uint32_t own = hull->GetOwnPlacementCount();
         if (hull->IsCollidable()) {
             CollideCarcass(*hull);
         } else {
             hull->ApplyPendingMove();
         }
-        if (BaseCarcass::GetPlacementCount() != placements) pass.Refresh(static_cast<int32_t>(slot));
+        const uint32_t moves = BaseCarcass::GetPlacementCount() - placements;
+        if (moves != 0) pass.Refresh(static_cast<int32_t>(slot));
+        if (moves != hull->GetOwnPlacementCount() - own) onlyOwnMoves = false;
     }
     m_inPass = false;
-    // The grid stands for the hulls as they were when the pass began: the queries after it build it again if
-    // any has moved, come or gone since.
+    // The grid stands for the hulls as they are now when only the resolved hulls moved, each refreshed after
+    // its move; otherwise for the hulls as they were when the pass began, and the queries after it build it
+    // again.
     m_indexKept = true;
-    m_keptPlacements = start;
+    m_keptPlacements = onlyOwnMoves ? BaseCarcass::GetPlacementCount() : start;
 }
 
 int CollisionManager::CollideCarcass(BaseCarcass& hull) {

@@ -66,6 +66,8 @@ private:
     // queries (shots ask many of them), made again whenever a hull may have moved, come or gone since it was
     // made (null without the hulls' layer).
     PassIndex* CurrentIndex();
+    // Whether the kept grid stands for the hulls as they are (and moves have not worn it).
+    bool IndexHolds() const;
 
     std::unique_ptr<PassIndex> m_index;
     bool m_inPass = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "ShipFixture.h"
@@ -106,6 +107,81 @@ TEST_F(CollisionManagerTest, TheGridOfThePassChangesNothing) {
     int hurt = 0;
     for (size_t i = 3; i < grid.size(); i += 4) hurt += grid[i] < 100.0f ? 1 : 0;
     EXPECT_GT(hurt, 10);  // the crowd did collide
+}
+
+// A hull whose first collision does something to the world once: a change the pass's grid did not follow.
+class Shover : public SpaceCarcass {
+public:
+    void AddCollisionDamage(float amount) override {
+        SpaceCarcass::AddCollisionDamage(amount);
+        if (!action) return;
+        std::function<void()> once;
+        once.swap(action);
+        once();
+    }
+    std::function<void()> action;
+};
+
+// The queries between passes find every hull where it is: after passes that moved hulls that collided, and
+// after a pass in which a collision placed another hull, deleted one or made a new one.
+TEST_F(CollisionManagerTest, QueriesAfterAPassFindTheHullsWhereTheyAre) {
+    enum Change { kNone, kPlaceBystander, kDeleteBystander, kMakeHull };
+    const struct Case {
+        const char* name;
+        Change change;
+    } cases[] = {{"moves only", kNone},
+                 {"a bystander placed", kPlaceBystander},
+                 {"a bystander deleted", kDeleteBystander},
+                 {"a hull made", kMakeHull}};
+    for (const Case& c : cases) {
+        auto* shover = new Shover();
+        shover->SetName("shover");
+        shover->SetMeshName("ball");
+        shover->SetHitPoints(100.0f);
+        shover->SetMass(10.0f);
+        ASSERT_EQ(1, shover->InitInstance());
+        SpaceCarcass* partner = MakeHull("partner");
+        SpaceCarcass* bystander = MakeHull("bystander");
+        shover->SetPosition({-3.0f, 0.0f, 0.0f}, 1);
+        partner->SetPosition({3.0f, 0.0f, 0.0f}, 1);
+        bystander->SetPosition({0.0f, 40.0f, 0.0f}, 1);
+        Push(*shover, {30.0f, 0.0f, 0.0f});
+        Push(*partner, {-30.0f, 0.0f, 0.0f});
+        Push(*bystander, {0.0f, 0.0f, 45.0f});  // across many cells every pass
+        switch (c.change) {
+            case kNone:
+                break;
+            case kPlaceBystander:
+                shover->action = [&] { bystander->SetPosition({0.0f, -60.0f, 0.0f}, 1); };
+                break;
+            case kDeleteBystander:
+                shover->action = [&] { bystander->DeleteThis(); };
+                break;
+            case kMakeHull:
+                shover->action = [&] { MakeHull("newcomer")->SetPosition({0.0f, -60.0f, -70.0f}, 1); };
+                break;
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            Frame();
+            // Every live hull sits in the grid at its place; a deleted one is never found.
+            LayerIterator walk(layers.GetLayer(LAYER_GAMECARCAS));
+            while (LayerObject* member = walk.Next()) {
+                auto* hull = static_cast<BaseCarcass*>(member);
+                EngineList near;
+                collisions.GetObjectsInSphere(near, hull->GetPosition(), 0.5f);
+                bool found = false;
+                for (int32_t i = 0; i < near.Count(); ++i) found |= near.GetAt(i) == hull;
+                EXPECT_EQ(!hull->IsDeleted(), found)
+                    << c.name << " frame " << frame << " " << hull->GetNameText();
+                if (hull->IsDeleted()) continue;
+                const Vec3 from = hull->GetPosition() - Vec3{0.0f, 0.0f, 500.0f};
+                EXPECT_EQ(hull, collisions.PickNearest(from, {0.0f, 0.0f, 1.0f}))
+                    << c.name << " frame " << frame << " " << hull->GetNameText();
+            }
+        }
+        EXPECT_TRUE(shover->action == nullptr) << c.name << ": the pair never collided";
+        ResetLayers();
+    }
 }
 
 TEST_F(CollisionManagerTest, AHullThatIsNotCollidableMovesByItsPendingMoveOnly) {

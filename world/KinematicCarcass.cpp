@@ -195,10 +195,8 @@ void KinematicCarcass::Place(const Vec3d& position, const Quaternion& rotation) 
         Point(point).velocity = {};
     }
     // The rings restart empty, so their sums do too: an average is only meaningful over what the ring holds.
-    for (int ring = 0; ring < 3; ++ring) {
-        m_sums[ring] = {};
-        std::fill(std::begin(m_rings[ring]), std::end(m_rings[ring]), Vec3d{});
-    }
+    for (Vec3d& sum : m_sums) sum = {};
+    for (auto& samples : m_rings) std::fill(std::begin(samples), std::end(samples), Vec3d{});
     m_ringFull.Set(0);
     m_ringIndex.Set(-1);
 }
@@ -279,7 +277,7 @@ void KinematicCarcass::DetectRest() {
         for (int ring = 0; ring < 3; ++ring) {
             const Vec3d sample = Point(kWatched[ring]).position * kSampleFactor;
             m_sums[ring] += sample;
-            m_rings[ring][index] = sample;
+            m_rings[index][ring] = sample;
         }
         m_ringIndex.Set(index);
         if (index == kRingLength - 1) m_ringFull.Set(1);
@@ -291,8 +289,8 @@ void KinematicCarcass::DetectRest() {
     for (int ring = 0; ring < 3; ++ring) {
         const Vec3d& position = Point(kWatched[ring]).position;
         const Vec3d sample = position * kSampleFactor;
-        m_sums[ring] -= m_rings[ring][index];
-        m_rings[ring][index] = sample;
+        m_sums[ring] -= m_rings[index][ring];
+        m_rings[index][ring] = sample;
         m_sums[ring] += sample;
         drift += Vec3d::Length(m_sums[ring] - position);
     }
@@ -309,7 +307,7 @@ int KinematicCarcass::Save(OutputStream& stream) {
     for (const Vec3d& sum : m_sums) result &= WriteVec3d(stream, sum);
     for (const Vec3d& impulse : m_impulses) result &= WriteVec3d(stream, impulse);
     for (int i = 0; i < kRingLength; ++i)
-        for (int ring = 0; ring < 3; ++ring) result &= WriteVec3d(stream, m_rings[ring][i]);
+        for (int ring = 0; ring < 3; ++ring) result &= WriteVec3d(stream, m_rings[i][ring]);
     for (uint32_t id : m_ids) result &= WriteInt32(stream, static_cast<int32_t>(id));
     result &= m_set->Save(stream);
     return result;
@@ -330,15 +328,15 @@ int KinematicCarcass::LoadChecked(InputStream& stream) {
     if (!VarStruct::Load(stream)) return 0;
     Vec3d sums[3];
     Vec3d impulses[kPointCount];
-    Vec3d rings[3][kRingLength];
+    Vec3d rings[kRingLength][3];
     uint32_t ids[kPointCount] = {};
     for (Vec3d& sum : sums)
         if (!ReadVec3d(stream, sum)) return 0;
     for (Vec3d& impulse : impulses)
         if (!ReadVec3d(stream, impulse)) return 0;
-    for (int i = 0; i < kRingLength; ++i)
-        for (auto& ring : rings)
-            if (!ReadVec3d(stream, ring[i])) return 0;
+    for (auto& samples : rings)
+        for (Vec3d& sample : samples)
+            if (!ReadVec3d(stream, sample)) return 0;
     for (uint32_t& id : ids) {
         int32_t raw = 0;
         if (!ReadInt32(stream, raw)) return 0;
@@ -358,8 +356,7 @@ int KinematicCarcass::LoadChecked(InputStream& stream) {
     CachePoints();
     std::copy(std::begin(sums), std::end(sums), std::begin(m_sums));
     std::copy(std::begin(impulses), std::end(impulses), std::begin(m_impulses));
-    for (int ring = 0; ring < 3; ++ring)
-        std::copy(std::begin(rings[ring]), std::end(rings[ring]), m_rings[ring]);
+    for (int i = 0; i < kRingLength; ++i) std::copy(std::begin(rings[i]), std::end(rings[i]), m_rings[i]);
     return 1;
 }
 

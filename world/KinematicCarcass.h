@@ -100,8 +100,9 @@ private:
     // The particles of the points: the set adds no particle after the body is built, so they stay put.
     PhysicsParticle* m_points[kPointCount] = {};
     Vec3d m_impulses[kPointCount];
-    // Rest detection of points 1, 4 and 0, in that order: running sums and rings of samples.
+    // Rest detection of points 1, 4 and 0, in that order: running sums and rings of samples, the three
+    // samples of a step side by side (a step reads and writes one of each ring).
     Vec3d m_sums[3];
-    Vec3d m_rings[3][kRingLength];
+    Vec3d m_rings[kRingLength][3];
     int32_t m_serial;  // names the body in log lines
 };

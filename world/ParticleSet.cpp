@@ -124,9 +124,10 @@ uint32_t ParticleSet::AddParticle(const ParticleInfo& info) {
 }
 
 void ParticleSet::AddConstraint(uint32_t first, uint32_t second, double restLength) {
-    const Link link{static_cast<uint32_t>(IndexOf(first)), static_cast<uint32_t>(IndexOf(second))};
+    const DistanceConstraint constraint{first, second, restLength};
+    const Link link = LinkOf(constraint);
     RemoveConstraints(first, second);
-    m_constraints.push_back({first, second, restLength});
+    m_constraints.push_back(constraint);
     m_links.push_back(link);
 }
 
@@ -192,7 +193,7 @@ void ParticleSet::SatisfyConstraints() {
             PhysicsParticle& b = m_particles[m_links[i].second].particle;
             const Vec3d delta = b.predicted - a.predicted;
             const double distance = Vec3d::Length(delta);
-            const double error = distance - m_constraints[i].restLength;
+            const double error = distance - m_links[i].restLength;
             if (std::fabs(error) <= m_tolerance) continue;
             const double t = kRelaxation * error / (a.mass + b.mass);
             const Vec3d u = delta * (1.0 / distance);
@@ -233,9 +234,11 @@ void ParticleSet::ClearParticlesAndConstraints() {
 
 void ParticleSet::RebuildLinks() {
     m_links.clear();
-    for (const DistanceConstraint& c : m_constraints)
-        m_links.push_back(
-            {static_cast<uint32_t>(IndexOf(c.first)), static_cast<uint32_t>(IndexOf(c.second))});
+    for (const DistanceConstraint& c : m_constraints) m_links.push_back(LinkOf(c));
+}
+
+ParticleSet::Link ParticleSet::LinkOf(const DistanceConstraint& c) const {
+    return {static_cast<uint32_t>(IndexOf(c.first)), static_cast<uint32_t>(IndexOf(c.second)), c.restLength};
 }
 
 int ParticleSet::Save(OutputStream& stream) const {
@@ -305,8 +308,7 @@ int ParticleSet::Load(InputStream& stream) {
             return 0;
         }
         m_constraints.push_back(c);
-        m_links.push_back(
-            {static_cast<uint32_t>(IndexOf(c.first)), static_cast<uint32_t>(IndexOf(c.second))});
+        m_links.push_back(LinkOf(c));
     }
     return 1;
 }

@@ -105,16 +105,19 @@ private:
         uint32_t id;
         PhysicsParticle particle;
     };
-    // A constraint with the positions of its two particles in the table, found once when it is added.
+    // A constraint with the positions of its two particles in the table, found once when it is added, and
+    // its rest length: all the relaxation reads of a constraint, in one array.
     struct Link {
         uint32_t first;
         uint32_t second;
+        double restLength;
     };
 
     // The first table position whose id is not below id.
     size_t LowerBound(uint32_t id) const;
     size_t IndexOf(uint32_t id) const;  // throws BadParticleID
     void RebuildLinks();
+    Link LinkOf(const DistanceConstraint& c) const;  // throws BadParticleID
 
     uint32_t m_idCounter = 0;
     std::vector<Entry> m_particles;    // ascending id

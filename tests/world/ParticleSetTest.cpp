@@ -95,6 +95,35 @@ TEST(ParticleSetTest, RelaxationStopsAfterThirtyThreePassesAtMost) {
     EXPECT_EQ(33, never.GetLastPassCount());
 }
 
+// Relaxation reads each constraint's own rest length after constraints are replaced and removed, and in a
+// set loaded from the stream: three separate pairs 1.5 apart, one pair let go, one given a new length.
+TEST(ParticleSetTest, EachPairRelaxesToItsOwnLengthAfterTheConstraintsChange) {
+    ParticleSet set(0.0001);
+    for (int pair = 0; pair < 3; ++pair) {
+        set.AddParticle(At(10.0 * pair));
+        set.AddParticle(At(10.0 * pair + 1.5));
+        set.AddConstraint(static_cast<uint32_t>(2 * pair), static_cast<uint32_t>(2 * pair + 1), 1.0 + pair);
+    }
+    set.AddConstraint(3, 2, 2.5);
+    set.RemoveConstraints(1, 0);
+    MemoryStream stream;
+    ASSERT_EQ(1, set.Save(stream));
+    ParticleSet loaded(0.0001);
+    ASSERT_EQ(1, loaded.Load(stream));
+    for (ParticleSet* relaxed : {&set, &loaded}) {
+        for (int step = 0; step < 4; ++step) relaxed->SatisfyConstraints();
+        relaxed->CommitPositions();
+        auto apart = [&](uint32_t a, uint32_t b) {
+            return relaxed->GetParticle(b).position.x - relaxed->GetParticle(a).position.x;
+        };
+        EXPECT_EQ(1.5, apart(0, 1));
+        EXPECT_NEAR(2.5, apart(2, 3), 0.0001);
+        EXPECT_NEAR(3.0, apart(4, 5), 0.0001);
+    }
+    for (uint32_t id = 0; id < 6; ++id)
+        EXPECT_EQ(set.GetParticle(id).position.x, loaded.GetParticle(id).position.x) << id;
+}
+
 TEST(ParticleSetTest, StepDampsThenRestsAtOrBelowTheRestSpeed) {
     struct Case {
         double speed, damping, restSpeed, h;

@@ -1,5 +1,7 @@
 #include "render/LayerManager.h"
 
+#include <algorithm>
+
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "core/Vec3.h"
@@ -86,7 +88,7 @@ void Layer::Link(LayerObject* object, LayerElement* before) {
     LayerElement* after = before ? before->prev : m_head;
     if (!before)
         while (after && after->next) after = after->next;
-    auto* element = new LayerElement{object, after, before};
+    LayerElement* element = NewElement(object, after, before);
     if (after)
         after->next = element;
     else
@@ -125,8 +127,32 @@ void Layer::Unlink(LayerElement* element) {
         m_head = element->next;
     if (element->next) element->next->prev = element->prev;
     if (element->object->m_tag) --m_markedCount;
-    delete element;
+    FreeElement(element);
     --m_count;
+}
+
+LayerElement* Layer::NewElement(LayerObject* object, LayerElement* prev, LayerElement* next) {
+    if (!m_freeElements) {
+        // Each chunk twice the last, up to 4,096 elements; its elements handed out in address order.
+        const size_t size = size_t{32} << std::min<size_t>(m_chunks.size(), 7);
+        m_chunks.push_back(std::make_unique<LayerElement[]>(size));
+        LayerElement* chunk = m_chunks.back().get();
+        for (size_t i = size; i-- > 0;) {
+            chunk[i].next = m_freeElements;
+            m_freeElements = &chunk[i];
+        }
+    }
+    LayerElement* element = m_freeElements;
+    m_freeElements = element->next;
+    *element = LayerElement{object, prev, next};
+    return element;
+}
+
+void Layer::FreeElement(LayerElement* element) {
+    element->object = nullptr;
+    element->prev = nullptr;
+    element->next = m_freeElements;
+    m_freeElements = element;
 }
 
 void Layer::DeleteAllObjects() {

@@ -9,6 +9,8 @@
 // tag others; deleting another object directly is safe for the walks of this file too.
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <vector>
 
 class Layer;
 class LayerIterator;
@@ -124,12 +126,18 @@ private:
     friend class LayerManager;
     void Link(LayerObject* object, LayerElement* before);
     void Unlink(LayerElement* element);
+    // Elements come from the layer's own chunks, members made one after another side by side, so a pass
+    // reads a few cache lines of elements rather than one scattered allocation per member.
+    LayerElement* NewElement(LayerObject* object, LayerElement* prev, LayerElement* next);
+    void FreeElement(LayerElement* element);
 
     int32_t m_count = 0;
     // Members whose tag is set: the sweep after every update skips the layers that have none.
     int32_t m_markedCount = 0;
     LayerElement* m_head = nullptr;
     LayerIterator* m_walks = nullptr;  // walks in progress, moved on when their element goes
+    std::vector<std::unique_ptr<LayerElement[]>> m_chunks;
+    LayerElement* m_freeElements = nullptr;  // linked through next
     int32_t m_id;
     LayerManager* m_owner;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,72 @@ TEST_F(LayerManagerTest, MembersAreVisitedNewestFirstAndCountedExactly) {
     EXPECT_EQ(end, layer->GetObjectAt(2));
     EXPECT_EQ(nullptr, layer->GetObjectAt(3));
     EXPECT_EQ(1, end->IsInLayer(manager.GetLayer(40)));
+}
+
+// Hundreds of members joining, moving to the head or the end and leaving in a mixed order, some while a walk
+// is under way, past the first few blocks of the layer's elements: the walks see exactly the members a list
+// kept by hand holds, newest first, and a walk in progress goes on with the member after one that left.
+TEST_F(LayerManagerTest, ManyMembersComingAndGoingKeepTheOrderOfAList) {
+    Layer* layer = manager.CreateLayer(3, nullptr, nullptr, 1, 1, 0);
+    std::vector<LayerObject*> expected;  // newest first
+    std::vector<std::unique_ptr<Probe>> probes;
+    auto members = [&] {
+        std::vector<LayerObject*> seen;
+        LayerIterator walk(layer);
+        while (LayerObject* object = walk.Next()) seen.push_back(object);
+        return seen;
+    };
+    auto remove = [&](LayerObject* object) {
+        layer->RemoveObject(object);
+        expected.erase(std::find(expected.begin(), expected.end(), object));
+    };
+    for (int round = 0; round < 6; ++round) {
+        for (int i = 0; i < 90; ++i) {
+            probes.push_back(std::make_unique<Probe>("p", 40));
+            layer->AddObject(probes.back().get());
+            expected.insert(expected.begin(), probes.back().get());
+        }
+        // Every third leaves; every seventh moves to the head, every eleventh to the end.
+        for (size_t i = 0; i < probes.size(); ++i) {
+            LayerObject* object = probes[i].get();
+            const bool member = std::find(expected.begin(), expected.end(), object) != expected.end();
+            if ((i + static_cast<size_t>(round)) % 3 == 0 && member) {
+                remove(object);
+            } else if (i % 7 == 0) {
+                layer->AddObject(object);
+                if (member) expected.erase(std::find(expected.begin(), expected.end(), object));
+                expected.insert(expected.begin(), object);
+            } else if (i % 11 == 0) {
+                layer->AppendObject(object);
+                if (member) expected.erase(std::find(expected.begin(), expected.end(), object));
+                expected.push_back(object);
+            }
+        }
+        ASSERT_EQ(expected, members()) << round;
+        ASSERT_EQ(static_cast<int32_t>(expected.size()), layer->GetObjectCount());
+        // A walk that removes the member it stands on and the one after, and adds one at the head.
+        std::vector<LayerObject*> walked;
+        std::vector<LayerObject*> due = expected;  // what the walk should visit: all but the skipped ones
+        LayerIterator walk(layer);
+        while (LayerObject* object = walk.Next()) {
+            walked.push_back(object);
+            if (walked.size() % 5 != 0) continue;
+            const auto at = std::find(expected.begin(), expected.end(), object);
+            LayerObject* after = at + 1 != expected.end() ? *(at + 1) : nullptr;
+            remove(object);
+            if (after) {
+                remove(after);
+                due.erase(std::find(due.begin(), due.end(), after));
+            }
+            probes.push_back(std::make_unique<Probe>("q", 40));
+            layer->AddObject(probes.back().get());
+            expected.insert(expected.begin(), probes.back().get());
+        }
+        EXPECT_EQ(due, walked) << round;
+        ASSERT_EQ(expected, members()) << round;
+    }
+    for (const auto& probe : probes) layer->RemoveObject(probe.get());
+    EXPECT_EQ(0, layer->GetObjectCount());
 }
 
 TEST_F(LayerManagerTest, CallbacksRunOnlyForLayersWithObjectsOrRenderingWhenEmpty) {

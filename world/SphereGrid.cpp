@@ -164,6 +164,11 @@ void SphereGrid::CellTable::Clear(size_t cells) {
     size_t capacity = 64;
     while (capacity < cells * 2) capacity *= 2;
     buckets.assign(capacity, Bucket{kNoKey, {kNoSlot, kNoSlot}});
+    marks.assign(capacity * 8 / 64, 0);
+}
+
+size_t SphereGrid::CellTable::MarkOf(uint64_t key) const {
+    return static_cast<size_t>((key * 0xD6E8FEB86659FD93ull) >> 32) & (marks.size() * 64 - 1);
 }
 
 void SphereGrid::CellTable::Insert(int32_t slot, int32_t level, const int32_t* low, const int32_t* high) {
@@ -182,6 +187,9 @@ void SphereGrid::CellTable::Remove(int32_t slot, int32_t level, const int32_t* l
 }
 
 std::span<const int32_t> SphereGrid::CellTable::Find(uint64_t key) const {
+    if (marks.empty()) return {};
+    const size_t mark = MarkOf(key);
+    if (!(marks[mark / 64] >> (mark % 64) & 1)) return {};
     const size_t at = IndexOf(key);
     if (at == kNoBucket) return {};
     const Bucket& bucket = buckets[at];
@@ -213,6 +221,8 @@ SphereGrid::CellTable::Bucket& SphereGrid::CellTable::Make(uint64_t key) {
             return Make(key);
         }
         bucket.key = key;
+        const size_t mark = MarkOf(key);
+        marks[mark / 64] |= uint64_t{1} << (mark % 64);
         ++cellsInUse;
         ++emptyCells;  // until its first slot
         return bucket;

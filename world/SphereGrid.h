@@ -68,6 +68,9 @@ private:
         static constexpr int32_t kPooled = -2;
 
         std::vector<Bucket> buckets;
+        // One bit per hash of the keys ever made since the last clear, eight times as many as buckets: a
+        // walk through empty space (most of a shot's path) is answered from these few lines, not the table.
+        std::vector<uint64_t> marks;
         std::vector<std::vector<int32_t>> pool;
         size_t poolInUse = 0;
         size_t cellsInUse = 0;
@@ -83,7 +86,8 @@ private:
         void Remove(int32_t slot, int32_t level, const int32_t* low, const int32_t* high);
 
     private:
-        // The index of the cell's bucket; npos when it has none.
+        size_t MarkOf(uint64_t key) const;
+        // The index of the cell's bucket; kNoBucket when it has none.
         size_t IndexOf(uint64_t key) const;
         // The cell's bucket, made when missing.
         Bucket& Make(uint64_t key);

@@ -1,8 +1,13 @@
 #include "core/HashStringCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Log.h"
 
@@ -67,12 +72,12 @@ struct HashStringCache::Block {
     alignas(HashStringEntry) unsigned char bytes[sizeof(HashStringEntry) << kBlockShift];
 };
 
-HashStringCache::HashStringCache() : m_slots(256), m_slotShift(24) {}
+HashStringCache::HashStringCache() : m_slots(256 + kWindow - 1), m_slotBits(8), m_placeMask(255) {}
 
 HashStringCache::~HashStringCache() {
     if (m_entryCount > 0 && g_dumpOnDestroy) Dump();
-    for (const Slot& slot : m_slots)
-        if (slot.place) EntryAt(slot.place - 1)->~HashStringEntry();
+    for (size_t i = 0; i < SlotCount(); ++i)
+        if (m_slots[i]) EntryAt(PlaceIn(m_slots[i]))->~HashStringEntry();
     for (Block* block : m_blocks) delete block;
     m_entryCount = 0;
 }
@@ -100,75 +105,144 @@ void HashStringCache::FreeEntry(HashStringEntry* entry) {
     entry->~HashStringEntry();
 }
 
-size_t HashStringCache::SlotOf(uint32_t hash) const {
-    // Fibonacci hashing spreads the text hash's bits over the slots of any size.
-    return static_cast<size_t>((hash * 2654435769u) >> m_slotShift);
+namespace {
+
+// Fibonacci hashing spreads the text hash's bits over the slots of any size.
+uint32_t Mixed(uint32_t hash) {
+    return hash * 2654435769u;
+}
+
+}  // namespace
+
+size_t HashStringCache::HomeOf(uint32_t hash) const {
+    return static_cast<size_t>(Mixed(hash) >> (32 - m_slotBits));
+}
+
+uint32_t HashStringCache::TagOf(uint32_t hash) const {
+    // The mixed hash's low bits, which the slot number does not use.
+    return Mixed(hash) << m_slotBits;
+}
+
+// The slots of one window: bit k of each mask stands for slot k.
+struct HashStringCache::Probe {
+    unsigned matching = 0;  // taken slots whose hash bits are the tag's
+    unsigned free = 0;
+
+    Probe(const uint32_t* window, uint32_t tag, uint32_t tagMask) {
+#if defined(__SSE2__)
+        static_assert(kWindow == 4, "one SSE2 register of slots");
+        const __m128i slots = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window));
+        const __m128i tagged = _mm_and_si128(slots, _mm_set1_epi32(static_cast<int>(tagMask)));
+        const auto bits = [](__m128i lanes) {
+            return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lanes)));
+        };
+        matching = bits(_mm_cmpeq_epi32(tagged, _mm_set1_epi32(static_cast<int>(tag))));
+        free = bits(_mm_cmpeq_epi32(slots, _mm_setzero_si128()));
+#else
+        for (int k = 0; k < kWindow; ++k) {
+            matching |= static_cast<unsigned>((window[k] & tagMask) == tag) << k;
+            free |= static_cast<unsigned>(window[k] == 0) << k;
+        }
+#endif
+        matching &= ~free;
+    }
+};
+
+void HashStringCache::SetSlot(size_t i, uint32_t value) {
+    m_slots[i] = value;
+    if (i < kWindow - 1) m_slots[i + SlotCount()] = value;
+}
+
+size_t HashStringCache::FirstFree(size_t home) const {
+    const size_t mask = SlotCount() - 1;
+    for (size_t i = home;; i = (i + kWindow) & mask) {
+        const Probe probe(&m_slots[i], 0, 0);
+        if (probe.free) return (i + static_cast<size_t>(__builtin_ctz(probe.free))) & mask;
+    }
 }
 
 void HashStringCache::Grow() {
-    std::vector<Slot> old(m_slots.size() * 2);
+    std::vector<uint32_t> old(SlotCount() * 2 + kWindow - 1);
     old.swap(m_slots);
-    --m_slotShift;
-    const size_t mask = m_slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (!slot.place) continue;
-        size_t i = SlotOf(slot.hash);
-        while (m_slots[i].place) i = (i + 1) & mask;
-        m_slots[i] = slot;
+    const size_t oldCount = SlotCount();
+    const uint32_t oldMask = m_placeMask;
+    ++m_slotBits;
+    m_placeMask = (m_placeMask << 1) | 1;
+    for (size_t i = 0; i < oldCount; ++i) {
+        if (!old[i]) continue;
+        const uint32_t place = (old[i] & oldMask) - 1;
+        const uint32_t hash = EntryAt(place)->hash;
+        SetSlot(FirstFree(HomeOf(hash)), TagOf(hash) | (place + 1));
     }
 }
 
-HashStringEntry* HashStringCache::FindInTable(const char* text, int length, uint32_t hash) const {
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = SlotOf(hash); m_slots[i].place; i = (i + 1) & mask) {
-        if (m_slots[i].hash != hash) continue;
-        HashStringEntry* entry = EntryAt(m_slots[i].place - 1);
-        if (entry->text.Length() == length &&
-            std::memcmp(entry->text.Text(), text, static_cast<size_t>(length)) == 0)
-            return entry;
+HashStringEntry* HashStringCache::FindInTable(const char* text, int length, uint32_t hash,
+                                              size_t* firstFree) const {
+    const size_t mask = SlotCount() - 1;
+    const uint32_t tag = TagOf(hash);
+    // A match anywhere in a window is the text's entry once its text compares equal, even past a free slot:
+    // no other entry has that text.
+    for (size_t i = HomeOf(hash);; i = (i + kWindow) & mask) {
+        const uint32_t* window = &m_slots[i];
+        const Probe probe(window, tag, ~m_placeMask);
+        for (unsigned matching = probe.matching; matching; matching &= matching - 1) {
+            HashStringEntry* entry = EntryAt(PlaceIn(window[__builtin_ctz(matching)]));
+            if (entry->hash == hash && entry->text.Length() == length &&
+                std::memcmp(entry->text.Text(), text, static_cast<size_t>(length)) == 0)
+                return entry;
+        }
+        if (probe.free) {
+            if (firstFree) *firstFree = (i + static_cast<size_t>(__builtin_ctz(probe.free))) & mask;
+            return nullptr;
+        }
     }
-    return nullptr;
 }
 
 HashStringEntry* HashStringCache::Find(const String& text) {
     if (text.IsEmpty()) return nullptr;
-    return FindInTable(text.Text(), text.Length(), Hash(text.Text(), text.Length()));
+    return FindInTable(text.Text(), text.Length(), Hash(text.Text(), text.Length()), nullptr);
 }
 
 HashStringEntry* HashStringCache::Add(const char* text, int length) {
     if (!text || length <= 0) return nullptr;
     const uint32_t hash = Hash(text, length);
-    if (HashStringEntry* entry = FindInTable(text, length, hash)) {
+    size_t slot = 0;
+    if (HashStringEntry* entry = FindInTable(text, length, hash, &slot)) {
         ++entry->references;
         return entry;
     }
-    if (static_cast<size_t>(m_entryCount + 1) * 5 > m_slots.size() * 4 && m_slotShift > 1) Grow();
+    if (static_cast<size_t>(m_entryCount + 1) * 5 > SlotCount() * 4) {
+        if (m_slotBits == kMaxSlotBits) {
+            // A slot could no longer tell a place from its hash bits; no memory holds this many names.
+            LogError("HashStringCache::Add - more than %d names\n", m_entryCount);
+            std::abort();
+        }
+        Grow();
+        slot = FirstFree(HomeOf(hash));
+    }
     HashStringEntry* entry = NewEntry(text, length, hash);
-    const size_t mask = m_slots.size() - 1;
-    size_t i = SlotOf(hash);
-    while (m_slots[i].place) i = (i + 1) & mask;
-    m_slots[i] = Slot{hash, entry->place + 1};
+    SetSlot(slot, TagOf(hash) | (entry->place + 1));
     ++m_entryCount;
     return entry;
 }
 
 void HashStringCache::Remove(HashStringEntry* entry) {
     if (!entry) return;
-    const size_t mask = m_slots.size() - 1;
-    const uint32_t place = entry->place + 1;
-    size_t hole = SlotOf(entry->hash);
-    while (m_slots[hole].place && m_slots[hole].place != place) hole = (hole + 1) & mask;
-    if (m_slots[hole].place) {
+    const size_t mask = SlotCount() - 1;
+    const uint32_t place = entry->place;
+    size_t hole = HomeOf(entry->hash);
+    while (m_slots[hole] && PlaceIn(m_slots[hole]) != place) hole = (hole + 1) & mask;
+    if (m_slots[hole]) {
         // Later names of the run move back into the hole when their own slot is at or before it, so that
         // every name stays reachable from its slot without markers of removed names.
-        for (size_t i = (hole + 1) & mask; m_slots[i].place; i = (i + 1) & mask) {
-            const size_t home = SlotOf(m_slots[i].hash);
+        for (size_t i = (hole + 1) & mask; m_slots[i]; i = (i + 1) & mask) {
+            const size_t home = HomeOf(EntryAt(PlaceIn(m_slots[i]))->hash);
             if (((i - home) & mask) >= ((i - hole) & mask)) {
-                m_slots[hole] = m_slots[i];
+                SetSlot(hole, m_slots[i]);
                 hole = i;
             }
         }
-        m_slots[hole] = Slot{};
+        SetSlot(hole, 0);
     }
     FreeEntry(entry);
     if (--m_entryCount < 0) LogError("HashStringCache::Remove - objectCount < 0!\n");
@@ -186,8 +260,8 @@ void HashStringCache::Dump() {
     constexpr int kShownCharacters = 60;
     std::vector<const HashStringEntry*> entries;
     entries.reserve(static_cast<size_t>(m_entryCount));
-    for (const Slot& slot : m_slots)
-        if (slot.place) entries.push_back(EntryAt(slot.place - 1));
+    for (size_t i = 0; i < SlotCount(); ++i)
+        if (m_slots[i]) entries.push_back(EntryAt(PlaceIn(m_slots[i])));
     std::sort(entries.begin(), entries.end(), [](const HashStringEntry* a, const HashStringEntry* b) {
         return a->bucket != b->bucket ? a->bucket < b->bucket : a->arrival < b->arrival;
     });

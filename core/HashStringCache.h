@@ -50,27 +50,40 @@ public:
 private:
     HashStringCache();
     ~HashStringCache();
-    // An open-addressed slot of eight bytes: the hash beside the entry's place lets a probe pass other names
-    // without reading their entries, and keeps the table small enough to stay in the cache; at a hundred
-    // thousand names every entry read is a cache miss.
-    struct Slot {
-        uint32_t hash = 0;
-        uint32_t place = 0;  // 0: free, else the entry's place + 1
-    };
+    // The open-addressed table's slots are four bytes. A slot's low m_slotBits bits hold the entry's place +
+    // 1 (0: free), which fits because the table grows before the places reach its size; the bits above hold
+    // as many bits of the mixed hash, so a probe passes other names without reading their entries. A probe
+    // reads kWindow slots at a time and picks the match from a bit mask, not slot by slot with a branch on
+    // each: when the table is out of the cache, a mispredicted branch on a slot that is still on its way
+    // stops the processor from starting on the next name meanwhile.
+    static constexpr int kWindow = 4;
+    // The table stops growing here, with one hash bit left in each slot.
+    static constexpr int kMaxSlotBits = 31;
     // Entries live in blocks that never move, the free places used again first.
     static constexpr int kBlockShift = 10;
     struct Block;
+    struct Probe;
 
     HashStringEntry* EntryAt(uint32_t place) const;
     HashStringEntry* NewEntry(const char* text, int length, uint32_t hash);
     void FreeEntry(HashStringEntry* entry);
-    HashStringEntry* FindInTable(const char* text, int length, uint32_t hash) const;
-    size_t SlotOf(uint32_t hash) const;
+    size_t SlotCount() const { return size_t{1} << m_slotBits; }
+    size_t HomeOf(uint32_t hash) const;
+    uint32_t TagOf(uint32_t hash) const;
+    uint32_t PlaceIn(uint32_t slot) const { return (slot & m_placeMask) - 1; }
+    // The entry of text, or null with firstFree set to the first free slot from the text's home.
+    HashStringEntry* FindInTable(const char* text, int length, uint32_t hash, size_t* firstFree) const;
+    size_t FirstFree(size_t home) const;
+    // Writes a slot and its copy past the end.
+    void SetSlot(size_t i, uint32_t value);
     // Doubles the lookup table, which is kept at most four fifths full.
     void Grow();
 
-    std::vector<Slot> m_slots;  // a power of two of them
-    int m_slotShift = 0;        // 32 - log2 of the slot count
+    // SlotCount() slots, then copies of the first kWindow - 1 so that a window starting near the end reads
+    // on around the start.
+    std::vector<uint32_t> m_slots;
+    int m_slotBits = 0;
+    uint32_t m_placeMask = 0;  // the low m_slotBits bits
     std::vector<Block*> m_blocks;
     std::vector<uint32_t> m_freePlaces;
     uint32_t m_placesUsed = 0;  // places ever handed out

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,67 @@ TEST(HashStringCache, FindsEveryNameAsItGrowsAndDumpsBucketsInArrivalOrder) {
         }
     }
     EXPECT_EQ(listed, kNames / 2);
+}
+
+// Texts of zero bytes hash to 0, so their slots carry no hash bits at all: they must still be told from free
+// slots and from each other.
+TEST(HashStringCache, TextsThatHashToZeroAreKeptApart) {
+    HashStringCache::ResetForTests();
+    HashStringCache* cache = HashStringCache::Instance();
+    const String one("\0", 1), two("\0\0", 2);
+    ASSERT_EQ(HashStringCache::Hash(one.Text(), one.Length()), 0u);
+    ASSERT_EQ(HashStringCache::Hash(two.Text(), two.Length()), 0u);
+    EXPECT_EQ(cache->Find(one), nullptr);
+    InternedString a = InternedString::FromString(one);
+    EXPECT_EQ(cache->Find(two), nullptr);
+    InternedString b = InternedString::FromString(two);
+    InternedString c = InternedString::FromString(one);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(a.Length(), 1);
+    EXPECT_EQ(b.Length(), 2);
+    EXPECT_EQ(cache->EntryCount(), 2);
+    a.Release();
+    c.Release();
+    EXPECT_EQ(cache->Find(one), nullptr);
+    EXPECT_EQ(cache->Find(two), b.Entry());
+}
+
+// Names come and go at random while the table grows from its first size: after every stretch each name is
+// found exactly while a handle holds it, with as many references as handles, wherever its slot landed (near
+// the table's end too, where a lookup reads on around the start).
+TEST(HashStringCache, KeepsEveryHeldNameThroughRandomAddsAndReleases) {
+    HashStringCache::ResetForTests();
+    HashStringCache* cache = HashStringCache::Instance();
+    constexpr int kPool = 3000;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kPool; ++i) texts.push_back("pooled_" + std::to_string(i));
+    std::vector<std::vector<InternedString>> held(kPool);
+    std::mt19937 random(44);
+    // Stretches that mostly add, then mostly release, then add again: the table grows, empties its runs and
+    // fills them anew.
+    for (const int addPercent : {80, 65, 30, 70, 50}) {
+        for (int step = 0; step < 6000; ++step) {
+            const size_t name = random() % kPool;
+            if (static_cast<int>(random() % 100) < addPercent || held[name].empty())
+                held[name].emplace_back(texts[name].c_str());
+            else
+                held[name].pop_back();
+        }
+        int live = 0;
+        for (size_t i = 0; i < kPool; ++i) {
+            const HashStringEntry* found = cache->Find(String(texts[i].c_str()));
+            if (held[i].empty()) {
+                ASSERT_EQ(found, nullptr) << texts[i];
+                continue;
+            }
+            ++live;
+            ASSERT_EQ(found, held[i].front().Entry()) << texts[i];
+            ASSERT_EQ(found->references, static_cast<int>(held[i].size())) << texts[i];
+            ASSERT_STREQ(found->text.Text(), texts[i].c_str());
+        }
+        EXPECT_EQ(cache->EntryCount(), live) << addPercent;
+    }
 }
 
 TEST(HashStringCache, DeletesItselfWhenTheLastNameGoesAfterShutdown) {

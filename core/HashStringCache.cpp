@@ -72,7 +72,8 @@ struct HashStringCache::Block {
     alignas(HashStringEntry) unsigned char bytes[sizeof(HashStringEntry) << kBlockShift];
 };
 
-HashStringCache::HashStringCache() : m_slots(256 + kWindow - 1), m_slotBits(8), m_placeMask(255) {}
+HashStringCache::HashStringCache()
+    : m_slots(256 + kWindow - 1), m_slotBits(8), m_placeMask(255), m_tagMask(~0u << (8 + kDistanceBits)) {}
 
 HashStringCache::~HashStringCache() {
     if (m_entryCount > 0 && g_dumpOnDestroy) Dump();
@@ -119,8 +120,20 @@ size_t HashStringCache::HomeOf(uint32_t hash) const {
 }
 
 uint32_t HashStringCache::TagOf(uint32_t hash) const {
-    // The mixed hash's low bits, which the slot number does not use.
-    return Mixed(hash) << m_slotBits;
+    // The mixed hash's low bits, which the slot number does not use; none once the table is at its largest.
+    return static_cast<uint32_t>(uint64_t{Mixed(hash)} << (m_slotBits + kDistanceBits));
+}
+
+uint32_t HashStringCache::SlotFor(uint32_t hash, uint32_t place, size_t at) const {
+    const size_t distance = std::min<size_t>((at - HomeOf(hash)) & (SlotCount() - 1), kFar);
+    return TagOf(hash) | static_cast<uint32_t>(distance) << m_slotBits | (place + 1);
+}
+
+size_t HashStringCache::HomeOfSlot(size_t at) const {
+    const uint32_t slot = m_slots[at];
+    const uint32_t distance = (slot >> m_slotBits) & kFar;
+    if (distance == kFar) return HomeOf(EntryAt(PlaceIn(slot))->hash);
+    return (at - distance) & (SlotCount() - 1);
 }
 
 // The slots of one window: bit k of each mask stands for slot k.
@@ -168,11 +181,13 @@ void HashStringCache::Grow() {
     const uint32_t oldMask = m_placeMask;
     ++m_slotBits;
     m_placeMask = (m_placeMask << 1) | 1;
+    m_tagMask <<= 1;
     for (size_t i = 0; i < oldCount; ++i) {
         if (!old[i]) continue;
         const uint32_t place = (old[i] & oldMask) - 1;
         const uint32_t hash = EntryAt(place)->hash;
-        SetSlot(FirstFree(HomeOf(hash)), TagOf(hash) | (place + 1));
+        const size_t at = FirstFree(HomeOf(hash));
+        SetSlot(at, SlotFor(hash, place, at));
     }
 }
 
@@ -184,7 +199,7 @@ HashStringEntry* HashStringCache::FindInTable(const char* text, int length, uint
     // no other entry has that text.
     for (size_t i = HomeOf(hash);; i = (i + kWindow) & mask) {
         const uint32_t* window = &m_slots[i];
-        const Probe probe(window, tag, ~m_placeMask);
+        const Probe probe(window, tag, m_tagMask);
         for (unsigned matching = probe.matching; matching; matching &= matching - 1) {
             HashStringEntry* entry = EntryAt(PlaceIn(window[__builtin_ctz(matching)]));
             if (entry->hash == hash && entry->text.Length() == length &&
@@ -213,7 +228,7 @@ HashStringEntry* HashStringCache::Add(const char* text, int length) {
     }
     if (static_cast<size_t>(m_entryCount + 1) * 5 > SlotCount() * 4) {
         if (m_slotBits == kMaxSlotBits) {
-            // A slot could no longer tell a place from its hash bits; no memory holds this many names.
+            // No slot bits are left for a larger table; no memory holds this many names.
             LogError("HashStringCache::Add - more than %d names\n", m_entryCount);
             std::abort();
         }
@@ -221,7 +236,7 @@ HashStringEntry* HashStringCache::Add(const char* text, int length) {
         slot = FirstFree(HomeOf(hash));
     }
     HashStringEntry* entry = NewEntry(text, length, hash);
-    SetSlot(slot, TagOf(hash) | (entry->place + 1));
+    SetSlot(slot, SlotFor(hash, entry->place, slot));
     ++m_entryCount;
     return entry;
 }
@@ -235,10 +250,12 @@ void HashStringCache::Remove(HashStringEntry* entry) {
     if (m_slots[hole]) {
         // Later names of the run move back into the hole when their own slot is at or before it, so that
         // every name stays reachable from its slot without markers of removed names.
+        const uint32_t distanceField = kFar << m_slotBits;
         for (size_t i = (hole + 1) & mask; m_slots[i]; i = (i + 1) & mask) {
-            const size_t home = HomeOf(EntryAt(PlaceIn(m_slots[i]))->hash);
+            const size_t home = HomeOfSlot(i);
             if (((i - home) & mask) >= ((i - hole) & mask)) {
-                SetSlot(hole, m_slots[i]);
+                const size_t distance = std::min<size_t>((hole - home) & mask, kFar);
+                SetSlot(hole, (m_slots[i] & ~distanceField) | static_cast<uint32_t>(distance) << m_slotBits);
                 hole = i;
             }
         }

@@ -50,15 +50,19 @@ public:
 private:
     HashStringCache();
     ~HashStringCache();
-    // The open-addressed table's slots are four bytes. A slot's low m_slotBits bits hold the entry's place +
-    // 1 (0: free), which fits because the table grows before the places reach its size; the bits above hold
-    // as many bits of the mixed hash, so a probe passes other names without reading their entries. A probe
-    // reads kWindow slots at a time and picks the match from a bit mask, not slot by slot with a branch on
-    // each: when the table is out of the cache, a mispredicted branch on a slot that is still on its way
+    // The open-addressed table's slots are four bytes: from the lowest bit up, the entry's place + 1 in
+    // m_slotBits bits (0: free), which fits because the table grows before the places reach its size; the
+    // slot's distance from the name's home slot in kDistanceBits bits (kFar: that far or farther); and as
+    // many bits of the mixed hash as are left, so that a probe passes other names without reading their
+    // entries. The distance lets a removal move later names back without reading their entries either. A
+    // probe reads kWindow slots at a time and picks the match from a bit mask, not slot by slot with a branch
+    // on each: when the table is out of the cache, a mispredicted branch on a slot that is still on its way
     // stops the processor from starting on the next name meanwhile.
     static constexpr int kWindow = 4;
-    // The table stops growing here, with one hash bit left in each slot.
-    static constexpr int kMaxSlotBits = 31;
+    static constexpr int kDistanceBits = 4;
+    static constexpr uint32_t kFar = (1u << kDistanceBits) - 1;
+    // The table stops growing here, where no hash bits are left in a slot.
+    static constexpr int kMaxSlotBits = 32 - kDistanceBits;
     // Entries live in blocks that never move, the free places used again first.
     static constexpr int kBlockShift = 10;
     struct Block;
@@ -71,6 +75,10 @@ private:
     size_t HomeOf(uint32_t hash) const;
     uint32_t TagOf(uint32_t hash) const;
     uint32_t PlaceIn(uint32_t slot) const { return (slot & m_placeMask) - 1; }
+    // The slot that holds place at slot number at, for a name of that hash.
+    uint32_t SlotFor(uint32_t hash, uint32_t place, size_t at) const;
+    // The home slot of the name in slot number at.
+    size_t HomeOfSlot(size_t at) const;
     // The entry of text, or null with firstFree set to the first free slot from the text's home.
     HashStringEntry* FindInTable(const char* text, int length, uint32_t hash, size_t* firstFree) const;
     size_t FirstFree(size_t home) const;
@@ -84,6 +92,7 @@ private:
     std::vector<uint32_t> m_slots;
     int m_slotBits = 0;
     uint32_t m_placeMask = 0;  // the low m_slotBits bits
+    uint32_t m_tagMask = 0;    // the bits above the distance
     std::vector<Block*> m_blocks;
     std::vector<uint32_t> m_freePlaces;
     uint32_t m_placesUsed = 0;  // places ever handed out

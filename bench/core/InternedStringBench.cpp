@@ -1,6 +1,8 @@
 // Interning distinct names into the string cache, then looking each of them up again, at 1,000 to 100,000
 // names (a run holds about 5,000). The cost per name should not grow with the number of names: the target is
-// at most 1.5 times the cost at 1,000 names for 100,000.
+// at most 1.5 times the cost at 1,000 names for 100,000. Every size starts from an empty cache: the cache
+// lives as long as the process and its table never shrinks, so a size after a larger one would otherwise run
+// in a table grown for the larger.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,6 +25,7 @@ std::vector<std::string> MakeNames(int count) {
 
 static void BM_InternDistinctNames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    HashStringCache::ResetForTests();
     const std::vector<std::string> names = MakeNames(count);
     for (auto _ : state) {
         std::vector<InternedString> handles;
@@ -42,6 +45,7 @@ BENCHMARK(BM_InternDistinctNames)
 
 static void BM_LookUpInternedNames(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    HashStringCache::ResetForTests();
     const std::vector<std::string> names = MakeNames(count);
     std::vector<InternedString> held;
     held.reserve(count);

@@ -15,7 +15,9 @@
 #include "platform/d3d/GlStats.h"
 #include "platform/d3d/NullDevice.h"
 #include "platform/d3d/Resource.h"
+#include "platform/d3d/gl/GlApi.h"
 #include "platform/d3d/gl/GlDevice.h"
+#include "platform/d3d/gl/GlState.h"
 #include "platform/d3d/gl/GlSystem.h"
 #include "platform/window/Window.h"
 #include "support/TempDir.h"
@@ -613,6 +615,38 @@ TEST_F(GlDeviceTest, IndexedDrawsFindTheirVerticesThroughTheBaseVertex) {
         End();
         for (int q = 0; q < 3; ++q)
             EXPECT_TRUE(Near(Pixel(probes[q], 60), q == c.quad ? colors[q] : 0xFF000000u, 2)) << "quad " << q;
+    }
+}
+
+// GL unbinds a deleted buffer from the arrays that read from it, and its name may come back for another
+// buffer: pointing an array at the same offset of the buffer under that name must reach GL again.
+TEST_F(GlDeviceTest, ArraysArePointedAgainAfterTheirBufferIsDeleted) {
+    // The device's context is current; this cache works on it beside the device's own, which draws no more.
+    gl::GlApi api;
+    const char* missing = nullptr;
+    ASSERT_TRUE(api.Load(missing)) << missing;
+    GlStats stats;
+    gl::GlCache cache(api, stats);
+    GLuint name = 0;
+    api.GenBuffers(1, &name);
+    const std::vector<uint8_t> bytes(64, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "a new buffer under the deleted one's name" : "the first buffer");
+        // Binding a name that no buffer holds makes one under it.
+        cache.ArrayBuffer(name);
+        api.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+        cache.ArrayPointer(gl::GlCache::VertexArray, 3, GL_FLOAT, 16, nullptr);
+        cache.TexCoordPointer(0, 2, 16, reinterpret_cast<const void*>(uintptr_t(8)));
+        GLint vertices = -1, coordinates = -1;
+        glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &vertices);
+        api.ClientActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, &coordinates);
+        EXPECT_EQ(GLuint(vertices), name);
+        EXPECT_EQ(GLuint(coordinates), name);
+        cache.ForgetBuffer(name);
+        api.DeleteBuffers(1, &name);
+        glGetIntegerv(GL_VERTEX_ARRAY_BUFFER_BINDING, &vertices);
+        EXPECT_EQ(vertices, 0);
     }
 }
 

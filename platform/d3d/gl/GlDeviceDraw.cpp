@@ -717,23 +717,24 @@ void GlDeviceImpl::SetPointers(const VertexSource& source, uint32_t stride, uint
     };
     const GLsizei step = GLsizei(stride);
     const bool rhw = (fvf & Fvf::PositionMask) == Fvf::XyzRhw;
-    glVertexPointer(rhw ? 4 : 3, GL_FLOAT, step, at(0));
+    m_cache.ArrayPointer(GlCache::VertexArray, rhw ? 4 : 3, GL_FLOAT, step, at(0));
     uint32_t offset = rhw ? 16 : 12;
     m_cache.ClientState(GlCache::NormalArray, (fvf & Fvf::Normal) != 0);
     if (fvf & Fvf::Normal) {
-        glNormalPointer(GL_FLOAT, step, at(offset));
+        m_cache.ArrayPointer(GlCache::NormalArray, 3, GL_FLOAT, step, at(offset));
         offset += 12;
     }
     if (fvf & Fvf::PSize) offset += 4;
     const GLint colorSize = m_api.vertexArrayBgra ? GL_BGRA : 4;
     m_cache.ClientState(GlCache::ColorArray, (fvf & Fvf::Diffuse) != 0);
     if (fvf & Fvf::Diffuse) {
-        glColorPointer(colorSize, GL_UNSIGNED_BYTE, step, at(offset));
+        m_cache.ArrayPointer(GlCache::ColorArray, colorSize, GL_UNSIGNED_BYTE, step, at(offset));
         offset += 4;
     }
     m_cache.ClientState(GlCache::SecondaryColorArray, (fvf & Fvf::Specular) != 0);
     if (fvf & Fvf::Specular) {
-        m_api.SecondaryColorPointer(m_api.vertexArrayBgra ? GL_BGRA : 3, GL_UNSIGNED_BYTE, step, at(offset));
+        m_cache.ArrayPointer(GlCache::SecondaryColorArray, m_api.vertexArrayBgra ? GL_BGRA : 3,
+                             GL_UNSIGNED_BYTE, step, at(offset));
         offset += 4;
     }
     const uint32_t sets = (fvf & Fvf::TexCountMask) >> Fvf::TexCountShift;
@@ -742,9 +743,7 @@ void GlDeviceImpl::SetPointers(const VertexSource& source, uint32_t stride, uint
         const int set = m_unitTexCoordSet[unit];
         const bool present = set >= 0 && uint32_t(set) < sets;
         m_cache.TexCoordArray(unit, present);
-        if (!present) continue;
-        m_cache.ClientActiveTexture(unit);
-        glTexCoordPointer(2, GL_FLOAT, step, at(offset + 8 * uint32_t(set)));
+        if (present) m_cache.TexCoordPointer(unit, 2, step, at(offset + 8 * uint32_t(set)));
     }
 }
 

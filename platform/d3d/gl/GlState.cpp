@@ -776,9 +776,15 @@ void GlCache::ElementBuffer(GLuint name) {
 }
 
 void GlCache::ForgetBuffer(GLuint name) {
-    // GL unbinds a deleted buffer; the next request for it must bind again.
+    // GL unbinds a deleted buffer; the next request for it must bind again. Arrays that read from it fall
+    // back to client memory at the same offset, and the name may come back for another buffer: they must
+    // be pointed again.
     if (m_shadow.arrayBuffer == name) m_shadow.arrayBuffer = 0;
     if (m_shadow.elementBuffer == name) m_shadow.elementBuffer = 0;
+    for (Pointer& p : m_shadow.pointers)
+        if (p.buffer == name) std::memset(static_cast<void*>(&p), 0xFF, sizeof p);
+    for (Pointer& p : m_shadow.texCoordPointers)
+        if (p.buffer == name) std::memset(static_cast<void*>(&p), 0xFF, sizeof p);
 }
 
 void GlCache::ClientState(Array array, bool on) {
@@ -795,6 +801,40 @@ void GlCache::TexCoordArray(int unit, bool on) {
     ClientActiveTexture(unit);
     Count();
     on ? glEnableClientState(GL_TEXTURE_COORD_ARRAY) : glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+bool GlCache::UpdatePointer(Pointer& cached, GLint size, GLenum type, GLsizei stride, const void* at) {
+    const GLuint buffer = m_shadow.arrayBuffer;
+    // An unknown binding never matches: the call must reach GL.
+    if (buffer != ~0u && cached.buffer == buffer && cached.size == size && cached.type == type &&
+        cached.stride == stride && cached.at == at)
+        return false;
+    cached = {buffer, size, type, stride, at};
+    return true;
+}
+
+void GlCache::ArrayPointer(Array array, GLint size, GLenum type, GLsizei stride, const void* at) {
+    if (!UpdatePointer(m_shadow.pointers[array], size, type, stride, at)) return;
+    switch (array) {
+        case VertexArray:
+            glVertexPointer(size, type, stride, at);
+            break;
+        case NormalArray:
+            glNormalPointer(type, stride, at);
+            break;
+        case ColorArray:
+            glColorPointer(size, type, stride, at);
+            break;
+        default:
+            m_api.SecondaryColorPointer(size, type, stride, at);
+            break;
+    }
+}
+
+void GlCache::TexCoordPointer(int unit, GLint size, GLsizei stride, const void* at) {
+    if (!UpdatePointer(m_shadow.texCoordPointers[unit], size, GL_FLOAT, stride, at)) return;
+    ClientActiveTexture(unit);
+    glTexCoordPointer(size, GL_FLOAT, stride, at);
 }
 
 void GlCache::Color(uint32_t argb) {

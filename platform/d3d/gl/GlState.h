@@ -130,9 +130,13 @@ public:
 
     void ArrayBuffer(GLuint name);
     void ElementBuffer(GLuint name);
-    void ForgetBuffer(GLuint name);
+    void ForgetBuffer(GLuint name);  // the name was deleted
     void ClientState(Array array, bool on);
     void TexCoordArray(int unit, bool on);
+    // Where an array reads its elements: an offset into the array buffer bound now, or client memory when
+    // none is. GL keeps the buffer with the pointer, so the same offset into another buffer is a change.
+    void ArrayPointer(Array array, GLint size, GLenum type, GLsizei stride, const void* at);
+    void TexCoordPointer(int unit, GLint size, GLsizei stride, const void* at);
 
     // Current values for what the vertices do not carry.
     void Color(uint32_t argb);
@@ -140,8 +144,18 @@ public:
     void TexCoord(int unit, GLfloat s, GLfloat t);
 
 private:
+    struct Pointer {
+        GLuint buffer;
+        GLint size;
+        GLenum type;
+        GLsizei stride;
+        const void* at;
+    };
+
     void Count();
     void SelectMatrix(int slot);
+    // False when the array already reads from there; else records it.
+    bool UpdatePointer(Pointer& cached, GLint size, GLenum type, GLsizei stride, const void* at);
 
     const GlApi& m_api;
     GlStats& m_stats;
@@ -191,6 +205,8 @@ private:
         GLuint arrayBuffer, elementBuffer;
         uint8_t arrays[ArrayCount];
         uint8_t texCoordArrays[kMaxUnits];
+        Pointer pointers[ArrayCount];
+        Pointer texCoordPointers[kMaxUnits];
         uint32_t color;
         GLfloat normal[3];
         GLfloat texCoord[kMaxUnits][2];

@@ -618,6 +618,101 @@ TEST_F(GlDeviceTest, IndexedDrawsFindTheirVerticesThroughTheBaseVertex) {
     }
 }
 
+// Screen-space vertices in a buffer (converted for GL on their way): a write after the buffer was drawn shows
+// in the next draw, indexed or not, through the base vertex, and from a stream offset off the stride.
+TEST_F(GlDeviceTest, ScreenVerticesInBuffersFollowTheirWrites) {
+    // One dword ahead of the quads, so that a stream offset can start them off the buffer's own stride.
+    constexpr uint32_t kLead = 4, kQuadBytes = 4 * sizeof(ScreenVertex);
+    std::unique_ptr<VertexBuffer> vb;
+    ASSERT_EQ(
+        device->CreateVertexBuffer(kLead + 2 * kQuadBytes, Usage::WriteOnly, kScreenFvf, Pool::Managed, vb),
+        kOk);
+    const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    std::unique_ptr<IndexBuffer> ib;
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, Usage::WriteOnly, Format::Index16, Pool::Managed, ib),
+              kOk);
+    void* data = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), kOk);
+    std::memcpy(data, indices, sizeof indices);
+    ASSERT_EQ(ib->Unlock(), kOk);
+    // Quad `q` (left or right half) in the colour, written at byte `at`.
+    auto write = [&](uint32_t at, int q, uint32_t color) {
+        void* bytes = nullptr;
+        ASSERT_EQ(vb->Lock(at, kQuadBytes, &bytes, 0), kOk);
+        const float left = q ? 90.0f : 10.0f;
+        ScreenQuad(static_cast<ScreenVertex*>(bytes), left, 40, left + 60, 80, color);
+        ASSERT_EQ(vb->Unlock(), kOk);
+    };
+
+    struct Step {
+        const char* what;
+        uint32_t writeAt;  // ~0u: no write
+        int quad;
+        uint32_t color;
+        uint32_t streamOffset;
+        int32_t baseVertex;
+        bool indexed;
+        uint32_t left, right;  // expected at the left and right probes
+    } const steps[] = {
+        {"first draw", kLead, 0, 0xFFFF0000u, kLead, 0, true, 0xFFFF0000u, 0xFF000000u},
+        {"rewritten after it was drawn", kLead, 0, 0xFF0000FFu, kLead, 0, true, 0xFF0000FFu, 0xFF000000u},
+        {"second quad through the base vertex", kLead + kQuadBytes, 1, 0xFF00FF00u, kLead, 4, true,
+         0xFF000000u, 0xFF00FF00u},
+        {"second quad as a strip", ~0u, 0, 0, kLead + kQuadBytes, 0, false, 0xFF000000u, 0xFF00FF00u},
+        {"the same bytes from a stream offset off the stride", 0, 1, 0xFFFFFF00u, 0, 0, true, 0xFF000000u,
+         0xFFFFFF00u},
+        {"back on the stride", ~0u, 0, 0, kLead + kQuadBytes, 0, true, 0xFF000000u, 0xFF00FF00u},
+    };
+    ASSERT_EQ(device->SetRenderState(RenderState::Lighting, 0), kOk);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.writeAt != ~0u) write(step.writeAt, step.quad, step.color);
+        Begin(0xFF000000u);
+        ASSERT_EQ(device->SetFVF(kScreenFvf), kOk);
+        ASSERT_EQ(device->SetStreamSource(0, vb.get(), step.streamOffset, sizeof(ScreenVertex)), kOk);
+        ASSERT_EQ(device->SetIndices(ib.get()), kOk);
+        if (step.indexed)
+            ASSERT_EQ(device->DrawIndexedPrimitive(PrimitiveType::TriangleList, step.baseVertex, 0, 4, 0, 2),
+                      kOk);
+        else
+            ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), kOk);
+        End();
+        EXPECT_TRUE(Near(Pixel(40, 60), step.left, 2));
+        EXPECT_TRUE(Near(Pixel(120, 60), step.right, 2));
+    }
+}
+
+// Indexed draws from the caller's memory take their vertices from minIndex on, with 16- and 32-bit indices,
+// for vertices GL reads as they are and for screen vertices it reads converted.
+TEST_F(GlDeviceTest, IndexedDrawsFromMemoryStartAtTheirMinimumIndex) {
+    // Quad 0 at the left in red, quad 1 at the right in green, in both kinds of vertex.
+    ScreenVertex screen[8];
+    ScreenQuad(screen, 10, 40, 70, 80, 0xFFFF0000u);
+    ScreenQuad(screen + 4, 90, 40, 150, 80, 0xFF00FF00u);
+    std::vector<ColorVertex> clip;
+    for (const ScreenVertex& v : screen)
+        clip.push_back(
+            {(v.x + 0.5f) / kWidth * 2.0f - 1.0f, 1.0f - (v.y + 0.5f) / kHeight * 2.0f, 0.5f, v.color});
+    const uint16_t small[6] = {4, 5, 6, 5, 7, 6};
+    const uint32_t large[6] = {4, 5, 6, 5, 7, 6};
+    ASSERT_EQ(device->SetRenderState(RenderState::Lighting, 0), kOk);
+    for (const bool converted : {true, false})
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (converted ? "screen" : "clip") << (wide ? " 32" : " 16"));
+            Begin(0xFF000000u);
+            ASSERT_EQ(device->SetFVF(converted ? kScreenFvf : kColorFvf), kOk);
+            const void* vertices = converted ? static_cast<const void*>(screen) : clip.data();
+            ASSERT_EQ(device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 4, 4, 2,
+                                                     wide ? static_cast<const void*>(large) : small,
+                                                     wide ? Format::Index32 : Format::Index16, vertices,
+                                                     converted ? sizeof(ScreenVertex) : sizeof(ColorVertex)),
+                      kOk);
+            End();
+            EXPECT_TRUE(Near(Pixel(40, 60), 0xFF000000u, 2));
+            EXPECT_TRUE(Near(Pixel(120, 60), 0xFF00FF00u, 2));
+        }
+}
+
 // GL unbinds a deleted buffer from the arrays that read from it, and its name may come back for another
 // buffer: pointing an array at the same offset of the buffer under that name must reach GL again.
 TEST_F(GlDeviceTest, ArraysArePointedAgainAfterTheirBufferIsDeleted) {

@@ -842,14 +842,16 @@ void GlDeviceImpl::DrawArrays(PrimitiveType type, const VertexSource& source, ui
 void GlDeviceImpl::DrawClientIndexed(PrimitiveType type, const uint8_t* vertices, uint32_t vertexCount,
                                      uint32_t stride, const uint8_t* indices, uint32_t indexSize,
                                      uint32_t count, uint32_t minIndex) {
+    const uint8_t* first = NeedsConversion(m_fvf) ? Convert(vertices, vertexCount, stride, m_fvf) : vertices;
+    // The indices go to GL as they are, counted from where index 0 would lie. The front checked every one
+    // against [minIndex, minIndex + vertexCount), and GL reads the vertices of that range only.
     VertexSource source;
-    source.client = NeedsConversion(m_fvf) ? Convert(vertices, vertexCount, stride, m_fvf) : vertices;
-    // The front checked every index against [minIndex, minIndex + vertexCount).
-    m_scratchIndices.resize(count);
-    for (uint32_t i = 0; i < count; ++i) m_scratchIndices[i] = ReadIndex(indices, indexSize, i) - minIndex;
+    source.client = reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(first) -
+                                                     uintptr_t(minIndex) * uintptr_t(stride));
     SetPointers(source, stride, m_fvf);
     m_cache.ElementBuffer(0);
-    glDrawElements(PrimitiveMode(type), GLsizei(count), GL_UNSIGNED_INT, m_scratchIndices.data());
+    m_api.DrawRangeElements(PrimitiveMode(type), minIndex, minIndex + vertexCount - 1, GLsizei(count),
+                            indexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
     AfterDraw(m_fvf);
 }
 

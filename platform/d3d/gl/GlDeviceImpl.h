@@ -204,7 +204,6 @@ private:
     GlTexture* m_unitTexture[GlCache::kMaxUnits] = {};  // the stage texture bound on each unit
     GLuint m_white = 0;                                 // 1 x 1 white texture for stages without their own
     std::vector<uint8_t> m_scratchVertices;
-    std::vector<uint32_t> m_scratchIndices;
     std::vector<uint8_t> m_scratchTexels;
     std::string m_capturePath;                  // a capture asked for or running
     std::unique_ptr<GlFrameCapture> m_capture;  // the frame being captured

@@ -2,7 +2,8 @@
 // end under X (a private Xvfb with Mesa's software rasteriser when DISPLAY is unset), and the same calls on
 // the null back end, which is the share of the frame that checking and recording the calls costs. Counters:
 // fps; for GL the time inside the device calls (our code and the driver's vertex work) against the time in
-// Present (where the driver rasterises), and the GL state changes per frame.
+// Present (where the driver rasterises), and the GL state changes per frame. And the interface's kind of
+// frame on GL: small batches of screen-space quads from a dynamic buffer, a texture change before each.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -161,29 +162,38 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-void BM_GlMeshes(benchmark::State& state) {
+// An 800 x 600 window with a GL device on it; false, with the benchmark skipped, where none can be had.
+bool OpenGlDevice(benchmark::State& state, std::unique_ptr<platform::Window>& window,
+                  std::unique_ptr<GlSystem>& system, std::unique_ptr<Device>& device) {
     std::string why;
     if (!testsupport::EnsureXDisplay(why)) {
         state.SkipWithError(("no X server: " + why).c_str());
-        return;
+        return false;
     }
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    auto window = platform::NewSdlWindow();
+    window = platform::NewSdlWindow();
     platform::WindowCreateParams wp;
     wp.width = int32_t(kWidth) + 2 * window->GetSystemMetric(platform::SystemMetric::DialogFrameX);
     wp.height = int32_t(kHeight) + 2 * window->GetSystemMetric(platform::SystemMetric::DialogFrameY) +
                 window->GetSystemMetric(platform::SystemMetric::CaptionHeight);
     wp.openGL = true;
-    auto system = GlSystem::Create();
-    std::unique_ptr<Device> device;
+    system = GlSystem::Create();
     PresentParameters pp = Immediate();
     if (!window->Create(wp) || !system ||
         Failed(system->CreateDevice(0, DeviceType::Hal, window->NativeHandle(),
                                     CreateFlags::MixedVertexProcessing, pp, device))) {
         state.SkipWithError("no GL device");
-        return;
+        return false;
     }
     window->Show(true);
+    return true;
+}
+
+void BM_GlMeshes(benchmark::State& state) {
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<GlSystem> system;
+    std::unique_ptr<Device> device;
+    if (!OpenGlDevice(state, window, system, device)) return;
     Scene scene;
     if (!scene.Build(*device)) {
         state.SkipWithError("scene not built");
@@ -213,6 +223,112 @@ void BM_GlMeshes(benchmark::State& state) {
         double(end.bufferUploads - start.bufferUploads + end.textureUploads - start.textureUploads) / frames;
 }
 BENCHMARK(BM_GlMeshes)->Apply(benchsizes::Repeats<100>)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The interface's draws: 60 batches a frame of two screen-space quads each, written into a dynamic vertex
+// buffer used as a ring (discarded when it wraps) and drawn through one index buffer of quads, each batch
+// with the next of four textures.
+void BM_GlScreenQuads(benchmark::State& state) {
+    struct ScreenVertex {
+        float x, y, z, rhw;
+        uint32_t color;
+        float u, v;
+    };
+    constexpr uint32_t kScreenFvf = Fvf::XyzRhw | Fvf::Diffuse | Fvf::Tex1;
+    constexpr int kBatches = 60, kQuads = 2, kRing = 2000;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<GlSystem> system;
+    std::unique_ptr<Device> device;
+    if (!OpenGlDevice(state, window, system, device)) return;
+    std::unique_ptr<VertexBuffer> ring;
+    std::unique_ptr<IndexBuffer> quads;
+    std::unique_ptr<Texture> textures[4];
+    bool made =
+        Succeeded(device->CreateVertexBuffer(kRing * sizeof(ScreenVertex), Usage::Dynamic | Usage::WriteOnly,
+                                             kScreenFvf, Pool::Default, ring)) &&
+        Succeeded(device->CreateIndexBuffer(kQuads * 6 * sizeof(uint16_t), Usage::WriteOnly, Format::Index16,
+                                            Pool::Managed, quads));
+    void* data = nullptr;
+    if (made && Succeeded(quads->Lock(0, 0, &data, 0))) {
+        for (int q = 0; q < kQuads; ++q) {
+            const uint16_t first = uint16_t(4 * q);
+            const uint16_t corners[6] = {first,
+                                         uint16_t(first + 1),
+                                         uint16_t(first + 2),
+                                         uint16_t(first + 1),
+                                         uint16_t(first + 3),
+                                         uint16_t(first + 2)};
+            std::memcpy(static_cast<uint16_t*>(data) + 6 * q, corners, sizeof corners);
+        }
+        quads->Unlock();
+    }
+    for (int t = 0; made && t < 4; ++t) {
+        made = Succeeded(device->CreateTexture(64, 64, 1, 0, Format::A8R8G8B8, Pool::Managed, textures[t]));
+        LockedRect lr;
+        if (made && Succeeded(textures[t]->LockRect(0, lr, nullptr, 0))) {
+            for (uint32_t y = 0; y < 64; ++y)
+                for (uint32_t x = 0; x < 64; ++x)
+                    static_cast<uint32_t*>(lr.bits)[y * uint32_t(lr.pitch) / 4 + x] =
+                        ((x ^ y) & 8) ? 0xC0C0C0C0u : 0xFF406080u + uint32_t(t) * 0x100000u;
+            textures[t]->UnlockRect(0);
+        }
+    }
+    if (!made) {
+        state.SkipWithError("no buffers");
+        return;
+    }
+    device->SetRenderState(RenderState::ZEnable, ZBuffer::Off);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    uint32_t written = 0;
+    auto frame = [&] {
+        device->Clear(ClearFlags::Target, 0xFF000000u, 1.0f, 0);
+        device->BeginScene();
+        device->SetFVF(kScreenFvf);
+        device->SetStreamSource(0, ring.get(), 0, sizeof(ScreenVertex));
+        device->SetIndices(quads.get());
+        for (int b = 0; b < kBatches; ++b) {
+            const uint32_t count = 4 * kQuads;
+            const bool wrap = written + count > kRing;
+            if (wrap) written = 0;
+            ScreenVertex* v = nullptr;
+            if (Failed(ring->Lock(written * sizeof(ScreenVertex), count * sizeof(ScreenVertex),
+                                  reinterpret_cast<void**>(&v),
+                                  wrap ? LockFlags::Discard : LockFlags::NoOverwrite)))
+                return;
+            for (int q = 0; q < kQuads; ++q) {
+                const float left = float((b % 10) * 80 + q * 40), top = float((b / 10) * 90);
+                const float corners[4][2] = {
+                    {left, top}, {left + 36, top}, {left, top + 80}, {left + 36, top + 80}};
+                for (int c = 0; c < 4; ++c)
+                    v[4 * q + c] = {corners[c][0], corners[c][1], 0.5f,         1.0f,
+                                    0xFFFFFFFFu,   float(c & 1),  float(c >> 1)};
+            }
+            ring->Unlock();
+            device->SetTexture(0, textures[b % 4].get());
+            device->DrawIndexedPrimitive(PrimitiveType::TriangleList, int32_t(written), 0, count, 0,
+                                         2 * kQuads);
+            written += count;
+        }
+        device->EndScene();
+    };
+    frame();  // first uploads
+    device->Present();
+    std::chrono::steady_clock::duration calls{}, present{};
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        const auto t1 = std::chrono::steady_clock::now();
+        device->Present();
+        const auto t2 = std::chrono::steady_clock::now();
+        calls += t1 - t0;
+        present += t2 - t1;
+    }
+    const double frames = double(state.iterations());
+    state.counters["calls_ms"] = Seconds(calls) * 1000.0 / frames;
+    state.counters["present_ms"] = Seconds(present) * 1000.0 / frames;
+}
+BENCHMARK(BM_GlScreenQuads)->Apply(benchsizes::Repeats<100>)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NullMeshes(benchmark::State& state) {
     NullSystem system;

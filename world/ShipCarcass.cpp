@@ -825,7 +825,8 @@ int ShipCarcass::IsTargetVisible(ShipCarcass& ship, ShipCarcass* target, float r
     return flight->GroupSees(*target);
 }
 
-int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship) {
+int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship,
+                                     const std::function<bool(ShipCarcass&)>& wanted) {
     GameObject* own = ship.GetPilot();
     if ((own && WorldHooks::Get().IsPilotInBase(*own) == 1) || !ship.IsEnabled() || ship.IsDeleted())
         return 1;
@@ -834,7 +835,9 @@ int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship) {
     collisions->GetObjectsInSphere(list, ship.GetPosition(), ship.GetSensorLength());
     for (int i = list.Count() - 1; i >= 0; --i) {
         auto* entry = static_cast<BaseCarcass*>(list.GetAt(i));
-        if (!entry->Is_A(kClassID) || !CanSeeTarget(entry, ship)) list.RemoveAt(i);
+        if (!entry->Is_A(kClassID) || (wanted && !wanted(*static_cast<ShipCarcass*>(entry))) ||
+            !CanSeeTarget(entry, ship))
+            list.RemoveAt(i);
     }
     return 1;
 }

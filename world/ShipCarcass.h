@@ -8,6 +8,7 @@
 // change it); the selection mark; the engine sound; what its loss tells the flight and the player; and the
 // ship part of the saved forms. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -226,8 +227,10 @@ public:
     // width the sensor resolves at that distance. 0 for a null target.
     static int CanSeeTarget(BaseCarcass* target, const ShipCarcass& observer);
     // Fills the list with the ships in the collision world within the ship's sensor range that it sees; the
-    // list is left as it is when the pilot is in base or the ship is disabled or deleted. 1.
-    static int CollectVisibleShips(EngineList& list, ShipCarcass& ship);
+    // list is left as it is when the pilot is in base or the ship is disabled or deleted. A ship the caller
+    // does not want (wanted given and false) is dropped before the sight check, the costly part. 1.
+    static int CollectVisibleShips(EngineList& list, ShipCarcass& ship,
+                                   const std::function<bool(ShipCarcass&)>& wanted = nullptr);
     // The selection mark's kind (0 none, 1 selected): unless forced, the same kind changes nothing. The kind
     // is kept; any mark goes, and for a kind other than 0 a ship with a mesh shows a green ring under it
     // (the node "mark").

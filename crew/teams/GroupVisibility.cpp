@@ -23,6 +23,13 @@ ShipFlight* FlightAt(EngineList& list, int32_t index) {
     return static_cast<GamePointer*>(list.GetAt(index))->GetAs<ShipFlight>();
 }
 
+// The flight of the live pilot of a ship, or null.
+ShipFlight* FlightOfShip(GameObject* object) {
+    auto* ship = RTTI_cast<ShipCarcass>(object);
+    auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
+    return pilot ? pilot->GetFlight() : nullptr;
+}
+
 }  // namespace
 
 bool MapRadar::Detects(ShipCarcass* ship) const {
@@ -132,9 +139,7 @@ const std::unordered_set<uint32_t>& GroupVisibility::VisibleIds() {
 
 void GroupVisibility::AddFlightsOf(EngineList& found) {
     for (int32_t i = 0; i < found.Count(); ++i) {
-        auto* ship = RTTI_cast<ShipCarcass>(static_cast<GameObject*>(found.GetAt(i)));
-        auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
-        ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
+        ShipFlight* flight = FlightOfShip(static_cast<GameObject*>(found.GetAt(i)));
         if (flight && m_visibleIds.insert(flight->GetObjectUniqID()).second)
             m_visibleFlights.Append(new GamePointer(flight));
     }
@@ -147,13 +152,20 @@ void GroupVisibility::Rebuild() {
     m_visibleFlights.DeleteAll();
     m_visibleIds.clear();
     m_idsValid = true;
+    // A ship of a flight already in sight adds nothing, so it is spared the sight check: in a big fight most
+    // of what each ship's sensor covers belongs to flights that the group's other ships have already seen.
+    const auto unseen = [this](ShipCarcass& ship) {
+        ShipFlight* flight = FlightOfShip(&ship);
+        return flight && !m_visibleIds.count(flight->GetObjectUniqID());
+    };
     if (ShipGroup* group = GetGroup()) {
+        EngineList seen;
         for (auto flights = group->FlightsBegin(); !flights.Equals(ShipGroup::FlightsEnd()); flights.Next()) {
             ShipFlight* flight = flights.Get();
             if (!flight) continue;
             for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next()) {
-                EngineList seen;
-                ShipCarcass::CollectVisibleShips(seen, *walk.GetShip());
+                seen.Clear();
+                ShipCarcass::CollectVisibleShips(seen, *walk.GetShip(), unseen);
                 AddFlightsOf(seen);
             }
         }

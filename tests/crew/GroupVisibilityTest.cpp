@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "CrewSceneFixture.h"
 #include "core/ClassRegistry.h"
@@ -118,6 +119,33 @@ TEST_F(GroupVisibilityTest, SensorsAndRadarsMakeWholeFlightsVisibleOnce) {
     EXPECT_EQ(0, own->GetSight().GetRadarCount());
     watcher->SetEnabled(0, 1);
     EXPECT_FALSE(Sees(own, nearFlight)) << "a disabled ship sees nothing";
+}
+
+// Each flight takes the place of its first sighting, whichever of the group's ships makes it; a ship that
+// sees only flights already in sight adds nothing, and one that sees an old and a new flight adds the new.
+TEST_F(GroupVisibilityTest, EachFlightTakesThePlaceOfItsFirstSighting) {
+    ShipCarcass* first = MakeShip(own, "One", {0.0f, 0.0f, 0.0f});
+    ShipCarcass* second = MakeShip(own, "Two", {10000.0f, 0.0f, 0.0f});
+    ShipCarcass* third = MakeShip(own, "Three", {20000.0f, 0.0f, 0.0f});
+    for (ShipCarcass* watcher : {first, second, third}) {
+        watcher->sensor_length.Set(1000.0f);
+        watcher->sensor_resolution.Set(1.0f);
+    }
+    ShipFlight* alpha = ShipCarcass::GetFlight(*MakeShip(other, "Alpha", {300.0f, 0.0f, 0.0f}));
+    MakeShip(other, "Alpha", {10300.0f, 0.0f, 0.0f});
+    ShipFlight* beta = ShipCarcass::GetFlight(*MakeShip(other, "Beta", {10500.0f, 0.0f, 0.0f}));
+    MakeShip(other, "Alpha", {20300.0f, 0.0f, 0.0f});
+    MakeShip(other, "Beta", {20400.0f, 0.0f, 0.0f});
+
+    // Within one ship's sight the order is the collision world's; the watchers' order decides the rest.
+    EngineList seen;
+    own->GetSight().GetVisibleFlights(seen);
+    ASSERT_EQ(5, seen.Count());
+    const std::set<void*> byPlace[] = {
+        {seen.GetAt(0), seen.GetAt(1)}, {seen.GetAt(2), seen.GetAt(3)}, {seen.GetAt(4)}};
+    EXPECT_EQ((std::set<void*>{ShipCarcass::GetFlight(*first), alpha}), byPlace[0]);
+    EXPECT_EQ((std::set<void*>{ShipCarcass::GetFlight(*second), beta}), byPlace[1]);
+    EXPECT_EQ((std::set<void*>{ShipCarcass::GetFlight(*third)}), byPlace[2]);
 }
 
 TEST_F(GroupVisibilityTest, TheListGoesStaleOnItsPeriod) {

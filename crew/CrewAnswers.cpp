@@ -1,5 +1,7 @@
 #include "crew/CrewAnswers.h"
 
+#include <optional>
+
 #include "core/EngineList.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
@@ -108,22 +110,20 @@ int32_t CrewWorldAnswers::CollectHostileShipsInRange(ShipCarcass& ship, EngineLi
     ShipGroup* group = flight ? flight->GetGroup() : nullptr;
     if (!group) return 0;
     out.Clear();
-    GroupVisibility& sight = group->GetSight();
-    sight.Rebuild();
-    EngineList flights;
-    sight.GetVisibleFlights(flights);
+    // The ships are tested as they are met rather than gathered and then filtered: in a big fight half of
+    // what a group sees is its own side. Without diplomacy or a group name every ship in range is kept.
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    std::optional<DiplomacyManager::HostileShipTest> hostile;
+    if (diplomacy && !group->GetName().IsNull()) hostile.emplace(*diplomacy, group->GetName());
     const Vec3 centre = ship.GetPosition();
-    for (int32_t i = 0; i < flights.Count(); ++i) {
-        auto* seen = static_cast<ShipFlight*>(flights.GetAt(i));
-        for (int32_t m = 0; m < seen->GetMemberCount(); ++m) {
-            ShipCarcass* other = seen->GetMember(m)->GetShip();
+    group->GetSight().ForEachVisibleFlight([&](ShipFlight& seen) {
+        for (int32_t m = 0; m < seen.GetMemberCount(); ++m) {
+            ShipCarcass* other = seen.GetMember(m)->GetShip();
             if (!other) continue;
             if (range != 0.0f && Vec3::LengthSquared(other->GetPosition() - centre) > range * range) continue;
-            out.Append(other);
+            if (!hostile || (*hostile)(other)) out.Append(other);
         }
-    }
-    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional))
-        diplomacy->FilterHostile(group->GetName(), out);
+    });
     return 1;
 }
 

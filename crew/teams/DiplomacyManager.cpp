@@ -219,11 +219,21 @@ ColorValue DiplomacyManager::GetRelationColour(const InternedString& group) {
     return ColourOfRelation(entry ? entry->relation : kRelationNeutral);
 }
 
+bool DiplomacyManager::HostileShipTest::operator()(GameObject* object) {
+    ShipGroup* other = GroupOfShip(object);
+    if (!other) return false;
+    if (other != m_last) {
+        m_last = other;
+        m_lastHostile = m_diplomacy.GetRelation(m_group, other->GetName()) == kRelationHostile;
+    }
+    return m_lastHostile;
+}
+
 int32_t DiplomacyManager::FilterHostile(const InternedString& group, EngineList& objects) {
     if (group.IsNull()) return 0;
+    HostileShipTest hostile(*this, group);
     for (int32_t i = 0; i < objects.Count();) {
-        ShipGroup* other = GroupOfShip(static_cast<GameObject*>(objects.GetAt(i)));
-        if (other && GetRelation(group, other->GetName()) == kRelationHostile) {
+        if (hostile(static_cast<GameObject*>(objects.GetAt(i)))) {
             ++i;
         } else {
             objects.RemoveAt(i);

@@ -14,8 +14,10 @@
 #include "core/InternedString.h"
 #include "core/StoredVariable.h"
 
+class GameObject;
 class InputStream;
 class OutputStream;
+class ShipGroup;
 struct Vec3;
 
 enum Relation : int32_t {
@@ -91,6 +93,22 @@ public:
     // Keeps in the list (game objects) only the ships whose group is hostile from the group's side; 0 (the
     // list untouched) for the null name, else 1.
     int32_t FilterHostile(const InternedString& group, EngineList& objects);
+
+    // Whether a game object is a ship whose group is hostile from the group's side, the relation asked once
+    // for a run of ships of the same group: a pass over many ships meets only a few groups. For one pass, in
+    // which no relation changes.
+    class HostileShipTest {
+    public:
+        HostileShipTest(DiplomacyManager& diplomacy, const InternedString& group)
+            : m_diplomacy(diplomacy), m_group(group) {}
+        bool operator()(GameObject* object);
+
+    private:
+        DiplomacyManager& m_diplomacy;
+        InternedString m_group;
+        ShipGroup* m_last = nullptr;
+        bool m_lastHostile = false;
+    };
     // Every group near the victim's position allied with the victim turns hostile to the attacker, and
     // every one allied with the attacker hostile to the victim (automatic changes only).
     void SpreadHostility(const Vec3& position, const InternedString& victim, const InternedString& attacker);

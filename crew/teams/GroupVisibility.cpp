@@ -184,11 +184,15 @@ bool GroupVisibility::IsVisible(const ShipFlight* flight) {
 }
 
 int32_t GroupVisibility::GetVisibleFlights(EngineList& out) {
-    Rebuild();
     out.Clear();
-    for (int32_t i = 0; i < m_visibleFlights.Count(); ++i)
-        if (ShipFlight* flight = FlightAt(m_visibleFlights, i)) out.Append(flight);
+    ForEachVisibleFlight([&out](ShipFlight& flight) { out.Append(&flight); });
     return 1;
+}
+
+void GroupVisibility::ForEachVisibleFlight(const std::function<void(ShipFlight&)>& visit) {
+    Rebuild();
+    for (int32_t i = 0; i < m_visibleFlights.Count(); ++i)
+        if (ShipFlight* flight = FlightAt(m_visibleFlights, i)) visit(*flight);
 }
 
 uint32_t GroupVisibility::AddRadar(MapRadarInterface* radar) {

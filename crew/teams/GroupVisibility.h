@@ -5,6 +5,7 @@
 // sight. A radar is a MapRadar, a fixed sensor in space with a position, a range and an angular resolution,
 // or a ShipAttachedRadar, a beacon on one ship that always reports it. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -81,6 +82,8 @@ public:
     bool IsVisible(const ShipFlight* flight);
     // After the rebuild, every live flight in sight in order; 1.
     int32_t GetVisibleFlights(EngineList& out);
+    // The same flights handed to the visitor, which must not change the group's sight.
+    void ForEachVisibleFlight(const std::function<void(ShipFlight&)>& visit);
     // The list as it stands (counted pointers).
     EngineList& GetVisibleList() { return m_visibleFlights; }
 

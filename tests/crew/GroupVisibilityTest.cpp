@@ -2,17 +2,21 @@
 // signature), radars bound to a ship, the period of the stale mark, and the group's saved form with radars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "CrewSceneFixture.h"
 #include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "crew/CrewClasses.h"
+#include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/GroupVisibility.h"
 #include "render/MeshFixture.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -28,6 +32,14 @@ protected:
     // A ship of the signature at the position, with a pilot in the group's flight of the name.
     static ShipCarcass* MakeShip(ShipGroup* group, const char* flight, const Vec3& at, float epr = 10.0f) {
         return MakePilotedShip(group, flight, at, epr);
+    }
+
+    // A ship of the own group whose sensor reaches 1000 and resolves 1 degree.
+    ShipCarcass* MakeWatcher(const char* flight, const Vec3& at) {
+        ShipCarcass* watcher = MakeShip(own, flight, at);
+        watcher->sensor_length.Set(1000.0f);
+        watcher->sensor_resolution.Set(1.0f);
+        return watcher;
     }
 
     bool Sees(ShipGroup* group, ShipFlight* flight) {
@@ -75,9 +87,7 @@ TEST_F(GroupVisibilityTest, AMapRadarResolvesASignatureWithinItsRange) {
 }
 
 TEST_F(GroupVisibilityTest, SensorsAndRadarsMakeWholeFlightsVisibleOnce) {
-    ShipCarcass* watcher = MakeShip(own, "Eyes", {0.0f, 0.0f, 0.0f});
-    watcher->sensor_length.Set(1000.0f);
-    watcher->sensor_resolution.Set(1.0f);
+    ShipCarcass* watcher = MakeWatcher("Eyes", {0.0f, 0.0f, 0.0f});
     ShipCarcass* near = MakeShip(other, "Near", {500.0f, 0.0f, 0.0f});
     ShipCarcass* wing = MakeShip(other, "Near", {5000.0f, 0.0f, 0.0f});
     ShipCarcass* far = MakeShip(other, "Far", {600.0f, 0.0f, 0.0f});
@@ -124,13 +134,9 @@ TEST_F(GroupVisibilityTest, SensorsAndRadarsMakeWholeFlightsVisibleOnce) {
 // Each flight takes the place of its first sighting, whichever of the group's ships makes it; a ship that
 // sees only flights already in sight adds nothing, and one that sees an old and a new flight adds the new.
 TEST_F(GroupVisibilityTest, EachFlightTakesThePlaceOfItsFirstSighting) {
-    ShipCarcass* first = MakeShip(own, "One", {0.0f, 0.0f, 0.0f});
-    ShipCarcass* second = MakeShip(own, "Two", {10000.0f, 0.0f, 0.0f});
-    ShipCarcass* third = MakeShip(own, "Three", {20000.0f, 0.0f, 0.0f});
-    for (ShipCarcass* watcher : {first, second, third}) {
-        watcher->sensor_length.Set(1000.0f);
-        watcher->sensor_resolution.Set(1.0f);
-    }
+    ShipCarcass* first = MakeWatcher("One", {0.0f, 0.0f, 0.0f});
+    ShipCarcass* second = MakeWatcher("Two", {10000.0f, 0.0f, 0.0f});
+    ShipCarcass* third = MakeWatcher("Three", {20000.0f, 0.0f, 0.0f});
     ShipFlight* alpha = ShipCarcass::GetFlight(*MakeShip(other, "Alpha", {300.0f, 0.0f, 0.0f}));
     MakeShip(other, "Alpha", {10300.0f, 0.0f, 0.0f});
     ShipFlight* beta = ShipCarcass::GetFlight(*MakeShip(other, "Beta", {10500.0f, 0.0f, 0.0f}));
@@ -146,6 +152,55 @@ TEST_F(GroupVisibilityTest, EachFlightTakesThePlaceOfItsFirstSighting) {
     EXPECT_EQ((std::set<void*>{ShipCarcass::GetFlight(*first), alpha}), byPlace[0]);
     EXPECT_EQ((std::set<void*>{ShipCarcass::GetFlight(*second), beta}), byPlace[1]);
     EXPECT_EQ((std::set<void*>{ShipCarcass::GetFlight(*third)}), byPlace[2]);
+}
+
+// A pilot's search for enemies: the hostile ships within the range (0: any) of the flights the group sees,
+// flight by flight in the sight's order and ship by ship in the flight's; a ship lost since the sight was
+// made is left out at once, and without diplomacy every ship in range counts.
+TEST_F(GroupVisibilityTest, TheHostileSearchTakesTheShipsInRangeOfTheFlightsInSight) {
+    ShipCarcass* watcher = MakeWatcher("Eyes", {0.0f, 0.0f, 0.0f});
+    ShipCarcass* friendly = MakeShip(own, "Friends", {200.0f, 0.0f, 0.0f});
+    ShipCarcass* close = MakeShip(other, "Raid", {300.0f, 0.0f, 0.0f});
+    ShipCarcass* wide = MakeShip(other, "Raid", {0.0f, 0.0f, 900.0f});
+    ShipCarcass* lone = MakeShip(other, "Lone", {-400.0f, 0.0f, 0.0f});
+    MakeShip(other, "Hidden", {5000.0f, 0.0f, 0.0f});
+    DiplomacyManager& diplomacy = root.Make(&Root::g_DiplomacyManager);
+    diplomacy.SetTeamRelation(InternedString("Own"), InternedString("Other"), kRelationHostile, 1,
+                              kPowerFixed);
+
+    // The sight's order within one ship's sensor is the collision world's: the flights are taken in it.
+    EngineList flights;
+    own->GetSight().GetVisibleFlights(flights);
+    std::vector<ShipCarcass*> walk;
+    for (int32_t i = 0; i < flights.Count(); ++i) {
+        auto* flight = static_cast<ShipFlight*>(flights.GetAt(i));
+        for (int32_t m = 0; m < flight->GetMemberCount(); ++m)
+            walk.push_back(flight->GetMember(m)->GetShip());
+    }
+    const auto inWalkOrder = [&walk](std::vector<ShipCarcass*> ships) {
+        std::vector<ShipCarcass*> ordered;
+        for (ShipCarcass* ship : walk)
+            if (std::find(ships.begin(), ships.end(), ship) != ships.end()) ordered.push_back(ship);
+        return ordered;
+    };
+    const auto search = [this, watcher](float range) {
+        EngineList found;
+        EXPECT_EQ(1, WorldHooks::Get().CollectHostileShipsInRange(*watcher, found, range));
+        std::vector<ShipCarcass*> ships;
+        for (int32_t i = 0; i < found.Count(); ++i)
+            ships.push_back(static_cast<ShipCarcass*>(found.GetAt(i)));
+        return ships;
+    };
+    struct Case {
+        float range;
+        std::vector<ShipCarcass*> hostile;
+    } cases[] = {{0.0f, {close, wide, lone}}, {500.0f, {close, lone}}, {350.0f, {close}}, {100.0f, {}}};
+    for (const Case& c : cases) EXPECT_EQ(inWalkOrder(c.hostile), search(c.range)) << c.range;
+
+    close->DeleteThis();
+    EXPECT_EQ(inWalkOrder({wide, lone}), search(0.0f)) << "a lost ship before the sight is made anew";
+    root->g_DiplomacyManager = nullptr;
+    EXPECT_EQ(inWalkOrder({watcher, friendly, lone}), search(500.0f)) << "without diplomacy";
 }
 
 TEST_F(GroupVisibilityTest, TheListGoesStaleOnItsPeriod) {

@@ -103,11 +103,11 @@ void GamePilot::SetName(const char* text) {
 }
 
 ShipCarcass* GamePilot::GetShip() const {
-    return RTTI_cast<ShipCarcass>(ship.Get());
+    return m_asShip(ship.Get());
 }
 
 ShipFlight* GamePilot::GetFlight() const {
-    return RTTI_cast<ShipFlight>(flight.Get());
+    return m_asFlight(flight.Get());
 }
 
 FlightLink* GamePilot::GetFlightLink() {

@@ -22,6 +22,7 @@
 #include "core/InternedString.h"
 #include "core/String.h"
 #include "crew/Perk.h"
+#include "crew/RememberedCast.h"
 #include "crew/actions/Catalog.h"
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
@@ -199,6 +200,8 @@ private:
     void DropAI();
 
     std::unique_ptr<PilotAIBase> m_ai;
+    RememberedCast<ShipCarcass> m_asShip;
+    RememberedCast<ShipFlight> m_asFlight;
     int32_t m_flags = 1;  // bit 0: the in-base answer is stale
     int32_t m_inBase = -1;
     PerkDefines m_perks{this};

@@ -46,6 +46,35 @@ TEST_F(GamePilotTest, AShipGetsAnAIThatGoesWithTheShip) {
     EXPECT_EQ(nullptr, pilot->GetAI());
 }
 
+// The pilot's ship and flight read back as what the links hold now, whatever they held before: a ship, an
+// object of another class, another ship, nothing.
+TEST_F(GamePilotTest, ThePilotsLinksAnswerForWhatTheyHoldNow) {
+    teams->CreatePlayer();
+    ShipFlight* first = teams->GetPlayer()->GetGroup()->CreateFlight("First");
+    ShipFlight* second = teams->GetPlayer()->GetGroup()->CreateFlight("Second");
+    ShipCarcass* one = MakeShip();
+    ShipCarcass* two = MakeShip();
+    GamePilot* pilot = MakePilot();
+    GamePilot* stranger = MakePilot();
+    struct Case {
+        GameObject* held;
+        ShipCarcass* ship;
+        ShipFlight* flight;
+    } cases[] = {{one, one, nullptr}, {first, nullptr, first},     {stranger, nullptr, nullptr},
+                 {two, two, nullptr}, {nullptr, nullptr, nullptr}, {second, nullptr, second},
+                 {one, one, nullptr}};
+    int step = 0;
+    for (const Case& c : cases) {
+        pilot->ship = c.held;
+        pilot->flight = c.held;
+        EXPECT_EQ(c.ship, pilot->GetShip()) << step;
+        EXPECT_EQ(c.flight, pilot->GetFlight()) << step;
+        ++step;
+    }
+    pilot->ship.Release();
+    pilot->flight.Release();
+}
+
 // The AI's updates are timed only once their time has been asked for: reading the thread's clock costs a
 // call into the system for every pilot in every frame.
 TEST_F(GamePilotTest, TheAIsUpdatesAreTimedOnceTheirTimeIsAsked) {

@@ -113,11 +113,11 @@ int StoredVariable::CanAssignFrom(const StoredVariable& other) const {
 }
 
 XML::XMLElement* StoredVariable::FindElement(XML::XMLNode* parent) const {
-    return parent ? parent->NextNamedChildElement(nullptr, m_name, 0) : nullptr;
+    return parent ? parent->NextNamedChildElement(nullptr, m_name.ToString(), 0) : nullptr;
 }
 
 int StoredVariable::LoadFromXML(XML::XMLNode* parent) {
-    if (m_name.IsEmpty()) return 1;
+    if (m_name.Length() == 0) return 1;
     if (!parent) return 0;
     m_element = FindElement(parent);
     if (!m_element) return 0;

@@ -16,6 +16,7 @@
 
 #include "core/Arrays.h"
 #include "core/ColorValue.h"
+#include "core/InternedString.h"
 #include "core/String.h"
 #include "core/UniqID.h"
 #include "core/Vec3.h"
@@ -70,8 +71,8 @@ public:
     // empty; 0 for a null parent or a missing element.
     int LoadFromXML(XML::XMLNode* parent);
 
-    void SetName(const String& name) { m_name = name; }
-    const String& GetName() const { return m_name; }
+    void SetName(const String& name) { m_name = InternedString::FromString(name); }
+    const String& GetName() const { return m_name.ToString(); }
     int32_t IsCommitted() const { return m_committed; }
 
 protected:
@@ -79,7 +80,9 @@ protected:
     int CanAssignFrom(const StoredVariable& other) const;
 
     XML::XMLElement* m_element = nullptr;
-    String m_name;
+    // Interned: every object of a record class carries the same member names, and a full text in each
+    // member would spread the values a frame reads over twice the memory.
+    InternedString m_name;
     int32_t m_committed = 0;
 };
 

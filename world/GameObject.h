@@ -121,6 +121,11 @@ public:
     // A number that tells objects apart in log lines (addresses mean nothing across runs).
     int32_t GetSerial() const { return m_serial; }
 
+private:
+    // First of the members: every pointer check reads it, so it shares a line with the bases' hot fields.
+    int32_t m_deleted = 0;
+
+public:
     // The stored variable of the id; the first member of every game object's VarStruct.
     GameObjectUniqID m_uid{*this};
 
@@ -136,7 +141,6 @@ private:
     // Files the object under its present id.
     void OnUniqIDChanged();
 
-    int32_t m_deleted = 0;
     InternedString m_name;
     InternedString m_scriptName;
     GamePointer* m_holders = nullptr;  // the counted pointers that hold the object

@@ -26,8 +26,7 @@ ShipFlight* FlightAt(EngineList& list, int32_t index) {
 // The flight of the live pilot of a ship, or null.
 ShipFlight* FlightOfShip(GameObject* object) {
     auto* ship = RTTI_cast<ShipCarcass>(object);
-    auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
-    return pilot ? pilot->GetFlight() : nullptr;
+    return ship ? ShipFlight::OfPilot(ship->GetPilot()) : nullptr;
 }
 
 }  // namespace

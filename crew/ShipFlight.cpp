@@ -157,10 +157,11 @@ void FlightAIControl::WhereIsMyPosition(ShipCarcass& ship, Vec3& place, Vec3& le
         place = origin;
         return;
     }
+    // The whole flight's count, the same for every member, so a script formation's cache holds.
     std::vector<Vec3> places;
-    FlightFormation::ComputePlaces(*formationObject, orientation, origin, index + 1,
+    FlightFormation::ComputePlaces(*formationObject, orientation, origin, flight->GetShipCount(),
                                    flight->GetLargestShipSize(), places);
-    place = places.back();
+    place = index < static_cast<int32_t>(places.size()) ? places[static_cast<size_t>(index)] : origin;
 }
 
 int32_t FlightAIControl::PostToLeader(const Command& command) {

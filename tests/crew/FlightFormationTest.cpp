@@ -147,6 +147,29 @@ TEST_F(FlightFormationSceneTest, EachShipOfAFlightIsToldItsPlaceAroundTheLevelLe
     ExpectNear(leader, place, "stranger");
 }
 
+// Every member asks with the flight's own count, so a steady flight's script formation is run once however
+// often its ships ask, and each ship gets its own place of that count.
+TEST_F(FlightFormationSceneTest, AScriptFormationOfASteadyFlightRunsOnce) {
+    FormationScripts scripts;
+    WriteBall("ball", 5.0f);
+    ShipFlight* flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("F");
+    ShipCarcass* ships[3];
+    for (int32_t i = 0; i < 3; ++i) {
+        ships[i] = MakePilotedShip(nullptr, "", Vec3{40.0f * static_cast<float>(i), 0.0f, 0.0f}, 1.0f);
+        flight->AddPilot(static_cast<GamePilot*>(ships[i]->GetPilot()));
+    }
+    ASSERT_EQ(1, flight->SetFormation("wing"));
+    const float size = flight->GetLargestShipSize();
+    for (int update = 0; update < 30; ++update)
+        for (int32_t i = 0; i < 3; ++i) {
+            Vec3 place, velocity;
+            flight->GetAIControl().WhereIsMyPosition(*ships[i], place, velocity);
+            // The function's place i is (i, size, count), turned by the leader's heading along +Z.
+            if (update == 0) ExpectNear({static_cast<float>(i), size, 3.0f}, place, std::to_string(i));
+        }
+    EXPECT_EQ(1u, scripts.calls.size());
+}
+
 TEST_F(FlightFormationTest, TheControlKeepsTheNameAndALoadBuildsTheFormationAgain) {
     FormationScripts scripts;
     ShipFlight* flight = MakeFlight("T", "G", {"lead", "one"});

@@ -27,14 +27,13 @@ SoundInstance::~SoundInstance() {
     // Releasing the buffer silences it.
     m_buffer.reset();
     if (m_manager) m_manager->Forget(this);
+    for (SoundListLink& link : m_links)
+        if (link.list) link.list->Remove(this);
 }
 
 int SoundInstance::Start(SoundManager* manager) {
-    if (m_entry) {
-        // The newest instance of its file from now on (a created 3D instance joins the list here).
-        m_entry->instances.Remove(this);
-        m_entry->instances.Append(this);
-    }
+    // The newest instance of its file from now on (a created 3D instance joins the list here).
+    if (m_entry) m_entry->instances.Append(this);
     m_idle = 0;
     if ((manager && manager->IsPaused()) || !m_buffer) return 1;
     if (m_buffer->SetCurrentPosition(m_playCursor) != SoundResult::Ok) {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/EngineList.h"
 #include "core/String.h"
 #include "core/Vec3.h"
+#include "media/SoundInstanceList.h"
 
 namespace platform {
 class SoundBuffer;
@@ -29,7 +29,7 @@ struct SoundBufferEntry {
     uint32_t dataSize = 0;  // whole frames only
     float length = 0.0f;    // seconds (2D entries)
     int32_t instanceCount = 0;
-    EngineListOf<SoundInstance> instances;  // oldest first
+    SoundInstanceList instances{SoundListKind::kFile};  // oldest first
 };
 
 // Creation flags of 3D instances.
@@ -85,6 +85,7 @@ public:
 
 private:
     friend class SoundManager;
+    friend class SoundInstanceList;
 
     SoundManager* m_manager;
     SoundBufferEntry* m_entry = nullptr;
@@ -109,6 +110,8 @@ private:
     float m_maxDistance = 0.0f;
     Vec3 m_velocity;
     SoundInstance** m_ownerSlot = nullptr;
+    // Its places in the lists, by SoundListKind.
+    SoundListLink m_links[3];
 };
 
 // Stop, then back to the start; 0 for a null instance.

@@ -178,10 +178,10 @@ void SoundManager::Release() {
         console->Unregister("volume_sound");
         console->Unregister("volume_music");
     }
-    while (!m_created2D.IsEmpty()) delete m_created2D.GetAt(0);
-    while (!m_playing2D.IsEmpty()) delete m_playing2D.GetAt(0);
-    while (!m_created3D.IsEmpty()) delete m_created3D.GetAt(0);
-    while (!m_playing3D.IsEmpty()) delete m_playing3D.GetAt(0);
+    while (!m_created2D.IsEmpty()) delete m_created2D.First();
+    while (!m_playing2D.IsEmpty()) delete m_playing2D.First();
+    while (!m_created3D.IsEmpty()) delete m_created3D.First();
+    while (!m_playing3D.IsEmpty()) delete m_playing3D.First();
     m_preloaded.Clear();
     m_resolvedPaths.clear();
     delete m_musicManager;
@@ -225,20 +225,16 @@ void SoundManager::FollowCamera() {
 }
 
 void SoundManager::CollectFinished() {
-    for (EngineListOf<SoundInstance>* list : {&m_playing2D, &m_playing3D}) {
-        for (int i = 0; i < list->Count();) {
-            SoundInstance* instance = list->GetAt(i);
-            if (!instance->IsPlaying() && !instance->IsIdle()) {
-                delete instance;  // leaves the list
-            } else {
-                ++i;
-            }
+    for (SoundInstanceList* list : {&m_playing2D, &m_playing3D}) {
+        for (SoundInstance* instance = list->First(); instance;) {
+            SoundInstance* next = list->Next(instance);
+            if (!instance->IsPlaying() && !instance->IsIdle()) delete instance;  // leaves the list
+            instance = next;
         }
     }
     // Created instances that have finished stop counting toward the per-sound limit but stay alive.
-    for (EngineListOf<SoundInstance>* list : {&m_created2D, &m_created3D}) {
-        for (int i = 0; i < list->Count(); ++i) {
-            SoundInstance* instance = list->GetAt(i);
+    for (SoundInstanceList* list : {&m_created2D, &m_created3D}) {
+        for (SoundInstance* instance = list->First(); instance; instance = list->Next(instance)) {
             if (instance->m_entry && !instance->IsPlaying() && !instance->IsIdle())
                 instance->m_entry->instances.Remove(instance);
         }
@@ -275,12 +271,11 @@ int SoundManager::PlaySound3D(const char* name, const Vec3& position, float volu
     return StartFireAndForget(instance, m_playing3D, m_cap3D);
 }
 
-int SoundManager::StartFireAndForget(SoundInstance* instance, EngineListOf<SoundInstance>& playing,
-                                     int32_t cap) {
+int SoundManager::StartFireAndForget(SoundInstance* instance, SoundInstanceList& playing, int32_t cap) {
     playing.Append(instance);
     // The newest is last, so a positive cap never reaches it.
     if (cap > 0) {
-        while (playing.Count() > cap) delete playing.GetAt(0);
+        while (playing.Count() > cap) delete playing.First();
     }
     instance->ApplyVolume(this, instance->m_volume);
     if (m_paused) return 1;
@@ -517,15 +512,11 @@ void SoundManager::ApplySoundLimit(SoundBufferEntry* entry, int32_t limit) {
     // From the oldest: fire-and-forget instances go, created ones are stepped over. The newest is last and
     // fewer steps are taken than there are instances, so the one being made is never reached.
     const int steps = entry->instances.Count() - limit;
-    int index = 0;
-    for (int step = 0; step < steps; ++step) {
-        SoundInstance* instance = entry->instances.GetAt(index);
-        if (!instance) break;
-        if (instance->m_fireAndForget) {
-            delete instance;
-        } else {
-            ++index;
-        }
+    SoundInstance* instance = entry->instances.First();
+    for (int step = 0; step < steps && instance; ++step) {
+        SoundInstance* next = entry->instances.Next(instance);
+        if (instance->m_fireAndForget) delete instance;
+        instance = next;
     }
 }
 
@@ -546,18 +537,16 @@ void SoundManager::Forget(SoundInstance* instance) {
 
 void SoundManager::DeleteAll3DSounds() {
     while (!m_created3D.IsEmpty() || !m_playing3D.IsEmpty()) {
-        delete (m_created3D.IsEmpty() ? m_playing3D.GetAt(0) : m_created3D.GetAt(0));
+        delete (m_created3D.IsEmpty() ? m_playing3D.First() : m_created3D.First());
     }
 }
 
 int SoundManager::SetSoundVolume(float volume) {
     if (!m_initialised) return 0;
     m_soundVolume = SoundManagerClamp01(volume);
-    for (EngineListOf<SoundInstance>* list : {&m_created2D, &m_playing2D, &m_created3D, &m_playing3D}) {
-        for (int i = 0; i < list->Count(); ++i) {
-            SoundInstance* instance = list->GetAt(i);
+    for (SoundInstanceList* list : {&m_created2D, &m_playing2D, &m_created3D, &m_playing3D}) {
+        for (SoundInstance* instance = list->First(); instance; instance = list->Next(instance))
             instance->ApplyVolume(this, instance->m_volume);
-        }
     }
     return 1;
 }
@@ -565,20 +554,16 @@ int SoundManager::SetSoundVolume(float volume) {
 void SoundManager::SetPaused(int32_t paused) {
     m_paused = paused;
     if (paused) {
-        for (EngineListOf<SoundInstance>* list : {&m_created2D, &m_playing2D, &m_created3D, &m_playing3D}) {
-            for (int i = 0; i < list->Count(); ++i) {
-                SoundInstance* instance = list->GetAt(i);
+        for (SoundInstanceList* list : {&m_created2D, &m_playing2D, &m_created3D, &m_playing3D}) {
+            for (SoundInstance* instance = list->First(); instance; instance = list->Next(instance))
                 if (instance->m_buffer) instance->Stop();
-            }
         }
         return;
     }
     // Created 2D instances are left for their owners to restart.
-    for (EngineListOf<SoundInstance>* list : {&m_playing2D, &m_created3D, &m_playing3D}) {
-        for (int i = 0; i < list->Count(); ++i) {
-            SoundInstance* instance = list->GetAt(i);
+    for (SoundInstanceList* list : {&m_playing2D, &m_created3D, &m_playing3D}) {
+        for (SoundInstance* instance = list->First(); instance; instance = list->Next(instance))
             if (!instance->IsIdle()) instance->Start(this);
-        }
     }
 }
 

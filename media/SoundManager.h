@@ -15,6 +15,7 @@
 #include "core/EngineList.h"
 #include "core/String.h"
 #include "core/Vec3.h"
+#include "media/SoundInstanceList.h"
 
 namespace platform {
 class SoundDevice;
@@ -151,8 +152,8 @@ private:
     int ResolvePath(const char* name, String& path);
     SoundBufferEntry* LoadEntry(SoundInstance* instance, const String& path, int32_t flags);
     void ApplySoundLimit(SoundBufferEntry* entry, int32_t limit);
-    int StartFireAndForget(SoundInstance* instance, EngineListOf<SoundInstance>& playing, int32_t cap);
-    // Called by a dying instance.
+    int StartFireAndForget(SoundInstance* instance, SoundInstanceList& playing, int32_t cap);
+    // Called by a dying instance: it leaves every list it is in.
     void Forget(SoundInstance* instance);
     void CollectFinished();
     void FollowCamera();
@@ -175,11 +176,11 @@ private:
     float m_soundVolume = 1.0f;
     EngineListOf<SoundBufferEntry> m_cache2D;
     EngineListOf<SoundBufferEntry> m_cache3D;
-    EngineListOf<SoundInstance> m_created2D;
-    EngineListOf<SoundInstance> m_created3D;
-    EngineListOf<SoundInstance> m_playing2D;
-    EngineListOf<SoundInstance> m_playing3D;
-    EngineListOf<SoundInstance> m_preloaded;
+    SoundInstanceList m_created2D{SoundListKind::kOwner};
+    SoundInstanceList m_created3D{SoundListKind::kOwner};
+    SoundInstanceList m_playing2D{SoundListKind::kOwner};
+    SoundInstanceList m_playing3D{SoundListKind::kOwner};
+    SoundInstanceList m_preloaded{SoundListKind::kPreloaded};
     int32_t m_cap2D = 0;
     int32_t m_cap3D = 0;
     int32_t m_limit2D = 0;

@@ -38,6 +38,8 @@ std::string_view MembershipOf(const ShipCarcass& ship, bool bySide) {
 }
 
 const std::vector<int32_t> kNoMembers;
+// Two groups with no more pairs than this are compared pair by pair: making the grid costs more.
+constexpr size_t kPairsWithoutGrid = 64;
 
 ShipTable g_table;
 int g_tickDepth = 0;
@@ -83,6 +85,22 @@ const Vec3& ShipTable::Position(int32_t index) {
     return entry.position;
 }
 
+const PointGrid& ShipTable::GroupGrid(const String& name) {
+    auto found = m_groups.find(std::string_view(name.Text()));
+    if (found == m_groups.end()) {
+        static const PointGrid kEmpty;
+        return kEmpty;
+    }
+    auto [grid, made] = m_groupGrids.try_emplace(found->first);
+    if (made) {
+        std::vector<Vec3> points;
+        points.reserve(found->second.size());
+        for (int32_t index : found->second) points.push_back(Position(index));
+        grid->second.Build(points);
+    }
+    return grid->second;
+}
+
 ShipTable& ShipTable::Current() {
     if (g_tickDepth == 0 || !g_tableFresh) {
         g_table.Rebuild();
@@ -110,6 +128,7 @@ void ShipTable::Rebuild() {
     // The keys point into the names' interned text, which may be gone by now.
     m_sides.clear();
     m_groups.clear();
+    m_groupGrids.clear();
     LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* carcasses = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!carcasses) return;
@@ -436,20 +455,49 @@ int32_t TriggerGroupInsideGroupVolume::UpdateTriggerState(float) {
     float best = std::numeric_limits<float>::max();
     ShipCarcass* nearest1 = nullptr;
     ShipCarcass* nearest2 = nullptr;
-    for (int32_t i : first) {
-        const Vec3 from = ships.Position(i);
-        for (int32_t j : second) {
-            if (i == j) continue;
-            const Vec3& to = ships.Position(j);
-            const float dx = to.x - from.x;
-            const float dy = to.y - from.y;
-            const float dz = to.z - from.z;
-            const float d = dx * dx + dy * dy + dz * dz;
-            if (d < best) {
-                best = d;
-                nearest1 = ships.Ship(i);
-                nearest2 = ships.Ship(j);
+    const auto distance = [](const Vec3& from, const Vec3& to) {
+        const float dx = to.x - from.x;
+        const float dy = to.y - from.y;
+        const float dz = to.z - from.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    if (first.size() * second.size() <= kPairsWithoutGrid) {
+        for (int32_t i : first) {
+            const Vec3 from = ships.Position(i);
+            for (int32_t j : second) {
+                if (i == j) continue;
+                const float d = distance(from, ships.Position(j));
+                if (d < best) {
+                    best = d;
+                    nearest1 = ships.Ship(i);
+                    nearest2 = ships.Ship(j);
+                }
             }
+        }
+    } else {
+        // Each ship of the first group asks the grid of the second for its nearest member that is nearer
+        // than the best pair so far, the earliest member among equals, so the pair is the one the walk over
+        // every pair in order would keep.
+        const PointGrid& grid = ships.GroupGrid(group2);
+        for (int32_t i : first) {
+            const Vec3 from = ships.Position(i);
+            float own = best;
+            int32_t rank = -1;
+            grid.Search(
+                from, [&] { return own; },
+                [&](int32_t candidate, const Vec3& to) {
+                    const int32_t j = second[static_cast<size_t>(candidate)];
+                    if (j == i) return;
+                    const float d = distance(from, to);
+                    if (d < own || (rank >= 0 && d == own && candidate < rank)) {
+                        own = d;
+                        rank = candidate;
+                    }
+                });
+            if (rank < 0) continue;
+            best = own;
+            nearest1 = ships.Ship(i);
+            nearest2 = ships.Ship(second[static_cast<size_t>(rank)]);
         }
     }
     if (nearest1) {

@@ -3,7 +3,8 @@
 // one carried by another object, and every ship of a side (team) or a group against a sphere, or two groups
 // coming closer than a distance. A ship is inside when its world bounding sphere touches the volume; a ship
 // without a scene node is outside. Candidates of the side and group kinds are the live, enabled ships of
-// LAYER_GAMECARCAS in layer order; names compare exactly.
+// LAYER_GAMECARCAS in layer order; names compare exactly. Two groups' nearest pair is the first in the
+// order of the first group's members, then the second's, among the pairs at the least distance.
 //
 // Main thread only.
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "core/Sphere.h"
 #include "core/String.h"
 #include "core/Vec3.h"
+#include "mission/PointGrid.h"
 #include "mission/Trigger.h"
 
 class ShipCarcass;
@@ -189,6 +191,9 @@ public:
     int32_t IsInside(int32_t index, const Sphere& volume);
     // The ship's position, taken once per table.
     const Vec3& Position(int32_t index);
+    // The positions of the group's members in a grid, made once per table; a point's rank is its place in
+    // Members(name, false).
+    const PointGrid& GroupGrid(const String& name);
 
     // The table for the question being asked.
     static ShipTable& Current();
@@ -210,6 +215,7 @@ private:
     std::vector<Entry> m_entries;
     std::unordered_map<std::string_view, std::vector<int32_t>> m_sides;
     std::unordered_map<std::string_view, std::vector<int32_t>> m_groups;
+    std::unordered_map<std::string_view, PointGrid> m_groupGrids;
 };
 
 }  // namespace TriggerSupport

@@ -206,6 +206,6 @@ BENCHMARK(BM_TriggerTickByTriggers)->Apply(benchsizes::Sizes<250, 1000, 4000>)->
 void BM_TriggerTickByShips(benchmark::State& state) {
     Tick(state, static_cast<int>(state.range(0)), 1000);
 }
-BENCHMARK(BM_TriggerTickByShips)->Apply(benchsizes::Sizes<50, 200, 800>)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggerTickByShips)->Apply(benchsizes::Sizes<50, 200, 400, 800>)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

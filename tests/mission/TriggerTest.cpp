@@ -1,4 +1,7 @@
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include "TriggerFixture.h"
 #include "core/MemoryStream.h"
@@ -235,6 +238,92 @@ TEST_F(TriggerTest, GroupDistances) {
             EXPECT_EQ(b1, trigger->ship2.Get());
         }
         trigger->DeleteThis();
+    }
+}
+
+TEST_F(TriggerTest, GroupDistancesKeepTheFirstNearestPairInMemberOrder) {
+    // Layouts big enough for the grid, many of them with equal distances: the pair must be the first at the
+    // least distance in the order of the first group's members, then the second's, as a walk over every
+    // pair in that order keeps it.
+    struct Layout {
+        const char* what;
+        std::function<Vec3(int)> first;
+        std::function<Vec3(int)> second;
+        int count;
+        bool sameGroup;
+    };
+    const auto lattice = [](int i, float offset) {
+        return Vec3{static_cast<float>(i % 5) * 10.0f + offset, 0.0f, static_cast<float>(i / 5) * 10.0f};
+    };
+    const auto scattered = [](int i, int salt) {
+        const auto at = [&](int k) {
+            return static_cast<float>((i * 7919 + salt * 104729 + k * 31) % 97) - 48.0f;
+        };
+        return Vec3{at(0), at(1), at(2)};
+    };
+    const Layout layouts[] = {
+        {"two lattices, every pair at the least distance many times over",
+         [&](int i) { return lattice(i, 0.0f); }, [&](int i) { return lattice(24 - i, 5.0f); }, 25, false},
+        {"the second lattice in reverse layer order", [&](int i) { return lattice(24 - i, 0.0f); },
+         [&](int i) { return lattice(i, 5.0f); }, 25, false},
+        {"scattered in a cube with repeated places", [&](int i) { return scattered(i % 17, 1); },
+         [&](int i) { return scattered(i % 13, 2); }, 30, false},
+        {"one group against itself, two ships on the same spot",
+         [&](int i) {
+             return i == 20 ? Vec3{10, 0, 0} : lattice(i, 0.0f);
+         },
+         nullptr, 25, true},
+        {"one far ship in the first group",
+         [&](int i) {
+             return i == 0 ? Vec3{1e6f, 0, 0} : lattice(i, 0.5f);
+         },
+         [&](int i) { return lattice(i, 3.0f); }, 25, false},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        ShipGroup* a = Group("A", "Alpha");
+        ShipGroup* b = Group("B", "Beta");
+        std::vector<ShipCarcass*> first;
+        std::vector<ShipCarcass*> second;
+        for (int i = 0; i < layout.count; ++i) {
+            first.push_back(Ship(a, layout.first(i)));
+            if (!layout.sameGroup) second.push_back(Ship(b, layout.second(i)));
+        }
+        // The members as the trigger reads them: in layer order.
+        TriggerSupport::ShipTable& table = TriggerSupport::ShipTable::Current();
+        std::vector<ShipCarcass*> ordered1;
+        std::vector<ShipCarcass*> ordered2;
+        for (int32_t index : table.Members(String("Alpha"), false)) ordered1.push_back(table.Ship(index));
+        for (int32_t index : table.Members(String(layout.sameGroup ? "Alpha" : "Beta"), false))
+            ordered2.push_back(table.Ship(index));
+        ASSERT_EQ(static_cast<size_t>(layout.count), ordered1.size());
+        float best = std::numeric_limits<float>::max();
+        ShipCarcass* expected1 = nullptr;
+        ShipCarcass* expected2 = nullptr;
+        for (ShipCarcass* i : ordered1) {
+            for (ShipCarcass* j : ordered2) {
+                if (i == j) continue;
+                const Vec3 from = i->GetPosition();
+                const Vec3 to = j->GetPosition();
+                const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+                const float d = dx * dx + dy * dy + dz * dz;
+                if (d < best) {
+                    best = d;
+                    expected1 = i;
+                    expected2 = j;
+                }
+            }
+        }
+        auto* trigger = Make<TriggerGroupInsideGroupVolume>();
+        trigger->group1 = String("Alpha");
+        trigger->group2 = String(layout.sameGroup ? "Alpha" : "Beta");
+        trigger->length = std::sqrt(best) * 1.001f + 0.001f;
+        EXPECT_EQ(1u, Tick());
+        EXPECT_EQ(expected1, trigger->ship1.Get());
+        EXPECT_EQ(expected2, trigger->ship2.Get());
+        trigger->DeleteThis();
+        for (ShipCarcass* ship : first) ship->DeleteThis();
+        for (ShipCarcass* ship : second) ship->DeleteThis();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/Console.h"
@@ -89,8 +90,7 @@ int GameManager::RestoreFullWorld(InputStream& stream) {
     StreamOut kept(0);
     const int keptOk = WriteGameSections(keepStatus, kept);
     ResetWorldForLoad();
-    StreamIn in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    bytes = std::vector<uint8_t>();
+    StreamIn in(std::move(bytes));
     const int ok = ReadGameSections(in, status);
     m_lastError = status.errorText;
     if (!ok && keptOk) {

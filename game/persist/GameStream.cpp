@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
@@ -98,6 +99,8 @@ void AdvanceLoadingBar(std::unique_ptr<LoadingBar>& bar, float fraction) {
 
 StreamIn::StreamIn(const uint8_t* bytes, int32_t size) : m_bytes(bytes, bytes + std::max(size, 0)) {}
 
+StreamIn::StreamIn(std::vector<uint8_t>&& bytes) : m_bytes(std::move(bytes)) {}
+
 int StreamIn::Read(void* buffer, int count) {
     if (count < 0 || count > GetRemaining()) return 0;
     if (count > 0) std::memcpy(buffer, m_bytes.data() + m_position, static_cast<size_t>(count));
@@ -111,9 +114,8 @@ int StreamIn::Peek(void* buffer, int count) const {
     return 1;
 }
 
-StreamOut::StreamOut(size_t reserve) {
-    m_bytes.resize(reserve);
-}
+StreamOut::StreamOut(size_t reserve)
+    : m_bytes(reserve ? new (std::nothrow) uint8_t[reserve] : nullptr), m_capacity(m_bytes ? reserve : 0) {}
 
 int StreamOut::Write(const void* buffer, int count) {
     if (count < 0) return 0;
@@ -121,9 +123,16 @@ int StreamOut::Write(const void* buffer, int count) {
     const size_t needed = m_size + static_cast<size_t>(count);
     if (needed > static_cast<size_t>(kMaxStreamBytes)) return 0;
     // Doubling keeps a long write linear; the world kept in memory during a load grows from nothing.
-    if (needed > m_bytes.size())
-        m_bytes.resize(std::min(std::max(needed, m_bytes.size() * 2), static_cast<size_t>(kMaxStreamBytes)));
-    std::memcpy(m_bytes.data() + m_size, buffer, static_cast<size_t>(count));
+    if (needed > m_capacity) {
+        const size_t capacity =
+            std::min(std::max(needed, m_capacity * 2), static_cast<size_t>(kMaxStreamBytes));
+        std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
+        if (!grown) return 0;
+        if (m_size) std::memcpy(grown.get(), m_bytes.get(), m_size);
+        m_bytes = std::move(grown);
+        m_capacity = capacity;
+    }
+    std::memcpy(m_bytes.get() + m_size, buffer, static_cast<size_t>(count));
     m_size = needed;
     return 1;
 }
@@ -208,8 +217,7 @@ int LoadGameFromStream(InputStream& stream, StorageStatus& status) {
     if (status.game) status.game->loading = 1;
     std::vector<uint8_t> bytes;
     if (!ReadEnvelope(stream, bytes, status)) return 0;
-    StreamIn in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    bytes = std::vector<uint8_t>();
+    StreamIn in(std::move(bytes));
     return ReadGameSections(in, status);
 }
 
@@ -234,8 +242,7 @@ int ReadGameSections(InputStream& stream, StorageStatus& status) {
 int LoadLocationFromStream(InputStream& stream, StorageStatus& status) {
     std::vector<uint8_t> bytes;
     if (!ReadEnvelope(stream, bytes, status)) return 0;
-    StreamIn in(bytes.data(), static_cast<int32_t>(bytes.size()));
-    bytes = std::vector<uint8_t>();
+    StreamIn in(std::move(bytes));
     status.levelName = String();
     int32_t count = 0;
     const GameSection* sections = GetLocationSections(count);

@@ -47,6 +47,8 @@ void AdvanceLoadingBar(std::unique_ptr<LoadingBar>& bar, float fraction);
 class StreamIn : public InputStream {
 public:
     StreamIn(const uint8_t* bytes, int32_t size);
+    // Takes the bytes over without a copy.
+    explicit StreamIn(std::vector<uint8_t>&& bytes);
     int Read(void* buffer, int count) override;
     int GetPosition() const override { return m_position; }
     int GetSize() override { return static_cast<int>(m_bytes.size()); }
@@ -66,11 +68,14 @@ public:
     explicit StreamOut(size_t reserve);
     int Write(const void* buffer, int count) override;
     void Rewind() { m_size = 0; }
-    const uint8_t* GetBytes() const { return m_bytes.data(); }
+    const uint8_t* GetBytes() const { return m_bytes.get(); }
     int32_t GetSize() const { return static_cast<int32_t>(m_size); }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    // Grown by doubling without clearing: only written bytes are ever read, and clearing a copy of the whole
+    // world cost more than writing it.
+    std::unique_ptr<uint8_t[]> m_bytes;
+    size_t m_capacity = 0;
     size_t m_size = 0;
 };
 

@@ -56,6 +56,36 @@ size_t SectionAt(const Bytes& sections, const std::string& name) {
     return at - 4;
 }
 
+TEST(StreamOutTest, WritesAcrossEveryGrowthComeBackByteForByte) {
+    struct Case {
+        size_t reserve;
+        std::vector<int> writes;
+    };
+    const Case cases[] = {
+        {0, {1, 1, 2, 7, 300, 5000, 1, 70000}},
+        {16, {16, 1, 15, 33}},
+        {64, {0, 10}},
+    };
+    for (const Case& c : cases) {
+        StreamOut out(c.reserve);
+        Bytes expected;
+        for (int count : c.writes) {
+            Bytes chunk(static_cast<size_t>(count), '\0');
+            for (size_t k = 0; k < chunk.size(); ++k) chunk[k] = static_cast<char>(expected.size() + k * 7);
+            ASSERT_EQ(1, out.Write(chunk.data(), count));
+            expected += chunk;
+        }
+        ASSERT_EQ(static_cast<int32_t>(expected.size()), out.GetSize());
+        EXPECT_EQ(0, std::memcmp(expected.data(), out.GetBytes(), expected.size())) << c.reserve;
+        EXPECT_EQ(0, out.Write(expected.data(), -1));
+        EXPECT_EQ(0, out.Write(expected.data(), kMaxStreamBytes)) << "past the largest stream";
+        EXPECT_EQ(static_cast<int32_t>(expected.size()), out.GetSize());
+        out.Rewind();
+        ASSERT_EQ(1, out.Write("ab", 2));
+        EXPECT_EQ(0, std::memcmp("ab", out.GetBytes(), 2));
+    }
+}
+
 class GameStreamTest : public testsupport::SaveFixture {
 protected:
     Bytes StoreWorld() {

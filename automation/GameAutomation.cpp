@@ -682,8 +682,9 @@ void LogInterfaceTime() {
     LogInfo("Automation: interface time %.6f s\n", GUITime::Seconds());
 }
 
-// "<number>": seeds the engine's random generator, so that with a fixed step a run repeats itself; the clock
-// seeds that come later (a location entered rolls its prices on a seed of the clock) no longer apply.
+// "<number>": seeds the game's and the effects' random generators, so that with a fixed step a run repeats
+// itself; the clock seeds that come later (a location entered rolls its prices on a seed of the clock) no
+// longer apply.
 void SeedRandom(const std::string& number) {
     char* end = nullptr;
     const unsigned long seed = std::strtoul(number.c_str(), &end, 10);
@@ -692,6 +693,7 @@ void SeedRandom(const std::string& number) {
         return;
     }
     Random::Seed(static_cast<uint32_t>(seed));
+    Random::SeedEffects(static_cast<uint32_t>(seed));
     Random::SetRepeatable(true);
 }
 

@@ -3,6 +3,12 @@
 namespace {
 uint32_t g_state = 1;  // the runtime's state before any srand
 bool g_repeatable = false;
+uint32_t g_effectState = 1;
+
+uint32_t AdvanceRandomState(uint32_t& state) {
+    state = state * 214013u + 2531011u;
+    return (state >> 16) & 0x7fff;
+}
 }  // namespace
 
 namespace Random {
@@ -20,8 +26,7 @@ void SetRepeatable(bool repeatable) {
 }
 
 int Next() {
-    g_state = g_state * 214013u + 2531011u;
-    return static_cast<int>((g_state >> 16) & 0x7fff);
+    return static_cast<int>(AdvanceRandomState(g_state));
 }
 
 uint32_t State() {
@@ -29,6 +34,14 @@ uint32_t State() {
 }
 void SetState(uint32_t state) {
     g_state = state;
+}
+
+void SeedEffects(uint32_t seed) {
+    g_effectState = seed;
+}
+
+int NextEffect() {
+    return static_cast<int>(AdvanceRandomState(g_effectState));
 }
 
 }  // namespace Random

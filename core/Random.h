@@ -22,4 +22,10 @@ int Next();
 uint32_t State();
 void SetState(uint32_t state);
 
+// The visual effects' own generator, of the same contract. Effects draw as often as they are shown, and what
+// is shown depends on the device and the view; kept apart, they never change the game's sequence, so a
+// headless run plays the same game as one on screen.
+void SeedEffects(uint32_t seed);
+int NextEffect();
+
 }  // namespace Random

@@ -1,3 +1,3 @@
 #pragma once
-// A normally distributed number (mean 0, standard deviation 1) from the engine generator, for effects.
+// A normally distributed number (mean 0, standard deviation 1) from the effects' generator.
 float RandomGaussian();

@@ -95,9 +95,9 @@ std::vector<Vec3> ParticleCloud::ScatterInBox(const Vec3& extent, int32_t count)
     const float radius = Vec3::Length(half);
     std::vector<Vec3> positions(static_cast<size_t>(count > 0 ? count : 0));
     for (size_t i = 0; i < positions.size(); ++i) {
-        const float r1 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
-        const float r2 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
-        const float r3 = static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
+        const float r1 = static_cast<float>(Random::NextEffect()) / 16383.0f - 1.0f;
+        const float r2 = static_cast<float>(Random::NextEffect()) / 16383.0f - 1.0f;
+        const float r3 = static_cast<float>(Random::NextEffect()) / 16383.0f - 1.0f;
         Vec3 p{r3 * half.x, r2 * half.y, r1 * half.z};
         if (i % 3 != 0 && radius > 0.0f) p *= Vec3::Length(p) / radius;
         positions[i] = p;
@@ -117,13 +117,13 @@ int32_t ParticleCloud::FillBox(const Vec3& extent, int32_t count) {
 
 void ParticleCloud::SetSizes(float base, float spread) {
     for (CloudParticle& p : m_particles)
-        p.width = p.height = base + static_cast<float>(Random::Next()) / 32767.0f * spread;
+        p.width = p.height = base + static_cast<float>(Random::NextEffect()) / 32767.0f * spread;
     m_geometryValid = 0;
 }
 
 void ParticleCloud::RandomizeSizes(float base, float spread) {
     for (CloudParticle& p : m_particles)
-        p.angle = base + spread * (static_cast<float>(Random::Next()) / 16383.0f - 1.0f);
+        p.angle = base + spread * (static_cast<float>(Random::NextEffect()) / 16383.0f - 1.0f);
     m_geometryValid = 0;
 }
 

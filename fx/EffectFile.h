@@ -97,12 +97,12 @@ int32_t LoadEffectParameters(P& params, const char* file, const char* folder, co
     return 1;
 }
 
-// The engine generator's draws as the effects take them: 0..1, and -1..just above 1.
+// The effects' generator's draws as the effects take them: 0..1, and -1..just above 1.
 inline float EffectRandomUnit() {
-    return static_cast<float>(Random::Next()) / 32767.0f;
+    return static_cast<float>(Random::NextEffect()) / 32767.0f;
 }
 inline float EffectRandomSigned() {
-    return static_cast<float>(Random::Next()) / 16383.0f - 1.0f;
+    return static_cast<float>(Random::NextEffect()) / 16383.0f - 1.0f;
 }
 
 // A point through a row-vector matrix (rotation, then translation).

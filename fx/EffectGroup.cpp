@@ -24,7 +24,7 @@ constexpr float kPi = 3.14159265f;
 constexpr float kEffectGroupTwoPi = 6.28318548f;
 
 float Unit() {
-    return static_cast<float>(Random::Next()) / 32767.0f;
+    return static_cast<float>(Random::NextEffect()) / 32767.0f;
 }
 
 // A point on the side of the part's bound sphere that a random direction looks at from outside, turned by the
@@ -74,7 +74,7 @@ int32_t CreateEffectByFile(EffectGroupNode* group, SceneNode* target, const char
         shares[i] = share < 0.7f ? 0 : static_cast<int32_t>(std::nearbyint(share));
         given += shares[i];
     }
-    for (; given < count; ++given) ++shares[static_cast<size_t>(Random::Next()) % parts.size()];
+    for (; given < count; ++given) ++shares[static_cast<size_t>(Random::NextEffect()) % parts.size()];
 
     const size_t length = std::strlen(name);
     if (length >= 3 && std::strcmp(name + length - 3, "EXP") == 0) {

@@ -244,13 +244,13 @@ void ParticleSystem::InitParticle(Particle& particle, float timeStep, int32_t in
     particle.endSize = particle.startSize * p.endSizeFactor;
 
     particle.spin = RandomSpread(p.rotateSpeed, p.rotateSpeedSpread);
-    if (Random::Next() & 1) particle.spin = -particle.spin;
+    if (Random::NextEffect() & 1) particle.spin = -particle.spin;
     particle.angle = EffectRandomUnit() * kParticleSystemTwoPi;
 
     particle.size = particle.startSize;
     particle.colour = ColorLerpARGB(particle.startColour, particle.startColour, 0.0f);
     particle.speed = particle.startSpeed;
-    particle.frame = Random::Next() % p.frameCountToSelect;
+    particle.frame = Random::NextEffect() % p.frameCountToSelect;
 }
 
 void ParticleSystem::PlaceParticle(Particle& particle, float timeStep, int32_t index) {

@@ -48,11 +48,11 @@ void SpaceDust::Init(float radius, float speedThreshold, float speedFactor) {
     const ColorValue white = {1.0f, 1.0f, 1.0f, 1.0f};
     const ColorValue grey = {0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1.0f / 255.0f};
     for (int32_t k = 0; k < kSegments; ++k) {
-        const int r1 = Random::Next();
-        const int r2 = Random::Next();
-        const int r3 = Random::Next();
+        const int r1 = Random::NextEffect();
+        const int r2 = Random::NextEffect();
+        const int r3 = Random::NextEffect();
         const Vec3 p{Spread(r3) * radius, Spread(r2) * radius, Spread(r1) * radius};
-        const float u = static_cast<float>(Random::Next()) / 32767.0f;
+        const float u = static_cast<float>(Random::NextEffect()) / 32767.0f;
         const uint32_t c = ColorLerpARGB(white, grey, u);
         m_points[2 * k] = {p, c};
         m_points[2 * k + 1] = {p, c & 0x00FFFFFFu};
@@ -149,7 +149,7 @@ void FillParticleCloud(ParticleCloud* cloud, const char* textureName, int32_t ce
     cloud->RandomizeSizes(0.0f, 3.14159274f);
     const int32_t cells = cellsPerSide > 0 ? cellsPerSide * cellsPerSide : 1;
     for (int32_t i = 0; i < count; ++i) {
-        const TuvRect rect = GridCell(Random::Next() % cells, cellsPerSide, cellsPerSide);
+        const TuvRect rect = GridCell(Random::NextEffect() % cells, cellsPerSide, cellsPerSide);
         const float edges[4] = {rect.Left(), rect.Top(), rect.Right(), rect.Bottom()};
         cloud->SetParticle(i, edges);
     }

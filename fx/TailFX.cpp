@@ -193,7 +193,7 @@ void TailFX::Render(float frameFraction) {
     Camera* camera = FxNode::CurrentCamera();
     const Matrix4 view = camera ? camera->GetViewMatrix() : Matrix4{};
 
-    float u = static_cast<float>(Random::Next()) / 32767.0f;
+    float u = static_cast<float>(Random::NextEffect()) / 32767.0f;
     VertexXyzColorTex nearEdge[2];
     Vec3 a = ToView(m_active->position, view);
     for (const Segment* s = m_active; s->next; s = s->next) {

@@ -179,7 +179,7 @@ void StarPlane::BuildGeometry() {
         const Vec3 d = Vec3::Normalized(star.direction);
         const Quaternion toDirection = Quaternion::FromDirection(d);
         // A new roll at every rebuild: the stars turn to new random angles.
-        const float roll = static_cast<float>(Random::Next()) / 32767.0f * kSkyStarsTwoPi;
+        const float roll = static_cast<float>(Random::NextEffect()) / 32767.0f * kSkyStarsTwoPi;
         const Quaternion turn = Quaternion::FromAxisAngle(Vec3::AxisZ, roll);
         const TuvRect rect =
             star.symbol >= 0 && star.symbol < symbols ? m_texture->GetRects()[star.symbol] : TuvRect::Whole();
@@ -325,14 +325,14 @@ int32_t SkyStars::AddPlaneStar(const Vec3& direction, uint32_t color, float size
 }
 
 uint32_t SkyStars::RandomPaletteColor() {
-    return PaletteColor(Random::Next() % 256);
+    return PaletteColor(Random::NextEffect() % 256);
 }
 
 void SkyStars::AddRandomPointStars(int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        const float c1 = Signed(Random::Next());
-        const float c2 = Signed(Random::Next());
-        const float c3 = Signed(Random::Next());
+        const float c1 = Signed(Random::NextEffect());
+        const float c2 = Signed(Random::NextEffect());
+        const float c3 = Signed(Random::NextEffect());
         const Vec3 position = Vec3{c3, c2, c1} * m_radius;
         AddPointStar(position, RandomPaletteColor());
     }
@@ -342,13 +342,13 @@ void SkyStars::AddRandomPlaneStars(int32_t count, float size) {
     const int32_t symbols = m_texture ? m_texture->GetRectCount() : 0;
     if (symbols <= 0) return;
     for (int32_t i = 0; i < count; ++i) {
-        const float c1 = Signed(Random::Next());
-        const float c2 = Signed(Random::Next());
-        const float c3 = Signed(Random::Next());
+        const float c1 = Signed(Random::NextEffect());
+        const float c2 = Signed(Random::NextEffect());
+        const float c3 = Signed(Random::NextEffect());
         const Vec3 position = Vec3{c3, c2, c1} * m_radius;
         const uint32_t color = RandomPaletteColor();
-        Random::Next();  // drawn and not used, as the sky always did
-        const int32_t symbol = Random::Next() % symbols;
+        Random::NextEffect();  // drawn and not used, as the sky always did
+        const int32_t symbol = Random::NextEffect() % symbols;
         AddPlaneStar(position, color, size, symbol);
     }
 }

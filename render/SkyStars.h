@@ -97,7 +97,7 @@ public:
     // The index of the first plane containing the direction, which took the star unless it refused it; -1
     // when no plane contains it (the star is dropped).
     int32_t AddPlaneStar(const Vec3& direction, uint32_t color, float size, int32_t symbol);
-    // Random stars within the radius, coloured from the palette (the engine generator).
+    // Random stars within the radius, coloured from the palette (the effects' generator).
     void AddRandomPointStars(int32_t count);
     // Adds none when the star texture has no symbols.
     void AddRandomPlaneStars(int32_t count, float size);

@@ -6,7 +6,7 @@
 #include "core/RandomGaussian.h"
 
 TEST(RandomGaussian, HasMeanZeroAndUnitDeviation) {
-    Random::Seed(2024);
+    Random::SeedEffects(2024);
     const int n = 200000;
     double sum = 0, squares = 0;
     for (int i = 0; i < n; ++i) {
@@ -19,15 +19,15 @@ TEST(RandomGaussian, HasMeanZeroAndUnitDeviation) {
     EXPECT_NEAR(std::sqrt(squares / n - mean * mean), 1.0, 0.01);
 }
 
-TEST(RandomGaussian, DrawsUBeforeVFromTheEngineGenerator) {
+TEST(RandomGaussian, DrawsUBeforeVFromTheEffectsGenerator) {
     // Find a seed whose first pair is accepted, then check the result is built from the second draw.
     for (uint32_t seed = 1;; ++seed) {
-        Random::Seed(seed);
-        const float u = 2.0f * Random::Next() / 32767.0f - 1.0f;
-        const float v = 2.0f * Random::Next() / 32767.0f - 1.0f;
+        Random::SeedEffects(seed);
+        const float u = 2.0f * Random::NextEffect() / 32767.0f - 1.0f;
+        const float v = 2.0f * Random::NextEffect() / 32767.0f - 1.0f;
         const float s = u * u + v * v;
         if (s <= 0.0f || s > 1.0f) continue;
-        Random::Seed(seed);
+        Random::SeedEffects(seed);
         EXPECT_FLOAT_EQ(RandomGaussian(), v * std::sqrt(-2.0f * std::log(s) / s));
         break;
     }

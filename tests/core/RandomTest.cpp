@@ -38,6 +38,22 @@ TEST(Random, AClockSeedLeavesARepeatableRunsSequenceAlone) {
     Random::SetRepeatable(false);
 }
 
+// The effects draw from a sequence of their own, of the same contract: however many they take, the game's
+// next number is the one it would have been.
+TEST(Random, TheEffectsDrawsLeaveTheGamesSequenceAlone) {
+    Random::Seed(1);
+    Random::SeedEffects(1);
+    const int expected[] = {41, 18467, 6334, 26500};
+    for (int e : expected) {
+        for (int i = 0; i < e % 7; ++i) Random::NextEffect();
+        EXPECT_EQ(e, Random::Next());
+    }
+    Random::Seed(1);
+    Random::SeedEffects(1);
+    for (int e : expected) EXPECT_EQ(e, Random::NextEffect());
+    EXPECT_EQ(expected[0], Random::Next());
+}
+
 TEST(Random, StaysInRange) {
     Random::Seed(12345);
     for (int i = 0; i < 100000; ++i) {

@@ -273,8 +273,8 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
 TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
     testsupport::TempDir folder;
     std::string script = std::string(kQuietNewGame) + e2e::TwoHostileWings(150) + "151 !ships\n";
-    for (int frame = 180; frame <= 900; frame += 30) script += std::to_string(frame) + " !ships\n";
-    for (int frame = 300; frame <= 900; frame += 150) script += std::to_string(frame) + " !pilots\n";
+    for (int frame = 180; frame <= 900; frame += 30)
+        script += std::to_string(frame) + " !ships\n" + std::to_string(frame) + " !pilots\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);

@@ -63,7 +63,7 @@ struct LaterMarks {
 // with this seed the wing sent against the pirates shoots their leader down, and the rest stand down.
 inline Script NewGame() {
     Script script(1);
-    script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
+    script.Step({"!fixedstep 0.0333333", "!seed 2"}, 1)
         .Key("ESCAPE")
         .At(30)
         .Step({"!click 150 210"})
@@ -85,8 +85,8 @@ inline void FightTheAmbush(Script& script, Marks& marks) {
     marks.orders = script.Frame();
     script.Step({"!pilots"}).Step({"!fixedstep 0.1"});
     // A few seconds on, the fighters are called home by the carrier's panel.
-    script.At(480).Click("btDockAll");
-    marks.brokenOff = 900;
+    script.At(600).Click("btDockAll");
+    marks.brokenOff = 1050;
     script.At(marks.brokenOff).Step({"!containers", "!player"});
 }
 

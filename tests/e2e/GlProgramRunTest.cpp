@@ -918,6 +918,47 @@ TEST_F(GlProgramRunTest, TheWingFightsTheAmbushWithoutAnOrderInASequenceOfScreen
     }
 }
 
+// One automation file on a fixed step and seed plays the same game whatever draws it: the demo mission's
+// ambush fought on GL under X and on the null device, which draws nothing, leaves the same ships where they
+// are with the same hit points and energy, and the same pilots with the same points, kills and AI states, at
+// every report on the way.
+TEST_F(GlProgramRunTest, OneRunPlaysTheSameGameOnTheNullDeviceAsOnGl) {
+    std::string script =
+        kFixedStep +
+        "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
+    const std::vector<int> reports = {274, 407, 540};
+    for (int frame : reports)
+        script += std::to_string(frame) + " !ships\n" + std::to_string(frame) + " !pilots\n";
+    script = e2e::WithNewHero(script);
+
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, Run(script));
+    testsupport::TempDir headless;
+    e2e::CopyDemoData(headless);
+    e2e::KeepTheGameGoing(headless);
+    {
+        // Headless as the other whole-program runs are: no X server at all.
+        testsupport::ScopedEnv display("DISPLAY", nullptr);
+        testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "dummy");
+        testsupport::ScopedEnv renderBackend("ORVANE_RENDER", "null");
+        testsupport::ScopedEnv audioDriver("SDL_AUDIODRIVER", "dummy");
+        testsupport::ScopedEnv soundBackend("ALSOFT_DRIVERS", "null");
+        ASSERT_EQ(0, e2e::RunAutomatedIn(headless, script));
+    }
+
+    const std::vector<std::string> onGl = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    const std::vector<std::string> onNull = testsupport::UnstampedLines(headless.Read("LOGfile.txt"));
+    bool fought = false;
+    for (int frame : reports) {
+        const std::vector<std::string> gl = e2e::ReportOfFrame(onGl, frame);
+        EXPECT_EQ(gl, e2e::ReportOfFrame(onNull, frame)) << "frame " << frame;
+        EXPECT_TRUE(e2e::Reports(gl, "AI of pilot 'Hero'")) << frame;
+        fought = fought || e2e::Reports(gl, "ai 'Stand\\DestroyTarget\\Destroy fighter with fighter");
+    }
+    EXPECT_TRUE(fought);
+}
+
 // A first start without a profile: the profile window shows the name typed into its field; while the
 // first location loads the loading screen names the place under its title and the box says what is
 // loading; then the character selection shows the hero's portrait and his perk tree.

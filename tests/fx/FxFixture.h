@@ -25,7 +25,7 @@ protected:
         camera = scene->GetActiveCamera();
         // The passes give the effects the step they are called with.
         layers.GetLayer(LAYER_PARTICLES)->m_gameTimeFlag = 0;
-        Random::Seed(1);
+        Random::SeedEffects(1);
         EffectCache::ClearAll();
     }
     void TearDown() override {

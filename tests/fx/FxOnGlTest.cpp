@@ -82,7 +82,7 @@ protected:
         scene = std::make_unique<SceneRoot>();
         layers.GetLayer(LAYER_PARTICLES)->m_gameTimeFlag = 0;
         camera = scene->GetActiveCamera();
-        Random::Seed(3);
+        Random::SeedEffects(3);
     }
 
     void TearDown() override {

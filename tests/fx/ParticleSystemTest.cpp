@@ -294,7 +294,7 @@ TEST_F(ParticleSystemTest, SurvivorsKeepTheirOrderBehindTheNewborn) {
     p.particleLiveTimeSpread = 0.5f;
     p.rotateSpeed = 1.0f;
     p.rotateSpeedSpread = 1.0f;
-    Random::Seed(3);
+    Random::SeedEffects(3);
     ParticleSystem* system = Make(p);
     // A particle is known by its life and spin, both drawn at birth.
     auto identities = [&] {
@@ -329,7 +329,7 @@ TEST_F(ParticleSystemTest, ASeededRunIsTheSameEveryTime) {
     p.startColorMax = {0.0f, 0.5f, 1.0f, 1.0f};
     std::vector<float> runs[2];
     for (auto& run : runs) {
-        Random::Seed(7);
+        Random::SeedEffects(7);
         ParticleSystem* system = Make(p);
         for (int i = 0; i < 10; ++i) system->Update2(0.3f);
         for (const auto* particle : Active(*system)) {

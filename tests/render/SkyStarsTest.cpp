@@ -136,14 +136,14 @@ TEST_F(SkyStarsTest, RandomStarsComeFromThePaletteAndTheEngineGenerator) {
     EXPECT_EQ(0xff7f00ffu, sky.PaletteColor(255));
     sky.InitPlanes("stars.dds", 50.0f, 4);
 
-    Random::Seed(7);
+    Random::SeedEffects(7);
     sky.AddRandomPointStars(20);
-    Random::Seed(7);
+    Random::SeedEffects(7);
     for (int i = 0; i < 20; ++i) {
-        const float c1 = Random::Next() / 16383.0f - 1.0f;
-        const float c2 = Random::Next() / 16383.0f - 1.0f;
-        const float c3 = Random::Next() / 16383.0f - 1.0f;
-        const uint32_t color = sky.PaletteColor(Random::Next() % 256);
+        const float c1 = Random::NextEffect() / 16383.0f - 1.0f;
+        const float c2 = Random::NextEffect() / 16383.0f - 1.0f;
+        const float c3 = Random::NextEffect() / 16383.0f - 1.0f;
+        const uint32_t color = sky.PaletteColor(Random::NextEffect() % 256);
         EXPECT_EQ(c3 * 50.0f, sky.GetPoint(i).position.x);
         EXPECT_EQ(c2 * 50.0f, sky.GetPoint(i).position.y);
         EXPECT_EQ(c1 * 50.0f, sky.GetPoint(i).position.z);
@@ -158,10 +158,12 @@ TEST_F(SkyStarsTest, RandomStarsComeFromThePaletteAndTheEngineGenerator) {
     SkyStars bare;
     bare.InitPlanes("bare.dds", 50.0f, 4);
     bare.GetTexture()->GetRects().Resize(0);
-    const uint32_t state = Random::State();
+    Random::SeedEffects(11);
     bare.AddRandomPlaneStars(10, 0.5f);
     EXPECT_EQ(0, bare.GetStarCount());
-    EXPECT_EQ(state, Random::State());
+    const int next = Random::NextEffect();
+    Random::SeedEffects(11);
+    EXPECT_EQ(Random::NextEffect(), next);
 }
 
 TEST_F(SkyStarsTest, RemovingStars) {

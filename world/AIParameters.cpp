@@ -8,8 +8,8 @@
 
 namespace {
 
-// Reads the keys in the file's reading order; a key the file lacks, or a number key whose value starts with
-// no number, is logged and keeps its default.
+// Reads the keys in the file's reading order; a key the file lacks is logged and keeps its default, a number
+// key whose value starts with no number is logged and reads as 0.
 class Reader {
 public:
     Reader() : m_file("DATA\\AI\\AI.ini") {}
@@ -20,8 +20,7 @@ public:
         if (!text) return;
         int consumed = 0;
         const int32_t read = ScanInt(text, &consumed);
-        if (consumed == 0) return Malformed(section, key, text);
-        value = read;
+        value = consumed == 0 ? Malformed(section, key, text) : read;
     }
     void Flag(const char* section, const char* key, int32_t& value) {
         if (Has(section, key)) value = m_file.GetBool(section, key, value);
@@ -45,13 +44,13 @@ private:
         if (!text) return;
         int consumed = 0;
         const float read = ScanFloat(text, &consumed);
-        if (consumed == 0) return Malformed(section, key, text);
-        value = read / divisor;
+        value = consumed == 0 ? Malformed(section, key, text) : read / divisor;
     }
-    // A value that does not start with a number leaves the default.
-    static void Malformed(const char* section, const char* key, const char* text) {
-        LogError("AIParameters: [%s] %s = '%s' is no number; its default is kept\n", section, key,
+    // 0, the value of a number that does not start with one.
+    static int32_t Malformed(const char* section, const char* key, const char* text) {
+        LogError("AIParameters: [%s] %s = '%s' is no number; it reads as 0\n", section, key,
                  Excerpt(text).Text());
+        return 0;
     }
     int Has(const char* section, const char* key) {
         if (m_file.KeyExists(section, key)) return 1;

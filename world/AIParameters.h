@@ -36,10 +36,10 @@ public:
 
     // "Module extraction" / PercentToExclude, stored divided by 100: the share of a destroyed ship's modules
     // that stays with the wreck
-    float m_percentToExclude = 1.0f;
+    float m_percentToExclude = 0.0f;
     // "Module extraction" / PercentToExcludeInventory, stored divided by 100: the share of a destroyed big
     // hull's cargo that is lost
-    float m_percentToExcludeInventory = 1.0f;
+    float m_percentToExcludeInventory = 0.0f;
     // "Module extraction": the sign over a pilotless fighter or a floating container, its screen offset and
     // colour
     String m_sign = "selection_mark.dds";
@@ -49,12 +49,12 @@ public:
 
     // "Jammer": seconds between a homing seeker's jam checks, the distance within which it checks and its
     // first wait
-    float m_timeCheckJammer = 1.0f;
+    float m_timeCheckJammer = 0.0f;
     float m_jammerDistance = 0.0f;
     float m_firstTimeNoJammer = 0.0f;
     // "LaserParam": the laser guns' dispersion and gunnery factors
-    float m_laserDispersion = 1.0f;
-    float m_laserGunneryParam = 1.0f;
+    float m_laserDispersion = 0.0f;
+    float m_laserGunneryParam = 0.0f;
 
     // "Global parameters": seconds between markings of a group's sight as stale, and between its purges
     float m_groupVisibleUpdatePeriod = 0.5f;
@@ -66,7 +66,7 @@ public:
     // How far from an attack its news spreads
     float m_distanceToReportAggressiveBehaviour = 0.0f;
     // The largest radius of a blast's splash damage
-    float m_splashDamageMaxRadius = 100.0f;
+    float m_splashDamageMaxRadius = 0.0f;
     // The interface's expansion distance, smallest frame width and hold lag in seconds
     float m_expandDistance = 0.0f;
     float m_frameWidthMin = 0.0f;
@@ -133,7 +133,7 @@ public:
     float m_falseAttackTimeLimit = 0.0f;
 
     // "TakeOff": seconds between two launches from a hangar, and the launch speed
-    float m_takeOffTime = 1.0f;
+    float m_takeOffTime = 0.0f;
     float m_takeOffSpeed = 0.0f;
 
     // "ComeTo": how near a small and a big ship count as arrived, and seconds between searches for enemies
@@ -167,7 +167,7 @@ public:
     float m_moduleAdsorbtionSpeed = 0.0f;
 
     // "TurretModule" / turretTargetSwitchPeriod: seconds between a turret's free choices of target
-    float m_turretTargetSwitchPeriod = 5.0f;
+    float m_turretTargetSwitchPeriod = 0.0f;
 
     // "Repair": the longest repair and the distance to the ship repaired
     float m_repairTimeLimit = 0.0f;
@@ -201,8 +201,8 @@ public:
     int32_t m_endFrequency = 0;
     float m_frequencyRiseTime = 0.0f;
     float m_frequencyFallTime = 0.0f;
-    float m_engineSoundMaxDistance = 20.0f;
-    float m_engineSoundMinDistanceRatio = 1.0f;
+    float m_engineSoundMaxDistance = 0.0f;
+    float m_engineSoundMinDistanceRatio = 0.0f;
 
     // "DrawPointer" / TimeHide, seconds
     float m_timeHide = 2.0f;

@@ -48,8 +48,8 @@ TEST(AIParametersTest, TheDemoDataGivesEveryKey) {
     EXPECT_EQ(2.0f, parameters.m_timeHide);
 }
 
-// Present values are read as the C library reads them; a number key whose value starts with no number is
-// logged and keeps its default.
+// Present values are read as the C library reads them; a number key whose value starts with no number reads
+// as 0 (not its default), with a line in the log.
 TEST(AIParametersTest, ValuesReadByTheirKind) {
     const struct {
         const char* sound;
@@ -60,9 +60,10 @@ TEST(AIParametersTest, ValuesReadByTheirKind) {
         float expectedHoldTimeLag;
         int malformed;
     } cases[] = {
-        {"abc", "yes", "abc", 30, 0, 1.0f, 2}, {"0x10", "true", "2.5", 16, 1, 2.5f, 0},
-        {"010", "T", "-1", 8, 1, -1.0f, 0},    {"45", "0", "3e1", 45, 0, 30.0f, 0},
-        {"-7", "10", "", -7, 1, 1.0f, 1},      {"12 apples", "t", "nan", 12, 1, 1.0f, 1},
+        {"abc", "yes", "abc", 0, 0, 0.0f, 2}, {"0x10", "true", "2.5", 16, 1, 2.5f, 0},
+        {"010", "T", "-1", 8, 1, -1.0f, 0},   {"45", "0", "3e1", 45, 0, 30.0f, 0},
+        {"-7", "10", "", -7, 1, 0.0f, 1},     {"12 apples", "t", "nan", 12, 1, 0.0f, 1},
+        {"", "f", "inf", 0, 0, 0.0f, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sound);
@@ -82,13 +83,17 @@ TEST(AIParametersTest, ValuesReadByTheirKind) {
         EXPECT_EQ(c.malformed, malformed);
     }
     testsupport::TestFileSystem fs;
-    fs.Write("DATA/AI/AI.ini", "[Global parameters]\nChaseDistance=far\n");
+    fs.Write("DATA/AI/AI.ini",
+             "[Global parameters]\nHoldTimeLag=far\n[Module extraction]\nPercentToExclude=x\n");
     ASSERT_EQ(1, fs.Mount());
     testsupport::LogCapture log;
     AIParameters parameters;
-    EXPECT_NE(std::string::npos,
-              log.Text().find("AIParameters: [Global parameters] ChaseDistance = 'far' is no number; its "
-                              "default is kept\n"));
+    EXPECT_EQ(0.0f, parameters.m_holdTimeLag) << "its default is 1";
+    EXPECT_EQ(0.0f, parameters.m_percentToExclude);
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("AIParameters: [Global parameters] HoldTimeLag = 'far' is no number; it reads as "
+                        "0\n"));
 }
 
 TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
@@ -114,8 +119,15 @@ TEST(AIParametersTest, MissingKeysAreLoggedAndKeepTheirDefaults) {
         EXPECT_EQ(30.0f, parameters.m_signOffsetY);
         EXPECT_STREQ("selection_mark.dds", parameters.m_sign.Text());
         EXPECT_EQ(0.5f, parameters.m_signColor.r);
-        EXPECT_EQ(0.0f, parameters.m_chaseDistance);
         EXPECT_EQ(0, parameters.m_useLUAPerkProcessor);
+        // The rest are 0.
+        for (float value : {parameters.m_chaseDistance, parameters.m_percentToExclude,
+                            parameters.m_percentToExcludeInventory, parameters.m_timeCheckJammer,
+                            parameters.m_laserDispersion, parameters.m_laserGunneryParam,
+                            parameters.m_splashDamageMaxRadius, parameters.m_takeOffTime,
+                            parameters.m_turretTargetSwitchPeriod, parameters.m_engineSoundMaxDistance,
+                            parameters.m_engineSoundMinDistanceRatio})
+            EXPECT_EQ(0.0f, value);
     }
     {
         // One section: its key is read, the neighbouring section's is reported and stays 0.

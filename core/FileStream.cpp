@@ -26,11 +26,19 @@ int FileInputStream::GetSize() {
 }
 
 FileOutputStream::~FileOutputStream() {
+    DropUnclosed();
+}
+
+void FileOutputStream::DropUnclosed() {
+    // Only Close commits: a stream left open was given up on (an exception, an early return), so what it
+    // wrote must not take its target's place.
+    if (m_file) m_file->Discard();
     delete m_file;
+    m_file = nullptr;
 }
 
 int FileOutputStream::Open(const char* path) {
-    delete m_file;
+    DropUnclosed();
     m_file = CreateVFSFile(path);
     return m_file ? 1 : 0;
 }
@@ -49,4 +57,8 @@ int FileOutputStream::Close() {
 
 void FileOutputStream::Discard() {
     if (m_file) m_file->Discard();
+}
+
+int FileOutputStream::WriteFailed() const {
+    return m_file && m_file->WriteFailed() ? 1 : 0;
 }

@@ -26,19 +26,24 @@ private:
 class FileOutputStream : public OutputStream {
 public:
     FileOutputStream() = default;
-    // Closes the file: it takes its target's place when every write succeeded (see VFS::OpenWrite).
+    // Drops a file that was not closed: its target stays as it was.
     ~FileOutputStream() override;
     FileOutputStream(const FileOutputStream&) = delete;
     FileOutputStream& operator=(const FileOutputStream&) = delete;
 
-    // Drops the file held, then creates the path empty in the write folder; 1 when it opened.
+    // Drops the file held (unclosed: its target stays), then creates the path empty in the write folder; 1
+    // when it opened.
     int Open(const char* path);
     int Write(const void* buffer, int count) override;
     // Closes the file; 1 when every write succeeded and the file took its target's place.
     int Close();
     // Keeps the target as it was: what was written is dropped when the file closes.
     void Discard();
+    // 1 once a write to the open file failed (a full disk, a file grown too large).
+    int WriteFailed() const;
 
 private:
+    void DropUnclosed();
+
     VFSStream* m_file = nullptr;
 };

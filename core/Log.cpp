@@ -22,7 +22,8 @@
 
 namespace {
 
-constexpr int kLineSize = 256;  // a line holds at most 255 characters
+constexpr int kLineSize = 256;         // the start and stop lines
+constexpr int kMaxMessageSize = 8191;  // one runaway text must not flood the log
 constexpr int kMessageBoxSize = 8192;
 
 // Recursive: opening the log goes through the file system, which may itself report a refused path. Never
@@ -63,6 +64,25 @@ void Emit(const char* text) {
     }
 }
 
+// A message is kept whole, its line break included, so that the next line never joins it; one beyond the
+// bound is cut there and keeps the line break it ended with.
+std::string FormatMessage(const char* format, va_list args) {
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return std::string();
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.pop_back();
+    if (length > kMaxMessageSize) {
+        const bool broken = text.back() == '\n';
+        text.resize(kMaxMessageSize);
+        if (broken) text.back() = '\n';
+    }
+    return text;
+}
+
 // "%X, %#x": the time, then the long date, as the C locale writes them.
 void FormatLocalTime(char* buffer, int size, const char* before, const char* after) {
     std::time_t now = std::time(nullptr);
@@ -78,32 +98,26 @@ void FormatLocalTime(char* buffer, int size, const char* before, const char* aft
 void WriteStamped(const char* level, const char* format, va_list args) {
     std::lock_guard<std::recursive_mutex> lock(LogMutex());
     if (!g_logFile && !g_sink) return;
-    // The message is formatted on its own first, so a long format is never cut inside a conversion; then the
-    // whole line is cut at 255 characters.
-    char message[kLineSize];
-    FormatBoundedV(message, kLineSize, format, args);
+    const std::string message = FormatMessage(format, args);
     if (g_repeatMode != LogRepeatMode::Off) {
         if (!g_remembered) g_remembered = new std::set<std::string>;
         const bool known = !g_remembered->insert(std::string(level) + message).second;
         if (known && g_repeatMode == LogRepeatMode::Drop) return;
     }
-    char line[kLineSize];
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "(%H:%M:%S) ", &local);
-    FormatBounded(line, kLineSize, "%s%s%s", stamp, level, message);
-    Emit(line);
+    Emit((std::string(stamp) + level + message).c_str());
 }
 
 void WriteRaw(const char* format, va_list args, bool alsoToDebugger) {
     std::lock_guard<std::recursive_mutex> lock(LogMutex());
     if (!g_logFile && !g_sink && !alsoToDebugger) return;
-    char line[kLineSize];
-    FormatBoundedV(line, kLineSize, format, args);
-    if (alsoToDebugger) std::fputs(line, stderr);
-    Emit(line);
+    const std::string line = FormatMessage(format, args);
+    if (alsoToDebugger) std::fputs(line.c_str(), stderr);
+    Emit(line.c_str());
 }
 
 }  // namespace

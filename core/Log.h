@@ -1,8 +1,8 @@
 #pragma once
 // The program's log, "LOGfile.txt" in the write folder: a start line with the engine's version, stamped
-// error, warning and information lines ("(12:34:56) (ERROR) text"), raw writes and a stop line. A line, stamp
-// and level included, holds at most 255 characters; every line is flushed when written, so the log survives a
-// crash. Lines logged while no log is open are dropped.
+// error, warning and information lines ("(12:34:56) (ERROR) text"), raw writes and a stop line. A message is
+// kept whole with its line break (past 8191 characters it is cut, keeping the break); every line is flushed
+// when written, so the log survives a crash. Lines logged while no log is open are dropped.
 //
 // Every line is formatted from the caller's format and arguments; outside text must be passed as an argument
 // ("%s"), never as the format. The writers take one lock, so the music thread may log too.

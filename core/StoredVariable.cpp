@@ -82,6 +82,17 @@ int ElementText(XML::XMLElement* element, const char*& text) {
     return 0;
 }
 
+// An element's whole number: one beyond the 32-bit range is read as its nearest end, and said.
+int32_t ElementInt(XML::XMLElement* element, const char* text) {
+    if (!text) return 0;
+    bool overflow = false;
+    const int32_t value = ScanInt(text, nullptr, &overflow);
+    if (overflow)
+        LogError("XML: the number '%s' of <%s> is beyond the 32-bit range and is read as %i\n", text,
+                 element->GetName().Text(), static_cast<int>(value));
+    return value;
+}
+
 // The exact-named attribute's value read with "%f"; fallback when the attribute is missing.
 float AttributeFloat(XML::XMLElement* element, const char* name, float fallback) {
     XML::XMLAttribute* attribute = element->FindAttribute(name, 1);
@@ -163,14 +174,14 @@ template class StoredValue<int32_t, StoredVariable::kInt12>;
 int StoredInt::Parse(XML::XMLElement* element) {
     const char* text;
     if (!ElementText(element, text)) return 0;
-    m_value = text ? ScanInt(text) : 0;
+    m_value = ElementInt(element, text);
     return 1;
 }
 
 int StoredInt12::Parse(XML::XMLElement* element) {
     const char* text;
     if (!ElementText(element, text)) return 0;
-    m_value = text ? ScanInt(text) : 0;
+    m_value = ElementInt(element, text);
     return 1;
 }
 

@@ -213,7 +213,8 @@ int String::CompareOrder(const String& a, const String& b) {
 }
 
 int String::WriteToStream(OutputStream& stream) const {
-    if (!WriteInt32(stream, Length())) return 0;
+    // A text that no reader takes back would make the whole stream unreadable.
+    if (Length() >= kStreamLengthLimit || !WriteInt32(stream, Length())) return 0;
     return stream.Write(Text(), Length());
 }
 

@@ -68,7 +68,7 @@ public:
     static int CompareOrder(const String& a, const String& b);  // -1, 0 or 1
     static int CompareDescending(const String& a, const String& b) { return CompareOrder(b, a); }
 
-    // The stream form. Write: 0 when the length could not be written, else the result of the character write.
+    // The stream form. Write: 0 when the length could not be written or is one Read refuses, else the result.
     int WriteToStream(OutputStream& stream) const;
     // Read: 0 when the length cannot be read or is negative or 0x7fff or more (the text is then unchanged),
     // else the result of reading the characters.

@@ -111,6 +111,7 @@ int VFSStream::Write(const void* buffer, int32_t count, int32_t* outCount) {
     if (outCount && done > 0) *outCount = static_cast<int32_t>(done);
     if (done != count) {
         m_failed = true;
+        m_writeFailed = true;
         return 0;
     }
     return 1;

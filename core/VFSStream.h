@@ -37,10 +37,13 @@ public:
 
     // A replacing file: keep the target as it was; Close then drops what was written.
     void Discard() { m_failed = true; }
+    // A write that did not transfer every byte happened.
+    bool WriteFailed() const { return m_writeFailed; }
 
 private:
     PHYSFS_File* m_handle;
     std::string m_commitPath;
     std::string m_temporaryPath;
     bool m_failed = false;
+    bool m_writeFailed = false;
 };

@@ -427,6 +427,12 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
     }
     if (mothership->IsExplosionRunning()) return 1;
     if (!hooks.IsTeleportPending()) {
+        // A place that cannot be entered would strand the fleet where no save of it can be loaded again.
+        LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+        if (locations && !locations->CanLoadLocation(to)) {
+            LogError("GamePlayer::TeleportToLocation('%s'): there is no such location\n", to ? to : "");
+            return 0;
+        }
         // The names are copied: the scripts' texts they come from may be gone by the time the teleport runs.
         m_teleportFrom = String(from ? from : "");
         m_teleportTo = String(to ? to : "");

@@ -166,10 +166,10 @@ public:
     // The end of a mission: its result is kept for the next, the team is stored and the game goes on to the
     // next level or back to the menu. 1.
     int32_t MissionExit();
-    // Two-step: the first call keeps the names (copied) and asks the game for the teleport; the game's
-    // frame calls again when it is due (any arguments), and that call leaves the location: the ships go into
-    // the hangar, the team is stored and the game enters the location named first. Nothing without a
-    // mothership or while it explodes. 1.
+    // Two-step: the first call keeps the names (copied) and asks the game for the teleport (0, logged, for a
+    // place that cannot be entered); the game's frame calls again when it is due (any arguments), and that
+    // call leaves the location: the ships go into the hangar, the team is stored and the game enters the
+    // location named first. Nothing without a mothership or while it explodes. 1.
     int32_t TeleportToLocation(const char* from, const char* to, const char* ini);
     // Two-step as the teleport: the second call ends the game, to the menu or (with an ini name) to the end
     // movie. 1.

@@ -197,7 +197,7 @@ String SaveManager::MakeSavePath(const String& name) {
     return path;
 }
 
-std::vector<SaveFileHeader> SaveManager::ReadHeaders() {
+std::vector<SaveFileHeader> SaveManager::ReadHeaders(bool reportUnlisted) {
     std::vector<SaveFileHeader> headers;
     const String folder = SaveFolder();
     if (folder.IsEmpty()) return headers;
@@ -209,7 +209,11 @@ std::vector<SaveFileHeader> SaveManager::ReadHeaders() {
         SaveFileHeader header;
         header.SetFile(path);
         FileInputStream stream;
-        if (stream.Open(path.Text()) && header.LoadFromStream(stream, 0)) headers.push_back(header);
+        if (stream.Open(path.Text()) && header.LoadFromStream(stream, 0))
+            headers.push_back(header);
+        else if (reportUnlisted)
+            LogError("SaveManager::GetSaveFileHeaders: %s holds no saved game's header and is not listed\n",
+                     path.Text());
     }
     return headers;
 }
@@ -249,15 +253,15 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
             return 0;
         }
         int ok = header.SaveToStream(out);
-        // The body's own failure is said by the body; a failed write of the file by the file.
+        // The body's own failure is said by the body; a failed write of the file (a full disk) by the file.
         bool said = false;
         if (ok && stateId == STATE_INTERMISSION) {
             ok = SaveIntermissionBody(out, *game);
         } else if (ok) {
             GameManager* manager = game->GetGameManager();
             ok = manager && manager->StoreFullWorld(out);
-            if (!ok && manager) LogError("SaveManager::SaveGame: %s\n", manager->GetLastError().Text());
-            said = !ok && manager;
+            said = !ok && manager && !out.WriteFailed();
+            if (said) LogError("SaveManager::SaveGame: %s\n", manager->GetLastError().Text());
         }
         if (!ok) out.Discard();
         const int closed = out.Close();
@@ -267,6 +271,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
         if (ok && numbered) PruneNumberedSaves();
         return ok;
     } catch (...) {
+        // The file being written was dropped on the way out: the save that was there stays.
         LogError("SaveManager::SaveGame: CRITICAL_ERROR, GameCrash\n");
         return 0;
     }
@@ -327,7 +332,7 @@ void SaveManager::CloseLoadGame() {
 }
 
 SaveManager& SaveManager::GetSaveFileHeaders() {
-    m_headers = ReadHeaders();
+    m_headers = ReadHeaders(true);
     SortNewestFirst(m_headers);
     return *this;
 }

@@ -86,8 +86,9 @@ public:
 private:
     int32_t GetHighestSaveNumber();
     void PruneNumberedSaves();
-    // The headers of the Save folder that read correctly, in listing order (unsorted).
-    std::vector<SaveFileHeader> ReadHeaders();
+    // The headers of the Save folder that read correctly, in listing order (unsorted); reportUnlisted logs
+    // each file left out.
+    std::vector<SaveFileHeader> ReadHeaders(bool reportUnlisted = false);
 
     std::vector<SaveFileHeader> m_headers;
     std::unique_ptr<SaveFileHeader> m_loadHeader;

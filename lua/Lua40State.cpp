@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "core/Log.h"
@@ -33,23 +34,76 @@ struct Lua40Access {
     static std::unordered_map<std::string, std::string>& Translations(Lua40State& s) {
         return s.m_cache->translations;
     }
+    static size_t& MemoryUsed(Lua40State& s) { return s.m_memoryUsed; }
+    static size_t MemoryBudget(const Lua40State& s) { return s.m_memoryBudget; }
+    static lua_State*& Running(Lua40State& s) { return s.m_running; }
+    static std::string& MemoryStopPlace(Lua40State& s) { return s.m_memoryStopPlace; }
 };
 
 namespace {
 
-// The allocator of the states opened here; its user data is the owning Lua40State, so the owner of a state is
-// found without a lookup on every protected call.
-void* OwnedAlloc(void*, void* block, size_t, size_t size) {
-    if (size == 0) {
-        std::free(block);
-        return nullptr;
-    }
-    return std::realloc(block, size);
-}
-
 // Steps between two looks at the budget.
 constexpr int kStepsBetweenChecks = 10000;
 constexpr const char* kReportingKey = "Lua40.reporting";
+constexpr const char* kMemoryStopReason = "it ran past its memory budget";
+constexpr const char* kPreludeChunk = "=prelude";
+// Room past the memory budget for reporting the stop and unwinding: a stopped script may not use it.
+constexpr size_t kMemoryStopMargin = size_t(1) << 20;
+
+void StepHook(lua_State* L, lua_Debug*);
+
+std::string StopReasonText(Lua40State& owner) {
+    const char* reason = Lua40Access::StopReason(owner);
+    if (reason != kMemoryStopReason) return reason;
+    return std::string(reason) + " of " + std::to_string(Lua40Access::MemoryBudget(owner) >> 20) + " MB";
+}
+
+// Whether a state may grow by the bytes now. Only the game's runs and calls are held to the budget: the
+// game's own pushes between them must never fail, as they run unprotected. The first refusal stops the run:
+// its place is kept for the report, and every later step of it raises the stop (a script that catches the
+// memory error cannot run on).
+bool MayGrow(Lua40State& owner, size_t growth) {
+    if (Lua40Access::CallDepth(owner) == 0) return true;
+    const char*& reason = Lua40Access::StopReason(owner);
+    const size_t used = Lua40Access::MemoryUsed(owner);
+    const size_t budget = Lua40Access::MemoryBudget(owner) + (reason ? kMemoryStopMargin : 0);
+    if (used + growth <= budget) return true;
+    if (!reason) {
+        reason = kMemoryStopReason;
+        lua_State* running = Lua40Access::Running(owner);
+        // The script's own line, above the library function that asked.
+        std::string& place = Lua40Access::MemoryStopPlace(owner);
+        place = "?";
+        lua_Debug where;
+        for (int level = 0; running && lua_getstack(running, level, &where); ++level) {
+            if (!lua_getinfo(running, "Sl", &where) || where.currentline < 0 ||
+                std::strcmp(where.source, kPreludeChunk) == 0)
+                continue;
+            place = std::string(where.short_src) + ":" + std::to_string(where.currentline);
+            break;
+        }
+        if (running) lua_sethook(running, StepHook, LUA_MASKCOUNT, 1);
+    }
+    return false;
+}
+
+// The allocator of the states opened here; its user data is the owning Lua40State, so the owner of a state is
+// found without a lookup on every protected call. It counts what the state holds; a block that shrinks is
+// never refused, as Lua relies on that.
+void* OwnedAlloc(void* data, void* block, size_t oldSize, size_t size) {
+    auto* owner = static_cast<Lua40State*>(data);
+    size_t& used = Lua40Access::MemoryUsed(*owner);
+    if (!block) oldSize = 0;
+    if (size == 0) {
+        std::free(block);
+        used -= oldSize;
+        return nullptr;
+    }
+    if (size > oldSize && !MayGrow(*owner, size - oldSize)) return nullptr;
+    void* grown = std::realloc(block, size);
+    if (grown) used = used - oldSize + size;
+    return grown;
+}
 
 // Counts the steps of a run or call from the game. Once it must stop, every step raises the error, so a
 // script that catches it cannot run on; only the report of the error itself (_ERRORMESSAGE) may still run.
@@ -82,12 +136,31 @@ void StepHook(lua_State* L, lua_Debug*) {
         lua_error(L);
     }
     said = true;
+    const std::string why = StopReasonText(*owner);
     lua_Debug where;
-    if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where))
-        lua_pushfstring(L, "%s:%d: the script was stopped: %s", where.short_src, where.currentline, reason);
+    // The memory ran out where the script asked for it, whatever runs now.
+    if (Lua40Access::StopReason(*owner) == kMemoryStopReason)
+        lua_pushfstring(L, "%s: the script was stopped: %s", Lua40Access::MemoryStopPlace(*owner).c_str(),
+                        why.c_str());
+    else if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where))
+        lua_pushfstring(L, "%s:%d: the script was stopped: %s", where.short_src, where.currentline,
+                        why.c_str());
     else
-        lua_pushfstring(L, "?: the script was stopped: %s", reason);
+        lua_pushfstring(L, "?: the script was stopped: %s", why.c_str());
     lua_error(L);
+}
+
+// A run stopped by the memory budget whose memory error went straight out, past every handler, is said
+// here; then what it left is collected, so the game goes on with the memory it had.
+void ReportMemoryStop(lua_State* L, Lua40State& owner) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    bool& said = Lua40Access::StopSaid(owner);
+    if (said) return;
+    said = true;
+    const std::string message =
+        Lua40Access::MemoryStopPlace(owner) + ": the script was stopped: " + StopReasonText(owner);
+    SetLastError(L, message);
+    ReportError(L, message.c_str());
 }
 
 int Panic(lua_State* L) {
@@ -125,7 +198,7 @@ int SetUp(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kInternalKey);
     OpenTags(L);
 
-    if (luaL_loadbuffer(L, kPreludeSource, std::strlen(kPreludeSource), "=prelude") != 0) lua_error(L);
+    if (luaL_loadbuffer(L, kPreludeSource, std::strlen(kPreludeSource), kPreludeChunk) != 0) lua_error(L);
     lua_newtable(L);
     RegisterLibrary(L);
     RegisterTagFunctions(L);
@@ -375,10 +448,15 @@ int CallAbove(lua_State* L, Lua40State* owner, int handler, int argumentCount, i
         Lua40Access::StopReason(*owner) = nullptr;
         Lua40Access::StopSaid(*owner) = false;
     }
+    lua_State* outer = owner ? Lua40Access::Running(*owner) : nullptr;
+    if (owner && !outer) Lua40Access::Running(*owner) = L;
     const int status = lua_pcall(L, argumentCount, resultCount, handler);
+    if (owner && !outer) Lua40Access::Running(*owner) = nullptr;
     // A stopped run had the hook look at every step; the next run starts with the usual spacing.
-    if (owner && --Lua40Access::CallDepth(*owner) == 0 && Lua40Access::StopReason(*owner))
+    if (owner && --Lua40Access::CallDepth(*owner) == 0 && Lua40Access::StopReason(*owner)) {
         lua_sethook(L, StepHook, LUA_MASKCOUNT, kStepsBetweenChecks);
+        if (Lua40Access::StopReason(*owner) == kMemoryStopReason) ReportMemoryStop(L, *owner);
+    }
     if (status == 0) return kLua40Ok;
     return FinishError(L, status);
 }

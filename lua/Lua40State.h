@@ -11,7 +11,9 @@
 // - values read back follow 4.0, which had no booleans: true reads as the number 1 and false as nil;
 // - a run or call from the game (with every call it makes in turn) may take at most a budget of Lua steps,
 //   and ends at once when the program is asked to end (platform/Termination.h): a script that loops for ever
-//   is stopped with an error naming the script and its line, and the game goes on.
+//   is stopped with an error naming the script and its line, and the game goes on;
+// - while it runs, the state may hold at most a budget of memory: a script that would grow it past that is
+//   stopped the same way, and what it left is collected.
 // Main thread only. No Lua error escapes these functions except those of the plain Lua C API.
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +75,12 @@ public:
     // any script of the game needs in one go, some seconds of work.
     static constexpr int64_t kDefaultStepBudget = 1000000000;
     void SetStepBudget(int64_t steps) { m_stepBudget = steps; }
+    // The bytes the state may hold while a run or call from the game goes on: the demo's scripts keep a few
+    // megabytes, so this only ever stops a script that allocates without end.
+    static constexpr size_t kDefaultMemoryBudget = size_t(256) << 20;
+    void SetMemoryBudget(size_t bytes) { m_memoryBudget = bytes; }
+    // The bytes the state holds now.
+    size_t GetMemoryUsed() const { return m_memoryUsed; }
 
 private:
     friend struct Lua40Access;
@@ -89,6 +97,11 @@ private:
     int64_t m_stepsLeft = 0;
     const char* m_stopReason = nullptr;
     bool m_stopSaid = false;
+    size_t m_memoryBudget = kDefaultMemoryBudget;
+    size_t m_memoryUsed = 0;
+    // The running thread of the outermost call, and where it stood when the memory budget stopped it.
+    lua_State* m_running = nullptr;
+    std::string m_memoryStopPlace;
 };
 
 namespace Lua40 {

@@ -157,12 +157,19 @@ DialogMessage* Dialog::GetCurrentMessage() {
 int Dialog::LoadFromFile(const char* path, ManagerDialog* manager) {
     if (!path || !*path || !manager) return 0;
     XML::XMLDocument document(path);
-    if (!document.LoadFile()) return 0;
+    if (!document.LoadFile()) {
+        const int32_t error = document.GetError();
+        LogError("Dialog::LoadFromFile: %s cannot be read: %s\n", path,
+                 error >= 0 && error < XML::XML_ERROR_COUNT ? XML::XMLErrorText[error] : "");
+        return 0;
+    }
     XML::XMLElement* root = document.NextChildElement(nullptr);
-    if (!root) return 0;
+    XML::XMLElement* start = root ? root->NextNamedChildElement(nullptr, "start_message_name") : nullptr;
+    if (!start) {
+        LogError("Dialog::LoadFromFile: %s has no start_message_name\n", path);
+        return 0;
+    }
     auto dialog = std::make_unique<Dialog>(String(path));
-    XML::XMLElement* start = root->NextNamedChildElement(nullptr, "start_message_name");
-    if (!start) return 0;
     String startName;
     for (int i = 0; i < start->GetChildCount(); ++i) {
         if (start->GetChild(i)->GetType() == XML::XMLNode::TEXT) {
@@ -171,12 +178,23 @@ int Dialog::LoadFromFile(const char* path, ManagerDialog* manager) {
         }
     }
     dialog->SetStartMessage(startName);
+    int32_t index = 0;
     for (XML::XMLElement* child = root->NextNamedChildElement(nullptr, "DialogMessage"); child;
-         child = root->NextNamedChildElement(child, "DialogMessage")) {
+         child = root->NextNamedChildElement(child, "DialogMessage"), ++index) {
         const char* messageName = NameOf(child);
-        if (!messageName) return 0;
+        if (!messageName) {
+            LogError("Dialog::LoadFromFile: %s: DialogMessage %i has no name\n", path,
+                     static_cast<int>(index));
+            return 0;
+        }
         auto message = std::make_unique<DialogMessage>(String(messageName));
-        if (!message->Parse(child)) return 0;
+        if (!message->Parse(child)) {
+            LogError(
+                "Dialog::LoadFromFile: %s: DialogMessage '%s' or one of its answers lacks a name or a "
+                "member\n",
+                path, messageName);
+            return 0;
+        }
         // A second message of one name is dropped; the first stays.
         if (dialog->AddMessage(message.get())) message.release();
     }
@@ -187,6 +205,12 @@ int Dialog::LoadFromFile(const char* path, ManagerDialog* manager) {
 
 int Dialog::Start(Dialog* dialog, ManagerDialog* manager) {
     if (!dialog || !manager) return 1;
+    // Its window would show no answer and no way out, with the game paused behind it.
+    if (!dialog->FindMessage(dialog->m_startMessageName.Text())) {
+        LogError("Dialog::Start: %s has no start message '%s'\n", dialog->GetName().Text(),
+                 dialog->m_startMessageName.Text());
+        return 0;
+    }
     if (ManagerDialog::NoMoviePlays() && (!manager->m_current || manager->m_current->IsFinished())) {
         DialogPresenter& presenter = DialogPresenter::Get();
         presenter.HideIncomingMessage();

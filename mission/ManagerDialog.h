@@ -97,10 +97,12 @@ public:
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
 
-    // Reads a dialog file (its name becomes the path) and hands it to the manager; 1 on success.
+    // Reads a dialog file (its name becomes the path) and hands it to the manager; 1 on success. A file that
+    // cannot be read or lacks a required part is logged; a dialog of that name still running refuses it
+    // silently (the caller goes on with the running one).
     static int LoadFromFile(const char* path, ManagerDialog* manager);
     // Starts the dialog now (its window opens on the start message) or queues it; null is ignored (1). 0 when
-    // it is the dialog already running.
+    // it is the dialog already running, or when its start message is none of its messages (logged).
     static int Start(Dialog* dialog, ManagerDialog* manager);
     // Chooses the answer at the index of the current message (hidden answers counted): hides the answers it
     // names, calls its script function, runs its action; the next message, or null when the dialog ended.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Log.h"
 #include "core/Stream.h"
 #include "core/XML.h"
 #include "mission/NewsJournal.h"
@@ -184,9 +185,25 @@ MissionList::MissionList() : m_highestLevel(0) {
 MissionList::~MissionList() = default;
 
 int32_t MissionList::ReadFromFile(const char* fileName) {
-    XML::XMLDocument document(fileName ? fileName : "");
-    if (!document.LoadFile()) return 0;
-    if (!LoadExtraFromXML(document.NextChildElement(nullptr))) return 0;
+    const char* name = fileName ? fileName : "";
+    XML::XMLDocument document(name);
+    if (!document.LoadFile()) {
+        const int32_t error = document.GetError();
+        LogError("MissionList::ReadFromFile: %s cannot be read: %s\n", name,
+                 error >= 0 && error < XML::XML_ERROR_COUNT ? XML::XMLErrorText[error] : "");
+        return 0;
+    }
+    if (!LoadExtraFromXML(document.NextChildElement(nullptr))) {
+        LogError("MissionList::ReadFromFile: %s: %s\n", name, m_parseError.c_str());
+        return 0;
+    }
+    // The list is kept, but a mission that leads to none of its missions ends the campaign there.
+    for (const auto& mission : m_descriptions) {
+        const String& next = mission->next_mission.Get();
+        if (!next.IsEmpty() && !FindMission(next.Text()))
+            LogError("MissionList::ReadFromFile: %s: the next mission '%s' of '%s' is none of the list's\n",
+                     name, next.Text(), mission->GetMissionName().Text());
+    }
     m_fileName.Set(String(fileName));
     return 1;
 }
@@ -196,19 +213,27 @@ int32_t MissionList::IsFromFile(const char* fileName) const {
 }
 
 int32_t MissionList::LoadExtraFromXML(XML::XMLElement* root) {
+    m_parseError = "no root element";
     if (!root) return 0;
     XML::XMLElement* start = root->NextNamedChildElement(nullptr, "starting_news", 1);
+    m_parseError = "no starting_news, or one of its records lacks a member";
     if (!start) return 0;
     for (MissionRecord::Kind kind : kStartNewsKinds)
         if (!ReadRecordList(start, kind, m_startNews[kind])) return 0;
     m_descriptions.clear();
     m_current = nullptr;
+    int index = 0;
     for (XML::XMLElement* element = root->NextNamedChildElement(nullptr, "MissionDescription", 1); element;
-         element = root->NextNamedChildElement(element, "MissionDescription", 1)) {
+         element = root->NextNamedChildElement(element, "MissionDescription", 1), ++index) {
         auto mission = std::make_unique<MissionDescription>();
-        if (!mission->Parse(element)) return 0;
+        if (!mission->Parse(element)) {
+            m_parseError =
+                "MissionDescription " + std::to_string(index) + " lacks its name, a member or a record's";
+            return 0;
+        }
         m_descriptions.push_back(std::move(mission));
     }
+    m_parseError.clear();
     return 1;
 }
 

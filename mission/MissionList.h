@@ -8,6 +8,7 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/StoredVariable.h"
@@ -95,7 +96,7 @@ public:
     int Save(OutputStream& stream) override;
     int Load(InputStream& stream) override;
 
-    // The database reader over the document's first element.
+    // The database reader over the document's first element; ReadFromFile logs what made it fail.
     int32_t LoadExtraFromXML(XML::XMLElement* root);
     // The first mission of the name, without regard to the case of A to Z; null for an empty name.
     MissionDescription* FindMission(const char* name) const;
@@ -116,4 +117,6 @@ private:
     MissionDescription* m_current = nullptr;
     MissionRecordList m_startNews[MissionRecord::kKindCount];
     mutable Mission m_view;
+    // What the last LoadExtraFromXML found wrong; empty when it read the whole list.
+    std::string m_parseError;
 };

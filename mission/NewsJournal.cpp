@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
 #include "core/MemoryStream.h"
 #include "core/Root.h"
 #include "core/Stream.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr const char* kNewsFile = "DATA\\GAME\\News.xml";
+// The longest text a saved game's string holds.
+constexpr int kMaxSavedTextLength = 0x7fff;
 
 NewsHost g_defaultHost;
 NewsHost* g_host = &g_defaultHost;
@@ -89,12 +92,33 @@ NewsJournal::~NewsJournal() = default;
 int32_t NewsJournal::LoadNews() {
     m_records.clear();
     XML::XMLDocument document(kNewsFile);
-    if (!document.LoadFile()) return 0;
+    if (!document.LoadFile()) {
+        const int32_t error = document.GetError();
+        LogError("NewsJournal::LoadNews: %s cannot be read: %s\n", kNewsFile,
+                 error >= 0 && error < XML::XML_ERROR_COUNT ? XML::XMLErrorText[error] : "");
+        return 0;
+    }
     XML::XMLElement* root = document.NextChildElement(nullptr);
+    int index = 0;
     for (XML::XMLElement* element = root ? root->NextNamedChildElement(nullptr, "NewsRecord", 1) : nullptr;
-         element; element = root->NextNamedChildElement(element, "NewsRecord", 1)) {
+         element; element = root->NextNamedChildElement(element, "NewsRecord", 1), ++index) {
         auto record = std::make_unique<NewsRecord>();
-        if (!record->Parse(element)) return 0;
+        if (!record->Parse(element)) {
+            LogError("NewsJournal::LoadNews: %s: NewsRecord %i lacks a member\n", kNewsFile, index);
+            return 0;
+        }
+        // A saved game could not hold it: every later save would fail.
+        const StoredString* tooLong = nullptr;
+        for (const StoredString* member :
+             {&record->name, &record->header, &record->text, &record->image_name, &record->sound_name})
+            if (member->Get().Length() >= kMaxSavedTextLength) tooLong = member;
+        if (tooLong) {
+            LogError(
+                "NewsJournal::LoadNews: %s: NewsRecord %i has a %s of %i characters, more than a saved game "
+                "holds; it is left out\n",
+                kNewsFile, index, tooLong->GetName().Text(), tooLong->Get().Length());
+            continue;
+        }
         m_records.push_back(std::move(record));
     }
     return 1;
@@ -130,7 +154,10 @@ int32_t NewsJournal::AddEntry(NewsRecord* record) {
 int32_t NewsJournal::AddEntryByName(const char* name) {
     RemoveEntry(name);
     NewsRecord* record = FindNews(name);
-    if (!record) return 0;
+    if (!record) {
+        LogError("NewsJournal::AddEntryByName: the news database has no item '%s'\n", name ? name : "");
+        return 0;
+    }
     Receive(record, true);
     return 1;
 }

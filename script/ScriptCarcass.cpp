@@ -574,7 +574,9 @@ int DrawBoundSphere(lua_State* L) {
 
 int SetHP(lua_State* L) {
     auto* hull = OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetHP: no carcass found.\n");
-    if (hull) hull->SetCurrentHitPoints(static_cast<float>(Lua40::ToNumber(L, 2)));
+    float value = 0.0f;
+    if (hull && ScriptBase::FiniteArgument(L, 2, "ScriptDispatcherServices::Carcass_SetHP", value))
+        hull->SetCurrentHitPoints(value);
     return 0;
 }
 
@@ -586,7 +588,9 @@ int SetShield(lua_State* L) {
     }
     auto* ship =
         OfOrLog<ShipCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetShield: no carcass found.\n");
-    if (ship) ship->energy.Set(static_cast<float>(Lua40::ToNumber(L, 2)));
+    float value = 0.0f;
+    if (ship && ScriptBase::FiniteArgument(L, 2, "ScriptDispatcherServices::Carcass_SetShield", value))
+        ship->energy.Set(value);
     return 0;
 }
 

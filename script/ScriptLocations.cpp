@@ -234,7 +234,9 @@ int Blow(lua_State* L) {
 }
 
 int PortalSetHP(lua_State* L) {
-    if (BaseCarcass* hull = HullOf(L)) hull->SetCurrentHitPoints(static_cast<float>(Lua40::ToNumber(L, 2)));
+    float value = 0.0f;
+    BaseCarcass* hull = HullOf(L);
+    if (hull && ScriptBase::FiniteArgument(L, 2, "Portal:SetHP", value)) hull->SetCurrentHitPoints(value);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "script/ScriptMap.h"
 
+#include <cmath>
 #include <lua.hpp>
 #include <string>
 
@@ -220,8 +221,6 @@ int InitMap(lua_State* L) {
         LogWrite("[ScriptSystem] InitMap has invalid params!\n");
         return 0;
     }
-    InterfaceMap* map = GetGameInterfaceMap();
-    if (!map) return 0;
     InterfaceMap::Parameters parameters;
     float* const fields[] = {&parameters.width,
                              &parameters.depth,
@@ -230,7 +229,13 @@ int InitMap(lua_State* L) {
                              &parameters.lowestCameraHeight,
                              &parameters.cameraHeight};
     for (int i = 0; i < n && i < 6; ++i) *fields[i] = static_cast<float>(lua_tonumber(L, i + 1));
-    map->Init(parameters);
+    // Taken as given; a map the player could not read is said.
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(*fields[i]) || *fields[i] <= 0.0f)
+            LogError("[ScriptSystem] InitMap: parameter %i (%g) is no positive finite size\n", i + 1,
+                     static_cast<double>(*fields[i]));
+    InterfaceMap* map = GetGameInterfaceMap();
+    if (map) map->Init(parameters);
     return 0;
 }
 

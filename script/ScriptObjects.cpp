@@ -1,5 +1,7 @@
 #include "script/ScriptObjects.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <lua.hpp>
 #include <string>
@@ -210,6 +212,19 @@ std::string TextArgument(lua_State* L, int position) {
     std::string text;
     Lua40::ToText(L, position, text);
     return text;
+}
+
+bool FiniteArgument(lua_State* L, int position, const char* caller, float& out) {
+    const double value = Lua40::ToNumber(L, position);
+    if (!std::isfinite(value) || !std::isfinite(static_cast<float>(value))) {
+        // NaN's sign is not the script's: it is always "nan" here.
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", std::isnan(value) ? std::fabs(value) : value);
+        LogError("%s: the value %s is not a finite number; nothing changes\n", caller, text);
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
 }
 
 std::string GlobalNameOf(lua_State* L, int position) {

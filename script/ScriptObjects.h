@@ -97,6 +97,9 @@ bool ReadVector(lua_State* L, int position, Vec3& out);
 
 // Argument at the position as a text (a number as its text; empty for anything else).
 std::string TextArgument(lua_State* L, int position);
+// The number at the position (0 when it does not convert); false, logged with the caller's name, when it is
+// not finite (0/0, 1/0), which no value of the game may take.
+bool FiniteArgument(lua_State* L, int position, const char* caller, float& out);
 // The name of the global variable that holds the value at the position (a callback function); empty when
 // none does.
 std::string GlobalNameOf(lua_State* L, int position);

@@ -48,6 +48,15 @@ namespace {
 constexpr int32_t kLocationStateId = 19;
 constexpr int32_t kInFlightScreenKind = 22;
 
+// A count the offers cannot hold is taken as the rules say, and said.
+void WarnOfRecruitCount(const char* caller, int32_t count) {
+    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    const int32_t most = recruits ? recruits->GetMaxRecruitsPerContract() : INT32_MAX;
+    if (count < 1 || count > most)
+        LogError("%s(%i): a contract holds 1 to %i recruits\n", caller, static_cast<int>(count),
+                 static_cast<int>(most));
+}
+
 }  // namespace
 
 GamePlayer* Player() {
@@ -343,7 +352,9 @@ int RecruitsSetMinCount(lua_State* L) {
         LogError("RecruitsSetMinCount(): invalid number of arguments!\n");
         return 0;
     }
-    RecruitOffers::State().countMin = std::max(IntegerArgument(L, 1), 1);
+    const int32_t count = IntegerArgument(L, 1);
+    RecruitOffers::State().countMin = std::max(count, 1);
+    WarnOfRecruitCount("RecruitsSetMinCount", count);
     return 0;
 }
 
@@ -354,7 +365,10 @@ int RecruitsSetMaxCount(lua_State* L) {
     }
     RecruitOfferState& state = RecruitOffers::State();
     const int32_t count = IntegerArgument(L, 1);
-    state.countMax = count > 0 && state.countMin < count ? count : state.countMin + 1;
+    // The largest minimum has no number above it: the range is then the minimum alone.
+    const int32_t above = state.countMin < INT32_MAX ? state.countMin + 1 : state.countMin;
+    state.countMax = count > 0 && state.countMin < count ? count : above;
+    WarnOfRecruitCount("RecruitsSetMaxCount", count);
     return 0;
 }
 

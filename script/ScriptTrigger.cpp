@@ -3,6 +3,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/Log.h"
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/UniqID.h"
@@ -38,7 +39,16 @@ int ScriptTrigger::Load(InputStream& stream) {
 int32_t ScriptTrigger::Check(const TriggerEvent& fired) {
     if (!active) return 0;
     if (!(fired.GetTriggerID() == event.GetTriggerID()) || fired.GetKind() != event.GetKind()) return 0;
-    if (condition.IsEmpty() || action.IsEmpty()) return 0;
+    if (condition.IsEmpty() || action.IsEmpty()) {
+        // It never fires: said once, at its first event, so that the script's author learns why.
+        if (!m_incompleteSaid)
+            LogWarning("ScriptTrigger::Check: trigger %u has %s and never fires\n", static_cast<unsigned>(id),
+                       condition.IsEmpty()
+                           ? (action.IsEmpty() ? "no condition and no action" : "an action and no condition")
+                           : "a condition and no action");
+        m_incompleteSaid = true;
+        return 0;
+    }
     ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
     lua_State* L = scripts ? scripts->GetState() : nullptr;
     if (!L || !scripts->ExecuteScriptString(condition.Text())) return 0;

@@ -22,7 +22,8 @@ public:
     // transfer succeeded. A stored id of 0 keeps the drawn one.
     virtual int Save(OutputStream& stream);
     virtual int Load(InputStream& stream);
-    // 1 when the record fires for the event: the action has then run.
+    // 1 when the record fires for the event: the action has then run. A record without its condition or its
+    // action never fires, which its first event logs.
     virtual int32_t Check(const TriggerEvent& event);
 
     // "return <name>();" and "<name>();"; a null name gives an empty text.
@@ -35,4 +36,7 @@ public:
     TriggerEvent event;
     String condition;
     String action;
+
+private:
+    bool m_incompleteSaid = false;
 };

@@ -90,8 +90,8 @@ int AttachText(lua_State* L, bool condition) {
     ScriptDispatcher* scripts = Dispatcher();
     ScriptTrigger* record = scripts ? scripts->FindTriggerById(id) : nullptr;
     if (!record) {
-        LogError(condition ? "ScriptDispatcher::AttachConditionToTrigger() : trigger by id = %i not found!"
-                           : "ScriptDispatcher::AttachActionToTrigger() : trigger by id = %i not found!",
+        LogError(condition ? "ScriptDispatcher::AttachConditionToTrigger() : trigger by id = %i not found!\n"
+                           : "ScriptDispatcher::AttachActionToTrigger() : trigger by id = %i not found!\n",
                  static_cast<int>(id));
         return 0;
     }

@@ -111,6 +111,14 @@ const std::vector<uint8_t>* LocationManager::GetStoredLocation(const char* name)
     return found == m_stored.end() ? nullptr : &found->second;
 }
 
+int32_t LocationManager::CanLoadLocation(const char* name) const {
+    if (!IsLocationName(name)) return 0;
+    String lower(name);
+    lower.MakeLower();
+    if (HasStoredLocation(lower.Text())) return 1;
+    return VFS::Exists(WithFile(ScriptFolder(lower.Text()), "location.script").Text()) ? 1 : 0;
+}
+
 int32_t LocationManager::LoadLocation(String& name) {
     name.MakeLower();
     // The scripts come from the current location's folder; the stored state is found by the name given.

@@ -66,6 +66,9 @@ public:
     // "DATA\Scripts\Locations\<name>\".
     static String ScriptFolder(const char* name);
 
+    // 1 when the location can be entered: a location name that was stored in this game or whose folder has
+    // its "location.script".
+    int32_t CanLoadLocation(const char* name) const;
     // Enters the location (the name is lower-cased in place): its texture list is loaded ahead; a location
     // never left in this game is built by its "location.script" (0, and nothing else happens, when it has
     // none), one left before is restored from its stored state. Then the player's team, the folder's

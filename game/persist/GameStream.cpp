@@ -76,7 +76,9 @@ int SaveStreamTo(StreamOut& buffer, const GameSection* sections, int32_t count, 
                  OutputStream& stream) {
     buffer.Rewind();
     if (!WriteSections(sections, count, status, buffer)) return 0;
-    return WriteEnvelope(buffer.GetBytes(), buffer.GetSize(), stream);
+    if (WriteEnvelope(buffer.GetBytes(), buffer.GetSize(), stream)) return 1;
+    status.errorText = "Error while write the compressed stream";
+    return 0;
 }
 
 }  // namespace

@@ -76,17 +76,20 @@ TEST(LogTest, AnOperationTriedAgainSaysEachFailureOnce) {
         UnstampedLines(log.Text()));
 }
 
-TEST(LogTest, ALineIsCutAt255CharactersStampAndLevelIncluded) {
+// A long line is written whole with its line break, so that the next line stays a line of its own; a runaway
+// text is cut at 8191 characters and keeps its line break.
+TEST(LogTest, ALongLineIsKeptWholeWithItsLineBreak) {
     LogCapture log;
-    const int prefix = 11 + 7;  // "(12:34:56) " and "(INFO) "
-    LogInfo("%s", std::string(255 - prefix, 'x').c_str());
-    LogInfo("%s", std::string(256 - prefix, 'y').c_str());
-    LogWrite("%s%%", std::string(300, 'z').c_str());
-    ASSERT_EQ(3u, log.Lines().size());
-    EXPECT_EQ(255u, log.Lines()[0].size());
-    EXPECT_EQ('x', log.Lines()[0].back());
-    EXPECT_EQ(255u, log.Lines()[1].size());
-    EXPECT_EQ(std::string(255, 'z'), log.Lines()[2]);
+    const std::string longText(300, 'y');
+    LogInfo("%s\n", longText.c_str());
+    LogWrite("%s%%\n", std::string(300, 'z').c_str());
+    LogError("%s\n", std::string(20000, 'r').c_str());
+    LogWrite("%s\n", std::string(9000, 'w').c_str());
+    LogInfo("next\n");
+    EXPECT_EQ((std::vector<std::string>{"(INFO) " + longText, std::string(300, 'z') + "%",
+                                        "(ERROR) " + std::string(8190, 'r'), std::string(8190, 'w'),
+                                        "(INFO) next"}),
+              UnstampedLines(log.Text()));
 }
 
 TEST(LogTest, EngineVersionIsTheFirst19CharactersOfTheVersionFile) {

@@ -96,6 +96,10 @@ protected:
     void SetUp() override {
         PilotFixture::SetUp();
         locations = &root.Make(&Root::g_LocationManager);
+        // The places the tests travel to.
+        for (const char* place : {"vega", "sol"})
+            files.Write(std::string("DATA/Scripts/Locations/") + place + "/location.script", "");
+        ASSERT_EQ(1, files.Mount());
         CrewHooks::Install(&hooks);
         scripts.functions["ModifyGainedExperience"] = [](const std::vector<ScriptParam::Value>& in) {
             return std::vector<double>{in[1].number};
@@ -579,6 +583,35 @@ TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
     player->TeleportToLocation(nullptr, nullptr, nullptr);
     EXPECT_EQ((std::vector<int32_t>{12, 16}), hooks.states);
     EXPECT_EQ("intro.ini", hooks.iniName);
+}
+
+// Only a place that can be entered is travelled to: one whose folder has its script or that was left before.
+// Any other is refused with a line, and nothing is asked of the game.
+TEST_F(PlayerTest, TheTeleportRefusesAPlaceThatCannotBeEntered) {
+    AddPlayerPilot("Mothership", "Ace", "carrier");
+    String left("Harbour");
+    locations->StoreLocation(left);
+    const struct {
+        const char* to;
+        int32_t result;
+    } cases[] = {
+        {"no_such_location", 0}, {"", 0},     {nullptr, 0},   {"..", 0},
+        {"vega\\..\\sol", 0},    {"VEGA", 1}, {"harbour", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to ? c.to : "(null)");
+        const size_t before = log.Lines().size();
+        EXPECT_EQ(c.result, player->TeleportToLocation("sol", c.to, nullptr));
+        EXPECT_EQ(c.result, hooks.teleportPending);
+        const bool said =
+            log.Lines().size() > before &&
+            log.Lines().back().find("(ERROR) GamePlayer::TeleportToLocation('") != std::string::npos &&
+            log.Lines().back().find("'): there is no such location\n") != std::string::npos;
+        EXPECT_EQ(c.result == 0, said) << log.Text();
+        hooks.teleportPending = 0;
+    }
+    EXPECT_TRUE(hooks.states.empty());
+    EXPECT_STREQ("", locations->currentSystemName.Text());
 }
 
 // Leaving by teleport puts the fighters into the hangar, where the team storage brings them back: where they

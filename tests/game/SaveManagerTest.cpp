@@ -2,10 +2,13 @@
 // state.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "SaveFixture.h"
@@ -186,6 +189,61 @@ TEST_F(SaveManagerTest, AFailedSaveKeepsTheFileThatWasThere) {
     EXPECT_FALSE(Has("fresh.sav"));
 }
 
+// A ship whose saving throws, as running out of memory in the middle of a save would.
+class ThrowingCorvette final : public Corvette {
+public:
+    int SaveState(OutputStream&) override { throw std::runtime_error("out of memory"); }
+};
+
+// What was written before the exception never takes a save's place: the quick saves in rotation stay as they
+// were, however often the player presses the key, and the newest of them still loads.
+TEST_F(SaveManagerTest, ASaveBrokenOffByAnExceptionLeavesTheSavesAsTheyWere) {
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(1, saves->SaveGame(String("quick"), 1));
+    const std::string slot = File("slot.sav");
+    const std::string first = File("quick-1.sav");
+    const std::string second = File("quick-2.sav");
+    auto* broken = new ThrowingCorvette();
+    broken->SetName("Broken");
+    broken->SetMeshName("corvette");
+    ASSERT_EQ(1, broken->InitInstance());
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(0, saves->SaveGame(String("quick"), 1));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) SaveManager::SaveGame: CRITICAL_ERROR, GameCrash\n"));
+    EXPECT_EQ(slot, File("slot.sav"));
+    EXPECT_EQ(first, File("quick-1.sav"));
+    EXPECT_EQ(second, File("quick-2.sav"));
+    EXPECT_FALSE(Has("quick-3.sav"));
+    EXPECT_FALSE(Has("slot.sav.~tmp"));
+    EXPECT_STREQ("quick-2", saves->GetLatestNumberedSaveName().Text());
+    broken->DeleteThis();
+}
+
+// A disk that fills up while the save is written keeps the old save, and the log says the file could not be
+// written rather than that all went well.
+TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    const std::string saved = File("slot.sav");
+    // Past this size every write fails as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &before));
+    rlimit small = before;
+    small.rlim_cur = 200;
+    testsupport::LogCapture log;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int result = saves->SaveGame(String("slot"), 0);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &before));
+    EXPECT_EQ(0, result);
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) SaveManager::SaveGame: cannot write Profiles\\Pia\\Save\\slot.sav ("))
+        << log.Text();
+    EXPECT_EQ(std::string::npos, log.Text().find("All OK")) << log.Text();
+    EXPECT_EQ(saved, File("slot.sav"));
+}
+
 TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {
     for (const char* name : {"a", "b", "c"}) ASSERT_EQ(1, saves->SaveGame(String(name), 0));
     Put("broken.sav", "SAV");
@@ -213,6 +271,29 @@ TEST_F(SaveManagerTest, SavesWithinOneSecondAreListedInTheOrderTheyWereWritten) 
         SetTime("c.sav", 1700000000, item.c);
         EXPECT_EQ(item.listed, Listed());
         EXPECT_EQ(1700000000, saves->GetHeader(0)->fileTime);
+    }
+}
+
+// A file in the Save folder that holds no header is left out of the listing with a line naming it.
+TEST_F(SaveManagerTest, FilesLeftOutOfTheListingAreNamedInTheLog) {
+    const struct {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"empty", ""},
+        {"fifty bytes", Bytes(50, 'x')},
+        {"name length 0x7ffffff0", Text("SAV") + Int32(7) + Int32(0x7ffffff0) + Bytes(40, 'x')},
+        {"cut in the header", Header(Text("SAV"), 7, STATE_LOCATION, 0).substr(0, 30)},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        Put("bad.sav", item.file);
+        testsupport::LogCapture log;
+        EXPECT_TRUE(Listed().empty());
+        EXPECT_NE(std::string::npos,
+                  log.Text().find("(ERROR) SaveManager::GetSaveFileHeaders: Profiles/Pia/Save/bad.sav "
+                                  "holds no saved game's header and is not listed\n"))
+            << log.Text();
     }
 }
 

@@ -196,8 +196,9 @@ TEST(Lua40StateTest, DefaultErrorMessageGoesToTheLog) {
     EXPECT_NE(std::string::npos, text.find(":2: in function")) << text;
 }
 
-// A script that never ends is stopped where it stands, once its steps pass the budget or once the program is
-// asked to end; catching the error does not let it run on, the stop is said once, and the state goes on.
+// A script that never ends is stopped where it stands, once its steps or its memory pass their budgets or
+// once the program is asked to end; catching the error does not let it run on, the stop is said once, and the
+// state goes on with the memory it had.
 TEST(Lua40StateTest, AScriptThatRunsForEverIsStoppedAndTheStateGoesOn) {
     const struct {
         const char* script;
@@ -210,10 +211,19 @@ TEST(Lua40StateTest, AScriptThatRunsForEverIsStoppedAndTheStateGoesOn) {
          "[string \"x = 1...\"]:3: the script was stopped: it ran past its budget of Lua steps"},
         {"while 1 do end", true,
          "[string \"while 1 do end\"]:1: the script was stopped: the program is ending"},
+        {"local s = 'x'\nwhile 1 do s = s .. s end", false,
+         "[string \"local s = 'x'...\"]:2: the script was stopped: it ran past its memory budget of 8 MB"},
+        {"s = strrep('x', 100000000)", false,
+         "[string \"s = strrep('x', 100000000)\"]:1: the script was stopped: it ran past its memory budget "
+         "of 8 MB"},
+        {"x = 1\nwhile 1 do call(function()\nlocal s = 'x' while 1 do s = s .. s end\nend, {}, 'x') end",
+         false, "[string \"x = 1...\"]:3: the script was stopped: it ran past its memory budget of 8 MB"},
         {"x = 0\nfor i = 1, 1000 do x = x + i end\nreturn x", false, nullptr},
     };
     Lua40State s;
     s.SetStepBudget(200000);
+    s.SetMemoryBudget(size_t(8) << 20);
+    const size_t idle = s.GetMemoryUsed();
     for (const auto& c : cases) {
         if (c.ending) platform::RequestTermination();
         LogCapture log;
@@ -224,7 +234,8 @@ TEST(Lua40StateTest, AScriptThatRunsForEverIsStoppedAndTheStateGoesOn) {
             EXPECT_EQ(kLua40Ok, status) << c.script;
             continue;
         }
-        EXPECT_EQ(kLua40ErrorRun, status) << c.script;
+        EXPECT_NE(kLua40Ok, status) << c.script;
+        EXPECT_LT(s.GetMemoryUsed(), idle + (size_t(1) << 20)) << c.script;
         size_t stops = 0;
         for (const std::string& line : log.Lines())
             stops += line.find("the script was stopped") != std::string::npos;

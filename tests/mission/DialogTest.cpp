@@ -59,6 +59,15 @@ protected:
         files.Write("broken.xml",
                     "<Dialog><start_message_name>a</start_message_name><DialogMessage name='a'><pilot_name/>"
                     "<message>m</message></DialogMessage></Dialog>");
+        // Files that are no dialog, and one whose start message is none of its messages.
+        const std::string other = files.Read("other.xml");
+        files.Write("cut.xml", other.substr(0, other.find("<go_message_name>") + 5));
+        files.Write("nameless.xml",
+                    "<Dialog><start_message_name>a</start_message_name><DialogMessage>"
+                    "<pilot_name/><message/><sound_name/></DialogMessage></Dialog>");
+        files.Write("nostart.xml", "<Dialog>" + Message("a", "") + "</Dialog>");
+        files.Write("lost.xml", "<Dialog><start_message_name>nowhere</start_message_name>" +
+                                    Message("a", Answer("x", "", "1")) + "</Dialog>");
         ASSERT_EQ(1, files.Mount());
         DialogPresenter::Install(&presenter);
         root.Set(&Root::g_ManagerDialog, &dialogs);
@@ -107,6 +116,46 @@ TEST_F(DialogTest, AFileGivesMessagesAndAnswersWithTheFirstOfEachNameKept) {
     EXPECT_EQ(0, Dialog::LoadFromFile("missing.xml", &dialogs));
     EXPECT_EQ(0, Dialog::LoadFromFile("", &dialogs));
     EXPECT_EQ(1, dialogs.GetDialogCount());
+}
+
+// A file that makes no dialog says why, naming itself; the dialogs loaded stay as they were.
+TEST_F(DialogTest, AFileThatMakesNoDialogIsNamedInTheLog) {
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"cut.xml", "(ERROR) Dialog::LoadFromFile: cut.xml cannot be read: "},
+        {"missing.xml", "(ERROR) Dialog::LoadFromFile: missing.xml cannot be read: "},
+        {"nameless.xml", "(ERROR) Dialog::LoadFromFile: nameless.xml: DialogMessage 0 has no name\n"},
+        {"nostart.xml", "(ERROR) Dialog::LoadFromFile: nostart.xml has no start_message_name\n"},
+        {"broken.xml",
+         "(ERROR) Dialog::LoadFromFile: broken.xml: DialogMessage 'a' or one of its answers lacks a name or "
+         "a "
+         "member\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(0, Dialog::LoadFromFile(c.file, &dialogs));
+        EXPECT_NE(std::string::npos, log.Text().find(c.line)) << log.Text();
+        EXPECT_EQ(0, dialogs.GetDialogCount());
+    }
+}
+
+// A dialog whose start message is none of its messages would open a window without answers that pauses the
+// game for good: it is refused with a line, and the next dialog starts as usual.
+TEST_F(DialogTest, ADialogWithAnUnknownStartMessageIsRefused) {
+    ASSERT_EQ(1, Dialog::LoadFromFile("lost.xml", &dialogs));
+    Dialog* lost = dialogs.FindDialog("lost.xml");
+    EXPECT_EQ(0, Dialog::Start(lost, &dialogs));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) Dialog::Start: lost.xml has no start message 'nowhere'\n"))
+        << log.Text();
+    EXPECT_TRUE(presenter.opened.empty());
+    EXPECT_EQ(nullptr, dialogs.GetCurrentDialog());
+    EXPECT_EQ(0, dialogs.GetQueueLength());
+    ASSERT_EQ(1, Dialog::LoadFromFile("other.xml", &dialogs));
+    EXPECT_EQ(1, Dialog::Start(dialogs.FindDialog("other.xml"), &dialogs));
+    EXPECT_EQ(std::vector<std::string>{"other.xml:a"}, presenter.opened);
 }
 
 TEST_F(DialogTest, AnswersHideCallRunTheirActionAndLeadOnUntilTheDialogEnds) {

@@ -10,6 +10,7 @@
 #include "core/Stream.h"
 #include "mission/MissionList.h"
 #include "mission/NewsJournal.h"
+#include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 
 namespace {
@@ -78,8 +79,14 @@ TEST_F(NewsJournalTest, ItemsArriveAtTheFrontWithTheNoticeOfTheirKind) {
     EXPECT_EQ((std::vector<std::string>{"mail_1", "book_1", "news_1", "Mail_2"}), EntryNames(journal));
     EXPECT_EQ(1u, host.hints.size());
 
-    // Unknown names only remove; removed records can come back.
-    EXPECT_EQ(0, journal.AddEntryByName("nothing"));
+    // Unknown names only remove, and are said; removed records can come back.
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(0, journal.AddEntryByName("nothing"));
+        EXPECT_NE(std::string::npos,
+                  log.Text().find(
+                      "(ERROR) NewsJournal::AddEntryByName: the news database has no item 'nothing'\n"));
+    }
     EXPECT_EQ(1, journal.RemoveEntry("news_1"));
     EXPECT_EQ((std::vector<std::string>{"mail_1", "book_1", "Mail_2"}), EntryNames(journal));
     EXPECT_EQ(1, journal.AddEntryByName("news_1"));
@@ -93,15 +100,36 @@ TEST_F(NewsJournalTest, AMissionsExitNewsNeverRaiseTheMailFlag) {
     EXPECT_EQ("#UI_NewsNewMail", host.notices.back());
 }
 
-TEST_F(NewsJournalTest, ARecordWithoutOneOfItsElementsEndsTheDatabase) {
-    files.Write("DATA/GAME/News.xml",
-                "<News>" + News("a") +
-                    "<NewsRecord><name>b</name><header/><text/><image_name/></NewsRecord>" + News("c") +
-                    "</News>");
-    EXPECT_EQ(0, journal.LoadNews());
-    EXPECT_EQ(1, journal.GetRecordCount());
-    EXPECT_NE(nullptr, journal.FindNews("a"));
-    EXPECT_EQ(nullptr, journal.FindNews("c"));
+// A record without one of its elements ends the database there. A text longer than a saved game's string
+// would make every later save fail: its record is left out and the others stay. Either is said.
+TEST_F(NewsJournalTest, ABrokenRecordEndsTheDatabaseAndATooLongOneIsLeftOut) {
+    const struct {
+        std::string record;
+        int32_t result;
+        const char* kept;  // the record after the broken one, when the database goes on
+        const char* line;
+    } cases[] = {
+        {"<NewsRecord><name>b</name><header/><text/><image_name/></NewsRecord>", 0, nullptr,
+         "NewsRecord 1 lacks a member\n"},
+        {News("b", std::string(100000, 'h')), 1, "c",
+         "NewsRecord 1 has a header of 100000 characters, more than a saved game holds; it is left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        files.Write("DATA/GAME/News.xml", "<News>" + News("a") + c.record + News("c") + "</News>");
+        testsupport::LogCapture log;
+        EXPECT_EQ(c.result, journal.LoadNews());
+        EXPECT_EQ(c.kept ? 2 : 1, journal.GetRecordCount());
+        EXPECT_NE(nullptr, journal.FindNews("a"));
+        EXPECT_EQ(nullptr, journal.FindNews("b"));
+        EXPECT_EQ(c.kept != nullptr, journal.FindNews("c") != nullptr);
+        EXPECT_NE(
+            std::string::npos,
+            log.Text().find(std::string("(ERROR) NewsJournal::LoadNews: DATA\\GAME\\News.xml: ") + c.line))
+            << log.Text();
+        MemoryStream stream;
+        EXPECT_EQ(1, journal.Save(stream));
+    }
 }
 
 TEST_F(NewsJournalTest, TheJournalComesBackWithItsOrderFlagsAndNewMail) {
@@ -292,9 +320,43 @@ TEST_F(MissionListTest, BrokenDatabasesAndSavesFail) {
     std::string unnamed = "<M><starting_news/>" + Mission("a", "1", "") + "</M>";
     unnamed.erase(unnamed.find(" name='a'"), 9);
     files.Write("bad4.xml", unnamed);
-    for (const char* name : {"bad1.xml", "bad2.xml", "bad3.xml", "bad4.xml", "missing.xml"}) {
-        MissionList broken;
-        EXPECT_EQ(0, broken.ReadFromFile(name)) << name;
+    const std::string whole = "<M><starting_news/>" + Mission("a", "1", "") + "</M>";
+    files.Write("cut.xml", whole.substr(0, whole.size() / 2));
+    // A next mission the list lacks, and a number beyond 32 bits, are read as they stand and said.
+    files.Write("unknown.xml", whole);
+    std::string huge = whole;
+    huge.replace(huge.find("0x10"), 4, "99999999999");
+    files.Write("huge.xml", huge);
+    const struct {
+        const char* file;
+        int32_t result;
+        const char* line;
+    } cases[] = {
+        {"bad1.xml", 0,
+         "MissionList::ReadFromFile: bad1.xml: no starting_news, or one of its records lacks a member\n"},
+        {"bad2.xml", 0,
+         "MissionList::ReadFromFile: bad2.xml: MissionDescription 0 lacks its name, a member or a "
+         "record's\n"},
+        {"bad3.xml", 0,
+         "MissionList::ReadFromFile: bad3.xml: MissionDescription 0 lacks its name, a member or a "
+         "record's\n"},
+        {"bad4.xml", 0,
+         "MissionList::ReadFromFile: bad4.xml: MissionDescription 0 lacks its name, a member or a "
+         "record's\n"},
+        {"missing.xml", 0, "MissionList::ReadFromFile: missing.xml cannot be read: "},
+        {"cut.xml", 0, "MissionList::ReadFromFile: cut.xml cannot be read: "},
+        {"unknown.xml", 1,
+         "MissionList::ReadFromFile: unknown.xml: the next mission 'Two' of 'a' is none of the list's\n"},
+        {"huge.xml", 1,
+         "XML: the number '99999999999' of <mission_cost> is beyond the 32-bit range and is read as "
+         "2147483647\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        testsupport::LogCapture log;
+        MissionList read;
+        EXPECT_EQ(c.result, read.ReadFromFile(c.file));
+        EXPECT_NE(std::string::npos, log.Text().find(std::string("(ERROR) ") + c.line)) << log.Text();
     }
 
     // An empty file name and level, then a description count far beyond the data.

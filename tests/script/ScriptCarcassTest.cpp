@@ -305,6 +305,7 @@ TEST_F(ScriptCarcassTest, EquipmentEffectsHitPointsAndPhysics) {
     EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_Push: "));
 }
 
+// A missing hull, or a value no hull can take, is said and changes nothing.
 TEST_F(ScriptCarcassTest, AMissingOrWrongHullChangesNothing) {
     ShipCarcass* ship = Flown("ship");
     SetObject("gone", kScriptClassCarcass, nullptr);
@@ -336,7 +337,14 @@ TEST_F(ScriptCarcassTest, AMissingOrWrongHullChangesNothing) {
         {"gone:ApplyImpulse(3)", "ScriptDispatcherServices::Carcass_ApplyImpulse: no carcass found."},
         {"gone:SetSteeringPower(3)", "ScriptDispatcherServices::Carcass_SteeringPower: no carcass found!"},
         {"gone:GetManeurability()", "ScriptDispatcherServices::Carcass_GetManeurability: no carcass found."},
+        {"ship:SetHP(0/0)", "ScriptDispatcherServices::Carcass_SetHP: the value nan is not a finite number"},
+        {"ship:SetHP(-1/0)",
+         "ScriptDispatcherServices::Carcass_SetHP: the value -inf is not a finite number"},
+        {"ship:SetShield(1e39)",
+         "ScriptDispatcherServices::Carcass_SetShield: the value 1e+39 is not a finite number"},
     };
+    const float hitPoints = ship->GetCurrentHitPoints();
+    const float shield = ship->energy.Get();
     for (const Case& c : cases) {
         ASSERT_EQ(0, Run(c.call)) << c.call;
         EXPECT_TRUE(Logged(c.message)) << c.call;
@@ -345,6 +353,8 @@ TEST_F(ScriptCarcassTest, AMissingOrWrongHullChangesNothing) {
     EXPECT_FALSE(ship->IsDeleted());
     EXPECT_NE(nullptr, ship->GetPilot());
     EXPECT_EQ(0.0f, Vec3::Length(position - ship->GetPosition()));
+    EXPECT_EQ(hitPoints, ship->GetCurrentHitPoints());
+    EXPECT_EQ(shield, ship->energy.Get());
 }
 
 }  // namespace

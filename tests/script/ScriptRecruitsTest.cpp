@@ -200,6 +200,8 @@ TEST_F(ScriptRecruitsTest, ScriptsPayOrDismissAndTheManagerIsSaved) {
     EXPECT_EQ("<nil>", Text("RecruitsGetMsgDlgText()"));
 }
 
+// A count no contract can hold (1 to 24 recruits) is taken as the rules say and said; the largest minimum
+// leaves no room above it, and the maximum then stays at it.
 TEST_F(ScriptRecruitsTest, ScriptsSetTheRangeOfRecruitsOffered) {
     RecruitOfferState& state = RecruitOffers::State();
     const int32_t keptMin = state.countMin, keptMax = state.countMax;
@@ -207,19 +209,36 @@ TEST_F(ScriptRecruitsTest, ScriptsSetTheRangeOfRecruitsOffered) {
     const struct {
         const char* call;
         int32_t min, max;
+        bool said;
     } cases[] = {
-        {"RecruitsSetMinCount(5)", 5, 10}, {"RecruitsSetMaxCount(5)", 5, 6},
-        {"RecruitsSetMinCount(3)", 3, 6},  {"RecruitsSetMaxCount(0)", 3, 4},
-        {"RecruitsSetMinCount(-4)", 1, 4}, {"RecruitsSetMaxCount(7.9)", 1, 7},
-        {"RecruitsSetMinCount(9)", 9, 7},  {"RecruitsSetMinCount()", 9, 7},
-        {"RecruitsSetMaxCount()", 9, 7},
+        {"RecruitsSetMinCount(5)", 5, 10, false},
+        {"RecruitsSetMaxCount(5)", 5, 6, false},
+        {"RecruitsSetMinCount(3)", 3, 6, false},
+        {"RecruitsSetMaxCount(0)", 3, 4, true},
+        {"RecruitsSetMinCount(-4)", 1, 4, true},
+        {"RecruitsSetMaxCount(7.9)", 1, 7, false},
+        {"RecruitsSetMinCount(9)", 9, 7, false},
+        {"RecruitsSetMinCount()", 9, 7, false},
+        {"RecruitsSetMaxCount()", 9, 7, false},
+        {"RecruitsSetMaxCount(25)", 9, 25, true},
+        {"RecruitsSetMinCount(2147483647)", 2147483647, 25, true},
+        {"RecruitsSetMaxCount(-5)", 2147483647, 2147483647, true},
     };
     state.countMin = 3;
     state.countMax = 10;
     for (const auto& c : cases) {
-        ASSERT_EQ(0, Run(c.call)) << c.call;
-        EXPECT_EQ(c.min, state.countMin) << c.call;
-        EXPECT_EQ(c.max, state.countMax) << c.call;
+        SCOPED_TRACE(c.call);
+        const size_t before = log.Lines().size();
+        ASSERT_EQ(0, Run(c.call));
+        EXPECT_EQ(c.min, state.countMin);
+        EXPECT_EQ(c.max, state.countMax);
+        const std::string number = std::string(c.call).substr(std::string(c.call).find('('));
+        bool said = false;
+        for (size_t i = before; i < log.Lines().size(); ++i)
+            said = said || log.Lines()[i].find(number.substr(0, number.find('.')) +
+                                               ": a contract holds 1 to 24 "
+                                               "recruits\n") != std::string::npos;
+        EXPECT_EQ(c.said, said) << log.Text();
     }
     EXPECT_TRUE(Logged("RecruitsSetMinCount(): invalid number of arguments!"));
     EXPECT_TRUE(Logged("RecruitsSetMaxCount(): invalid number of arguments!"));

@@ -282,6 +282,45 @@ TEST_F(ScriptTriggersTest, GroupArgumentsByNameOrObject) {
     EXPECT_TRUE(Logged("TriggerAttackCarcass_SetGroup()"));
 }
 
+// A record that lacks its condition or its action never fires; its first event says so, once.
+TEST_F(ScriptTriggersTest, ARecordWithoutItsConditionOrActionSaysSoOnce) {
+    const struct {
+        const char* condition;
+        const char* action;
+        const char* said;
+    } cases[] = {
+        {nullptr, "Go", "has an action and no condition and never fires\n"},
+        {"Yes", nullptr, "has a condition and no action and never fires\n"},
+        {nullptr, nullptr, "has no condition and no action and never fires\n"},
+    };
+    Run("function Yes() return 1 end function Go() went = 1 end");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        ScriptTrigger record;
+        record.active = 1;
+        record.SetCondition(c.condition);
+        record.SetAction(c.action);
+        const size_t before = log.Lines().size();
+        EXPECT_EQ(0, record.Check(record.event));
+        EXPECT_EQ(0, record.Check(record.event));
+        const std::string line =
+            "(WARN) ScriptTrigger::Check: trigger " + std::to_string(record.id) + " " + c.said;
+        size_t said = 0;
+        for (size_t i = before; i < log.Lines().size(); ++i)
+            said += log.Lines()[i].find(line) != std::string::npos;
+        EXPECT_EQ(1u, said) << log.Text();
+    }
+    EXPECT_EQ("nil", Text("type(went)"));
+}
+
+// A trigger that is not there is said on a line of its own.
+TEST_F(ScriptTriggersTest, AnUnknownTriggerIsSaidOnALineOfItsOwn) {
+    Run("function F() end AttachConditionToTrigger(Vector3(0, 0, 0), F) AttachActionToTrigger(Vector3(0, 0, "
+        "0), F)");
+    EXPECT_TRUE(Logged("AttachConditionToTrigger() : trigger by id = 0 not found!\n"));
+    EXPECT_TRUE(Logged("AttachActionToTrigger() : trigger by id = 0 not found!\n"));
+}
+
 TEST(ScriptTriggerRecordTest, StreamForm) {
     UniqID::SetNextValueForTests(1);
     ScriptTrigger record;

@@ -782,13 +782,14 @@ void Release(Automation& automation) {
     automation.inputFrame = automation.frame;
 }
 
-// "<dx> <dy>": the mouse moves by the pixels, as the device would report it (a held button drags).
-void MoveMouse(Automation& automation, const std::string& by) {
-    int dx = 0, dy = 0;
+// "<a> <b>": two whole numbers handed to the platform's simulation of the mouse; logged with what when they
+// cannot be read or the window takes no mouse.
+void SimulateMouse(Automation& automation, const std::string& text, const char* what,
+                   bool (*simulate)(platform::Window&, int32_t, int32_t)) {
+    int a = 0, b = 0;
     platform::Window* window = ProgramWindow();
-    if (std::sscanf(by.c_str(), "%d %d", &dx, &dy) != 2 || !window ||
-        !platform::SimulateMouseMotion(*window, dx, dy)) {
-        LogError("Automation: cannot move the mouse by '%s'\n", by.c_str());
+    if (std::sscanf(text.c_str(), "%d %d", &a, &b) != 2 || !window || !simulate(*window, a, b)) {
+        LogError("Automation: cannot %s '%s'\n", what, text.c_str());
         return;
     }
     automation.inputFrame = automation.frame;
@@ -966,8 +967,18 @@ const GameAutomation::Command kCommands[] = {
      "clicks the right mouse button there (`here`: where the pointer is)"},
     {"!press <x> <y>", [](const std::string& where) { Press(g_automation, where); },
      "presses the left mouse button there (`here`: where the pointer is) and holds it"},
-    {"!movemouse <dx> <dy>", [](const std::string& by) { MoveMouse(g_automation, by); },
+    {"!movemouse <dx> <dy>",
+     [](const std::string& by) {
+         SimulateMouse(g_automation, by, "move the mouse by", platform::SimulateMouseMotion);
+     },
      "moves the mouse by the pixels as the device would (dragging while a button is held)"},
+    {"!pointerto <x> <y>",
+     [](const std::string& where) {
+         SimulateMouse(g_automation, where, "put the pointer at", platform::SimulatePointerAt);
+     },
+     "puts the system's pointer on that point of the window as an absolute pointer (a tablet) does, on the "
+     "GL "
+     "back end only"},
     {"!release", [](const std::string&) { Release(g_automation); }, "lets the held left mouse button go"},
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
     {"!pointmap <pilot>|<nav point>", PointAtMapMarker,

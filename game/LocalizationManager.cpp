@@ -345,6 +345,9 @@ String LocalizationManager::GetString(const String& text) const {
         String plain;
         if (UnscrambleLocText(2, hit->second, plain)) return plain;
     }
+    // The text shows in its place; the log names the key once, for whoever mends the tables.
+    if (m_missingSaid.insert(key).second)
+        LogWarning("LocalizationManager::GetString: no text for '%s'\n", key.c_str());
     String missing;
     missing.Format("Not found string: %s", key.c_str());
     return missing;

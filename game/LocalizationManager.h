@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/String.h"
@@ -84,6 +85,7 @@ private:
     String m_system[kSystemSlotCount];
     Map m_standart;
     Map m_dynamic;
+    mutable std::unordered_set<std::string> m_missingSaid;  // keys without text, each logged once
     Map m_modding;
     bool m_registered = false;
 };

@@ -458,14 +458,12 @@ int Input::UpdateMouse(float dt) {
     return 1;
 }
 
-// Movement outside the window reaches no device, so in a window the records alone lose the pointer once it
-// leaves; wherever the system's pointer went, the cursor goes too. A captured pointer cannot leave, and the
-// clamps keep the cursor with it.
+// In a window the cursor is where the system's pointer is, captured or not: movement outside the window
+// reaches no device, and an absolute pointer (a tablet, a remote desktop) gives no relative motion at all.
 bool Input::PointerMoved(float& x, float& y) {
     int32_t screenX = 0, screenY = 0;
     const InputScreen screen = CurrentInputScreen(m_window);
-    if (screen.fullScreen || !screen.hasDesktop || !m_system || m_system->IsMouseCaptured() ||
-        !m_system->PointerOnScreen(screenX, screenY))
+    if (screen.fullScreen || !screen.hasDesktop || !m_system || !m_system->PointerOnScreen(screenX, screenY))
         return false;
     const bool moved = m_pointerRead && (screenX != m_pointerX || screenY != m_pointerY);
     m_pointerRead = true;
@@ -604,6 +602,11 @@ int Input::ReadTextInput(String& text, int& backspace, int& del, int& left, int&
 int32_t Input::DIKToVirtualKey(int32_t code) const {
     if (!m_devices[DEV_KEYBOARD] || !IsKeyCode(code)) return 0;
     return VirtualKeyOf(code);
+}
+
+bool Input::TypedText(int32_t code) const {
+    char typed[2];
+    return m_system && DIKToVirtualKey(code) != 0 && m_system->TypedCharacters(code, typed) > 0;
 }
 
 void Input::ToggleCapsLock() {

@@ -138,6 +138,8 @@ public:
     // The virtual key of a key that types text (VirtualKey in Input.cpp's table); 0 for any other key, for
     // -1, and while there is no keyboard.
     int32_t DIKToVirtualKey(int32_t code) const;
+    // Whether the key typed characters at its last press (a letter, a digit, Space; not Enter or Escape).
+    bool TypedText(int32_t code) const;
     // Presses and releases Caps Lock for the system.
     void ToggleCapsLock();
     float ScaleMouseDelta(float d) const { return d * m_mouseSensitivity; }

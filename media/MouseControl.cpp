@@ -359,6 +359,12 @@ void MouseControl::SetPosition(float x, float y) {
     m_state->y = y;
     m_state->flags |= MOUSEFLAG_POSITION_SET;
     if (m_cursor) m_cursor->SetPosition(*m_state);
+    // In a window the drawn cursor follows the system's pointer, which must come along.
+    Input* input = Root::GetInput();
+    platform::Window* window = input ? input->GetWindow() : nullptr;
+    if (window && m_cursor && m_cursor->GetMode() == MouseCursor::kDrawnCursor &&
+        !CurrentInputScreen(window).fullScreen)
+        window->WarpCursor(static_cast<int32_t>(x), static_cast<int32_t>(y));
 }
 
 bool MouseControl::GetNormalizedPosition(float& x, float& y) const {

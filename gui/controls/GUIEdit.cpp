@@ -79,6 +79,27 @@ void GUIEdit::Insert(char c, const String& reported) {
     TextChanged(reported);
 }
 
+// The keys that type or move the cursor belong to the field while it takes keys: no key binding or game
+// key of the same letter acts on them, through their release.
+void GUIEdit::TakeEditingKeys(Input& input, const int32_t* keys) {
+    for (int32_t code = 0; code < Input::kKeyCount; ++code) {
+        if (keys[code] == KEY_UP) continue;
+        switch (code) {
+            case platform::KEY_BACK:
+            case platform::KEY_DELETE:
+            case platform::KEY_LEFT:
+            case platform::KEY_RIGHT:
+            case platform::KEY_HOME:
+            case platform::KEY_END:
+                input.ClearKey(code);
+                break;
+            default:
+                if (input.TypedText(code)) input.ClearKey(code);
+                break;
+        }
+    }
+}
+
 int GUIEdit::ProcessEvent(GUIEvent* event) {
     if (!event || event->code != GUIEVENT_KEY) return GUIText::ProcessEvent(event);
     if (!IsKeyInputEnabled()) return 0;
@@ -121,6 +142,7 @@ int GUIEdit::ProcessEvent(GUIEvent* event) {
     if (keys && Input::IsStateDown(keys[platform::KEY_END])) cursorPos = caption.Length();
     lastCaption = caption;
     if (keyCallback) keyCallback(m_userData, this, keys);
+    if (input && keys) TakeEditingKeys(*input, keys);
     DispatchToChildren(this, event);
     return 0;
 }

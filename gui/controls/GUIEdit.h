@@ -1,8 +1,9 @@
 #pragma once
 // The one-line text input: a label whose caption is the edited text, with a blinking cursor symbol, a
 // character mask, a maximum length and the editing keys (Backspace, Delete, Left, Right, Home, End). It edits
-// whenever it receives key events with key input enabled; typed characters come from Input's typed text,
-// which already repeats. A refused character beeps ("GUI\Beep.wav"). Main thread only.
+// whenever it receives key events with key input enabled, and then keeps the keys that type or edit from
+// every later reader of the frame; typed characters come from Input's typed text, which already repeats. A
+// refused character beeps ("GUI\Beep.wav"). Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 class GUIEdit;
 class GUIButton;
+class Input;
 
 // Told of every insertion (the typed text or character) and erasure (code 9 for Backspace, 8 for Delete).
 using GUITextChangedCallback = void (*)(void* userData, GUIEdit* edit, const String& text);
@@ -50,6 +52,7 @@ public:
 private:
     void Insert(char c, const String& reported);
     void TextChanged(const String& text);
+    static void TakeEditingKeys(Input& input, const int32_t* keys);
 
     std::unique_ptr<PlaneSymbol> m_cursor;
 };

@@ -145,5 +145,8 @@ int32_t SimulateTyping(Window& window, char character);
 bool SimulateMouseButton(Window& window, int32_t button, bool down);
 // Queues a movement of the mouse by the pixels on an SDL window, as the device reports it.
 bool SimulateMouseMotion(Window& window, int32_t dx, int32_t dy);
+// Puts the system's pointer on a client point of an SDL window, as an absolute pointer (a tablet, a remote
+// desktop) does: no relative motion comes with it. False where the video driver cannot move the pointer.
+bool SimulatePointerAt(Window& window, int32_t x, int32_t y);
 
 }  // namespace platform

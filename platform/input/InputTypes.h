@@ -31,7 +31,8 @@ constexpr int32_t kWheelStep = 120;
 constexpr uint32_t kKeyDownBit = 0x80;
 
 // Cooperative level: one of EXCLUSIVE / NONEXCLUSIVE and one of FOREGROUND / BACKGROUND, and NOWINKEY.
-// An exclusive mouse is captured by the window (relative motion, no system cursor) while acquired.
+// An exclusive mouse is captured by the window while acquired: relative motion in full screen; in a window
+// the pointer stays the system's (an absolute pointer moves it too), its arrow hidden.
 // A foreground device reads only while the window has the focus.
 enum CooperativeFlags : uint32_t {
     COOPERATIVE_EXCLUSIVE = 0x01,

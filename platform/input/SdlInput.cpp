@@ -29,9 +29,13 @@ private:
     // Events of no window (nothing had the keyboard focus) count as ours too.
     bool IsOurs(Uint32 windowId) const { return windowId == 0 || windowId == m_windowId; }
 
+    void Release();
+
     Window& m_window;
     Uint32 m_windowId;
     bool m_captureFailed = false;
+    bool m_relative = false;     // full screen: the captured mouse gives relative motion
+    bool m_arrowHidden = false;  // in a window: the captured pointer stays the system's, its arrow hidden
 };
 
 SdlInputSystem::SdlInputSystem(Window& window)
@@ -44,7 +48,7 @@ SdlInputSystem::SdlInputSystem(Window& window)
 
 SdlInputSystem::~SdlInputSystem() {
     SDL_DelEventWatch(&SdlInputSystem::Watch, this);
-    if (IsMouseCaptured()) ApplyMouseCapture(false);
+    Release();
 }
 
 int SdlInputSystem::Watch(void* self, SDL_Event* event) {
@@ -102,26 +106,58 @@ void SdlInputSystem::Handle(const SDL_Event& event) {
             if (event.window.windowID != m_windowId) return;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FeedFocus(true);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FeedFocus(false);
+            // A window gone full screen or back captures the other way.
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && IsMouseCaptured() &&
+                m_relative != m_window.IsFullScreen())
+                ApplyMouseCapture(true);
             return;
         default:
             return;
     }
 }
 
+// Over the window the pointer is where its last motion put it, however it came (a warp, a tablet's absolute
+// position); elsewhere the desktop's pointer is asked for.
 bool SdlInputSystem::PointerOnScreen(int32_t& x, int32_t& y) const {
+    auto* native = static_cast<SDL_Window*>(m_window.NativeHandle());
     int gx = 0, gy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
+    if (native && !m_relative && SDL_GetMouseFocus() == native) {
+        int left = 0, top = 0;
+        SDL_GetMouseState(&gx, &gy);
+        SDL_GetWindowPosition(native, &left, &top);
+        gx += left;
+        gy += top;
+    } else {
+        SDL_GetGlobalMouseState(&gx, &gy);
+    }
     x = gx;
     y = gy;
     return true;
 }
 
+// In a window the game's pointer is where the system's pointer is, which relative motion would lose for an
+// absolute pointer (a tablet, a virtual machine, a remote desktop): there only the system's arrow is hidden.
 void SdlInputSystem::ApplyMouseCapture(bool captured) {
+    Release();
+    if (!captured) return;
+    if (!m_window.IsFullScreen()) {
+        m_window.ShowCursor(false);
+        m_arrowHidden = true;
+        return;
+    }
+    m_relative = true;
     // Headless drivers cannot capture; the game reads the mouse all the same, so say it once.
-    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && !m_captureFailed) {
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0 && !m_captureFailed) {
         m_captureFailed = true;
         Log(LogLevel::Warning, "Input: cannot capture the mouse: %s\n", SDL_GetError());
     }
+}
+
+void SdlInputSystem::Release() {
+    if (m_arrowHidden) m_window.ShowCursor(true);
+    if (m_relative) SDL_SetRelativeMouseMode(SDL_FALSE);
+    m_arrowHidden = false;
+    m_relative = false;
 }
 
 void SdlInputSystem::ApplyCapsLock(bool on) {
@@ -196,6 +232,14 @@ bool SimulateMouseMotion(Window& window, int32_t dx, int32_t dy) {
     event.motion.xrel = dx;
     event.motion.yrel = dy;
     return SDL_PushEvent(&event) == 1;
+}
+
+bool SimulatePointerAt(Window& window, int32_t x, int32_t y) {
+    auto* native = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!native) return false;
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(native, &left, &top);
+    return SDL_WarpMouseGlobal(left + x, top + y) == 0;
 }
 
 }  // namespace platform

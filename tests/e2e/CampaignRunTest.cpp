@@ -215,6 +215,25 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(at(later.ending), "window 19 "));
     EXPECT_TRUE(Reports(at(later.menu), "window 30 "));
     EXPECT_TRUE(Reports(at(later.menu), "world manager 0"));
+
+    // After the campaign the newest save is the way home's autosave, which Continue loads: the level comes
+    // back with its script functions and texts, the welcome's message opens, and Enter ends the campaign
+    // again.
+    Script again(1);
+    again.Step({"!fixedstep 0.0333333", "!seed 7"}, 1).Key("ESCAPE").At(30).Step({"!click 150 174"});
+    again.At(80).Step({"!state", "!player"}).At(100).Step({"!state"}).Key("RETURN").At(130).Step({"!state"});
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, again.Text()));
+    const std::vector<std::string> homeward = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(homeward);
+    const auto homeAt = [&homeward](long frame) { return ReportOfFrame(homeward, frame, false); };
+    EXPECT_TRUE(Reports(homeAt(80), "state 5 "));
+    EXPECT_TRUE(Reports(homeAt(80), "level 'demo_homeward'"));
+    EXPECT_TRUE(Reports(homeAt(80), "mothership 'demo_carrier_hull'"));
+    EXPECT_TRUE(Reports(homeAt(100), "interface state 20"));
+    EXPECT_EQ(1u, LinesStarting(homeward, "[ScriptSystem] Demo campaign: the campaign is over").size());
+    EXPECT_TRUE(Reports(homeAt(130), "state 14 "));
+    for (const std::string& line : homeward)
+        EXPECT_EQ(std::string::npos, line.find("Not found string")) << line;
 }
 
 }  // namespace

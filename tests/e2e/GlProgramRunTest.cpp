@@ -959,6 +959,20 @@ TEST_F(GlProgramRunTest, OneRunPlaysTheSameGameOnTheNullDeviceAsOnGl) {
     EXPECT_TRUE(fought);
 }
 
+// In a window the game's pointer is where the system's pointer is, also when an absolute pointer (a tablet, a
+// remote desktop) puts it there without relative motion: put on the main menu's Credits, a click where the
+// game's pointer is opens the credits.
+TEST_F(GlProgramRunTest, AnAbsolutePointerMovePutsTheGamesPointerThere) {
+    ASSERT_EQ(0,
+              Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n20 !pointerto 150 318\n25 !click here\n"
+                               "35 !state\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    const std::vector<std::string> states = e2e::LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(1u, states.size());
+    EXPECT_NE(std::string::npos, states[0].find("window 30 ")) << states[0];
+}
+
 // A first start without a profile: the profile window shows the name typed into its field; while the
 // first location loads the loading screen names the place under its title and the box says what is
 // loading; then the character selection shows the hero's portrait and his perk tree.

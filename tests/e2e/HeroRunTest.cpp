@@ -58,6 +58,50 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
         << hero[0];
 }
 
+// Every key that types, typed into the name field, is the field's alone: none of them runs its key binding
+// (G the star map, Q the quest log, N the mail, H the help, F, V, Space, the number keys) nor a game key, and
+// the name keeps what was typed last.
+TEST(HeroRunTest, TypingANameWithEveryLetterLeavesTheKeyBindingsAlone) {
+    testsupport::TempDir folder;
+    // OK to the hint and to the note; the name field clicked and emptied; each character typed and taken
+    // back with Backspace; "Kite" typed; Next and OK to the question.
+    std::string script =
+        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "77 !click 400 277\n80 !click 375 346\n86 !click 135 188\n";
+    for (int frame = 88; frame < 100; frame += 2)
+        script += std::to_string(frame) + " !keydown BACK\n" + std::to_string(frame + 1) + " !keyup BACK\n";
+    long frame = 100;
+    for (char typed : std::string("abcdefghijklmnopqrstuvwxyz0123456789 ")) {
+        script += std::to_string(frame) + " !type " + std::string(1, typed) + "\n";
+        script +=
+            std::to_string(frame + 2) + " !keydown BACK\n" + std::to_string(frame + 3) + " !keyup BACK\n";
+        frame += 4;
+    }
+    script += std::to_string(frame) + " !state\n" + std::to_string(frame + 1) + " !type Kite\n" +
+              std::to_string(frame + 8) + " !click 735 565\n" + std::to_string(frame + 11) +
+              " !click 359 345\n" + std::to_string(frame + 16) + " !pilots\n";
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    // From the character selection's opening to the typing's end only its note came and went, and the
+    // selection is still on top, the game paused behind it.
+    const auto typed =
+        std::find(lines.begin(), lines.end(), LinesStarting(lines, "(INFO) Automation: state ").at(0));
+    std::vector<std::string> opened;
+    for (auto line = std::find(lines.begin(), typed, "(INFO) GameWindowStack: window kind 25 opened");
+         line != typed; ++line)
+        if (line->find("GameWindowStack: window kind") != std::string::npos) opened.push_back(*line);
+    EXPECT_EQ(std::vector<std::string>({"(INFO) GameWindowStack: window kind 25 opened",
+                                        "(INFO) GameWindowStack: window kind 26 opened",
+                                        "(INFO) GameWindowStack: window kind 26 closed"}),
+              opened);
+    EXPECT_NE(std::string::npos, typed->find("state 19 time mode 0 window 25")) << *typed;
+    const std::vector<std::string> hero = LinesStarting(lines, "(INFO) Automation: pilot 'Hero'");
+    ASSERT_EQ(1u, hero.size());
+    EXPECT_NE(std::string::npos, hero[0].find("callsign 'Kite'")) << hero[0];
+}
+
 // A first start without a profile: the main menu opens the profile window, where the player types a name,
 // confirms it and is asked whether to make the profile; the new game then stops at the hero's creation.
 TEST(HeroRunTest, ANewProfileLeadsToTheCharacterSelection) {

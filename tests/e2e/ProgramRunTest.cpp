@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -992,6 +993,29 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     EXPECT_EQ(before, DumpedObjects(folder, "after.txt"));
     EXPECT_EQ(pilotsBefore, LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'"));
     EXPECT_TRUE(folder.Exists("Profiles/Player/Save/again.sav"));
+}
+
+// In the load window a click on a row selects it, the texts on it too: with two saved games, the older one's
+// row (the second) clicked on its place's text, then Delete and OK, deletes the older game.
+TEST(ProgramRunTest, AClickOnASavedGamesRowSelectsItInTheLoadWindow) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
+    const std::string fixture = std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav";
+    for (const char* name : {"older.sav", "newer.sav"})
+        std::filesystem::copy_file(fixture, folder.File(std::string("Profiles/Player/Save/") + name));
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(folder.File("Profiles/Player/Save/older.sav"),
+                                     now - std::chrono::hours(2));
+    std::filesystem::last_write_time(folder.File("Profiles/Player/Save/newer.sav"),
+                                     now - std::chrono::hours(1));
+    // The main menu's Load; the second row clicked and, well after a double click's time, Delete; OK.
+    ASSERT_EQ(0, RunScripted(folder, "1 !fixedstep 0.0333333\n" + std::string(kSkipIntro) +
+                                         "30 !click 150 282\n45 !click 200 221\n80 !click 330 476\n"
+                                         "90 !pointcontrol bt1\n91 !click here\n100 !state\n"));
+    ExpectNoErrors(testsupport::UnstampedLines(folder.Read("LOGfile.txt")));
+    EXPECT_FALSE(folder.Exists("Profiles/Player/Save/older.sav"));
+    EXPECT_TRUE(folder.Exists("Profiles/Player/Save/newer.sav"));
 }
 
 // The effects a ship carries: its cloaking module's cloak shows from its first update and the repair waits

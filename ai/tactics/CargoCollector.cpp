@@ -127,9 +127,13 @@ void CargoCollector::TakeOnBoard(BaseCarcass& cargo) {
     String name = cargo.GetDisplayName();
     auto* crate = RTTI_cast<NullCarcass>(&cargo);
     AbstractModule* content = crate ? crate->GetObject() : nullptr;
-    if (name.IsEmpty()) name = content ? content->GetNameText() : cargo.GetNameText();
+    if (name.IsEmpty()) {
+        // The player reads the thing's own short name; its object name is the data's, shown only without one.
+        const AbstractModule& told = content ? *content : static_cast<const AbstractModule&>(cargo);
+        name = told.GetShortName().IsEmpty() ? String(told.GetNameText()) : told.GetShortName();
+    }
     String text;
-    text.Format("%s %s", hooks.Localize("#UI_CargoOnBoard").Text(), name.Text());
+    text.Format("%s %s", hooks.Localize("#UI_CargoOnBoard").Text(), hooks.Localize(name.Text()).Text());
     hooks.AddGameLogMessage(text.Text());
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;

@@ -252,8 +252,10 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
     // by touching the hull, whichever comes first).
     EXPECT_NE(std::string::npos, text.find("Automation: 1 floating containers"));
     EXPECT_NE(std::string::npos, text.find("Automation: 0 floating containers"));
-    // The in-flight log tells the player what came on board (for three seconds after the pull).
+    // The in-flight log tells the player what came on board (for three seconds after the pull), by its name
+    // for the player, not the data's.
     EXPECT_NE(std::string::npos, text.find("Cargo on board:"));
+    EXPECT_EQ(std::string::npos, text.find("Cargo on board: demo_"));
 
     // Docked: every fighter has a slot of the mothership's hangar.
     const size_t docked = text.rfind("Automation: frame " + later(1800) + ": !player");

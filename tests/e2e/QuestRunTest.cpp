@@ -121,7 +121,7 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
 
     // The conversation went into the player's message log, the chosen answers among it.
     const std::vector<std::string> player = ReportOfFrame(lines, 601);
-    EXPECT_TRUE(Reports(player, "[Vega]: @spc@ </color:1 1 1/>Fleet, this is the station."));
+    EXPECT_TRUE(Reports(player, "[Station master]: @spc@ </color:1 1 1/>Fleet, this is the station."));
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>What does it pay?"));
     EXPECT_TRUE(Reports(player, "500 credits, paid when the relief is here."));
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>We will keep watch."));

@@ -33,6 +33,10 @@ TEST_F(HangarComponentTest, ItemsSitInTwoColumnsAndSlotsBeyondTheHangarAreHidden
     EXPECT_EQ(SlotShip(1), Hangar().GetItem(2)->GetShip());
     EXPECT_EQ(1, Hangar().IsSlotEmpty(3));
     EXPECT_EQ("cs_Hero", std::string(Control(1, "PilotImage")->hint.Text()));
+    // A ship's image tells the player its tooltip text, not the data's object name.
+    SlotShip(0)->m_hint.Set(String("Fighter"));
+    Hangar().GetItem(1)->Update();
+    EXPECT_STREQ("Fighter", Control(1, "Image")->hint.Text());
     EXPECT_EQ(nullptr, window->GetGUIWindow()->FindComponent("HangarItemDesc_8"));
     EXPECT_NE(nullptr, window->GetGUIWindow()->FindComponent("HangarItemDesc_7"));
 }

@@ -96,7 +96,6 @@ int Game::InitGame() {
     m_mapSelector.map = m_interfaceMap;
     m_mapSelector.camera = camera;
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {
-        gameInterface->GetSelection().Clear();
         gameInterface->GetWindowStack().ResetAll();
     }
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);

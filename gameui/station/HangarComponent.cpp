@@ -132,7 +132,7 @@ void HangarComponent::HangarItemDesc::Update() {
         GUITextureRect* icon =
             shown && modules ? modules->GetIconTexture(shown, index == 0 ? 2 : 1) : nullptr;
         image->SetTextureRect(icon);
-        image->hint = shown ? shown->m_hint.Get() : String();
+        image->hint = shown ? String(shown->GetNameText()) : String();
         image->showHint = shown ? 1 : 0;
     }
     ShowPortrait(pilotImage, PilotOf(shown));
@@ -382,7 +382,7 @@ void HangarComponent::ItemRightClick(int32_t index, const GUIComponent* control)
         return;
     }
     GamePilot* pilot = PilotOf(ship);
-    if (!pilot || station::PilotWindowLocked()) return;
+    if (!pilot) return;
     if (!IsBasePilot(pilot)) {
         if (s_levelUpLock) return;
         if (stack.TopKind() == GAMEWINDOW_BASE) s_levelUpOrigin = 1;
@@ -455,19 +455,8 @@ void HangarComponent::ExchangePilots(int32_t index, int32_t fromDrag) {
         } else {
             station::ShowMessage(GetOwner(), "#UI_HDialogPilotCantMount", "MBT_CONFIRMATION");
         }
-    } else if (player && mothership && IsBasePilot(p) && !q && ship != mothership) {
-        // The base pilot flies the empty ship for the team, and a new base pilot takes the mothership.
-        if (!CanMountPilot(ship, p)) {
-            station::ShowMessage(GetOwner(), "#UI_HDialogPilotCantMount", "MBT_CONFIRMATION");
-        } else if (GamePilot* freed = PilotsComponent::HandSeatToNewBasePilot()) {
-            player->AddPilot(freed);
-            ship->SetPilot(freed);
-            done = 1;
-        }
     }
     Refresh();
-    StationSource* source = StationSource::Of(GetOwner());
-    if (PilotsComponent* pilots = source ? source->QueryPilots() : nullptr) pilots->Refresh();
     if (done) SelectItem(fromDrag ? 0 : index);
 }
 

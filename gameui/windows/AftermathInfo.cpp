@@ -1,6 +1,5 @@
 #include "gameui/windows/AftermathInfo.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/EngineList.h"
@@ -76,13 +75,10 @@ void AftermathInfo::BeginLevel(GameTeam* playerTeam, int32_t money) {
     }
 }
 
-void AftermathInfo::EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode, int32_t missionLevel,
-                               int32_t missionValue) {
+void AftermathInfo::EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode) {
     if (!playerTeam) return;
     block[kFinished] = 1;
-    block[kHighestMissionValue] = std::max(block[kHighestMissionValue], missionLevel);
     block[kMoneyAtEnd] = money;
-    block[kMissionValue] = missionValue;
     block[kNotResult1] = exitCode != 1;
     EngineList pilots;
     playerTeam->CollectPilots(pilots);
@@ -106,7 +102,8 @@ int32_t AftermathInfo::GetPiratesBounty(GamePlayer* player) {
             if (!record.ship.EqualsText(kRanks[rank])) continue;
             block[kRookieCount + rank] += record.count;
             block[kRookieCost + rank] = perHead;
-            block[kRookieSum + rank] = perHead * record.count;
+            // The sum of every record of the rank, so that it agrees with the count and the cost shown.
+            block[kRookieSum + rank] = perHead * block[kRookieCount + rank];
         }
         total += perHead * record.count;
     }

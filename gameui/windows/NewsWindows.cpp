@@ -157,8 +157,6 @@ void LeaveFromPage(GUIGameWindow& window, int32_t& firstShow) {
 }
 
 const char* const kPageTextures[] = {"common.def", "ingamemenu.def", "panels.def", "levelup2.def"};
-// The station's pages read their own description before the shared ones.
-const char* const kStationPageTextures = "stationbasewindow.def";
 
 }  // namespace
 
@@ -391,7 +389,6 @@ BaseNewsWindow::BaseNewsWindow() : GUIGameWindow(kKind) {
         list->textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
         list->headerLimit = ReadNewsHeaderLimit();
     }
-    SetActiveState(ISTATE_MODAL);
     BaseNewsWindow::Reset();
 }
 
@@ -408,10 +405,9 @@ void BaseNewsWindow::Reset() {
 }
 
 int32_t BaseNewsWindow::Create() {
-    if (!m_guiWindow && !CreateGUIWindow("BaseNewsWindow", "BaseNewsWindow",
-                                         {kStationPageTextures, kPageTextures[0], kPageTextures[1],
-                                          kPageTextures[2], kPageTextures[3]},
-                                         1))
+    if (!m_guiWindow &&
+        !CreateGUIWindow("BaseNewsWindow", "BaseNewsWindow",
+                         {kPageTextures[0], kPageTextures[1], kPageTextures[2], kPageTextures[3]}, 1))
         return 0;
     BindButton(*this, FindControl("pWinButBase"), &OnBase);
     BindReturn(*this, FindControl("btReturn"), &OnReturn);
@@ -442,7 +438,7 @@ int32_t BaseNewsWindow::Show() {
 
 void BaseNewsWindow::Hide(int32_t closeForGood) {
     m_pause.End();
-    HideSkipping(closeForGood, g_baseFirstShow);
+    GUIGameWindow::Hide(closeForGood);
 }
 
 void BaseNewsWindow::Update(float dt) {
@@ -464,7 +460,6 @@ StationNewsWindow::StationNewsWindow() : GUIGameWindow(kKind) {
     list.headerActive = list.textActive = ReadNewsColour(file, "colorTextNewsActive");
     list.headerInactive = list.textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
     list.headerLimit = ReadNewsHeaderLimit();
-    SetActiveState(ISTATE_MODAL);
     StationNewsWindow::Reset();
 }
 
@@ -478,10 +473,9 @@ void StationNewsWindow::Reset() {
 }
 
 int32_t StationNewsWindow::Create() {
-    if (!m_guiWindow && !CreateGUIWindow("StationNewsWindow", "StationNewsWindow",
-                                         {kStationPageTextures, kPageTextures[0], kPageTextures[1],
-                                          kPageTextures[2], kPageTextures[3]},
-                                         1))
+    if (!m_guiWindow &&
+        !CreateGUIWindow("StationNewsWindow", "StationNewsWindow",
+                         {kPageTextures[0], kPageTextures[1], kPageTextures[2], kPageTextures[3]}, 1))
         return 0;
     BindButton(*this, FindControl("pWinButTeam"), &OnTeam);
     BindButton(*this, FindControl("pWinButBase"), &OnBase);
@@ -505,7 +499,7 @@ int32_t StationNewsWindow::Show() {
 }
 
 void StationNewsWindow::Hide(int32_t closeForGood) {
-    HideSkipping(closeForGood, g_stationNewsFirstShow);
+    GUIGameWindow::Hide(closeForGood);
 }
 
 void StationNewsWindow::Update(float dt) {
@@ -557,8 +551,14 @@ void WindowNewsMission::Update(float dt) {
     RunHintCountdown("WindowNewsMission");
 }
 
-WindowNewsMission::WindowNewsMission() : GUIGameWindow(kKind) {
-    SetActiveState(ISTATE_MODAL);
+void WindowNewsMission::OnActivate() {
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetStateStack().Push(ISTATE_MODAL);
+}
+
+void WindowNewsMission::OnDeactivate() {
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetStateStack().PopIfKind(ISTATE_MODAL);
 }
 
 void WindowNewsMission::OnAftermath(void* window, GUIComponent*) {

@@ -8,7 +8,6 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindowStack.h"
-#include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/RecruitOffers.h"
 #include "gameui/windows/StationWindow.h"
@@ -84,7 +83,6 @@ StationWorkWindow::StationWorkWindow() : GUIGameWindow(kKind) {
     news.headerActive = news.textActive = ReadNewsColour(file, "colorTextNewsActive");
     news.headerInactive = news.textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
     news.headerLimit = ReadNewsHeaderLimit();
-    SetActiveState(ISTATE_MODAL);
     StationWorkWindow::Reset();
 }
 
@@ -116,10 +114,8 @@ void StationWorkWindow::DeletePanels() {
 }
 
 int32_t StationWorkWindow::Create() {
-    if (!m_guiWindow &&
-        !CreateGUIWindow(
-            kWindowName, kWindowName,
-            {"stationbasewindow.def", "common.def", "ingamemenu.def", "panels.def", "levelup2.def"}, 1))
+    if (!m_guiWindow && !CreateGUIWindow(kWindowName, kWindowName,
+                                         {"common.def", "ingamemenu.def", "panels.def", "levelup2.def"}, 1))
         return 0;
     if (auto* base = FindControlAs<GUIVisual>("pWinButBase")) {
         base->SetUserData(this);
@@ -185,7 +181,7 @@ int32_t StationWorkWindow::Show() {
 
 void StationWorkWindow::Hide(int32_t closeForGood) {
     m_pause.End();
-    HideSkipping(closeForGood, g_firstShow);
+    GUIGameWindow::Hide(closeForGood);
 }
 
 void StationWorkWindow::Update(float dt) {

@@ -295,13 +295,12 @@ int32_t BigGunSFX::Render(float t, ShotQuads& quads) {
 
 namespace {
 
-// The system of the parameter file; started cleared when its initialisation failed.
-ParticleSystem* MakeSystem(const String& name, ParticleSystem** holder, int32_t& started) {
+ParticleSystem* MakeSystem(const String& name, ParticleSystem** holder) {
     ParticleSystem2Properties params;
     ParticleSystem2Properties::Load(params, name.Text());
     auto* system = new Watched<ParticleSystem>();
     system->Watch(holder);
-    if (!system->Init(params)) started = 0;
+    system->Init(params);
     return system;
 }
 
@@ -309,19 +308,18 @@ ParticleSystem* MakeSystem(const String& name, ParticleSystem** holder, int32_t&
 
 int32_t PlasmaSFX::Start() {
     const auto& c = static_cast<const PlasmaSFXConfig&>(*config);
-    int32_t started = 1;
-    head = MakeSystem(c.particleSystem, &head, started);
+    head = MakeSystem(c.particleSystem, &head);
     if (SceneNode* world = WorldNode()) head->AttachTo(world, Transform::InheritFull);
     head->SetPosition(position);
     head->SetRotation(Quaternion::FromDirection(direction));
     if (!c.tailParticleSystem.IsEmpty()) {
-        tail = MakeSystem(c.tailParticleSystem, &tail, started);
+        tail = MakeSystem(c.tailParticleSystem, &tail);
         tail->SetOwnedByParent(1);
         tail->AttachTo(head, Transform::InheritFull);
         tail->SetPosition(Vec3::Zero);
         tail->SetRotation(Quaternion::FromDirection({0.0f, 0.0f, -1.0f}));
     }
-    return started;
+    return 1;
 }
 
 PlasmaSFX::~PlasmaSFX() {

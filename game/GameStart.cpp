@@ -96,7 +96,8 @@ int Game::InitGame() {
     m_mapSelector.map = m_interfaceMap;
     m_mapSelector.camera = camera;
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {
-        gameInterface->GetWindowStack().ResetAll();
+        GameWindowStack& windows = gameInterface->GetWindowStack();
+        for (int32_t i = 0; i < windows.GetCount(); ++i) windows.GetAt(i)->Reset();
     }
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     if (teams) teams->CreatePlayer();

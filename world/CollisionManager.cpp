@@ -17,7 +17,6 @@
 #include "world/BaseCarcass.h"
 #include "world/CollisionInfo.h"
 #include "world/KinematicCarcass.h"
-#include "world/LocationManager.h"
 #include "world/SphereGrid.h"
 
 namespace {
@@ -76,9 +75,8 @@ Vec3 IntoMeshFrame(BaseCarcass& hull, const Vec3& point) {
     return local;
 }
 
-String LocationName() {
-    const LocationManager* locations = Root::GetLocationManager(Root::kOptional);
-    return locations ? locations->currentSystemName : String();
+const char* LocationName() {
+    return "";
 }
 
 bool HasCollisionVolumes(BaseCarcass& hull) {
@@ -393,8 +391,7 @@ int CollisionManager::ResolveContacts(BaseCarcass& hull, BaseCarcass* other) {
             }
             previous = distance;
             if (counter > kMaxPushSteps) {
-                LogWarning("CollisionManager: (%s) try to push COUNT very big! (>1000)\n",
-                           LocationName().Text());
+                LogWarning("CollisionManager: (%s) try to push COUNT very big! (>1000)\n", LocationName());
                 LogWarning("CollisionManager: Carcass  Name1%s) | Name2%s) \n", hull.GetNameText(),
                            candidate->GetNameText());
                 ++counter;

@@ -18,8 +18,8 @@
 
 namespace {
 
-// The developer's hold switch (Ctrl+9) that freezes every pilot's AI (the clock still runs).
-constexpr int32_t kFreezeHold = 9;
+// The developer's switch that freezes every pilot's AI (the clock still runs).
+constexpr int32_t kFreezeToggle = 7;
 // How often the books of attackers and chasers are checked for the gone.
 constexpr float kBookChecksPerSecond = 2.0f;
 
@@ -174,7 +174,7 @@ void PilotAI::Update(float dt) {
     if (!ship || !ship->IsEnabled()) return;
     const float before = m_clock.Get();
     m_clock.Set(before + dt);
-    if (DebugKeys::Hold[kFreezeHold]) return;
+    if (DebugKeys::Toggle[kFreezeToggle]) return;
     // Looking the books' pilots up is not free: twice a second of the AI's clock is soon enough.
     if (std::floor(m_clock.Get() * kBookChecksPerSecond) != std::floor(before * kBookChecksPerSecond))
         ForgetTheGone();

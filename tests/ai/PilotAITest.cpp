@@ -357,10 +357,10 @@ TEST_F(PilotAITest, TheUpdateRunsOnlyForALiveShipAndLeavesNothingQueued) {
     EXPECT_FLOAT_EQ(0.0f, lead->GetEnginePower());
 
     // The developer's switch freezes the AI: the clock runs, nothing else.
-    DebugKeys::Hold[9] = 1;
+    DebugKeys::Toggle[7] = 1;
     lead->PostCommand(&ambush);
     lead->Update(0.25f);
-    DebugKeys::Hold[9] = 0;
+    DebugKeys::Toggle[7] = 0;
     EXPECT_FLOAT_EQ(0.5f, lead->GetClock());
     EXPECT_EQ(1, lead->GetCommandQueue().GetCount());
 

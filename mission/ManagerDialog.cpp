@@ -57,8 +57,6 @@ String Expand(const String& text, Lookup lookup, bool keepUnknown) {
 
 }  // namespace
 
-// ---- answers and messages ----
-
 DialogAnswer::DialogAnswer(const String& answerName) : name(answerName) {
     SetName(String("DialogAnswer"));
     AddMember(go_message_name, "go_message_name");
@@ -124,8 +122,6 @@ DialogAnswer* DialogMessage::FindAnswer(const char* answerName) const {
 DialogAnswer* DialogMessage::GetAnswer(int32_t index) const {
     return index >= 0 && index < GetAnswerCount() ? m_answers[index].get() : nullptr;
 }
-
-// ---- dialogs ----
 
 Dialog::Dialog(const String& dialogName) : m_name(dialogName) {}
 
@@ -305,8 +301,6 @@ String Dialog::ExpandText(const String& text, const std::map<std::string, String
         },
         false);
 }
-
-// ---- the presenter and the manager ----
 
 DialogPresenter& DialogPresenter::Get() {
     return *g_presenter;

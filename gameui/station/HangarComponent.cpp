@@ -132,7 +132,7 @@ void HangarComponent::HangarItemDesc::Update() {
         GUITextureRect* icon =
             shown && modules ? modules->GetIconTexture(shown, index == 0 ? 2 : 1) : nullptr;
         image->SetTextureRect(icon);
-        image->hint = shown ? String(shown->GetNameText()) : String();
+        image->hint = shown ? shown->m_hint.Get() : String();
         image->showHint = shown ? 1 : 0;
     }
     ShowPortrait(pilotImage, PilotOf(shown));

@@ -82,13 +82,13 @@ TEST_F(XInputRunTest, KeysTappedWithinAFrameReachTheConsole) {
     EXPECT_EQ(std::string::npos, log.find("Automation: frame 2000")) << "the console line never ran";
 }
 
-// The pointer is pushed out past the window's top left corner (the captured pointer stops there, and so
-// does the cursor), then moved back in by the place of the main menu's Credits item (150, 318 in the
-// window), which it clicks: no movement is lost on the way out and back.
+// The pointer goes into the window, out to the screen's top left corner (outside the window, which the screen
+// places away from it) and back in at the place of the main menu's Credits item (150, 318 in the window),
+// which it clicks: the game's pointer follows the system's out and back, and the click lands on the item.
 TEST_F(XInputRunTest, AClickAfterThePointerLeftAndReenteredTheWindowHitsItsItem) {
-    ASSERT_EQ(0, Run("xdotool mousemove_relative -- 40 40\nsleep 0.5\n"
-                     "xdotool mousemove_relative -- -2000 -2000\nsleep 0.5\n"
-                     "xdotool mousemove_relative -- 150 318\nsleep 0.5\n"
+    ASSERT_EQ(0, Run("xdotool mousemove --window \"$window\" 40 40\nsleep 0.5\n"
+                     "xdotool mousemove 0 0\nsleep 0.5\n"
+                     "xdotool mousemove --window \"$window\" 150 318\nsleep 0.5\n"
                      "xdotool click 1\n" +
                      QuitAfter("window kind 30 opened")))
         << folder.Read("input.log");

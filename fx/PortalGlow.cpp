@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Root.h"
 #include "core/Transform.h"
 #include "fx/ExplosionFX.h"
 #include "fx/FlashFX.h"
@@ -58,13 +59,25 @@ void PortalGlow::ReleaseOwner() {
     m_owner = nullptr;
 }
 
+int32_t PortalGlow::DropGoneOwner() {
+    if (!m_hasOwner || (m_owner && !m_owner->IsGone())) return 0;
+    ReleaseOwner();
+    SetTag(1);
+    return 1;
+}
+
+void PortalGlow::ReleaseGoneOwners() {
+    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    Layer* objects = layers ? layers->GetLayer(LAYER_OBJECTS) : nullptr;
+    if (!objects) return;
+    LayerIterator walk(objects);
+    while (LayerObject* object = walk.Next())
+        if (auto* glow = dynamic_cast<PortalGlow*>(object)) glow->DropGoneOwner();
+}
+
 void PortalGlow::Update2(float dt) {
     m_elapsed += dt;
-    if (m_hasOwner && (!m_owner || m_owner->IsGone())) {
-        ReleaseOwner();
-        SetTag(1);
-        return;
-    }
+    if (DropGoneOwner()) return;
     if (!m_parent) {
         SetTag(1);
         return;

@@ -39,11 +39,17 @@ public:
 
     void Update2(float dt) override;
 
+    // Every glow whose owner is gone gives the owner back at once, as its next update would: a clean-up
+    // that purges the deleted objects before any further frame finds them free.
+    static void ReleaseGoneOwners();
+
     int32_t GetPhase() const { return m_phase; }
     MeshObject* GetGlow(int32_t i) const { return i == 0 ? m_glow1 : i == 1 ? m_glow2 : m_glow3; }
 
 private:
     void ReleaseOwner();
+    // Gives a gone owner back and marks the glow for deletion; 1 when it did.
+    int32_t DropGoneOwner();
 
     PortalGlowOwner* m_owner = nullptr;
     int32_t m_hasOwner = 0;

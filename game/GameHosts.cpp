@@ -172,6 +172,9 @@ public:
         const Game* game = Root::GetGame(Root::kOptional);
         return game ? game->GetCurrentLevelName() : String();
     }
+    void ReadCurrentLOC() override {
+        if (Game* game = Root::GetGame(Root::kOptional)) game->ReadCurrentLOC();
+    }
     String Localize(const char* key) override { return LocalizedText(key); }
     PlayerMissionList* CreateMissionList() override { return new MissionList(); }
     PlayerJournal* CreateJournal() override { return new NewsJournal(); }

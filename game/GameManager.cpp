@@ -8,6 +8,7 @@
 #include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/String.h"
+#include "fx/PortalGlow.h"
 #include "game/Game.h"
 #include "game/GameObjectWalk.h"
 #include "game/persist/GameStream.h"
@@ -162,6 +163,8 @@ int32_t GameManager::DeleteObjects(int32_t rounds, bool locationOnly) {
         if (!object.IsDeleted()) object.DeleteThis();
         return true;
     });
+    // The glows of deleted portals hold them until their next update, which a clean-up does not wait for.
+    PortalGlow::ReleaseGoneOwners();
     for (int32_t round = 0; round < rounds; ++round) PurgeDeletedObjects();
     int32_t result = 1;
     ForEachGameObject(LAYER_GAMETRASH, [&](GameObject& object) {

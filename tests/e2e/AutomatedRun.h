@@ -155,4 +155,11 @@ inline void ExpectNoErrors(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 }
 
+// No line of the log reports an error or warns.
+inline void ExpectACleanLog(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.find("(ERROR)") == std::string::npos && line.find("(WARN)") == std::string::npos)
+            << line;
+}
+
 }  // namespace e2e

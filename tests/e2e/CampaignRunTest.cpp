@@ -7,7 +7,7 @@
 // to the station, whose call gives the duty, kept until the relief comes; the mail asking for the lost
 // patrol; the carrier through the portal to the frontier, to the wreck its map marks, back through the portal
 // and to the station, whose welcome ends the mission; the way home, the ending's video and the menu with the
-// credits. Each step is checked in the log.
+// credits. Each step is checked in the log, which holds no error and no warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +69,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     e2e::KeepTheGameGoing(folder);
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script.Text())));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    e2e::ExpectNoErrors(lines);
+    e2e::ExpectACleanLog(lines);
 
     // The arrival and the ambush, whose card shows on the in-flight screen beside the allied trader's, whom
     // the fighters see too.
@@ -161,7 +161,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     e2e::ReportAndGoHome(next, later);
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, next.Text()));
     const std::vector<std::string> rest = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    e2e::ExpectNoErrors(rest);
+    e2e::ExpectACleanLog(rest);
     const auto at = [&rest](long frame) { return ReportOfFrame(rest, frame, false); };
     const std::vector<std::string> continued = at(later.continued);
     EXPECT_TRUE(Reports(continued, "window 22"));
@@ -224,7 +224,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     again.At(80).Step({"!state", "!player"}).At(100).Step({"!state"}).Key("RETURN").At(130).Step({"!state"});
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, again.Text()));
     const std::vector<std::string> homeward = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    e2e::ExpectNoErrors(homeward);
+    e2e::ExpectACleanLog(homeward);
     const auto homeAt = [&homeward](long frame) { return ReportOfFrame(homeward, frame, false); };
     EXPECT_TRUE(Reports(homeAt(80), "state 5 "));
     EXPECT_TRUE(Reports(homeAt(80), "level 'demo_homeward'"));

@@ -1,6 +1,7 @@
 // A game's life in the running program: a level named on the command line loads through the loading state
 // into the level flight and back to the menu, from where a new game reaches its first location with the
-// world's camera back in place; a developer start runs its hooks and flies the test flight.
+// world's camera back in place; a game quit in its location leaves no object behind; a developer start runs
+// its hooks and flies the test flight.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,6 +80,20 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
     bool raider = false;
     for (const std::string& line : lines) raider = raider || line.find("demo_corvette") != std::string::npos;
     EXPECT_TRUE(raider);
+}
+
+TEST(LifetimeRunTest, F10WhileThePortalStillGlowsLeavesNoObjectBehind) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    // A new game, its hero made, and F10 a few seconds into the first location, the portal's glow still on.
+    const std::vector<std::string> lines = RunGame(
+        folder,
+        e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                         "73 !fixedstep 0.1\n120 !state\n122 !keydown F10\n123 !keyup F10\n"));
+    const std::string state = StateAt(lines, 120 + e2e::kHeroFrames);
+    EXPECT_NE(std::string::npos, state.find("Automation: state 19 ")) << state;
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("not deleted")) << line;
 }
 
 TEST(LifetimeRunTest, ADeveloperStartReportsTheMeshesAndFliesTheTestFlight) {

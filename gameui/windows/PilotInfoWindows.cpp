@@ -61,28 +61,17 @@ int32_t PilotInfo2::GetPilotsLevel(GamePilot* pilot) {
 }
 
 int32_t PilotInfo2::Create() {
-    if (!CreateGUIWindow("PilotInfo2", "PilotInfo2", {"common.def", "panels.def", "levelup2.def"}, 1))
-        return 0;
+    if (!CreateWithLeftColumn("btPrevPilot", "btNextPilot", &OnPrev, &OnNext)) return 0;
     m_help.Bind(m_guiWindow);
     m_image = FindControlAs<GUIVisual>("pPilotImage");
     m_name = FindControlAs<GUIText>("lbPilotName");
     m_level = FindControlAs<GUIText>("lbPilotsLevel");
-    m_levelDesc = FindControlAs<GUIText>("lbLevelDesc");
-    m_leftPanel = FindControlAs<GUIVisual>("pLeftPanelBase");
-    GUIComponent* left = m_leftPanel;
-    m_prev = left ? dynamic_cast<GUIButton*>(left->FindComponent("btPrevPilot")) : nullptr;
-    m_next = left ? dynamic_cast<GUIButton*>(left->FindComponent("btNextPilot")) : nullptr;
-    if (m_prev) m_prev->clickCallback = &OnPrev;
-    if (m_next) m_next->clickCallback = &OnNext;
     m_shipTab = FindControlAs<GUIButton>("btTabShip");
     m_perkTab = FindControlAs<GUIButton>("btTabPerks");
     if (m_shipTab) m_shipTab->clickCallback = &OnTab;
     if (m_perkTab) m_perkTab->clickCallback = &OnTab;
     if (!m_rightPanel) {
-        m_rightPanel = static_cast<RightPanelBaseComponent*>(AddComponent(new RightPanelBaseComponent(this)));
-        m_shipPage =
-            new ShipInfoTabComponent(m_rightPanel, m_shipTab, FindControlAs<GUIVisual>("tabShipInfo"));
-        m_rightPanel->AddPage(m_shipPage);
+        MakeRightPanel(m_shipTab);
         m_perkPage =
             new PilotPropertiesTabComponent(m_rightPanel, m_perkTab, FindControlAs<GUIVisual>("tabPerkInfo"));
         m_rightPanel->AddPage(m_perkPage);
@@ -92,35 +81,14 @@ int32_t PilotInfo2::Create() {
     return 1;
 }
 
-int32_t PilotInfo2::Show() {
-    if (!GUIGameWindow::Show()) {
-        LogError("[ERROR] PilotInfo2::Show - cannot load base window!!!\n");
-        return 0;
-    }
-    m_pause.Begin();
-    return 1;
-}
-
-void PilotInfo2::Hide(int32_t closeForGood) {
-    m_pause.End();
-    GUIGameWindow::Hide(closeForGood);
-}
-
 void PilotInfo2::Reset() {
-    if (m_rightPanel) DeleteComponent(m_rightPanel);
-    m_rightPanel = nullptr;
-    m_shipPage = nullptr;
     m_perkPage = nullptr;
     m_pilot = nullptr;
     m_help.Forget();
-    m_image = m_leftPanel = nullptr;
-    m_name = m_level = m_levelDesc = nullptr;
-    m_prev = m_next = m_shipTab = m_perkTab = nullptr;
-    GUIGameWindow::Reset();
-}
-
-EquipmentComponent* PilotInfo2::QueryEquipment() {
-    return m_shipPage ? m_shipPage->GetEquipment() : nullptr;
+    m_image = nullptr;
+    m_name = m_level = nullptr;
+    m_shipTab = m_perkTab = nullptr;
+    InfoWindow::Reset();
 }
 
 ShipCarcass* PilotInfo2::GetShip() const {

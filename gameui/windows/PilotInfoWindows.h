@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "gameui/hud/GUIGameWindow.h"
-#include "gameui/station/StationSource.h"
 #include "gameui/station/WindowTargets.h"
+#include "gameui/windows/InfoWindow.h"
 #include "gameui/windows/PerkHelpPanel.h"
 
 class GUIButton;
@@ -18,23 +18,20 @@ class PilotPropertiesTabComponent;
 class RightPanelBaseComponent;
 class ShipInfoTabComponent;
 
-class PilotInfo2 final : public GUIGameWindow, public StationSource, public PilotInfoTarget {
+class PilotInfo2 final : public InfoWindow, public PilotInfoTarget {
 public:
     static constexpr int32_t kKind = 17;
 
-    PilotInfo2() : GUIGameWindow(kKind) {}
+    PilotInfo2() : InfoWindow(kKind, "PilotInfo2") {}
     ~PilotInfo2() override;
 
     // The layout and the right panel with the ship page and the perk page; 0 when either cannot be loaded.
     int32_t Create() override;
-    int32_t Show() override;
-    void Hide(int32_t closeForGood) override;
     void Reset() override;
     void Refresh() override;
     void Update(float dt) override;
     int32_t HandleEvent(GUIEvent* event) override;
 
-    EquipmentComponent* QueryEquipment() override;
     void SetPilot(GamePilot* pilot, ShipCarcass* ship) override;
     GamePilot* GetPilot() const override { return m_pilot; }
     ShipCarcass* GetShip() const override;
@@ -42,7 +39,6 @@ public:
     // character is never reached.
     void Step(int32_t step);
 
-    RightPanelBaseComponent* GetRightPanel() const { return m_rightPanel; }
     // The script's level of the pilot; 0 when it cannot be read.
     static int32_t GetPilotsLevel(GamePilot* pilot);
 
@@ -52,19 +48,12 @@ private:
     static void OnTab(void* window, GUIComponent* button);
     void SetText(GUIText* text, const String& value);
 
-    HardPause m_pause;
-    RightPanelBaseComponent* m_rightPanel = nullptr;
-    ShipInfoTabComponent* m_shipPage = nullptr;
     PilotPropertiesTabComponent* m_perkPage = nullptr;
     GamePilot* m_pilot = nullptr;
     PerkHelpPanel m_help;
     GUIVisual* m_image = nullptr;
     GUIText* m_name = nullptr;
     GUIText* m_level = nullptr;
-    GUIText* m_levelDesc = nullptr;
-    GUIVisual* m_leftPanel = nullptr;
-    GUIButton* m_prev = nullptr;
-    GUIButton* m_next = nullptr;
     GUIButton* m_shipTab = nullptr;
     GUIButton* m_perkTab = nullptr;
 };

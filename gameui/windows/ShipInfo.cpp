@@ -22,51 +22,16 @@ ShipInfo::~ShipInfo() {
 }
 
 int32_t ShipInfo::Create() {
-    if (!CreateGUIWindow("ShipInfo", "ShipInfo", {"common.def", "panels.def", "levelup2.def"}, 1)) return 0;
-    m_leftPanel = FindControlAs<GUIVisual>("pLeftPanelBase");
-    GUIComponent* left = m_leftPanel;
-    m_prev = left ? dynamic_cast<GUIButton*>(left->FindComponent("btPrevShip")) : nullptr;
-    m_next = left ? dynamic_cast<GUIButton*>(left->FindComponent("btNextShip")) : nullptr;
-    if (m_prev) m_prev->clickCallback = &OnPrev;
-    if (m_next) m_next->clickCallback = &OnNext;
-    m_levelDesc = FindControlAs<GUIText>("lbLevelDesc");
+    if (!CreateWithLeftColumn("btPrevShip", "btNextShip", &OnPrev, &OnNext)) return 0;
     m_shipNum = FindControlAs<GUIText>("lbShipNum");
-    if (!m_rightPanel) {
-        m_rightPanel = static_cast<RightPanelBaseComponent*>(AddComponent(new RightPanelBaseComponent(this)));
-        m_shipPage = new ShipInfoTabComponent(m_rightPanel, FindControlAs<GUIButton>("btTabShip"),
-                                              FindControlAs<GUIVisual>("tabShipInfo"));
-        m_rightPanel->AddPage(m_shipPage);
-    }
+    MakeRightPanel(FindControlAs<GUIButton>("btTabShip"));
     return m_rightPanel->Load();
 }
 
-int32_t ShipInfo::Show() {
-    if (!GUIGameWindow::Show()) {
-        LogError("[ERROR] ShipInfo::Show - cannot load base window!!!\n");
-        return 0;
-    }
-    m_pause.Begin();
-    return 1;
-}
-
-void ShipInfo::Hide(int32_t closeForGood) {
-    m_pause.End();
-    GUIGameWindow::Hide(closeForGood);
-}
-
 void ShipInfo::Reset() {
-    if (m_rightPanel) DeleteComponent(m_rightPanel);
-    m_rightPanel = nullptr;
-    m_shipPage = nullptr;
-    m_prev = m_next = nullptr;
-    m_leftPanel = nullptr;
-    m_levelDesc = m_shipNum = nullptr;
+    m_shipNum = nullptr;
     m_current = nullptr;
-    GUIGameWindow::Reset();
-}
-
-EquipmentComponent* ShipInfo::QueryEquipment() {
-    return m_shipPage ? m_shipPage->GetEquipment() : nullptr;
+    InfoWindow::Reset();
 }
 
 ShipCarcass* ShipInfo::GetShownShip() const {

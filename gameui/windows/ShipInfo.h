@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gameui/hud/GUIGameWindow.h"
-#include "gameui/station/StationSource.h"
+#include "gameui/windows/InfoWindow.h"
 
 class GameObject;
 class GUIButton;
@@ -17,22 +16,19 @@ class RightPanelBaseComponent;
 class ShipCarcass;
 class ShipInfoTabComponent;
 
-class ShipInfo final : public GUIGameWindow, public StationSource, public ShipInfoView {
+class ShipInfo final : public InfoWindow, public ShipInfoView {
 public:
     static constexpr int32_t kKind = 38;
 
-    ShipInfo() : GUIGameWindow(kKind) {}
+    ShipInfo() : InfoWindow(kKind, "ShipInfo") {}
     ~ShipInfo() override;
 
     // The layout and the right panel with its one page, the ship tab; 0 when either cannot be loaded.
     int32_t Create() override;
-    int32_t Show() override;
-    void Hide(int32_t closeForGood) override;
     void Reset() override;
     void Refresh() override;
     void Update(float dt) override;
 
-    EquipmentComponent* QueryEquipment() override;
     ShipInfoView* QueryShipInfo() override { return this; }
     void ShowObject(GameObject* object) override;
     void ShowList(EngineList& objects) override;
@@ -52,13 +48,6 @@ private:
     static void OnNext(void* window, GUIComponent*);
     void ShowIndex(int32_t position);
 
-    HardPause m_pause;
-    RightPanelBaseComponent* m_rightPanel = nullptr;
-    ShipInfoTabComponent* m_shipPage = nullptr;
-    GUIButton* m_prev = nullptr;
-    GUIButton* m_next = nullptr;
-    GUIVisual* m_leftPanel = nullptr;
-    GUIText* m_levelDesc = nullptr;
     GUIText* m_shipNum = nullptr;
     std::vector<GameObject*> m_ships;
     GameObject* m_current = nullptr;

@@ -214,6 +214,18 @@ void MoveOrderState::PassCameraDrag() {
     input->ClearMouseButton(MOUSE_RIGHT);
 }
 
+MoveOrderState::GestureStep MoveOrderState::FollowGesture(Input& input) {
+    if (input.IsKeyReleased(KEY_ESCAPE)) {
+        input.ClearKey(KEY_ESCAPE);
+        return kGestureCancelled;
+    }
+    ColourForCtrl();
+    PassCameraDrag();
+    if (input.GetMouseButtonState(MOUSE_LEFT) != KEY_RELEASED) return kGestureGoesOn;
+    input.ClearMouseButton(MOUSE_LEFT);
+    return kGesturePointed;
+}
+
 void MoveOrderState::Order(const Vec3& point, int32_t mode) {
     Marker(point, mode == 1);
     ObjSelector* selector = Selector();
@@ -272,15 +284,12 @@ void IState_MovePlane::Update(float, int32_t* scopes) {
         const Vec3 planePoint = PlanePoint(centre.y, gameInterface->moveRangeH);
         m_ring->SetRadius(std::hypot(planePoint.x - centre.x, planePoint.z - centre.z));
         m_ring->SetCentre(centre);
-        if (input->IsKeyReleased(KEY_ESCAPE)) {
-            input->ClearKey(KEY_ESCAPE);
+        const GestureStep step = FollowGesture(*input);
+        if (step == kGestureCancelled) {
             states.PopIfKind(GetKind());
             return;
         }
-        ColourForCtrl();
-        PassCameraDrag();
-        if (input->GetMouseButtonState(MOUSE_LEFT) == KEY_RELEASED) {
-            input->ClearMouseButton(MOUSE_LEFT);
+        if (step == kGesturePointed) {
             const int32_t mode = m_mode;
             m_handedOn = 1;
             states.PopIfKind(GetKind());
@@ -322,17 +331,10 @@ void IState_MoveHeight::Update(float, int32_t* scopes) {
         m_ring->SetCentre(ProjectedCentre(*gameInterface));
         m_ring->SetColor(m_mode == 1 ? kRingRed : kRingGreen);
         InterfaceStateStack& states = gameInterface->GetStateStack();
-        if (input->IsKeyReleased(KEY_ESCAPE)) {
-            input->ClearKey(KEY_ESCAPE);
+        const GestureStep step = FollowGesture(*input);
+        if (step != kGestureGoesOn) {
             states.PopIfKind(GetKind());
-            return;
-        }
-        ColourForCtrl();
-        PassCameraDrag();
-        if (input->GetMouseButtonState(MOUSE_LEFT) == KEY_RELEASED) {
-            input->ClearMouseButton(MOUSE_LEFT);
-            states.PopIfKind(GetKind());
-            Order(target, m_mode);
+            if (step == kGesturePointed) Order(target, m_mode);
             return;
         }
     }

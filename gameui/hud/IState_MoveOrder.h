@@ -11,6 +11,8 @@
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/hud/OrderHelpers.h"
 
+class Input;
+
 // The area a move order may reach: the location's half widths in x and z (its map's size plus the AI's
 // expand distance on each side, over the scale the point is seen at).
 struct MoveArea {
@@ -49,6 +51,10 @@ protected:
     void PassCameraDrag();
     // Marker, then the group move to the point carried into the world.
     void Order(const Vec3& point, int32_t mode);
+    enum GestureStep { kGestureGoesOn, kGestureCancelled, kGesturePointed };
+    // One frame of a click gesture: Escape cancels it; otherwise the colour follows Ctrl, a right drag turns
+    // the camera and a released left button points. The key or button taken is cleared.
+    GestureStep FollowGesture(Input& input);
 
     Vec3 m_offset;
     std::unique_ptr<MoveOrderGizmo> m_gizmo;

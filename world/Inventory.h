@@ -51,6 +51,9 @@ public:
     // objects the object's UniqID. The load reads the same; an embedded object that is no module fails it.
     int Save(OutputStream& stream, int32_t withObject);
     int Load(InputStream& stream, int32_t withObject);
+    // The variables' own form stays reachable beside the item's.
+    using VarStruct::Load;
+    using VarStruct::Save;
     // Short form: the count variable, the object's name and, for a rescue pod, its pilot's name and
     // callsign. The save fails without a live object; the load makes the object by name (0 when it cannot,
     // or when the item already holds one).
@@ -149,6 +152,8 @@ public:
     // Full form: the filter, the item count and each item's full form (objects embedded or by id).
     int Save(OutputStream& stream, int32_t withObjects);
     int Load(InputStream& stream, int32_t withObjects);
+    using VarStruct::Load;
+    using VarStruct::Save;
     // Short form: the filter, the count of items with a live object and each one's short form. The load
     // keeps the items it could make; both return 1 unless the stream itself fails.
     int MinimalSaveState(OutputStream& stream);

@@ -16,7 +16,7 @@ class MeshObject;
 class PlaneSymbol;
 class ScreenSprite;
 class TuvSet;
-struct ViewFrustum;
+class ViewFrustum;
 
 class MapVisual : public MapObject {
 public:

@@ -84,7 +84,9 @@ TEST(Random, ScatteredDirectionsKeepTheirLengthAndStayWithinTheAngle) {
             EXPECT_LE(between, angle + 1e-3f) << angle;
             widest = std::max(widest, between);
         }
-        if (angle > 0.0f) EXPECT_GT(widest, 0.8f * angle) << "the whole angle is used";
+        if (angle > 0.0f) {
+            EXPECT_GT(widest, 0.8f * angle) << "the whole angle is used";
+        }
     }
     // Too short to turn: unchanged, and nothing drawn.
     Random::Seed(9);

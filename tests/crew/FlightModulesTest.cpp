@@ -36,7 +36,9 @@ protected:
         ship->SetMass(10.0f);
         ship->m_holderProperties.rockets.Set(1);
         ship->m_holderProperties.systems.Set(1);
-        if (setUp) EXPECT_EQ(1, ship->InitInstance());
+        if (setUp) {
+            EXPECT_EQ(1, ship->InitInstance());
+        }
         auto* pilot = new GamePilot();
         pilot->GenerateUniqID();
         pilot->SetName("pilot");

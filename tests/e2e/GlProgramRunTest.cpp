@@ -498,8 +498,6 @@ TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
     EXPECT_LT(dark(150, 450), size_t(800) * 300 / 10) << "the sky between the bars";
 }
 
-}  // namespace
-
 // In flight B opens the base screen over the paused game (its hint closed): the carrier's plate on top, the
 // docked fighters with their pilots' portraits in the bays below. A click on a fighter's bay lights its
 // plate; B closes the screen again.
@@ -1005,3 +1003,5 @@ TEST_F(GlProgramRunTest, TheProfileWindowTheLoadingScreenAndTheCharacterSelectio
     EXPECT_GT(CountPixels(selection, 70, 40, 200, 170, light), 1000u) << "no portrait";
     EXPECT_GT(CountPixels(selection, 280, 120, 635, 515, light), 1000u) << "no perk tree";
 }
+
+}  // namespace

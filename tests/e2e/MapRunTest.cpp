@@ -194,7 +194,9 @@ TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
         const std::vector<std::string> drawn =
             Containing(Containing(AfterFrame(lines, c.frame, "!map"), "Automation: map line "), " kind 1 ");
         EXPECT_EQ(1u, Containing(drawn, c.line).size());
-        if (c.replaced) EXPECT_TRUE(Containing(drawn, c.replaced).empty());
+        if (c.replaced) {
+            EXPECT_TRUE(Containing(drawn, c.replaced).empty());
+        }
         const std::vector<std::string> ai =
             Containing(AfterFrame(lines, c.frame, "!pilots"), std::string("AI of pilot '") + c.pilot + "'");
         ASSERT_EQ(1u, ai.size());

@@ -326,10 +326,6 @@ TEST_F(ExplosionsTest, ExplosionScriptsAreReadOnceAndKeepTheirFixedSplinterLife)
     EXPECT_EQ(-1.0f, c.fire_time_lenght);
 }
 
-}  // namespace
-
-namespace {
-
 class FakePortal : public PortalGlowOwner {
 public:
     explicit FakePortal(SceneNode* mesh, const char* name) : mesh(mesh), name(name) {}

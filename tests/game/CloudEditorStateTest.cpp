@@ -31,8 +31,6 @@ protected:
     std::unique_ptr<CloudEditorState> editor;
 };
 
-}  // namespace
-
 TEST_F(CloudEditorTest, StartsWithASlowlyTurningCloud) {
     EXPECT_EQ(CloudEditorState::kKind, editor->GetKind());
     ASSERT_NE(nullptr, Cloud());
@@ -212,3 +210,5 @@ TEST_F(CloudEditorTest, CloudFilesRoundTrip) {
     Edit();
     EXPECT_TRUE(files.Exists("DATA/PFX/DustFX/clouds1.cld") || files.Exists("data/pfx/dustfx/clouds1.cld"));
 }
+
+}  // namespace

@@ -48,8 +48,6 @@ protected:
     std::unique_ptr<StarEditorState> editor;
 };
 
-}  // namespace
-
 TEST_F(StarEditorTest, StartsOnTheEditEnvironmentWithDebugDrawing) {
     EXPECT_EQ(StarEditorState::kKind, editor->GetKind());
     EXPECT_EQ(3, editor->Priority());
@@ -326,3 +324,5 @@ TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     stack.Clear();
     root->g_GameInterface = nullptr;
 }
+
+}  // namespace

@@ -19,8 +19,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(WorldDebugKeysTest, CtrlAndTheNumpadKeysInDebugMode) {
     CtrlTap(platform::KEY_MULTIPLY);
     EXPECT_FALSE(files.Exists("report.txt"));
@@ -34,3 +32,5 @@ TEST_F(WorldDebugKeysTest, CtrlAndTheNumpadKeysInDebugMode) {
     CtrlTap(platform::KEY_SUBTRACT);
     EXPECT_NE(std::string::npos, LogSince(mark).find("(STAT): TextureManager:"));
 }
+
+}  // namespace

@@ -116,8 +116,8 @@ protected:
 
     // One frame of input: the keys and buttons in their states, then the interface's update.
     struct Frame {
-        std::vector<std::pair<int32_t, int32_t>> keys;     // key code, state
-        std::vector<std::pair<int32_t, int32_t>> buttons;  // button, state
+        std::vector<std::pair<int32_t, int32_t>> keys;          // key code, state
+        std::vector<std::pair<int32_t, int32_t>> buttons = {};  // button, state
         float dx = 0.0f, dy = 0.0f, wheel = 0.0f;
         float dt = 0.1f;
     };

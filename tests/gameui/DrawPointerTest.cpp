@@ -75,8 +75,6 @@ protected:
     std::unique_ptr<DrawPointer> pointer = std::make_unique<DrawPointer>();
 };
 
-}  // namespace
-
 TEST_F(DrawPointerTest, StyleNumbersStartAtOne) {
     EXPECT_EQ(1, pointer->Init(2));
     EXPECT_EQ(1, pointer->GetStyleIndex());
@@ -220,8 +218,6 @@ TEST(PointerAttachPoint, FollowsItsNode) {
     EXPECT_NEAR(node.GetWorldRotation().y, turned.y, 1e-6f);
 }
 
-namespace {
-
 // The overlay map the game installs, here the test's.
 InterfaceMap* g_testMap = nullptr;
 
@@ -259,8 +255,6 @@ protected:
     MapMarker* targetOnMap = nullptr;
     std::unique_ptr<DrawPointerOnMap> onMap;
 };
-
-}  // namespace
 
 TEST_F(DrawPointerOnMapTest, ALineFromTheFlightToAPointOnTheTarget) {
     ShipFlight other;
@@ -372,3 +366,5 @@ TEST_F(DrawPointerOnMapTest, TheStrategiesPairPointsInTheSceneAndOnTheMap) {
     EXPECT_EQ(1, OrderPointers().Load(again));
     EXPECT_EQ(0, again.GetSize());
 }
+
+}  // namespace

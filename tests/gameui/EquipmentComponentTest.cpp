@@ -152,7 +152,9 @@ TEST_F(EquipmentComponentTest, TheBoughtModuleTakesAnOccupiedSlotAndTheOldOneGoe
         EXPECT_EQ(c.fitted, Fitted(0));
         EXPECT_EQ("gun", Fitted(1)) << "the other slot keeps its module";
         EXPECT_EQ(1, CargoCount(c.inCargo));
-        if (std::string(c.old) != c.bought) EXPECT_EQ(0, CargoCount(c.fitted));
+        if (std::string(c.old) != c.bought) {
+            EXPECT_EQ(0, CargoCount(c.fitted));
+        }
         EXPECT_EQ("", Message());
     }
 }

@@ -70,8 +70,6 @@ protected:
     std::unique_ptr<InterfaceMap> map;
 };
 
-}  // namespace
-
 TEST_F(InterfaceMapTest, RecordSizes) {
     // Class type, name, identity, link count, links, transform, inherit mode, owned flag, child count, label,
     // then the class's own fields.
@@ -398,3 +396,5 @@ TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
     InterfaceMap::CloudParameters none;
     EXPECT_EQ(nullptr, map->CreateCloud(none));
 }
+
+}  // namespace

@@ -63,7 +63,9 @@ TEST_F(InventoryStripTest, EightSlotsSitInARowAndTheButtonsScrollWhileEntriesAre
             ASSERT_NE(nullptr, item) << k;
             const bool shown = k >= c.first && k < c.first + 8;
             EXPECT_EQ(shown, item->panel->GetVisibleFlag() != 0) << k;
-            if (shown) EXPECT_EQ(51 + 88 * (k - c.first), item->panel->GetLeft()) << k;
+            if (shown) {
+                EXPECT_EQ(51 + 88 * (k - c.first), item->panel->GetLeft()) << k;
+            }
             EXPECT_EQ(k < c.entries, Strip().GetObjectAt(k) != nullptr) << k;
         }
         EXPECT_EQ(c.leftEnabled, Strip().GetLeftButton()->IsMouseInputEnabled() != 0);

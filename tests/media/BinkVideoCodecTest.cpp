@@ -64,8 +64,6 @@ protected:
     BinkVideoCodec codec;
 };
 
-}  // namespace
-
 TEST_F(CodecTest, OpensThroughTheFileSystemAndStopsAtTheLastFrame) {
     ASSERT_TRUE(codec.IsReady()) << "ready without any sound system";
     BinkMovie* movie = codec.Open("data\\VIDEO\\Clip.avi");
@@ -272,3 +270,5 @@ TEST(VideoSoundStream, FollowsThePlayCursor) {
     stream.End();
     EXPECT_EQ(stream.GetBuffer(), nullptr);
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ protected:
     MemorySource* m_source = nullptr;  // owned by the stream
 };
 
-}  // namespace
-
 TEST_F(StreamTest, RefillThresholdIsAThirdOfTheBufferButAtMost10000Frames) {
     const struct {
         uint32_t length;
@@ -269,3 +267,5 @@ TEST(StreamTraceTest, TracesAreWrittenOnlyWhileAsked) {
     EXPECT_NE(std::string::npos, log.Lines()[0].find("]::Constructor(), is_play = 0, is_pause = 0\n"));
     EXPECT_NE(std::string::npos, log.Lines()[1].find("]::Destructor(), is_play = 0, is_pause = 0\n"));
 }
+
+}  // namespace

@@ -63,8 +63,6 @@ protected:
     std::unique_ptr<MusicManager> music;
 };
 
-}  // namespace
-
 TEST_F(MusicManagerTest, TracksAreSearchedInTheMusicVoiceAndTradeFoldersAndOnlyTheLastMissIsLogged) {
     testsupport::LogCapture log;
     DS8_SoundStream* one = music->OpenStream("one", 0);
@@ -350,3 +348,5 @@ TEST(MusicParametersTest, MusicIniValuesAreFloatsAndMissingOnesAreZero) {
     fs.Write("DATA/MUSIC/music.ini", "");
     EXPECT_FLOAT_EQ(0.0f, ReadMusicParameter("pauseMainMusicVolume"));
 }
+
+}  // namespace

@@ -81,8 +81,6 @@ protected:
     FaultySoundDevice* device = nullptr;
 };
 
-}  // namespace
-
 TEST(SoundVolumeTest, VolumeToAttenuationHasAFloorAt001) {
     const struct {
         float volume;
@@ -401,3 +399,5 @@ TEST_F(SoundManagerTest, VoicesComeFromTheLanguageFolderAndTheShortcutsReachRoot
     EXPECT_EQ(2, sound.PlayingCount3D());
     delete created;
 }
+
+}  // namespace

@@ -95,8 +95,6 @@ protected:
     std::unique_ptr<LoopbackSoundDevice> device;
 };
 
-}  // namespace
-
 TEST_F(OpenALLoopback, PlaysTheRingThroughQueuedChunksAndTheCursorFollows) {
     auto buffer = Make(kRate, 0);
     Write(*buffer, 0, SawFrom(0, kRate));
@@ -340,3 +338,5 @@ TEST_F(OpenALLoopback, BuffersOutlivingTheDeviceStopAndKeepTheirMemory) {
     EXPECT_EQ(*static_cast<int16_t*>(regions.first), Saw(1));
     EXPECT_EQ(buffer->Unlock(regions), SoundResult::Ok);
 }
+
+}  // namespace

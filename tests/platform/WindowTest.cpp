@@ -102,7 +102,9 @@ TEST(Termination, TheFirstRequestIsNotedAndASecondEndsTheProgram) {
         int status = 0;
         ASSERT_EQ(child, waitpid(child, &status, 0));
         EXPECT_TRUE(WIFSIGNALED(status)) << signal << " exited with " << WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) EXPECT_EQ(signal, WTERMSIG(status));
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(signal, WTERMSIG(status));
+        }
     }
 }
 

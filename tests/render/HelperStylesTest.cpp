@@ -14,8 +14,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(HelperStylesTest, LineStylesWithDefaults) {
     files.Write(
         "DATA/PFX/helpers.cfg",
@@ -74,3 +72,5 @@ TEST(HelperStyleNumbers, FileNumbersStartAtOne) {
     EXPECT_EQ(0, HelperStyles::IndexForNumber(4, 3));
     EXPECT_EQ(0, HelperStyles::IndexForNumber(-5, 3));
 }
+
+}  // namespace

@@ -36,8 +36,6 @@ protected:
     Camera* camera = nullptr;
 };
 
-}  // namespace
-
 TEST_F(LensFlareTest, ElementsLieEdgeToEdgeFromTheSun) {
     LensFlare* flare = MakeFlare(-1, {0, 0, 100});
     ASSERT_EQ(3, flare->GetElementCount());
@@ -94,3 +92,5 @@ TEST_F(LensFlareTest, ElementsLineUpThroughTheScreenCentre) {
         EXPECT_EQ(0xffffffffu, item.colors[0]);
     }
 }
+
+}  // namespace

@@ -173,10 +173,6 @@ TEST_F(MeshQueriesTest, TheLocalBoxJoinsTheSubMeshBoxes) {
     EXPECT_EQ(0.5f, mesh.GetLocalBox().halfExtents.x);
 }
 
-}  // namespace
-
-namespace {
-
 // A marked mesh's part spheres hide a point from the scene's camera; the point's own radius keeps its object
 // from hiding it, and a point out of view is hidden.
 TEST_F(MeshQueriesTest, AMeshBetweenThePointAndTheCameraHidesIt) {

@@ -68,8 +68,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(ScreenTextTest, TextDrawsOneGlyphQuadPerCharacterWithTheFontBound) {
     WriteFont();
     ASSERT_EQ(0, InitEngine());
@@ -157,3 +155,5 @@ TEST_F(ScreenTextTest, ReleasedEngineLeavesNothingForTheLayersToEnd) {
     ShutDownInRootsOrder();
     engine.reset();
 }
+
+}  // namespace

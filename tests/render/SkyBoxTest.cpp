@@ -36,8 +36,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(SkyBoxTest, FaceNormalsPointIntoTheBox) {
     SkyBox box(500.0f);
     const Vec3 expected[6] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
@@ -105,3 +103,5 @@ TEST_F(SkyBoxTest, SpinTurnsAboutTheWorldAxes) {
     box.SetSpin(0.0f, 0.0f, 0.0f);
     EXPECT_EQ(0, box.IsSpinning());
 }
+
+}  // namespace

@@ -27,8 +27,6 @@ protected:
     int PlaneDraws() { return static_cast<int>(Matching("DrawIndexedPrimitive TriangleList").size()); }
 };
 
-}  // namespace
-
 TEST_F(SkyStarsTest, PlanesCutTheSphereIntoTwoRings) {
     SkyStars sky;
     ASSERT_EQ(1, sky.InitPlanes("stars.dds", 100.0f, 8));
@@ -244,3 +242,5 @@ TEST_F(SkyStarsTest, AMissingOrShortPaletteIsLoggedAndTheRestLeftBlack) {
         EXPECT_EQ(0xff000000u, sky.PaletteColor(18)) << c.bytes;
     }
 }
+
+}  // namespace

@@ -73,8 +73,6 @@ protected:
     FakeWorldHost host;
 };
 
-}  // namespace
-
 TEST_F(WorldTest, EmptyNameClearsWithoutDust) {
     WriteEnvironment("a.env", "Sun1_Pos=10 20 30\n");
     ASSERT_EQ(1, world->InitSky("a.env"));
@@ -354,3 +352,5 @@ TEST_F(WorldTest, WithoutTheGUIThereIsNoScene) {
     EXPECT_FALSE(Logged("InitScene() OK"));
     EXPECT_STRNE("Game camera", world->GetActiveCamera()->GetName().Text());
 }
+
+}  // namespace

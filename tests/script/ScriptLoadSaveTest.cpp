@@ -248,7 +248,9 @@ TEST_F(ScriptLoadSaveTest, BrokenBlocksAreRefusedWithTheirMessage) {
         MemoryStream stream;
         Fill(stream, c.bytes);
         EXPECT_EQ(0, scripts->OnLoadState(stream)) << c.name;
-        if (*c.message) EXPECT_TRUE(Logged(c.message)) << c.name;
+        if (*c.message) {
+            EXPECT_TRUE(Logged(c.message)) << c.name;
+        }
         EXPECT_EQ(c.keptSet ? 1 : 0, Run("return kept == 1")) << c.name;
         EXPECT_EQ(0, lua_gettop(L)) << c.name;
     }

@@ -152,8 +152,9 @@ TEST_F(ScriptPlayerTest, TimeModeGameFlowAndTheRecruitsPlace) {
     } places[] = {{19, true, 1}, {19, false, 0}, {3, true, 0}};
     for (const Place& p : places) {
         host.stateId = p.state;
-        if (p.screen && gui->GetWindowStack().FindKind(22) < 0)
+        if (p.screen && gui->GetWindowStack().FindKind(22) < 0) {
             ASSERT_NE(nullptr, gui->GetWindowStack().Open(22, 0));
+        }
         if (!p.screen) gui->GetWindowStack().CloseAll();
         EXPECT_EQ(p.can, Number("RecruitsCanProcessLocation()")) << p.state << " " << p.screen;
     }

@@ -196,7 +196,9 @@ TEST_F(ScriptTriggersTest, ScriptsPutShipsUnderTheInterfaceCameraAndTheFocusTrig
         EXPECT_EQ(static_cast<int32_t>(c.targets.size()), camera.GetTargetCount());
         for (size_t i = 0; i < c.targets.size(); ++i)
             EXPECT_EQ(static_cast<int32_t>(i), camera.IndexOfTarget(c.targets[i]));
-        if (c.logged) EXPECT_TRUE(Logged(c.logged));
+        if (c.logged) {
+            EXPECT_TRUE(Logged(c.logged));
+        }
     }
     // A flight's ships, at once; a flight that is not there is logged.
     GamePilot* pilot = AddPlayerPilot("wing", "ace", "fighter");

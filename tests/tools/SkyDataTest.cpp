@@ -64,13 +64,15 @@ TEST(SkyDataTest, RoundSpritesAreClearAtTheirCellsEdgesAndAdditiveOnesAreLightOn
             for (uint32_t x = 0; x < rows[y].size(); ++x) {
                 const ArgbTexel& t = rows[y][x];
                 lit += t.alpha > 0;
-                if (sprite.additiveLight)
+                if (sprite.additiveLight) {
                     ASSERT_TRUE(t.red <= t.alpha && t.green <= t.alpha && t.blue <= t.alpha)
                         << x << ", " << y << ": " << int(t.alpha) << " " << int(t.red) << " " << int(t.green)
                         << " " << int(t.blue);
+                }
                 const uint32_t cx = x % sprite.cell, cy = y % sprite.cell;
-                if (cx == 0 || cy == 0 || cx == sprite.cell - 1 || cy == sprite.cell - 1)
+                if (cx == 0 || cy == 0 || cx == sprite.cell - 1 || cy == sprite.cell - 1) {
                     ASSERT_EQ(0, t.alpha + t.red * sprite.additiveLight) << x << ", " << y;
+                }
             }
         EXPECT_GT(lit, rows.size() * rows[0].size() / 8) << "hardly any light";
     }

@@ -271,7 +271,9 @@ TEST_F(BigCarcassTest, TheMothershipAloneShowsItsLossOnceAsItBurnsOut) {
         for (int frame = 0; frame < 30 && !hull->IsDeleted(); ++frame) Frame();
         EXPECT_EQ(1, hull->IsDeleted());
         EXPECT_EQ(c.losses, hooks.losses.size());
-        if (c.losses) EXPECT_EQ(hull, hooks.losses.front());
+        if (c.losses) {
+            EXPECT_EQ(hull, hooks.losses.front());
+        }
         other->DeleteThis();
         hooks.mothership = nullptr;
     }

@@ -109,8 +109,9 @@ TEST_F(GameObjectTest, LookupsByIdFollowEveryChangeOfTheId) {
     for (const Case& c : cases) {
         c.apply();
         ASSERT_EQ(c.id, object->GetObjectUniqID()) << c.change;
-        if (before != c.id && before != other->GetObjectUniqID())
+        if (before != c.id && before != other->GetObjectUniqID()) {
             EXPECT_EQ(nullptr, FindGameObjectWithUID(before)) << c.change;
+        }
         // The object and the other one share the id after a load or an assignment: the newer one is found.
         EXPECT_EQ(c.id == other->GetObjectUniqID() ? other : object, FindGameObjectWithUID(c.id)) << c.change;
         before = c.id;

@@ -344,9 +344,9 @@ public:
 };
 std::vector<std::string> ButtonScreen::buttons;
 
-class InfoWindow final : public GUIGameWindow, public ShipInfoView {
+class ShipInfoStandIn final : public GUIGameWindow, public ShipInfoView {
 public:
-    InfoWindow() : GUIGameWindow(38) {}
+    ShipInfoStandIn() : GUIGameWindow(38) {}
     ShipInfoView* QueryShipInfo() override { return this; }
     void ShowObject(GameObject* object) override { shown.push_back(object); }
     void ShowList(EngineList& objects) override {
@@ -357,11 +357,11 @@ public:
     int32_t Show() override { return 1; }
     static std::vector<GameObject*> shown;
 };
-std::vector<GameObject*> InfoWindow::shown;
+std::vector<GameObject*> ShipInfoStandIn::shown;
 
 std::unique_ptr<GUIGameWindow> MakeTestWindow(int32_t kind) {
     if (kind == GAMEWINDOW_INFLIGHT) return std::make_unique<ButtonScreen>();
-    if (kind == 38) return std::make_unique<InfoWindow>();
+    if (kind == 38) return std::make_unique<ShipInfoStandIn>();
     return nullptr;
 }
 
@@ -384,18 +384,18 @@ TEST_F(OrderGesturesTest, TheAttackButtonStaysDownWhileTheAttackWaitsAndEscLetsI
 
 TEST_F(OrderGesturesTest, ACtrlShiftClickShowsAShipInTheInformationWindowAndEmptySpaceNothing) {
     SetGameWindowCreator(&MakeTestWindow);
-    InfoWindow::shown.clear();
+    ShipInfoStandIn::shown.clear();
     const std::vector<std::pair<int32_t, int32_t>> held{{KEY_LCONTROL, KEY_HELD}, {KEY_LSHIFT, KEY_HELD}};
     FlightQueryList().Append(neutral);
     pointer.under = nullptr;
     Click(MOUSE_LEFT, held);
     Run({held});
-    EXPECT_TRUE(InfoWindow::shown.empty());
+    EXPECT_TRUE(ShipInfoStandIn::shown.empty());
     EXPECT_TRUE(FlightQueryList().IsEmpty()) << "every query empties the flight bar's list";
     pointer.under = hostile;
     Click(MOUSE_LEFT, held);
     Run({held});
-    EXPECT_EQ((std::vector<GameObject*>{hostile}), InfoWindow::shown);
+    EXPECT_EQ((std::vector<GameObject*>{hostile}), ShipInfoStandIn::shown);
     ui->GetWindowStack().CloseAll();
     SetGameWindowCreator(nullptr);
 }

@@ -86,8 +86,9 @@ public:
     // The mission exit: the game returns without a next location; the ending movie of the number is asked
     // for; the mission statistics are told whether a next mission exists, or finalised.
     virtual void MarkNoNextLocation() {}
-    // The mission's end goes into the aftermath record (money, points, result) and its bounty is paid.
-    virtual void RecordMissionEnd(int32_t exitCode) {}
+    // The mission's end goes into the aftermath record (money, points, result, the mission's level and
+    // value) and its bounty is paid.
+    virtual void RecordMissionEnd(int32_t exitCode, int32_t missionLevel, int32_t missionValue) {}
     // The mission just completed, whose automatic save the station between missions owes.
     virtual void RecordCompletedMission(int32_t number) {}
     // The cargo of the station's shop ship (0 the black market's, 1 the normal shop's) while the game is

@@ -341,13 +341,13 @@ int32_t GamePlayer::MissionExit() {
         if (!m_missions) {
             // A game without a mission tree (its locations' scripts end the mission) still has its
             // aftermath; the ending script's call counts as the mission's success.
-            hooks.RecordMissionEnd(1);
+            hooks.RecordMissionEnd(1, 0, 0);
         } else if (!mission) {
             LogError("%s", kNoCurrentMission.Text());
         } else {
             // The mission's texts are copied: making another mission current may replace it.
             const PlayerMissionList::Mission ended = *mission;
-            hooks.RecordMissionEnd(ended.exitCode);
+            hooks.RecordMissionEnd(ended.exitCode, ended.level, ended.cost);
             hooks.RecordCompletedMission(ended.number);
             s_nextLocation = ended.nextMission;
             if (s_nextLocation.IsEmpty()) hooks.FinaliseStatistics();

@@ -35,6 +35,9 @@ public:
         String nextMission;
         String nextEpisode;
         int32_t exitCode = -1;
+        // The mission's level (the highest one reached opens the station's better goods) and its cost.
+        int32_t level = 0;
+        int32_t cost = 0;
         // Its place in the list, from 0; -1 when the list keeps no order.
         int32_t number = -1;
     };

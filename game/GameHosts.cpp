@@ -240,12 +240,12 @@ public:
         SetField(&Game::stationAfterMission, 1);
         if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = 0;
     }
-    void RecordMissionEnd(int32_t exitCode) override {
+    void RecordMissionEnd(int32_t exitCode, int32_t missionLevel, int32_t missionValue) override {
         Game* game = Root::GetGame(Root::kOptional);
         TeamManager* teams = Root::GetTeamManager(Root::kOptional);
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         if (!game || !player) return;
-        game->aftermath.EndMission(player, player->GetCredits(), exitCode);
+        game->aftermath.EndMission(player, player->GetCredits(), exitCode, missionLevel, missionValue);
         game->aftermath.GetPiratesBounty(player);
     }
     void RecordCompletedMission(int32_t number) override { g_CompletedMissionNumber = number; }

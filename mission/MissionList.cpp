@@ -252,6 +252,8 @@ const PlayerMissionList::Mission* MissionList::GetCurrentMission() const {
     m_view.nextMission = m_current->next_mission.Get();
     m_view.nextEpisode = m_current->next_episode.Get();
     m_view.exitCode = m_current->exit_code.Get();
+    m_view.level = m_current->mission_level.Get();
+    m_view.cost = m_current->mission_cost.Get();
     m_view.number = -1;
     for (size_t i = 0; i < m_descriptions.size(); ++i)
         if (m_descriptions[i].get() == m_current) m_view.number = static_cast<int32_t>(i);

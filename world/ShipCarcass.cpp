@@ -687,11 +687,6 @@ void ShipCarcass::ApplyThrust(const Vec3& vector) {
 void ShipCarcass::Update2(float dt) {
     if (IsDeleted()) return;
     for (auto& cell : m_perkCache) cell[2] -= dt;
-    if (m_poison[1] > 0.0f) {
-        ApplyDamage(m_poison[0] * dt, kPoisonKind, RandomDirection(), nullptr, nullptr);
-        m_poison[1] -= dt;
-    }
-    if (IsDeleted()) return;
     if (dt != 0.0f) {
         float current = energy.Get();
         m_energyRegenerator.Step(current, dt, GetMaxEnergy(), GetEnergyRestore());
@@ -705,6 +700,11 @@ void ShipCarcass::Update2(float dt) {
     if (cloaked != m_cloaked) {
         m_cloaked = cloaked;
         SetCloakEffect(cloaked);
+    }
+    // The poison bites after the regenerators, so a docked ship's repair cannot cover the step's damage.
+    if (m_poison[1] > 0.0f) {
+        ApplyDamage(m_poison[0] * dt, kPoisonKind, RandomDirection(), nullptr, nullptr);
+        m_poison[1] -= dt;
     }
     if (!IsDeleted()) BaseCarcass::Update2(dt);
 }

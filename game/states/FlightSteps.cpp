@@ -14,11 +14,11 @@
 #include "game/LocalizationManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
+#include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
-#include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
 #include "render/MeshObject.h"
 #include "world/BigCarcass.h"
@@ -144,10 +144,7 @@ void SplitPlayerFlights() {
 }
 
 void SetSoundsAudible(int32_t audible) {
-    if (SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional)) {
-        sounds->fields[0] = audible ? 0 : 1;
-        sounds->fields[1] = audible ? 0 : 1;
-    }
+    SetFlightSoundsSilenced(audible ? 0 : 1);
 }
 
 int32_t PlayerSeesHostile() {

@@ -102,7 +102,7 @@ void StateLocation::OnProcessState(float dt) {
     const bool replaced = scripts && scripts->MothershipReplaced;
     if (!m_triggerReady || replaced) {
         if (replaced) ForgetHinges();
-        m_triggerReady = InitMothershipDeadTrigger();
+        InitMothershipDeadTrigger();
         if (replaced) scripts->MothershipReplaced = 0;
     }
     UpdateHangarDoors(dt);
@@ -120,13 +120,11 @@ void StateLocation::OnProcessState(float dt) {
 }
 
 void StateLocation::OnBeforeSave() {
-    ReleaseMothershipDeadTrigger();
-    m_triggerReady = 0;
+    RemoveMothershipDeadTrigger();
 }
 
 void StateLocation::OnLeave() {
-    ReleaseMothershipDeadTrigger();
-    m_triggerReady = 0;
+    RemoveMothershipDeadTrigger();
     SetEngineScreenText(0);
     flight::SetSoundsAudible(0);
     if (MusicManager* music = GameMusic()) music->FadeOutCurrent(-1.0f);
@@ -245,11 +243,13 @@ int32_t StateLocation::InitMothershipDeadTrigger() {
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     BigShip* mothership = player ? player->GetMothership() : nullptr;
-    if (!mothership) return 0;
-    ReleaseMothershipDeadTrigger();
+    if (!mothership) return 1;
+    RemoveMothershipDeadTrigger();
     auto* trigger = CreateWithId<TriggerObjectDied>();
-    if (!trigger) {
+    if (!trigger || trigger->IsDeleted()) {
         LogError("StateLocation::InitMothershipDeadTrigger : unable to create TriggerObjectDied");
+        m_mothershipTrigger.Set(trigger);
+        RemoveMothershipDeadTrigger();
         return 0;
     }
     trigger->target.Set(mothership);
@@ -257,16 +257,19 @@ int32_t StateLocation::InitMothershipDeadTrigger() {
     auto* handler = CreateWithId<MothershipDeadHandler>();
     m_mothershipHandler.Set(handler);
     if (!handler || handler->IsDeleted()) {
-        ReleaseMothershipDeadTrigger();
+        LogError("StateLocation::InitMothershipDeadTrigger : unable to create MothershipDeadHandler");
+        RemoveMothershipDeadTrigger();
         return 0;
     }
     trigger->AttachHandler(handler);
     trigger->SetInactive(0);
+    m_triggerReady = 1;
     return 1;
 }
 
-void StateLocation::ReleaseMothershipDeadTrigger() {
+void StateLocation::RemoveMothershipDeadTrigger() {
     if (auto* trigger = m_mothershipTrigger.GetAs<Trigger>()) trigger->SetInactive(1);
     m_mothershipTrigger.DeleteObject();
     m_mothershipHandler.DeleteObject();
+    m_triggerReady = 0;
 }

@@ -35,15 +35,19 @@ public:
 
     // A died trigger on the player's mothership with the handler that silences every trigger and runs
     // "MotherShipDeadAction"; the previous pair goes first, and a mothership the scripts replaced gets a new
-    // pair on the next frame. 1 when set up; 0 without a mothership or when
-    // the trigger or the handler cannot be made (logged).
+    // pair on the next frame. 1 when set up and also without a mothership (nothing is made, and the next
+    // frame tries again); 0 when the trigger or the handler cannot be made (logged, nothing kept).
     int32_t InitMothershipDeadTrigger();
+    // The trigger switched off, both objects deleted; the next frame makes them again.
+    void RemoveMothershipDeadTrigger();
+    int32_t IsTriggerReady() const { return m_triggerReady; }
+    GameObject* GetMothershipTrigger() { return m_mothershipTrigger.Get(); }
+    GameObject* GetMothershipHandler() { return m_mothershipHandler.Get(); }
 
     float GetDoorPosition() const { return m_doorPosition; }
     int32_t GetLastDoorSound() const { return m_lastDoorSound; }
 
 private:
-    void ReleaseMothershipDeadTrigger();
     // Finds the hinge nodes and their open positions on the mothership's mesh.
     void FindHinges();
     // The hinges of a replaced mothership belong to its mesh, not to the new one's.

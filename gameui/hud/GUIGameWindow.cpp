@@ -10,6 +10,7 @@
 #include "gui/GUITextureManager.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/MouseControl.h"
+#include "media/SoundControlActive.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void MakeVisible(GUIWindow* window) {
 
 }  // namespace
 
-GUIGameWindow::GUIGameWindow(int32_t kind) : m_kind(kind) {}
+GUIGameWindow::GUIGameWindow(int32_t kind) : m_kind(kind), m_activeState(ISTATE_WINDOW) {}
 
 GUIGameWindow::~GUIGameWindow() {
     GUIGameWindow::Reset();
@@ -68,6 +69,13 @@ void GUIGameWindow::ReleasePause() {
     m_pauseHeld = 0;
 }
 
+void SetFlightSoundsSilenced(int32_t silenced) {
+    if (SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional)) {
+        sounds->fields[0] = silenced;
+        sounds->fields[1] = silenced;
+    }
+}
+
 void HardPause::Begin() {
     GameUIHost* host = GameUIHost::Get();
     if (!host || m_held) return;
@@ -83,11 +91,15 @@ void HardPause::End() {
 }
 
 void GUIGameWindow::Hide(int32_t closeForGood) {
+    HideSkipping(closeForGood, 0);
+}
+
+void GUIGameWindow::HideSkipping(int32_t closeForGood, int32_t skipMovement) {
     ReleasePause();
     GUIApplication* gui = GUI();
     if (m_guiWindow && gui) {
         if (gui->GetFocusWindow() == m_guiWindow) gui->SetFocusWindow(nullptr);
-        gui->HideWindow(m_guiWindow, closeForGood, 0);
+        gui->HideWindow(m_guiWindow, closeForGood, skipMovement);
     }
     if (closeForGood) {
         Reset();
@@ -105,12 +117,12 @@ void GUIGameWindow::DetachGUIWindow() {
 
 void GUIGameWindow::OnActivate() {
     if (GameInterface* gameInterface = Root::GetGameInterface())
-        gameInterface->GetStateStack().Push(ISTATE_WINDOW);
+        gameInterface->GetStateStack().Push(m_activeState);
 }
 
 void GUIGameWindow::OnDeactivate() {
     if (GameInterface* gameInterface = Root::GetGameInterface())
-        gameInterface->GetStateStack().PopIfKind(ISTATE_WINDOW);
+        gameInterface->GetStateStack().PopIfKind(m_activeState);
 }
 
 int32_t GUIGameWindow::Attach(int32_t refresh) {

@@ -75,7 +75,7 @@ public:
     virtual int32_t IsExclusive() const { return 1; }
     // 1: when this window closes, the one below is refreshed.
     virtual int32_t RefreshBelowOnClose() { return 1; }
-    // Push and pop the interface state of an open window (17).
+    // Push and pop the interface state of an open window: 17, or the one the window chose (SetActiveState).
     virtual void OnActivate();
     virtual void OnDeactivate();
     // The current game state's id (0 for none) right after the window was opened.
@@ -124,6 +124,10 @@ protected:
     }
     // Ends the pause that Show raised, for windows that leave the game running.
     void ReleasePause();
+    // The default Hide with the GUI window's hide movement skipped when skipMovement is set.
+    void HideSkipping(int32_t closeForGood, int32_t skipMovement);
+    // The interface state pushed while the window is active; 20 hands the input to the GUI alone.
+    void SetActiveState(int32_t kind) { m_activeState = kind; }
     int32_t HoldsPause() const { return m_pauseHeld; }
     // The countdown of the one-time hint "#UI_HB_<className>": shows it on the update where it reaches 1.
     void RunHintCountdown(const char* className);
@@ -135,7 +139,12 @@ private:
     int32_t m_kind;
     int32_t m_shown = 0;
     int32_t m_pauseHeld = 0;
+    int32_t m_activeState;
 };
+
+// Both flags of the sound control: 1 keeps the flight's sounds and voices silent while a screen covers the
+// flight, 0 lets them be heard again.
+void SetFlightSoundsSilenced(int32_t silenced);
 
 // The pause rule of the windows that stop the game's time while they are shown: one more pause and the
 // paused time mode while shown, ended again when hidden.

@@ -120,10 +120,21 @@ void FillDragInfo(GUIVisual* control, GUIDragInfo* info) {
     GUITextureRect* texture = control ? control->GetTextureRect() : nullptr;
     if (!texture || !info) return;
     info->image = texture->Clone();
-    info->width = control->GetWidth();
-    info->height = control->GetHeight();
+    // The dragged picture keeps the image's own size, whatever the size of the control showing it.
+    const GUISize size = texture->GetSize();
+    info->width = size.w;
+    info->height = size.h;
     info->offsetX = info->width / 2;
     info->offsetY = info->width / 2;
+}
+
+int32_t PilotWindowLocked() {
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (!gameInterface) return 0;
+    constexpr int32_t kCharacterLevelUpKind = 9;
+    constexpr int32_t kPilotInfoKind = 17;
+    GameWindowStack& stack = gameInterface->GetWindowStack();
+    return stack.FindKind(kCharacterLevelUpKind) >= 0 || stack.FindKind(kPilotInfoKind) >= 0 ? 1 : 0;
 }
 
 GUIGameWindow* WindowOf(void* userData) {

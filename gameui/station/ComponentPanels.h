@@ -44,6 +44,9 @@ GUIGameWindow* WindowOf(void* userData);
 GUIGameWindow* OpenWindow(int32_t kind);
 // Opens the object information window (kind 21) and hands it the object.
 void OpenObjectInfo(AbstractModule* object);
+// 1 while a pilot's window (the character level-up or the pilot information) is open: a pilot's right click
+// opens no second one.
+int32_t PilotWindowLocked();
 // The player's team, null without a team manager or player.
 GamePlayer* PlayerTeam();
 // What the object sells for in the station's lists: its trade cost times the factor, or for the stocks (the

@@ -82,6 +82,7 @@ public:
     BaseModule* TakeSelectedModule();
     void HidePrices();
     void SetShowPrices(int32_t flag) { m_showPrices = flag; }
+    int32_t GetShowPrices() const { return m_showPrices; }
     void SetPriceFactor(float factor) { m_priceFactor = factor; }
     float GetPriceFactor() const { return m_priceFactor; }
     int32_t GetMissionMode() const { return m_missionMode; }

@@ -382,7 +382,7 @@ void HangarComponent::ItemRightClick(int32_t index, const GUIComponent* control)
         return;
     }
     GamePilot* pilot = PilotOf(ship);
-    if (!pilot) return;
+    if (!pilot || station::PilotWindowLocked()) return;
     if (!IsBasePilot(pilot)) {
         if (s_levelUpLock) return;
         if (stack.TopKind() == GAMEWINDOW_BASE) s_levelUpOrigin = 1;
@@ -455,8 +455,19 @@ void HangarComponent::ExchangePilots(int32_t index, int32_t fromDrag) {
         } else {
             station::ShowMessage(GetOwner(), "#UI_HDialogPilotCantMount", "MBT_CONFIRMATION");
         }
+    } else if (player && mothership && IsBasePilot(p) && !q && ship != mothership) {
+        // The base pilot flies the empty ship for the team, and a new base pilot takes the mothership.
+        if (!CanMountPilot(ship, p)) {
+            station::ShowMessage(GetOwner(), "#UI_HDialogPilotCantMount", "MBT_CONFIRMATION");
+        } else if (GamePilot* freed = PilotsComponent::HandSeatToNewBasePilot()) {
+            player->AddPilot(freed);
+            ship->SetPilot(freed);
+            done = 1;
+        }
     }
     Refresh();
+    StationSource* source = StationSource::Of(GetOwner());
+    if (PilotsComponent* pilots = source ? source->QueryPilots() : nullptr) pilots->Refresh();
     if (done) SelectItem(fromDrag ? 0 : index);
 }
 

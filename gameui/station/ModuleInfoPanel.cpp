@@ -122,7 +122,10 @@ void ModuleInfoPanel::SetModule(GameObject* object) {
          {static_cast<GUIComponent*>(m_systemInfo), static_cast<GUIComponent*>(m_leftTable),
           static_cast<GUIComponent*>(m_rightTable), static_cast<GUIComponent*>(m_slots)})
         Show(control, 0);
-    if (!shown) return;
+    if (!shown) {
+        if (object) LogError("ObjectInfo::SetModule(%s) - unsupported module type!\n", object->GetNameText());
+        return;
+    }
     m_object = object;
     if (m_variant == kStation) {
         Show(m_image, 1);
@@ -173,8 +176,9 @@ void ModuleInfoPanel::ShipPage(ShipCarcass& ship) {
     const String sensors = FloatToString(ship.GetSensorLength(), 1);
     const String maneuverability = ShipInfoTabComponent::ManeuverabilityText(ship);
     const String speed = ShipInfoTabComponent::SpeedText(ship);
-    // Energy above the maximum shows as the maximum.
-    const float energy = std::min(ShipCarcass::GetArmor(ship), ship.GetMaxEnergy());
+    // Energy above the maximum is lowered to it in the ship too, so it does not come back.
+    if (ShipCarcass::GetArmor(ship) > ship.GetMaxEnergy()) ship.energy.Set(ship.GetMaxEnergy());
+    const float energy = ShipCarcass::GetArmor(ship);
     SetText(m_leftValues, Formatted("#UI_I_CarcassValues1", static_cast<int32_t>(energy),
                                     static_cast<int32_t>(ship.GetMaxEnergy()),
                                     static_cast<int32_t>(ship.GetCurrentHitPoints()),
@@ -320,6 +324,7 @@ void ModuleInfoPanel::CapacityLine() {
     GamePlayer* player = PlayerTeam();
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     GameModules::Inventory* cargo = mothership ? mothership->GetCargo() : nullptr;
+    if (!cargo) Show(m_capacity, 0);
     if (!cargo || !m_capacity) return;
     cargo->SetCargoInUse(0.0f);
     String line;

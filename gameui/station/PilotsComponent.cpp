@@ -14,6 +14,7 @@
 #include "gameui/station/HangarComponent.h"
 #include "gameui/station/StationSource.h"
 #include "gameui/station/WindowTargets.h"
+#include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
@@ -30,6 +31,8 @@ constexpr const char* kPilotsLayout = "DATA\\GUI\\Dynamic\\Pilots.scr";
 constexpr const char* kPilotsTextures = "DATA\\GUI\\Dynamic\\Pilots.def";
 constexpr const char* kPilotsImage = "pPilotItemImage";
 constexpr int32_t kPilotsLevelUpKind = 9;
+constexpr int32_t kPilotsStationKind = 6;
+PilotsComponent::MissionPointsSource g_missionPoints = nullptr;
 
 GamePlayer* PilotsPlayer() {
     TeamManager* teams = Root::GetTeamManager();
@@ -131,8 +134,10 @@ void PilotsComponent::PilotItemDesc::Update() {
         callsign->UpdateText(1);
     }
     if (addSkills) {
-        // The points of the last mission are not recorded yet: without them the free points show.
-        const int32_t value = pilot ? static_cast<int32_t>(pilot->points.Get()) : 0;
+        const int32_t value = !pilot ? 0
+                              : owner->showMissionPoints && g_missionPoints
+                                  ? g_missionPoints(*pilot)
+                                  : static_cast<int32_t>(pilot->points.Get());
         if (pilot)
             addSkills->caption.Format(value != 0 ? "+%d" : "%d", value);
         else
@@ -312,40 +317,62 @@ void PilotsComponent::ItemAction(int32_t index, int32_t fromHangar) {
 
 void PilotsComponent::ItemRClick(int32_t index) {
     PilotItemDesc* item = GetItem(index);
-    if (!rightClickEnabled || HangarComponent::s_levelUpLock || !item || !item->pilot) return;
+    if (station::PilotWindowLocked() || !rightClickEnabled || HangarComponent::s_levelUpLock || !item ||
+        !item->pilot)
+        return;
     GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     if (!gameInterface) return;
     GameWindowStack& stack = gameInterface->GetWindowStack();
-    if (stack.TopKind() == GAMEWINDOW_BASE) HangarComponent::s_levelUpOrigin = 1;
-    // The level-up window opens over the screen of the list, which is shown again when it returns.
-    LevelUpOpening::fromPilotList = 1;
+    GUIGameWindow* owner = GetOwner();
+    const int32_t top = stack.TopKind();
     GamePilot* pilot = item->pilot;
+    LevelUpOpening::fromPilotList = 1;
+    // The level-up window takes the list's place; from the base or the station it opens that screen again
+    // when it returns.
+    if (top == GAMEWINDOW_BASE || top == kPilotsStationKind) {
+        if (top == GAMEWINDOW_BASE) HangarComponent::s_levelUpOrigin = 1;
+        LevelUpOpening::returnKind = owner ? owner->GetKind() : 0;
+        GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+        if (gui && owner && owner->GetGUIWindow()) gui->HideWindow(owner->GetGUIWindow(), 0, 1);
+    }
+    if (owner) owner->CloseSelf();
     if (ItemSelectionTarget* target = ItemSelectionTarget::Of(stack.Open(kPilotsLevelUpKind, 0)))
         target->SelectItem(pilot);
     else
         LogError("PilotsComponent::ItemRClick(): activeWindow is not GW_LEVELUP2!\n");
 }
 
+void PilotsComponent::SetMissionPointsSource(MissionPointsSource source) {
+    g_missionPoints = source;
+}
+
 void PilotsComponent::MovePilotFromBase() {
+    GamePlayer* player = PilotsPlayer();
+    GamePilot* current = HandSeatToNewBasePilot();
+    if (!current) return;
+    if (HangarComponent::IsBasePilot(current))
+        current->DeleteThis();
+    else
+        player->AddPilot(current);
+}
+
+GamePilot* PilotsComponent::HandSeatToNewBasePilot() {
     GamePlayer* player = PilotsPlayer();
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     auto* current = mothership ? RTTI_cast<GamePilot>(mothership->GetPilot()) : nullptr;
     ShipFlight* flight = current ? current->GetFlight() : nullptr;
     PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
-    if (!flight || !pilots) return;
+    if (!flight || !pilots) return nullptr;
     String name;
     name.Format("BasePilot%s", GamePlayer::BaseAIName().Text());
     GamePilot* made = pilots->CreatePilot(name.Text());
     // Without a base pilot to take the seat the mothership keeps its pilot.
-    if (!made) return;
+    if (!made) return nullptr;
     flight->RemovePilot(current);
     mothership->SetPilot(nullptr);
-    if (HangarComponent::IsBasePilot(current))
-        current->DeleteThis();
-    else
-        player->AddPilot(current);
     flight->AddPilot(made);
     mothership->SetPilot(made);
+    return current;
 }
 
 void PilotsComponent::PilotItemDesc::OnClick(void* window, GUIComponent* control) {

@@ -90,6 +90,14 @@ public:
     // The mothership gets a new base pilot; its pilot, unless a base pilot, joins the team in a flight of
     // its own. Nothing when the base pilot cannot be made.
     static void MovePilotFromBase();
+    // What the last mission gave the pilot in free points, from the mission's record, which the windows
+    // above keep and install here; without it the lists show the free points.
+    using MissionPointsSource = int32_t (*)(GamePilot& pilot);
+    static void SetMissionPointsSource(MissionPointsSource source);
+    // The mothership's pilot leaves his seat and flight to a new base pilot and is returned, out of any
+    // flight; null, with nothing changed, without a mothership pilot in a flight or when no base pilot can
+    // be made.
+    static GamePilot* HandSeatToNewBasePilot();
     // Where item index sits in the grid of the mode.
     static void ItemPosition(int32_t mode, int32_t index, int32_t& x, int32_t& y);
 

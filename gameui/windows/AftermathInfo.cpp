@@ -1,5 +1,6 @@
 #include "gameui/windows/AftermathInfo.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/EngineList.h"
@@ -75,10 +76,13 @@ void AftermathInfo::BeginLevel(GameTeam* playerTeam, int32_t money) {
     }
 }
 
-void AftermathInfo::EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode) {
+void AftermathInfo::EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode, int32_t missionLevel,
+                               int32_t missionValue) {
     if (!playerTeam) return;
     block[kFinished] = 1;
+    block[kHighestMissionValue] = std::max(block[kHighestMissionValue], missionLevel);
     block[kMoneyAtEnd] = money;
+    block[kMissionValue] = missionValue;
     block[kNotResult1] = exitCode != 1;
     EngineList pilots;
     playerTeam->CollectPilots(pilots);
@@ -102,8 +106,7 @@ int32_t AftermathInfo::GetPiratesBounty(GamePlayer* player) {
             if (!record.ship.EqualsText(kRanks[rank])) continue;
             block[kRookieCount + rank] += record.count;
             block[kRookieCost + rank] = perHead;
-            // The sum of every record of the rank, so that it agrees with the count and the cost shown.
-            block[kRookieSum + rank] = perHead * block[kRookieCount + rank];
+            block[kRookieSum + rank] = perHead * record.count;
         }
         total += perHead * record.count;
     }

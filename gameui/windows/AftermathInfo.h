@@ -47,9 +47,11 @@ public:
     // A level is set to load: with a player team, the income and bounty figures are zeroed, the money at the
     // start taken from the player and each team pilot's free points noted (other names stay).
     void BeginLevel(GameTeam* playerTeam, int32_t money);
-    // The mission's end: with a player team, the record is finished, the money at the end taken, whether the
-    // result (the exit code) is not 1 noted and each team pilot's free points kept as his end points.
-    void EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode);
+    // The mission's end: with a player team, the record is finished, the highest mission level raised to the
+    // mission's level, the money at the end taken, the mission's value copied, whether the result (the exit
+    // code) is not 1 noted and each team pilot's free points kept as his end points.
+    void EndMission(GameTeam* playerTeam, int32_t money, int32_t exitCode, int32_t missionLevel,
+                    int32_t missionValue);
     // The bounty for the ships the player's pilots destroyed, counted from the player's records (which it
     // consumes) with the script's "CostOfHead" and paid to the player, once: until the next level starts the
     // same total comes back without paying again. The three pirate ranks get their counts and sums.

@@ -94,19 +94,6 @@ int32_t Aftermath::Show() {
     return 0;
 }
 
-void Aftermath::Refresh() {
-    WindowComponentHolder::Refresh();
-    // The list shows each pilot's points of the last mission rather than his free points.
-    AftermathInfo* record = AftermathInfo::Get();
-    if (!m_pilots || !record) return;
-    for (int32_t i = 0; i < PilotsComponent::kItemCount; ++i) {
-        PilotsComponent::PilotItemDesc* item = m_pilots->GetItem(i);
-        if (item && item->pilot)
-            m_pilots->SetPointsText(i,
-                                    record->GetPointsGained(m_pilots->GetTeam(), item->pilot->GetNameText()));
-    }
-}
-
 void Aftermath::Update(float dt) {
     GUIGameWindow::Update(dt);
     RunHintCountdown("Aftermath");

@@ -27,7 +27,6 @@ public:
     int32_t Create() override;
     int32_t Show() override;
     void Reset() override;
-    void Refresh() override;
     void Update(float dt) override;
 
     PilotsComponent* QueryPilots() override { return m_pilots; }

@@ -14,6 +14,7 @@
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/RightPanel.h"
 #include "gameui/station/ShipInfoTabComponent.h"
+#include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/StillOpen.h"
 #include "gui/GUIApplication.h"
@@ -153,7 +154,7 @@ int32_t LevelUpWindow::Show() {
 
 void LevelUpWindow::Hide(int32_t closeForGood) {
     m_pause.End();
-    GUIGameWindow::Hide(closeForGood);
+    HideSkipping(closeForGood, SkipsHideMovement());
 }
 
 void LevelUpWindow::SetEditable(int32_t editable) {
@@ -190,6 +191,12 @@ void LevelUpWindow::RefreshEditable() {
     m_help.Restart();
     SetEditable(!IsReadOnly());
     WindowComponentHolder::Refresh();
+}
+
+void LevelUpWindow::LeaveQuicklyFor(int32_t kind) {
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (gui && m_guiWindow) gui->HideWindow(m_guiWindow, 0, 1);
+    CloseAndOpen(kind);
 }
 
 void LevelUpWindow::CloseAndOpen(int32_t kind) {
@@ -324,6 +331,8 @@ void LevelUpWindow::OnInGameMenu(void* window, GUIComponent*) {
         self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
 }
 
+int32_t CharacterLevelUp::s_slideFlag = 0;
+
 CharacterLevelUp::CharacterLevelUp() : LevelUpWindow(kCharacterLevelUp) {}
 
 CharacterLevelUp::~CharacterLevelUp() = default;
@@ -348,8 +357,29 @@ void CharacterLevelUp::Refresh() {
         if (PilotPropertiesComponent* tree = GetPerkTree(); tree && tree->GetMode() != 0) SetEditable(1);
         SetShown(m_apply, 0);
         SetShown(m_cancel, 0);
+        ShowFirstRunHint();
     }
     WindowComponentHolder::Refresh();
+}
+
+void CharacterLevelUp::ShowFirstRunHint() {
+    GameUIHost* host = GameUIHost::Get();
+    ProfileOptions options;
+    String name;
+    if (!GamePlayer::s_perkHintPending || !host || !host->GetProfileOptions(options, name)) return;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (gui && !options.no_hints) gui->MessageBox("", "#UI_FirstRunPerkWindowInfo", 1, nullptr, this);
+    GamePlayer::s_perkHintPending = 0;
+}
+
+int32_t CharacterLevelUp::Show() {
+    ApplyFirstShowRule(m_guiWindow, s_slideFlag);
+    return LevelUpWindow::Show();
+}
+
+void CharacterLevelUp::SelectItem(GamePilot* pilot) {
+    s_slideFlag = 0;
+    LevelUpWindow::SelectItem(pilot);
 }
 
 void CharacterLevelUp::Return() {
@@ -362,9 +392,12 @@ void CharacterLevelUp::Return() {
     LevelUpOpening::returnKind = 0;
     LevelUpOpening::fromPilotList = 0;
     LevelUpOpening::fromHangar = 0;
+    // Going back to the window it came from, this one leaves and that one comes back without movement.
+    s_slideFlag = kind ? 1 : 0;
     GameWindowStack* stack = GetStack();
     CloseSelf();
-    if (stack && kind && stack->TopKind() != kind) stack->Open(kind, 0);
+    GUIGameWindow* back = stack && kind && stack->TopKind() != kind ? stack->Open(kind, 0) : nullptr;
+    if (GUIWindow* shown = back ? back->GetGUIWindow() : nullptr) shown->SetAnimations(0, 0);
 }
 
 void CharacterLevelUp::OnNext(void* window, GUIComponent*) {
@@ -372,6 +405,17 @@ void CharacterLevelUp::OnNext(void* window, GUIComponent*) {
 }
 
 LevelUp2::LevelUp2() : LevelUpWindow(kLevelUp2) {}
+
+int32_t LevelUp2::Show() {
+    if (!LevelUpWindow::Show()) return 0;
+    SetFlightSoundsSilenced(1);
+    return 1;
+}
+
+void LevelUp2::Hide(int32_t closeForGood) {
+    LevelUpWindow::Hide(closeForGood);
+    SetFlightSoundsSilenced(0);
+}
 
 LevelUp2::~LevelUp2() = default;
 
@@ -462,12 +506,22 @@ int32_t StationTeamWindow::Create() {
         back->clickCallback = &OnReturn;
         back->key = KeyNameToCode("DIK_ESCAPE");
     }
+    Bind("btInGameMenu", &OnMenu);
     if (auto* menu = FindControlAs<GUIButton>("btInGameMenu")) menu->key = -1;
     return 1;
 }
 
+int32_t StationTeamWindow::Show() {
+    ApplyFirstShowRule(m_guiWindow, StationWindow::s_slideFlag);
+    return LevelUpWindow::Show();
+}
+
+int32_t StationTeamWindow::SkipsHideMovement() const {
+    return StationWindow::s_slideFlag;
+}
+
 void StationTeamWindow::OnNext(void* window, GUIComponent*) {
-    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->CloseAndOpen(kStationKind);
+    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->LeaveQuicklyFor(kStationKind);
 }
 
 void StationTeamWindow::OnStation(void* window, GUIComponent*) {
@@ -475,12 +529,24 @@ void StationTeamWindow::OnStation(void* window, GUIComponent*) {
 }
 
 void StationTeamWindow::OnWork(void* window, GUIComponent*) {
-    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->CloseAndOpen(kWorkKind);
+    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->LeaveQuicklyFor(kWorkKind);
 }
 
 void StationTeamWindow::OnReturn(void* window, GUIComponent*) {
     LevelUpWindow* self = StillOpen(window);
     if (!self) return;
+    StationWindow::s_slideFlag = 0;
     StationWindow::LeaveStation();
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    if (gui && self->GetGUIWindow()) gui->HideWindow(self->GetGUIWindow(), 0, 0);
     self->CloseSelf();
+    StationWindow::s_slideFlag = 1;
+}
+
+void StationTeamWindow::OnMenu(void* window, GUIComponent*) {
+    LevelUpWindow* self = StillOpen(window);
+    if (!self || !self->GetStack()) return;
+    // Back from the menu, the page slides in again.
+    StationWindow::s_slideFlag = 0;
+    self->GetStack()->Open(GAMEWINDOW_INGAMEMENU, 0);
 }

@@ -65,6 +65,10 @@ protected:
     virtual int32_t IsReadOnly() const { return 0; }
     // After the apply question was answered on leaving.
     virtual void LeaveAfterAnswer() { m_closeState = 2; }
+    // Whether Hide skips the GUI window's hide movement.
+    virtual int32_t SkipsHideMovement() const { return 0; }
+    // Hides the GUI window without its movement, closes this window and opens the kind.
+    void LeaveQuicklyFor(int32_t kind);
     // Asks whether the perks bought for the edited pilot are kept; with none pending nothing is asked and a
     // leave waiting for the answer goes on.
     void AskApply();
@@ -115,15 +119,25 @@ public:
     ~CharacterLevelUp() override;
 
     int32_t Create() override;
+    // Slides in unless it came back to a window it left (the slide flag).
+    int32_t Show() override;
     void Refresh() override;
+    // A pilot handed over from outside: the next showing slides in.
+    void SelectItem(GamePilot* pilot) override;
 
     // Next: asks first when perks are pending, else closes and opens again the window it came from.
     void Return();
 
+    // 1 shows the window in place and hides it without its movement.
+    static int32_t s_slideFlag;
+
 protected:
     void LeaveAfterAnswer() override { Return(); }
+    int32_t SkipsHideMovement() const override { return s_slideFlag; }
 
 private:
+    // The perk window's one-time explanation when opened from a list, unless the profile turned hints off.
+    void ShowFirstRunHint();
     static void OnNext(void* window, GUIComponent*);
 };
 
@@ -134,6 +148,9 @@ public:
     ~LevelUp2() override;
 
     int32_t Create() override;
+    // The flight's sounds stay silent while the page is shown.
+    int32_t Show() override;
+    void Hide(int32_t closeForGood) override;
     void Refresh() override;
     void SelectItem(GamePilot* pilot) override;
 
@@ -156,14 +173,18 @@ public:
     // The family's window with the station pages' buttons: Next and Station go back to the station window
     // (Station after the apply question), Work to the work page, Back leaves the station.
     int32_t Create() override;
+    // The first station page shown after docking slides in (the station's slide flag); later ones do not.
+    int32_t Show() override;
     void Refresh() override { RefreshEditable(); }
 
 protected:
     int32_t IsReadOnly() const override { return InFlight(); }
+    int32_t SkipsHideMovement() const override;
 
 private:
     static void OnNext(void* window, GUIComponent*);
     static void OnStation(void* window, GUIComponent*);
     static void OnWork(void* window, GUIComponent*);
     static void OnReturn(void* window, GUIComponent*);
+    static void OnMenu(void* window, GUIComponent*);
 };

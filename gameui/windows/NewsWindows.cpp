@@ -157,6 +157,8 @@ void LeaveFromPage(GUIGameWindow& window, int32_t& firstShow) {
 }
 
 const char* const kPageTextures[] = {"common.def", "ingamemenu.def", "panels.def", "levelup2.def"};
+// The station's pages read their own description before the shared ones.
+const char* const kStationPageTextures = "stationbasewindow.def";
 
 }  // namespace
 
@@ -389,6 +391,7 @@ BaseNewsWindow::BaseNewsWindow() : GUIGameWindow(kKind) {
         list->textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
         list->headerLimit = ReadNewsHeaderLimit();
     }
+    SetActiveState(ISTATE_MODAL);
     BaseNewsWindow::Reset();
 }
 
@@ -405,9 +408,10 @@ void BaseNewsWindow::Reset() {
 }
 
 int32_t BaseNewsWindow::Create() {
-    if (!m_guiWindow &&
-        !CreateGUIWindow("BaseNewsWindow", "BaseNewsWindow",
-                         {kPageTextures[0], kPageTextures[1], kPageTextures[2], kPageTextures[3]}, 1))
+    if (!m_guiWindow && !CreateGUIWindow("BaseNewsWindow", "BaseNewsWindow",
+                                         {kStationPageTextures, kPageTextures[0], kPageTextures[1],
+                                          kPageTextures[2], kPageTextures[3]},
+                                         1))
         return 0;
     BindButton(*this, FindControl("pWinButBase"), &OnBase);
     BindReturn(*this, FindControl("btReturn"), &OnReturn);
@@ -438,7 +442,7 @@ int32_t BaseNewsWindow::Show() {
 
 void BaseNewsWindow::Hide(int32_t closeForGood) {
     m_pause.End();
-    GUIGameWindow::Hide(closeForGood);
+    HideSkipping(closeForGood, g_baseFirstShow);
 }
 
 void BaseNewsWindow::Update(float dt) {
@@ -460,6 +464,7 @@ StationNewsWindow::StationNewsWindow() : GUIGameWindow(kKind) {
     list.headerActive = list.textActive = ReadNewsColour(file, "colorTextNewsActive");
     list.headerInactive = list.textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
     list.headerLimit = ReadNewsHeaderLimit();
+    SetActiveState(ISTATE_MODAL);
     StationNewsWindow::Reset();
 }
 
@@ -473,9 +478,10 @@ void StationNewsWindow::Reset() {
 }
 
 int32_t StationNewsWindow::Create() {
-    if (!m_guiWindow &&
-        !CreateGUIWindow("StationNewsWindow", "StationNewsWindow",
-                         {kPageTextures[0], kPageTextures[1], kPageTextures[2], kPageTextures[3]}, 1))
+    if (!m_guiWindow && !CreateGUIWindow("StationNewsWindow", "StationNewsWindow",
+                                         {kStationPageTextures, kPageTextures[0], kPageTextures[1],
+                                          kPageTextures[2], kPageTextures[3]},
+                                         1))
         return 0;
     BindButton(*this, FindControl("pWinButTeam"), &OnTeam);
     BindButton(*this, FindControl("pWinButBase"), &OnBase);
@@ -499,7 +505,7 @@ int32_t StationNewsWindow::Show() {
 }
 
 void StationNewsWindow::Hide(int32_t closeForGood) {
-    GUIGameWindow::Hide(closeForGood);
+    HideSkipping(closeForGood, g_stationNewsFirstShow);
 }
 
 void StationNewsWindow::Update(float dt) {
@@ -551,14 +557,8 @@ void WindowNewsMission::Update(float dt) {
     RunHintCountdown("WindowNewsMission");
 }
 
-void WindowNewsMission::OnActivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetStateStack().Push(ISTATE_MODAL);
-}
-
-void WindowNewsMission::OnDeactivate() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetStateStack().PopIfKind(ISTATE_MODAL);
+WindowNewsMission::WindowNewsMission() : GUIGameWindow(kKind) {
+    SetActiveState(ISTATE_MODAL);
 }
 
 void WindowNewsMission::OnAftermath(void* window, GUIComponent*) {

@@ -163,14 +163,12 @@ class WindowNewsMission final : public GUIGameWindow {
 public:
     static constexpr int32_t kKind = 16;
 
-    WindowNewsMission() : GUIGameWindow(kKind) {}
+    WindowNewsMission();
     ~WindowNewsMission() override;
 
     int32_t Create() override;
     int32_t Show() override;
     void Update(float dt) override;
-    void OnActivate() override;
-    void OnDeactivate() override;
 
 private:
     static void OnAftermath(void* window, GUIComponent* control);

@@ -204,9 +204,17 @@ void StationScreen::ShowShip(ShipCarcass* ship) {
     ShipInfoTabComponent::FigureLines(*ship, &first, &second);
     StationScreenSetText(FindControlAs<GUIText>("lbDescValues1"), first);
     StationScreenSetText(FindControlAs<GUIText>("lbDescValues2"), second);
-    if (m_equipment && m_equipment->GetShip() != ship) {
-        m_equipment->SetShip(ship);
-        m_equipment->Refresh();
+    if (m_equipment) {
+        GamePlayer* player = station::PlayerTeam();
+        const int32_t mothership = ship->Is_A(BigShip::kClassID) && player && ship == player->GetMothership();
+        const int32_t prices = mothership && ShowsMothershipPrices();
+        // The slots take the flag when they are made anew.
+        const bool changed = prices != m_equipment->GetShowPrices();
+        m_equipment->SetShowPrices(prices);
+        if (changed || m_equipment->GetShip() != ship) {
+            m_equipment->SetShip(ship);
+            m_equipment->Refresh();
+        }
     }
 }
 

@@ -62,6 +62,8 @@ protected:
     void ShowCargo();
     // What else the window holds of a mothership it let go of.
     virtual void OnMothershipLost() {}
+    // Whether the equipment shows the prices of the mothership's modules when it is the ship shown.
+    virtual int32_t ShowsMothershipPrices() const { return 1; }
     // The ship figures of the ship (hidden without one), the equipment showing nothing.
     void ShowShip(ShipCarcass* ship);
     // The components' update and the hint, then, when asked for, the hangar's selection again (the one the

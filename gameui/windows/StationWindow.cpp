@@ -16,6 +16,7 @@
 #include "gameui/station/ShopListComponent.h"
 #include "gameui/station/StationInventoryComponent.h"
 #include "gameui/station/StationShop.h"
+#include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/RecruitOffers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
@@ -102,6 +103,7 @@ int32_t StationWindow::HasBlackMarketAccess() {
 
 void StationWindow::LeaveStation() {
     StationShop::EndVisit();
+    SetFlightSoundsSilenced(0);
     s_slideFlag = 0;
 }
 
@@ -146,11 +148,18 @@ int32_t StationWindow::Create() {
 }
 
 int32_t StationWindow::Show() {
+    // The first station page shown after docking slides in; the pages shown after it appear in place.
+    const int32_t slideIn = !s_slideFlag;
+    ApplyFirstShowRule(m_guiWindow, s_slideFlag);
+    if (slideIn) {
+        s_slideFlag = 1;
+        m_shipRefreshPending = 1;
+    }
     if (!GUIGameWindow::Show()) {
         LogError("[ERROR] StationWindow::Show - cannot load base window!!!\n");
         return 0;
     }
-    s_slideFlag = 1;
+    SetFlightSoundsSilenced(1);
     GameUIHost* host = GameUIHost::Get();
     if (host && host->GetCurrentStateId() == kGameStateBetweenMissions) m_shipRefreshPending = 1;
     if (HangarComponent::s_reselect) m_shipRefreshPending = 1;
@@ -161,6 +170,7 @@ int32_t StationWindow::Show() {
 void StationWindow::Hide(int32_t closeForGood) {
     m_pause.End();
     GUIGameWindow::Hide(closeForGood);
+    SetFlightSoundsSilenced(0);
 }
 
 void StationWindow::SelectTab(int32_t tab) {

@@ -62,6 +62,8 @@ public:
 private:
     void OnItemSelected(GameObject* object, int32_t fromShop) override;
     void OnMothershipLost() override;
+    // A lone trader's station prices the mothership's modules.
+    int32_t ShowsMothershipPrices() const override { return s_traderFlag != 0; }
     void CarryOutDeal();
     void Leave();
 

@@ -8,6 +8,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/RecruitOffers.h"
 #include "gameui/windows/StationWindow.h"
@@ -83,6 +84,7 @@ StationWorkWindow::StationWorkWindow() : GUIGameWindow(kKind) {
     news.headerActive = news.textActive = ReadNewsColour(file, "colorTextNewsActive");
     news.headerInactive = news.textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
     news.headerLimit = ReadNewsHeaderLimit();
+    SetActiveState(ISTATE_MODAL);
     StationWorkWindow::Reset();
 }
 
@@ -114,8 +116,10 @@ void StationWorkWindow::DeletePanels() {
 }
 
 int32_t StationWorkWindow::Create() {
-    if (!m_guiWindow && !CreateGUIWindow(kWindowName, kWindowName,
-                                         {"common.def", "ingamemenu.def", "panels.def", "levelup2.def"}, 1))
+    if (!m_guiWindow &&
+        !CreateGUIWindow(
+            kWindowName, kWindowName,
+            {"stationbasewindow.def", "common.def", "ingamemenu.def", "panels.def", "levelup2.def"}, 1))
         return 0;
     if (auto* base = FindControlAs<GUIVisual>("pWinButBase")) {
         base->SetUserData(this);
@@ -181,7 +185,7 @@ int32_t StationWorkWindow::Show() {
 
 void StationWorkWindow::Hide(int32_t closeForGood) {
     m_pause.End();
-    GUIGameWindow::Hide(closeForGood);
+    HideSkipping(closeForGood, g_firstShow);
 }
 
 void StationWorkWindow::Update(float dt) {

@@ -2,6 +2,7 @@
 // experience, the teleport and game end, the mission exit and its saved forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,7 +48,9 @@ public:
     void SetIniName(const String& name) override { iniName = name.Text(); }
     void SetGameEnded() override { ended = 1; }
     void RequestEndingMovie(int32_t number) override { movie = number; }
-    void RecordMissionEnd(int32_t exitCode) override { missionEnds.push_back(exitCode); }
+    void RecordMissionEnd(int32_t exitCode, int32_t missionLevel, int32_t missionValue) override {
+        missionEnds.push_back({exitCode, missionLevel, missionValue});
+    }
     void RecordCompletedMission(int32_t number) override { completed.push_back(number); }
     void AddGameLogMessage(const char* text) override { gameLog.push_back(text); }
     PlayerMissionList* CreateMissionList() override;
@@ -58,7 +61,7 @@ public:
     std::vector<std::string> globals;
     int32_t teleportPending = 0, gameEndPending = 0, ended = 0, movie = -1;
     std::vector<int32_t> states;
-    std::vector<int32_t> missionEnds;
+    std::vector<std::array<int32_t, 3>> missionEnds;  // exit code, level, value
     std::vector<int32_t> completed;
     std::string iniName;
     PlayerMissionList::Mission current;
@@ -650,6 +653,8 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
     hooks.current.exitCode = 93;
     hooks.current.shortName = String("m9");
     hooks.current.number = 4;
+    hooks.current.level = 6;
+    hooks.current.cost = 250;
     EXPECT_EQ(1, player->MissionExit());
     EXPECT_EQ(2, hooks.movie);
     EXPECT_EQ((std::vector<int32_t>{14}), hooks.states);
@@ -663,7 +668,7 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
     EXPECT_EQ(1, player->MissionExit());
     EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
     EXPECT_TRUE(hooks.storage.IsOpen());
-    EXPECT_EQ((std::vector<int32_t>{93, 0}), hooks.missionEnds);
+    EXPECT_EQ((std::vector<std::array<int32_t, 3>>{{93, 6, 250}, {0, 6, 250}}), hooks.missionEnds);
     // Each end names the mission completed, whose save the station owes.
     EXPECT_EQ((std::vector<int32_t>{4, 4}), hooks.completed);
 }
@@ -671,7 +676,7 @@ TEST_F(PlayerTest, TheLastMissionOfTheGameAsksForItsEndingMovie) {
 TEST_F(PlayerTest, AMissionEndedWithoutAMissionTreeStillGoesIntoTheAftermath) {
     AddPlayerPilot("Mothership", "Ace", "carrier");
     EXPECT_EQ(1, player->MissionExit());
-    EXPECT_EQ((std::vector<int32_t>{1}), hooks.missionEnds);
+    EXPECT_EQ((std::vector<std::array<int32_t, 3>>{{1, 0, 0}}), hooks.missionEnds);
     EXPECT_TRUE(hooks.completed.empty());
     EXPECT_EQ((std::vector<int32_t>{11}), hooks.states);
     EXPECT_TRUE(hooks.storage.IsOpen());

@@ -120,8 +120,8 @@ inline void VisitTheTradeStation(Script& script, Marks& marks) {
     script.Click("pInventoryItemImage 1").Click("pInventoryItemImageEq 1");
     marks.fitted = script.Frame();
     script.Step({"!station"});
-    // The level-up: Piloting III, Next, OK to the question.
-    script.Click("pHangarItemPilotImage 1", "!rightclick here").Step({"!state"});
+    // The level-up, its first-run hint closed: Piloting III, Next, OK to the question.
+    script.Click("pHangarItemPilotImage 1", "!rightclick here").Step({"!state"}).Click("bt1");
     script.Step({"!click 316 271"}).Step({"!click 734 565"}).Step({"!click 359 345"});
     marks.levelUp = script.Frame();
     script.Step({"!pilots"});

@@ -666,8 +666,9 @@ TEST_F(GlProgramRunTest, TheStationsWorkPageShowsItsNewsTheNewsReaderAndARecruit
 TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPerkAndKeepIt) {
     // While the location loads its loading screen shows. The hero is created (the level-up's hint comes then,
     // only once, and he chose to be a pilot). In the base screen: a right click on the first bay's pilot
-    // opens his level-up; a click buys Piloting III, a right click on it shows its information, Next asks and
-    // OK keeps it; then a right click on the carrier's base pilot opens the pilot information.
+    // opens his level-up, whose first-run explanation is closed; a click buys Piloting III, a right click on
+    // it shows its information, Next asks and OK keeps it; then a right click on the carrier's base pilot
+    // opens the pilot information.
     ASSERT_EQ(0,
               Run(e2e::WithNewHero(
                   kFixedStep +
@@ -675,7 +676,7 @@ TEST_F(GlProgramRunTest, AHangarPilotsRightClickOpensHisLevelUpWhereClicksBuyAPe
                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n68 !screenshot loading.png\n"
                   "82 runscript \"PlacePlayerShipsToHangar()\"\n"
                   "90 !keydown B\n91 !keyup B\n95 !pointcontrol pButtonOk\n96 !click here\n"
-                  "100 !rightclick 120 220\n"
+                  "100 !rightclick 120 220\n106 !pointcontrol bt1\n107 !click here\n"
                   "115 !click 316 271\n117 !screenshot levelup.png\n118 !rightclick 316 271\n"
                   "122 !screenshot perkinfo.png\n124 !click 400 380\n126 !click 734 565\n"
                   "128 !screenshot question.png\n130 !click 359 345\n135 !pilots\n140 !rightclick 228 130\n"

@@ -84,6 +84,30 @@ TEST_F(GameFrameTest, ADueUpdateRunsTheGameManagerSelectorLayersAndHalfSecondTic
 }
 
 // The tick's sum starts again from 0 at each tick: the excess over half a second is dropped.
+// Only the two tutorial levels' exact names start a tutorial; another level ends one.
+TEST_F(GameFrameTest, ALevelSetToLoadIsATutorialOnlyByItsExactName) {
+    const struct {
+        const char* name;
+        int32_t flag;
+        int32_t number;
+    } cases[] = {
+        {"level_0_01", 1, 1},
+        {"level_0_02", 1, 2},
+        {"Level_0_02", 0, 2},
+        {"level_1", 0, 2},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        game->tutorialStep = 3;
+        game->SetLevelToLoad(String(item.name), 1);
+        EXPECT_STREQ(item.name, game->levelToLoad.Text());
+        EXPECT_EQ(item.flag, game->tutorialFlag);
+        EXPECT_EQ(item.number, game->tutorialNumber);
+        EXPECT_EQ(0, game->tutorialStep);
+        EXPECT_EQ(1, game->levelChangePending);
+    }
+}
+
 TEST_F(GameFrameTest, TheHalfSecondTickDropsTheExcess) {
     new RecordingTrigger();
     const struct {

@@ -5,15 +5,18 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "SaveFixture.h"
 #include "core/MainINI.h"
+#include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/states/LoadingStates.h"
 #include "game/states/StateInterMission.h"
 #include "game/states/StateLevel.h"
 #include "gameui/hud/InterfaceStates.h"
+#include "gameui/windows/AftermathInfo.h"
 #include "gui/GUIApplication.h"
 #include "mission/MissionList.h"
 #include "support/BareInFlightScreen.h"
@@ -164,6 +167,25 @@ TEST_F(LifetimeStatesTest, AMissionThatNamesNoNextOneTakesTheStoredTeamToTheStat
         game->loadRequested = 0;
         game->SwitchState(STATE_MENU);
     }
+}
+
+// The station's two shop ships are asked for with the highest mission level the player's mission ends
+// reached.
+TEST_F(LifetimeStatesTest, TheStationsTradersGetTheHighestMissionLevelReached) {
+    ASSERT_EQ(1, game->InitGame());
+    for (const auto& [level, value] : {std::pair<int32_t, int32_t>{4, 300}, {2, 50}})
+        CrewHooks::Get().RecordMissionEnd(1, level, value);
+    EXPECT_EQ(50, game->aftermath.block[AftermathInfo::kMissionValue]);
+    game->SwitchState(STATE_INTERMISSION);
+    ASSERT_EQ(1, game->InitGame());
+    ASSERT_EQ(1,
+              scripts->ExecuteScriptString("function NormalTraider(level) normalLevel = level return 0 end "
+                                           "function BlackTraider(level) blackLevel = level return 0 end "
+                                           "return 1"));
+    static_cast<StateInterMission*>(game->GetCurrentState())->CreateShops();
+    EXPECT_EQ(1, scripts->ExecuteScriptString(
+                     "if normalLevel == 4 and blackLevel == 4 then return 1 end return 0"));
+    game->SwitchState(STATE_MENU);
 }
 
 // The engine's screen text is drawn while the player flies in a location, and no longer once he left it.

@@ -72,7 +72,7 @@ protected:
         record.BeginLevel(player, before);
         hero->points.Set(9.5f);
         player->SetCredits(after);
-        record.EndMission(player, after, 1);
+        record.EndMission(player, after, 1, 0, 0);
     }
 
     RecordingGameHost game;
@@ -88,7 +88,7 @@ TEST_F(AftermathWindowsTest, TheBountyCountsEachRankAndIsPaidOnce) {
     EXPECT_EQ(540, record.GetPiratesBounty(player));
     EXPECT_EQ(5, record.block[AftermathInfo::kRookieCount]);
     EXPECT_EQ(100, record.block[AftermathInfo::kRookieCost]);
-    EXPECT_EQ(500, record.block[AftermathInfo::kRookieSum]) << "both records of the rank";
+    EXPECT_EQ(300, record.block[AftermathInfo::kRookieSum]) << "the last record of the rank";
     EXPECT_EQ(0, record.block[AftermathInfo::kToughCount]);
     EXPECT_TRUE(player->GetDestroyedShips().empty()) << "the records are consumed";
     EXPECT_EQ(1540, player->GetCredits());
@@ -97,6 +97,30 @@ TEST_F(AftermathWindowsTest, TheBountyCountsEachRankAndIsPaidOnce) {
     EXPECT_EQ(1540, player->GetCredits());
     record.BeginLevel(player, 1540);
     EXPECT_EQ(100, record.GetPiratesBounty(player)) << "a new level counts again";
+}
+
+// Each mission's end copies its value and raises the highest level reached, which only ever grows.
+TEST_F(AftermathWindowsTest, TheMissionsEndCopiesItsValueAndRaisesTheHighestLevel) {
+    const struct {
+        int32_t exitCode, level, value;
+        int32_t highest, notResult1;
+    } cases[] = {
+        {1, 3, 250, 3, 0},
+        {0, 2, 100, 3, 1},
+        {1, 5, 0, 5, 0},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.level);
+        record.EndMission(player, 700, item.exitCode, item.level, item.value);
+        EXPECT_EQ(item.highest, record.block[AftermathInfo::kHighestMissionValue]);
+        EXPECT_EQ(item.value, record.block[AftermathInfo::kMissionValue]);
+        EXPECT_EQ(item.notResult1, record.block[AftermathInfo::kNotResult1]);
+        EXPECT_EQ(1, record.block[AftermathInfo::kFinished]);
+        EXPECT_EQ(700, record.block[AftermathInfo::kMoneyAtEnd]);
+    }
+    AftermathInfo untouched;
+    untouched.EndMission(nullptr, 700, 1, 4, 9);
+    EXPECT_EQ(0, untouched.block[AftermathInfo::kHighestMissionValue]) << "no player team";
 }
 
 TEST_F(AftermathWindowsTest, TheWindowShowsTheMoneyAndThePointsAndPaysOnlyOnItsFirstOpening) {

@@ -14,6 +14,7 @@
 #include "gui/controls/GUIPanel.h"
 #include "modules/GunModule.h"
 #include "modules/TurretModule.h"
+#include "support/LogCapture.h"
 #include "world/ModuleArray.h"
 
 namespace {
@@ -148,6 +149,27 @@ TEST_F(ModuleInfoTest, AShipListsItsSlotKindsWithASquarePerSlotUnderEachVariants
     panel.SetModule(nullptr);
     EXPECT_EQ(0, Shown(window, "pImage"));
     EXPECT_EQ(0, Shown(window, "pRightSlots"));
+    panel.Forget();
+}
+
+// A ship shown with more energy than its maximum keeps the maximum; an object that is no module is refused
+// with its line.
+TEST_F(ModuleInfoTest, TheStationVariantLowersAnEnergyAboveTheMaximumAndRefusesAnObjectThatIsNoModule) {
+    ShipCarcass* fighter = SlotShip(0);
+    ObjectInfo* window = Open(fighter);
+    ASSERT_NE(nullptr, window);
+    station::ModuleInfoPanel panel(station::ModuleInfoPanel::kStation);
+    panel.Bind(window->GetGUIWindow());
+    fighter->energy.Set(fighter->GetMaxEnergy() + 25.0f);
+    panel.SetModule(fighter);
+    EXPECT_EQ(fighter->GetMaxEnergy(), fighter->GetEnergy()) << "lowered in the ship itself";
+
+    auto* other = new GameObject();
+    other->SetName("rock");
+    made.push_back(other);
+    testsupport::LogCapture log;
+    panel.SetModule(other);
+    EXPECT_NE(std::string::npos, log.Text().find("ObjectInfo::SetModule(rock) - unsupported module type!"));
     panel.Forget();
 }
 

@@ -7,16 +7,20 @@
 #include "StationFixture.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceStates.h"
 #include "gameui/station/StationShop.h"
 #include "gameui/windows/HangarBaseWindow.h"
 #include "gameui/windows/LevelUpWindows.h"
+#include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/ObjectInfoWindow.h"
 #include "gameui/windows/StationWindow.h"
+#include "gameui/windows/StationWorkWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIKeywords.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
+#include "media/SoundControlActive.h"
 #include "modules/TradeSystem.h"
 #include "render/LayerManager.h"
 
@@ -525,6 +529,93 @@ TEST_F(StationScreenTest, AMothershipDestroyedWhileTheScreenIsOpenIsLetGoOfBefor
     Click(Find(station, "btTabShip"));
     Click(Find(station, "btReturn"));
     EXPECT_EQ(0, Stack().GetCount());
+}
+
+// The station's pages, their backings made to move as a page's top panel would: the first page shown after
+// docking slides in and the pages shown after it appear in place; the news and work pages hand the input to
+// the GUI alone while they are open.
+class StationPagesTest : public StationScreenTest {
+protected:
+    void SetUp() override {
+        StationScreenTest::SetUp();
+        const struct {
+            const char* layout;
+            const char* moving;
+        } pages[] = {{"StationBaseWindow", "[pStationBacking]\n"},
+                     {"StationTeamWindow", "[pBacking]\n"},
+                     {"BaseNewsWindow", "[pBacking]\n"},
+                     {"StationNewsWindow", "[pBacking]\n"},
+                     {"StationWorkWindow", "[pBacking]\n"}};
+        for (const auto& page : pages) {
+            std::string text = SourceText((std::string("data/DATA/GUI/") + page.layout + ".scr").c_str());
+            const size_t at = text.find(page.moving);
+            ASSERT_NE(std::string::npos, at) << page.layout;
+            text.insert(at + std::string(page.moving).size(), "Anim=1\nShowAnimation=1\n");
+            WriteFile(std::string("DATA/GUI/") + page.layout + ".scr", text);
+        }
+        for (const char* file : {"StationTeamWindow", "Dynamic/Inventory", "stationbasewindow", "ingamemenu"})
+            WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
+        sounds = &root.Make(&Root::g_SoundControlActive);
+    }
+    // The show movement of the page's moving backing: 1 slides in, 0 shows in place.
+    static int32_t Movement(GUIGameWindow* page) {
+        GUIWindow* window = page ? page->GetGUIWindow() : nullptr;
+        for (int i = 0; window && i < window->GetChildCount(); ++i)
+            if (auto* visual = dynamic_cast<GUIVisual*>(window->GetChild(i)); visual && visual->IsAnimated())
+                return visual->GetShowAnimation();
+        return -1;
+    }
+
+    SoundControlActive* sounds = nullptr;
+};
+
+TEST_F(StationPagesTest, TheFirstPageAfterDockingSlidesInAndTheOthersShowInPlace) {
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    EXPECT_EQ(1, Movement(station));
+    EXPECT_EQ(1, StationWindow::s_slideFlag);
+    EXPECT_EQ(1, sounds->fields[0]) << "the flight's sounds are silent while docked";
+
+    Click(Find(station, "pWinButTeam"));
+    GUIGameWindow* team = Stack().Top();
+    ASSERT_EQ(StationTeamWindow::kKind, team->GetKind());
+    EXPECT_EQ(0, Movement(team));
+    Click(Find<GUIVisual>(team, "bWinNext"));
+    auto* again = dynamic_cast<StationWindow*>(Stack().Top());
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(0, Movement(again));
+
+    // Leaving the station: the next docking slides in again.
+    Click(Find(again, "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
+    EXPECT_EQ(0, StationWindow::s_slideFlag);
+    EXPECT_EQ(0, sounds->fields[0]);
+    station = Dock();
+    ASSERT_NE(nullptr, station);
+    EXPECT_EQ(1, Movement(station));
+
+    // Undocking from the team page leaves the station as well.
+    Click(Find(station, "pWinButTeam"));
+    ASSERT_EQ(StationTeamWindow::kKind, Stack().TopKind());
+    Click(Find(Stack().Top(), "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
+    EXPECT_EQ(0, trade->IsTradeSessionOpen());
+    EXPECT_EQ(0, game.pauseDepth);
+}
+
+TEST_F(StationPagesTest, TheNewsAndWorkPagesHandTheInputToTheGUIAlone) {
+    const int32_t kinds[] = {BaseNewsWindow::kKind, StationNewsWindow::kKind, StationWorkWindow::kKind};
+    for (int32_t kind : kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_NE(nullptr, Stack().Open(kind, 0));
+        EXPECT_EQ(ISTATE_MODAL, gameInterface->GetStateStack().GetTopKind());
+        Stack().CloseAll();
+        EXPECT_NE(ISTATE_MODAL, gameInterface->GetStateStack().GetTopKind());
+    }
+    // The station screen itself keeps the plain state of an open window.
+    ASSERT_NE(nullptr, Dock());
+    EXPECT_EQ(ISTATE_WINDOW, gameInterface->GetStateStack().GetTopKind());
+    Stack().CloseAll();
 }
 
 }  // namespace

@@ -61,6 +61,17 @@ TEST_F(ShipCombatTest, PoisonGoesStraightToTheHull) {
     EXPECT_GE(0.0f, ship->GetPoisonTimeLeft());
 }
 
+// The hull's repair comes first in a step and the poison after it: a full hull repaired and poisoned in the
+// same second ends the second short of the poison's bite.
+TEST_F(ShipCombatTest, ThePoisonBitesAfterTheHullIsRepaired) {
+    Corvette* ship = MakeShip();
+    ship->GetHullRegenerator().enabled = 1;
+    const float poison[3] = {0.0f, 5.0f, 4.0f};
+    ShipCarcass::ApplyPoison(*ship, poison);
+    ship->Update2(1.0f);
+    EXPECT_EQ(95.0f, ship->GetCurrentHitPoints());
+}
+
 TEST_F(ShipCombatTest, LaserDissipatorsCompound) {
     Corvette* ship = MakeShip();
     for (int i = 0; i < 2; ++i) {

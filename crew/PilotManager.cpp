@@ -14,6 +14,7 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITypes.h"
+#include "media/SoundControlActive.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
 #include "modules/ModuleManager.h"
@@ -203,6 +204,9 @@ int32_t PilotManager::PlayReplica(const char* voice, int32_t event) {
     if (!voice || !*voice) return 0;
     const int32_t roll = Random::Next() % 100 + 1;
     if (roll >= AIParameters::Current().m_pilotSoundPercentToPlay) return 1;
+    // The pilots keep quiet while a station or base screen is shown.
+    const SoundControlActive* control = Root::GetSoundControlActive(Root::kOptional);
+    if (control && control->fields[0]) return 1;
     if (m_replica) {
         if (m_replica->IsPlaying()) return 1;
         m_replica->SetOwnerSlot(nullptr);

@@ -349,6 +349,9 @@ public:
         static_cast<ProfileOptions&>(*profile) = options;
         return profile->SaveInfo();
     }
+    void SetAutoPauseEnabled(int32_t on) override {
+        if (UserProfile* profile = CurrentProfile()) profile->pauseMaster = on;
+    }
     int32_t TakeHint(const char* key) override {
         UserProfile* profile = CurrentProfile();
         if (!profile || profile->no_hints || profile->WasHintShown(key)) return 0;

@@ -74,7 +74,7 @@ int RunLevelScript(const char* path) {
     call.PushString(path);
     call.Execute();
     // A number an int cannot hold counts as none.
-    const float result = call.GetNumber(0);
+    const float result = call.GetNumber(1);
     return result > -2147483648.0f && result < 2147483648.0f ? static_cast<int>(result) : 0;
 }
 
@@ -113,6 +113,9 @@ int Game::InitGame() {
             missions->SetCurrentMission(firstMission.Text());
     }
     LoadDatabases();
+    // The windows that show what the databases describe build it now (the in-flight screen's flights).
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetWindowStack().ReloadAll();
     if (!LoadStartupFile()) LogError("Game::InitGame(): error in LoadStartupFile!\n");
     return 1;
 }

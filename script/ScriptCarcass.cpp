@@ -617,7 +617,8 @@ int ApplyImpulse(lua_State* L) {
     Vec3 direction;
     if (!ImpulseDirection(L, false, direction)) direction = Quaternion::GetDirection(ship->GetOrientation());
     const auto strength = static_cast<float>(Lua40::ToNumber(L, 2));
-    PushBody(*ship, Vec3::Scale(direction, ship->GetMass() * strength));
+    // The ship's own thrust: a carrier whose hangar traffic holds it keeps still.
+    ship->ApplyThrust(Vec3::Scale(direction, ship->GetMass() * strength));
     return 0;
 }
 
@@ -690,7 +691,8 @@ int GetManeurability(lua_State* L) {
 
 const luaL_Reg kCarcassMethods[] = {
     {"SetName", SetName},
-    {"AssignPilot", ScriptStandIn<"Carcass:AssignPilot">},
+    // Registered twice, in the order scripts have always seen; the later row is the one that stays.
+    {"AssignPilot", AssignPilot},
     {"Dock", Dock},
     {"Attack", Attack},
     {"Move", Move},

@@ -147,7 +147,7 @@ void TurnBackFromPortal() {
     if (!mothership) return;
     if (ShipFlight* flight = ShipCarcass::GetFlight(*mothership)) flight->GetAIControl().Stop();
     const Vec3 forward = Quaternion::GetDirection(mothership->GetOrientation());
-    ScriptCarcass::PushBody(*mothership, Vec3::Scale(forward, -kDeclinedPortalPush * mothership->GetMass()));
+    mothership->ApplyThrust(Vec3::Scale(forward, -kDeclinedPortalPush * mothership->GetMass()));
 }
 
 }  // namespace
@@ -220,9 +220,10 @@ int ScriptDispatcher::OnLoadState(InputStream& stream) {
 int ScriptDispatcher::ClearScriptState() {
     lua_State* L = GetState();
     if (!L) return 0;
+    // A record whose action reset the scripts is still running: it goes when the dispatch ends.
+    if (m_dispatching)
+        for (auto& record : TriggerRecords) m_removedTriggers.push_back(std::move(record));
     TriggerRecords.clear();
-    TriggerContextFlag = 0;
-    m_currentEvent.reset();
     Script_LoadSave(L).ClearGlobals();
     return 1;
 }

@@ -280,9 +280,4 @@ bool IsReservedName(const char* name) {
     return false;
 }
 
-int StandIn(lua_State*, const char* name) {
-    LogWrite("[ScriptSystem] %s: not available yet, the call does nothing\n", name);
-    return 0;
-}
-
 }  // namespace ScriptBase

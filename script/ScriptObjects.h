@@ -117,25 +117,7 @@ void ClearConstantNames();
 // A name that saving and resetting skip: a fixed reserved name or a constant's, compared exactly.
 bool IsReservedName(const char* name);
 
-// What a binding not built yet does: logs one line naming itself and returns no result.
-int StandIn(lua_State* L, const char* name);
-
 }  // namespace ScriptBase
-
-// A name as a template argument, so that each stand-in is a C function of its own without upvalues.
-template <size_t N>
-struct BindingName {
-    char text[N];
-    consteval BindingName(const char (&name)[N]) {
-        for (size_t i = 0; i < N; ++i) text[i] = name[i];
-    }
-};
-
-// The stand-in binding of the name: "[ScriptSystem] <name>: not available yet, the call does nothing".
-template <BindingName name>
-int ScriptStandIn(lua_State* L) {
-    return ScriptBase::StandIn(L, name.text);
-}
 
 // Makes the global of the name a new Pilot object with the id (a pilot brought back with the player's team).
 void SetScriptPilotGlobal(lua_State* L, const char* name, uint32_t id);

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/Log.h"
 #include "lua/Lua40State.h"
 #include "script/ScriptObjects.h"
 #include "world/ScriptParam.h"
@@ -109,8 +110,12 @@ public:
             return kNoFunction;
         }
         for (const ScriptParam::Value& argument : arguments) PushArgument(L, argument);
-        if (Lua40::CallAbove(L, m_owner, handler, arguments.Size(), resultCount) != kLua40Ok) {
-            error = m_owner ? m_owner->LastError() : "error";
+        const int status = Lua40::CallAbove(L, m_owner, handler, arguments.Size(), resultCount);
+        if (status != kLua40Ok) {
+            // The status names the kind of failure; Lua's own text says where and why.
+            if (m_owner && !m_owner->LastError().empty())
+                LogError("[ScriptSystem] %s\n", m_owner->LastError().c_str());
+            error = Lua40::StatusText(status);
             lua_settop(L, base);
             return 0;
         }
@@ -137,7 +142,6 @@ void InstallScriptParamBackend(lua_State* L) {
     RemoveScriptParamBackend();
     g_backend = new LuaBackend(L);
     ScriptParam::SetBackend(g_backend);
-    ScriptParam::ForgetReportedFunctions();
 }
 
 void RemoveScriptParamBackend() {

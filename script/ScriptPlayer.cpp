@@ -159,10 +159,17 @@ int EndGame(lua_State* L) {
 
 // OutputToScreenLog(key, life): the localised text of the key goes to the in-flight screen's log.
 int OutputToScreenLog(lua_State* L) {
+    if (lua_gettop(L) != 2) {
+        LogWrite("OutputToScreenLog: invalid number of arguments!\n");
+        return 0;
+    }
     std::string key;
-    if (lua_gettop(L) != 2 || !TextArgument(L, 1, key)) return 0;
-    CrewHooks& hooks = CrewHooks::Get();
-    hooks.AddGameLogMessage(hooks.Localize(key.c_str()).Text());
+    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    if (!TextArgument(L, 1, key) || !gameInterface) return 0;
+    const float life = static_cast<float>(Lua40::ToNumber(L, 2));
+    // The log's own life time for a life that is not above 0.
+    gameInterface->AddGameLogMessage(CrewHooks::Get().Localize(key.c_str()).Text(),
+                                     life > 0.0f ? life : -1.0f);
     return 0;
 }
 
@@ -456,7 +463,7 @@ int AutoSave(lua_State* L) {
     name.AppendFormat(" - %s", hooks.Localize(title.c_str()).Text());
     TimeManager* time = Root::GetTimeManager(Root::kOptional);
     GameWindow2::SaveTellingThePlayer(hooks.Localize("#UI_AutoSaveStarted"), name,
-                                      time ? time->GetFrameTime() : 0.0f,
+                                      time ? time->GetFrameTime() : 0.0f, 1,
                                       [&] { return host->SaveGame(name); });
     return 0;
 }

@@ -40,8 +40,11 @@ void LogQuestLine(const char* key, const String& title) {
 }  // namespace
 
 int ExecuteScriptFile(lua_State* L) {
-    const char* path = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : nullptr;
-    if (path && ::ExecuteScriptFile(path)) {
+    const int top = lua_gettop(L);
+    const bool named = top > 0 && lua_type(L, top) == LUA_TSTRING;
+    const std::string path = named ? lua_tostring(L, top) : std::string();
+    if (top > 0) lua_remove(L, top);
+    if (named && ::ExecuteScriptFile(path.c_str())) {
         lua_pushnumber(L, 1);
         return 1;
     }

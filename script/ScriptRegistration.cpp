@@ -2,11 +2,8 @@
 // table its family file defines) or a constant, in the order scripts have always seen them registered; a name
 // registered twice keeps the later value.
 //
-// To add a family: give it a header and a source file of its own (one per script class or family of
-// globals) that declare and define its functions and method tables; a binding not built yet is a stand-in
-// (ScriptBase::StandIn or ScriptStandIn<"Class:Method">) that logs one line naming itself and returns
-// nothing. The rows below name the family's functions, so a family replaces its stand-ins in its own files
-// without touching this list.
+// Each family has a header and a source file of its own (one per script class or family of globals) that
+// declare and define its functions and method tables; the rows below name them.
 #include "script/ScriptRegistration.h"
 
 #include <lua.hpp>

@@ -258,6 +258,8 @@ int FlightAddShip(lua_State* L) {
     if (!flight) return 0;
     if (ShipFlight* former = ShipCarcass::GetFlight(*ship)) former->RemoveShip(ship);
     flight->AddShip(ship);
+    // The ship's engine trails take the new flight's colour.
+    ship->ResetRefPointEffects();
     return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "world/ScriptParam.h"
 
 #include <iterator>
-#include <set>
 #include <string>
 
 #include "core/Log.h"
@@ -10,7 +9,6 @@
 namespace {
 
 ScriptParam::Backend* g_backend = nullptr;
-std::set<std::string> g_reported;  // missing functions already reported
 [[maybe_unused]] const bool kScriptParamSeamDeclared =
     Seams::Declare("ScriptParam::SetBackend", [] { return g_backend != nullptr; });
 
@@ -28,17 +26,14 @@ int32_t ScriptParam::IsScriptFunction(const char* name) {
     return g_backend && name && *name && g_backend->HasFunction(name) ? 1 : 0;
 }
 
-void ScriptParam::ForgetReportedFunctions() {
-    g_reported.clear();
-}
-
 ScriptParam::ScriptParam(int32_t resultCount, const char* function, int32_t argumentCount)
     : m_function(function ? function : ""), m_resultCount(resultCount > 0 ? resultCount : 0) {
     (void)argumentCount;  // the list grows as arguments are pushed
 }
 
 void ScriptParam::ReportMissing() {
-    if (!g_reported.insert(m_function).second) {
+    // Without a script state nothing can be found, and nothing is said.
+    if (!g_backend) {
         m_quiet = 1;
         return;
     }

@@ -117,11 +117,9 @@ public:
     static int32_t HasBackend();
     // 1 when a global script function of the name exists (0 without a backend); nothing is logged.
     static int32_t IsScriptFunction(const char* name);
-    // The names already reported missing are forgotten (a new script state).
-    static void ForgetReportedFunctions();
 
-    // Prepares the call. The function is looked up when the call runs: a missing one is reported then (once
-    // per name) and the call does nothing.
+    // Prepares the call. The function is looked up when the call runs: a missing one is reported then (each
+    // time, while there is a script state) and the call does nothing.
     ScriptParam(int32_t resultCount, const char* function, int32_t argumentCount);
     ScriptParam(const ScriptParam&) = delete;
     ScriptParam& operator=(const ScriptParam&) = delete;
@@ -135,7 +133,7 @@ public:
     int32_t IsExecuted() const { return m_executed; }
     // Result index (from 1) as a number: a number, a text that reads as one, or true as 1; 0 otherwise.
     // Before a successful run: 0, with "[ScriptSystem] Error! ScriptParam can't get number before executes
-    // script function!" logged (once per name for a missing function).
+    // script function!" logged (nothing without a script state).
     float GetNumber(int32_t index);
     // Result index (from 1) as a text; empty before a successful run or for a result that is none.
     String GetString(int32_t index);
@@ -154,7 +152,7 @@ private:
 
     std::string m_function;
     int32_t m_resultCount = 0;
-    int32_t m_quiet = 0;  // a missing function already reported: nothing more is logged
+    int32_t m_quiet = 0;  // no script state: nothing is logged
     int32_t m_executed = 0;
     ValueList m_arguments;
     ValueList m_results;

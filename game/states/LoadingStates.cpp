@@ -227,6 +227,8 @@ bool StatePresplashLocation::LoadLocation() {
     LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     String name = locations ? locations->currentSystemName : String();
     if (locations) locations->LoadLocation(name);
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->GetWindowStack().ReloadAll();
     SetProgress(0.65f);
     if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->OnEnterLocation(name.Text());
     SetProgress(0.75f);

@@ -9,6 +9,9 @@
 #include "core/Stream.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
+#include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ObjSelector.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
@@ -164,6 +167,10 @@ void CameraSwitch::Switch(int32_t mode, float time, int32_t hasRotation, const Q
             break;
     }
     m_mode = mode;
+    if (gameInterface)
+        if (auto* screen = dynamic_cast<GameWindow2*>(
+                gameInterface->GetWindowStack().FindWindowOfKind(GAMEWINDOW_INFLIGHT)))
+            screen->ShowCameraMode(mode);
 }
 
 void CameraSwitch::NextMode(float time) {
@@ -253,8 +260,7 @@ void CameraSwitch::LookAtObjects(EngineList& objects, float time) {
     Vec3 position;
     cameras->GetCameraPosition(position);
     CameraMotion* look = cameras->CreateLookAtMotion(cameras->CreateGroupTarget(subjects), position);
-    // A look that replaces a look keeps the motion from before the first.
-    if (!m_lookingAt) m_keptMotion.reset(cameras->DetachMotion());
+    m_keptMotion.reset(cameras->DetachMotion());
     cameras->SetMotion(look, time);
     m_lookingAt = 1;
 }
@@ -263,7 +269,13 @@ void CameraSwitch::ReleaseLookAt(float time, int32_t mapShown) {
     if (!m_lookingAt) return;
     m_lookingAt = 0;
     CameraManager* cameras = Cameras();
-    if (mapShown || !cameras || !m_keptMotion) {
+    if (mapShown) {
+        // The map's own camera replaced the look; the kept motion is what closing the map brings back.
+        if (InterfaceMap* map = GetGameInterfaceMap()) map->ReplaceSavedMotion(m_keptMotion.release());
+        m_keptMotion.reset();
+        return;
+    }
+    if (!cameras || !m_keptMotion) {
         m_keptMotion.reset();
         return;
     }
@@ -370,7 +382,11 @@ void CameraSwitch::Update() {
     const MainINI* settings = MainINI::Instance();
     Input* input = Root::GetInput(Root::kOptional);
     if (settings && settings->UseBackToDeleteFocus && input && input->IsKeyReleased(platform::KEY_BACK)) {
-        for (auto& target : m_targets) target->DeleteObject();
+        // Each deletion takes its object out of the targets: walk a copy.
+        std::vector<GamePointer> doomed;
+        doomed.reserve(m_targets.size());
+        for (const auto& target : m_targets) doomed.emplace_back(*target);
+        for (GamePointer& target : doomed) target.DeleteObject();
     }
 }
 
@@ -378,17 +394,13 @@ int CameraSwitch::Save(OutputStream& stream) {
     GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
     if (m_mode == kMap && gameInterface) gameInterface->ShowMap(0);
     CameraManager* cameras = Cameras();
-    CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
-    // A camera standing still without a motion keeps its pose all the same: the game must stay savable.
-    Vec3 position;
-    Quaternion rotation;
-    if (motion) {
-        position = motion->position;
-        rotation = motion->rotation;
-    } else if (cameras) {
-        cameras->GetCameraPosition(position);
-        rotation = CameraRotation(*cameras);
-    }
+    // A look-at is passing: the motion that comes back after it is the camera's.
+    CameraMotion* motion = m_lookingAt && m_keptMotion ? m_keptMotion.get()
+                           : cameras                   ? cameras->GetMotion()
+                                                       : nullptr;
+    if (!motion) return 0;
+    const Vec3 position = motion->position;
+    const Quaternion rotation = motion->rotation;
     int ok =
         WriteFloat(stream, position.x) && WriteFloat(stream, position.y) && WriteFloat(stream, position.z);
     ok = ok && WriteFloat(stream, rotation.x) && WriteFloat(stream, rotation.y) &&

@@ -57,8 +57,8 @@ public:
     GameObject* FirstLiveTarget();
     void ClearTargets();
     // A short look at the listed objects from where the camera is (the flight bar's preview): the present
-    // motion is kept aside until ReleaseLookAt sets it again over the time, or, while the overlay map is
-    // shown, drops it (the map's own camera has replaced it). Both do nothing out of turn.
+    // motion is kept aside (a look over a look keeps the first look) until ReleaseLookAt sets it again over
+    // the time, or, while the overlay map is shown, hands it to the map, whose closing sets it again.
     void LookAtObjects(EngineList& objects, float time);
     void ReleaseLookAt(float time, int32_t mapShown);
     int32_t IsLookingAt() const { return m_lookingAt; }
@@ -73,9 +73,10 @@ public:
     // One frame: edge scrolling, the turn impulses, the lost-target fallback, the debug deletion.
     void Update();
 
-    // The record: the motion's position and rotation (the camera's pose without a motion), the mode, the
-    // targets' ids. Load frees the camera at the saved place in mode 1; AfterLoad (every object loaded)
-    // switches to the saved mode. Counts the stream cannot hold fail before anything is made.
+    // The record: the position and rotation of the motion (the one kept aside during a look), the mode, the
+    // targets' ids; nothing is written, and 0 returned, without a motion. Load frees the camera at the saved
+    // place in mode 1; AfterLoad (every object loaded) switches to the saved mode. Counts the stream cannot
+    // hold fail before anything is made.
     int Save(OutputStream& stream);
     int Load(InputStream& stream);
     int AfterLoad();

@@ -282,14 +282,8 @@ void GameInterface::ShowPilotMessage(uint32_t pilotId, const char* text, float s
 }
 
 void GameInterface::AddGameLogMessage(const char* text, float lifeTime) {
-    auto* screen = dynamic_cast<GameWindow2*>(m_windows.FindWindowOfKind(kInFlightScreenKind));
-    if (screen && screen->GetInformationLog()) {
+    if (auto* screen = dynamic_cast<GameWindow2*>(m_windows.FindWindowOfKind(kInFlightScreenKind)))
         screen->AddLogMessage(text, lifeTime);
-        return;
-    }
-    // Without the screen's log the line still goes into the player's history.
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
-    if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr) player->GetMessageLog().AddMessage(text);
 }
 
 void GameInterface::SelectFlightByNumber(int32_t number, int32_t add) {

@@ -63,6 +63,8 @@ public:
     virtual int32_t GetTimeMode() const { return 1; }
     // The game's user-pause flag (set by the pause button, so that the next pause request resumes).
     virtual void SetUserPause(int32_t on) {}
+    // The current profile's automatic-pause switch (never stored): every automatic pause needs it on.
+    virtual void SetAutoPauseEnabled(int32_t on) {}
     // Which tutorial runs (1 or 2; 0 for none) and whether the level is a tutorial level.
     virtual int32_t GetTutorialNumber() const { return 0; }
     virtual int32_t IsTutorialLevel() const { return 0; }

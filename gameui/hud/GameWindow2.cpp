@@ -433,14 +433,13 @@ void GameWindow2::Update(float dt) {
 }
 
 int32_t GameWindow2::SaveTellingThePlayer(const String& started, const String& done, float dt,
-                                          const std::function<int32_t()>& save) {
+                                          int32_t alwaysDraw, const std::function<int32_t()>& save) {
     constexpr float kSavingLineSeconds = 2.0f;
     constexpr float kSaveErrorSeconds = 10.0f;
     GameWindow2* screen = FindTop();
-    if (screen) {
-        screen->AddLogMessage(started.Text(), kSavingLineSeconds);
+    if (screen) screen->AddLogMessage(started.Text(), kSavingLineSeconds);
+    if (screen || alwaysDraw)
         if (Engine3D* engine = Root::GetEngine3D()) engine->RenderFrame(dt);
-    }
     const int32_t saved = save();
     if (screen && FindTop() == screen) {
         if (saved)

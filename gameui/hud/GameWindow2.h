@@ -87,10 +87,11 @@ public:
     static GameWindow2* Find();
     static GameWindow2* FindTop();
     // Writes the game through save while the top in-flight screen's log tells the player: the started text
-    // for two seconds (one frame is drawn at once, so it shows during the save), then the done text for two
-    // seconds, or "#UI_SaveError" for ten when the save failed. The save's result.
+    // for two seconds (one frame is drawn at once, so it shows during the save; with alwaysDraw also without
+    // the screen), then the done text for two seconds, or "#UI_SaveError" for ten when the save failed. The
+    // save's result.
     static int32_t SaveTellingThePlayer(const String& started, const String& done, float dt,
-                                        const std::function<int32_t()>& save);
+                                        int32_t alwaysDraw, const std::function<int32_t()>& save);
     static GameWindow2* Of(void* userData);
 
 private:

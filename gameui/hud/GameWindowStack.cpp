@@ -14,16 +14,6 @@ GameWindowCreator g_windowCreator = nullptr;
 [[maybe_unused]] const bool kGameWindowStackSeamDeclared =
     Seams::Declare("SetGameWindowCreator", [] { return g_windowCreator != nullptr; });
 
-// A window of a kind whose screen is not built yet: it cannot be shown, so opening it is refused.
-class UnbuiltWindow final : public GUIGameWindow {
-public:
-    explicit UnbuiltWindow(int32_t kind) : GUIGameWindow(kind) {}
-    int32_t Create() override {
-        LogInfo("GameWindowStack: window kind %d has no screen yet\n", GetKind());
-        return 0;
-    }
-};
-
 }  // namespace
 
 void SetGameWindowCreator(GameWindowCreator creator) {
@@ -34,7 +24,7 @@ std::unique_ptr<GUIGameWindow> GameWindowFactory(GameWindowStack* owner, int32_t
     if (kind < GameWindowStack::kFirstKind || kind > GameWindowStack::kLastKind) return nullptr;
     std::unique_ptr<GUIGameWindow> window = g_windowCreator ? g_windowCreator(kind) : nullptr;
     if (!window && kind == GAMEWINDOW_INFLIGHT) window = std::make_unique<GameWindow2>();
-    if (!window) window = std::make_unique<UnbuiltWindow>(kind);
+    if (!window) return nullptr;
     window->OnCreated();
     window->SetStack(owner);
     return window;

@@ -2,8 +2,7 @@
 // The stack of open game windows, by window kind (1..38). Opening a window pushes it, deactivates the window
 // below and usually hides it; closing the top window deletes it and re-activates and re-shows the one below.
 // Windows are made by kind by the factory: the game installs the maker of the screens built above this
-// library; a kind without a screen yet gives a window that is refused when opened (the in-flight screen,
-// until it is built, a window without a GUI window). Opening and closing are logged. Main thread only.
+// library; the in-flight screen is made here. Opening and closing are logged. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,7 +39,8 @@ using GameWindowCreator = std::unique_ptr<GUIGameWindow> (*)(int32_t kind);
 void SetGameWindowCreator(GameWindowCreator creator);
 
 class GameWindowStack;
-// A new window of a kind 1..38 (its OnCreated run, its stack set); null for other kinds.
+// A new window of a kind 1..38 (its OnCreated run, its stack set); null for other kinds and for a kind that
+// no maker makes.
 std::unique_ptr<GUIGameWindow> GameWindowFactory(GameWindowStack* owner, int32_t kind);
 
 class GameWindowStack {

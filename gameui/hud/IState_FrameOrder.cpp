@@ -351,6 +351,11 @@ int32_t PushSpecialTarget(GameInterface& gameInterface, GameObject* owner, Compl
 
 // IState_Query
 
+IState_Query::~IState_Query() {
+    RunAct();
+    FlightQueryList().Clear();
+}
+
 void IState_Query::Init() {
     if (!g_FlightBarQuery) return;
     m_phase = 2;
@@ -409,5 +414,4 @@ void IState_Query::Act() {
                              ? "IState_Query::Release_RAMKA: activeWindow is not GW_SHIPINFO!\n"
                              : "IState_Query::Release_FLIGHTBAR: activeWindow is not GW_SHIPINFO!\n");
     }
-    fromFlightBar.Clear();
 }

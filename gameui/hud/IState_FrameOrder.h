@@ -74,7 +74,8 @@ EngineList& FlightQueryList();
 class IState_Query final : public FrameOrderState {
 public:
     IState_Query() : FrameOrderState(ISTATE_QUERY) {}
-    ~IState_Query() override { RunAct(); }
+    // Acts unless discarded; the flight bar's list is emptied either way.
+    ~IState_Query() override;
     void Init() override;
     void Update(float dt, int32_t* scopes) override;
 

@@ -185,7 +185,7 @@ void IState_Game::CheatKeys(Input& input) {
 
 void IState_Game::QuickSave(Input& input, float dt) {
     GameWindow2::SaveTellingThePlayer(
-        Localized("#UI_GameSavedStart"), Localized("#UI_GameSaved"), dt, [&input] {
+        Localized("#UI_GameSavedStart"), Localized("#UI_GameSaved"), dt, 0, [&input] {
             GameUIHost* host = GameUIHost::Get();
             input.SetKeyboardAcquired(0);
             const int32_t saved = host ? host->QuickSave(Localized("#UI_Quicksave")) : 0;
@@ -412,7 +412,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     return true;
 }
 
-void IState_CameraDrag::Activate() {
+void IState_CameraDrag::Init() {
     Input* input = Root::GetInput(Root::kOptional);
     if (input) {
         m_savedX = input->GetMouseState().x;
@@ -422,7 +422,7 @@ void IState_CameraDrag::Activate() {
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->Hide();
 }
 
-void IState_CameraDrag::Deactivate() {
+void IState_CameraDrag::Release() {
     MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->Show();
 }
@@ -442,7 +442,8 @@ void IState_CameraDrag::Update(float, int32_t* scopes) {
         return;
     }
     const MouseState& mouse = input->GetMouseState();
-    if (mouse.dx != 0.0f || mouse.dy != 0.0f) {
+    ObjSelector* selector = GameInterface::GetObjSelector();
+    if (selector && selector->GetCamera() && (mouse.dx != 0.0f || mouse.dy != 0.0f)) {
         if (button == MOUSE_RIGHT)
             gameInterface->TurnCamera(mouse.dx, mouse.dy);
         else

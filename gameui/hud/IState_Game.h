@@ -49,9 +49,11 @@ private:
 class IState_CameraDrag final : public IState_Plain {
 public:
     explicit IState_CameraDrag(int32_t kind) : IState_Plain(kind) {}
+    // Keeps the cursor's place and hides it while the drag lasts.
+    void Init() override;
     void Update(float dt, int32_t* scopes) override;
-    void Activate() override;
-    void Deactivate() override;
+    // The cursor shows again.
+    void Release() override;
 
 private:
     float m_savedX = 0.0f;

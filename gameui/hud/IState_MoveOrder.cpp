@@ -4,6 +4,7 @@
 
 #include "core/Root.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ObjSelector.h"
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
@@ -22,9 +23,6 @@ constexpr int32_t kMoveOrderScopeGUI = KEYMAP_SCOPE_GUI;
 constexpr int32_t kMoveOrderScopeGame = KEYMAP_SCOPE_GAME;
 // How far from the camera's foot the first point of a height gesture may lie.
 constexpr float kGizmoRange = 300.0f;
-// The location's area as its overlay map shows it, before the AI's expand distance.
-constexpr float kMapWidth = 3000.0f;
-constexpr float kMapDepth = 2000.0f;
 constexpr int32_t kMoveCursor = 7;
 constexpr ColorValue kRingRed{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr ColorValue kRingGreen{0.0f, 1.0f, 0.0f, 1.0f};
@@ -104,7 +102,10 @@ void SetMoveButtonChecked(GameInterface* gameInterface, int32_t checked) {
 MoveArea LocationMoveArea(float scale) {
     const float expand = AIParameters::Current().m_expandDistance;
     if (scale <= 0.0f) scale = 1.0f;
-    return {(kMapWidth + 2.0f * expand) / (2.0f * scale), (kMapDepth + 2.0f * expand) / (2.0f * scale)};
+    // The location's area is what its overlay map spans (the map's defaults without one).
+    const InterfaceMap* map = GetGameInterfaceMap();
+    const InterfaceMap::Parameters area = map ? map->GetParameters() : InterfaceMap::Parameters{};
+    return {(area.width + 2.0f * expand) / (2.0f * scale), (area.depth + 2.0f * expand) / (2.0f * scale)};
 }
 
 Vec3 ClampToArea(const Vec3& point, const Vec3& centre, const MoveArea& area) {

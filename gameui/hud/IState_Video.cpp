@@ -41,7 +41,12 @@ int32_t PointersShown() {
     return ReadConsoleFlag("ai_showpointers", 1);
 }
 
-// Hides the windows and the cursor and the HUD markers; opens the video window for the titles.
+ModuleManager* Modules() {
+    return Root::GetModuleManager(Root::kOptional);
+}
+
+// Hides the windows and the cursor, the HUD markers, the selection marks and the floating containers'
+// markers; opens the video window for the titles.
 void HideInterfaceFor(GameInterface* gameInterface, int32_t videoWindowKind) {
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
@@ -50,12 +55,14 @@ void HideInterfaceFor(GameInterface* gameInterface, int32_t videoWindowKind) {
         SetCursorShown(0);
     }
     gameInterface->SetHudMarkersEnabled(0);
+    gameInterface->SetSelectionVisible(0);
+    if (ModuleManager* modules = Modules()) modules->ShowNullCarcassMarkers(0);
     // The titles' window shows while the others stay hidden: the stack would hide it with them.
     GUIGameWindow* titles = windows.Open(videoWindowKind, 0);
     if (titles && !windows.AreWindowsVisible()) windows.ReattachGUIWindow(titles);
 }
 
-// Closes the video window when it is on top, shows the windows, the cursor and the HUD markers again.
+// Closes the video window when it is on top, shows the windows, the cursor and every marker again.
 void ShowInterfaceAfter(GameInterface* gameInterface, int32_t videoWindowKind) {
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
@@ -65,6 +72,12 @@ void ShowInterfaceAfter(GameInterface* gameInterface, int32_t videoWindowKind) {
         SetCursorShown(1);
     }
     gameInterface->SetHudMarkersEnabled(1);
+    gameInterface->SetSelectionVisible(1);
+    if (ModuleManager* modules = Modules()) modules->ShowNullCarcassMarkers(1);
+}
+
+void AllowAutomaticPauses(int32_t on) {
+    if (GameUIHost* host = GameUIHost::Get()) host->SetAutoPauseEnabled(on);
 }
 
 // Escape released this frame: taken, so that nothing else acts on it.
@@ -73,10 +86,6 @@ bool TakeEscape(int32_t key) {
     if (!input || !input->IsKeyReleased(key)) return false;
     input->ClearKey(key);
     return true;
-}
-
-ModuleManager* Modules() {
-    return Root::GetModuleManager(Root::kOptional);
 }
 
 }  // namespace
@@ -90,7 +99,6 @@ VideoPlayer* GetGameVideoPlayer() {
 }
 
 void IState_Video::Init() {
-    m_pointersShown = PointersShown();
     SetPointersShown(0);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(1);
     HideInterfaceFor(GetOwner(), kVideoWindowKind);
@@ -110,9 +118,7 @@ void IState_Video::Release() {
     if (m_released) return;
     m_released = 1;
     ShowInterfaceAfter(GetOwner(), kVideoWindowKind);
-    // The player's choice comes back (a video must not change a stored setting), unless the pointers were
-    // switched on again while it ran.
-    if (!PointersShown()) SetPointersShown(m_pointersShown);
+    SetPointersShown(1);
     if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(0);
     if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(1);
 }
@@ -121,10 +127,8 @@ void IState_Movie::Init() {
     m_pointersShown = PointersShown();
     SetPointersShown(0);
     g_AIShowPointers = 0;
-    if (ModuleManager* modules = Modules()) {
-        m_nullCarcassMarkers = modules->AreNullCarcassMarkersShown();
-        modules->ShowNullCarcassMarkers(0);
-    }
+    // No automatic pause may cut into the scene.
+    AllowAutomaticPauses(0);
     ScriptParam blocked(1, "GetStopESC", 0);
     blocked.Execute();
     // Not run (missing or failed): the reading reports it and Escape stays free.
@@ -153,5 +157,5 @@ void IState_Movie::Release() {
     // The player's choices come back: a movie must not change a stored setting.
     if (!PointersShown()) SetPointersShown(m_pointersShown);
     g_AIShowPointers = 1;
-    if (ModuleManager* modules = Modules()) modules->ShowNullCarcassMarkers(m_nullCarcassMarkers);
+    AllowAutomaticPauses(1);
 }

@@ -26,13 +26,12 @@ public:
     void Init() override;
     // Escape released: stops the video (which pops this state); then keeps GUI and game input.
     void Update(float dt, int32_t* scopes) override;
-    // Closes the video window when it is on top, shows the windows and the cursor, puts the helper pointers
-    // back as they were, resumes the sounds and the normal game speed; once.
+    // Closes the video window when it is on top, shows the windows, the cursor and the markers, switches the
+    // helper pointers on, resumes the sounds and the normal game speed; once.
     void Release() override;
 
 private:
     int32_t m_released = 0;
-    int32_t m_pointersShown = 1;
 };
 
 class IState_Movie final : public IState {
@@ -42,8 +41,9 @@ public:
     IState_Movie() : IState(kKind) {}
 
     int32_t Priority() const override { return 2; }
-    // Hides the windows, the cursor, the markers and the pointers, asks the script function "GetStopESC"
-    // whether Escape is blocked (a missing function lets it stop the movie) and opens the video window.
+    // Hides the windows, the cursor, the markers and the pointers, keeps automatic pauses off, asks the
+    // script function "GetStopESC" whether Escape is blocked (a missing function lets it stop the movie) and
+    // opens the video window.
     void Init() override;
     // Escape released and not blocked: the game's movie manager stops the movie (with its fade and escape
     // script in cinematic mode). Keeps GUI and game input from the states below.
@@ -58,5 +58,4 @@ private:
     int32_t m_released = 0;
     int32_t m_escapeBlocked = 0;
     int32_t m_pointersShown = 1;
-    int32_t m_nullCarcassMarkers = 1;
 };

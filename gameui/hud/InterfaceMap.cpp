@@ -10,7 +10,11 @@
 #include "core/Root.h"
 #include "core/Seams.h"
 #include "core/Stream.h"
+#include "crew/CrewHooks.h"
+#include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
 #include "fx/DustFX.h"
 #include "fx/SpaceDust.h"
 #include "gameui/hud/OrderHelpers.h"
@@ -107,6 +111,12 @@ void InterfaceMap::TakeBackMapMotion() {
     }
     // Whoever replaced the map's motion while the map was open deleted it.
     m_mapMotion = nullptr;
+}
+
+void InterfaceMap::ReplaceSavedMotion(CameraMotion* motion) {
+    if (motion == m_savedMotion) return;
+    delete m_savedMotion;
+    m_savedMotion = motion;
 }
 
 void InterfaceMap::Reset() {
@@ -360,14 +370,18 @@ void InterfaceMap::SyncFlights() {
     LayerManager* layers = Root::GetLayerManager(Root::kOptional);
     Layer* flights = layers ? layers->GetLayer(LAYER_SHIPFLIGHTS) : nullptr;
     if (!flights || !m_root) return;
+    // What the player's group sees is on the map (everything with g_showinvisible).
+    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
+    ShipGroup* sight = player ? player->FindGroup(ShipFlight::PlayerGroupName()) : nullptr;
+    const bool everything = CrewHooks::Get().IsShowInvisibleSet() != 0;
     LayerIterator walk(flights);
     while (LayerObject* member = walk.Next()) {
         auto* flight = dynamic_cast<ShipFlight*>(member);
         if (!flight) continue;
         MapFlightMarker* marker = FindObject(flight);
-        // The player's own flights are always on the map, whatever their ships happen to see of each other.
         const bool shown = !flight->IsDeleted() && flight->GetShipCount() > 0 &&
-                           (flight->IsPlayerTeam() || flight->IsVisibleToPlayer());
+                           (everything || (sight && sight->GetSight().IsVisible(flight)));
         if (!shown) {
             delete marker;
             continue;

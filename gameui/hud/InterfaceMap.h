@@ -122,6 +122,9 @@ public:
     MapRootObject* GetRoot() const { return m_root; }
     // The map's camera motion, whoever holds it (the camera manager while open); null before AttachCamera.
     CameraMotion* GetMapMotion() const { return m_mapMotion; }
+    // The motion that closing the map sets again (taken; the one held before is deleted).
+    void ReplaceSavedMotion(CameraMotion* motion);
+    CameraMotion* GetSavedMotion() const { return m_savedMotion; }
     const Parameters& GetParameters() const { return m_parameters; }
     int32_t GetDisplayMode() const;
     // The markers are placed and picked through the game camera.

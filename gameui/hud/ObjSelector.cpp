@@ -14,6 +14,8 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/OrderHelpers.h"
+#include "gameui/hud/ScreenMarkers.h"
+#include "media/Input.h"
 #include "media/MouseControl.h"
 #include "render/Camera.h"
 #include "render/Engine3D.h"
@@ -51,13 +53,12 @@ PlayerSight FindPlayerSight() {
     return sight;
 }
 
-// A ship of a flight passes only when the player sees that flight (the player's own flights always);
-// everything else passes.
+// A ship of a flight passes only when that flight is in the player group's sight; everything else passes.
 bool PassesPlayerSight(PlayerSight& sight, BaseCarcass& hull) {
     auto* ship = RTTI_cast<ShipCarcass>(&hull);
     ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr;
     if (!flight) return true;
-    return sight.group && (flight->GetTeamName() == ShipFlight::PlayerName() || flight->IsVisibleToPlayer());
+    return sight.group && sight.group->GetSight().IsVisible(flight);
 }
 
 bool CursorInView(float& x, float& y) {
@@ -223,9 +224,39 @@ GameObject* WorldObjSelector::PickByRay(int32_t flag) {
     return result;
 }
 
-// The hulls' on-screen overlays come with the screen markers; until a hull has one, nothing is found here.
 GameObject* WorldObjSelector::PickBySymbol() {
-    return nullptr;
+    Camera* view = GetCamera();
+    Layer* hulls = HullLayer();
+    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseState* cursor = mouse ? mouse->GetMouseState() : nullptr;
+    if (!view || !hulls || !cursor) return nullptr;
+    const int32_t mx = static_cast<int32_t>(cursor->x);
+    const int32_t my = static_cast<int32_t>(cursor->y);
+    PlayerSight sight = FindPlayerSight();
+    if (!sight.hasPlayer) return nullptr;
+    const Vec3 eye = view->GetWorldPosition();
+    float best = kFarthest;
+    GameObject* result = nullptr;
+    LayerIterator walk(hulls);
+    while (LayerObject* member = walk.Next()) {
+        auto* hull = static_cast<BaseCarcass*>(member);
+        if (hull->IsDeleted() || !hull->IsShown()) continue;
+        // A hidden ring keeps the place it last had on the screen: only a shown one is under the cursor.
+        auto* overlay = dynamic_cast<ScreenOverlayMarker*>(hull->GetHudOverlay());
+        if (!overlay || !overlay->IsShownMarker()) continue;
+        const ScreenRect& rect =
+            CircleScreenRect(overlay->screenPosition.x, overlay->screenPosition.y, overlay->drawnSize);
+        if (mx < rect.left || mx > rect.left + rect.width - 1 || my < rect.top ||
+            my > rect.top + rect.height - 1)
+            continue;
+        const Vec3 offset = hull->GetPosition() - eye;
+        const float q = Vec3::Dot(offset, offset);
+        if (q < best && PassesPlayerSight(sight, *hull)) {
+            best = q;
+            result = hull;
+        }
+    }
+    return result;
 }
 
 void WorldObjSelector::FrameSelect(EngineList& list, const float minCorner[2], const float maxCorner[2],

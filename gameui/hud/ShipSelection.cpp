@@ -12,6 +12,7 @@
 #include "crew/ShipFlight.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/InterfaceHelpers.h"
+#include "media/SoundControlActive.h"
 #include "world/BigCarcass.h"
 #include "world/GamePointer.h"
 #include "world/ScriptParam.h"
@@ -72,6 +73,8 @@ void ShipSelection::Clear() {
 }
 
 int32_t ShipSelection::AddFlight(ShipFlight* flight) {
+    // Choosing a flight lets the pilots speak again.
+    if (SoundControlActive* control = Root::GetSoundControlActive(Root::kOptional)) control->fields[0] = 0;
     if (!CanAdd(flight)) return 0;
     if (!flight->GetSelection().Select()) return 0;
     auto pointer = std::make_unique<GamePointer>(flight);

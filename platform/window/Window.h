@@ -1,5 +1,5 @@
 #pragma once
-// The game's one window and its message queue: our own small stand-in for a desktop window class.
+// The game's one window and its message queue: our own small counterpart of a desktop window class.
 // The game registers a window procedure, creates the window, and runs a loop of PeekMessage / WaitMessage /
 // Dispatch; operating-system events arrive as WindowMessage records of our own. Cursor display, system
 // metrics and the native handle for the graphics back end live here too.

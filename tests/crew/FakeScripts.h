@@ -12,10 +12,7 @@ class FakeScripts : public ScriptParam::Backend {
 public:
     using Function = std::function<std::vector<double>(const std::vector<ScriptParam::Value>&)>;
 
-    FakeScripts() {
-        ScriptParam::SetBackend(this);
-        ScriptParam::ForgetReportedFunctions();
-    }
+    FakeScripts() { ScriptParam::SetBackend(this); }
     ~FakeScripts() override { ScriptParam::SetBackend(nullptr); }
 
     // A function that answers the number whatever it is given.

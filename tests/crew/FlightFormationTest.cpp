@@ -22,10 +22,7 @@ void ExpectNear(const Vec3& expected, const Vec3& actual, const std::string& wha
 // A script function "wing" answering place i at (i, size, count), and "short" answering two places only.
 class FormationScripts : public ScriptParam::Backend {
 public:
-    FormationScripts() {
-        ScriptParam::SetBackend(this);
-        ScriptParam::ForgetReportedFunctions();
-    }
+    FormationScripts() { ScriptParam::SetBackend(this); }
     ~FormationScripts() override { ScriptParam::SetBackend(nullptr); }
     int32_t HasFunction(const char* name) override { return Known(name); }
     int32_t Call(const char* name, const ScriptParam::ValueList& arguments, ScriptParam::ValueList& results,

@@ -7,6 +7,7 @@
 #include "crew/Perk.h"
 #include "crew/PerkTree.h"
 #include "gui/GUITypes.h"
+#include "media/SoundControlActive.h"
 
 namespace {
 
@@ -178,6 +179,17 @@ TEST_F(PilotDatabaseTest, SpeechIsRolledForFirstAndPlaysOnlyUnderItsPercentage) 
     Random::Next();
     EXPECT_EQ(Random::State(), after) << "the roll and the choice of the file";
     EXPECT_EQ(0, pilots->PlayReplica("", 0));
+    // Silenced (a station or base screen is shown): the roll, and no file is chosen.
+    SoundControlActive control;
+    control.fields[0] = 1;
+    root->g_SoundControlActive = &control;
+    Random::Seed(11);
+    EXPECT_EQ(1, pilots->PlayReplica("Hero", 0));
+    const uint32_t silenced = Random::State();
+    Random::Seed(11);
+    Random::Next();
+    EXPECT_EQ(Random::State(), silenced) << "silenced";
+    root->g_SoundControlActive = nullptr;
 }
 
 TEST_F(PilotDatabaseTest, PerkTreeLayoutsAreReadOnceAndRefusedOutsideTheirFolder) {

@@ -440,6 +440,45 @@ TEST_F(GlProgramRunTest, ASelectedShipShowsItsGreenSelectionRing) {
     EXPECT_LT(Brightened(plain, selected, 480, 40, 800, 300, green), 20u) << "nothing far from it";
 }
 
+// The picture at the top of the in-flight screen names the camera's mode after each camera key, on a focus
+// made by the hero's flight's number key pressed twice.
+TEST_F(GlProgramRunTest, TheCameraPictureNamesTheModeOfEachCameraKey) {
+    const char* const keys[] = {"F1", "F2", "F3", "F4", "V"};
+    std::string script = kFixedStep +
+                         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n100 !keydown 1\n101 !keyup 1\n"
+                         "105 !keydown 1\n106 !keyup 1\n";
+    int frame = 120;
+    for (const char* key : keys) {
+        script += std::to_string(frame) + " !keydown " + key + "\n" + std::to_string(frame + 1) + " !keyup " +
+                  key + "\n" + std::to_string(frame + 10) + " !screenshot camera_" + key + ".png\n";
+        frame += 20;
+    }
+    ASSERT_EQ(0, Run(e2e::WithNewHero(script)));
+    // The caption beside the picture: light text on the bar, different for each mode (V goes on from the look
+    // to the orbit, so its caption is F2's).
+    std::vector<std::vector<uint8_t>> captions;
+    for (const char* key : keys) {
+        const std::vector<uint8_t> shot = Screenshot(std::string("camera_") + key + ".png");
+        ASSERT_EQ(size_t(800) * 600 * 4, shot.size()) << key;
+        EXPECT_GT(CountPixels(shot, 212, 4, 334, 32, Bright), 20u) << key << ": no caption";
+        std::vector<uint8_t> caption;
+        for (size_t y = 4; y < 32; ++y)
+            for (size_t x = 212; x < 334; ++x) caption.push_back(Bright(&shot[(y * 800 + x) * 4]) ? 1 : 0);
+        captions.push_back(caption);
+    }
+    auto differ = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+        return count;
+    };
+    for (size_t i = 0; i + 2 < captions.size(); ++i)
+        for (size_t j = i + 1; j + 1 < captions.size(); ++j)
+            EXPECT_GT(differ(captions[i], captions[j]), 20u)
+                << keys[i] << " and " << keys[j] << " read alike";
+    EXPECT_LT(differ(captions[1], captions[4]), 10u) << "V after F4 is the orbit again";
+}
+
 // A new game enters the demo system, where the portal stands lit in front of the camera; through it the
 // player reaches the frontier under its green sky.
 TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersGreenSky) {

@@ -156,4 +156,44 @@ TEST(InFlightScreenRunTest, DraggingAPilotPanelMovesThePilotIntoAnotherFlightAnd
     EXPECT_FALSE(Reports(apart, "panel 1 pilot 'Korsar'"));
 }
 
+// The camera keys on a focus made by the hero's flight's number key pressed when it is already the only one
+// chosen: F1 frees the camera, F2 orbits the flight, F3 chases it, F4 looks at it, V goes on from the look to
+// the orbit. Each mode is the camera switch's and builds its own motion on the flight.
+TEST(InFlightScreenRunTest, TheCameraKeysTurnTheCameraOnTheFocusedFlight) {
+    testsupport::TempDir folder;
+    const struct {
+        const char* key;
+        int mode;    // the camera switch's
+        int motion;  // the camera manager's motion kind
+        bool target;
+    } steps[] = {
+        {"F1", 1, 1, false}, {"F2", 2, 3, true}, {"F3", 3, 4, true}, {"F4", 5, 2, true}, {"V", 2, 3, true}};
+    std::string script = std::string(kNewGameOpening) +
+                         "100 !keydown 1\n101 !keyup 1\n105 !keydown 1\n106 !keyup 1\n115 !selection\n";
+    int frame = 120;
+    for (const auto& step : steps) {
+        script += std::to_string(frame) + " !keydown " + step.key + "\n" + std::to_string(frame + 1) +
+                  " !keyup " + step.key + "\n" + std::to_string(frame + 10) + " !selection\n" +
+                  std::to_string(frame + 11) + " !movie\n";
+        frame += 20;
+    }
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> focused = e2e::ReportOfFrame(lines, 115);
+    EXPECT_TRUE(Reports(focused, "selected flight 'Hero'")) << (focused.empty() ? "" : focused[0]);
+    EXPECT_TRUE(Reports(focused, "1 selected, camera mode 2,")) << "the focus follows the flight";
+    frame = 120;
+    for (const auto& step : steps) {
+        const std::vector<std::string> selection = e2e::ReportOfFrame(lines, frame + 10);
+        const std::vector<std::string> movie = e2e::ReportOfFrame(lines, frame + 11);
+        EXPECT_TRUE(Reports(selection, "camera mode " + std::to_string(step.mode) + ","))
+            << step.key << ": " << (selection.empty() ? "" : selection.back());
+        EXPECT_TRUE(Reports(movie, " motion " + std::to_string(step.motion) + " "))
+            << step.key << ": " << (movie.empty() ? "" : movie[0]);
+        EXPECT_EQ(step.target, Reports(movie, "camera target kind")) << step.key;
+        frame += 20;
+    }
+}
+
 }  // namespace

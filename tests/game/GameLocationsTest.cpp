@@ -122,4 +122,21 @@ TEST_F(GameLocationsTest, ALocationScriptThatNeverEndsIsStoppedAndTheLocationIsE
     root.Set(&Root::g_LocationManager, nullptr);
 }
 
+TEST_F(GameLocationsTest, TheLevelScriptsResultComesBackToTheGame) {
+    struct Case {
+        const char* script;
+        int expected;
+    } cases[] = {
+        {R"(function LoadLevel(path) if path == 'DATA\\Scripts\\Menu\\' then return 7 end return 2 end)", 7},
+        {"function LoadLevel(path) return 3.9 end", 3},
+        {"function LoadLevel(path) return -2 end", -2},
+        {"function LoadLevel(path) end", 0},
+        {"LoadLevel = 5", 0},
+    };
+    for (const Case& c : cases) {
+        scripts->ExecuteScriptString(c.script);
+        EXPECT_EQ(c.expected, RunLevelScript("DATA\\Scripts\\Menu\\")) << c.script;
+    }
+}
+
 }  // namespace

@@ -257,4 +257,39 @@ TEST_F(LifetimeStatesTest, TheConsoleWinsAndFailsTheCurrentMission) {
     game->SwitchState(STATE_MENU);
 }
 
+// Stands in for the loading screen and counts its reloads.
+class ReloadCountingWindow final : public GUIGameWindow {
+public:
+    ReloadCountingWindow() : GUIGameWindow(GAMEWINDOW_LOADINGSCREEN) {}
+    int32_t Reload() override {
+        ++reloads;
+        return 1;
+    }
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+    int32_t Show() override { return 1; }
+    static inline int reloads = 0;
+};
+
+std::unique_ptr<GUIGameWindow> MakeReloadCountingWindow(int32_t kind) {
+    if (kind == GAMEWINDOW_LOADINGSCREEN) return std::make_unique<ReloadCountingWindow>();
+    return nullptr;
+}
+
+TEST_F(LifetimeStatesTest, TheOpenWindowsReloadWhenTheGameStartsAndWhenALocationLoads) {
+    SetGameWindowCreator(&MakeReloadCountingWindow);
+    game->CleanupGameWorld();
+    ASSERT_NE(nullptr, gameInterface->GetWindowStack().Open(GAMEWINDOW_LOADINGSCREEN, 0));
+    ReloadCountingWindow::reloads = 0;
+    ASSERT_EQ(1, game->InitGame());
+    EXPECT_EQ(1, ReloadCountingWindow::reloads) << "after the databases";
+    game->SwitchState(STATE_PRESPLASHLOCATION);
+    Step(0.001f, 3);
+    Step(0.25f);
+    Step(0.001f);
+    ASSERT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+    EXPECT_EQ(2, ReloadCountingWindow::reloads) << "after the location";
+    SetGameWindowCreator(nullptr);
+}
+
 }  // namespace

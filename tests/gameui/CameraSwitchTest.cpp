@@ -8,14 +8,17 @@
 
 #include "CommandingFixture.h"
 #include "core/EngineList.h"
+#include "core/MainINI.h"
 #include "core/Stream.h"
 #include "gameui/hud/CameraSwitch.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "mission/CameraMovie.h"
 #include "mission/MovieHost.h"
 #include "mission/MovieManager.h"
 #include "render/CameraMotion.h"
 #include "render/CameraTarget.h"
 #include "world/ShipCarcass.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -110,6 +113,82 @@ TEST_F(CameraSwitchTest, TheScriptsViewTurnsOnlyTheFollowCamerasOrbit) {
     const float distance = chase->distance.value;
     Camera().SetOrbit(1.0f, 0.5f, distance + 10.0f);
     EXPECT_EQ(distance, chase->distance.value);
+}
+
+TEST_F(CameraSwitchTest, TheRecordHoldsTheMotionThatOutlastsALookAndNothingWithoutAMotion) {
+    Camera().Switch(CameraSwitch::kNone, 0.0f, 0, Quaternion::Identity);
+    ByteStream none;
+    EXPECT_EQ(0, Camera().Save(none));
+    EXPECT_TRUE(none.data.empty());
+
+    const Quaternion turned = Quaternion::FromAxisAngle(Vec3::AxisY, 1.0f);
+    cameras->SetMotion(cameras->CreateFreeMotion({1.0f, 2.0f, 3.0f}, turned), 0.0f);
+    Camera().SetMode(CameraSwitch::kFree);
+    EngineList ships;
+    ships.Append(hostile);
+    Camera().LookAtObjects(ships, 0.0f);
+    ASSERT_EQ(1, Camera().IsLookingAt());
+    ByteStream stream;
+    ASSERT_EQ(1, Camera().Save(stream));
+    InputStream& in = stream;
+    float pose[7];
+    for (float& value : pose) ASSERT_EQ(1, ReadFloat(in, value));
+    const float expected[7] = {1.0f, 2.0f, 3.0f, turned.x, turned.y, turned.z, turned.w};
+    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(expected[i], pose[i]) << i;
+}
+
+TEST_F(CameraSwitchTest, ASecondLookKeepsTheFirstLookAndTheMapTakesTheKeptMotion) {
+    cameras->SetMotion(cameras->CreateFreeMotion({}, Quaternion::Identity), 0.0f);
+    EngineList first, second;
+    first.Append(hostile);
+    second.Append(neutral);
+    Camera().LookAtObjects(first, 0.0f);
+    CameraMotion* firstLook = cameras->GetMotion();
+    Camera().LookAtObjects(second, 0.0f);
+    Camera().ReleaseLookAt(0.0f, 0);
+    EXPECT_EQ(firstLook, cameras->GetMotion()) << "the motion current at the second look comes back";
+
+    InterfaceMap map;
+    static InterfaceMap* shown;
+    shown = &map;
+    SetInterfaceMapSource([] { return shown; });
+    CameraMotion* before = cameras->GetMotion();
+    Camera().LookAtObjects(first, 0.0f);
+    Camera().ReleaseLookAt(0.0f, 1);
+    EXPECT_EQ(0, Camera().IsLookingAt());
+    EXPECT_EQ(before, map.GetSavedMotion()) << "closing the map brings back the camera from before the look";
+    SetInterfaceMapSource(nullptr);
+}
+
+// Deleting a hull takes it out of the camera's targets, as in the game.
+class TargetHooks final : public WorldHooks {
+public:
+    explicit TargetHooks(CameraSwitch& camera) : m_camera(camera) { WorldHooks::Install(this); }
+    ~TargetHooks() override { WorldHooks::Install(nullptr); }
+    void RemoveCameraTarget(BaseCarcass& hull) override { m_camera.RemoveTarget(&hull); }
+
+private:
+    CameraSwitch& m_camera;
+};
+
+TEST_F(CameraSwitchTest, BackspaceDeletesEveryTargetWhenTheDebugSwitchIsOn) {
+    std::unique_ptr<MainINI> own;
+    MainINI* settings = MainINI::Instance();
+    if (!settings) settings = (own = std::make_unique<MainINI>()).get();
+    settings->UseBackToDeleteFocus = 1;
+    TargetHooks hooks(Camera());
+    EngineList ships;
+    ships.Append(hostile);
+    ships.Append(neutral);
+    Camera().FocusOnList(ships, 0.0f);
+    Camera().Switch(CameraSwitch::kChase, 0.0f, 0, Quaternion::Identity);
+    input->GetKeyStates()[platform::KEY_BACK] = KEY_RELEASED;
+    Camera().Update();
+    EXPECT_TRUE(hostile->IsDeleted());
+    EXPECT_TRUE(neutral->IsDeleted());
+    EXPECT_EQ(0, Camera().GetTargetCount());
+    EXPECT_EQ(CameraSwitch::kFree, Camera().GetMode());
+    settings->UseBackToDeleteFocus = 0;
 }
 
 TEST_F(CameraSwitchTest, ATargetCountTheRecordCannotHoldFailsTheLoad) {

@@ -24,6 +24,7 @@
 #include "gui/GUIFixture.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIButton.h"
+#include "gui/controls/GUIPanel.h"
 #include "gui/controls/GUIPopupMenu.h"
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
@@ -449,6 +450,21 @@ TEST_F(InFlightScreenTest, ACardPreviewsItsFlightUnderThePointerAndCtrlShiftAsks
     Run({});
     EXPECT_EQ(ISTATE_GAME, ui->GetStateStack().GetTopKind());
     EXPECT_EQ(0, FlightQueryList().Count());
+}
+
+TEST_F(InFlightScreenTest, TheCameraPictureNamesEveryModeTheCameraSwitchesTo) {
+    auto* image = dynamic_cast<GUIPanel*>(screen->GetGUIWindow()->FindComponent("pCameraImage"));
+    ASSERT_NE(nullptr, image);
+    ASSERT_NE(nullptr, image->GetCaption());
+    ui->GetCameraSwitch().FocusOn(alpha->GetShip(), 0.0f);
+    for (int32_t mode : {CameraSwitch::kFollow, CameraSwitch::kChase, CameraSwitch::kView,
+                         CameraSwitch::kToEnemy, CameraSwitch::kFree}) {
+        ui->SwitchCamera(mode, 0.0f);
+        EXPECT_STREQ(CameraModeCaption(mode), image->GetCaption()->caption.Text()) << mode;
+    }
+    ui->GetCameraSwitch().NextMode(0.0f);
+    ui->GetCameraSwitch().ToggleFocus(0.0f);
+    EXPECT_STREQ("#UI_CameraFollow", image->GetCaption()->caption.Text()) << "the key's toggle";
 }
 
 // The lock button mirrors Caps Lock however it was switched.

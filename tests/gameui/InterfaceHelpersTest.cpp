@@ -8,8 +8,10 @@
 #include "core/EngineList.h"
 #include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/hud/ObjSelector.h"
+#include "gameui/hud/ScreenMarkers.h"
 #include "modules/ModuleClasses.h"
 #include "render/Camera.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -121,6 +123,61 @@ TEST_F(ObjSelectorTest, TheRayFindsTheNearestShipThePlayerSeesAndTheFrameWhatLie
     EXPECT_EQ(1, inside.Contains(alpha->GetShip()));
     EXPECT_EQ(1, inside.Contains(beta->GetShip()));
     EXPECT_EQ(0, inside.Contains(hostile));
+}
+
+// Every hull gets its ring of brackets when asked, as in flight with the markers on.
+class RingHooks final : public WorldHooks {
+public:
+    RingHooks() { WorldHooks::Install(this); }
+    ~RingHooks() override { WorldHooks::Install(nullptr); }
+    int32_t IsMarkerOptionOn() const override { return 1; }
+    HudMarker* CreateHudOverlay(BaseCarcass& hull) override {
+        auto* overlay = new ScreenOverlayMarker();
+        overlay->Show(&hull);
+        return overlay;
+    }
+};
+
+TEST_F(ObjSelectorTest, ARingUnderTheCursorPicksItsShipTheNearestFirst) {
+    RingHooks hooks;
+    engine->deviceSettings.backBufferWidth = 800;
+    engine->deviceSettings.backBufferHeight = 600;
+    camera.SetPosition({0.0f, 0.0f, -50.0f});
+    MouseState& pointer = input->GetMouseState();
+    pointer.x = 400.0f;
+    pointer.y = 300.0f;
+    // Off the ray: only a ring can find them.
+    alpha->GetShip()->SetPosition({300.0f, 0.0f, 3000.0f}, 1);
+    beta->GetShip()->SetPosition({-300.0f, 0.0f, 2000.0f}, 1);
+    mothership->GetShip()->SetPosition({-300.0f, 0.0f, 0.0f}, 1);
+    hostile->SetPosition({300.0f, 0.0f, 100.0f}, 1);
+    auto place = [](ShipCarcass* ship, float x, float radius) {
+        ship->ShowHudOverlay(1);
+        auto* ring = dynamic_cast<ScreenOverlayMarker*>(ship->GetHudOverlay());
+        ASSERT_NE(nullptr, ring);
+        ring->screenPosition = Vec3{x, 300.0f, 0.0f};
+        ring->drawnSize = radius;
+    };
+    struct Case {
+        const char* what;
+        float alphaX, betaX, hostileX;  // the rings' centres, each of radius 10
+        GameObject* picked;
+    } cases[] = {
+        {"a distant ship's ring covers the cursor", 390.0f, 600.0f, 600.0f, alpha->GetShip()},
+        {"the ring's last pixel column", 410.0f, 600.0f, 600.0f, alpha->GetShip()},
+        {"one column beyond the ring", 411.0f, 600.0f, 600.0f, nullptr},
+        {"of two rings the nearer ship", 400.0f, 405.0f, 600.0f, beta->GetShip()},
+        {"a ship the player's group does not see", 600.0f, 600.0f, 400.0f, nullptr},
+    };
+    for (const Case& c : cases) {
+        place(alpha->GetShip(), c.alphaX, 10.0f);
+        place(beta->GetShip(), c.betaX, 10.0f);
+        place(hostile, c.hostileX, 10.0f);
+        EXPECT_EQ(nullptr, world.PickByRay(0)) << c.what;
+        EXPECT_EQ(c.picked, world.PickBySymbol()) << c.what;
+        EXPECT_EQ(c.picked, world.Pick()) << c.what;
+    }
+    for (ShipCarcass* ship : {alpha->GetShip(), beta->GetShip(), hostile}) ship->ShowHudOverlay(0);
 }
 
 TEST_F(ObjSelectorTest, AShipTheRayLeavesIsHeldForItsHoldTime) {

@@ -11,9 +11,11 @@
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/IState_MoveOrder.h"
+#include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/OrderHelpers.h"
 #include "render/PlaneSymbol.h"
 #include "render/SceneRoot.h"
+#include "world/AIParameters.h"
 #include "world/Command.h"
 
 namespace {
@@ -143,6 +145,25 @@ TEST_F(OrderGesturesTest, AMoveBeyondTheAreaStopsAtItsEdgeOnTheLineFromTheCentre
         EXPECT_NEAR(c.expected.x, got.x, 1e-3f) << c.point.x << " " << c.point.z;
         EXPECT_NEAR(c.expected.z, got.z, 1e-3f) << c.point.x << " " << c.point.z;
     }
+}
+
+TEST_F(OrderGesturesTest, TheAreaIsWhatTheLocationsMapSpans) {
+    const float expand = AIParameters::Current().m_expandDistance;
+    const MoveArea fallback = LocationMoveArea(1.0f);
+    EXPECT_FLOAT_EQ((3000.0f + 2.0f * expand) / 2.0f, fallback.halfX) << "no map: the map's defaults";
+    EXPECT_FLOAT_EQ((2000.0f + 2.0f * expand) / 2.0f, fallback.halfZ);
+    InterfaceMap map;
+    static InterfaceMap* shown;
+    shown = &map;
+    InterfaceMap::Parameters wide;
+    wide.width = 8000.0f;
+    wide.depth = 8000.0f;
+    map.Init(wide);
+    SetInterfaceMapSource([] { return shown; });
+    const MoveArea area = LocationMoveArea(2.0f);
+    EXPECT_FLOAT_EQ((8000.0f + 2.0f * expand) / 4.0f, area.halfX);
+    EXPECT_FLOAT_EQ((8000.0f + 2.0f * expand) / 4.0f, area.halfZ);
+    SetInterfaceMapSource(nullptr);
 }
 
 TEST_F(OrderGesturesTest, AWaitingOrderActsOnTheClickedShipAndEscGivesNone) {
@@ -379,6 +400,24 @@ TEST_F(OrderGesturesTest, TheAttackButtonStaysDownWhileTheAttackWaitsAndEscLetsI
     EXPECT_EQ(before, AI(alpha).Orders());
     EXPECT_EQ(-1, mouse->GetCursor() ? mouse->GetCursor()->GetKind() : -1);
     ui->GetWindowStack().CloseAll();
+    SetGameWindowCreator(nullptr);
+}
+
+TEST_F(OrderGesturesTest, AQueryThatIsDiscardedStillEmptiesTheFlightBarsList) {
+    SetGameWindowCreator(&MakeTestWindow);
+    InfoWindow::shown.clear();
+    const std::pair<const char*, void (InterfaceStateStack::*)()> discards[] = {
+        {"Clear", &InterfaceStateStack::Clear}, {"ReleaseAll", &InterfaceStateStack::ReleaseAll}};
+    for (const auto& [name, discard] : discards) {
+        InterfaceStateStack& states = ui->GetStateStack();
+        states.Push(ISTATE_GAME);
+        FlightQueryList().Append(neutral);
+        g_FlightBarQuery = 1;
+        ASSERT_EQ(1, states.Push(ISTATE_QUERY)) << name;
+        (states.*discard)();
+        EXPECT_TRUE(FlightQueryList().IsEmpty()) << name;
+        EXPECT_TRUE(InfoWindow::shown.empty()) << name << ": a discarded query shows nothing";
+    }
     SetGameWindowCreator(nullptr);
 }
 

@@ -34,6 +34,7 @@ public:
     int32_t IsTutorial() const override { return tutorial; }
     void SetTutorial(int32_t on) override { tutorial = on; }
     int32_t GetTimeMode() const override { return timeMode; }
+    void SetAutoPauseEnabled(int32_t on) override { autoPause = on; }
     ObjSelector* GetObjSelector() const override { return selector; }
     int32_t ContinueNewestSave() override {
         loads.push_back("(newest)");
@@ -54,6 +55,7 @@ public:
     int32_t tutorial = 0;
     ObjSelector* selector = nullptr;
     int32_t timeMode = 1;
+    int32_t autoPause = 1;
     int32_t stateId = 3;
     std::vector<int32_t> switches;
     int32_t hasProfile = 0;

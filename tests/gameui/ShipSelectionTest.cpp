@@ -10,6 +10,7 @@
 #include "core/EngineList.h"
 #include "core/Stream.h"
 #include "gameui/hud/ShipSelection.h"
+#include "media/SoundControlActive.h"
 #include "world/Command.h"
 
 namespace {
@@ -48,6 +49,38 @@ TEST_F(ShipSelectionTest, TheMothershipsFlightStandsFirstAndAFlightIsHeldOnce) {
     EXPECT_TRUE(selection.IsOnlySelected(FlightOf(alpha)));
     EXPECT_FALSE(selection.IsOnlySelected(FlightOf(beta)));
     EXPECT_TRUE(selection.CanAdd(FlightOf(beta)));
+}
+
+TEST_F(ShipSelectionTest, AMovieOrAVideoHidesTheSelectionMarksAndAMovieHoldsTheAutomaticPauses) {
+    ShipCarcass* ship = alpha->GetShip();
+    ASSERT_EQ(1, Selection().AddFlight(FlightOf(alpha)));
+    FlightOf(alpha)->GetSelection().UpdateMarks();
+    ASSERT_EQ(1, ship->GetSelectionMarkKind());
+    struct Case {
+        int32_t state;
+        int32_t pauseWhileOn;
+    } cases[] = {{ISTATE_MOVIE, 0}, {ISTATE_VIDEO, 1}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(1, ui->GetStateStack().Push(c.state)) << c.state;
+        FlightOf(alpha)->GetSelection().UpdateMarks();
+        EXPECT_EQ(0, ship->GetSelectionMarkKind()) << c.state;
+        EXPECT_EQ(c.pauseWhileOn, host.autoPause) << c.state;
+        ui->GetStateStack().PopIfKind(c.state);
+        FlightOf(alpha)->GetSelection().UpdateMarks();
+        EXPECT_EQ(1, ship->GetSelectionMarkKind()) << c.state;
+        EXPECT_EQ(1, host.autoPause) << c.state;
+    }
+}
+
+TEST_F(ShipSelectionTest, ChoosingAFlightLetsThePilotsSpeakAgain) {
+    SoundControlActive control;
+    root->g_SoundControlActive = &control;
+    for (ShipFlight* flight : {FlightOf(alpha), FlightOf(alpha), static_cast<ShipFlight*>(nullptr)}) {
+        control.fields[0] = 1;
+        Selection().AddFlight(flight);
+        EXPECT_EQ(0, control.fields[0]) << "also when the flight is refused";
+    }
+    root->g_SoundControlActive = nullptr;
 }
 
 TEST_F(ShipSelectionTest, EachOrderReachesTheSelectedLeaderAsItsCommand) {

@@ -1,4 +1,4 @@
-// The mouse control over a Root with the null input, the engine's device settings and the stand-in planes:
+// The mouse control over a Root with the null input, the engine's device settings and the test planes:
 // window modes, the cursor's planes, kinds and scroll symbols, wheel inertia, positions.
 #include <gtest/gtest.h>
 

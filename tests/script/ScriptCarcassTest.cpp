@@ -9,6 +9,7 @@
 #include "crew/ShipFlight.h"
 #include "render/MeshObject.h"
 #include "world/BaseModule.h"
+#include "world/Hangar.h"
 #include "world/Inventory.h"
 #include "world/KinematicCarcass.h"
 #include "world/ModuleArray.h"
@@ -303,6 +304,22 @@ TEST_F(ScriptCarcassTest, EquipmentEffectsHitPointsAndPhysics) {
         EXPECT_NEAR(i.first / 0.28 * 0.12 * ship->GetMass(), body.GetImpulse(3).x - other, 1e-3) << i.call;
     }
     EXPECT_TRUE(Logged("ScriptDispatcherServices::Carcass_Push: "));
+}
+
+TEST_F(ScriptCarcassTest, ACarrierHeldByItsHangarTrafficTakesNoImpulse) {
+    auto* carrier = RTTI_cast<BigShip>(modules->CreateCarcass("carrier"));
+    ASSERT_NE(nullptr, carrier);
+    SetObject("carrier", kScriptClassCarcass, carrier);
+    HangarImplementation* traffic = carrier->GetHangar().GetImplementation();
+    ASSERT_NE(nullptr, traffic);
+    UniqID ticket;
+    traffic->EnqueueForDocking(ticket);
+    KinematicCarcass& body = carrier->GetBody();
+    ASSERT_EQ(0, Run("carrier:ApplyImpulse(1, {x = 1, y = 0, z = 0})"));
+    EXPECT_EQ(0.0, body.GetImpulse(0).x) << "a ship waits at the gate";
+    traffic->LeaveDockingQueue(ticket);
+    ASSERT_EQ(0, Run("carrier:ApplyImpulse(1, {x = 1, y = 0, z = 0})"));
+    EXPECT_NEAR(0.28 * carrier->GetMass(), body.GetImpulse(0).x, 1e-3);
 }
 
 // A missing hull, or a value no hull can take, is said and changes nothing.

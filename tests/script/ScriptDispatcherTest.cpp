@@ -89,6 +89,15 @@ TEST_F(ScriptDispatcherTest, FilesRunFromTheGamesData) {
     EXPECT_EQ(0, ExecuteScriptFile("DATA\\Scripts\\empty.script"));
     EXPECT_EQ(0, ExecuteScriptFile("DATA\\Scripts\\broken.script"));
     EXPECT_EQ(0, ExecuteScriptFile("DATA\\Scripts\\missing.script"));
+    // The script global runs the file its last argument names.
+    EXPECT_EQ(
+        1,
+        scripts->ExecuteScriptString(
+            R"(ran = nil return ExecuteScriptFile('DATA\\Scripts\\missing.script', 'DATA\\Scripts\\ok.script') == 1 and ran == 1)"));
+    EXPECT_EQ(
+        1,
+        scripts->ExecuteScriptString(
+            R"(return ExecuteScriptFile('DATA\\Scripts\\ok.script', 'DATA\\Scripts\\missing.script') == nil)"));
     const std::string text = log.Text();
     EXPECT_NE(std::string::npos, text.find("(INFO) ExecuteScriptFile - DATA\\Scripts\\ok.script"));
     EXPECT_NE(std::string::npos,
@@ -111,7 +120,8 @@ TEST_F(ScriptDispatcherTest, ScriptsReachThePlayersCreditsExperienceAndLog) {
                                         "return GetPlayerCredits() == -50"));
     EXPECT_EQ(-50, player->credits.Get());
     EXPECT_FLOAT_EQ(55.0f, player->GetScore1());
-    EXPECT_EQ((std::vector<std::string>{"#UI_ExperienceRecieved", "#UI_Key"}), hooks.lines);
+    // The screen log's line goes to the in-flight screen, which is not there.
+    EXPECT_EQ((std::vector<std::string>{"#UI_ExperienceRecieved"}), hooks.lines);
     CrewHooks::Install(nullptr);
 }
 

@@ -261,7 +261,11 @@ TEST_F(ScriptLoadSaveTest, TheResetClearsDataAndKeepsFunctionsConstantsAndReserv
                      "return 1"));
     lua_pushnumber(L, 5);
     lua_rawseti(L, LUA_GLOBALSINDEX, 3);
+    scripts->OnTriggerEvent(new TriggerEvent(kEventTimer, UniqID()));
+    const TriggerEvent* current = scripts->GetCurrentTriggerEvent();
+    ASSERT_NE(nullptr, current);
     EXPECT_EQ(1, scripts->ClearScriptState());
+    EXPECT_EQ(current, scripts->GetCurrentTriggerEvent()) << "the event being handled stays";
     const char* checks[] = {"return count == nil",
                             "return list == nil",
                             "return Keep() == 1",

@@ -84,7 +84,6 @@ TEST_F(ScriptMapTest, NavPointsTakeTheLowBytesOfTheirColourFlashAndGo) {
     EXPECT_EQ(nullptr, Marker("p"));
     // A nav point that is gone, or an object that names none, changes nothing.
     ASSERT_EQ(0, Run("p:Delete() p:FlashOn() p:FlashOff()"));
-    EXPECT_FALSE(Logged("not available yet"));
 }
 
 TEST_F(ScriptMapTest, LinesHangUnderTheFirstPointAndAreDeletedByName) {

@@ -87,14 +87,14 @@ TEST_F(ScriptParamTest, AVectorResultIsAVector3Object) {
     EXPECT_EQ(1, Count("[ScriptSystem]Error - ScriptParam:GetVector3(3 arg) isn't a Vector3"));
 }
 
-TEST_F(ScriptParamTest, AMissingFunctionIsReportedOnceAndReadsAsZero) {
+TEST_F(ScriptParamTest, AMissingFunctionIsReportedAtEachCallAndReadsAsZero) {
     for (int i = 0; i < 3; ++i) {
         ScriptParam call(1, "NoSuchFunction", 0);
         EXPECT_EQ(0, call.Execute());
         EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
     }
-    EXPECT_EQ(1, Count("function NoSuchFunction not exist in scriptspace"));
-    EXPECT_EQ(1, Count("ScriptParam can't get number before executes script function"));
+    EXPECT_EQ(3, Count("function NoSuchFunction not exist in scriptspace"));
+    EXPECT_EQ(3, Count("ScriptParam can't get number before executes script function"));
 }
 
 TEST_F(ScriptParamTest, AFailingFunctionIsReportedEachTimeAndReadsAsZero) {
@@ -104,7 +104,10 @@ TEST_F(ScriptParamTest, AFailingFunctionIsReportedEachTimeAndReadsAsZero) {
         EXPECT_EQ(0, call.Execute());
         EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
     }
-    EXPECT_EQ(2, Count("executing function \"Broken\""));
+    EXPECT_EQ(
+        2,
+        Count("[void ScriptParam::Execute()] error while running the chunk executing function \"Broken\""));
+    EXPECT_EQ(2, Count("bad"));
 }
 
 TEST_F(ScriptParamTest, AFunctionNameIsLookedUpNeverRun) {
@@ -118,7 +121,6 @@ TEST_F(ScriptParamTest, AFunctionNameIsLookedUpNeverRun) {
 
 TEST(ScriptParamWithoutScripts, EveryFunctionIsMissing) {
     testsupport::LogCapture log;
-    ScriptParam::ForgetReportedFunctions();
     ScriptParam call(1, "Anything", 0);
     EXPECT_EQ(0, ScriptParam::IsScriptFunction("Anything"));
     EXPECT_EQ(0, call.Execute());

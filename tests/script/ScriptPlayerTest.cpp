@@ -1,6 +1,8 @@
 // The player's globals from Lua against the real team, quests and hulls: pilots found and taken into the
 // player's team, the owners of groups, the difficulty, hulls counted in a sphere, modules placed in space,
 // the quest labels, the time mode and the game's flow, and texts combined from the text tables.
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,13 @@
 #include "core/Console.h"
 #include "crew/teams/ShipGroup.h"
 #include "gameui/RecordingGameHost.h"
+#include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/GameWindowStack.h"
 #include "gameui/windows/GlobalMapWindow.h"
+#include "gui/GUIApplication.h"
+#include "gui/GUIFixture.h"
+#include "gui/controls/GUIText.h"
+#include "support/SourceTree.h"
 #include "world/NullCarcass.h"
 
 namespace {
@@ -160,6 +168,53 @@ TEST_F(ScriptPlayerTest, TimeModeGameFlowAndTheRecruitsPlace) {
     }
     EXPECT_EQ(1, Run("return RecruitsCanProcessLocation(1) == nil"));
     EXPECT_TRUE(Logged("RecruitsCanProcessLocation(): invalid number of arguments!"));
+}
+
+TEST_F(ScriptPlayerTest, TheScreenLogShowsAKeyForItsLifeTimeOnlyWithTheInFlightScreen) {
+    // Without the in-flight screen nothing is shown, and nothing goes into the player's history.
+    const int32_t history = player->GetMessageLog().GetLineCount();
+    ASSERT_EQ(0, Run("OutputToScreenLog('#UI_Key', 3)"));
+    EXPECT_EQ(history, player->GetMessageLog().GetLineCount());
+    for (const char* call : {"OutputToScreenLog('#UI_Key')", "OutputToScreenLog('#UI_Key', 1, 2)"})
+        ASSERT_EQ(0, Run(call)) << call;
+    int32_t refused = 0;
+    for (const std::string& line : log.Lines())
+        refused += line.find("OutputToScreenLog: invalid number of arguments!") != std::string::npos;
+    EXPECT_EQ(2, refused);
+
+    GUIApplication application;
+    root.Set(&Root::g_GUIApplication, &application);
+    guitest::RecordingHost guiHost;
+    application.SetHost(&guiHost);
+    ASSERT_EQ(1, application.Init());
+    application.RegisterStandardPrototypes();
+    for (const char* def : {"DATA/GUI/common.def", "DATA/GUI/GameWindow2.def"})
+        WriteFile(def, "[FileHeader]\nFileDesc=TextureFile\n");
+    std::ifstream layout(SourceTreePath("data/DATA/GUI/GameWindow2.scr"), std::ios::binary);
+    WriteFile("DATA/GUI/GameWindow2.scr", std::string(std::istreambuf_iterator<char>(layout), {}));
+    auto* screen = dynamic_cast<GameWindow2*>(gui->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0));
+    ASSERT_NE(nullptr, screen);
+    GUIScreenLog* shown = screen->GetInformationLog();
+    ASSERT_NE(nullptr, shown);
+    // A life time above 0 is the message's; 0 or less leaves it the log's own (ten seconds here).
+    struct Case {
+        const char* call;
+        float staysAfter;  // still shown after these seconds
+        float goneAfter;
+    } cases[] = {{"OutputToScreenLog('#UI_Key', 2)", 1.5f, 2.5f},
+                 {"OutputToScreenLog('#UI_Key', 0)", 9.0f, 10.5f},
+                 {"OutputToScreenLog('#UI_Key', -1)", 9.0f, 10.5f}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(0, Run(c.call)) << c.call;
+        ASSERT_EQ(1, shown->GetMessageCount()) << c.call;
+        EXPECT_STREQ("#UI_Key", shown->GetMessageText(0).Text()) << c.call;
+        shown->Update(c.staysAfter);
+        EXPECT_EQ(1, shown->GetMessageCount()) << c.call;
+        shown->Update(c.goneAfter - c.staysAfter);
+        EXPECT_EQ(0, shown->GetMessageCount()) << c.call;
+    }
+    gui->GetWindowStack().CloseAll();
+    root->g_GUIApplication = nullptr;
 }
 
 TEST_F(ScriptPlayerTest, AutoSaveWritesOnlyWithAutosaveOnInTheProfile) {

@@ -426,29 +426,7 @@ TEST_F(ScriptRegistrationTest, EveryGlobalClassAndConstantIsThereFromTheFirstScr
     EXPECT_EQ(0, lua_gettop(L));
 }
 
-TEST_F(ScriptRegistrationTest, ABindingNotBuiltYetLogsItsNameAndGivesNothing) {
-    // Stand-ins of a global and of a method, as the families write them until their bindings are built.
-    lua_register(L, "NotBuiltGlobal", ScriptStandIn<"NotBuiltGlobal">);
-    static const luaL_Reg kMethods[] = {{"FlashOn", ScriptStandIn<"NavPoint:FlashOn">}, {nullptr, nullptr}};
-    ScriptBase::MakeClass(L, kScriptClassNavPoint, kMethods);
-    ScriptBase::PushScriptObject(L, kScriptClassNavPoint, 1);
-    lua_setfield(L, LUA_GLOBALSINDEX, "point");
-    const struct {
-        const char* text;
-        const char* line;
-    } cases[] = {
-        {"return NotBuiltGlobal('x', 2) == nil",
-         "[ScriptSystem] NotBuiltGlobal: not available yet, the call does nothing"},
-        {"return point:FlashOn() == nil",
-         "[ScriptSystem] NavPoint:FlashOn: not available yet, the call does nothing"},
-    };
-    for (const auto& c : cases) {
-        const size_t before = log.Lines().size();
-        EXPECT_EQ(1, scripts->ExecuteScriptString(c.text)) << c.text;
-        ASSERT_EQ(before + 1, log.Lines().size()) << c.text;
-        EXPECT_NE(std::string::npos, log.Lines().back().find(c.line)) << log.Lines().back();
-        EXPECT_EQ(0, lua_gettop(L));
-    }
+TEST_F(ScriptRegistrationTest, TheRadarHasNoMethodsAndAssignPilotToShipDoesNothing) {
     // The Radar class has no methods: a method read through it is nil.
     ScriptBase::PushScriptObject(L, kScriptClassRadar, 5);
     lua_setfield(L, LUA_GLOBALSINDEX, "radar");

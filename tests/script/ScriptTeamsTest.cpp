@@ -23,6 +23,33 @@ protected:
     }
 };
 
+// A fighter that notes the colour its markers are given.
+class ColourNotingShip final : public ShipCarcass {
+public:
+    void ResetRefPointEffects() override {
+        ShipFlight* flight = ShipCarcass::GetFlight(*this);
+        colours.push_back(flight ? flight->GetFlightColour() : 0xFFFFFFFFu);
+    }
+    std::vector<uint32_t> colours;
+};
+
+TEST_F(ScriptTeamsTest, AShipThatChangesFlightTakesTheNewFlightsColour) {
+    ShipFlight* reds = Flight("Red", {"Ace"});
+    ShipFlight* blues = reds->GetGroup()->CreateFlight("Blue");
+    auto* ship = new ColourNotingShip();
+    GamePilot* pilot = MakePilot("Hero");
+    ship->SetPilot(pilot);
+    reds->AddPilot(pilot);
+    ASSERT_NE(reds->GetFlightColour(), blues->GetFlightColour());
+    SetObject("blues", kScriptClassFlight, blues);
+    SetObject("ship", kScriptClassCarcass, ship);
+    ship->colours.clear();
+    ASSERT_EQ(0, Run("blues:AddShip(ship)"));
+    ASSERT_EQ(blues, ShipCarcass::GetFlight(*ship));
+    ASSERT_FALSE(ship->colours.empty());
+    EXPECT_EQ(blues->GetFlightColour(), ship->colours.back());
+}
+
 TEST_F(ScriptTeamsTest, TeamsGroupsAndFlightsAreMadeOnceByName) {
     ASSERT_EQ(0, Run("t = CreateTeam('Red') t2 = CreateTeam('Red') t3 = CreateTeam()"
                      "g = t:CreateGroup('Reds') g2 = t:CreateGroup('Reds') f = g:CreateFlight('Wing')"

@@ -22,10 +22,7 @@ class HangarScripts : public ScriptParam::Backend {
 public:
     using Function = std::function<std::vector<ScriptParam::Value>(const std::vector<ScriptParam::Value>&)>;
 
-    HangarScripts() {
-        ScriptParam::SetBackend(this);
-        ScriptParam::ForgetReportedFunctions();
-    }
+    HangarScripts() { ScriptParam::SetBackend(this); }
     ~HangarScripts() override { ScriptParam::SetBackend(nullptr); }
 
     static ScriptParam::Value Number(double number) {

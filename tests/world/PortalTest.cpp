@@ -19,10 +19,7 @@ namespace {
 // Script functions that give vectors: each call is recorded by name.
 class VectorScripts : public ScriptParam::Backend {
 public:
-    VectorScripts() {
-        ScriptParam::SetBackend(this);
-        ScriptParam::ForgetReportedFunctions();
-    }
+    VectorScripts() { ScriptParam::SetBackend(this); }
     ~VectorScripts() override { ScriptParam::SetBackend(nullptr); }
 
     int32_t HasFunction(const char* name) override { return answers.count(name) ? 1 : 0; }

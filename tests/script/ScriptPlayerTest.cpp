@@ -188,10 +188,12 @@ TEST_F(ScriptPlayerTest, TheScreenLogShowsAKeyForItsLifeTimeOnlyWithTheInFlightS
     application.SetHost(&guiHost);
     ASSERT_EQ(1, application.Init());
     application.RegisterStandardPrototypes();
-    for (const char* def : {"DATA/GUI/common.def", "DATA/GUI/GameWindow2.def"})
+    for (const char* def : {"DATA/GUI/common.def", "DATA/GUI/GameWindow2.def", "DATA/GUI/InGameMenu.def"})
         WriteFile(def, "[FileHeader]\nFileDesc=TextureFile\n");
-    std::ifstream layout(SourceTreePath("data/DATA/GUI/GameWindow2.scr"), std::ios::binary);
-    WriteFile("DATA/GUI/GameWindow2.scr", std::string(std::istreambuf_iterator<char>(layout), {}));
+    for (const char* scr : {"DATA/GUI/GameWindow2.scr", "DATA/GUI/Dynamic/GWFlights.scr"}) {
+        std::ifstream layout(SourceTreePath(std::string("data/") + scr), std::ios::binary);
+        WriteFile(scr, std::string(std::istreambuf_iterator<char>(layout), {}));
+    }
     auto* screen = dynamic_cast<GameWindow2*>(gui->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0));
     ASSERT_NE(nullptr, screen);
     GUIScreenLog* shown = screen->GetInformationLog();

@@ -40,6 +40,7 @@ TEST_F(ScriptTeamsTest, AShipThatChangesFlightTakesTheNewFlightsColour) {
     GamePilot* pilot = MakePilot("Hero");
     ship->SetPilot(pilot);
     reds->AddPilot(pilot);
+    blues->GetSelection().colour.Set(ColorValue{1.0f, 0.5f, 0.0f, 1.0f});
     ASSERT_NE(reds->GetFlightColour(), blues->GetFlightColour());
     SetObject("blues", kScriptClassFlight, blues);
     SetObject("ship", kScriptClassCarcass, ship);

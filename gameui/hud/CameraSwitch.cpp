@@ -398,9 +398,17 @@ int CameraSwitch::Save(OutputStream& stream) {
     CameraMotion* motion = m_lookingAt && m_keptMotion ? m_keptMotion.get()
                            : cameras                   ? cameras->GetMotion()
                                                        : nullptr;
-    if (!motion) return 0;
-    const Vec3 position = motion->position;
-    const Quaternion rotation = motion->rotation;
+    // A camera at rest has no motion but a pose all the same: the record is written whole, as the load reads
+    // it, and the game stays savable in every camera mode.
+    Vec3 position;
+    Quaternion rotation;
+    if (motion) {
+        position = motion->position;
+        rotation = motion->rotation;
+    } else if (cameras) {
+        cameras->GetCameraPosition(position);
+        rotation = CameraRotation(*cameras);
+    }
     int ok =
         WriteFloat(stream, position.x) && WriteFloat(stream, position.y) && WriteFloat(stream, position.z);
     ok = ok && WriteFloat(stream, rotation.x) && WriteFloat(stream, rotation.y) &&

@@ -73,10 +73,10 @@ public:
     // One frame: edge scrolling, the turn impulses, the lost-target fallback, the debug deletion.
     void Update();
 
-    // The record: the position and rotation of the motion (the one kept aside during a look), the mode, the
-    // targets' ids; nothing is written, and 0 returned, without a motion. Load frees the camera at the saved
-    // place in mode 1; AfterLoad (every object loaded) switches to the saved mode. Counts the stream cannot
-    // hold fail before anything is made.
+    // The record: the position and rotation of the motion (the one kept aside during a look; the camera's own
+    // pose without a motion), the mode, the targets' ids. Load frees the camera at the saved place in mode 1;
+    // AfterLoad (every object loaded) switches to the saved mode. Counts the stream cannot hold fail before
+    // anything is made.
     int Save(OutputStream& stream);
     int Load(InputStream& stream);
     int AfterLoad();

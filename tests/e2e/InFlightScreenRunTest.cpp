@@ -196,4 +196,29 @@ TEST(InFlightScreenRunTest, TheCameraKeysTurnTheCameraOnTheFocusedFlight) {
     }
 }
 
+// With the debug switch on, Backspace deletes what the camera is on: the hero's flight, focused by its key.
+// The chasing camera is freed once the ships are gone.
+TEST(InFlightScreenRunTest, BackspaceDeletesTheFocusWhenTheDebugSwitchIsOn) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    std::string settings = folder.Read("main.ini");
+    const std::string off = "UseBackToDeleteFocus=0";
+    ASSERT_NE(std::string::npos, settings.find(off));
+    settings.replace(settings.find(off), off.size(), "UseBackToDeleteFocus=1");
+    folder.Write("main.ini", settings);
+    const std::string script = std::string(kNewGameOpening) +
+                               "100 !keydown 1\n101 !keyup 1\n105 !keydown 1\n106 !keyup 1\n"
+                               "110 !keydown F3\n111 !keyup F3\n115 !selection\n"
+                               "120 !keydown BACK\n121 !keyup BACK\n140 !selection\n141 !movie\n";
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::vector<std::string> before = e2e::ReportOfFrame(lines, 115);
+    EXPECT_TRUE(Reports(before, "camera mode 3,")) << (before.empty() ? "" : before.back());
+    const std::vector<std::string> after = e2e::ReportOfFrame(lines, 140);
+    EXPECT_TRUE(Reports(after, "camera mode 1,")) << (after.empty() ? "" : after.back());
+    EXPECT_FALSE(Reports(after, "'Hero'")) << "the flight went with its ships";
+    EXPECT_FALSE(Reports(e2e::ReportOfFrame(lines, 141), "camera target kind")) << "the free camera has none";
+}
+
 }  // namespace

@@ -17,11 +17,15 @@
 #include "crew/teams/TeamStorage.h"
 #include "game/states/StateInterMission.h"
 #include "game/states/StateLoadGame.h"
+#include "gameui/hud/CameraSwitch.h"
+#include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
 #include "media/MouseControl.h"
 #include "modules/ModuleManager.h"
+#include "render/CameraManager.h"
+#include "render/SceneNode.h"
 #include "support/LogCapture.h"
 #include "world/Inventory.h"
 
@@ -100,6 +104,28 @@ TEST_F(SaveManagerTest, ASaveLoadsBackIntoTheStateItWasMadeInWithTheSameWorld) {
     EXPECT_EQ(0, game->loadRequested);
     EXPECT_EQ(nullptr, saves->GetLoadHeader());
     EXPECT_EQ(before, Dump());
+}
+
+// A camera that no motion moves still has its place: the game saves and loads back.
+TEST_F(SaveManagerTest, AGameSavesWithTheCameraAtRest) {
+    CameraManager cameras;
+    SceneNode eye;
+    eye.SetPosition({0.0f, 40.0f, -90.0f});
+    cameras.SetCameraNode(&eye);
+    root.Set(&Root::g_CameraManager, &cameras);
+    CameraSwitch& camera = gameInterface->GetCameraSwitch();
+    camera.Switch(CameraSwitch::kNone, 0.0f, 0, Quaternion::Identity);
+    ASSERT_EQ(nullptr, cameras.GetMotion());
+    EXPECT_EQ(1, saves->SaveGame(String("At rest"), 0));
+
+    ASSERT_EQ(1, saves->StartLoadGame(String("At rest")));
+    game->loadRequested = 1;
+    game->SwitchState(STATE_RETURNTOMENU);
+    game->GetCurrentState()->OnProcessState(0.0f);
+    game->GetCurrentState()->OnProcessState(0.0f);
+    EXPECT_EQ(STATE_LOCATION, game->GetCurrentStateId());
+    EXPECT_NE(nullptr, cameras.GetMotion()) << "the flight sets the camera going again";
+    root.Set(&Root::g_CameraManager, nullptr);
 }
 
 TEST_F(SaveManagerTest, QuickSavesCycleThroughTheirSuffixesAndOnlyTheTwoNewestStay) {

@@ -17,6 +17,7 @@
 #include "mission/MovieManager.h"
 #include "render/CameraMotion.h"
 #include "render/CameraTarget.h"
+#include "render/LayerManager.h"
 #include "world/ShipCarcass.h"
 #include "world/WorldHooks.h"
 
@@ -115,11 +116,29 @@ TEST_F(CameraSwitchTest, TheScriptsViewTurnsOnlyTheFollowCamerasOrbit) {
     EXPECT_EQ(distance, chase->distance.value);
 }
 
-TEST_F(CameraSwitchTest, TheRecordHoldsTheMotionThatOutlastsALookAndNothingWithoutAMotion) {
+TEST_F(CameraSwitchTest, TheRecordHoldsTheMotionThatOutlastsALookOrTheCamerasPoseWithoutAMotion) {
+    // Looking at the enemy stops every motion; the record is whole all the same and brings the mode back.
+    Follow(alpha->GetShip(), CameraSwitch::kToEnemy);
+    ASSERT_EQ(nullptr, cameras->GetMotion());
+    const Quaternion tilted = Quaternion::FromAxisAngle(Vec3::AxisX, 0.5f);
+    cameraNode.SetPosition({4.0f, 5.0f, 6.0f});
+    cameraNode.SetRotation(tilted);
+    ByteStream rest;
+    ASSERT_EQ(1, Camera().Save(rest));
+    EXPECT_EQ(28u + 4 + 4 + 4, rest.data.size()) << "pose, mode, one target";
+    {
+        InputStream& in = rest;
+        float pose[7];
+        for (float& value : pose) ASSERT_EQ(1, ReadFloat(in, value));
+        const float expected[7] = {4.0f, 5.0f, 6.0f, tilted.x, tilted.y, tilted.z, tilted.w};
+        for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(expected[i], pose[i]) << i;
+        rest.position = 0;
+    }
     Camera().Switch(CameraSwitch::kNone, 0.0f, 0, Quaternion::Identity);
-    ByteStream none;
-    EXPECT_EQ(0, Camera().Save(none));
-    EXPECT_TRUE(none.data.empty());
+    ASSERT_EQ(1, Camera().Load(rest));
+    GamePointer::ResolvePending();
+    ASSERT_EQ(1, Camera().AfterLoad());
+    EXPECT_EQ(CameraSwitch::kToEnemy, Camera().GetMode());
 
     const Quaternion turned = Quaternion::FromAxisAngle(Vec3::AxisY, 1.0f);
     cameras->SetMotion(cameras->CreateFreeMotion({1.0f, 2.0f, 3.0f}, turned), 0.0f);
@@ -187,6 +206,13 @@ TEST_F(CameraSwitchTest, BackspaceDeletesEveryTargetWhenTheDebugSwitchIsOn) {
     EXPECT_TRUE(hostile->IsDeleted());
     EXPECT_TRUE(neutral->IsDeleted());
     EXPECT_EQ(0, Camera().GetTargetCount());
+    // A deleted hull is no target by the time it leaves the list: the chase goes on until the hulls' meshes
+    // go at the frame's sweep, and the next frame frees the camera.
+    EXPECT_EQ(CameraSwitch::kChase, Camera().GetMode());
+    input->GetKeyStates()[platform::KEY_BACK] = 0;
+    Root::GetLayerManager()->DeleteMarkedObjects();
+    cameras->Update(0.1f);
+    Camera().Update();
     EXPECT_EQ(CameraSwitch::kFree, Camera().GetMode());
     settings->UseBackToDeleteFocus = 0;
 }

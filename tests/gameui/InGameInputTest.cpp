@@ -6,6 +6,7 @@
 
 #include "CommandingFixture.h"
 #include "gameui/hud/CameraSwitch.h"
+#include "render/Camera.h"
 #include "render/CameraMotion.h"
 #include "render/Engine3D.h"
 #include "support/LogCapture.h"
@@ -148,14 +149,20 @@ TEST_F(InGameInputTest, TheCameraTakesTheArrowsTheWheelAndARightDrag) {
         EXPECT_FLOAT_EQ(c.value, cameras->GetInput(c.channel)) << c.what;
         cameras->Update(0.0f);
     }
-    // A right press that moves turns the camera while the button is held, and gives it back on release.
+    // A right press that moves turns the camera while the button is held, and gives it back on release; the
+    // drag turns only through a camera the scene is seen by.
     Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 10.0f, 0.0f});
     EXPECT_EQ(ISTATE_CAMERADRAG, ui->GetStateStack().GetTopKind());
+    Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 30.0f, -20.0f});
+    EXPECT_FLOAT_EQ(0.0f, cameras->GetInput(CameraManager::kRotateHorizontal)) << "no pick camera";
+    Camera pick;
+    selector.camera = &pick;
     Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 30.0f, -20.0f});
     EXPECT_FLOAT_EQ(0.3f, cameras->GetInput(CameraManager::kRotateHorizontal));
     EXPECT_FLOAT_EQ(-0.2f, cameras->GetInput(CameraManager::kRotateVertical));
     Run({{}, {{MOUSE_RIGHT, KEY_RELEASED}}});
     EXPECT_EQ(ISTATE_GAME, ui->GetStateStack().GetTopKind());
+    selector.camera = nullptr;
 }
 
 // Caps Lock reads as held while the lock is on: the marks run from every object near the selection down

@@ -61,6 +61,15 @@ protected:
         camera.SetPosition({0.0f, 10.0f, 0.0f});
         world.camera = &camera;
     }
+    // An 800 by 600 screen seen from 50 behind the origin, the pointer at its middle.
+    void PointAtTheMiddle() {
+        engine->deviceSettings.backBufferWidth = 800;
+        engine->deviceSettings.backBufferHeight = 600;
+        camera.SetPosition({0.0f, 0.0f, -50.0f});
+        MouseState& pointer = input->GetMouseState();
+        pointer.x = 400.0f;
+        pointer.y = 300.0f;
+    }
     Camera camera;
     WorldObjSelector world;
 };
@@ -97,12 +106,7 @@ TEST_F(ObjSelectorTest, RayPlaneDistanceAndTheVerticalPoint) {
 }
 
 TEST_F(ObjSelectorTest, TheRayFindsTheNearestShipThePlayerSeesAndTheFrameWhatLiesInside) {
-    engine->deviceSettings.backBufferWidth = 800;
-    engine->deviceSettings.backBufferHeight = 600;
-    camera.SetPosition({0.0f, 0.0f, -50.0f});
-    MouseState& pointer = input->GetMouseState();
-    pointer.x = 400.0f;
-    pointer.y = 300.0f;
+    PointAtTheMiddle();
     mothership->GetShip()->SetPosition({-300.0f, 0.0f, 0.0f}, 1);
     // Far beyond every ship's sensors, and beyond the camera's far plane.
     hostile->SetPosition({0.0f, 0.0f, 5000.0f}, 1);
@@ -140,12 +144,7 @@ public:
 
 TEST_F(ObjSelectorTest, ARingUnderTheCursorPicksItsShipTheNearestFirst) {
     RingHooks hooks;
-    engine->deviceSettings.backBufferWidth = 800;
-    engine->deviceSettings.backBufferHeight = 600;
-    camera.SetPosition({0.0f, 0.0f, -50.0f});
-    MouseState& pointer = input->GetMouseState();
-    pointer.x = 400.0f;
-    pointer.y = 300.0f;
+    PointAtTheMiddle();
     // Off the ray: only a ring can find them.
     alpha->GetShip()->SetPosition({300.0f, 0.0f, 3000.0f}, 1);
     beta->GetShip()->SetPosition({-300.0f, 0.0f, 2000.0f}, 1);

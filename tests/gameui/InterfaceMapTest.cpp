@@ -7,7 +7,11 @@
 
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
+#include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/GroupVisibility.h"
+#include "crew/teams/ShipGroup.h"
+#include "crew/teams/TeamManager.h"
 #include "fx/DustFX.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ObjSelector.h"
@@ -262,6 +266,15 @@ TEST_F(InterfaceMapTest, LinesFadeWhenShort) {
 
 TEST_F(InterfaceMapTest, FlightMarkersFollowTheFlights) {
     WriteSymbolTexture("Ship_Group", 5);
+    // Only what the player's group sees is on the map, the player's own flights too: here through a beacon on
+    // the flight's ship.
+    TeamManager& teams = root.Make(&Root::g_TeamManager);
+    ASSERT_EQ(1, teams.CreatePlayer());
+    GroupVisibility& sight = teams.GetPlayer()->GetGroup()->GetSight();
+    map->SyncFlights();
+    EXPECT_EQ(nullptr, map->FindObject(&side->flight)) << "out of the group's sight";
+    sight.AddRadar(new ShipAttachedRadar(shipOwner.get()));
+    sight.dirty.Set(1);
     map->SyncFlights();
     MapFlightMarker* marker = map->FindObject(&side->flight);
     ASSERT_NE(nullptr, marker);

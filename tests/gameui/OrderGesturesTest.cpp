@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -403,18 +404,27 @@ TEST_F(OrderGesturesTest, TheAttackButtonStaysDownWhileTheAttackWaitsAndEscLetsI
     SetGameWindowCreator(nullptr);
 }
 
+// Clearing the stack deletes the query at once; releasing the world leaves it on the stack, and it goes when
+// it is popped. Either way it shows nothing and leaves the flight bar's list empty.
 TEST_F(OrderGesturesTest, AQueryThatIsDiscardedStillEmptiesTheFlightBarsList) {
     SetGameWindowCreator(&MakeTestWindow);
     InfoWindow::shown.clear();
-    const std::pair<const char*, void (InterfaceStateStack::*)()> discards[] = {
-        {"Clear", &InterfaceStateStack::Clear}, {"ReleaseAll", &InterfaceStateStack::ReleaseAll}};
+    InterfaceStateStack& states = ui->GetStateStack();
+    const auto clear = [&states] { states.Clear(); };
+    const auto release = [&states] {
+        states.ReleaseAll();
+        EXPECT_FALSE(FlightQueryList().IsEmpty()) << "the state is still there";
+        states.Pop();
+        states.Update(0.0f);
+    };
+    const std::pair<const char*, std::function<void()>> discards[] = {{"Clear", clear},
+                                                                      {"ReleaseAll", release}};
     for (const auto& [name, discard] : discards) {
-        InterfaceStateStack& states = ui->GetStateStack();
         states.Push(ISTATE_GAME);
         FlightQueryList().Append(neutral);
         g_FlightBarQuery = 1;
         ASSERT_EQ(1, states.Push(ISTATE_QUERY)) << name;
-        (states.*discard)();
+        discard();
         EXPECT_TRUE(FlightQueryList().IsEmpty()) << name;
         EXPECT_TRUE(InfoWindow::shown.empty()) << name << ": a discarded query shows nothing";
     }

@@ -198,14 +198,16 @@ TEST_F(ScriptPlayerTest, TheScreenLogShowsAKeyForItsLifeTimeOnlyWithTheInFlightS
     ASSERT_NE(nullptr, screen);
     GUIScreenLog* shown = screen->GetInformationLog();
     ASSERT_NE(nullptr, shown);
-    // A life time above 0 is the message's; 0 or less leaves it the log's own (ten seconds here).
+    // A life time above 0 is the message's; 0 or less leaves it the log's own (the layout's).
+    const float own = shown->lifeTime;
+    ASSERT_GT(own, 3.0f);
     struct Case {
         const char* call;
         float staysAfter;  // still shown after these seconds
         float goneAfter;
     } cases[] = {{"OutputToScreenLog('#UI_Key', 2)", 1.5f, 2.5f},
-                 {"OutputToScreenLog('#UI_Key', 0)", 9.0f, 10.5f},
-                 {"OutputToScreenLog('#UI_Key', -1)", 9.0f, 10.5f}};
+                 {"OutputToScreenLog('#UI_Key', 0)", own - 0.5f, own + 0.5f},
+                 {"OutputToScreenLog('#UI_Key', -1)", own - 0.5f, own + 0.5f}};
     for (const Case& c : cases) {
         ASSERT_EQ(0, Run(c.call)) << c.call;
         ASSERT_EQ(1, shown->GetMessageCount()) << c.call;

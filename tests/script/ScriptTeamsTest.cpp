@@ -37,6 +37,7 @@ TEST_F(ScriptTeamsTest, AShipThatChangesFlightTakesTheNewFlightsColour) {
     ShipFlight* reds = Flight("Red", {"Ace"});
     ShipFlight* blues = reds->GetGroup()->CreateFlight("Blue");
     auto* ship = new ColourNotingShip();
+    ship->GenerateUniqID();
     GamePilot* pilot = MakePilot("Hero");
     ship->SetPilot(pilot);
     reds->AddPilot(pilot);

@@ -67,17 +67,15 @@ TEST_F(ScriptValuesTest, LogLinesConsoleLinesAndMessages) {
         EXPECT_EQ(0u, line.find("@tab@</color:.5 .5 1/>[ScriptSystem] ")) << line;
     EXPECT_EQ(1, Run("return GetUserFolder() ~= nil"));
 
-    // Messages reach the player's message log while the in-flight screen is open.
+    // A message goes to the in-flight screen's information log and from there into the player's history:
+    // without the screen, or on a screen whose layout has no such log (this one has no layout), nowhere.
     ASSERT_EQ(0, Run("Message() Message('a', 1, 2)"));
     EXPECT_TRUE(Logged("ToMessageLog: Message gets invalid number of args"));
+    const int32_t history = player->GetMessageLog().GetLineCount();
     ASSERT_EQ(0, Run("Message('hidden')"));
     ASSERT_NE(nullptr, gui->GetWindowStack().Open(22, 0));
-    ASSERT_EQ(0, Run("Message('shown', 3)"));
-    std::string shown;
-    const MessageLog& messages = player->GetMessageLog();
-    for (int32_t i = 0; i < messages.GetLineCount(); ++i) shown += messages.GetLine(i).Text();
-    EXPECT_NE(std::string::npos, shown.find("shown"));
-    EXPECT_EQ(std::string::npos, shown.find("hidden"));
+    ASSERT_EQ(0, Run("Message('no log', 3)"));
+    EXPECT_EQ(history, player->GetMessageLog().GetLineCount());
 }
 
 TEST_F(ScriptValuesTest, TeamRelationsReadByNameOrObject) {

@@ -1,8 +1,10 @@
 #include "game/QuestHosts.h"
 
 #include "core/Root.h"
+#include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/LocalizationManager.h"
+#include "game/SaveManager.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindow2.h"
@@ -21,6 +23,10 @@ public:
         if (LocalizationManager* texts = Root::GetLocalizationManager(Root::kOptional))
             texts->ReadLOCFiles(subFolder);
     }
+    ScriptQuestList* GetQuestList() override {
+        Game* game = Root::GetGame(Root::kOptional);
+        return game ? game->GetQuestManager() : nullptr;
+    }
 };
 
 // The journal's notices go to the in-flight screen's game log only while that screen is open.
@@ -34,6 +40,12 @@ public:
         if (screen) screen->AddLogMessage(text, -1.0f);
     }
     void ShowHint(const char* key) override { ShowHintBox(key); }
+    int32_t IsMailFlagSaved() const override {
+        if (SaveFormatVersion > 6) return 1;
+        const Game* game = Root::GetGame(Root::kOptional);
+        const TeamStorage* storage = game ? game->GetTeamStorage() : nullptr;
+        return storage && storage->GetSize() > 0 ? 1 : 0;
+    }
 
 private:
     static constexpr int32_t kInFlightScreen = 22;

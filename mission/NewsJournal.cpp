@@ -196,10 +196,7 @@ int NewsJournal::Load(InputStream& stream) {
         // An item the saved records no longer have is dropped.
         if (NewsRecord* record = FindNews(name.Text())) m_entries.push_back(record);
     }
-    // The games this program writes always carry the flag.
-    result &= ReadInt32(stream, newMailFlag);
-    // Games saved before the journal kept its records carry none: the database gives them back.
-    if (m_records.empty()) LoadNews();
+    if (NewsHost::Get().IsMailFlagSaved()) result &= ReadInt32(stream, newMailFlag);
     return result;
 }
 

@@ -52,6 +52,9 @@ public:
 
     virtual void PostNotice(const char* text) {}
     virtual void ShowHint(const char* key) {}
+    // Whether the journal being loaded carries its new-mail flag: not in a game saved by version 6 or
+    // lower without a stored team.
+    virtual int32_t IsMailFlagSaved() const { return 1; }
 };
 
 class NewsJournal final : public PlayerJournal {
@@ -81,7 +84,7 @@ public:
     void ClearPending() override { m_entries.clear(); }
 
     int Save(OutputStream& stream) override;
-    // A journal without any record afterwards (a game saved before the news existed) reads the news database.
+    // The records, the entries and (where the game carries it, NewsHost) the new-mail flag.
     int Load(InputStream& stream) override;
 
     const std::vector<NewsRecord*>& GetEntries() const { return m_entries; }

@@ -1,8 +1,10 @@
 #include "mission/QuestManager2.h"
 
 #include "core/FileName.h"
+#include "core/Format.h"
 #include "core/Log.h"
 #include "core/Root.h"
+#include "core/ScriptQuestList.h"
 #include "core/Seams.h"
 #include "core/Stream.h"
 #include "core/XML.h"
@@ -155,7 +157,7 @@ void QuestManager2::LoadQuestsDocument() {
         m_questsDocument = std::move(document);
     } else {
         m_questsDocument.reset();
-        LogWrite("Quests.xml not loaded\n");
+        LogWrite("Quests.xml not loaded");
     }
 }
 
@@ -196,7 +198,7 @@ int32_t QuestManager2::StartQuest(const char* name) {
     auto quest = std::make_unique<EventList>(Upper(name));
     XML::XMLElement* quests = QuestsElement(m_questsDocument.get());
     if (!quests) {
-        LogWrite("'Quests' element not found in Quests.xml\n");
+        LogWrite("'Quests' element not found in Quests.xml");
         return 0;
     }
     if (XML::XMLElement* found = FindQuestElement(quests, quest->GetName())) {
@@ -224,6 +226,7 @@ int32_t QuestManager2::OnEnterLocation(const char* location) {
         current->GetName().AppendTo(folder);
         QuestHost::Get().ReadLOCFiles(folder.Text());
         if (current->GetCount() > 0) current->CallFront();
+        RemoveForeignEntries();
     }
     return 1;
 }
@@ -233,7 +236,7 @@ void QuestManager2::DoneCurrentAction() {
     if (!current) {
         LogWrite(
             "QuestManager2::DoneCurrentAction() : \xed\xe5\xf2 \xf2\xe5\xea\xf3\xf9\xe5\xe3\xee "
-            "\xea\xe2\xe5\xf1\xf2\xe0\n");
+            "\xea\xe2\xe5\xf1\xf2\xe0");
         return;
     }
     current->PopFront();
@@ -262,17 +265,6 @@ void QuestManager2::QuestChoice(const char* quest, const char* location) {
     m_pendingStarts[Upper(location).Text()] = Upper(quest).Text();
 }
 
-int32_t QuestManager2::IsDeclaredAction(const char* quest, const char* action) const {
-    XML::XMLElement* found = FindQuestElement(QuestsElement(m_questsDocument.get()), Upper(quest));
-    if (!found) return 0;
-    const String wanted = Upper(action);
-    int32_t declared = 0;
-    ForEachAction(found, [&](XML::XMLElement*, const String& name) {
-        if (Upper(name.Text()).Equals(wanted)) declared = 1;
-    });
-    return declared;
-}
-
 int QuestManager2::SaveState(OutputStream& stream) {
     int ok = WriteInt32(stream, static_cast<int32_t>(m_quests.size()));
     for (auto& quest : m_quests) ok = quest->SaveState(stream) && ok;
@@ -296,14 +288,15 @@ int QuestManager2::LoadState(InputStream& stream) {
     for (int32_t i = 0; i < count; ++i) {
         auto quest = std::make_unique<EventList>();
         const int ok = quest->LoadState(stream);
-        // The names pick the script that runs: only actions that Quests.xml declares are taken.
+        // The names make the path of the script that runs: a name that would leave the quest's folder is
+        // refused.
         for (int32_t a = 0; a < quest->GetCount(); ++a) {
             auto* action = static_cast<Quest*>(quest->GetAt(a));
             if (!IsPlainFileName(action->GetQuestName().Text()) ||
-                !IsPlainFileName(action->GetActionName().Text()) ||
-                !IsDeclaredAction(action->GetQuestName().Text(), action->GetActionName().Text())) {
-                LogError("QuestManager2: the saved action '%s' of the quest '%s' is not in Quests.xml\n",
-                         action->GetActionName().Text(), action->GetQuestName().Text());
+                !IsPlainFileName(action->GetActionName().Text())) {
+                LogError("QuestManager2: the saved action '%s' of the quest '%s' is no plain file name\n",
+                         Excerpt(action->GetActionName().Text()).Text(),
+                         Excerpt(action->GetQuestName().Text()).Text());
                 quest->Clear();
                 return 0;
             }
@@ -333,5 +326,10 @@ int QuestManager2::OnAfterLoad() {
     current->GetName().AppendTo(folder);
     QuestHost::Get().ReadLOCFiles(folder.Text());
     if (current->GetCount() > 0) static_cast<Quest*>(current->GetAt(0))->ReloadScript();
+    RemoveForeignEntries();
     return 1;
+}
+
+void QuestManager2::RemoveForeignEntries() {
+    if (ScriptQuestList* entries = QuestHost::Get().GetQuestList()) entries->RemoveForeign();
 }

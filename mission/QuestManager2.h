@@ -18,6 +18,8 @@
 #include "core/Serializable.h"
 #include "core/String.h"
 
+class ScriptQuestList;
+
 namespace XML {
 class XMLDocument;
 }
@@ -73,6 +75,8 @@ public:
     virtual int32_t GetGameStateId() const { return 0; }
     // Loads the text tables of the sub folder ("Quests\<quest>").
     virtual void ReadLOCFiles(const char* subFolder) {}
+    // The game's quest entries; null without a game.
+    virtual ScriptQuestList* GetQuestList() { return nullptr; }
 };
 
 class QuestManager2 final : public Storable {
@@ -109,7 +113,8 @@ public:
     // belongs to the current location.
     void DoneCurrentAction();
     // The player is in the location: a quest chosen for it starts (every other choice is dropped), the
-    // current quest's texts load and its current action starts when it belongs here. 1.
+    // current quest's texts load, its current action starts when it belongs here, and the game's quest
+    // entries of other quests go (those in state 2 stay). 1.
     int32_t OnEnterLocation(const char* location);
     // The player is about to leave the location: ACTION_LEAVELOCATION of the current action.
     int32_t LeaveLocation();
@@ -119,15 +124,13 @@ public:
     const std::map<std::string, std::string>& GetPendingStarts() const { return m_pendingStarts; }
 
     // The section body. A load clears the manager and reloads Quests.xml first; the AND of every read. An
-    // action whose quest or action name Quests.xml does not declare fails the load: those names choose the
-    // script that runs.
+    // action whose quest or action name is no plain file name fails the load: those names make the path of
+    // the script that runs.
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
-    // After a whole load: the current action's script is loaded again (without ACTION_INIT) and its texts.
+    // After a whole load: the current action's script is loaded again (without ACTION_INIT) and its texts,
+    // and the game's quest entries of other quests go.
     int OnAfterLoad() override;
-
-    // Whether Quests.xml declares the action (names compared without regard to letter case).
-    int32_t IsDeclaredAction(const char* quest, const char* action) const;
 
     // The creator of actions for the quest lists, for the missions' start-up.
     static QuestEvent* CreateQuestAction();
@@ -135,6 +138,8 @@ public:
 private:
     void LoadQuestsDocument();
     void EndCurrentQuest();
+    // The game's quest entries that belong to no other quest than the current one stay.
+    void RemoveForeignEntries();
 
     std::map<std::string, std::string> m_labels;
     std::vector<std::unique_ptr<EventList>> m_quests;

@@ -184,12 +184,28 @@ TEST_F(NewsJournalTest, DamagedJournalsFailWithoutReadingPastTheirData) {
     }
 }
 
-TEST_F(NewsJournalTest, AGameSavedWithoutRecordsGetsTheDatabaseBack) {
-    MemoryStream stream;
-    for (int32_t value : {0, 0, 0}) WriteInt32(stream, value);
-    NewsJournal back;
-    ASSERT_EQ(1, back.Load(stream));
-    EXPECT_EQ(5, back.GetRecordCount());
+// A journal without records stays without them; an old game without a stored team has no new-mail flag, which
+// then keeps its value and is not read from what follows.
+TEST_F(NewsJournalTest, TheNewMailFlagIsReadOnlyWhereTheGameCarriesIt) {
+    struct OldGameHost final : NewsHost {
+        int32_t IsMailFlagSaved() const override { return saved; }
+        int32_t saved = 1;
+    } old;
+    NewsHost::Install(&old);
+    for (int32_t saved : {1, 0}) {
+        SCOPED_TRACE(saved);
+        old.saved = saved;
+        MemoryStream stream;
+        for (int32_t value : {0, 0, 0, 77}) WriteInt32(stream, value);
+        NewsJournal::newMailFlag = 1;
+        NewsJournal back;
+        ASSERT_EQ(1, back.Load(stream));
+        EXPECT_EQ(0, back.GetRecordCount());
+        EXPECT_EQ(saved ? 0 : 1, NewsJournal::newMailFlag);
+        int32_t next = 0;
+        ASSERT_EQ(1, ReadInt32(stream, next));
+        EXPECT_EQ(saved ? 77 : 0, next);
+    }
 }
 
 std::string Mission(const std::string& name, const std::string& level, const std::string& extra) {

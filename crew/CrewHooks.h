@@ -50,6 +50,8 @@ public:
     virtual void RemoveFlightFromSelection(ShipFlight& flight) {}
     // The in-flight screen's game log: a message shown while that window is open.
     virtual void AddGameLogMessage(const char* text) {}
+    // The same for the seconds given.
+    virtual void AddGameLogMessageFor(const char* text, float seconds) { AddGameLogMessage(text); }
 
     // The player's campaign records, made by the missions (the caller owns them): the mission list (null
     // while there is none to make) and the news journal (null: the crew's own keeps what it loads).

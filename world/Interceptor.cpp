@@ -217,6 +217,10 @@ void Interceptor::Update2(float dt) {
         ShowPilotlessSign(*m_pilotlessSign, mesh);
 }
 
+void Interceptor::RemovePilotlessSign() {
+    m_pilotlessSign->Delete();
+}
+
 int Interceptor::OnDestroyed() {
     return OnSmallShipDestroyed(*this, true);
 }

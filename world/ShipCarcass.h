@@ -416,6 +416,8 @@ public:
     int32_t IsLaunchGuardOn() const { return m_launchGuardOn; }
     float GetLaunchGuardTime() const { return m_launchGuardTime; }
     const PilotlessSign& GetPilotlessSign() const { return *m_pilotlessSign; }
+    // Taken on board as cargo: the sign goes.
+    void RemovePilotlessSign();
 
     StoredInt level;
 

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr uint32_t kBeamColour = 0xFF1111FF;
+// Seconds the game log shows what came on board.
+constexpr float kOnBoardLogSeconds = 3.0f;
 
 bool IsCargo(GameObject* object) {
     if (RTTI_cast<NullCarcass>(object)) return true;
@@ -134,7 +136,7 @@ void CargoCollector::TakeOnBoard(BaseCarcass& cargo) {
     }
     String text;
     text.Format("%s %s", hooks.Localize("#UI_CargoOnBoard").Text(), hooks.Localize(name.Text()).Text());
-    hooks.AddGameLogMessage(text.Text());
+    hooks.AddGameLogMessageFor(text.Text(), kOnBoardLogSeconds);
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     GameModules::Inventory* inventory = player ? player->GetMothershipInventory() : nullptr;
@@ -147,5 +149,6 @@ void CargoCollector::TakeOnBoard(BaseCarcass& cargo) {
         inventory->PickUpNullCarcass(container);
         return;
     }
+    if (auto* fighter = RTTI_cast<Interceptor>(&cargo)) fighter->RemovePilotlessSign();
     inventory->AddObject(&cargo, 1);
 }

@@ -131,6 +131,13 @@ public:
             gameInterface->AddGameLogMessage(LocalizedText("#UI_PlayerShipDestroyed").Text(), -1.0f);
         game->SetTimeMode(Game::kPaused);
     }
+    void OnEnemyDestroyed() override {
+        Game* game = Root::GetGame(Root::kOptional);
+        UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
+        const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
+        if (!profile || !profile->pauseMaster || !profile->enemy_destroyed_pause) return;
+        if (game->GetTimeMode() != Game::kPaused) game->SetTimeMode(Game::kPaused);
+    }
     void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override {
         OnGameRocketLaunched(ship, rocket);
     }
@@ -187,9 +194,10 @@ public:
         if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
             gameInterface->GetSelection().RemoveFlight(&flight);
     }
-    void AddGameLogMessage(const char* text) override {
+    void AddGameLogMessage(const char* text) override { AddGameLogMessageFor(text, -1.0f); }
+    void AddGameLogMessageFor(const char* text, float seconds) override {
         if (GameInterface* gameInterface = Root::GetGameInterface())
-            gameInterface->AddGameLogMessage(text, -1.0f);
+            gameInterface->AddGameLogMessage(text, seconds);
     }
     int32_t IsTeleportPending() const override { return Field(&Game::teleportPending); }
     void RequestTeleport() override {

@@ -115,6 +115,8 @@ public:
     virtual void OnPlayerShipDamaged(ShipCarcass& ship, int32_t wasAboveHalf, int32_t wasAboveFifth) {}
     // The player's ship was destroyed: the game tells the player and pauses when the profile asks for it.
     virtual void OnPlayerShipDestroyed() {}
+    // The target of an order to destroy is gone: the game pauses when the profile asks for it.
+    virtual void OnEnemyDestroyed() {}
     // The player's mothership; null without one.
     virtual BaseCarcass* GetPlayerMothership() const { return nullptr; }
 

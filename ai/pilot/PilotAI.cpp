@@ -20,8 +20,6 @@ namespace {
 
 // The developer's switch that freezes every pilot's AI (the clock still runs).
 constexpr int32_t kFreezeToggle = 7;
-// How often the books of attackers and chasers are checked for the gone.
-constexpr float kBookChecksPerSecond = 2.0f;
 
 int SaveBooks(OutputStream& stream, const std::map<uint32_t, int32_t>& books) {
     int result = WriteInt32(stream, static_cast<int32_t>(books.size()));
@@ -172,12 +170,8 @@ int PilotAI::IsLeaderOrActingLikeMe() {
 void PilotAI::Update(float dt) {
     ShipCarcass* ship = GetShip();
     if (!ship || !ship->IsEnabled()) return;
-    const float before = m_clock.Get();
-    m_clock.Set(before + dt);
+    m_clock.Set(m_clock.Get() + dt);
     if (DebugKeys::Toggle[kFreezeToggle]) return;
-    // Looking the books' pilots up is not free: twice a second of the AI's clock is soon enough.
-    if (std::floor(m_clock.Get() * kBookChecksPerSecond) != std::floor(before * kBookChecksPerSecond))
-        ForgetTheGone();
     const float oldPower = m_enginePower.Get();
     m_steering.Set(Vec3());
     if (m_current) {
@@ -200,17 +194,6 @@ void PilotAI::Update(float dt) {
 
 int PilotAI::IsEnginePowerChangeShown(float oldPower, float power) {
     return std::fabs(oldPower - power) >= 0.1f || (power == 0.0f && oldPower != 0.0f) ? 1 : 0;
-}
-
-void PilotAI::ForgetTheGone() {
-    // Nothing tells an AI that a shooter died: a pilot gone or out of a live ship fires and chases no more.
-    for (std::map<uint32_t, int32_t>* books : {&m_attackers, &m_chasers}) {
-        for (auto it = books->begin(); it != books->end();) {
-            GamePilot* pilot = FindPilotByUID(it->first);
-            ShipCarcass* ship = pilot ? pilot->GetShip() : nullptr;
-            it = ship && ship->IsEnabled() && !ship->IsExplosionRunning() ? std::next(it) : books->erase(it);
-        }
-    }
 }
 
 void PilotAI::RecheckTurretTargets(ShipCarcass& ship) {

@@ -155,8 +155,6 @@ private:
     static void RecheckTurretTargets(ShipCarcass& ship);
     // The fifteen strategies in member order.
     std::array<Strategy*, 15> Strategies();
-    // Drops the attackers and chasers that are gone or whose ship no longer lives.
-    void ForgetTheGone();
     // Counts down the entry and erases it at 0; nothing for an id not there.
     static void Forget(std::map<uint32_t, int32_t>& books, uint32_t id);
     int SwitchModules(int32_t classId, bool on);

@@ -17,6 +17,7 @@
 #include "world/Command.h"
 #include "world/EscortDispatcher.h"
 #include "world/ShipCarcass.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -269,18 +270,17 @@ void Move::GetOrderText(String& text) const {
     text.Format("(%.1f, %.1f, %.1f) engage %d", m_destination.x, m_destination.y, m_destination.z, m_engage);
 }
 
-// The pointer lines are not saved with the order (nor with Destruction's): games saved before the orders drew
-// them hold orders without them and must still load. A loaded order shows no lines until the next order.
 int Move::SaveState(OutputStream& stream) {
     return WriteSeparator(stream) && SaveSubTask(stream, m_current) && WriteVec3(stream, m_destination) &&
            WriteInt32(stream, m_engage) && m_search.Save(stream) && m_comeTo.SaveState(stream) &&
-           m_destroy.SaveState(stream) && m_search.SaveRemembered(stream);
+           m_destroy.SaveState(stream) && m_pointers.Save(stream) && m_search.SaveRemembered(stream);
 }
 
 int Move::LoadState(InputStream& stream) {
     return ReadSeparator(stream, this) && LoadSubTask(stream, m_current, {&m_comeTo, &m_destroy}) &&
            ReadVec3(stream, m_destination) && ReadInt32(stream, m_engage) && m_search.Load(stream) &&
-           m_comeTo.LoadState(stream) && m_destroy.LoadState(stream) && m_search.LoadRemembered(stream);
+           m_comeTo.LoadState(stream) && m_destroy.LoadState(stream) && m_pointers.Load(stream) &&
+           m_search.LoadRemembered(stream);
 }
 
 // --- Patrol -----------------------------------------------------------------------------------------------
@@ -424,7 +424,9 @@ void Destruction::Stop() {
 int Destruction::IsOver() {
     if (!IsValid()) return 1;
     GameObject* target = m_target.Get();
-    return target && !IsDying(target) && m_owner->CanSee(target, 0.0f) ? 0 : 1;
+    if (target && !IsDying(target) && m_owner->CanSee(target, 0.0f)) return 0;
+    WorldHooks::Get().OnEnemyDestroyed();
+    return 1;
 }
 
 int Destruction::Update(float dt) {
@@ -448,12 +450,13 @@ void Destruction::GetOrderText(String& text) const {
 }
 
 int Destruction::SaveState(OutputStream& stream) {
-    return WriteSeparator(stream) && m_destroy.SaveState(stream) && m_target.Save(stream);
+    return WriteSeparator(stream) && m_destroy.SaveState(stream) && m_target.Save(stream) &&
+           m_pointers.Save(stream);
 }
 
 int Destruction::LoadState(InputStream& stream) {
     if (!ReadSeparator(stream, this) || !m_destroy.LoadState(stream) ||
-        !GamePointer::LoadFromStream(stream, m_target))
+        !GamePointer::LoadFromStream(stream, m_target) || !m_pointers.Load(stream))
         return 0;
     m_current = &m_destroy;
     return 1;
@@ -533,13 +536,14 @@ void LongRangeAttack::GetOrderText(String& text) const {
 
 int LongRangeAttack::SaveState(OutputStream& stream) {
     return WriteSeparator(stream) && SaveSubTask(stream, m_current) && m_comeTo.SaveState(stream) &&
-           m_bombardment.SaveState(stream) && m_target.Save(stream);
+           m_bombardment.SaveState(stream) && m_pointers.Save(stream);
 }
 
 int LongRangeAttack::LoadState(InputStream& stream) {
+    // The target is not kept: a loaded attack is over at its first check.
+    m_target.Release();
     return ReadSeparator(stream, this) && LoadSubTask(stream, m_current, {&m_comeTo, &m_bombardment}) &&
-           m_comeTo.LoadState(stream) && m_bombardment.LoadState(stream) &&
-           GamePointer::LoadFromStream(stream, m_target);
+           m_comeTo.LoadState(stream) && m_bombardment.LoadState(stream) && m_pointers.Load(stream);
 }
 
 // --- ActLikeMe and Defend ---------------------------------------------------------------------------------
@@ -948,7 +952,7 @@ int Escort::SaveState(OutputStream& stream) {
     return WriteSeparator(stream) && SaveSubTask(stream, m_current) && m_search.Save(stream) &&
            m_destroy.SaveState(stream) && m_avoid.SaveState(stream) && m_keeping.SaveState(stream) &&
            WriteInt32(stream, static_cast<int32_t>(m_escorterId)) && m_escorted.Save(stream) &&
-           m_search.SaveRemembered(stream);
+           m_pointers.Save(stream) && m_search.SaveRemembered(stream);
 }
 
 int Escort::LoadState(InputStream& stream) {
@@ -956,7 +960,8 @@ int Escort::LoadState(InputStream& stream) {
     if (!ReadSeparator(stream, this) || !LoadSubTask(stream, m_current, {&m_destroy, &m_avoid}) ||
         !m_search.Load(stream) || !m_destroy.LoadState(stream) || !m_avoid.LoadState(stream) ||
         !m_keeping.LoadState(stream) || !ReadInt32(stream, escorter) ||
-        !GamePointer::LoadFromStream(stream, m_escorted) || !m_search.LoadRemembered(stream))
+        !GamePointer::LoadFromStream(stream, m_escorted) || !m_pointers.Load(stream) ||
+        !m_search.LoadRemembered(stream))
         return 0;
     m_escorterId = static_cast<uint32_t>(escorter);
     UniqID raised;
@@ -1054,13 +1059,14 @@ void LeadInStrategy<Id, Tactic>::GetOrderText(String& text) const {
 template <int32_t Id, class Tactic>
 int LeadInStrategy<Id, Tactic>::SaveState(OutputStream& stream) {
     return Serializable::WriteSeparator(stream) && m_tactic.SaveState(stream) && m_target.Save(stream) &&
-           Task::SaveSubTask(stream, m_current);
+           Task::SaveSubTask(stream, m_current) && m_pointers.Save(stream);
 }
 
 template <int32_t Id, class Tactic>
 int LeadInStrategy<Id, Tactic>::LoadState(InputStream& stream) {
     return Serializable::ReadSeparator(stream, this) && m_tactic.LoadState(stream) &&
-           GamePointer::LoadFromStream(stream, m_target) && Task::LoadSubTask(stream, m_current, {&m_tactic});
+           GamePointer::LoadFromStream(stream, m_target) &&
+           Task::LoadSubTask(stream, m_current, {&m_tactic}) && m_pointers.Load(stream);
 }
 
 int ComeToHangar::Update(float dt) {
@@ -1082,7 +1088,7 @@ int ComeToHangar::LoadState(InputStream& stream) {
         !GamePointer::LoadFromStream(stream, m_target) || !ReadInt32(stream, current))
         return 0;
     m_current = current != -1 ? &m_tactic : nullptr;
-    return 1;
+    return m_pointers.Load(stream);
 }
 
 template class LeadInStrategy<135, LeadToHangar>;

@@ -177,7 +177,7 @@ private:
     OrderPointers m_pointers;
 };
 
-// The target is saved with it, so a loaded game goes on bombarding.
+// The target is not saved with it, so a loaded attack ends at its first check.
 class LongRangeAttack : public StrategyOf<154> {
 public:
     void Start(GameObject* target);

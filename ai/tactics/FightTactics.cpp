@@ -382,7 +382,6 @@ int DestroyTarget::Update(float dt) {
     if (target && m_owner->GetCommandQueue().Find(CommandGroupRelationUpdated::kKind) &&
         !m_owner->IsHostile(target))
         m_target.Release();
-    if (!m_current && m_target.Get()) Start(m_target.Get());
     if (dt != 0.0f && m_current) m_current->Update(dt);
     return 0;
 }
@@ -395,17 +394,15 @@ void DestroyTarget::GetPath(String& path) const {
     AppendSubPath(path, "DestroyTarget", m_current);
 }
 
-// The target and no method: the games saved so far keep that form, and a loaded destruction picks its method
-// again by the two hulls on its first update.
 int DestroyTarget::SaveState(OutputStream& stream) {
-    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && WriteInt32(stream, -1);
+    return Serializable::WriteSeparator(stream) && m_target.Save(stream) && SaveSubTask(stream, m_current) &&
+           m_dogfight.SaveState(stream) && m_strikeRuns.SaveState(stream) && m_bigShip.SaveState(stream);
 }
 
 int DestroyTarget::LoadState(InputStream& stream) {
-    int32_t method = -1;
-    m_current = nullptr;
     return Serializable::ReadSeparator(stream, this) && GamePointer::LoadFromStream(stream, m_target) &&
-           ReadInt32(stream, method);
+           LoadSubTask(stream, m_current, {&m_dogfight, &m_strikeRuns, &m_bigShip}) &&
+           m_dogfight.LoadState(stream) && m_strikeRuns.LoadState(stream) && m_bigShip.LoadState(stream);
 }
 
 // --- Bombardment ------------------------------------------------------------------------------------------

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "AIFixture.h"
 #include "PointMassOwner.h"
@@ -215,6 +217,65 @@ TEST_F(FightTacticsTest, DestroyTargetFightsByTheTwoHullsAndEndsOnlyByItsTarget)
     EXPECT_EQ(1, none.IsOver());
 }
 
+// Saved in the middle of a fight, DestroyTarget keeps its target, its method and the method's own state: the
+// separator, the target's id and the method's class id lead, the three methods follow, and the loaded fight
+// saves the same bytes again and goes on without starting over.
+TEST_F(FightTacticsTest, ASavedDestroyTargetComesBackWithItsMethodAndItsState) {
+    const struct Case {
+        const char* name;
+        int ownBig;
+        const char* hull;
+        int32_t method;
+    } cases[] = {
+        {"dogfight", 0, "fighter", DestroyFighterWithFighter::kClassID},
+        {"strike runs", 0, "carrier", DestroyBigShipWithFighter::kClassID},
+        {"big ship", 1, "fighter", DestroyAnythingWithBigShip::kClassID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = PointMassOwner();
+        body.bigShip = c.ownBig;
+        body.bigGunRanges = {{300.0f, 17}};
+        ShipCarcass* enemy = Enemy("Plain", c.hull, {0, 0, 300});
+        DestroyTarget destroy;
+        destroy.SetOwner(&body);
+        destroy.Start(enemy);
+        for (int i = 0; i < 30; ++i) body.Frame(kDt, [&] { destroy.Update(kDt); });
+        MemoryStream stream;
+        ASSERT_EQ(1, destroy.SaveState(stream));
+        std::vector<uint8_t> saved(static_cast<size_t>(stream.GetSize()));
+        stream.Read(saved.data(), static_cast<int>(saved.size()));
+        ASSERT_GT(saved.size(), 12u);
+        int32_t head[3] = {};
+        std::memcpy(head, saved.data(), sizeof(head));
+        EXPECT_EQ(180150000, head[0]);
+        EXPECT_EQ(static_cast<int32_t>(enemy->GetObjectUniqID()), head[1]);
+        EXPECT_EQ(c.method, head[2]);
+
+        MemoryStream in;
+        in.Write(saved.data(), static_cast<int>(saved.size()));
+        StartPendingTable();
+        DestroyTarget loaded;
+        loaded.SetOwner(&body);
+        ASSERT_EQ(1, loaded.LoadState(in));
+        GamePointer::ResolvePending();
+        EXPECT_EQ(enemy, loaded.GetTarget());
+        ASSERT_NE(nullptr, loaded.GetMethod());
+        EXPECT_EQ(c.method, *loaded.GetMethod()->GetClassID());
+        MemoryStream again;
+        ASSERT_EQ(1, loaded.SaveState(again));
+        std::vector<uint8_t> resaved(static_cast<size_t>(again.GetSize()));
+        again.Read(resaved.data(), static_cast<int>(resaved.size()));
+        EXPECT_EQ(saved, resaved);
+        String before, after;
+        destroy.GetPath(before);
+        loaded.GetPath(after);
+        EXPECT_STREQ(before.Text(), after.Text());
+        destroy.Stop();
+        loaded.Stop();
+    }
+}
+
 TEST_F(FightTacticsTest, AFighterMakesStrikeRunsOnABigShipAndALoadedRetreatEndsAtOnce) {
     ShipCarcass* carrier = Enemy("Plain", "carrier", {0, 0, 0});
     body.position = {0, 0, -200};
@@ -253,6 +314,40 @@ TEST_F(FightTacticsTest, AFighterMakesStrikeRunsOnABigShipAndALoadedRetreatEndsA
     EXPECT_EQ(DestroyBigShipWithFighter::kApproach, loaded.GetPhase());
     runs.Stop();
     EXPECT_EQ(-1, body.weaponsValue) << "the weapons let the target go";
+}
+
+// A bombardment only turns the nose to the target, and not for less than five degrees; it never fires and
+// never ends, and without a target it does nothing.
+TEST_F(FightTacticsTest, ABombardmentTurnsTheNoseToItsTargetAndNothingMore) {
+    const struct Case {
+        const char* name;
+        Vec3 at;
+        bool turns;
+    } cases[] = {
+        {"ahead", {0, 0, 500}, false},
+        {"three degrees off", {500 * std::sin(0.0523599f), 0, 500 * std::cos(0.0523599f)}, false},
+        {"to the side", {500, 0, 0}, true},
+        {"behind and above", {0, 300, -500}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = PointMassOwner();
+        ShipCarcass* enemy = Enemy("Plain", "fighter", c.at);
+        Bombardment bombard;
+        bombard.SetOwner(&body);
+        bombard.Start(enemy);
+        body.Frame(kDt, [&] { bombard.Update(kDt); });
+        EXPECT_EQ(c.turns, body.turnImpulse > 0.0f);
+        for (int i = 0; i < 2000; ++i) body.Frame(kDt, [&] { bombard.Update(kDt); });
+        EXPECT_LT(Vec3::AngleBetween(body.Forward(), c.at - body.position), 0.0873f);
+        EXPECT_EQ(0, bombard.IsOver());
+        EXPECT_EQ(-1, body.weaponsValue) << "it never fires";
+        EXPECT_EQ(0.0f, Vec3::Length(body.steering)) << "nor moves";
+        enemy->GetPilot()->DeleteThis();
+        enemy->DeleteThis();
+        body.Frame(kDt, [&] { bombard.Update(kDt); });
+        EXPECT_EQ(0.0f, body.turnImpulse) << "a target gone is not followed";
+    }
 }
 
 TEST_F(FightTacticsTest, ABigShipKeepsTheRangeOfItsLongestReachingGuns) {

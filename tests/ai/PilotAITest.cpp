@@ -307,9 +307,9 @@ TEST_F(PilotAITest, FlightNoticesReachTheLeaderAndEveryShip) {
     EXPECT_EQ(0, AI(red, 0)->GetCommandQueue().GetCount());
 }
 
-// A shot counts its pilot once however often it fires; it leaves when it says so or dies; a chaser likewise.
+// A shot counts its pilot once however often it fires; it leaves only when it says so; a chaser likewise.
 // The shot turns the two groups hostile.
-TEST_F(PilotAITest, TheAttackersAreForgottenWhenTheyLeaveOrDie) {
+TEST_F(PilotAITest, TheAttackersAreForgottenOnlyWhenTheySaySo) {
     const uint32_t foe = PilotID(red);
     DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     EXPECT_NE(1, diplomacy->GetRelation(InternedString("BlueWing"), InternedString("RedWing")));
@@ -331,21 +331,14 @@ TEST_F(PilotAITest, TheAttackersAreForgottenWhenTheyLeaveOrDie) {
     lead->PostCommand(&off);
     EXPECT_EQ(0, lead->IsChasedBy(foe));
 
-    // An attacker whose ship is destroyed, or who is gone, is forgotten within half a second.
+    // Only commands change the books: an attacker whose ship is destroyed stays in them.
     lead->PostCommand(&shot);
     lead->PostCommand(&on);
     lead->Update(0.5f);
-    EXPECT_EQ(1, lead->IsUnderAttack());
     enemy->DeleteThis();
-    lead->Update(0.1f);
-    EXPECT_EQ(1, lead->IsUnderAttack()) << "not looked at yet";
-    lead->Update(0.5f);
-    EXPECT_EQ(0, lead->IsUnderAttack());
-    EXPECT_EQ(0, lead->IsChasedBy(foe));
-    const CommandIShootYou unknown(foe + 1000);
-    lead->PostCommand(&unknown);
-    lead->Update(0.5f);
-    EXPECT_EQ(0, lead->IsUnderAttack());
+    for (int i = 0; i < 4; ++i) lead->Update(0.5f);
+    EXPECT_EQ(1, lead->IsUnderAttack());
+    EXPECT_EQ(1, lead->IsChasedBy(foe));
 }
 
 TEST_F(PilotAITest, TheUpdateRunsOnlyForALiveShipAndLeavesNothingQueued) {
@@ -440,8 +433,9 @@ TEST_F(PilotAITest, TheKindThatDeletesThePilotTakesTheAIWithIt) {
     EXPECT_EQ(nullptr, pilot->GetAI());
 }
 
-// A saved AI comes back with its books, its queue and its current strategy with the strategy's order, the
-// target of a rocket attack included; a current strategy saved as none or unknown leaves none current.
+// A saved AI comes back with its books, its queue and its current strategy; a rocket attack's target is not
+// saved, so the loaded attack is over at its first check; a current strategy saved as none or unknown leaves
+// none current.
 TEST_F(PilotAITest, TheSavedFormBringsTheAIBack) {
     const uint32_t foe = PilotID(red);
     const CommandIShootYou shot(foe);
@@ -469,7 +463,8 @@ TEST_F(PilotAITest, TheSavedFormBringsTheAIBack) {
     EXPECT_NE(nullptr, ai->GetCommandQueue().Find(CommandIShootYou::kKind));
     EXPECT_NE(nullptr, ai->GetCommandQueue().Find(CommandAttackMissle::kKind));
     ASSERT_EQ(LongRangeAttack::kClassID, ai->GetCurrentStrategyID());
-    EXPECT_EQ(enemy, static_cast<LongRangeAttack*>(ai->GetCurrentStrategy())->GetTarget());
+    EXPECT_EQ(nullptr, static_cast<LongRangeAttack*>(ai->GetCurrentStrategy())->GetTarget());
+    EXPECT_EQ(1, ai->GetCurrentStrategy()->IsOver());
 
     // The current strategy's id as saved: none, a tactic's, a strategy's. A fresh AI without pilot, queue or
     // books has it at byte 88: the separator, the four stored variables (64 bytes), the pilot's id, the

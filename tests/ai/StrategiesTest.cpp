@@ -13,8 +13,13 @@
 #include "PointMassOwner.h"
 #include "ai/strategies/OrderPointers.h"
 #include "ai/strategies/Strategies.h"
+#include "core/MemoryStream.h"
+#include "core/Stream.h"
+#include "crew/CrewAnswers.h"
+#include "crew/teams/DiplomacyManager.h"
 #include "world/BigCarcass.h"
 #include "world/Command.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -224,8 +229,17 @@ public:
     int32_t SetTargetPoint(ShipFlight*, const Vec3&) override { return Note("to a point"); }
     void Update() override { Note("update"); }
     void Release() override { Note("release"); }
-    int SaveState(OutputStream&) override { return 1; }
-    int LoadState(InputStream&) override { return 1; }
+    // A word of its own kind, so a saved form shows where each line's record lies.
+    int SaveState(OutputStream& stream) override { return WriteInt32(stream, Word()); }
+    int LoadState(InputStream& stream) override {
+        int32_t word = 0;
+        if (!ReadInt32(stream, word)) return 0;
+        Note("load " + std::to_string(word));
+        return 1;
+    }
+    int32_t Word() const { return m_kind == "scene" ? kSceneWord : kMapWord; }
+    static constexpr int32_t kSceneWord = 0x5CE7E;
+    static constexpr int32_t kMapWord = 0x3A9;
 
 private:
     int32_t Note(const std::string& call) {
@@ -249,6 +263,147 @@ template <class Order>
 void Post(PilotAI* ai, GameObject* object) {
     const Order order(object);
     ai->PostCommand(&order);
+}
+
+// A strategy without an owner is not valid and its update does nothing; a task with members is valid only
+// once every member has the owner.
+TEST_F(StrategiesTest, WithoutAnOwnerAStrategyIsNotValidAndItsUpdateDoesNothing) {
+    Stand stand;
+    Move move;
+    Patrol patrol;
+    Destruction destruction;
+    LongRangeAttack longRange;
+    ActLikeMe actLikeMe;
+    Defend defend;
+    Cloaking cloaking;
+    MissileDefence missileDefence;
+    Repair repair;
+    Escort escort;
+    ComeToHangar hangar;
+    ComeToPortal portal;
+    ComeToTradeStation station;
+    Strategy* strategies[] = {&stand,     &move,   &patrol,   &destruction,    &longRange,
+                              &actLikeMe, &defend, &cloaking, &missileDefence, &repair,
+                              &escort,    &hangar, &portal,   &station};
+    for (Strategy* strategy : strategies) {
+        SCOPED_TRACE(*strategy->GetClassID());
+        EXPECT_EQ(0, strategy->IsValid());
+        strategy->Update(kStrategyDt);
+        String path;
+        strategy->GetPath(path);
+        strategy->SetOwner(&body);
+        EXPECT_EQ(1, strategy->IsValid());
+        strategy->SetOwner(nullptr);
+    }
+}
+
+// The pause asked for when an order to destroy ends.
+class EnemyDestroyedSpy final : public CrewWorldAnswers {
+public:
+    void OnEnemyDestroyed() override { ++calls; }
+    int calls = 0;
+};
+
+// An order to destroy ends when its target is deleted, starts exploding or turns friendly (the relation
+// update in the queue), and only then asks the game to pause; a live hostile target keeps it running.
+TEST_F(StrategiesTest, DestructionEndsWithItsTargetAndAsksForThePause) {
+    EnemyDestroyedSpy spy;
+    WorldHooks& installed = WorldHooks::Get();
+    WorldHooks::Install(&spy);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    const struct Case {
+        const char* name;
+        void (*end)(ShipCarcass* target, DiplomacyManager* diplomacy);
+        int over;
+    } cases[] = {
+        {"the target lives", [](ShipCarcass*, DiplomacyManager*) {}, 0},
+        {"the target deleted", [](ShipCarcass* target, DiplomacyManager*) { target->DeleteThis(); }, 1},
+        {"the target an ally",
+         [](ShipCarcass*, DiplomacyManager* diplomacy) {
+             diplomacy->SetRelation(InternedString("BlueSide"), InternedString("RedSide"), 2, 1, 0);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        diplomacy->SetRelation(InternedString("BlueSide"), InternedString("RedSide"), 1, 1, 0);
+        PilotAI* lead = AI(Flight("Blue", "BlueSide", {"Ace"}), 0);
+        ShipCarcass* target = Flight("Red", "RedSide", {"Plain"})->GetLeaderShip();
+        const CommandAttack attack(target);
+        lead->PostCommand(&attack);
+        ASSERT_EQ(Destruction::kClassID, lead->GetCurrentStrategyID());
+        lead->Update(kStrategyDt);
+        ASSERT_EQ(0, spy.calls);
+        c.end(target, diplomacy);
+        const CommandGroupRelationUpdated updated;
+        lead->PostCommand(&updated);
+        lead->Update(kStrategyDt);
+        EXPECT_EQ(c.over ? Stand::kClassID : Destruction::kClassID, lead->GetCurrentStrategyID());
+        EXPECT_EQ(c.over, spy.calls > 0 ? 1 : 0);
+        spy.calls = 0;
+    }
+    WorldHooks::Install(&installed);
+}
+
+// The saved form's last words of every order with lines: the scene's line, the map's line, and for Move and
+// Escort the remembered target after them (none here); LongRangeAttack keeps no target, so a loaded attack is
+// over at once. A load reads each line's record back and leaves the strategy current.
+TEST_F(StrategiesTest, AnOrdersLinesAreSavedWithItAndReadBack) {
+    InstallOrderPointerMaker(MakeRecordingPointer);
+    PilotAI* lead = AI(Flight("Blue", "Wing", {"Ace", "Plain"}), 0);
+    GameObject* hostile = Flight("Red", "Raiders", {"Plain"})->GetLeaderShip();
+    GameObject* carrier = Flight("Blue", "Carriers", {"Plain"}, "carrier")->GetLeaderShip();
+    struct Case {
+        int32_t strategy;
+        void (*post)(PilotAI*, GameObject*);
+        GameObject* target;
+        int remembered;
+    };
+    const Case cases[] = {
+        {Move::kClassID,
+         [](PilotAI* ai, GameObject*) {
+             const CommandManeuver order(Vec3{0.0f, 0.0f, 500.0f});
+             ai->PostCommand(&order);
+         },
+         nullptr, 1},
+        {Destruction::kClassID, Post<CommandAttack>, hostile, 0},
+        {LongRangeAttack::kClassID, Post<CommandAttackMissle>, hostile, 0},
+        {Escort::kClassID, Post<CommandEscort>, carrier, 1},
+        {ComeToHangar::kClassID, Post<CommandComeToHangar>, carrier, 0},
+        {ComeToPortal::kClassID, Post<CommandComeToPortal>, carrier, 0},
+        {ComeToTradeStation::kClassID, Post<CommandComeToTradeStation>, carrier, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strategy);
+        c.post(lead, c.target);
+        ASSERT_EQ(c.strategy, lead->GetCurrentStrategyID());
+        MemoryStream stream;
+        ASSERT_EQ(1, lead->GetCurrentStrategy()->SaveState(stream));
+        std::vector<int32_t> words(static_cast<size_t>(stream.GetSize()) / 4);
+        stream.Read(words.data(), static_cast<int>(words.size() * 4));
+        ASSERT_GE(words.size(), 3u);
+        const size_t tail = words.size() - 2 - static_cast<size_t>(c.remembered);
+        EXPECT_EQ(RecordingPointer::kSceneWord, words[tail]);
+        EXPECT_EQ(RecordingPointer::kMapWord, words[tail + 1]);
+        if (c.remembered) EXPECT_EQ(-1, words.back()) << "no remembered target";
+
+        MemoryStream in;
+        in.Write(words.data(), static_cast<int>(words.size() * 4));
+        g_pointerCalls.clear();
+        StartPendingTable();
+        PilotAI reader;
+        Strategy* loaded = reader.FindStrategy(c.strategy);
+        ASSERT_NE(nullptr, loaded);
+        ASSERT_EQ(1, loaded->LoadState(in));
+        GamePointer::ResolvePending();
+        EXPECT_EQ(0, in.GetSize()) << "the whole form is read";
+        EXPECT_EQ((std::vector<std::string>{"scene load " + std::to_string(RecordingPointer::kSceneWord),
+                                            "map load " + std::to_string(RecordingPointer::kMapWord)}),
+                  g_pointerCalls);
+        if (c.strategy == LongRangeAttack::kClassID) EXPECT_EQ(1, loaded->IsOver());
+        lead->RevertToStand();
+    }
+    InstallOrderPointerMaker(nullptr);
 }
 
 // Every order at an object sets up the map's line, then the scene's, in the order's own style from the

@@ -342,18 +342,27 @@ TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     EXPECT_EQ("a", std::string(localization->GetString(String("#ui_a")).Text()));
 }
 
-TEST_F(GameStartTest, ThePlayersLostShipPausesTheGameWhenTheProfileAsksForIt) {
+// The player's lost ship and the end of an order to destroy each pause the game by their own setting.
+TEST_F(GameStartTest, ALostShipOrADestroyedEnemyPausesTheGameWhenTheProfileAsksForIt) {
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     UserProfile* profile = game->GetProfiles()->GetCurrentProfile();
     ASSERT_NE(nullptr, profile);
+    const struct {
+        int32_t UserProfile::*setting;
+        void (WorldHooks::*event)();
+    } events[] = {{&UserProfile::player_ship_destroyed_pause, &WorldHooks::OnPlayerShipDestroyed},
+                  {&UserProfile::enemy_destroyed_pause, &WorldHooks::OnEnemyDestroyed}};
     const struct { int32_t master, setting, paused; } cases[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}};
-    for (const auto& c : cases) {
-        game->SetTimeMode(1);
-        profile->pauseMaster = c.master;
-        profile->player_ship_destroyed_pause = c.setting;
-        WorldHooks::Get().OnPlayerShipDestroyed();
-        EXPECT_EQ(c.paused, game->GetTimeMode() == Game::kPaused ? 1 : 0) << c.master << c.setting;
-    }
+    for (const auto& e : events)
+        for (const auto& c : cases) {
+            game->SetTimeMode(1);
+            profile->player_ship_destroyed_pause = 0;
+            profile->enemy_destroyed_pause = 0;
+            profile->pauseMaster = c.master;
+            profile->*e.setting = c.setting;
+            (WorldHooks::Get().*e.event)();
+            EXPECT_EQ(c.paused, game->GetTimeMode() == Game::kPaused ? 1 : 0) << c.master << c.setting;
+        }
 }
 
 TEST_F(GameStartTest, ALostDeviceIsRestoredAfterAWait) {

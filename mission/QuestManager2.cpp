@@ -265,6 +265,17 @@ void QuestManager2::QuestChoice(const char* quest, const char* location) {
     m_pendingStarts[Upper(location).Text()] = Upper(quest).Text();
 }
 
+int32_t QuestManager2::IsDeclaredAction(const char* quest, const char* action) const {
+    XML::XMLElement* found = FindQuestElement(QuestsElement(m_questsDocument.get()), Upper(quest));
+    if (!found) return 0;
+    const String wanted = Upper(action);
+    int32_t declared = 0;
+    ForEachAction(found, [&](XML::XMLElement*, const String& name) {
+        if (Upper(name.Text()).Equals(wanted)) declared = 1;
+    });
+    return declared;
+}
+
 int QuestManager2::SaveState(OutputStream& stream) {
     int ok = WriteInt32(stream, static_cast<int32_t>(m_quests.size()));
     for (auto& quest : m_quests) ok = quest->SaveState(stream) && ok;

@@ -132,6 +132,9 @@ public:
     // and the game's quest entries of other quests go.
     int OnAfterLoad() override;
 
+    // Whether Quests.xml declares the action (names compared without regard to letter case).
+    int32_t IsDeclaredAction(const char* quest, const char* action) const;
+
     // The creator of actions for the quest lists, for the missions' start-up.
     static QuestEvent* CreateQuestAction();
 

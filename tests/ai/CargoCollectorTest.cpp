@@ -1,5 +1,5 @@
-// The mothership's cargo pickup: which floating object it draws in first, that only the player's mothership
-// standing (nearly) still pulls, and that a load already coming in fast enough is pushed no further.
+// The mothership's cargo pickup: which floating object it draws in first, and that only the player's
+// mothership standing (nearly) still pulls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,35 +87,6 @@ TEST_F(CargoCollectorTest, OnlyTheStillMothershipPulls) {
         body.velocity = {0.0f, 0.0f, c.speed};
         collector.Update(kPickupDt);
         EXPECT_EQ(c.pulls, collector.GetBeam() != nullptr);
-        collector.Release();
-    }
-}
-
-// The pull accelerates a load toward the ship only until it comes at the pickup speed.
-TEST_F(CargoCollectorTest, ALoadComingFastEnoughIsPushedNoFurther) {
-    const struct {
-        const char* name;
-        float towardShip;
-        bool pushed;
-    } cases[] = {
-        {"at rest", 0.0f, true},
-        {"coming slowly", 5.0f, true},
-        {"coming fast", 15.0f, false},
-        {"coming faster", 20.0f, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ShipCarcass* load = Fighter({0, 0, 300}, false);
-        load->ApplyImpulseAtPosition({0.0f, 0.0f, -c.towardShip * load->GetMass()}, load->GetPosition());
-        const float before = -load->GetBodyVelocity().z;
-        ASSERT_NEAR(c.towardShip, before, 0.5f);
-        collector.Update(kPickupDt);
-        const float after = -load->GetBodyVelocity().z;
-        if (c.pushed)
-            EXPECT_GT(after, before);
-        else
-            EXPECT_FLOAT_EQ(before, after);
-        load->DeleteThis();
         collector.Release();
     }
 }

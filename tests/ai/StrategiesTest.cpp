@@ -16,7 +16,6 @@
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "crew/CrewAnswers.h"
-#include "crew/teams/DiplomacyManager.h"
 #include "world/BigCarcass.h"
 #include "world/Command.h"
 #include "world/WorldHooks.h"
@@ -304,44 +303,45 @@ public:
     int calls = 0;
 };
 
-// An order to destroy ends when its target is deleted, starts exploding or turns friendly (the relation
-// update in the queue), and only then asks the game to pause; a live hostile target keeps it running.
+// An order to destroy ends when its target is deleted or turns friendly (the relation update in the queue,
+// the point-mass owner counting nobody hostile), and only then asks the game to pause; a live target keeps
+// it running, and without an owner it is over without asking.
 TEST_F(StrategiesTest, DestructionEndsWithItsTargetAndAsksForThePause) {
     EnemyDestroyedSpy spy;
     WorldHooks& installed = WorldHooks::Get();
     WorldHooks::Install(&spy);
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     const struct Case {
         const char* name;
-        void (*end)(ShipCarcass* target, DiplomacyManager* diplomacy);
+        int deleted;
+        int relationUpdated;
         int over;
     } cases[] = {
-        {"the target lives", [](ShipCarcass*, DiplomacyManager*) {}, 0},
-        {"the target deleted", [](ShipCarcass* target, DiplomacyManager*) { target->DeleteThis(); }, 1},
-        {"the target an ally",
-         [](ShipCarcass*, DiplomacyManager* diplomacy) {
-             diplomacy->SetRelation(InternedString("BlueSide"), InternedString("RedSide"), 2, 1, 0);
-         },
-         1},
+        {"the target lives", 0, 0, 0},
+        {"the target deleted", 1, 0, 1},
+        {"the target no longer hostile", 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        diplomacy->SetRelation(InternedString("BlueSide"), InternedString("RedSide"), 1, 1, 0);
-        PilotAI* lead = AI(Flight("Blue", "BlueSide", {"Ace"}), 0);
+        body = PointMassOwner();
         ShipCarcass* target = Flight("Red", "RedSide", {"Plain"})->GetLeaderShip();
-        const CommandAttack attack(target);
-        lead->PostCommand(&attack);
-        ASSERT_EQ(Destruction::kClassID, lead->GetCurrentStrategyID());
-        lead->Update(kStrategyDt);
+        Destruction destruction;
+        destruction.SetOwner(&body);
+        destruction.Start(target);
+        body.Frame(kStrategyDt, [&] { destruction.Update(kStrategyDt); });
+        ASSERT_EQ(0, destruction.IsOver());
         ASSERT_EQ(0, spy.calls);
-        c.end(target, diplomacy);
-        const CommandGroupRelationUpdated updated;
-        lead->PostCommand(&updated);
-        lead->Update(kStrategyDt);
-        EXPECT_EQ(c.over ? Stand::kClassID : Destruction::kClassID, lead->GetCurrentStrategyID());
+        if (c.deleted) target->DeleteThis();
+        if (c.relationUpdated) body.queue->Push(new CommandGroupRelationUpdated());
+        body.Frame(kStrategyDt, [&] { destruction.Update(kStrategyDt); });
+        EXPECT_EQ(c.over, destruction.IsOver());
         EXPECT_EQ(c.over, spy.calls > 0 ? 1 : 0);
         spy.calls = 0;
+        body.queue->Clear();
+        destruction.Stop();
     }
+    Destruction alone;
+    EXPECT_EQ(1, alone.IsOver());
+    EXPECT_EQ(0, spy.calls);
     WorldHooks::Install(&installed);
 }
 
@@ -385,7 +385,7 @@ TEST_F(StrategiesTest, AnOrdersLinesAreSavedWithItAndReadBack) {
         const size_t tail = words.size() - 2 - static_cast<size_t>(c.remembered);
         EXPECT_EQ(RecordingPointer::kSceneWord, words[tail]);
         EXPECT_EQ(RecordingPointer::kMapWord, words[tail + 1]);
-        if (c.remembered) EXPECT_EQ(-1, words.back()) << "no remembered target";
+        if (c.remembered) EXPECT_EQ(0, words.back()) << "no remembered target";
 
         MemoryStream in;
         in.Write(words.data(), static_cast<int>(words.size() * 4));

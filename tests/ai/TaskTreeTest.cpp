@@ -239,8 +239,10 @@ TEST_F(TaskTreeTest, TheSavedSubTaskIsFoundAgainAmongTheMembers) {
         WriteFloat(measure, 0.0f);
         const size_t standAt = static_cast<size_t>(measure.GetSize());
         std::memcpy(&bytes[standAt], &c.saved, 4);
-        // ComeToHangar: its last four bytes.
-        std::memcpy(&bytes[bytes.size() - 4], &c.saved, 4);
+        // ComeToHangar: the four bytes before its two lines.
+        MemoryStream lines;
+        OrderPointers().Save(lines);
+        std::memcpy(&bytes[bytes.size() - 4 - static_cast<size_t>(lines.GetSize())], &c.saved, 4);
         MemoryStream patched;
         patched.Write(bytes.data(), static_cast<int>(bytes.size()));
         Stand loadedStand;

@@ -254,6 +254,7 @@ TEST_F(FightTacticsTest, ASavedDestroyTargetComesBackWithItsMethodAndItsState) {
 
         MemoryStream in;
         in.Write(saved.data(), static_cast<int>(saved.size()));
+        delete g_PendingPointerTable;
         StartPendingTable();
         DestroyTarget loaded;
         loaded.SetOwner(&body);

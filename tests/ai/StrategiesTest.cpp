@@ -390,6 +390,7 @@ TEST_F(StrategiesTest, AnOrdersLinesAreSavedWithItAndReadBack) {
         MemoryStream in;
         in.Write(words.data(), static_cast<int>(words.size() * 4));
         g_pointerCalls.clear();
+        delete g_PendingPointerTable;
         StartPendingTable();
         PilotAI reader;
         Strategy* loaded = reader.FindStrategy(c.strategy);

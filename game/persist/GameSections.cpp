@@ -53,13 +53,9 @@ int SaveMap(StorageStatus& status, OutputStream& stream) {
     return map ? map->Save(stream) : 0;
 }
 
-// A game saved before the map was kept has the section empty: it loads with an empty map.
 int LoadMap(StorageStatus& status, InputStream& stream) {
     InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr;
-    if (!map) return 0;
-    if (!IsSectionBodyEmpty(stream)) return map->Load(stream);
-    map->Clear();
-    return 1;
+    return map ? map->Load(stream) : 0;
 }
 
 int SaveObjects(StorageStatus& status, OutputStream& stream) {
@@ -271,73 +267,44 @@ int LoadTrade(StorageStatus&, InputStream& stream) {
     return TradeSystem().LoadState(stream);
 }
 
-// A game saved before the quests and recruits were kept has their sections empty: such a body reads as the
-// body of an owner that holds nothing, so the loaded game has no quest log entries, quests or recruits.
-template <typename Load>
-int LoadOrNothing(InputStream& stream, int (*writeNothing)(OutputStream&), Load load) {
-    if (!IsSectionBodyEmpty(stream)) return load(stream);
-    StreamOut nothing(64);
-    if (!writeNothing(nothing)) return 0;
-    StreamIn in(nothing.GetBytes(), nothing.GetSize());
-    return load(in);
-}
-
-int WriteNoQuestLog(OutputStream& stream) {
-    return ScriptQuestList().SaveState(stream);
-}
-
-// An empty quest manager's body: no quests, pending starts or labels.
-int WriteNoQuests(OutputStream& stream) {
-    int ok = 1;
-    for (int i = 0; i < 4; ++i) ok = WriteInt32(stream, 0) && ok;
-    return ok;
-}
-
-int WriteNoRecruits(OutputStream& stream) {
-    return RecruitManager().SaveState(stream);
-}
-
 // The quest log's entries: the game's list, or (without a game) an empty list written and a body passed over.
 int SaveQuestLog(StorageStatus& status, OutputStream& stream) {
     if (ScriptQuestList* list = status.game ? status.game->GetQuestManager() : nullptr)
         return list->SaveState(stream);
-    return WriteNoQuestLog(stream);
+    return ScriptQuestList().SaveState(stream);
 }
 
 int LoadQuestLog(StorageStatus& status, InputStream& stream) {
-    ScriptQuestList* list = status.game ? status.game->GetQuestManager() : nullptr;
-    return LoadOrNothing(stream, WriteNoQuestLog, [list](InputStream& body) {
-        return list ? list->LoadState(body) : ScriptQuestList().LoadState(body);
-    });
+    if (ScriptQuestList* list = status.game ? status.game->GetQuestManager() : nullptr)
+        return list->LoadState(stream);
+    return ScriptQuestList().LoadState(stream);
 }
 
 // Without a quest manager (the data tools' and the benchmarks' worlds) the body is that of an empty manager,
 // and a body read is passed over.
 int SaveQuests(StorageStatus&, OutputStream& stream) {
     if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->SaveState(stream);
-    return WriteNoQuests(stream);
+    int ok = 1;
+    for (int i = 0; i < 4; ++i) ok = WriteInt32(stream, 0) && ok;
+    return ok;
 }
 
 int LoadQuests(StorageStatus&, InputStream& stream) {
-    return LoadOrNothing(stream, WriteNoQuests, [](InputStream& body) {
-        if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->LoadState(body);
-        return QuestManager2().LoadState(body);
-    });
+    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->LoadState(stream);
+    return QuestManager2().LoadState(stream);
 }
 
 // Without a recruit manager the body is that of an empty one, and a body read is passed over.
 int SaveRecruits(StorageStatus&, OutputStream& stream) {
     if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
         return recruits->SaveState(stream);
-    return WriteNoRecruits(stream);
+    return RecruitManager().SaveState(stream);
 }
 
 int LoadRecruits(StorageStatus&, InputStream& stream) {
-    return LoadOrNothing(stream, WriteNoRecruits, [](InputStream& body) {
-        if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
-            return recruits->LoadState(body);
-        return RecruitManager().LoadState(body);
-    });
+    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
+        return recruits->LoadState(stream);
+    return RecruitManager().LoadState(stream);
 }
 
 const GameSection kGameSections[] = {

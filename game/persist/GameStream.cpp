@@ -110,12 +110,6 @@ int StreamIn::Read(void* buffer, int count) {
     return 1;
 }
 
-int StreamIn::Peek(void* buffer, int count) const {
-    if (count < 0 || count > GetRemaining()) return 0;
-    if (count > 0) std::memcpy(buffer, m_bytes.data() + m_position, static_cast<size_t>(count));
-    return 1;
-}
-
 StreamOut::StreamOut(size_t reserve)
     : m_bytes(reserve ? new (std::nothrow) uint8_t[reserve] : nullptr), m_capacity(m_bytes ? reserve : 0) {}
 
@@ -154,16 +148,6 @@ int ReadSectionId(InputStream& stream, const char* name, StorageStatus& status) 
         return 1;
     status.errorText.Format("Error ID in stream for section %s", name);
     return 0;
-}
-
-int IsSectionBodyEmpty(InputStream& stream) {
-    if (stream.GetPosition() >= stream.GetSize()) return 1;
-    const auto* in = dynamic_cast<const StreamIn*>(&stream);
-    uint8_t next[4] = {};
-    if (!in || !in->Peek(next, 4)) return 0;
-    const uint32_t value = static_cast<uint32_t>(next[0]) | static_cast<uint32_t>(next[1]) << 8 |
-                           static_cast<uint32_t>(next[2]) << 16 | static_cast<uint32_t>(next[3]) << 24;
-    return value == kSectionMarker ? 1 : 0;
 }
 
 int WriteEnvelope(const uint8_t* bytes, int32_t size, OutputStream& stream) {

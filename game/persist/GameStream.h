@@ -54,8 +54,6 @@ public:
     int GetSize() override { return static_cast<int>(m_bytes.size()); }
     // The bytes not read yet.
     int32_t GetRemaining() const { return static_cast<int32_t>(m_bytes.size()) - m_position; }
-    // Copies the next count bytes without reading them: 1 when that many remain, else 0.
-    int Peek(void* buffer, int count) const;
 
 private:
     std::vector<uint8_t> m_bytes;
@@ -91,10 +89,6 @@ int WriteSectionId(const char* name, OutputStream& stream, StorageStatus& status
 // Reads the marker and a name that must equal name byte for byte; on failure the error "Error ID in stream
 // for section <name>".
 int ReadSectionId(InputStream& stream, const char* name, StorageStatus& status);
-// 1 when the body of the section whose id was just read is empty: the stream ends or the next section's id
-// follows. Games saved before a section's owner kept state carry such bodies. A stream that cannot be looked
-// ahead in (not a StreamIn) gives 0 unless it ends.
-int IsSectionBodyEmpty(InputStream& stream);
 
 // The whole game and the current location, compressed into the caller's stream and read back.
 int SaveGameToStream(StorageStatus& status, OutputStream& stream);

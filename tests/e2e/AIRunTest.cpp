@@ -319,6 +319,48 @@ TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
     EXPECT_TRUE(fired);
 }
 
+// The same two flights: a world stored in the middle of their fight and restored a frame later brings every
+// pilot back as it was, strategy, order, the fight's method and run, its attackers and chasers. A run's
+// swerve round what is in its way is not kept: the run decides on it again at its next update.
+TEST(AIRunTest, AFightStoredAndRestoredGoesOnWhereItWas) {
+    testsupport::TempDir folder;
+    const int checks[] = {300, 450, 600};
+    std::string script = std::string(kQuietNewGame) + e2e::TwoHostileWings(150);
+    for (int frame : checks) {
+        const std::string at = std::to_string(frame), next = std::to_string(frame + 1);
+        script += at + " !pilots\n" + at + " g_storeworld fight" + at + "\n" + next +
+                  " g_restoreworld fight" + at + "\n" + next + " !pilots\n";
+    }
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    // The AI lines of the fighters' pilots at each frame.
+    std::map<long, std::vector<std::string>> seen;
+    long frame = -1;
+    for (const std::string& line : lines) {
+        const size_t at = line.find("Automation: frame ");
+        if (at != std::string::npos) frame = std::atol(line.c_str() + at + 18);
+        for (const char* pilot : {"Tarn", "Grim"})
+            if (line.find("Automation: AI of pilot '" + std::string(pilot) + "'") != std::string::npos) {
+                std::string kept = line;
+                const size_t swerve = kept.find("\\AvoidCollision");
+                if (swerve != std::string::npos) kept.erase(swerve, 15);
+                seen[frame].push_back(kept);
+            }
+    }
+    for (auto& [at, pilots] : seen) std::sort(pilots.begin(), pilots.end());
+    int fighting = 0;
+    for (int check : checks) {
+        const std::vector<std::string>& before = seen[check + e2e::kHeroFrames];
+        const std::vector<std::string>& after = seen[check + 1 + e2e::kHeroFrames];
+        ASSERT_FALSE(before.empty()) << check;
+        EXPECT_EQ(before, after) << check;
+        for (const std::string& line : before)
+            if (line.find("\\DestroyTarget\\Destroy fighter with fighter\\") != std::string::npos) ++fighting;
+    }
+    EXPECT_GT(fighting, 0);
+}
+
 // The hangar reports of "g_hangar" in order: the queue's length and the UIDs its slots hold.
 struct HangarReport {
     int queue = -1;

@@ -144,51 +144,6 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(ReportOfFrame(rest, 81, false), "player credits 500 "));
 }
 
-// A game saved before the quests, the quest log, the recruits and the overlay map were kept has their
-// sections empty (the fixture is the quick save of a new game in the demo system, written then): F8 in flight
-// continues it, each empty section reads as none, and the game goes on without quests, entries, news or a
-// dialog; a news item received then is kept by a quick save.
-TEST(QuestRunTest, AGameSavedBeforeTheQuestsWereKeptLoadsWithNone) {
-    testsupport::TempDir folder;
-    std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
-    std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav",
-                               folder.File("Profiles/Player/Save/demo_before_quests.sav"));
-    ASSERT_EQ(0,
-              e2e::RunAutomatedIn(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
-                                                           "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                                                           "30 !click 150 210\n45 !click 340 364\n"
-                                                           "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                           "71 !quests\n"
-                                                           "90 !keydown F8\n91 !keyup F8\n"
-                                                           "150 !state\n151 !quests\n"
-                                                           "155 runscript \"AddPost('news_watch_kept')\"\n"
-                                                           "160 !keydown F5\n161 !keyup F5\n"
-                                                           "190 runscript \"RemovePost('news_watch_kept')\"\n"
-                                                           "195 !keydown F8\n196 !keyup F8\n"
-                                                           "260 !quests\n")));
-    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    e2e::ExpectNoErrors(lines);
-    // The new game had its quest; the loaded one has none.
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 71), "quest DEMO_MISSION"));
-    for (const char* section : {"QuestManager", "QuestManager2", "RecruitManager", "Map"})
-        EXPECT_FALSE(
-            LinesStarting(lines, std::string("(INFO) LoadFromStream_") + section + ": result: Ok!").empty())
-            << section;
-    EXPECT_TRUE(Reports(ReportOfFrame(lines, 150), "window 22"));
-    const std::vector<std::string> loaded = ReportOfFrame(lines, 151);
-    EXPECT_FALSE(Reports(loaded, "quest DEMO_MISSION"));
-    EXPECT_FALSE(Reports(loaded, "quest log"));
-    EXPECT_TRUE(Reports(loaded, "no dialog"));
-    // Nor news nor missions; the news database is read again for the old game, whose news item then goes
-    // through a quick save and its load.
-    EXPECT_FALSE(Reports(loaded, "news "));
-    EXPECT_FALSE(Reports(loaded, "missions "));
-    const std::vector<std::string> again = ReportOfFrame(lines, 260);
-    EXPECT_TRUE(Reports(again, "news news_watch_kept unread 1"));
-    EXPECT_TRUE(Reports(again, "new mail 0"));
-}
-
 // Refused, the offer ends the quest: the station says goodbye, no duty goes into the quest log and nothing is
 // paid.
 TEST(QuestRunTest, ARefusedOfferEndsTheQuestWithoutADuty) {

@@ -190,23 +190,24 @@ TEST_F(ScriptQuestsTest, ASavedGameRestoresTheActionWithItsScriptButNoSecondInit
     Run("QuestActionDone()");
     EXPECT_EQ("meet:fini;", Trail());
 
-    // An action of a kind other than 0 fails the load; so do names Quests.xml does not declare, which would
-    // otherwise choose the script that runs.
+    // An action of a kind other than 0 fails the load; so does a name that would leave the quest's script
+    // folder. A name Quests.xml does not declare loads.
     struct Case {
         const char* what;
         size_t offset;  // of the replaced bytes
         std::string replacement;
+        int loads;
     };
     const size_t firstKind = 4 + 4 + 6 + 4;  // quest count, name, action count
     const size_t action = saved.find("MEET");
-    const Case cases[] = {{"kind 1", firstKind, std::string("\x01\0\0\0", 4)},
-                          {"undeclared", action, "MEAT"},
-                          {"path", action, "..\\x"}};
+    const Case cases[] = {{"kind 1", firstKind, std::string("\x01\0\0\0", 4), 0},
+                          {"undeclared", action, "MEAT", 1},
+                          {"path", action, "..\\x", 0}};
     for (const Case& c : cases) {
         std::string damaged = saved;
         damaged.replace(c.offset, c.replacement.size(), c.replacement);
         testsupport::LogCapture log;
-        EXPECT_EQ(0, quests->LoadState(*streamOf(damaged))) << c.what;
+        EXPECT_EQ(c.loads, quests->LoadState(*streamOf(damaged))) << c.what;
     }
 }
 

@@ -2,12 +2,14 @@
 // parser is in XMLParse.cpp.
 #include "core/XML.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage1251.h"
@@ -175,13 +177,30 @@ const NamePair* Arena::Names(const char* text, int length) {
     while (length > 0 && IsXmlBlank(text[length - 1])) --length;
     if (length <= 0) return &NoNames();
     const std::string_view key(text, static_cast<size_t>(length));
+    uint32_t hash = 2166136261u;
+    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    RecentName* set = m_recentNames[(hash ^ hash >> 16) % kRecentSets];
+    if (set[0].text == key) return set[0].pair;
+    if (set[1].text == key) {
+        std::swap(set[0], set[1]);
+        return set[0].pair;
+    }
+    set[1] = set[0];
     const auto found = m_names.find(key);
-    if (found != m_names.end()) return found->second;
+    if (found != m_names.end()) {
+        set[0] = {found->first, found->second};
+        return found->second;
+    }
     auto* pair = new (std::nothrow) NamePair;
-    if (!pair) return nullptr;
+    if (!pair) {
+        set[0] = RecentName();
+        return nullptr;
+    }
     InternNames(text, length, pair->name, pair->lowerName);
     // Keyed by the interned text, which lives as long as the pair.
-    m_names.emplace(std::string_view(pair->name.Text(), static_cast<size_t>(length)), pair);
+    const std::string_view own(pair->name.Text(), static_cast<size_t>(length));
+    m_names.emplace(own, pair);
+    set[0] = {own, pair};
     return pair;
 }
 
@@ -205,6 +224,7 @@ void Arena::Reset() {
     m_declarations.clear();
     for (auto& [text, pair] : m_names) delete pair;
     m_names.clear();
+    for (RecentName(&set)[2] : m_recentNames) set[0] = set[1] = RecentName();
     for (char* chunk : m_chunks) {
         Chunks().erase(reinterpret_cast<uintptr_t>(chunk));
         delete[] chunk;

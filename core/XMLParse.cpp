@@ -105,6 +105,21 @@ public:
     bool operator()(const char* p) const {
         return m_oneCharacter ? *p == m_lower || *p == m_upper : MatchText(p, m_pattern, false);
     }
+    // The first position at or after p that ends a run of plain text: the pattern, '&', the end of the text,
+    // and with condense a blank.
+    const char* SkipPlain(const char* p, bool condense) const {
+        if (!m_oneCharacter) {
+            while (*p && *p != '&' && !(condense && IsXmlBlank(*p)) && !MatchText(p, m_pattern, false)) ++p;
+            return p;
+        }
+        // Texts end at a quote or '<' (all but comments): this loop passes most of a document's bytes.
+        for (;; ++p) {
+            const char c = *p;
+            if (c == m_lower || c == m_upper || c == '&') return p;
+            // Every blank and the end of the text lie at or below ' ': one comparison passes the rest.
+            if (static_cast<unsigned char>(c) <= ' ' && (c == 0 || (condense && IsXmlBlank(c)))) return p;
+        }
+    }
 
 private:
     const char* m_pattern;
@@ -140,8 +155,8 @@ const char* ReadTextUntil(const char* text, std::string& out, const char* endPat
             continue;
         }
         // A run of plain characters goes in at once.
-        const char* start = text++;
-        while (*text && *text != '&' && !(condense && IsXmlBlank(*text)) && !atEnd(text)) ++text;
+        const char* start = text;
+        text = atEnd.SkipPlain(text + 1, condense);
         out.append(start, static_cast<size_t>(text - start));
     }
     return text;
@@ -194,7 +209,7 @@ ReadResult ReadText(const char* text, const char* endPattern, bool condense) {
             plain = false;
             break;
         }
-        contentEnd = ++position;
+        contentEnd = position = atEnd.SkipPlain(position + 1, condense);
     }
     if (plain) {
         return {position, std::string_view(start, static_cast<size_t>(contentEnd - start)), false};

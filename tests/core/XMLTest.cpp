@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/XML.h"
 #include "support/TestFileSystem.h"
@@ -248,6 +249,38 @@ TEST(XMLTest, ALoadedFileGivesTheTreeItsTextParsesTo) {
     EXPECT_EQ("fast ship", Text(ship->GetChild(0)));
     EXPECT_EQ("two lines <mk>", Text(ship->GetChild(2)));
     EXPECT_EQ("x & y", AttributeValue(loaded.NextChildElement(nullptr), "b"));
+}
+
+TEST(XMLTest, EveryNameKeepsItsOwnSpellingAmongMany) {
+    // Hundreds of names, many of one length and first and last letter, some differing only in case, each used
+    // again after the others; the same document parsed a second time into the same tree.
+    std::string text = "<r>";
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("n" + std::to_string(i % 100) + (i < 100 ? "x" : i < 200 ? "X" : "y"));
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[pass ? names.size() - 1 - i : i];
+            text += "<" + name + " " + name + "='" + name + "'/>";
+        }
+    }
+    text += "</r>";
+    XMLDocument document;
+    for (int parse = 0; parse < 2; ++parse) {
+        SCOPED_TRACE(parse);
+        document.Parse(text.c_str());
+        XMLElement* root = document.NextChildElement(nullptr);
+        ASSERT_NE(nullptr, root);
+        ASSERT_EQ(600, root->GetChildCount());
+        for (int i = 0; i < 600; ++i) {
+            const std::string& name = names[i < 300 ? i : 599 - i];
+            auto* element = static_cast<XMLElement*>(root->GetChild(i));
+            ASSERT_EQ(name, element->GetName().Text());
+            ASSERT_EQ(1, element->GetAttributeCount());
+            ASSERT_EQ(name, element->GetAttribute(0)->GetName().Text());
+            ASSERT_EQ(name, AttributeValue(element, name.c_str()));
+        }
+    }
 }
 
 TEST(XMLTest, ValuesAndNamesChangeInPlaceAfterParsing) {

@@ -1,6 +1,7 @@
 #include "automation/AutomationScreen.h"
 
 #include <cstdio>
+#include <set>
 
 #include "core/Log.h"
 #include "core/Root.h"
@@ -17,6 +18,7 @@
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
+#include "gui/controls/GUIPanel.h"
 #include "gui/controls/GUIPopupMenu.h"
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
@@ -87,7 +89,55 @@ GUIVisual* FindShown(GUIComponent* component, const char* name, int& n) {
     return nullptr;
 }
 
+// Logs each line of the shown text that leaves the text's own box; the number of such lines. A text one pixel
+// wide or high is an anchor that its alignment draws the text beside, not a box.
+int LogCutLines(GUIText& text) {
+    int cut = 0;
+    if (text.GetWidth() <= 1 || text.GetHeight() <= 1) return 0;
+    text.UpdateText(0);
+    for (int line = 0; line < text.GetLineCount(); ++line) {
+        if (text.GetLineText(line).IsEmpty()) continue;
+        const GUIPoint origin = text.GetLineOrigin(line);
+        const int32_t width = text.GetLineWidth(line), height = text.GetLineHeight();
+        if (origin.x >= 0 && origin.y >= 0 && origin.x + width <= text.GetWidth() &&
+            origin.y + height <= text.GetHeight())
+            continue;
+        LogInfo("Automation: cut text '%s' line '%s' at %d %d size %d %d in a box of %d %d\n",
+                text.GetName().Text(), text.GetLineText(line).Text(), origin.x, origin.y, width, height,
+                text.GetWidth(), text.GetHeight());
+        ++cut;
+    }
+    return cut;
+}
+
+// The cut lines of every shown text below the component (a panel's caption among them).
+int LogCutTextsBelow(GUIComponent* component, std::set<GUIComponent*>& seen) {
+    if (!component || !seen.insert(component).second) return 0;
+    if (component->IsKindOf(GUICLSID_VISUAL) && !GUIVisual::IsVisible(component)) return 0;
+    int cut = 0;
+    if (auto* text = dynamic_cast<GUIText*>(component)) cut += LogCutLines(*text);
+    if (auto* panel = dynamic_cast<GUIPanel*>(component)) cut += LogCutTextsBelow(panel->GetCaption(), seen);
+    for (int i = 0; i < component->GetChildCount(); ++i)
+        cut += LogCutTextsBelow(component->GetChild(i), seen);
+    return cut;
+}
+
 }  // namespace
+
+void LogCutTexts(const std::string& name) {
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIVisual* found = nullptr;
+    for (int i = 0; gui && i < gui->GetWindowCount() && !found; ++i) {
+        int n = 1;
+        found = FindShown(gui->GetWindow(i), name.c_str(), n);
+    }
+    if (!found) {
+        LogError("Automation: no shown control '%s'\n", name.c_str());
+        return;
+    }
+    std::set<GUIComponent*> seen;
+    LogInfo("Automation: %d cut texts under '%s'\n", LogCutTextsBelow(found, seen), name.c_str());
+}
 
 void LogScreen() {
     GameWindow2* screen = GameWindow2::Find();

@@ -2,7 +2,8 @@
 // The test automation's lines for the in-flight screen (see GameAutomation.h): "<frame> !screen" logs what
 // the screen shows (its flight and pilot panels with their bars, roles and special buttons, the flight cards,
 // the message and the game log), "<frame> !pointcontrol <name> [<n>]" puts the pointer on the middle of the
-// n-th (from 1) shown control of that name, where a player would click it. Main thread only.
+// n-th (from 1) shown control of that name, where a player would click it, and "<frame> !cuttexts <name>"
+// logs each text shown in that control whose lines run out of their own box. Main thread only.
 #include <string>
 
 namespace GameAutomation {
@@ -10,5 +11,8 @@ namespace GameAutomation {
 void LogScreen();
 // false (logged) when no such control is shown.
 bool PointAtControl(const std::string& arguments, float& x, float& y);
+// Each shown text below the first shown control of the name with a line that leaves the text's box, then
+// their count.
+void LogCutTexts(const std::string& name);
 
 }  // namespace GameAutomation

@@ -3,8 +3,9 @@
 // hull in the carrier's empty bay and fits a gun to it on the ship tab, sells the other gun and undocks after
 // confirming. The credits change by exactly what the trade window showed, and the game runs on after
 // undocking. The station's pages (station, work, team) lead to each other by their buttons, the trade post
-// still trading after the player has been on another page. What the player bought, fitted and paid survives a
-// quick save loaded in a fresh program.
+// still trading after the player has been on another page. The figures of the carrier and of the goods chosen
+// stay inside their columns. What the player bought, fitted and paid survives a quick save loaded in a fresh
+// program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,6 +187,27 @@ TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAf
     EXPECT_NE(std::string::npos, reports[2].find("tab 2")) << reports[2];
     EXPECT_EQ(goods, GoodsAfter(lines, reports[2])) << "the trade post after the work page";
     EXPECT_EQ("(INFO) Automation: station open 0 tab 0 credits 20000 top window 22", reports[6]);
+}
+
+TEST(StationRunTest, TheFiguresOfTheCarrierAndOfTheChosenGoodsStayInsideTheirColumns) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    // The ship tab with the carrier's figures; the trade post with its first goods (a hull) chosen, then the
+    // guns.
+    const std::string script = std::string(kDock) +
+                               "90 !cuttexts pTabsPanelFirst\n"
+                               "92 !pointcontrol btTabShop\n93 !click here\n97 !cuttexts pTabsPanelSecond\n"
+                               "100 !pointcontrol pInventoryItemImageShop 3\n101 !click here\n"
+                               "105 !cuttexts pTabsPanelSecond\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    const std::vector<std::string> counts = Starting(lines, "(INFO) Automation: 0 cut texts under ");
+    EXPECT_EQ((std::vector<std::string>{"(INFO) Automation: 0 cut texts under 'pTabsPanelFirst'",
+                                        "(INFO) Automation: 0 cut texts under 'pTabsPanelSecond'",
+                                        "(INFO) Automation: 0 cut texts under 'pTabsPanelSecond'"}),
+              counts);
+    for (const std::string& line : Starting(lines, "(INFO) Automation: cut text ")) ADD_FAILURE() << line;
 }
 
 // The "!station" report of that frame (as the script gives it before the hero's creation), without the

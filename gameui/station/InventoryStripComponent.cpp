@@ -29,9 +29,6 @@ namespace {
 
 constexpr const char* kInventoryStripLayout = "DATA\\GUI\\Dynamic\\Inventory.scr";
 constexpr const char* kInventoryStripImage = "pInventoryItemImage";
-constexpr int32_t kFirstX = 51;
-constexpr int32_t kStepX = 88;
-constexpr int32_t kRowY = 34;
 constexpr int32_t kStationWindowKind = 6;
 
 int32_t InventoryStripNamed(const GUIComponent* control, const char* name) {
@@ -47,6 +44,16 @@ GamePlayer* InventoryStripPlayer() {
     TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
+
+void StripIconClick(void* window, GUIComponent* control);
+void StripIconRightClick(void* window, GUIComponent* control);
+void StripIconDoubleClick(void* window, GUIComponent* control);
+void StripIconBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint point, GUIDragInfo* info);
+void StripIconAcceptDrop(void* window, GUIComponent* target, GUIComponent* source, int* accept);
+void StripIconEndDrag(void* window, GUIComponent* source, GUIComponent* target);
+constexpr station::ItemPlate::IconHandlers kStripIconHandlers{&StripIconClick,       &StripIconRightClick,
+                                                              &StripIconDoubleClick, &StripIconBeginDrag,
+                                                              &StripIconAcceptDrop,  &StripIconEndDrag};
 
 }  // namespace
 
@@ -81,12 +88,8 @@ InventoryStripComponent::InventoryItemDesc::InventoryItemDesc(InventoryStripComp
                                                               const char* instance, int32_t position_)
     : name(instance), position(position_), owner(owner_) {
     Build(owner->GetMainPanel(), instance, kInventoryStripLayout, kInventoryStripImage);
-    BindIcon<InventoryItemDesc>();
-    visible = panel ? panel->GetVisibleFlag() : 0;
-}
-
-InventoryStripComponent::InventoryItemDesc::~InventoryItemDesc() {
-    if (panel) panel->SetVisible(0);
+    BindIcon(kStripIconHandlers);
+    shown = panel ? panel->GetVisibleFlag() : 0;
 }
 
 AbstractModule* InventoryStripComponent::InventoryItemDesc::GetObject() const {
@@ -108,7 +111,7 @@ void InventoryStripComponent::InventoryItemDesc::SetItem(GameModules::InventoryI
                               : String());
     ShowCount(object ? item->GetCount() : 0);
     UpdateCost();
-    Recolour();
+    Restyle();
 }
 
 void InventoryStripComponent::InventoryItemDesc::UpdateCost() {
@@ -117,7 +120,7 @@ void InventoryStripComponent::InventoryItemDesc::UpdateCost() {
     ShowCost(shown, shown ? GetPrice() : 0);
 }
 
-void InventoryStripComponent::InventoryItemDesc::Recolour() {
+void InventoryStripComponent::InventoryItemDesc::Restyle() {
     AbstractModule* object = GetObject();
     InventoryStripProvider* provider = owner->GetProvider();
     GamePlayer* player = InventoryStripPlayer();
@@ -127,21 +130,6 @@ void InventoryStripComponent::InventoryItemDesc::Recolour() {
     else if (showPrice)
         money = selected ? "ItemCountHilight" : "MoneyText";
     Paint(object, selected, money);
-}
-
-void InventoryStripComponent::InventoryItemDesc::SetVisible(int32_t flag) {
-    visible = flag;
-    if (panel) panel->SetVisible(flag);
-}
-
-void InventoryStripComponent::InventoryItemDesc::Place(int32_t x_, int32_t y_) {
-    if (x_ == x && y_ == y) return;
-    x = x_;
-    y = y_;
-    if (panel) {
-        panel->SetLeft(x);
-        panel->SetTop(y);
-    }
 }
 
 InventoryStripComponent::InventoryStripComponent(const char* panelName, GUIGameWindow* owner)
@@ -163,7 +151,7 @@ GameModules::Inventory* InventoryStripComponent::GetInventory() const {
 
 InventoryStripComponent::~InventoryStripComponent() {
     delete m_provider;
-    m_items.DeleteAll();
+    m_grid.Unbind();
 }
 
 void InventoryStripComponent::SetProvider(InventoryStripProvider* provider) {
@@ -174,19 +162,14 @@ void InventoryStripComponent::SetProvider(InventoryStripProvider* provider) {
 
 int32_t InventoryStripComponent::Load() {
     if (!m_provider || !m_provider->LoadPanel()) return 0;
-    if (m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL))
-        static_cast<GUIVisual*>(m_mainPanel)->acceptDropCallback = &InventoryItemDesc::OnAcceptDrop;
-    m_left = station::BindScrollButton(m_mainPanel, "btInventoryLeftScroll", &OnScrollLeft);
-    m_right = station::BindScrollButton(m_mainPanel, "btInventoryRightScroll", &OnScrollRight);
+    m_grid.Bind(&StripIconAcceptDrop, "btInventoryLeftScroll", &OnScrollLeft, "btInventoryRightScroll",
+                &OnScrollRight);
     return 1;
 }
 
 void InventoryStripComponent::Unload() {
     if (m_provider) m_provider->OnUnload();
-    m_mainPanel = nullptr;
-    m_left = nullptr;
-    m_right = nullptr;
-    m_items.DeleteAll();
+    m_grid.Unbind();
 }
 
 int32_t InventoryStripComponent::HandleEvent(GUIEvent* event) {
@@ -196,59 +179,18 @@ int32_t InventoryStripComponent::HandleEvent(GUIEvent* event) {
 
 void InventoryStripComponent::Refresh() {
     if (GetInventory() && m_provider) m_provider->BeforeRefresh();
-    for (int32_t i = 0; i < m_items.Count(); ++i) {
-        InventoryItemDesc* item = m_items.GetAt(i);
-        item->showPrice = m_priceMode;
-        item->SetItem(nullptr, -1, 1);
-    }
-    // Without an inventory (its ship gone) the slots stay empty.
-    if (!GetInventory()) {
-        m_selected = -1;
-        Layout();
-        return;
-    }
-    const auto fill = [this](int32_t position, GameModules::InventoryItem* entry) {
-        if (position >= m_items.Count()) {
-            String instance;
-            instance.Format("InventoryItemDesc_%d", position);
-            m_items.Append(new InventoryItemDesc(this, instance.Text(), position));
-        }
-        InventoryItemDesc* item = m_items.GetAt(position);
-        if (item->visible) item->SetVisible(0);
-        item->selected = 0;
-        item->showPrice = m_priceMode;
-        item->SetItem(entry, entry ? position : -1, 1);
+    const auto make = [this](int32_t position) {
+        String instance;
+        instance.Format("InventoryItemDesc_%d", position);
+        return std::make_unique<InventoryItemDesc>(this, instance.Text(), position);
     };
-    int32_t position = 0;
-    for (auto walk = GetInventory()->GetIterator(); !walk.AtEnd(); walk.Next())
-        fill(position++, walk.GetItem());
-    for (; position < kVisibleCount; ++position) fill(position, nullptr);
-    Layout();
-}
-
-void InventoryStripComponent::Layout() {
-    for (int32_t k = 0; k < m_items.Count(); ++k) {
-        InventoryItemDesc* item = m_items.GetAt(k);
-        if (k < m_first || k >= m_first + kVisibleCount) {
-            item->SetVisible(0);
-            continue;
-        }
-        item->SetVisible(1);
-        item->Place(kFirstX + kStepX * (k - m_first), kRowY);
-    }
-    if (m_left) m_left->SetEnabled(m_first > 0);
-    if (m_right)
-        m_right->SetEnabled(GetInventory() && m_first + kVisibleCount < GetInventory()->GetItemCount());
-}
-
-InventoryStripComponent::InventoryItemDesc* InventoryStripComponent::GetItem(int32_t position) {
-    return position >= 0 && position < m_items.Count() ? m_items.GetAt(position) : nullptr;
-}
-
-InventoryStripComponent::InventoryItemDesc* InventoryStripComponent::FindItem(const GUIComponent* control) {
-    for (int32_t i = 0; i < m_items.Count(); ++i)
-        if (control && m_items.GetAt(i)->image == control) return m_items.GetAt(i);
-    return nullptr;
+    // Without an inventory (its ship gone) the slots stay empty.
+    m_grid.Fill(GetInventory(), make,
+                [this](station::ItemPlate& plate, int32_t position, GameModules::InventoryItem* entry) {
+                    auto& item = static_cast<InventoryItemDesc&>(plate);
+                    item.showPrice = m_priceMode;
+                    item.SetItem(entry, entry ? position : -1, 1);
+                });
 }
 
 AbstractModule* InventoryStripComponent::GetObjectAt(int32_t position) {
@@ -257,11 +199,11 @@ AbstractModule* InventoryStripComponent::GetObjectAt(int32_t position) {
 }
 
 AbstractModule* InventoryStripComponent::GetSelectedObject() {
-    return GetObjectAt(m_selected);
+    return GetObjectAt(GetSelected());
 }
 
 int32_t InventoryStripComponent::GetSelectedPrice() {
-    InventoryItemDesc* item = GetItem(m_selected);
+    InventoryItemDesc* item = GetItem(GetSelected());
     return item ? item->GetPrice() : 0;
 }
 
@@ -274,40 +216,23 @@ void InventoryStripComponent::PostEvent(int32_t code, void* object) {
 
 void InventoryStripComponent::SelectItem(int32_t index) {
     PostEvent(WCEVENT_CONTENTS_CHANGED, nullptr);
-    InventoryItemDesc* item = GetItem(index);
-    if (index >= m_first && index < m_first + kVisibleCount && item && item->GetObject()) {
-        m_selected = index;
-        item->selected = 1;
-        item->Recolour();
-    } else {
-        m_selected = -1;
-    }
+    m_grid.Select(index, GetObjectAt(index) != nullptr);
     PostEvent(WCEVENT_INVENTORY_SELECTED, GetObjectAt(index));
 }
 
 void InventoryStripComponent::ClearSelection() {
-    if (m_selected == -1) return;
-    if (InventoryItemDesc* item = GetItem(m_selected)) {
-        item->selected = 0;
-        item->Recolour();
-    }
-    m_selected = -1;
+    if (!m_grid.Unselect()) return;
     PostEvent(WCEVENT_INVENTORY_SELECTED, nullptr);
 }
 
 AbstractModule* InventoryStripComponent::TakeSelected() {
-    InventoryItemDesc* item = GetItem(m_selected);
+    InventoryItemDesc* item = GetItem(GetSelected());
     if (!item || !item->GetObject() || !GetInventory()) return nullptr;
     AbstractModule* taken = GetInventory()->TakeObjectFromItem(item->item, 1);
     // The entry may be gone now: show the inventory again before anything reads the items.
-    const int32_t selected = m_selected;
+    const int32_t selected = GetSelected();
     Refresh();
-    if (InventoryItemDesc* again = GetItem(selected); again && again->GetObject()) {
-        again->selected = 1;
-        again->Recolour();
-    } else {
-        m_selected = -1;
-    }
+    m_grid.Select(selected, GetObjectAt(selected) != nullptr);
     return taken;
 }
 
@@ -354,40 +279,44 @@ void InventoryStripComponent::QuickFit(int32_t position) {
 
 void InventoryStripComponent::OnScrollLeft(void* window, GUIComponent*) {
     InventoryStripComponent* strip = StripOf(window);
-    if (!strip || strip->m_first - 1 < 0) return;
-    --strip->m_first;
-    strip->Refresh();
+    if (strip && strip->m_grid.ScrollBack()) strip->Refresh();
 }
 
 void InventoryStripComponent::OnScrollRight(void* window, GUIComponent*) {
     InventoryStripComponent* strip = StripOf(window);
-    if (!strip) return;
-    ++strip->m_first;
-    strip->Refresh();
+    if (strip && strip->m_grid.ScrollOn(strip->GetInventory())) strip->Refresh();
 }
 
-void InventoryStripComponent::InventoryItemDesc::OnClick(void* window, GUIComponent* control) {
-    InventoryStripComponent* strip = StripOf(window);
-    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+namespace {
+
+// The item whose icon the control is, with its strip; null without either.
+InventoryStripComponent::InventoryItemDesc* StripIconItem(void* window, const GUIComponent* control,
+                                                          InventoryStripComponent*& strip) {
+    strip = StripOf(window);
+    return strip ? strip->FindItem(control) : nullptr;
+}
+
+void StripIconClick(void* window, GUIComponent* control) {
+    InventoryStripComponent* strip = nullptr;
+    auto* item = StripIconItem(window, control, strip);
     if (item && strip->GetProvider()) strip->GetProvider()->ItemAction(item->position, 0);
 }
 
-void InventoryStripComponent::InventoryItemDesc::OnRightClick(void* window, GUIComponent* control) {
-    InventoryStripComponent* strip = StripOf(window);
-    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+void StripIconRightClick(void* window, GUIComponent* control) {
+    InventoryStripComponent* strip = nullptr;
+    auto* item = StripIconItem(window, control, strip);
     if (item && strip->GetProvider()) strip->GetProvider()->ItemInformation(item->position);
 }
 
-void InventoryStripComponent::InventoryItemDesc::OnDoubleClick(void* window, GUIComponent* control) {
-    InventoryStripComponent* strip = StripOf(window);
-    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+void StripIconDoubleClick(void* window, GUIComponent* control) {
+    InventoryStripComponent* strip = nullptr;
+    auto* item = StripIconItem(window, control, strip);
     if (item) strip->QuickFit(item->position);
 }
 
-void InventoryStripComponent::InventoryItemDesc::OnBeginDrag(void* window, GUIComponent* control, int* start,
-                                                             GUIPoint, GUIDragInfo* info) {
-    InventoryStripComponent* strip = StripOf(window);
-    InventoryItemDesc* item = strip ? strip->FindItem(control) : nullptr;
+void StripIconBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint, GUIDragInfo* info) {
+    InventoryStripComponent* strip = nullptr;
+    auto* item = StripIconItem(window, control, strip);
     if (!item || !item->GetObject()) return;
     strip->SelectItem(item->position);
     if (strip->GetSelected() < 0) return;
@@ -395,16 +324,14 @@ void InventoryStripComponent::InventoryItemDesc::OnBeginDrag(void* window, GUICo
     *start = 1;
 }
 
-void InventoryStripComponent::InventoryItemDesc::OnAcceptDrop(void*, GUIComponent*, GUIComponent* source,
-                                                              int* accept) {
+void StripIconAcceptDrop(void*, GUIComponent*, GUIComponent* source, int* accept) {
     for (const char* name : {"pInventoryItemImageEq", "pHangarItemImage", "pInventoryItemImageShop"})
         if (InventoryStripNamed(source, name)) *accept = 1;
 }
 
-void InventoryStripComponent::InventoryItemDesc::OnEndDrag(void* window, GUIComponent* source,
-                                                           GUIComponent* target) {
-    InventoryStripComponent* strip = StripOf(window);
-    InventoryItemDesc* item = strip ? strip->FindItem(source) : nullptr;
+void StripIconEndDrag(void* window, GUIComponent* source, GUIComponent* target) {
+    InventoryStripComponent* strip = nullptr;
+    auto* item = StripIconItem(window, source, strip);
     if (!item || !target) return;
     const int32_t position = item->position;
     StationSource* windowSource = StationSource::Of(station::WindowOf(window));
@@ -430,3 +357,5 @@ void InventoryStripComponent::InventoryItemDesc::OnEndDrag(void* window, GUIComp
     if (InventoryStripNamed(target, "pHangarItemMothershipPilotImage")) return;
     if (strip->GetProvider()) strip->GetProvider()->DropElsewhere(position);
 }
+
+}  // namespace

@@ -6,10 +6,9 @@
 // into hangar bays, and a double click fits a module to the hangar's selected ship. Main thread only.
 #include <cstdint>
 
-#include "core/EngineList.h"
 #include "core/String.h"
 #include "gameui/hud/WindowComponent.h"
-#include "gameui/station/ItemPlate.h"
+#include "gameui/station/ItemGrid.h"
 #include "world/GamePointer.h"
 
 class AbstractModule;
@@ -59,14 +58,11 @@ public:
     class InventoryItemDesc : public station::ItemPlate {
     public:
         InventoryItemDesc(InventoryStripComponent* owner, const char* instance, int32_t position);
-        ~InventoryItemDesc();
 
         // Shows the entry (null: an empty slot); unchanged entries are skipped unless forced.
         void SetItem(GameModules::InventoryItem* item, int32_t index, int32_t force);
         void UpdateCost();
-        void Recolour();
-        void SetVisible(int32_t visible);
-        void Place(int32_t x, int32_t y);
+        void Restyle() override;
         // The live object of the entry, or null.
         AbstractModule* GetObject() const;
         // The price of the entry's object in the strip (0 without one).
@@ -74,24 +70,11 @@ public:
 
         GameModules::InventoryItem* item = nullptr;
         int32_t showPrice = 0;
-        int32_t selected = 0;
-        int32_t visible = 0;
-        int32_t x = -1;
-        int32_t y = -1;
         String name;
         // The item's place in the strip's list, fixed; index is the entry it shows.
         int32_t position;
         int32_t index = -1;
         InventoryStripComponent* owner;
-
-        static void OnClick(void* window, GUIComponent* control);
-        static void OnRightClick(void* window, GUIComponent* control);
-        static void OnDoubleClick(void* window, GUIComponent* control);
-        static void OnBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint point,
-                                GUIDragInfo* info);
-        static void OnCancelDrag(void*, GUIComponent*) {}
-        static void OnAcceptDrop(void* window, GUIComponent* target, GUIComponent* source, int* accept);
-        static void OnEndDrag(void* window, GUIComponent* source, GUIComponent* target);
     };
 
     InventoryStripComponent(const char* panelName, GUIGameWindow* owner);
@@ -115,23 +98,23 @@ public:
     GameModules::Inventory* GetInventory() const;
     // The ship whose hold the strip shows; null when none was given or it is gone.
     GameObject* GetHolder() const { return m_holder.Read(); }
-    void SetMainPanel(GUIComponent* panel) { m_mainPanel = panel; }
-    GUIComponent* GetMainPanel() const { return m_mainPanel; }
+    void SetMainPanel(GUIComponent* panel) { m_grid.SetPanel(panel); }
+    GUIComponent* GetMainPanel() const { return m_grid.GetPanel(); }
     void SetPriceMode(int32_t flag) { m_priceMode = flag; }
     int32_t GetPriceMode() const { return m_priceMode; }
     void SetPriceFactor(float factor) { m_priceFactor = factor; }
     float GetPriceFactor() const { return m_priceFactor; }
-    int32_t GetFirst() const { return m_first; }
-    void SetFirst(int32_t first) { m_first = first; }
-    GUIButton* GetLeftButton() const { return m_left; }
-    GUIButton* GetRightButton() const { return m_right; }
+    int32_t GetFirst() const { return m_grid.GetFirstColumn(); }
+    void SetFirst(int32_t first) { m_grid.SetFirstColumn(first); }
+    GUIButton* GetLeftButton() const { return m_grid.GetLeftButton(); }
+    GUIButton* GetRightButton() const { return m_grid.GetRightButton(); }
 
     void SelectItem(int32_t index);
     void ClearSelection();
-    int32_t GetSelected() const { return m_selected; }
-    InventoryItemDesc* GetItem(int32_t position);
+    int32_t GetSelected() const { return m_grid.GetSelected(); }
+    InventoryItemDesc* GetItem(int32_t position) const { return m_grid.At(position); }
     // The item whose image this is; null for a control of no item.
-    InventoryItemDesc* FindItem(const GUIComponent* control);
+    InventoryItemDesc* FindItem(const GUIComponent* control) const { return m_grid.Find(control); }
     // The live object of the entry at the position; null for none.
     AbstractModule* GetObjectAt(int32_t position);
     AbstractModule* GetSelectedObject();
@@ -149,16 +132,10 @@ public:
 
 private:
     void PostEvent(int32_t code, void* object);
-    void Layout();
 
-    EngineListOf<InventoryItemDesc> m_items;
-    GUIComponent* m_mainPanel = nullptr;
-    GUIButton* m_left = nullptr;
-    GUIButton* m_right = nullptr;
+    station::ItemGridOf<InventoryItemDesc> m_grid{{1, kVisibleCount, 51, 34, 88}};
     int32_t m_priceMode = 0;
     float m_priceFactor = 1.0f;
-    int32_t m_first = 0;
-    int32_t m_selected = -1;
     mutable GameModules::Inventory* m_inventory = nullptr;
     mutable GamePointer m_holder;
     mutable int32_t m_followsHolder = 0;

@@ -13,6 +13,34 @@
 
 namespace station {
 
+ItemPlate::~ItemPlate() {
+    if (panel) panel->SetVisible(0);
+}
+
+void ItemPlate::BindIcon(const IconHandlers& handlers) {
+    if (!image) return;
+    image->clickCallback = handlers.click;
+    image->rightClickCallback = handlers.rightClick;
+    image->doubleClickCallback = handlers.doubleClick;
+    image->beginDragCallback = handlers.beginDrag;
+    image->cancelDragCallback = nullptr;
+    image->acceptDropCallback = handlers.acceptDrop;
+    image->endDragCallback = handlers.endDrag;
+}
+
+void ItemPlate::SetShown(int32_t flag) {
+    shown = flag;
+    if (panel) panel->SetVisible(flag);
+}
+
+void ItemPlate::Place(int32_t x, int32_t y) {
+    if (!panel || (x == left && y == top)) return;
+    left = x;
+    top = y;
+    panel->SetLeft(x);
+    panel->SetTop(y);
+}
+
 void ItemPlate::Build(GUIComponent* mainPanel, const char* instance, const char* layout,
                       const char* imageName) {
     GUIComponent* made = FindOrCreateItem(mainPanel, instance, "pInventoryItem", layout);

@@ -21,21 +21,32 @@ namespace station {
 
 class ItemPlate {
 public:
+    // Hides the item panel.
+    virtual ~ItemPlate();
+
+    // Readies the controls before the plate is first shown; a plate built when made needs nothing.
+    virtual void Ready() {}
+    // Colours the plate for its object and selection.
+    virtual void Restyle() = 0;
+    // Shows or hides the item panel and remembers which.
+    void SetShown(int32_t flag);
+    // Moves the item panel to (x, y) when it was last put elsewhere.
+    void Place(int32_t x, int32_t y);
+
     // Finds or makes the panel of the instance name inside the main panel and finds its controls; the icon
     // is the control of imageName.
     void Build(GUIComponent* mainPanel, const char* instance, const char* layout, const char* imageName);
-    // The icon answers clicks, right and double clicks, drags and drops with the plate class's handlers.
-    template <class Plate>
-    void BindIcon() {
-        if (!image) return;
-        image->clickCallback = &Plate::OnClick;
-        image->rightClickCallback = &Plate::OnRightClick;
-        image->doubleClickCallback = &Plate::OnDoubleClick;
-        image->beginDragCallback = &Plate::OnBeginDrag;
-        image->cancelDragCallback = &Plate::OnCancelDrag;
-        image->acceptDropCallback = &Plate::OnAcceptDrop;
-        image->endDragCallback = &Plate::OnEndDrag;
-    }
+    // What the icon answers a click, a right and a double click, a drag begun and a drop with; a cancelled
+    // drag does nothing.
+    struct IconHandlers {
+        GUIClickCallback click;
+        GUIClickCallback rightClick;
+        GUIClickCallback doubleClick;
+        GUIBeginDragCallback beginDrag;
+        GUIAcceptDropCallback acceptDrop;
+        GUIEndDragCallback endDrag;
+    };
+    void BindIcon(const IconHandlers& handlers);
     // The object's frame and icon with the hint (null: the empty frame, no icon, no hint).
     void ShowObject(AbstractModule* object, const String& hint);
     // The price (hidden and emptied when not shown), the credit sign placed left of its text.
@@ -56,6 +67,11 @@ public:
     GUIVisual* ramka = nullptr;
     GUIText* cost = nullptr;
     GUIVisual* creditSign = nullptr;
+    int32_t selected = 0;
+    int32_t shown = 0;
+    // Where the item panel was last put.
+    int32_t left = -1;
+    int32_t top = -1;
 
 private:
     GUIText* CountText() const;

@@ -38,6 +38,16 @@ int64_t ShopListMoney() {
     return player ? player->GetCredits() : 0;
 }
 
+void ShopIconClick(void* window, GUIComponent* control);
+void ShopIconRightClick(void* window, GUIComponent* control);
+void ShopIconDoubleClick(void* window, GUIComponent* control);
+void ShopIconBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint point, GUIDragInfo* info);
+void ShopIconAcceptDrop(void* window, GUIComponent* target, GUIComponent* source, int* accept);
+void ShopIconEndDrag(void* window, GUIComponent* source, GUIComponent* target);
+constexpr station::ItemPlate::IconHandlers kShopIconHandlers{&ShopIconClick,       &ShopIconRightClick,
+                                                             &ShopIconDoubleClick, &ShopIconBeginDrag,
+                                                             &ShopIconAcceptDrop,  &ShopIconEndDrag};
+
 }  // namespace
 
 ShopListComponent::ShopItemDesc::ShopItemDesc(ShopListComponent* owner_, int32_t index_)
@@ -45,15 +55,15 @@ ShopListComponent::ShopItemDesc::ShopItemDesc(ShopListComponent* owner_, int32_t
     instance.Format("InventoryItemDesc_%d", index_);
 }
 
-ShopListComponent::ShopItemDesc::~ShopItemDesc() {
-    if (panel) panel->SetVisible(0);
-}
-
 void ShopListComponent::ShopItemDesc::Build() {
     ItemPlate::Build(owner->GetMainPanel(), instance.Text(), kShopListLayout, "pInventoryItemImageShop");
-    BindIcon<ShopItemDesc>();
+    BindIcon(kShopIconHandlers);
     SetItem(index, item);
-    ApplyStyles();
+    Restyle();
+}
+
+void ShopListComponent::ShopItemDesc::Ready() {
+    if (!panel) Build();
 }
 
 AbstractModule* ShopListComponent::ShopItemDesc::GetObject() const {
@@ -72,10 +82,10 @@ void ShopListComponent::ShopItemDesc::SetItem(int32_t index_, GameModules::Inven
     ShowObject(object, object ? object->m_hint.Get() : String());
     ShowCost(object && !object->m_disableTrade.Get(), object ? GetPrice() : 0);
     ShowCount(object ? item->GetCount() : 0);
-    ApplyStyles();
+    Restyle();
 }
 
-void ShopListComponent::ShopItemDesc::ApplyStyles() {
+void ShopListComponent::ShopItemDesc::Restyle() {
     const char* money = ShopListMoney() < GetPrice() ? "MoneyTextDisabled"
                         : selected                   ? "ItemCountHilight"
                                                      : "MoneyText";
@@ -104,8 +114,8 @@ ShopListComponent::~ShopListComponent() = default;
 
 int32_t ShopListComponent::Load() {
     GUIWindow* window = GetOwner() ? GetOwner()->GetGUIWindow() : nullptr;
-    m_mainPanel = window ? window->FindComponent("pShopListMainPanel") : nullptr;
-    if (!m_mainPanel) {
+    m_grid.SetPanel(window ? window->FindComponent("pShopListMainPanel") : nullptr);
+    if (!m_grid.GetPanel()) {
         GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
         if (!gui || !window) return 0;
         if (!gui->GetTextureManager()->ReadTextureFile("DATA\\GUI\\Dynamic\\Hangars.def")) {
@@ -118,125 +128,44 @@ int32_t ShopListComponent::Load() {
         }
         GUIComponent* host = window->FindComponent(GetPanelName().Text());
         if (host)
-            m_mainPanel = GUIComponent::CreateComponent(kShopListLayout, "pShopListMainPanel", 0, host,
-                                                        "pShopListMainPanel");
+            m_grid.SetPanel(GUIComponent::CreateComponent(kShopListLayout, "pShopListMainPanel", 0, host,
+                                                          "pShopListMainPanel"));
     }
-    if (m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL))
-        static_cast<GUIVisual*>(m_mainPanel)->acceptDropCallback = &ShopItemDesc::OnAcceptDrop;
-    m_left = station::BindScrollButton(m_mainPanel, "btShopListLeftScroll", &OnScrollLeft);
-    m_right = station::BindScrollButton(m_mainPanel, "btShopListRightScroll", &OnScrollRight);
+    m_grid.Bind(&ShopIconAcceptDrop, "btShopListLeftScroll", &OnScrollLeft, "btShopListRightScroll",
+                &OnScrollRight);
     return 1;
 }
 
 void ShopListComponent::Unload() {
-    m_mainPanel = nullptr;
-    m_left = nullptr;
-    m_right = nullptr;
-    m_columns.clear();
-    m_selected = -1;
+    m_grid.Unbind();
 }
 
 void ShopListComponent::SetVisible(int32_t visible) {
-    station::SetShown(m_mainPanel, visible);
-}
-
-ShopListComponent::ShopItemDesc* ShopListComponent::GetItem(int32_t index) const {
-    if (index < 0) return nullptr;
-    const size_t column = static_cast<size_t>(index / kRows);
-    if (column >= m_columns.size()) return nullptr;
-    const size_t row = static_cast<size_t>(index % kRows);
-    return row < m_columns[column].size() ? m_columns[column][row].get() : nullptr;
-}
-
-ShopListComponent::ShopItemDesc* ShopListComponent::FindItem(const GUIComponent* control) const {
-    if (!control) return nullptr;
-    for (const Column& column : m_columns)
-        for (const auto& item : column)
-            if (item->image == control) return item.get();
-    return nullptr;
+    station::SetShown(m_grid.GetPanel(), visible);
 }
 
 AbstractModule* ShopListComponent::GetSelectedObject() const {
-    ShopItemDesc* item = GetItem(m_selected);
+    ShopItemDesc* item = GetItem(GetSelected());
     return item ? item->GetObject() : nullptr;
-}
-
-int32_t ShopListComponent::NeededColumns() {
-    const int32_t count = m_inventory ? m_inventory->GetItemCount() : 0;
-    return (count - 1) / kRows + 1;
 }
 
 void ShopListComponent::Refresh() {
     if (!m_inventory) return;
-    for (Column& column : m_columns)
-        for (auto& item : column) item->SetItem(-1, nullptr);
-    const auto addColumn = [this]() {
-        const int32_t column = static_cast<int32_t>(m_columns.size());
-        Column made;
-        for (int32_t k = 0; k < kRows; ++k)
-            made.push_back(std::make_unique<ShopItemDesc>(this, column * kRows + k));
-        m_columns.push_back(std::move(made));
-    };
-    const auto place = [this, &addColumn](int32_t n, GameModules::InventoryItem* entry) {
-        while (static_cast<int32_t>(m_columns.size()) <= n / kRows) addColumn();
-        ShopItemDesc* item = GetItem(n);
-        item->shown = 0;
-        item->selected = 0;
-        if (item->panel) item->panel->SetVisible(0);
-        item->SetItem(n, entry);
-    };
-    int32_t n = 0;
-    for (auto walk = m_inventory->GetIterator(); !walk.AtEnd(); walk.Next()) place(n++, walk.GetItem());
-    // The rest of the last column and at least five columns of empty items.
-    while (n % kRows != 0 || n < kRows * kVisibleColumns) place(n++, nullptr);
-    Layout();
-}
-
-void ShopListComponent::Layout() {
-    int32_t x = 0;
-    for (int32_t c = 0; c < static_cast<int32_t>(m_columns.size()); ++c) {
-        const bool visible = c >= m_firstColumn && c < m_firstColumn + kVisibleColumns;
-        int32_t y = 0;
-        for (auto& item : m_columns[static_cast<size_t>(c)]) {
-            if (!visible) {
-                if (item->shown) {
-                    item->shown = 0;
-                    item->selected = 0;
-                    if (item->panel) item->panel->SetVisible(0);
-                }
-                continue;
-            }
-            if (!item->shown) {
-                item->shown = 1;
-                if (!item->panel) item->Build();
-                if (item->panel) item->panel->SetVisible(1);
-            }
-            if (item->panel && (item->left != x || item->top != y)) {
-                item->left = x;
-                item->top = y;
-                item->panel->SetLeft(x);
-                item->panel->SetTop(y);
-            }
-            y += kStep;
-        }
-        if (visible) x += kStep;
-    }
-    if (m_left) m_left->SetEnabled(m_firstColumn != 0);
-    if (m_right) m_right->SetEnabled(m_firstColumn + kVisibleColumns < NeededColumns());
+    m_grid.Fill(
+        m_inventory, [this](int32_t index) { return std::make_unique<ShopItemDesc>(this, index); },
+        [](station::ItemPlate& plate, int32_t index, GameModules::InventoryItem* entry) {
+            static_cast<ShopItemDesc&>(plate).SetItem(index, entry);
+        });
 }
 
 void ShopListComponent::OnScrollLeft(void* window, GUIComponent*) {
     ShopListComponent* shop = ShopOf(window);
-    if (!shop || shop->m_firstColumn <= 0) return;
-    --shop->m_firstColumn;
-    shop->Layout();
+    if (shop && shop->m_grid.ScrollBack()) shop->m_grid.Layout(shop->m_inventory);
 }
 
 void ShopListComponent::OnScrollRight(void* window, GUIComponent*) {
     ShopListComponent* shop = ShopOf(window);
-    if (!shop || shop->m_firstColumn + kVisibleColumns >= shop->NeededColumns()) return;
-    ++shop->m_firstColumn;
-    shop->Layout();
+    if (shop && shop->m_grid.ScrollOn(shop->m_inventory)) shop->m_grid.Layout(shop->m_inventory);
 }
 
 int32_t ShopListComponent::HandleEvent(GUIEvent* event) {
@@ -246,7 +175,7 @@ int32_t ShopListComponent::HandleEvent(GUIEvent* event) {
     } else if (event->code == WCEVENT_CATEGORY_CHANGED) {
         auto* strip = static_cast<GameModules::Inventory*>(event->extra.pointer);
         if (m_inventory && strip) m_inventory->SetFilter(strip->GetFilter());
-        m_firstColumn = 0;
+        m_grid.SetFirstColumn(0);
         Refresh();
         ClearSelection();
     }
@@ -257,37 +186,21 @@ void ShopListComponent::PostSelection() {
     GUIEvent event;
     event.code = WCEVENT_SHOP_SELECTED;
     event.extra.pointer = GetSelectedObject();
-    event.reserved1 = m_selected >= 0 ? CanBuy(m_selected) : 0;
+    event.reserved1 = GetSelected() >= 0 ? CanBuy(GetSelected()) : 0;
     if (GUIGameWindow* owner = GetOwner()) owner->ProcessInput(&event, 1);
 }
 
 void ShopListComponent::Select(int32_t index) {
-    if (ShopItemDesc* old = GetItem(m_selected)) {
-        old->selected = 0;
-        old->ApplyStyles();
-    }
-    m_selected = -1;
+    m_grid.Unselect();
     GUIEvent changed;
     changed.code = WCEVENT_CONTENTS_CHANGED;
     if (GUIGameWindow* owner = GetOwner()) owner->ProcessInput(&changed, 1);
-    const int32_t column = index / kRows;
-    ShopItemDesc* item = GetItem(index);
-    if (index >= 0 && item && column >= m_firstColumn && column < m_firstColumn + kVisibleColumns) {
-        m_selected = index;
-        item->selected = 1;
-        item->ApplyStyles();
-    }
+    m_grid.Select(index, 1);
     PostSelection();
 }
 
 void ShopListComponent::ClearSelection() {
-    ShopItemDesc* item = GetItem(m_selected);
-    if (m_selected < 0) return;
-    if (item) {
-        item->selected = 0;
-        item->ApplyStyles();
-    }
-    m_selected = -1;
+    if (!m_grid.Unselect()) return;
     GUIEvent event;
     event.code = WCEVENT_SHOP_SELECTED;
     if (GUIGameWindow* owner = GetOwner()) owner->ProcessInput(&event, 1);
@@ -295,7 +208,7 @@ void ShopListComponent::ClearSelection() {
 
 void ShopListComponent::Toggle(int32_t index) {
     if (!GetItem(index)) return;
-    if (index == m_selected)
+    if (index == GetSelected())
         ClearSelection();
     else
         Select(index);
@@ -311,7 +224,7 @@ int32_t ShopListComponent::CanBuy(int32_t index) {
 }
 
 void ShopListComponent::BuyItem(int32_t index) {
-    if (index < 0) index = m_selected;
+    if (index < 0) index = GetSelected();
     ShopItemDesc* item = GetItem(index);
     if (!item) return;
     StationSource* source = StationSource::Of(GetOwner());
@@ -329,40 +242,43 @@ void ShopListComponent::BuyItem(int32_t index) {
 
 int32_t ShopListComponent::SaveState(OutputStream& stream) const {
     int32_t result = 1;
-    for (const Column& column : m_columns)
-        for (const auto& item : column) result &= item->Save(stream);
+    for (int32_t k = 0; k < m_grid.Count(); ++k) result &= m_grid.At(k)->Save(stream);
     return result;
 }
 
 int32_t ShopListComponent::LoadState(InputStream& stream) {
     int32_t result = 1;
-    for (Column& column : m_columns)
-        for (auto& item : column) result &= item->Load(stream);
+    for (int32_t k = 0; k < m_grid.Count(); ++k) result &= m_grid.At(k)->Load(stream);
     return result;
 }
 
-void ShopListComponent::ShopItemDesc::OnClick(void* window, GUIComponent* control) {
-    ShopListComponent* shop = ShopOf(window);
-    ShopItemDesc* item = shop ? shop->FindItem(control) : nullptr;
-    if (item) shop->Toggle(item->index);
+namespace {
+
+// The item whose icon the control is, with its shop; null without either.
+ShopListComponent::ShopItemDesc* ShopIconItem(void* window, const GUIComponent* control,
+                                              ShopListComponent*& shop) {
+    shop = ShopOf(window);
+    return shop ? shop->FindItem(control) : nullptr;
 }
 
-void ShopListComponent::ShopItemDesc::OnRightClick(void* window, GUIComponent* control) {
-    ShopListComponent* shop = ShopOf(window);
-    ShopItemDesc* item = shop ? shop->FindItem(control) : nullptr;
-    if (item) station::OpenObjectInfo(item->GetObject());
+void ShopIconClick(void* window, GUIComponent* control) {
+    ShopListComponent* shop = nullptr;
+    if (auto* item = ShopIconItem(window, control, shop)) shop->Toggle(item->index);
 }
 
-void ShopListComponent::ShopItemDesc::OnDoubleClick(void* window, GUIComponent* control) {
-    ShopListComponent* shop = ShopOf(window);
-    ShopItemDesc* item = shop ? shop->FindItem(control) : nullptr;
-    if (item) shop->BuyItem(item->index);
+void ShopIconRightClick(void* window, GUIComponent* control) {
+    ShopListComponent* shop = nullptr;
+    if (auto* item = ShopIconItem(window, control, shop)) station::OpenObjectInfo(item->GetObject());
 }
 
-void ShopListComponent::ShopItemDesc::OnBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint,
-                                                  GUIDragInfo* info) {
-    ShopListComponent* shop = ShopOf(window);
-    ShopItemDesc* item = shop ? shop->FindItem(control) : nullptr;
+void ShopIconDoubleClick(void* window, GUIComponent* control) {
+    ShopListComponent* shop = nullptr;
+    if (auto* item = ShopIconItem(window, control, shop)) shop->BuyItem(item->index);
+}
+
+void ShopIconBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint, GUIDragInfo* info) {
+    ShopListComponent* shop = nullptr;
+    auto* item = ShopIconItem(window, control, shop);
     if (!item || !shop->CanBuy(item->index)) return;
     shop->Select(item->index);
     if (shop->GetSelected() != item->index) return;
@@ -370,12 +286,13 @@ void ShopListComponent::ShopItemDesc::OnBeginDrag(void* window, GUIComponent* co
     *start = 1;
 }
 
-void ShopListComponent::ShopItemDesc::OnAcceptDrop(void*, GUIComponent*, GUIComponent* source, int* accept) {
+void ShopIconAcceptDrop(void*, GUIComponent*, GUIComponent* source, int* accept) {
     if (source && source->GetName().EqualsText("pInventoryItemImage")) *accept = 1;
 }
 
-void ShopListComponent::ShopItemDesc::OnEndDrag(void* window, GUIComponent* source, GUIComponent*) {
-    ShopListComponent* shop = ShopOf(window);
-    ShopItemDesc* item = shop ? shop->FindItem(source) : nullptr;
-    if (item) shop->BuyItem(item->index);
+void ShopIconEndDrag(void* window, GUIComponent* source, GUIComponent*) {
+    ShopListComponent* shop = nullptr;
+    if (auto* item = ShopIconItem(window, source, shop)) shop->BuyItem(item->index);
 }
+
+}  // namespace

@@ -5,12 +5,10 @@
 // purchase and opens the trade module window, where the player sizes and confirms it; a right click opens the
 // item's information. Main thread only.
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "core/String.h"
 #include "gameui/hud/WindowComponent.h"
-#include "gameui/station/ItemPlate.h"
+#include "gameui/station/ItemGrid.h"
 
 class AbstractModule;
 class BaseCarcass;
@@ -40,13 +38,13 @@ public:
     class ShopItemDesc : public station::ItemPlate {
     public:
         ShopItemDesc(ShopListComponent* owner, int32_t index);
-        // Hides the item panel.
-        ~ShopItemDesc();
 
         // Finds or makes the item panel and its controls, binds them and shows the item.
         void Build();
+        // Builds the plate when it is first shown.
+        void Ready() override;
         void SetItem(int32_t index, GameModules::InventoryItem* item);
-        void ApplyStyles();
+        void Restyle() override;
         // The item's live object while the item is still in the trader's cargo.
         AbstractModule* GetObject() const;
         // What one piece costs the player: the trade price times the list's factor.
@@ -55,22 +53,9 @@ public:
         int32_t Load(InputStream& stream);
 
         GameModules::InventoryItem* item = nullptr;
-        int32_t selected = 0;
-        int32_t shown = 0;
-        int32_t left = -1;
-        int32_t top = -1;
         String instance;
         int32_t index;
         ShopListComponent* owner;
-
-        static void OnClick(void* window, GUIComponent* control);
-        static void OnRightClick(void* window, GUIComponent* control);
-        static void OnDoubleClick(void* window, GUIComponent* control);
-        static void OnBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint point,
-                                GUIDragInfo* info);
-        static void OnCancelDrag(void*, GUIComponent*) {}
-        static void OnAcceptDrop(void* window, GUIComponent* target, GUIComponent* source, int* accept);
-        static void OnEndDrag(void* window, GUIComponent* source, GUIComponent* target);
     };
 
     explicit ShopListComponent(GUIGameWindow* owner);
@@ -103,15 +88,15 @@ public:
     }
     BaseCarcass* GetTrader() const { return m_trader; }
     GameModules::Inventory* GetTraderInventory() const { return m_inventory; }
-    GUIComponent* GetMainPanel() const { return m_mainPanel; }
-    GUIButton* GetLeftButton() const { return m_left; }
-    GUIButton* GetRightButton() const { return m_right; }
-    int32_t GetFirstColumn() const { return m_firstColumn; }
-    int32_t GetSelected() const { return m_selected; }
-    int32_t GetColumnCount() const { return static_cast<int32_t>(m_columns.size()); }
+    GUIComponent* GetMainPanel() const { return m_grid.GetPanel(); }
+    GUIButton* GetLeftButton() const { return m_grid.GetLeftButton(); }
+    GUIButton* GetRightButton() const { return m_grid.GetRightButton(); }
+    int32_t GetFirstColumn() const { return m_grid.GetFirstColumn(); }
+    int32_t GetSelected() const { return m_grid.GetSelected(); }
+    int32_t GetColumnCount() const { return m_grid.Count() / kRows; }
     // The descriptor at the grid index (column × 3 + row); null beyond the grid.
-    ShopItemDesc* GetItem(int32_t index) const;
-    ShopItemDesc* FindItem(const GUIComponent* control) const;
+    ShopItemDesc* GetItem(int32_t index) const { return m_grid.At(index); }
+    ShopItemDesc* FindItem(const GUIComponent* control) const { return m_grid.Find(control); }
     AbstractModule* GetSelectedObject() const;
     void SetPriceFactor(float factor) { m_priceFactor = factor; }
     float GetPriceFactor() const { return m_priceFactor; }
@@ -126,19 +111,10 @@ public:
     static void OnScrollRight(void* window, GUIComponent* control);
 
 private:
-    using Column = std::vector<std::unique_ptr<ShopItemDesc>>;
-    void Layout();
-    // The number of columns the trader's items need.
-    int32_t NeededColumns();
     void PostSelection();
 
-    std::vector<Column> m_columns;
-    GUIComponent* m_mainPanel = nullptr;
+    station::ItemGridOf<ShopItemDesc> m_grid{{kRows, kVisibleColumns, 0, 0, kStep}};
     BaseCarcass* m_trader = nullptr;
     GameModules::Inventory* m_inventory = nullptr;
-    GUIButton* m_left = nullptr;
-    GUIButton* m_right = nullptr;
-    int32_t m_firstColumn = 0;
-    int32_t m_selected = -1;
     float m_priceFactor = 1.0f;
 };

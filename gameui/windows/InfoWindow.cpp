@@ -1,8 +1,10 @@
 #include "gameui/windows/InfoWindow.h"
 
 #include "core/Log.h"
+#include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/RightPanel.h"
 #include "gameui/station/ShipInfoTabComponent.h"
+#include "gui/GUIEvent.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
@@ -25,6 +27,21 @@ void InfoWindow::MakeRightPanel(GUIButton* shipTab) {
     m_rightPanel = static_cast<RightPanelBaseComponent*>(AddComponent(new RightPanelBaseComponent(this)));
     m_shipPage = new ShipInfoTabComponent(m_rightPanel, shipTab, FindControlAs<GUIVisual>("tabShipInfo"));
     m_rightPanel->AddPage(m_shipPage);
+}
+
+void InfoWindow::ShowOnShipPage(ShipCarcass* ship) {
+    if (!m_shipPage) return;
+    m_shipPage->SetShip(ship);
+    if (EquipmentComponent* equipment = m_shipPage->GetEquipment()) equipment->SetShip(ship);
+    m_shipPage->Refresh();
+}
+
+void InfoWindow::Announce(int32_t code, void* object) {
+    GUIEvent event;
+    event.code = code;
+    event.extra.pointer = object;
+    ProcessInput(&event, 1);
+    Refresh();
 }
 
 int32_t InfoWindow::Show() {

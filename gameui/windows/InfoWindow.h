@@ -12,6 +12,7 @@ class GUIComponent;
 class GUIText;
 class GUIVisual;
 class RightPanelBaseComponent;
+class ShipCarcass;
 class ShipInfoTabComponent;
 
 class InfoWindow : public GUIGameWindow, public StationSource {
@@ -35,6 +36,10 @@ protected:
                                  StepCallback next);
     // The right panel with the ship page on the tab button given, made once; further pages follow it.
     void MakeRightPanel(GUIButton* shipTab);
+    // The ship page and its equipment show the ship (null: none).
+    void ShowOnShipPage(ShipCarcass* ship);
+    // Tells the window's components what it now shows by the event of the code, then refreshes it.
+    void Announce(int32_t code, void* object);
 
     HardPause m_pause;
     RightPanelBaseComponent* m_rightPanel = nullptr;

@@ -127,17 +127,9 @@ void PilotInfo2::SetPilot(GamePilot* pilot, ShipCarcass* ship) {
         PilotInfoSetShown(m_levelDesc, 0);
         if (m_shipTab) m_shipTab->SetEnabled(0);
     }
-    if (m_shipPage) {
-        m_shipPage->SetShip(ship);
-        if (EquipmentComponent* equipment = m_shipPage->GetEquipment()) equipment->SetShip(ship);
-        m_shipPage->Refresh();
-    }
+    ShowOnShipPage(ship);
     if (!ship && m_rightPanel) m_rightPanel->SelectPage(1);
-    GUIEvent event;
-    event.code = WCEVENT_SHOW_PILOT;
-    event.extra.pointer = pilot;
-    ProcessInput(&event, 1);
-    Refresh();
+    Announce(WCEVENT_SHOW_PILOT, pilot);
 }
 
 void PilotInfo2::Refresh() {

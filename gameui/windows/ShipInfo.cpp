@@ -64,16 +64,8 @@ void ShipInfo::SetShips(EngineList& ships) {
 
 void ShipInfo::ShowShip(ShipCarcass* ship) {
     if (ship) ShowInterceptorLevel(m_levelDesc, ship);
-    if (m_shipPage) {
-        m_shipPage->SetShip(ship);
-        if (EquipmentComponent* equipment = m_shipPage->GetEquipment()) equipment->SetShip(ship);
-        m_shipPage->Refresh();
-    }
-    GUIEvent event;
-    event.code = WCEVENT_OBJECT_SELECTED;
-    event.extra.pointer = ship;
-    ProcessInput(&event, 1);
-    Refresh();
+    ShowOnShipPage(ship);
+    Announce(WCEVENT_OBJECT_SELECTED, ship);
 }
 
 void ShipInfo::Refresh() {

@@ -48,7 +48,9 @@ TEST_F(InventoryStripTest, EightSlotsSitInARowAndTheButtonsScrollWhileEntriesAre
     };
     const char* const names[] = {"radar",   "angor_radar", "big_radar", "radar_a", "radar_b",
                                  "radar_c", "radar_d",     "radar_e",   "radar_f", "radar_g"};
-    const Case cases[] = {{3, 0, 0, false, false}, {10, 0, 0, false, true}, {10, 2, 2, true, false}};
+    // A click past the end leaves the strip where it is.
+    const Case cases[] = {
+        {3, 0, 0, false, false}, {10, 0, 0, false, true}, {10, 2, 2, true, false}, {10, 3, 2, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries * 10 + c.clicksRight);
         while (cargo->GetTotalItemCount() > 0)

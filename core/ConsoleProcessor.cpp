@@ -74,6 +74,17 @@ int32_t Console::Execute(const String& line, int programFlag, int internalFlag) 
 
 int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int internalFlag, String& rest,
                                   bool& hasRest) {
+    // A command can run other statements (a script it loads, a file it executes): their output goes where
+    // their own line says, and the outer statement's redirection comes back when they are done.
+    struct Redirection {
+        Console& console;
+        String echoFile;
+        int32_t silent;
+        ~Redirection() {
+            console.m_echoFile = echoFile;
+            console.m_silent = silent;
+        }
+    } outer{*this, m_echoFile, m_silent};
     m_echoFile = "";
     m_silent = 0;
     if (!programFlag && !internalFlag && !lineIn.IsEmpty()) m_history.Add(lineIn);

@@ -385,7 +385,9 @@ TEST_F(StrategiesTest, AnOrdersLinesAreSavedWithItAndReadBack) {
         const size_t tail = words.size() - 2 - static_cast<size_t>(c.remembered);
         EXPECT_EQ(RecordingPointer::kSceneWord, words[tail]);
         EXPECT_EQ(RecordingPointer::kMapWord, words[tail + 1]);
-        if (c.remembered) EXPECT_EQ(0, words.back()) << "no remembered target";
+        if (c.remembered) {
+            EXPECT_EQ(0, words.back()) << "no remembered target";
+        }
 
         MemoryStream in;
         in.Write(words.data(), static_cast<int>(words.size() * 4));
@@ -401,7 +403,9 @@ TEST_F(StrategiesTest, AnOrdersLinesAreSavedWithItAndReadBack) {
         EXPECT_EQ((std::vector<std::string>{"scene load " + std::to_string(RecordingPointer::kSceneWord),
                                             "map load " + std::to_string(RecordingPointer::kMapWord)}),
                   g_pointerCalls);
-        if (c.strategy == LongRangeAttack::kClassID) EXPECT_EQ(1, loaded->IsOver());
+        if (c.strategy == LongRangeAttack::kClassID) {
+            EXPECT_EQ(1, loaded->IsOver());
+        }
         lead->RevertToStand();
     }
     InstallOrderPointerMaker(nullptr);

@@ -27,6 +27,13 @@ int32_t PrintTwoLines(Console& console, ConsoleValueList&) {
     console.Print("second\tline");
     return 1;
 }
+// Runs a statement of its own, as a command that loads a script does, and prints after it.
+int32_t RunsAnother(Console& console, ConsoleValueList&) {
+    console.Print("before");
+    console.Execute(String("two_lines >>> inner.txt"), 1, 1);
+    console.Print("after");
+    return 1;
+}
 int32_t Changed(Console&, ConsoleVariable&) {
     return 1;
 }
@@ -213,6 +220,14 @@ TEST_F(ConsoleProcessorTest, RedirectionWritesOneRecordPerPrintedLine) {
     Typed("echo x");
     EXPECT_EQ(1u, window.Take().size());
     EXPECT_EQ(3u, Records("out.txt").size());
+}
+
+TEST_F(ConsoleProcessorTest, AStatementRunByACommandKeepsItsOwnRedirectionAndGivesTheCommandsBack) {
+    console.RegisterCommand("runs_another", RunsAnother, ConsoleArgList());
+    Typed("runs_another >> out.txt");
+    EXPECT_EQ((Lines{"before\r\n", "after\r\n"}), Records("out.txt"));
+    EXPECT_EQ((Lines{"first line\r\n", "second line\r\n"}), Records("inner.txt"));
+    EXPECT_EQ((Lines{"before", "after"}), window.Take());
 }
 
 TEST_F(ConsoleProcessorTest, RedirectionAcceptsOnlyPlainFileNames) {

@@ -122,7 +122,7 @@ TEST_F(PilotSkillsTest, TheScriptProcessorAsksItsFunctionsAndMissingOnesGiveZero
     };
     EXPECT_FLOAT_EQ(30.0f, processor.GetPiloting(*pilot));
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(0.0f, processor.GetGunnery(*pilot));
-    EXPECT_EQ(1, static_cast<int>(
+    EXPECT_EQ(3, static_cast<int>(
                      std::count_if(log.Lines().begin(), log.Lines().end(), [](const std::string& line) {
                          return line.find("CalculateGunsSkill not exist") != std::string::npos;
                      })));

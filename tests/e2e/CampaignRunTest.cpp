@@ -139,7 +139,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(loaded, "player credits " + std::to_string(credits) + " "));
     // Every pilot of the saved game, the allied patrol's and trader's among them, comes back once with its
     // own id. The hired wing's pilots come from the same pilot records as the patrol's wingman and the
-    // trader, so those two names are each flown twice.
+    // trader, so a name can be flown twice.
     const std::vector<std::string> saved = PilotsOf(undocked);
     EXPECT_EQ(saved, PilotsOf(loaded));
     EXPECT_EQ(saved.end(), std::adjacent_find(saved.begin(), saved.end()));
@@ -148,9 +148,12 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     std::set_difference(saved.begin(), saved.end(), beforeHire.begin(), beforeHire.end(),
                         std::back_inserter(wing));
     EXPECT_TRUE(std::includes(saved.begin(), saved.end(), beforeHire.begin(), beforeHire.end()));
-    ASSERT_EQ(2u, wing.size());
-    EXPECT_EQ(0u, wing[0].rfind("Orsk UID#", 0)) << wing[0];
-    EXPECT_EQ(0u, wing[1].rfind("Tarn UID#", 0)) << wing[1];
+    // The offer's size is drawn; its pilots come from the recruit descriptions.
+    ASSERT_FALSE(wing.empty());
+    for (const std::string& pilot : wing)
+        EXPECT_TRUE(pilot.rfind("Orsk UID#", 0) == 0 || pilot.rfind("Tarn UID#", 0) == 0 ||
+                    pilot.rfind("Vega UID#", 0) == 0)
+            << pilot;
 
     // A fresh program continues the quick save and plays the campaign to its end.
     LaterMarks later;

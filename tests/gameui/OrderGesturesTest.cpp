@@ -408,7 +408,7 @@ TEST_F(OrderGesturesTest, TheAttackButtonStaysDownWhileTheAttackWaitsAndEscLetsI
 // it is popped. Either way it shows nothing and leaves the flight bar's list empty.
 TEST_F(OrderGesturesTest, AQueryThatIsDiscardedStillEmptiesTheFlightBarsList) {
     SetGameWindowCreator(&MakeTestWindow);
-    InfoWindow::shown.clear();
+    ShipInfoStandIn::shown.clear();
     InterfaceStateStack& states = ui->GetStateStack();
     const auto clear = [&states] { states.Clear(); };
     const auto release = [&states] {
@@ -426,7 +426,7 @@ TEST_F(OrderGesturesTest, AQueryThatIsDiscardedStillEmptiesTheFlightBarsList) {
         ASSERT_EQ(1, states.Push(ISTATE_QUERY)) << name;
         discard();
         EXPECT_TRUE(FlightQueryList().IsEmpty()) << name;
-        EXPECT_TRUE(InfoWindow::shown.empty()) << name << ": a discarded query shows nothing";
+        EXPECT_TRUE(ShipInfoStandIn::shown.empty()) << name << ": a discarded query shows nothing";
     }
     SetGameWindowCreator(nullptr);
 }

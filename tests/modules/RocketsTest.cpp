@@ -474,6 +474,7 @@ TEST_F(RocketsTest, PoisonReachesTheShipsTheScriptAllows) {
         EXPECT_GT(ship->GetPoisonTimeLeft(), 5.0f);
     }
     Corvette* other = ArmedShip({-10.0f, 0.0f, 0.0f}, nullptr);
+    FakeScripts without;  // a script state that lacks the function
     Build("simple", "poison", MakePilot(), {-5, 0, 0}, Vec3::AxisZ, 0.0f, nullptr, "slow");
     RunUntil(12, kRocketStep, [] { return false; });
     EXPECT_EQ(0.0f, other->GetPoisonTimeLeft()) << "no script, no poison";

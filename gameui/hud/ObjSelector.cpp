@@ -54,14 +54,11 @@ PlayerSight FindPlayerSight() {
 }
 
 // A ship of a flight passes only when that flight is in the player group's sight; everything else passes.
-// The player's own flights always pass: a fighter clear of collisions (launching, docking) drops out of its
-// group's sight, and the player must still be able to pick and frame it.
 bool PassesPlayerSight(PlayerSight& sight, BaseCarcass& hull) {
     auto* ship = RTTI_cast<ShipCarcass>(&hull);
     ShipFlight* flight = ship ? ShipCarcass::GetFlight(*ship) : nullptr;
     if (!flight) return true;
-    return sight.group &&
-           (flight->GetTeamName() == ShipFlight::PlayerName() || sight.group->GetSight().IsVisible(flight));
+    return sight.group && sight.group->GetSight().IsVisible(flight);
 }
 
 bool CursorInView(float& x, float& y) {

@@ -72,7 +72,9 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
     EXPECT_NE(std::string::npos, PilotLine(lines, "Raven").find("order '(60.0, -25.0, 300.0) engage 0'"));
 }
 
-// The same start; the player pauses the game ("[") and the pointer goes over the hero's fighter and on past
+// The same start; once the group's sight has taken in the fighters launched last (a fighter is clear of
+// collisions while it leaves the carrier, and out of its group's sight until the sight is next refreshed), the
+// player pauses the game ("[") and the pointer goes over the hero's fighter and on past
 // it down and to the right, where the player presses the left button and drags a frame up and to the left
 // over the fighters around the hero: letting go selects every flight of the player's ships inside it.
 TEST(CommandRunTest, AFrameDraggedOverTheFightersSelectsTheirFlights) {
@@ -83,11 +85,11 @@ TEST(CommandRunTest, AFrameDraggedOverTheFightersSelectsTheirFlights) {
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
-        "155 !keydown LBRACKET\n156 !keyup LBRACKET\n";
-    for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
-    script += "158 !movemouse 150 100\n160 !press here\n";
-    for (int frame = 162; frame <= 167; ++frame) script += std::to_string(frame) + " !movemouse -50 -40\n";
-    script += "167 !selection\n168 !release\n172 !selection\n";
+        "195 !keydown LBRACKET\n196 !keyup LBRACKET\n";
+    for (int frame = 192; frame <= 197; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
+    script += "198 !movemouse 150 100\n200 !press here\n";
+    for (int frame = 202; frame <= 207; ++frame) script += std::to_string(frame) + " !movemouse -50 -40\n";
+    script += "207 !selection\n208 !release\n212 !selection\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);

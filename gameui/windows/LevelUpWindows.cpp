@@ -14,7 +14,7 @@
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/RightPanel.h"
 #include "gameui/station/ShipInfoTabComponent.h"
-#include "gameui/windows/NewsWindows.h"
+#include "gameui/windows/StationPages.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/StillOpen.h"
 #include "gui/GUIApplication.h"
@@ -191,12 +191,6 @@ void LevelUpWindow::RefreshEditable() {
     m_help.Restart();
     SetEditable(!IsReadOnly());
     WindowComponentHolder::Refresh();
-}
-
-void LevelUpWindow::LeaveQuicklyFor(int32_t kind) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && m_guiWindow) gui->HideWindow(m_guiWindow, 0, 1);
-    CloseAndOpen(kind);
 }
 
 void LevelUpWindow::CloseAndOpen(int32_t kind) {
@@ -521,7 +515,7 @@ int32_t StationTeamWindow::SkipsHideMovement() const {
 }
 
 void StationTeamWindow::OnNext(void* window, GUIComponent*) {
-    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->LeaveQuicklyFor(kStationKind);
+    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) GoToPage(*self, kStationKind);
 }
 
 void StationTeamWindow::OnStation(void* window, GUIComponent*) {
@@ -529,18 +523,11 @@ void StationTeamWindow::OnStation(void* window, GUIComponent*) {
 }
 
 void StationTeamWindow::OnWork(void* window, GUIComponent*) {
-    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) self->LeaveQuicklyFor(kWorkKind);
+    if (auto* self = dynamic_cast<StationTeamWindow*>(StillOpen(window))) GoToPage(*self, kWorkKind);
 }
 
 void StationTeamWindow::OnReturn(void* window, GUIComponent*) {
-    LevelUpWindow* self = StillOpen(window);
-    if (!self) return;
-    StationWindow::s_slideFlag = 0;
-    StationWindow::LeaveStation();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && self->GetGUIWindow()) gui->HideWindow(self->GetGUIWindow(), 0, 0);
-    self->CloseSelf();
-    StationWindow::s_slideFlag = 1;
+    if (LevelUpWindow* self = StillOpen(window)) LeavePage(*self, StationWindow::s_slideFlag);
 }
 
 void StationTeamWindow::OnMenu(void* window, GUIComponent*) {

@@ -67,8 +67,6 @@ protected:
     virtual void LeaveAfterAnswer() { m_closeState = 2; }
     // Whether Hide skips the GUI window's hide movement.
     virtual int32_t SkipsHideMovement() const { return 0; }
-    // Hides the GUI window without its movement, closes this window and opens the kind.
-    void LeaveQuicklyFor(int32_t kind);
     // Asks whether the perks bought for the edited pilot are kept; with none pending nothing is asked and a
     // leave waiting for the answer goes on.
     void AskApply();

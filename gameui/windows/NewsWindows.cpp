@@ -12,6 +12,7 @@
 #include "gameui/hud/GameWindowStack.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/station/WindowTargets.h"
+#include "gameui/windows/StationPages.h"
 #include "gameui/windows/StationWindow.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -104,28 +105,6 @@ void BindClicks(GUIComponent* component, void* window) {
     for (int i = 0; i < component->GetChildCount(); ++i) BindClicks(component->GetChild(i), window);
 }
 
-void HideQuickly(GUIGameWindow& window) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && window.GetGUIWindow()) gui->HideWindow(window.GetGUIWindow(), 0, 1);
-}
-
-// Closes the window and opens the page of the kind in its place.
-void GoTo(GUIGameWindow& window, int32_t kind) {
-    GameWindowStack* stack = window.GetStack();
-    HideQuickly(window);
-    window.CloseSelf();
-    if (stack) stack->Open(kind, 0);
-}
-
-// The same for a page of pilots, which shows the hero.
-void GoToHero(GUIGameWindow& window, int32_t kind) {
-    GameWindowStack* stack = window.GetStack();
-    HideQuickly(window);
-    window.CloseSelf();
-    GUIGameWindow* team = stack ? stack->Open(kind, 0) : nullptr;
-    if (auto* target = dynamic_cast<ItemSelectionTarget*>(team)) target->SelectItem(FindPilotByName("Hero"));
-}
-
 template <class Window>
 Window* WindowOf(void* window) {
     return dynamic_cast<Window*>(static_cast<GUIGameWindow*>(window));
@@ -146,36 +125,11 @@ void BindReturn(GUIGameWindow& window, GUIComponent* control, GUIClickCallback c
     button->key = KeyNameToCode("DIK_ESCAPE");
 }
 
-// The station pages leave the station the same way: the trade closes and the page hides with its movement.
-void LeaveFromPage(GUIGameWindow& window, int32_t& firstShow) {
-    firstShow = 0;
-    StationWindow::LeaveStation();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && window.GetGUIWindow()) gui->HideWindow(window.GetGUIWindow(), 0, 0);
-    window.CloseSelf();
-    firstShow = 1;
-}
-
 const char* const kPageTextures[] = {"common.def", "ingamemenu.def", "panels.def", "levelup2.def"};
 // The station's pages read their own description before the shared ones.
 const char* const kStationPageTextures = "stationbasewindow.def";
 
 }  // namespace
-
-void ApplyFirstShowRule(GUIWindow* window, int32_t& firstShow) {
-    if (!window) return;
-    for (int i = 0; i < window->GetChildCount(); ++i) {
-        auto* visual = dynamic_cast<GUIVisual*>(window->GetChild(i));
-        if (!visual || !visual->IsAnimated()) continue;
-        if (firstShow) {
-            visual->SetAnimations(0, visual->GetHideAnimation());
-        } else {
-            visual->SetAnimations(1, visual->GetHideAnimation());
-            firstShow = 1;
-        }
-        return;
-    }
-}
 
 String ReplaceBars(const String& text) {
     std::string result(text.Text(), static_cast<size_t>(text.Length()));
@@ -238,6 +192,23 @@ void NewsList::Add(GUIGameWindow& owner, NewsRecord* record, int32_t& counter) {
     if (auto* picture = dynamic_cast<GUIVisual*>(panel->FindComponent(m_layout.pictureControl)))
         picture->SetTextureRect(record->GetImageTexture());
     ++counter;
+}
+
+void NewsList::ReadLooks(const char* file, const char* headerActiveKey, const char* headerInactiveKey) {
+    headerActive = ReadNewsColour(file, headerActiveKey);
+    textActive = ReadNewsColour(file, "colorTextNewsActive");
+    headerInactive = ReadNewsColour(file, headerInactiveKey);
+    textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
+    headerLimit = ReadNewsHeaderLimit();
+}
+
+void NewsList::FillFromJournal(GUIGameWindow& owner, int32_t& counter,
+                               NewsList* (*listFor)(const NewsRecord&)) {
+    NewsJournal* journal = PlayerNewsJournal();
+    // A copy: a click may change the journal while the list is built.
+    const std::vector<NewsRecord*> entries = journal ? journal->GetEntries() : std::vector<NewsRecord*>();
+    for (NewsRecord* record : entries)
+        if (NewsList* list = record ? listFor(*record) : nullptr) list->Add(owner, record, counter);
 }
 
 void NewsList::Colour(const Entry& entry, bool active) const {
@@ -383,14 +354,9 @@ void WindowNews::CloseSound() {
 }
 
 BaseNewsWindow::BaseNewsWindow() : GUIGameWindow(kKind) {
-    const char* const file = "DATA\\GUI\\BaseNewsWindow.ini";
-    for (NewsList* list : {&BaseMail(), &BaseBook()}) {
-        list->headerActive = ReadNewsColour(file, "colorTextNewsHeaderActive");
-        list->textActive = ReadNewsColour(file, "colorTextNewsActive");
-        list->headerInactive = ReadNewsColour(file, "colorTextNewsHeaderUnactive");
-        list->textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
-        list->headerLimit = ReadNewsHeaderLimit();
-    }
+    for (NewsList* list : {&BaseMail(), &BaseBook()})
+        list->ReadLooks("DATA\\GUI\\BaseNewsWindow.ini", "colorTextNewsHeaderActive",
+                        "colorTextNewsHeaderUnactive");
     SetActiveState(ISTATE_MODAL);
     BaseNewsWindow::Reset();
 }
@@ -417,16 +383,9 @@ int32_t BaseNewsWindow::Create() {
     BindReturn(*this, FindControl("btReturn"), &OnReturn);
     BaseMail().Clear(true);
     BaseBook().Clear(true);
-    NewsJournal* journal = PlayerNewsJournal();
-    // A copy: a click may change the journal while the list is built.
-    const std::vector<NewsRecord*> entries = journal ? journal->GetEntries() : std::vector<NewsRecord*>();
-    for (NewsRecord* record : entries) {
-        if (record->IsMail()) {
-            BaseMail().Add(*this, record, m_counter);
-        } else if (record->IsBook()) {
-            BaseBook().Add(*this, record, m_counter);
-        }
-    }
+    NewsList::FillFromJournal(*this, m_counter, [](const NewsRecord& record) -> NewsList* {
+        return record.IsMail() ? &BaseMail() : record.IsBook() ? &BaseBook() : nullptr;
+    });
     return 1;
 }
 
@@ -451,19 +410,16 @@ void BaseNewsWindow::Update(float dt) {
 }
 
 void BaseNewsWindow::OnBase(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<BaseNewsWindow>(window)) GoTo(*self, kBaseWindowKind);
+    if (auto* self = WindowOf<BaseNewsWindow>(window)) GoToPage(*self, kBaseWindowKind);
 }
 
 void BaseNewsWindow::OnReturn(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<BaseNewsWindow>(window)) LeaveFromPage(*self, g_baseFirstShow);
+    if (auto* self = WindowOf<BaseNewsWindow>(window)) LeavePage(*self, g_baseFirstShow);
 }
 
 StationNewsWindow::StationNewsWindow() : GUIGameWindow(kKind) {
-    const char* const file = "DATA\\GUI\\StationNewsWindow.ini";
-    NewsList& list = StationNews();
-    list.headerActive = list.textActive = ReadNewsColour(file, "colorTextNewsActive");
-    list.headerInactive = list.textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
-    list.headerLimit = ReadNewsHeaderLimit();
+    StationNews().ReadLooks("DATA\\GUI\\StationNewsWindow.ini", "colorTextNewsActive",
+                            "colorTextNewsUnactive");
     SetActiveState(ISTATE_MODAL);
     StationNewsWindow::Reset();
 }
@@ -489,9 +445,7 @@ int32_t StationNewsWindow::Create() {
     BindButton(*this, FindControl("btInGameMenu"), &OnMenu);
     BindReturn(*this, FindControl("btReturn"), &OnReturn);
     StationNews().Clear(true);
-    NewsJournal* journal = PlayerNewsJournal();
-    const std::vector<NewsRecord*> entries = journal ? journal->GetEntries() : std::vector<NewsRecord*>();
-    for (NewsRecord* record : entries) StationNews().Add(*this, record, m_counter);
+    NewsList::FillFromJournal(*this, m_counter, [](const NewsRecord&) { return &StationNews(); });
     return 1;
 }
 
@@ -518,7 +472,7 @@ void StationNewsWindow::OnTeam(void* window, GUIComponent*) {
 }
 
 void StationNewsWindow::OnBase(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<StationNewsWindow>(window)) GoTo(*self, kStationWindowKind);
+    if (auto* self = WindowOf<StationNewsWindow>(window)) GoToPage(*self, kStationWindowKind);
 }
 
 void StationNewsWindow::OnMenu(void* window, GUIComponent*) {
@@ -529,7 +483,7 @@ void StationNewsWindow::OnMenu(void* window, GUIComponent*) {
 }
 
 void StationNewsWindow::OnReturn(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<StationNewsWindow>(window)) LeaveFromPage(*self, g_stationNewsFirstShow);
+    if (auto* self = WindowOf<StationNewsWindow>(window)) LeavePage(*self, g_stationNewsFirstShow);
 }
 
 WindowNewsMission::~WindowNewsMission() = default;
@@ -570,16 +524,16 @@ void WindowNewsMission::OnAftermath(void* window, GUIComponent*) {
 }
 
 void WindowNewsMission::OnTeam(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<WindowNewsMission>(window)) GoToHero(*self, kNewsLevelUpKind);
+    if (auto* self = WindowOf<WindowNewsMission>(window)) GoToHeroPage(*self, kNewsLevelUpKind);
 }
 
 void WindowNewsMission::OnBase(void* window, GUIComponent*) {
-    if (auto* self = WindowOf<WindowNewsMission>(window)) GoTo(*self, kStationWindowKind);
+    if (auto* self = WindowOf<WindowNewsMission>(window)) GoToPage(*self, kStationWindowKind);
 }
 
 void WindowNewsMission::OnMenu(void* window, GUIComponent*) {
     auto* self = WindowOf<WindowNewsMission>(window);
     if (!self) return;
-    HideQuickly(*self);
+    HidePageQuickly(*self);
     if (GameWindowStack* stack = self->GetStack()) stack->Open(kInGameMenuKind, 0);
 }

@@ -51,6 +51,13 @@ public:
     void Add(GUIGameWindow& owner, NewsRecord* record, int32_t& counter);
     // The element's click: its colours go inactive and, with a record, the reader opens on it.
     void OnClicked(int32_t number, GameWindowStack* stack);
+    // The colours and the header limit of a screen's settings file: the headers' keys given, the texts'
+    // "colorTextNewsActive" and "colorTextNewsUnactive".
+    void ReadLooks(const char* file, const char* headerActiveKey, const char* headerInactiveKey);
+    // One element for every record of the player's journal, in journal order, in the list the chooser gives
+    // it (none: the record is not shown); the owner's counter numbers the elements of all its lists.
+    static void FillFromJournal(GUIGameWindow& owner, int32_t& counter,
+                                NewsList* (*listFor)(const NewsRecord&));
     // The header as the reader shows it: cut to the limit's characters and "..." when longer.
     static String CutHeader(const String& header, int32_t limit);
     const std::vector<Entry>& GetEntries() const { return m_entries; }
@@ -177,9 +184,6 @@ private:
     static void OnMenu(void* window, GUIComponent* control);
 };
 
-// The first-show rule of the station pages: the first animated control shows without its movement while
-// firstShow is set; when it is clear, with its movement, and firstShow is set again.
-void ApplyFirstShowRule(GUIWindow* window, int32_t& firstShow);
 // The text with every "|" turned into a blank (list elements show texts on few lines).
 String ReplaceBars(const String& text);
 // Whether the window's GUI window of that name still lives (the GUI may be released before the windows).

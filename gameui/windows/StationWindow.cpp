@@ -16,7 +16,6 @@
 #include "gameui/station/ShopListComponent.h"
 #include "gameui/station/StationInventoryComponent.h"
 #include "gameui/station/StationShop.h"
-#include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/RecruitOffers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
@@ -347,57 +346,22 @@ void StationWindow::OnObjectInfo(void* window, GUIComponent*) {
 }
 
 void StationWindow::OnWork(void* window, GUIComponent*) {
-    StationWindow* self = StationOf(window);
-    if (!self) return;
-    GameWindowStack* stack = self->GetStack();
-    self->CloseSelf();
-    if (stack) stack->Open(kWorkWindowKind, 0);
+    if (StationWindow* self = StationOf(window)) GoToPage(*self, kWorkWindowKind);
 }
 
 void StationWindow::OnReturn(void* window, GUIComponent*) {
-    if (StationWindow* self = StationOf(window)) self->RequestUndock();
-}
-
-void StationWindow::RequestUndock() {
-    if (!AskBeforeUndock(this, &OnUndockAnswer)) Leave();
-}
-
-int32_t StationWindow::AskBeforeUndock(void* userData, void (*answer)(void*, int32_t)) {
-    GameUIHost* host = GameUIHost::Get();
-    ProfileOptions options;
-    String name;
-    if (!host || !host->GetProfileOptions(options, name) || !options.confirmUnDock) return 0;
-    host->SetTimeMode(0);
-    // Without a GUI there is nobody to ask, and the page stays.
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) {
-        const String caption = host->GetSystemText("MBT_CONFIRMATION");
-        gui->MessageBox(caption.Text(), "#UI_TradeStationUnDockRequest", 2, answer, userData);
-    }
-    return 1;
+    if (StationWindow* self = StationOf(window)) RequestUndock(*self);
 }
 
 void StationWindow::OpenTeamPage(GUIGameWindow& page) {
-    GameWindowStack* stack = page.GetStack();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && page.GetGUIWindow()) gui->HideWindow(page.GetGUIWindow(), 0, 1);
-    page.CloseSelf();
-    GUIGameWindow* team = stack ? stack->Open(kTeamWindowKind, 0) : nullptr;
-    if (auto* target = dynamic_cast<ItemSelectionTarget*>(team)) target->SelectItem(FindPilotByName("Hero"));
+    GoToHeroPage(page, kTeamWindowKind);
 }
 
 void StationWindow::OnTeam(void* window, GUIComponent*) {
     if (StationWindow* self = StationOf(window)) OpenTeamPage(*self);
 }
 
-void StationWindow::OnUndockAnswer(void* window, int32_t result) {
-    if (result != 1) return;
-    // The answer may come after the screen was closed: only the open station screen leaves.
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
-    GUIGameWindow* open = gameInterface ? gameInterface->GetWindowStack().FindWindowOfKind(kKind) : nullptr;
-    if (open && open == window) static_cast<StationWindow*>(open)->Leave();
-}
-
-void StationWindow::Leave() {
+void StationWindow::LeaveSteps() {
     // Recruits chosen on the work page join when the player undocks.
     RecruitOffers::ApplyChosenRecruit();
     LeaveStation();

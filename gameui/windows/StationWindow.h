@@ -9,12 +9,13 @@
 #include <memory>
 
 #include "gameui/station/QuantitySelector.h"
+#include "gameui/windows/StationPages.h"
 #include "gameui/windows/StationScreen.h"
 
 class ShopListComponent;
 class StationShop;
 
-class StationWindow final : public StationScreen {
+class StationWindow final : public StationScreen, public UndockingPage {
 public:
     static constexpr int32_t kKind = 6;
 
@@ -46,11 +47,6 @@ public:
     static int32_t HasBlackMarketAccess();
     // Leaving any station page: the trade session closes and the pages slide in next time.
     static void LeaveStation();
-    // "btReturn" or Escape: leaves at once, or after the player confirms when the profile asks for it.
-    void RequestUndock();
-    // The undock question of the station pages when the profile asks for it (the game's time stopped, the
-    // box's answer going to the callback with the user data): 1 when asked, 0 when the page leaves at once.
-    static int32_t AskBeforeUndock(void* userData, void (*answer)(void*, int32_t));
     // The team page in place of a station page (hidden without its movement and closed), showing the hero.
     static void OpenTeamPage(GUIGameWindow& page);
     int32_t GetTraderFlag() const { return s_traderFlag; }
@@ -65,7 +61,7 @@ private:
     // A lone trader's station prices the mothership's modules.
     int32_t ShowsMothershipPrices() const override { return s_traderFlag != 0; }
     void CarryOutDeal();
-    void Leave();
+    void LeaveSteps() override;
 
     static void OnTabShip(void* window, GUIComponent* control);
     static void OnTabShop(void* window, GUIComponent* control);
@@ -76,7 +72,6 @@ private:
     static void OnReturn(void* window, GUIComponent* control);
     static void OnWork(void* window, GUIComponent* control);
     static void OnTeam(void* window, GUIComponent* control);
-    static void OnUndockAnswer(void* window, int32_t result);
 
     HardPause m_visitPause;
     ShopListComponent* m_shopList = nullptr;

@@ -11,6 +11,7 @@
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/RecruitOffers.h"
+#include "gameui/windows/StationPages.h"
 #include "gameui/windows/StationWindow.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -79,11 +80,7 @@ StationWorkWindow* OpenWorkWindow() {
 }  // namespace
 
 StationWorkWindow::StationWorkWindow() : GUIGameWindow(kKind) {
-    const char* const file = "DATA\\GUI\\StationWorkWindow.ini";
-    NewsList& news = WorkNews();
-    news.headerActive = news.textActive = ReadNewsColour(file, "colorTextNewsActive");
-    news.headerInactive = news.textInactive = ReadNewsColour(file, "colorTextNewsUnactive");
-    news.headerLimit = ReadNewsHeaderLimit();
+    WorkNews().ReadLooks("DATA\\GUI\\StationWorkWindow.ini", "colorTextNewsActive", "colorTextNewsUnactive");
     SetActiveState(ISTATE_MODAL);
     StationWorkWindow::Reset();
 }
@@ -137,10 +134,9 @@ int32_t StationWorkWindow::Create() {
         back->key = KeyNameToCode("DIK_ESCAPE");
     }
     WorkNews().Clear(true);
-    NewsJournal* journal = PlayerNewsJournal();
-    const std::vector<NewsRecord*> entries = journal ? journal->GetEntries() : std::vector<NewsRecord*>();
-    for (NewsRecord* record : entries)
-        if (!record->IsMail() && !record->IsBook()) WorkNews().Add(*this, record, m_newsCounter);
+    NewsList::FillFromJournal(*this, m_newsCounter, [](const NewsRecord& record) -> NewsList* {
+        return record.IsMail() || record.IsBook() ? nullptr : &WorkNews();
+    });
     if (RecruitOffers::State().regenerate)
         RecruitOffers::GenerateRecruitOffers(RecruitOffers::DrawOfferCount());
     RebuildRecruitsPanel();
@@ -254,16 +250,12 @@ void StationWorkWindow::OnBase(void* window, GUIComponent*) {
     auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window));
     if (!self) return;
     ApplyChosenRecruit();
-    GameWindowStack* stack = self->GetStack();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && self->GetGUIWindow()) gui->HideWindow(self->GetGUIWindow(), 0, 1);
-    self->CloseSelf();
-    if (stack) stack->Open(kStationWorkStationWindowKind, 0);
+    GoToPage(*self, kStationWorkStationWindowKind);
 }
 
 void StationWorkWindow::OnReturn(void* window, GUIComponent*) {
-    auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window));
-    if (self && !StationWindow::AskBeforeUndock(self, &OnUndockAnswer)) self->LeaveSteps();
+    if (auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window)))
+        RequestUndock(*self);
 }
 
 void StationWorkWindow::OnTeam(void* window, GUIComponent*) {
@@ -274,18 +266,7 @@ void StationWorkWindow::OnTeam(void* window, GUIComponent*) {
     StationWindow::OpenTeamPage(*self);
 }
 
-void StationWorkWindow::OnUndockAnswer(void* window, int32_t result) {
-    if (result != 1) return;
-    StationWorkWindow* open = OpenWorkWindow();
-    if (open && open == window) open->LeaveSteps();
-}
-
 void StationWorkWindow::LeaveSteps() {
-    g_firstShow = 0;
     ApplyChosenRecruit();
-    StationWindow::LeaveStation();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
-    if (gui && m_guiWindow) gui->HideWindow(m_guiWindow, 0, 0);
-    CloseSelf();
-    g_firstShow = 1;
+    LeavePage(*this, g_firstShow);
 }

@@ -8,10 +8,13 @@
 
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/OfferWindowAccess.h"
+#include "gameui/windows/StationPages.h"
 
 class RecruitOffer;
 
-class StationWorkWindow final : public GUIGameWindow, public RecruitWindowAccess::Owner {
+class StationWorkWindow final : public GUIGameWindow,
+                                public RecruitWindowAccess::Owner,
+                                public UndockingPage {
 public:
     static constexpr int32_t kKind = 10;
 
@@ -33,11 +36,10 @@ public:
 
 private:
     void DeletePanels();
-    void LeaveSteps();
+    void LeaveSteps() override;
     static void OnBase(void* window, GUIComponent* control);
     static void OnReturn(void* window, GUIComponent* control);
     static void OnTeam(void* window, GUIComponent* control);
-    static void OnUndockAnswer(void* window, int32_t result);
     static void OnRecruitClick(void* window, GUIComponent* clicked);
     static void OnBreakAnswer(void* window, int32_t result);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/MemoryStream.h"
 #include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/RecruitOffers.h"
 #include "gui/GUIFixture.h"
@@ -85,6 +86,69 @@ TEST_F(RecruitOffersTest, DrawsStayInTheirRangeAndAnEmptyRangeGivesItsMinimum) {
     EXPECT_EQ(7, RecruitOffers::DrawBetween(7, 7));
     EXPECT_EQ(9, RecruitOffers::DrawBetween(9, 4));
     EXPECT_STREQ("#UI_NotInitialized", RecruitOffers::PriceText(-1).Text());
+}
+
+TEST_F(RecruitOffersTest, SavedOffersComeBackWithTheirDescriptionsAndTheirContractsPrices) {
+    WriteFile("DATA/GAME/Recruits.xml",
+              "<Recruits><RecruitInfo><NAME>#a</NAME><image>pa</image></RecruitInfo>"
+              "<RecruitInfo><NAME>#b</NAME><image>pb</image></RecruitInfo></Recruits>");
+    RecruitOfferState& state = RecruitOffers::State();
+    for (int32_t sequence : {1, 0}) {
+        auto offer = std::make_unique<RecruitOffer>();
+        offer->info.sequence = sequence;
+        offer->hasInfo = 1;
+        offer->chosen = 1;
+        offer->position = 3;
+        offer->price = 1;
+        offer->contract = std::make_unique<RecruitContract>();
+        offer->contract->SetName(sequence ? "Recruit_0_1" : "Recruit_0_0");
+        offer->contract->offered = 1;
+        ContractRecruit recruit;
+        recruit.pilotName = "Tarn";
+        recruit.shipName = "fighter";
+        recruit.cost = 100 * (sequence + 1);
+        offer->contract->recruits.assign(2, recruit);
+        state.offers.push_back(std::move(offer));
+    }
+    MemoryStream stream;
+    ASSERT_EQ(1, RecruitOffers::SaveRecruitOffers(stream));
+    int32_t head[2] = {};
+    MemoryStream copy;
+    // The count, then the first offer's description number.
+    ASSERT_EQ(1, stream.Save(copy));
+    int32_t size = 0;
+    ASSERT_EQ(1, copy.Read(&size, 4));
+    ASSERT_EQ(1, copy.Read(head, 8));
+    EXPECT_EQ(2, head[0]);
+    EXPECT_EQ(1, head[1]);
+
+    RecruitOffers::Reset();
+    ASSERT_EQ(1, RecruitOffers::LoadRecruitOffers(stream));
+    EXPECT_EQ(0, stream.GetSize());
+    EXPECT_EQ(0, state.regenerate);
+    ASSERT_EQ(2u, state.offers.size());
+    const struct {
+        const char* name;
+        const char* contract;
+        int32_t price;
+    } loaded[] = {{"#b", "RECRUIT_0_1", 400}, {"#a", "RECRUIT_0_0", 200}};
+    for (size_t i = 0; i < 2; ++i) {
+        const RecruitOffer& offer = *state.offers[i];
+        EXPECT_STREQ(loaded[i].name, offer.info.name.Text()) << i;
+        ASSERT_NE(nullptr, offer.contract);
+        EXPECT_STREQ(loaded[i].contract, offer.contract->GetName().Text()) << i;
+        EXPECT_EQ(loaded[i].price, offer.price) << i;
+        EXPECT_EQ(0, offer.chosen) << i;
+        EXPECT_EQ(-1, offer.position) << i;
+    }
+    EXPECT_TRUE(state.pool.empty()) << "each description serves one offer";
+
+    // A saved count of 0 keeps the offers there are.
+    MemoryStream none;
+    const int32_t zero = 0;
+    none.Write(&zero, 4);
+    EXPECT_EQ(1, RecruitOffers::LoadRecruitOffers(none));
+    EXPECT_EQ(2u, state.offers.size());
 }
 
 }  // namespace

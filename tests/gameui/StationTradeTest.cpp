@@ -13,6 +13,8 @@
 #include "gameui/windows/LevelUpWindows.h"
 #include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/ObjectInfoWindow.h"
+#include "gameui/windows/OfferWindows.h"
+#include "gameui/windows/RecruitOffers.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/StationWorkWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
@@ -555,7 +557,23 @@ protected:
         }
         for (const char* file : {"StationTeamWindow", "Dynamic/Inventory", "stationbasewindow", "ingamemenu"})
             WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
+        // The questions of the pages have two answers.
+        WriteFile("DATA/GUI/Info.scr", SourceText("data/DATA/GUI/Info.scr"));
         sounds = &root.Make(&Root::g_SoundControlActive);
+    }
+    void TearDown() override {
+        RecruitOffers::Reset();
+        StationScreenTest::TearDown();
+    }
+    // The button of the open message box: 1 the first, 2 the second.
+    void Answer(int32_t button) {
+        for (int i = 0; i < gui->GetWindowCount(); ++i) {
+            GUIWindow* box = gui->GetWindow(i);
+            if (box->GetName().FindText("MESSAGE_BOX_WND_") != 0 || !box->GetVisibleFlag()) continue;
+            Click(dynamic_cast<GUIVisual*>(box->FindComponent(button == 1 ? "bt1" : "bt2")));
+            return;
+        }
+        ADD_FAILURE() << "no box";
     }
     // The show movement of the page's moving backing: 1 slides in, 0 shows in place.
     static int32_t Movement(GUIGameWindow* page) {
@@ -616,6 +634,58 @@ TEST_F(StationPagesTest, TheNewsAndWorkPagesHandTheInputToTheGUIAlone) {
     ASSERT_NE(nullptr, Dock());
     EXPECT_EQ(ISTATE_WINDOW, gameInterface->GetStateStack().GetTopKind());
     Stack().CloseAll();
+}
+
+// The work page's recruit offers: a choice while another is pending asks first, and the chosen offer is paid
+// for once, when the player leaves the page.
+TEST_F(StationPagesTest, AChosenRecruitIsPaidOnceAndASecondChoiceAsksFirst) {
+    WriteFile("DATA/GUI/WindowRecruit.scr", SourceText("data/DATA/GUI/WindowRecruit.scr"));
+    player->SetCredits(1000);
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "pWinButWork"));
+    auto* work = dynamic_cast<StationWorkWindow*>(Stack().Top());
+    ASSERT_NE(nullptr, work);
+    RecruitOfferState& state = RecruitOffers::State();
+    state.offers.clear();
+    for (int32_t price : {300, 200}) {
+        state.offers.push_back(std::make_unique<RecruitOffer>());
+        state.offers.back()->price = price;
+    }
+    work->RebuildRecruitsPanel();
+    // The first element on the page is the first offer not chosen.
+    auto chooseFirstShown = [&] {
+        Click(Find<GUIVisual>(work, "pPanelElementRecruits_0"));
+        ASSERT_EQ(DynWindowRecruit::kKind, Stack().TopKind());
+        Click(Find<GUIVisual>(Stack().Top(), "pButtonOk"));
+    };
+    chooseFirstShown();
+    EXPECT_EQ(work, Stack().Top());
+    EXPECT_EQ(1, state.offers[0]->chosen);
+    EXPECT_EQ(nullptr, state.offers[0]->panel);
+
+    // The second offer: No keeps the first choice, Yes makes the second the only one and shows the first
+    // again.
+    for (int32_t answer : {2, 1}) {
+        chooseFirstShown();
+        ASSERT_FALSE(Message().empty()) << answer;
+        Answer(answer);
+        EXPECT_EQ(work, Stack().Top()) << answer;
+    }
+    EXPECT_EQ(0, state.offers[0]->chosen);
+    EXPECT_EQ(1, state.offers[1]->chosen);
+    EXPECT_NE(nullptr, state.offers[0]->panel);
+    EXPECT_EQ(1000, player->GetCredits());
+
+    // Leaving by the station button pays; undocking after it pays nothing more.
+    Click(Find<GUIVisual>(work, "pWinButBase"));
+    EXPECT_EQ(800, player->GetCredits());
+    ASSERT_EQ(1u, state.offers.size());
+    EXPECT_EQ(300, state.offers[0]->price);
+    auto* again = dynamic_cast<StationWindow*>(Stack().Top());
+    ASSERT_NE(nullptr, again);
+    Click(Find(again, "btReturn"));
+    EXPECT_EQ(800, player->GetCredits());
 }
 
 }  // namespace

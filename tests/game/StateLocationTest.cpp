@@ -1,5 +1,6 @@
 // The flight in a location on a started game, stepped by hand on a fixed step: the hangar doors and their
-// sounds, and the watch on the mothership whose death ends the mission.
+// sounds, the watch on the mothership whose death ends the mission, the flights split into single ships, and
+// the pause and the music that follow the enemy's contact.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +11,13 @@
 #include "core/ClassRegistry.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/GroupVisibility.h"
+#include "game/persist/UserProfile.h"
+#include "game/persist/UserProfileManager.h"
 #include "game/states/StateLocation.h"
+#include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "mission/Trigger.h"
 #include "mission/TriggerLife.h"
@@ -18,8 +25,23 @@
 #include "support/LogCapture.h"
 #include "tests/media/SoundFixtures.h"
 #include "world/BigCarcass.h"
+#include "world/ShipCarcass.h"
 
 namespace {
+
+// A radar of the test's own: it reports its ship while switched on.
+class SwitchedRadar : public MapRadarInterface {
+public:
+    int32_t Collect(EngineList& out) override {
+        if (on && ship) out.Append(ship);
+        return 1;
+    }
+    int SaveState(OutputStream&) override { return 1; }
+    int LoadState(InputStream&) override { return 1; }
+
+    ShipCarcass* ship = nullptr;
+    bool on = false;
+};
 
 class StateLocationTest : public testsupport::SaveFixture {
 protected:
@@ -165,6 +187,96 @@ TEST_F(StateLocationTest, AWatchThatCannotBeMadeIsLoggedAndNothingIsKept) {
         EXPECT_EQ(nullptr, state->GetMothershipTrigger());
         EXPECT_EQ(nullptr, state->GetMothershipHandler());
     }
+}
+
+// A new game's flights fly as single ships: the first pilot keeps the flight, each other one gets a new
+// flight of its own in the same group.
+TEST_F(StateLocationTest, TheFlightsOfAFreshEntrySplitIntoSingleShips) {
+    const char* const wing[] = {"Ace", "Bolt", "Crow"};
+    for (int i = 0; i < 3; ++i) Piloted<Interceptor>(group, "Wing", wing[i], Vec3{10.0f * i, 0, 0});
+    Piloted<Interceptor>(group, "Solo", "Dart", Vec3{0, 10.0f, 0});
+    ShipFlight* first = group->FindFlight(InternedString("Wing"));
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(3, first->GetShipCount());
+
+    flight::SplitPlayerFlights();
+    std::vector<std::string> flights;
+    for (const char* name : {"Ace", "Bolt", "Crow", "Dart"}) {
+        EngineList pilots;
+        player->CollectPilots(pilots);
+        GamePilot* pilot = nullptr;
+        for (int32_t i = 0; i < pilots.Count(); ++i)
+            if (std::string(static_cast<GamePilot*>(pilots.GetAt(i))->GetNameText()) == name)
+                pilot = static_cast<GamePilot*>(pilots.GetAt(i));
+        ASSERT_NE(nullptr, pilot) << name;
+        ShipFlight* own = pilot->GetFlight();
+        ASSERT_NE(nullptr, own) << name;
+        EXPECT_EQ(1, own->GetShipCount()) << name;
+        EXPECT_EQ(group, own->GetGroup()) << name;
+        flights.push_back(own->GetName().Text());
+    }
+    EXPECT_EQ("Wing", flights[0]);
+    EXPECT_EQ("Solo", flights[3]);
+    EXPECT_NE(flights[1], flights[2]);
+    for (int i : {1, 2}) EXPECT_EQ(0u, flights[i].rfind("Flight", 0)) << flights[i];
+}
+
+// The first frame with a hostile flight in sight pauses the game once when the profile asks for it; the music
+// turns to the battle list at the next check (every two seconds) and back to the ambient one once the enemy
+// is out of sight.
+TEST_F(StateLocationTest, AnEnemyInSightPausesOnceAndTheMusicFollowsTheBattle) {
+    UserProfile* profile = game->GetProfiles()->GetCurrentProfile();
+    ASSERT_NE(nullptr, profile);
+    profile->pauseMaster = 1;
+    profile->enemy_detected_pause = 1;
+    Piloted<Interceptor>(group, "Wing", "Ace", Vec3{0, 0, 0});
+    ShipGroup* raiders = teams->CreateTeam("Raiders")->CreateGroup("Raiders");
+    ShipCarcass* enemy = Piloted<Interceptor>(raiders, "Raid", "Crow", Vec3{500, 0, 0});
+    diplomacy->SetRelation(InternedString("Raiders"), InternedString("PlayerGroup"), kRelationHostile, 1,
+                           kPowerFixed);
+    auto* radar = new SwitchedRadar();
+    radar->ship = enemy;
+    group->AddSightEntry(radar);
+    MusicManager* music = sound->GetMusicManager();
+    ASSERT_NE(nullptr, music);
+    for (const char* list : {"Battle", "Ambient"}) ASSERT_EQ(1, music->CreatePlayList(list));
+    // Lists without tracks: only the current list's name changes.
+    music->StartPlayList("Ambient", -1.0f, -1.0f);
+
+    const struct Frame {
+        const char* what;
+        bool contact;
+        float dt;
+        int32_t paused;
+        const char* list;
+    } frames[] = {
+        {"quiet", false, 1.5f, 0, "Ambient"},
+        {"first contact: paused, the music checked", true, 1.0f, 1, "Battle"},
+        {"contact goes on: no second pause", true, 1.0f, 0, "Battle"},
+        {"out of sight, before the music's check", false, 1.0f, 0, "Battle"},
+        {"out of sight at the check", false, 1.5f, 0, "Ambient"},
+        {"a new contact pauses again", true, 0.5f, 1, "Ambient"},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        game->SetTimeMode(Game::kNormal);
+        radar->on = frame.contact;
+        group->GetSight().dirty.Set(1);
+        state->OnProcessState(frame.dt);
+        EXPECT_EQ(frame.paused, game->GetTimeMode() == Game::kPaused ? 1 : 0);
+        EXPECT_STREQ(frame.list, music->GetCurrentPlayListName().Text());
+    }
+
+    // Without the profile's wish the contact does not pause.
+    profile->enemy_detected_pause = 0;
+    game->SetTimeMode(Game::kNormal);
+    radar->on = false;
+    group->GetSight().dirty.Set(1);
+    state->OnProcessState(0.1f);
+    radar->on = true;
+    group->GetSight().dirty.Set(1);
+    state->OnProcessState(0.1f);
+    EXPECT_NE(Game::kPaused, game->GetTimeMode());
 }
 
 }  // namespace

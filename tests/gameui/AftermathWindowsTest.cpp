@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "GameWindowsFixture.h"
 #include "RecordingGameHost.h"
 #include "StationFixture.h"
 #include "crew/GamePlayer.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-class AftermathWindowsTest : public StationFixture {
+class AftermathWindowsTest : public StationFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
@@ -41,21 +42,14 @@ protected:
                   "[image]\nname=tree.dds\ntuv=tree.tuv\n[Slot1]\nimage_coord=10 20\nname=Piloting_2\n");
         hero = PilotOf(SlotShip(0));
         hero->mapping_name.Set("tree");
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
+        StartWindows(root);
         AftermathInfo::Install(&record);
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
         AftermathInfo::Install(nullptr);
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         StationFixture::TearDown();
     }
-    GameWindowStack& Stack() { return gameInterface->GetWindowStack(); }
     template <class T = GUIVisual>
     T* Find(GUIGameWindow* window, const char* name) {
         return window && window->GetGUIWindow()
@@ -75,9 +69,7 @@ protected:
         record.EndMission(player, after, 1, 0, 0);
     }
 
-    RecordingGameHost game;
     AftermathInfo record;
-    std::unique_ptr<GameInterface> gameInterface;
     GamePilot* hero = nullptr;
 };
 

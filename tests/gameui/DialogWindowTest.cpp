@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "GameWindowsFixture.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
@@ -25,26 +26,19 @@
 
 namespace {
 
-class DialogWindowTest : public guitest::GUIFixture {
+class DialogWindowTest : public guitest::GUIFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         GUIFixture::SetUp();
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
         StartControls();
         WriteFile("DATA/GUI/gamescreen.def", "[FileHeader]\nFileDesc=TextureFile\n");
         WriteFile("DATA/GUI/DialogWindow.scr", SourceText("data/DATA/GUI/DialogWindow.scr"));
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         GUIFixture::TearDown();
     }
-    GameWindowStack& Stack() { return gameInterface->GetWindowStack(); }
     static std::string SourceText(const char* relative) {
         std::ifstream file(SourceTreePath(relative));
         std::stringstream text;
@@ -79,9 +73,6 @@ protected:
         EXPECT_EQ(0, input->IsKeyDown(digit + 1, 0)) << "the key is taken";
         keys[digit + 1] = 0;
     }
-
-    RecordingGameHost game;
-    std::unique_ptr<GameInterface> gameInterface;
 };
 
 TEST_F(DialogWindowTest, AnswersAreNumberedByTheShownOnesAndOnlyTheirKeysChoose) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "GameWindowsFixture.h"
 #include "RecordingGameHost.h"
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
@@ -36,7 +37,7 @@ std::string Record(const char* name, const char* mx, const char* my, const char*
            "</captionpos_x><captionpos_y>" + cy + "</captionpos_y></LocationRecord>";
 }
 
-class GlobalMapWindowTest : public guitest::GUIFixture {
+class GlobalMapWindowTest : public guitest::GUIFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         GUIFixture::SetUp();
@@ -49,18 +50,12 @@ protected:
         root.Set(&Root::g_LocationManager, locations.get());
         keys = std::make_unique<KeyMapTable>();
         root.Set(&Root::g_KeyMapTable, keys.get());
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
         GlobalMapWindow::ForgetLocations();
         GlobalMapWindow::ClearLocations();
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         GlobalMapWindow::ForgetLocations();
         GlobalMapWindow::ClearLocations();
         root->g_KeyMapTable = nullptr;
@@ -90,10 +85,8 @@ protected:
         return window ? dynamic_cast<GUIVisual*>(window->FindComponent(name)) : nullptr;
     }
 
-    RecordingGameHost game;
     std::unique_ptr<LocationManager> locations;
     std::unique_ptr<KeyMapTable> keys;
-    std::unique_ptr<GameInterface> gameInterface;
 };
 
 TEST_F(GlobalMapWindowTest, TheMapFileFillsTheTableAndLookupsTakeTheFirstNameWithTheBeginning) {

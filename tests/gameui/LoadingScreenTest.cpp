@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "GameWindowsFixture.h"
 #include "RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class LoadingScreenTest : public guitest::GUIFixture {
+class LoadingScreenTest : public guitest::GUIFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         GUIFixture::SetUp();
@@ -26,16 +27,10 @@ protected:
         std::stringstream layout;
         layout << file.rdbuf();
         WriteFile("DATA/GUI/Loading.scr", layout.str());
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         GUIFixture::TearDown();
     }
 
@@ -46,9 +41,6 @@ protected:
         return dynamic_cast<GUIText*>(
             screen->GetGUIWindow()->FindComponent(("system" + std::to_string(n)).c_str()));
     }
-
-    RecordingGameHost game;
-    std::unique_ptr<GameInterface> gameInterface;
 };
 
 TEST_F(LoadingScreenTest, TheSplashFilePlacesFillsAndShowsTheCountedCaptions) {

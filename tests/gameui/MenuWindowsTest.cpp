@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "GameWindowsFixture.h"
 #include "core/Console.h"
 #include "core/MainINI.h"
 #include "gameui/RecordingGameHost.h"
@@ -41,7 +42,7 @@ int32_t RecordLine(Console&, ConsoleVariable& variable) {
     return 1;
 }
 
-class OptionsWindowTest : public guitest::GUIFixture {
+class OptionsWindowTest : public guitest::GUIFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         GUIFixture::SetUp();
@@ -53,16 +54,10 @@ protected:
             return new D3D9_RenderKernel(std::move(system));
         });
         root.Set(&Root::g_SoundManager, &sound);
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         if (sound.IsInitialised()) sound.Release();
         root->g_SoundManager = nullptr;
         g_lines.clear();
@@ -118,8 +113,6 @@ protected:
                                       {1024, 768, 0, Format::X8R8G8B8},  {1280, 720, 0, Format::X8R8G8B8},
                                       {1280, 1024, 0, Format::X8R8G8B8}, {1280, 1024, 60, Format::X8R8G8B8}};
     SoundManager sound;
-    RecordingGameHost game;
-    std::unique_ptr<GameInterface> gameInterface;
 };
 
 TEST_F(OptionsWindowTest, StepsStopAtTheEndsOfTheirRanges) {

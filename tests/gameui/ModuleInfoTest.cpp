@@ -3,6 +3,7 @@
 // variant's filter, and the figures the game's scripts compute.
 #include <gtest/gtest.h>
 
+#include "GameWindowsFixture.h"
 #include "RecordingGameHost.h"
 #include "StationFixture.h"
 #include "core/ClassRegistry.h"
@@ -19,25 +20,19 @@
 
 namespace {
 
-class ModuleInfoTest : public StationFixture {
+class ModuleInfoTest : public StationFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
         WriteFile("DATA/GUI/ObjectInfo.scr", SourceText("data/DATA/GUI/ObjectInfo.scr"));
         for (const char* file : {"common", "panels"})
             WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
     }
     void TearDown() override {
         for (Serializable* object : made)
             if (auto* gameObject = dynamic_cast<GameObject*>(object)) gameObject->DeleteThis();
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         StationFixture::TearDown();
     }
     ObjectInfo* Open(AbstractModule* object) {
@@ -59,8 +54,6 @@ protected:
         return dynamic_cast<T*>(object);
     }
 
-    RecordingGameHost game;
-    std::unique_ptr<GameInterface> gameInterface;
     std::vector<Serializable*> made;
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameWindowsFixture.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/windows/OfferWindows.h"
@@ -35,14 +36,11 @@ public:
     bool enoughMoney = false;
 };
 
-class OfferWindowsTest : public guitest::GUIFixture {
+class OfferWindowsTest : public guitest::GUIFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         GUIFixture::SetUp();
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
         StartControls();
         WriteTextureSheet("common", {"menu_panel", "menu_button"});
         for (const char* name : {"WindowRecruit", "WindowMission"}) {
@@ -53,24 +51,17 @@ protected:
         }
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         RecruitWindowAccess::workWindow = nullptr;
         MissionOffers::Clear();
         GUIFixture::TearDown();
     }
-    GameWindowStack& Stack() { return gameInterface->GetWindowStack(); }
     void Click(OfferWindow& window, const char* button) {
         GUIWindow* gui = window.GetGUIWindow();
         auto* control = gui ? dynamic_cast<GUIVisual*>(gui->FindComponent(button)) : nullptr;
         ASSERT_NE(nullptr, control) << button;
         control->OnClick();
     }
-
-    RecordingGameHost game;
-    std::unique_ptr<GameInterface> gameInterface;
 };
 
 TEST_F(OfferWindowsTest, TheRecruitWindowShowsTheOfferAndItsOpenerCarriesTheChoiceOut) {

@@ -35,12 +35,6 @@ protected:
         WriteFile("DATA/GUI/Dynamic/Pilots.scr", SourceText("data/DATA/GUI/Dynamic/Pilots.scr"));
         WriteFile("DATA/GUI/Dynamic/Properties.scr", SourceText("data/DATA/GUI/Dynamic/Properties.scr"));
         WriteFile("DATA/GUI/Dynamic/Equipment.scr", SourceText("data/DATA/GUI/Dynamic/Equipment.scr"));
-        WriteFile("DATA/GUI/Info.scr",
-                  "[Info]\nClass=GUIWindow\nWidth=800\nHeight=600\nChild=1\nObject1=pInfo\n"
-                  "[pInfo]\nClass=GUIPanel\nWidth=300\nHeight=200\nChild=3\n"
-                  "Object1=lbText\nObject2=bt1\nObject3=bt2\n[lbText]\nClass=GUIText\nWidth=100\n"
-                  "[bt1]\nClass=GUIButton\nWidth=20\nHeight=10\n[bt2]\nClass=GUIButton\nLeft=30\nWidth=20\n"
-                  "Height=10\n");
         WriteFile("DATA/TEXTURE/INTERFACE/PILOT/PERKTREE/tree.ini",
                   "[image]\nname=tree.dds\ntuv=tree.tuv\n[Slot1]\nimage_coord=10 20\nname=Piloting_2\n"
                   "[Slot2]\nimage_coord=60 20\nname=Piloting_3\n");
@@ -96,15 +90,6 @@ protected:
         ASSERT_NE(nullptr, panel->clickCallback);
         panel->clickCallback(panel->GetUserData(), panel);
         tree->Update(0.0f);
-    }
-    void Answer(int32_t button) {
-        for (int i = 0; i < gui->GetWindowCount(); ++i) {
-            GUIWindow* box = gui->GetWindow(i);
-            if (box->GetName().FindText("MESSAGE_BOX_WND_") != 0 || !box->GetVisibleFlag()) continue;
-            Click(dynamic_cast<GUIVisual*>(box->FindComponent(button == 1 ? "bt1" : "bt2")));
-            return;
-        }
-        ADD_FAILURE() << "no box";
     }
     // The item of the level-up window's pilot list that holds the pilot.
     GUIVisual* ListImage(LevelUpWindow* window, GamePilot* pilot) {

@@ -2,6 +2,7 @@
 // stepping through it with wrap-around, and the fighter's level line.
 #include <gtest/gtest.h>
 
+#include "GameWindowsFixture.h"
 #include "RecordingGameHost.h"
 #include "StationFixture.h"
 #include "core/EngineList.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-class ShipInfoTest : public StationFixture {
+class ShipInfoTest : public StationFixture, protected GameWindowsFixture {
 protected:
     void SetUp() override {
         StationFixture::SetUp();
@@ -22,16 +23,10 @@ protected:
         for (const char* file : {"common", "panels", "levelup2"})
             WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
         WriteFile("DATA/GUI/Dynamic/Equipment.scr", SourceText("data/DATA/GUI/Dynamic/Equipment.scr"));
-        GameUIHost::Install(&game);
-        InstallWindowAnswers();
-        gameInterface = std::make_unique<GameInterface>();
-        root.Set(&Root::g_GameInterface, gameInterface.get());
+        StartWindows(root);
     }
     void TearDown() override {
-        gameInterface.reset();
-        root->g_GameInterface = nullptr;
-        RemoveWindowAnswers();
-        GameUIHost::Install(nullptr);
+        StopWindows(root);
         StationFixture::TearDown();
     }
     ShipInfo* Open() {
@@ -43,9 +38,6 @@ protected:
         return dynamic_cast<T*>(window->GetGUIWindow()->FindComponent(name));
     }
     static int32_t Shown(GUIVisual* control) { return control && control->GetVisibleFlag(); }
-
-    RecordingGameHost game;
-    std::unique_ptr<GameInterface> gameInterface;
 };
 
 TEST_F(ShipInfoTest, TheListIsSteppedThroughWithWrapAndOnlyAFighterShowsItsLevel) {

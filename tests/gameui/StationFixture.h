@@ -102,8 +102,10 @@ protected:
         WriteFile("DATA/GUI/ingamemenu.def", "[FileHeader]\nFileDesc=TextureFile\n");
         WriteFile("DATA/GUI/Info.scr",
                   "[Info]\nClass=GUIWindow\nWidth=800\nHeight=600\nChild=1\nObject1=pInfo\n"
-                  "[pInfo]\nClass=GUIPanel\nWidth=300\nHeight=200\nChild=2\nObject1=lbText\nObject2=bt1\n"
-                  "[lbText]\nClass=GUIText\nWidth=100\n[bt1]\nClass=GUIButton\nWidth=20\nHeight=10\n");
+                  "[pInfo]\nClass=GUIPanel\nWidth=300\nHeight=200\nChild=3\n"
+                  "Object1=lbText\nObject2=bt1\nObject3=bt2\n[lbText]\nClass=GUIText\nWidth=100\n"
+                  "[bt1]\nClass=GUIButton\nWidth=20\nHeight=10\n[bt2]\nClass=GUIButton\nLeft=30\nWidth=20\n"
+                  "Height=10\n");
         scripts.Answer("IsCanMountPilot", 1);
         WriteDatabases();
 
@@ -226,6 +228,16 @@ protected:
         ASSERT_NE(nullptr, control);
         ASSERT_NE(nullptr, control->clickCallback);
         control->clickCallback(control->GetUserData(), control);
+    }
+    // Presses a button of the open message box: 1 the first, 2 the second.
+    void Answer(int32_t button) {
+        for (int i = 0; i < gui->GetWindowCount(); ++i) {
+            GUIWindow* box = gui->GetWindow(i);
+            if (box->GetName().FindText("MESSAGE_BOX_WND_") != 0 || !box->GetVisibleFlag()) continue;
+            Click(dynamic_cast<GUIVisual*>(box->FindComponent(button == 1 ? "bt1" : "bt2")));
+            return;
+        }
+        ADD_FAILURE() << "no box";
     }
     // The text of the message box shown last, empty when none is open.
     std::string Message() {

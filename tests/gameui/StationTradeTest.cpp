@@ -557,23 +557,11 @@ protected:
         }
         for (const char* file : {"StationTeamWindow", "Dynamic/Inventory", "stationbasewindow", "ingamemenu"})
             WriteFile(std::string("DATA/GUI/") + file + ".def", "[FileHeader]\nFileDesc=TextureFile\n");
-        // The questions of the pages have two answers.
-        WriteFile("DATA/GUI/Info.scr", SourceText("data/DATA/GUI/Info.scr"));
         sounds = &root.Make(&Root::g_SoundControlActive);
     }
     void TearDown() override {
         RecruitOffers::Reset();
         StationScreenTest::TearDown();
-    }
-    // The button of the open message box: 1 the first, 2 the second.
-    void Answer(int32_t button) {
-        for (int i = 0; i < gui->GetWindowCount(); ++i) {
-            GUIWindow* box = gui->GetWindow(i);
-            if (box->GetName().FindText("MESSAGE_BOX_WND_") != 0 || !box->GetVisibleFlag()) continue;
-            Click(dynamic_cast<GUIVisual*>(box->FindComponent(button == 1 ? "bt1" : "bt2")));
-            return;
-        }
-        ADD_FAILURE() << "no box";
     }
     // The show movement of the page's moving backing: 1 slides in, 0 shows in place.
     static int32_t Movement(GUIGameWindow* page) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game as the screens see it: a pause depth, a time mode, a state id with the switches asked for, and an
-// optional current profile whose options the screens read and write, the tutorial flag and the active object
-// selector.
+// optional current profile whose options the screens read and write, the tutorial flag, the active object
+// selector and the quest log's entries.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +50,7 @@ public:
     int32_t AreCheatsOn() const override { return cheats; }
     MothershipNameFlags GetMothershipNameFlags() override { return nameFlags; }
     int32_t ToggleInfiniteEnergy() override { return infiniteEnergy = !infiniteEnergy; }
+    ScriptQuestList* GetQuestList() const override { return questList; }
 
     int pauseDepth = 0;
     int32_t tutorial = 0;
@@ -67,4 +68,5 @@ public:
     // The save names asked to load, "(newest)" for the newest save.
     std::vector<std::string> loads;
     MothershipNameFlags nameFlags;
+    ScriptQuestList* questList = nullptr;
 };

@@ -42,6 +42,7 @@
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/hud/MapVisuals.h"
 #include "gameui/hud/ScreenMarkers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUITime.h"
@@ -857,11 +858,13 @@ void LogMap() {
         float min[2] = {}, max[2] = {};
         const int32_t onScreen = object->GetScreenRect(min, max);
         const MapVisual* symbol = static_cast<MapMarker*>(object)->GetSymbol();
+        auto* label = static_cast<MapLabel*>(object->FindChildByClassType(MapObject::kLabel));
         LogInfo(
             "Automation: map marker class %d '%s' at %.2f %.2f %.2f, %d ships shown, on screen %d, "
-            "flashing %.2f\n",
+            "flashing %.2f, pixels %.0f %.0f, label '%s'\n",
             object->GetClassType(), flight ? flight->GetNameText() : object->name.Text(), at.x, at.y, at.z,
-            flightMarker ? flightMarker->shownCount : 0, onScreen, symbol ? symbol->flashPeriod : 0.0f);
+            flightMarker ? flightMarker->shownCount : 0, onScreen, symbol ? symbol->flashPeriod : 0.0f,
+            (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, label ? label->textKey.Text() : "");
     }
     // Each line from the marker its anchor hangs under to the one it hangs under (a flight's by its name; an
     // unnamed point by the marker it sits on, as an order's target point does).

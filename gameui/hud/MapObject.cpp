@@ -557,7 +557,9 @@ int32_t MapFlightMarker::UpdateInfo() {
             SetPilotIcon(index, texture.Text(), rectangles.Text());
     }
     if (highlighted && !FindChildByClassType(kLabel)) {
-        MapLabel* shown = SetLabel(leader->GetNameText());
+        // The name the player knows the pilot by; the database's name is no text for the screen.
+        const String callsign = leader->callsign.Get();
+        MapLabel* shown = SetLabel(callsign.IsEmpty() ? leader->GetNameText() : callsign.Text());
         shown->anchorMode = 5;
     }
     if (auto* icon = dynamic_cast<MapPilotIcon*>(FindChildByClassType(kPilotIcon))) {

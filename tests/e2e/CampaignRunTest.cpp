@@ -92,7 +92,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     for (const char* pilot : {"Hero", "Raven", "Korsar"})
         EXPECT_TRUE(Reports(home, std::string("ship 'demo_fighter_hull' pilot '") + pilot + "'")) << pilot;
     EXPECT_FALSE(
-        LinesStarting(lines, "(INFO) Automation: AI of pilot 'BasePilot1' ai 'Move\\ComeTo'").empty());
+        LinesStarting(lines, "(INFO) Automation: AI of pilot 'BasePilot1' ai 'ComeToTradeStation\\").empty());
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.station), "station open 1"));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.station), "station cargo 'demo_weapon_booster' count 1"));
 

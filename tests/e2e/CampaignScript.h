@@ -90,12 +90,12 @@ inline void FightTheAmbush(Script& script, Marks& marks) {
     script.At(marks.brokenOff).Step({"!containers", "!player"});
 }
 
-// The carrier chosen by its panel and sent beside the trade station by a right click on the overlay map (Tab
-// opens and closes it); the station screen opens as the carrier reaches the station's docking space.
+// The carrier chosen by its panel and sent to the trade station by a right click on its mark on the overlay map
+// (Tab opens and closes it); the station screen opens as the carrier reaches the station's docking space.
 inline void SailToTheTradeStation(Script& script, Marks& marks) {
     script.At(1100).Click("pPilotBasePanel").Key("TAB");
     script.At(script.Frame() + 16).PointMap("#M_MapDepot", 10);
-    script.Step({"!movemouse 12 0"}, 1).Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
+    script.Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
     marks.station = 1650;
     script.At(marks.station).Step({"!station", "!player", "!pilots"});
 }

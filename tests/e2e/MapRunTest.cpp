@@ -39,7 +39,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
-        "150 !spawnarmed demo_corvette -1500 -10 1000 BasePilot2\n"
+        "150 !spawnarmed demo_corvette -750 -10 500 BasePilot2\n"
         "151 !joinflight BasePilot2 PirateGroup Raiders\n"
         "151 g_showinvisible 1\n";
     for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
@@ -86,7 +86,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     EXPECT_FALSE(Containing(markers, "1 ships shown, on screen 1").empty());
     EXPECT_FALSE(Containing(lines, "Automation: pointer over the map marker of 'BasePilot2'").empty());
     // The location's nav points stand on the miniature where their objects stand in the location.
-    EXPECT_FALSE(Containing(lines, "map marker class 3 '#M_MapStation' at -1.60 50000.30 4.20").empty());
+    EXPECT_FALSE(Containing(lines, "map marker class 3 '#M_MapStation' at -3.20 50000.60 8.40").empty());
     // The level script's lines (each listed by all three !map lines): the lanes from the portal to both
     // stations, named by their points, and the patrol's round.
     const std::vector<std::string> drawn = LinesStarting(lines, "(INFO) Automation: map line ");
@@ -105,7 +105,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     EXPECT_LT(std::fabs(z), 4000.0f) << moved;
     EXPECT_LT(std::fabs(y), 1000.0f) << "the point lies in the location, not on the miniature: " << moved;
     // Each order of the player's flights points from the flight to where it goes; the hero's line points at
-    // the point ordered on the map (the miniature is a hundredth of the location, 50000 above it) and goes
+    // the point ordered on the map (the miniature is a 50th of the location, 50000 above it) and goes
     // with the order.
     std::vector<std::vector<std::string>> blocks;
     for (const std::string& line : lines) {
@@ -120,9 +120,9 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     const std::string& pointer = blocks[1][0];
     ASSERT_EQ(3, std::sscanf(pointer.c_str() + pointer.find(" at ") + 4, "%f %f %f", &px, &py, &pz))
         << pointer;
-    EXPECT_NEAR(x, px * 100.0f, 2.0f) << pointer;
-    EXPECT_NEAR(y, (py - 50000.0f) * 100.0f, 2.0f) << pointer;
-    EXPECT_NEAR(z, pz * 100.0f, 2.0f) << pointer;
+    EXPECT_NEAR(x, px * 50.0f, 2.0f) << pointer;
+    EXPECT_NEAR(y, (py - 50000.0f) * 50.0f, 2.0f) << pointer;
+    EXPECT_NEAR(z, pz * 50.0f, 2.0f) << pointer;
     EXPECT_TRUE(blocks[2].empty()) << blocks[2][0];
     // The right click on the pirate's symbol sent the hero after the pirate; with the pirate in no sensor of
     // the hero's side the attack is over at once and the hero stands, ready to engage (as in the order run).
@@ -202,6 +202,58 @@ TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
         ASSERT_EQ(1u, ai.size());
         EXPECT_NE(std::string::npos, ai[0].find(std::string(" ai '") + c.strategy)) << ai[0];
     }
+}
+
+// The middle of the symbol of the marker of that name on the screen, from the !map report; false without one.
+bool MarkerPixels(const std::vector<std::string>& report, const std::string& name, float& x, float& y) {
+    for (const std::string& line : report) {
+        if (line.find("map marker class ") != 0 || line.find("'" + name + "'") == std::string::npos) continue;
+        const size_t at = line.find(", pixels ");
+        return at != std::string::npos && std::sscanf(line.c_str() + at + 9, "%f %f", &x, &y) == 2;
+    }
+    return false;
+}
+
+TEST(MapRunTest, TheMapOpensWithItsMarksApartAndNamesAHoveredFlightAsThePlayerKnowsIt) {
+    testsupport::TempDir folder;
+    // A new game; Tab once the hero's flight is out: the map shows the portal the fleet came through and the
+    // two stations. The hero's flight, chosen by its number, is sent away from the fleet by a right click on
+    // the map; the pointer then rests on its symbol for two seconds.
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "162 !keydown TAB\n163 !keyup TAB\n172 !map\n"
+        "175 !keydown 1\n176 !keyup 1\n185 !rightclick 150 320\n";
+    for (int frame = 300; frame < 360; ++frame) script += std::to_string(frame) + " !pointmap Hero\n";
+    script += "360 !map\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+
+    // Each mark's symbol lies between the buttons along the top and the panels along the bottom, far enough
+    // from the others that their labels do not run into each other.
+    const std::vector<std::string> opened = e2e::ReportOfFrame(lines, 172);
+    const char* const marks[] = {"#M_MapPortal", "#M_MapStation", "#M_MapDepot"};
+    float x[3] = {}, y[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(marks[i]);
+        ASSERT_TRUE(MarkerPixels(opened, marks[i], x[i], y[i]));
+        EXPECT_GT(y[i], 70.0f);
+        EXPECT_LT(y[i], 500.0f);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_GT(std::hypot(x[i] - x[j], y[i] - y[j]), 80.0f) << marks[i] << " and " << marks[j];
+
+    // The hovered flight's label is its leader's call sign, never the pilot database's name.
+    const std::vector<std::string> hovered = e2e::ReportOfFrame(lines, 360);
+    EXPECT_TRUE(e2e::Reports(hovered, "'Hero' at ")) << "no hero's flight on the map";
+    std::string report;
+    for (const std::string& line : hovered) report += line + "\n";
+    EXPECT_TRUE(e2e::Reports(hovered, "label 'Falcon'")) << report;
+    EXPECT_FALSE(e2e::Reports(hovered, "label 'Hero'"));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // unset), with a screenshot at each step a player sees: the menu, the hero's creation, the arrival at the
 // portal, the overlay map, the carrier sent to the portal by clicks and the fleet's fight with the ambush;
 // then along the campaign's route, played headless up to each step and saved there with F5, which a program
-// on GL continues from the main menu: the trade station's screen, the frontier's map with the wreck, the
-// station's welcome that ends the mission, the way home, the ending's video and the menu with the credits.
+// on GL continues from the main menu: the trade station's screen with its trade post's and ship tabs, the
+// station's call in the dialog window, the frontier's map with the wreck, the station's welcome that ends the
+// mission, the way home, the ending's video and the menu with the credits.
 // Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the reference a reviewer looks
 // at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a driver that rounds
 // otherwise passes while a missing window, a black scene or a lost texture does not. ORVANE_UPDATE_PICTURES=1
@@ -176,7 +177,8 @@ int RunOnGl(const testsupport::TempDir& folder, const std::string& script) {
     return e2e::RunAutomatedIn(folder, script);
 }
 
-const char* const kTradeStation[] = {"07_trade_station.png"};
+const char* const kTradeStation[] = {"07_trade_station.png", "07_trade_tab.png", "07_ship_tab.png"};
+const char* const kDialog[] = {"08_dialog.png"};
 const char* const kFrontier[] = {"08_frontier_map.png"};
 const char* const kEnding[] = {"09_report.png", "10_home.png", "11_ending.png", "12_credits.png"};
 
@@ -204,15 +206,35 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     e2e::LaterMarks unused;
     e2e::Script atStation = e2e::ContinueTheQuickSave(unused);
     atStation.At(240).Step({"!screenshot 07_trade_station.png", "!station"});
+    // The trade post's tab and the ship tab.
+    atStation.Click("btTabShop").Step({"!screenshot 07_trade_tab.png", "!station"});
+    atStation.Click("btTabShip").Step({"!screenshot 07_ship_tab.png", "!station"});
     ASSERT_EQ(0, RunOnGl(station, atStation.Text()));
     std::vector<std::string> lines = testsupport::UnstampedLines(station.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station open 1").empty());
     ExpectLikeTheReferences(station, kTradeStation);
 
+    // On GL the second save continued: the hero sent to the station, whose call opens the dialog window with
+    // its answers numbered (the lines of the watch cut off at the call).
+    std::filesystem::remove(route.File("Profiles/Player/Save/Quick save-1.sav"));
+    testsupport::TempDir dialog;
+    CopyWithTheSave(route, dialog, "Quick save-2.sav");
+    e2e::LaterMarks toTheCall;
+    e2e::Script atTheCall = e2e::ContinueTheQuickSave(toTheCall);
+    e2e::KeepWatchByTheStation(atTheCall, toTheCall);
+    const std::string callScript =
+        atTheCall.Text().substr(0, atTheCall.Text().find("\n" + std::to_string(toTheCall.called) + " ") + 1) +
+        std::to_string(toTheCall.called) + " !screenshot 08_dialog.png\n" + std::to_string(toTheCall.called) +
+        " !state\n";
+    ASSERT_EQ(0, RunOnGl(dialog, callScript));
+    lines = testsupport::UnstampedLines(dialog.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, toTheCall.called, false), "window 13 "));
+    ExpectLikeTheReferences(dialog, kDialog);
+
     // Headless: the second save continued up to the frontier, saved there (the third), and on through the
     // portal home to the carrier sent to the station, saved on its way (the fourth).
-    std::filesystem::remove(route.File("Profiles/Player/Save/Quick save-1.sav"));
     e2e::LaterMarks later;
     e2e::Script second = e2e::ContinueTheQuickSave(later);
     e2e::KeepWatchByTheStation(second, later);

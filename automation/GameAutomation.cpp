@@ -991,7 +991,8 @@ const GameAutomation::Command kCommands[] = {
      "logs each ship whose hull overlay shows, with the overlay's opacity and size, and their count"},
     {"!map", [](const std::string&) { LogMap(); },
      "logs whether the overlay map is open, its display mode, the hovered map object, each marker with its "
-     "place on the miniature and its symbol's flashing, and each line with the markers it joins"},
+     "place on the miniature, its symbol's flashing, the middle of its symbol on the screen and its label, "
+     "and each line with the markers it joins"},
     {"!pointcontrol <name> [<n>]",
      [](const std::string& arguments) {
          float x = 0.0f, y = 0.0f;

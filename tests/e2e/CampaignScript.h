@@ -90,8 +90,8 @@ inline void FightTheAmbush(Script& script, Marks& marks) {
     script.At(marks.brokenOff).Step({"!containers", "!player"});
 }
 
-// The carrier chosen by its panel and sent to the trade station by a right click on its mark on the overlay map
-// (Tab opens and closes it); the station screen opens as the carrier reaches the station's docking space.
+// The carrier chosen by its panel and sent to the trade station by a right click on its mark on the overlay
+// map (Tab opens and closes it); the station screen opens as the carrier reaches the station's docking space.
 inline void SailToTheTradeStation(Script& script, Marks& marks) {
     script.At(1100).Click("pPilotBasePanel").Key("TAB");
     script.At(script.Frame() + 16).PointMap("#M_MapDepot", 10);

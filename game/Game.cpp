@@ -110,6 +110,12 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         sound->Init(window);
         if (BinkVideoCodec* codec = Root::GetBinkVideoCodec()) codec->InitSoundSystem(sound->GetDevice());
     }
+    // The intro's first movie opens at the end of this: its decoders load meanwhile, on a thread of their
+    // own, once the window and the sound have loaded their libraries (a second loader would wait for this
+    // one).
+    const MainINI* startSettings = Root::GetMainINI();
+    if (BinkVideoCodec* codec = Root::GetBinkVideoCodec(); codec && startSettings && startSettings->StartGame)
+        codec->StartLoadingDecoders();
     if (console) console->ExecFile("DATA\\GUI\\controls.cfg", 0);
 
     m_world = new World();

@@ -104,6 +104,10 @@ int32_t BinkVideoCodec::InitSoundSystem(platform::SoundDevice* device) {
     return 1;
 }
 
+void BinkVideoCodec::StartLoadingDecoders() {
+    if (m_backend) m_backend->StartLoading();
+}
+
 BinkMovie* BinkVideoCodec::Open(const char* file) {
     const char* name = file ? file : "";
     if (!m_backend) {

@@ -59,6 +59,9 @@ public:
     // Gives the movies' sound a device: 1 when it was set now; 0 when one was set before, or for no device
     // ("BinkVideoCodec: canntot init sound system" logged; movies then play silently).
     int32_t InitSoundSystem(platform::SoundDevice* device);
+    // Begins loading the decoders in the background, for a caller that knows a movie is coming; the first
+    // Open waits for them.
+    void StartLoadingDecoders();
     // A new open movie of the file (a path of the virtual file system), or null with the failure logged.
     BinkMovie* Open(const char* file);
     // 1 when the movie was open: it is closed and freed; 0 otherwise.

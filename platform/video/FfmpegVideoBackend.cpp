@@ -1,12 +1,15 @@
 // The FFmpeg back end, as the program sees it: the module that holds FFmpeg (FfmpegVideoModule.h) is loaded
 // when the first movie opens, from the "lib" folder beside the running program and nowhere else, so neither
 // the environment nor the game's data can make the program load other code. A module that is missing or
-// does not load is logged once; every movie then fails to open and the players carry on without video.
+// does not load is logged once; every movie then fails to open and the players carry on without video. Its
+// hundred-odd libraries take a while to load: StartLoading loads them on a thread of their own meanwhile.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/PlatformLog.h"
 #include "platform/video/FfmpegVideoModule.h"
@@ -26,33 +29,60 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The module and its open function, or the reason it cannot be used. Logs nothing, so that it may run on a
+// thread of its own.
+struct ModuleLoad {
+    FfmpegVideoOpenFunction open = nullptr;
+    std::string error;
+};
+
+ModuleLoad LoadModule() {
+    ModuleLoad load;
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        load.error = "Video: cannot find the program's folder; movies will not play\n";
+        return load;
+    }
+    const std::string path = folder + "lib/" + kFfmpegVideoModuleFile;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* reason = dlerror();
+        load.error = std::string("Video: cannot load the video module: ") + (reason ? reason : path.c_str()) +
+                     "; movies will not play\n";
+        return load;
+    }
+    load.open = reinterpret_cast<FfmpegVideoOpenFunction>(dlsym(module, kFfmpegVideoOpenSymbol));
+    if (!load.open) {
+        load.error = "Video: the video module " + path + " has no " + kFfmpegVideoOpenSymbol +
+                     "; movies will not play\n";
+        dlclose(module);
+    }
+    return load;
+}
+
+// The module as the program knows it: being loaded, loaded (or refused), or not yet asked for.
+struct ModuleState {
+    std::future<ModuleLoad> pending;
+    bool settled = false;
+    FfmpegVideoOpenFunction open = nullptr;
+};
+
+ModuleState& Module() {
+    static ModuleState state;
+    return state;
+}
+
 // The module's open function, or null when the module cannot be used. Loaded once and never unloaded: movies
 // and their decoders may live until the program ends.
 FfmpegVideoOpenFunction ModuleOpenFunction() {
-    static const FfmpegVideoOpenFunction open = []() -> FfmpegVideoOpenFunction {
-        const std::string folder = ProgramFolder();
-        if (folder.empty()) {
-            Log(LogLevel::Error, "Video: cannot find the program's folder; movies will not play\n");
-            return nullptr;
-        }
-        const std::string path = folder + "lib/" + kFfmpegVideoModuleFile;
-        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) {
-            const char* reason = dlerror();
-            Log(LogLevel::Error, "Video: cannot load the video module: %s; movies will not play\n",
-                reason ? reason : path.c_str());
-            return nullptr;
-        }
-        auto* function = reinterpret_cast<FfmpegVideoOpenFunction>(dlsym(module, kFfmpegVideoOpenSymbol));
-        if (!function) {
-            Log(LogLevel::Error, "Video: the video module %s has no %s; movies will not play\n", path.c_str(),
-                kFfmpegVideoOpenSymbol);
-            dlclose(module);
-            return nullptr;
-        }
-        return function;
-    }();
-    return open;
+    ModuleState& module = Module();
+    if (!module.settled) {
+        const ModuleLoad load = module.pending.valid() ? module.pending.get() : LoadModule();
+        if (!load.open) Log(LogLevel::Error, "%s", load.error.c_str());
+        module.open = load.open;
+        module.settled = true;
+    }
+    return module.open;
 }
 
 // A movie whose pictures come from the module. The reader is declared first, so the stream that reads it
@@ -99,6 +129,16 @@ private:
 
 class FfmpegVideoBackend final : public VideoBackend {
 public:
+    void StartLoading() override {
+        ModuleState& module = Module();
+        if (module.settled || module.pending.valid()) return;
+        try {
+            module.pending = std::async(std::launch::async, LoadModule);
+        } catch (const std::system_error&) {
+            // No thread to spare: the first movie loads the module itself.
+        }
+    }
+
     std::unique_ptr<VideoMovie> Open(std::unique_ptr<VideoReader> reader, const VideoOpenOptions& options,
                                      std::string& error) override {
         if (!reader) {

@@ -22,6 +22,9 @@ struct VideoOpenOptions {
 class VideoBackend {
 public:
     virtual ~VideoBackend() = default;
+    // Begins, in the background, what the first Open needs and would otherwise do itself; that Open waits
+    // for it. For a caller that knows a movie is coming.
+    virtual void StartLoading() {}
     // Opens the movie that `reader` reads; the movie owns the reader from then on. Returns null on failure
     // (no reader, unreadable data, no video stream, no decoder) with `error` set to a line the caller can
     // log.

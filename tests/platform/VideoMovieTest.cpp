@@ -171,6 +171,28 @@ TEST(FfmpegVideo, PlaysFramesInOrderAndLoopsBackToTheFirst) {
     }
 }
 
+// The decoders loaded ahead, on their own thread, play what loading them at the first open plays; asking
+// again, before or after, changes nothing.
+TEST(FfmpegVideo, DecodersLoadedAheadPlayTheSameMovie) {
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    auto backend = platform::CreateFfmpegVideoBackend();
+    backend->StartLoading();
+    backend->StartLoading();
+    std::string error;
+    for (int open = 0; open < 2; ++open) {
+        auto movie = backend->Open(std::make_unique<platform::VideoMemoryReader>(Encode(recipe)), {}, error);
+        ASSERT_TRUE(movie) << error;
+        EXPECT_EQ(movie->FrameCount(), 5);
+        for (size_t i = 0; i < kColours.size(); ++i) {
+            ASSERT_TRUE(movie->DecodeFrame()) << movie->Error();
+            ExpectCentre(*movie, kColours[i], kLossySlack, "open " + std::to_string(open));
+            ASSERT_TRUE(movie->NextFrame()) << movie->Error();
+        }
+        backend->StartLoading();
+    }
+}
+
 TEST(FfmpegVideo, DecodingFramesPassedOverKeepsThePictureInStep) {
     VideoClipRecipe recipe;
     recipe.frameColours = kColours;

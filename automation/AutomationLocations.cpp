@@ -2,12 +2,15 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
+#include "fx/DustFX.h"
 #include "game/Game.h"
 #include "game/GameObjectWalk.h"
 #include "game/states/GameState.h"
 #include "media/MusicManager.h"
 #include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
+#include "render/Camera.h"
+#include "render/World.h"
 #include "world/LocationManager.h"
 #include "world/Portal.h"
 #include "world/PortalManager.h"
@@ -58,6 +61,34 @@ void EnterPortal(const std::string& destination) {
     locations->currentSystemName = wanted;
     game->SwitchState(STATE_LEAVELOCATION);
     game->SwitchState(STATE_PRESPLASHLOCATION);
+}
+
+namespace {
+
+int32_t CountSceneNodes(const SceneNode* node) {
+    int32_t count = 1;
+    for (int32_t i = 0; i < node->GetChildCount(); ++i) count += CountSceneNodes(node->GetChild(i));
+    return count;
+}
+
+}  // namespace
+
+void LogScene() {
+    if (!g_World) return;
+    const SceneNode* worldNode = g_World->GetWorldNode();
+    const SceneNode* camera = g_World->GetActiveCamera();
+    LogInfo("Automation: scene: %d nodes, %d under the world node, %d under the camera\n",
+            CountSceneNodes(g_World) - 1, worldNode ? CountSceneNodes(worldNode) - 1 : 0,
+            camera ? CountSceneNodes(camera) - 1 : 0);
+    for (const DustFX* dust : DustFX::GetAll()) {
+        const SceneNode* parent = dust->GetParent();
+        const char* where = parent == worldNode ? "the world node"
+                            : parent == camera  ? "the camera"
+                            : parent == g_World ? "the scene root"
+                                                : "elsewhere";
+        LogInfo("Automation: dust cloud '%s' of %d particles under %s\n", dust->GetFileName().Text(),
+                dust->GetParticleCount(), where);
+    }
 }
 
 void LogMusic() {

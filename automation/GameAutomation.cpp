@@ -1089,6 +1089,8 @@ const GameAutomation::Command kCommands[] = {
      "takes the player through the current location's enabled portal to that location"},
     {"!music", [](const std::string&) { GameAutomation::LogMusic(); },
      "logs the current play list, its tracks and whether a track plays"},
+    {"!scene", [](const std::string&) { GameAutomation::LogScene(); },
+     "logs how many nodes the scene holds and each dust cloud with where it hangs"},
     {"!movie", [](const std::string&) { GameAutomation::LogMovie(); },
      "logs whether a camera movie plays, its clock, the camera manager's mode, the time mode, the top "
      "interface state, the camera's target (its kind, place and distance), whether the camera is the open "

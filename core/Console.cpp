@@ -193,8 +193,8 @@ int Console::SaveConfig() {
         String line = variable->ToConfigLine();
         if (line.IsEmpty()) {
             // The grammar has no escape: a value with '"' or a line break would read back as other
-            // statements. A variable that holds no value has nothing to save.
-            if (variable->store && !variable->name.IsNull() && variable->AssignedCount() > 0)
+            // statements.
+            if (variable->store && !variable->name.IsNull())
                 LogWarning("Console::SaveConfig: '%s' holds a value that cannot be written back; not saved\n",
                            variable->name.Text());
             continue;

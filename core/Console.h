@@ -54,14 +54,13 @@ public:
     // Replaces the values by one UNASSIGNED value per declared argument, then calls a bound entry's handler.
     void InitFromArgs(const ConsoleArgList& args);
     // Takes the name; when an entry of that name exists and is not yet bound to this record, fits the values
-    // to its declaration (surplus dropped, missing, unset and empty values that do not convert reset to the
-    // declared type's default, any other text that does not read as the declared type refused with a logged
-    // error and left unset), binds, sets the store flag and calls the change handler.
+    // to its declaration (surplus dropped, missing ones and those that do not convert reset to the declared
+    // type's default; a text that does not read as the declared type is logged), binds, sets the store flag
+    // and calls the change handler.
     void Bind(const char* name);
-    // The configuration line: name, then the text of every value up to the first unassigned one, each in
-    // double quotes (an unassigned value would read back as a different one). Empty when not stored, unnamed
-    // or without an assigned first value, when a value holds '"' or a line break, which no quoted word can
-    // carry back, and for a bound variable when a value does not read as its declared type.
+    // The configuration line: name, then the text of every value, each in double quotes (an unassigned one
+    // as ""). Empty when not stored or unnamed, and when a value holds '"' or a line break, which would read
+    // back as other statements.
     String ToConfigLine();
     // The number of values before the first unassigned one.
     int AssignedCount();

@@ -38,14 +38,9 @@ void ConsoleVariable::Bind(const char* newName) {
         ConsoleValue* value = values.GetAt(i);
         if (value->CanConvert(declared[i].type)) continue;
         const String text = value->AsString();
-        if (value->type == CONSOLE_UNASSIGNED || text.IsEmpty()) {
-            value->Reset(declared[i].type);
-            continue;
-        }
-        // A stored text that does not read as the declared type is refused and the value left unset, so the
-        // handler keeps the setting it has instead of taking some number the text never said.
-        m_console->LogRefusedValue(newName, text.Text(), declared[i].type);
-        value->Assign(ConsoleValue(declared[i]));
+        if (value->type != CONSOLE_UNASSIGNED && !text.IsEmpty())
+            m_console->LogRefusedValue(newName, text.Text(), declared[i].type);
+        value->Reset(declared[i].type);
     }
     // A stored line may give fewer values than declared (an older or edited file); handlers read every
     // declared value, so the missing ones take their type's default.
@@ -66,16 +61,9 @@ int ConsoleVariable::AssignedCount() {
 
 String ConsoleVariable::ToConfigLine() {
     String line;
-    const int count = AssignedCount();
-    if (!store || name.IsNull() || count == 0) return line;
-    // A bound variable writes only values that read back as its declared types; anything else would come
-    // back as some other value at the next start.
-    if (ConsoleEntry* entry = m_console->FindEntry(name.Text()); entry && entry->variable == this) {
-        for (int i = 0; i < count && i < entry->args.Count(); ++i)
-            if (!values.GetAt(i)->CanConvert(entry->args[i].type)) return line;
-    }
+    if (!store || name.IsNull()) return line;
     line = name.ToString();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < values.Count(); ++i) {
         String quoted;
         if (!Console::QuoteArgument(values.GetAt(i)->AsString().Text(), quoted)) return String();
         String(" ").AppendTo(line);

@@ -67,21 +67,21 @@ int EventList::SaveState(OutputStream& stream) {
 }
 
 int EventList::LoadState(InputStream& stream) {
-    // A list loaded twice holds the second load's events only.
-    Clear();
+    // The reads' results do not count: what could be read stays.
     int32_t count = 0;
-    if (!m_name.ReadFromStream(stream) || !ReadInt32(stream, count) || count < 0) return 0;
-    // Every event costs at least its kind's 4 bytes, so a damaged count ends at the end of the stream.
+    m_name.ReadFromStream(stream);
+    ReadInt32(stream, count);
     for (int32_t i = 0; i < count; ++i) {
         int32_t kind = 0;
-        if (!ReadInt32(stream, kind) || kind != 0) return 0;
+        // At the end of the stream a damaged count is not walked on.
+        if (!ReadInt32(stream, kind)) break;
+        if (kind != 0) return 0;
+        // Without an event to read it into, the event's bytes cannot be passed over.
         QuestEvent* event = CreateEvent();
-        if (!event) return 0;
-        if (!event->LoadState(stream)) {
-            delete event;
-            return 0;
-        }
+        if (!event) break;
+        const int read = event->LoadState(stream);
         m_events.Append(event);
+        if (!read) break;
     }
     return 1;
 }

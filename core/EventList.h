@@ -46,8 +46,8 @@ public:
 
     // The AND of every transfer.
     int SaveState(OutputStream& stream) override;
-    // Replaces the events by those of the stream. Stops with 0 at the first failed read, at a kind other than
-    // 0 or at an event that cannot be created or loaded; the events read before stay.
+    // Reads the name and appends the stream's events (the list is not emptied first), up to the end of the
+    // stream or a broken event; 0 at a kind other than 0, else 1: the reads' own results do not count.
     int LoadState(InputStream& stream) override;
 
     const String& GetName() const { return m_name; }

@@ -115,12 +115,8 @@ MainINI::MainINI() {
     }
     for (const RealKey& key : kRealKeys) {
         float& field = this->*key.field;
-        const float read = file.GetFloat(key.section, key.key, field);
-        // A number too large for a float reads as an infinity, which no setting can take.
-        if (std::isfinite(read))
-            field = read;
-        else
-            LogError("MainINI: main.ini: '%s' is not a finite number; %g is used\n", key.key, field);
+        field = file.GetFloat(key.section, key.key, field);
+        if (!std::isfinite(field)) LogError("MainINI: main.ini: '%s' is not a finite number\n", key.key);
     }
     g_UIDNumBreak = file.GetInt("DEBUG", "UIDNumBreak", -1);
 

@@ -20,17 +20,14 @@ int SaveList(OutputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
     return result;
 }
 
-int LoadList(InputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    // Every entry costs at least 20 bytes, so a damaged count ends at the end of the stream.
+// Every entry read is appended, a broken one too; the AND of the reads. After a broken entry the stream is
+// spent or out of step, so a damaged count is not walked to its end.
+int LoadEntries(InputStream& stream, EngineListOf<ScriptQuestEntry>& list, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
-        ScriptQuestEntry* entry = new ScriptQuestEntry;
-        if (!entry->LoadState(stream)) {
-            delete entry;
-            return 0;
-        }
+        auto* entry = new ScriptQuestEntry;
+        const int read = entry->LoadState(stream);
         list.Append(entry);
+        if (!read) return 0;
     }
     return 1;
 }
@@ -98,9 +95,17 @@ int ScriptQuestList::SaveState(OutputStream& stream) {
     return result;
 }
 
-int ScriptQuestList::LoadState(InputStream& stream) {
-    // A list loaded twice holds the second load's entries only.
+void ScriptQuestList::ClearOpen() {
     m_open.DeleteAll();
-    m_second.DeleteAll();
-    return LoadList(stream, m_open) && LoadList(stream, m_second);
+}
+
+int ScriptQuestList::LoadState(InputStream& stream) {
+    int32_t count = 0;
+    if (!ReadInt32(stream, count)) return 0;
+    // The reset before a load has emptied the open list; entries still there would be lost, so they go.
+    m_open.DeleteAll();
+    int ok = LoadEntries(stream, m_open, count);
+    int32_t second = 0;
+    ok = ReadInt32(stream, second) && ok;
+    return LoadEntries(stream, m_second, second) && ok;
 }

@@ -44,9 +44,12 @@ public:
     // Stream form: the open list's count (int32) and entries, then the second list's count and entries. The
     // AND of every transfer.
     int SaveState(OutputStream& stream) override;
-    // Replaces both lists by the stream's entries; stops with 0 at the first failed read. The entries read
-    // before a failure stay.
+    // 0 at once when the first count cannot be read. Otherwise the open list is emptied and the entries of
+    // both counts are read and appended (the second list is not emptied first), a broken one too, each list
+    // up to its first broken entry: the AND of every read.
     int LoadState(InputStream& stream) override;
+    // Deletes the open list's entries (a saved game is about to be read).
+    void ClearOpen();
 
     // The current quest's name, which the game installs from its quest manager; without a source entries
     // belong to no quest (the empty name).

@@ -65,15 +65,13 @@ int TextFile::LoadLines() {
     ClearLines();
     m_size = 0;
     m_position = 0;
-    // Split over every byte read: a stray zero byte (a broken file) cuts its own line, not the rest of the
-    // file.
+    // The text ends at its first zero byte.
     const char* text = content.get();
-    const char* const stop = text + read;
+    const char* const stop = text + std::strlen(text);
     while (text < stop) {
         const char* end = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(stop - text)));
         int length = static_cast<int>((end ? end : stop) - text);
-        int kept = (length > 0 && text[length - 1] == '\r') ? length - 1 : length;
-        kept = static_cast<int>(strnlen(text, static_cast<size_t>(kept)));
+        const int kept = (length > 0 && text[length - 1] == '\r') ? length - 1 : length;
         m_lines.Append(new Line{1, String(text, kept)});
         ++m_size;
         if (!end) break;

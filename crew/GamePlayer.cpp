@@ -421,9 +421,8 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
     CrewHooks& hooks = CrewHooks::Get();
     BigShip* mothership = GetMothership();
     if (!mothership) {
-        // The team travels aboard its mothership; the player is told why nothing happens.
+        // The team travels aboard its mothership.
         LogWarning("GamePlayer::TeleportToLocation('%s'): the player has no mothership\n", to ? to : "");
-        hooks.AddGameLogMessage(hooks.Localize("#UI_NoMothershipToTravel").Text());
         return 1;
     }
     if (mothership->IsExplosionRunning()) return 1;

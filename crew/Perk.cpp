@@ -165,13 +165,16 @@ int PerkDefines::Save(OutputStream& stream) {
 int PerkDefines::Load(InputStream& stream) {
     m_perks.clear();
     int32_t count = 0;
-    if (!VarStruct::Load(stream) || !ReadInt32(stream, count) || count < 0) return 0;
+    int ok = VarStruct::Load(stream);
+    ok = ReadInt32(stream, count) && ok;
     for (int32_t i = 0; i < count; ++i) {
         auto perk = std::make_unique<Perk>();
-        if (!perk->Load(stream)) return 0;
+        const int read = perk->Load(stream);
         m_perks.push_back(std::move(perk));
+        // Past a broken perk the stream is spent or out of step: a damaged count is not walked to its end.
+        if (!read) return 0;
     }
-    return 1;
+    return ok;
 }
 
 int PerkDefines::OnParsed(XML::XMLElement* element) {

@@ -121,7 +121,7 @@ void ParticleCloud::SetSizes(float base, float spread) {
     m_geometryValid = 0;
 }
 
-void ParticleCloud::RandomizeSizes(float base, float spread) {
+void ParticleCloud::SetAngles(float base, float spread) {
     for (CloudParticle& p : m_particles)
         p.angle = base + spread * (static_cast<float>(Random::NextEffect()) / 16383.0f - 1.0f);
     m_geometryValid = 0;

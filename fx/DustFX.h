@@ -49,7 +49,7 @@ public:
     // Every particle's width and height := base + rand / 32767 x spread.
     void SetSizes(float base, float spread);
     // Every particle's angle := base + spread x (rand / 16383 - 1).
-    void RandomizeSizes(float base, float spread);
+    void SetAngles(float base, float spread);
     // The particle's texture rectangle: uMin, vMin, uMax, vMax.
     void SetParticle(int32_t index, const float rect[4]);
     // The colour of the particle's four vertices.

@@ -295,12 +295,13 @@ int32_t BigGunSFX::Render(float t, ShotQuads& quads) {
 
 namespace {
 
-ParticleSystem* MakeSystem(const String& name, ParticleSystem** holder) {
+// The system of the parameter file; started cleared when its initialisation failed.
+ParticleSystem* MakeSystem(const String& name, ParticleSystem** holder, int32_t& started) {
     ParticleSystem2Properties params;
     ParticleSystem2Properties::Load(params, name.Text());
     auto* system = new Watched<ParticleSystem>();
     system->Watch(holder);
-    system->Init(params);
+    if (!system->Init(params)) started = 0;
     return system;
 }
 
@@ -308,18 +309,19 @@ ParticleSystem* MakeSystem(const String& name, ParticleSystem** holder) {
 
 int32_t PlasmaSFX::Start() {
     const auto& c = static_cast<const PlasmaSFXConfig&>(*config);
-    head = MakeSystem(c.particleSystem, &head);
+    int32_t started = 1;
+    head = MakeSystem(c.particleSystem, &head, started);
     if (SceneNode* world = WorldNode()) head->AttachTo(world, Transform::InheritFull);
     head->SetPosition(position);
     head->SetRotation(Quaternion::FromDirection(direction));
     if (!c.tailParticleSystem.IsEmpty()) {
-        tail = MakeSystem(c.tailParticleSystem, &tail);
+        tail = MakeSystem(c.tailParticleSystem, &tail, started);
         tail->SetOwnedByParent(1);
         tail->AttachTo(head, Transform::InheritFull);
         tail->SetPosition(Vec3::Zero);
         tail->SetRotation(Quaternion::FromDirection({0.0f, 0.0f, -1.0f}));
     }
-    return 1;
+    return started;
 }
 
 PlasmaSFX::~PlasmaSFX() {

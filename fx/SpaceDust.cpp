@@ -146,7 +146,7 @@ void FillParticleCloud(ParticleCloud* cloud, const char* textureName, int32_t ce
     cloud->SetParticleCount(count, 0);
     for (int32_t i = 0; i < count; ++i) cloud->GetParticle(i).position = positions[i];
     cloud->SetSizes(0.1f, 2.0f);
-    cloud->RandomizeSizes(0.0f, 3.14159274f);
+    cloud->SetAngles(0.0f, 3.14159274f);
     const int32_t cells = cellsPerSide > 0 ? cellsPerSide * cellsPerSide : 1;
     for (int32_t i = 0; i < count; ++i) {
         const TuvRect rect = GridCell(Random::NextEffect() % cells, cellsPerSide, cellsPerSide);

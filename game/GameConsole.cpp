@@ -16,6 +16,7 @@
 #include "render/Engine3D.h"
 #include "render/PixelFormat.h"
 #include "render/RenderKernel.h"
+#include "render/TextureManager.h"
 #include "script/ScriptDispatcher.h"
 
 int32_t g_ShowInvisible = 0;
@@ -136,8 +137,9 @@ int32_t SetInitResolution(Console&, ConsoleVariable& variable) {
 
 int32_t SetTextureDetail(Console&, ConsoleVariable& variable) {
     int32_t level;
-    MainINI* settings = Root::GetMainINI();
-    if (ClampedFirstValue(variable, 0, 3, level) && settings) settings->TextureDetail = level;
+    if (!ClampedFirstValue(variable, 0, 3, level)) return 1;
+    if (MainINI* settings = Root::GetMainINI()) settings->TextureDetail = level;
+    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional)) textures->SetQualityIndex(level);
     return 1;
 }
 

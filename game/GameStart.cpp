@@ -97,8 +97,7 @@ int Game::InitGame() {
     m_mapSelector.camera = camera;
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {
         gameInterface->GetSelection().Clear();
-        GameWindowStack& windows = gameInterface->GetWindowStack();
-        for (int32_t i = 0; i < windows.GetCount(); ++i) windows.GetAt(i)->Reset();
+        gameInterface->GetWindowStack().ResetAll();
     }
     TeamManager* teams = Root::GetTeamManager(Root::kOptional);
     if (teams) teams->CreatePlayer();

@@ -68,7 +68,11 @@ int GUIApplication::MessageBox(const char* title, const char* message, int butto
     if (m_host) m_host->PushInterfaceState(kMessageBoxInterfaceState);
 
     GUIWindow* box = FindWindow(name.Text());
-    if (!box) return 0;
+    if (!box) {
+        // No box will close to take the state away again.
+        PopMessageBoxState(nullptr, 0);
+        return 0;
+    }
     box->closedCallback = &PopMessageBoxState;
     box->BringToFront();
     box->SetUserData(userData);

@@ -125,6 +125,10 @@ GamePointer* Entry(EngineList& list, int i) {
 ModuleManager::ModuleManager() : m_cachedDescription(std::make_unique<ShipDescription>()) {}
 
 ModuleManager::~ModuleManager() {
+    ReleaseNullCarcasses();
+}
+
+void ModuleManager::ReleaseNullCarcasses() {
     while (m_nullCarcasses.Count() > 0) delete static_cast<GamePointer*>(m_nullCarcasses.RemoveAt(0));
 }
 

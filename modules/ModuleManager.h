@@ -94,6 +94,8 @@ public:
     // Floating containers.
     int RegisterNullCarcass(NullCarcass* container);
     int UnregisterNullCarcass(NullCarcass* container);
+    // Forgets every container (a saved game is about to be read).
+    void ReleaseNullCarcasses();
     int IsNullCarcassRegistered(NullCarcass* container);
     void ShowNullCarcassMarkers(int32_t on);
     int32_t AreNullCarcassMarkersShown() const { return m_markersShown; }

@@ -26,7 +26,8 @@ constexpr float kBarrelProbeRadius = 0.2f;
 
 // A number option in degrees as radians; the fallback when the option is absent, 0 when it is no number.
 float AngleOption(const OptionList& options, const char* name, float fallback) {
-    if (!options.Has(name)) return fallback;
+    // Present but empty counts as absent.
+    if (!options.Has(name) || options.GetValue(name).IsEmpty()) return fallback;
     return static_cast<float>(std::atof(options.GetValue(name).Text())) * kTurretModuleDegree;
 }
 
@@ -38,7 +39,7 @@ float Clamp(float x, float limit) {
 
 TurretModule::TurretModule() {
     AddMember(m_lowestElevation, "");
-    m_highestElevation.Set(kHalfPi);
+    m_highestElevation.Set(0.0f);
     AddMember(m_highestElevation, "");
     AddMember(azimuth_rotation_speed, "azimuth_rotation_speed");
     AddMember(rise_angle_rotation_speed, "rise_angle_rotation_speed");
@@ -104,15 +105,15 @@ void TurretModule::SetupMeshes() {
         MeshObject::AttachAtRefPoint(barrels, point, m_body);
         barrels->SetPosition(m_barrelsBase.position);
         barrels->SetRotation(m_barrelsBase.rotation);
+        if (m_barrelsBase.hasScale) barrels->SetScale(m_barrelsBase.scale);
         barrels->Invalidate(SceneNode::kInvalidateMoved);
         m_barrels = barrels;
     } else {
         barrels->SetTag(1);
         LogError("%s('%s')::SetupMeshes(): No barrels mesh loaded!\n", GetLogName(), GetNameText());
-        return;
     }
     const InternedString& gunPoint = RefPointType::Get(RefPointType::GUNPOINT);
-    for (int32_t i = 0; i < m_barrels->GetRefPointCount(); ++i) {
+    for (int32_t i = 0; m_barrels && i < m_barrels->GetRefPointCount(); ++i) {
         RefPoint* candidate = m_barrels->GetRefPoint(i);
         if (candidate->m_type != gunPoint) continue;
         const Transform local = candidate->GetTransform();

@@ -32,7 +32,7 @@ Vec3 AttachPoint::GetWorldPosition() const {
 Quaternion AttachPoint::GetWorldRotation() const {
     if (!node) return rotation;
     node->UpdateWorldTransform();
-    return Quaternion::Mul(rotation, node->GetWorldRotation());
+    return Quaternion::Mul(node->GetWorldRotation(), rotation);
 }
 
 int AimSolution::Save(OutputStream& stream) const {

@@ -18,7 +18,9 @@ struct AttachPoint {
     Vec3 offset;
     Quaternion rotation = Quaternion::Identity;
 
+    // The offset scaled, turned and moved by the node's world transform; the offset itself without a node.
     Vec3 GetWorldPosition() const;
+    // The node's world rotation times the local rotation; the local rotation without a node.
     Quaternion GetWorldRotation() const;
 };
 

@@ -77,7 +77,8 @@ int32_t KeyTrack::FindKeyIndex(const KeyArrayTrack& track, float x) {
     if (count == 0) return -1;
     if (count == 1) return 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (track.GetKeyTime(i) > x) return i == 0 ? 0 : i - 1;
+        // Before the first key the track is in the interval that wraps from the last key.
+        if (track.GetKeyTime(i) > x) return i == 0 ? count - 1 : i - 1;
     }
     return count - 1;
 }

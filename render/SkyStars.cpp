@@ -100,7 +100,8 @@ int32_t StarPlane::Contains(const Vec3& direction) const {
 
 int32_t StarPlane::AddStar(const Vec3& direction, int32_t symbol, float size, uint32_t color) {
     const int32_t symbols = m_texture ? m_texture->GetRectCount() : 0;
-    if (symbol < 0 || symbol >= symbols || GetStarCount() >= kMaxStars) return 0;
+    // A negative index is drawn with the whole texture.
+    if (symbol >= symbols || GetStarCount() >= kMaxStars) return 0;
     // A direction that is already unit length (as read from a stars file) is kept bit for bit, so that a sky
     // saved and loaded again writes the same file.
     const float length = Vec3::Length(direction);
@@ -270,10 +271,7 @@ int32_t SkyStars::LoadFromFile(const char* path, float radiusOverride) {
     StarsFileData data;
     const StarsFileResult result = ReadStarsFile(*file, data);
     delete file;
-    if (result == kStarsFileBadMagic) {
-        LogError("SkyStars::LoadFromFile: %s is not a stars file\n", path);
-        return 0;
-    }
+    if (result == kStarsFileBadMagic) return 0;
     if (result == kStarsFileBadHeader) {
         LogError("SkyStars::LoadFromFile: error loading file %s\n", path);
         return 0;
@@ -282,11 +280,7 @@ int32_t SkyStars::LoadFromFile(const char* path, float radiusOverride) {
     for (const SpriteStarRecord& star : data.sprites)
         AddPlaneStar(star.direction, star.color, star.size, star.symbol);
     for (const PointStarRecord& star : data.points) AddPointStar(star.position, star.color);
-    if (result != kStarsFileOk) {
-        LogError("SkyStars::LoadFromFile: error loading file %s\n", path);
-        return 0;
-    }
-    return 1;
+    return result == kStarsFileOk;
 }
 
 int32_t SkyStars::SaveStarsToFile(const char* path) {

@@ -49,7 +49,9 @@ int32_t IsOutsideView(const Vec3& point) {
 }
 
 int32_t IsPointVisible(const Vec3& point, float radius) {
-    Camera* camera = ViewCamera();
+    // The player's camera, even while an alternate one draws the scene.
+    SceneRoot* root = SceneRoot::Current();
+    Camera* camera = root ? root->GetActiveCamera() : nullptr;
     if (!camera) return 1;
     const ViewFrustum& frustum = camera->GetFrustum();
     if (frustum.IsPointOutside(point)) return 0;

@@ -1,5 +1,6 @@
 #include "render/StarsFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/File.h"
@@ -21,8 +22,10 @@ int64_t Remaining(const File& file) {
 }
 
 // A record count that the rest of the file can hold (after the count itself).
-int CountFits(File& file, int32_t count, int32_t recordSize) {
-    return count >= 0 && static_cast<int64_t>(count) * recordSize <= Remaining(file);
+// Room for the records the rest of the file can hold, never more: a damaged count reads until the file ends.
+size_t RecordsThatFit(File& file, int32_t count, int32_t recordSize) {
+    if (count <= 0) return 0;
+    return static_cast<size_t>(std::min<int64_t>(count, Remaining(file) / recordSize));
 }
 
 constexpr int32_t kSpriteRecordSize = 24;
@@ -43,8 +46,8 @@ StarsFileResult ReadStarsFile(File& file, StarsFileData& out) {
     if (out.segments < 1 || out.segments > kMaxStarSegments) return kStarsFileBadHeader;
 
     int32_t count = 0;
-    if (!ReadInt32(file, count) || !CountFits(file, count, kSpriteRecordSize)) return kStarsFileBadSprites;
-    out.sprites.reserve(static_cast<size_t>(count));
+    if (!ReadInt32(file, count)) return kStarsFileBadSprites;
+    out.sprites.reserve(RecordsThatFit(file, count, kSpriteRecordSize));
     for (int32_t i = 0; i < count; ++i) {
         SpriteStarRecord star;
         uint32_t symbol = 0;
@@ -55,8 +58,8 @@ StarsFileResult ReadStarsFile(File& file, StarsFileData& out) {
         out.sprites.push_back(star);
     }
 
-    if (!ReadInt32(file, count) || !CountFits(file, count, kPointRecordSize)) return kStarsFileBadPoints;
-    out.points.reserve(static_cast<size_t>(count));
+    if (!ReadInt32(file, count)) return kStarsFileBadPoints;
+    out.points.reserve(RecordsThatFit(file, count, kPointRecordSize));
     for (int32_t i = 0; i < count; ++i) {
         PointStarRecord star;
         if (!ReadVec3(file, star.position) || !ReadUInt32(file, star.color)) return kStarsFileBadPoints;

@@ -413,8 +413,8 @@ void BigShip::ApplyThrust(const Vec3& vector) {
     HangarImplementation* traffic = m_hangar.GetImplementation();
     if (!traffic || (traffic->CheckQueue() && !traffic->IsGateBusy())) {
         ShipCarcass::ApplyThrust(vector);
-    } else if (MeshObject* mesh = GetMesh()) {
-        mesh->SetEnginePower(0.0f);
+    } else {
+        SetEnginePower(0.0f);
     }
 }
 

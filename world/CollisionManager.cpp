@@ -17,6 +17,7 @@
 #include "world/BaseCarcass.h"
 #include "world/CollisionInfo.h"
 #include "world/KinematicCarcass.h"
+#include "world/LocationManager.h"
 #include "world/SphereGrid.h"
 
 namespace {
@@ -75,8 +76,9 @@ Vec3 IntoMeshFrame(BaseCarcass& hull, const Vec3& point) {
     return local;
 }
 
-const char* LocationName() {
-    return "";
+String LocationName() {
+    const LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    return locations ? locations->currentSystemName : String();
 }
 
 bool HasCollisionVolumes(BaseCarcass& hull) {
@@ -391,7 +393,8 @@ int CollisionManager::ResolveContacts(BaseCarcass& hull, BaseCarcass* other) {
             }
             previous = distance;
             if (counter > kMaxPushSteps) {
-                LogWarning("CollisionManager: (%s) try to push COUNT very big! (>1000)\n", LocationName());
+                LogWarning("CollisionManager: (%s) try to push COUNT very big! (>1000)\n",
+                           LocationName().Text());
                 LogWarning("CollisionManager: Carcass  Name1%s) | Name2%s) \n", hull.GetNameText(),
                            candidate->GetNameText());
                 ++counter;

@@ -78,20 +78,19 @@ int PortalManager::Save(OutputStream& stream) const {
 int PortalManager::Load(InputStream& stream) {
     Clear();
     int32_t count = 0;
-    if (!ReadInt32(stream, count)) return 0;
-    if (count < 0) {
-        LogError("PortalManager::Load: a count of %i portals\n", count);
-        return 0;
-    }
-    // Each record takes bytes, so a count beyond the stream ends at its end.
+    int ok = ReadInt32(stream, count);
+    if (count < 0) LogError("PortalManager::Load: a count of %i portals\n", count);
+    // After a failed read the rest is still read, but nothing more is kept.
     for (int32_t i = 0; i < count; ++i) {
         PortalRecord record;
-        // A broken record ends the load: what follows it cannot be read in step.
-        if (!record.location.ReadFromStream(stream) || !record.destination.ReadFromStream(stream) ||
-            !ReadInt32(stream, record.enabled) || !ReadVec3(stream, record.position) ||
-            !ReadVec3(stream, record.direction))
-            return 0;
-        m_records.emplace(MakeKey(record.location.Text(), record.destination.Text()), record);
+        ok = record.location.ReadFromStream(stream) && ok;
+        ok = record.destination.ReadFromStream(stream) && ok;
+        ok = ReadInt32(stream, record.enabled) && ok;
+        ok = ReadVec3(stream, record.position) && ok;
+        ok = ReadVec3(stream, record.direction) && ok;
+        if (ok) m_records.emplace(MakeKey(record.location.Text(), record.destination.Text()), record);
+        // Past the end every read fails alike: a damaged count need not be walked to its end.
+        if (!ok && stream.GetPosition() >= stream.GetSize()) break;
     }
-    return 1;
+    return ok;
 }

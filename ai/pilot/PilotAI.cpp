@@ -18,8 +18,8 @@
 
 namespace {
 
-// The developer's switch that freezes every pilot's AI (the clock still runs).
-constexpr int32_t kFreezeToggle = 7;
+// The developer's hold switch (Ctrl+9) that freezes every pilot's AI (the clock still runs).
+constexpr int32_t kFreezeHold = 9;
 
 int SaveBooks(OutputStream& stream, const std::map<uint32_t, int32_t>& books) {
     int result = WriteInt32(stream, static_cast<int32_t>(books.size()));
@@ -171,7 +171,7 @@ void PilotAI::Update(float dt) {
     ShipCarcass* ship = GetShip();
     if (!ship || !ship->IsEnabled()) return;
     m_clock.Set(m_clock.Get() + dt);
-    if (DebugKeys::Toggle[kFreezeToggle]) return;
+    if (DebugKeys::Hold[kFreezeHold]) return;
     const float oldPower = m_enginePower.Get();
     m_steering.Set(Vec3());
     if (m_current) {

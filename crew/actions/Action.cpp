@@ -79,19 +79,15 @@ namespace {
 // Levels, charges, times, prices and the effects' factors: nothing negative, nothing beyond reason.
 constexpr NumberRange kSpecialNumber{"", 0, 1e9};
 
-// False when the value the element's child of the name gave is outside its range: logged with the file, the
-// element and the value, and clamped into the range.
-bool HoldInRange(double& value, XML::XMLElement* element, const char* name, const char* prefix) {
-    if (kSpecialNumber.Holds(value)) return true;
+// A value outside the reasonable range is kept as read; the line tells the data's author.
+void NoteOutOfRange(double value, XML::XMLElement* element, const char* name, const char* prefix) {
+    if (kSpecialNumber.Holds(value)) return;
     XML::XMLDocument* document = element->GetDocument();
-    LogError("%s %s: <%s> \"%s\" %s; refused\n", prefix, document ? document->GetValue().Text() : "",
-             element->GetName().ToString().Text(), name, DescribeOutOfRange(value, kSpecialNumber).Text());
-    value = kSpecialNumber.Clamp(value);
-    return false;
+    LogWarning("%s %s: <%s> \"%s\" %s\n", prefix, document ? document->GetValue().Text() : "",
+               element->GetName().ToString().Text(), name, DescribeOutOfRange(value, kSpecialNumber).Text());
 }
 
-// The number the child's text reads as (0 when it is none); the child must hold text. A number outside its
-// range is refused as a missing one is (logged, ok cleared) and clamped into the range.
+// The number the child's text reads as (0 when it is none); the child must hold text.
 template <class T>
 T ReadNumber(XML::XMLElement* element, const char* name, const char* prefix, int& ok) {
     XML::XMLNode* text = NumberText(element, name, prefix);
@@ -107,7 +103,7 @@ T ReadNumber(XML::XMLElement* element, const char* name, const char* prefix, int
         float scanned = 0.0f;
         if (std::sscanf(text->GetValue().Text(), "%f", &scanned) == 1) value = scanned;
     }
-    if (!HoldInRange(value, element, name, prefix)) ok = 0;
+    NoteOutOfRange(value, element, name, prefix);
     return static_cast<T>(value);
 }
 
@@ -165,12 +161,12 @@ int32_t AbstractPrerequisite::ReadParams(XML::XMLElement* element, const char* c
         }
         if (i == 0) m_type = texts[0]->GetValue();
     }
-    // A level as an action's own: saturated, never wrapped, and refused outside the levels' range.
-    double level = ScanInt(texts[1]->GetValue().Text());
+    // A level as an action's own: saturated, never wrapped.
+    const double level = ScanInt(texts[1]->GetValue().Text());
     const String prefix = String::Concat(String(className), String("::InitParams(XML::XMLElement*)"));
-    const bool held = HoldInRange(level, element, names[1], prefix.Text());
+    NoteOutOfRange(level, element, names[1], prefix.Text());
     m_level = static_cast<int32_t>(level);
-    return held ? 1 : 0;
+    return 1;
 }
 
 int32_t AbstractPrerequisite::HeldLevel(const SpecialActionsContainer& set) const {

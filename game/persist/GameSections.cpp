@@ -4,6 +4,8 @@
 // fills the body in its entry when it has state to keep.
 #include "game/persist/GameSections.h"
 
+#include <vector>
+
 #include "core/Root.h"
 #include "core/ScriptQuestList.h"
 #include "core/Stream.h"
@@ -22,6 +24,7 @@
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
 #include "modules/TradeSystem.h"
+#include "render/Camera.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
@@ -88,21 +91,32 @@ int LoadTeams(StorageStatus&, InputStream& stream) {
     return teams ? teams->LoadState(stream) : 0;
 }
 
-// A dust cloud of the world read from its file; clouds a script built in play have no file to be read again
-// from, and a save holding one could never be loaded.
-DustFX* SavedDust(SceneNode* node) {
-    auto* dust = dynamic_cast<DustFX*>(node);
-    return dust && !dust->GetFileName().IsEmpty() ? dust : nullptr;
+}  // namespace
+
+std::vector<DustFX*> CollectSceneDust() {
+    std::vector<DustFX*> clouds;
+    SceneNode* worldNode = g_World ? g_World->GetWorldNode() : nullptr;
+    for (SceneNode* parent :
+         {worldNode, g_World ? static_cast<SceneNode*>(g_World->GetActiveCamera()) : nullptr})
+        for (int32_t i = 0; parent && i < parent->GetChildCount(); ++i)
+            if (auto* dust = dynamic_cast<DustFX*>(parent->GetChild(i))) clouds.push_back(dust);
+    return clouds;
 }
 
-// The dust clouds of the scene: the world's DustFX children.
+namespace {
+
+// Clouds a script built in play have no file to be read again from: a save holding one could never be
+// loaded, so they are left out.
+std::vector<DustFX*> SavedSceneDust() {
+    std::vector<DustFX*> clouds = CollectSceneDust();
+    std::erase_if(clouds, [](const DustFX* dust) { return dust->GetFileName().IsEmpty(); });
+    return clouds;
+}
+
 int SaveSceneStuff(StorageStatus&, OutputStream& stream) {
-    int32_t count = 0;
-    for (int32_t i = 0; g_World && i < g_World->GetChildCount(); ++i)
-        if (SavedDust(g_World->GetChild(i))) ++count;
-    int ok = WriteInt32(stream, count);
-    for (int32_t i = 0; ok && g_World && i < g_World->GetChildCount(); ++i)
-        if (DustFX* dust = SavedDust(g_World->GetChild(i))) ok = dust->SaveState(stream);
+    const std::vector<DustFX*> clouds = SavedSceneDust();
+    int ok = WriteInt32(stream, static_cast<int32_t>(clouds.size()));
+    for (DustFX* dust : clouds) ok = ok && dust->SaveState(stream);
     return ok;
 }
 
@@ -113,11 +127,14 @@ int LoadSceneStuff(StorageStatus&, InputStream& stream) {
     if (count > stream.GetSize() - stream.GetPosition()) return 0;
     for (int32_t i = 0; i < count; ++i) {
         auto* dust = new DustFX();
-        if (!dust->LoadState(stream) || !g_World) {
+        SceneNode* worldNode = g_World ? g_World->GetWorldNode() : nullptr;
+        if (!dust->LoadState(stream) || !worldNode) {
             delete dust;
             return 0;
         }
-        dust->AttachTo(g_World, 1);
+        // A cloud whose file has it follow the camera keeps following it: in the world its place, saved
+        // relative to the camera, would be wrong.
+        if (dust->GetParent() != g_World->GetActiveCamera()) dust->AttachTo(worldNode, 1);
     }
     return 1;
 }

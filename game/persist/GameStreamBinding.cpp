@@ -5,18 +5,24 @@
 #include "core/Log.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/ScriptQuestList.h"
 #include "core/VFS.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
+#include "fx/DustFX.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/GameObjectWalk.h"
+#include "game/persist/GameSections.h"
 #include "game/persist/GameStream.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameWindowStack.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/windows/RecruitOffers.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "mission/QuestManager2.h"
+#include "modules/ModuleManager.h"
 #include "render/TextureManager.h"
 #include "render/World.h"
 #include "script/ScriptDispatcher.h"
@@ -46,16 +52,32 @@ void ReleaseUnused() {
     if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->DeleteAll3DSounds();
 }
 
-// The after-load steps of the loaded objects (all, or those of the location's classes), the music's between
-// them; 0 at the first object that fails.
+// The dust clouds go with the world pointer cleared: a node going must not reach into the world it leaves.
+void ReleaseSceneDust() {
+    const std::vector<DustFX*> clouds = CollectSceneDust();
+    World* world = g_World;
+    g_World = nullptr;
+    for (DustFX* dust : clouds) delete dust;
+    g_World = world;
+}
+
+// The map as a new game has it: its markers point at objects about to go.
+void ResetInterfaceMap() {
+    Game* game = Root::GetGame(Root::kOptional);
+    InterfaceMap* map = game ? game->GetInterfaceMap() : nullptr;
+    if (!map) return;
+    map->AttachCamera(Root::GetCameraManager(Root::kOptional));
+    map->Init(InterfaceMap::Parameters{});
+}
+
+// The binding's steps up to the objects' second after-load (all objects, or those of the location's
+// classes); 0 at the first object that fails.
 int BindObjects(StorageStatus& status, bool locationOnly) {
     MainINI* settings = Root::GetMainINI();
     TextureManager* textures = Root::GetTextureManager(Root::kOptional);
     if (!status.systemName.IsEmpty() && settings && !settings->CollectTextureCache && textures)
         textures->LoadPrecacheFile(status.systemName.Text());
     GamePointer::ResolvePending();
-    // The map's markers point at the objects just bound, and at each other.
-    if (InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr) map->ResolveLinks();
     LocationManager* locations = Root::GetLocationManager(Root::kOptional);
     auto bound = [&](GameObject& object) {
         if (object.IsDeleted()) return false;
@@ -67,10 +89,17 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
         return ok != 0;
     });
     if (!ok) return 0;
-    if (MusicManager* music = GameMusic()) music->OnLoadState();
+    if (GameInterface* gameInterface = locationOnly ? nullptr : Root::GetGameInterface(Root::kOptional))
+        ok = gameInterface->GetCameraSwitch().AfterLoad();
+    if (InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr)
+        ok = map->ResolveLinks() && ok;
+    if (MusicManager* music = GameMusic()) ok = music->OnLoadState() && ok;
     ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
-        if (bound(object)) ok = object.OnAfterMinimalLoad();
-        return ok != 0;
+        if (bound(object) && !object.OnAfterMinimalLoad()) {
+            ok = 0;
+            return false;
+        }
+        return true;
     });
     return ok;
 }
@@ -78,29 +107,39 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
 }  // namespace
 
 void ResetWorldForLoad() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) gameInterface->ReleaseWorld();
     if (g_World) g_World->ClearEnvironment();
     if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
+    ReleaseSceneDust();
+    ResetInterfaceMap();
     StopMusic(false);
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->ClearScriptState();
     if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) diplomacy->Clear();
+    Game* game = Root::GetGame(Root::kOptional);
+    if (ScriptQuestList* quests = game ? game->GetQuestManager() : nullptr) quests->ClearOpen();
+    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        gameInterface->ReleaseCameraTargets();
+    if (ModuleManager* modules = Root::GetModuleManager(Root::kOptional)) modules->ReleaseNullCarcasses();
     if (GameManager* manager = GameStreamBindingManager()) manager->DeleteAllGameObject(10);
     ReleaseUnused();
 }
 
 void ResetLocationForLoad() {
-    // The objects go first: a hull holds its mesh until it is destroyed. The world's own nodes stay, since
-    // the hulls of other classes are drawn in it too.
-    if (GameManager* manager = GameStreamBindingManager()) manager->DeleteLocationObjects();
+    RecruitOffers::ClearForReload();
     if (g_World) g_World->ClearEnvironment();
+    ReleaseSceneDust();
+    // The world's other nodes stay: the hulls of the objects outside the location's classes are drawn in it
+    // and stay with their objects.
+    ResetInterfaceMap();
     StopMusic(true);
+    if (GameManager* manager = GameStreamBindingManager()) manager->DeleteLocationObjects();
     ReleaseUnused();
 }
 
 int BindAfterGameLoad(StorageStatus& status) {
     int ok = BindObjects(status, false);
     if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        ok = gameInterface->GetCameraSwitch().AfterLoad() && ok;
+        gameInterface->GetWindowStack().ResetAll();
+    if (ModuleManager* modules = Root::GetModuleManager(Root::kOptional)) ok = modules->OnAfterLoad() && ok;
     if (!status.systemName.IsEmpty()) {
         String path;
         path.Format("%sfunctions.script", LocationManager::ScriptFolder(status.systemName.Text()).Text());

@@ -146,7 +146,7 @@ struct CloudEditorCommands {
             }
             cloud->m_rotateSpeed = args.GetAt(1)->AsFloat();
             cloud->m_rotateStep = mode;
-            cloud->RandomizeSizes(0.0f, kPi);
+            cloud->SetAngles(0.0f, kPi);
             return 1;
         }
         console.Print("Current cl_rotate_params = %i %.2f", cloud->m_rotateStep,
@@ -238,7 +238,7 @@ CloudEditorState::CloudEditorState()
         m_cloud->SetTexture(textures->GetTexture(m_textureName.Text(), 0, -1, 1));
     m_cloud->m_rotateSpeed = 0.02f;
     m_cloud->m_rotateStep = 5;
-    m_cloud->RandomizeSizes(0.0f, kPi);
+    m_cloud->SetAngles(0.0f, kPi);
     if (SceneNode* node = s_world ? s_world->GetWorldNode() : nullptr)
         m_cloud->AttachTo(node, Transform::InheritFull);
 

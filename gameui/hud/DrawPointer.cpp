@@ -435,23 +435,6 @@ int DrawPointerOnMap::LoadState(InputStream& stream) {
     return ok;
 }
 
-Vec3 PointerAttachPoint::GetWorldPosition(const PointerAttachPoint& point) {
-    if (!point.node) return point.offset;
-    point.node->UpdateWorldTransform();
-    Vec3 p = point.offset;
-    if (point.node->WorldHasScale()) {
-        const Vec3& scale = point.node->GetWorldScale();
-        p = {p.x * scale.x, p.y * scale.y, p.z * scale.z};
-    }
-    Quaternion::RotateVector(point.node->GetWorldRotation(), p);
-    return p + point.node->GetWorldPosition();
-}
-
-Quaternion PointerAttachPoint::GetWorldRotation(const PointerAttachPoint& point) {
-    if (!point.node) return point.rotation;
-    return Quaternion::Mul(point.node->GetWorldRotation(), point.rotation);
-}
-
 std::unique_ptr<OrderPointer> MakeOrderPointer(OrderPointerKind kind) {
     if (kind == OrderPointerKind::kScene) return std::make_unique<DrawPointer>();
     return std::make_unique<DrawPointerOnMap>();

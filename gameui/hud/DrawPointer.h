@@ -137,15 +137,3 @@ private:
 // The pointer of the kind that the strategies' orders draw: a DrawPointer in the scene, a DrawPointerOnMap on
 // the map.
 std::unique_ptr<OrderPointer> MakeOrderPointer(OrderPointerKind kind);
-
-// A point fixed on a moving node: the node (may be null), an offset and a rotation in its space.
-struct PointerAttachPoint {
-    SceneNode* node = nullptr;
-    Vec3 offset;
-    Quaternion rotation;
-
-    // The offset scaled, turned and moved by the node's world transform; the offset itself without a node.
-    static Vec3 GetWorldPosition(const PointerAttachPoint& point);
-    // The node's world rotation times the local rotation; the local rotation without a node.
-    static Quaternion GetWorldRotation(const PointerAttachPoint& point);
-};

@@ -61,7 +61,10 @@ public:
     void BindGlobalActions();
     // Shutdown: unregisters the console variables, deletes every input state, closes every window.
     void Release();
-    // Drops every reference into the game world (a world or location is torn down).
+    // Drops every reference into the game world: the camera's targets, the hover, the ships' overlays, the
+    // selection and the input states (a saved game is about to be read).
+    void ReleaseCameraTargets();
+    // ReleaseCameraTargets, and every window clears its own state (a world or location is torn down).
     void ReleaseWorld();
 
     // Passes a message to the in-flight game log: it joins the player's message log (and so whatever

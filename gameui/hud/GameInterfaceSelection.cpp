@@ -281,7 +281,7 @@ int32_t GameInterface::FocusOnFlight(ShipFlight* flight, int32_t smooth) {
     return FocusOnList(ships, smooth);
 }
 
-void GameInterface::ReleaseWorld() {
+void GameInterface::ReleaseCameraTargets() {
     for (GamePointer& ship : m_overlayShips)
         if (auto* hull = RTTI_cast<BaseCarcass>(ship.Get()); hull && !hull->IsDeleted())
             hull->ShowHudOverlay(0);
@@ -289,10 +289,14 @@ void GameInterface::ReleaseWorld() {
     m_hover.Release();
     m_camera.ReleaseLookAt(0.0f, 0);
     m_camera.ClearTargets();
-    for (int32_t i = 0; i < m_windows.GetCount(); ++i)
-        if (GUIGameWindow* window = m_windows.GetAt(i)) window->Init();
     m_selection.Clear();
     m_states.ReleaseAll();
+}
+
+void GameInterface::ReleaseWorld() {
+    ReleaseCameraTargets();
+    for (int32_t i = 0; i < m_windows.GetCount(); ++i)
+        if (GUIGameWindow* window = m_windows.GetAt(i)) window->Init();
 }
 
 int GameInterface::SaveToStream(OutputStream& stream) {

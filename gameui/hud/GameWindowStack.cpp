@@ -143,6 +143,10 @@ void GameWindowStack::ReloadAll() {
     for (int32_t i = 0; i < GetCount(); ++i) m_windows[static_cast<size_t>(i)]->Reload();
 }
 
+void GameWindowStack::ResetAll() {
+    for (int32_t i = 0; i < GetCount(); ++i) m_windows[static_cast<size_t>(i)]->Reset();
+}
+
 int32_t GameWindowStack::SendEvent(GUIEvent* event) {
     for (int32_t i = 0; i < GetCount(); ++i)
         if (!m_windows[static_cast<size_t>(i)]->HandleEvent(event)) return 0;

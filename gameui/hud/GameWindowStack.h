@@ -78,6 +78,8 @@ public:
     int32_t AreWindowsVisible() const { return m_windowsVisible; }
     // Every window's Reload, bottom to top.
     void ReloadAll();
+    // Every window's Reset, bottom to top (a game starts or a saved game was read).
+    void ResetAll();
     // Every window's HandleEvent, bottom to top; 0 at the first window that answers 0.
     int32_t SendEvent(GUIEvent* event);
     // Shows a shown window's GUI window again and focuses it.

@@ -449,7 +449,7 @@ MapPoint* InterfaceMap::CreateCloud(const CloudParameters& c) {
     cloud->m_halfExtents = c.extent * 0.5f;
     cloud->m_rotateSpeed = c.rotationDegrees * 0.017453292f;
     cloud->m_rotateStep = c.kind;
-    cloud->RandomizeSizes(1.5707964f, 1.5707964f);
+    cloud->SetAngles(1.5707964f, 1.5707964f);
     cloud->SetDistanceFactors(c.nearFactor, c.farFactor, 100.0f);
     cloud->SetSizes(c.size - c.sizeSpread, 2.0f * c.sizeSpread);
     cloud->SetPosition(c.position);

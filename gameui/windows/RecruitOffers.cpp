@@ -56,6 +56,13 @@ void Reset() {
     State() = RecruitOfferState();
 }
 
+void ClearForReload() {
+    RecruitOfferState& state = State();
+    state.offers.clear();
+    state.pool.clear();
+    state.regenerate = 1;
+}
+
 int32_t LoadRecruitsInfo() {
     RecruitOfferState& state = State();
     state.pool.clear();

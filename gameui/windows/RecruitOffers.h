@@ -50,6 +50,9 @@ namespace RecruitOffers {
 RecruitOfferState& State();
 // Back to the start: new offers are drawn next time, none kept, the limits and the hire count as at start.
 void Reset();
+// A location is about to be read: the offers go and new ones are drawn when the page is next built; the
+// limits and the hire count stay.
+void ClearForReload();
 
 // Refills the pool and the limits from the recruits file; 0 when it cannot be read (the pool stays empty).
 int32_t LoadRecruitsInfo();

@@ -171,6 +171,8 @@ void GUIText::AddWrappedLine(const String& piece) {
             Line& tail = *m_lines.back();
             tail.text = String::Concat(tail.text, "...");
             tail.plane.reset(m_font->CreateTextPlane(tail.text.Text(), 0.0f, 0.0f));
+            // The line's effect drew on the plane just replaced.
+            if (tail.effect) tail.effect->SetOwner(tail.plane.get(), m_font.get());
             return;
         }
         const String candidate = String::Concat(fitted, word);
@@ -274,10 +276,13 @@ void GUIText::ShowTail(int32_t width) {
     const int32_t count = first.plane->GetSymbolCount();
     first.plane->ShowRange(0, count);
     first.hidden = 0;
-    // The last character always shows: the plane cannot hide every symbol of a range.
-    while (first.hidden + 1 < count && GetLineWidth(0) > width) {
+    while (first.hidden < count && GetLineWidth(0) > width) {
         ++first.hidden;
-        first.plane->ShowRange(first.hidden, count - first.hidden);
+        // An empty range from 1 hides every symbol; a range from the end would change nothing.
+        if (first.hidden < count)
+            first.plane->ShowRange(first.hidden, count - first.hidden);
+        else
+            first.plane->ShowRange(1, 0);
     }
 }
 

@@ -350,10 +350,10 @@ TEST_F(PilotAITest, TheUpdateRunsOnlyForALiveShipAndLeavesNothingQueued) {
     EXPECT_FLOAT_EQ(0.0f, lead->GetEnginePower());
 
     // The developer's switch freezes the AI: the clock runs, nothing else.
-    DebugKeys::Toggle[7] = 1;
+    DebugKeys::Hold[9] = 1;
     lead->PostCommand(&ambush);
     lead->Update(0.25f);
-    DebugKeys::Toggle[7] = 0;
+    DebugKeys::Hold[9] = 0;
     EXPECT_FLOAT_EQ(0.5f, lead->GetClock());
     EXPECT_EQ(1, lead->GetCommandQueue().GetCount());
 

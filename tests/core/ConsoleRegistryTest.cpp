@@ -153,7 +153,8 @@ TEST_F(ConsoleRegistryTest, BindingFitsStoredValuesToTheDeclaration) {
                              ConsoleArgList().Add(CONSOLE_INT, "a", 1).Add(CONSOLE_FLOAT, "b", 1), 0);
     ConsoleVariable& numbers = console.GetVariable("numbers");
     ASSERT_EQ(2, numbers.values.Count());
-    EXPECT_EQ(CONSOLE_UNASSIGNED, numbers.values.GetAt(0)->type);  // letters: refused, left unset
+    EXPECT_EQ(CONSOLE_INT, numbers.values.GetAt(0)->type);  // letters: reset to 0
+    EXPECT_EQ(0, numbers.values.GetAt(0)->GetInt());
     EXPECT_EQ(5.0f, numbers.values.GetAt(1)->AsFloat());
 
     console.RegisterVariable("flags", RecordChange, ConsoleArgList().Add(CONSOLE_BOOL, "f", 1), 0);
@@ -176,21 +177,22 @@ TEST_F(ConsoleRegistryTest, BindingFitsStoredValuesToTheDeclaration) {
     EXPECT_EQ("short \"3\" \"0\" \"FALSE\" \"\"", std::string(shortOne.ToConfigLine().Text()));
 }
 
-TEST_F(ConsoleRegistryTest, StoredValuesThatDoNotReadAsTheirTypeAreRefusedAndNeverWrittenBack) {
+TEST_F(ConsoleRegistryTest, StoredValuesThatDoNotReadAsTheirTypeAreResetToTheTypesDefault) {
     const struct {
         const char* text;
         int32_t type;
-        int32_t boundType;  // String: kept as it was; UNASSIGNED: refused, the handler keeps its setting
+        int32_t boundType;  // String: kept as it was; otherwise reset to the declared type's default
         bool logged;
         const char* saved;
     } cases[] = {
         {"2147483647", CONSOLE_INT, CONSOLE_STRING, false, "\"2147483647\""},
         {"017", CONSOLE_INT, CONSOLE_STRING, false, "\"017\""},
-        {"99999999999", CONSOLE_INT, CONSOLE_UNASSIGNED, true, ""},  // beyond 32 bits: never wrapped
-        {"0x1FFFFFFFF", CONSOLE_INT, CONSOLE_UNASSIGNED, true, ""},
+        {"99999999999", CONSOLE_INT, CONSOLE_INT, true, "\"0\""},  // beyond 32 bits: never wrapped
+        {"0x1FFFFFFFF", CONSOLE_INT, CONSOLE_INT, true, "\"0\""},
+        {"abc", CONSOLE_INT, CONSOLE_INT, true, "\"0\""},
         {"-0.5", CONSOLE_FLOAT, CONSOLE_STRING, false, "\"-0.5\""},
-        {"nan", CONSOLE_FLOAT, CONSOLE_UNASSIGNED, true, ""},
-        {"1e999", CONSOLE_FLOAT, CONSOLE_UNASSIGNED, true, ""},
+        {"nan", CONSOLE_FLOAT, CONSOLE_FLOAT, true, "\"0.0000\""},
+        {"1e999", CONSOLE_FLOAT, CONSOLE_FLOAT, true, "\"0.0000\""},
         {"abc", CONSOLE_BOOL, CONSOLE_STRING, false, "\"abc\""},  // every text reads as a flag
         {"", CONSOLE_INT, CONSOLE_INT, false, "\"0\""},           // an empty text takes the default quietly
         {"", CONSOLE_STRING, CONSOLE_STRING, false, "\"\""},
@@ -208,14 +210,13 @@ TEST_F(ConsoleRegistryTest, StoredValuesThatDoNotReadAsTheirTypeAreRefusedAndNev
         EXPECT_EQ(c.boundType, setting.values.GetAt(0)->type) << c.text;
         EXPECT_EQ(1u, g_changes.size()) << c.text;
         EXPECT_EQ(c.logged, log.Text().find("is not a value of type") != std::string::npos) << c.text;
-        // A refused value is unset, and nothing is written for it.
-        EXPECT_EQ(*c.saved ? "setting " + std::string(c.saved) : "", setting.ToConfigLine().Text()) << c.text;
+        EXPECT_EQ("setting " + std::string(c.saved), setting.ToConfigLine().Text()) << c.text;
     }
 
-    // A value a handler could not take is not written at all.
+    // Every value is written as it stands.
     console.RegisterVariable("level", RecordChange, ConsoleArgList().Add(CONSOLE_FLOAT, "v", 1), 0);
     console.GetVariable("level").values.GetAt(0)->SetFloat(std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(console.GetVariable("level").ToConfigLine().IsEmpty());
+    EXPECT_STREQ("level \"inf\"", console.GetVariable("level").ToConfigLine().Text());
 }
 
 TEST_F(ConsoleRegistryTest, StartValuesReplaceMissingAndUnreadableStoredValues) {
@@ -334,9 +335,9 @@ TEST_F(SaveConfigTest, UnsafeValuesAndProfileNamesAreRefusedAndLogged) {
     EXPECT_NE(std::string::npos, log.Text().find("refused profile name '..'"));
 }
 
-// An unassigned value would read back as another one ("" is false, or 0): nothing from it on is written.
-// A seed gives a setting's start value to a name nothing has stored, typed as declared.
-TEST_F(SaveConfigTest, UnassignedValuesAreLeftOutAndSeedsFillOnlyWhatNothingStored) {
+// Every value is written, an unassigned one as "". A seed gives a setting's start value to a name nothing
+// has stored, typed as declared.
+TEST_F(SaveConfigTest, UnassignedValuesAreWrittenEmptyAndSeedsFillOnlyWhatNothingStored) {
     testsupport::LogCapture log;
     const ConsoleArgList flag = ConsoleArgList().Add(CONSOLE_BOOL, "on", 1);
     console.RegisterVariable("never_set", RecordChange, flag, 0);
@@ -358,8 +359,8 @@ TEST_F(SaveConfigTest, UnassignedValuesAreLeftOutAndSeedsFillOnlyWhatNothingStor
     console.SeedVariable("never_set", flag, start + 2, 1);  // registered and unassigned: seeded too
 
     EXPECT_EQ(1, console.SaveConfig());
-    EXPECT_EQ(WithHeader(
-                  {"never_set \"TRUE\"", "pair \"7\"", "seeded \"2\" \"0.5000\" \"TRUE\"", "stored \"off\""}),
+    EXPECT_EQ(WithHeader({"never_set \"TRUE\"", "pair \"7\" \"\"", "seeded \"2\" \"0.5000\" \"TRUE\" \"\"",
+                          "stored \"off\""}),
               Lines("default.cfg"));
     EXPECT_EQ("", log.Text());
 }

@@ -215,6 +215,7 @@ TEST(TextFileTest, LinesLoseTheirCarriageReturnAndTheLastLineNeedsNoEnd) {
     fs.Write("lines.txt", std::string("one\r\n\r\ntwo\nlast", 15) + std::string("\0hidden", 7));
     fs.Write("ends.txt", "a\nb\n");
     fs.Write("empty.txt", "");
+    fs.Write("zero.txt", std::string("one\ntwo\0three\nfour\n", 20));
     fs.Mount();
     const char* expected[] = {"one", "", "two", "last"};
     TextFile file;
@@ -237,6 +238,13 @@ TEST(TextFileTest, LinesLoseTheirCarriageReturnAndTheLastLineNeedsNoEnd) {
     ASSERT_EQ(1, file.Open("empty.txt", kFileRead));
     EXPECT_EQ(0, file.GetSize());
     EXPECT_EQ(0, file.NextLine(line));
+    file.Close();
+    // The text ends at its first zero byte, whatever lines follow it.
+    ASSERT_EQ(1, file.Open("zero.txt", kFileRead));
+    EXPECT_EQ(2, file.GetSize());
+    ASSERT_EQ(1, file.NextLine(line));
+    ASSERT_EQ(1, file.NextLine(line));
+    EXPECT_STREQ("two", line.Text());
 }
 
 TEST(TextFileTest, FlushEachLineWritesEveryLineOnce) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/MainINI.h"
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
@@ -57,9 +59,9 @@ TEST(MainINITest, KeysAreReadWithTheirTypesAndClamped) {
     EXPECT_EQ(16, g_UIDNumBreak);
     EXPECT_FLOAT_EQ(2.0f, settings.OverScaleTime);
     EXPECT_FLOAT_EQ(0.5f, settings.rollofFactor);
-    EXPECT_FLOAT_EQ(0.1f, settings.ZNearPlane);  // beyond a float: the default stays
+    EXPECT_EQ(-INFINITY, settings.ZNearPlane);  // beyond a float: "%f" reads an infinity
     EXPECT_EQ((std::vector<std::string>{
-                  "(ERROR) MainINI: main.ini: 'ZNearPlane' is not a finite number; 0.1 is used",
+                  "(ERROR) MainINI: main.ini: 'ZNearPlane' is not a finite number",
                   "(ERROR) MainINI: main.ini: 7 is outside 0..3 for 'TextureDetail'; 3 is used",
                   "(ERROR) MainINI: main.ini: 9 is outside 0..4 for 'TextureAnisotropy'; 4 is used",
                   "(ERROR) MainINI: main.ini: -2 is outside 0..4 for 'FSAA'; 0 is used",

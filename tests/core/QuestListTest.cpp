@@ -76,7 +76,7 @@ TEST_F(EventListTest, SavedEventsRunInTheSameOrderAfterLoading) {
               Journal());
 }
 
-TEST_F(EventListTest, LoadStopsAtTheFirstFailure) {
+TEST_F(EventListTest, LoadStopsOnlyAtAForeignKind) {
     EventList saved(String("Q"));
     saved.Add("q", "l", "a");
     saved.Add("q", "l", "b");
@@ -94,23 +94,26 @@ TEST_F(EventListTest, LoadStopsAtTheFirstFailure) {
     EXPECT_EQ(0, list.LoadState(kinds));
     EXPECT_EQ(1, list.GetCount());
 
-    // A damaged count fails at the end of the stream instead of looping on.
+    // The reads' own results do not count: a damaged count ends at the end of the stream, and the events
+    // read are appended to what the list held.
     MemoryStream huge;
     String("Q").WriteToStream(huge);
     WriteInt32(huge, 0x7fffffff);
     WriteInt32(huge, 0);
     String("only").WriteToStream(huge);
-    EXPECT_EQ(0, list.LoadState(huge));
-    EXPECT_EQ(1, list.GetCount());
+    EXPECT_EQ(1, list.LoadState(huge));
+    EXPECT_EQ(2, list.GetCount());
 
     MemoryStream negative;
     String("Q").WriteToStream(negative);
     WriteInt32(negative, -1);
-    EXPECT_EQ(0, list.LoadState(negative));
-
-    // A load replaces what the list held.
-    EXPECT_EQ(1, list.LoadState(good));
+    EXPECT_EQ(1, list.LoadState(negative));
     EXPECT_EQ(2, list.GetCount());
+
+    MemoryStream cut;
+    EXPECT_EQ(1, list.LoadState(cut));
+    EXPECT_EQ(1, list.LoadState(good));
+    EXPECT_EQ(4, list.GetCount());
 
     // Without a creator no event can be made, and each failure says why.
     EventList::SetEventCreator(nullptr);
@@ -118,7 +121,8 @@ TEST_F(EventListTest, LoadStopsAtTheFirstFailure) {
     EXPECT_EQ(0, list.Add("q", "l", "c"));
     MemoryStream again;
     saved.SaveState(again);
-    EXPECT_EQ(0, list.LoadState(again));
+    EXPECT_EQ(1, list.LoadState(again));
+    EXPECT_EQ(4, list.GetCount());
     const std::string missing =
         "(ERROR) EventList: no quest action can be made: no event creator is installed";
     EXPECT_EQ((std::vector<std::string>{missing, missing}), testsupport::UnstampedLines(log.Text()));
@@ -195,20 +199,22 @@ TEST_F(ScriptQuestListTest, RoundTripAndRepeatedLoads) {
     ScriptQuestList loaded;
     ASSERT_EQ(1, loaded.LoadState(stream));
     ASSERT_EQ(1, loaded.LoadState(copy));
+    // The open list is emptied before each load; the second is not.
     EXPECT_EQ("a;b;", Names(loaded.GetOpenList()));
-    EXPECT_EQ("archived;", Names(loaded.GetSecondList()));
+    EXPECT_EQ("archived;archived;", Names(loaded.GetSecondList()));
     EXPECT_STREQ("db", loaded.Find("b")->description.Text());
 }
 
-TEST_F(ScriptQuestListTest, DamagedStreamsStopAtTheFirstFailure) {
+TEST_F(ScriptQuestListTest, DamagedStreamsKeepWhatWasRead) {
     MemoryStream huge;
     WriteInt32(huge, 1000000);
     ScriptQuestEntry entry;
     entry.name = "only";
     entry.SaveState(huge);
     ScriptQuestList list;
+    // The entry read and the broken one after it stay; the second list's count cannot be read.
     EXPECT_EQ(0, list.LoadState(huge));
-    EXPECT_EQ("only;", Names(list.GetOpenList()));
+    EXPECT_EQ("only;;", Names(list.GetOpenList()));
 
     MemoryStream missingSecond;
     WriteInt32(missingSecond, 0);

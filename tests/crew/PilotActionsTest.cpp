@@ -257,7 +257,16 @@ TEST_F(PilotActionsTest, UsingAnActionSpendsAChargeAndRecharges) {
     EXPECT_EQ(2, boost->GetCharges());
     // A template has no owner and is never usable; no charges, never usable.
     EXPECT_EQ(0, specials->FindSpecialAction("Boost_1")->CanUse());
+    // A negative count is read as it stands, and the fields after it are read too.
     LoadSpecials(SpecialElement("Boost", "Dead", 1, "<increaseSpeed>2</increaseSpeed>", "-1"));
+    const BaseSpecialAction* dead = specials->FindSpecialAction("Dead");
+    ASSERT_NE(nullptr, dead);
+    EXPECT_EQ(-1, dead->GetMaxCharges());
+    EXPECT_STREQ("D Dead", dead->GetDescription().Text());
+    EXPECT_STREQ("i_Dead", dead->GetIcon().Text());
+    EXPECT_STREQ("glow", dead->GetAuraFX().Text());
+    EXPECT_FLOAT_EQ(10.0f, dead->GetRechargeTime());
+    EXPECT_EQ(7, dead->GetUpgradeCost());
     GamePilot* other = Pilot({"Dead"}, "G2");
     EXPECT_EQ(0, Held<Boost>(other, 4)->Use());
 }

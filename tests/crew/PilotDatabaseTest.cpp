@@ -2,6 +2,9 @@
 // speech files, and perk-tree layouts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "PilotFixture.h"
 #include "core/Random.h"
 #include "crew/Perk.h"
@@ -75,8 +78,8 @@ TEST_F(PilotDatabaseTest, APerkWithAMissingValueStopsTheLoadingThere) {
 }
 
 // Pilots, perks and special actions whose numbers are outside what they mean: the pilot is refused, the perk
-// stops the perks' loading as a missing value does, the action is kept with what it read before (as for a
-// missing value) and the number clamped; each says its file, element and value.
+// stops the perks' loading as a missing value does, the action keeps every number as read; each says its
+// file, element and value.
 TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
     using namespace pilotdata;
     WritePilots(PilotElement("Low", Skills(-1, 5, 5, 5).c_str(), "") +
@@ -104,13 +107,15 @@ TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
                        "<AtMost><specialActionType>Boost</specialActionType><specialActionLevel>"
                        "0x80000000</specialActionLevel></AtMost></prerequisites>"));
     ASSERT_NE(nullptr, specials->FindSpecialAction("Never"));
-    EXPECT_FLOAT_EQ(0.0f, specials->FindSpecialAction("Never")->GetRechargeTime());
-    EXPECT_EQ(1000000000, specials->FindSpecialAction("Many")->GetMaxCharges());
-    // A prerequisite's level is an action's level, never negative: kept as a failed prerequisite is, clamped.
+    EXPECT_TRUE(std::isnan(specials->FindSpecialAction("Never")->GetRechargeTime()));
+    EXPECT_STREQ("i_Never", specials->FindSpecialAction("Never")->GetIcon().Text());
+    EXPECT_EQ(INT32_MAX, specials->FindSpecialAction("Many")->GetMaxCharges());
+    EXPECT_EQ(7, specials->FindSpecialAction("Many")->GetUpgradeCost());
+    // A prerequisite stores the integer it scanned.
     const PrerequisitesContainer& gates = specials->FindSpecialAction("Gated")->GetPrerequisites();
     ASSERT_EQ(2, gates.GetCount());
-    EXPECT_EQ(0, gates.GetAt(0).GetSpecialActionLevel());
-    EXPECT_EQ(0, gates.GetAt(1).GetSpecialActionLevel());
+    EXPECT_EQ(-3, gates.GetAt(0).GetSpecialActionLevel());
+    EXPECT_EQ(INT32_MIN, gates.GetAt(1).GetSpecialActionLevel());
 
     for (const char* said : {
              "PilotManager::CreatePilot('Low'): DATA\\GAME\\pilots.xml: <piloting> -1 is outside 0..1e+09; "
@@ -123,16 +128,16 @@ TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
              "outside "
              "0..1e+09; refused",
              "Boost::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <Boost> \"increaseSpeed\" inf is "
-             "outside 0..1e+09; refused",
+             "outside 0..1e+09",
              "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) DATA\\GAME\\specials.xml: <Boost> "
-             "\"rechargeTime\" nan is outside 0..1e+09; refused",
+             "\"rechargeTime\" nan is outside 0..1e+09",
              "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) DATA\\GAME\\specials.xml: <Boost> "
-             "\"charges\" 2.14748e+09 is outside 0..1e+09; refused",
+             "\"charges\" 2.14748e+09 is outside 0..1e+09",
              "AtLeast::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <AtLeast> "
              "\"specialActionLevel\" "
-             "-3 is outside 0..1e+09; refused",
+             "-3 is outside 0..1e+09",
              "AtMost::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <AtMost> \"specialActionLevel\" "
-             "-2.14748e+09 is outside 0..1e+09; refused",
+             "-2.14748e+09 is outside 0..1e+09",
          })
         EXPECT_TRUE(Logged(said)) << said << "\n" << log.Text();
 }

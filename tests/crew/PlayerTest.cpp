@@ -557,10 +557,10 @@ TEST_F(PlayerTest, LeavingTheLocationPicksUpThePlayersRescuePods) {
 }
 
 TEST_F(PlayerTest, TheTeleportRunsOnTheSecondCallWithTheFirstCallsNames) {
-    // Without a mothership nothing happens, and the player is told why.
+    // Without a mothership nothing happens.
     EXPECT_EQ(1, player->TeleportToLocation("a", "b", nullptr));
     EXPECT_EQ(0, hooks.teleportPending);
-    EXPECT_EQ(std::vector<std::string>{"#UI_NoMothershipToTravel"}, hooks.gameLog);
+    EXPECT_TRUE(hooks.gameLog.empty());
     AddPlayerPilot("Mothership", "Ace", "carrier");
     std::string from = "Sol", to = "Vega";
     EXPECT_EQ(1, player->TeleportToLocation(from.c_str(), to.c_str(), nullptr));

@@ -95,9 +95,17 @@ TEST(ConfigRunTest, WithoutAConfigurationTheRegisteredVariablesAreWritten) {
     const std::string saved = folder.Read("default.cfg");
     EXPECT_EQ(0u, saved.find(kHeader)) << saved;
     EXPECT_TRUE(Contains(saved, "\r\ncamera_rocking \"")) << saved;
-    // The full-screen flag holds no value: it is left out (it reads back as off, as it was).
-    EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"800\" \"600\" \"16\"\r\n")) << saved;
+    // The full-screen flag holds no value: it is written empty (it reads back as off, as it was).
+    EXPECT_TRUE(Contains(saved, "\r\ngr_init_resolution \"800\" \"600\" \"16\" \"\"\r\n")) << saved;
     EXPECT_TRUE(Contains(saved, "\r\nui_inertion_cameramove \"50.0000\"\r\n")) << saved;
+}
+
+// A value that was never set is written empty, and an empty word sets a flag off: what a start saves with
+// such values reads back with them off.
+std::string EmptyValuesOff(std::string text) {
+    for (size_t at = text.find(" \"\""); at != std::string::npos; at = text.find(" \"\"", at + 1))
+        text.replace(at, 3, " \"FALSE\"");
+    return text;
 }
 
 // Each start reads the configuration the last one saved; every stored variable must come back with the value
@@ -113,15 +121,18 @@ TEST(ConfigRunTest, EveryStoredVariableReadsBackAtTheNextStart) {
         return std::make_pair(folder.Read("default.cfg"), folder.Read(profile));
     };
 
+    const auto fresh = run("");
+    EXPECT_EQ("\"\"", VariableLines(fresh.first).at("mip_mapping"));
     const auto first = run("");
+    EXPECT_EQ(std::make_pair(EmptyValuesOff(fresh.first), EmptyValuesOff(fresh.second)), first);
     EXPECT_EQ(first, run("")) << "the values a first start began with";
     const std::map<std::string, std::string> started = VariableLines(first.first);
     EXPECT_EQ("\"TRUE\"", started.at("gr_showfps"));
 
     // After the intro (a video hides the helper pointers while it runs), the player sets every stored
-    // variable that holds numbers or flags (setting the profile again would read the profile's settings back;
-    // mip_mapping holds no value until it is set: main.ini decides).
-    std::string script = "1 !keydown ESCAPE\n2 !keyup ESCAPE\n5 mip_mapping 1\n";
+    // variable that holds numbers or flags (setting the profile again would read the profile's settings
+    // back).
+    std::string script = "1 !keydown ESCAPE\n2 !keyup ESCAPE\n";
     for (const auto& [name, values] : started)
         if (OtherValues(values) != values) script += "5 " + name + " " + OtherValues(values) + "\n";
     const auto set = run(script);
@@ -131,7 +142,7 @@ TEST(ConfigRunTest, EveryStoredVariableReadsBackAtTheNextStart) {
         EXPECT_NE(values, changed.at(name)) << name;
     }
     EXPECT_EQ("\"TRUE\"", changed.at("mip_mapping"));
-    EXPECT_EQ(started.size() + 1, changed.size());
+    EXPECT_EQ(started.size(), changed.size());
 
     EXPECT_EQ(set, run("")) << "the values the player set";
 }

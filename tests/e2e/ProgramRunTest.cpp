@@ -132,10 +132,11 @@ TEST(ProgramRunTest, BadSettingsAreRefusedAndNothingUnreadableIsWrittenBack) {
     std::string garbage(3000, '\0');  // zero bytes included
     uint32_t state = 2024;
     for (char& c : garbage) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 16);
+    // The text ends at the garbage's first zero byte: the line after it is never read.
     folder.Write("DATA/GUI/controls.cfg",
-                 garbage +
-                     "\r\ntexture_anisotropy 99999999999\r\nfsaa 99999999999999999999\r\n"
-                     "texture_detail 7\r\nvolume_sound nan\r\nvolume_music 1e999\r\n");
+                 "texture_anisotropy 99999999999\r\nfsaa 99999999999999999999\r\n"
+                 "texture_detail 7\r\nvolume_sound nan\r\nvolume_music 1e999\r\n" +
+                     garbage + "\r\ncamera_rocking 0\r\n");
     folder.Write("Profiles/Player/Player.cfg", "_gui_hint_delay nan\r\n");
     ASSERT_EQ(0, RunScripted(folder, "10 echo done\n"));
 
@@ -144,7 +145,8 @@ TEST(ProgramRunTest, BadSettingsAreRefusedAndNothingUnreadableIsWrittenBack) {
     ExpectOnlyReadableSettings(folder.Read("Profiles/Player/Player.cfg"));
     const char* const kept[] = {"\r\ntexture_anisotropy \"0\"\r\n", "\r\nfsaa \"0\"\r\n",
                                 "\r\ntexture_detail \"3\"\r\n",     "\r\nvolume_sound \"1.0000\"\r\n",
-                                "\r\nvolume_music \"1.0000\"\r\n",  "\r\n_gui_hint_delay \"8.0000\"\r\n"};
+                                "\r\nvolume_music \"1.0000\"\r\n",  "\r\n_gui_hint_delay \"8.0000\"\r\n",
+                                "\r\ncamera_rocking \"1\"\r\n"};
     for (const char* line : kept) EXPECT_NE(std::string::npos, saved.find(line)) << line << saved;
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const char* refused :

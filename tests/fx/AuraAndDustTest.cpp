@@ -112,7 +112,7 @@ TEST_F(DustTest, CloudFilesAndTheSavedGameFormRoundTrip) {
     DustFX* cloud = MakeCloud();
     ASSERT_EQ(1, cloud->FillBox({4.0f, 2.0f, 6.0f}, 5));
     cloud->SetSizes(1.0f, 0.5f);
-    cloud->RandomizeSizes(0.0f, 3.0f);
+    cloud->SetAngles(0.0f, 3.0f);
     cloud->SetTexture(FxNode::LoadTexture("dust.dds"));
     const float rect[4] = {0.5f, 0.0f, 1.0f, 0.5f};
     cloud->SetParticle(3, rect);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "core/MemoryStream.h"
 #include "core/String.h"
 #include "crew/teams/GroupVisibility.h"
+#include "fx/DustFX.h"
 #include "game/persist/GameStream.h"
+#include "render/Camera.h"
+#include "render/World.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -272,6 +276,101 @@ TEST_F(GameStreamTest, TheLocationStreamHoldsTheObjectsOfTheLocationsClasses) {
     ASSERT_EQ(1, Manager().RestoreLocation(out)) << Manager().GetLastError().Text();
     // The ships come back under new ids; the rest of the world stays.
     EXPECT_EQ(before.size(), Dump().size());
+}
+
+// Where each dust cloud hangs: its file name and its parent ("world", "camera", "root" or "other").
+std::multiset<std::string> DustClouds() {
+    std::multiset<std::string> clouds;
+    for (const DustFX* dust : DustFX::GetAll()) {
+        const SceneNode* parent = dust->GetParent();
+        const char* where = parent == g_World->GetWorldNode()      ? "world"
+                            : parent == g_World->GetActiveCamera() ? "camera"
+                            : parent == g_World                    ? "root"
+                                                                   : "other";
+        clouds.insert(std::string(dust->GetFileName().Text()) + " in " + where);
+    }
+    return clouds;
+}
+
+// A saved game keeps the world's dust clouds read from their files, in the world or following the camera;
+// one built in play has no file and is not kept. A load leaves none of the clouds from before it, but the
+// overlay map's small copies, which hang under the scene root, are the map's.
+TEST_F(GameStreamTest, TheWorldsDustCloudsComeBackFromTheSaveAlone) {
+    MakeWorld();
+    ASSERT_NE(nullptr, g_World);
+    auto write = [](const char* name, bool follow) {
+        DustFX cloud;
+        cloud.FillBox({10.0f, 10.0f, 10.0f}, 4);
+        if (follow) {
+            cloud.AttachTo(g_World->GetActiveCamera(), Transform::InheritScaledPosition);
+            cloud.SetInheritFactor(0.5f);
+        }
+        ASSERT_EQ(1, cloud.SaveToFile(name));
+    };
+    write("bank.cld", false);
+    write("veil.cld", true);
+    ASSERT_NE(nullptr, CreateDustCloud("bank.cld"));
+    ASSERT_NE(nullptr, CreateDustCloud("veil.cld"));
+    auto* built = new DustFX();
+    built->AttachTo(g_World->GetWorldNode(), Transform::InheritFull);
+    auto* mapCopy = new DustFX();
+    mapCopy->AttachTo(g_World, Transform::InheritFull);
+    const std::multiset<std::string> made = {"bank.cld in world", "veil.cld in camera", " in world",
+                                             " in root"};
+    ASSERT_EQ(made, DustClouds());
+
+    const Bytes stored = StoreWorld();
+    ASSERT_NE(nullptr, CreateDustCloud("bank.cld"));
+    ASSERT_EQ(1, Restore(stored)) << Manager().GetLastError().Text();
+    EXPECT_EQ((std::multiset<std::string>{"bank.cld in world", "veil.cld in camera", " in root"}),
+              DustClouds());
+    ASSERT_EQ(1, Restore(stored)) << Manager().GetLastError().Text();
+    EXPECT_EQ((std::multiset<std::string>{"bank.cld in world", "veil.cld in camera", " in root"}),
+              DustClouds());
+    delete mapCopy;
+}
+
+// Counts the after-load steps it is given.
+class AfterLoadProbe : public GameObject {
+public:
+    int OnAfterLoad() override {
+        ++first;
+        return 1;
+    }
+    int OnAfterMinimalLoad() override {
+        ++second;
+        return 1;
+    }
+    int first = 0;
+    int second = 0;
+};
+
+// The binding after a whole-game load: an empty system name skips the function script and succeeds; a
+// system without its functions.script answers 0 once every other step has run; an object marked deleted
+// gets neither after-load step.
+TEST_F(GameStreamTest, TheBindingGivesTheLiveObjectsTheirStepsAndRunsTheSystemsScript) {
+    files.Write("DATA/Scripts/Locations/beta/functions.script", "function Bound() end\n");
+    const struct {
+        const char* system;
+        int result;
+        int scriptRan;
+    } cases[] = {{"", 1, 0}, {"beta", 1, 1}, {"gamma", 0, 0}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.system);
+        scripts->ExecuteScriptString("Bound = nil");
+        auto* live = new AfterLoadProbe();
+        auto* gone = new AfterLoadProbe();
+        gone->DeleteThis();
+        StorageStatus status(game.get());
+        status.systemName = item.system;
+        EXPECT_EQ(item.result, BindAfterGameLoad(status));
+        EXPECT_EQ(1, live->first);
+        EXPECT_EQ(1, live->second);
+        EXPECT_EQ(0, gone->first);
+        EXPECT_EQ(0, gone->second);
+        EXPECT_EQ(item.scriptRan, scripts->IsScriptFunction("Bound"));
+        live->DeleteThis();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "render/Engine3D.h"
 #include "render/RenderKernel.h"
 #include "render/SceneRoot.h"
+#include "render/TextureManager.h"
 #include "render/World.h"
 #include "support/LogCapture.h"
 #include "support/TestRoot.h"
@@ -223,10 +224,14 @@ TEST_F(GameConsoleTest, EntriesChangeWhatTheyName) {
     EXPECT_EQ(0, g_AIShowPointers);
     console->Execute(String("mip_mapping 1"), 0, 0);
     EXPECT_EQ(-1, settings->TextureMipLevels);
+    // The detail level reaches the texture manager too, which read the main settings only when made.
+    TextureManager textures;
+    root.Set(&Root::g_TextureManager, &textures);
     console->Execute(String("fsaa 2; texture_anisotropy 3; texture_detail 1"), 0, 0);
     EXPECT_EQ(2, settings->FSAA);
     EXPECT_EQ(3, settings->TextureAnisotropy);
     EXPECT_EQ(1, settings->TextureDetail);
+    EXPECT_EQ(1, textures.GetQualityIndex());
 }
 
 TEST_F(GameConsoleTest, GraphicsLevelsStayInTheirRangeAndAreSavedAsUsed) {

@@ -202,22 +202,6 @@ TEST_F(DrawPointerTest, StreamFormAndRebuildAfterLoading) {
     g_PendingPointerTable = nullptr;
 }
 
-TEST(PointerAttachPoint, FollowsItsNode) {
-    PointerAttachPoint free;
-    free.offset = {1, 2, 3};
-    EXPECT_EQ(3.0f, PointerAttachPoint::GetWorldPosition(free).z);
-    SceneNode node;
-    node.SetPosition({10, 0, 0});
-    node.SetRotation(Quaternion::FromAxisAngle(Vec3::AxisY, 1.5707964f));
-    node.SetScale({2, 2, 2});
-    PointerAttachPoint fixed{&node, {0, 0, 1}, Quaternion::Identity};
-    const Vec3 at = PointerAttachPoint::GetWorldPosition(fixed);
-    EXPECT_NEAR(12.0f, at.x, 1e-5f);
-    EXPECT_NEAR(0.0f, at.z, 1e-5f);
-    const Quaternion turned = PointerAttachPoint::GetWorldRotation(fixed);
-    EXPECT_NEAR(node.GetWorldRotation().y, turned.y, 1e-6f);
-}
-
 // The overlay map the game installs, here the test's.
 InterfaceMap* g_testMap = nullptr;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,45 @@ TEST_F(GUITextTest, BoxesRebuildAndTailKeepLinesInTheirPlace) {
     EXPECT_EQ(30, tail->GetLineWidth(0));
     tail->Render();
     EXPECT_FLOAT_EQ(10.0f - 30.0f, tail->GetLinePlane(0)->GetX());
+}
+
+// A wrapped caption cut at its line limit ends its last line in "...": that line's effect flashes the line
+// as drawn, in step with the first line's.
+TEST_F(GUITextTest, ACutCaptionsLastLineFlashesWithTheOthers) {
+    GUIText* text = Label(
+        "Caption=aaaa bbbb cccc dddd eeee "
+        "ffff\nWidth=60\nword_wrap=1\nmax_strings_count=2\nFX_Type=FX_FLASH\n"
+        "FX_Color=1 0 0 1\n");
+    ASSERT_EQ(2, text->GetLineCount());
+    text->StartTextFX();
+    std::set<uint32_t> colours;
+    for (int step = 0; step < 20; ++step) {
+        text->Update(0.05f);
+        const uint32_t first = text->GetLinePlane(0)->GetSymbol(0).colors[0];
+        EXPECT_EQ(first, text->GetLinePlane(1)->GetSymbol(0).colors[0]) << "step " << step;
+        colours.insert(first);
+    }
+    EXPECT_GT(colours.size(), 1u);
+}
+
+// Showing the tail of a line narrower than any character hides every character, the last one too.
+TEST_F(GUITextTest, ATailOfNoWidthHidesEveryCharacter) {
+    const struct {
+        const char* caption;
+        int32_t width;
+        int32_t hidden;
+    } cases[] = {{"abc", 0, 3}, {"abc", 5, 3}, {"abc", 6, 2}, {"abc", 18, 0}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.caption) + " in " + std::to_string(item.width));
+        GUIText* text = Label(std::string("Caption=") + item.caption + "\n");
+        text->ShowTail(item.width);
+        EXPECT_EQ(item.hidden, text->GetHiddenCount(0));
+        EXPECT_EQ(6 * (3 - item.hidden), text->GetLineWidth(0));
+        const PlaneSymbol* plane = text->GetLinePlane(0);
+        int shown = 0;
+        for (int32_t i = 0; i < plane->GetSymbolCount(); ++i) shown += plane->GetSymbol(i).visible ? 1 : 0;
+        EXPECT_EQ(3 - item.hidden, shown);
+    }
 }
 
 TEST_F(GUITextTest, ScreenLogStacksMessagesUpwardAndDropsThemInTime) {

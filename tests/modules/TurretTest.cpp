@@ -50,6 +50,13 @@ protected:
         imd::Mesh plain = Ball(0.5f);
         plain.refPoints.push_back(Point("TURRETGUNS:BarrelsMeshName=turret_barrels", {0.0f, 0.5f, 0.0f}));
         WriteMesh("plain_body", plain);
+        imd::Mesh empty = Ball(0.5f);
+        empty.refPoints.push_back(
+            Point("TURRETGUNS:MaxRiseAngle=\"\" BarrelsMeshName=turret_barrels", {0.0f, 0.5f, 0.0f}));
+        WriteMesh("empty_body", empty);
+        imd::Mesh lost = Ball(0.5f);
+        lost.refPoints.push_back(Point("TURRETGUNS:BarrelsMeshName=no_such_barrels", {0.0f, 0.5f, 0.0f}));
+        WriteMesh("lost_body", lost);
         imd::Mesh barrels = Ball(0.3f);
         for (float x : {-0.2f, 0.0f, 0.2f}) barrels.refPoints.push_back(Point("GUNPOINT:G", {x, 0.0f, 1.0f}));
         WriteMesh("turret_barrels", barrels);
@@ -112,6 +119,19 @@ TEST_F(TurretTest, TheBarrelsTakeTheirLimitsMeshAndGunPointsFromTheTurretsPoint)
     EXPECT_NEAR(3.0f, turret->GetTurretOrigin().y, 1e-4f);
     EXPECT_EQ(std::string::npos, log.Text().find("SetupMeshes")) << "set up without complaint";
     EXPECT_EQ(std::string::npos, log.Text().find("GunPoints"));
+
+    // Before its set-up a turret rises nowhere; an empty MaxRiseAngle is the 90 degrees of none.
+    auto* fresh = new TurretModule();
+    EXPECT_EQ(0.0f, fresh->GetHighestElevation());
+    fresh->DeleteThis();
+    TurretModule* empty = Turret(TurretShip({0.0f, 100.0f, 0.0f}), "empty_body");
+    // Barrels that do not load have no gun points: both are said, and no barrel is the next.
+    TurretModule* lost = Turret(TurretShip({0.0f, 150.0f, 0.0f}), "lost_body");
+    Frame(kTurretStep);
+    EXPECT_EQ(1.5707964f, empty->GetHighestElevation());
+    EXPECT_EQ(-1, lost->GetBarrelIndex());
+    EXPECT_NE(std::string::npos, log.Text().find("No barrels mesh loaded!"));
+    EXPECT_NE(std::string::npos, log.Text().find("GunPoints"));
 }
 
 TEST_F(TurretTest, TurretsTurnAtTheirSpeedsWithinTheirRiseLimits) {

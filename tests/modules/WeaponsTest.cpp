@@ -11,6 +11,7 @@
 #include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "core/Stream.h"
+#include "render/SceneNode.h"
 
 namespace {
 
@@ -21,6 +22,29 @@ struct SolverCase {
     int usable;          // valid solutions with a time of at least 0
     float earliestTime;  // of those, when there is one
 };
+
+// A point on a moving node: the offset scaled, turned and moved by the node; the node's world rotation
+// times the local one (the node's turn first, in the quaternions' order).
+TEST(AttachPointTest, FollowsItsNode) {
+    AttachPoint free;
+    free.offset = {1, 2, 3};
+    EXPECT_EQ(3.0f, free.GetWorldPosition().z);
+    SceneNode node;
+    node.SetPosition({10, 0, 0});
+    node.SetRotation(Quaternion::FromAxisAngle(Vec3::AxisY, 1.5707964f));
+    node.SetScale({2, 2, 2});
+    const Quaternion tilt = Quaternion::FromAxisAngle(Vec3::AxisX, 0.5f);
+    const AttachPoint fixed{&node, {0, 0, 1}, tilt};
+    const Vec3 at = fixed.GetWorldPosition();
+    EXPECT_NEAR(12.0f, at.x, 1e-5f);
+    EXPECT_NEAR(0.0f, at.z, 1e-5f);
+    const Quaternion turned = fixed.GetWorldRotation();
+    const Quaternion expected = Quaternion::Mul(node.GetWorldRotation(), tilt);
+    EXPECT_NEAR(expected.x, turned.x, 1e-6f);
+    EXPECT_NEAR(expected.y, turned.y, 1e-6f);
+    EXPECT_NEAR(expected.z, turned.z, 1e-6f);
+    EXPECT_NEAR(expected.w, turned.w, 1e-6f);
+}
 
 TEST(SolveInterceptionTest, Cases) {
     const SolverCase cases[] = {

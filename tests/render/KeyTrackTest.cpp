@@ -51,10 +51,11 @@ TEST(KeyTrackTest, FindKeyIndexTable) {
     EXPECT_EQ(0, KeyTrack::FindKeyIndex(track, 9.0f));
     track.AddKey(2.0f, 0.6f);
     track.AddKey(3.0f, 0.8f);
+    // Before the first key: the interval from the last key.
     const struct {
         float x;
         int32_t index;
-    } cases[] = {{0.1f, 0}, {0.4f, 0}, {0.5f, 0}, {0.6f, 1}, {0.7f, 1}, {0.8f, 2}, {5.0f, 2}};
+    } cases[] = {{0.1f, 2}, {-3.0f, 2}, {0.4f, 0}, {0.5f, 0}, {0.6f, 1}, {0.7f, 1}, {0.8f, 2}, {5.0f, 2}};
     for (const auto& c : cases) EXPECT_EQ(c.index, KeyTrack::FindKeyIndex(track, c.x)) << c.x;
 }
 
@@ -107,7 +108,7 @@ TEST(KeyTrackTest, ZeroLengthSegmentsReadAsTheirStart) {
     track.AddKey(1.0f, 0.0f);
     track.AddKey(2.0f, 0.0f);
     track.AddKey(3.0f, 1.0f);
-    EXPECT_FLOAT_EQ(2.0f, KeyTrack::Evaluate(0, track, -0.5f, 1));
+    EXPECT_FLOAT_EQ(3.0f, KeyTrack::Evaluate(0, track, -0.5f, 1));  // before the first key: the last
     EXPECT_FLOAT_EQ(3.0f, KeyTrack::Evaluate(1, track, 1.5f, 1));
 }
 

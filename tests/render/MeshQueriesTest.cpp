@@ -196,6 +196,15 @@ TEST_F(MeshQueriesTest, AMeshBetweenThePointAndTheCameraHidesIt) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.visible, IsPointVisible(c.point, c.radius)) << c.point.x << " " << c.point.z;
+    // An alternate camera in use, looking the other way, does not change what the active camera sees.
+    Camera alternate;
+    alternate.SetPosition({0.0f, 0.0f, 40.0f});
+    alternate.SetRotation(Quaternion::FromDirection({0.0f, 0.0f, 1.0f}));
+    alternate.Render(1.0f);
+    scene.SetAlternateCamera(&alternate, 1);
+    ASSERT_EQ(&alternate, scene.GetCameraInUse());
+    EXPECT_EQ(1, IsPointVisible({0.0f, 0.0f, 20.0f}, 0.0f));
+    scene.SetAlternateCamera(nullptr, 0);
     mesh.SetVisibleMark(0);
     EXPECT_EQ(1, IsPointVisible({15.0f, 0.0f, 20.0f}, 0.0f)) << "an unmarked mesh hides nothing";
 }

@@ -57,6 +57,9 @@ TEST_F(SkyStarsTest, PlanesCutTheSphereIntoTwoRings) {
     // A symbol the texture lacks: the plane is found but refuses the star.
     EXPECT_EQ(0, sky.AddPlaneStar({0, 1, 0}, 0xffffffff, 1.0f, 4));
     EXPECT_EQ(3, sky.GetPlane(0)->GetStarCount());
+    // A negative symbol is taken: the star is drawn with the whole texture.
+    EXPECT_EQ(0, sky.AddPlaneStar({0, 1, 0}, 0xffffffff, 1.0f, -1));
+    EXPECT_EQ(4, sky.GetPlane(0)->GetStarCount());
     EXPECT_NEAR(1.0f, Vec3::Length(sky.GetPlane(1)->GetStar(0).direction), 1e-6f);
 }
 
@@ -104,9 +107,7 @@ TEST_F(SkyStarsTest, ForeignAndBrokenFiles) {
     size_t mark = LogMark();
     SkyStars other;
     EXPECT_EQ(0, other.LoadFromFile("data/environment/foreign.str", 0.0f));
-    EXPECT_NE(std::string::npos,
-              LogSince(mark).find(
-                  "(ERROR) SkyStars::LoadFromFile: data/environment/foreign.str is not a stars file"));
+    EXPECT_EQ("", LogSince(mark)) << "a file that is no stars file is passed over without a word";
 
     EXPECT_EQ(0, other.LoadFromFile("data/environment/missing.str", 0.0f));
     EXPECT_TRUE(Logged("SkyStars::LoadFromFile: error open file data/environment/missing.str"));
@@ -115,10 +116,11 @@ TEST_F(SkyStarsTest, ForeignAndBrokenFiles) {
     const int32_t count = 0x40000000;
     huge.replace(10 + 4 + 9 + 8, 4, reinterpret_cast<const char*>(&count), 4);  // the sprite count
     WriteFile("data/environment/huge.str", huge);
+    mark = LogMark();
     EXPECT_EQ(0, other.LoadFromFile("data/environment/huge.str", 0.0f));
-    EXPECT_TRUE(Logged("SkyStars::LoadFromFile: error loading file data/environment/huge.str"));
+    EXPECT_EQ("", LogSince(mark));
     EXPECT_EQ(16, other.GetPlaneCount());  // the header was good
-    EXPECT_EQ(0, other.GetStarCount());
+    EXPECT_EQ(1, other.GetStarCount()) << "the star read before the file ran out stays";
 
     // Nothing to save without texture and planes, and no message.
     SkyStars empty;

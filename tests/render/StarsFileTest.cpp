@@ -114,7 +114,9 @@ TEST(StarsFile, MagicDifferingInOneByteIsNotAStarsFile) {
     EXPECT_EQ(kStarsFileBadMagic, Decode({}, back));
 }
 
-TEST(StarsFile, BadCountsAndLengthsAreRefusedBeforeAllocation) {
+// A bad header is refused before anything is allocated; a count the rest of the file cannot hold reads the
+// records that are there and fails at the end of the file, keeping them; a negative count reads none.
+TEST(StarsFile, BadCountsAndLengthsKeepWhatWasReadBeforeTheFileRanOut) {
     const std::vector<uint8_t> good = Encode(Sample());
     const size_t nameLength = 10, segments = 27, sprites = 31, points = 31 + 4 + 48;
     struct Case {
@@ -123,18 +125,19 @@ TEST(StarsFile, BadCountsAndLengthsAreRefusedBeforeAllocation) {
         int32_t value;
         StarsFileResult expected;
         size_t spritesKept;
+        size_t pointsKept;
     };
     const Case cases[] = {
-        {"negative name length", nameLength, -1, kStarsFileBadHeader, 0},
-        {"name longer than the file", nameLength, 0x7fffffff, kStarsFileBadHeader, 0},
-        {"no segments", segments, 0, kStarsFileBadHeader, 0},
-        {"negative segments", segments, -8, kStarsFileBadHeader, 0},
-        {"huge segment count", segments, 0x40000000, kStarsFileBadHeader, 0},
-        {"negative sprite count", sprites, -1, kStarsFileBadSprites, 0},
-        {"sprite count past the end", sprites, 0x10000000, kStarsFileBadSprites, 0},
-        {"one sprite too many", sprites, 5, kStarsFileBadSprites, 0},
-        {"negative point count", points, -3, kStarsFileBadPoints, 2},
-        {"point count past the end", points, 2, kStarsFileBadPoints, 2},
+        {"negative name length", nameLength, -1, kStarsFileBadHeader, 0, 0},
+        {"name longer than the file", nameLength, 0x7fffffff, kStarsFileBadHeader, 0, 0},
+        {"no segments", segments, 0, kStarsFileBadHeader, 0, 0},
+        {"negative segments", segments, -8, kStarsFileBadHeader, 0, 0},
+        {"huge segment count", segments, 0x40000000, kStarsFileBadHeader, 0, 0},
+        {"sprite count past the end", sprites, 0x10000000, kStarsFileBadSprites, 2, 0},
+        {"one sprite too many", sprites, 3, kStarsFileBadSprites, 2, 0},
+        {"negative point count", points, -3, kStarsFileOk, 2, 0},
+        {"point count past the end", points, 0x10000000, kStarsFileBadPoints, 2, 1},
+        {"one point too many", points, 2, kStarsFileBadPoints, 2, 1},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -142,7 +145,7 @@ TEST(StarsFile, BadCountsAndLengthsAreRefusedBeforeAllocation) {
         StarsFileData back;
         EXPECT_EQ(c.expected, Decode(bytes, back)) << c.what;
         EXPECT_EQ(c.spritesKept, back.sprites.size()) << c.what;
-        EXPECT_TRUE(back.points.empty()) << c.what;
+        EXPECT_EQ(c.pointsKept, back.points.size()) << c.what;
     }
     // Cut anywhere after the magic: never accepted.
     for (size_t size = 10; size < good.size(); ++size) {

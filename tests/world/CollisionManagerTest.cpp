@@ -15,6 +15,7 @@
 #include "world/CollisionInfo.h"
 #include "world/Explosion.h"
 #include "world/KinematicCarcass.h"
+#include "world/LocationManager.h"
 
 namespace {
 
@@ -224,10 +225,13 @@ TEST_F(CollisionManagerTest, TwoImmovableHullsGiveUpAfterABoundedNumberOfSteps) 
     SpaceCarcass* rock = MakeHull("rock", "rock", 100.0f, 0.0f);
     small->SetPosition({1.0f, 0.0f, 0.0f}, 1);
     ASSERT_TRUE(std::isinf(small->GetMass()));
+    LocationManager locations;
+    locations.currentSystemName = "rockfield";
+    root.Set(&Root::g_LocationManager, &locations);
     collisions.CollideCarcass(*small);
     const std::string text = log.Text();
     EXPECT_EQ(1002u, Count(text, "CollisionManager: 2 obj mass==infinity, Collised"));
-    EXPECT_EQ(1u, Count(text, "try to push COUNT very big! (>1000)"));
+    EXPECT_EQ(1u, Count(text, "CollisionManager: (rockfield) try to push COUNT very big! (>1000)"));
     EXPECT_EQ(1u, Count(text, "CollisionManager: Carcass  Name1small) | Name2rock)"));
     // Pushed away from the rock by 0.025 of the smaller size per step.
     EXPECT_NEAR(1.0f + 1001 * 0.05f, small->GetPosition().x, 0.01f);

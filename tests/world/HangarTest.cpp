@@ -241,8 +241,10 @@ TEST_F(HangarTest, ACarriersEnginesWaitForItsGate) {
     HangarImplementation* hangar = carrier->GetHangar().GetImplementation();
     UniqID ticket;
     hangar->EnqueueForDocking(ticket);
+    carrier->SetEnginePower(1.0f);
     carrier->ApplyThrust({0.0f, 0.0f, 100.0f});
     EXPECT_EQ(0.0, carrier->GetBody().GetImpulse(0).z) << "a queue not yet settled";
+    EXPECT_EQ(0.0f, carrier->GetEngineSoundTarget()) << "the engines, their sound too, are held";
     hangar->LeaveDockingQueue(ticket);
     carrier->ApplyThrust({0.0f, 0.0f, 100.0f});
     EXPECT_LT(0.0, carrier->GetBody().GetImpulse(0).z);

@@ -139,7 +139,7 @@ TEST(PortalManagerTest, LoadingKeepsTheFirstOfAKeyAndRefusesWhatTheBytesCannotHo
         {"same key twice", Body({{"a", "b", 1}, {"A", "B", 0}}), 1, 1},
         {"broken off in the second record", Body({{"a", "b", 1}, {"c", "d", 1}}).substr(0, 60), 0, 1},
         {"a count beyond the bytes", Body({{"a", "b", 1}}, 2000000000), 0, 1},
-        {"a negative count", std::string("\xfb\xff\xff\xff", 4), 0, 0},
+        {"a negative count: no records", std::string("\xfb\xff\xff\xff", 4), 1, 0},
     };
     for (const Case& c : cases) {
         PortalManager portals;

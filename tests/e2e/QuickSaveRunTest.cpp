@@ -60,4 +60,51 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
         << "the demo system's music plays before the save and after it is continued";
 }
 
+// The lines of the frame's "!scene" report.
+std::vector<std::string> SceneOfFrame(const std::vector<std::string>& lines, int frame, bool newHero = true) {
+    std::vector<std::string> scene;
+    for (const std::string& line : e2e::ReportOfFrame(lines, frame, newHero))
+        if (line.rfind("scene: ", 0) == 0 || line.rfind("dust cloud ", 0) == 0) scene.push_back(line);
+    return scene;
+}
+
+// In the frontier the location's script has loaded a dust cloud from its file and built a drift of dust, and
+// the overlay map was opened and closed: a quick save keeps the loaded cloud, and F8 brings the scene back as
+// a fresh program's Continue of the same save has it, the old game's clouds and nodes gone. The pointer rests
+// in the same place in both runs, since the object under it shows a marker.
+TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfTheOldScene) {
+    testsupport::TempDir folder;
+    const std::string script = e2e::WithNewHero(
+        "1 !fixedstep 0.0333333\n1 !seed 7\n"
+        "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "81 !enterportal demo_frontier\n"
+        "120 !keydown TAB\n121 !keyup TAB\n"
+        "141 !keydown TAB\n142 !keyup TAB\n"
+        "150 !scene\n"
+        "151 !keydown F5\n152 !keyup F5\n"
+        "170 !movemouse -250 -145\n"
+        "180 !keydown F8\n181 !keyup F8\n"
+        "230 !scene\n");
+    ASSERT_EQ(0, RunAutomated(folder, script));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    const std::string loaded = "dust cloud 'demo_nebula.cld' of 90 particles under the world node";
+    const std::vector<std::string> before = SceneOfFrame(lines, 150);
+    EXPECT_EQ(1, std::count(before.begin(), before.end(), loaded));
+    EXPECT_EQ(4u, before.size()) << "the drift and its copy on the map are clouds too";
+    const std::vector<std::string> after = SceneOfFrame(lines, 230);
+    EXPECT_EQ(1, std::count(after.begin(), after.end(), loaded));
+
+    // The intro skipped, the main menu's Continue loads the quick save.
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder,
+                                     "1 !fixedstep 0.0333333\n1 !seed 7\n"
+                                     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                     "30 !click 150 174\n80 !scene\n"));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_EQ(after, SceneOfFrame(lines, 80, false));
+}
+
 }  // namespace

@@ -54,6 +54,12 @@ GamePlayer* GameStatePlayer() {
     return teams ? teams->GetPlayer() : nullptr;
 }
 
+// The wheel as the mouse control gives it out this frame: a notch goes on scrolling for a while after it.
+float FrameWheel() {
+    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    return mouse ? mouse->GetFrameWheel() : 0.0f;
+}
+
 BigShip* Mothership() {
     GamePlayer* player = GameStatePlayer();
     return player ? player->GetMothership() : nullptr;
@@ -275,8 +281,8 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         *scopes &= ~(kScopeSystem | kGameStateScopeGUI | kGameStateScopeGame);
         return false;
     }
-    if (mouse.wheel != 0.0f) {
-        gameInterface->ZoomCamera(mouse.wheel);
+    if (const float wheel = FrameWheel(); wheel != 0.0f) {
+        gameInterface->ZoomCamera(wheel);
     } else if (ButtonHeld(*input, MOUSE_LEFT) && ButtonHeld(*input, MOUSE_RIGHT)) {
         gameInterface->ZoomCamera(mouse.dy > 0.0f ? -3.0f : (mouse.dy < 0.0f ? 3.0f : 0.0f));
         input->ClearMouseButton(MOUSE_LEFT);
@@ -449,6 +455,6 @@ void IState_CameraDrag::Update(float, int32_t* scopes) {
         else
             gameInterface->PanCamera(mouse.dx, mouse.dy);
     }
-    if (mouse.wheel != 0.0f) gameInterface->ZoomCamera(mouse.wheel);
+    if (const float wheel = FrameWheel(); wheel != 0.0f) gameInterface->ZoomCamera(wheel);
     *scopes &= ~(kGameStateScopeGUI | kGameStateScopeGame);
 }

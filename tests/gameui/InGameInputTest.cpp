@@ -149,6 +149,18 @@ TEST_F(InGameInputTest, TheCameraTakesTheArrowsTheWheelAndARightDrag) {
         EXPECT_FLOAT_EQ(c.value, cameras->GetInput(c.channel)) << c.what;
         cameras->Update(0.0f);
     }
+    // A quick turn of the wheel goes on zooming in the frames after it, until its inertia has run out.
+    Run({{}, {}, 0.0f, 0.0f, 720.0f});
+    cameras->Update(0.0f);
+    int frames = 0;
+    for (; frames < 20; ++frames) {
+        Run({});
+        if (cameras->GetInput(CameraManager::kMoveToFocus) == 0.0f) break;
+        EXPECT_FLOAT_EQ(-1.0f, cameras->GetInput(CameraManager::kMoveToFocus));
+        cameras->Update(0.0f);
+    }
+    EXPECT_GE(frames, 3);
+    EXPECT_LT(frames, 20) << "the wheel comes to rest";
     // A right press that moves turns the camera while the button is held, and gives it back on release; the
     // drag turns only through a camera the scene is seen by.
     Run({{}, {{MOUSE_RIGHT, KEY_HELD}}, 10.0f, 0.0f});

@@ -150,11 +150,11 @@ TEST_F(InGameInputTest, TheCameraTakesTheArrowsTheWheelAndARightDrag) {
         cameras->Update(0.0f);
     }
     // A quick turn of the wheel goes on zooming in the frames after it, until its inertia has run out.
-    Run({{}, {}, 0.0f, 0.0f, 720.0f});
+    Run({{}, {}, 0.0f, 0.0f, 720.0f, 0.02f});
     cameras->Update(0.0f);
     int frames = 0;
     for (; frames < 20; ++frames) {
-        Run({});
+        Run({{}, {}, 0.0f, 0.0f, 0.0f, 0.02f});
         if (cameras->GetInput(CameraManager::kMoveToFocus) == 0.0f) break;
         EXPECT_FLOAT_EQ(-1.0f, cameras->GetInput(CameraManager::kMoveToFocus));
         cameras->Update(0.0f);

@@ -83,9 +83,7 @@ uint32_t BinkMovie::GetFrameNum() const {
 BinkVideoCodec::BinkVideoCodec() : BinkVideoCodec(platform::CreateFfmpegVideoBackend()) {}
 
 BinkVideoCodec::BinkVideoCodec(std::unique_ptr<platform::VideoBackend> backend)
-    : m_backend(std::move(backend)) {
-    m_ready = m_backend ? 1 : 0;
-}
+    : m_backend(std::move(backend)) {}
 
 BinkVideoCodec::~BinkVideoCodec() {
     // Movies opened after a CloseAll are closed too.
@@ -100,7 +98,7 @@ int32_t BinkVideoCodec::InitSoundSystem(platform::SoundDevice* device) {
     }
     m_soundDevice = device;
     m_soundSystemSet = true;
-    if (m_backend) m_ready = 1;
+    m_ready = 1;
     return 1;
 }
 
@@ -132,7 +130,6 @@ BinkMovie* BinkVideoCodec::Open(const char* file) {
         delete movie;
         return nullptr;
     }
-    movie->m_name = name;
     m_movies.push_back(movie);
     return movie;
 }
@@ -159,17 +156,7 @@ int32_t BinkVideoCodec::DecodeFrame(BinkMovie* movie, int32_t pixelFormat, void*
                                     int32_t height, int32_t loop) {
     if (!IsOpen(movie)) return 0;
     platform::VideoMovie& video = *movie->m_movie;
-    const bool decoded = video.DecodeFrame();
-    if (!movie->m_damageReported && (!decoded || video.PromisedFrameCount() > 0)) {
-        movie->m_damageReported = true;
-        if (!decoded) {
-            LogError("BinkVideoCodec: cannot decode video '%s': %s\n", movie->m_name.c_str(),
-                     video.Error().c_str());
-        } else {
-            LogError("BinkVideoCodec: video '%s' ends at frame %d of its %d\n", movie->m_name.c_str(),
-                     video.FrameCount(), video.PromisedFrameCount());
-        }
-    }
+    video.DecodeFrame();
     platform::VideoPixelFormat layout;
     if (!MapPixelFormat(pixelFormat, layout)) return 0;
     video.CopyToBuffer(destination, pitch, height, layout);

@@ -3,8 +3,8 @@
 // virtual file system, keeps every open movie, and decodes their frames into locked textures. The game's own
 // movie format plays, and so does anything else the layer decodes.
 //
-// The codec is ready from its construction: movies play whether or not a sound device was handed to
-// InitSoundSystem, silently without one. Main thread only.
+// The codec is ready once InitSoundSystem has handed it a sound device; until then no frame is decoded.
+// Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,8 +41,6 @@ private:
 
     std::unique_ptr<VideoSoundStream> m_sound;  // before the movie: the movie ends its sound as it closes
     std::unique_ptr<platform::VideoMovie> m_movie;
-    std::string m_name;             // for log lines
-    bool m_damageReported = false;  // a broken file is logged once, not every frame
 };
 
 class BinkVideoCodec {
@@ -57,7 +55,7 @@ public:
     BinkVideoCodec& operator=(const BinkVideoCodec&) = delete;
 
     // Gives the movies' sound a device: 1 when it was set now; 0 when one was set before, or for no device
-    // ("BinkVideoCodec: canntot init sound system" logged; movies then play silently).
+    // ("BinkVideoCodec: canntot init sound system" logged; the codec stays not ready).
     int32_t InitSoundSystem(platform::SoundDevice* device);
     // Begins loading the decoders in the background, for a caller that knows a movie is coming; the first
     // Open waits for them.

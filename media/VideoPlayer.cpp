@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/INIFile.h"
-#include "core/Log.h"
 #include "core/Root.h"
 #include "media/BinkVideoCodec.h"
 #include "media/BinkVideoTexture.h"
@@ -56,10 +55,7 @@ int32_t VideoPlayer::Play(const char* name) {
     INIFile description(path.Text());
     const String empty;
     const String video = *description.GetString("Description", "video", &empty);
-    if (video.IsEmpty()) {
-        LogError("VideoPlayer::Play: the description %s names no video\n", path.Text());
-        return 0;
-    }
+    if (video.IsEmpty()) return 0;
     String moviePath("DATA\\Video\\");
     moviePath.AppendFormat("%s", video.Text());
     const String titles = *description.GetString("Description", "titles", &empty);
@@ -121,10 +117,7 @@ void VideoPlayer::LoadTitles(const char* path) {
     MediaHost* host = GetMediaHost();
     if (host) host->LoadTitlePilots();
     INIFile file(path);
-    if (!file.FindSection("SystemInfo")) {
-        LogError("VideoPlayer: cannot read the titles of %s\n", path);
-        return;
-    }
+    if (!file.FindSection("SystemInfo")) return;
     m_titleCount = file.GetInt("SystemInfo", "titles_count", 0);
 
     // The sections that exist, in the order of their numbers; walking the file rather than every number up

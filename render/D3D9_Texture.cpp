@@ -1,14 +1,12 @@
 #include "render/D3D9_Texture.h"
 
 #include <string>
-#include <vector>
 
 #include "core/CodePage1251.h"
 #include "core/Log.h"
+#include "core/PathResolver.h"
 #include "core/VFS.h"
-#include "core/VFSStream.h"
 #include "platform/d3d/Device.h"
-#include "platform/d3d/ImageCodec.h"
 #include "platform/d3d/Resource.h"
 #include "platform/d3d/TextureLoader.h"
 #include "render/D3D9_Formats.h"
@@ -166,19 +164,6 @@ Texture* D3D9_TextureFactory::CraeteTextureEx(const TextureDesc& desc) {
     return Wrap(std::move(texture));
 }
 
-namespace {
-
-// The file's own format, moved to a supported one by the kernel's preference lists when the engine knows
-// it (formats the engine does not know are left to the loader's own choice).
-gfx::Format FileFormat(const RenderKernel& kernel, const ByteBuffer& file) {
-    gfx::ImageInfo info;
-    if (gfx::Failed(gfx::GetImageInfo(file.data.get(), size_t(file.size), info))) return gfx::Format::Unknown;
-    const int32_t chosen = kernel.GetTextureFormat(PixelFormatFromD3DFormat(info.format), 1);
-    return chosen == -1 ? gfx::Format::Unknown : D3DFormatFromPixelFormat(chosen);
-}
-
-}  // namespace
-
 Texture* D3D9_TextureFactory::LoadTexure(const char* path) {
     ByteBuffer file;
     if (!ReadFile(path, file)) {
@@ -186,8 +171,7 @@ Texture* D3D9_TextureFactory::LoadTexure(const char* path) {
         return nullptr;
     }
     gfx::TextureRequest request;
-    request.mipLevels = 1;
-    request.format = FileFormat(*m_kernel, file);
+    request.mipLevels = 1;  // the file's own format: the request's default
     request.pool = gfx::Pool::Managed;
     std::unique_ptr<gfx::Texture> texture;
     if (!m_device || gfx::Failed(gfx::CreateTextureFromFileInMemory(*m_device, file.data.get(),
@@ -209,12 +193,9 @@ Texture* D3D9_TextureFactory::LoadTexureEx(const char* path, const TextureDesc& 
     request.height = SizeRequest(desc.height);
     request.mipLevels = SizeRequest(desc.mipLevels);
     request.usage = desc.renderTarget ? uint32_t(gfx::Usage::RenderTarget) : 0u;
-    if (desc.format == -1) {
-        request.format = FileFormat(*m_kernel, file);
-    } else {
-        const int32_t chosen = m_kernel->GetTextureFormat(desc.format, 1);
-        request.format = chosen == -1 ? FileFormat(*m_kernel, file) : D3DFormatFromPixelFormat(chosen);
-    }
+    // Without a format, or without a supported one, the file keeps its own.
+    const int32_t chosen = desc.format == -1 ? -1 : m_kernel->GetTextureFormat(desc.format, 1);
+    if (chosen != -1) request.format = D3DFormatFromPixelFormat(chosen);
     if (!PoolFromDesc(desc.pool, request.pool)) {
         LogError("LoadTexureEx: can`t find D3DPOOL format for %s (%s)\n", PixelFormatName(desc.format), path);
         return nullptr;
@@ -249,19 +230,12 @@ int32_t D3D9_TextureFactory::SaveTextureToFile(Texture* texture, const char* fil
                  extension ? extension : "");
         return 0;
     }
-    // The file goes to the write folder through the virtual file system: the name cannot leave it, and a
-    // failed save leaves an earlier file as it was.
-    std::vector<uint8_t> bytes;
+    // The disk path itself, not the write folder; it still cannot leave the program's folder.
     gfx::Texture* device = texture ? static_cast<D3D9_Texture*>(texture)->GetDeviceTexture() : nullptr;
-    bool saved = device && gfx::Succeeded(gfx::SaveTextureToMemory(*device, fileFormat, bytes));
-    if (saved) {
-        VFSStream* stream = VFS::OpenWrite(name);
-        int32_t written = 0;
-        saved = stream && stream->Write(bytes.data(), int32_t(bytes.size()), &written) == 1;
-        if (stream && !saved) stream->Discard();
-        if (stream && !stream->Close()) saved = false;
-        delete stream;
-    }
+    std::string diskPath;
+    const bool saved = device && PathResolver::ResolveDiskPath(name, diskPath) &&
+                       gfx::Succeeded(gfx::SaveTextureToFile(*device, fileFormat, diskPath));
+    PathResolver::ForgetListings();
     if (!saved) {
         LogError("D3D9_TextureFactory::SaveTextureToFile: error while save %s\n", name);
         return 0;
@@ -282,11 +256,11 @@ int32_t D3D9_TextureFactory::NonPow2Conditional() const {
 }
 
 int32_t D3D9_TextureFactory::GetImageInfo(const char* fileName, TextureDesc& desc) {
-    // Read through the virtual file system (not only the disk), so textures inside archives answer too.
-    ByteBuffer file;
+    // The file on the disk, not through the virtual file system.
+    std::string diskPath;
     gfx::ImageInfo info;
-    if (!ReadFile(fileName, file) ||
-        gfx::Failed(gfx::GetImageInfo(file.data.get(), size_t(file.size), info)) ||
+    if (!fileName || !PathResolver::ResolveDiskPath(fileName, diskPath) ||
+        gfx::Failed(gfx::GetImageInfoFromFile(diskPath, info)) ||
         info.resourceType != gfx::ResourceType::Texture)
         return 0;
     desc = {int32_t(info.width),

@@ -25,14 +25,14 @@ public:
     virtual Texture* LoadTexure(const char* path) = 0;
     // The file as described (-1 values from the file or the defaults).
     virtual Texture* LoadTexureEx(const char* path, const TextureDesc& desc) = 0;
-    // Writes the texture as a "BMP", "JPG", "PNG" or "DDS" file (the extension in any case) to a path in
-    // the write folder; 1 or 0.
+    // Writes the texture as a "BMP", "JPG", "PNG" or "DDS" file (the extension in any case) to a disk path
+    // below the program's folder; 1 or 0.
     virtual int32_t SaveTextureToFile(Texture* texture, const char* fileName, const char* extension) = 0;
     // 1 unless the device allows square textures only.
     virtual int32_t CanBeNonSquare() const = 0;
     // Nonzero when the device allows sizes other than powers of two under conditions.
     virtual int32_t NonPow2Conditional() const = 0;
-    // Size, levels and format of an image file (pool 2, render target 0); 1 only for a 2D image in one of
-    // the engine's pixel formats.
+    // Size, levels and format of an image file on the disk (pool 2, render target 0); 1 only for a 2D image
+    // in one of the engine's pixel formats.
     virtual int32_t GetImageInfo(const char* fileName, TextureDesc& desc) = 0;
 };

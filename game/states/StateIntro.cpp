@@ -12,26 +12,14 @@ void StateIntro::OnEnter() {
     MainINI* settings = Root::GetMainINI();
     if (!settings || !settings->StartGame) return;
     const char* path = "Data/VideoDescription/intro_videos.ini";
-    INIFile description(path);
-    if (description.IsLoaded() && !description.KeyExists("main", "clips_count"))
+    m_description = std::make_unique<INIFile>(path);
+    if (m_description->IsLoaded() && !m_description->KeyExists("main", "clips_count"))
         LogError("StateIntro: %s names no clips\n", path);
-    m_count = description.GetInt("main", "clips_count", 0);
-    // Every clip has a section of its own: a larger count is a broken file, not a list to walk for ever.
-    if (m_count > description.SectionCount()) {
-        LogError("StateIntro: %s counts %d clips in %d sections\n", path, m_count,
-                 description.SectionCount());
-        m_count = description.SectionCount();
-    }
-    const String empty;
-    for (int32_t i = 1; i <= m_count; ++i) {
-        String section;
-        section.Format("clip%d", i);
-        m_clips.push_back(*description.GetString(section.Text(), "name", &empty));
-    }
+    m_count = m_description->GetInt("main", "clips_count", 0);
     if (m_count <= 0) return;
     m_current = 0;
     Game* game = Root::GetGame();
-    if (game && game->GetVideoPlayer()) game->GetVideoPlayer()->Play(m_clips[0].Text());
+    if (game && game->GetVideoPlayer()) game->GetVideoPlayer()->Play(GetClipName(0).Text());
 }
 
 void StateIntro::OnProcessState(float dt) {
@@ -43,12 +31,20 @@ void StateIntro::OnProcessState(float dt) {
         ++m_current;
         if (player) {
             player->Stop();
-            player->Play(m_clips[static_cast<size_t>(m_current)].Text());
+            player->Play(GetClipName(m_current).Text());
         }
         return;
     }
     if (player) player->Stop();
     game->SwitchState(STATE_START);
+}
+
+String StateIntro::GetClipName(int32_t index) const {
+    if (!m_description || index < 0 || index >= m_count) return String();
+    String section;
+    section.Format("clip%d", index + 1);
+    const String empty;
+    return *m_description->GetString(section.Text(), "name", &empty);
 }
 
 void StateIntro::OnLeave() {

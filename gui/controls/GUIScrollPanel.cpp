@@ -8,12 +8,15 @@
 
 namespace {
 
-// The bar by class id as a child named after the panel, just right of it, at 0 of 0.
-GUIScrollBar* MakeBar(GUIPanel* panel) {
-    const String name = String::Concat(panel->GetName(), "SCROLL_BAR");
-    GUIComponent* made = GUIComponent::CreateComponent(GUICLSID_SCROLLBAR, panel, name.Text());
-    if (!made || !made->IsKindOf(GUICLSID_SCROLLBAR)) return nullptr;
-    auto* bar = static_cast<GUIScrollBar*>(made);
+// The bar by class id as a child named after the panel, just right of it, at 0 of 0. A panel initialised
+// again keeps its bar, which starts over as a new one would.
+GUIScrollBar* MakeBar(GUIPanel* panel, GUIScrollBar* bar) {
+    if (!bar) {
+        const String name = String::Concat(panel->GetName(), "SCROLL_BAR");
+        GUIComponent* made = GUIComponent::CreateComponent(GUICLSID_SCROLLBAR, panel, name.Text());
+        if (!made || !made->IsKindOf(GUICLSID_SCROLLBAR)) return nullptr;
+        bar = static_cast<GUIScrollBar*>(made);
+    }
     bar->Init(nullptr, "", 0);
     bar->SetLeft(panel->GetWidth());
     bar->SetTop(0);
@@ -81,9 +84,9 @@ int GUIScrollPanel::Init(INIFile* layout, const char* section, int noChildren) {
     if (layout && section && *section) {
         itemHeight = layout->GetInt(section, "item_height", itemHeight);
         itemSpacing = layout->GetInt(section, "item_spacing", itemSpacing);
-        if (!m_bar) m_bar = MakeBar(this);
-        UpdateSlider();
     }
+    m_bar = MakeBar(this, m_bar);
+    UpdateSlider();
     return 1;
 }
 
@@ -121,11 +124,11 @@ void GUIScrollPanel::Update(float seconds) {
     // A row of no height would fit without end.
     const int32_t row = itemHeight + itemSpacing;
     visibleCount = row > 0 ? m_height / row : 0;
-    const int32_t first = m_bar ? m_bar->position : 0;
     if (m_bar) {
         m_bar->maximum = std::max(GetChildCount() - visibleCount - 1, 0);
         m_bar->ClampPosition();
     }
+    const int32_t first = m_bar ? m_bar->position : 0;
     int32_t y = 0;
     ForEachItem(this, m_bar, [&](GUIComponent* child, int index) {
         GUIVisual* item = AsVisual(child);
@@ -159,17 +162,13 @@ int GUIVariableScrollPanel::IsKindOf(int32_t classId) const {
 int GUIVariableScrollPanel::Init(INIFile* layout, const char* section, int noChildren) {
     const int result = GUIPanel::Init(layout, section, noChildren);
     if (result < 0) return result;
-    if (layout && section && *section) {
-        itemSpacing = layout->GetInt(section, "item_spacing", itemSpacing);
-        if (!m_bar) {
-            m_bar = MakeBar(this);
-            if (m_bar)
-                m_bar->changeCallback = [](GUIScrollBar* bar) {
-                    static_cast<GUIVariableScrollPanel*>(bar->GetParent())->LayoutItems(bar->position);
-                };
-        }
-        UpdateSlider(ContentHeight());
-    }
+    if (layout && section && *section) itemSpacing = layout->GetInt(section, "item_spacing", itemSpacing);
+    m_bar = MakeBar(this, m_bar);
+    if (m_bar)
+        m_bar->changeCallback = [](GUIScrollBar* bar) {
+            static_cast<GUIVariableScrollPanel*>(bar->GetParent())->LayoutItems(bar->position);
+        };
+    UpdateSlider(ContentHeight());
     return 1;
 }
 

@@ -125,23 +125,23 @@ class IntroTest : public GameFixture {
 protected:
     void WriteFiles() override {
         files.Write("Data/VideoDescription/intro_videos.ini",
-                    "[main]\nclips_count=0x3\n[clip1]\nname=logo.ini\n[clip3]\nname=story.ini\n");
+                    "[main]\nclips_count=0x4\n[clip1]\nname=logo.ini\n[clip3]\nname=story.ini\n");
     }
 };
 
 TEST_F(IntroTest, ReadsTheClipsAndMovesOnWhenTheyEnd) {
     game->SwitchState(STATE_INTRO);
     auto* intro = static_cast<StateIntro*>(game->GetCurrentState());
-    ASSERT_EQ(3u, intro->GetClips().size());
-    EXPECT_EQ("logo.ini", std::string(intro->GetClips()[0].Text()));
-    EXPECT_EQ("", std::string(intro->GetClips()[1].Text()));
-    EXPECT_EQ("story.ini", std::string(intro->GetClips()[2].Text()));
+    // A count past the file's sections passes the missing clips on with empty names.
+    ASSERT_EQ(4, intro->GetClipCount());
+    const char* names[] = {"logo.ini", "", "story.ini", ""};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_STREQ(names[i], intro->GetClipName(i).Text()) << i;
     EXPECT_EQ(0, intro->GetCurrentClip());
     // No video plays, so each frame moves to the next clip, and the one after the last leaves.
-    Frame();
-    EXPECT_EQ(1, intro->GetCurrentClip());
-    Frame();
-    EXPECT_EQ(2, intro->GetCurrentClip());
+    for (int32_t i = 1; i < 4; ++i) {
+        Frame();
+        EXPECT_EQ(i, intro->GetCurrentClip());
+    }
     Frame();
     EXPECT_EQ(STATE_START, game->GetCurrentStateId());
 }
@@ -149,7 +149,7 @@ TEST_F(IntroTest, ReadsTheClipsAndMovesOnWhenTheyEnd) {
 TEST_F(IntroTest, WithoutStartGameThereIsNoIntro) {
     settings->StartGame = 0;
     game->SwitchState(STATE_INTRO);
-    EXPECT_TRUE(static_cast<StateIntro*>(game->GetCurrentState())->GetClips().empty());
+    EXPECT_EQ(0, static_cast<StateIntro*>(game->GetCurrentState())->GetClipCount());
     gui->splashFadeTime = 0.5f;
     Frame();
     EXPECT_EQ(STATE_START, game->GetCurrentStateId());
@@ -158,7 +158,7 @@ TEST_F(IntroTest, WithoutStartGameThereIsNoIntro) {
 
 TEST_F(StateMachineTest, WithoutADescriptionTheIntroEndsAtOnce) {
     game->SwitchState(STATE_INTRO);
-    EXPECT_TRUE(static_cast<StateIntro*>(game->GetCurrentState())->GetClips().empty());
+    EXPECT_EQ(0, static_cast<StateIntro*>(game->GetCurrentState())->GetClipCount());
     Frame();
     EXPECT_EQ(STATE_START, game->GetCurrentStateId());
 }

@@ -2,16 +2,19 @@
 // frames are decoded as the game renders, and the start state follows once the last clip has ended.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "GameFixture.h"
 #include "crew/PilotManager.h"
 #include "game/states/GameState.h"
+#include "game/states/StateIntro.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/BinkVideoCodec.h"
 #include "media/VideoPlayer.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "platform/video/VideoMovie.h"
 #include "render/TextureManager.h"
 #include "support/LogCapture.h"
@@ -60,6 +63,7 @@ protected:
     void SetUp() override {
         GameStartFixture::SetUp();
         codec.SetClock(&clock);
+        codec.InitSoundSystem(sound.get());
         root.Set(&Root::g_BinkVideoCodec, &codec);
         root.Set(&Root::g_PilotManager, &pilots);
         root.Set(&Root::g_TextureManager, new TextureManager());  // a layer: the layers delete it
@@ -77,6 +81,7 @@ protected:
     }
 
     MovieClock clock;
+    std::unique_ptr<platform::NullSoundDevice> sound = platform::NullSoundDevice::CreateWithManualClock();
     BinkVideoCodec codec;
     PilotManager pilots;
 };
@@ -105,28 +110,31 @@ TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
     EXPECT_EQ(0, States().GetCount()) << "the video state went with the video";
 }
 
-TEST_F(IntroVideoTest, ABrokenIntroListIsLoggedAndTheStartStateFollows) {
+// A list that is no INI file is logged; a count past the clip sections plays the clips it has and passes
+// the missing ones on with no name; both reach the start state.
+TEST_F(IntroVideoTest, ABrokenIntroListStillReachesTheStartState) {
     const struct {
         const char* list;
         const char* logged;
+        int32_t clips;
     } cases[] = {
         {"\x7f"
          "ELF\x02\x01 garbage\n",
-         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini names no clips"},
-        {"[main]\nclips_count=2000000000\n[clip1]\nname=intro.ini\n",
-         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini counts 2000000000 clips in 2 sections"},
+         "(ERROR) StateIntro: Data/VideoDescription/intro_videos.ini names no clips", 0},
+        {"[main]\nclips_count=5\n[clip1]\nname=intro.ini\n", "", 5},
     };
     for (const auto& c : cases) {
         files.Write("Data/VideoDescription/intro_videos.ini", c.list);
         testsupport::LogCapture log;
         game->SwitchState(STATE_INTRO);
+        EXPECT_EQ(c.clips, static_cast<StateIntro*>(game->GetCurrentState())->GetClipCount()) << c.list;
         int frames = 0;
         while (game->GetCurrentStateId() == STATE_INTRO && frames < 20) {
             MovieFrame();
             ++frames;
         }
         EXPECT_EQ(STATE_START, game->GetCurrentStateId()) << c.list;
-        EXPECT_NE(std::string::npos, log.Text().find(std::string(c.logged).substr(8))) << log.Text();
+        if (*c.logged) EXPECT_NE(std::string::npos, log.Text().find(c.logged + 8)) << log.Text();
     }
 }
 

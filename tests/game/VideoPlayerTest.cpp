@@ -142,6 +142,7 @@ protected:
             .SetClock(&clock);
         root.Make(&Root::g_PilotManager);
         root.Make(&Root::g_SoundManager).InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+        root->g_BinkVideoCodec->InitSoundSystem(root->g_SoundManager->GetDevice());
         root.Make(&Root::g_GameInterface);
         root.Make(&Root::g_Game);
     }
@@ -214,6 +215,24 @@ TEST_F(VideoPlayerTest, FillsTheWidthOverABlackScreenInAPowerOfTwoTexture) {
     EXPECT_EQ(static_cast<GUIGameWindow*>(static_cast<RecordingTitleWindow*>(Player().GetTitleWindow())),
               Windows().Top());
     EXPECT_EQ(root->g_SoundManager->IsPaused(), 1);
+}
+
+// A codec that never had its sound system decodes nothing: the video plays on until it is stopped.
+TEST_F(VideoPlayerTest, WithoutASoundSystemTheVideoRunsUntilStopped) {
+    Start();
+    platform::NullVideoFormat recipe;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.frameCount = kMovieFrames;
+    BinkVideoCodec codec(platform::CreateNullVideoBackend(recipe));
+    codec.SetClock(&clock);
+    root.Set(&Root::g_BinkVideoCodec, &codec);
+    ASSERT_EQ(Player().Play("intro.ini"), 1);
+    for (int frame = 1; frame <= kMovieFrames + 2; ++frame) RenderFrame();
+    EXPECT_TRUE(Player().IsPlaying());
+    Player().Stop();
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_EQ(0, codec.GetOpenCount());
 }
 
 TEST_F(VideoPlayerTest, SquareOnlyDevicesGetASquareTexture) {
@@ -351,7 +370,8 @@ TEST_F(VideoPlayerTest, AHugeTitleCountDoesNotStall) {
               "seven");
 }
 
-TEST_F(VideoPlayerTest, BrokenDescriptionAndTitleFilesAreLoggedByName) {
+// Broken description and title files play nothing and show no titles, and neither is logged.
+TEST_F(VideoPlayerTest, BrokenDescriptionAndTitleFilesLogNothing) {
     files.Write("DATA/VideoDescription/garbage.ini", "\x1f\x8b garbage\n");
     Describe("badtitles.ini", "video=movie.bik\ntitles=garbage.ini\n");
     files.Write("DATA/VideoDescription/Titles/garbage.ini", "\x1f\x8b garbage\n");
@@ -361,10 +381,7 @@ TEST_F(VideoPlayerTest, BrokenDescriptionAndTitleFilesAreLoggedByName) {
     EXPECT_EQ(States().GetCount(), 0);
     EXPECT_EQ(Player().Play("badtitles.ini"), 1);
     EXPECT_TRUE(Player().GetTitles().empty());
-    for (const char* logged :
-         {"(ERROR) VideoPlayer::Play: the description DATA\\VideoDescription\\garbage.ini names no video\n",
-          "(ERROR) VideoPlayer: cannot read the titles of DATA\\VideoDescription\\Titles\\garbage.ini\n"})
-        EXPECT_NE(std::string::npos, log.Text().find(logged)) << logged;
+    EXPECT_EQ(std::string::npos, log.Text().find("garbage.ini")) << log.Text();
 }
 
 TEST_F(VideoPlayerTest, AMovieThatDoesNotOpenPushesNothing) {

@@ -128,6 +128,13 @@ TEST_F(GUIScrollTest, FixedListShowsTheItemsThatFitFromThePosition) {
         }
     }
 
+    // Fewer items pull the position back first, and the shown items start from where it now is.
+    panel->GetScrollBar()->SetPosition(6);
+    for (size_t i = 5; i < items.size(); ++i) delete items[i];
+    Update(panel);
+    EXPECT_EQ(1, panel->GetScrollBar()->position);  // 6 children - 4 - 1
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(i >= 1, items[static_cast<size_t>(i)]->GetVisibleFlag() != 0) << i;
+
     // Items that fit hide the bar; deleting the items keeps it.
     panel->DeleteChildren();
     EXPECT_EQ(1, panel->GetChildCount());
@@ -157,6 +164,23 @@ TEST_F(GUIScrollTest, VariableListLaysItemsOutFromTheFirstVisibleAndStopsAtTheEn
     panel->GetScrollBar()->SetPosition(3);
     EXPECT_EQ(1, panel->GetScrollBar()->position);
     EXPECT_EQ(1, panel->firstVisible);
+}
+
+// Both lists have their bar after any initialisation, a layout section or none.
+TEST_F(GUIScrollTest, EveryInitialisationMakesTheBar) {
+    GUIWindow* window = gui->CreateWindow("bare");
+    for (const int32_t kind : {GUICLSID_SCROLLPANEL, GUICLSID_VARIABLESCROLLPANEL}) {
+        SCOPED_TRACE(kind);
+        GUIComponent* panel = GUIComponent::CreateComponent(kind, window, "p");
+        ASSERT_NE(nullptr, panel);
+        EXPECT_EQ(1, panel->Init(nullptr, "", 0));
+        GUIScrollBar* bar = kind == GUICLSID_SCROLLPANEL
+                                ? static_cast<GUIScrollPanel*>(panel)->GetScrollBar()
+                                : static_cast<GUIVariableScrollPanel*>(panel)->GetScrollBar();
+        ASSERT_NE(nullptr, bar);
+        EXPECT_STREQ("pSCROLL_BAR", bar->GetName().Text());
+        EXPECT_EQ(panel, bar->GetParent());
+    }
 }
 
 }  // namespace

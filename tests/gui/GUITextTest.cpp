@@ -8,8 +8,12 @@
 #include "gui/GUIFont.h"
 #include "gui/controls/GUIEdit.h"
 #include "gui/controls/GUIText.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "platform/input/InputTypes.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "render/PlaneSymbol.h"
+#include "tests/media/SoundFixtures.h"
 
 namespace guitest {
 namespace {
@@ -168,31 +172,44 @@ TEST_F(GUITextTest, ScreenLogStacksMessagesUpwardAndDropsThemInTime) {
     EXPECT_EQ(0, none->GetMessageCount());
 }
 
+// A refused character beeps; one past the maximum length and a control character go without a sound.
 TEST_F(GUITextTest, EditBoxTakesTypedCharactersByItsMask) {
+    WriteFile("DATA/SOUND/GUI/Beep.wav", soundtest::Wav(1, 1024, 16, soundtest::Ramp(256)));
+    SoundManager sound;
+    root.Set(&Root::g_SoundManager, &sound);
+    sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+    sound.GetMusicManager()->StopThread();
     const struct {
         const char* keys;
         const char* caption;
         int32_t code;
         const char* typed;
         const char* after;
+        int beeps;
     } cases[] = {
-        {"", "ab", platform::KEY_C, "c", "abc"},
-        {"InputMask=0123456789\n", "1", platform::KEY_2, "2", "12"},
-        {"InputMask=0123456789\n", "1", platform::KEY_A, "a", "1"},
-        {"InputMask=0123456789\nInvertMask=1\n", "a", platform::KEY_2, "2", "a"},
-        {"InputMask=0123456789\nInvertMask=1\n", "a", platform::KEY_B, "b", "ab"},
-        {"MaxLength=3\n", "abc", platform::KEY_D, "d", "abc"},
-        {"", "ab", platform::KEY_A, "\xD1\x84", "ab\xF4"},  // a Cyrillic letter, code page 1251 0xF4
+        {"", "ab", platform::KEY_C, "c", "abc", 0},
+        {"InputMask=0123456789\n", "1", platform::KEY_2, "2", "12", 0},
+        {"InputMask=0123456789\n", "1", platform::KEY_A, "a", "1", 1},
+        {"InputMask=0123456789\nInvertMask=1\n", "a", platform::KEY_2, "2", "a", 1},
+        {"InputMask=0123456789\nInvertMask=1\n", "a", platform::KEY_B, "b", "ab", 0},
+        {"MaxLength=3\n", "abc", platform::KEY_D, "d", "abc", 0},
+        {"MaxLength=3\nInputMask=0123456789\n", "123", platform::KEY_A, "a", "123", 0},
+        {"InputMask=0123456789\n", "1", platform::KEY_TAB, "\t", "1", 0},
+        {"", "ab", platform::KEY_A, "\xD1\x84", "ab\xF4", 0},  // a Cyrillic letter, code page 1251 0xF4
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(std::string(c.keys) + c.typed);
         GUIEdit* edit = Edit(std::string("Caption=") + c.caption + "\n" + c.keys);
+        const int before = sound.PlayingCount2D();
         Type(edit, c.code, c.typed);
         EXPECT_STREQ(c.after, edit->caption.Text());
+        EXPECT_EQ(c.beeps, sound.PlayingCount2D() - before);
         GUIComponent::Destroy(edit);
         input = std::make_unique<Input>();
         root->g_Input = input.get();
     }
+    sound.Release();
+    root->g_SoundManager = nullptr;
 }
 
 TEST_F(GUITextTest, EditKeysMoveTheCursorAndEraseAroundIt) {

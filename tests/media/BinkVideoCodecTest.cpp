@@ -65,7 +65,6 @@ protected:
 };
 
 TEST_F(CodecTest, OpensThroughTheFileSystemAndStopsAtTheLastFrame) {
-    ASSERT_TRUE(codec.IsReady()) << "ready without any sound system";
     BinkMovie* movie = codec.Open("data\\VIDEO\\Clip.avi");
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->GetWidth(), 32u);
@@ -147,7 +146,7 @@ TEST_F(CodecTest, FailuresAreLoggedWithTheFileName) {
     EXPECT_EQ(codec.Close(nullptr), 0);
 }
 
-TEST_F(CodecTest, AMovieCutShortIsLoggedOnceWithItsName) {
+TEST_F(CodecTest, AMovieCutShortPlaysWhatItHasWithoutALogLine) {
     testsupport::VideoClipRecipe recipe;
     recipe.videoCodec = "ffv1";
     for (uint32_t i = 0; i < 60; ++i) recipe.frameColours.push_back(0x040404u * i);
@@ -161,17 +160,16 @@ TEST_F(CodecTest, AMovieCutShortIsLoggedOnceWithItsName) {
     int32_t result = 1;
     for (int decodes = 0; decodes < 100; ++decodes)
         DecodeRed(movie, 1, result);  // looping: the end comes round
-    ASSERT_EQ(1u, log.Lines().size()) << log.Text();
-    EXPECT_NE(std::string::npos,
-              log.Text().find("BinkVideoCodec: video 'DATA\\Video\\cut.avi' ends at frame "));
-    EXPECT_NE(std::string::npos, log.Text().find(" of its 60\n"));
+    EXPECT_EQ("", log.Text());
 }
 
-TEST_F(CodecTest, SoundSystemIsSetOnceAndNoDeviceStillPlays) {
+// The codec is ready only once a sound device is set; decoding itself does not ask.
+TEST_F(CodecTest, SoundSystemIsSetOnceAndMakesTheCodecReady) {
+    EXPECT_FALSE(codec.IsReady());
     testsupport::LogCapture log;
     EXPECT_EQ(codec.InitSoundSystem(nullptr), 0);
     EXPECT_NE(log.Text().find("BinkVideoCodec: canntot init sound system"), std::string::npos);
-    EXPECT_TRUE(codec.IsReady()) << "a video plays silently without a sound device";
+    EXPECT_FALSE(codec.IsReady()) << "no sound device";
     BinkMovie* movie = codec.Open("DATA\\Video\\clip.avi");
     ASSERT_NE(movie, nullptr);
     int32_t result = 0;
@@ -179,6 +177,7 @@ TEST_F(CodecTest, SoundSystemIsSetOnceAndNoDeviceStillPlays) {
 
     auto device = platform::NullSoundDevice::CreateWithManualClock();
     EXPECT_EQ(codec.InitSoundSystem(device.get()), 1);
+    EXPECT_TRUE(codec.IsReady());
     EXPECT_EQ(codec.InitSoundSystem(device.get()), 0) << "set before";
     EXPECT_EQ(codec.CloseAll(), 1);
     EXPECT_EQ(codec.GetOpenCount(), 0);

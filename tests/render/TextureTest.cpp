@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "core/PathResolver.h"
+#include "core/VFS.h"
 #include "platform/d3d/ImageCodec.h"
 #include "render/D3D9_Texture.h"
 #include "render/TextureFactory.h"
@@ -136,6 +138,22 @@ TEST_F(TextureTest, LoadingKeepsTheFilesFormatUnlessAskedOtherwise) {
     EXPECT_TRUE(Commands("CreateTexture").empty());
 }
 
+// A file whose format the device lacks keeps the nearest one of its own kind (ARGB 4444 becomes ARGB 1555),
+// not the engine's preference for a wanted format (ARGB 8888).
+TEST_F(TextureTest, AFileInAFormatTheDeviceLacksTakesTheNearestOne) {
+    gfx::NullProfile profile = gfx::NullProfile::Default();
+    std::erase(profile.textureFormats, gfx::Format::A4R4G4B4);
+    ASSERT_EQ(1, InitKernel(profile));
+    factory = kernel->GetTextureFactory();
+    WriteImage("data/texture/soft.dds", 16, 16, gfx::Format::A4R4G4B4, gfx::ImageFileFormat::Dds);
+    std::unique_ptr<Texture> plain(factory->LoadTexure("DATA\\TEXTURE\\soft.dds"));
+    std::unique_ptr<Texture> own(factory->LoadTexureEx("DATA\\TEXTURE\\soft.dds", {-1, -1, 1, 0, -1, 2}));
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(PIXELFORMAT_ARGB_1555, plain->GetFormat());
+    EXPECT_EQ(PIXELFORMAT_ARGB_1555, own->GetFormat());
+}
+
 TEST_F(TextureTest, UnreadableFilesAreReported) {
     WriteFile("data/texture/broken.dds", "DDS not really");
     EXPECT_EQ(nullptr, factory->LoadTexure("DATA\\TEXTURE\\missing.dds"));
@@ -190,6 +208,26 @@ TEST_F(TextureTest, SavingWritesTheFormatOfTheExtension) {
     EXPECT_TRUE(Logged("D3D9_TextureFactory::SaveTextureToFile: for file shot.tga not supported format tga"));
     EXPECT_EQ(0, factory->SaveTextureToFile(texture.get(), "..\\escape.png", "png"));
     EXPECT_TRUE(Logged("D3D9_TextureFactory::SaveTextureToFile: error while save ..\\escape.png"));
+}
+
+// Image facts and saves take the disk path itself: a file that only the file system's search path reaches
+// answers nothing, and a save lands below the disk folder, not in the write folder.
+TEST_F(TextureTest, ImageInfoAndSavesUseTheDiskPath) {
+    WriteImage("lang/DATA/TEXTURE/c.dds", 8, 8, gfx::Format::A8R8G8B8, gfx::ImageFileFormat::Dds);
+    ASSERT_EQ(1, VFS::AppendSearchFolder("lang"));
+    std::unique_ptr<Texture> loaded(factory->LoadTexure("DATA\\TEXTURE\\c.dds"));
+    EXPECT_TRUE(loaded) << "loading goes through the file system";
+    TextureDesc desc = {};
+    EXPECT_EQ(0, factory->GetImageInfo("DATA\\TEXTURE\\c.dds", desc));
+    EXPECT_EQ(1, factory->GetImageInfo("lang\\DATA\\TEXTURE\\c.dds", desc));
+
+    WriteFile("disk/keep.txt", "");
+    PathResolver::SetDiskRoot(files.Folder().Path() + "/disk");
+    const int32_t saved = factory->SaveTextureToFile(loaded.get(), "shot.png", "png");
+    PathResolver::SetDiskRoot(files.Folder().Path());
+    EXPECT_EQ(1, saved);
+    EXPECT_TRUE(files.Exists("disk/shot.png"));
+    EXPECT_FALSE(files.Exists("shot.png"));
 }
 
 TEST_F(TextureTest, LocksExposeTheTopLevel) {

@@ -762,10 +762,31 @@ void FlightsPanelComponent::Unload() {
     if (m_menuTarget) ClosePilotMenu();
     m_observer.reset();
     m_entries.clear();
-    // The visuals stay in the screen's GUI window, which may be gone already; a later load makes new ones.
+    DestroySlotVisuals();
     m_pilotSlots.clear();
     m_flightSlots.clear();
     m_pilotMenu = nullptr;
+}
+
+void FlightsPanelComponent::DestroySlotVisuals() {
+    // The screen's GUI window outlives this component (every in-flight screen of every location takes it up
+    // again), so visuals left in it would pile up over a campaign; it may also be gone already, with them.
+    // Only pointers are compared until a visual is known to be one of its live children.
+    if (m_pilotSlots.empty() && m_flightSlots.empty()) return;
+    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIWindow* window = GetOwner() ? GetOwner()->GetGUIWindow() : nullptr;
+    if (!gui || !window) return;
+    bool listed = false;
+    for (int i = 0; i < gui->GetWindowCount() && !listed; ++i) listed = gui->GetWindow(i) == window;
+    if (!listed) return;
+    std::vector<GUIComponent*> children;
+    for (int i = 0; i < window->GetChildCount(); ++i) children.push_back(window->GetChild(i));
+    for (auto* slots : {&m_pilotSlots, &m_flightSlots})
+        for (const auto& slot : *slots)
+            if (slot->visual && std::find(children.begin(), children.end(), slot->visual) != children.end()) {
+                GUIComponent::Destroy(slot->visual);
+                slot->visual = nullptr;
+            }
 }
 
 void FlightsPanelComponent::Update(float dt) {

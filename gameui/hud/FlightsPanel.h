@@ -216,6 +216,8 @@ private:
     static void OnMenuItem(void* userData, GUIComponent* component);
     static void OnMenuClosed(void* userData, GUIComponent* component);
     PanelSlot* TakeSlot(std::vector<std::unique_ptr<PanelSlot>>& slots, const char* name, int32_t front);
+    // Takes the slots' visuals out of the screen's GUI window while it is still there.
+    void DestroySlotVisuals();
 
     std::vector<std::unique_ptr<FlightPanelEntry>> m_entries;
     int32_t m_flags = 0;

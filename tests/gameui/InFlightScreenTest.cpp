@@ -143,6 +143,20 @@ TEST_F(InFlightScreenTest, TheFlightPanelsFollowTheFlightsWithTheMothershipFirst
     EXPECT_EQ(nullptr, PanelOf(beta));
 }
 
+// Every location opens the in-flight screen again on the GUI window the last one had: the panels of the
+// screen closed before leave it, so that it does not fill up over a campaign.
+TEST_F(InFlightScreenTest, TheScreenOpenedAgainLeavesNoPanelsOfTheLastOneInItsWindow) {
+    const int children = screen->GetGUIWindow()->GetChildCount();
+    for (int round = 0; round < 3; ++round) {
+        ui->GetWindowStack().CloseAll();
+        screen = dynamic_cast<GameWindow2*>(ui->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0));
+        ASSERT_NE(nullptr, screen);
+        screen->Update(0.1f);
+        EXPECT_EQ(3, Panel().GetEntryCount());
+        EXPECT_EQ(children, screen->GetGUIWindow()->GetChildCount()) << "round " << round;
+    }
+}
+
 // The bars follow the ship every frame; the hint is made again only when a figure changes, and then at once.
 TEST_F(InFlightScreenTest, APilotPanelsHintFollowsEveryChangeOfTheShipsFigures) {
     PilotPanel* panel = PanelOf(alpha);

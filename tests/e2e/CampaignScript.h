@@ -48,6 +48,10 @@ private:
     std::string m_text;
 };
 
+// Whether the profile still has the later steps' hints to show (a program that plays the steps again has
+// shown them already).
+enum class Hints { kNew, kSeen };
+
 // The frames of the steps checked afterwards: the first program's, then the fresh program's.
 struct Marks {
     long screen = 0, orders = 0, brokenOff = 0, station = 0, sold = 0, bought = 0, fitted = 0, levelUp = 0;
@@ -153,20 +157,25 @@ inline Script ContinueTheQuickSave(LaterMarks& marks) {
 // a right click on its symbol on the map. The station calls once he is there (the game waits with the
 // dialog); the key 1 takes the duty and a click ends the call; twenty seconds on the relief has come, the key
 // 1 answers the station's patrol and the mail's hint is closed.
-inline void KeepWatchByTheStation(Script& script, LaterMarks& marks) {
+inline void KeepWatchByTheStation(Script& script, LaterMarks& marks, Hints hints = Hints::kNew) {
     script.Click("btLaunchAll").At(script.Frame() + 60).Key("1").Key("TAB");
     script.At(script.Frame() + 16).PointMap("#M_MapStation", 10);
     script.Step({"!rightclick here"}, 3).Step({"!pilots"}).Key("TAB");
     marks.called = script.Frame() + 130;
     script.At(marks.called).Step({"!state", "!quests"}).Key("1").Step({"!click 100 438"}).Step({"!quests"});
     marks.relieved = script.Frame() + 220;
-    script.At(marks.relieved).Step({"!quests", "!player"}).Key("1").Click("pButtonOk").Step({"!quests"});
+    script.At(marks.relieved).Step({"!quests", "!player"}).Key("1");
+    if (hints == Hints::kNew) script.Click("pButtonOk");
+    script.Step({"!quests"});
 }
 
 // N opens the mail and log book (its hint first); the station's mail opens in the reader (its hint first),
 // whose OK and the book's Return bring the flight back.
-inline void ReadTheMail(Script& script, LaterMarks& marks) {
-    script.Key("N").Click("pButtonOk").Click("pPanelElementMail_0").Click("pButtonOk 2");
+inline void ReadTheMail(Script& script, LaterMarks& marks, Hints hints = Hints::kNew) {
+    script.Key("N");
+    if (hints == Hints::kNew) script.Click("pButtonOk");
+    script.Click("pPanelElementMail_0");
+    if (hints == Hints::kNew) script.Click("pButtonOk 2");
     marks.mailRead = script.Frame();
     script.Step({"!state", "!quests"}).Click("pButtonOk").Click("btReturn");
 }

@@ -73,10 +73,10 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
 }
 
 // The same start; once the group's sight has taken in the fighters launched last (a fighter is clear of
-// collisions while it leaves the carrier, and out of its group's sight until the sight is next refreshed), the
-// player pauses the game ("[") and the pointer goes over the hero's fighter and on past
-// it down and to the right, where the player presses the left button and drags a frame up and to the left
-// over the fighters around the hero: letting go selects every flight of the player's ships inside it.
+// collisions while it leaves the carrier, and out of its group's sight until the sight is next refreshed),
+// the player pauses the game ("[") and the pointer goes over the hero's fighter and on past it down and to
+// the right, where the player presses the left button and drags a frame up and to the left over the fighters
+// around the hero: letting go selects every flight of the player's ships inside it.
 TEST(CommandRunTest, AFrameDraggedOverTheFightersSelectsTheirFlights) {
     testsupport::TempDir folder;
     std::string script =

@@ -134,7 +134,9 @@ TEST_F(IntroVideoTest, ABrokenIntroListStillReachesTheStartState) {
             ++frames;
         }
         EXPECT_EQ(STATE_START, game->GetCurrentStateId()) << c.list;
-        if (*c.logged) EXPECT_NE(std::string::npos, log.Text().find(c.logged + 8)) << log.Text();
+        if (*c.logged) {
+            EXPECT_NE(std::string::npos, log.Text().find(c.logged + 8)) << log.Text();
+        }
     }
 }
 

@@ -133,8 +133,6 @@ void TintVisual(GUIVisual* visual, const ColorValue& colour) {
     if (GUITextureRect* texture = visual ? visual->GetTextureRect() : nullptr) texture->SetColor(colour);
 }
 
-// ---- the observer of the player's group -------------------------------------------------------------------
-
 class FlightsPanelObserver final : public ObserverLink {
 public:
     explicit FlightsPanelObserver(FlightsPanelComponent* panel) : m_panel(panel) {}
@@ -164,8 +162,6 @@ public:
 private:
     FlightsPanelComponent* m_panel;
 };
-
-// ---- pilot panels -----------------------------------------------------------------------------------------
 
 PilotPanelComponent::PilotPanelComponent(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slot)
     : m_pilot(pilot), m_entry(nullptr), m_slot(slot) {
@@ -682,8 +678,6 @@ void MothershipPanel::Update(float dt) {
     ShowCaption(m_base, MothershipBaseName());
 }
 
-// ---- flight panels ----------------------------------------------------------------------------------------
-
 FlightPanelEntry::FlightPanelEntry(ShipFlight* flight, FlightsPanelComponent* component, PanelSlot* slot,
                                    int32_t index)
     : m_flight(flight), m_component(component), m_slot(slot), m_index(index) {}
@@ -733,8 +727,6 @@ int32_t FlightPanelEntry::ShowWhileOnScreen() {
     if (visual->GetVisibleFlag() != onScreen) visual->SetVisible(onScreen);
     return onScreen;
 }
-
-// ---- the component ----------------------------------------------------------------------------------------
 
 FlightsPanelComponent::FlightsPanelComponent(GUIGameWindow* owner) : WindowComponent("", owner) {}
 

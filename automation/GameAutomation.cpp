@@ -21,6 +21,7 @@
 #include "core/FileName.h"
 #include "core/HiResTimer.h"
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/TimeManager.h"
@@ -268,8 +269,19 @@ void JoinFlight(const std::string& arguments) {
     LogInfo("Automation: pilot '%s' in %s\n", pilot, joined->GetPath().Text());
 }
 
-// What the pilot's AI does: its current strategy with the strategy's path and what its order gave, and how
-// many pilots fire at and chase its ship.
+// A digest (FNV-1a) of the AI's saved form: two runs whose pilots show the same one hold the same saved
+// state, every phase and timer of every strategy and tactic included.
+uint32_t SavedFormDigest(PilotAI& ai) {
+    MemoryStream stream;
+    if (!ai.SaveState(stream)) return 0;
+    uint32_t digest = 2166136261u;
+    uint8_t byte = 0;
+    while (stream.Read(&byte, 1) == 1) digest = (digest ^ byte) * 16777619u;
+    return digest;
+}
+
+// What the pilot's AI does: its current strategy with the strategy's path and what its order gave, how many
+// pilots fire at and chase its ship, and the digest of its saved form.
 String DescribeAI(const GamePilot& pilot) {
     auto* ai = dynamic_cast<PilotAI*>(pilot.GetAI());
     if (!ai) return String("ai none");
@@ -279,8 +291,9 @@ String DescribeAI(const GamePilot& pilot) {
         current->GetOrderText(order);
     }
     String text;
-    text.Format("ai '%s' order '%s' attackers %d chasers %d", path.Text(), order.Text(),
-                static_cast<int>(ai->GetAttackers().size()), static_cast<int>(ai->GetChasers().size()));
+    text.Format("ai '%s' order '%s' attackers %d chasers %d state %08x", path.Text(), order.Text(),
+                static_cast<int>(ai->GetAttackers().size()), static_cast<int>(ai->GetChasers().size()),
+                SavedFormDigest(*ai));
     return text;
 }
 
@@ -1046,7 +1059,8 @@ const GameAutomation::Command kCommands[] = {
      "selects the newest hull's flight, whose ships then show their selection marks"},
     {"!pilots", [](const std::string&) { LogPilots(); },
      "logs every pilot with its ship, the ship's mass, its skills, points and perks, and what its AI does: "
-     "its strategy, the order it carries out and how many pilots fire at and chase its ship"},
+     "its strategy, the order it carries out, how many pilots fire at and chase its ship and a digest of the "
+     "AI's saved form (equal digests: the same saved state, phases and timers included)"},
     {"!experience <pilot> <amount>", GainExperience, "gives a pilot experience"},
     {"!buyproperty <pilot> <perk>", BuyProperty, "has the pilot buy a perk with its points"},
     {"!usespecial <pilot> <action> [<target pilot>]", UseSpecial,

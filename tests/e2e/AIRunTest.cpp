@@ -24,6 +24,13 @@ using e2e::LinesStarting;
 using e2e::PilotLine;
 using e2e::RunAutomated;
 
+// A pilot's AI line without the digest of its saved form, which any two moments of a fight tell apart.
+std::string WithoutDigest(std::string line) {
+    const size_t digest = line.rfind(" state ");
+    if (digest != std::string::npos) line.erase(digest);
+    return line;
+}
+
 // A new game on a fixed step and seed (the intro, the difficulty's OK and the movie skipped), the demo
 // mission's pirate ambush made neutral to the player before it drops in, so that nothing pauses the game.
 const char kQuietNewGame[] =
@@ -87,7 +94,7 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
         const size_t order = line.find("' order '");
         if (ai == std::string::npos || order == std::string::npos) return line;
         const std::string path = line.substr(ai, order - ai);
-        return path.substr(0, path.find('\\')) + line.substr(order);
+        return path.substr(0, path.find('\\')) + WithoutDigest(line.substr(order));
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.pilot);
@@ -108,7 +115,8 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     const std::string hero = PilotLine(rounds[2], "Hero");
     const std::string raven = PilotLine(rounds[2], "Raven");
     EXPECT_EQ(std::string::npos, hero.find("order 'UID#0'")) << hero;
-    EXPECT_EQ(hero.substr(hero.find(" order ")), raven.substr(raven.find(" order ")));
+    EXPECT_EQ(WithoutDigest(hero.substr(hero.find(" order "))),
+              WithoutDigest(raven.substr(raven.find(" order "))));
 }
 
 }  // namespace
@@ -319,42 +327,71 @@ TEST(AIRunTest, TwoHostileFlightsFightUnderTheirPilotsAI) {
     EXPECT_TRUE(fired);
 }
 
-// The same two flights: a world stored in the middle of their fight and restored a frame later brings every
-// pilot back as it was, strategy, order, the fight's method and run, its attackers and chasers. A run's
-// swerve round what is in its way is not kept: the run decides on it again at its next update.
-TEST(AIRunTest, AFightStoredAndRestoredGoesOnWhereItWas) {
-    testsupport::TempDir folder;
-    const int checks[] = {300, 450, 600};
-    std::string script = std::string(kQuietNewGame) + e2e::TwoHostileWings(150);
-    for (int frame : checks) {
-        const std::string at = std::to_string(frame), next = std::to_string(frame + 1);
-        script += at + " !pilots\n" + at + " g_storeworld fight" + at + "\n" + next +
-                  " g_restoreworld fight" + at + "\n" + next + " !pilots\n";
-    }
-    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
-    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    e2e::ExpectNoErrors(lines);
-    // The AI lines of the fighters' pilots at each frame.
-    std::map<long, std::vector<std::string>> seen;
-    long frame = -1;
+// The fighters' AI lines of each "!pilots" report of a run, in the order of the reports, each sorted.
+std::vector<std::vector<std::string>> FightersReports(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> reports;
     for (const std::string& line : lines) {
-        const size_t at = line.find("Automation: frame ");
-        if (at != std::string::npos) frame = std::atol(line.c_str() + at + 18);
+        if (line.find("Automation: frame ") != std::string::npos) {
+            if (line.ends_with(": !pilots")) reports.emplace_back();
+            continue;
+        }
         for (const char* pilot : {"Tarn", "Grim"})
-            if (line.find("Automation: AI of pilot '" + std::string(pilot) + "'") != std::string::npos) {
-                std::string kept = line;
-                const size_t swerve = kept.find("\\AvoidCollision");
-                if (swerve != std::string::npos) kept.erase(swerve, 15);
-                seen[frame].push_back(kept);
-            }
+            if (!reports.empty() &&
+                line.find("Automation: AI of pilot '" + std::string(pilot) + "'") != std::string::npos)
+                reports.back().push_back(line.substr(line.find("Automation: ")));
     }
-    for (auto& [at, pilots] : seen) std::sort(pilots.begin(), pilots.end());
+    for (std::vector<std::string>& report : reports) std::sort(report.begin(), report.end());
+    return reports;
+}
+
+// The same two flights on the same step and seed. In one run the world is stored in the middle of their fight
+// and restored at once, three times over; the other run never stores it. Right after the first restore every
+// pilot of the fight is as the run that never stored has it at that frame: strategy, order, the fight's
+// method and run, attackers, chasers and the digest of the AI's whole saved state, every phase and timer of
+// its strategies and tactics included; after each restore every pilot is as it was before the store; and a
+// frame later they still do what the run that never stored does (the steering asked of the engines follows
+// the bodies, whose stored form is the physics' own, so the digests may part from then on). A run's swerve
+// round what is in its way is not kept: the run decides on it again at its next update.
+TEST(AIRunTest, AFightStoredAndRestoredGoesOnAsARunThatNeverStored) {
+    const int checks[] = {300, 450, 600};
+    const auto run = [&](bool store) {
+        testsupport::TempDir folder;
+        std::string script = std::string(kQuietNewGame) + e2e::TwoHostileWings(150);
+        for (int frame : checks) {
+            const std::string at = std::to_string(frame), name = " fight" + at + "\n";
+            script += at + " !pilots\n";
+            if (store) script += at + " g_storeworld" + name + at + " g_restoreworld" + name;
+            script += at + " !pilots\n" + std::to_string(frame + 1) + " !pilots\n";
+        }
+        EXPECT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        e2e::ExpectNoErrors(lines);
+        return FightersReports(lines);
+    };
+    const auto withoutSwerve = [](std::vector<std::string> pilots) {
+        for (std::string& line : pilots) {
+            const size_t swerve = line.find("\\AvoidCollision");
+            if (swerve != std::string::npos) line.erase(swerve, 15);
+        }
+        std::sort(pilots.begin(), pilots.end());
+        return pilots;
+    };
+    const auto withoutDigest = [](std::vector<std::string> pilots) {
+        for (std::string& line : pilots) line = WithoutDigest(line);
+        return pilots;
+    };
+    const std::vector<std::vector<std::string>> stored = run(true);
+    const std::vector<std::vector<std::string>> straight = run(false);
+    ASSERT_EQ(3 * std::size(checks), stored.size());
+    ASSERT_EQ(stored.size(), straight.size());
+    EXPECT_EQ(straight[1], stored[1]) << "right after the first restore";
+    EXPECT_EQ(withoutDigest(straight[2]), withoutDigest(stored[2])) << "a frame after the first restore";
     int fighting = 0;
-    for (int check : checks) {
-        const std::vector<std::string>& before = seen[check + e2e::kHeroFrames];
-        const std::vector<std::string>& after = seen[check + 1 + e2e::kHeroFrames];
-        ASSERT_FALSE(before.empty()) << check;
-        EXPECT_EQ(before, after) << check;
+    for (size_t check = 0; check < std::size(checks); ++check) {
+        SCOPED_TRACE(checks[check]);
+        const std::vector<std::string>& before = stored[3 * check];
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(withoutSwerve(before), withoutSwerve(stored[3 * check + 1])) << "right after the restore";
         for (const std::string& line : before)
             if (line.find("\\DestroyTarget\\Destroy fighter with fighter\\") != std::string::npos) ++fighting;
     }

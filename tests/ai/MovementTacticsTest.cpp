@@ -1,7 +1,7 @@
 // The movement tactics: how AvoidCollision picks its way point round what is in the way (the turned
 // candidates, the way that cleared, the fallback to the side) and drifts once there, its saved form; ComeTo's
 // end within its accuracy, its switch to avoiding and the goal it passes on; MissileResponse's heading; the
-// docking corridor.
+// lead-in to a carrier holding until the gate is granted; the lead-ins' obstacle rule; the docking corridor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +14,9 @@
 #include "ai/tactics/LeadInTactics.h"
 #include "ai/tactics/MovementTactics.h"
 #include "core/MemoryStream.h"
+#include "world/BigCarcass.h"
+#include "world/Hangar.h"
+#include "world/Portal.h"
 
 namespace {
 
@@ -262,6 +265,75 @@ TEST_F(MovementTacticsTest, AMissileResponseHeadsTowardTheEnemyOrAlongZ) {
         response.SetOwner(&body);
         response.Start(c.enemy);
         EXPECT_NEAR(0.0f, Vec3::Length(response.GetEscapePoint() - c.escape), 0.001f);
+    }
+}
+
+// A lead-in to a carrier holds at its holding point, however close, while its ticket is not first in the
+// docking queue or another ticket holds the gate; once the gate is granted to its own ticket it moves on.
+TEST_F(MovementTacticsTest, TheLeadInToACarrierHoldsUntilTheGateIsGranted) {
+    parameters->m_leadToHangarPositioningAccuracy = 1.0e6f;
+    auto* carrier = RTTI_cast<BigShip>(modules->CreateCarcass("carrier"));
+    ASSERT_NE(nullptr, carrier);
+    HangarImplementation* hangar = carrier->GetHangar().GetImplementation();
+    ASSERT_NE(nullptr, hangar);
+    UniqID before;
+    hangar->EnqueueForDocking(before);
+    ASSERT_EQ(1, hangar->AcquireGate(before));
+    body.obstacle = nullptr;
+    LeadToHangar leadIn;
+    leadIn.SetOwner(&body);
+    leadIn.Start(carrier);
+    ASSERT_NE(0u, leadIn.GetTicket().Get());
+    EXPECT_EQ(2, hangar->GetQueueLength());
+    for (int frame = 0; frame < 5; ++frame) body.Frame(kStep, [&] { leadIn.Update(kStep); });
+    EXPECT_EQ(LeadToHangar::kApproaching, leadIn.GetPhase()) << "second in the queue, the gate taken";
+    EXPECT_EQ(before.Get(), hangar->GetGateOwner().Get());
+
+    hangar->LeaveDockingQueue(before);
+    body.Frame(kStep, [&] { leadIn.Update(kStep); });
+    EXPECT_EQ(LeadToHangar::kWingmenDocking, leadIn.GetPhase());
+    EXPECT_EQ(leadIn.GetTicket().Get(), hangar->GetGateOwner().Get());
+    leadIn.Stop();
+    EXPECT_EQ(0, hangar->IsGateBusy()) << "stopping gives the gate back";
+}
+
+// A lead-in flies round what lies on its way to the lead-in point, except that a portal never makes the way
+// into itself avoid; a trade station does.
+TEST_F(MovementTacticsTest, APortalIsNoObstacleToItsOwnLeadInAStationIs) {
+    auto* portal = new Portal();
+    auto* station = new TradeStation();
+    for (BaseCarcass* target : {static_cast<BaseCarcass*>(portal), static_cast<BaseCarcass*>(station)}) {
+        target->SetName("target");
+        target->SetMeshName("ball");
+        target->SetHitPoints(100.0f);
+        target->SetMass(1000.0f);
+        ASSERT_EQ(1, target->InitInstance());
+        target->SetPosition({0, 0, 200}, 1);
+    }
+    LeadToPortal toPortal;
+    LeadToTradeStation toStation;
+    const struct Case {
+        const char* name;
+        LeadIn* leadIn;
+        BaseCarcass* target;
+        BaseCarcass* obstacle;
+        int32_t phase;
+    } cases[] = {
+        {"the portal in the way of its own lead-in", &toPortal, portal, portal, LeadIn::kApproaching},
+        {"a rock in the way to the portal", &toPortal, portal, rock, LeadIn::kAvoiding},
+        {"the station in the way of its own lead-in", &toStation, station, station, LeadIn::kAvoiding},
+        {"a rock in the way to the station", &toStation, station, rock, LeadIn::kAvoiding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = ObstacleField();
+        body.obstacle = c.obstacle;
+        c.leadIn->SetOwner(&body);
+        c.leadIn->Start(c.target);
+        body.Frame(kStep, [&] { c.leadIn->Update(kStep); });
+        EXPECT_EQ(c.phase, c.leadIn->GetPhase());
+        EXPECT_EQ(c.phase == LeadIn::kApproaching, body.Steered()) << "station keeping toward the point";
+        c.leadIn->Stop();
     }
 }
 

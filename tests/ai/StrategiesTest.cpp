@@ -1,6 +1,7 @@
 // The strategies flown on a point-mass body and with real pilots: where Move and Patrol end, a wingman
 // keeping its place, escorts on the escorted ship's dispatcher, the lead-in to a carrier and its wingmen,
-// the repairer's choice, and the lines from a flight to what it was ordered at.
+// the repairer's choice, a rocket attack closing in until in reach, and the lines from a flight to what it
+// was ordered at.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "crew/CrewAnswers.h"
+#include "modules/RocketModule.h"
 #include "world/BigCarcass.h"
 #include "world/Command.h"
 #include "world/WorldHooks.h"
@@ -343,6 +345,73 @@ TEST_F(StrategiesTest, DestructionEndsWithItsTargetAndAsksForThePause) {
     EXPECT_EQ(1, alone.IsOver());
     EXPECT_EQ(0, spy.calls);
     WorldHooks::Install(&installed);
+}
+
+// A rocket attack closes in until the flight's rocket reach (its longest ready launcher's range, 800, less
+// the flight's formation radius, 5 for one ship of size 10) covers the distance to the target, then bombards
+// it, closes in again when the target draws out of reach, and ends on a relation update that leaves the
+// target no longer hostile (the point-mass owner counts nobody hostile).
+TEST_F(StrategiesTest, ARocketAttackClosesInUntilItsReachCoversTheTarget) {
+    imd::Mesh hull = EmptyMesh();
+    hull.bound = {0.0f, 0.0f, 0.0f, 5.0f};
+    hull.refPoints.push_back(Point("ROCKETS:R1"));
+    WriteMesh("rocketball", hull);
+    WriteBall("launcher", 0.5f);
+    auto* ship = new Corvette();
+    ship->SetName("ship");
+    ship->SetMeshName("rocketball");
+    ship->SetHitPoints(100.0f);
+    ship->SetMass(10.0f);
+    ship->m_holderProperties.rockets.Set(1);
+    ASSERT_EQ(1, ship->InitInstance());
+    auto* launcher = new HomingRocket();
+    launcher->SetName("homing");
+    launcher->SetMeshName("launcher");
+    launcher->max_distance.Set(800.0f);
+    launcher->max_rocket_count.Set(3);
+    launcher->InitInstance();
+    ASSERT_EQ(1, ShipCarcass::AttachModule(launcher, ship, "", 0, 0));
+    ShipFlight* flight = teams->CreateTeam("Blue")->CreateGroup("BlueSide")->CreateFlight("");
+    GamePilot* pilot = MakePilot("Plain");
+    ship->SetPilot(pilot);
+    flight->AddPilot(pilot);
+    ASSERT_EQ(800.0f, flight->GetBestRocketMeasure());
+    ASSERT_NEAR(5.0f, flight->GetFormationRadius(), 0.01f);
+    body.flight = flight;
+
+    ShipCarcass* target = Flight("Red", "RedSide", {"Plain"})->GetLeaderShip();
+    LongRangeAttack attack;
+    attack.SetOwner(&body);
+    const struct Step {
+        const char* name;
+        float distance;
+        int32_t subTask;
+    } steps[] = {
+        {"far out", 2000.0f, ComeTo::kClassID},
+        {"just out of reach", 796.0f, ComeTo::kClassID},
+        {"just in reach", 794.0f, Bombardment::kClassID},
+        {"near", 300.0f, Bombardment::kClassID},
+        {"drawn out of reach again", 1200.0f, ComeTo::kClassID},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        target->SetPosition({0.0f, 0.0f, step.distance}, 1);
+        if (step.distance == steps[0].distance) {
+            attack.Start(target);
+        }
+        body.position = Vec3();
+        attack.Update(kStrategyDt);
+        ASSERT_NE(nullptr, attack.GetSubTask());
+        EXPECT_EQ(step.subTask, *attack.GetSubTask()->GetClassID());
+        EXPECT_EQ(0, attack.IsOver());
+        body.queue->Clear();
+    }
+    body.queue->Push(new CommandGroupRelationUpdated());
+    attack.Update(kStrategyDt);
+    EXPECT_EQ(nullptr, attack.GetTarget());
+    EXPECT_EQ(1, attack.IsOver());
+    body.queue->Clear();
+    attack.Stop();
 }
 
 // The saved form's last words of every order with lines: the scene's line, the map's line, and for Move and

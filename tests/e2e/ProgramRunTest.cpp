@@ -1003,7 +1003,7 @@ TEST(ProgramRunTest, AClickOnASavedGamesRowSelectsItInTheLoadWindow) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
-    const std::string fixture = std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_before_quests.sav";
+    const std::string fixture = std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/demo_new_game.sav";
     for (const char* name : {"older.sav", "newer.sav"})
         std::filesystem::copy_file(fixture, folder.File(std::string("Profiles/Player/Save/") + name));
     const auto now = std::filesystem::file_time_type::clock::now();

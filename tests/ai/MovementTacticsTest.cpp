@@ -1,7 +1,8 @@
 // The movement tactics: how AvoidCollision picks its way point round what is in the way (the turned
 // candidates, the way that cleared, the fallback to the side) and drifts once there, its saved form; ComeTo's
-// end within its accuracy, its switch to avoiding and the goal it passes on; MissileResponse's heading; the
-// lead-in to a carrier holding until the gate is granted; the lead-ins' obstacle rule; the docking corridor.
+// end within its accuracy, its switch to avoiding and the goal it passes on; FollowLeader and KeepLevel never
+// ending; MissileResponse's heading; the lead-in to a carrier holding until the gate is granted; the
+// lead-ins' obstacle rule; the docking corridor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -246,6 +247,29 @@ TEST_F(MovementTacticsTest, ComeToAvoidsWhatIsInTheWayAndPassesANewGoalOn) {
     EXPECT_EQ(0, comeTo.GetMode());
     comeTo.GetPath(path);
     EXPECT_STREQ("ComeTo", path.Text());
+}
+
+// Keeping formation and keeping level never end by themselves, on the place or off it: the strategy that runs
+// them switches them.
+TEST_F(MovementTacticsTest, FollowingAndKeepingLevelNeverEndByThemselves) {
+    FollowLeader follow;
+    KeepLevel level;
+    follow.SetOwner(&body);
+    level.SetOwner(&body);
+    follow.Start();
+    level.Start();
+    for (const Vec3& place : {Vec3{}, Vec3{0, 0, 50}}) {
+        body.formationPlace = place;
+        for (int frame = 0; frame < 40; ++frame) {
+            body.Frame(kStep, [&] {
+                follow.Update(kStep);
+                level.Update(kStep);
+            });
+            ASSERT_EQ(0, follow.IsOver()) << frame;
+            ASSERT_EQ(0, level.IsOver()) << frame;
+        }
+    }
+    level.Stop();
 }
 
 // An enemy at the ship's own place gives no direction: the answer heads along +Z; otherwise toward the enemy.

@@ -4,8 +4,8 @@
 // confirming. The credits change by exactly what the trade window showed, and the game runs on after
 // undocking. The station's pages (station, work, team) lead to each other by their buttons, the trade post
 // still trading after the player has been on another page. The figures of the carrier and of the goods chosen
-// stay inside their columns. What the player bought, fitted and paid survives a quick save loaded in a fresh
-// program.
+// stay inside their columns, and the team's portraits stay clear of the trade post's goods. What the player
+// bought, fitted and paid survives a quick save loaded in a fresh program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +208,22 @@ TEST(StationRunTest, TheFiguresOfTheCarrierAndOfTheChosenGoodsStayInsideTheirCol
                                         "(INFO) Automation: 0 cut texts under 'pTabsPanelSecond'"}),
               counts);
     for (const std::string& line : Starting(lines, "(INFO) Automation: cut text ")) ADD_FAILURE() << line;
+}
+
+TEST(StationRunTest, OnTheTradePostARightClickOnAPilotsPortraitReachesItAndOpensTheLevelUp) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    // The third pilot's portrait of the team's list, which stood beside the bays where the trade post's goods
+    // lie over them, right-clicked on the trade post's tab.
+    const std::string script = std::string(kDock) +
+                               "90 !pointcontrol btTabShop\n91 !click here\n"
+                               "95 !pointcontrol pPilotItemImage 3\n96 !rightclick here\n100 !state\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    const std::vector<std::string> states = Starting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(1u, states.size());
+    EXPECT_NE(std::string::npos, states[0].find(" window 9 ")) << states[0];
 }
 
 // The "!station" report of that frame (as the script gives it before the hero's creation), without the

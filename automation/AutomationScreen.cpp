@@ -1,5 +1,6 @@
 #include "automation/AutomationScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -24,6 +25,7 @@
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "modules/RocketModule.h"
+#include "render/PlaneSymbol.h"
 #include "world/BaseModule.h"
 
 namespace GameAutomation {
@@ -110,12 +112,45 @@ int LogCutLines(GUIText& text) {
     return cut;
 }
 
+// Logs each shown line of the rich text whose runs leave the text's area (beside the scroll bar); the number
+// of such lines.
+int LogCutLines(GUIAdvText& text) {
+    int cut = 0;
+    text.Layout();
+    GUIPoint screen;
+    text.Align(&screen);
+    for (int line = 0; line < text.GetLineCount(); ++line) {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+        String words;
+        for (const auto& run : text.GetLine(line).runs) {
+            if (!run->visible || !run->plane) continue;
+            float width = 0.0f, height = 0.0f;
+            run->plane->GetBoundingRect(width, height);
+            const float x = run->plane->GetX() - float(screen.x), y = run->plane->GetY() - float(screen.y);
+            left = words.IsEmpty() ? x : std::min(left, x);
+            top = words.IsEmpty() ? y : std::min(top, y);
+            right = std::max(right, x + width);
+            bottom = std::max(bottom, y + height);
+            run->text.AppendTo(words);
+        }
+        if (words.IsEmpty() || (left >= 0.0f && top >= 0.0f && right <= float(text.TextAreaWidth()) &&
+                                bottom <= float(text.GetHeight())))
+            continue;
+        LogInfo("Automation: cut text '%s' line '%s' at %d %d size %d %d in a box of %d %d\n",
+                text.GetName().Text(), words.Text(), int(left), int(top), int(right - left),
+                int(bottom - top), text.TextAreaWidth(), text.GetHeight());
+        ++cut;
+    }
+    return cut;
+}
+
 // The cut lines of every shown text below the component (a panel's caption among them).
 int LogCutTextsBelow(GUIComponent* component, std::set<GUIComponent*>& seen) {
     if (!component || !seen.insert(component).second) return 0;
     if (component->IsKindOf(GUICLSID_VISUAL) && !GUIVisual::IsVisible(component)) return 0;
     int cut = 0;
     if (auto* text = dynamic_cast<GUIText*>(component)) cut += LogCutLines(*text);
+    if (auto* text = dynamic_cast<GUIAdvText*>(component)) cut += LogCutLines(*text);
     if (auto* panel = dynamic_cast<GUIPanel*>(component)) cut += LogCutTextsBelow(panel->GetCaption(), seen);
     for (int i = 0; i < component->GetChildCount(); ++i)
         cut += LogCutTextsBelow(component->GetChild(i), seen);

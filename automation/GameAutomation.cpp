@@ -1015,7 +1015,7 @@ const GameAutomation::Command kCommands[] = {
      "interface of that name"},
     {"!cuttexts <name>", GameAutomation::LogCutTexts,
      "logs each text shown in the first shown control of that name whose lines run out of the text's own "
-     "box, and their count"},
+     "box (a rich text's area beside its scroll bar), and their count"},
     {"!screen", [](const std::string&) { GameAutomation::LogScreen(); },
      "logs what the in-flight screen shows: its flight and pilot panels with their bars, roles and special "
      "buttons, the flight cards, the game log and message, the newest line of the message history and the "

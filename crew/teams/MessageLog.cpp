@@ -21,9 +21,10 @@ void MessageLog::ShowOnControl(bool withSeparator, const char* text) {
     if (!m_control) return;
     if (withSeparator) m_control->SetText(String(kSeparator));
     m_control->SetText(String(text));
-    // The newest lines show: the first visible line is the first of the last page.
+    // The newest lines show: the first visible line is the first of the last page. The lines are placed again
+    // where they stand; a move would shift them once more by the control's place.
     m_control->ScrollTo(m_control->CountFittingLines());
-    m_control->MarkDirty(1);
+    m_control->MarkDirty(GUIAdvText::kDirtyVisibility);
 }
 
 void MessageLog::Bind(GUIAdvText* control) {
@@ -33,7 +34,7 @@ void MessageLog::Bind(GUIAdvText* control) {
     m_control->Clear();
     for (int32_t i = 0; i < m_lines.Count(); ++i) m_control->SetText(m_lines[i]);
     m_control->ScrollTo(m_control->CountFittingLines());
-    m_control->MarkDirty(1);
+    m_control->MarkDirty(GUIAdvText::kDirtyVisibility);
 }
 
 void MessageLog::Clear() {

@@ -2,7 +2,7 @@
 // player's flights with the mothership first, a click on a pilot selects the pilot's flight, X opens the
 // special-action buttons and a click on one uses the action, a pirate flight gets a card that the comma key
 // slides out, a digit selects a flight by its panel's number, the information log shows a script's line
-// and L opens and closes the game log.
+// and L opens and closes the game log, whose lines stay inside it as messages come in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +86,29 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
     EXPECT_TRUE(Reports(opened, "information 'Experience received'"));
     EXPECT_TRUE(Reports(opened, "game log open 1"));
     EXPECT_TRUE(Reports(ScreenAt(lines, 230), "game log open 0"));
+}
+
+// The game log opened with L and left open while messages come in, some of them long enough to take two
+// lines: its lines stay inside the log's text area before it is full and once it scrolls.
+TEST(InFlightScreenRunTest, TheOpenGameLogKeepsItsLinesInsideItsAreaAsMessagesComeIn) {
+    testsupport::TempDir folder;
+    std::string script = std::string(kNewGameOpening) + "100 !keydown L\n101 !keyup L\n";
+    for (int i = 0; i < 12; ++i)
+        script += std::to_string(110 + 10 * i) + " runscript \"Message('" + std::to_string(i) +
+                  (i % 3 ? ": short"
+                         : ": a line that runs on over the width of the log so that its words take a "
+                           "second line below the first as a long report does") +
+                  "')\"\n" + std::to_string(115 + 10 * i) + " !cuttexts pGameLog\n";
+    script += "240 !screen\n";
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_TRUE(Reports(ScreenAt(lines, 240), "game log open 1"));
+    const std::vector<std::string> counts = LinesStarting(lines, "(INFO) Automation: ");
+    EXPECT_EQ(12,
+              std::count(counts.begin(), counts.end(), "(INFO) Automation: 0 cut texts under 'pGameLog'"));
+    for (const std::string& line : LinesStarting(lines, "(INFO) Automation: cut text "))
+        ADD_FAILURE() << line;
 }
 
 // A strike gunship joins the player's group: its pilot's buttons hold the weapon booster, switched on by a

@@ -1,7 +1,8 @@
 // The player gives orders with the mouse and keys in the running program: the move key, a click for the
 // point in the selection's plane and a second one for its height send the hero's flight there; the attack
 // key and a click on a pirate send it after the pirate; Escape in the middle of a move gives none; the escort
-// key and a click on the mothership set the flight to escort it, and C stops it.
+// key and a click on the mothership set the flight to escort it, and C stops it, the escort's line leaving
+// the map.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,8 +103,8 @@ TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAn
     for (int frame = 183; frame <= 187; ++frame) script += std::to_string(frame) + " !pointat BasePilot1\n";
     script +=
         "187 !click here\n190 !selection\n191 !pilots\n192 !ships\n"
-        "200 !pilots\n"
-        "210 !keydown C\n211 !keyup C\n230 !pilots\n";
+        "200 !pilots\n200 !map\n"
+        "210 !keydown C\n211 !keyup C\n230 !pilots\n230 !map\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -124,9 +125,13 @@ TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAn
         EXPECT_NE(std::string::npos, hero[i].find("ai 'Escort")) << hero[i];
         EXPECT_NE(std::string::npos, hero[i].find("order '" + carrier + "'")) << hero[i];
     }
-    // C: the flight holds where it is and does not go after what it sees.
+    // C: the flight holds where it is and does not go after what it sees, and the escort's line from the
+    // flight to the mothership leaves the map, which is what the player sees of it.
     EXPECT_NE(std::string::npos, hero[3].find("ai 'Stand")) << hero[3];
     EXPECT_NE(std::string::npos, hero[3].find("order 'engage 0'")) << hero[3];
+    const std::string escortLine = "map line '' kind 1 from 'Hero' to 'Mothership'";
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 200), escortLine));
+    EXPECT_FALSE(e2e::Reports(e2e::ReportOfFrame(lines, 230), escortLine));
 }
 
 }  // namespace

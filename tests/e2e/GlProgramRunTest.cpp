@@ -564,6 +564,28 @@ TEST_F(GlProgramRunTest, BInFlightOpensTheBaseScreenWhoseHangarBaysAnswerClicks)
         << "the clicked bay is not lit";
 }
 
+// A new game saved with F5; a fresh program continues it from the main menu, then B at once: the base
+// screen's pictures all find their textures, the frame of the chosen item's picture too, though no window
+// before it read the inventory's, and the carrier's figures stay inside their boxes.
+TEST_F(GlProgramRunTest, BAfterContinuingASavedGameOpensTheBaseScreenWithEveryTexture) {
+    ASSERT_EQ(0, Run(e2e::WithNewHero(
+                     kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                                  "60 !keydown ESCAPE\n61 !keyup ESCAPE\n90 !keydown F5\n91 !keyup F5\n"
+                                  "120 !state\n")));
+    ASSERT_TRUE(folder.Exists("Profiles/Player/Save/Quick save-1.sav"));
+    ASSERT_EQ(0, Run(kFixedStep +
+                     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 174\n"
+                     "90 !keydown B\n91 !keyup B\n100 !cuttexts BaseWindow2\n100 !screenshot base.png\n"));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 5 opened"));
+    EXPECT_EQ(size_t(800) * 600 * 4, Screenshot("base.png").size());
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) Automation: 0 cut texts under 'BaseWindow2'"));
+    for (const std::string& line : e2e::LinesStarting(lines, "(INFO) Automation: cut text "))
+        ADD_FAILURE() << line;
+}
+
 // On the base screen the carrier's cargo, stocked by the demo's script, lies in the strip along the bottom: a
 // click on the spare fighter and
 // one on the empty fourth bay docks it there and shows its equipment; a click on a gun of the strip and one

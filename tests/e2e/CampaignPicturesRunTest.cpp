@@ -2,11 +2,11 @@
 // unset), with a screenshot at each step a player sees: the menu, the hero's creation, the arrival at the
 // portal, the overlay map, the carrier sent to the portal by clicks and the fleet's fight with the ambush;
 // then along the campaign's route, played headless up to each step and saved there with F5, which a program
-// on GL continues from the main menu: the trade station's screen with its trade post's and ship tabs, the
-// station's call in the dialog window, the frontier's map with the wreck, the station's welcome that ends the
-// mission, the way home, the ending's video and the menu with the credits.
-// Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the reference a reviewer looks
-// at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a driver that rounds
+// on GL continues from the main menu: the trade station's screen with its trade post's and ship tabs and the
+// trade window, the station's call in the dialog window, the frontier's map with the wreck and the game log,
+// the station's welcome that ends the mission, the way home, the ending's video and the menu with the
+// credits. Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the reference a reviewer
+// looks at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a driver that rounds
 // otherwise passes while a missing window, a black scene or a lost texture does not. ORVANE_UPDATE_PICTURES=1
 // writes the references anew from the run instead.
 #include <gtest/gtest.h>
@@ -177,9 +177,10 @@ int RunOnGl(const testsupport::TempDir& folder, const std::string& script) {
     return e2e::RunAutomatedIn(folder, script);
 }
 
-const char* const kTradeStation[] = {"07_trade_station.png", "07_trade_tab.png", "07_ship_tab.png"};
+const char* const kTradeStation[] = {"07_trade_station.png", "07_trade_tab.png", "07_ship_tab.png",
+                                     "07_trade_window.png"};
 const char* const kDialog[] = {"08_dialog.png"};
-const char* const kFrontier[] = {"08_frontier_map.png"};
+const char* const kFrontier[] = {"08_frontier_map.png", "08_game_log.png"};
 const char* const kEnding[] = {"09_report.png", "10_home.png", "11_ending.png", "12_credits.png"};
 
 TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePictures) {
@@ -209,10 +210,15 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     // The trade post's tab and the ship tab.
     atStation.Click("btTabShop").Step({"!screenshot 07_trade_tab.png", "!station"});
     atStation.Click("btTabShip").Step({"!screenshot 07_ship_tab.png", "!station"});
+    // The trade window over the trade post, for the second of the station's goods (the first is chosen
+    // already).
+    atStation.Click("btTabShop").Click("pInventoryItemImageShop 2").Click("btBuy");
+    atStation.Step({"!screenshot 07_trade_window.png", "!station"});
     ASSERT_EQ(0, RunOnGl(station, atStation.Text()));
     std::vector<std::string> lines = testsupport::UnstampedLines(station.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station open 1").empty());
+    EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station deal ").empty());
     ExpectLikeTheReferences(station, kTradeStation);
 
     // On GL the second save continued: the hero sent to the station, whose call opens the dialog window with
@@ -252,22 +258,27 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     CopyWithTheSave(route, frontier, "Quick save-3.sav");
     e2e::Script atFrontier = e2e::ContinueTheQuickSave(unused);
     atFrontier.At(90).Key("TAB").At(100).Step({"!screenshot 08_frontier_map.png", "!map"});
+    // The game log, opened by its button once the map is closed: the way so far, its newest lines at the
+    // foot.
+    atFrontier.Key("TAB").Click("btTalk").Step({"!screenshot 08_game_log.png", "!cuttexts pGameLog"});
     ASSERT_EQ(0, RunOnGl(frontier, atFrontier.Text()));
     lines = testsupport::UnstampedLines(frontier.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: map open 1").empty());
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 100, false), "#M_MapWreck"));
+    EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) Automation: 0 cut texts under 'pGameLog'").size());
     ExpectLikeTheReferences(frontier, kFrontier);
 
     // On GL from the carrier's way to the station: the station's welcome, Enter; the way home's message,
-    // Enter; the ending's video, Escape; the menu with the credits.
+    // Enter; the ending's video, Escape; the menu with the credits, a few seconds on as their first lines
+    // come in.
     testsupport::TempDir ending;
     CopyWithTheSave(route, ending, "Quick save-4.sav");
     e2e::Script toTheEnd = e2e::ContinueTheQuickSave(unused);
     toTheEnd.At(250).Step({"!screenshot 09_report.png", "!state"}).Key("RETURN");
     toTheEnd.At(310).Step({"!screenshot 10_home.png", "!state"}).Key("RETURN");
     toTheEnd.At(350).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
-    toTheEnd.At(370).Step({"!screenshot 12_credits.png", "!state"});
+    toTheEnd.At(370).Step({"!state"}).At(450).Step({"!screenshot 12_credits.png"});
     ASSERT_EQ(0, RunOnGl(ending, toTheEnd.Text()));
     lines = testsupport::UnstampedLines(ending.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);

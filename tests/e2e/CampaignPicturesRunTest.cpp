@@ -2,13 +2,13 @@
 // unset), with a screenshot at each step a player sees: the menu, the hero's creation, the arrival at the
 // portal, the overlay map, the carrier sent to the portal by clicks and the fleet's fight with the ambush;
 // then along the campaign's route, played headless up to each step and saved there with F5, which a program
-// on GL continues from the main menu: the trade station's screen with its trade post's and ship tabs and the
-// trade window, the station's call in the dialog window, the frontier's map with the wreck and the game log,
-// the station's welcome that ends the mission, the way home, the ending's video and the menu with the
-// credits. Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the reference a reviewer
-// looks at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a driver that rounds
-// otherwise passes while a missing window, a black scene or a lost texture does not. ORVANE_UPDATE_PICTURES=1
-// writes the references anew from the run instead.
+// on GL continues from the main menu: the trade station's screen with its trade post's and ship tabs, its
+// team page and the trade window, the station's call in the dialog window, the frontier's map with the wreck
+// and the game log, the station's welcome that ends the mission, the way home, the ending's video and the
+// menu with the credits. Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the
+// reference a reviewer looks at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a
+// driver that rounds otherwise passes while a missing window, a black scene or a lost texture does not.
+// ORVANE_UPDATE_PICTURES=1 writes the references anew from the run instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -178,7 +178,7 @@ int RunOnGl(const testsupport::TempDir& folder, const std::string& script) {
 }
 
 const char* const kTradeStation[] = {"07_trade_station.png", "07_trade_tab.png", "07_ship_tab.png",
-                                     "07_trade_window.png"};
+                                     "07_team.png", "07_trade_window.png"};
 const char* const kDialog[] = {"08_dialog.png"};
 const char* const kFrontier[] = {"08_frontier_map.png", "08_game_log.png"};
 const char* const kEnding[] = {"09_report.png", "10_home.png", "11_ending.png", "12_credits.png"};
@@ -210,6 +210,8 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     // The trade post's tab and the ship tab.
     atStation.Click("btTabShop").Step({"!screenshot 07_trade_tab.png", "!station"});
     atStation.Click("btTabShip").Step({"!screenshot 07_ship_tab.png", "!station"});
+    // The team page (its hint closed), whose buttons each say what they do, and back to the station's page.
+    atStation.Click("pWinButTeam").Click("pButtonOk").Step({"!screenshot 07_team.png"}).Click("pWinButBase");
     // The trade window over the trade post, for the second of the station's goods (the first is chosen
     // already).
     atStation.Click("btTabShop").Click("pInventoryItemImageShop 2").Click("btBuy");

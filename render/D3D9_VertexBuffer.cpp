@@ -50,6 +50,8 @@ int32_t LockBuffer(Buffer* buffer, const BufferCreationFlags& flags, int32_t ele
         lockFlags = gfx::LockFlags::ReadOnly | (flags.dynamic ? uint32_t(gfx::LockFlags::NoOverwrite) : 0u);
     else if (kind == 4 && flags.dynamic)
         lockFlags = gfx::LockFlags::Discard;
+    else if (kind == kLockWriteAll)
+        lockFlags = gfx::LockFlags::WritesAll;  // a plain write lock whose writer fills the whole range
     void* bits = nullptr;
     if (gfx::Failed(buffer->Lock(offset, size, &bits, lockFlags))) {
         LogError("%s", failure);

@@ -56,7 +56,7 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
 
     // The indices are checked as they are copied: one pass over them.
     if (indexCount > 0) {
-        if (!indices || !indices->Lock(kLockWrite, 0, indexCount)) return 0;
+        if (!indices || !indices->Lock(kLockWriteAll, 0, indexCount)) return 0;
         auto* out = static_cast<uint16_t*>(indices->GetLockedData());
         mesh.m_indices.ResizeForOverwrite(indexCount);
         int32_t* copy = mesh.m_indices.Data();
@@ -75,7 +75,7 @@ int32_t FillGeometry(MeshResource& mesh, const uint8_t* data, int32_t vertexCoun
         }
     }
     if (vertexCount > 0) {
-        if (!vertices || !vertices->Lock(kLockWrite, 0, vertexCount)) return 0;
+        if (!vertices || !vertices->Lock(kLockWriteAll, 0, vertexCount)) return 0;
         auto* out = static_cast<float*>(vertices->GetLockedData());
         mesh.m_positions.Resize(vertexCount);
         Vec3* copy = mesh.m_positions.Data();

@@ -3,6 +3,8 @@
 // and index buffers of 16- or 32-bit indices. Made by the render kernel; main thread only.
 //
 // Lock kinds: 2 read-only; 4 write with discard (dynamic buffers); any other value a plain write lock.
+// Kind 3 (kLockWriteAll) promises that every element locked is written before the unlock, which spares a
+// new buffer the clearing of what it is about to receive.
 // A buffer whose creation failed refuses every lock.
 #include <cstdint>
 

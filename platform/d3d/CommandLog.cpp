@@ -174,10 +174,10 @@ std::string CommandLog::Flags(uint32_t flags, const char* const* names, const ui
 }
 
 std::string CommandLog::LockFlagsText(uint32_t flags) {
-    static const char* const names[] = {"ReadOnly", "NoSysLock", "NoOverwrite", "Discard"};
+    static const char* const names[] = {"ReadOnly", "NoSysLock", "NoOverwrite", "Discard", "WritesAll"};
     static const uint32_t bits[] = {LockFlags::ReadOnly, LockFlags::NoSysLock, LockFlags::NoOverwrite,
-                                    LockFlags::Discard};
-    return Flags(flags, names, bits, 4);
+                                    LockFlags::Discard, LockFlags::WritesAll};
+    return Flags(flags, names, bits, 5);
 }
 
 std::string CommandLog::UsageText(uint32_t usage) {

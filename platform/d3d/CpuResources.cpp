@@ -1,6 +1,7 @@
 #include "platform/d3d/CpuResources.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::gfx {
 
@@ -118,7 +119,12 @@ Result CpuTexture::UnlockRect(uint32_t level) {
 }
 
 CpuBufferStorage::CpuBufferStorage(uint32_t bytes, uint32_t usage, Pool pool)
-    : m_bytes(bytes, 0), m_usage(usage), m_pool(pool) {}
+    : m_bytes(new uint8_t[bytes]), m_size(bytes), m_usage(usage), m_pool(pool) {}
+
+void CpuBufferStorage::Clear() const {
+    std::memset(m_bytes.get(), 0, m_size);
+    m_cleared = true;
+}
 
 Result CpuBufferStorage::CheckLock(uint32_t offset, uint32_t& size, uint32_t flags) const {
     if (IsLocked() || offset >= Size()) return kInvalidCall;
@@ -131,11 +137,19 @@ Result CpuBufferStorage::CheckLock(uint32_t offset, uint32_t& size, uint32_t fla
     return kOk;
 }
 
-void* CpuBufferStorage::Lock(uint32_t offset, uint32_t flags) {
+void* CpuBufferStorage::Lock(uint32_t offset, uint32_t size, uint32_t flags) {
+    if (!m_cleared) {
+        const bool writesAll =
+            (flags & LockFlags::WritesAll) && !(flags & LockFlags::ReadOnly) && offset == 0 && size == m_size;
+        if (writesAll)
+            m_cleared = true;
+        else
+            Clear();
+    }
     // After a discard the device hands out fresh memory: nothing drawn so far is in the way.
     if (flags & LockFlags::Discard) m_drawnBegin = m_drawnEnd = 0;
     m_lockFlags = flags;
-    return m_bytes.data() + offset;
+    return m_bytes.get() + offset;
 }
 
 void CpuBufferStorage::MarkDrawn(uint64_t begin, uint64_t end) {
@@ -161,7 +175,7 @@ Result LockBuffer(Buffer& buffer, CpuBufferStorage& storage, ResourceHooks* hook
     Result r = data ? storage.CheckLock(offset, size, flags) : kInvalidCall;
     if (hooks) r = hooks->OnLock(buffer, {0, offset, size, flags, nullptr}, r);
     if (Failed(r)) return r;
-    *data = storage.Lock(offset, flags);
+    *data = storage.Lock(offset, size, flags);
     return kOk;
 }
 

@@ -93,15 +93,20 @@ class CpuBufferStorage {
 public:
     CpuBufferStorage(uint32_t bytes, uint32_t usage, Pool pool);
     Result CheckLock(uint32_t offset, uint32_t& size, uint32_t flags) const;
-    void* Lock(uint32_t offset, uint32_t flags);
+    // size as CheckLock resolved it.
+    void* Lock(uint32_t offset, uint32_t size, uint32_t flags);
     void Unlock() { m_lockFlags = kUnlocked; }
     bool IsLocked() const { return m_lockFlags != kUnlocked; }
     bool LockWasReadOnly() const { return (m_lockFlags & LockFlags::ReadOnly) != 0; }
 
-    uint32_t Size() const { return uint32_t(m_bytes.size()); }
+    uint32_t Size() const { return m_size; }
     uint32_t Usage() const { return m_usage; }
     Pool GetPool() const { return m_pool; }
-    const uint8_t* Bytes() const { return m_bytes.data(); }
+    // A buffer never locked reads as zeros.
+    const uint8_t* Bytes() const {
+        if (!m_cleared) Clear();
+        return m_bytes.get();
+    }
 
     // Bytes that draws have read since the last discarding lock ([begin, end), empty when equal);
     // a no-overwrite lock must stay clear of them.
@@ -110,7 +115,13 @@ public:
 
 private:
     static constexpr uint32_t kUnlocked = 0xFFFFFFFFu;
-    std::vector<uint8_t> m_bytes;
+    void Clear() const;
+
+    // Left as allocated until the first lock or read: a first lock that writes it all (LockFlags::WritesAll
+    // over the whole buffer) spares the clear.
+    std::unique_ptr<uint8_t[]> m_bytes;
+    uint32_t m_size;
+    mutable bool m_cleared = false;
     uint32_t m_usage;
     Pool m_pool;
     uint32_t m_lockFlags = kUnlocked;

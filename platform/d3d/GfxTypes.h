@@ -89,6 +89,9 @@ enum : uint32_t {
     NoSysLock = 0x800,
     NoOverwrite = 0x1000,
     Discard = 0x2000,
+    // Not the device model's: the caller writes every byte of the range before it unlocks, so a buffer's
+    // first lock need not clear what the range held. Allowed on any buffer, ignored with ReadOnly.
+    WritesAll = 0x40000000,
 };
 }
 

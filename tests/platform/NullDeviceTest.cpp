@@ -213,6 +213,64 @@ TEST_F(NullDeviceTest, BufferLocksKeepTheirData) {
     ib->Unlock();
 }
 
+// A new buffer is not cleared when its first lock promises to write it whole; every other first use sees
+// zeros, also where the heap hands it the memory of a buffer just freed.
+TEST_F(NullDeviceTest, NewBuffersReadAsZerosUnlessWrittenWholeFirst) {
+    constexpr uint32_t kBytes = 72;
+    const std::vector<uint8_t> zeros(kBytes, 0);
+    auto leaveOldBytes = [&] {
+        auto old = MakeVertexBuffer(kBytes, 0, Pool::Managed);
+        void* data = nullptr;
+        ASSERT_EQ(old->Lock(0, 0, &data, LockFlags::WritesAll), kOk);
+        std::memset(data, 0xAB, kBytes);
+        old->Unlock();
+    };
+    struct Case {
+        const char* name;
+        uint32_t offset, size, flags;
+    } const cases[] = {
+        {"read", 0, 0, LockFlags::ReadOnly},
+        {"read, promising a whole write", 0, 0, LockFlags::ReadOnly | LockFlags::WritesAll},
+        {"plain write of a part", 24, 24, 0},
+        {"whole write of a part", 0, 48, LockFlags::WritesAll},
+    };
+    for (const Case& c : cases) {
+        leaveOldBytes();
+        auto vb = MakeVertexBuffer(kBytes, 0, Pool::Managed);
+        uint8_t* data = nullptr;
+        ASSERT_EQ(vb->Lock(c.offset, c.size, reinterpret_cast<void**>(&data), c.flags), kOk) << c.name;
+        if (!(c.flags & LockFlags::ReadOnly)) std::memset(data, 0x11, c.size);
+        vb->Unlock();
+        ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&data), LockFlags::ReadOnly), kOk);
+        for (uint32_t i = 0; i < kBytes; ++i) {
+            const bool written = !(c.flags & LockFlags::ReadOnly) && i >= c.offset && i < c.offset + c.size;
+            ASSERT_EQ(data[i], written ? 0x11 : 0) << c.name << ", byte " << i;
+        }
+        vb->Unlock();
+    }
+
+    // Drawn before it was ever locked.
+    leaveOldBytes();
+    auto vb = MakeVertexBuffer(kBytes, 0, Pool::Managed);
+    device->SetFVF(0x142);
+    device->SetStreamSource(0, vb.get(), 0, 24);
+    device->BeginScene();
+    device->DrawPrimitive(PrimitiveType::TriangleList, 0, 1);
+    EXPECT_EQ(Log().Matching("DrawPrimitive").back(),
+              "DrawPrimitive TriangleList 0 1 h=" + HashText(zeros.data(), kBytes));
+
+    // The promise kept: the writer's bytes and nothing else.
+    auto whole = MakeVertexBuffer(kBytes, 0, Pool::Managed);
+    uint8_t* data = nullptr;
+    ASSERT_EQ(whole->Lock(0, 0, reinterpret_cast<void**>(&data), LockFlags::WritesAll), kOk);
+    for (uint32_t i = 0; i < kBytes; ++i) data[i] = uint8_t(i);
+    whole->Unlock();
+    EXPECT_EQ(Log().Matching("Lock").back(), "Lock " + CommandLog::Name(whole.get()) + " 0 72 WritesAll");
+    ASSERT_EQ(whole->Lock(0, 0, reinterpret_cast<void**>(&data), LockFlags::ReadOnly), kOk);
+    for (uint32_t i = 0; i < kBytes; ++i) ASSERT_EQ(data[i], uint8_t(i)) << i;
+    whole->Unlock();
+}
+
 TEST_F(NullDeviceTest, LockFlagsFollowTheBufferUsage) {
     auto dynamicVb = MakeVertexBuffer(240, Usage::Dynamic | Usage::WriteOnly, Pool::Default);
     auto staticVb = MakeVertexBuffer(240, Usage::WriteOnly, Pool::Managed);

@@ -128,6 +128,8 @@ TEST_F(BuffersTest, LockKindsChooseTheDeviceFlags) {
         {1, kLockDiscard, 2, 3, "Lock vb1 32 48 Discard", false},
         {0, kLockDiscard, 0, 4, "Lock vb1 0 64 0", true},
         {0, kLockWrite, 0, 10, "Lock vb1 0 160 0", true},
+        {0, kLockWriteAll, 0, 10, "Lock vb1 0 160 WritesAll", true},
+        {0, kLockWriteAll, 2, 3, "Lock vb1 32 48 WritesAll", true},
         {0, kLockReadOnly, 5, 5, "Lock vb1 80 80 ReadOnly", false},
     };
     for (const Case& c : cases) {

@@ -387,6 +387,15 @@ INIFile* INIFileCache::Get(const char* name) {
         own.MakeLower();
         if (InternedString::FromString(own) == key) return file;
     }
+    // A file dropped with Clear is never found by its name again: its shell takes the next file, so that a
+    // layout cleared after every use does not leave one more empty file in the cache each time.
+    for (int i = 0; i < m_files.Count(); ++i) {
+        INIFile* file = m_files.GetAt(i);
+        if (file->IsLoaded() || !file->GetFileName().IsNull()) continue;
+        if (file->Load(name)) return file;
+        file->Clear();
+        return nullptr;
+    }
     auto* file = new INIFile;
     if (!file->Load(name)) {
         delete file;

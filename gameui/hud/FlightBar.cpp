@@ -252,13 +252,19 @@ int32_t FlightBarComponent::Load() {
     GUIComponent* found = window ? window->FindComponent("pFlightBarListPanel") : nullptr;
     m_listPanel = found && found->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(found) : nullptr;
     m_pool.clear();
+    // The cards of an earlier load stay in the list panel, each with the ship icons it last showed; both are
+    // taken up again, or every load would leave a set of hidden icons behind.
+    auto pool = [this](GUIComponent* child, const char* name) {
+        if (!child->GetName().EqualsText(name) || !child->IsKindOf(GUICLSID_VISUAL)) return false;
+        child->SetOwner(nullptr);
+        m_pool.push_back(static_cast<GUIVisual*>(child));
+        return true;
+    };
     if (m_listPanel)
         for (int i = 0; i < m_listPanel->GetChildCount(); ++i) {
-            GUIComponent* child = m_listPanel->GetChild(i);
-            if (child->GetName().EqualsText(kCard) && child->IsKindOf(GUICLSID_VISUAL)) {
-                child->SetOwner(nullptr);
-                m_pool.push_back(static_cast<GUIVisual*>(child));
-            }
+            GUIComponent* card = m_listPanel->GetChild(i);
+            if (!pool(card, kCard)) continue;
+            for (int j = 0; j < card->GetChildCount(); ++j) pool(card->GetChild(j), kShipIcon);
         }
     m_flags |= kRebuild;
     return 1;
@@ -286,6 +292,9 @@ GUIVisual* FlightBarComponent::TakeVisual(const char* name, GUIComponent* parent
     }
     visual->SetUserData(parent->GetUserData());
     visual->SetOwner(this);
+    // The owner goes to the whole subtree, but the ship icons a free card still holds stay free with it.
+    for (GUIVisual* pooled : m_pool)
+        if (pooled->GetParent() == visual) pooled->SetOwner(nullptr);
     visual->SetRestWhileHidden(1);
     return visual;
 }

@@ -226,11 +226,16 @@ TEST_F(INIFileTest, TheCacheParsesEachFileOnceAndReloadsAClearedOne) {
     INIFile* first = cache.Get("DATA\\layout.scr");
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, cache.Get("data\\LAYOUT.SCR"));
-    first->Clear();
-    INIFile* reloaded = cache.Get("DATA\\layout.scr");
-    ASSERT_NE(nullptr, reloaded);
-    EXPECT_NE(first, reloaded);
-    EXPECT_EQ(1, reloaded->GetInt("W", "x", 0));
+    // A cleared file is read again into the place it left, however often that happens; a failed read
+    // leaves the place free.
+    for (int round = 0; round < 3; ++round) {
+        first->Clear();
+        EXPECT_EQ(nullptr, cache.Get("DATA\\missing.scr"));
+        INIFile* reloaded = cache.Get("DATA\\layout.scr");
+        ASSERT_NE(nullptr, reloaded);
+        EXPECT_EQ(first, reloaded) << "round " << round;
+        EXPECT_EQ(1, reloaded->GetInt("W", "x", 0));
+    }
 }
 
 }  // namespace

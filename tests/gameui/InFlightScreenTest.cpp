@@ -109,6 +109,13 @@ protected:
                     return dynamic_cast<PilotPanel*>(Panel().GetEntry(e)->GetPilotPanel(p));
         return nullptr;
     }
+    // Every component below this one, at any depth.
+    static int ComponentsUnder(GUIComponent* component) {
+        int count = 0;
+        for (int i = 0; i < component->GetChildCount(); ++i)
+            count += 1 + ComponentsUnder(component->GetChild(i));
+        return count;
+    }
     GUIButton* Button(const char* name) {
         return dynamic_cast<GUIButton*>(screen->GetGUIWindow()->FindComponent(name));
     }
@@ -145,15 +152,21 @@ TEST_F(InFlightScreenTest, TheFlightPanelsFollowTheFlightsWithTheMothershipFirst
 
 // Every location opens the in-flight screen again on the GUI window the last one had: the panels of the
 // screen closed before leave it, so that it does not fill up over a campaign.
+// The flight bar's cards stay in its list and are taken up again, with the ship icons they hold.
 TEST_F(InFlightScreenTest, TheScreenOpenedAgainLeavesNoPanelsOfTheLastOneInItsWindow) {
+    ShipFlight* haulers = ShipFlight::OfPilot(neutral->GetPilot());
+    ASSERT_NE(nullptr, Bar().AddFlight(haulers));
     const int children = screen->GetGUIWindow()->GetChildCount();
+    const int components = ComponentsUnder(screen->GetGUIWindow());
     for (int round = 0; round < 3; ++round) {
         ui->GetWindowStack().CloseAll();
         screen = dynamic_cast<GameWindow2*>(ui->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0));
         ASSERT_NE(nullptr, screen);
         screen->Update(0.1f);
+        ASSERT_NE(nullptr, Bar().AddFlight(haulers));
         EXPECT_EQ(3, Panel().GetEntryCount());
         EXPECT_EQ(children, screen->GetGUIWindow()->GetChildCount()) << "round " << round;
+        EXPECT_EQ(components, ComponentsUnder(screen->GetGUIWindow())) << "round " << round;
     }
 }
 

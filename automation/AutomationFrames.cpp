@@ -18,20 +18,43 @@ namespace GameAutomation {
 
 namespace {
 
+// The intervals kept for the median: the latest ones, in a ring of fixed size, so that a long run without a
+// reading does not make the program's memory grow with every frame.
+constexpr size_t kKeptIntervals = size_t{1} << 14;
+
 struct FrameClock {
     bool started = false;
     std::chrono::steady_clock::time_point last;
+    size_t frames = 0;
     std::vector<double> intervals;  // milliseconds
+    size_t next = 0;                // the ring's oldest once it is full
 };
 
 FrameClock g_clock;
+
+// The graphics device the game draws with; null before the engine has one.
+platform::gfx::Device* GameDevice() {
+    Engine3D* engine = Root::GetEngine3D();
+    auto* kernel = engine ? dynamic_cast<D3D9_RenderKernel*>(engine->GetKernel()) : nullptr;
+    return kernel ? kernel->GetDevice() : nullptr;
+}
 
 }  // namespace
 
 void CountFrame() {
     const auto now = std::chrono::steady_clock::now();
-    if (g_clock.started)
-        g_clock.intervals.push_back(std::chrono::duration<double, std::milli>(now - g_clock.last).count());
+    if (g_clock.started) {
+        const double interval = std::chrono::duration<double, std::milli>(now - g_clock.last).count();
+        std::vector<double>& kept = g_clock.intervals;
+        if (kept.size() < kKeptIntervals) {
+            kept.reserve(kKeptIntervals);
+            kept.push_back(interval);
+        } else {
+            kept[g_clock.next] = interval;
+            g_clock.next = (g_clock.next + 1) % kKeptIntervals;
+        }
+        ++g_clock.frames;
+    }
     g_clock.started = true;
     g_clock.last = now;
 }
@@ -43,8 +66,10 @@ void LogFrameTimes() {
         std::nth_element(times.begin(), times.begin() + ptrdiff_t(times.size() / 2), times.end());
         median = times[times.size() / 2];
     }
-    LogInfo("Automation: frames %zu median %.3f ms\n", times.size(), median);
+    LogInfo("Automation: frames %zu median %.3f ms\n", g_clock.frames, median);
     times.clear();
+    g_clock.next = 0;
+    g_clock.frames = 0;
 }
 
 void LogMemory() {
@@ -57,6 +82,11 @@ void LogMemory() {
         return;
     }
     LogInfo("Automation: memory resident %ld kB\n", resident * (sysconf(_SC_PAGESIZE) / 1024));
+    // On GL, whether the textures and buffers handed to the driver stay as many as the game uses.
+    const platform::gfx::Device* device = GameDevice();
+    if (const platform::gfx::GlStats* gl = device ? platform::gfx::GetGlStats(*device) : nullptr)
+        LogInfo("Automation: GL objects textures %lld buffers %lld\n",
+                static_cast<long long>(gl->liveTextures), static_cast<long long>(gl->liveBuffers));
 }
 
 void CaptureFrame(const std::string& name) {
@@ -65,9 +95,7 @@ void CaptureFrame(const std::string& name) {
         LogError("Automation: refused capture name '%s'\n", name.c_str());
         return;
     }
-    Engine3D* engine = Root::GetEngine3D();
-    auto* kernel = engine ? dynamic_cast<D3D9_RenderKernel*>(engine->GetKernel()) : nullptr;
-    platform::gfx::Device* device = kernel ? kernel->GetDevice() : nullptr;
+    platform::gfx::Device* device = GameDevice();
     if (!device || !platform::gfx::CaptureNextFrame(*device, name)) {
         LogError("Automation: no GL device to capture '%s'\n", name.c_str());
         return;

@@ -1122,9 +1122,10 @@ const GameAutomation::Command kCommands[] = {
     {"!guitime", [](const std::string&) { LogInterfaceTime(); },
      "logs the processor time the interface's updates and drawing have taken on the main thread so far"},
     {"!frametimes", [](const std::string&) { GameAutomation::LogFrameTimes(); },
-     "logs the frames presented since the last such line and the median time from one to the next"},
+     "logs the frames presented since the last such line and the median time from one to the next (over the "
+     "latest 16,384 at most)"},
     {"!memory", [](const std::string&) { GameAutomation::LogMemory(); },
-     "logs the program's resident memory"},
+     "logs the program's resident memory and, on GL, how many textures and buffers the device holds in GL"},
     {"!capture <file>", GameAutomation::CaptureFrame,
      "has the GL device write the triangles of the next whole frame and their textures to the file"},
 };

@@ -13,6 +13,9 @@ struct GlStats {
     uint64_t drawCalls = 0;
     uint64_t textureUploads = 0;  // texture levels sent to GL
     uint64_t bufferUploads = 0;   // vertex and index ranges sent to GL
+    // GL objects made and not deleted yet: a count that grows while the resources in use do not is a leak.
+    int64_t liveTextures = 0;
+    int64_t liveBuffers = 0;
 };
 
 // The device's statistics; null for a device of another back end.

@@ -942,6 +942,41 @@ TEST_F(GlDeviceTest, RedundantStatesNeverReachGl) {
     End();
 }
 
+// The benchmarks tell a leak of GL objects from the driver's own growth by the live counts: a texture and a
+// buffer drawn with hold one GL object each until they are released, whatever was drawn before.
+TEST_F(GlDeviceTest, ReleasedTexturesAndBuffersGiveTheirGlObjectsBack) {
+    const GlStats before = gl->Stats();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        auto texture = MakeTexture(2, 1, {0xFFFF0000u, 0xFF00FF00u});
+        ASSERT_TRUE(texture);
+        // Positions only: drawn from the buffer in GL, with no conversion through client memory.
+        const float corners[4][3] = {
+            {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}};
+        std::unique_ptr<VertexBuffer> vb;
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof corners, Usage::WriteOnly, Fvf::Xyz, Pool::Managed, vb),
+                  kOk);
+        void* data = nullptr;
+        ASSERT_EQ(vb->Lock(0, 0, &data, 0), kOk);
+        std::memcpy(data, corners, sizeof corners);
+        ASSERT_EQ(vb->Unlock(), kOk);
+        Begin(0xFF000000u);
+        ASSERT_EQ(device->SetTexture(0, texture.get()), kOk);
+        ASSERT_EQ(device->SetFVF(Fvf::Xyz), kOk);
+        ASSERT_EQ(device->SetStreamSource(0, vb.get(), 0, sizeof corners[0]), kOk);
+        ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), kOk);
+        End();
+        EXPECT_EQ(before.liveTextures + 1, gl->Stats().liveTextures);
+        EXPECT_EQ(before.liveBuffers + 1, gl->Stats().liveBuffers);
+        ASSERT_EQ(device->SetTexture(0, nullptr), kOk);
+        ASSERT_EQ(device->SetStreamSource(0, nullptr, 0, 0), kOk);
+        texture.reset();
+        vb.reset();
+        EXPECT_EQ(before.liveTextures, gl->Stats().liveTextures);
+        EXPECT_EQ(before.liveBuffers, gl->Stats().liveBuffers);
+    }
+}
+
 TEST_F(GlDeviceTest, ResetKeepsManagedTexturesAndRestoresDefaults) {
     auto texture = MakeTexture(1, 1, {0xFF20C040u});
     ScreenVertex quad[4];

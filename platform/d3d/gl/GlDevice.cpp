@@ -30,7 +30,10 @@ GlDeviceImpl::GlDeviceImpl(SDL_Window* window, SDL_GLContext context, const GlAp
 GlDeviceImpl::~GlDeviceImpl() {
     // Resources that outlive the device keep their data; their GL objects go with the context.
     m_shared->device = nullptr;
-    if (m_white) glDeleteTextures(1, &m_white);
+    if (m_white) {
+        glDeleteTextures(1, &m_white);
+        --m_stats.liveTextures;
+    }
     SDL_GL_DeleteContext(m_context);
     m_front.reset();
     if (m_videoHeld) platform::sdlvideo::Release();
@@ -47,6 +50,7 @@ void GlDeviceImpl::StartContext() {
 
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &m_white);
+    ++m_stats.liveTextures;
     m_cache.BindTexture(0, m_white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -378,6 +382,7 @@ void GlDeviceImpl::Forget(GlTexture& texture) {
     if (texture.name) {
         m_cache.ForgetTexture(texture.name);
         glDeleteTextures(1, &texture.name);
+        --m_stats.liveTextures;
         texture.name = 0;
     }
 }
@@ -388,6 +393,7 @@ void GlDeviceImpl::Forget(const Resource& buffer, GlBufferSide& side) {
     if (side.name) {
         m_cache.ForgetBuffer(side.name);
         m_api.DeleteBuffers(1, &side.name);
+        --m_stats.liveBuffers;
         side.name = 0;
     }
 }

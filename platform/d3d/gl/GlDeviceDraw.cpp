@@ -497,6 +497,7 @@ void GlDeviceImpl::EnsureTexture(int unit, GlTexture& texture) {
     const uint32_t levels = texture.GetLevelCount();
     if (!texture.name) {
         glGenTextures(1, &texture.name);
+        ++m_stats.liveTextures;
         m_cache.BindTexture(unit, texture.name);
         // A texture with fewer levels than a full chain stays complete under the mip filters.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels) - 1);
@@ -622,6 +623,7 @@ void GlDeviceImpl::Upload(GlBufferSide& side, GLenum target, const CpuBufferStor
     const GLenum usage = (storage.Usage() & Usage::Dynamic) ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     if (!side.name) {
         m_api.GenBuffers(1, &side.name);
+        ++m_stats.liveBuffers;
         bind(side.name);
         m_api.BufferData(target, GLsizeiptr(storage.Size()), storage.Bytes(), usage);
     } else if (side.orphan || side.dirtyBegin != side.dirtyEnd) {

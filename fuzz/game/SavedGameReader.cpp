@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/MemoryStream.h"
 #include "fuzz/game/SavedGameWorld.h"
 #include "game/GameManager.h"
 #include "game/SaveManager.h"
@@ -14,9 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto* setting = new fuzzsupport::SavedGameWorld();
+    // Kept from one input to the next, as the game keeps its save buffer: mapping a campaign's world afresh
+    // for every input slowed the target down.
+    static auto* out = new StreamOut(1 << 20);
     if (size < 1) return 0;
-    MemoryStream stream;
-    stream.Write(data + 1, static_cast<int>(size - 1));
+    StreamIn stream(data + 1, static_cast<int32_t>(size - 1));
     GameManager& manager = *setting->game->GetGameManager();
     switch (data[0] % 4) {
         case 0: {
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             manager.RestoreLocation(stream);
             break;
     }
-    MemoryStream out;
-    manager.StoreFullWorld(out);
+    out->Rewind();
+    manager.StoreFullWorld(*out);
     return 0;
 }

@@ -7,22 +7,23 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/MemoryStream.h"
 #include "fuzz/game/SavedGameWorld.h"
 #include "game/persist/GameStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto* world = new fuzzsupport::SavedGameWorld();
+    // Kept from one input to the next, as the game keeps its save buffer: a campaign's sections are larger
+    // than what the allocator keeps at hand, and mapping them afresh for every input halved the speed.
+    static auto* out = new StreamOut(1 << 20);
     if (size > (1 << 22)) return 0;
-    MemoryStream stream;
-    stream.Write(data, static_cast<int>(size));
+    StreamIn stream(data, static_cast<int32_t>(size));
     {
         StorageStatus status(world->game);
         ResetWorldForLoad();
         ReadGameSections(stream, status);
     }
-    MemoryStream out;
+    out->Rewind();
     StorageStatus again(world->game);
-    WriteGameSections(again, out);
+    WriteGameSections(again, *out);
     return 0;
 }

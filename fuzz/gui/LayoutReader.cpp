@@ -1,4 +1,4 @@
-// Any window layout (".scr") must build its component tree, or refuse it, without a crash: every section is
+// Any window layout (".scr") must build its component tree, or refuse it, without a crash: a section of it is
 // read as a window of its own, updated, drawn and handed a click; the whole tree is then deleted.
 #include <cstddef>
 #include <cstdint>
@@ -37,9 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     INIFile layout;
     if (size > 0 && !layout.Open(file)) std::abort();
     const size_t texturesBefore = GUITextureRect::LiveNames().size();
-    for (int s = 0; s < layout.SectionCount() && s < 8; ++s) {
+    // One section per input, picked by a hash of its bytes, so that a tree of thousands of components read
+    // once per section does not slow every input down; the inputs' mutations reach every section.
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    if (layout.SectionCount() > 0) {
         GUIWindow window("fuzz");
-        const int result = window.Init(&layout, layout.GetSection(s)->name.Text(), 0);
+        const int section = static_cast<int>(hash % static_cast<uint32_t>(layout.SectionCount()));
+        const int result = window.Init(&layout, layout.GetSection(section)->name.Text(), 0);
         if (result > 0) std::abort();
         MouseState& mouse = input.GetMouseState();
         mouse.x = 10.0f;

@@ -1,15 +1,18 @@
 // Writes the seed inputs of the saved-game sections' fuzz target into a folder: the sections of games as the
 // game writes them (an empty game; one with teams, groups, flights and pilots, relations, shops with their
-// goods and the location names), so the fuzzer starts inside the sections, past the compressed envelope.
+// goods and the location names) and those of the campaign saves, so the fuzzer starts inside the sections,
+// past the compressed envelope.
 // Usage: seeds_SavedGameSectionsFuzz <folder> (the fuzz build makes it; tools/fuzz runs it)
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/MemoryStream.h"
 #include "crew/GamePilot.h"
 #include "crew/teams/GameTeam.h"
 #include "crew/teams/ShipGroup.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/game/CampaignSaves.h"
 #include "fuzz/game/SavedGameWorld.h"
 #include "game/persist/GameStream.h"
 
@@ -62,5 +65,15 @@ int main(int argc, char** argv) {
     static auto* world = new fuzzsupport::SavedGameWorld();
     if (!WriteSections(*world, folder + "/empty_game")) return 1;
     MakeGame(*world);
-    return WriteSections(*world, folder + "/teams_and_trade") ? 0 : 1;
+    if (!WriteSections(*world, folder + "/teams_and_trade")) return 1;
+    std::vector<fuzzsupport::CampaignSave> saves;
+    if (!fuzzsupport::ReadCampaignSaves(ORVANE_CAMPAIGN_SAVES, saves)) {
+        std::fprintf(stderr, "seeds_SavedGameSectionsFuzz: cannot read the campaign saves in %s\n",
+                     ORVANE_CAMPAIGN_SAVES);
+        return 1;
+    }
+    for (const fuzzsupport::CampaignSave& save : saves)
+        if (!fuzzsupport::WriteFile(folder + "/" + save.name, save.sections.data(), save.sections.size()))
+            return 1;
+    return 0;
 }

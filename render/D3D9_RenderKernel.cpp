@@ -80,7 +80,12 @@ D3D9_RenderKernel::D3D9_RenderKernel(std::unique_ptr<gfx::System> system) : m_sy
 
 D3D9_RenderKernel::~D3D9_RenderKernel() {
     m_depthStencil.reset();
+    // Resources still alive hold the device past its release: a leak worth naming.
+    const uint32_t held = m_device ? m_device->GetResourceCount() : 0;
     m_device.reset();
+    if (held > 0)
+        LogInfo("D3D9_RenderKernel::~D3D9_RenderKernel: after D3DDevice9->Release() refCount(%i) > 0\n",
+                int32_t(held));
     m_system.reset();
     RenderDevice::ForgetAllBindings();
 }

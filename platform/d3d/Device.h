@@ -73,6 +73,9 @@ public:
                                       std::unique_ptr<VertexBuffer>& out) = 0;
     virtual Result CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool pool,
                                      std::unique_ptr<IndexBuffer>& out) = 0;
+    // How many resources this device made still exist. Each holds the device, so the device outlives its
+    // owner's release while any remains.
+    virtual uint32_t GetResourceCount() const = 0;
     // Copies every level of a system-memory texture into a default-pool texture of the same shape.
     virtual Result UpdateTexture(Texture& source, Texture& destination) = 0;
 

@@ -200,10 +200,12 @@ public:
     void OnDestroy(Resource& resource) override {
         control->Log().Addf(kOk, "Release %s", CommandLog::Name(&resource).c_str());
         control->Track(resource.GetPool(), -1);
+        --resources;
         if (state) state->Forget(&resource);
     }
 
     std::shared_ptr<NullControl> control;
+    uint32_t resources = 0;        // made by the device and not yet destroyed
     DeviceState* state = nullptr;  // cleared when the device goes
 };
 
@@ -348,7 +350,7 @@ public:
             serial = m_control->NextSerial(ResourceType::Surface);
             out = std::make_unique<CpuSurface>(serial, DepthDesc(width, height, format, type, quality),
                                                m_shared);
-            m_control->Track(Pool::Default, +1);
+            Made(Pool::Default);
         }
         Log().Addf(r, "CreateDepthStencilSurface surf%u %ux%u %s ms=%u/%u discard=%d", serial, width, height,
                    FormatName(format), uint32_t(type), quality, discard ? 1 : 0);
@@ -478,7 +480,7 @@ public:
             out = std::make_unique<CpuTexture>(serial, width, height, levels ? levels : chain, usage, format,
                                                pool, m_shared);
             levels = out->GetLevelCount();
-            m_control->Track(pool, +1);
+            Made(pool);
         }
         Log().Addf(r, "CreateTexture tex%u %ux%ux%u %s %s usage=%s", serial, width, height, levels,
                    FormatName(format), PoolName(pool), CommandLog::UsageText(usage).c_str());
@@ -495,7 +497,7 @@ public:
         if (Succeeded(r)) {
             serial = m_control->NextSerial(ResourceType::VertexBuffer);
             out = std::make_unique<CpuVertexBuffer>(serial, bytes, usage, fvf, pool, m_shared);
-            m_control->Track(pool, +1);
+            Made(pool);
         }
         Log().Addf(r, "CreateVertexBuffer vb%u %u fvf=0x%x %s usage=%s", serial, bytes, fvf, PoolName(pool),
                    CommandLog::UsageText(usage).c_str());
@@ -514,12 +516,14 @@ public:
         if (Succeeded(r)) {
             serial = m_control->NextSerial(ResourceType::IndexBuffer);
             out = std::make_unique<CpuIndexBuffer>(serial, bytes, usage, format, pool, m_shared);
-            m_control->Track(pool, +1);
+            Made(pool);
         }
         Log().Addf(r, "CreateIndexBuffer ib%u %u %s %s usage=%s", serial, bytes, FormatName(format),
                    PoolName(pool), CommandLog::UsageText(usage).c_str());
         return r;
     }
+
+    uint32_t GetResourceCount() const override { return m_shared->resources; }
 
     Result UpdateTexture(Texture& source, Texture& destination) override {
         auto& src = static_cast<CpuTexture&>(source);
@@ -740,6 +744,11 @@ private:
                 nullptr);
             m_state.depthStencil = m_autoDepth.get();
         }
+    }
+
+    void Made(Pool pool) {
+        m_control->Track(pool, +1);
+        ++m_shared->resources;
     }
 
     static SurfaceDesc DepthDesc(uint32_t width, uint32_t height, Format format, MultiSample type,

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "RenderFixture.h"
+#include "platform/d3d/Device.h"
+#include "platform/d3d/Resource.h"
 #include "render/RenderKernel.h"
 #include "render/TextureManager.h"
 
@@ -93,6 +95,32 @@ TEST_F(D3D9KernelTest, InitCreatesAMixedDeviceAndSetsItUp) {
     std::vector<uint32_t> pixels;
     int32_t width = 0, height = 0;
     EXPECT_EQ(0, kernel->ReadBackBuffer(pixels, width, height));
+}
+
+TEST_F(D3D9KernelTest, ReleasingTheDeviceNamesTheResourcesStillHoldingIt) {
+    for (uint32_t kept : {0u, 2u}) {
+        SCOPED_TRACE(kept);
+        ASSERT_EQ(1, InitKernel());
+        std::vector<std::unique_ptr<gfx::Texture>> textures(kept);
+        for (std::unique_ptr<gfx::Texture>& texture : textures)
+            ASSERT_TRUE(gfx::Succeeded(kernel->GetDevice()->CreateTexture(4, 4, 1, 0, gfx::Format::A8R8G8B8,
+                                                                          gfx::Pool::Managed, texture)));
+        const size_t before = log.Lines().size();
+        kernel.reset();
+        std::vector<std::string> held;
+        for (size_t i = before; i < log.Lines().size(); ++i)
+            if (log.Lines()[i].find("D3D9_RenderKernel::~D3D9_RenderKernel: after D3DDevice9->Release()") !=
+                std::string::npos)
+                held.push_back(log.Lines()[i]);
+        if (kept == 0) {
+            EXPECT_TRUE(held.empty());
+        } else {
+            ASSERT_EQ(1u, held.size());
+            EXPECT_NE(std::string::npos, held[0].find("(INFO) D3D9_RenderKernel::~D3D9_RenderKernel: after "
+                                                      "D3DDevice9->Release() refCount(2) > 0"))
+                << held[0];
+        }
+    }
 }
 
 TEST_F(D3D9KernelTest, DeviceCreationFallsBackToSoftwareThenFails) {

@@ -79,6 +79,7 @@ public:
                               std::unique_ptr<VertexBuffer>& out) override;
     Result CreateIndexBuffer(uint32_t bytes, uint32_t usage, Format format, Pool pool,
                              std::unique_ptr<IndexBuffer>& out) override;
+    uint32_t GetResourceCount() const override { return m_front->GetResourceCount(); }
     Result UpdateTexture(Texture& source, Texture& destination) override;
 
     Result SetTexture(uint32_t stage, Texture* texture) override;

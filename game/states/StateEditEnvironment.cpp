@@ -18,11 +18,10 @@ void StateEditEnvironment::OnEnter() {
 }
 
 void StateEditEnvironment::OnLeave() {
-    GameInterface* gameInterface = Root::GetGameInterface();
-    if (!gameInterface) return;
-    // The editor leaves with the game state that pushed it, whatever lies above it (the console, a video):
-    // left on the stack it would outlive the world whose scene holds its objects.
-    gameInterface->GetStateStack().PopThrough(EditorInputState());
+    // Only the editor's own input state goes; one lying under another (the console's) stays until the stack
+    // is emptied, which the editor's objects survive: they forget whatever the scene deleted first.
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->GetStateStack().PopIfKind(EditorInputState());
 }
 
 void StateEditClouds::OnEnter() {

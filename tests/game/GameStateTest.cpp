@@ -62,12 +62,22 @@ TEST_F(StateMachineTest, AResetStateBetweenTwoModesOnlyEntersAndLeaves) {
     EXPECT_EQ(STATE_LOCATIONMOVIE, game->GetCurrentStateId());
 }
 
-TEST_F(StateMachineTest, AnEditorLeavesTheInterfaceStackWhateverLiesAboveIt) {
-    for (int32_t editor : {STATE_EDITENVIRONMENT, STATE_EDITCLOUDS}) {
-        game->SwitchState(editor);
-        States().Push(7);  // a state above the editor's, as the camera drag or the console pushes
+TEST_F(StateMachineTest, AnEditorTakesOffTheStackOnlyItsOwnInputStateOnTop) {
+    struct Case {
+        int32_t editor, editorKind;
+    } cases[] = {{STATE_EDITENVIRONMENT, 22}, {STATE_EDITCLOUDS, 23}};
+    for (const Case& c : cases) {
+        game->SwitchState(c.editor);
+        ASSERT_EQ(c.editorKind, States().GetTopKind()) << c.editor;
         game->SwitchState(STATE_RETURNTOMENU);
-        EXPECT_EQ(0, States().GetCount()) << editor;
+        EXPECT_EQ(0, States().GetCount()) << c.editor;
+
+        game->SwitchState(c.editor);
+        States().Push(7);  // a state above the editor's, as the camera drag pushes
+        game->SwitchState(STATE_RETURNTOMENU);
+        EXPECT_EQ(7, States().GetTopKind()) << c.editor;
+        EXPECT_NE(nullptr, States().Find(c.editorKind)) << c.editor;
+        States().Clear();
     }
 }
 

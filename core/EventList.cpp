@@ -79,9 +79,8 @@ int EventList::LoadState(InputStream& stream) {
         // Without an event to read it into, the event's bytes cannot be passed over.
         QuestEvent* event = CreateEvent();
         if (!event) break;
-        const int read = event->LoadState(stream);
+        event->LoadState(stream);
         m_events.Append(event);
-        if (!read) break;
     }
     return 1;
 }

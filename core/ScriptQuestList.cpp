@@ -20,16 +20,22 @@ int SaveList(OutputStream& stream, EngineListOf<ScriptQuestEntry>& list) {
     return result;
 }
 
-// Every entry read is appended, a broken one too; the AND of the reads. After a broken entry the stream is
-// spent or out of step, so a damaged count is not walked to its end.
+// Every entry read is appended, a broken one too, and the reads go on past it; the AND of the reads. An entry
+// that could read nothing found the stream spent: the rest of a damaged count is not made.
 int LoadEntries(InputStream& stream, EngineListOf<ScriptQuestEntry>& list, int32_t count) {
+    int ok = 1;
     for (int32_t i = 0; i < count; ++i) {
+        const int before = stream.GetPosition();
         auto* entry = new ScriptQuestEntry;
         const int read = entry->LoadState(stream);
+        ok = read && ok;
+        if (!read && stream.GetPosition() == before) {
+            delete entry;
+            break;
+        }
         list.Append(entry);
-        if (!read) return 0;
     }
-    return 1;
+    return ok;
 }
 
 }  // namespace

@@ -168,11 +168,13 @@ int PerkDefines::Load(InputStream& stream) {
     int ok = VarStruct::Load(stream);
     ok = ReadInt32(stream, count) && ok;
     for (int32_t i = 0; i < count; ++i) {
+        const int before = stream.GetPosition();
         auto perk = std::make_unique<Perk>();
         const int read = perk->Load(stream);
+        ok = read && ok;
+        // A perk that could read nothing found the stream spent: the rest of a damaged count is not made.
+        if (!read && stream.GetPosition() == before) break;
         m_perks.push_back(std::move(perk));
-        // Past a broken perk the stream is spent or out of step: a damaged count is not walked to its end.
-        if (!read) return 0;
     }
     return ok;
 }

@@ -115,6 +115,18 @@ TEST_F(EventListTest, LoadStopsOnlyAtAForeignKind) {
     EXPECT_EQ(1, list.LoadState(good));
     EXPECT_EQ(4, list.GetCount());
 
+    // An event that does not read is kept, and the events after it are read.
+    MemoryStream brokenEvent;
+    String("Q").WriteToStream(brokenEvent);
+    WriteInt32(brokenEvent, 2);
+    WriteInt32(brokenEvent, 0);
+    WriteInt32(brokenEvent, -1);  // a text of no length
+    WriteInt32(brokenEvent, 0);
+    String("after").WriteToStream(brokenEvent);
+    EventList readOn;
+    EXPECT_EQ(1, readOn.LoadState(brokenEvent));
+    EXPECT_EQ(2, readOn.GetCount());
+
     // Without a creator no event can be made, and each failure says why.
     EventList::SetEventCreator(nullptr);
     testsupport::LogCapture log;
@@ -212,9 +224,24 @@ TEST_F(ScriptQuestListTest, DamagedStreamsKeepWhatWasRead) {
     entry.name = "only";
     entry.SaveState(huge);
     ScriptQuestList list;
-    // The entry read and the broken one after it stay; the second list's count cannot be read.
+    // The entry read stays; the count ends with the stream, and the second list's count cannot be read.
     EXPECT_EQ(0, list.LoadState(huge));
-    EXPECT_EQ("only;;", Names(list.GetOpenList()));
+    EXPECT_EQ("only;", Names(list.GetOpenList()));
+
+    // A broken entry does not stop the reads: the entry after it and the second list are read too.
+    MemoryStream broken;
+    WriteInt32(broken, 2);
+    WriteInt32(broken, 0);   // its state
+    WriteInt32(broken, -1);  // a title of no length
+    ScriptQuestEntry next;
+    next.name = "next";
+    next.SaveState(broken);
+    WriteInt32(broken, 1);
+    next.SaveState(broken);
+    ScriptQuestList damaged;
+    EXPECT_EQ(0, damaged.LoadState(broken));
+    EXPECT_EQ(";next;", Names(damaged.GetOpenList()));
+    EXPECT_EQ("next;", Names(damaged.GetSecondList()));
 
     MemoryStream missingSecond;
     WriteInt32(missingSecond, 0);

@@ -70,6 +70,21 @@ TEST(PerkDefinesTest, SetsRoundTripThroughTheirFormWithEveryValue) {
         PerkDefines partial;
         EXPECT_EQ(0, partial.Load(cut)) << size;
     }
+    // A broken perk does not stop the read: every counted entry is there, those past the damage fresh.
+    MemoryStream broken;
+    broken.Write(bytes.data(), 12);
+    broken.Write(std::string(200, 'x').data(), 200);
+    PerkDefines damaged;
+    EXPECT_EQ(0, damaged.Load(broken));
+    EXPECT_EQ(2, damaged.GetCount());
+    // A count the form cannot hold ends where the form does.
+    MemoryStream huge;
+    const int32_t many = 1 << 30;
+    huge.Write(&many, 4);
+    huge.Write(bytes.data() + 4, static_cast<int>(bytes.size()) - 4);
+    PerkDefines endless;
+    EXPECT_EQ(0, endless.Load(huge));
+    EXPECT_EQ((std::vector<std::string>{"Elite", "Fearless"}), Names(endless));
     loaded.RemovePerk(InternedString("Elite"));
     loaded.RemovePerk(InternedString("Fearless"));
     MemoryStream empty;

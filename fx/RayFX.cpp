@@ -170,6 +170,9 @@ int32_t LoadRayFx(const Vec3& position) {
     if (!LoadRayRecords("test.rfx", rays) || rays.empty()) return 0;
     for (const RayRecord& r : rays) {
         auto* ray = new RayFX();
+        // The end rides on the start: moving the start node carries the whole ray.
+        if (SceneNode* start = ray->GetStartNode(); start && ray->GetEndNode())
+            ray->GetEndNode()->AttachTo(start, Transform::InheritFull);
         ray->SetStart(Vec3::Zero);
         ray->SetEnd(position);
         if (!r.textureName.IsEmpty()) ray->SetTexture(FxNode::LoadTexture(r.textureName.Text(), 1));

@@ -75,7 +75,8 @@ struct RayRecord {
     float segmentSpeed = 0.0f;
 };
 
-// The rays of "test.rfx", each from the origin of the scene's world node to the position: 1 when made; 0 when
+// The rays of "test.rfx", each from the origin of the scene's world node to the position, the end node hung
+// under the start node: 1 when made; 0 when
 // the file cannot be opened ("LoadRayFx fail: error open file: <path>"), when its "Count" is outside 1..10
 // ("LoadRayFx fail: bad Count lines = <n>") or it gives no ray.
 int32_t LoadRayFx(const Vec3& position);

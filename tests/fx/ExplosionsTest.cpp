@@ -217,6 +217,12 @@ TEST_F(ExplosionsTest, RaysCountTheirFileCycleTheirColoursAndEnd) {
         if (ray->m_lifeTime == 5.0f) pulsing = ray;
     ASSERT_NE(nullptr, pulsing);
     EXPECT_EQ(30.0f, pulsing->GetEnd(1.0f).z);
+    // The end hangs under the start, so moving the start moves the whole ray.
+    EXPECT_EQ(pulsing->GetStartNode(), pulsing->GetEndNode()->GetParent());
+    pulsing->GetStartNode()->SetPosition({5.0f, 0.0f, 0.0f});
+    Update(0.0f);
+    EXPECT_EQ(5.0f, pulsing->GetEnd(1.0f).x);
+    pulsing->GetStartNode()->SetPosition(Vec3::Zero);
     std::vector<uint32_t> colours;
     for (int i = 0; i < 10; ++i) {
         Update(0.1f);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <vector>
 
 #include "WeaponFixture.h"
 #include "core/EngineList.h"
+#include "core/MemoryStream.h"
 #include "modules/TurretModule.h"
 #include "support/LogCapture.h"
+#include "world/GamePointer.h"
 
 namespace {
 
@@ -179,6 +182,37 @@ TEST_F(TurretTest, AnAutomaticTurretFiresBarrelByBarrelAtAHostile) {
     }
     EXPECT_EQ(enemy, turret->GetTarget());
     EXPECT_EQ((std::vector<int32_t>{1, 2, 0, 1}), barrels);
+}
+
+TEST_F(TurretTest, TheSavedFormEndsWithTheCommandedTargetsId) {
+    Corvette* ship = TurretShip(Vec3::Zero);
+    TurretModule* turret = Turret(ship);
+    Corvette* target = TurretShip({0.0f, 3.0f, 120.0f});
+    g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH);  // the target is bound later
+    for (Corvette* commanded : {static_cast<Corvette*>(nullptr), target}) {
+        SCOPED_TRACE(commanded ? "a commanded target" : "none");
+        if (commanded) turret->SetTarget(commanded, 1, 0);
+        MemoryStream out;
+        ASSERT_EQ(1, turret->SaveState(out));
+        std::vector<char> bytes(static_cast<size_t>(out.GetSize()));
+        ASSERT_EQ(1, out.Read(bytes.data(), out.GetSize()));
+        ASSERT_GE(bytes.size(), 4u);
+        uint32_t id = 0;
+        std::memcpy(&id, bytes.data() + bytes.size() - 4, 4);
+        EXPECT_EQ(commanded ? commanded->GetUniqID().Get() : 0u, id);
+
+        TurretModule read;
+        MemoryStream whole;
+        whole.Write(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(1, read.LoadState(whole));
+        EXPECT_EQ(0, whole.GetSize()) << "bytes left unread";
+        TurretModule cut;
+        MemoryStream shorter;
+        shorter.Write(bytes.data(), static_cast<int>(bytes.size()) - 2);
+        EXPECT_EQ(0, cut.LoadState(shorter));
+    }
+    delete g_PendingPointerTable;
+    g_PendingPointerTable = nullptr;
 }
 
 TEST_F(TurretTest, CommandedTargetsAndTheSwitchPeriod) {

@@ -18,7 +18,7 @@
 namespace GameAutomation {
 
 void LogLocation() {
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     if (!locations) return;
     LogInfo("Automation: location '%s', last '%s'\n", locations->currentSystemName.Text(),
             locations->lastSystemName.Text());
@@ -35,9 +35,9 @@ void LogLocation() {
 }
 
 void EnterPortal(const std::string& destination) {
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
-    PortalManager* portals = Root::GetPortalManager(Root::kOptional);
-    Game* game = Root::GetGame(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
+    PortalManager* portals = Root::GetPortalManager();
+    Game* game = Root::GetGame();
     if (!locations || !portals || !game) return;
     String wanted(destination.c_str());
     wanted.MakeLower();
@@ -92,7 +92,7 @@ void LogScene() {
 }
 
 void LogMusic() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
     if (!music) {
         LogInfo("Automation: no music\n");

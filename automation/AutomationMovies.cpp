@@ -16,16 +16,16 @@
 namespace GameAutomation {
 
 void LogMovie() {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     MovieManager* movies = game ? game->GetMovieManager() : nullptr;
     if (!movies) {
         LogInfo("Automation: movie manager none\n");
         return;
     }
     const CameraMovie* movie = movies->GetCurrentMovie();
-    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+    CameraManager* cameras = Root::GetCameraManager();
     const CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
-    GameInterface* ui = Root::GetGameInterface(Root::kOptional);
+    GameInterface* ui = Root::GetGameInterface();
     LogInfo(
         "Automation: movie playing %d running %d id %d elapsed %.2f camera mode %d motion %d time mode %d "
         "state %d\n",
@@ -47,7 +47,7 @@ void LogMovie() {
         LogInfo("Automation: map camera %d at %.1f %.1f %.1f\n",
                 motion && motion == map->GetMapMotion() ? 1 : 0, eye.x, eye.y, eye.z);
     }
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* flat = layers ? layers->GetLayer(LAYER_FLATSYM) : nullptr;
     if (!flat) return;
     LayerIterator walk(flat);

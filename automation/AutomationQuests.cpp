@@ -14,7 +14,7 @@
 namespace GameAutomation {
 
 void LogQuests() {
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) {
+    if (QuestManager2* quests = Root::GetQuestManager2()) {
         for (int32_t i = 0; i < quests->GetQuestCount(); ++i) {
             EventList* quest = quests->GetQuest(i);
             auto* action = quest->GetCount() > 0 ? static_cast<Quest*>(quest->GetAt(0)) : nullptr;
@@ -22,7 +22,7 @@ void LogQuests() {
                     action ? action->GetActionName().Text() : "", Quest::questActionRunning);
         }
     }
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     if (ScriptQuestList* log = game ? game->GetQuestManager() : nullptr) {
         for (int32_t i = 0; i < log->GetOpenList().Count(); ++i) {
             const ScriptQuestEntry* entry = log->GetOpenList().GetAt(i);
@@ -34,14 +34,14 @@ void LogQuests() {
             LogInfo("Automation: news %s unread %d\n", entry->GetNameText().Text(), entry->unread);
         LogInfo("Automation: new mail %d\n", NewsJournal::newMailFlag);
     }
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     if (auto* missions = dynamic_cast<MissionList*>(player ? player->GetMissionList() : nullptr)) {
         MissionDescription* current = missions->GetCurrent();
         LogInfo("Automation: missions %d current %s\n", static_cast<int>(missions->GetDescriptions().size()),
                 current ? current->GetMissionName().Text() : "none");
     }
-    ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional);
+    ManagerDialog* dialogs = Root::GetManagerDialog();
     Dialog* dialog = dialogs ? dialogs->GetCurrentDialog() : nullptr;
     if (!dialog) {
         LogInfo("Automation: no dialog\n");

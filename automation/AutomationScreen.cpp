@@ -160,7 +160,7 @@ int LogCutTextsBelow(GUIComponent* component, std::set<GUIComponent*>& seen) {
 }  // namespace
 
 void LogCutTexts(const std::string& name) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUIVisual* found = nullptr;
     for (int i = 0; gui && i < gui->GetWindowCount() && !found; ++i) {
         int n = 1;
@@ -211,7 +211,7 @@ void LogScreen() {
         LogInfo("Automation: game log open %d, message shown %d, pending '%s', message panel %d\n",
                 GameLogComponent::IsLogOpen(), log->IsMessageShown(), log->GetPendingFunction().Text(),
                 log->GetMessagePanel() ? GUIVisual::IsVisible(log->GetMessagePanel()) : 0);
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     if (player && player->GetMessageLog().GetLineCount() > 0) {
         const MessageLog& history = player->GetMessageLog();
@@ -227,7 +227,7 @@ bool PointAtControl(const std::string& arguments, float& x, float& y) {
     char name[128] = {};
     int n = 1;
     const int count = std::sscanf(arguments.c_str(), "%127s %d", name, &n);
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUIVisual* found = nullptr;
     if (count >= 1 && gui && n >= 1)
         for (int i = 0; i < gui->GetWindowCount() && !found; ++i)

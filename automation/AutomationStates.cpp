@@ -10,9 +10,9 @@
 namespace GameAutomation {
 
 void LogState() {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     if (!game) return;
-    GameInterface* ui = Root::GetGameInterface(Root::kOptional);
+    GameInterface* ui = Root::GetGameInterface();
     SceneNode* camera = g_World ? g_World->GetCamera() : nullptr;
     LogInfo(
         "Automation: state %d time mode %d window %d interface state %d world manager %d level '%s' camera "

@@ -36,11 +36,11 @@ void LogGoods(const char* side, GameModules::Inventory* inventory) {
 }  // namespace
 
 void LogStation() {
-    GameInterface* ui = Root::GetGameInterface(Root::kOptional);
+    GameInterface* ui = Root::GetGameInterface();
     GameWindowStack* stack = ui ? &ui->GetWindowStack() : nullptr;
     auto* station =
         stack ? dynamic_cast<StationWindow*>(stack->FindWindowOfKind(StationWindow::kKind)) : nullptr;
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     LogInfo("Automation: station open %d tab %d credits %d top window %d\n", station ? 1 : 0,
             station ? station->GetCurrentTab() : 0, player ? player->GetCredits() : 0,

@@ -416,7 +416,7 @@ void LogHulls(const Automation& automation) {
 // Each live hull of the world's hulls layer that is a T.
 template <class T, class Visit>
 void ForEachLiveHull(Visit visit) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* hulls = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!hulls) return;
     LayerIterator walk(hulls);
@@ -474,7 +474,7 @@ void LogEffects() {
 // One line per live pilot of the world: its call sign, its ship with the ship's mass, its four skills, its
 // points and its perks, and on a line of its own what its AI does.
 void LogPilots() {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* objects = layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
     if (!objects) return;
     LayerIterator walk(objects);
@@ -601,7 +601,7 @@ void LoadCargo(const Automation& automation, const std::string& arguments) {
 
 // The floating containers the module manager lists, then each live one of the world with what it carries.
 void LogContainers() {
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     LogInfo("Automation: %d floating containers\n", modules ? modules->GetNullCarcassCount() : 0);
     ForEachLiveHull<NullCarcass>([](NullCarcass& container) {
         AbstractModule* object = container.GetObject();
@@ -654,7 +654,7 @@ void SelectFlight(const Automation& automation) {
 class SteppedVideoClock final : public platform::VideoClock {
 public:
     double Seconds() const override {
-        const TimeManager* time = Root::GetTimeManager(Root::kOptional);
+        const TimeManager* time = Root::GetTimeManager();
         const double total = time ? time->GetRealTotal() : m_last;
         if (total < m_last) m_carried += m_last;
         m_last = total;
@@ -678,8 +678,7 @@ void SetFixedStep(const std::string& seconds) {
     }
     time->SetFixedStep(step);
     static const SteppedVideoClock stepped;
-    if (BinkVideoCodec* codec = Root::GetBinkVideoCodec(Root::kOptional))
-        codec->SetClock(step > 0.0f ? &stepped : nullptr);
+    if (BinkVideoCodec* codec = Root::GetBinkVideoCodec()) codec->SetClock(step > 0.0f ? &stepped : nullptr);
 }
 
 // The processor time the main thread (the one that updates the game) has used so far, so that a benchmark can

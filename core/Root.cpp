@@ -50,16 +50,16 @@ void ReportMissing(const char* expression) {
 
 }  // namespace
 
-// Each accessor checks g_Root, then the slot, logging the expression that failed unless the manager is
-// optional; it returns the slot either way.
-#define ROOT_ACCESSOR(Type, Member)                                                             \
-    Type* Root::Get##Member(Need need) {                                                        \
-        if (!g_Root) {                                                                          \
-            if (need == kRequired) ReportMissing("(g_Root)");                                   \
-            return nullptr;                                                                     \
-        }                                                                                       \
-        if (!g_Root->g_##Member && need == kRequired) ReportMissing("(g_Root->g_" #Member ")"); \
-        return g_Root->g_##Member;                                                              \
+// Each accessor checks g_Root, then the slot, logging the expression that failed; it returns the slot
+// either way.
+#define ROOT_ACCESSOR(Type, Member)                                        \
+    Type* Root::Get##Member() {                                            \
+        if (!g_Root) {                                                     \
+            ReportMissing("(g_Root)");                                     \
+            return nullptr;                                                \
+        }                                                                  \
+        if (!g_Root->g_##Member) ReportMissing("(g_Root->g_" #Member ")"); \
+        return g_Root->g_##Member;                                         \
     }
 
 ROOT_ACCESSOR(Game, Game)

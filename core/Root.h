@@ -4,9 +4,8 @@
 // and deletes it; g_Root is null before and after.
 //
 // Every accessor checks g_Root and its slot: a missing one logs "class Root: error in expression: (%s) ==
-// FALSE" and the accessor returns null. Callers do not check again. A caller to whom a missing manager is no
-// error (it may not exist yet, or any more) asks for it as optional: nothing is logged. The engine and the AI
-// parameters are always asked for quietly.
+// FALSE" and the accessor returns null. Callers do not check again. The engine and the AI parameters are read
+// without the check.
 //
 // InitObjects and ReleaseObjects create and delete the managers of every library, so they are defined with
 // the program (app/RootObjects.cpp), not here: the core library links without the libraries built on it.
@@ -63,44 +62,41 @@ public:
     // Deletes every manager in the fixed shutdown order and nulls its slot.
     void ReleaseObjects();
 
-    // Whether a missing manager is an error the accessor logs.
-    enum Need { kRequired, kOptional };
-
-    // Accessors: the slot's manager, or null with the error line logged unless it is optional.
-    static Game* GetGame(Need need = kRequired);
-    static GameInterface* GetGameInterface(Need need = kRequired);
-    static VFS* GetVFS(Need need = kRequired);
-    static ScreenLog* GetScreenLog(Need need = kRequired);
-    static Input* GetInput(Need need = kRequired);
-    static MouseControl* GetMouseControl(Need need = kRequired);
-    static LayerManager* GetLayerManager(Need need = kRequired);
-    static MaterialManager* GetMaterialManager(Need need = kRequired);
-    static MeshManager* GetMeshManager(Need need = kRequired);
-    static TextureManager* GetTextureManager(Need need = kRequired);
-    static Console* GetConsole(Need need = kRequired);
-    static MainINI* GetMainINI(Need need = kRequired);
-    static GUIApplication* GetGUIApplication(Need need = kRequired);
-    static ModuleManager* GetModuleManager(Need need = kRequired);
-    static ScriptDispatcher* GetScriptDispatcher(Need need = kRequired);
-    static KeyMapTable* GetKeyMapTable(Need need = kRequired);
-    static TimeManager* GetTimeManager(Need need = kRequired);
-    static CameraManager* GetCameraManager(Need need = kRequired);
-    static TeamManager* GetTeamManager(Need need = kRequired);
-    static SoundManager* GetSoundManager(Need need = kRequired);
-    static SoundControlActive* GetSoundControlActive(Need need = kRequired);
-    static BinkVideoCodec* GetBinkVideoCodec(Need need = kRequired);
-    static CollisionManager* GetCollisionManager(Need need = kRequired);
-    static DiplomacyManager* GetDiplomacyManager(Need need = kRequired);
-    static PilotManager* GetPilotManager(Need need = kRequired);
-    static ManagerDialog* GetManagerDialog(Need need = kRequired);
-    static SaveManager* GetSaveManager(Need need = kRequired);
-    static SpecialsManager* GetSpecialsManager(Need need = kRequired);
-    static LocalizationManager* GetLocalizationManager(Need need = kRequired);
-    static LocationManager* GetLocationManager(Need need = kRequired);
-    static TradeSystem* GetTradeSystem(Need need = kRequired);
-    static PortalManager* GetPortalManager(Need need = kRequired);
-    static QuestManager2* GetQuestManager2(Need need = kRequired);
-    static RecruitManager* GetRecruitManager(Need need = kRequired);
+    // Accessors: the slot's manager, or null with the error line logged.
+    static Game* GetGame();
+    static GameInterface* GetGameInterface();
+    static VFS* GetVFS();
+    static ScreenLog* GetScreenLog();
+    static Input* GetInput();
+    static MouseControl* GetMouseControl();
+    static LayerManager* GetLayerManager();
+    static MaterialManager* GetMaterialManager();
+    static MeshManager* GetMeshManager();
+    static TextureManager* GetTextureManager();
+    static Console* GetConsole();
+    static MainINI* GetMainINI();
+    static GUIApplication* GetGUIApplication();
+    static ModuleManager* GetModuleManager();
+    static ScriptDispatcher* GetScriptDispatcher();
+    static KeyMapTable* GetKeyMapTable();
+    static TimeManager* GetTimeManager();
+    static CameraManager* GetCameraManager();
+    static TeamManager* GetTeamManager();
+    static SoundManager* GetSoundManager();
+    static SoundControlActive* GetSoundControlActive();
+    static BinkVideoCodec* GetBinkVideoCodec();
+    static CollisionManager* GetCollisionManager();
+    static DiplomacyManager* GetDiplomacyManager();
+    static PilotManager* GetPilotManager();
+    static ManagerDialog* GetManagerDialog();
+    static SaveManager* GetSaveManager();
+    static SpecialsManager* GetSpecialsManager();
+    static LocalizationManager* GetLocalizationManager();
+    static LocationManager* GetLocationManager();
+    static TradeSystem* GetTradeSystem();
+    static PortalManager* GetPortalManager();
+    static QuestManager2* GetQuestManager2();
+    static RecruitManager* GetRecruitManager();
     // The AI parameters and the engine: the slot, null without a log line.
     static AIParameters* GetAIParameters();
     static Engine3D* GetEngine3D();

@@ -79,7 +79,7 @@ void LogErrorOnScreen(const char* format, ...) {
     FormatBoundedV(text, sizeof text, format, args);
     va_end(args);
     LogError("%s", text);
-    ScreenLog* screen = Root::GetScreenLog(Root::kOptional);
+    ScreenLog* screen = Root::GetScreenLog();
     if (!screen) return;
     // The screen shows one line: the log's line break goes.
     const size_t length = std::strlen(text);

@@ -32,7 +32,7 @@ ShipGroup* PilotGroupOf(GameObject* object) {
 }
 
 GamePlayer* Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -68,7 +68,7 @@ InternedString CrewWorldAnswers::GetAttackerGroup(GameObject* causer) {
 }
 
 int32_t CrewWorldAnswers::GetRelation(const InternedString& a, const InternedString& b) {
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     return diplomacy ? diplomacy->GetRelation(a, b) : 0;
 }
 
@@ -112,7 +112,7 @@ int32_t CrewWorldAnswers::CollectHostileShipsInRange(ShipCarcass& ship, EngineLi
     out.Clear();
     // The ships are tested as they are met rather than gathered and then filtered: in a big fight half of
     // what a group sees is its own side. Without diplomacy or a group name every ship in range is kept.
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     std::optional<DiplomacyManager::HostileShipTest> hostile;
     if (diplomacy && !group->GetName().IsNull()) hostile.emplace(*diplomacy, group->GetName());
     const Vec3 centre = ship.GetPosition();
@@ -130,7 +130,7 @@ int32_t CrewWorldAnswers::CollectHostileShipsInRange(ShipCarcass& ship, EngineLi
 void CrewWorldAnswers::DeclareHostile(ShipCarcass& ship, BaseCarcass& target) {
     ShipGroup* own = PilotGroupOf(&ship);
     ShipGroup* theirs = PilotGroupOf(&target);
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (!own || !theirs || !diplomacy || own->GetName().IsNull() || theirs->GetName().IsNull()) return;
     if (own == theirs || diplomacy->GetRelation(own->GetName(), theirs->GetName()) == 1) return;
     diplomacy->SetRelation(own->GetName(), theirs->GetName(), 1, 1, 0);
@@ -141,7 +141,7 @@ void CrewWorldAnswers::DeclareHostile(ShipCarcass& ship, BaseCarcass& target) {
 void CrewWorldAnswers::FilterHostileToPilot(GameObject& pilot, EngineList& objects) {
     auto* crew = RTTI_cast<GamePilot>(&pilot);
     ShipGroup* group = crew ? crew->GetGroup() : nullptr;
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (group && diplomacy) diplomacy->FilterHostile(group->GetName(), objects);
 }
 
@@ -167,7 +167,7 @@ int32_t CrewWorldAnswers::ReactToAttack(BaseCarcass& attacked, const Command& co
     auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetSenderID())) : nullptr;
     const String display = attacked.GetDisplayName();
     ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (!group || !diplomacy) return 1;
     const InternedString victim(display.Text());
     if (!display.IsEmpty() && group->GetName() != victim &&
@@ -273,7 +273,7 @@ void CrewMediaAnswers::LoadTitlePilots() {
 }
 
 int32_t CrewMediaAnswers::CreateTitlePilot(const char* name, UniqID& id) {
-    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    PilotManager* pilots = Root::GetPilotManager();
     GamePilot* pilot = pilots ? pilots->CreatePilot(name) : nullptr;
     if (!pilot) return 0;
     id = pilot->GetUniqID();

@@ -428,7 +428,7 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
     if (mothership->IsExplosionRunning()) return 1;
     if (!hooks.IsTeleportPending()) {
         // A place that cannot be entered would strand the fleet where no save of it can be loaded again.
-        LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+        LocationManager* locations = Root::GetLocationManager();
         if (locations && !locations->CanLoadLocation(to)) {
             LogError("GamePlayer::TeleportToLocation('%s'): there is no such location\n", to ? to : "");
             return 0;
@@ -442,7 +442,7 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
         return 1;
     }
     hooks.ClearTeleportPending();
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
+    if (LocationManager* locations = Root::GetLocationManager()) {
         String name(locations->currentSystemName);
         locations->StoreLocation(name);
     }
@@ -454,7 +454,7 @@ int32_t GamePlayer::TeleportToLocation(const char* from, const char* to, const c
     if (ShipGroup* group = GetGroup()) group->GetSight().ClearRadars();
     hooks.AbortMovie();
     if (TeamStorage* storage = Storage()) storage->StoreTeam();
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
+    if (LocationManager* locations = Root::GetLocationManager()) {
         locations->lastSystemName = m_teleportFrom;
         locations->lastSystemName.MakeLower();
         locations->currentSystemName = m_teleportTo;

@@ -205,7 +205,7 @@ int32_t PilotManager::PlayReplica(const char* voice, int32_t event) {
     const int32_t roll = Random::Next() % 100 + 1;
     if (roll >= AIParameters::Current().m_pilotSoundPercentToPlay) return 1;
     // The pilots keep quiet while a station or base screen is shown.
-    const SoundControlActive* control = Root::GetSoundControlActive(Root::kOptional);
+    const SoundControlActive* control = Root::GetSoundControlActive();
     if (control && control->fields[0]) return 1;
     if (m_replica) {
         if (m_replica->IsPlaying()) return 1;

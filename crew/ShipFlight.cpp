@@ -207,7 +207,7 @@ int32_t FlightAIControl::MoveToObject(GameObject* target) {
     if (auto* ship = RTTI_cast<ShipCarcass>(target)) {
         auto* pilot = RTTI_cast<GamePilot>(ship->GetPilot());
         ShipGroup* group = pilot ? pilot->GetGroup() : nullptr;
-        DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+        DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
         if (group && diplomacy &&
             diplomacy->GetRelation(group->GetName(), ShipFlight::PlayerGroupName()) == 1)
             mode = 1;

@@ -107,7 +107,7 @@ void EngineFX::UpdateStreak() {
     Vec3 d = camera ? position - camera->GetWorldPosition() : Vec3::AxisZ;
     const Vec3 b = -Quaternion::GetDirection(GetWorldRotation());
     const Vec3 c = camera ? Quaternion::GetDirection(camera->GetWorldRotation()) : Vec3::AxisZ;
-    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    TimeManager* time = Root::GetTimeManager();
     const float frame = time ? time->GetFrameTime() : 0.0f;
     const float rate = m_params.strickFadeK * frame;
     if (Vec3::Dot(b, d) < 0.0f || !Camera::IsPointInSight(position))

@@ -53,7 +53,7 @@ Camera* FxNode::CurrentCamera() {
 }
 
 TextureResource* FxNode::LoadTexture(const char* name, int32_t priority) {
-    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    TextureManager* textures = Root::GetTextureManager();
     if (!name || !*name || !textures) return nullptr;
     return textures->GetTexture(name, priority, -1, 1);
 }

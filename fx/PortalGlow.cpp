@@ -67,7 +67,7 @@ int32_t PortalGlow::DropGoneOwner() {
 }
 
 void PortalGlow::ReleaseGoneOwners() {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* objects = layers ? layers->GetLayer(LAYER_OBJECTS) : nullptr;
     if (!objects) return;
     LayerIterator walk(objects);

@@ -449,7 +449,7 @@ ProjectileManager::~ProjectileManager() {
 }
 
 int32_t ProjectileManager::Init() {
-    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    TextureManager* textures = Root::GetTextureManager();
     TuvSet* atlas =
         textures ? textures->GetSymbollTextureWithCoords("projectiles.dds", "projectiles.tuv", -1) : nullptr;
     if (m_atlas) m_atlas->Release();
@@ -584,7 +584,7 @@ int32_t ProjectileManager::CreateSFX(const UniqID& ownerId, ShotPlacement& mount
             effect->SetRotation(mount.rotation);
         }
     }
-    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    TimeManager* time = Root::GetTimeManager();
     const float now = time ? time->GetGameTotal() : 0.0f;
     if (now - mount.time > config->soundPeriod) {
         mount.time = now;

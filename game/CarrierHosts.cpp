@@ -11,7 +11,7 @@ namespace {
 class GameCarrierHooks final : public CrewCarrierAnswers {
 public:
     void RequestHangarDoorsOpen() override {
-        if (Game* game = Root::GetGame(Root::kOptional)) game->hangarDoorsOpenRequest = 1;
+        if (Game* game = Root::GetGame()) game->hangarDoorsOpenRequest = 1;
     }
 };
 

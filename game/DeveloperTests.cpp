@@ -89,7 +89,7 @@ void WriteShipMeasureReport() {
 }
 
 void RunShipMeasureTest() {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (scripts && scripts->GetState()) ExecuteScriptFile(kMapInitializationScript);
     INIFile tests(kTestsFile);
     if (tests.GetBool("Ship measures", "measure", 0)) WriteShipMeasureReport();
@@ -97,7 +97,7 @@ void RunShipMeasureTest() {
 
 void RunDeveloperTests() {
     RunShipMeasureTest();
-    MainINI* settings = Root::GetMainINI(Root::kOptional);
+    MainINI* settings = Root::GetMainINI();
     if (!settings) return;
     if (settings->TestBrimlo) LoadTestLevel("DATA\\Scripts\\TestWobbrel\\");
     if (settings->TestQuorrin) {

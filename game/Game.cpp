@@ -60,7 +60,7 @@ Game::Game() : m_videoPlayer(std::make_unique<VideoPlayer>()) {
 
 Game::~Game() {
     if (AftermathInfo::Get() == &aftermath) AftermathInfo::Install(nullptr);
-    Console* console = Root::GetConsole(Root::kOptional);
+    Console* console = Root::GetConsole();
     // Saved while the game's entries and the current profile still exist, so the profile's file is written
     // with the per-profile flags.
     if (m_configurationRead && console) console->SaveConfig();
@@ -222,15 +222,15 @@ int32_t Game::GetCurrentStateId() const {
 }
 
 void Game::CleanupGame() {
-    MainINI* settings = Root::GetMainINI(Root::kOptional);
-    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    MainINI* settings = Root::GetMainINI();
+    TextureManager* textures = Root::GetTextureManager();
+    LocationManager* locations = Root::GetLocationManager();
     if (settings && settings->CollectTextureCache == 1 && textures && locations)
         textures->SavePrecacheFile(locations->currentSystemName.Text());
     levelToLoad = String();
     // The team manager's release: its console entry goes with the game's teams.
-    if (Console* console = Root::GetConsole(Root::kOptional)) console->Unregister("__team_dump");
-    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
+    if (Console* console = Root::GetConsole()) console->Unregister("__team_dump");
+    if (TeamManager* teams = Root::GetTeamManager()) teams->Clear();
     CleanupGameWorld();
 }
 
@@ -247,26 +247,26 @@ void Game::CleanupWorld(bool wholeGame) {
     // its traders still exist.
     StationShop::EndVisit();
     // The interface lets go of the world's objects before they go.
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) gameInterface->ReleaseWorld();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->ReleaseWorld();
     m_mapSelector.Reset();
     m_gameSelector.Reset();
-    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) {
+    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager()) {
         if (wholeGame)
             diplomacy->Clear();
         else
             diplomacy->ClearGroupRelations();
     }
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (gameInterface) gameInterface->ReleaseWorld();
-    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
+    if (TeamManager* teams = Root::GetTeamManager()) teams->Clear();
     if (m_interfaceMap && gameInterface && gameInterface->GetCameraMode() == GameInterface::kMapCameraMode)
         ShowMap(0);
     DeleteInterfaceMap();
     if (gameInterface) gameInterface->SetCameraMode(0);
-    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+    CameraManager* cameras = Root::GetCameraManager();
     if (cameras) cameras->StopMotion(0.0f);
     m_gameManager.reset();
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     if (MusicManager* music = sound ? sound->GetMusicManager() : nullptr) {
         music->FadeOutCurrent(0.0f);
         music->CloseAllStreams();
@@ -275,8 +275,7 @@ void Game::CleanupWorld(bool wholeGame) {
         m_world->Clear();
         ParkCamera();
     }
-    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
-        textures->ReleaseUnusedTextures();
+    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
     if (sound) sound->DeleteAll3DSounds();
 }
 
@@ -299,7 +298,7 @@ void Game::UnparkCamera() {
 }
 
 void Game::SwitchToFlightCamera(float transition) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface || gameInterface->GetCameraMode() != 0) return;
     UnparkCamera();
     gameInterface->SwitchCamera(1, transition);

@@ -139,7 +139,7 @@ int32_t SetTextureDetail(Console&, ConsoleVariable& variable) {
     int32_t level;
     if (!ClampedFirstValue(variable, 0, 3, level)) return 1;
     if (MainINI* settings = Root::GetMainINI()) settings->TextureDetail = level;
-    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional)) textures->SetQualityIndex(level);
+    if (TextureManager* textures = Root::GetTextureManager()) textures->SetQualityIndex(level);
     return 1;
 }
 
@@ -179,7 +179,7 @@ int32_t SetAIShowState(Console&, ConsoleVariable& variable) {
 
 // The interface's map pointers follow the helper pointers.
 void ShowMapPointers() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->mapPointersShown = g_AIShowPointers;
 }
 
@@ -224,7 +224,7 @@ int32_t PrintFps(Console& console, ConsoleValueList&) {
 
 // Runs the text as a Lua chunk; without a script state the result is false.
 int32_t RunScript(Console& console, ConsoleValueList& args) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     const int32_t result =
         scripts && args.Count() > 0 ? scripts->ExecuteScriptString(args.GetAt(0)->AsString().Text()) : 0;
     console.Print(result ? "@tab@</color:0 1 0/>Script result = true"
@@ -323,7 +323,7 @@ void RegisterProfileConsoleEntry(Console& console) {
 }
 
 void Game::UnregisterConsoleEntries() {
-    Console* console = Root::GetConsole(Root::kOptional);
+    Console* console = Root::GetConsole();
     if (!console) return;
     // "texture_anisotropy", "fsaa", "camera_rocking" and "runscript" stay registered.
     for (const char* name : kGameEntries) console->Unregister(name);

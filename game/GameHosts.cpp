@@ -71,7 +71,7 @@ constexpr int32_t kLocationState = 19;
 // The shop ship of the station between missions (0 the normal shop's, 1 the black market's); null in any
 // other state or when the script made none.
 BigCarcass* StationTrader(int32_t market) {
-    const Game* game = Root::GetGame(Root::kOptional);
+    const Game* game = Root::GetGame();
     auto* station = game ? dynamic_cast<StateInterMission*>(game->GetCurrentState()) : nullptr;
     if (!station) return nullptr;
     return market == 1 ? station->GetBlackTrader() : station->GetNormalTrader();
@@ -81,7 +81,7 @@ BigCarcass* StationTrader(int32_t market) {
 class GameWorldHost final : public InterfaceWorldAnswers {
 public:
     int32_t GetStartMesh(String& name) override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         if (!game || !game->GetOptions().Has("-loadmesh")) return 0;
         name = game->GetOptions().GetValue("-loadmesh");
         return 1;
@@ -99,17 +99,17 @@ public:
 
 protected:
     int32_t IsInLocation() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game && game->GetCurrentStateId() == kLocationState ? 1 : 0;
     }
     String GetLevelName() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetCurrentLevelName() : String();
     }
 };
 
 String LocalizedText(const char* key) {
-    const LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional);
+    const LocalizationManager* localization = Root::GetLocalizationManager();
     return localization ? localization->GetString(String(key)) : String(key);
 }
 
@@ -123,7 +123,7 @@ public:
             gameInterface->GetCameraSwitch().PlayDeathOrbit(hull);
     }
     void OnPlayerShipDestroyed() override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
         const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
         if (!profile || !profile->pauseMaster || !profile->player_ship_destroyed_pause) return;
@@ -132,7 +132,7 @@ public:
         game->SetTimeMode(Game::kPaused);
     }
     void OnEnemyDestroyed() override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
         const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
         if (!profile || !profile->pauseMaster || !profile->enemy_destroyed_pause) return;
@@ -142,12 +142,12 @@ public:
         OnGameRocketLaunched(ship, rocket);
     }
     int32_t IsGamePaused() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
     }
     // The hull's markers show while the interface's switch is on and the overlay map is closed.
     int32_t IsMarkerOptionOn() const override {
-        const GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        const GameInterface* gameInterface = Root::GetGameInterface();
         return gameInterface && gameInterface->AreHudMarkersEnabled() && !gameInterface->IsMapShown() ? 1 : 0;
     }
     HudMarker* CreateHudMarker(BaseCarcass& hull) override {
@@ -162,7 +162,7 @@ public:
         return overlay;
     }
     void RemoveCameraTarget(BaseCarcass& hull) override {
-        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->GetCameraSwitch().RemoveTarget(&hull);
     }
     int32_t IsInfiniteEnergyCheatOn() const override { return g_InfiniteEnergy; }
@@ -176,22 +176,22 @@ public:
     void EndMovie() override { EndGameMovie(); }
     void AbortMovie() override { AbortGameMovie(); }
     String GetCurrentLevelName() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetCurrentLevelName() : String();
     }
     void ReadCurrentLOC() override {
-        if (Game* game = Root::GetGame(Root::kOptional)) game->ReadCurrentLOC();
+        if (Game* game = Root::GetGame()) game->ReadCurrentLOC();
     }
     String Localize(const char* key) override { return LocalizedText(key); }
     PlayerMissionList* CreateMissionList() override { return new MissionList(); }
     PlayerJournal* CreateJournal() override { return new NewsJournal(); }
     TeamStorage* GetTeamStorage() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetTeamStorage() : nullptr;
     }
     int32_t IsShowInvisibleSet() const override { return g_ShowInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override {
-        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->GetSelection().RemoveFlight(&flight);
     }
     void AddGameLogMessage(const char* text) override { AddGameLogMessageFor(text, -1.0f); }
@@ -205,15 +205,15 @@ public:
     }
     void ClearTeleportPending() override { SetField(&Game::teleportPending, 0); }
     int32_t IsDialogRunning() const override {
-        const ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional);
+        const ManagerDialog* dialogs = Root::GetManagerDialog();
         return dialogs && dialogs->GetCurrentDialog() ? 1 : 0;
     }
     void CloseRunningDialog() override {
-        if (ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional)) dialogs->CloseRunningDialog();
+        if (ManagerDialog* dialogs = Root::GetManagerDialog()) dialogs->CloseRunningDialog();
     }
     // The current quest action hears that the player leaves its location.
     void OnTeleportRequested() override {
-        if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->LeaveLocation();
+        if (QuestManager2* quests = Root::GetQuestManager2()) quests->LeaveLocation();
     }
     int32_t IsGameEndPending() const override { return Field(&Game::gameEndPending); }
     void RequestGameEnd() override {
@@ -222,7 +222,7 @@ public:
     void ClearGameEndPending() override { SetField(&Game::gameEndPending, 0); }
     void ClearLevelValue() override { SetField(&Game::loadedFromSave, 0); }
     int32_t GetGameStateId() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetCurrentStateId() : 0;
     }
     void SwitchGameState(int32_t id) override {
@@ -246,11 +246,11 @@ public:
     void MarkNoNextLocation() override {
         SetField(&Game::aftermathWindowRequest, 1);
         SetField(&Game::stationAfterMission, 1);
-        if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = 0;
+        if (Game* game = Root::GetGame()) game->aftermath.nextLevel = 0;
     }
     void RecordMissionEnd(int32_t exitCode, int32_t missionLevel, int32_t missionValue) override {
-        Game* game = Root::GetGame(Root::kOptional);
-        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+        Game* game = Root::GetGame();
+        TeamManager* teams = Root::GetTeamManager();
         GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
         if (!game || !player) return;
         game->aftermath.EndMission(player, player->GetCredits(), exitCode, missionLevel, missionValue);
@@ -262,7 +262,7 @@ public:
         return trader ? trader->GetCargo() : nullptr;
     }
     void TellStatisticsNextMission(int32_t exists) override {
-        if (Game* game = Root::GetGame(Root::kOptional)) game->aftermath.nextLevel = exists;
+        if (Game* game = Root::GetGame()) game->aftermath.nextLevel = exists;
     }
     void RequestEndingMovie(int32_t number) override {
         SetField(&Game::endingIndex, number);
@@ -294,11 +294,11 @@ private:
     static constexpr int32_t kTradeStationWindow = 6;
 
     static int32_t Field(int32_t Game::*field) {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->*field : 0;
     }
     static void SetField(int32_t Game::*field, int32_t value) {
-        if (Game* game = Root::GetGame(Root::kOptional)) game->*field = value;
+        if (Game* game = Root::GetGame()) game->*field = value;
     }
 };
 
@@ -321,15 +321,15 @@ public:
         if (Game* game = Root::GetGame()) game->pauseToggle = on;
     }
     int32_t GetTutorialNumber() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->tutorialNumber : 0;
     }
     int32_t IsTutorialLevel() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->tutorialFlag : 0;
     }
     int32_t GetCurrentStateId() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetCurrentStateId() : 0;
     }
     BigCarcass* GetStationTrader(int32_t market) const override { return StationTrader(market); }
@@ -339,7 +339,7 @@ public:
     String GetSystemText(const char* key) override {
         static const char* const kKeys[] = {"MBT_APPLY", "MBT_CONFIRMATION", "MBT_EXIT", "MBT_ERROR",
                                             "GAME_MONEY_FORMAT"};
-        const LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional);
+        const LocalizationManager* localization = Root::GetLocalizationManager();
         for (int32_t slot = 0; localization && slot < LocalizationManager::kSystemSlotCount; ++slot)
             if (std::strcmp(kKeys[slot], key) == 0) return localization->GetSystemString(slot);
         return String();
@@ -367,11 +367,11 @@ public:
         return 1;
     }
     int32_t IsTutorial() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->tutorialFlag : 0;
     }
     int32_t AreCheatsOn() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->cheats : 0;
     }
     int32_t ToggleInfiniteEnergy() override {
@@ -379,28 +379,28 @@ public:
         return g_InfiniteEnergy;
     }
     int32_t GetTimeMode() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetTimeMode() : 1;
     }
     void SetTutorial(int32_t on) override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         if (!game) return;
         game->tutorialFlag = on ? 1 : 0;
         game->tutorialStep = 0;
     }
     ScriptQuestList* GetQuestList() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetQuestManager() : nullptr;
     }
     int32_t ShowMap(int32_t show) override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         return game && game->GetInterfaceMap() ? game->ShowMap(show) : -1;
     }
     MothershipNameFlags GetMothershipNameFlags() override {
         MothershipNameFlags flags;
         flags.newGame = &NewGameFlag;
         flags.locationEntered = &g_RefreshMothershipInfo;
-        if (ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional)) {
+        if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) {
             flags.replaced = &scripts->MothershipReplaced;
             flags.captionChanged = &scripts->MothershipCaptionChanged;
             flags.caption = &scripts->MothershipCaption;
@@ -408,7 +408,7 @@ public:
         return flags;
     }
     ObjSelector* GetObjSelector() const override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         return game ? game->GetCurrentSelector() : nullptr;
     }
     int32_t CountSavedGames() override { return static_cast<int32_t>(ListSavedGames().size()); }
@@ -474,7 +474,7 @@ public:
 
 private:
     static UserProfile* CurrentProfile() {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
         return profiles ? profiles->GetCurrentProfile() : nullptr;
     }
@@ -520,7 +520,7 @@ public:
         return profiles ? profiles->DeleteProfile(name.Text()) : 0;
     }
     void Select(const String& name) override {
-        Console* console = Root::GetConsole(Root::kOptional);
+        Console* console = Root::GetConsole();
         // The name goes into a console line: only a name a profile can have, which holds no quote, separator
         // or control character, gets there.
         if (!console || (!name.IsEmpty() && !IsValidProfileName(name.Text()))) return;
@@ -531,7 +531,7 @@ public:
 
 private:
     static UserProfileManager* Manager() {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         return game ? game->GetProfiles() : nullptr;
     }
 };
@@ -551,7 +551,7 @@ void InstallGameHosts() {
         return game ? game->GetVideoPlayer() : nullptr;
     });
     SetInterfaceMapSource([]() -> InterfaceMap* {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         return game ? game->GetInterfaceMap() : nullptr;
     });
     WorldHooks::Install(&g_worldHooks);

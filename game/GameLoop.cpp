@@ -42,7 +42,7 @@ constexpr uint32_t kRestoreWaitMilliseconds = 100;
 
 // The sound follows the window's activation; on activation the music takes its own volume again.
 void NotifySoundOfActivation() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     if (!sound) return;
     sound->SetApplicationActive(g_ApplicationActive);
     MusicManager* music = sound->GetMusicManager();
@@ -114,7 +114,7 @@ void Game::CloseApplication(platform::Window& window) {
 void Game::RunDeferredActions() {
     // The player is asked for only when an action is due.
     auto player = [] {
-        TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+        TeamManager* teams = Root::GetTeamManager();
         return teams ? teams->GetPlayer() : nullptr;
     };
     // Each action has its own countdown: with both pending, both run ten frames after their request.

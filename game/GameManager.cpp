@@ -32,17 +32,17 @@ int ReadTag(InputStream& stream, const char* tag) {
 }
 
 LocationManager* Locations() {
-    return Root::GetLocationManager(Root::kOptional);
+    return Root::GetLocationManager();
 }
 
 }  // namespace
 
 GameManager::GameManager(Game* game) : m_game(game), m_lastError("All OK") {
-    if (Console* console = Root::GetConsole(Root::kOptional)) RegisterGameManagerCommands(*console);
+    if (Console* console = Root::GetConsole()) RegisterGameManagerCommands(*console);
 }
 
 GameManager::~GameManager() {
-    if (Console* console = Root::GetConsole(Root::kOptional)) UnregisterGameManagerCommands(*console);
+    if (Console* console = Root::GetConsole()) UnregisterGameManagerCommands(*console);
     DeleteAllGameObject(3);
     delete g_PendingPointerTable;
     g_PendingPointerTable = nullptr;

@@ -27,7 +27,7 @@
 namespace {
 
 GameManager* Manager() {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     return game ? game->GetGameManager() : nullptr;
 }
 
@@ -155,7 +155,7 @@ int32_t RestoreLocationFile(Console& console, ConsoleValueList& args) {
 }
 
 int32_t RunScriptFile(const char* path) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     return scripts && scripts->GetState() ? ExecuteScriptFile(path) : 0;
 }
 
@@ -168,7 +168,7 @@ int32_t InitLocation(Console&, ConsoleValueList&) {
 }
 
 GamePlayer* Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -184,21 +184,21 @@ int32_t TradeStationDialog(Console&, ConsoleValueList& args) {
 // g_teleport_to_location name: the player leaves the current location for the named one.
 int32_t TeleportToLocation(Console&, ConsoleValueList& args) {
     const String to = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     const String from = locations ? locations->currentSystemName : String();
     if (GamePlayer* player = Player()) player->TeleportToLocation(from.Text(), to.Text(), nullptr);
     return 1;
 }
 
 int32_t StartQuest(Console&, ConsoleValueList& args) {
-    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+    QuestManager2* quests = Root::GetQuestManager2();
     const String name = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
     return quests ? quests->StartQuest(name.Text()) : 0;
 }
 
 // g_recruits questName recruitsNum: a contract of that many recruits under the name, hired at once.
 int32_t HireRecruits(Console&, ConsoleValueList& args) {
-    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* recruits = Root::GetRecruitManager();
     if (!recruits || args.Count() < 2) return 0;
     auto contract = std::make_unique<RecruitContract>();
     const String name = args.GetAt(0)->AsString();
@@ -212,7 +212,7 @@ int32_t Test(Console&, ConsoleValueList&) {
 }
 
 int32_t TogglePause(Console&, ConsoleValueList&) {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!game || !gameInterface) return 1;
     const int32_t top = gameInterface->GetStateStack().GetTopKind();
@@ -229,7 +229,7 @@ int32_t ClearLevel(Console& console, ConsoleValueList&) {
 }
 
 int32_t ExitToMenu(Console&, ConsoleValueList&) {
-    if (Game* game = Root::GetGame(Root::kOptional)) game->returnToMenu = 1;
+    if (Game* game = Root::GetGame()) game->returnToMenu = 1;
     return 1;
 }
 
@@ -269,7 +269,7 @@ int32_t FailMission(Console& console, ConsoleValueList&) {
     constexpr int32_t kFailedExitCode = 9;
     missions->SetExitCode(kFailedExitCode);
     player->PlaceAllShipsIntoHangar();
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     if (!game) return 1;
     if (TeamStorage* storage = game->GetTeamStorage()) storage->StoreTeam();
     if (game->GetCurrentStateId() != STATE_RETURNTOMENU) game->SwitchState(STATE_RETURNTOMENU);

@@ -6,7 +6,7 @@
 #include "world/GameObject.h"
 
 inline Layer* FindGameLayer(int32_t id) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     return layers ? layers->GetLayer(id) : nullptr;
 }
 

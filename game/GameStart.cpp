@@ -64,7 +64,7 @@ void ReadTexts(const String& folder, const char* caller) {
 int32_t NewGameFlag = 1;
 
 int RunLevelScript(const char* path) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (!scripts || !scripts->GetState() || !path) return 0;
     if (!scripts->IsScriptFunction("LoadLevel")) {
         LogError("[ScriptSystem] Error LoadLevel! level %s not exist!!!\n", path);
@@ -89,20 +89,20 @@ int Game::InitGame() {
     m_currentSelector = &m_gameSelector;
     if (!m_interfaceMap) {
         m_interfaceMap = new InterfaceMap();
-        m_interfaceMap->AttachCamera(Root::GetCameraManager(Root::kOptional));
+        m_interfaceMap->AttachCamera(Root::GetCameraManager());
         m_interfaceMap->Init(InterfaceMap::Parameters{});
     }
     m_interfaceMap->SetCamera(camera);
     m_mapSelector.map = m_interfaceMap;
     m_mapSelector.camera = camera;
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {
+    if (GameInterface* gameInterface = Root::GetGameInterface()) {
         gameInterface->GetSelection().Clear();
         gameInterface->GetWindowStack().ResetAll();
     }
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     if (teams) teams->CreatePlayer();
     m_movieManager = std::make_unique<MovieManager>();
-    MainINI* settings = Root::GetMainINI(Root::kOptional);
+    MainINI* settings = Root::GetMainINI();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     if (player && (missionsPending || (settings && !settings->StartGame))) {
         player->LoadMissionList(kMissionsFile);
@@ -113,14 +113,13 @@ int Game::InitGame() {
     }
     LoadDatabases();
     // The windows that show what the databases describe build it now (the in-flight screen's flights).
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetWindowStack().ReloadAll();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().ReloadAll();
     if (!LoadStartupFile()) LogError("Game::InitGame(): error in LoadStartupFile!\n");
     return 1;
 }
 
 void Game::LoadDatabases() {
-    if (ModuleManager* modules = Root::GetModuleManager(Root::kOptional)) {
+    if (ModuleManager* modules = Root::GetModuleManager()) {
         if (!modules->GetCarcassDatabase() || !modules->GetModuleDatabase() ||
             !modules->GetRocketDatabase() || !modules->GetShipDescriptionDatabase()) {
             if (!modules->LoadCarcassXML()) LogError("Game::InitGame(): error in LoadCarcassXML!\n");
@@ -130,7 +129,7 @@ void Game::LoadDatabases() {
                 LogError("Game::InitGame(): error in LoadShipDescriptionsXML!\n");
         }
     }
-    if (PilotManager* pilots = Root::GetPilotManager(Root::kOptional)) {
+    if (PilotManager* pilots = Root::GetPilotManager()) {
         if (!pilots->HasPilotDatabase() || !pilots->HasPerkDatabase()) {
             if (!pilots->LoadPilotXML())
                 LogError("Game::InitGame(): error in GetPilotManager().LoadPilotXML!\n");
@@ -140,7 +139,7 @@ void Game::LoadDatabases() {
     }
     // The specials are read with the first game of the process; later games reuse them.
     static bool specialsRead = false;
-    SpecialsManager* specials = Root::GetSpecialsManager(Root::kOptional);
+    SpecialsManager* specials = Root::GetSpecialsManager();
     if (specials && !specialsRead) {
         specialsRead = true;
         if (!specials->LoadXMLDocuments(SpecialsManager::kSpecialsFile,
@@ -181,16 +180,16 @@ void Game::StartNewGame() {
     loadRequested = 0;
     for (int32_t& flag : newGameFlags) flag = 1;
     NewGameFlag = 1;
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) {
+    if (LocationManager* locations = Root::GetLocationManager()) {
         locations->Clear();
         locations->lastSystemName = lastSystem;
         locations->lastSystemName.MakeLower();
         locations->currentSystemName = currentSystem;
         locations->currentSystemName.MakeLower();
     }
-    if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
+    if (PortalManager* portals = Root::GetPortalManager()) portals->Clear();
     GlobalMapWindow::ClearLocations();
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) {
+    if (QuestManager2* quests = Root::GetQuestManager2()) {
         quests->Clear();
         quests->StartQuest(firstMission.Text());
     }
@@ -203,7 +202,7 @@ void Game::StartNewGame() {
 void Game::SetLevelToLoad(const String& name, int32_t flag) {
     if (name.IsEmpty()) return;
     loadedFromSave = 0;
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr)
         aftermath.BeginLevel(player, player->GetCredits());
     levelToLoad = name;
@@ -223,7 +222,7 @@ namespace {
 // The player's current mission; the missing tree or mission is logged when asked.
 const PlayerMissionList::Mission* CurrentMission(bool logMissing) {
     // Asked every frame (the music's context): a player deleted by the developer's commands is no error here.
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     auto* player = teams ? RTTI_cast<GamePlayer>(teams->FindTeam(InternedString("Player"))) : nullptr;
     if (player && player->IsDeleted()) player = nullptr;
     PlayerMissionList* missions = player ? player->GetMissionList() : nullptr;
@@ -267,8 +266,8 @@ int Game::LoadLevel() {
     GetCurrentLevelName().AppendTo(path);
     String("\\level.lst").AppendTo(path);
     if (!VFS::Exists(path.Text())) return 0;
-    MainINI* settings = Root::GetMainINI(Root::kOptional);
-    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    MainINI* settings = Root::GetMainINI();
+    TextureManager* textures = Root::GetTextureManager();
     if (textures && !(settings && settings->CollectTextureCache))
         textures->LoadPrecacheFile(GetCurrentLevelName().Text());
     bar.SetProgress(0.6f);
@@ -286,7 +285,7 @@ int Game::ShowMap(int32_t show) {
         m_interfaceMap->Open();
     else
         m_interfaceMap->Close();
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (m_interfaceMap->IsOpen()) {
         m_currentSelector = &m_mapSelector;
         if (gameInterface) {
@@ -308,7 +307,7 @@ void Game::PlayEndingVideo() {
 
 void Game::ReadLocationLOC() {
     String folder("Locations\\");
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional))
+    if (LocationManager* locations = Root::GetLocationManager())
         locations->currentSystemName.AppendTo(folder);
     ReadTexts(folder, "ReadLocationLOC");
 }

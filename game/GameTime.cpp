@@ -32,7 +32,7 @@ void Game::SetTimeMode(int32_t mode) {
             time->SetSpeed(static_cast<float>(1 << (mode - 1)));
         }
     }
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
     GUIGameWindow* window = windows.FindWindowOfKind(GAMEWINDOW_INFLIGHT);

@@ -110,11 +110,11 @@ LocalizationManager::LocalizationManager() = default;
 
 LocalizationManager::~LocalizationManager() {
     if (!m_registered) return;
-    if (Console* console = Root::GetConsole(Root::kOptional)) console->Unregister(kFolderVariable);
+    if (Console* console = Root::GetConsole()) console->Unregister(kFolderVariable);
 }
 
 int32_t LocalizationManager::OnLanguageFolder(Console&, ConsoleVariable& variable) {
-    LocalizationManager* manager = Root::GetLocalizationManager(Root::kOptional);
+    LocalizationManager* manager = Root::GetLocalizationManager();
     ConsoleValue* value = variable.values.GetAt(0);
     const String given = value ? value->AsString() : String();
     if (!manager) return 1;

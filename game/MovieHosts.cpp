@@ -13,7 +13,7 @@
 namespace {
 
 Game* CurrentGame() {
-    return Root::GetGame(Root::kOptional);
+    return Root::GetGame();
 }
 
 class GameMovieHost final : public InterfaceMovieAnswers {

@@ -16,15 +16,14 @@ namespace {
 class GameQuestHost final : public QuestHost {
 public:
     int32_t GetGameStateId() const override {
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         return game ? game->GetCurrentStateId() : 0;
     }
     void ReadLOCFiles(const char* subFolder) override {
-        if (LocalizationManager* texts = Root::GetLocalizationManager(Root::kOptional))
-            texts->ReadLOCFiles(subFolder);
+        if (LocalizationManager* texts = Root::GetLocalizationManager()) texts->ReadLOCFiles(subFolder);
     }
     ScriptQuestList* GetQuestList() override {
-        Game* game = Root::GetGame(Root::kOptional);
+        Game* game = Root::GetGame();
         return game ? game->GetQuestManager() : nullptr;
     }
 };
@@ -33,7 +32,7 @@ public:
 class GameNewsHost final : public NewsHost {
 public:
     void PostNotice(const char* text) override {
-        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        GameInterface* gameInterface = Root::GetGameInterface();
         auto* screen = gameInterface ? dynamic_cast<GameWindow2*>(
                                            gameInterface->GetWindowStack().FindWindowOfKind(kInFlightScreen))
                                      : nullptr;
@@ -42,7 +41,7 @@ public:
     void ShowHint(const char* key) override { ShowHintBox(key); }
     int32_t IsMailFlagSaved() const override {
         if (SaveFormatVersion > 6) return 1;
-        const Game* game = Root::GetGame(Root::kOptional);
+        const Game* game = Root::GetGame();
         const TeamStorage* storage = game ? game->GetTeamStorage() : nullptr;
         return storage && storage->GetSize() > 0 ? 1 : 0;
     }

@@ -33,7 +33,7 @@ constexpr int32_t kQuickSaveSlots = 100;
 constexpr int32_t kKeptQuickSaves = 2;
 
 Game* TheGame() {
-    return Root::GetGame(Root::kOptional);
+    return Root::GetGame();
 }
 
 UserProfile* CurrentProfile() {
@@ -88,7 +88,7 @@ String DateTimeNow() {
 String PlaceTitle(int32_t stateId, Game& game) {
     if (stateId == STATE_LEVEL) return game.GetCurrentLevelName();
     if (stateId == STATE_INTERMISSION) return String(kIntermissionTitle);
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     return locations ? locations->currentSystemName : String();
 }
 

@@ -189,7 +189,7 @@ int GUIApplication::Init() {
 void GUIApplication::RegisterConsoleNames() {
     Console* console = Root::GetConsole();
     if (!console) return;
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     RegisterNumber(*console, "_ui_before_repeat_delay", &OnBeforeRepeatDelay,
                    input ? input->GetFirstRepeatDelay() : 0.2f);
     RegisterNumber(*console, "_ui_repeat_delay", &OnRepeatDelay, input ? input->GetRepeatInterval() : 0.05f);
@@ -225,7 +225,7 @@ void GUIApplication::RegisterConsoleWindowNames() {
 
 void GUIApplication::UnregisterConsoleNames() {
     // The console may be gone already at shutdown.
-    Console* console = Root::GetConsole(Root::kOptional);
+    Console* console = Root::GetConsole();
     if (!console) return;
     for (const char* name : kConsoleNames) console->Unregister(name);
 }
@@ -237,7 +237,7 @@ void GUIApplication::Release() {
     DropDragImage();
     m_layouts.DeleteAll();
     if (m_console) {
-        Console* console = Root::GetConsole(Root::kOptional);
+        Console* console = Root::GetConsole();
         if (console && console->GetWindow() == m_console) console->SetWindow(nullptr);
         delete m_console;
         m_console = nullptr;
@@ -312,7 +312,7 @@ int GUIApplication::CreateConsole(File* textureFile, INIFile* layout) {
         (!m_textureManager || !m_textureManager->ReadTextureFile(*textureFile, "console texture")))
         return 0;
     if (m_console) {
-        Console* console = Root::GetConsole(Root::kOptional);
+        Console* console = Root::GetConsole();
         if (console && console->GetWindow() == m_console) console->SetWindow(nullptr);
         delete m_console;
         m_console = nullptr;

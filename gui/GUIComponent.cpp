@@ -98,8 +98,7 @@ GUIComponent::~GUIComponent() {
     m_parent = nullptr;
     m_userData = nullptr;
     m_owner = nullptr;
-    if (GUIApplication* application = Root::GetGUIApplication(Root::kOptional))
-        application->ForgetComponent(this);
+    if (GUIApplication* application = Root::GetGUIApplication()) application->ForgetComponent(this);
 }
 
 int GUIComponent::IsSameClass(const GUIComponent* other) const {
@@ -364,8 +363,7 @@ void GUIComponent::Destroy(GUIComponent* component) {
     if (std::find(g_destroyed.begin(), g_destroyed.end(), component) != g_destroyed.end()) return;
     SetParent(component, nullptr);
     // A top-level window leaves the application's list at once: no pass reaches it any more.
-    if (GUIApplication* application = Root::GetGUIApplication(Root::kOptional))
-        application->ForgetComponent(component);
+    if (GUIApplication* application = Root::GetGUIApplication()) application->ForgetComponent(component);
     g_destroyed.push_back(component);
 }
 

@@ -82,10 +82,15 @@ uint32_t BinkMovie::GetFrameNum() const {
 
 BinkVideoCodec::BinkVideoCodec() : BinkVideoCodec(platform::CreateFfmpegVideoBackend()) {}
 
+BinkVideoCodec* BinkVideoCodec::s_instance = nullptr;
+
 BinkVideoCodec::BinkVideoCodec(std::unique_ptr<platform::VideoBackend> backend)
-    : m_backend(std::move(backend)) {}
+    : m_backend(std::move(backend)) {
+    s_instance = this;
+}
 
 BinkVideoCodec::~BinkVideoCodec() {
+    if (s_instance == this) s_instance = nullptr;
     // Movies opened after a CloseAll are closed too.
     for (BinkMovie* movie : m_movies) delete movie;
 }

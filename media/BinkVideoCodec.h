@@ -77,6 +77,10 @@ public:
     // Closes every open movie and clears the ready flag; 0 when the codec was not ready.
     int32_t CloseAll();
 
+    // The process's codec: the one made last and not yet destroyed, or null. Video textures reach it this
+    // way, so one outliving it (closed at shutdown) finds none and has nothing to close.
+    static BinkVideoCodec* GetInstance() { return s_instance; }
+
     int32_t IsReady() const { return m_ready; }
     int32_t GetOpenCount() const { return static_cast<int32_t>(m_movies.size()); }
     // The clock of the frame schedule of movies opened from now on; null, the steady clock. Outlives them.
@@ -91,4 +95,6 @@ private:
     platform::SoundDevice* m_soundDevice = nullptr;
     bool m_soundSystemSet = false;
     const platform::VideoClock* m_clock = nullptr;
+
+    static BinkVideoCodec* s_instance;
 };

@@ -49,7 +49,7 @@ BinkVideoTexture::~BinkVideoTexture() {
 void BinkVideoTexture::CloseMovie() {
     if (m_movie) {
         // At shutdown the codec may have gone first, closing every movie itself.
-        if (BinkVideoCodec* codec = Root::GetBinkVideoCodec(Root::kOptional)) codec->Close(m_movie);
+        if (BinkVideoCodec* codec = BinkVideoCodec::GetInstance()) codec->Close(m_movie);
         m_movie = nullptr;
     }
 }
@@ -59,7 +59,7 @@ int32_t BinkVideoTexture::OpenMovie(const char* path) {
     SetSingleImage(nullptr);
     m_playing = 0;
 
-    BinkVideoCodec* codec = Root::GetBinkVideoCodec();
+    BinkVideoCodec* codec = BinkVideoCodec::GetInstance();
     if (!codec) return 0;
     m_movie = codec->Open(path);
     if (!m_movie) return 0;
@@ -87,7 +87,7 @@ int32_t BinkVideoTexture::OpenMovie(const char* path) {
 
 void BinkVideoTexture::Render(float frameFraction) {
     if (m_movie && m_playing) {
-        BinkVideoCodec* codec = Root::GetBinkVideoCodec();
+        BinkVideoCodec* codec = BinkVideoCodec::GetInstance();
         TuvSet* set = GetTexture();
         Texture* texture = set ? set->GetDeviceTexture() : nullptr;
         if (codec && codec->IsReady() && !codec->Wait(m_movie) && texture &&

@@ -89,7 +89,7 @@ const String& VoiceFilePath(const char* name) {
 }
 
 MusicManager* GameMusic() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     return sound ? sound->GetMusicManager() : nullptr;
 }
 
@@ -173,7 +173,7 @@ void SoundManager::RegisterConsoleVariables() {
 }
 
 void SoundManager::Release() {
-    if (Console* console = Root::GetConsole(Root::kOptional)) {
+    if (Console* console = Root::GetConsole()) {
         console->Unregister("volume");
         console->Unregister("volume_sound");
         console->Unregister("volume_music");
@@ -196,7 +196,7 @@ void SoundManager::SetApplicationActive(int32_t active) {
 }
 
 int SoundManager::Update(float seconds) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     SoundTrace::Set(input && input->IsKeyDown(kF12, 0));
     if (!m_initialised) return 0;
     if (m_musicManager) m_musicManager->RefreshTrackContext();

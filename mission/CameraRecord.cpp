@@ -66,9 +66,9 @@ void CameraRecord::Write(const char* format, ...) {
 }
 
 void CameraRecord::Update2(float) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!input || input->GetKeyState(platform::KEY_C) != KEY_RELEASED) return;
-    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+    CameraManager* cameras = Root::GetCameraManager();
     CameraMotion* motion = cameras ? cameras->GetMotion() : nullptr;
     SceneNode* camera = cameras ? cameras->GetCameraNode() : nullptr;
     if (!motion || !camera) return;

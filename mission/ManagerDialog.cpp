@@ -258,7 +258,7 @@ DialogMessage* Dialog::ExecuteLUAFunction(Dialog* dialog, int32_t index) {
     dialog->m_currentMessage = following;
     dialog->m_currentMessageName = following->name;
     if (!following->sound_name.Get().IsEmpty()) {
-        if (ManagerDialog* manager = Root::GetManagerDialog(Root::kOptional))
+        if (ManagerDialog* manager = Root::GetManagerDialog())
             manager->PlaySpeech(following->sound_name.Get().Text());
     }
     return following;
@@ -355,7 +355,7 @@ int ManagerDialog::PlaySpeech(const char* soundName) {
     MusicManager* music = GameMusic();
     if (!music) return 1;
     m_speech = music->OpenStream(soundName, 1);
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     if (m_speech) music->PlayStream(m_speech, 1.0f, sound ? sound->GetSoundVolume() : 1.0f);
     return 1;
 }

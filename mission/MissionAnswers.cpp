@@ -12,7 +12,7 @@ MissionMediaAnswers g_mediaAnswers;
 
 int32_t MissionMediaAnswers::GetMusicContext(String& name) {
     if (IsInLocation()) {
-        const QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+        const QuestManager2* quests = Root::GetQuestManager2();
         name = quests ? quests->GetCurrentQuestName() : String();
         return 1;
     }

@@ -25,7 +25,7 @@ constexpr const char* kNoController = "MovieManager::PlayMovie::Can'not create c
 float g_lostRocketTimer = 0.0f;
 
 CameraManager* Cameras() {
-    return Root::GetCameraManager(Root::kOptional);
+    return Root::GetCameraManager();
 }
 
 ColorValue NearBlack(float alpha) {
@@ -268,7 +268,7 @@ void MovieManager::Update2(float frameTime) {
     }
     if (!stopRequested) {
         if (m_paused) return;
-        TimeManager* time = Root::GetTimeManager(Root::kOptional);
+        TimeManager* time = Root::GetTimeManager();
         m_elapsed += time ? time->GetGameStep() : frameTime;
         RunScriptKeys();
         if (!m_running) return;  // a script key ended the movie

@@ -63,7 +63,7 @@ int NewsRecord::Load(InputStream& stream) {
 
 GUITextureRect* NewsRecord::GetImageTexture() const {
     if (image_name.Get().IsEmpty()) return nullptr;
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
     if (!textures) return nullptr;
     String file;
@@ -201,7 +201,7 @@ int NewsJournal::Load(InputStream& stream) {
 }
 
 NewsJournal* PlayerNewsJournal() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     return player ? dynamic_cast<NewsJournal*>(&player->GetJournal()) : nullptr;
 }

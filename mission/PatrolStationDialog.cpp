@@ -56,7 +56,7 @@ String Pick(const std::vector<String>& list) {
 }
 
 GamePlayer* Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -212,7 +212,7 @@ void PatrolStationDialog::DoDialog() {
         dialog->SetStartMessage(String("PATROL_FUCKOFF_MSG"));
     }
     dialog->deleteWhenFinished = 1;
-    ManagerDialog* manager = Root::GetManagerDialog(Root::kOptional);
+    ManagerDialog* manager = Root::GetManagerDialog();
     Dialog* added = dialog.get();
     if (!manager || !manager->AddDialog(added)) {
         LogWrite("PatrolStationDialog::DoDialog() : %s\n",
@@ -226,7 +226,7 @@ void PatrolStationDialog::DoDialog() {
 }
 
 void PatrolStationDialog::Run(const char* speaker) {
-    ManagerDialog* manager = Root::GetManagerDialog(Root::kOptional);
+    ManagerDialog* manager = Root::GetManagerDialog();
     Dialog* running = manager ? manager->FindDialog(kDialogName) : nullptr;
     if (running && !running->IsFinished()) {
         LogWrite("PatrolStationDialog::DoDialog() : %s\n",

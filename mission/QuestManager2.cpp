@@ -69,7 +69,7 @@ String LocationOf(XML::XMLElement* action) {
 }
 
 String CurrentLocation() {
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     return locations ? locations->currentSystemName : String();
 }
 

@@ -36,7 +36,7 @@ RecruitOfferStore g_defaultOffers;
 RecruitOfferStore* g_offers = &g_defaultOffers;
 
 GamePlayer* RecruitManagerPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -113,7 +113,7 @@ void RecruitContract::SetName(const char* contractName) {
 }
 
 int32_t RecruitContract::Offer(int32_t count, const char* contractName) {
-    RecruitManager* manager = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* manager = Root::GetRecruitManager();
     if (accepted || count < 1 || !manager || count > manager->GetMaxRecruitsPerContract()) return -1;
     recruits.clear();
     SetName(contractName);
@@ -187,13 +187,13 @@ int32_t RecruitContract::SpawnRecruits() {
     ShipFlight* flight = newFlight();
 
     Vec3 portal = Vec3::Zero, direction = Vec3::Zero;
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
-    PortalManager* portals = Root::GetPortalManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
+    PortalManager* portals = Root::GetPortalManager();
     if (locations && portals)
         portals->GetPortalPlacement(locations->currentSystemName.Text(), locations->lastSystemName.Text(),
                                     &portal, &direction);
     const Vec3 anchor = portal + direction * 200.0f;
-    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    PilotManager* pilots = Root::GetPilotManager();
     ShipGroup* playerGroup = player->GetGroup();
     int32_t counted = 0;
     for (const ContractRecruit& recruit : recruits) {
@@ -252,7 +252,7 @@ void RecruitContract::RemoveRecruit(int32_t recruitIndex) {
         recruits.end());
     if (!recruits.empty()) return;
     // Deleting the contracts deletes this one: nothing of it is touched afterwards.
-    if (RecruitManager* manager = Root::GetRecruitManager(Root::kOptional)) manager->DeleteAllContracts();
+    if (RecruitManager* manager = Root::GetRecruitManager()) manager->DeleteAllContracts();
 }
 
 int RecruitContract::SaveState(OutputStream& stream) {
@@ -430,7 +430,7 @@ int RecruitManager::LoadState(InputStream& stream) {
 // ---- the death handler ----
 
 int32_t RecruitDeadHandler::OnTrigger(Trigger&, TriggerEvent&) {
-    RecruitManager* manager = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* manager = Root::GetRecruitManager();
     RecruitContract* current = manager ? manager->GetCurrentContract() : nullptr;
     if (!current) return 0;
     current->RemoveRecruit(recruitIndex);

@@ -54,7 +54,7 @@ constexpr EventClass kEventClasses[] = {
 // Visits every trigger of LAYER_TRIGGERS that is not marked deleted.
 template <class Visit>
 void ForEachTrigger(Visit visit) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* triggers = layers ? layers->GetLayer(LAYER_TRIGGERS) : nullptr;
     if (!triggers) return;
     LayerIterator walk(triggers);

@@ -15,7 +15,7 @@ using TriggerSupport::Live;
 namespace {
 
 CameraManager* TriggerCameraCameras() {
-    return Root::GetCameraManager(Root::kOptional);
+    return Root::GetCameraManager();
 }
 
 // While a scripted blend or key path plays, or the camera flies freely, the camera's place says nothing

@@ -20,7 +20,7 @@ using TriggerSupport::Live;
 namespace {
 
 GamePlayer* TriggerLifePlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 

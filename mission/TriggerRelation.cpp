@@ -12,7 +12,7 @@ using TriggerSupport::Live;
 
 int32_t TriggerGroupRelation::UpdateTriggerState(float) {
     if (m_inactive) return 0;
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (!diplomacy) return 0;
     const int32_t r = diplomacy->GetRelation(InternedString(group1.Text()), InternedString(group2.Text()));
     if (r != relation || m_state == 1) return 0;

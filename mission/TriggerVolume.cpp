@@ -129,7 +129,7 @@ void ShipTable::Rebuild() {
     m_sides.clear();
     m_groups.clear();
     m_groupGrids.clear();
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* carcasses = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     if (!carcasses) return;
     LayerIterator walk(carcasses);

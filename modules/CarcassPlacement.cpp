@@ -16,7 +16,7 @@ constexpr int kRoomSteps = 512;
 BaseCarcass* CreateCarcassWithRoom(const char* description, const Vec3& position, const Quaternion& rotation,
                                    const char* who) {
     const char* name = description ? description : "";
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     if (modules) modules->LoadMissingDatabases();
     BaseCarcass* hull = modules ? modules->CreateCarcassByDescName(name) : nullptr;
     if (!hull) {

@@ -58,7 +58,7 @@ int RocketModule::OnParsed(XML::XMLElement* element) {
     }
     StoredFloat speed;
     speed.SetName(String("max_speed"));
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     XML::XMLElement* rocket =
         modules ? modules->FindRocketElement(rocketParams.rocket_name.Get().Text()) : nullptr;
     if (rocket && speed.LoadFromXML(rocket)) m_rocketSpeed.Set(speed.Get());

@@ -49,7 +49,7 @@ Vec3 RocketPartsRotated(const Quaternion& q, Vec3 v) {
 }
 
 ModuleManager* Modules() {
-    return Root::GetModuleManager(Root::kOptional);
+    return Root::GetModuleManager();
 }
 
 // A temporary part of the name, read by the query and deleted again; null when it cannot be made.
@@ -271,7 +271,7 @@ void MIRVDetonator::Detonate() {
         const Vec3 P = rocket->GetPosition();
         const float speed = Vec3::Length(rocket->GetBodyVelocity());
         EngineList candidates;
-        if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional))
+        if (CollisionManager* collisions = Root::GetCollisionManager())
             collisions->GetObjectsInSphere(candidates, P, radius_search_target.Get());
         GameObject* pilot = m_pilot.Get();
         if (pilot) WorldHooks::Get().FilterHostileToPilot(*pilot, candidates);
@@ -307,7 +307,7 @@ void PoisonDetonator::Detonate() {
         rocket->SetCollidable(0);
         const Vec3 centre = BlastCentre(*rocket);
         EngineList found;
-        if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional))
+        if (CollisionManager* collisions = Root::GetCollisionManager())
             collisions->GetObjectsInSphere(found, centre, poisoned_area_radius.Get());
         // Friend and foe alike: only the script decides.
         for (int32_t i = 0; i < found.Count(); ++i) {

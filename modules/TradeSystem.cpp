@@ -146,7 +146,7 @@ struct TradeSystem::Session {
 };
 
 TradeSystem::TradeSystem() {
-    if (LayerManager* layers = Root::GetLayerManager(Root::kOptional))
+    if (LayerManager* layers = Root::GetLayerManager())
         layers->CreateLayer(LAYER_MARKETS, nullptr, nullptr, 0, 0, 0);
 }
 
@@ -195,7 +195,7 @@ Market* TradeSystem::GetMarket(const char* name, int32_t kind) {
 }
 
 Market* TradeSystem::FindMarket(int32_t id) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* markets = layers ? layers->GetLayer(LAYER_MARKETS) : nullptr;
     if (!markets) return nullptr;
     for (int32_t i = 0; i < markets->GetObjectCount(); ++i) {

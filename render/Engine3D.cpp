@@ -60,7 +60,7 @@ bool DebugHold(int digit) {
 }
 
 LayerManager* Layers() {
-    return Root::GetLayerManager(Root::kOptional);
+    return Root::GetLayerManager();
 }
 
 // The screen log draws its lines through the engine's screen text.

@@ -16,7 +16,7 @@ Light* AsLight(LayerObject* object) {
 }  // namespace
 
 LightManager::LightManager() {
-    if (LayerManager* layers = Root::GetLayerManager(Root::kOptional)) {
+    if (LayerManager* layers = Root::GetLayerManager()) {
         m_lightLayer = layers->GetLayer(LAYER_LIGHT);
         if (!m_lightLayer) m_lightLayer = layers->CreateLayer(LAYER_LIGHT, nullptr, nullptr, 1, 1, 0);
     }

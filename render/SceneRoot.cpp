@@ -35,7 +35,7 @@ RenderDevice* SceneRootDevice() {
 }
 
 float FrameFraction() {
-    const TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    const TimeManager* time = Root::GetTimeManager();
     return time ? time->GetFraction() : 0.0f;
 }
 
@@ -246,7 +246,7 @@ void MouseEnd() {
 Layer* RegisterLayer(int32_t id, int32_t render, int32_t update, int32_t gameTime,
                      LayerCallback begin = nullptr, LayerCallback end = nullptr,
                      int32_t renderWhenEmpty = -1) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* layer = layers ? layers->CreateLayer(id, begin, end, render, update, gameTime) : nullptr;
     if (layer && renderWhenEmpty >= 0) layer->m_renderWhenEmpty = renderWhenEmpty;
     return layer;
@@ -298,7 +298,7 @@ SceneRoot::SceneRoot() : m_layerPart(new LayerPart(*this)) {
 
 void SceneRoot::RegisterLayers() {
     RegisterLayer(LAYER_ROOTSCENE, 1, 1, 0, &SceneBegin);
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* rootLayer = layers ? layers->GetLayer(LAYER_ROOTSCENE) : nullptr;
     if (!rootLayer && layers) rootLayer = layers->CreateLayer(LAYER_ROOTSCENE, nullptr, nullptr, 1, 1, 0);
     if (rootLayer && m_layerPart) rootLayer->AddObject(m_layerPart);

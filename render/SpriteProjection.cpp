@@ -60,7 +60,7 @@ int32_t IsPointVisible(const Vec3& point, float radius) {
     const Vec3 direction = Vec3::Normalized(delta);
     // The ray leaves from the object's surface, so that the object does not hide itself.
     const Vec3 start = point + direction * radius;
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* meshes = layers ? layers->GetLayer(LAYER_ALLMESHOBJECTS) : nullptr;
     if (!meshes) return 1;
     LayerIterator walk(meshes);

@@ -11,13 +11,13 @@ namespace {
 class ScriptTriggerHooks final : public TriggerHooks {
 public:
     int32_t OnTriggerEvent(TriggerEvent* event) override {
-        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+        ScriptDispatcher* scripts = Root::GetScriptDispatcher();
         return scripts ? scripts->OnTriggerEvent(event) : TriggerHooks::OnTriggerEvent(event);
     }
     // The camera's focus is the interface camera's target list, which the player's focus keys and clicks and
     // the scripts fill and which objects leave as they die or hide.
     int32_t IsInCameraFocus(const GameObject& object) override {
-        GameInterface* gui = Root::GetGameInterface(Root::kOptional);
+        GameInterface* gui = Root::GetGameInterface();
         return gui && gui->GetCameraSwitch().IndexOfTarget(&object) >= 0 ? 1 : 0;
     }
 };
@@ -29,7 +29,7 @@ ScriptTriggerHooks g_triggerHooks;
 }  // namespace
 
 void ScriptCrewAnswers::SetScriptPilotGlobal(const char* name, uint32_t id) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (lua_State* state = scripts ? scripts->GetState() : nullptr) ::SetScriptPilotGlobal(state, name, id);
 }
 
@@ -38,7 +38,7 @@ int32_t ScriptCrewAnswers::ExecuteScriptFile(const char* path) {
 }
 
 int32_t ScriptLocationAnswers::RunScriptFile(const char* path) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     return scripts && scripts->GetState() ? ::ExecuteScriptFile(path) : 0;
 }
 

@@ -141,7 +141,7 @@ constexpr float kDeclinedPortalPush = 6.0f;
 
 // The player's mothership stops and drifts back from the portal it came to; nothing without one.
 void TurnBackFromPortal() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     if (!mothership) return;
@@ -269,7 +269,7 @@ void ScriptDispatcher::RemoveTrigger(ScriptTrigger* record) {
 
 int32_t ExecuteScriptFile(const char* path) {
     LogInfo("ExecuteScriptFile - %s\n", path);
-    ScriptDispatcher* dispatcher = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* dispatcher = Root::GetScriptDispatcher();
     lua_State* L = dispatcher ? dispatcher->GetState() : nullptr;
     ByteBuffer bytes;
     if (!VFS::ReadWholeFile(bytes, path)) {

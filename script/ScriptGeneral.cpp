@@ -127,7 +127,7 @@ int FocusOn(lua_State* L) {
             collect(static_cast<uint32_t>(static_cast<int64_t>(id)));
         }
     }
-    GameInterface* gui = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gui = Root::GetGameInterface();
     if (!gui) return 0;
     if (!collected.IsEmpty()) gui->FocusOnList(collected, 0);
     float azimuth = 0.0f;
@@ -209,7 +209,7 @@ int SetPlayerMotherShip(lua_State* L) {
         }
     }
     player->EscortMothership();
-    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* recruits = Root::GetRecruitManager();
     if (RecruitContract* contract = recruits ? recruits->GetCurrentContract() : nullptr)
         contract->EscortMothership();
     ScriptBase::PushScriptObject(L, kScriptClassCarcass, ship->GetObjectUniqID());

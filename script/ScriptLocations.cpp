@@ -28,16 +28,16 @@ constexpr const char* kGlowSystem = "portal.pst";
 constexpr const char* kGlowSpinSystem = "portal_rotate.pst";
 
 LocationManager* Locations() {
-    return Root::GetLocationManager(Root::kOptional);
+    return Root::GetLocationManager();
 }
 
 PortalManager* Portals() {
-    return Root::GetPortalManager(Root::kOptional);
+    return Root::GetPortalManager();
 }
 
 // The module manager with its databases read (the first script that makes a hull reads them).
 ModuleManager* Modules() {
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     if (modules) modules->LoadMissingDatabases();
     return modules;
 }

@@ -26,7 +26,7 @@ bool AsksForTeleport(const std::string& text) {
 // ShowMsgBox(title, text, first button's function [, second button's function]): the functions are kept by
 // the names of the globals that hold them. More than four arguments open a box without buttons.
 int ShowMsgBox(lua_State* L) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (!scripts) return 0;
     scripts->MsgBoxSecondFunction = String();
     const int n = lua_gettop(L);
@@ -40,14 +40,13 @@ int ShowMsgBox(lua_State* L) {
         buttons = n - 2;
     }
     if (AsksForTeleport(text)) scripts->MsgBoxTeleport = 1;
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional))
+    if (GUIApplication* gui = Root::GetGUIApplication())
         gui->MessageBox(title.c_str(), text.c_str(), buttons, &OnResult, nullptr);
     return 0;
 }
 
 void OnResult(void*, int32_t result) {
-    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional))
-        scripts->OnMsgBoxResult(result);
+    if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->OnMsgBoxResult(result);
 }
 
 }  // namespace ScriptMessageBox

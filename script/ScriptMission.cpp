@@ -81,7 +81,7 @@ int RemoveBaseDriver(lua_State*) {
     if (!seat || PilotPrefix(pilot) == kBasePilotPrefix) return 0;
     String name("BasePilot");
     name.AppendFormat("%s", GamePlayer::BaseAIName().Text());
-    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    PilotManager* pilots = Root::GetPilotManager();
     GamePilot* base = pilots ? pilots->CreatePilot(name.Text()) : nullptr;
     if (!base) return 0;
     pilot->SetFlight(nullptr);

@@ -60,7 +60,7 @@ int Message(lua_State* L) {
         LogError("Pilot_ShowMessageLog: no pilot found.\n");
         return 0;
     }
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) {
+    if (QuestManager2* quests = Root::GetQuestManager2()) {
         quests->ClearQuestLabel(kStartFromLoad);
         quests->SetQuestLabel(kStartFromLoad, function.c_str());
     }
@@ -355,8 +355,7 @@ int CreatePilot(lua_State* L) {
 
 // StopHere(): a game loaded from now on resumes with no script function.
 int StopHere(lua_State*) {
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional))
-        quests->SetQuestLabel(kStartFromLoad, "");
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->SetQuestLabel(kStartFromLoad, "");
     return 0;
 }
 

@@ -50,7 +50,7 @@ constexpr int32_t kInFlightScreenKind = 22;
 
 // A count the offers cannot hold is taken as the rules say, and said.
 void WarnOfRecruitCount(const char* caller, int32_t count) {
-    RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* recruits = Root::GetRecruitManager();
     const int32_t most = recruits ? recruits->GetMaxRecruitsPerContract() : INT32_MAX;
     if (count < 1 || count > most)
         LogError("%s(%i): a contract holds 1 to %i recruits\n", caller, static_cast<int>(count),
@@ -128,7 +128,7 @@ int PlacePlayerShipsToHangar(lua_State*) {
 int TeleportToLocation(lua_State* L) {
     std::string to;
     TextArgument(L, 1, to);
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     const String from = locations ? locations->currentSystemName : String();
     if (GamePlayer* player = Player()) player->TeleportToLocation(from.Text(), to.c_str(), nullptr);
     return 0;
@@ -164,7 +164,7 @@ int OutputToScreenLog(lua_State* L) {
         return 0;
     }
     std::string key;
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!TextArgument(L, 1, key) || !gameInterface) return 0;
     const float life = static_cast<float>(Lua40::ToNumber(L, 2));
     // The log's own life time for a life that is not above 0.
@@ -406,7 +406,7 @@ int RecruitsCanProcessLocation(lua_State* L) {
         return 0;
     }
     GameUIHost* host = GameUIHost::Get();
-    GameInterface* gui = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gui = Root::GetGameInterface();
     const bool playing = host && host->GetCurrentStateId() == kLocationStateId && gui &&
                          gui->GetWindowStack().TopKind() == kInFlightScreenKind;
     lua_pushnumber(L, playing ? 1 : 0);
@@ -461,7 +461,7 @@ int AutoSave(lua_State* L) {
     CrewHooks& hooks = CrewHooks::Get();
     String name = hooks.Localize("#UI_AutoSave");
     name.AppendFormat(" - %s", hooks.Localize(title.c_str()).Text());
-    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    TimeManager* time = Root::GetTimeManager();
     GameWindow2::SaveTellingThePlayer(hooks.Localize("#UI_AutoSaveStarted"), name,
                                       time ? time->GetFrameTime() : 0.0f, 1,
                                       [&] { return host->SaveGame(name); });

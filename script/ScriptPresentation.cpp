@@ -77,7 +77,7 @@ int SetAnswerShown(lua_State* L, int32_t shown, const char* function) {
 }  // namespace
 
 int StartDialog(lua_State* L) {
-    QuestManager2* quests = Root::GetQuestManager2(Root::kOptional);
+    QuestManager2* quests = Root::GetQuestManager2();
     String folder("DATA\\Scripts\\Quests\\");
     if (quests) quests->GetCurrentQuestName().AppendTo(folder);
     folder.AppendFormat("%s", "\\");

@@ -40,7 +40,7 @@ int PlaySound(lua_State* L) {
     }
     const std::string name = ScriptBase::TextArgument(L, 1);
     const float volume = n == 2 ? static_cast<float>(lua_tonumber(L, 2)) : 1.0f;
-    if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->PlaySound(name.c_str(), volume);
+    if (SoundManager* sound = Root::GetSoundManager()) sound->PlaySound(name.c_str(), volume);
     return 0;
 }
 
@@ -55,8 +55,7 @@ int PlaySound3D(lua_State* L) {
     Vec3 position{0.0f, 0.0f, 0.0f};
     if (n >= 2) ScriptBase::ReadVector(L, 2, position);
     const float volume = n == 3 ? static_cast<float>(lua_tonumber(L, 3)) : 1.0f;
-    if (SoundManager* sound = Root::GetSoundManager(Root::kOptional))
-        sound->PlaySound3D(name.c_str(), position, volume);
+    if (SoundManager* sound = Root::GetSoundManager()) sound->PlaySound3D(name.c_str(), position, volume);
     return 0;
 }
 

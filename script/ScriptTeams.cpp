@@ -362,7 +362,7 @@ int FlightFocusOn(lua_State* L) {
         LogError("[SriptSystem] Error! Flight is absent at FocusOn command!\n");
         return 0;
     }
-    if (GameInterface* gui = Root::GetGameInterface(Root::kOptional)) gui->FocusOnFlight(flight, 0);
+    if (GameInterface* gui = Root::GetGameInterface()) gui->FocusOnFlight(flight, 0);
     return 0;
 }
 

@@ -49,7 +49,7 @@ int32_t ScriptTrigger::Check(const TriggerEvent& fired) {
         m_incompleteSaid = true;
         return 0;
     }
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     lua_State* L = scripts ? scripts->GetState() : nullptr;
     if (!L || !scripts->ExecuteScriptString(condition.Text())) return 0;
     // The action may delete this record: nothing of it is read once the action runs.

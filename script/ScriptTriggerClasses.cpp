@@ -68,7 +68,7 @@ constexpr Cp1251Literal kGroupsSecondNotFound(
     "найден в игре!\n");
 
 ScriptDispatcher* Scripts() {
-    return Root::GetScriptDispatcher(Root::kOptional);
+    return Root::GetScriptDispatcher();
 }
 
 int Count(lua_State* L) {

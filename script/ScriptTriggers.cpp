@@ -73,7 +73,7 @@ uint32_t IdFromNumber(double number) {
 }
 
 ScriptDispatcher* Dispatcher() {
-    return Root::GetScriptDispatcher(Root::kOptional);
+    return Root::GetScriptDispatcher();
 }
 
 // The condition or action setter: the name of the function, or the text given.

@@ -96,7 +96,7 @@ MeshObject* MakeWorldMesh(const char* name, const Vec3& position, const Quaterni
 }
 
 int32_t FrameNumber() {
-    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    TimeManager* time = Root::GetTimeManager();
     return time ? time->GetFrameCount() : 0;
 }
 
@@ -202,7 +202,7 @@ int BaseCarcass::CreateWorkSound() {
     }
     if (!m_mesh) return 0;
     DeleteWorkSound();
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     SoundInstance* instance =
         sound ? sound->CreateSound3D(m_workSound.Get().Text(), Vec3::Zero, 1.0f, 9) : nullptr;
     if (!instance) return 0;

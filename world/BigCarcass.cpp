@@ -427,7 +427,7 @@ void BigShip::Update2(float dt) {
 void BigShip::OnShipDocked(ShipCarcass* ship, int32_t quiet) {
     if (!ship) return;
     GameObject* captain = GetPilot();
-    const SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional);
+    const SoundControlActive* sounds = Root::GetSoundControlActive();
     if (captain && CarrierHooks::Get().IsPlayerSide(*captain) && !quiet && !(sounds && sounds->fields[0]))
         PlayVoice(kDockedVoice, 1.0f);
     GameModules::Inventory* cargo = GetCargo();

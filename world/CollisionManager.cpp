@@ -33,7 +33,7 @@ constexpr float kMaxTouchImpulse = 500.0f;
 constexpr float kStepDamage = 10.0f;
 
 Layer* HullLayer() {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     return layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 
@@ -77,7 +77,7 @@ Vec3 IntoMeshFrame(BaseCarcass& hull, const Vec3& point) {
 }
 
 String LocationName() {
-    const LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    const LocationManager* locations = Root::GetLocationManager();
     return locations ? locations->currentSystemName : String();
 }
 

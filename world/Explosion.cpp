@@ -36,7 +36,7 @@ int Explosion::Detonate() {
 }
 
 void Explosion::Blast() {
-    CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional);
+    CollisionManager* collisions = Root::GetCollisionManager();
     if (!collisions) return;
     const float share = m_power.Get() / static_cast<float>(kPasses);
     EngineList found;

@@ -227,7 +227,7 @@ namespace {
 // The first object of LAYER_GAMEOBJECT_SEARCH (newest first) that matches, deleted or not.
 template <class Match>
 GameObject* FindInSearchLayer(Match match) {
-    LayerManager* manager = Root::GetLayerManager(Root::kOptional);
+    LayerManager* manager = Root::GetLayerManager();
     Layer* search = manager ? manager->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
     if (!search) return nullptr;
     LayerIterator walk(search);
@@ -246,7 +246,7 @@ GameObject* LiveOrNull(GameObject* object) {
 }  // namespace
 
 GameObject* FindGameObjectWithUID(uint32_t id) {
-    LayerManager* manager = Root::GetLayerManager(Root::kOptional);
+    LayerManager* manager = Root::GetLayerManager();
     return GameObjectIndex::Find(id, manager ? manager->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr, false);
 }
 

@@ -143,7 +143,7 @@ void PendingPointerTable::Forget(GamePointer* pointer) {
 
 int PendingPointerTable::Resolve() {
     if (m_entries.IsEmpty()) return 1;
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* search = layers ? layers->GetLayer(m_searchLayerId) : nullptr;
     for (int32_t i = 0; i < m_entries.Count(); ++i) {
         Entry& entry = *m_entries.GetAt(i);

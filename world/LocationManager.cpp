@@ -127,8 +127,7 @@ int32_t LocationManager::LoadLocation(String& name) {
                  currentSystemName.Text());
         return 0;
     }
-    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
-        textures->LoadPrecacheFile(name.Text());
+    if (TextureManager* textures = Root::GetTextureManager()) textures->LoadPrecacheFile(name.Text());
     const String folder = ScriptFolder(currentSystemName.Text());
     LocationHost& host = LocationHost::Get();
     const std::vector<uint8_t>* stored = GetStoredLocation(name.Text());
@@ -156,8 +155,8 @@ int32_t LocationManager::StoreLocation(String& name) {
         LogError("LocationManager::StoreLocation: '%s' is no location name\n", name.Text());
         return 0;
     }
-    MainINI* settings = Root::GetMainINI(Root::kOptional);
-    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    MainINI* settings = Root::GetMainINI();
+    TextureManager* textures = Root::GetTextureManager();
     if (settings && settings->CollectTextureCache == 1 && textures)
         textures->SavePrecacheFile(currentSystemName.Text());
     BytesOut out(kStoreReserve);

@@ -296,7 +296,7 @@ int PilotAI::HasTurret() {
 
 BaseCarcass* PilotAI::FindObstacleAt(const Vec3& point, uint32_t goalHull) {
     ShipCarcass* ship = GetShip();
-    CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional);
+    CollisionManager* collisions = Root::GetCollisionManager();
     if (!ship || !collisions) return nullptr;
     const Vec3 offset = point - ship->GetPosition();
     const float distance = Vec3::Length(offset);
@@ -347,7 +347,7 @@ int PilotAI::IsHostile(GameObject* object) {
     auto* theirs = other ? RTTI_cast<GamePilot>(other->GetPilot()) : nullptr;
     ShipGroup* ownGroup = own ? own->GetGroup() : nullptr;
     ShipGroup* theirGroup = theirs ? theirs->GetGroup() : nullptr;
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (!ownGroup || !theirGroup || !diplomacy) return 0;
     return diplomacy->GetRelation(ownGroup->GetName(), theirGroup->GetName()) == 1 ? 1 : 0;
 }
@@ -409,7 +409,7 @@ int PilotAI::DockIntoMothership() {
     ShipCarcass* ship = GetShip();
     if (!ship) return 0;
     if (ShipFlight* flight = GetFlight()) CrewHooks::Get().RemoveFlightFromSelection(*flight);
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     if (!ship->Is_A(Interceptor::kClassID) || !mothership) return 0;
@@ -418,7 +418,7 @@ int PilotAI::DockIntoMothership() {
 
 int PilotAI::IsPlayerMothership() const {
     auto* carrier = RTTI_cast<BigShip>(GetShip());
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = carrier && teams ? teams->GetPlayer() : nullptr;
     return player && player->GetMothership() == carrier ? 1 : 0;
 }

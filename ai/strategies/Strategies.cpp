@@ -96,7 +96,7 @@ GameObject* TargetSearch::Find(AIOwner& owner) {
 }
 
 int32_t TargetSearch::ChooseBigShipTarget(EngineList& hostiles) {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     GameObject* mothership = player ? player->GetMothership() : nullptr;
     ShipCarcass* remembered = m_remembered.Get();

@@ -40,7 +40,7 @@ CargoCollector::~CargoCollector() {
 void CargoCollector::CreateSound() {
     if (m_soundTried) return;
     m_soundTried = 1;
-    SoundManager* sounds = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sounds = Root::GetSoundManager();
     if (!sounds) return;
     m_sound = sounds->CreateSound3D("Tractor beam.wav", Vec3(), 1.0f, 8);
     if (!m_sound) return;
@@ -87,7 +87,7 @@ void CargoCollector::Update(float dt) {
     const AIParameters& parameters = AIParameters::Current();
     const Vec3 shipPosition = m_owner->GetPosition();
     EngineList nearby;
-    if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional))
+    if (CollisionManager* collisions = Root::GetCollisionManager())
         collisions->GetObjectsInSphere(nearby, shipPosition, parameters.m_moduleAdsorbtionRadius);
     BaseCarcass* cargo = ChooseCargo(nearby, shipPosition);
     if (!cargo) {
@@ -98,7 +98,7 @@ void CargoCollector::Update(float dt) {
     CreateSound();
     if (!m_playing && m_sound) {
         m_playing = 1;
-        m_sound->Start(Root::GetSoundManager(Root::kOptional));
+        m_sound->Start(Root::GetSoundManager());
     }
     if (m_sound) m_sound->SetPositionIfChanged(shipPosition);
     const Vec3 cargoPosition = cargo->GetPosition();
@@ -137,7 +137,7 @@ void CargoCollector::TakeOnBoard(BaseCarcass& cargo) {
     String text;
     text.Format("%s %s", hooks.Localize("#UI_CargoOnBoard").Text(), hooks.Localize(name.Text()).Text());
     hooks.AddGameLogMessageFor(text.Text(), kOnBoardLogSeconds);
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     GameModules::Inventory* inventory = player ? player->GetMothershipInventory() : nullptr;
     if (!inventory) {

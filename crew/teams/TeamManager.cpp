@@ -44,7 +44,7 @@ int32_t DumpTeamsCommand(Console&, ConsoleValueList&) {
 TeamManager::TeamManager() = default;
 
 TeamManager::~TeamManager() {
-    if (Console* console = Root::GetConsole(Root::kOptional)) console->Unregister("__team_dump");
+    if (Console* console = Root::GetConsole()) console->Unregister("__team_dump");
     Clear();
 }
 

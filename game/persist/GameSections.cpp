@@ -78,7 +78,7 @@ int LoadLocationObjects(StorageStatus& status, InputStream& stream) {
 }
 
 TeamManager* Teams() {
-    return Root::GetTeamManager(Root::kOptional);
+    return Root::GetTeamManager();
 }
 
 int SaveTeams(StorageStatus&, OutputStream& stream) {
@@ -140,7 +140,7 @@ int LoadSceneStuff(StorageStatus&, InputStream& stream) {
 }
 
 LocationManager* GameSectionsLocations() {
-    return Root::GetLocationManager(Root::kOptional);
+    return Root::GetLocationManager();
 }
 
 // The level and the system the game was in, then the script state's saved globals.
@@ -171,7 +171,7 @@ int LoadLocations(StorageStatus&, InputStream& stream) {
 }
 
 PortalManager* Portals() {
-    return Root::GetPortalManager(Root::kOptional);
+    return Root::GetPortalManager();
 }
 
 int SavePortals(StorageStatus&, OutputStream& stream) {
@@ -185,7 +185,7 @@ int LoadPortals(StorageStatus&, InputStream& stream) {
 }
 
 DiplomacyManager* Diplomacy() {
-    return Root::GetDiplomacyManager(Root::kOptional);
+    return Root::GetDiplomacyManager();
 }
 
 int SaveDiplomacy(StorageStatus&, OutputStream& stream) {
@@ -217,7 +217,7 @@ int LoadMusic(StorageStatus&, InputStream& stream) {
 }
 
 GameInterface* Interface() {
-    return Root::GetGameInterface(Root::kOptional);
+    return Root::GetGameInterface();
 }
 
 // Without a camera motion there is nothing to keep, and the section cannot be written.
@@ -248,7 +248,7 @@ int SaveInterface(StorageStatus&, OutputStream& stream) {
         const ShipSelection none;
         ok = none.Save(stream) && WriteInt32(stream, 0);
     }
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     AftermathInfo empty;
     ok = (game ? game->aftermath : empty).SaveState(stream) && ok;
     return GlobalMapWindow::SaveRoute(stream) && ok;
@@ -263,14 +263,14 @@ int LoadInterface(StorageStatus&, InputStream& stream) {
         int32_t tutorial = 0;
         if (!ignored.Load(stream) || !ReadInt32(stream, tutorial)) return 0;
     }
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     AftermathInfo ignored;
     if (!(game ? game->aftermath : ignored).LoadState(stream)) return 0;
     return GlobalMapWindow::LoadRoute(stream);
 }
 
 TradeSystem* Trade() {
-    return Root::GetTradeSystem(Root::kOptional);
+    return Root::GetTradeSystem();
 }
 
 // Without a trade system the body is that of no shops, and a body read is passed over.
@@ -300,27 +300,25 @@ int LoadQuestLog(StorageStatus& status, InputStream& stream) {
 // Without a quest manager (the data tools' and the benchmarks' worlds) the body is that of an empty manager,
 // and a body read is passed over.
 int SaveQuests(StorageStatus&, OutputStream& stream) {
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->SaveState(stream);
+    if (QuestManager2* quests = Root::GetQuestManager2()) return quests->SaveState(stream);
     int ok = 1;
     for (int i = 0; i < 4; ++i) ok = WriteInt32(stream, 0) && ok;
     return ok;
 }
 
 int LoadQuests(StorageStatus&, InputStream& stream) {
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) return quests->LoadState(stream);
+    if (QuestManager2* quests = Root::GetQuestManager2()) return quests->LoadState(stream);
     return QuestManager2().LoadState(stream);
 }
 
 // Without a recruit manager the body is that of an empty one, and a body read is passed over.
 int SaveRecruits(StorageStatus&, OutputStream& stream) {
-    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
-        return recruits->SaveState(stream);
+    if (RecruitManager* recruits = Root::GetRecruitManager()) return recruits->SaveState(stream);
     return RecruitManager().SaveState(stream);
 }
 
 int LoadRecruits(StorageStatus&, InputStream& stream) {
-    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
-        return recruits->LoadState(stream);
+    if (RecruitManager* recruits = Root::GetRecruitManager()) return recruits->LoadState(stream);
     return RecruitManager().LoadState(stream);
 }
 

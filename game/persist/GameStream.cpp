@@ -239,7 +239,7 @@ int LoadLocationFromStream(InputStream& stream, StorageStatus& status) {
 
 int SaveObjectsBody(StorageStatus&, OutputStream& stream, bool locationOnly) {
     if (!WriteInt32(stream, g_AIShowPointers)) return 0;
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     int ok = 1;
     ForEachGameObject(LAYER_GAMEOBJECT_SEARCH, [&](GameObject& object) {
         if (object.IsDeleted()) return true;

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kSelfTestFile = "test_save.stream";
 
 GameManager* GameStreamBindingManager() {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     return game ? game->GetGameManager() : nullptr;
 }
 
@@ -47,9 +47,8 @@ void StopMusic(bool deletePlayLists) {
 }
 
 void ReleaseUnused() {
-    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
-        textures->ReleaseUnusedTextures();
-    if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->DeleteAll3DSounds();
+    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
+    if (SoundManager* sound = Root::GetSoundManager()) sound->DeleteAll3DSounds();
 }
 
 // The dust clouds go with the world pointer cleared: a node going must not reach into the world it leaves.
@@ -63,10 +62,10 @@ void ReleaseSceneDust() {
 
 // The map as a new game has it: its markers point at objects about to go.
 void ResetInterfaceMap() {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     InterfaceMap* map = game ? game->GetInterfaceMap() : nullptr;
     if (!map) return;
-    map->AttachCamera(Root::GetCameraManager(Root::kOptional));
+    map->AttachCamera(Root::GetCameraManager());
     map->Init(InterfaceMap::Parameters{});
 }
 
@@ -74,11 +73,11 @@ void ResetInterfaceMap() {
 // classes); 0 at the first object that fails.
 int BindObjects(StorageStatus& status, bool locationOnly) {
     MainINI* settings = Root::GetMainINI();
-    TextureManager* textures = Root::GetTextureManager(Root::kOptional);
+    TextureManager* textures = Root::GetTextureManager();
     if (!status.systemName.IsEmpty() && settings && !settings->CollectTextureCache && textures)
         textures->LoadPrecacheFile(status.systemName.Text());
     GamePointer::ResolvePending();
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     auto bound = [&](GameObject& object) {
         if (object.IsDeleted()) return false;
         return !locationOnly || (locations && locations->IsLocationClass(*object.GetClassID()));
@@ -89,7 +88,7 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
         return ok != 0;
     });
     if (!ok) return 0;
-    if (GameInterface* gameInterface = locationOnly ? nullptr : Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = locationOnly ? nullptr : Root::GetGameInterface())
         ok = gameInterface->GetCameraSwitch().AfterLoad();
     if (InterfaceMap* map = status.game ? status.game->GetInterfaceMap() : nullptr)
         ok = map->ResolveLinks() && ok;
@@ -108,17 +107,16 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
 
 void ResetWorldForLoad() {
     if (g_World) g_World->ClearEnvironment();
-    if (TeamManager* teams = Root::GetTeamManager(Root::kOptional)) teams->Clear();
+    if (TeamManager* teams = Root::GetTeamManager()) teams->Clear();
     ReleaseSceneDust();
     ResetInterfaceMap();
     StopMusic(false);
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->ClearScriptState();
-    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional)) diplomacy->Clear();
-    Game* game = Root::GetGame(Root::kOptional);
+    if (DiplomacyManager* diplomacy = Root::GetDiplomacyManager()) diplomacy->Clear();
+    Game* game = Root::GetGame();
     if (ScriptQuestList* quests = game ? game->GetQuestManager() : nullptr) quests->ClearOpen();
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->ReleaseCameraTargets();
-    if (ModuleManager* modules = Root::GetModuleManager(Root::kOptional)) modules->ReleaseNullCarcasses();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->ReleaseCameraTargets();
+    if (ModuleManager* modules = Root::GetModuleManager()) modules->ReleaseNullCarcasses();
     if (GameManager* manager = GameStreamBindingManager()) manager->DeleteAllGameObject(10);
     ReleaseUnused();
 }
@@ -137,20 +135,19 @@ void ResetLocationForLoad() {
 
 int BindAfterGameLoad(StorageStatus& status) {
     int ok = BindObjects(status, false);
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetWindowStack().ResetAll();
-    if (ModuleManager* modules = Root::GetModuleManager(Root::kOptional)) ok = modules->OnAfterLoad() && ok;
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().ResetAll();
+    if (ModuleManager* modules = Root::GetModuleManager()) ok = modules->OnAfterLoad() && ok;
     if (!status.systemName.IsEmpty()) {
         String path;
         path.Format("%sfunctions.script", LocationManager::ScriptFolder(status.systemName.Text()).Text());
         // The name comes from the save: one that is no plain name finds no script.
         int ran = LocationManager::IsLocationName(status.systemName.Text()) && VFS::Exists(path.Text());
-        ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+        ScriptDispatcher* scripts = Root::GetScriptDispatcher();
         if (ran && scripts && scripts->GetState()) ExecuteScriptFile(path.Text());
         if (!ran) status.errorText.Format("Error: no function script %s", path.Text());
         ok = ok && ran;
     }
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->OnAfterLoad();
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->OnAfterLoad();
     return ok;
 }
 

@@ -268,7 +268,7 @@ void CloudEditorState::ProcessInput(float timeStep, int32_t& flags) {
     Input* input = GameInput();
     if (input) {
         HandOverRightDrag(*input);
-        CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+        CameraManager* cameras = Root::GetCameraManager();
         const bool direct = cameras && cameras->GetMode() == CameraManager::kModeDirect;
         struct Arrow {
             int32_t key;
@@ -293,7 +293,7 @@ void CloudEditorState::HandleEditKeys() {
     Input* input = GameInput();
     if (!input || !m_cloud) return;
     float x = 0.0f, y = 0.0f;
-    if (MouseControl* mouse = Root::GetMouseControl(Root::kOptional)) mouse->GetNormalizedPosition(x, y);
+    if (MouseControl* mouse = Root::GetMouseControl()) mouse->GetNormalizedPosition(x, y);
 
     const bool space = Released(*input, platform::KEY_SPACE);
     bool place = input->GetMouseButtonState(MOUSE_LEFT) == KEY_RELEASED;

@@ -30,7 +30,7 @@ void EditorState::Init() {
 void EditorState::StopEditing() {
     if (m_deactivated) return;
     m_deactivated = 1;
-    if (Console* console = Root::GetConsole(Root::kOptional))
+    if (Console* console = Root::GetConsole())
         for (size_t i = 0; i < m_commandCount; ++i) console->Unregister(m_commands[i].name);
 }
 
@@ -50,7 +50,7 @@ void EditorState::HandOverRightDrag(Input& input) {
 }
 
 Input* EditorState::GameInput() {
-    return Root::GetInput(Root::kOptional);
+    return Root::GetInput();
 }
 
 bool EditorState::Released(const Input& input, int32_t code) {

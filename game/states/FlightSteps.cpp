@@ -60,13 +60,13 @@ void SpeakOfEnemy(ShipGroup& group) {
 }  // namespace
 
 UserProfile* CurrentProfile() {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
     return profiles ? profiles->GetCurrentProfile() : nullptr;
 }
 
 GamePlayer* Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -162,11 +162,11 @@ void EnemyWatch::Update() {
     enemySeen = 1;
     const UserProfile* profile = CurrentProfile();
     if (!profile || !profile->pauseMaster || !profile->enemy_detected_pause) return;
-    LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional);
+    LocalizationManager* localization = Root::GetLocalizationManager();
     const String text = localization ? localization->GetString(String("#UI_EnemyDetected")) : String();
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->AddGameLogMessage(text.Text(), -1.0f);
-    if (Game* game = Root::GetGame(Root::kOptional)) game->SetTimeMode(Game::kPaused);
+    if (Game* game = Root::GetGame()) game->SetTimeMode(Game::kPaused);
     GamePlayer* player = Player();
     if (ShipGroup* group = player ? player->GetGroup() : nullptr) SpeakOfEnemy(*group);
 }
@@ -188,12 +188,12 @@ void BattleMusic::Update(float dt, bool restartAmbient) {
 }
 
 void CloseFlightWindows() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {
+    if (GameInterface* gameInterface = Root::GetGameInterface()) {
         GameWindowStack& windows = gameInterface->GetWindowStack();
         while (windows.GetCount() > 0 && windows.TopKind() != GAMEWINDOW_INFLIGHT) windows.CloseTop(0);
         if (windows.TopKind() == GAMEWINDOW_INFLIGHT) windows.CloseTop(0);
     }
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) {
+    if (GUIApplication* gui = Root::GetGUIApplication()) {
         gui->HideAllWindows(0, 0);
         gui->SetFocusWindow(nullptr);
         gui->SetMouseReceiver(nullptr);
@@ -202,7 +202,7 @@ void CloseFlightWindows() {
 }
 
 void FadeOutSplash() {
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) {
+    if (GUIApplication* gui = Root::GetGUIApplication()) {
         gui->splashFadeTime = 1.0f;
         gui->splashFadeLeft = 1.0f;
     }

@@ -25,7 +25,7 @@ constexpr const char* kLoadingStatesMapInitializationScript = "DATA\\Scripts\\Ma
 constexpr int32_t kLocationLoadingBar = 1;
 
 void ClearFocus() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (!gui) return;
     gui->SetFocusWindow(nullptr);
     gui->SetMouseReceiver(nullptr);
@@ -33,13 +33,12 @@ void ClearFocus() {
 }
 
 void CloseAllWindows() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetWindowStack().CloseAll();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();
 }
 
 // The splash image of the name, or a box telling the player the game is loading.
 void ShowSplash(const char* name, const char* text) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && !gui->ShowSplashScreen(name)) gui->MessageBox("#SYS_Loading", text, 0, nullptr, nullptr);
 }
 
@@ -47,7 +46,7 @@ void ShowSplash(const char* name, const char* text) {
 void OpenLoadingScreen(const String& place) {
     CloseAllWindows();
     ClearFocus();
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (auto* screen = gameInterface ? dynamic_cast<LoadingScreen*>(
                                            gameInterface->GetWindowStack().Open(GAMEWINDOW_LOADINGSCREEN, 0))
                                      : nullptr) {
@@ -59,12 +58,12 @@ void OpenLoadingScreen(const String& place) {
 
 void BlockInput() {
     HideCursor();
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->GetStateStack().Push(ISTATE_NOINPUT);
 }
 
 void RunMapInitialization() {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (!scripts) return;
     scripts->ClearScriptState();
     if (scripts->GetState()) ExecuteScriptFile(kLoadingStatesMapInitializationScript);
@@ -78,24 +77,23 @@ void EnableMovies(Game& game) {
 }
 
 void OnLevelErrorClosed(void*, int32_t) {
-    Game* game = Root::GetGame(Root::kOptional);
+    Game* game = Root::GetGame();
     if (game && game->GetCurrentStateId() != STATE_RETURNTOMENU) game->SwitchState(STATE_RETURNTOMENU);
 }
 
 void ReleaseUnusedResources() {
     // Meshes and materials let go of themselves once unreferenced; textures are tagged here.
-    if (TextureManager* textures = Root::GetTextureManager(Root::kOptional))
-        textures->ReleaseUnusedTextures();
+    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
 }
 
 }  // namespace
 
 void LeaveLoadingScreen() {
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) {
+    if (GUIApplication* gui = Root::GetGUIApplication()) {
         gui->CloseAllMessageBoxes();
         gui->HideAllWindows(0, 0);
     }
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();
     if (windows.TopKind() == GAMEWINDOW_LOADINGSCREEN) windows.CloseTop(0);
@@ -134,7 +132,7 @@ void StateLoadLevel::OnProcessState(float) {
         default:
             return;
     }
-    MainINI* settings = Root::GetMainINI(Root::kOptional);
+    MainINI* settings = Root::GetMainINI();
     if (settings && !settings->StartGame) {
         RunDeveloperTests();
         game->SwitchState(STATE_TESTGAME);
@@ -150,7 +148,7 @@ void StateLoadLevel::OnProcessState(float) {
     game->loadRequested = 0;
     game->missionsPending = 0;
     game->SwitchState(STATE_RETURNTOMENU);
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional))
+    if (GUIApplication* gui = Root::GetGUIApplication())
         gui->MessageBox("#SYS_FatalError", "#SYS_ErrorLoadingLevel", 1, OnLevelErrorClosed, nullptr);
 }
 
@@ -183,7 +181,7 @@ void StatePresplashLocation::OnProcessState(float dt) {
             ++m_step;
             break;
         case 2: {
-            LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+            LocationManager* locations = Root::GetLocationManager();
             OpenLoadingScreen(locations ? locations->currentSystemName : String());
             m_step = 3;
             break;
@@ -213,7 +211,7 @@ bool StatePresplashLocation::LoadLocation() {
         game->SwitchState(STATE_RETURNTOMENU);
         return false;
     }
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (scripts) scripts->ClearScriptState();
     SetProgress(0.15f);
     if (scripts && scripts->GetState()) ExecuteScriptFile(kLoadingStatesMapInitializationScript);
@@ -224,16 +222,14 @@ bool StatePresplashLocation::LoadLocation() {
     SetProgress(0.4f);
     game->ReadTradeLOC();
     SetProgress(0.5f);
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     String name = locations ? locations->currentSystemName : String();
     if (locations) locations->LoadLocation(name);
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
-        gameInterface->GetWindowStack().ReloadAll();
+    if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().ReloadAll();
     SetProgress(0.65f);
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->OnEnterLocation(name.Text());
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->OnEnterLocation(name.Text());
     SetProgress(0.75f);
-    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional))
-        recruits->ProcessLocation(name.Text());
+    if (RecruitManager* recruits = Root::GetRecruitManager()) recruits->ProcessLocation(name.Text());
     SetProgress(0.85f);
     SetProgress(1.0f);
     CloseAllWindows();

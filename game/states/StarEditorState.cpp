@@ -264,7 +264,7 @@ void StarEditorState::HandleEditKeys() {
     Input* input = GameInput();
     if (!input) return;
     float x = 0.0f, y = 0.0f;
-    if (MouseControl* mouse = Root::GetMouseControl(Root::kOptional)) mouse->GetNormalizedPosition(x, y);
+    if (MouseControl* mouse = Root::GetMouseControl()) mouse->GetNormalizedPosition(x, y);
 
     const bool space = Released(*input, platform::KEY_SPACE);
     bool place = input->GetMouseButtonState(MOUSE_LEFT) == KEY_RELEASED;

@@ -34,7 +34,7 @@ constexpr const char* kEmptyStartFunction = "function OnStartGame() end;";
 constexpr const char* kStationMusic = "InterMission";
 
 void ReplaceStartFunction() {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (scripts && scripts->GetState()) scripts->ExecuteScriptString(kEmptyStartFunction);
 }
 
@@ -71,7 +71,7 @@ void StartStationMusic() {
 }
 
 void DropSplash() {
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) gui->DeleteSplashScreen();
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->DeleteSplashScreen();
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ void StateInterMission::OnEnter() {
 
 void StateInterMission::EnterStation() {
     Game* game = Root::GetGame();
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (gameInterface && gameInterface->GetStateStack().GetTopKind() == ISTATE_NOINPUT)
         gameInterface->GetStateStack().Pop();
     if (MusicManager* music = GameMusic()) music->FadeOutCurrent(0.0f);
@@ -93,7 +93,7 @@ void StateInterMission::EnterStation() {
         mothership->SetPosition(Vec3{-100.0f, -100.0f, -100.0f}, 1);
     CreateShops();
     DropSplash();
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) gui->CloseAllMessageBoxes();
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->CloseAllMessageBoxes();
     if (gameInterface) gameInterface->GetWindowStack().CloseAll();
     ReplaceStartFunction();
     if (game) {
@@ -142,22 +142,21 @@ void StateInterMission::OnProcessState(float) {
         return;
     }
     if (g_CompletedMissionNumber != -1) {
-        if (SaveManager* saves = Root::GetSaveManager(Root::kOptional)) saves->SaveGame(AutosaveName(), 0);
+        if (SaveManager* saves = Root::GetSaveManager()) saves->SaveGame(AutosaveName(), 0);
         g_CompletedMissionNumber = -1;
     }
 }
 
 void StateInterMission::OnLeave() {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (gameInterface) gameInterface->SetHudMarkersEnabled(1);
-    if (LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional))
-        localization->ClearLevelTables();
+    if (LocalizationManager* localization = Root::GetLocalizationManager()) localization->ClearLevelTables();
     if (MusicManager* music = GameMusic()) music->StopPlayList(0.0f);
     DropSplash();
     Game* game = Root::GetGame();
     if (game && gameInterface && gameInterface->GetCameraMode() == GameInterface::kMapCameraMode)
         game->ShowMap(0);
-    if (CameraManager* cameras = Root::GetCameraManager(Root::kOptional)) cameras->StopMotion(0.0f);
+    if (CameraManager* cameras = Root::GetCameraManager()) cameras->StopMotion(0.0f);
     if (gameInterface) {
         gameInterface->SetCameraMode(0);
         gameInterface->GetWindowStack().CloseAll();

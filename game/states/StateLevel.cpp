@@ -18,13 +18,13 @@ namespace {
 constexpr float kMusicCheckSeconds = 2.0f;
 
 void OpenInFlightScreen() {
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0);
 }
 
 // A level's start function, unless the level came from a saved game.
 void RunStartFunction(const Game& game) {
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (!game.loadedFromSave && scripts && scripts->IsScriptFunction("OnStartGame"))
         scripts->ExecuteScriptFunction("OnStartGame");
 }
@@ -45,7 +45,7 @@ void SwitchTestMusic(const char* list, const char* track) {
 }  // namespace
 
 String AutosaveName() {
-    LocalizationManager* localization = Root::GetLocalizationManager(Root::kOptional);
+    LocalizationManager* localization = Root::GetLocalizationManager();
     String name = localization ? localization->GetString(String("#UI_Autosave")) : String("#UI_Autosave");
     String(" ").AppendTo(name);
     const String& mission = GamePlayer::s_lastMissionShortName;
@@ -69,7 +69,7 @@ void StateLevel::OnEnter() {
     flight::FadeOutSplash();
     RunStartFunction(*game);
     game->SetTimeMode(Game::kNormal);
-    if (CameraManager* cameras = Root::GetCameraManager(Root::kOptional)) cameras->SetPaused(0);
+    if (CameraManager* cameras = Root::GetCameraManager()) cameras->SetPaused(0);
     if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
     game->ClearPauseDepth();
 }
@@ -83,7 +83,7 @@ void StateLevel::OnProcessState(float dt) {
         shipsLaunched = 1;
     }
     if (autosavePending && game->aftermath.nextLevel) {
-        if (SaveManager* saves = Root::GetSaveManager(Root::kOptional)) saves->SaveGame(AutosaveName(), 0);
+        if (SaveManager* saves = Root::GetSaveManager()) saves->SaveGame(AutosaveName(), 0);
         autosavePending = 0;
     }
     m_enemies.Update();
@@ -103,7 +103,7 @@ void StateLevel::OnLeave() {
 void StateTestGame::OnEnter() {
     Game* game = Root::GetGame();
     if (game) game->SetMovieModes(1);
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->GetStateStack().Push(kTestInputState);
     ShowCursorWhereItWas();
     OpenInFlightScreen();
@@ -128,7 +128,7 @@ void StateTestGame::OnProcessState(float dt) {
 void StateTestGame::OnLeave() {
     HideCursor();
     flight::CloseFlightWindows();
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional)) {
+    if (GameInterface* gameInterface = Root::GetGameInterface()) {
         InterfaceStateStack& states = gameInterface->GetStateStack();
         if (states.GetTopKind() == kTestInputState) states.Pop();
     }

@@ -92,7 +92,7 @@ void StateLoadGame::OnProcessState(float) {
         return;
     }
     game->SetMovieModes(1);
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     if (scripts && scripts->GetState() && VFS::Exists(kStateLoadGameMapInitializationScript))
         ExecuteScriptFile(kStateLoadGameMapInitializationScript);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();

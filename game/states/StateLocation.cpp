@@ -50,7 +50,7 @@ void SetEngineScreenText(int32_t on) {
 }
 
 void PlayDoorSound(const char* name, BigShip& mothership, bool voice) {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     if (!sound) return;
     const Vec3 position = mothership.GetPosition();
     if (voice)
@@ -74,15 +74,15 @@ void StateLocation::OnEnter() {
     game->SwitchToFlightCamera(0.8f);
     game->levelGiven = 0;
     ShowCursorWhereItWas();
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0);
     flight::FadeOutSplash();
     game->SetTimeMode(Game::kNormal);
-    if (CameraManager* cameras = Root::GetCameraManager(Root::kOptional)) cameras->SetPaused(0);
+    if (CameraManager* cameras = Root::GetCameraManager()) cameras->SetPaused(0);
     if (MovieManager* movies = game->GetMovieManager()) movies->SetPaused(0);
     game->ClearPauseDepth();
     if (game->newGameFlags[0]) {
-        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        GameInterface* gameInterface = Root::GetGameInterface();
         game->newGameFlags[0] = 0;
         // The game waits for the player's choice only while there is a window to choose in.
         if (gameInterface && gameInterface->GetWindowStack().Open(GAMEWINDOW_CHARACTERSELECT, 0))
@@ -98,7 +98,7 @@ void StateLocation::OnProcessState(float dt) {
     Game* game = Root::GetGame();
     if (!game) return;
     // Without a mothership nothing is made and the next frame tries again.
-    ScriptDispatcher* scripts = Root::GetScriptDispatcher(Root::kOptional);
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
     const bool replaced = scripts && scripts->MothershipReplaced;
     if (!m_triggerReady || replaced) {
         if (replaced) ForgetHinges();
@@ -109,11 +109,11 @@ void StateLocation::OnProcessState(float dt) {
     m_enemies.Update();
     m_music.Update(dt, false);
     if (!game->returnToMenu && !game->loadRequested) return;
-    if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->Clear();
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
-    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
-    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional)) recruits->Clear();
+    if (PortalManager* portals = Root::GetPortalManager()) portals->Clear();
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->Clear();
+    if (LocationManager* locations = Root::GetLocationManager()) locations->Clear();
+    if (TradeSystem* trade = Root::GetTradeSystem()) trade->Clear();
+    if (RecruitManager* recruits = Root::GetRecruitManager()) recruits->Clear();
     game->quitRequested = 1;
     // Switching deletes this state.
     game->SwitchState(STATE_RETURNTOMENU);
@@ -168,7 +168,7 @@ void StateLocation::FindHinges() {
 }
 
 void StateLocation::UpdateHangarDoors(float dt) {
-    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    TimeManager* time = Root::GetTimeManager();
     Game* game = Root::GetGame();
     const float step = (time ? time->GetSpeed() : 1.0f) * dt;
     BigShip* mothership = Mothership();
@@ -240,7 +240,7 @@ T* CreateWithId() {
 }  // namespace
 
 int32_t StateLocation::InitMothershipDeadTrigger() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     if (!mothership) return 1;

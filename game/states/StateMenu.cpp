@@ -55,7 +55,7 @@ void StateMenu::OnEnter() {
         game->returnToMenu = 0;
         game->SetMovieModes(0);
     }
-    if (SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional)) {
+    if (SoundControlActive* sounds = Root::GetSoundControlActive()) {
         sounds->fields[0] = 1;
         sounds->fields[1] = 1;
     }

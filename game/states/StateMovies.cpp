@@ -65,11 +65,11 @@ void StateEndGameMovie::OnProcessState(float) {
     Game* game = Root::GetGame();
     if (!game) return;
     game->returnToMenu = 1;
-    if (PortalManager* portals = Root::GetPortalManager(Root::kOptional)) portals->Clear();
-    if (QuestManager2* quests = Root::GetQuestManager2(Root::kOptional)) quests->Clear();
-    if (LocationManager* locations = Root::GetLocationManager(Root::kOptional)) locations->Clear();
-    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->Clear();
-    if (RecruitManager* recruits = Root::GetRecruitManager(Root::kOptional)) recruits->Clear();
+    if (PortalManager* portals = Root::GetPortalManager()) portals->Clear();
+    if (QuestManager2* quests = Root::GetQuestManager2()) quests->Clear();
+    if (LocationManager* locations = Root::GetLocationManager()) locations->Clear();
+    if (TradeSystem* trade = Root::GetTradeSystem()) trade->Clear();
+    if (RecruitManager* recruits = Root::GetRecruitManager()) recruits->Clear();
     game->SwitchState(STATE_RETURNTOMENU);
 }
 

@@ -36,7 +36,7 @@ constexpr float kChaseElevation = 0.3490658f;
 constexpr float kChaseStiffness = 0.5f;
 
 CameraManager* Cameras() {
-    return Root::GetCameraManager(Root::kOptional);
+    return Root::GetCameraManager();
 }
 
 // The orbit's distance limits, read once for the run (swapped when given the wrong way round).
@@ -115,7 +115,7 @@ void CameraSwitch::Switch(int32_t mode, float time, int32_t hasRotation, const Q
     if (mode == kMap) return;
     CameraManager* cameras = Cameras();
     if (!cameras) return;
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (m_mode == kMap && gameInterface) gameInterface->ShowMap(0);
     if (mode == kNone) {
         cameras->StopMotion(0.0f);
@@ -301,10 +301,10 @@ void CameraSwitch::SetOrbit(float azimuth, float elevation, float distance) {
 }
 
 void CameraSwitch::ScrollAtEdges() {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     Engine3D* engine = Root::GetEngine3D();
     RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     MouseCursor* cursor = mouse ? mouse->GetCursor() : nullptr;
     ObjSelector* selector = GameInterface::GetObjSelector();
     Camera* pick = selector ? selector->GetCamera() : nullptr;
@@ -352,7 +352,7 @@ void CameraSwitch::ApplyImpulses(CameraManager& cameras) {
         if (turnImpulseH != 0.0f) cameras.SetInput(CameraManager::kMoveSideways, turnImpulseH);
         if (turnImpulseV != 0.0f) cameras.SetInput(CameraManager::kMoveForward, -turnImpulseV);
     } else if (m_mode == kFollow && (turnImpulseH != 0.0f || turnImpulseV != 0.0f)) {
-        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->TurnCamera(-turnImpulseH, -turnImpulseV);
     }
 }
@@ -368,7 +368,7 @@ void CameraSwitch::PlayDeathOrbit(const BaseCarcass& carcass) {
 
 void CameraSwitch::Update() {
     CameraManager* cameras = Cameras();
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!cameras) return;
     if (m_mode != kView && m_mode != kChase &&
         ((gameInterface && gameInterface->edgeScrolling) || m_mode == kMap))
@@ -380,7 +380,7 @@ void CameraSwitch::Update() {
     }
     turnImpulseH = turnImpulseV = 0.0f;
     const MainINI* settings = MainINI::Instance();
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (settings && settings->UseBackToDeleteFocus && input && input->IsKeyReleased(platform::KEY_BACK)) {
         // Each deletion takes its object out of the targets: walk a copy.
         std::vector<GamePointer> doomed;
@@ -391,7 +391,7 @@ void CameraSwitch::Update() {
 }
 
 int CameraSwitch::Save(OutputStream& stream) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (m_mode == kMap && gameInterface) gameInterface->ShowMap(0);
     CameraManager* cameras = Cameras();
     // A look-at is passing: the motion that comes back after it is the camera's.
@@ -419,7 +419,7 @@ int CameraSwitch::Save(OutputStream& stream) {
 }
 
 int CameraSwitch::Load(InputStream& stream) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (m_mode == kMap && gameInterface) gameInterface->ShowMap(0);
     ReleaseLookAt(0.0f, 0);
     CameraManager* cameras = Cameras();
@@ -472,7 +472,7 @@ void GameInterface::ZoomCamera(float delta) {
     if (!cameras || !cameras->GetCameraPosition(position)) return;
     CameraTarget* target = MotionTarget(*cameras);
     const float distance = target ? Vec3::Length(position - target->position) : 50.0f;
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     const float sensitivity = input ? input->GetWheelScale() : 1.0f;
     if (delta != 0.0f && ManualControl(*cameras))
         cameras->SetInput(CameraManager::kMoveToFocus,

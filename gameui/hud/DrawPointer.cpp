@@ -363,7 +363,7 @@ int32_t DrawPointerOnMap::SetTargetPoint(ShipFlight* flight, const Vec3& point) 
 
 void DrawPointerOnMap::Update() {
     InterfaceMap* map = Map();
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (gameInterface && !gameInterface->mapPointersShown) {
         if (InterfaceMap::IsMapObject(m_mapLine, MapObject::kVisual)) delete m_mapLine;
         if (InterfaceMap::IsMapObject(m_targetMapObject, MapObject::kMarker)) delete m_targetMapObject;

@@ -39,16 +39,16 @@ constexpr float kHoverSeconds = 1.0f;
 constexpr float kPreviewBlend = 0.8f;
 
 GamePlayer* Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 GameInterface* Interface() {
-    return Root::GetGameInterface(Root::kOptional);
+    return Root::GetGameInterface();
 }
 
 int32_t ModifierDown(int32_t modifier) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     return input && input->IsModifierDown(modifier);
 }
 
@@ -127,7 +127,7 @@ void FlightBarItem::RebuildShips() {
     for (const auto& ship : m_ships) m_component->ReleaseVisual(ship->visual);
     m_ships.clear();
     ShipFlight* flight = GetFlight();
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     if (flight && m_visual) {
         for (auto walk = flight->ShipsBegin(); !walk.Equals(ShipFlight::ShipsEnd()); walk.Next()) {
             GamePilot* pilot = walk.GetPilot();
@@ -230,7 +230,7 @@ void FlightBarItem::OnPointerLeave() {
 int32_t FlightBarItem::GetRelationWeight() const {
     ShipFlight* flight = GetFlight();
     ShipGroup* group = flight ? flight->GetGroup() : nullptr;
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (!group || !diplomacy) return 0;
     return diplomacy->GetRelation(group->GetName(), InternedString("PlayerGroup")) * 100;
 }
@@ -437,7 +437,7 @@ void FlightBarComponent::OnRightClickThunk(void* userData, GUIComponent* compone
         return;
     }
     ShipGroup* group = flight->GetGroup();
-    DiplomacyManager* diplomacy = Root::GetDiplomacyManager(Root::kOptional);
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     const int32_t relation =
         group && diplomacy ? diplomacy->GetRelation(InternedString("PlayerGroup"), group->GetName()) : 0;
     if (relation == 1)

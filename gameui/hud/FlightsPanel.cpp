@@ -52,12 +52,12 @@ constexpr int32_t kMenuRoles[] = {kRoleLeader,         kRoleAttack,  kRoleDefenc
                                   kRoleMissileDefence, kRoleStealth, kRoleRepair};
 
 GamePlayer* FlightsPanelPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 GameInterface* FlightsPanelInterface() {
-    return Root::GetGameInterface(Root::kOptional);
+    return Root::GetGameInterface();
 }
 
 GUIVisual* FindVisual(GUIComponent* parent, const char* name) {
@@ -88,7 +88,7 @@ PilotPanelComponent* PilotPanelOf(void* userData, GUIComponent* component) {
 }
 
 int32_t FlightsPanelModifierDown(int32_t modifier) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     return input && input->IsModifierDown(modifier);
 }
 
@@ -304,7 +304,7 @@ PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slo
     m_special = AsButton(Find("btSpecial"));
     m_specialButtons = Find("pSpecialButtons");
     if (m_specialButtons) m_specialButtons->SetRestWhileHidden(1);
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
     if (m_rankImage && textures) m_rankImage->SetTextureRect(textures->CreateTextureRect("None0"));
     if (m_pilotImage) {
@@ -367,7 +367,7 @@ void PilotPanel::UpdateStats() {
         if (emptyRockets) m_statRockets->SetLeft(left);
     }
     GamePilot* pilot = GetPilot();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
     if (m_rankImage && pilot && textures) {
         String rank;
@@ -503,7 +503,7 @@ void PilotPanel::OnEndDrag(void* userData, GUIComponent* component, GUIComponent
     GUIWindow* space = screen ? screen->GetGUIWindow() : nullptr;
     // The GUI finds no component over the screen's empty space (the window is transparent), so a drop there
     // arrives without a target while the screen has the focus.
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (!target && space && gui && gui->GetFocusWindow() == space) target = space;
     if (!target) return;
     if (target == space) {
@@ -765,7 +765,7 @@ void FlightsPanelComponent::DestroySlotVisuals() {
     // again), so visuals left in it would pile up over a campaign; it may also be gone already, with them.
     // Only pointers are compared until a visual is known to be one of its live children.
     if (m_pilotSlots.empty() && m_flightSlots.empty()) return;
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUIWindow* window = GetOwner() ? GetOwner()->GetGUIWindow() : nullptr;
     if (!gui || !window) return;
     bool listed = false;

@@ -17,7 +17,7 @@ namespace {
 constexpr int32_t kHintBoxKind = 26;
 
 GUIApplication* GUI() {
-    return Root::GetGUIApplication(Root::kOptional);
+    return Root::GetGUIApplication();
 }
 
 // Focus on the window and bring it to the front.
@@ -70,7 +70,7 @@ void GUIGameWindow::ReleasePause() {
 }
 
 void SetFlightSoundsSilenced(int32_t silenced) {
-    if (SoundControlActive* sounds = Root::GetSoundControlActive(Root::kOptional)) {
+    if (SoundControlActive* sounds = Root::GetSoundControlActive()) {
         sounds->fields[0] = silenced;
         sounds->fields[1] = silenced;
     }

@@ -245,7 +245,7 @@ void GameInterface::OnGameQuitAnswer(void*, int32_t result) {
 }
 
 int32_t IsMouseDragging() {
-    const Input* input = Root::GetInput(Root::kOptional);
+    const Input* input = Root::GetInput();
     if (!input) return 0;
     const MouseState& mouse = input->GetMouseState();
     return mouse.dx * mouse.dx + mouse.dy * mouse.dy > 4.0f;

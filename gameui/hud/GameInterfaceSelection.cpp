@@ -24,7 +24,7 @@
 namespace {
 
 GamePlayer* GameInterfaceSelectionPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -88,7 +88,7 @@ namespace {
 // On the overlay map a ripple at the cursor's point in the selection's plane answers the order.
 void OrderRipple(GameInterface& owner, const ColorValue& colour) {
     ObjSelector* selector = GameInterface::GetObjSelector();
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     if (!owner.IsMapShown() || !selector || !mouse) return;
     const Vec3 centre = selector->ToSelectorSpace(owner.GetSelection().GetCentre());
     float x = 0.0f, y = 0.0f;
@@ -99,9 +99,9 @@ void OrderRipple(GameInterface& owner, const ColorValue& colour) {
 }  // namespace
 
 void HoverState::Update(GameInterface& owner, float dt) {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     ObjSelector* selector = GameInterface::GetObjSelector();
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!mouse || !mouse->GetCursor() || !selector || !input) return;
     hoverTime += dt;
     GameObject* under = selector->Pick();

@@ -27,7 +27,7 @@ int32_t g_logOpen = 0;
 constexpr int32_t kSideMargin = 214;
 
 GamePlayer* GameLogPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -225,7 +225,7 @@ void GameLogComponent::ShowMessage(const char* key, uint32_t speakerId, float du
     if (MusicManager* music = GameMusic()) {
         m_voice = music->OpenStream(key, 1);
         if (m_voice) {
-            SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+            SoundManager* sound = Root::GetSoundManager();
             music->PlayStream(m_voice, 1.0f, sound ? sound->GetSoundVolume() : 1.0f);
             const float length = m_voice->GetLength();
             m_messageTimer = length + 0.5f;

@@ -41,16 +41,16 @@ const char* const kTimeHints[] = {"#UI_HintGamePaused", "", "#UI_HintGame2X", "#
 int32_t g_mailButtonClicked = 0;
 
 GameInterface* GameWindow2Interface() {
-    return Root::GetGameInterface(Root::kOptional);
+    return Root::GetGameInterface();
 }
 
 GamePlayer* GameWindow2Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 float RealTime() {
-    TimeManager* time = Root::GetTimeManager(Root::kOptional);
+    TimeManager* time = Root::GetTimeManager();
     return time ? time->GetRealTotal() : 0.0f;
 }
 
@@ -155,7 +155,7 @@ const ButtonBinding kButtons[] = {
     {"btGlobalMap", [](void*, GUIComponent*) { OpenWindow(35); }, 0},
     {"btWeightPointers",
      [](void*, GUIComponent*) {
-         if (Input* input = Root::GetInput(Root::kOptional)) input->ToggleCapsLock();
+         if (Input* input = Root::GetInput()) input->ToggleCapsLock();
      },
      0},
 };
@@ -263,7 +263,7 @@ void GameWindow2::BindButtons() {
 int32_t GameWindow2::Create() {
     // Without a working GUI (the program's tools and the tests of the game's rules) the screen runs without
     // controls.
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && gui->GetTextureManager() && !CreateScreenWindow()) return 0;
     if (!m_flightsPanel) {
         m_flightsPanel = static_cast<FlightsPanelComponent*>(AddComponent(new FlightsPanelComponent(this)));
@@ -286,7 +286,7 @@ int32_t GameWindow2::Create() {
 }
 
 int32_t GameWindow2::CreateScreenWindow() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (!gui->FindWindow("GameWindow2")) {
         GUITextureManager* textures = gui->GetTextureManager();
         if (!textures || !textures->ReadTextureFile("DATA\\GUI\\common.def")) {
@@ -427,7 +427,7 @@ void GameWindow2::Update(float dt) {
         g_mailButtonClicked = 0;
     }
     // The button mirrors the lock however it was switched (its own click, the key, another program).
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (GUIButton* lock = m_controls && input ? m_capsButton : nullptr)
         lock->checked = Input::IsStateDown(input->GetKeyStates()[platform::KEY_CAPITAL]) ? 1 : 0;
 }

@@ -55,7 +55,7 @@ GameObject* ObjectUnderCursor() {
 }
 
 void ShowCursorKind(GameInterface* gameInterface, int32_t kind) {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->SetCursorKind(kind);
     if (gameInterface) gameInterface->RequestCursorKind(kind);
 }
@@ -68,7 +68,7 @@ void CheckInFlightButton(GameInterface* gameInterface, const char* button, int32
 }
 
 bool Modifier(int32_t which) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     return input && input->IsModifierDown(which);
 }
 
@@ -149,7 +149,7 @@ float FrameOrderState::PickRange() const {
 }
 
 void FrameOrderState::StartFrame() {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!input) return;
     m_phase = 1;
     m_frame.Create(FrameStyle());
@@ -161,7 +161,7 @@ void FrameOrderState::StartFrame() {
 }
 
 void FrameOrderState::Follow() {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!input) return;
     const MouseState& mouse = input->GetMouseState();
     if (m_phase == 0) {
@@ -182,7 +182,7 @@ void FrameOrderState::Update(float, int32_t* scopes) {
 }
 
 void FrameOrderState::UpdateGesture(int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     if (Input::IsStateUp(input->GetMouseButtonState(MOUSE_LEFT))) {
@@ -195,7 +195,7 @@ void FrameOrderState::UpdateGesture(int32_t* scopes) {
 }
 
 void FrameOrderState::UpdateWaiting(int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (input && gameInterface && (*scopes & kScopeGame)) {
         InterfaceStateStack& states = gameInterface->GetStateStack();
@@ -367,7 +367,7 @@ void IState_Query::Update(float dt, int32_t* scopes) {
         UpdateGesture(scopes);
         return;
     }
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     if (Input::IsStateUp(input->GetMouseButtonState(MOUSE_LEFT))) {

@@ -50,13 +50,13 @@ constexpr float kArrowImpulse = 5.0f;
 constexpr float kKeyZoom = 2.0f;
 
 GamePlayer* GameStatePlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 // The wheel as the mouse control gives it out this frame: a notch goes on scrolling for a while after it.
 float FrameWheel() {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     return mouse ? mouse->GetFrameWheel() : 0.0f;
 }
 
@@ -101,7 +101,7 @@ GameObject* GameStateObjectUnderCursor() {
 }
 
 void RaiseScope(int32_t scope) {
-    if (KeyMapTable* keyMap = Root::GetKeyMapTable(Root::kOptional)) keyMap->RaiseScope(scope);
+    if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(scope);
 }
 
 String Localized(const char* key) {
@@ -142,7 +142,7 @@ int32_t IState_Game::Render() {
         return 1;
     const Vec3 centre = gameInterface->GetSelection().GetCentre();
     const float height = centre.y;
-    if (CollisionManager* collisions = Root::GetCollisionManager(Root::kOptional)) {
+    if (CollisionManager* collisions = Root::GetCollisionManager()) {
         EngineList near;
         collisions->GetObjectsInSphere(near, centre, kAltitudeRange);
         for (int32_t i = 0; i < near.Count(); ++i) {
@@ -150,7 +150,7 @@ int32_t IState_Game::Render() {
             if (hull && hull->IsShown()) DrawAltitudeMark(*engine, hull->GetPosition(), height);
         }
     }
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* hulls = layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
     ObjSelector* selector = GameInterface::GetObjSelector();
     Camera* camera = selector ? selector->GetCamera() : nullptr;
@@ -170,7 +170,7 @@ void IState_Game::CheatKeys(Input& input) {
     GameUIHost* host = GameUIHost::Get();
     if (!host || !host->AreCheatsOn()) return;
     if (Released(input, KEY_T)) {
-        CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+        CameraManager* cameras = Root::GetCameraManager();
         SceneNode* node = cameras ? cameras->GetCameraNode() : nullptr;
         ProjectileManager* projectiles = ProjectileManager::Current();
         if (node && projectiles) {
@@ -263,9 +263,9 @@ bool IState_Game::InFlightScreenKeys(Input& input) {
 bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     RaiseScope(kGameStateScopeGame);
     GameInterface* gameInterface = GetOwner();
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!gameInterface || !input) return true;
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     InterfaceStateStack& states = gameInterface->GetStateStack();
     ShipSelection& selection = gameInterface->GetSelection();
     CameraSwitch& camera = gameInterface->GetCameraSwitch();
@@ -399,7 +399,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
         if (Released(*input, KEY_LBRACKET) && mode > 0) host->SetTimeMode(mode - 1);
         if (Released(*input, KEY_RBRACKET) && mode < 4) host->SetTimeMode(mode + 1);
     }
-    if (CameraManager* cameras = Root::GetCameraManager(Root::kOptional)) {
+    if (CameraManager* cameras = Root::GetCameraManager()) {
         if (Down(*input, KEY_SUBTRACT) || Down(*input, KEY_MINUS))
             cameras->SetInput(CameraManager::kMoveToFocus, kKeyZoom);
         if (Down(*input, KEY_ADD) || Down(*input, KEY_EQUALS))
@@ -419,27 +419,27 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
 }
 
 void IState_CameraDrag::Init() {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (input) {
         m_savedX = input->GetMouseState().x;
         m_savedY = input->GetMouseState().y;
     }
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->Hide();
 }
 
 void IState_CameraDrag::Release() {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->Show();
 }
 
 void IState_CameraDrag::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     const int32_t button = GetKind() == ISTATE_CAMERADRAG ? MOUSE_RIGHT : MOUSE_MIDDLE;
     if (Input::IsStateUp(input->GetMouseButtonState(button))) {
-        if (MouseControl* mouse = Root::GetMouseControl(Root::kOptional)) {
+        if (MouseControl* mouse = Root::GetMouseControl()) {
             mouse->SetPosition(m_savedX, m_savedY);
             if (mouse->GetCursor()) mouse->GetCursor()->Show();
         }

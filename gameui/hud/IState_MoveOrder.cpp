@@ -32,12 +32,12 @@ ObjSelector* Selector() {
 }
 
 bool Held(int32_t modifier) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     return input && input->IsModifierDown(modifier);
 }
 
 bool CursorPosition(float& x, float& y) {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     x = y = 0.0f;
     return mouse && mouse->GetNormalizedPosition(x, y);
 }
@@ -86,7 +86,7 @@ void RemoveInputScopes(int32_t* scopes) {
 }
 
 void SetCursorKind(int32_t kind) {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->SetCursorKind(kind);
 }
 
@@ -127,7 +127,7 @@ Vec3 ClampToArea(const Vec3& point, const Vec3& centre, const MoveArea& area) {
 // IState_RightClickOrder
 
 void IState_RightClickOrder::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     if (Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT))) {
@@ -182,7 +182,7 @@ void MoveOrderState::AimGizmo() {
     const Vec3 centre = ProjectedCentre(gameInterface);
     const Vec3 planePoint = PlanePoint(centre.y, kGizmoRange);
     m_offset = {planePoint.x - centre.x, 0.0f, planePoint.z - centre.z};
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     m_gizmo = std::make_unique<MoveOrderGizmo>(mouse ? mouse->GetCursor() : nullptr);
     m_gizmo->SetTarget(m_offset);
     m_gizmo->SetOwnedByParent(0);
@@ -204,12 +204,12 @@ void MoveOrderState::ColourForCtrl() {
     const bool ctrl = Held(MODIFIER_CTRL);
     const ColorValue& colour = ctrl ? kRingRed : kRingGreen;
     if (m_ring) m_ring->SetColor(colour);
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->SetColor({colour.r, colour.g, colour.b, colour.a});
 }
 
 void MoveOrderState::PassCameraDrag() {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!input || !IsMouseDragging() || !Input::IsStateDown(input->GetMouseButtonState(MOUSE_RIGHT))) return;
     GetOwner()->GetStateStack().Push(ISTATE_CAMERADRAG);
     input->ClearMouseButton(MOUSE_RIGHT);
@@ -238,7 +238,7 @@ void IState_MoveWithHeight::Init() {
 }
 
 void IState_MoveWithHeight::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     const Vec3 target = RaisedTarget();
@@ -271,7 +271,7 @@ void IState_MovePlane::Init() {
 }
 
 void IState_MovePlane::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     InterfaceStateStack& states = gameInterface->GetStateStack();
@@ -319,7 +319,7 @@ void IState_MoveHeight::Init() {
 }
 
 void IState_MoveHeight::Update(float, int32_t* scopes) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     GameInterface* gameInterface = GetOwner();
     if (!input || !gameInterface) return;
     if (!m_ring) {

@@ -42,7 +42,7 @@ int32_t PointersShown() {
 }
 
 ModuleManager* Modules() {
-    return Root::GetModuleManager(Root::kOptional);
+    return Root::GetModuleManager();
 }
 
 // Hides the windows and the cursor, the HUD markers, the selection marks and the floating containers'

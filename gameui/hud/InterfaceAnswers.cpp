@@ -23,7 +23,7 @@ const char* const kPreloadedSounds[] = {
 const char* const kPreloadedVoices[] = {"s_ship_docked.wav", "s_ship_launched.wav"};
 
 GameInterface* InterfaceAnswersInterface() {
-    return Root::GetGameInterface(Root::kOptional);
+    return Root::GetGameInterface();
 }
 
 int32_t ShowsMap(const GameInterface* ui) {
@@ -72,7 +72,7 @@ void InterfaceWorldAnswers::UpdateGUI(float timeStep) {
 }
 
 void InterfaceWorldAnswers::ReadDebugKeys(int32_t& trace, int32_t& report) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!input) return;
     if (!input->IsKeyDown(platform::KEY_LCONTROL, 0) && !input->IsKeyDown(platform::KEY_RCONTROL, 0)) return;
     trace = input->GetKeyState(platform::KEY_SUBTRACT) == KEY_RELEASED ? 1 : 0;
@@ -80,14 +80,14 @@ void InterfaceWorldAnswers::ReadDebugKeys(int32_t& trace, int32_t& report) {
 }
 
 int32_t InterfaceWorldAnswers::CountSounds() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     return sound ? sound->CreatedCount2D() + sound->CreatedCount3D() + sound->PlayingCount2D() +
                        sound->PlayingCount3D()
                  : 0;
 }
 
 int32_t InterfaceWorldAnswers::CountMusicStreams() {
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     MusicManager* music = sound ? sound->GetMusicManager() : nullptr;
     return music ? music->GetStreamCount() : -1;
 }

@@ -44,7 +44,7 @@ InterfaceMapSource g_mapSource = nullptr;
     Seams::Declare("SetInterfaceMapSource", [] { return g_mapSource != nullptr; });
 
 Layer* ObjectLayer() {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     return layers ? layers->GetLayer(LAYER_MAPOBJECT) : nullptr;
 }
 
@@ -104,7 +104,7 @@ void InterfaceMap::DeleteTree() {
 }
 
 void InterfaceMap::TakeBackMapMotion() {
-    CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+    CameraManager* cameras = Root::GetCameraManager();
     if (cameras && cameras == m_cameras && cameras->GetMotion() == m_mapMotion) {
         cameras->DetachMotion();
         return;
@@ -122,7 +122,7 @@ void InterfaceMap::ReplaceSavedMotion(CameraMotion* motion) {
 void InterfaceMap::Reset() {
     if (m_open) {
         TakeBackMapMotion();
-        CameraManager* cameras = Root::GetCameraManager(Root::kOptional);
+        CameraManager* cameras = Root::GetCameraManager();
         if (cameras && cameras == m_cameras) {
             cameras->SetMotion(m_savedMotion, 0.0f);
             m_savedMotion = nullptr;
@@ -170,7 +170,7 @@ void InterfaceMap::CreateMapMotion() {
 
 int32_t InterfaceMap::Init(const Parameters& parameters) {
     m_parameters = parameters;
-    if (LayerManager* layers = Root::GetLayerManager(Root::kOptional))
+    if (LayerManager* layers = Root::GetLayerManager())
         layers->CreateLayer(LAYER_MAPOBJECT, nullptr, nullptr, 0, 0, 0);
     // A second Init builds a new tree; the old one goes first.
     Close();
@@ -257,7 +257,7 @@ int32_t InterfaceMap::Close() {
     }
     m_open = 0;
     Hide();
-    if (m_cameras && m_cameras == Root::GetCameraManager(Root::kOptional)) {
+    if (m_cameras && m_cameras == Root::GetCameraManager()) {
         TakeBackMapMotion();
         m_cameras->SetMotion(m_savedMotion, 0.0f);
         m_savedMotion = nullptr;
@@ -281,7 +281,7 @@ void InterfaceMap::SetCamera(SceneNode* camera) {
 
 void InterfaceMap::Update2(float dt) {
     MapObject::s_camera = dynamic_cast<Camera*>(m_camera);
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (input && input->GetKeyState(platform::KEY_V) == 1) {
         SetMapDisplayMode((GetMapDisplayMode() + 1) % 3);
         ForceRefresh();
@@ -321,7 +321,7 @@ void InterfaceMap::RefreshMarkers() {
 
 void InterfaceMap::PickHovered() {
     Camera* camera = dynamic_cast<Camera*>(m_camera);
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     float x = 0.0f, y = 0.0f;
     MapObject* best = nullptr;
     if (camera && mouse && mouse->GetNormalizedPosition(x, y)) {
@@ -367,11 +367,11 @@ void InterfaceMap::HighlightInFrame() {
 }
 
 void InterfaceMap::SyncFlights() {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* flights = layers ? layers->GetLayer(LAYER_SHIPFLIGHTS) : nullptr;
     if (!flights || !m_root) return;
     // What the player's group sees is on the map (everything with g_showinvisible).
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     ShipGroup* sight = player ? player->FindGroup(ShipFlight::PlayerGroupName()) : nullptr;
     const bool everything = CrewHooks::Get().IsShowInvisibleSet() != 0;

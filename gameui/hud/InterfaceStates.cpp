@@ -103,7 +103,7 @@ std::unique_ptr<IState> CreateInterfaceState(int32_t kind) {
 
 void ProcessGUIInput() {
     if (KeyMapTable* keyMap = Root::GetKeyMapTable()) keyMap->RaiseScope(kInterfaceStatesScopeGUI);
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (!gui) return;
     gui->ProcessKeyboard();
     gui->ProcessMouse();
@@ -120,7 +120,7 @@ void IState_System::Update(float, int32_t* scopes) {
 
 void IState_Console::Update(float, int32_t* scopes) {
     Input* input = Root::GetInput();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (input && gui && input->IsKeyReleased(platform::KEY_GRAVE) &&
         (input->IsKeyDown(platform::KEY_LSHIFT, 0) || input->IsKeyDown(platform::KEY_RSHIFT, 0))) {
         // Toggling pops this state; it is freed at the next walk.
@@ -160,7 +160,7 @@ void IState_Modal::Update(float, int32_t* scopes) {
 void IState_GUIDrag::Update(float, int32_t* scopes) {
     if (!(*scopes & kInterfaceStatesScopeGUI)) return;
     ProcessGUIInput();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (!gui || !gui->IsDragging()) {
         if (GameInterface* gameInterface = GetOwner())
             gameInterface->GetStateStack().PopIfKind(ISTATE_GUIDRAG);

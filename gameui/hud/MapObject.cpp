@@ -22,7 +22,7 @@ MapObject* g_hovered = nullptr;
 
 // Map objects are updated and drawn by the map through its root, never by the layer passes.
 void JoinObjectLayer(LayerObject& object) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     if (!layers) return;
     Layer* layer = layers->GetLayer(LAYER_MAPOBJECT);
     if (!layer || layer->m_renderFlag || layer->m_updateFlag)

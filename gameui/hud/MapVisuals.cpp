@@ -28,7 +28,7 @@
 namespace {
 
 TextureManager* Textures() {
-    return Root::GetTextureManager(Root::kOptional);
+    return Root::GetTextureManager();
 }
 
 // The screen position in pixels of a world point through the map's camera; 0 when it is not in view.

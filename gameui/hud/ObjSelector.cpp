@@ -32,7 +32,7 @@ namespace {
 constexpr float kFarthest = 3.4028235e38f;
 
 Layer* HullLayer() {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     return layers ? layers->GetLayer(LAYER_GAMECARCAS) : nullptr;
 }
 
@@ -45,7 +45,7 @@ struct PlayerSight {
 
 PlayerSight FindPlayerSight() {
     PlayerSight sight;
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     if (!player) return sight;
     sight.hasPlayer = true;
@@ -62,7 +62,7 @@ bool PassesPlayerSight(PlayerSight& sight, BaseCarcass& hull) {
 }
 
 bool CursorInView(float& x, float& y) {
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     return mouse && mouse->GetNormalizedPosition(x, y);
 }
 
@@ -227,7 +227,7 @@ GameObject* WorldObjSelector::PickByRay(int32_t flag) {
 GameObject* WorldObjSelector::PickBySymbol() {
     Camera* view = GetCamera();
     Layer* hulls = HullLayer();
-    MouseControl* mouse = Root::GetMouseControl(Root::kOptional);
+    MouseControl* mouse = Root::GetMouseControl();
     MouseState* cursor = mouse ? mouse->GetMouseState() : nullptr;
     if (!view || !hulls || !cursor) return nullptr;
     const int32_t mx = static_cast<int32_t>(cursor->x);

@@ -41,7 +41,7 @@ void AttachToWorld(SceneNode& node) {
 }
 
 ShipSelection* OrderHelpersSelection() {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     return gameInterface ? &gameInterface->GetSelection() : nullptr;
 }
 
@@ -405,7 +405,7 @@ void ClickRipple::Render(float frameFraction) {
 }
 
 ClickRipple* PlaceClickRipple(const Vec3& point, const ColorValue& rippleColor) {
-    LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+    LayerManager* layers = Root::GetLayerManager();
     Layer* lines = layers ? layers->GetLayer(LAYER_LINEOBJECTS) : nullptr;
     auto* ripple = new ClickRipple(rippleColor);
     if (!lines || !ripple->IsInLayer(lines)) {

@@ -39,7 +39,7 @@ void ShowSeconds(GUIText* time, bool shown, float seconds) {
 // A module's or a launcher's button: its icon, its short name as the hint, the colours of its kind.
 void DressModuleButton(GUIButton* button, BaseModule* module) {
     if (!button || !module) return;
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     delete button->image;
     button->image = modules ? modules->GetIconTexture(module, 0) : nullptr;
     button->showHint = 1;
@@ -156,7 +156,7 @@ void SpecialActionButton::OnClick(void*, GUIComponent* component) {
         simple->Use();
     } else if (auto* complex = dynamic_cast<ComplexSpecialAction*>(action)) {
         // The target is chosen by its own interface state, which then uses the action for the pilot.
-        if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+        if (GameInterface* gameInterface = Root::GetGameInterface())
             PushSpecialTarget(*gameInterface, button->GetPilot(), complex);
     }
     button->Refresh();

@@ -50,7 +50,7 @@ int LoadList(InputStream& stream, std::vector<std::unique_ptr<GamePointer>>& lis
 }
 
 BigShip* ShipSelectionPlayerMothership() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     return player ? player->GetMothership() : nullptr;
 }
@@ -74,7 +74,7 @@ void ShipSelection::Clear() {
 
 int32_t ShipSelection::AddFlight(ShipFlight* flight) {
     // Choosing a flight lets the pilots speak again.
-    if (SoundControlActive* control = Root::GetSoundControlActive(Root::kOptional)) control->fields[0] = 0;
+    if (SoundControlActive* control = Root::GetSoundControlActive()) control->fields[0] = 0;
     if (!CanAdd(flight)) return 0;
     if (!flight->GetSelection().Select()) return 0;
     auto pointer = std::make_unique<GamePointer>(flight);

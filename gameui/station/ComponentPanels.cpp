@@ -47,7 +47,7 @@ GUIComponent* FindOrCreateItem(GUIComponent* mainPanel, const char* instance, co
 }
 
 GUIGameWindow* OpenWindow(int32_t kind) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     return gameInterface ? gameInterface->GetWindowStack().Open(kind, 0) : nullptr;
 }
 
@@ -59,7 +59,7 @@ void OpenObjectInfo(AbstractModule* object) {
 }
 
 GamePlayer* PlayerTeam() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -129,7 +129,7 @@ void FillDragInfo(GUIVisual* control, GUIDragInfo* info) {
 }
 
 int32_t PilotWindowLocked() {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return 0;
     constexpr int32_t kCharacterLevelUpKind = 9;
     constexpr int32_t kPilotInfoKind = 17;

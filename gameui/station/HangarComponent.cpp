@@ -374,7 +374,7 @@ void HangarComponent::ItemRightClick(int32_t index, const GUIComponent* control)
     if (!ship) return;
     s_returnIndex = index;
     if (m_selected != index) SelectItem(index);
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& stack = gameInterface->GetWindowStack();
     if (control == item->image) {

@@ -64,7 +64,7 @@ void ItemPlate::ShowObject(AbstractModule* object, const String& hint) {
     const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
     if (ramka) ramka->SetTexture(GetModuleFrameName(big, object ? ClassOf(object) : -1), 0);
     if (!image) return;
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     image->SetTextureRect(object && modules ? modules->GetIconTexture(object, 2) : nullptr);
     image->hint = object ? hint : String();
     image->showHint = object ? 1 : 0;

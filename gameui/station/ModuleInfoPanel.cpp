@@ -132,7 +132,7 @@ void ModuleInfoPanel::SetModule(GameObject* object) {
         Show(m_frame, 1);
     }
     SetText(m_title, GUILocalize(shown->GetShortName()));
-    ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+    ModuleManager* modules = Root::GetModuleManager();
     if (m_image) m_image->SetTextureRect(modules ? modules->GetIconTexture(shown, 2) : nullptr);
     const int32_t classId = ClassOf(shown);
     if (m_variant == kStation && m_frame) {

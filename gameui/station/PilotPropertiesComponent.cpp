@@ -174,7 +174,7 @@ void PilotPropertyPanel::OnRightClick(void*, GUIComponent* control) {
     PerkInfoTexts::iconName = item->description->iconName;
     PerkInfoTexts::displayName = item->description->displayName;
     PerkInfoTexts::description = item->description->description;
-    if (GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional))
+    if (GameInterface* gameInterface = Root::GetGameInterface())
         gameInterface->GetWindowStack().Open(kPerkInfoKind, 0);
 }
 
@@ -238,7 +238,7 @@ void PilotPropertiesComponent::SetPilot(GamePilot* pilot) {
 void PilotPropertiesComponent::Rebuild() {
     DeleteItems();
     if (!m_pilot) return;
-    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    PilotManager* pilots = Root::GetPilotManager();
     PropertySlotMapping* mapping = pilots ? pilots->GetSlotMapping(*m_pilot) : nullptr;
     auto* main = m_mainPanel && m_mainPanel->IsKindOf(GUICLSID_VISUAL) ? static_cast<GUIVisual*>(m_mainPanel)
                                                                        : nullptr;

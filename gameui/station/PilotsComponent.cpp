@@ -320,7 +320,7 @@ void PilotsComponent::ItemRClick(int32_t index) {
     if (station::PilotWindowLocked() || !rightClickEnabled || HangarComponent::s_levelUpLock || !item ||
         !item->pilot)
         return;
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& stack = gameInterface->GetWindowStack();
     GUIGameWindow* owner = GetOwner();
@@ -332,7 +332,7 @@ void PilotsComponent::ItemRClick(int32_t index) {
     if (top == GAMEWINDOW_BASE || top == kPilotsStationKind) {
         if (top == GAMEWINDOW_BASE) HangarComponent::s_levelUpOrigin = 1;
         LevelUpOpening::returnKind = owner ? owner->GetKind() : 0;
-        GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+        GUIApplication* gui = Root::GetGUIApplication();
         if (gui && owner && owner->GetGUIWindow()) gui->HideWindow(owner->GetGUIWindow(), 0, 1);
     }
     if (owner) owner->CloseSelf();
@@ -361,7 +361,7 @@ GamePilot* PilotsComponent::HandSeatToNewBasePilot() {
     BigShip* mothership = player ? player->GetMothership() : nullptr;
     auto* current = mothership ? RTTI_cast<GamePilot>(mothership->GetPilot()) : nullptr;
     ShipFlight* flight = current ? current->GetFlight() : nullptr;
-    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    PilotManager* pilots = Root::GetPilotManager();
     if (!flight || !pilots) return nullptr;
     String name;
     name.Format("BasePilot%s", GamePlayer::BaseAIName().Text());

@@ -116,7 +116,7 @@ int32_t ShopListComponent::Load() {
     GUIWindow* window = GetOwner() ? GetOwner()->GetGUIWindow() : nullptr;
     m_grid.SetPanel(window ? window->FindComponent("pShopListMainPanel") : nullptr);
     if (!m_grid.GetPanel()) {
-        GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+        GUIApplication* gui = Root::GetGUIApplication();
         if (!gui || !window) return 0;
         if (!gui->GetTextureManager()->ReadTextureFile("DATA\\GUI\\Dynamic\\Hangars.def")) {
             LogWrite("ReadTextureFile ERROR: DATA\\GUI\\Dynamic\\Hangars.def\n");

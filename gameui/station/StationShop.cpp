@@ -55,7 +55,7 @@ StationShop* StationShop::BeginVisit() {
 }
 
 void StationShop::EndVisit() {
-    if (TradeSystem* trade = Root::GetTradeSystem(Root::kOptional)) trade->CloseTradeSession();
+    if (TradeSystem* trade = Root::GetTradeSystem()) trade->CloseTradeSession();
     VisitShop().reset();
 }
 

@@ -21,7 +21,7 @@ constexpr int32_t kNewsKind = 16;
 constexpr int32_t kListMode = 1;
 
 GamePlayer* Player() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 

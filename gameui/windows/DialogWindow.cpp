@@ -36,7 +36,7 @@ constexpr int32_t kLastDigitKey = 10;
 constexpr int32_t kPortraitSize = 1;
 
 GamePlayer* DialogPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -55,14 +55,14 @@ class WindowDialogPresenter final : public DialogPresenter {
 public:
     // The in-flight screen's message is cut short (its function is called) so that the dialog speaks alone.
     void HideIncomingMessage() override {
-        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        GameInterface* gameInterface = Root::GetGameInterface();
         auto* screen = gameInterface ? dynamic_cast<GameWindow2*>(
                                            gameInterface->GetWindowStack().FindWindowOfKind(kInFlightScreen))
                                      : nullptr;
         if (GameLogComponent* log = screen ? screen->GetGameLog() : nullptr) log->HideIncomingMessage();
     }
     int32_t OpenDialogWindow(Dialog* dialog, DialogMessage* message) override {
-        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        GameInterface* gameInterface = Root::GetGameInterface();
         GUIGameWindow* window =
             gameInterface ? gameInterface->GetWindowStack().Open(DialogWindow::kKind, 0) : nullptr;
         auto* dialogWindow = dynamic_cast<DialogWindowInterface*>(window);
@@ -72,7 +72,7 @@ public:
         return 1;
     }
     void CloseDialogWindow() override {
-        GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+        GameInterface* gameInterface = Root::GetGameInterface();
         GameWindowStack* stack = gameInterface ? &gameInterface->GetWindowStack() : nullptr;
         if (GUIGameWindow* window = stack ? stack->FindWindowOfKind(DialogWindow::kKind) : nullptr)
             stack->Close(window);
@@ -103,7 +103,7 @@ int32_t DialogWindow::Show() {
         LogWrite("[ERROR] DialogWindow::Show - cannot load dialog window!!!\n");
         return 0;
     }
-    if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->SetPaused(1);
+    if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(1);
     MusicManager* music = GameMusic();
     if (music && m_savedMusicVolume < 0.0f) {
         m_savedMusicVolume = music->GetVolume();
@@ -119,8 +119,8 @@ void DialogWindow::Hide(int32_t closeForGood) {
         if (MusicManager* music = GameMusic()) music->SetVolume(m_savedMusicVolume);
         m_savedMusicVolume = -1.0f;
     }
-    if (SoundManager* sound = Root::GetSoundManager(Root::kOptional)) sound->SetPaused(0);
-    if (ManagerDialog* dialogs = Root::GetManagerDialog(Root::kOptional)) dialogs->StopSpeech();
+    if (SoundManager* sound = Root::GetSoundManager()) sound->SetPaused(0);
+    if (ManagerDialog* dialogs = Root::GetManagerDialog()) dialogs->StopSpeech();
     GUIGameWindow::Hide(closeForGood);
 }
 
@@ -142,7 +142,7 @@ void DialogWindow::OnDeactivate() {
 }
 
 void DialogWindow::DeleteAnswerButtons() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     // Buttons of a GUI window that is gone (the GUI was released first) went with it.
     if (gui && m_guiWindow && gui->FindWindow("DialogWindow") == m_guiWindow)
         for (GUIButton* button : m_buttons) GUIComponent::Destroy(button);
@@ -160,7 +160,7 @@ void DialogWindow::ShowMessage(Dialog* dialog, DialogMessage* message) {
     DeleteAnswerButtons();
     if (!dialog || !message) return;
     const String pilot = message->pilot_name.Get();
-    PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+    PilotManager* pilots = Root::GetPilotManager();
     const String callsign =
         pilot.IsEmpty() || !pilots ? pilot : GUILocalize(pilots->GetPilotCallsign(pilot.Text()));
     if (auto* name = FindControlAs<GUIText>("lbPilotName")) name->caption = callsign;
@@ -188,7 +188,7 @@ void DialogWindow::ShowMessage(Dialog* dialog, DialogMessage* message) {
         m_text->SetText(line);
         ScrollToEnd();
     }
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     INIFile* layout = gui ? gui->GetLayoutCache().Get(kLayoutPath) : nullptr;
     int32_t y = kFirstButtonTop;
     int32_t number = 0;
@@ -256,7 +256,7 @@ void DialogWindow::AnswerButton(GUIButton* button) {
 }
 
 void DialogWindow::Update(float) {
-    Input* input = Root::GetInput(Root::kOptional);
+    Input* input = Root::GetInput();
     if (!input) return;
     for (int32_t key = kFirstDigitKey; key <= kLastDigitKey; ++key) {
         if (!input->IsKeyDown(key, 1)) continue;

@@ -66,7 +66,7 @@ void Place(GUIComponent* component, GlobalMapWindow::Point point) {
 }
 
 String CurrentLocation() {
-    LocationManager* locations = Root::GetLocationManager(Root::kOptional);
+    LocationManager* locations = Root::GetLocationManager();
     return locations ? Lower(locations->currentSystemName) : String();
 }
 

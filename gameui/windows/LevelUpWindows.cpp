@@ -43,7 +43,7 @@ const LevelUpWindow::Member kStationTeam{
     StationTeamWindow::kKind, "StationTeamWindow", "StationTeamWindow.def", 0, "IntStd", "StationTeamWindow"};
 
 GamePlayer* LevelUpPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -361,7 +361,7 @@ void CharacterLevelUp::ShowFirstRunHint() {
     ProfileOptions options;
     String name;
     if (!GamePlayer::s_perkHintPending || !host || !host->GetProfileOptions(options, name)) return;
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && !options.no_hints) gui->MessageBox("", "#UI_FirstRunPerkWindowInfo", 1, nullptr, this);
     GamePlayer::s_perkHintPending = 0;
 }

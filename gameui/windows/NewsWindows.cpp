@@ -139,7 +139,7 @@ String ReplaceBars(const String& text) {
 }
 
 bool IsGUIWindowAlive(const GUIGameWindow& window, const char* name) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     return gui && window.GetGUIWindow() && gui->FindWindow(name) == window.GetGUIWindow();
 }
 
@@ -333,7 +333,7 @@ void WindowNews::PlayNewsSound(const char* soundName) {
     if (!music || !soundName) return;
     m_sound = music->OpenStream(soundName, 1);
     if (!m_sound) return;
-    SoundManager* sound = Root::GetSoundManager(Root::kOptional);
+    SoundManager* sound = Root::GetSoundManager();
     music->PlayStream(m_sound, 1.0f, sound ? sound->GetSoundVolume() : 1.0f);
     if (m_savedVolume < 0.0f) {
         m_savedVolume = music->GetVolume();

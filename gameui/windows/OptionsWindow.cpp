@@ -68,11 +68,11 @@ const SettingBox kSettingBoxes[] = {
 };
 
 SoundManager* Sound() {
-    return Root::GetSoundManager(Root::kOptional);
+    return Root::GetSoundManager();
 }
 
 Input* InputDevice() {
-    return Root::GetInput(Root::kOptional);
+    return Root::GetInput();
 }
 
 RenderKernel* Kernel() {
@@ -81,19 +81,19 @@ RenderKernel* Kernel() {
 }
 
 TextureManager* Textures() {
-    return Root::GetTextureManager(Root::kOptional);
+    return Root::GetTextureManager();
 }
 
 GameInterface* Interface() {
-    return Root::GetGameInterface(Root::kOptional);
+    return Root::GetGameInterface();
 }
 
 void Execute(const char* format, double value) {
-    if (Console* console = Root::GetConsole(Root::kOptional)) console->ExecuteF(format, value);
+    if (Console* console = Root::GetConsole()) console->ExecuteF(format, value);
 }
 
 void Execute(const char* format, int32_t value) {
-    if (Console* console = Root::GetConsole(Root::kOptional)) console->ExecuteF(format, value);
+    if (Console* console = Root::GetConsole()) console->ExecuteF(format, value);
 }
 
 int32_t BitsOf(int32_t format) {
@@ -125,7 +125,7 @@ void OnAction(void* window, GUIComponent*) {
 }  // namespace
 
 int32_t OptionsWindow::Create() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && !gui->FindWindow("OptionsWindow")) {
         GUITextureManager* textures = gui->GetTextureManager();
         if (!textures || !textures->ReadTextureFile(kTexturesPath)) {
@@ -415,7 +415,7 @@ void OptionsWindow::Apply() {
     if (settings) settings->CameraRocking = m_values.cameraRocking;
     if (!SameMode(chosen, m_values.mode)) displayChanged = 1;
     const int32_t bits = BitsOf(chosen.format);
-    if (Console* console = Root::GetConsole(Root::kOptional))
+    if (Console* console = Root::GetConsole())
         console->ExecuteF("gr_init_resolution %d %d %d %d", chosen.width, chosen.height, bits,
                           m_values.fullScreen);
 

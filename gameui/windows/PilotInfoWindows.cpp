@@ -139,7 +139,7 @@ void PilotInfo2::Refresh() {
         if (m_image) m_image->SetTextureRect(GetPilotPortrait(2, m_pilot->face_texture.Get().Text()));
         SetText(m_name, GUILocalize(m_pilot->callsign.Get()));
         m_help.SetDescription(m_pilot->background.Get());
-        PilotManager* pilots = Root::GetPilotManager(Root::kOptional);
+        PilotManager* pilots = Root::GetPilotManager();
         if (m_perkTab) m_perkTab->SetEnabled(pilots && pilots->GetSlotMapping(*m_pilot) ? 1 : 0);
     } else {
         if (m_image) m_image->SetTextureRect(nullptr);
@@ -168,7 +168,7 @@ int32_t PilotInfo2::HandleEvent(GUIEvent* event) {
 
 void PilotInfo2::Step(int32_t step) {
     if (!m_pilot) return;
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     GamePlayer* player = teams ? teams->GetPlayer() : nullptr;
     EngineList pilots;
     if (!player || !player->CollectPilots(pilots)) return;

@@ -110,7 +110,7 @@ void QuestLog::FillList(GUIScrollPanel* list, EngineListOf<ScriptQuestEntry>& en
                         const char* nameLabel, const char* descriptionText, const char* statusLabel) {
     if (!list) return;
     list->DeleteChildren();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     INIFile* layout = gui ? gui->GetLayoutCache().Get(kQuestLogLayoutPath) : nullptr;
     int32_t target = -1;
     const int32_t count = entries.Count();
@@ -146,7 +146,7 @@ void QuestLog::Hide(int32_t closeForGood) {
 }
 
 void QuestLog::Reset() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     // The lists went with a GUI window that is gone (the GUI was released first).
     if (gui && m_guiWindow && gui->FindWindow("QuestLog") == m_guiWindow) {
         if (m_questList) m_questList->DeleteChildren();

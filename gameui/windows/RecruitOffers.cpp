@@ -28,7 +28,7 @@ String ElementText(XML::XMLElement* element) {
 }
 
 GamePlayer* RecruitOffersPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
@@ -139,7 +139,7 @@ void GenerateRecruitOffers(int32_t count) {
 }
 
 int32_t HasPendingRecruitChoice() {
-    RecruitManager* manager = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* manager = Root::GetRecruitManager();
     if (manager && manager->GetCurrentContract()) return 1;
     for (const auto& offer : State().offers)
         if (offer->chosen) return 1;
@@ -167,7 +167,7 @@ int32_t ApplyChosenRecruit() {
         if ((*it)->chosen) chosen = it;
     if (chosen == state.offers.end()) return 0;
     RecruitOffer& offer = **chosen;
-    RecruitManager* manager = Root::GetRecruitManager(Root::kOptional);
+    RecruitManager* manager = Root::GetRecruitManager();
     if (manager && offer.contract) {
         const String name = offer.contract->GetName();
         if (offer.contract->offered && !offer.contract->accepted) {

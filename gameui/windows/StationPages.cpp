@@ -28,7 +28,7 @@ void ApplyFirstShowRule(GUIWindow* window, int32_t& firstShow) {
 }
 
 void HidePageQuickly(GUIGameWindow& page) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && page.GetGUIWindow()) gui->HideWindow(page.GetGUIWindow(), 0, 1);
 }
 
@@ -50,7 +50,7 @@ void GoToHeroPage(GUIGameWindow& page, int32_t kind) {
 void LeavePage(GUIGameWindow& page, int32_t& firstShow) {
     firstShow = 0;
     StationWindow::LeaveStation();
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && page.GetGUIWindow()) gui->HideWindow(page.GetGUIWindow(), 0, 0);
     page.CloseSelf();
     firstShow = 1;
@@ -68,7 +68,7 @@ int32_t UndockingPage::AskBeforeUndock(void* userData, void (*answer)(void*, int
     if (!host || !host->GetProfileOptions(options, name) || !options.confirmUnDock) return 0;
     host->SetTimeMode(0);
     // Without a GUI there is nobody to ask, and the page stays.
-    if (GUIApplication* gui = Root::GetGUIApplication(Root::kOptional)) {
+    if (GUIApplication* gui = Root::GetGUIApplication()) {
         const String caption = host->GetSystemText("MBT_CONFIRMATION");
         gui->MessageBox(caption.Text(), "#UI_TradeStationUnDockRequest", 2, answer, userData);
     }

@@ -79,7 +79,7 @@ void StationWindow::Reset() {
 
 int32_t StationWindow::OpenTradeSession(const char* shopName) {
     m_visitPause.Begin();
-    TradeSystem* trade = Root::GetTradeSystem(Root::kOptional);
+    TradeSystem* trade = Root::GetTradeSystem();
     if (!trade) return 0;
     // The dialog called again during the visit keeps the visit's session and shop.
     if (trade->IsTradeSessionOpen() && StationShop::Current()) return 1;

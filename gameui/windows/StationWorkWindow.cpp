@@ -42,12 +42,12 @@ NewsList& WorkNews() {
 int32_t g_firstShow = 1;
 
 GamePlayer* StationWorkPlayer() {
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return teams ? teams->GetPlayer() : nullptr;
 }
 
 GUITextureRect* RecruitPicture(const RecruitOffer& offer) {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
     if (!textures || offer.info.image.IsEmpty()) return nullptr;
     String file;
@@ -71,7 +71,7 @@ void BindClicks(GUIComponent* component, void* window, GUIClickCallback callback
 }
 
 StationWorkWindow* OpenWorkWindow() {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     return gameInterface ? dynamic_cast<StationWorkWindow*>(
                                gameInterface->GetWindowStack().FindWindowOfKind(StationWorkWindow::kKind))
                          : nullptr;
@@ -215,7 +215,7 @@ void StationWorkWindow::ChooseRecruitOffer(GUIGameWindow& window, RecruitOffer* 
     }
     if (RecruitOffers::HasPendingRecruitChoice()) {
         GameUIHost* host = GameUIHost::Get();
-        GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+        GUIApplication* gui = Root::GetGUIApplication();
         if (!gui) return;
         char text[1024];
         FormatChecked(text, sizeof(text), GUILocalize(String("#UI_DM_BreakRecruit")).Text(),
@@ -230,7 +230,7 @@ void StationWorkWindow::ChooseRecruitOffer(GUIGameWindow& window, RecruitOffer* 
 }
 
 void StationWorkWindow::OnBreakAnswer(void* window, int32_t result) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     GUIGameWindow* recruit = gameInterface ? gameInterface->GetWindowStack().FindWindowOfKind(37) : nullptr;
     // The answer may come after the recruit window was closed: only the open one is answered.
     if (!recruit || recruit != window) return;

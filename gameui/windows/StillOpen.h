@@ -8,7 +8,7 @@
 
 template <class T>
 T* StillOpen(void* window) {
-    GameInterface* gameInterface = Root::GetGameInterface(Root::kOptional);
+    GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface || !window) return nullptr;
     const GameWindowStack& stack = gameInterface->GetWindowStack();
     for (int32_t i = 0; i < stack.GetCount(); ++i)

@@ -18,7 +18,7 @@ const char* const kTestLayoutPath = "DATA\\GUI\\TestWindow.scr";
 }  // namespace
 
 int32_t TestWindow::Create() {
-    GUIApplication* gui = Root::GetGUIApplication(Root::kOptional);
+    GUIApplication* gui = Root::GetGUIApplication();
     if (gui && !gui->FindWindow("TestWindow")) {
         GUITextureManager* textures = gui->GetTextureManager();
         if (!textures || !textures->ReadShortTextureFile(kShortTextures)) {

@@ -96,7 +96,7 @@ void TradeModuleWindow::Refresh() {
         caption->UpdateText(1);
     }
     if (GUIVisual* icon = station::FindVisual(frame, "pInventoryItemImage")) {
-        ModuleManager* modules = Root::GetModuleManager(Root::kOptional);
+        ModuleManager* modules = Root::GetModuleManager();
         icon->SetTextureRect(modules ? modules->GetIconTexture(object, 2) : nullptr);
     }
     station::PaintStyle(station::FindVisual(frame, "pInventoryItemRamka"),

@@ -15,7 +15,7 @@ namespace {
 
 int32_t PointsOfLastMission(GamePilot& pilot) {
     AftermathInfo* record = AftermathInfo::Get();
-    TeamManager* teams = Root::GetTeamManager(Root::kOptional);
+    TeamManager* teams = Root::GetTeamManager();
     return record ? record->GetPointsGained(teams ? teams->GetPlayer() : nullptr, pilot.GetNameText()) : 0;
 }
 

@@ -25,7 +25,7 @@ constexpr int32_t kBottomLeft = ALH_LEFT | ALV_BOTTOM | ALY_RELATIVE;
 constexpr int32_t kTopLeft = ALH_LEFT | ALV_TOP;
 
 Console* TheConsole() {
-    return Root::GetConsole(Root::kOptional);
+    return Root::GetConsole();
 }
 
 void ResetHistoryPosition() {

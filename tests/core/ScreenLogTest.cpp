@@ -86,11 +86,13 @@ TEST(ColorLerpTest, BlendsAndCutsEachChannelTowardsZero) {
 
 TEST(ScreenLogTest, AFailureThePlayerWouldMissIsLoggedAndShown) {
     testsupport::LogCapture log;
-    LogErrorOnScreen("settings of %s not written\n", "Ann");  // no screen log: the log alone
+    LogErrorOnScreen("settings of %s not written\n", "Ann");  // no screen log: the log alone, and why
     testsupport::TestRoot root;
     ScreenLog& screen = root.Make(&Root::g_ScreenLog);
     LogErrorOnScreen("name '%s' refused\n", "a/b");
-    EXPECT_EQ((std::vector<std::string>{"(ERROR) settings of Ann not written", "(ERROR) name 'a/b' refused"}),
+    EXPECT_EQ((std::vector<std::string>{"(ERROR) settings of Ann not written",
+                                        "(ERROR) class Root: error in expression: ((g_Root)) == FALSE",
+                                        "(ERROR) name 'a/b' refused"}),
               testsupport::UnstampedLines(log.Text()));
     RecordingDrawer drawer;
     screen.Draw(drawer);

@@ -237,6 +237,8 @@ TEST_F(GameConsoleTest, EntriesChangeWhatTheyName) {
 TEST_F(GameConsoleTest, GraphicsLevelsStayInTheirRangeAndAreSavedAsUsed) {
     game->InitApplication(&root, "");
     settings->TextureDetail = settings->TextureAnisotropy = settings->FSAA = 1;
+    TextureManager textures;  // the detail level reaches it
+    root.Set(&Root::g_TextureManager, &textures);
     const struct {
         const char* line;
         int32_t MainINI::*field;

@@ -134,7 +134,7 @@ protected:
     }
 
     static Layer* root_layer() {
-        LayerManager* layers = Root::GetLayerManager(Root::kOptional);
+        LayerManager* layers = Root::GetLayerManager();
         return layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
     }
 

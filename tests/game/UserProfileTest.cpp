@@ -8,6 +8,7 @@
 #include "core/Console.h"
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/ScreenLog.h"
 #include "game/persist/ProfileFrameRate.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
@@ -193,6 +194,7 @@ TEST_F(ProfileTest, SettingTheCurrentProfileRunsItsScript) {
     EXPECT_NE(nullptr, profiles.SetCurrentProfile("EVE"));
     EXPECT_EQ(7, console.GetVariable("profile_value").values.GetAt(0)->GetInt());
     EXPECT_STREQ("Eve", profiles.CurrentProfileName());
+    root.Make(&Root::g_ScreenLog);  // where the player hears of it
     testsupport::LogCapture log;
     EXPECT_EQ(nullptr, profiles.SetCurrentProfile("nobody"));
     EXPECT_EQ(nullptr, profiles.GetCurrentProfile());

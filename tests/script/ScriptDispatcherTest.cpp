@@ -26,6 +26,7 @@
 #include "support/LogCapture.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
+#include "world/LocationManager.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
     ASSERT_FALSE(text.str().empty());
     files.Write("DATA/Scripts/InitTeamScript.script", text.str());
     teams->CreatePlayer();
+    root.Make(&Root::g_LocationManager);  // in no location yet
     ASSERT_EQ(1, ExecuteScriptFile("DATA\\Scripts\\InitTeamScript.script")) << log.Text();
     struct Case {
         const char *a, *b;
@@ -249,7 +251,7 @@ TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
         EXPECT_EQ(c.relation, diplomacy->GetRelation(N(c.a), N(c.b))) << c.a << " " << c.b;
     EXPECT_EQ(3, teams->GetTeamCount());
     // Without a location (the program's start) the script makes no fleet.
-    EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)"));
+    EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)")) << log.Text();
 }
 
 }  // namespace

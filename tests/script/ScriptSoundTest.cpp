@@ -99,7 +99,12 @@ TEST_F(ScriptSoundTest, WithoutASoundManagerNothingHappens) {
           "AddMusicToPlayList('calm')", "AddMusicToBattlePlayList('fight')", "StartPlayList()"}) {
         const size_t lines = log.Lines().size();
         EXPECT_EQ(1, Run(std::string(call) + " return 1")) << call;
-        EXPECT_EQ(lines, log.Lines().size()) << call;
+        // At most the line of the empty slot.
+        for (size_t i = lines; i < log.Lines().size(); ++i)
+            EXPECT_NE(
+                std::string::npos,
+                log.Lines()[i].find("class Root: error in expression: ((g_Root->g_SoundManager)) == FALSE"))
+                << call << ": " << log.Lines()[i];
     }
 }
 

@@ -168,6 +168,32 @@ protected:
         Player().GetVideoTexture()->Render(0.0f);
     }
 
+    // A 40 x 30 lossless clip of the given frames, played to full screen from its first frame.
+    void PlaySmallClip(testsupport::VideoClipRecipe recipe) {
+        recipe.width = 40;
+        recipe.height = 30;
+        recipe.videoCodec = "ffv1";
+        std::string error;
+        const std::string clip = testsupport::EncodeVideoClip(recipe, &error);
+        ASSERT_FALSE(clip.empty()) << error;
+        files.Write("DATA/Video/small.avi", clip);
+        Describe("small.ini", "video=small.avi\n");
+        ASSERT_EQ(files.Mount(), 1);
+        Start(gfx::NullProfile::Default(), 800, 600, true);
+        ASSERT_EQ(Player().Play("small.ini"), 1);
+    }
+
+    // The colour 0xRRGGBB of one texel of the movie's texture.
+    uint32_t MovieTexel(int x, int y) {
+        Texture* texture = Player().GetVideoTexture()->GetTexture()->GetDeviceTexture();
+        EXPECT_EQ(texture->Lock(kTextureLockReadOnly), 1);
+        const auto* row = static_cast<const uint8_t*>(texture->GetBits()) + y * texture->GetPitch();
+        uint32_t value = 0;
+        std::memcpy(&value, row + x * 4, 4);
+        texture->Unlock();
+        return value & 0xFFFFFFu;
+    }
+
     testsupport::TestFileSystem files;
     testsupport::TestRoot root;
     MainINI settings;
@@ -274,37 +300,41 @@ TEST_F(VideoPlayerTest, DecodesIntoTheTextureAndEndsAfterTheLastFrame) {
 
 TEST_F(VideoPlayerTest, PlaysARealMovieIntoItsTexture) {
     testsupport::VideoClipRecipe recipe;
-    recipe.width = 40;
-    recipe.height = 30;
-    recipe.videoCodec = "ffv1";
     recipe.frameColours = {0xFF0000, 0x0000FF};
-    std::string error;
-    const std::string clip = testsupport::EncodeVideoClip(recipe, &error);
-    ASSERT_FALSE(clip.empty()) << error;
-    files.Write("DATA/Video/small.avi", clip);
-    Describe("small.ini", "video=small.avi\n");
-    ASSERT_EQ(files.Mount(), 1);
-    Start(gfx::NullProfile::Default(), 800, 600, true);
-    ASSERT_EQ(Player().Play("small.ini"), 1);
+    ASSERT_NO_FATAL_FAILURE(PlaySmallClip(recipe));
     EXPECT_EQ(Player().GetVideoTexture()->GetSymbol(0).height, 600.0f) << "30 rows scaled by 800 / 40";
 
     Texture* texture = Player().GetVideoTexture()->GetTexture()->GetDeviceTexture();
     ASSERT_EQ(texture->GetWidth(), 64);
     ASSERT_EQ(texture->GetHeight(), 32);
-    auto pixel = [&](int x, int y) {
-        EXPECT_EQ(texture->Lock(kTextureLockReadOnly), 1);
-        const auto* row = static_cast<const uint8_t*>(texture->GetBits()) + y * texture->GetPitch();
-        uint32_t value = 0;
-        std::memcpy(&value, row + x * 4, 4);
-        texture->Unlock();
-        return value & 0xFFFFFFu;
-    };
     Player().GetVideoTexture()->Render(0.0f);
-    EXPECT_EQ(pixel(20, 15), 0xFF0000u);
-    EXPECT_EQ(pixel(45, 15), 0u) << "the texture beyond the movie stays as it was";
+    EXPECT_EQ(MovieTexel(20, 15), 0xFF0000u);
+    EXPECT_EQ(MovieTexel(45, 15), 0u) << "the texture beyond the movie stays as it was";
     RenderFrame();
-    EXPECT_EQ(pixel(39, 29), 0x0000FFu);
+    EXPECT_EQ(MovieTexel(39, 29), 0x0000FFu);
     EXPECT_FALSE(Player().IsPlaying());
+}
+
+// Whole pictures: red at the top left, green at the top right, blue below, each in its place.
+TEST_F(VideoPlayerTest, PlaysAMovieOfWholePicturesInPlace) {
+    testsupport::VideoClipRecipe recipe;
+    std::vector<uint32_t> picture;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) picture.push_back(y < 15 ? (x < 20 ? 0xFF0000u : 0x00FF00u) : 0x0000FFu);
+    recipe.frames = {picture};
+    ASSERT_NO_FATAL_FAILURE(PlaySmallClip(recipe));
+    Player().GetVideoTexture()->Render(0.0f);
+    EXPECT_EQ(MovieTexel(5, 5), 0xFF0000u);
+    EXPECT_EQ(MovieTexel(35, 5), 0x00FF00u);
+    EXPECT_EQ(MovieTexel(20, 25), 0x0000FFu);
+
+    // A picture of the wrong size is refused, not read beyond its end.
+    recipe.frames[0].pop_back();
+    recipe.width = 40;
+    recipe.height = 30;
+    std::string error;
+    EXPECT_TRUE(testsupport::EncodeVideoClip(recipe, &error).empty());
+    EXPECT_EQ(error, "frame 0 is not width x height pixels");
 }
 
 TEST_F(VideoPlayerTest, OnlyALoopValueWithOneOrTLoops) {

@@ -13,6 +13,9 @@ struct VideoClipRecipe {
     int frameRate = 25;
     // One solid colour 0xRRGGBB per frame; none: the clip has no video stream.
     std::vector<uint32_t> frameColours;
+    // Or whole frames, `width` x `height` pixels 0xRRGGBB row by row from the top; they take the place of
+    // `frameColours` when given.
+    std::vector<std::vector<uint32_t>> frames;
     std::string container = "avi";     // FFmpeg muxer name
     std::string videoCodec = "mpeg4";  // encoder name; RGB input is used when the encoder takes it (lossless)
     // Sound track: interleaved 16-bit samples at `audioRate`; a rate of 0 means no sound track.

@@ -59,7 +59,7 @@ public:
 private:
     bool AddVideo(const VideoClipRecipe& recipe, std::string& error);
     bool AddAudio(const VideoClipRecipe& recipe, std::string& error);
-    bool WriteVideoFrame(uint32_t colour, int64_t pts, std::string& error);
+    bool WriteVideoFrame(size_t index, std::string& error);
     bool WriteAudioUntil(int64_t sampleFrames, std::string& error);
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
 
@@ -156,12 +156,20 @@ bool Encoder::Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame
     }
 }
 
-bool Encoder::WriteVideoFrame(uint32_t colour, int64_t pts, std::string& error) {
+bool Encoder::WriteVideoFrame(size_t index, std::string& error) {
     if (av_frame_make_writable(m_rgb) < 0 || av_frame_make_writable(m_picture) < 0)
         return error = "out of memory", false;
+    const VideoClipRecipe& recipe = *m_recipe;
+    const std::vector<uint32_t>* pixels = recipe.frames.empty() ? nullptr : &recipe.frames[index];
+    if (pixels && pixels->size() != static_cast<size_t>(m_rgb->width) * static_cast<size_t>(m_rgb->height))
+        return error = "frame " + std::to_string(index) + " is not width x height pixels", false;
     for (int y = 0; y < m_rgb->height; ++y) {
         uint8_t* row = m_rgb->data[0] + static_cast<ptrdiff_t>(y) * m_rgb->linesize[0];
         for (int x = 0; x < m_rgb->width; ++x) {
+            const uint32_t colour =
+                pixels ? (*pixels)[static_cast<size_t>(y) * static_cast<size_t>(m_rgb->width) +
+                                   static_cast<size_t>(x)]
+                       : recipe.frameColours[index];
             row[x * 4 + 0] = static_cast<uint8_t>(colour);
             row[x * 4 + 1] = static_cast<uint8_t>(colour >> 8);
             row[x * 4 + 2] = static_cast<uint8_t>(colour >> 16);
@@ -169,7 +177,7 @@ bool Encoder::WriteVideoFrame(uint32_t colour, int64_t pts, std::string& error) 
         }
     }
     sws_scale(m_scaler, m_rgb->data, m_rgb->linesize, 0, m_rgb->height, m_picture->data, m_picture->linesize);
-    m_picture->pts = pts;
+    m_picture->pts = static_cast<int64_t>(index);
     return Send(m_video, m_videoStream, m_picture, error);
 }
 
@@ -207,7 +215,8 @@ bool Encoder::Run(const VideoClipRecipe& recipe, std::string& bytes, std::string
         !m_format)
         return error = "no muxer " + recipe.container, false;
     m_packet = av_packet_alloc();
-    if (!recipe.frameColours.empty() && !AddVideo(recipe, error)) return false;
+    const size_t frameCount = recipe.frames.empty() ? recipe.frameColours.size() : recipe.frames.size();
+    if (frameCount > 0 && !AddVideo(recipe, error)) return false;
     if (recipe.audioRate > 0 && !AddAudio(recipe, error)) return false;
 
     constexpr int kBufferSize = 4096;
@@ -217,8 +226,8 @@ bool Encoder::Run(const VideoClipRecipe& recipe, std::string& bytes, std::string
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (avformat_write_header(m_format, nullptr) < 0) return error = "cannot write the header", false;
 
-    for (size_t i = 0; i < recipe.frameColours.size(); ++i) {
-        if (!WriteVideoFrame(recipe.frameColours[i], static_cast<int64_t>(i), error)) return false;
+    for (size_t i = 0; i < frameCount; ++i) {
+        if (!WriteVideoFrame(i, error)) return false;
         if (m_audio &&
             !WriteAudioUntil(static_cast<int64_t>(i + 1) * recipe.audioRate / recipe.frameRate, error))
             return false;

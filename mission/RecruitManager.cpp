@@ -81,8 +81,6 @@ T* CreateWithId() {
 
 String RecruitManager::recruitGroupName;
 
-// ---- the station's offers ----
-
 RecruitOfferStore& RecruitOfferStore::Get() {
     return *g_offers;
 }
@@ -105,8 +103,6 @@ int RecruitOfferStore::LoadOffers(InputStream& stream) {
     }
     return 1;
 }
-
-// ---- contracts ----
 
 void RecruitContract::SetName(const char* contractName) {
     name = RecruitManagerUpper(contractName);
@@ -288,8 +284,6 @@ int RecruitContract::LoadState(InputStream& stream) {
     return 1;
 }
 
-// ---- the manager ----
-
 RecruitManager::RecruitManager() {
     LoadRecruitsXML();
     ReadFightUnits();
@@ -426,8 +420,6 @@ int RecruitManager::LoadState(InputStream& stream) {
     if (!RecruitOfferStore::Get().LoadOffers(stream)) return 0;
     return recruitGroupName.ReadFromStream(stream);
 }
-
-// ---- the death handler ----
 
 int32_t RecruitDeadHandler::OnTrigger(Trigger&, TriggerEvent&) {
     RecruitManager* manager = Root::GetRecruitManager();

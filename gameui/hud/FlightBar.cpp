@@ -81,8 +81,6 @@ private:
     FlightBarComponent* m_bar;
 };
 
-// ---- cards ------------------------------------------------------------------------------------------------
-
 FlightBarItem::FlightBarItem(FlightBarComponent* component, GUIVisual* visual, ShipFlight* flight)
     : m_visual(visual), m_component(component), m_flight(flight) {
     if (!m_visual) return;
@@ -234,8 +232,6 @@ int32_t FlightBarItem::GetRelationWeight() const {
     if (!group || !diplomacy) return 0;
     return diplomacy->GetRelation(group->GetName(), InternedString("PlayerGroup")) * 100;
 }
-
-// ---- the component ----------------------------------------------------------------------------------------
 
 FlightBarComponent::FlightBarComponent(GUIGameWindow* owner)
     : WindowComponent("pFlightBarListPanel", owner) {}

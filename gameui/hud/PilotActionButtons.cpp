@@ -162,8 +162,6 @@ void SpecialActionButton::OnClick(void*, GUIComponent* component) {
     button->Refresh();
 }
 
-// ---- modules ----------------------------------------------------------------------------------------------
-
 SystemModuleButton::SystemModuleButton(PilotPanel* panel, BaseModule* module)
     : SpecialButton(panel, "btSystemButton"), m_module(module) {
     if (!m_button) return;
@@ -202,8 +200,6 @@ void SystemModuleButton::OnClick(void*, GUIComponent* component) {
     use->Activate();
     button->Refresh();
 }
-
-// ---- rocket launchers -------------------------------------------------------------------------------------
 
 RocketButton::RocketButton(PilotPanel* panel, RocketModule* launcher)
     : SpecialButton(panel, "btRocketButton"), m_launcher(launcher) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/VideoClipEncoder.h"
+#include "tools/sky/SkyDescription.h"
 
 namespace {
 
@@ -35,47 +36,27 @@ Rgb Scaled(const Rgb& c, double k) {
     return {c.r * k, c.g * k, c.b * k};
 }
 
-// What the clip takes from the demo's data; the defaults stand when a line is missing.
+// What the clip takes from the demo's data: the stars' seed and colours, the sky face's tint.
 struct SkyLook {
     uint32_t seed = 1;
-    std::vector<std::array<double, 4>> stops;  // index, red, green, blue
-    Rgb tint{0.3, 3.2, 0.5};
+    std::array<uint32_t, 256> palette{};
+    Rgb tint;
 };
 
-// Reads the "seed" and "stop" lines of a stars description, or the "tint" line of a sky face description.
-bool ReadDescription(const char* path, SkyLook& look, std::string& error) {
+bool ReadDescription(const char* path, skydata::Description& description, std::string& error) {
     std::ifstream in(path);
     if (!in) return error = std::string("cannot read ") + path, false;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        std::string name;
-        words >> name;
-        if (name == "seed") {
-            words >> look.seed;
-        } else if (name == "stop") {
-            std::array<double, 4> stop{};
-            if (words >> stop[0] >> stop[1] >> stop[2] >> stop[3]) look.stops.push_back(stop);
-        } else if (name == "tint") {
-            Rgb tint;
-            if (words >> tint.r >> tint.g >> tint.b) look.tint = tint;
-        }
-    }
-    std::sort(look.stops.begin(), look.stops.end());
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!skydata::Parse(text.str(), description, error))
+        return error = std::string(path) + ": " + error, false;
     return true;
 }
 
-// A star's colour at a place 0..255 along the description's stops, light 0..1.
+// A star's colour at a place 0..255 along the stars' palette, light 0..1.
 Rgb StarColour(const SkyLook& look, double place) {
-    if (look.stops.empty()) return {1, 1, 1};
-    auto above =
-        std::find_if(look.stops.begin(), look.stops.end(), [&](const auto& s) { return s[0] >= place; });
-    if (above == look.stops.end()) --above;
-    const auto& b = *above;
-    const auto& a = above == look.stops.begin() ? b : *(above - 1);
-    const double t = b[0] > a[0] ? (place - a[0]) / (b[0] - a[0]) : 0.0;
-    return {(a[1] + (b[1] - a[1]) * t) / 255.0, (a[2] + (b[2] - a[2]) * t) / 255.0,
-            (a[3] + (b[3] - a[3]) * t) / 255.0};
+    const uint32_t c = look.palette[static_cast<size_t>(std::clamp(std::lround(place), 0L, 255L))];
+    return {(c >> 16 & 0xff) / 255.0, (c >> 8 & 0xff) / 255.0, (c & 0xff) / 255.0};
 }
 
 // A small deterministic generator, so the clip is the same on every build.
@@ -292,12 +273,16 @@ int main(int argc, char** argv) {
                      "usage: make_intro_clip <stars description> <sky face description> <output file>\n");
         return 2;
     }
-    SkyLook look;
+    skydata::Description stars, face;
     std::string error;
-    if (!ReadDescription(argv[1], look, error) || !ReadDescription(argv[2], look, error)) {
+    if (!ReadDescription(argv[1], stars, error) || !ReadDescription(argv[2], face, error)) {
         std::fprintf(stderr, "make_intro_clip: %s\n", error.c_str());
         return 1;
     }
+    SkyLook look;
+    look.seed = static_cast<uint32_t>(stars.Number("seed", 0, 1));
+    look.palette = skydata::Palette(stars);
+    look.tint = {face.Number("tint", 0, 1.0), face.Number("tint", 1, 1.0), face.Number("tint", 2, 1.0)};
     testsupport::VideoClipRecipe recipe;
     recipe.width = kWidth;
     recipe.height = kHeight;

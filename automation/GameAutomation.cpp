@@ -39,6 +39,7 @@
 #include "fx/AuraFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
+#include "game/Game.h"
 #include "game/GameFrameObserver.h"
 #include "game/ShipSpawn.h"
 #include "gameui/hud/GameInterface.h"
@@ -48,9 +49,11 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUITime.h"
 #include "media/BinkVideoCodec.h"
+#include "media/BinkVideoTexture.h"
 #include "media/Input.h"
 #include "media/SoundInstance.h"
 #include "media/SoundObject.h"
+#include "media/VideoPlayer.h"
 #include "modules/ModuleManager.h"
 #include "modules/TradeSystem.h"
 #include "platform/d3d/ImageCodec.h"
@@ -81,6 +84,7 @@ struct Automation {
     bool loaded = false;
     bool active = false;
     bool firstFrameLogged = false;
+    bool firstPictureLogged = false;
     long frame = 0;
     size_t next = 0;
     bool quitSent = false;
@@ -1143,6 +1147,15 @@ void Run(const std::string& line) {
     if (Console* console = Root::GetConsole()) console->Execute(String(line.c_str()), 1, 0);
 }
 
+// Whether the video player's movie has a decoded picture on its plane.
+bool MoviePictureShown() {
+    Game* game = Root::GetGame();
+    VideoPlayer* player = game ? game->GetVideoPlayer() : nullptr;
+    BinkVideoTexture* texture = player ? player->GetVideoTexture() : nullptr;
+    BinkMovie* movie = texture ? texture->GetMovie() : nullptr;
+    return movie && movie->HasPicture();
+}
+
 class AutomationFrames final : public GameFrameObserver {
 public:
     void OnUpdate() override {
@@ -1170,9 +1183,15 @@ public:
         if (!automation.loaded) Load(automation);
         if (!automation.active) return;
         GameAutomation::CountFrame();
-        if (automation.firstFrameLogged) return;
-        automation.firstFrameLogged = true;
-        LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
+        if (!automation.firstFrameLogged) {
+            automation.firstFrameLogged = true;
+            LogInfo("Automation: first frame presented %.3f s after the start\n", HiResTimer::Elapsed());
+        }
+        if (!automation.firstPictureLogged && MoviePictureShown()) {
+            automation.firstPictureLogged = true;
+            LogInfo("Automation: first movie picture presented %.3f s after the start\n",
+                    HiResTimer::Elapsed());
+        }
     }
 };
 

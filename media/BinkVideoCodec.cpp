@@ -80,6 +80,10 @@ uint32_t BinkMovie::GetFrameNum() const {
     return static_cast<uint32_t>(m_movie->FrameNumber());
 }
 
+bool BinkMovie::HasPicture() const {
+    return m_movie->HasPicture();
+}
+
 BinkVideoCodec::BinkVideoCodec() : BinkVideoCodec(platform::CreateFfmpegVideoBackend()) {}
 
 BinkVideoCodec* BinkVideoCodec::s_instance = nullptr;
@@ -111,18 +115,31 @@ void BinkVideoCodec::StartLoadingDecoders() {
     if (m_backend) m_backend->StartLoading();
 }
 
-BinkMovie* BinkVideoCodec::Open(const char* file) {
-    const char* name = file ? file : "";
+bool BinkVideoCodec::IsLoadingDecoders(int milliseconds) const {
+    return m_backend && m_backend->IsLoading(milliseconds);
+}
+
+VFSStream* BinkVideoCodec::OpenFile(const char* name) const {
     if (!m_backend) {
         LogError("BinkVideoCodec: cannot open video '%s': no video decoder\n", name);
         return nullptr;
     }
     // A folder is no movie, though the disk may let it be opened.
     VFSStream* stream = VFS::IsDirectory(name) ? nullptr : VFS::OpenRead(name);
-    if (!stream) {
-        LogError("BinkVideoCodec: cannot open video '%s'\n", name);
-        return nullptr;
-    }
+    if (!stream) LogError("BinkVideoCodec: cannot open video '%s'\n", name);
+    return stream;
+}
+
+bool BinkVideoCodec::CanOpen(const char* file) const {
+    VFSStream* stream = OpenFile(file ? file : "");
+    delete stream;
+    return stream != nullptr;
+}
+
+BinkMovie* BinkVideoCodec::Open(const char* file) {
+    const char* name = file ? file : "";
+    VFSStream* stream = OpenFile(name);
+    if (!stream) return nullptr;
     auto* movie = new BinkMovie();
     if (m_soundDevice) movie->m_sound = std::make_unique<VideoSoundStream>(m_soundDevice);
     platform::VideoOpenOptions options;

@@ -17,6 +17,7 @@ class VideoClock;
 class VideoMovie;
 }  // namespace platform
 
+class VFSStream;
 class VideoSoundStream;
 
 // One open movie, owned by the codec between Open and Close.
@@ -34,6 +35,8 @@ public:
     platform::VideoMovie* GetMovie() const { return m_movie.get(); }
     // Null when the codec has no sound device.
     VideoSoundStream* GetSound() const { return m_sound.get(); }
+    // True once a picture of the movie has been decoded.
+    bool HasPicture() const;
 
 private:
     friend class BinkVideoCodec;
@@ -60,8 +63,14 @@ public:
     // Begins loading the decoders in the background, for a caller that knows a movie is coming; the first
     // Open waits for them.
     void StartLoadingDecoders();
+    // True while the decoders StartLoadingDecoders began to load are not yet loaded: an Open now would wait.
+    // Waits up to `milliseconds` for them first.
+    bool IsLoadingDecoders(int milliseconds = 0) const;
     // A new open movie of the file (a path of the virtual file system), or null with the failure logged.
     BinkMovie* Open(const char* file);
+    // False, with the failure logged as Open logs it, for a file that Open refuses before decoding any of it
+    // (no decoders, a missing file, a folder).
+    bool CanOpen(const char* file) const;
     // 1 when the movie was open: it is closed and freed; 0 otherwise.
     int32_t Close(BinkMovie* movie);
     // Nonzero while the movie's current frame is not yet due; also keeps its sound fed.
@@ -88,6 +97,8 @@ public:
 
 private:
     bool IsOpen(const BinkMovie* movie) const;
+    // The file opened for reading, or null with the failure logged.
+    VFSStream* OpenFile(const char* name) const;
 
     int32_t m_ready = 0;
     std::vector<BinkMovie*> m_movies;  // owned

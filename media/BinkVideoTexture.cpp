@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Root.h"
+#include "core/TimeManager.h"
 #include "media/BinkVideoCodec.h"
 #include "render/Engine3D.h"
 #include "render/RenderKernel.h"
@@ -12,6 +13,8 @@
 #include "render/TuvSet.h"
 
 namespace {
+
+constexpr int kPendingFrameWaitMs = 10;
 
 // 1 unless the render device takes square textures only (or there is no device yet).
 bool DeviceTakesNonSquare() {
@@ -85,7 +88,48 @@ int32_t BinkVideoTexture::OpenMovie(const char* path) {
     return 1;
 }
 
+int32_t BinkVideoTexture::OpenMovieWhenReady(const char* path, std::function<void()> opened) {
+    BinkVideoCodec* codec = BinkVideoCodec::GetInstance();
+    if (!codec || !codec->IsLoadingDecoders()) return OpenMovie(path);
+    CloseMovie();
+    SetSingleImage(nullptr);
+    m_playing = 0;
+    if (!codec->CanOpen(path)) return 0;
+    m_width = m_height = 0;
+    m_pending = true;
+    m_pendingFrames = 0;
+    m_pendingPath = path ? path : "";
+    m_opened = std::move(opened);
+    return 1;
+}
+
+bool BinkVideoTexture::FinishOpening(int milliseconds) {
+    if (!m_pending) return m_movie != nullptr;
+    BinkVideoCodec* codec = BinkVideoCodec::GetInstance();
+    // A run on a fixed step shows the same frames however fast the decoders load: there the movie waits for
+    // them as if it had opened at once.
+    const TimeManager* time = Root::GetTimeManager();
+    if (time && time->GetFixedStep() > 0.0f) {
+        while (codec && codec->IsLoadingDecoders(1000)) {
+        }
+    }
+    if (codec && codec->IsLoadingDecoders(milliseconds)) return false;
+    m_pending = false;
+    const bool playing = m_playing != 0;
+    if (!OpenMovie(m_pendingPath.c_str())) return false;
+    // Started as a movie opened at once is started by its player.
+    if (playing) {
+        codec->GoToStart(m_movie);
+        m_playing = 1;
+    }
+    if (m_opened) m_opened();
+    return true;
+}
+
 void BinkVideoTexture::Render(float frameFraction) {
+    // After the first frame, frames drawn while the decoders load leave the loading thread most of the time:
+    // the movie's first picture must not come later than it would had the first frame waited for them.
+    if (m_pending && !FinishOpening(m_pendingFrames++ > 0 ? kPendingFrameWaitMs : 0)) return;
     if (m_movie && m_playing) {
         BinkVideoCodec* codec = BinkVideoCodec::GetInstance();
         TuvSet* set = GetTexture();

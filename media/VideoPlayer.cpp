@@ -30,6 +30,14 @@ int32_t TitleNumber(const char* name) {
     return canonical.EqualsText(name) ? static_cast<int32_t>(number) : 0;
 }
 
+// The screen the planes cover; zero without an engine.
+std::pair<float, float> BackBufferSize() {
+    Engine3D* engine = Root::GetEngine3D();
+    if (!engine) return {0.0f, 0.0f};
+    return {static_cast<float>(engine->deviceSettings.backBufferWidth),
+            static_cast<float>(engine->deviceSettings.backBufferHeight)};
+}
+
 // Whether the window the player shows titles in is still open on the game window stack.
 bool IsWindowOpen(VideoTitleWindow* window) {
     MediaHost* host = window ? GetMediaHost() : nullptr;
@@ -71,7 +79,9 @@ int32_t VideoPlayer::Play(const char* name) {
 
     m_videoTexture->m_loop = description.GetBool("Description", "loop", 0);
     m_nextTitle = 0;
-    if (!m_videoTexture->m_playing && m_videoTexture->GetMovie()) {
+    if (m_videoTexture->IsOpenPending()) {
+        m_videoTexture->m_playing = 1;
+    } else if (!m_videoTexture->m_playing && m_videoTexture->GetMovie()) {
         if (BinkVideoCodec* codec = Root::GetBinkVideoCodec()) codec->GoToStart(m_videoTexture->GetMovie());
         m_videoTexture->m_playing = 1;
     }
@@ -81,7 +91,9 @@ int32_t VideoPlayer::Play(const char* name) {
 
 int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
     m_videoTexture = new BinkVideoTexture();
-    if (!m_videoTexture->OpenMovie(moviePath)) return 0;
+    // At the game's start the first frame does not wait for the decoders: the movie takes its place on the
+    // black plane once they are loaded.
+    if (!m_videoTexture->OpenMovieWhenReady(moviePath, [this] { LayOutMovie(); })) return 0;
 
     m_titles.clear();
     m_titleCount = 0;
@@ -91,26 +103,26 @@ int32_t VideoPlayer::OpenVideo(const char* titlesPath, const char* moviePath) {
     if (MediaHost* host = GetMediaHost()) m_titleWindow = host->PushVideoState();
     m_time = 0.0f;
 
-    float width = 0.0f;
-    float height = 0.0f;
-    if (Engine3D* engine = Root::GetEngine3D()) {
-        width = static_cast<float>(engine->deviceSettings.backBufferWidth);
-        height = static_cast<float>(engine->deviceSettings.backBufferHeight);
-    }
+    const auto [width, height] = BackBufferSize();
     m_backingPlane = new PlaneSymbol();
     m_backingPlane->SetSingleImage(nullptr);
     m_backingPlane->SetColor(-1, kOpaqueBlack);
     m_backingPlane->SetPosition(-1, 0.0f, 0.0f);
     m_backingPlane->SetSize(-1, width, height);
+    LayOutMovie();
+    return 1;
+}
 
-    // Full width, the movie's aspect ratio kept, centred vertically.
+void VideoPlayer::LayOutMovie() {
+    if (!m_videoTexture || !m_backingPlane) return;
+    // Full width, the movie's aspect ratio kept, centred vertically on the backing plane.
+    const auto [width, height] = BackBufferSize();
     const float movieWidth = static_cast<float>(m_videoTexture->m_width);
     const float movieHeight = static_cast<float>(m_videoTexture->m_height);
     const float planeHeight = movieWidth > 0.0f ? movieHeight * (width / movieWidth) : 0.0f;
     m_videoTexture->SetSize(-1, width, planeHeight);
     m_videoTexture->SetPosition(-1, m_backingPlane->GetX(),
                                 m_backingPlane->GetY() + (height - planeHeight) * 0.5f);
-    return 1;
 }
 
 void VideoPlayer::LoadTitles(const char* path) {
@@ -146,7 +158,8 @@ void VideoPlayer::LoadTitles(const char* path) {
 }
 
 void VideoPlayer::Update(float seconds) {
-    if (!m_videoTexture || !m_videoTexture->m_playing) return;
+    // The titles keep time with the movie, which has not started while it waits for the decoders.
+    if (!m_videoTexture || !m_videoTexture->m_playing || !m_videoTexture->FinishOpening(0)) return;
     m_time += seconds;
     if (m_nextTitle < m_titleCount && m_nextTitle < static_cast<int32_t>(m_titles.size()) &&
         m_time >= m_titles[static_cast<size_t>(m_nextTitle)].startTime) {

@@ -36,7 +36,8 @@ public:
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
     // Plays the video of the description file `name`: 1 when it started, 0 when its movie did not open (no
-    // interface state is pushed then). A video still running is stopped first.
+    // interface state is pushed then). A video still running is stopped first. While the decoders are still
+    // loading (the game's start) the movie opens later: a movie that then fails ends as a finished one.
     int32_t Play(const char* name);
     // Pops the video interface state when it is on top, and deletes the planes and the movie. Returns 0.
     int32_t Stop();
@@ -46,7 +47,7 @@ public:
     bool IsPlaying() const;
 
     // Opens the movie file and, when a path is given, the titles file; pushes the video interface state and
-    // lays the planes out over the back buffer. 1 when the movie opened.
+    // lays the planes out over the back buffer. 1 when the movie opened or waits for the decoders.
     int32_t OpenVideo(const char* titlesPath, const char* moviePath);
 
     int32_t IsActive() const { return m_active; }
@@ -62,6 +63,8 @@ private:
     // Reads the titles file: the count and the numbered sections "Text1" .. that exist.
     void LoadTitles(const char* path);
     void ShowTitle(const VideoTitle& title);
+    // Sizes the movie's plane to the backing plane's width, its aspect kept, centred vertically.
+    void LayOutMovie();
     void DeletePlanes();
 
     VideoTitleWindow* m_titleWindow = nullptr;

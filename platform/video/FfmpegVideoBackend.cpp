@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -137,6 +138,12 @@ public:
         } catch (const std::system_error&) {
             // No thread to spare: the first movie loads the module itself.
         }
+    }
+
+    bool IsLoading(int milliseconds) const override {
+        const ModuleState& module = Module();
+        return !module.settled && module.pending.valid() &&
+               module.pending.wait_for(std::chrono::milliseconds(milliseconds)) != std::future_status::ready;
     }
 
     std::unique_ptr<VideoMovie> Open(std::unique_ptr<VideoReader> reader, const VideoOpenOptions& options,

@@ -25,6 +25,12 @@ public:
     // Begins, in the background, what the first Open needs and would otherwise do itself; that Open waits
     // for it. For a caller that knows a movie is coming.
     virtual void StartLoading() {}
+    // True while what StartLoading began is still under way, so that an Open now would wait for it; waits up
+    // to `milliseconds` for it to end first.
+    virtual bool IsLoading(int milliseconds = 0) const {
+        (void)milliseconds;
+        return false;
+    }
     // Opens the movie that `reader` reads; the movie owns the reader from then on. Returns null on failure
     // (no reader, unreadable data, no video stream, no decoder) with `error` set to a line the caller can
     // log.

@@ -63,6 +63,8 @@ public:
     bool NextFrame();
     // Back to frame 1; the schedule starts again now. False when the file cannot be rewound (see Error()).
     bool GoToStart();
+    // True once DecodeFrame has decoded a picture.
+    bool HasPicture() const { return m_hasPicture; }
     // The last failure, as a line the caller can log; empty when nothing failed.
     const std::string& Error() const { return m_error; }
 

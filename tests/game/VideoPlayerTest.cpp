@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/MainINI.h"
 #include "core/Root.h"
+#include "core/TimeManager.h"
 #include "crew/PilotManager.h"
 #include "game/Game.h"
 #include "gameui/hud/GameInterface.h"
@@ -22,6 +24,7 @@
 #include "platform/sound/NullSoundDevice.h"
 #include "platform/video/VideoBackend.h"
 #include "platform/video/VideoMovie.h"
+#include "platform/video/VideoReader.h"
 #include "platform/window/NullWindow.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Engine3D.h"
@@ -81,6 +84,30 @@ public:
 };
 
 constexpr int kMovieFrames = 5;
+
+// The null back end whose decoders are still loading, as the FFmpeg one's are at the game's start, until the
+// test says they are loaded.
+class LoadingVideoBackend final : public platform::VideoBackend {
+public:
+    explicit LoadingVideoBackend(const platform::NullVideoFormat& format)
+        : m_null(platform::CreateNullVideoBackend(format)) {}
+    bool IsLoading(int) const override { return loading; }
+    std::unique_ptr<platform::VideoMovie> Open(std::unique_ptr<platform::VideoReader> reader,
+                                               const platform::VideoOpenOptions& options,
+                                               std::string& error) override {
+        EXPECT_FALSE(loading) << "a movie opened before its decoders were loaded";
+        if (refuse) {
+            error = "no decoder takes it";
+            return nullptr;
+        }
+        return m_null->Open(std::move(reader), options, error);
+    }
+    bool loading = true;
+    bool refuse = false;  // every movie fails to decode
+
+private:
+    std::unique_ptr<platform::VideoBackend> m_null;
+};
 
 void ExpectRect(const PlaneSymbolItem& item, float x, float y, float width, float height) {
     EXPECT_EQ(item.x, x);
@@ -170,6 +197,12 @@ protected:
 
     // A 40 x 30 lossless clip of the given frames, played to full screen from its first frame.
     void PlaySmallClip(testsupport::VideoClipRecipe recipe) {
+        ASSERT_NO_FATAL_FAILURE(StartWithSmallClip(std::move(recipe)));
+        ASSERT_EQ(Player().Play("small.ini"), 1);
+    }
+
+    // The managers on an 800 x 600 back buffer, with the clip's description "small.ini".
+    void StartWithSmallClip(testsupport::VideoClipRecipe recipe) {
         recipe.width = 40;
         recipe.height = 30;
         recipe.videoCodec = "ffv1";
@@ -180,7 +213,6 @@ protected:
         Describe("small.ini", "video=small.avi\n");
         ASSERT_EQ(files.Mount(), 1);
         Start(gfx::NullProfile::Default(), 800, 600, true);
-        ASSERT_EQ(Player().Play("small.ini"), 1);
     }
 
     // The colour 0xRRGGBB of one texel of the movie's texture.
@@ -465,4 +497,120 @@ TEST_F(VideoPlayerTest, EscapeStopsTheVideo) {
     EXPECT_EQ(Windows().GetCount(), 0);
     EXPECT_EQ(root->g_SoundManager->IsPaused(), 0);
     EXPECT_EQ(input.GetKeyState(platform::KEY_ESCAPE), KEY_UP) << "the release is used up";
+}
+
+// While the decoders load, the video starts over its black plane at once, as playing with no picture and
+// with its titles' clock stopped; the first frame drawn after they have loaded opens the movie, lays it out
+// and shows its first picture.
+TEST_F(VideoPlayerTest, AtTheStartTheVideoShowsBlackUntilItsDecodersHaveLoaded) {
+    files.Write("DATA/VideoDescription/Titles/intro.ini",
+                "[SystemInfo]\ntitles_count=1\n[Text1]\nstart_time=0.5\ndurration=2\ntext=one\n");
+    Describe("titled.ini", "video=movie.bik\ntitles=intro.ini\n");
+    Start();
+    platform::NullVideoFormat recipe;
+    recipe.width = 640;
+    recipe.height = 480;
+    recipe.frameCount = kMovieFrames;
+    auto backend = std::make_unique<LoadingVideoBackend>(recipe);
+    LoadingVideoBackend& decoders = *backend;
+    BinkVideoCodec codec(std::move(backend));
+    codec.SetClock(&clock);
+    codec.InitSoundSystem(root->g_SoundManager->GetDevice());
+    root.Set(&Root::g_BinkVideoCodec, &codec);
+
+    ASSERT_EQ(Player().Play("titled.ini"), 1);
+    EXPECT_TRUE(Player().IsPlaying());
+    EXPECT_EQ(VideoStates(), 1);
+    EXPECT_EQ(PlanesOnScreen(), 2);
+    ExpectRect(Player().GetBackingPlane()->GetSymbol(0), 0.0f, 0.0f, 1280.0f, 1024.0f);
+    BinkVideoTexture* video = Player().GetVideoTexture();
+    EXPECT_TRUE(video->IsOpenPending());
+    EXPECT_EQ(video->GetTexture(), nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        RenderFrame();
+        Player().Update(1.0f);
+    }
+    EXPECT_EQ(codec.GetOpenCount(), 0);
+    EXPECT_EQ(Player().GetTime(), 0.0f) << "the titles wait for the movie";
+    EXPECT_EQ(Player().GetNextTitle(), 0);
+    EXPECT_TRUE(Player().IsPlaying());
+
+    decoders.loading = false;
+    RenderFrame();
+    EXPECT_FALSE(video->IsOpenPending());
+    EXPECT_EQ(codec.GetOpenCount(), 1);
+    ASSERT_EQ(video->GetSymbolCount(), 1);
+    ExpectRect(video->GetSymbol(0), 0.0f, 32.0f, 1280.0f, 960.0f);
+    ASSERT_NE(video->GetMovie(), nullptr);
+    EXPECT_TRUE(video->GetMovie()->HasPicture());
+    EXPECT_EQ(video->GetMovie()->GetFrameNum(), 2u);
+    Player().Update(0.6f);
+    EXPECT_EQ(Player().GetNextTitle(), 1);
+    for (int frame = 2; frame <= kMovieFrames; ++frame) RenderFrame();
+    EXPECT_FALSE(Player().IsPlaying()) << "then it plays to its end as any movie";
+    Player().Stop();
+    EXPECT_EQ(States().GetCount(), 0);
+    EXPECT_EQ(PlanesOnScreen(), 0);
+}
+
+// A missing movie fails at once even while the decoders load; one that cannot be decoded ends, once they have
+// loaded, as a finished video does, with the codec's failure logged; a video stopped before is simply gone.
+TEST_F(VideoPlayerTest, AVideoWaitingForItsDecodersFailsAndStopsAsAnyOther) {
+    Describe("nomovie.ini", "video=missing.bik\n");
+    Start();
+    platform::NullVideoFormat recipe;
+    auto backend = std::make_unique<LoadingVideoBackend>(recipe);
+    LoadingVideoBackend& decoders = *backend;
+    decoders.refuse = true;
+    BinkVideoCodec codec(std::move(backend));
+    codec.SetClock(&clock);
+    codec.InitSoundSystem(root->g_SoundManager->GetDevice());
+    root.Set(&Root::g_BinkVideoCodec, &codec);
+    testsupport::LogCapture log;
+
+    EXPECT_EQ(Player().Play("nomovie.ini"), 0);
+    EXPECT_EQ(States().GetCount(), 0);
+    EXPECT_NE(log.Text().find("BinkVideoCodec: cannot open video 'DATA\\Video\\missing.bik'\n"),
+              std::string::npos)
+        << log.Text();
+
+    ASSERT_EQ(Player().Play("intro.ini"), 1);
+    Player().Stop();
+    EXPECT_EQ(States().GetCount(), 0);
+    EXPECT_EQ(PlanesOnScreen(), 0);
+
+    ASSERT_EQ(Player().Play("intro.ini"), 1);
+    RenderFrame();
+    EXPECT_TRUE(Player().IsPlaying());
+    decoders.loading = false;
+    RenderFrame();
+    EXPECT_FALSE(Player().IsPlaying());
+    EXPECT_EQ(codec.GetOpenCount(), 0);
+    EXPECT_NE(
+        log.Text().find("BinkVideoCodec: cannot open video 'DATA\\Video\\movie.bik': no decoder takes it"),
+        std::string::npos)
+        << log.Text();
+    Player().Stop();
+    EXPECT_EQ(States().GetCount(), 0);
+}
+
+// On a fixed step the frames do not depend on how fast the decoders load: the first update waits for them,
+// and the video's time and picture run from it as they would had the movie opened at once.
+TEST_F(VideoPlayerTest, OnAFixedStepTheFirstUpdateWaitsForTheDecoders) {
+    testsupport::VideoClipRecipe recipe;
+    recipe.frameColours = {0xFF0000, 0x0000FF};
+    ASSERT_NO_FATAL_FAILURE(StartWithSmallClip(recipe));
+    TimeManager time;
+    time.SetFixedStep(1.0f / 30.0f);
+    root.Set(&Root::g_TimeManager, &time);
+    root->g_BinkVideoCodec->StartLoadingDecoders();
+
+    ASSERT_EQ(Player().Play("small.ini"), 1);
+    Player().Update(1.0f / 30.0f);
+    EXPECT_FALSE(Player().GetVideoTexture()->IsOpenPending());
+    EXPECT_EQ(root->g_BinkVideoCodec->GetOpenCount(), 1);
+    EXPECT_FLOAT_EQ(Player().GetTime(), 1.0f / 30.0f);
+    EXPECT_EQ(Player().GetVideoTexture()->GetSymbol(0).height, 600.0f);
+    Player().GetVideoTexture()->Render(0.0f);
+    EXPECT_EQ(MovieTexel(20, 15), 0xFF0000u);
 }

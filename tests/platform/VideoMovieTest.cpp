@@ -193,6 +193,20 @@ TEST(FfmpegVideo, DecodersLoadedAheadPlayTheSameMovie) {
     }
 }
 
+// Only decoders loading ahead are ever "loading": without StartLoading the first Open loads them itself.
+TEST(FfmpegVideo, IsLoadingOnlyWhileTheDecodersLoadAhead) {
+    auto backend = platform::CreateFfmpegVideoBackend();
+    EXPECT_FALSE(backend->IsLoading());
+    backend->StartLoading();
+    EXPECT_FALSE(backend->IsLoading(60000)) << "the wait ends when they have loaded";
+    VideoClipRecipe recipe;
+    recipe.frameColours = kColours;
+    std::string error;
+    EXPECT_TRUE(backend->Open(std::make_unique<platform::VideoMemoryReader>(Encode(recipe)), {}, error))
+        << error;
+    EXPECT_FALSE(backend->IsLoading());
+}
+
 TEST(FfmpegVideo, DecodingFramesPassedOverKeepsThePictureInStep) {
     VideoClipRecipe recipe;
     recipe.frameColours = kColours;

@@ -19,6 +19,9 @@
 
 namespace {
 
+// About what the heap holds when the first frame is drawn.
+constexpr size_t kStartHeapBytes = 64 * 1024 * 1024;
+
 // The platform layers sit below the log: their lines come here.
 void PlatformLogLine(platform::LogLevel level, const char* line) {
     switch (level) {
@@ -77,6 +80,7 @@ std::string JoinArguments(int argc, char** argv) {
 
 int RunProgram(int argc, char** argv) {
     platform::KeepFreedMemory();
+    platform::ReserveLargePageHeap(kStartHeapBytes);
     CrashReport::Install();
     platform::InstallTerminationHandlers();
 

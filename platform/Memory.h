@@ -12,6 +12,11 @@ namespace platform {
 void KeepFreedMemory();
 
 constexpr size_t kLargePageBytes = 2 * 1024 * 1024;
+
+// Grows the heap by `bytes` now and asks the system to back that stretch with large pages as it is first
+// touched: the program's start fills tens of megabytes of fresh heap (textures, the sound mixer), and each
+// page faulted in costs more than the work that fills it. Main thread, once, after KeepFreedMemory.
+void ReserveLargePageHeap(size_t bytes);
 // A block of `bytes` (a multiple of kLargePageBytes) on that boundary, which the system is asked to back
 // with large pages: data walked every frame then costs fewer address translations. Never given back; null
 // without memory. Any thread.

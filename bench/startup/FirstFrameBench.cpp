@@ -3,11 +3,13 @@
 // + OpenGL program that opens a window, clears it and swaps (the reference), one after the other in every
 // iteration.
 //
-// The game runs on the demo data in a temporary folder under its test automation with an empty script, which
-// logs "first frame presented <seconds> s after the start" (its own clock, started at Root::InitObjects) and
-// quits; the moment that line reaches the log file is its first frame. Counters, in seconds: "game" and
-// "reference" from outside, "ratio" game / reference, "own" the game's own figure and "before_own" the part
-// of the game's time that its own clock does not see.
+// The game runs on the demo data in a temporary folder under its test automation, which logs "first frame
+// presented <seconds> s after the start" (its own clock, started at Root::InitObjects) and "first movie
+// picture presented ..." when the intro's movie shows its first picture, and is then asked to end; the moment
+// each line reaches the log file is that frame. Counters, in seconds: "game" and "reference" from
+// outside, "ratio" game / reference, "own" the game's own figure and "before_own" the part of the game's time
+// that its own clock does not see; "picture" the first movie picture from outside and "picture_ratio" it over
+// the reference (the intro shows black until its decoders have loaded, so the two frames differ).
 //
 // BM_FirstFrameHeadless runs both without a display (null render back end, SDL's dummy driver);
 // BM_FirstFrameOnDisplay needs DISPLAY (an X server such as Xvfb) and runs the game on its GL back end.
@@ -63,7 +65,14 @@ double ReferenceFirstFrame(Environment& environment, const std::string& folder) 
 struct GameFigures {
     double outside = -1.0;  // seconds from the start to the line in the log
     double own = -1.0;      // what the line says
+    double picture = -1.0;  // seconds from the start to the first movie picture's line
 };
+
+// Where the whole line that starts with the marker ends in the log; npos while it is not all there.
+size_t LineAfter(const std::string& log, const char* marker) {
+    const size_t at = log.find(marker);
+    return at == std::string::npos ? at : log.find('\n', at);
+}
 
 GameFigures GameFirstFrame(Environment& environment, const std::string& folder) {
     GameFigures figures;
@@ -73,9 +82,10 @@ GameFigures GameFirstFrame(Environment& environment, const std::string& folder) 
     if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_MODIFY) < 0) return figures;
     const double start = Now();
     const pid_t pid = Start(folder + "/orvane", folder, environment, -1);
-    static const char kMarker[] = "first frame presented ";
-    std::string log;
-    while (pid > 0 && figures.outside < 0.0) {
+    static const char kFrame[] = "first frame presented ";
+    static const char kPicture[] = "first movie picture presented ";
+    bool ended = false;
+    while (pid > 0 && figures.picture < 0.0 && !ended) {
         pollfd wait{watch, POLLIN, 0};
         if (poll(&wait, 1, 100) > 0) {
             char events[4096];
@@ -84,18 +94,20 @@ GameFigures GameFirstFrame(Environment& environment, const std::string& folder) 
             std::ifstream file(logPath, std::ios::binary);
             std::stringstream text;
             text << file.rdbuf();
-            log = text.str();
-            const size_t at = log.find(kMarker);
-            if (at != std::string::npos && log.find('\n', at) != std::string::npos) {
+            const std::string log = text.str();
+            if (figures.outside < 0.0 && LineAfter(log, kFrame) != std::string::npos) {
                 figures.outside = Now() - start;
-                figures.own = std::atof(log.c_str() + at + sizeof kMarker - 1);
+                figures.own = std::atof(log.c_str() + log.find(kFrame) + sizeof kFrame - 1);
             }
-        } else if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            close(watch);
-            return GameFigures{};  // ended without presenting a frame
+            if (LineAfter(log, kPicture) != std::string::npos) figures.picture = Now() - start;
+        } else {
+            ended = waitpid(pid, nullptr, WNOHANG) == pid;
         }
     }
     close(watch);
+    if (ended) return GameFigures{};  // ended before its first movie picture
+    // Asked to end as a desktop asks: it quits cleanly from its own loop.
+    if (pid > 0) kill(pid, SIGTERM);
     if (pid <= 0 || !Finished(pid)) return GameFigures{};
     return figures;
 }
@@ -103,24 +115,28 @@ GameFigures GameFirstFrame(Environment& environment, const std::string& folder) 
 void Measure(benchmark::State& state, std::map<std::string, std::string> changes) {
     programrun::RunFolder folder("orvane_startbench");
     changes["ORVANE_AUTOMATION"] = folder.Path() + "/automation.txt";
+    // Time enough for the intro's first picture, even in a sanitizer build; the program is ended once it
+    // shows.
+    std::ofstream(folder.Path() + "/automation.txt") << "900 echo the intro runs on\n";
     changes["ALSOFT_DRIVERS"] = "null";
     changes["SDL_AUDIODRIVER"] = "dummy";
     Environment environment(changes);
     // One untimed run of each, so that both start from a warm file cache.
     ReferenceFirstFrame(environment, folder.Path());
     GameFirstFrame(environment, folder.Path());
-    double reference = 0.0, game = 0.0, own = 0.0;
+    double reference = 0.0, game = 0.0, own = 0.0, picture = 0.0;
     for (auto _ : state) {
         const double referenceTime = ReferenceFirstFrame(environment, folder.Path());
         const GameFigures gameTimes = GameFirstFrame(environment, folder.Path());
-        if (referenceTime < 0.0 || gameTimes.outside < 0.0) {
-            state.SkipWithError("a program did not present a frame");
+        if (referenceTime < 0.0 || gameTimes.outside < 0.0 || gameTimes.picture < 0.0) {
+            state.SkipWithError("a program did not present a frame, or the intro no picture");
             break;
         }
         state.SetIterationTime(gameTimes.outside);
         reference += referenceTime;
         game += gameTimes.outside;
         own += gameTimes.own;
+        picture += gameTimes.picture;
     }
     const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1.0;
     state.counters["game"] = game / n;
@@ -128,6 +144,8 @@ void Measure(benchmark::State& state, std::map<std::string, std::string> changes
     state.counters["ratio"] = reference > 0.0 ? game / reference : 0.0;
     state.counters["own"] = own / n;
     state.counters["before_own"] = (game - own) / n;
+    state.counters["picture"] = picture / n;
+    state.counters["picture_ratio"] = reference > 0.0 ? picture / reference : 0.0;
 }
 
 void BM_FirstFrameHeadless(benchmark::State& state) {

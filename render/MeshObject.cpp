@@ -124,7 +124,7 @@ void MeshObject::ClearFileState() {
     m_subMeshes.clear();
     m_subMeshCounter = 0;
     m_refPoints.DeleteAll();
-    GetLocalBound().SetCount(0);
+    ChangeLocalBound().SetCount(0);
     SetBoundSphere(FLT_MAX, Vec3::Zero);
     m_hasEllipsoid = 0;
     m_localBoxValid = 0;

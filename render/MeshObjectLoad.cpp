@@ -311,7 +311,7 @@ int32_t MeshObject::OnBounds(VFSFile& body) {
         LogError("MeshObject::OnBounds: \"%s\" declares %i part spheres\n", m_meshName.Text(), count);
         return 0;
     }
-    SphereSet& bound = GetLocalBound();
+    SphereSet& bound = ChangeLocalBound();
     bound.SetCount(count);
     for (int32_t i = 0; i < count; ++i) {
         Sphere& sphere = bound.At(i);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include "core/Sanitizers.h"
@@ -27,12 +28,13 @@ std::vector<SceneNode*>& UpdateList() {
     return *list;
 }
 
-// Slabs of node-sized slots, by size in steps of a cache line, on large pages: nodes made one after another
-// are neighbours in memory (their children lists and names come from elsewhere), and a freed slot goes to the
-// next node of its size. After many nodes went at once (a level left), the free slots are handed out again in
-// the order of their addresses, so that the nodes made next lie in the order they were made, as in fresh
-// memory: a frame reads the nodes in that order. The memory is kept for later nodes until the program ends.
-// Sanitizer builds use the general allocator, so that they see every node's lifetime.
+// Slabs of node-sized slots (and of the interpolations of moving nodes), by size in steps of a cache line, on
+// large pages: nodes made one after another are neighbours in memory (their children lists and names come
+// from elsewhere), and a freed slot goes to the next node of its size. After many nodes went at once (a level
+// left), the free slots are handed out again in the order of their addresses, so that the nodes made next lie
+// in the order they were made, as in fresh memory: a frame reads the nodes in that order. The memory is kept
+// for later nodes until the program ends. Sanitizer builds use the general allocator, so that they see every
+// node's lifetime.
 constexpr bool kSlabNodes = !kAddressSanitizer;
 
 class NodeSlabs {
@@ -139,12 +141,16 @@ SceneNode::~SceneNode() {
 }
 
 SceneNode::Interpolation& SceneNode::OwnInterpolation() {
-    if (!m_interpolation) m_interpolation = new Interpolation;
+    // Every move of a still node takes one and its settling gives it back: from the nodes' slabs, a free
+    // slot of its size is at hand.
+    if (!m_interpolation)
+        m_interpolation = new (SceneNode::operator new(sizeof(Interpolation))) Interpolation;
     return *m_interpolation;
 }
 
 void SceneNode::DropInterpolation() {
-    delete m_interpolation;
+    static_assert(std::is_trivially_destructible_v<Interpolation>);
+    if (m_interpolation) SceneNode::operator delete(m_interpolation, sizeof(Interpolation));
     m_interpolation = nullptr;
 }
 
@@ -225,6 +231,7 @@ void SceneNode::SetInheritFactor(float factor) {
 void SceneNode::SetBoundSphere(float radius, const Vec3& centre) {
     m_localBound.bound.radius = radius;
     m_localBound.bound.centre = centre;
+    m_flags &= ~kWorldBoundValid;
     InvalidateAncestorBounds();
 }
 
@@ -324,8 +331,7 @@ const Matrix4& SceneNode::BuildInterpolatedWorldMatrix(float frameFraction) {
 }
 
 void SceneNode::BuildWorldBoundingSphere(Sphere& out) {
-    m_worldBoundSource = m_localBound.bound;
-    m_worldBound = m_worldBoundSource;
+    m_worldBound = m_localBound.bound;
     Sphere::Transform(m_worldBound, UpdateWorldTransform());
     m_flags |= kWorldBoundValid;
     out = m_worldBound;

@@ -51,7 +51,7 @@ public:
         kInterpolatedValid = 0x20,  // for the interpolation cache key
         kPrevValid = 0x40,
         kWorldMatrixValid = 0x80,
-        kWorldBoundValid = 0x100,  // the world bound sphere for the local bound it was built from
+        kWorldBoundValid = 0x100,
     };
     // Invalidation flags: what changed. kInvalidateRederivePrev re-derives the previous transform from the
     // parent's; any nonzero value drops the whole-transform, matrix and interpolation caches.
@@ -127,14 +127,8 @@ public:
     }
     // The local bound sphere carried into world space (kept until the node moves or the bound changes).
     void GetWorldBoundingSphere(Sphere& out) {
-        // Culling asks every node every frame: a node that did not move keeps its sphere. Derived classes
-        // write the local bound directly, so the sphere it was built from is compared too.
-        const Sphere& local = m_localBound.bound;
-        const Sphere& source = m_worldBoundSource;
-        if ((m_flags & kWorldBoundValid) && local.radius == source.radius &&
-            SameCoordinate(local.centre.x, source.centre.x) &&
-            SameCoordinate(local.centre.y, source.centre.y) &&
-            SameCoordinate(local.centre.z, source.centre.z)) {
+        // Culling asks every node every frame: a node that did not move keeps its sphere.
+        if (m_flags & kWorldBoundValid) {
             out = m_worldBound;
             return;
         }
@@ -185,8 +179,13 @@ public:
     int32_t IsUnchangedSinceUpdateStart() const { return Has(kUnchangedSinceStart) ? 1 : 0; }
     int32_t IsUnchangedForWholeUpdate() const { return Has(kUnchangedForWholeUpdate) ? 1 : 0; }
     int32_t HasNoUpdateYet() const { return Has(kNoUpdateYet) ? 1 : 0; }
-    SphereSet& GetLocalBound() { return m_localBound; }
     const SphereSet& GetLocalBound() const { return m_localBound; }
+    // The local bound for writing, at once (the reference is not kept): the world sphere is built again at
+    // its next request.
+    SphereSet& ChangeLocalBound() {
+        m_flags &= ~kWorldBoundValid;
+        return m_localBound;
+    }
 
 protected:
     void SetKind(int32_t kind) { m_kind = kind; }
@@ -206,8 +205,6 @@ private:
     void RemoveChildAt(size_t index);
     const Matrix4& BuildInterpolatedWorldMatrix(float frameFraction);
     void BuildWorldBoundingSphere(Sphere& out);
-    // Vec3::NearlyEqual's test with no tolerance, for one coordinate.
-    static bool SameCoordinate(float a, float b) { return Fabs(a - b) <= 0.0f; }
     Interpolation& OwnInterpolation();
     void DropInterpolation();
     // Called before the world caches go: a previous transform that is the world transform gets its own copy.
@@ -234,30 +231,29 @@ private:
     bool Has(uint32_t bit) const { return (m_state & bit) != 0; }
     void Set(uint32_t bit, bool on) { m_state = on ? m_state | bit : m_state & ~bit; }
 
-    // What a frame reads of a node it culls fits in the first cache line with the table of virtual functions:
-    // the flags and marks, the world bound sphere, the sphere it was built from and the local bound sphere
-    // (the first member of the local bound); a node in view adds its world matrix.
+    // What a frame reads of a node it culls lies in the first cache line, with the table of virtual
+    // functions: the flags and marks and the world bound sphere; a node in view adds its world matrix, the
+    // second line.
     int32_t m_flags = kOwnedByParent;
     uint32_t m_state = kNoUpdateYet;
     Sphere m_worldBound;
-    Sphere m_worldBoundSource;  // the local bound sphere m_worldBound was built from
-    SphereSet m_localBound;
+    float m_interpolationKey = -1.0f;
+    int32_t m_updateListIndex = -1;  // place in the update list, -1 when not on it
+    SceneNode* m_parent = nullptr;
+    int32_t m_kind = kKindPlain;
+    int32_t m_subtreeSphereKind = -1;
+    int32_t m_debugFlags = 0;
+    int32_t m_inheritMode = Transform::InheritFull;
     Matrix4 m_worldMatrix;
 
-    float m_interpolationKey = -1.0f;
-    int32_t m_debugFlags = 0;
-    int32_t m_subtreeSphereKind = -1;
+    float m_inheritFactor = 1.0f;
     Sphere m_subtreeSphere;
+    SphereSet m_localBound;
     Transform m_local;
     Transform m_world;
     std::unique_ptr<Transform> m_motion;       // per-update motion
     Interpolation* m_interpolation = nullptr;  // only while the node moves
-    int32_t m_updateListIndex = -1;            // place in the update list, -1 when not on it
-    int32_t m_inheritMode = Transform::InheritFull;
-    float m_inheritFactor = 1.0f;
-    SceneNode* m_parent = nullptr;
     std::vector<SceneNode*> m_children;
-    int32_t m_kind = kKindPlain;
     String m_name;
 };
 

@@ -1,13 +1,14 @@
 // One frame of the scene graph's work: the update start over the whole tree, then a cull of every node's
 // world bound sphere against a camera frustum and the interpolated matrix of every node in view. The trees
-// have 10 nodes under the root and 10 under each node below, the last level 9: 1,010 nodes (three levels),
-// 10,110 (four) and 101,110 (five). "per_node" is the time per node and frame; "recomputed" counts the nodes
-// per frame whose world sphere or drawing matrix had to be built again.
+// have 10 nodes under the root and 10 under each node below, the last level 9: 100 nodes (two levels), 1,010
+// (three), 10,110 (four) and 101,110 (five). "per_node" is the time per node and frame; "recomputed" counts
+// the nodes per frame whose world sphere or drawing matrix had to be built again.
 //
 // The reference, BM_FlatArrayReference, runs the same frustum test over the same nodes' world spheres kept in
 // a flat array, reading the drawing matrix (from a second flat array) of every sphere in view.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -75,8 +76,9 @@ struct Totals {
     size_t next = 0;
 };
 
-// One frame: the update start, movedPerFrame leaves moved, then the cull; counts into the totals.
-void Frame(Scene& scene, int movedPerFrame, Totals& totals) {
+// One frame: the update start, movedPerFrame leaves moved, then the cull; counts into the totals. Never
+// inlined, so that a profile counts a frame's instructions by its calls.
+[[gnu::noinline]] void Frame(Scene& scene, int movedPerFrame, Totals& totals) {
     scene.root->BeginUpdate();
     for (int i = 0; i < movedPerFrame; ++i) {
         scene.leaves[totals.next]->Translate({0.01f, 0.0f, 0.0f});
@@ -120,14 +122,25 @@ void RunFrames(benchmark::State& state, int movedPerFrame) {
 void BM_SceneGraphStill(benchmark::State& state) {
     RunFrames(state, 0);
 }
-BENCHMARK(BM_SceneGraphStill)->Apply(benchsizes::Sizes<3, 4, 5>);
+BENCHMARK(BM_SceneGraphStill)->Apply(benchsizes::Sizes<2, 3, 4, 5>);
 
-// One leaf in a hundred moves every frame.
+// One leaf in a hundred moves every frame, at least one.
 void BM_SceneGraphSomeMoving(benchmark::State& state) {
-    const int64_t leaves = state.range(0) == 3 ? 900 : state.range(0) == 4 ? 9000 : 90000;
-    RunFrames(state, static_cast<int>(leaves / 100));
+    int64_t leaves = 9;
+    for (int64_t level = 1; level < state.range(0); ++level) leaves *= 10;
+    RunFrames(state, static_cast<int>(std::max<int64_t>(1, leaves / 100)));
 }
-BENCHMARK(BM_SceneGraphSomeMoving)->Apply(benchsizes::Sizes<3, 4, 5>);
+BENCHMARK(BM_SceneGraphSomeMoving)->Apply(benchsizes::Sizes<2, 3, 4, 5>);
+
+// The reference's frame, as Frame is for the tree.
+[[gnu::noinline]] void FlatFrame(const ViewFrustum& frustum, const std::vector<Sphere>& spheres,
+                                 const std::vector<Matrix4>& matrices, int64_t& visible, float& sink) {
+    for (size_t i = 0; i < spheres.size(); ++i) {
+        if (frustum.IsSphereOutside(spheres[i].centre, spheres[i].radius)) continue;
+        ++visible;
+        sink += matrices[i].m[12];
+    }
+}
 
 void BM_FlatArrayReference(benchmark::State& state) {
     Scene scene;
@@ -142,11 +155,7 @@ void BM_FlatArrayReference(benchmark::State& state) {
     int64_t visible = 0, frames = 0;
     float sink = 0.0f;
     for (auto _ : state) {
-        for (size_t i = 0; i < spheres.size(); ++i) {
-            if (scene.frustum.IsSphereOutside(spheres[i].centre, spheres[i].radius)) continue;
-            ++visible;
-            sink += matrices[i].m[12];
-        }
+        FlatFrame(scene.frustum, spheres, matrices, visible, sink);
         ++frames;
     }
     benchmark::DoNotOptimize(sink);
@@ -156,6 +165,6 @@ void BM_FlatArrayReference(benchmark::State& state) {
         nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["visible"] = static_cast<double>(visible) / static_cast<double>(frames ? frames : 1);
 }
-BENCHMARK(BM_FlatArrayReference)->Apply(benchsizes::Sizes<3, 4, 5>);
+BENCHMARK(BM_FlatArrayReference)->Apply(benchsizes::Sizes<2, 3, 4, 5>);
 
 }  // namespace

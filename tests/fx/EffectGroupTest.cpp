@@ -16,10 +16,10 @@ protected:
     SceneNode* MakeTarget(float radius, std::initializer_list<float> parts = {}) {
         target = new SceneNode();
         target->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
-        target->GetLocalBound().bound.radius = radius;
+        target->ChangeLocalBound().bound.radius = radius;
         for (float r : parts) {
             auto* part = new PartNode();
-            part->GetLocalBound().bound.radius = r;
+            part->ChangeLocalBound().bound.radius = r;
             part->AttachTo(target, Transform::InheritFull);
         }
         return target;

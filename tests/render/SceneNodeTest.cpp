@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/MathExpect.h"
 #include "core/Root.h"
@@ -261,6 +262,53 @@ TEST(SceneNodeTest, SubtreeSphereHoldsTheMeshChildrenAndFollowsTheirMoves) {
     EXPECT_FLOAT_EQ(3.0f, root.GetSubtreeBoundingSphere(SceneNode::kKindPlain).radius);
 }
 
+TEST(SceneNodeTest, WorldSphereIsKeptUntilTheNodeOrItsLocalBoundChanges) {
+    struct BoundWriter : KindNode {
+        void Set(float radius, const Vec3& centre) { SetBoundSphere(radius, centre); }
+    };
+    SceneNode root;
+    auto* node = new BoundWriter;
+    node->SetPosition({10.0f, 0.0f, 0.0f});
+    node->SetScale({2.0f, 2.0f, 2.0f});
+    node->AttachTo(&root, Transform::InheritFull);
+    Sphere world;
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        float radius;
+        Vec3 centre;
+    };
+    const Case cases[] = {
+        {"set",
+         [&] {
+             node->Set(1.0f, {1.0f, 0.0f, 0.0f});
+         },
+         2.0f,
+         {12.0f, 0.0f, 0.0f}},
+        {"nothing", [] {}, 2.0f, {12.0f, 0.0f, 0.0f}},
+        {"radius written", [&] { node->ChangeLocalBound().bound.radius = 3.0f; }, 6.0f, {12.0f, 0.0f, 0.0f}},
+        {"centre written",
+         [&] { node->ChangeLocalBound().bound.centre.y = 1.0f; },
+         6.0f,
+         {12.0f, 2.0f, 0.0f}},
+        {"parts resized", [&] { node->ChangeLocalBound().SetCount(2); }, 6.0f, {12.0f, 2.0f, 0.0f}},
+        {"parent moved",
+         [&] {
+             root.SetPosition({0.0f, 0.0f, 5.0f});
+         },
+         6.0f,
+         {12.0f, 2.0f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        node->GetWorldBoundingSphere(world);
+        EXPECT_TRUE(node->GetFlags() & SceneNode::kWorldBoundValid);
+        EXPECT_FLOAT_EQ(c.radius, world.radius);
+        EXPECT_TRUE(VecNear(world.centre, c.centre));
+    }
+}
+
 TEST(SceneNodeTest, ConstantMotionTurnsAThirtiethPerUpdate) {
     SceneNode node;
     Transform motion;
@@ -360,7 +408,7 @@ TEST(SceneNodeTest, DebugShapesGoToTheDebugLines) {
     testsupport::TestRoot root;
     root.Set(&Root::g_Engine3D, &engine);
     KindNode node(SceneNode::kKindMesh, 1.0f);
-    node.GetLocalBound().SetCount(2);
+    node.ChangeLocalBound().SetCount(2);
     struct Case {
         int32_t flags;
         int32_t lines;

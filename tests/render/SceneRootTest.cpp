@@ -43,7 +43,7 @@ protected:
         auto* mesh = new MeshObject("probe");
         mesh->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
         mesh->SetPosition(position);
-        mesh->GetLocalBound().bound.radius = radius;
+        mesh->ChangeLocalBound().bound.radius = radius;
         return mesh;
     }
 

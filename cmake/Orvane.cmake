@@ -21,9 +21,9 @@ function(orvane_library name)
 endfunction()
 
 # orvane_unity_batches(<target>)
-# With ORVANE_UNITY_BUILD, the target's sources are compiled in batches of ORVANE_UNITY_BATCH_SIZE. Sources of
-# one library then share a translation unit: names at file scope (anonymous namespaces, statics, macros) must
-# differ between a library's sources.
+# With ORVANE_UNITY_BUILD, the target's sources are compiled in batches of ORVANE_UNITY_BATCH_SIZE (0: all in
+# one). Sources of one library then share a translation unit: names at file scope (anonymous namespaces, statics,
+# macros) must differ between a library's sources.
 function(orvane_unity_batches target)
   if(ORVANE_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})

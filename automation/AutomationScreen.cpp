@@ -25,6 +25,7 @@
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "modules/RocketModule.h"
+#include "render/Engine3D.h"
 #include "render/PlaneSymbol.h"
 #include "world/BaseModule.h"
 
@@ -157,7 +158,62 @@ int LogCutTextsBelow(GUIComponent* component, std::set<GUIComponent*>& seen) {
     return cut;
 }
 
+// A box on the screen, right and bottom edges outside it.
+struct ScreenBox {
+    int32_t left, top, right, bottom;
+};
+
+// What a player reads on a shown control: a button, a text with a caption, or a panel's caption.
+bool ShowsWords(GUIComponent* component) {
+    if (dynamic_cast<GUIButton*>(component)) return true;
+    if (auto* text = dynamic_cast<GUIText*>(component)) return !text->caption.IsEmpty();
+    auto* panel = dynamic_cast<GUIPanel*>(component);
+    return panel && panel->GetCaption() && !panel->GetCaption()->caption.IsEmpty();
+}
+
+// Logs each shown control below the component that shows words and whose box the line's box overlaps; their
+// number.
+int LogControlsUnder(GUIComponent* component, const ScreenBox& line) {
+    if (!component) return 0;
+    if (component->IsKindOf(GUICLSID_VISUAL) && !GUIVisual::IsVisible(component)) return 0;
+    int under = 0;
+    if (component->IsKindOf(GUICLSID_VISUAL) && ShowsWords(component)) {
+        auto* visual = static_cast<GUIVisual*>(component);
+        GUIPoint corner;
+        visual->Align(&corner);
+        if (corner.x < line.right && line.left < corner.x + visual->GetWidth() && corner.y < line.bottom &&
+            line.top < corner.y + visual->GetHeight()) {
+            LogInfo("Automation: under the frame-rate line '%s' at %d %d size %d %d\n",
+                    component->GetName().Text(), corner.x, corner.y, visual->GetWidth(), visual->GetHeight());
+            ++under;
+        }
+    }
+    for (int i = 0; i < component->GetChildCount(); ++i)
+        under += LogControlsUnder(component->GetChild(i), line);
+    return under;
+}
+
 }  // namespace
+
+void LogUnderFpsLine() {
+    Engine3D* engine = Root::GetEngine3D();
+    PlaneSymbol* label = engine ? engine->GetFpsLabel() : nullptr;
+    if (!label || label->GetSymbolCount() == 0) {
+        LogInfo("Automation: no frame-rate line\n");
+        return;
+    }
+    float width = 0.0f, height = 0.0f;
+    label->GetBoundingRect(width, height);
+    const ScreenBox line{static_cast<int32_t>(label->GetX()), static_cast<int32_t>(label->GetY()),
+                         static_cast<int32_t>(label->GetX() + width),
+                         static_cast<int32_t>(label->GetY() + height)};
+    LogInfo("Automation: frame-rate line at %d %d size %d %d\n", line.left, line.top, line.right - line.left,
+            line.bottom - line.top);
+    GUIApplication* gui = Root::GetGUIApplication();
+    int under = 0;
+    for (int i = 0; gui && i < gui->GetWindowCount(); ++i) under += LogControlsUnder(gui->GetWindow(i), line);
+    LogInfo("Automation: %d controls under the frame-rate line\n", under);
+}
 
 void LogCutTexts(const std::string& name) {
     GUIApplication* gui = Root::GetGUIApplication();

@@ -875,12 +875,16 @@ void LogMap() {
         const int32_t onScreen = object->GetScreenRect(min, max);
         const MapVisual* symbol = static_cast<MapMarker*>(object)->GetSymbol();
         auto* label = static_cast<MapLabel*>(object->FindChildByClassType(MapObject::kLabel));
+        float labelMin[2] = {}, labelMax[2] = {};
+        if (label && !label->textKey.IsEmpty()) label->GetScreenRect(labelMin, labelMax);
         LogInfo(
             "Automation: map marker class %d '%s' at %.2f %.2f %.2f, %d ships shown, on screen %d, "
-            "flashing %.2f, pixels %.0f %.0f, label '%s'\n",
+            "flashing %.2f, pixels %.0f %.0f, label '%s', symbol box %.0f %.0f %.0f %.0f, label box %.0f "
+            "%.0f %.0f %.0f\n",
             object->GetClassType(), flight ? flight->GetNameText() : object->name.Text(), at.x, at.y, at.z,
             flightMarker ? flightMarker->shownCount : 0, onScreen, symbol ? symbol->flashPeriod : 0.0f,
-            (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, label ? label->textKey.Text() : "");
+            (min[0] + max[0]) * 0.5f, (min[1] + max[1]) * 0.5f, label ? label->textKey.Text() : "", min[0],
+            min[1], max[0], max[1], labelMin[0], labelMin[1], labelMax[0], labelMax[1]);
     }
     // Each line from the marker its anchor hangs under to the one it hangs under (a flight's by its name; an
     // unnamed point by the marker it sits on, as an order's target point does).
@@ -1007,8 +1011,8 @@ const GameAutomation::Command kCommands[] = {
      "logs each ship whose hull overlay shows, with the overlay's opacity and size, and their count"},
     {"!map", [](const std::string&) { LogMap(); },
      "logs whether the overlay map is open, its display mode, the hovered map object, each marker with its "
-     "place on the miniature, its symbol's flashing, the middle of its symbol on the screen and its label, "
-     "and each line with the markers it joins"},
+     "place on the miniature, its symbol's flashing, the middle of its symbol on the screen, its label and "
+     "the boxes of its symbol and label on the screen, and each line with the markers it joins"},
     {"!pointcontrol <name> [<n>]",
      [](const std::string& arguments) {
          float x = 0.0f, y = 0.0f;
@@ -1019,6 +1023,9 @@ const GameAutomation::Command kCommands[] = {
     {"!cuttexts <name>", GameAutomation::LogCutTexts,
      "logs each text shown in the first shown control of that name whose lines run out of the text's own "
      "box (a rich text's area beside its scroll bar), and their count"},
+    {"!fpsline", [](const std::string&) { GameAutomation::LogUnderFpsLine(); },
+     "logs where the frame-rate line in the top right corner was drawn and each shown button, text or "
+     "caption of the interface that it lies over, and their count"},
     {"!screen", [](const std::string&) { GameAutomation::LogScreen(); },
      "logs what the in-flight screen shows: its flight and pilot panels with their bars, roles and special "
      "buttons, the flight cards, the game log and message, the newest line of the message history and the "

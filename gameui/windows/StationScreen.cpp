@@ -24,6 +24,9 @@
 
 namespace {
 
+// Where the pilots' list stands in the hangar's host panel; the layout keeps the hangar itself clear of it.
+constexpr int32_t kPilotsLeft = 147, kPilotsTop = 0;
+
 void StationScreenSetText(GUIText* text, const String& value) {
     if (!text) return;
     text->caption = value;
@@ -113,6 +116,10 @@ int32_t StationScreen::BindCommon(const char* stripPanel) {
         m_pilots = static_cast<PilotsComponent*>(AddComponent(
             new PilotsComponent("pHangarPanel", this, "pPilotsMainPanelStd", PilotsComponent::kSmallMode)));
     if (!m_pilots->Load()) loaded = 0;
+    if (GUIComponent* list = m_pilots->GetMainPanel(); list && list->IsKindOf(GUICLSID_VISUAL)) {
+        static_cast<GUIVisual*>(list)->SetLeft(kPilotsLeft);
+        static_cast<GUIVisual*>(list)->SetTop(kPilotsTop);
+    }
     m_pilots->SetTeam(player);
     if (!m_equipment)
         m_equipment = static_cast<EquipmentComponent*>(

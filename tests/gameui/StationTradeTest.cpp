@@ -451,6 +451,61 @@ TEST_F(StationScreenTest, TheBaseScreenShowsTheShipTabTheMoneyAndAnItemsInformat
     EXPECT_EQ(0, game.pauseDepth);
 }
 
+// The screen rectangle of a control, as the player sees it.
+struct StationRect {
+    int32_t left, top, right, bottom;
+    bool Overlaps(const StationRect& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+StationRect StationRectOf(GUIComponent* control) {
+    auto* visual = dynamic_cast<GUIVisual*>(control);
+    if (!visual) return {0, 0, 0, 0};
+    GUIPoint corner;
+    visual->Align(&corner);
+    return {corner.x, corner.y, corner.x + visual->GetWidth(), corner.y + visual->GetHeight()};
+}
+
+// The pilots' list stands at (147, 0) in the hangar's host panel on the station's and the base's screens, and
+// no portrait lies on a bay of the hangar, the carrier's plate among them, nor on the trade post's goods.
+TEST_F(StationScreenTest, ThePilotsListStandsBesideTheHangarAndTheGoods) {
+    WriteFile("DATA/GUI/BaseWindow2.scr", SourceText("data/DATA/GUI/BaseWindow2.scr"));
+    for (int32_t kind : {StationWindow::kKind, HangarBaseWindow::kKind}) {
+        SCOPED_TRACE(kind);
+        GUIGameWindow* screen = kind == StationWindow::kKind ? Dock() : Stack().Open(kind, 0);
+        ASSERT_NE(nullptr, screen);
+        auto* source = dynamic_cast<StationSource*>(screen);
+        ASSERT_NE(nullptr, source);
+        PilotsComponent* pilots = source->QueryPilots();
+        HangarComponent* hangar = source->QueryHangar();
+        ASSERT_TRUE(pilots && hangar);
+        auto* list = dynamic_cast<GUIVisual*>(pilots->GetMainPanel());
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(147, list->GetLeft());
+        EXPECT_EQ(0, list->GetTop());
+        EXPECT_EQ(std::string("pHangarPanel"), list->GetParent()->GetName().Text());
+        if (kind == StationWindow::kKind) Click(Find(screen, "btTabShop"));
+        std::vector<StationRect> others;
+        for (int32_t i = 0; i < HangarComponent::kItemCount; ++i)
+            if (HangarComponent::HangarItemDesc* bay = hangar->GetItem(i))
+                others.push_back(StationRectOf(bay->panel));
+        if (ShopListComponent* shop = source->QueryShopList())
+            for (int32_t i = 0; shop->GetItem(i); ++i)
+                others.push_back(StationRectOf(shop->GetItem(i)->panel));
+        ASSERT_LE(HangarComponent::kItemCount, static_cast<int32_t>(others.size()));
+        int32_t portraits = 0;
+        for (int32_t i = 0; PilotsComponent::PilotItemDesc* item = pilots->GetItem(i); ++i) {
+            const StationRect portrait = StationRectOf(item->panel);
+            ++portraits;
+            for (const StationRect& other : others)
+                EXPECT_FALSE(portrait.Overlaps(other)) << "portrait " << i;
+        }
+        EXPECT_LT(0, portraits);
+        Click(Find(screen, "btReturn"));
+        EXPECT_EQ(0, Stack().GetCount());
+    }
+}
+
 // The station's pages come and go as the player moves between them (each is made when shown and deleted when
 // left); the trade session and its shop stay for the whole visit, so a station screen opened again after
 // another page still trades, and the visit ends with the leave step of whichever page the player leaves by.

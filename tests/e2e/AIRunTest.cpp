@@ -75,7 +75,7 @@ TEST(AIRunTest, TheLaunchAndTheInterfacesOrderReachThePilotsAI) {
     }
     // Each line's strategy and order; the sub-task within may move on between two looks.
     const std::string launched = "ai 'Move\\ComeTo";
-    const std::string launchOrder = "order '(60.0, -25.0, 300.0) engage 0'";
+    const std::string launchOrder = "order '(45.0, -25.0, 410.0) engage 0'";
     const std::string docking = "ai 'ComeToHangar\\LeadToHangar\\";
     const std::string standing = "ai 'Stand\\KeepLevel' order 'engage 1'";
     const struct {
@@ -213,7 +213,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
                                           "101 runscript \"CreateTeam('Pirates'):CreateGroup('AmbushGroup'); "
                                           "SetGroupRelation('AmbushGroup', 'PlayerGroup', RELATION_NEUTRAL, "
                                           "RELATION_POWER_FIXED)\"\n"
-                                          "300 !spawnarmed demo_fighter -60 -15 150 BasePilot2\n"
+                                          "300 !spawnarmed demo_fighter -75 -15 260 BasePilot2\n"
                                           "301 !dropmodule demo_small_gun\n"
                                           "302 !containers\n"
                                           "340 !player\n"
@@ -230,7 +230,7 @@ TEST(AIRunTest, ShipsFlyWhereTheyAreSentHoldThereAndDockAtTheCarrier) {
 
     // The three fighters at the launch point, still, the wingmen in their places by the hero since the
     // ambush formed the wing; the carrier stands where it was.
-    const Point launchPoint{60.0f, -25.0f, 300.0f};
+    const Point launchPoint{45.0f, -25.0f, 410.0f};
     const auto later = [](long frame) { return std::to_string(frame + e2e::kHeroFrames); };
     for (long frame : {600, 900}) {
         SCOPED_TRACE(frame);
@@ -622,7 +622,7 @@ TEST(AIRunTest, TheWingFormsOnTheHeroAndKeepsItsPlacesWhereHeIsSent) {
 TEST(AIRunTest, TheWingSentAgainstTheAmbushShootsItsLeaderDown) {
     testsupport::TempDir folder;
     std::string script =
-        "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "1 !fixedstep 0.0333333\n1 !seed 2\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "150 runscript \"DEMO_AMBUSH_SECONDS = 90\"\n"
         "380 !player\n385 !keydown 1\n386 !keyup 1\n389 !pointcontrol pFlightBar\n390 !rightclick here\n";
@@ -743,7 +743,7 @@ TEST(AIRunTest, TheMothershipSentByTheMapSailsToTheTradeStationAndDocks) {
         << PilotLine(lines, "BasePilot1");
 
     // The carrier at each look until the station's screen is first reported open.
-    const Point start{60.0f, -15.0f, 150.0f};
+    const Point start{45.0f, -15.0f, 260.0f};
     const Point dock{220.0f, 20.0f, 480.0f};
     bool docked = false;
     const std::vector<ShipAt> carrier = CarrierUntil(
@@ -786,7 +786,7 @@ TEST(AIRunTest, TheMothershipSentByTheMapComesUpToThePortalWhichTakesTheFleet) {
         << PilotLine(lines, "BasePilot1");
 
     // The carrier at each look until the portal's question is first reported on top.
-    const Point start{60.0f, -15.0f, 150.0f};
+    const Point start{45.0f, -15.0f, 260.0f};
     const Point portal{0.0f, 0.0f, 40.0f};
     bool asked = false;
     const std::vector<ShipAt> carrier = CarrierUntil(

@@ -121,8 +121,9 @@ TEST(CampaignPicturesRunTest, EachStepOfTheDemoLooksAsItsReferencePicture) {
                                    "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                                    "25 !screenshot 01_menu.png\n30 !click 150 210\n45 !click 340 364\n"
                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                   "73 !fixedstep 0.1\n76 !screenshot 03_arrival.png\n"
+                                   "73 !fixedstep 0.1\n76 !screenshot 03_arrival.png\n76 !fpsline\n"
                                    "80 !keydown TAB\n81 !keyup TAB\n88 !screenshot 04_map.png\n88 !map\n"
+                                   "88 !fpsline\n"
                                    "90 !keydown TAB\n91 !keyup TAB\n"
                                    "100 !click 100 545\n102 !movemouse 300 -245\n116 !rightclick here\n"
                                    "130 !screenshot 05_portal.png\n131 !pilots\n"
@@ -136,6 +137,9 @@ TEST(CampaignPicturesRunTest, EachStepOfTheDemoLooksAsItsReferencePicture) {
     e2e::ExpectNoErrors(lines);
     // What the pictures show happened: the map opened, the carrier heads for the portal, the ambush came.
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: map open 1").empty());
+    // The frame-rate line in the corner lies over none of the in-flight screen's buttons, on the map too.
+    EXPECT_EQ(2u,
+              e2e::LinesStarting(lines, "(INFO) Automation: 0 controls under the frame-rate line").size());
     const std::vector<std::string> carrier =
         e2e::LinesStarting(lines, "(INFO) Automation: AI of pilot 'BasePilot1'");
     ASSERT_FALSE(carrier.empty());
@@ -206,12 +210,14 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     CopyWithTheSave(route, station, "Quick save-1.sav");
     e2e::LaterMarks unused;
     e2e::Script atStation = e2e::ContinueTheQuickSave(unused);
-    atStation.At(240).Step({"!screenshot 07_trade_station.png", "!station"});
-    // The trade post's tab and the ship tab.
+    atStation.At(240).Step({"!screenshot 07_trade_station.png", "!station", "!fpsline"});
+    // The trade post's tab and the ship tab, the team's portraits beside the hangar's bays.
     atStation.Click("btTabShop").Step({"!screenshot 07_trade_tab.png", "!station"});
     atStation.Click("btTabShip").Step({"!screenshot 07_ship_tab.png", "!station"});
-    // The team page (its hint closed), whose buttons each say what they do, and back to the station's page.
-    atStation.Click("pWinButTeam").Click("pButtonOk").Step({"!screenshot 07_team.png"}).Click("pWinButBase");
+    // The team page (its hint closed), whose buttons each say what they do and whose line says how to see a
+    // pilot's perks, and back to the station's page.
+    atStation.Click("pWinButTeam").Click("pButtonOk");
+    atStation.Step({"!screenshot 07_team.png", "!fpsline", "!cuttexts lbChoosePilot"}).Click("pWinButBase");
     // The trade window over the trade post, for the second of the station's goods (the first is chosen
     // already).
     atStation.Click("btTabShop").Click("pInventoryItemImageShop 2").Click("btBuy");
@@ -221,6 +227,9 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     e2e::ExpectNoErrors(lines);
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station open 1").empty());
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station deal ").empty());
+    EXPECT_EQ(2u,
+              e2e::LinesStarting(lines, "(INFO) Automation: 0 controls under the frame-rate line").size());
+    EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) Automation: 0 cut texts under 'lbChoosePilot'").size());
     ExpectLikeTheReferences(station, kTradeStation);
 
     // On GL the second save continued: the hero sent to the station, whose call opens the dialog window with

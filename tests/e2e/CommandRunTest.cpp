@@ -69,7 +69,7 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
     const std::string hero = PilotLine(lines, "Hero");
     EXPECT_NE(std::string::npos, hero.find("ai 'Destruction")) << hero;
     EXPECT_NE(std::string::npos, hero.find("order '" + pirate + "'")) << hero;
-    EXPECT_NE(std::string::npos, PilotLine(lines, "Raven").find("order '(60.0, -25.0, 300.0) engage 0'"));
+    EXPECT_NE(std::string::npos, PilotLine(lines, "Raven").find("order '(45.0, -25.0, 410.0) engage 0'"));
 }
 
 // The same start; once the group's sight has taken in the fighters launched last (a fighter is clear of

@@ -39,7 +39,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
-        "150 !spawnarmed demo_corvette -750 -10 500 BasePilot2\n"
+        "150 !spawnarmed demo_corvette -765 -10 610 BasePilot2\n"
         "151 !joinflight BasePilot2 PirateGroup Raiders\n"
         "151 g_showinvisible 1\n";
     for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
@@ -212,6 +212,54 @@ bool MarkerPixels(const std::vector<std::string>& report, const std::string& nam
         return at != std::string::npos && std::sscanf(line.c_str() + at + 9, "%f %f", &x, &y) == 2;
     }
     return false;
+}
+
+// A box on the screen from the !map report.
+struct MapBox {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Overlaps(const MapBox& o) const {
+        return !Empty() && !o.Empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+};
+
+// The new game's overlay map as the player first opens it (Tab as soon as the hero is made, the fleet still
+// where it came in): no mark's symbol lies on another's symbol or name, and no two names run into each
+// other; the fleet's mark among them.
+TEST(MapRunTest, AtTheStartNoMarkLiesOnAnotherMarksSymbolOrName) {
+    testsupport::TempDir folder;
+    ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n"
+                                                       "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                                                       "30 !click 150 210\n45 !click 340 364\n"
+                                                       "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                       "80 !keydown TAB\n81 !keyup TAB\n88 !map\n")));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    struct Mark {
+        std::string line;
+        MapBox symbol, label;
+    };
+    std::vector<Mark> marks;
+    for (const std::string& line : e2e::ReportOfFrame(lines, 88)) {
+        if (line.find("map marker class ") != 0 || line.find("on screen 1") == std::string::npos) continue;
+        Mark mark{line, {}, {}};
+        const size_t at = line.find(", symbol box ");
+        ASSERT_NE(std::string::npos, at) << line;
+        ASSERT_EQ(8, std::sscanf(line.c_str() + at, ", symbol box %f %f %f %f, label box %f %f %f %f",
+                                 &mark.symbol.left, &mark.symbol.top, &mark.symbol.right, &mark.symbol.bottom,
+                                 &mark.label.left, &mark.label.top, &mark.label.right, &mark.label.bottom))
+            << line;
+        marks.push_back(mark);
+    }
+    ASSERT_GE(marks.size(), 4u);
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 88), "'Mothership'"));
+    for (size_t i = 0; i < marks.size(); ++i)
+        for (size_t j = 0; j < marks.size(); ++j) {
+            if (i == j) continue;
+            EXPECT_FALSE(marks[i].symbol.Overlaps(marks[j].symbol)) << marks[i].line << "\n" << marks[j].line;
+            EXPECT_FALSE(marks[i].symbol.Overlaps(marks[j].label)) << marks[i].line << "\n" << marks[j].line;
+            EXPECT_FALSE(marks[i].label.Overlaps(marks[j].label)) << marks[i].line << "\n" << marks[j].line;
+        }
 }
 
 TEST(MapRunTest, TheMapOpensWithItsMarksApartAndNamesAHoveredFlightAsThePlayerKnowsIt) {

@@ -45,7 +45,7 @@ std::string SelectTheHero() {
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
         "100 !keydown F1\n101 !keyup F1\n103 !keydown LEFT\n125 !keyup LEFT\n"
-        "150 !spawnarmed demo_corvette 50 -10 170 BasePilot2\n"
+        "150 !spawnarmed demo_corvette 35 -10 280 BasePilot2\n"
         "151 !joinflight BasePilot2 PirateGroup Raiders\n";
     for (int frame = 152; frame <= 157; ++frame) script += std::to_string(frame) + " !pointat Hero\n";
     script += "157 !click here\n160 !pilots\n";

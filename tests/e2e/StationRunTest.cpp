@@ -189,6 +189,35 @@ TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAf
     EXPECT_EQ("(INFO) Automation: station open 0 tab 0 credits 20000 top window 22", reports[6]);
 }
 
+// The station's pages as the player goes through them, and the base screen after undocking (B): the
+// frame-rate line in the top right corner lies over none of their buttons and texts; the team page tells the
+// player how to see a pilot's perks, in a line that fits its box.
+TEST(StationRunTest, TheFrameRateLineLiesOverNoButtonOfTheStationsPagesAndTheTeamPageSaysHowToSeePerks) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    const std::string script =
+        std::string(kDock) +
+        "90 !fpsline\n"
+        "92 !pointcontrol btTabShop\n93 !click here\n97 !fpsline\n"
+        "100 !pointcontrol pWinButTeam\n101 !click here\n"
+        "104 !pointcontrol pButtonOk\n105 !click here\n108 !fpsline\n"
+        "108 !cuttexts lbChoosePilot\n"
+        "110 !pointcontrol pWinButNews\n111 !click here\n"
+        "114 !pointcontrol pButtonOk\n115 !click here\n118 !fpsline\n"
+        "120 !pointcontrol pWinButBase\n121 !click here\n"
+        "124 !keydown ESCAPE\n125 !keyup ESCAPE\n128 !pointcontrol bt1\n129 !click here\n"
+        "135 !keydown B\n136 !keyup B\n140 !pointcontrol pButtonOk\n141 !click here\n"
+        "145 !state\n145 !fpsline\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    EXPECT_NE(std::string::npos, Starting(lines, "(INFO) Automation: state ").back().find(" window 5 "));
+    EXPECT_EQ(5u, Starting(lines, "(INFO) Automation: 0 controls under the frame-rate line").size());
+    for (const std::string& line : Starting(lines, "(INFO) Automation: under the frame-rate line "))
+        ADD_FAILURE() << line;
+    EXPECT_EQ(1u, Starting(lines, "(INFO) Automation: 0 cut texts under 'lbChoosePilot'").size());
+}
+
 TEST(StationRunTest, TheFiguresOfTheCarrierAndOfTheChosenGoodsStayInsideTheirColumns) {
     testsupport::TempDir folder;
     PrepareFolder(folder);

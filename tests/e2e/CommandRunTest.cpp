@@ -48,8 +48,8 @@ TEST(CommandRunTest, AClickSelectsTheHerosFlightAndARightClickSendsItAfterThePir
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    EXPECT_EQ((std::vector<std::string>{"(INFO) Automation: selected flight 'Hero'",
-                                        "(INFO) Automation: selected flight 'Hero'"}),
+    EXPECT_EQ((std::vector<std::string>{"(INFO) Automation: selected flight 'HeroFlight'",
+                                        "(INFO) Automation: selected flight 'HeroFlight'"}),
               LinesStarting(lines, "(INFO) Automation: selected flight"));
     std::vector<std::string> summaries;
     for (const std::string& line : LinesStarting(lines, "(INFO) Automation: "))
@@ -102,7 +102,7 @@ TEST(CommandRunTest, AFrameDraggedOverTheFightersSelectsTheirFlights) {
     EXPECT_NE(std::string::npos, summaries[0].find("top state 8")) << summaries[0];
     const std::vector<std::string> selected = LinesStarting(lines, "(INFO) Automation: selected flight");
     EXPECT_NE(selected.end(),
-              std::find(selected.begin(), selected.end(), "(INFO) Automation: selected flight 'Hero'"));
+              std::find(selected.begin(), selected.end(), "(INFO) Automation: selected flight 'HeroFlight'"));
     EXPECT_GE(selected.size(), 2u) << "the hero's neighbours are framed too";
 }
 

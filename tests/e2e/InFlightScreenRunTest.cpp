@@ -64,13 +64,13 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
     const std::vector<std::string> start = ScreenAt(lines, 100);
     ASSERT_FALSE(start.empty());
     EXPECT_TRUE(Reports(start, "flight panel 0 'Mothership' number 0 left 0")) << start[0];
-    EXPECT_TRUE(Reports(start, "flight panel 1 'Hero'"));
+    EXPECT_TRUE(Reports(start, "flight panel 1 'HeroFlight'"));
     EXPECT_TRUE(Reports(start, "pilot 'Falcon' armour 100 shields 100"));
 
     // The click on the hero's panel selected its flight; the digit 3 the flight of the fourth panel.
     const std::vector<std::string> selected = LinesStarting(lines, "(INFO) Automation: selected flight");
     ASSERT_FALSE(selected.empty());
-    EXPECT_EQ("(INFO) Automation: selected flight 'Hero'", selected[0]);
+    EXPECT_EQ("(INFO) Automation: selected flight 'HeroFlight'", selected[0]);
     EXPECT_EQ("(INFO) Automation: selected flight 'Flight1'", selected.back());
 
     // X opened the buttons; the click used a charge of the boost, which now recharges.
@@ -204,7 +204,7 @@ TEST(InFlightScreenRunTest, TheCameraKeysTurnTheCameraOnTheFocusedFlight) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> focused = e2e::ReportOfFrame(lines, 115);
-    EXPECT_TRUE(Reports(focused, "selected flight 'Hero'")) << (focused.empty() ? "" : focused[0]);
+    EXPECT_TRUE(Reports(focused, "selected flight 'HeroFlight'")) << (focused.empty() ? "" : focused[0]);
     EXPECT_TRUE(Reports(focused, "1 selected, camera mode 2,")) << "the focus follows the flight";
     frame = 120;
     for (const auto& step : steps) {
@@ -240,7 +240,7 @@ TEST(InFlightScreenRunTest, BackspaceDeletesTheFocusWhenTheDebugSwitchIsOn) {
     EXPECT_TRUE(Reports(before, "camera mode 3,")) << (before.empty() ? "" : before.back());
     const std::vector<std::string> after = e2e::ReportOfFrame(lines, 140);
     EXPECT_TRUE(Reports(after, "camera mode 1,")) << (after.empty() ? "" : after.back());
-    EXPECT_FALSE(Reports(after, "'Hero'")) << "the flight went with its ships";
+    EXPECT_FALSE(Reports(after, "'HeroFlight'")) << "the flight went with its ships";
     EXPECT_FALSE(Reports(e2e::ReportOfFrame(lines, 141), "camera target kind")) << "the free camera has none";
 }
 

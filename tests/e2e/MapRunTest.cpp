@@ -111,7 +111,7 @@ TEST(MapRunTest, TabOpensTheMapWhoseClicksOrderTheSelectedFlight) {
     for (const std::string& line : lines) {
         if (line.rfind("(INFO) Automation: map open ", 0) == 0) blocks.emplace_back();
         if (!blocks.empty() && line.rfind("(INFO) Automation: map line ", 0) == 0 &&
-            line.find(" kind 1 from 'Hero' ") != std::string::npos)
+            line.find(" kind 1 from 'HeroFlight' ") != std::string::npos)
             blocks.back().push_back(line);
     }
     ASSERT_EQ(3u, blocks.size());
@@ -186,8 +186,8 @@ TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
         {193, "BasePilot1", "ComeToPortal", "from 'Mothership' to '#M_MapPortal'", nullptr},
         {219, "BasePilot1", "ComeToTradeStation", "from 'Mothership' to '#M_MapDepot'",
          "from 'Mothership' to '#M_MapPortal'"},
-        {252, "Hero", "ComeToHangar", "from 'Hero' to 'Mothership'", nullptr},
-        {278, "Hero", "Escort", "from 'Hero' to 'AllyTrader'", "from 'Hero' to 'Mothership'"},
+        {252, "Hero", "ComeToHangar", "from 'HeroFlight' to 'Mothership'", nullptr},
+        {278, "Hero", "Escort", "from 'HeroFlight' to 'AllyTrader'", "from 'HeroFlight' to 'Mothership'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -297,7 +297,7 @@ TEST(MapRunTest, TheMapOpensWithItsMarksApartAndNamesAHoveredFlightAsThePlayerKn
 
     // The hovered flight's label is its leader's call sign, never the pilot database's name.
     const std::vector<std::string> hovered = e2e::ReportOfFrame(lines, 360);
-    EXPECT_TRUE(e2e::Reports(hovered, "'Hero' at ")) << "no hero's flight on the map";
+    EXPECT_TRUE(e2e::Reports(hovered, "'HeroFlight' at ")) << "no hero's flight on the map";
     std::string report;
     for (const std::string& line : hovered) report += line + "\n";
     EXPECT_TRUE(e2e::Reports(hovered, "label 'Falcon'")) << report;

@@ -129,7 +129,7 @@ TEST(OrderRunTest, TheEscortKeyAndAClickOnTheMothershipSetTheFlightEscortingItAn
     // flight to the mothership leaves the map, which is what the player sees of it.
     EXPECT_NE(std::string::npos, hero[3].find("ai 'Stand")) << hero[3];
     EXPECT_NE(std::string::npos, hero[3].find("order 'engage 0'")) << hero[3];
-    const std::string escortLine = "map line '' kind 1 from 'Hero' to 'Mothership'";
+    const std::string escortLine = "map line '' kind 1 from 'HeroFlight' to 'Mothership'";
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 200), escortLine));
     EXPECT_FALSE(e2e::Reports(e2e::ReportOfFrame(lines, 230), escortLine));
 }

@@ -297,15 +297,17 @@ TEST(StationRunTest, WhatThePlayerBoughtAndFittedAndTheCreditsSurviveASaveLoaded
                                         "hangar 3 'demo_fighter_hull' modules demo_small_gun"}),
               undocked);
 
-    // The main menu's Load, the newest entry, Load.
-    folder.Write(
-        "automation.txt",
-        "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-        "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n80 !fixedstep 0.1\n100 !station\n");
+    // The main menu's Load, the newest entry, Load. The hero is found by his name again (the station's team
+    // button opens its page on him), the loaded objects' order notwithstanding.
+    folder.Write("automation.txt",
+                 "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+                 "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n80 !fixedstep 0.1\n100 !station\n"
+                 "101 runscript \"LOG('the hero: ' .. (GetPilot('Hero') and 'found' or 'lost'))\"\n");
     ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {}));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     EXPECT_EQ(undocked, StationReport(lines, 100, false));
+    EXPECT_EQ(1u, Starting(lines, "[ScriptSystem] the hero: found").size());
 }
 
 }  // namespace

@@ -92,6 +92,9 @@ TEST_F(IntroVideoTest, TheIntroPlaysAtStartUpAndTheStartStateFollows) {
     VideoPlayer* player = game->GetVideoPlayer();
     ASSERT_TRUE(player->IsPlaying());
     EXPECT_EQ(26, States().GetTopKind());
+    // The decoders load on their own thread; a loaded machine must not change which frame shows what.
+    while (codec.IsLoadingDecoders(1000)) {
+    }
 
     int frames = 0;
     while (game->GetCurrentStateId() == STATE_INTRO && frames < 20) {

@@ -44,16 +44,21 @@ void PushArgument(lua_State* L, const ScriptParam::Value& value) {
 // A list result longer than any the game asks about is read only this far.
 constexpr int kMaxEntries = 1024;
 
-// A result as Lua 4.0 saw it: numbers (true among them), texts, Vector3 objects, lists, and nil for the rest.
-void ReadResult(lua_State* L, int index, ScriptParam::Value& value) {
+// Result slot of the results as Lua 4.0 saw it: numbers (true among them), texts, Vector3 objects, lists, and
+// nil for the rest.
+void ReadResult(lua_State* L, int index, ScriptParam::ValueList& results, int slot) {
     const int type = lua_type(L, index);
     if (type == LUA_TNUMBER) {
-        value.kind = ScriptParam::Value::kNumber;
-        value.number = lua_tonumber(L, index);
-    } else if (type == LUA_TBOOLEAN && lua_toboolean(L, index)) {
-        value.kind = ScriptParam::Value::kNumber;
-        value.number = 1.0;
-    } else if (type == LUA_TSTRING) {
+        results.SetNumber(slot, lua_tonumber(L, index));
+        return;
+    }
+    if (type == LUA_TBOOLEAN && lua_toboolean(L, index)) {
+        results.SetNumber(slot, 1.0);
+        return;
+    }
+    if (type != LUA_TSTRING && type != LUA_TTABLE) return;
+    ScriptParam::Value& value = results[slot];
+    if (type == LUA_TSTRING) {
         size_t length = 0;
         const char* text = lua_tolstring(L, index, &length);
         value.kind = ScriptParam::Value::kText;
@@ -119,7 +124,7 @@ public:
             lua_settop(L, base);
             return 0;
         }
-        for (int i = 0; i < resultCount; ++i) ReadResult(L, handler + 1 + i, results[i]);
+        for (int i = 0; i < resultCount; ++i) ReadResult(L, handler + 1 + i, results, i);
         lua_settop(L, base);
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "world/ScriptParam.h"
 
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -27,8 +28,17 @@ int32_t ScriptParam::IsScriptFunction(const char* name) {
 }
 
 ScriptParam::ScriptParam(int32_t resultCount, const char* function, int32_t argumentCount)
-    : m_function(function ? function : ""), m_resultCount(resultCount > 0 ? resultCount : 0) {
+    : m_resultCount(resultCount > 0 ? resultCount : 0) {
     (void)argumentCount;  // the list grows as arguments are pushed
+    if (!function) function = "";
+    const size_t size = std::strlen(function) + 1;
+    char* name = m_shortName;
+    if (size > kShortName) {
+        m_longName = std::make_unique_for_overwrite<char[]>(size);
+        name = m_longName.get();
+    }
+    std::memcpy(name, function, size);
+    m_function = name;
 }
 
 void ScriptParam::ReportMissing() {
@@ -37,10 +47,10 @@ void ScriptParam::ReportMissing() {
         m_quiet = 1;
         return;
     }
-    LogError("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function.c_str());
+    LogError("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function);
 }
 
-ScriptParam::ValueList::~ValueList() {
+void ScriptParam::ValueList::DestroyInline() {
     for (int32_t i = 0; i < m_built; ++i) Inline()[i].~Value();
 }
 
@@ -51,27 +61,16 @@ ScriptParam::Value& ScriptParam::ValueList::AddBeyondInline() {
     return m_more.emplace_back();
 }
 
-void ScriptParam::ValueList::Reset(int32_t count) {
-    m_size = 0;
-    if (count > kInline) {
-        m_more.assign(static_cast<size_t>(count), Value());
-        m_size = count;
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) Add();
+void ScriptParam::ValueList::ResetBeyondInline(int32_t count) {
+    m_more.assign(static_cast<size_t>(count), Value());
+    m_size = count;
 }
 
 void ScriptParam::PushObject(int32_t scriptClass, uint32_t id) {
-    Value& value = m_arguments.Add();
+    Value& value = m_arguments.AddPlain();
     value.kind = Value::kObject;
     value.scriptClass = scriptClass;
     value.id = id;
-}
-
-void ScriptParam::PushNumber(float number) {
-    Value& value = m_arguments.Add();
-    value.kind = Value::kNumber;
-    value.number = number;
 }
 
 void ScriptParam::PushString(const char* text) {
@@ -82,14 +81,14 @@ void ScriptParam::PushString(const char* text) {
 
 int32_t ScriptParam::Execute() {
     m_executed = 0;
-    if (!g_backend || m_function.empty()) {
+    if (!g_backend || !*m_function) {
         m_results.Reset(0);
         ReportMissing();
         return 0;
     }
     std::string error;
     m_results.Reset(m_resultCount);
-    const int32_t status = g_backend->Call(m_function.c_str(), m_arguments, m_results, error);
+    const int32_t status = g_backend->Call(m_function, m_arguments, m_results, error);
     if (status == 1) {
         m_executed = 1;
         return 1;
@@ -98,8 +97,7 @@ int32_t ScriptParam::Execute() {
     if (status == Backend::kNoFunction)
         ReportMissing();
     else
-        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.c_str(),
-                 m_function.c_str());
+        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.c_str(), m_function);
     return 0;
 }
 

@@ -9,7 +9,9 @@
 // fails while running is reported every time and its results read as 0.
 //
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -53,48 +55,78 @@ public:
     };
 
     // The arguments or results of one call: the first few are kept inside the call object, so a call in the
-    // game's loop allocates nothing.
+    // game's loop allocates nothing. Numbers, objects and nils own no memory: a list that only ever held
+    // those (pushed or set as such) has nothing to release when it goes.
     class ValueList {
     public:
         ValueList() = default;
-        ~ValueList();
+        ~ValueList() {
+            if (m_mayOwnMemory) DestroyInline();
+        }
         ValueList(const ValueList&) = delete;
         ValueList& operator=(const ValueList&) = delete;
 
         int32_t Size() const { return m_size; }
         const Value* begin() const { return Data(); }
         const Value* end() const { return Data() + m_size; }
-        Value* begin() { return Data(); }
-        Value* end() { return Data() + m_size; }
+        Value* begin() { return Writable(); }
+        Value* end() { return Writable() + m_size; }
         const Value& operator[](int32_t index) const { return Data()[index]; }
-        Value& operator[](int32_t index) { return Data()[index]; }
+        Value& operator[](int32_t index) { return Writable()[index]; }
         // A new value (nil) at the end.
         Value& Add() {
+            m_mayOwnMemory = true;
+            return AddPlain();
+        }
+        // count values, all nil.
+        void Reset(int32_t count) {
+            if (count > kInline) {
+                ResetBeyondInline(count);
+                return;
+            }
+            m_size = 0;
+            for (int32_t i = 0; i < count; ++i) AddPlain();
+        }
+        // Value index becomes the number (a result read back).
+        void SetNumber(int32_t index, double number) {
+            Value& value = Data()[index];
+            value.kind = Value::kNumber;
+            value.number = number;
+        }
+
+    private:
+        friend class ScriptParam;
+        static constexpr int32_t kInline = 4;
+        // A new value (nil) at the end, which its caller fills with no text or entries.
+        Value& AddPlain() {
             if (m_size >= kInline) return AddBeyondInline();
             Value* value = Inline() + m_size++;
             if (m_size > m_built) {
-                new (value) Value();
+                // Each member has its initial value: no zero-filling of the whole value first.
+                new (value) Value;
                 m_built = m_size;
             } else {
                 value->Clear();
             }
             return *value;
         }
-        // count values, all nil.
-        void Reset(int32_t count);
-
-    private:
-        static constexpr int32_t kInline = 4;
         Value& AddBeyondInline();
+        void ResetBeyondInline(int32_t count);
+        void DestroyInline();
         Value* Inline() const { return std::launder(reinterpret_cast<Value*>(m_storage)); }
         const Value* Data() const { return m_size <= kInline ? Inline() : m_more.data(); }
         Value* Data() { return m_size <= kInline ? Inline() : m_more.data(); }
+        Value* Writable() {
+            m_mayOwnMemory = true;
+            return Data();
+        }
 
         // The first values, built only when used: most calls pass and return one or two.
         alignas(Value) mutable unsigned char m_storage[kInline * sizeof(Value)];
         std::vector<Value> m_more;  // every value once there are more than kInline
         int32_t m_size = 0;
-        int32_t m_built = 0;  // inline values constructed so far
+        int32_t m_built = 0;          // inline values constructed so far
+        bool m_mayOwnMemory = false;  // a value was handed out for writing anything
     };
 
     // What the script library does for a call.
@@ -125,7 +157,11 @@ public:
     ScriptParam& operator=(const ScriptParam&) = delete;
 
     void PushObject(int32_t scriptClass, uint32_t id);
-    void PushNumber(float value);
+    void PushNumber(float value) {
+        Value& added = m_arguments.AddPlain();
+        added.kind = Value::kNumber;
+        added.number = value;
+    }
     void PushString(const char* text);
     // Runs the function with the arguments pushed; 1 on success. A failure is logged as
     // "[void ScriptParam::Execute()] <error> executing function "<name>"".
@@ -150,7 +186,12 @@ private:
     const Value* Result(int32_t index) const;
     void ReportMissing();
 
-    std::string m_function;
+    // The function's name, copied (the caller's text may go while the function runs); a short one is kept
+    // inside the call object.
+    static constexpr size_t kShortName = 48;
+    const char* m_function = nullptr;
+    char m_shortName[kShortName];
+    std::unique_ptr<char[]> m_longName;
     int32_t m_resultCount = 0;
     int32_t m_quiet = 0;  // no script state: nothing is logged
     int32_t m_executed = 0;

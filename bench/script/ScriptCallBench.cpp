@@ -37,15 +37,29 @@ struct Scripts {
     lua_State* L = nullptr;
 };
 
+// One call each way. Never inlined, so that a profile counts a call's instructions by its calls.
+[[gnu::noinline]] float CallThroughScriptParam(float x) {
+    ScriptParam call(1, "Blend", 2);
+    call.PushNumber(x);
+    call.PushNumber(2.0f);
+    call.Execute();
+    return call.GetNumber(1) * 0.5f;
+}
+
+[[gnu::noinline]] float CallThroughTheLuaApi(lua_State* L, float x) {
+    lua_getfield(L, LUA_GLOBALSINDEX, "Blend");
+    lua_pushnumber(L, x);
+    lua_pushnumber(L, 2.0);
+    if (lua_pcall(L, 2, 1, 0) == 0) x = static_cast<float>(lua_tonumber(L, -1)) * 0.5f;
+    lua_pop(L, 1);
+    return x;
+}
+
 void ThroughScriptParam(benchmark::State& state) {
     Scripts scripts(state.range(0));
     float x = 1.0f;
     for (auto _ : state) {
-        ScriptParam call(1, "Blend", 2);
-        call.PushNumber(x);
-        call.PushNumber(2.0f);
-        call.Execute();
-        x = call.GetNumber(1) * 0.5f;
+        x = CallThroughScriptParam(x);
         benchmark::DoNotOptimize(x);
     }
 }
@@ -56,16 +70,12 @@ void ThroughTheLuaApi(benchmark::State& state) {
     lua_sethook(L, nullptr, 0, 0);  // the plain API on a plain state: the game's step counting off
     float x = 1.0f;
     for (auto _ : state) {
-        lua_getfield(L, LUA_GLOBALSINDEX, "Blend");
-        lua_pushnumber(L, x);
-        lua_pushnumber(L, 2.0);
-        if (lua_pcall(L, 2, 1, 0) == 0) x = static_cast<float>(lua_tonumber(L, -1)) * 0.5f;
-        lua_pop(L, 1);
+        x = CallThroughTheLuaApi(L, x);
         benchmark::DoNotOptimize(x);
     }
 }
 
-BENCHMARK(ThroughScriptParam)->Apply(benchsizes::Sizes<10, 1000, 100000>);
-BENCHMARK(ThroughTheLuaApi)->Apply(benchsizes::Sizes<10, 1000, 100000>);
+BENCHMARK(ThroughScriptParam)->Apply(benchsizes::Sizes<10, 1000, 10000, 100000>);
+BENCHMARK(ThroughTheLuaApi)->Apply(benchsizes::Sizes<10, 1000, 10000, 100000>);
 
 }  // namespace

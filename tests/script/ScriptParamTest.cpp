@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "render/LayerManager.h"
@@ -63,6 +64,54 @@ TEST_F(ScriptParamTest, LongArgumentAndResultListsKeepTheirOrder) {
     ASSERT_EQ(1, call.Execute());
     EXPECT_STREQ("six", call.GetString(1).Text());
     for (int i = 2; i <= 6; ++i) EXPECT_FLOAT_EQ(static_cast<float>(7 - i), call.GetNumber(i)) << i;
+}
+
+TEST_F(ScriptParamTest, TheFunctionsNameIsTheOneGivenWhateverItsTextBecomes) {
+    // The caller's text may change or go before the call runs: short names and long ones alike.
+    const std::string longName(80, 'L');
+    ASSERT_EQ(1, scripts->ExecuteScriptString(("function Short() return 1 end function " + longName +
+                                               "() return 2 end function Broken() error('bad') end return 1")
+                                                  .c_str()));
+    struct Case {
+        std::string name;
+        float result;
+    };
+    for (const Case& c : {Case{"Short", 1.0f}, Case{longName, 2.0f}}) {
+        SCOPED_TRACE(c.name.size());
+        auto text = std::make_unique<std::string>(c.name);
+        ScriptParam call(1, text->c_str(), 0);
+        text->assign(text->size(), 'x');
+        text.reset();
+        ASSERT_EQ(1, call.Execute());
+        EXPECT_FLOAT_EQ(c.result, call.GetNumber(1));
+    }
+    for (const std::string& name : {std::string("Broken"), std::string("Missing") + longName}) {
+        auto text = std::make_unique<std::string>(name);
+        ScriptParam call(1, text->c_str(), 0);
+        text.reset();
+        EXPECT_EQ(0, call.Execute());
+        EXPECT_EQ(1, Count("\"" + name + "\"") + Count("function " + name + " not exist")) << name;
+    }
+}
+
+TEST_F(ScriptParamTest, TextsAndListsOfAnyLengthComeBackWhole) {
+    // Past the short texts kept in place: the arguments' and results' own memory goes with the call.
+    ASSERT_EQ(1,
+              scripts->ExecuteScriptString(
+                  "function Echo(text, n) return text .. text, {{x = 1, y = 2, z = 3}, 5}, n end return 1"));
+    const std::string text(40, 't');
+    for (int i = 0; i < 2; ++i) {
+        ScriptParam call(3, "Echo", 2);
+        call.PushString(text.c_str());
+        call.PushNumber(4.0f);
+        ASSERT_EQ(1, call.Execute());
+        EXPECT_EQ(text + text, call.GetString(1).Text());
+        Vec3 entry;
+        EXPECT_EQ(1, call.GetVector3FromArray(2, 1, entry));
+        EXPECT_FLOAT_EQ(3.0f, entry.z);
+        EXPECT_EQ(0, call.GetVector3FromArray(2, 2, entry));
+        EXPECT_FLOAT_EQ(4.0f, call.GetNumber(3));
+    }
 }
 
 TEST_F(ScriptParamTest, AVectorResultIsAVector3Object) {

@@ -175,12 +175,12 @@ function(orvane_target_clash_test target name)
 endfunction()
 
 # orvane_test_program(<name> DEPS <libs...>)
-# One GoogleTest program per subsystem. CTest runs each test suite (all the TESTs of one fixture or one
-# suite name) in one process of its own, named <name>:<Suite> (a suite of more than eight tests in processes
-# of eight): starting a program of the sanitizer build costs more than most tests, so tests are grouped per
-# process. Adding tests:
+# One GoogleTest program per subsystem. Starting a program of the sanitizer build costs more than most tests,
+# so CTest runs the tests of several suites (all the TESTs of one fixture or one suite name) in one process,
+# named <name>:<Suite>+<Suite>+..., up to 32 tests; a suite of one test runs in a process of its own, whole-
+# program runs in processes of eight of one suite (cmake/TestSuites.cmake). Adding tests:
 # - a TEST goes into the suite of the behaviour it checks; one TEST with a table of cases, not near-copies;
-# - the tests of one suite share their process, so each leaves no process-wide state behind (the string
+# - the tests of several suites share their process, so each leaves no process-wide state behind (the string
 #   cache, class registry, ids, log sink, settings, VFS, Root's objects and hooks go back through their
 #   reset hooks or a fixture's TearDown), and none relies on running first or alone; a test that needs a
 #   fresh process (a library that reads its settings once per process) is the only test of its suite;

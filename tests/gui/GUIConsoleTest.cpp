@@ -19,7 +19,6 @@ using platform::KEY_LCONTROL;
 using platform::KEY_LSHIFT;
 using platform::KEY_RETURN;
 using platform::KEY_TAB;
-using platform::KEY_UP;
 
 // The console from a layout in the fixed-width font (a line is 10 high), on an 800 x 600 back buffer, open.
 class GUIConsoleTest : public GUIFixture {
@@ -144,9 +143,9 @@ TEST_F(GUIConsoleTest, WithoutEchoEnterOnlyEmptiesTheLine) {
 TEST_F(GUIConsoleTest, ArrowsWalkTheHistoryTheNamesAndTheOutput) {
     Submit("echo one");
     Submit("echo two");
-    Keys({{KEY_UP, KEY_RELEASED}});
+    Keys({{platform::KEY_UP, KEY_RELEASED}});
     EXPECT_STREQ("echo two", Line());
-    Keys({{KEY_UP, KEY_RELEASED}});
+    Keys({{platform::KEY_UP, KEY_RELEASED}});
     EXPECT_STREQ("echo one", Line());
     Keys({{KEY_DOWN, KEY_RELEASED}});
     EXPECT_STREQ("echo two", Line());
@@ -155,11 +154,11 @@ TEST_F(GUIConsoleTest, ArrowsWalkTheHistoryTheNamesAndTheOutput) {
 
     // Shift steps through the registered names; a plain Up afterwards is the history again.
     window->GetEditLine()->caption = "exec";
-    Keys({{KEY_LSHIFT, KEY_HELD}, {KEY_UP, KEY_RELEASED}});
+    Keys({{KEY_LSHIFT, KEY_HELD}, {platform::KEY_UP, KEY_RELEASED}});
     EXPECT_STREQ("cmdlist", Line());
     Keys({{KEY_LSHIFT, KEY_HELD}, {KEY_DOWN, KEY_RELEASED}});
     EXPECT_STREQ("exec", Line());
-    Keys({{KEY_UP, KEY_RELEASED}});
+    Keys({{platform::KEY_UP, KEY_RELEASED}});
     EXPECT_STREQ("echo two", Line());
 
     // Ctrl scrolls the output a line a frame while held, and never touches the history.
@@ -168,8 +167,8 @@ TEST_F(GUIConsoleTest, ArrowsWalkTheHistoryTheNamesAndTheOutput) {
     const int32_t last = output->GetTopLine();
     EXPECT_GT(last, 0);
     window->GetEditLine()->caption = "";
-    Keys({{KEY_LCONTROL, KEY_HELD}, {KEY_UP, KEY_HELD}});
-    Keys({{KEY_LCONTROL, KEY_HELD}, {KEY_UP, KEY_RELEASED}});
+    Keys({{KEY_LCONTROL, KEY_HELD}, {platform::KEY_UP, KEY_HELD}});
+    Keys({{KEY_LCONTROL, KEY_HELD}, {platform::KEY_UP, KEY_RELEASED}});
     EXPECT_EQ(last - 2, output->GetTopLine());
     EXPECT_STREQ("", Line());
     Keys({{KEY_LCONTROL, KEY_HELD}, {KEY_DOWN, KEY_HELD}});

@@ -80,6 +80,7 @@ TEST(SoundOutputTest, ASoundAndAStreamedTrackReachTheOutput) {
     const testsupport::WaveLevels levels = testsupport::MeasureWave(samples, 0.25f);
     EXPECT_NEAR(0.5f, levels.peak, 0.08f);
     // A quarter second of sound gives about 15000 loud samples on two channels; the track's second adds
-    // about 59000 more.
-    EXPECT_GT(levels.loud, 60000u);
+    // about 59000 more. The mixer runs in real time, so a starved machine can drop part of the track's
+    // refills (seen once: 59814 in all): more than half the track still proves it reached the output.
+    EXPECT_GT(levels.loud, 15000u + 59000u / 2);
 }

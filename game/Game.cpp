@@ -110,12 +110,11 @@ int Game::InitApplication(void* instance, const char* commandLine) {
         sound->Init(window);
         if (BinkVideoCodec* codec = Root::GetBinkVideoCodec()) codec->InitSoundSystem(sound->GetDevice());
     }
-    // The intro's first movie opens at the end of this: its decoders load meanwhile, on a thread of their
-    // own, once the window and the sound have loaded their libraries (a second loader would wait for this
-    // one).
+    // The intro's first movie opens at the end of this: its decoders load on a thread of their own once the
+    // first frame is out, as their loader would hold up every library load and shader compile until then.
     const MainINI* startSettings = Root::GetMainINI();
     if (BinkVideoCodec* codec = Root::GetBinkVideoCodec(); codec && startSettings && startSettings->StartGame)
-        codec->StartLoadingDecoders();
+        codec->StartLoadingDecoders(true);
     if (console) console->ExecFile("DATA\\GUI\\controls.cfg", 0);
 
     m_world = new World();

@@ -275,6 +275,8 @@ private:
 
     // Window and loop state.
     int32_t m_loopStarted = 0;
+    // Set once the frame has drawn the scene: a paint before it has no scene to show again.
+    int32_t m_sceneDrawn = 0;
     int32_t m_restoreFailures = 0;
     int32_t m_windowClosing = 0;
     float m_slowTickSum = 0.0f;

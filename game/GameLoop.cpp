@@ -15,6 +15,7 @@
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gui/GUIApplication.h"
+#include "media/BinkVideoCodec.h"
 #include "media/Input.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
@@ -160,7 +161,11 @@ int Game::UpdateGame() {
             m_gameManager->PurgeDeletedObjects();
     }
 
-    if (engine) engine->RenderFrame(time ? time->GetFraction() : 0.0f);
+    if (engine) {
+        engine->RenderFrame(time ? time->GetFraction() : 0.0f);
+        m_sceneDrawn = 1;
+    }
+    if (BinkVideoCodec* codec = Root::GetBinkVideoCodec()) codec->FramePresented();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetStateStack().Render();
     if (GameFrameObserver* observer = GameFrameObserver::Get()) observer->AfterFrame();
 
@@ -251,8 +256,9 @@ int64_t Game::WindowProc(platform::Window& window, const platform::WindowMessage
         }
         case WindowMessageKind::Paint:
             // An exposed window is drawn again: presenting alone would show whatever the last present left
-            // in the back buffer.
-            if (engine && kernel && !engine->IsDeviceLost()) {
+            // in the back buffer. Before the loop's first frame there is no scene to show again, and that
+            // frame follows at once (drawing the window's first exposure as well would draw the start twice).
+            if (m_sceneDrawn && engine && kernel && !engine->IsDeviceLost()) {
                 const TimeManager* time = Root::GetTimeManager();
                 engine->RenderFrame(time ? time->GetFraction() : 0.0f);
             }

@@ -111,11 +111,24 @@ int32_t BinkVideoCodec::InitSoundSystem(platform::SoundDevice* device) {
     return 1;
 }
 
-void BinkVideoCodec::StartLoadingDecoders() {
+void BinkVideoCodec::StartLoadingDecoders(bool afterFrame) {
+    if (afterFrame && m_backend) {
+        m_loadingPutOff = true;
+        return;
+    }
+    m_loadingPutOff = false;
     if (m_backend) m_backend->StartLoading();
 }
 
-bool BinkVideoCodec::IsLoadingDecoders(int milliseconds) const {
+void BinkVideoCodec::FramePresented() {
+    if (m_loadingPutOff) StartLoadingDecoders();
+}
+
+bool BinkVideoCodec::IsLoadingDecoders(int milliseconds) {
+    if (m_loadingPutOff) {
+        if (milliseconds <= 0) return true;
+        StartLoadingDecoders();
+    }
     return m_backend && m_backend->IsLoading(milliseconds);
 }
 
@@ -146,6 +159,8 @@ BinkMovie* BinkVideoCodec::Open(const char* file) {
     options.audio = movie->m_sound.get();
     options.clock = m_clock;
     std::string error;
+    // The back end loads the decoders itself if they are not loaded yet.
+    m_loadingPutOff = false;
     movie->m_movie = m_backend->Open(std::make_unique<VfsVideoReader>(stream), options, error);
     if (!movie->m_movie) {
         LogError("BinkVideoCodec: cannot open video '%s': %s\n", name, error.c_str());

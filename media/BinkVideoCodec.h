@@ -61,11 +61,15 @@ public:
     // ("BinkVideoCodec: canntot init sound system" logged; the codec stays not ready).
     int32_t InitSoundSystem(platform::SoundDevice* device);
     // Begins loading the decoders in the background, for a caller that knows a movie is coming; the first
-    // Open waits for them.
-    void StartLoadingDecoders();
-    // True while the decoders StartLoadingDecoders began to load are not yet loaded: an Open now would wait.
-    // Waits up to `milliseconds` for them first.
-    bool IsLoadingDecoders(int milliseconds = 0) const;
+    // Open waits for them. With afterFrame the loading begins at the next FramePresented instead (or at the
+    // first wait for it, or an Open): the loader holds the process's library lock all along, and a GL driver
+    // takes that lock as it compiles the shaders of a frame's first draws.
+    void StartLoadingDecoders(bool afterFrame = false);
+    // Begins the loading that StartLoadingDecoders put off until a frame was presented; nothing otherwise.
+    void FramePresented();
+    // True while the decoders StartLoadingDecoders asked for are not yet loaded: an Open now would wait.
+    // Waits up to `milliseconds` for them first (beginning a put-off loading at once).
+    bool IsLoadingDecoders(int milliseconds = 0);
     // A new open movie of the file (a path of the virtual file system), or null with the failure logged.
     BinkMovie* Open(const char* file);
     // False, with the failure logged as Open logs it, for a file that Open refuses before decoding any of it
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<platform::VideoBackend> m_backend;
     platform::SoundDevice* m_soundDevice = nullptr;
     bool m_soundSystemSet = false;
+    bool m_loadingPutOff = false;
     const platform::VideoClock* m_clock = nullptr;
 
     static BinkVideoCodec* s_instance;

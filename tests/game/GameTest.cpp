@@ -425,9 +425,10 @@ TEST_F(GameStartTest, WindowMessagesSetTheActiveFlag) {
     }
 }
 
-// A window that is never activated still gets its first frame, and one that is exposed is drawn again rather
-// than only presented; then the loop waits (the null window's wait fails, which closes the program).
-TEST_F(GameStartTest, AnInactiveWindowGetsItsFirstFrameAndIsDrawnAgainWhenExposed) {
+// A window that is never activated still gets its first frame, and its first exposure, which comes before it,
+// is not drawn as a frame of its own; then the loop waits (the null window's wait fails, which closes the
+// program).
+TEST_F(GameStartTest, AnInactiveWindowGetsItsFirstFrameOnce) {
     ASSERT_EQ(1, game->InitApplication(&root, ""));
     platform::WindowMessage queued;
     while (window->PeekMessage(queued, true)) {
@@ -438,9 +439,24 @@ TEST_F(GameStartTest, AnInactiveWindowGetsItsFirstFrameAndIsDrawnAgainWhenExpose
     window->Post(paint);
     control->Log().Clear();
     game->RunMessageLoop();
-    EXPECT_EQ(2u, control->Log().Matching("BeginScene").size());
-    EXPECT_EQ(2u, control->Log().Matching("Present").size());
+    EXPECT_EQ(1u, control->Log().Matching("BeginScene").size());
+    EXPECT_EQ(1u, control->Log().Matching("Present").size());
     EXPECT_FALSE(window->Exists());
+}
+
+// Once a frame has drawn the scene, an exposed window is drawn again rather than only presented.
+TEST_F(GameStartTest, AnExposedWindowIsDrawnAgainOnceAFrameHasDrawnTheScene) {
+    ASSERT_EQ(1, game->InitApplication(&root, ""));
+    platform::WindowMessage paint;
+    paint.kind = platform::WindowMessageKind::Paint;
+    control->Log().Clear();
+    game->WindowProc(*window, paint);
+    EXPECT_EQ(0u, control->Log().Matching("BeginScene").size());
+    ASSERT_EQ(1, game->UpdateGame());
+    control->Log().Clear();
+    game->WindowProc(*window, paint);
+    EXPECT_EQ(1u, control->Log().Matching("BeginScene").size());
+    EXPECT_EQ(1u, control->Log().Matching("Present").size());
 }
 
 TEST_F(GameStartTest, ClosingTheWindowLeavesTheStateAndEndsTheLoop) {

@@ -91,6 +91,7 @@ class LoadingVideoBackend final : public platform::VideoBackend {
 public:
     explicit LoadingVideoBackend(const platform::NullVideoFormat& format)
         : m_null(platform::CreateNullVideoBackend(format)) {}
+    void StartLoading() override { ++starts; }
     bool IsLoading(int) const override { return loading; }
     std::unique_ptr<platform::VideoMovie> Open(std::unique_ptr<platform::VideoReader> reader,
                                                const platform::VideoOpenOptions& options,
@@ -104,9 +105,19 @@ public:
     }
     bool loading = true;
     bool refuse = false;  // every movie fails to decode
+    int starts = 0;       // calls of StartLoading
 
 private:
     std::unique_ptr<platform::VideoBackend> m_null;
+};
+
+// A codec over decoders that load until told otherwise.
+struct LoadingCodec {
+    explicit LoadingCodec(const platform::NullVideoFormat& format)
+        : decoders(*new LoadingVideoBackend(format)),
+          codec(std::unique_ptr<platform::VideoBackend>(&decoders)) {}
+    LoadingVideoBackend& decoders;  // owned by the codec
+    BinkVideoCodec codec;
 };
 
 void ExpectRect(const PlaneSymbolItem& item, float x, float y, float width, float height) {
@@ -190,6 +201,12 @@ protected:
     int PlanesOnScreen() { return layers.GetLayer(LAYER_PLANESYM)->GetObjectCount() - m_enginePlanes; }
 
     // One rendered frame of the movie, a 25th of a second after the last.
+    // The codec plays with the test's clock and sound device, as Root's.
+    void Install(BinkVideoCodec& codec) {
+        codec.SetClock(&clock);
+        codec.InitSoundSystem(root->g_SoundManager->GetDevice());
+        root.Set(&Root::g_BinkVideoCodec, &codec);
+    }
     void RenderFrame() {
         clock.now += 1.0 / 25.0;
         Player().GetVideoTexture()->Render(0.0f);
@@ -511,12 +528,10 @@ TEST_F(VideoPlayerTest, AtTheStartTheVideoShowsBlackUntilItsDecodersHaveLoaded) 
     recipe.width = 640;
     recipe.height = 480;
     recipe.frameCount = kMovieFrames;
-    auto backend = std::make_unique<LoadingVideoBackend>(recipe);
-    LoadingVideoBackend& decoders = *backend;
-    BinkVideoCodec codec(std::move(backend));
-    codec.SetClock(&clock);
-    codec.InitSoundSystem(root->g_SoundManager->GetDevice());
-    root.Set(&Root::g_BinkVideoCodec, &codec);
+    LoadingCodec loading(recipe);
+    LoadingVideoBackend& decoders = loading.decoders;
+    BinkVideoCodec& codec = loading.codec;
+    Install(codec);
 
     ASSERT_EQ(Player().Play("titled.ini"), 1);
     EXPECT_TRUE(Player().IsPlaying());
@@ -553,19 +568,49 @@ TEST_F(VideoPlayerTest, AtTheStartTheVideoShowsBlackUntilItsDecodersHaveLoaded) 
     EXPECT_EQ(PlanesOnScreen(), 0);
 }
 
+// Decoders put off until a frame is out count as loading from the start, so the video waits for them as for
+// loading ones; they begin to load when the frame is presented, or at once when something waits for them.
+TEST_F(VideoPlayerTest, DecodersPutOffUntilAFrameIsOutBeginToLoadAfterIt) {
+    Start();
+    platform::NullVideoFormat recipe;
+    LoadingCodec loading(recipe);
+    LoadingVideoBackend& decoders = loading.decoders;
+    BinkVideoCodec& codec = loading.codec;
+    Install(codec);
+
+    codec.StartLoadingDecoders(true);
+    EXPECT_TRUE(codec.IsLoadingDecoders());
+    ASSERT_EQ(Player().Play("intro.ini"), 1);
+    EXPECT_TRUE(Player().GetVideoTexture()->IsOpenPending());
+    RenderFrame();
+    EXPECT_EQ(decoders.starts, 0) << "nothing loads before the first frame is presented";
+    codec.FramePresented();
+    codec.FramePresented();
+    EXPECT_EQ(decoders.starts, 1);
+    decoders.loading = false;
+    RenderFrame();
+    EXPECT_EQ(codec.GetOpenCount(), 1);
+    Player().Stop();
+
+    LoadingCodec waited(recipe);
+    waited.codec.StartLoadingDecoders(true);
+    EXPECT_TRUE(waited.codec.IsLoadingDecoders(1));
+    EXPECT_EQ(waited.decoders.starts, 1);
+    waited.codec.FramePresented();
+    EXPECT_EQ(waited.decoders.starts, 1);
+}
+
 // A missing movie fails at once even while the decoders load; one that cannot be decoded ends, once they have
 // loaded, as a finished video does, with the codec's failure logged; a video stopped before is simply gone.
 TEST_F(VideoPlayerTest, AVideoWaitingForItsDecodersFailsAndStopsAsAnyOther) {
     Describe("nomovie.ini", "video=missing.bik\n");
     Start();
     platform::NullVideoFormat recipe;
-    auto backend = std::make_unique<LoadingVideoBackend>(recipe);
-    LoadingVideoBackend& decoders = *backend;
+    LoadingCodec loading(recipe);
+    LoadingVideoBackend& decoders = loading.decoders;
     decoders.refuse = true;
-    BinkVideoCodec codec(std::move(backend));
-    codec.SetClock(&clock);
-    codec.InitSoundSystem(root->g_SoundManager->GetDevice());
-    root.Set(&Root::g_BinkVideoCodec, &codec);
+    BinkVideoCodec& codec = loading.codec;
+    Install(codec);
     testsupport::LogCapture log;
 
     EXPECT_EQ(Player().Play("nomovie.ini"), 0);

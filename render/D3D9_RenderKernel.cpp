@@ -388,6 +388,10 @@ int32_t D3D9_RenderKernel::ShowRenderedScene(int32_t& deviceLost) {
     return 0;
 }
 
+void D3D9_RenderKernel::HideDraws(int32_t hidden) {
+    if (m_device) m_device->HideDraws(hidden != 0);
+}
+
 int32_t D3D9_RenderKernel::ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
     // Only a device that really draws has a frame to read; the null device says it has none.
     uint32_t w = 0, h = 0;

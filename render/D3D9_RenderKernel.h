@@ -26,6 +26,7 @@ public:
                                     int32_t bitsPerPixel) override;
     int32_t ShowRenderedScene(int32_t& deviceLost) override;
     int32_t ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) override;
+    void HideDraws(int32_t hidden) override;
     int32_t TestDevice(int32_t& resettable) override;
     int32_t InitDevice() override;
     int32_t ReleaseDevice() override;

@@ -2,13 +2,72 @@
 
 #include <algorithm>
 
+#include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/TimeManager.h"
 #include "core/Vec3.h"
+#include "render/Engine3D.h"
 #include "render/LayerObject.h"
+#include "render/PlaneSymbol.h"
+#include "render/RenderKernel.h"
 #include "render/SceneRoot.h"
 
 namespace {
+
+// The plane of the running render pass that covers everything drawn before it, and the kernel that hides
+// those draws until the plane's turn; empty outside a pass and when nothing covers the screen.
+struct PassCover {
+    const LayerObject* object = nullptr;
+    RenderKernel* kernel = nullptr;
+};
+PassCover g_passCover;
+
+// Whether the plane's draw puts opaque colour on every pixel of a width x height back buffer, whatever lies
+// there: shown, untextured, blended at most by its alpha with every corner opaque, and one of its visible
+// symbols spanning the screen. Screen planes lie on the near plane, so no depth test holds them back.
+bool CoversScreen(const PlaneSymbol& plane, float width, float height) {
+    if (!plane.IsShown() || plane.GetTexture() || plane.GetBlendMode() < 0 || plane.GetBlendMode() > 2)
+        return false;
+    // The debug key that hides the planes.
+    if (DebugKeys::Hold[8] || DebugKeys::Toggle[8]) return false;
+    const float sx = plane.IsVirtualScreen() ? g_ScreenScaleX : 1.0f;
+    const float sy = plane.IsVirtualScreen() ? g_ScreenScaleY : 1.0f;
+    for (int32_t i = 0; i < plane.GetSymbolCount(); ++i) {
+        const PlaneSymbolItem& item = plane.GetSymbol(i);
+        if (!item.visible) continue;
+        const bool opaque = std::all_of(std::begin(item.colors), std::end(item.colors),
+                                        [](uint32_t c) { return c >> 24 == 0xFF; });
+        if (opaque && item.x * sx <= 0.0f && item.y * sy <= 0.0f && (item.x + item.width) * sx >= width &&
+            (item.y + item.height) * sy >= height)
+            return true;
+    }
+    return false;
+}
+
+// The last plane of the layer, in drawing order, that covers the screen.
+PassCover FindCover(Layer* planes) {
+    Engine3D* engine = Root::GetEngine3D();
+    RenderKernel* kernel = engine ? engine->GetKernel() : nullptr;
+    if (!planes || !planes->m_renderFlag || !kernel) return {};
+    const float width = static_cast<float>(kernel->GetBackBufferWidth());
+    const float height = static_cast<float>(kernel->GetBackBufferHeight());
+    PassCover cover;
+    LayerIterator walk(planes);
+    while (const LayerObject* object = walk.Next()) {
+        const auto* plane = dynamic_cast<const PlaneSymbol*>(object);
+        if (plane && CoversScreen(*plane, width, height)) cover = {plane, kernel};
+    }
+    return cover;
+}
+
+// Draws again from the pass's cover on.
+void RenderInPass(LayerObject* object, float frameFraction) {
+    if (object == g_passCover.object) {
+        g_passCover.kernel->HideDraws(0);
+        g_passCover = {};
+    }
+    object->Render(frameFraction);
+}
 
 constexpr const char* kLayerNames[LAYER_NAMED_COUNT] = {
     "LAYER_ROOTSCENE",
@@ -180,7 +239,7 @@ void Layer::Render(float frameFraction) {
     if (m_count == 0 && !m_renderWhenEmpty) return;
     if (m_begin) m_begin();
     LayerIterator walk(this);
-    while (LayerObject* object = walk.Next()) object->Render(frameFraction);
+    while (LayerObject* object = walk.Next()) RenderInPass(object, frameFraction);
     if (m_end) m_end();
 }
 
@@ -234,12 +293,12 @@ void SortedLayer::Render(float frameFraction) {
                 const Vec3 d = Vec3::Subtract(position, camera);
                 m_sorted.emplace(d.x * d.x + d.y * d.y + d.z * d.z, object);
             } else {
-                object->Render(frameFraction);
+                RenderInPass(object, frameFraction);
             }
         }
     }
     // Farthest first; of equal distances the one inserted last.
-    for (auto it = m_sorted.rbegin(); it != m_sorted.rend(); ++it) it->second->Render(frameFraction);
+    for (auto it = m_sorted.rbegin(); it != m_sorted.rend(); ++it) RenderInPass(it->second, frameFraction);
     if (m_end) m_end();
     m_sorted.clear();
 }
@@ -300,8 +359,17 @@ void LayerManager::UpdatePass3(float timeStep) {
 }
 
 void LayerManager::RenderPass(float frameFraction) {
+    // Nothing drawn before an opaque plane that covers the whole screen can show (the intro's black plane
+    // over the sky): those draws are hidden, sparing the device them and a software rasteriser the compiling
+    // of their shaders. Every object still renders, so its states and all else its render does stay as they
+    // were.
+    g_passCover = FindCover(m_layers[LAYER_PLANESYM]);
+    if (g_passCover.object) g_passCover.kernel->HideDraws(1);
     for (int32_t id = 0; id < kMaxLayers; ++id)
         if (Layer* layer = m_layers[id]; layer && layer->m_renderFlag) layer->Render(frameFraction);
+    // A cover that left its layer during the pass never drew.
+    if (g_passCover.object) g_passCover.kernel->HideDraws(0);
+    g_passCover = {};
 }
 
 void LayerManager::DeviceLostPass() {

@@ -68,6 +68,10 @@ public:
     // when the device cannot read it back (the base). Only meaningful before the frame is presented: call it
     // from the before-present hook.
     virtual int32_t ReadBackBuffer(std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+    // Nonzero: the draws from now on put nothing on the back buffer (they are checked and change states as
+    // drawn ones do), as something opaque will cover them all later in the frame; 0 draws again. The base
+    // draws them all.
+    virtual void HideDraws(int32_t hidden) {}
     // Runs once, in the next ShowRenderedScene just before the frame is presented, then is dropped.
     void SetBeforePresent(std::function<void(RenderKernel&)> hook) { m_beforePresent = std::move(hook); }
 

@@ -103,6 +103,9 @@ public:
     virtual Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
                                           uint32_t primitiveCount, const void* indices, Format indexFormat,
                                           const void* vertices, uint32_t stride) = 0;
+    // While hidden, draws are checked and answered, and change bindings, as drawn ones do, but put nothing
+    // on the back buffer: for a caller that knows something opaque covers all of it later in the frame.
+    virtual void HideDraws(bool hidden) = 0;
 };
 
 }  // namespace platform::gfx

@@ -716,6 +716,9 @@ public:
         return r;
     }
 
+    // Nothing is drawn here; the log shows which draws the caller hid.
+    void HideDraws(bool hidden) override { Log().Add(hidden ? "HideDraws 1" : "HideDraws 0"); }
+
 private:
     // Log text and draw hashes are made only while the log records: the GL back end checks every call here
     // with its log off, many times a frame.

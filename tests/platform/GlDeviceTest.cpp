@@ -570,6 +570,32 @@ TEST_F(GlDeviceTest, DynamicBuffersAppendAndDiscard) {
     EXPECT_TRUE(Near(Pixel(80, 20), 0xFF0000FFu, 2));
 }
 
+// Hidden draws, from memory or from a buffer, leave the back buffer as it was; shown again, draws land.
+TEST_F(GlDeviceTest, HiddenDrawsPutNothingOnTheBackBuffer) {
+    std::unique_ptr<VertexBuffer> vb;
+    ASSERT_EQ(
+        device->CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf, Pool::Managed, vb),
+        kOk);
+    void* data = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &data, 0), kOk);
+    ScreenQuad(static_cast<ScreenVertex*>(data), 40, 10, 60, 30, 0xFF00FF00u);
+    ASSERT_EQ(vb->Unlock(), kOk);
+    Begin(0xFF000000u);
+    ScreenVertex quad[4];
+    device->HideDraws(true);
+    ScreenQuad(quad, 10, 10, 30, 30, 0xFFFF0000u);
+    DrawScreenQuad(quad);
+    ASSERT_EQ(device->SetStreamSource(0, vb.get(), 0, sizeof(ScreenVertex)), kOk);
+    ASSERT_EQ(device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), kOk);
+    device->HideDraws(false);
+    ScreenQuad(quad, 70, 10, 90, 30, 0xFF0000FFu);
+    DrawScreenQuad(quad);
+    End();
+    EXPECT_TRUE(Near(Pixel(20, 20), 0xFF000000u, 2));
+    EXPECT_TRUE(Near(Pixel(50, 20), 0xFF000000u, 2));
+    EXPECT_TRUE(Near(Pixel(80, 20), 0xFF0000FFu, 2));
+}
+
 TEST_F(GlDeviceTest, IndexedDrawsFindTheirVerticesThroughTheBaseVertex) {
     // Three quads in clip space (identity transforms): red on the left, green in the middle, blue on the
     // right.

@@ -1,9 +1,12 @@
 // Plane symbols, screen sprites and markers on the null device.
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "ScreenSymbolFixture.h"
 #include "render/Camera.h"
+#include "render/LayerManager.h"
 #include "render/MarkerSprite.h"
 #include "render/PlaneSymbol.h"
 #include "render/RenderGeometry.h"
@@ -162,6 +165,70 @@ TEST_F(PlaneSymbolTest, RenderDrawsOnceThroughTheScreenBufferAndNothingWhenHidde
     plane.ShowRange(0, 0);
     plane.Render(1.0f);
     EXPECT_EQ(before + 1, Draws());
+}
+
+// What the device was told of one frame: H1 and H0 where draws were hidden and shown again, D for a draw.
+std::string HiddenDraws(const std::vector<std::string>& lines) {
+    std::string sequence;
+    for (const std::string& line : lines) {
+        if (line.rfind("HideDraws ", 0) == 0) sequence += line == "HideDraws 1" ? "H1 " : "H0 ";
+        if (line.rfind("Draw", 0) == 0) sequence += "D ";
+    }
+    return sequence;
+}
+
+// The draws before an opaque plane that covers the screen are hidden, those after it are not; every object
+// still renders. A plane that lets anything show through hides nothing.
+TEST_F(PlaneSymbolTest, DrawsBeforeAnOpaquePlaneOverTheWholeScreenAreHidden) {
+    const struct {
+        const char* name;
+        std::function<void(PlaneSymbol&)> change;
+        const char* drawn;
+    } cases[] = {
+        {"opaque black over the screen", [](PlaneSymbol&) {}, "H1 D D H0 D D "},
+        {"scaled from the virtual screen",
+         [](PlaneSymbol& p) {
+             p.SetVirtualScreen(1);
+             p.SetSize(-1, 400.0f, 300.0f);
+             UpdateScreenScale(1600, 1200);
+         },
+         "H1 D D H0 D D "},
+        {"one corner not opaque",
+         [](PlaneSymbol& p) { p.SetCornerColor(PlaneSymbol::kBottomRight, 0, 0xFE000000u); }, "D D D D "},
+        {"textured",
+         [this](PlaneSymbol& p) {
+             p.SetSingleImage(Sheet(1));
+             p.SetSize(-1, 800.0f, 600.0f);
+         },
+         "D D D D "},
+        {"added light", [](PlaneSymbol& p) { p.SetBlendMode(3); }, "D D D D "},
+        {"a pixel short", [](PlaneSymbol& p) { p.SetSize(-1, 799.0f, 600.0f); }, "D D D D "},
+        {"a pixel down", [](PlaneSymbol& p) { p.SetPosition(-1, 0.0f, 1.0f); }, "D D D D "},
+        {"hidden", [](PlaneSymbol& p) { p.Hide(); }, "D D D "},
+    };
+    for (const auto& c : cases) {
+        PlaneSymbol over;  // the oldest member draws last
+        over.SetSingleImage();
+        over.SetSize(-1, 10.0f, 10.0f);
+        PlaneSymbol cover;
+        cover.SetSingleImage();
+        cover.SetColor(-1, 0xFF000000u);
+        cover.SetSize(-1, 800.0f, 600.0f);
+        cover.SetBlendMode(1);
+        c.change(cover);
+        PlaneSymbol under;
+        under.SetSingleImage();
+        under.SetSize(-1, 10.0f, 10.0f);
+        PlaneSymbol below;  // a layer under the planes
+        below.SetSingleImage();
+        below.SetSize(-1, 10.0f, 10.0f);
+        below.RemoveFromAllLayers();
+        below.JoinLayer(LAYER_FLATSYM);
+        Commands().Clear();
+        engine->RenderFrame(0.0f);
+        UpdateScreenScale(800, 600);
+        EXPECT_EQ(c.drawn, HiddenDraws(Commands().Lines())) << c.name;
+    }
 }
 
 TEST_F(PlaneSymbolTest, StaticGeometryIsFilledOnceAndAgainAfterADeviceReset) {

@@ -857,10 +857,17 @@ void GlDeviceImpl::DrawClientIndexed(PrimitiveType type, const uint8_t* vertices
     AfterDraw(m_fvf);
 }
 
+void GlDeviceImpl::HideDraws(bool hidden) {
+    m_front->HideDraws(hidden);
+    // A hidden draw reaches no GL call at all: a software rasteriser would compile the shader of a state
+    // that nothing on the screen shows.
+    m_drawsHidden = hidden;
+}
+
 Result GlDeviceImpl::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
     Result r = m_front->DrawPrimitive(type, startVertex, primitiveCount);
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    if (Failed(r) || count == 0 || !m_stream) return r;
+    if (Failed(r) || count == 0 || !m_stream || m_drawsHidden) return r;
     Prepare(m_fvf);
     const CpuBufferStorage& storage = m_stream->Cpu().Storage();
     if (m_capture)
@@ -886,7 +893,7 @@ Result GlDeviceImpl::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertex
     Result r =
         m_front->DrawIndexedPrimitive(type, baseVertex, minIndex, vertexCount, startIndex, primitiveCount);
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    if (Failed(r) || count == 0 || !m_stream || !m_indices) return r;
+    if (Failed(r) || count == 0 || !m_stream || !m_indices || m_drawsHidden) return r;
     Prepare(m_fvf);
     const CpuBufferStorage& vertices = m_stream->Cpu().Storage();
     const CpuBufferStorage& indices = m_indices->Cpu().Storage();
@@ -925,7 +932,7 @@ Result GlDeviceImpl::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount
     m_stream = nullptr;
     m_streamOffset = m_streamStride = 0;
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    if (count == 0) return r;
+    if (count == 0 || m_drawsHidden) return r;
     Prepare(m_fvf);
     VertexSource source;
     const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -945,7 +952,7 @@ Result GlDeviceImpl::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInde
     m_streamOffset = m_streamStride = 0;
     m_indices = nullptr;
     const uint32_t count = VerticesForPrimitives(type, primitiveCount);
-    if (count == 0) return r;
+    if (count == 0 || m_drawsHidden) return r;
     Prepare(m_fvf);
     if (m_capture)
         CaptureDraw(type, static_cast<const uint8_t*>(vertices), stride, count,

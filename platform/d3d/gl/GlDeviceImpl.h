@@ -100,6 +100,8 @@ public:
                                   uint32_t primitiveCount, const void* indices, Format indexFormat,
                                   const void* vertices, uint32_t stride) override;
 
+    void HideDraws(bool hidden) override;
+
     Result ReadBackBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override;
     const GlStats& Stats() const override { return m_stats; }
     void CaptureNextFrame(const std::string& path) override;
@@ -179,6 +181,7 @@ private:
     SDL_Window* m_window;
     SDL_GLContext m_context;
     bool m_videoHeld = false;
+    bool m_drawsHidden = false;
     GlApi m_api;
     std::unique_ptr<Device> m_front;
     std::shared_ptr<GlShared> m_shared;

@@ -28,13 +28,13 @@ std::vector<SceneNode*>& UpdateList() {
     return *list;
 }
 
-// Slabs of node-sized slots (and of the interpolations of moving nodes), by size in steps of a cache line, on
-// large pages: nodes made one after another are neighbours in memory (their children lists and names come
-// from elsewhere), and a freed slot goes to the next node of its size. After many nodes went at once (a level
-// left), the free slots are handed out again in the order of their addresses, so that the nodes made next lie
-// in the order they were made, as in fresh memory: a frame reads the nodes in that order. The memory is kept
-// for later nodes until the program ends. Sanitizer builds use the general allocator, so that they see every
-// node's lifetime.
+// Slabs of node-sized slots, by size in steps of a cache line, on large pages: nodes made one after another
+// are neighbours in memory, and a freed slot goes to the next node of its size. After many nodes went at once
+// (a level left), the free slots are handed out again in the order of their addresses, so that the nodes made
+// next lie in the order they were made, as in fresh memory: a frame reads the nodes in that order. What a
+// node keeps apart (its cold part and, while it moves, its interpolation) comes from slabs of its own, so
+// that it does not come between the nodes. The memory is kept for later nodes until the program ends.
+// Sanitizer builds use the general allocator, so that they see every node's lifetime.
 constexpr bool kSlabNodes = !kAddressSanitizer;
 
 class NodeSlabs {
@@ -93,6 +93,29 @@ NodeSlabs& Slabs() {
     return *slabs;
 }
 
+NodeSlabs& ColdSlabs() {
+    static auto* slabs = new NodeSlabs;
+    return *slabs;
+}
+
+void* AllocateFrom(NodeSlabs& slabs, size_t size, std::align_val_t alignment) {
+    const auto line = std::align_val_t(NodeSlabs::kLine);
+    if (!NodeSlabs::Serves(size) || alignment > line) return ::operator new(size, std::max(alignment, line));
+    void* block = slabs.Allocate(size);
+    if (!block) throw std::bad_alloc();
+    return block;
+}
+
+void FreeTo(NodeSlabs& slabs, void* block, size_t size, std::align_val_t alignment) {
+    if (!block) return;
+    const auto line = std::align_val_t(NodeSlabs::kLine);
+    if (!NodeSlabs::Serves(size) || alignment > line) {
+        ::operator delete(block, std::max(alignment, line));
+        return;
+    }
+    slabs.Free(block, size);
+}
+
 int32_t Depth(const SceneNode* node) {
     int32_t depth = 0;
     for (node = node->GetParent(); node; node = node->GetParent()) ++depth;
@@ -106,11 +129,7 @@ void* SceneNode::operator new(size_t size) {
 }
 
 void* SceneNode::operator new(size_t size, std::align_val_t alignment) {
-    const auto line = std::align_val_t(NodeSlabs::kLine);
-    if (!NodeSlabs::Serves(size) || alignment > line) return ::operator new(size, std::max(alignment, line));
-    void* block = Slabs().Allocate(size);
-    if (!block) throw std::bad_alloc();
-    return block;
+    return AllocateFrom(Slabs(), size, alignment);
 }
 
 void SceneNode::operator delete(void* block, size_t size) noexcept {
@@ -118,16 +137,19 @@ void SceneNode::operator delete(void* block, size_t size) noexcept {
 }
 
 void SceneNode::operator delete(void* block, size_t size, std::align_val_t alignment) noexcept {
-    if (!block) return;
-    const auto line = std::align_val_t(NodeSlabs::kLine);
-    if (!NodeSlabs::Serves(size) || alignment > line) {
-        ::operator delete(block, std::max(alignment, line));
-        return;
-    }
-    Slabs().Free(block, size);
+    FreeTo(Slabs(), block, size, alignment);
 }
 
-SceneNode::SceneNode() {
+void* SceneNode::Cold::operator new(size_t size) {
+    return AllocateFrom(ColdSlabs(), size, std::align_val_t(NodeSlabs::kLine));
+}
+
+void SceneNode::Cold::operator delete(void* block, size_t size) noexcept {
+    FreeTo(ColdSlabs(), block, size, std::align_val_t(NodeSlabs::kLine));
+}
+
+SceneNode::SceneNode() : m_cold(new Cold) {
+    static_assert(sizeof(SceneNode) <= 2 * NodeSlabs::kLine, "a plain node is two cache lines");
     Invalidate(kInvalidatePosition);
     Invalidate(kInvalidateRotation);
     SetScale(Vec3::One);
@@ -141,24 +163,25 @@ SceneNode::~SceneNode() {
 }
 
 SceneNode::Interpolation& SceneNode::OwnInterpolation() {
-    // Every move of a still node takes one and its settling gives it back: from the nodes' slabs, a free
-    // slot of its size is at hand.
-    if (!m_interpolation)
-        m_interpolation = new (SceneNode::operator new(sizeof(Interpolation))) Interpolation;
-    return *m_interpolation;
+    // Every move of a still node takes one and its settling gives it back: from the slabs, a free slot of
+    // its size is at hand.
+    const auto line = std::align_val_t(NodeSlabs::kLine);
+    if (!m_cold->interpolation)
+        m_cold->interpolation = new (AllocateFrom(ColdSlabs(), sizeof(Interpolation), line)) Interpolation;
+    return *m_cold->interpolation;
 }
 
 void SceneNode::DropInterpolation() {
     static_assert(std::is_trivially_destructible_v<Interpolation>);
-    if (m_interpolation) SceneNode::operator delete(m_interpolation, sizeof(Interpolation));
-    m_interpolation = nullptr;
+    FreeTo(ColdSlabs(), m_cold->interpolation, sizeof(Interpolation), std::align_val_t(NodeSlabs::kLine));
+    m_cold->interpolation = nullptr;
 }
 
 void SceneNode::KeepPreviousTransform() {
     // While the previous transform is the world transform, the world caches are all valid: whatever drops
     // them comes here first.
     if (!Has(kPrevIsWorld)) return;
-    OwnInterpolation().prevWorld = m_world;
+    OwnInterpolation().prevWorld = m_cold->world;
     Set(kPrevIsWorld, false);
 }
 
@@ -183,36 +206,38 @@ bool SceneNode::IsSettled() const {
     const int32_t world = kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid;
     const uint32_t settled = kUnchangedSinceStart | kUnchangedForWholeUpdate | kPrevIsWorld;
     return (m_state & (settled | kNoUpdateYet)) == settled &&
-           (m_flags & (world | kPrevValid)) == (world | kPrevValid) && !m_motion;
+           (m_flags & (world | kPrevValid)) == (world | kPrevValid) && !m_cold->motion;
 }
 
 void SceneNode::SetPosition(const Vec3& position) {
-    m_local.position = position;
+    m_cold->local.position = position;
     Invalidate(kInvalidatePosition);
 }
 
 void SceneNode::SetRotation(const Quaternion& rotation) {
-    m_local.rotation = rotation;
+    m_cold->local.rotation = rotation;
     Invalidate(kInvalidateRotation);
 }
 
 void SceneNode::SetScale(const Vec3& scale) {
-    m_local.SetScale(scale);
+    m_cold->local.SetScale(scale);
     Invalidate(kInvalidateScale);
 }
 
 void SceneNode::Translate(const Vec3& offset) {
-    m_local.position += offset;
+    m_cold->local.position += offset;
     Invalidate(kInvalidatePosition);
 }
 
 void SceneNode::Pitch(float angle) {
-    Quaternion::MulInPlace(m_local.rotation, Quaternion::FromAxisAngle(QuatToXAxis(m_local.rotation), angle));
+    Quaternion& rotation = m_cold->local.rotation;
+    Quaternion::MulInPlace(rotation, Quaternion::FromAxisAngle(QuatToXAxis(rotation), angle));
     Invalidate(kInvalidateRotation);
 }
 
 void SceneNode::SetConstantMotion(const Transform& motion) {
-    m_motion = std::make_unique<Transform>(Transform::Interpolate(Transform::Identity, motion, kMotionStep));
+    m_cold->motion =
+        std::make_unique<Transform>(Transform::Interpolate(Transform::Identity, motion, kMotionStep));
     MarkForUpdateStart();
 }
 
@@ -224,65 +249,68 @@ void SceneNode::SetOwnedByParent(int32_t owned) {
 }
 
 void SceneNode::SetInheritFactor(float factor) {
-    m_inheritFactor = factor;
+    m_cold->inheritFactor = factor;
     Invalidate(kInvalidatePosition);
 }
 
 void SceneNode::SetBoundSphere(float radius, const Vec3& centre) {
-    m_localBound.bound.radius = radius;
-    m_localBound.bound.centre = centre;
+    m_cold->localBound.bound.radius = radius;
+    m_cold->localBound.bound.centre = centre;
     m_flags &= ~kWorldBoundValid;
     InvalidateAncestorBounds();
 }
 
 SceneNode* SceneNode::GetChild(int32_t index) const {
     if (index < 0 || index >= GetChildCount()) return nullptr;
-    return m_children[static_cast<size_t>(index)];
+    return m_cold->children[static_cast<size_t>(index)];
 }
 
 Transform SceneNode::ComposeWithParent(const Transform& parent) const {
-    return Transform::Compose(parent, m_local, m_inheritMode, m_inheritFactor);
+    return Transform::Compose(parent, m_cold->local, m_cold->inheritMode, m_cold->inheritFactor);
 }
 
 const Vec3& SceneNode::GetWorldPosition() {
+    Cold& cold = *m_cold;
     if (!(m_flags & kWorldPositionValid)) {
         if (m_parent)
-            m_world.position = Transform::ComposePosition(m_parent->UpdateWorldTransform(), m_local,
-                                                          m_inheritMode, m_inheritFactor);
+            cold.world.position = Transform::ComposePosition(m_parent->UpdateWorldTransform(), cold.local,
+                                                             cold.inheritMode, cold.inheritFactor);
         else
-            m_world.position = m_local.position;
+            cold.world.position = cold.local.position;
         m_flags |= kWorldPositionValid;
     }
-    return m_world.position;
+    return cold.world.position;
 }
 
 const Quaternion& SceneNode::GetWorldRotation() {
+    Cold& cold = *m_cold;
     if (!(m_flags & kWorldRotationValid)) {
         if (m_parent)
-            m_world.rotation =
-                Transform::ComposeRotation(m_parent->UpdateWorldTransform(), m_local, m_inheritMode);
+            cold.world.rotation =
+                Transform::ComposeRotation(m_parent->UpdateWorldTransform(), cold.local, cold.inheritMode);
         else
-            m_world.rotation = m_local.rotation;
+            cold.world.rotation = cold.local.rotation;
         m_flags |= kWorldRotationValid;
     }
-    return m_world.rotation;
+    return cold.world.rotation;
 }
 
 const Vec3& SceneNode::GetWorldScale() {
+    Cold& cold = *m_cold;
     if (!(m_flags & kWorldScaleValid)) {
         if (m_parent)
-            m_world.SetScale(
-                Transform::ComposeScale(m_parent->UpdateWorldTransform(), m_local, m_inheritMode));
+            cold.world.SetScale(
+                Transform::ComposeScale(m_parent->UpdateWorldTransform(), cold.local, cold.inheritMode));
         else
-            m_world.SetScale(m_local.EffectiveScale());
+            cold.world.SetScale(cold.local.EffectiveScale());
         m_flags |= kWorldScaleValid;
     }
-    return m_world.scale;
+    return cold.world.scale;
 }
 
 int32_t SceneNode::WorldHasScale() {
     GetWorldScale();
-    return m_world.hasScale;
+    return m_cold->world.hasScale;
 }
 
 const Transform& SceneNode::UpdateWorldTransform() {
@@ -292,7 +320,7 @@ const Transform& SceneNode::UpdateWorldTransform() {
         GetWorldScale();
         m_flags |= kWorldTransformValid;
     }
-    return m_world;
+    return m_cold->world;
 }
 
 const Matrix4& SceneNode::GetWorldMatrix() {
@@ -309,15 +337,15 @@ const Transform& SceneNode::GetPrevWorldTransform() {
         Set(kPrevIsWorld, true);
         m_flags |= kPrevValid;
     }
-    return Has(kPrevIsWorld) ? m_world : m_interpolation->prevWorld;
+    return Has(kPrevIsWorld) ? m_cold->world : m_cold->interpolation->prevWorld;
 }
 
 const Matrix4& SceneNode::BuildInterpolatedWorldMatrix(float frameFraction) {
     const bool still = Has(kUnchangedSinceStart | kNoUpdateYet);
     const float t = still ? 1.0f : frameFraction;
-    if ((m_flags & kInterpolatedValid) && t == m_interpolationKey)
-        return Has(kInterpolatedIsWorld) ? m_worldMatrix : m_interpolation->matrix;
-    m_interpolationKey = t;
+    if ((m_flags & kInterpolatedValid) && t == m_cold->interpolationKey)
+        return Has(kInterpolatedIsWorld) ? m_worldMatrix : m_cold->interpolation->matrix;
+    m_cold->interpolationKey = t;
     m_flags |= kInterpolatedValid;
     Set(kInterpolationKeyIsOne, t == 1.0f);
     // The world matrix stays as it is while this cache is valid: whatever rebuilds it drops the cache first.
@@ -331,24 +359,25 @@ const Matrix4& SceneNode::BuildInterpolatedWorldMatrix(float frameFraction) {
 }
 
 void SceneNode::BuildWorldBoundingSphere(Sphere& out) {
-    m_worldBound = m_localBound.bound;
+    m_worldBound = m_cold->localBound.bound;
     Sphere::Transform(m_worldBound, UpdateWorldTransform());
     m_flags |= kWorldBoundValid;
     out = m_worldBound;
 }
 
 const Sphere& SceneNode::GetSubtreeBoundingSphere(int32_t kind) {
-    if (kind == m_subtreeSphereKind) return m_subtreeSphere;
+    Sphere& sphere = m_cold->subtreeSphere;
+    if (kind == m_subtreeSphereKind) return sphere;
     if (m_kind == kind) {
-        GetWorldBoundingSphere(m_subtreeSphere);
+        GetWorldBoundingSphere(sphere);
     } else {
-        m_subtreeSphere.radius = 0.0f;
-        m_subtreeSphere.centre = GetWorldPosition();
+        sphere.radius = 0.0f;
+        sphere.centre = GetWorldPosition();
     }
-    for (SceneNode* child : m_children)
-        if (child->m_kind == kind) IncludeSphere(child->GetSubtreeBoundingSphere(kind), m_subtreeSphere);
+    for (SceneNode* child : m_cold->children)
+        if (child->m_kind == kind) IncludeSphere(child->GetSubtreeBoundingSphere(kind), sphere);
     m_subtreeSphereKind = kind;
-    return m_subtreeSphere;
+    return sphere;
 }
 
 void SceneNode::Invalidate(int32_t flags) {
@@ -368,7 +397,7 @@ void SceneNode::Invalidate(int32_t flags) {
         OwnInterpolation().prevWorld = previous;
         Set(kPrevIsWorld, false);
     }
-    for (SceneNode* child : m_children) child->Invalidate(flags | kInvalidatePosition);
+    for (SceneNode* child : m_cold->children) child->Invalidate(flags | kInvalidatePosition);
 }
 
 void SceneNode::InvalidateAncestorBounds() {
@@ -386,10 +415,10 @@ void SceneNode::AttachTo(SceneNode* parent, int32_t inheritMode) {
     for (SceneNode* ancestor = parent; ancestor; ancestor = ancestor->m_parent)
         if (ancestor == this) return;
     if (m_parent) Detach(m_parent, this);
-    m_inheritMode = inheritMode;
+    m_cold->inheritMode = inheritMode;
     if (!parent) return;
-    if (std::find(parent->m_children.begin(), parent->m_children.end(), this) == parent->m_children.end())
-        parent->m_children.push_back(this);
+    std::vector<SceneNode*>& siblings = parent->m_cold->children;
+    if (std::find(siblings.begin(), siblings.end(), this) == siblings.end()) siblings.push_back(this);
     m_parent = parent;
     Invalidate(parent->Has(kUnchangedSinceStart) ? kInvalidateMoved : kInvalidateAttachedMoving);
     GetPrevWorldTransform();
@@ -397,7 +426,7 @@ void SceneNode::AttachTo(SceneNode* parent, int32_t inheritMode) {
 
 int32_t SceneNode::Detach(SceneNode* parent, SceneNode* child) {
     if (!parent || !child) return 0;
-    auto& children = parent->m_children;
+    auto& children = parent->m_cold->children;
     const auto it = std::find(children.begin(), children.end(), child);
     if (it == children.end()) return 0;
     parent->RemoveChildAt(static_cast<size_t>(it - children.begin()));
@@ -405,8 +434,9 @@ int32_t SceneNode::Detach(SceneNode* parent, SceneNode* child) {
 }
 
 void SceneNode::RemoveChildAt(size_t index) {
-    SceneNode* child = m_children[index];
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+    std::vector<SceneNode*>& children = m_cold->children;
+    SceneNode* child = children[index];
+    children.erase(children.begin() + static_cast<std::ptrdiff_t>(index));
     if (child->m_kind == m_subtreeSphereKind) InvalidateAncestorBounds();
     child->m_parent = nullptr;
     child->Invalidate(kInvalidateDetached);
@@ -417,8 +447,8 @@ void SceneNode::ReleaseChildren(SceneNode* node, int32_t deleteAll) {
     SceneRoot* root = SceneRoot::Current();
     SceneNode* worldNode = root ? root->GetWorldNode() : nullptr;
     const bool keepInWorld = root && node != root && node != worldNode && worldNode && !root->IsDestroying();
-    while (!node->m_children.empty()) {
-        SceneNode* child = node->m_children.front();
+    while (!node->m_cold->children.empty()) {
+        SceneNode* child = node->m_cold->children.front();
         if ((child->m_flags & kOwnedByParent) || deleteAll) {
             node->RemoveChildAt(0);
             delete child;
@@ -427,15 +457,15 @@ void SceneNode::ReleaseChildren(SceneNode* node, int32_t deleteAll) {
         const Transform world = child->UpdateWorldTransform();
         node->RemoveChildAt(0);
         if (keepInWorld) child->AttachTo(worldNode, Transform::InheritFull);
-        child->m_local = world;
+        child->m_cold->local = world;
         child->Invalidate(kInvalidateMoved);
     }
 }
 
 void SceneNode::CollectByNamePrefix(const char* prefix, std::vector<SceneNode*>& out) {
     const size_t length = prefix ? std::strlen(prefix) : 0;
-    if (std::strncmp(m_name.Text(), prefix ? prefix : "", length) == 0) out.push_back(this);
-    for (SceneNode* child : m_children) child->CollectByNamePrefix(prefix, out);
+    if (std::strncmp(m_cold->name.Text(), prefix ? prefix : "", length) == 0) out.push_back(this);
+    for (SceneNode* child : m_cold->children) child->CollectByNamePrefix(prefix, out);
 }
 
 void SceneNode::SetStaticRecursive(SceneNode* node) {
@@ -447,7 +477,7 @@ void SceneNode::SetStaticRecursive(SceneNode* node) {
     node->Set(kPrevIsWorld | kUnchangedSinceStart | kNoUpdateYet, true);
     node->Set(kUnchangedForWholeUpdate, false);
     node->MarkForUpdateStart();
-    for (SceneNode* child : node->m_children) SetStaticRecursive(child);
+    for (SceneNode* child : node->m_cold->children) SetStaticRecursive(child);
 }
 
 void SceneNode::StartUpdate() {
@@ -463,20 +493,20 @@ void SceneNode::BeginUpdate() {
     // transform is valid and unchanged, and that is its previous transform. So only the listed nodes of this
     // subtree are visited: first every one's marks and previous transform, then the motions, deepest first,
     // as a walk of the tree would do them (a motion moves what lies below after that was saved).
-    static auto* visitedList = new std::vector<SceneNode*>;  // kept between updates (main thread only)
+    // Both lists are kept between updates (main thread only).
+    static auto* visitedList = new std::vector<SceneNode*>;
+    static auto* movingList = new std::vector<std::pair<int32_t, SceneNode*>>;
     std::vector<SceneNode*>& visited = *visitedList;
+    std::vector<std::pair<int32_t, SceneNode*>>& moving = *movingList;
     visited.clear();
+    moving.clear();
     for (SceneNode* node : UpdateList()) {
-        for (const SceneNode* above = node; above; above = above->m_parent) {
-            if (above != this) continue;
-            visited.push_back(node);
-            break;
-        }
-    }
-    std::vector<std::pair<int32_t, SceneNode*>> moving;
-    for (SceneNode* node : visited) {
+        const SceneNode* above = node;
+        while (above && above != this) above = above->m_parent;
+        if (!above) continue;
+        visited.push_back(node);
         node->StartUpdate();
-        if (node->m_motion) moving.emplace_back(-Depth(node), node);
+        if (node->m_cold->motion) moving.emplace_back(-Depth(node), node);
     }
     std::stable_sort(moving.begin(), moving.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -491,18 +521,19 @@ void SceneNode::BeginUpdate() {
 void SceneNode::ApplyMotion() {
     m_subtreeSphereKind = -1;
     if (m_parent) m_parent->InvalidateAncestorBounds();
-    const Transform& motion = *m_motion;
-    if (motion.hasScale) m_local.position = MultiplyComponents(m_local.position, motion.scale);
-    m_local.position += motion.position;
-    Quaternion::MulInPlace(m_local.rotation, motion.rotation);
-    m_local.scale = MultiplyComponents(m_local.scale, motion.scale);
-    m_local.hasScale = m_local.hasScale || motion.hasScale;
+    const Transform& motion = *m_cold->motion;
+    Transform& local = m_cold->local;
+    if (motion.hasScale) local.position = MultiplyComponents(local.position, motion.scale);
+    local.position += motion.position;
+    Quaternion::MulInPlace(local.rotation, motion.rotation);
+    local.scale = MultiplyComponents(local.scale, motion.scale);
+    local.hasScale = local.hasScale || motion.hasScale;
     KeepPreviousTransform();
     m_flags &= ~(kWorldPositionValid | kWorldRotationValid | kWorldScaleValid | kWorldTransformValid |
                  kInterpolatedValid | kWorldMatrixValid | kWorldBoundValid);
     Set(kUnchangedSinceStart | kUnchangedForWholeUpdate, false);
     OnInvalidate(kInvalidateMoved);
-    for (SceneNode* child : m_children) child->Invalidate(kInvalidateMoved);
+    for (SceneNode* child : m_cold->children) child->Invalidate(kInvalidateMoved);
 }
 
 void SceneNode::DrawDebug(float frameFraction) {
@@ -510,7 +541,7 @@ void SceneNode::DrawDebug(float frameFraction) {
 }
 
 void SceneNode::DebugDraw(int32_t flags, const Matrix4& matrix) {
-    const Sphere& bound = m_localBound.bound;
+    const Sphere& bound = m_cold->localBound.bound;
     if (flags & kDebugBox) {
         const Vec3 half{bound.radius, bound.radius, bound.radius};
         DrawBox(bound.centre - half, bound.centre + half, 0xffffff00, matrix);
@@ -523,8 +554,8 @@ void SceneNode::DebugDraw(int32_t flags, const Matrix4& matrix) {
     if (flags & kDebugSubtreeSphere)
         DrawSphere(Matrix4{}, GetSubtreeBoundingSphere(kKindMesh), 0xff20455f, 32);
     if (flags & kDebugPartSpheres)
-        for (int i = 0; i < m_localBound.GetCount(); ++i)
-            DrawSphere(matrix, m_localBound.At(i), 0xffff00d8, 32);
+        for (int i = 0; i < m_cold->localBound.GetCount(); ++i)
+            DrawSphere(matrix, m_cold->localBound.At(i), 0xffff00d8, 32);
 }
 
 void IncludeSphere(const Sphere& a, Sphere& b) {

@@ -94,7 +94,7 @@ public:
     virtual void OnInvalidate(int32_t flags) {}
 
     // Local transform. The writers store the value and invalidate with 2, 4 or 8.
-    const Transform& GetLocal() const { return m_local; }
+    const Transform& GetLocal() const { return m_cold->local; }
     void SetPosition(const Vec3& position);
     void SetRotation(const Quaternion& rotation);
     // Under the unit-scale rule.
@@ -163,28 +163,28 @@ public:
     void DrawDebug(float frameFraction);
 
     SceneNode* GetParent() const { return m_parent; }
-    int32_t GetChildCount() const { return static_cast<int32_t>(m_children.size()); }
+    int32_t GetChildCount() const { return static_cast<int32_t>(m_cold->children.size()); }
     SceneNode* GetChild(int32_t index) const;
     int32_t GetKind() const { return m_kind; }
-    const String& GetName() const { return m_name; }
-    void SetName(const char* name) { m_name = name; }
+    const String& GetName() const { return m_cold->name; }
+    void SetName(const char* name) { m_cold->name = name; }
     int32_t GetFlags() const { return m_flags; }
     // Owned nodes are deleted with their parent; kept ones survive it in world space.
     void SetOwnedByParent(int32_t owned);
-    int32_t GetInheritMode() const { return m_inheritMode; }
-    float GetInheritFactor() const { return m_inheritFactor; }
+    int32_t GetInheritMode() const { return m_cold->inheritMode; }
+    float GetInheritFactor() const { return m_cold->inheritFactor; }
     void SetInheritFactor(float factor);
     int32_t GetDebugFlags() const { return m_debugFlags; }
     void SetDebugFlags(int32_t flags) { m_debugFlags = flags; }
     int32_t IsUnchangedSinceUpdateStart() const { return Has(kUnchangedSinceStart) ? 1 : 0; }
     int32_t IsUnchangedForWholeUpdate() const { return Has(kUnchangedForWholeUpdate) ? 1 : 0; }
     int32_t HasNoUpdateYet() const { return Has(kNoUpdateYet) ? 1 : 0; }
-    const SphereSet& GetLocalBound() const { return m_localBound; }
+    const SphereSet& GetLocalBound() const { return m_cold->localBound; }
     // The local bound for writing, at once (the reference is not kept): the world sphere is built again at
     // its next request.
     SphereSet& ChangeLocalBound() {
         m_flags &= ~kWorldBoundValid;
-        return m_localBound;
+        return m_cold->localBound;
     }
 
 protected:
@@ -224,37 +224,45 @@ private:
         kUnchangedSinceStart = 0x01,
         kUnchangedForWholeUpdate = 0x02,
         kNoUpdateYet = 0x04,
-        kPrevIsWorld = 0x08,            // the previous world transform is m_world
+        kPrevIsWorld = 0x08,            // the previous world transform is the world transform
         kInterpolatedIsWorld = 0x10,    // the cached interpolated matrix is m_worldMatrix
         kInterpolationKeyIsOne = 0x20,  // the interpolation cache key is exactly 1
     };
     bool Has(uint32_t bit) const { return (m_state & bit) != 0; }
     void Set(uint32_t bit, bool on) { m_state = on ? m_state | bit : m_state & ~bit; }
 
-    // What a frame reads of a node it culls lies in the first cache line, with the table of virtual
-    // functions: the flags and marks and the world bound sphere; a node in view adds its world matrix, the
-    // second line.
+    // A node itself is two cache lines, so that a frame's cull runs over nodes made one after another as over
+    // an array: the first holds the table of virtual functions, the flags and marks and the world bound
+    // sphere, the second the world matrix a node in view is drawn with. What only a change, a rebuild or a
+    // walk of the hierarchy reads lies apart, in the cold part.
+    struct Cold {
+        static void* operator new(size_t size);
+        static void operator delete(void* block, size_t size) noexcept;
+
+        // A move and the rebuild after it read the first three lines.
+        Transform local;
+        int32_t inheritMode = Transform::InheritFull;
+        float inheritFactor = 1.0f;
+        Interpolation* interpolation = nullptr;  // only while the node moves
+        Transform world;
+        std::unique_ptr<Transform> motion;  // per-update motion
+        std::vector<SceneNode*> children;
+        SphereSet localBound;
+        Sphere subtreeSphere;
+        float interpolationKey = -1.0f;
+        String name;
+    };
+
     int32_t m_flags = kOwnedByParent;
     uint32_t m_state = kNoUpdateYet;
     Sphere m_worldBound;
-    float m_interpolationKey = -1.0f;
-    int32_t m_updateListIndex = -1;  // place in the update list, -1 when not on it
     SceneNode* m_parent = nullptr;
+    const std::unique_ptr<Cold> m_cold;
+    int32_t m_debugFlags = 0;
+    int32_t m_updateListIndex = -1;  // place in the update list, -1 when not on it
     int32_t m_kind = kKindPlain;
     int32_t m_subtreeSphereKind = -1;
-    int32_t m_debugFlags = 0;
-    int32_t m_inheritMode = Transform::InheritFull;
     Matrix4 m_worldMatrix;
-
-    float m_inheritFactor = 1.0f;
-    Sphere m_subtreeSphere;
-    SphereSet m_localBound;
-    Transform m_local;
-    Transform m_world;
-    std::unique_ptr<Transform> m_motion;       // per-update motion
-    Interpolation* m_interpolation = nullptr;  // only while the node moves
-    std::vector<SceneNode*> m_children;
-    String m_name;
 };
 
 // Grows b's radius so that b contains a (b's centre stays).

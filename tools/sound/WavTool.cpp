@@ -1,6 +1,6 @@
 // Writes a short demo sound as a 16-bit mono PCM ".wav", or as an Ogg Vorbis track when the output ends in
 // ".ogg" (the music), from a text description, so the demo data's sounds are made at build time rather than
-// stored. Usage: wavtool <description> <output.wav|output.ogg>
+// stored. Usage: wavtool <description> <output.wav|output.ogg> [<description> <output> ...]
 //
 // Description lines (blank lines and lines beginning with ';' are ignored):
 //   rate <hz>                                  sample rate, default 22050
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/OggEncoder.h"
+#include "tools/EachPair.h"
 
 namespace {
 
@@ -72,16 +73,10 @@ std::string EncodeWav(const std::vector<int16_t>& samples, int rate) {
     return s;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wavtool <description> <output.wav>\n");
-        return 2;
-    }
-    std::ifstream in(argv[1]);
+int ConvertSound(const char* description, const char* output) {
+    std::ifstream in(description);
     if (!in) {
-        std::fprintf(stderr, "wavtool: cannot read '%s'\n", argv[1]);
+        std::fprintf(stderr, "wavtool: cannot read '%s'\n", description);
         return 1;
     }
     int rate = 22050;
@@ -110,22 +105,22 @@ int main(int argc, char** argv) {
             if (ok) samples.insert(samples.end(), static_cast<size_t>(rate * a / 1000.0), 0);
         }
         if (!ok) {
-            std::fprintf(stderr, "wavtool: %s:%d: cannot read '%s'\n", argv[1], number, line.c_str());
+            std::fprintf(stderr, "wavtool: %s:%d: cannot read '%s'\n", description, number, line.c_str());
             return 1;
         }
     }
     if (samples.empty()) {
-        std::fprintf(stderr, "wavtool: %s: no sound described\n", argv[1]);
+        std::fprintf(stderr, "wavtool: %s: no sound described\n", description);
         return 1;
     }
-    const std::string output = argv[2];
-    const bool ogg = output.size() > 4 && output.compare(output.size() - 4, 4, ".ogg") == 0;
+    const std::string path = output;
+    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
     const std::string bytes = ogg ? testsupport::EncodeOggVorbis(1, rate, samples) : EncodeWav(samples, rate);
     if (bytes.empty()) {
-        std::fprintf(stderr, "wavtool: cannot encode '%s'\n", argv[2]);
+        std::fprintf(stderr, "wavtool: cannot encode '%s'\n", output);
         return 1;
     }
-    const std::string temporary = std::string(argv[2]) + ".tmp";
+    const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -134,9 +129,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (std::rename(temporary.c_str(), argv[2]) != 0) {
-        std::fprintf(stderr, "wavtool: cannot write '%s'\n", argv[2]);
+    if (std::rename(temporary.c_str(), output) != 0) {
+        std::fprintf(stderr, "wavtool: cannot write '%s'\n", output);
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tools::ForEachPair(argc, argv, 1, "usage: wavtool <description> <output.wav|output.ogg> [...]",
+                              ConvertSound);
 }

@@ -1,5 +1,7 @@
 #include "crew/PilotManager.h"
 
+#include <limits>
+
 #include "core/FileName.h"
 #include "core/INIFile.h"
 #include "core/Log.h"
@@ -26,9 +28,11 @@ namespace {
 constexpr const char* kPilotFile = "DATA\\GAME\\pilots.xml";
 constexpr const char* kPerkFile = "DATA\\GAME\\perks.xml";
 
-// Skills, kills, experience, morale, upkeep, prices and requirements: nothing negative, nothing beyond
-// reason.
+// Skills, kills, experience, morale, upkeep, prices and requirements: what is negative or beyond reason is
+// kept and reported, so the data can be mended; only a number that is no number at all is refused.
 constexpr NumberRanges kPilotNumbers{nullptr, 0, {"", 0, 1e9}};
+constexpr NumberRanges kFiniteNumbers{
+    nullptr, 0, {"", -std::numeric_limits<double>::max(), std::numeric_limits<double>::max()}};
 constexpr const char* kPilotManagerPerkTreeFolder = "DATA\\TEXTURE\\INTERFACE\\PILOT\\PERKTREE\\";
 constexpr int32_t kReplicaEvents = 19;
 
@@ -128,13 +132,12 @@ int32_t PilotManager::LoadPerkXML() {
                 m_perks->GetValue().Text(), name.Text(), ErrorText(m_perks.get()));
             return 0;
         }
+        // Every number of a perk is an integer, so always finite.
         NumberOutOfRange outside;
-        if (FindNumberOutOfRange(*perk, kPilotNumbers, outside)) {
-            LogError("PilotManager::LoadPerkXML('%s'): perk '%s': <%s> %s; refused\n",
+        if (FindNumberOutOfRange(*perk, kPilotNumbers, outside))
+            LogError("PilotManager::LoadPerkXML('%s'): perk '%s': <%s> %s; kept\n",
                      m_perks->GetValue().Text(), name.Text(), outside.path.Text(),
                      DescribeOutOfRange(outside.value, outside.range).Text());
-            return 0;
-        }
         m_definitions.push_back(std::move(perk));
     }
     return 1;
@@ -162,12 +165,15 @@ GamePilot* PilotManager::CreatePilot(const char* name) {
         return nullptr;
     }
     NumberOutOfRange outside;
-    if (FindNumberOutOfRange(*pilot, kPilotNumbers, outside)) {
-        LogError("PilotManager::CreatePilot('%s'): %s: <%s> %s; the pilot is refused\n", name, kPilotFile,
-                 outside.path.Text(), DescribeOutOfRange(outside.value, outside.range).Text());
+    if (FindNumberOutOfRange(*pilot, kFiniteNumbers, outside)) {
+        LogError("PilotManager::CreatePilot('%s'): %s: <%s> %g is no finite number; the pilot is refused\n",
+                 name, kPilotFile, outside.path.Text(), outside.value);
         pilot->DeleteThis();
         return nullptr;
     }
+    if (FindNumberOutOfRange(*pilot, kPilotNumbers, outside))
+        LogError("PilotManager::CreatePilot('%s'): %s: <%s> %s; kept\n", name, kPilotFile,
+                 outside.path.Text(), DescribeOutOfRange(outside.value, outside.range).Text());
     pilot->GenerateUniqID();
     return pilot;
 }
@@ -204,17 +210,17 @@ int32_t PilotManager::PlayReplica(const char* voice, int32_t event) {
     if (!voice || !*voice) return 0;
     const int32_t roll = Random::Next() % 100 + 1;
     if (roll >= AIParameters::Current().m_pilotSoundPercentToPlay) return 1;
-    // The pilots keep quiet while a station or base screen is shown.
-    const SoundControlActive* control = Root::GetSoundControlActive();
-    if (control && control->fields[0]) return 1;
     if (m_replica) {
         if (m_replica->IsPlaying()) return 1;
         m_replica->SetOwnerSlot(nullptr);
         delete m_replica;
         m_replica = nullptr;
     }
+    // The file is chosen (a draw for events of several suffixes) even when nothing is heard.
     const String file = GetReplicaFile(voice, event);
-    if (file.IsEmpty()) return 1;
+    // The pilots keep quiet while a station or base screen is shown.
+    const SoundControlActive* control = Root::GetSoundControlActive();
+    if ((control && control->fields[0]) || file.IsEmpty()) return 1;
     m_replica = CreateSoundByName(file.Text(), 1.0f);
     if (m_replica) {
         m_replica->SetOwnerSlot(&m_replica);

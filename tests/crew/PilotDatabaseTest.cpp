@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "PilotFixture.h"
 #include "core/Random.h"
@@ -77,25 +78,59 @@ TEST_F(PilotDatabaseTest, APerkWithAMissingValueStopsTheLoadingThere) {
     EXPECT_NE(nullptr, pilots->FindPerkDefinition(InternedString("First")));
 }
 
-// Pilots, perks and special actions whose numbers are outside what they mean: the pilot is refused, the perk
-// stops the perks' loading as a missing value does, the action keeps every number as read; each says its
-// file, element and value.
-TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
+// Pilots, perks and special actions whose numbers are outside what they mean keep them, each saying its file,
+// element and value; only a pilot with a number that is no finite number is not made.
+TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsKeptAndReported) {
     using namespace pilotdata;
-    WritePilots(PilotElement("Low", Skills(-1, 5, 5, 5).c_str(), "") +
-                PilotElement("Rich", Skills(5, 5, 5, 5).c_str(), "", "", "1e39") +
-                PilotElement("Fine", Skills(0, 5, 5, 5).c_str(), "", "", "0"));
+    struct Case {
+        const char* name;
+        int32_t piloting;
+        const char* points;
+        bool made;
+        const char* said;  // null: nothing
+    } cases[] = {
+        {"Low", -1, "10", true,
+         "PilotManager::CreatePilot('Low'): DATA\\GAME\\pilots.xml: <piloting> -1 is outside 0..1e+09; kept"},
+        {"Rich", 5, "2e9", true,
+         "PilotManager::CreatePilot('Rich'): DATA\\GAME\\pilots.xml: <points> 2e+09 is outside 0..1e+09; "
+         "kept"},
+        {"Huge", 5, "1e39", false,
+         "PilotManager::CreatePilot('Huge'): DATA\\GAME\\pilots.xml: <points> inf is no finite number; the "
+         "pilot is refused"},
+        {"Deep", 5, "-1e39", false, "<points> -inf is no finite number; the pilot is refused"},
+        {"Fine", 0, "0", true, nullptr},
+    };
+    std::string elements;
+    for (const Case& c : cases)
+        elements += PilotElement(c.name, Skills(c.piloting, 5, 5, 5).c_str(), "", "", c.points);
+    WritePilots(elements);
     ASSERT_EQ(1, pilots->LoadPilotXML());
-    EXPECT_EQ(nullptr, pilots->CreatePilot("Low"));
-    EXPECT_EQ(nullptr, pilots->CreatePilot("Rich"));
-    EXPECT_NE(nullptr, pilots->CreatePilot("Fine"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = log.Lines().size();
+        GamePilot* pilot = pilots->CreatePilot(c.name);
+        EXPECT_EQ(c.made, pilot != nullptr);
+        if (pilot) {
+            EXPECT_EQ(c.piloting, pilot->piloting.Get());
+        }
+        std::string said;
+        for (size_t i = before; i < log.Lines().size(); ++i) said += log.Lines()[i];
+        if (c.said) {
+            EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        } else {
+            EXPECT_EQ("", said);
+        }
+    }
 
+    // A perk keeps its numbers, and the perks after it load.
     std::string odd = PerkElement("Odd");
     odd.replace(odd.find("<guns>2</guns>"), 14, "<guns>-2</guns>");
     WriteFile("data/game/perks.xml",
               "<Perks>" + PerkElement("First") + odd + PerkElement("Last") + "</Perks>");
-    EXPECT_EQ(0, pilots->LoadPerkXML());
-    EXPECT_EQ(1, pilots->GetPerkDefinitionCount());
+    EXPECT_EQ(1, pilots->LoadPerkXML());
+    EXPECT_EQ(3, pilots->GetPerkDefinitionCount());
+    ASSERT_NE(nullptr, pilots->FindPerkDefinition(InternedString("Odd")));
+    EXPECT_EQ(-2, pilots->FindPerkDefinition(InternedString("Odd"))->m_requirements.guns.Get());
 
     LoadSpecials(
         SpecialElement("Boost", "Slow", 1, "<increaseSpeed>inf</increaseSpeed>") +
@@ -118,15 +153,8 @@ TEST_F(PilotDatabaseTest, ANumberOutsideWhatItsMeaningAllowsIsRefused) {
     EXPECT_EQ(INT32_MIN, gates.GetAt(1).GetSpecialActionLevel());
 
     for (const char* said : {
-             "PilotManager::CreatePilot('Low'): DATA\\GAME\\pilots.xml: <piloting> -1 is outside 0..1e+09; "
-             "the "
-             "pilot is refused",
-             "PilotManager::CreatePilot('Rich'): DATA\\GAME\\pilots.xml: <points> inf is outside 0..1e+09; "
-             "the "
-             "pilot is refused",
              "PilotManager::LoadPerkXML('DATA\\GAME\\perks.xml'): perk 'Odd': <PerkRequirements/guns> -2 is "
-             "outside "
-             "0..1e+09; refused",
+             "outside 0..1e+09; kept",
              "Boost::InitParams(XML::XMLElement*) DATA\\GAME\\specials.xml: <Boost> \"increaseSpeed\" inf is "
              "outside 0..1e+09",
              "BaseSpecialAction::InitParams(XML::XMLElement* xmlElement) DATA\\GAME\\specials.xml: <Boost> "
@@ -184,7 +212,7 @@ TEST_F(PilotDatabaseTest, SpeechIsRolledForFirstAndPlaysOnlyUnderItsPercentage) 
     Random::Next();
     EXPECT_EQ(Random::State(), after) << "the roll and the choice of the file";
     EXPECT_EQ(0, pilots->PlayReplica("", 0));
-    // Silenced (a station or base screen is shown): the roll, and no file is chosen.
+    // Silenced (a station or base screen is shown): the file is chosen all the same, and nothing plays.
     SoundControlActive control;
     control.fields[0] = 1;
     root->g_SoundControlActive = &control;
@@ -193,7 +221,8 @@ TEST_F(PilotDatabaseTest, SpeechIsRolledForFirstAndPlaysOnlyUnderItsPercentage) 
     const uint32_t silenced = Random::State();
     Random::Seed(11);
     Random::Next();
-    EXPECT_EQ(Random::State(), silenced) << "silenced";
+    Random::Next();
+    EXPECT_EQ(Random::State(), silenced) << "silenced: the roll and the choice of the file";
     root->g_SoundControlActive = nullptr;
 }
 

@@ -52,6 +52,9 @@ public:
     virtual void AddGameLogMessage(const char* text) {}
     // The same for the seconds given.
     virtual void AddGameLogMessageFor(const char* text, float seconds) { AddGameLogMessage(text); }
+    // The game interface's top window, when one is open, is redrawn before its next update (a pilot it shows
+    // changed).
+    virtual void FlagTopWindowForRedraw() {}
 
     // The player's campaign records, made by the missions (the caller owns them): the mission list (null
     // while there is none to make) and the news journal (null: the crew's own keeps what it loads).

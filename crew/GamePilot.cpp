@@ -204,11 +204,12 @@ int32_t GamePilot::GetSignImage(String& texture, String& coordinates, int32_t& i
         index = first ? first->tuvIndex : -1;
         return 1;
     }
-    const GUITextureDescription* description = textures->FindDescription(sign);
-    if (!description) return 0;
-    texture.Format("GUI\\%s.dds", description->colorFile.Text());
-    coordinates.Format("GUI\\%s.tuv", description->coordinateFile.Text());
-    index = 0;
+    // A texture description of one rectangle: the stems of its picture and table, and the rectangle's index.
+    const GUIShortTexture* entry = textures->FindShortTexture(String(sign).MakeLower().Text());
+    if (!entry) return 0;
+    texture.Format("GUI\\%s.dds", entry->colorStem.Text());
+    coordinates.Format("GUI\\%s.tuv", entry->coordinateStem.Text());
+    index = entry->tuvIndex;
     return 1;
 }
 
@@ -354,6 +355,7 @@ void GamePilot::NormalizeRank() {
         m_rank = 0;
         m_rankCorporation = "None";
     }
+    CrewHooks::Get().FlagTopWindowForRedraw();
 }
 
 void GamePilot::AnnounceRank(const char* key, bool localised) {

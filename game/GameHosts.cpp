@@ -199,6 +199,11 @@ public:
         if (GameInterface* gameInterface = Root::GetGameInterface())
             gameInterface->AddGameLogMessage(text, seconds);
     }
+    void FlagTopWindowForRedraw() override {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        if (GUIGameWindow* top = gameInterface ? gameInterface->GetWindowStack().Top() : nullptr)
+            top->FlagForRedraw();
+    }
     int32_t IsTeleportPending() const override { return Field(&Game::teleportPending); }
     void RequestTeleport() override {
         if (Game* game = Root::GetGame()) game->RequestTeleport();

@@ -95,6 +95,14 @@ public:
     int32_t Attach(int32_t refresh);
     // Whether a direct child control of the GUI window has its "Anim" flag.
     int32_t HasAnimatedControl() const;
+    // What the window shows changed: it is refreshed before its next update as the top window.
+    void FlagForRedraw() { m_redrawPending = 1; }
+    // Whether a redraw was flagged; the flag is cleared.
+    int32_t TakeRedrawFlag() {
+        const int32_t pending = m_redrawPending;
+        m_redrawPending = 0;
+        return pending;
+    }
 
     int32_t GetKind() const { return m_kind; }
     int32_t IsShown() const { return m_shown; }
@@ -139,6 +147,7 @@ private:
     int32_t m_kind;
     int32_t m_shown = 0;
     int32_t m_pauseHeld = 0;
+    int32_t m_redrawPending = 0;
     int32_t m_activeState;
 };
 

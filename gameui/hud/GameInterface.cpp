@@ -213,7 +213,10 @@ void GameInterface::Update(float dt) {
         for (int32_t code = 0; code < 256; ++code) keys[code] = 0;
     }
     if (GetObjSelector() && GetGameInterfaceMap()) UpdateHudOverlays();
-    if (GUIGameWindow* top = m_windows.Top()) top->Update(dt);
+    if (GUIGameWindow* top = m_windows.Top()) {
+        if (top->TakeRedrawFlag()) top->Refresh();
+        top->Update(dt);
+    }
 }
 
 void GameInterface::CloseTopWindow() {

@@ -35,14 +35,17 @@
 #include "world/GamePointer.h"
 #include "world/WorldHooks.h"
 
-// The console flag, the selection and the game log, as the tests set and record them.
+// The console flag, the selection, the game log and the redraws of the top window, as the tests set and
+// record them.
 class TestCrewHooks : public CrewHooks {
 public:
     int32_t IsShowInvisibleSet() const override { return showInvisible; }
     void RemoveFlightFromSelection(ShipFlight& flight) override { ++selectionRemovals; }
     void AddGameLogMessage(const char* text) override { gameLog.emplace_back(text); }
+    void FlagTopWindowForRedraw() override { ++redrawFlags; }
 
     int32_t showInvisible = 0;
+    int32_t redrawFlags = 0;
     int32_t selectionRemovals = 0;
     std::vector<std::string> gameLog;
 };

@@ -165,6 +165,11 @@ TEST_F(GamePilotTest, RanksStayWithinTheirBoundsAndNoneHasNoRank) {
     EXPECT_STREQ("Navy0", pilot->GetRankKey().Text());
     pilot->SetRankClear();
     EXPECT_STREQ("None", pilot->GetRankCorporation().Text());
+    // Each settled rank has the top window redraw, so a pilot view shows it.
+    const int32_t redraws = crewHooks.redrawFlags;
+    EXPECT_LT(0, redraws);
+    pilot->SetRankValue(1);
+    EXPECT_EQ(redraws + 1, crewHooks.redrawFlags);
     // The new rank is announced as it is, ups and downs through the localisation.
     EXPECT_EQ((std::vector<std::string>{"#UI_PilotRankNew", "#UI_PilotRankNew", "#UI_PilotRankNew",
                                         "#UI_PilotRankNew", "#UI_PilotRankUp", "#UI_PilotRankUp",

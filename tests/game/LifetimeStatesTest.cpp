@@ -10,6 +10,7 @@
 #include "SaveFixture.h"
 #include "core/MainINI.h"
 #include "crew/CrewHooks.h"
+#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/states/LoadingStates.h"
@@ -286,6 +287,21 @@ TEST_F(LifetimeStatesTest, TheOpenWindowsReloadWhenTheGameStartsAndWhenALocation
     game->SwitchState(STATE_PRESPLASHLOCATION);
     for (int i = 0; i < 100 && game->GetCurrentStateId() == STATE_PRESPLASHLOCATION; ++i) Step(0.05f);
     EXPECT_EQ(2, ReloadCountingWindow::reloads) << "after the location";
+    SetGameWindowCreator(nullptr);
+}
+
+// A pilot's rank settles while a window may show it: the top window redraws.
+TEST_F(LifetimeStatesTest, ARankChangeFlagsTheTopWindowForRedrawing) {
+    SetGameWindowCreator(&MakeReloadCountingWindow);
+    auto* pilot = new GamePilot("Ace");
+    pilot->SetRankValue(2);  // no window: nothing to flag
+    GUIGameWindow* top = gameInterface->GetWindowStack().Open(GAMEWINDOW_LOADINGSCREEN, 0);
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(0, top->TakeRedrawFlag());
+    pilot->SetRankValue(2);
+    EXPECT_EQ(1, top->TakeRedrawFlag());
+    pilot->DeleteThis();
+    gameInterface->GetWindowStack().CloseAll();
     SetGameWindowCreator(nullptr);
 }
 

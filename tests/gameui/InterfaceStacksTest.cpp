@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ApplicationState.h"
 #include "core/Console.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
@@ -314,6 +315,31 @@ TEST_F(WindowStackTest, OpeningAndClosingShowTheTopAndBalanceThePause) {
     Windows().CloseAll();
     EXPECT_EQ(0, game.pauseDepth);
     EXPECT_EQ(0, gameInterface->GetStateStack().GetCount());
+}
+
+// A window flagged for redrawing (a pilot it may show changed) is refreshed once, before its next update as
+// the top window.
+TEST_F(WindowStackTest, AFlaggedTopWindowIsRefreshedBeforeItsNextUpdate) {
+    g_ApplicationActive = 1;
+    auto* first = static_cast<LayoutWindow*>(Windows().Open(3, 0));
+    ASSERT_NE(nullptr, first);
+    const int opened = first->refreshes;
+    gameInterface->Update(0.1f);
+    EXPECT_EQ(opened, first->refreshes);
+    first->FlagForRedraw();
+    gameInterface->Update(0.1f);
+    EXPECT_EQ(opened + 1, first->refreshes);
+    gameInterface->Update(0.1f);
+    EXPECT_EQ(opened + 1, first->refreshes) << "once";
+    // A window below waits until it is on top again.
+    first->FlagForRedraw();
+    Windows().Open(5, 0);
+    gameInterface->Update(0.1f);
+    EXPECT_EQ(opened + 1, first->refreshes);
+    Windows().CloseTop(1);
+    gameInterface->Update(0.1f);
+    EXPECT_EQ(opened + 2, first->refreshes);
+    g_ApplicationActive = 0;
 }
 
 TEST_F(WindowStackTest, ReuseUncoversTheOpenWindowAndTwoOfAKindShareTheGUIWindow) {

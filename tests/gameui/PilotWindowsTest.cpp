@@ -137,6 +137,40 @@ TEST_F(PilotWindowsTest,
     EXPECT_EQ(0, game.pauseDepth);
 }
 
+// A pilot's emblem names a texture of the GUI, a texture description of one rectangle, or nothing known.
+TEST_F(PilotWindowsTest, APilotsEmblemIsANamedRectangleOrATextureDescriptionWithItsIndex) {
+    WriteFile("DATA/TEXTURE/GUI/signs.ini", "[Textures]\nsign_wolf=signs,signs_tuv,7\n");
+    WriteFile(
+        "DATA/GUI/signs.def",
+        "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=pic\ncolor=GUI\\pic.dds\n"
+        "coord=GUI\\pic.tuv\n[Textures]\ncount=1\n[Texture1]\nname=sign_eagle\nrect=1\nRect1Index=5\n"
+        "Rect1Tex=pic\n");
+    GUITextureManager* textures = gui->GetTextureManager();
+    ASSERT_EQ(1, textures->ReadShortTextureFile("DATA\\TEXTURE\\GUI\\signs.ini"));
+    ASSERT_EQ(1, textures->ReadTextureFile("DATA\\GUI\\signs.def"));
+    struct Case {
+        const char* sign;
+        int32_t found;
+        const char* texture;
+        const char* coordinates;
+        int32_t index;
+    } cases[] = {
+        {"sign_eagle", 1, "GUI\\pic.dds", "GUI\\pic.tuv", 5},
+        {"Sign_Wolf", 1, "GUI\\signs.dds", "GUI\\signs_tuv.tuv", 7},
+        {"sign_none", 0, "", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sign);
+        hero->sign_texture.Set(String(c.sign));
+        String texture, coordinates;
+        int32_t index = -1;
+        EXPECT_EQ(c.found, hero->GetSignImage(texture, coordinates, index));
+        EXPECT_STREQ(c.texture, texture.Text());
+        EXPECT_STREQ(c.coordinates, coordinates.Text());
+        EXPECT_EQ(c.index, index);
+    }
+}
+
 TEST_F(PilotWindowsTest, ChangingPilotWithPendingPerksAsksAndTheAnswerKeepsOrDropsThem) {
     for (const int32_t answer : {1, 2}) {
         SCOPED_TRACE(answer);

@@ -496,10 +496,14 @@ int BaseCarcass::IsPositionFree(const Vec3& position) {
     return free;
 }
 
-void BaseCarcass::Update2(float dt) {
-    WorldHooks& hooks = WorldHooks::Get();
+void BaseCarcass::RefreshMarkers() {
     if (m_hudMarker) m_hudMarker->Upkeep();
     if (m_hudOverlay) m_hudOverlay->Upkeep();
+}
+
+void BaseCarcass::Update2(float dt) {
+    WorldHooks& hooks = WorldHooks::Get();
+    RefreshMarkers();
     if (IsDeleted() || !m_enabled.Get()) DestroyMarkers();
     if (m_markerTime > 0.0f) {
         m_markerTime -= dt;

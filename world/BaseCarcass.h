@@ -145,6 +145,8 @@ public:
     void ShowHudOverlay(int32_t on);
     HudMarker* GetHudOverlay() const { return m_hudOverlay; }
     void SetMarkerTime(float seconds) { m_markerTime = seconds; }
+    // The marker and the overlay look at the hull again now (its relation to the player, its flight).
+    void RefreshMarkers();
 
     // The mesh's world position; logged and the zero vector without a mesh.
     Vec3 GetPosition() const;

@@ -226,6 +226,9 @@ void ShipGroup::RefreshRelationToPlayer() {
     for (FlightIterator walk = FlightsBegin(); !walk.Equals(FlightsEnd()); walk.Next()) {
         ShipFlight* flight = walk.Get();
         if (!flight) continue;
+        // Each ship's markers take the relation's colour at once.
+        for (auto ships = flight->ShipsBegin(); !ships.Equals(ShipFlight::ShipsEnd()); ships.Next())
+            if (ShipCarcass* ship = ships.GetShip()) ship->RefreshMarkers();
         ComponentMessage message;
         message.kind = kMessageRelation;
         message.value = relation;
@@ -270,9 +273,9 @@ int32_t ShipGroup::Forward(ComponentMessage& message) {
 
 void ShipGroup::Update(float dt) {
     if (IsDeleted()) return;
+    m_effects.Update(dt);
     PurgeFlights();
     m_sight->Update(dt);
-    m_effects.Update(dt);
     const int32_t flags = m_flags.Get();
     if (flags & kChanged)
         m_flags.Set(flags & kChangeSeen ? flags & ~(kChanged | kChangeSeen) : flags | kChangeSeen);

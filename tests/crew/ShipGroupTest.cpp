@@ -8,6 +8,7 @@
 
 #include "CrewFixture.h"
 #include "core/MemoryStream.h"
+#include "crew/actions/Action.h"
 
 namespace {
 
@@ -31,6 +32,41 @@ public:
     }
     void OnHostGone() override {}
     std::vector<int32_t> values;
+};
+
+// An overlay that counts its refreshes.
+class CountingOverlay final : public HudMarker {
+public:
+    explicit CountingOverlay(int32_t& refreshes) : m_refreshes(refreshes) {}
+    void Upkeep() override { ++m_refreshes; }
+
+private:
+    int32_t& m_refreshes;
+};
+
+// The crew's world with the interface's overlays shown.
+class OverlayWorld final : public CrewWorldAnswers {
+public:
+    int32_t IsMarkerOptionOn() const override { return 1; }
+    HudMarker* CreateHudOverlay(BaseCarcass&) override { return new CountingOverlay(refreshes); }
+    int32_t refreshes = 0;
+};
+
+// An effect on the group that notes how many flight slots the group held when it was advanced.
+class SlotCountingEffect final : public BaseSpecialImplementation {
+public:
+    SlotCountingEffect(ShipGroup& group, std::vector<int32_t>& seen)
+        : BaseSpecialImplementation(10.0f), m_group(group), m_seen(seen) {}
+    int32_t GetType() const override { return 77; }
+    const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
+    void Update(float dt) override {
+        m_seen.push_back(m_group.GetFlightCount());
+        BaseSpecialImplementation::Update(dt);
+    }
+
+private:
+    ShipGroup& m_group;
+    std::vector<int32_t>& m_seen;
 };
 
 TEST_F(ShipGroupTest, FlightNamesAndNumbersTakeTheFirstFreeOnes) {
@@ -105,6 +141,19 @@ TEST_F(ShipGroupTest, AFlightThatLostItsLastMemberGoesAndTheChangeShowsForOneUpd
     EXPECT_EQ(nullptr, flight->GetGroup());
 }
 
+// The effects on the group advance first, before the purge drops the emptied flight.
+TEST_F(ShipGroupTest, TheGroupsEffectsAdvanceBeforeThePurge) {
+    ShipFlight* flight = group->CreateFlight("F");
+    GamePilot* pilot = MakePilot("p");
+    flight->AddPilot(pilot);
+    std::vector<int32_t> seen;
+    group->GetEffects().Add(new SlotCountingEffect(*group, seen));
+    pilot->DeleteThis();
+    group->Update(0.1f);
+    group->Update(0.1f);
+    EXPECT_EQ((std::vector<int32_t>{1, 0}), seen);
+}
+
 TEST_F(ShipGroupTest, AMembershipChangeOfAFlightPulsesUpToItsGroup) {
     ShipFlight* flight = group->CreateFlight("F");
     flight->AddPilot(MakePilot("a"));
@@ -143,6 +192,20 @@ TEST_F(ShipGroupTest, TheRelationToThePlayerGoesToEveryFlight) {
     EXPECT_EQ((std::vector<int32_t>{2, 1}), heardA.values);
     EXPECT_EQ(heardA.values, heardB.values);
     EXPECT_EQ(0, group->SeesHostile()) << "nothing in sight";
+
+    // Each ship of the group refreshes the overlay that shows its relation.
+    OverlayWorld world;
+    WorldHooks& previous = WorldHooks::Get();
+    WorldHooks::Install(&world);
+    for (const char* name : {"x", "y"}) {
+        GamePilot* pilot = MakePilot(name);
+        (name[0] == 'x' ? a : b)->AddPilot(pilot);
+        pilot->GetShip()->ShowHudOverlay(1);
+    }
+    group->RefreshRelationToPlayer();
+    EXPECT_EQ(2, world.refreshes);
+    for (ShipFlight* flight : {a, b}) flight->GetMember(0)->GetPilot()->GetShip()->ShowHudOverlay(0);
+    WorldHooks::Install(&previous);
 }
 
 TEST_F(ShipGroupTest, ShipsNeutralOrHostileToAGroupAndPerks) {

@@ -160,6 +160,9 @@ public:
 
     // The mothership and the value kept for the station screens; 0 without mothership or for value 0.
     int32_t SetMothershipRecord(int32_t value);
+    // The value of the record (0 before one was made) and its ship (null when gone).
+    int32_t GetMothershipRecordValue() const { return m_recordValue; }
+    GameObject* GetMothershipRecordShip() const { return m_recordShip.Get(); }
 
     // Reads the mission list of the file (1 when it already was); the journal's news are read again.
     int32_t LoadMissionList(const char* fileName);

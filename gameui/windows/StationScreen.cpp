@@ -74,7 +74,11 @@ BigShip* StationScreen::FollowMothership() {
         OnMothershipLost();
         m_mothership.Release();
     }
-    if (current != m_mothership.Peek()) m_mothership = current;
+    if (current != m_mothership.Peek()) {
+        m_mothership = current;
+        // The player keeps which screen shows the mothership.
+        if (current) player->SetMothershipRecord(GetKind());
+    }
     return current;
 }
 

@@ -466,6 +466,20 @@ StationRect StationRectOf(GUIComponent* control) {
     return {corner.x, corner.y, corner.x + visual->GetWidth(), corner.y + visual->GetHeight()};
 }
 
+// The station's and the base's screens each leave the player a record of the mothership they show.
+TEST_F(StationScreenTest, TheScreenShowingTheMothershipLeavesItsRecordWithThePlayer) {
+    WriteFile("DATA/GUI/BaseWindow2.scr", SourceText("data/DATA/GUI/BaseWindow2.scr"));
+    EXPECT_EQ(0, player->GetMothershipRecordValue());
+    for (int32_t kind : {StationWindow::kKind, HangarBaseWindow::kKind}) {
+        SCOPED_TRACE(kind);
+        GUIGameWindow* screen = kind == StationWindow::kKind ? Dock() : Stack().Open(kind, 0);
+        ASSERT_NE(nullptr, screen);
+        EXPECT_EQ(kind, player->GetMothershipRecordValue());
+        EXPECT_EQ(mothership, player->GetMothershipRecordShip());
+        Stack().CloseAll();
+    }
+}
+
 // The pilots' list stands at (147, 0) in the hangar's host panel on the station's and the base's screens, and
 // no portrait lies on a bay of the hangar, the carrier's plate among them, nor on the trade post's goods.
 TEST_F(StationScreenTest, ThePilotsListStandsBesideTheHangarAndTheGoods) {

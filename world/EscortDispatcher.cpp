@@ -93,13 +93,15 @@ int EscortDispatcher::SaveState(OutputStream& stream) const {
 
 int EscortDispatcher::LoadState(InputStream& stream) {
     int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
+    const int result = ReadInt32(stream, count);
     m_escorters.clear();
+    // Pairs are read one by one, so a count beyond the stream ends at its first failed read; a negative one
+    // reads none.
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         float size = 0.0f;
         if (!ReadInt32(stream, id) || !ReadFloat(stream, size)) return 0;
         m_escorters[id] = size;
     }
-    return 1;
+    return result;
 }

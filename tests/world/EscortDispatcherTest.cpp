@@ -114,12 +114,25 @@ TEST_F(EscortDispatcherTest, TheSavedFormIsACountAndPairs) {
     ASSERT_EQ(1, loaded.LoadState(stream));
     EXPECT_EQ(1, loaded.GetEscorterIndex(b));
     EXPECT_EQ(7.5f, loaded.GetLargestEscorterSize());
-    for (int32_t count : {-1, 3}) {
+    // The map is emptied first; a negative count reads no pair, a count beyond the stream fails at the end.
+    struct Case {
+        int32_t count;
+        int result;
+        int32_t indexOfA;
+    } cases[] = {{-1, 1, -1}, {0, 1, -1}, {1, 1, 0}, {3, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        MemoryStream saved;
+        ASSERT_EQ(1, escorts.SaveState(saved));
+        ASSERT_EQ(1, loaded.LoadState(saved));
+        ASSERT_EQ(1, loaded.GetEscorterIndex(b));
         MemoryStream damaged;
-        WriteInt32(damaged, count);
+        WriteInt32(damaged, c.count);
         WriteInt32(damaged, a);
         WriteFloat(damaged, 1.0f);
-        EXPECT_EQ(0, loaded.LoadState(damaged)) << count;
+        EXPECT_EQ(c.result, loaded.LoadState(damaged));
+        EXPECT_EQ(-1, loaded.GetEscorterIndex(b));
+        EXPECT_EQ(c.indexOfA, loaded.GetEscorterIndex(a));
     }
 }
 

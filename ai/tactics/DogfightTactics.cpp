@@ -197,7 +197,9 @@ void GunRun::SetOwner(AIOwner* owner) {
 }
 
 bool GunRun::Avoiding(BaseCarcass& target, float dt) {
-    if (!m_current && MustAvoid(*m_owner, target))
+    // Decided afresh every update: while the way stays blocked, avoidance starts over and finds its way
+    // point again.
+    if (MustAvoid(*m_owner, target))
         SwitchTo(m_current, m_avoid, target.GetPosition(), GoalHull(*m_owner, target));
     return dt != 0.0f && UpdateAvoidance(*m_owner, m_current, m_avoid, &target, dt);
 }
@@ -264,8 +266,9 @@ void Attack::Start(GameObject* target) {
     m_current = nullptr;
     m_target.Set(target);
     m_timeLeft = AIParameters::Current().m_attackTimeLimit;
-    if (!m_owner || IsTargetLost()) return;
-    m_owner->SetWeaponsTarget(m_target.Get(), 1);
+    if (!m_owner) return;
+    if (!IsTargetLost()) m_owner->SetWeaponsTarget(m_target.Get(), 1);
+    // A live target hears of the attack even when the pilot cannot see it.
     TellTarget(CommandChaseSwitch(1, m_owner->GetPilotID()));
     TellTarget(CommandAttackNotify(m_owner->GetPilotID()));
 }

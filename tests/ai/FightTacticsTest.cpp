@@ -42,6 +42,17 @@ protected:
         return ship;
     }
 
+    // The run of the name ("Attack" or "Chase"), flown by the body and started on the target.
+    GunRun* StartRun(const char* run, Attack& attack, Chase& chase, GameObject* target) {
+        GunRun* task = run[0] == 'A' ? static_cast<GunRun*>(&attack) : &chase;
+        task->SetOwner(&body);
+        if (task == &attack)
+            attack.Start(target);
+        else
+            chase.Start(target);
+        return task;
+    }
+
     PointMassOwner body;
 };
 
@@ -103,6 +114,56 @@ TEST_F(FightTacticsTest, AnAttackRunStopsAvoidingItsTargetOnceTheyNoLongerMeetHe
         attack.Stop();
         enemy->GetPilot()->DeleteThis();
         enemy->DeleteThis();
+    }
+}
+
+// While something other than the target stays in the way, both runs decide on avoidance every update, and
+// each fresh start looks for its way point again however long the way checks wait.
+TEST_F(FightTacticsTest, TheRunsDecideOnAvoidanceEveryUpdate) {
+    parameters->m_wayCheckFrequency = 10.0f;
+    ShipCarcass* enemy = Enemy("Plain", "fighter", {0, 0, 1000});
+    BaseCarcass* rock = RTTI_cast<ShipCarcass>(Seat("Ace", "carrier")->GetShip());
+    for (const char* run : {"Attack", "Chase"}) {
+        SCOPED_TRACE(run);
+        body = PointMassOwner();
+        body.position = Vec3{0, 0, -100};
+        body.velocity = Vec3{0, 0, 20};
+        body.obstacle = rock;
+        Attack attack;
+        Chase chase;
+        GunRun* task = StartRun(run, attack, chase, enemy);
+        for (int frame = 0; frame < 3; ++frame) {
+            body.obstacleQueries = 0;
+            body.Frame(kDt, [&] { task->Update(kDt); });
+            String path;
+            task->GetPath(path);
+            EXPECT_EQ(std::string(run) + "\\AvoidCollision", path.Text());
+            // The decision's look ahead, then the way point's search from the goal on.
+            EXPECT_LT(2, body.obstacleQueries) << frame;
+        }
+        task->Stop();
+    }
+}
+
+// A target out of sight but alive is told of the chase and of the attack; the guns stay off it.
+TEST_F(FightTacticsTest, AnAttackTellsALiveTargetOutOfSightButLeavesTheGunsOff) {
+    ShipFlight* reds = Flight("Red", "Reds", {"Ace"}, "interceptor");
+    PilotAI* enemyAI = AI(reds, 0);
+    ShipCarcass* enemy = reds->GetMember(0)->GetPilot()->GetShip();
+    enemy->SetPosition(Vec3{0, 0, 100}, 1);
+    for (const char* run : {"Attack", "Chase"}) {
+        SCOPED_TRACE(run);
+        body = PointMassOwner();
+        body.seesTargets = 0;
+        enemyAI->GetCommandQueue().Clear();
+        Attack attack;
+        Chase chase;
+        GunRun* task = StartRun(run, attack, chase, enemy);
+        EXPECT_EQ(-1, body.weaponsValue);
+        EXPECT_EQ(1u, enemyAI->GetChasers().count(body.GetPilotID()));
+        EXPECT_EQ(task == &attack, enemyAI->GetCommandQueue().Find(CommandDefend::kKind) != nullptr);
+        task->Stop();
+        EXPECT_EQ(0u, enemyAI->GetChasers().count(body.GetPilotID()));
     }
 }
 

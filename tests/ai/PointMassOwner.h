@@ -41,6 +41,8 @@ public:
     Vec3 formationPlace;
     Vec3 leaderVelocity;
     Vec3 askedObstacleAt;
+    int obstacleQueries = 0;
+    int seesTargets = 1;
     // What the devices asked for in the last frame.
     Vec3 steering;
     float turnImpulse = 0.0f;
@@ -128,6 +130,7 @@ public:
     int HasTurret() override { return 0; }
     BaseCarcass* FindObstacleAt(const Vec3& point, uint32_t goalHull = 0) override {
         askedObstacleAt = point;
+        ++obstacleQueries;
         return obstacle && (goalHull == 0 || obstacle->GetObjectUniqID() != goalHull) ? obstacle : nullptr;
     }
     InternedString GetTeamName() const override { return {}; }
@@ -137,7 +140,7 @@ public:
         return list.Count();
     }
     int IsHostile(GameObject*) override { return 0; }
-    int CanSee(GameObject*, float) override { return 1; }
+    int CanSee(GameObject*, float) override { return seesTargets; }
     float GetEngageDistance() const override { return 0.0f; }
     float GetCloseCombatDistance() const override { return closeCombat; }
     int IsAttackedBy(uint32_t pilot) const override { return attackers.count(pilot) ? 1 : 0; }

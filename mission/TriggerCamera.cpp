@@ -67,11 +67,12 @@ int TriggerCameraReach::LoadState(InputStream& stream) {
            GamePointer::LoadFromStream(stream, target);
 }
 
-bool TriggerCameraRotate::CameraDirection(Vec3& out) const {
+bool TriggerCameraRotate::CameraDirection(Vec3& out, bool applyAxisMode) const {
     CameraManager* cameras = TriggerCameraCameras();
     SceneNode* camera = cameras ? cameras->GetCameraNode() : nullptr;
     if (!camera) return false;
     out = Quaternion::GetDirection(camera->GetLocal().rotation);
+    if (!applyAxisMode) return true;
     if (axisMode == kIgnoreY) out.y = 0.0f;
     if (axisMode == kIgnoreX) out.x = 0.0f;
     return true;
@@ -81,7 +82,7 @@ void TriggerCameraRotate::SetParams(float degrees, int32_t axis) {
     angle = degrees;
     axisMode = axis;
     Vec3 direction;
-    if (CameraDirection(direction)) lastDirection = direction;
+    if (CameraDirection(direction, false)) lastDirection = direction;
 }
 
 int32_t TriggerCameraRotate::UpdateTriggerState(float) {

@@ -29,13 +29,15 @@ public:
     enum AxisMode : int32_t { kIgnoreY = 1, kIgnoreX = 2, kBoth = 4 };
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
     int32_t UpdateTriggerState(float dt) override;
-    // The angle to turn, the camera's present direction as the reference, and the axis mode.
+    // The angle to turn, the camera's present direction as it is (the axis mode applies from the first
+    // evaluation on), and the axis mode.
     void SetParams(float degrees, int32_t axis);
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
-    // The camera's forward direction with the axis mode's component dropped; false without a camera.
-    bool CameraDirection(Vec3& out) const;
+    // The camera's forward direction, with the axis mode's component dropped when asked; false without a
+    // camera.
+    bool CameraDirection(Vec3& out, bool applyAxisMode = true) const;
 
     float angle = 0.0f;
     float turned = 0.0f;

@@ -424,6 +424,24 @@ TEST_F(TriggerTest, Camera) {
     EXPECT_EQ(0u, Tick());
     cameraNode.SetRotation(Quaternion());
     EXPECT_EQ(1u, Tick()) << "turning back adds up";
+    rotate->DeleteThis();
+
+    // The reference is the camera's direction as it is; the axis mode applies from the first evaluation on,
+    // so a camera pitched by 30 degrees counts its pitch once when the height is left out.
+    const struct {
+        int32_t axis;
+        size_t events;
+    } pitched[] = {{TriggerCameraRotate::kIgnoreY, 1}, {TriggerCameraRotate::kBoth, 0}};
+    cameraNode.SetRotation(Quaternion::FromAxisAngle(Vec3{1, 0, 0}, 3.1415927f / 6.0f));
+    for (const auto& c : pitched) {
+        SCOPED_TRACE(c.axis);
+        auto* turn = Make<TriggerCameraRotate>();
+        turn->SetParams(20, c.axis);
+        EXPECT_NEAR(0.5f, std::fabs(turn->lastDirection.y), 1e-4f);
+        EXPECT_EQ(c.events, Tick());
+        turn->DeleteThis();
+    }
+    cameraNode.SetRotation(Quaternion());
 
     auto* never = Make<TriggerOnCameraSwitch>();
     auto* focus = Make<TriggerOnFocus>();

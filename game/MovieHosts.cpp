@@ -1,5 +1,5 @@
-// What camera movies ask of the game: its movie manager and its time mode; the interface answers the overlay
-// map and the interface states.
+// What camera movies ask of the game: its movie manager, its time mode and the runs of the movies' scripts;
+// the interface answers the overlay map and the interface states.
 #include "game/MovieHosts.h"
 
 #include "core/Root.h"
@@ -8,6 +8,7 @@
 #include "gameui/hud/InterfaceMap.h"
 #include "mission/MovieHost.h"
 #include "mission/MovieManager.h"
+#include "script/ScriptDispatcher.h"
 #include "world/BaseCarcass.h"
 
 namespace {
@@ -33,6 +34,10 @@ public:
         Game* game = CurrentGame();
         InterfaceMap* map = game ? game->GetInterfaceMap() : nullptr;
         return map ? map->GetMapMotion() : nullptr;
+    }
+    void RunScriptText(const char* text) override {
+        ScriptDispatcher* scripts = Root::GetScriptDispatcher();
+        if (scripts && scripts->GetState()) scripts->ExecuteScriptString(text);
     }
 };
 

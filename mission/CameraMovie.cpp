@@ -3,7 +3,6 @@
 namespace {
 
 constexpr const char* kCallSuffix = "();";
-constexpr int kCallSuffixLength = 3;
 
 // Ids count up for the whole run, so a script object never finds a later movie by a stale id.
 int32_t g_nextMovieId = 0;
@@ -41,11 +40,4 @@ void CameraMovie::AddScriptKey(const char* name, float time) {
     key.script = CallText(name ? name : "");
     key.time = time;
     scriptKeys.Add(key);
-}
-
-String MovieScriptFunction(const String& script) {
-    const int length = script.Length();
-    if (length >= kCallSuffixLength && script.Right(kCallSuffixLength).EqualsText(kCallSuffix))
-        return script.Left(length - kCallSuffixLength);
-    return script;
 }

@@ -128,7 +128,3 @@ public:
     String actionScript;
     String escapeScript;
 };
-
-// The name of the script function a movie's script text calls: the text without its closing "();" (the
-// whole text when it does not end so).
-String MovieScriptFunction(const String& script);

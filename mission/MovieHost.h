@@ -1,7 +1,8 @@
 #pragma once
 // What the camera movies ask of the libraries above the missions: the game's movie manager, its time mode,
-// the overlay map and the interface state stack. The game installs one implementation; until then the
-// defaults below give the neutral answer (no manager, normal speed, no map, an empty state stack).
+// the overlay map, the interface state stack and the runs of the movies' scripts. The game installs one
+// implementation; until then the defaults below give the neutral answer (no manager, normal speed, no map, an
+// empty state stack, no script state).
 //
 // Main thread only.
 #include <cstdint>
@@ -33,4 +34,7 @@ public:
     virtual int32_t GetTopInterfaceState() const { return 0; }
     virtual void PushInterfaceState(int32_t kind) {}
     virtual void PopInterfaceState() {}
+    // The script system runs a movie's script text ("name();", as the mission script gave it) as a chunk;
+    // nothing without a script state. What the chunk leaves is dropped.
+    virtual void RunScriptText(const char* text) {}
 };

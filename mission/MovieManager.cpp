@@ -15,7 +15,6 @@
 #include "render/LayerManager.h"
 #include "render/SceneNode.h"
 #include "world/BaseCarcass.h"
-#include "world/ScriptParam.h"
 
 namespace {
 
@@ -30,15 +29,6 @@ CameraManager* Cameras() {
 
 ColorValue NearBlack(float alpha) {
     return {5.0f / 255.0f, 5.0f / 255.0f, 5.0f / 255.0f, alpha};
-}
-
-// Runs a movie's script text by calling the function it names (never as a chunk of text); nothing without
-// a script state. A failing or missing function is reported by the call itself.
-void RunMovieScript(const String& script) {
-    if (script.IsEmpty() || !ScriptParam::HasBackend()) return;
-    const String name = MovieScriptFunction(script);
-    ScriptParam call(0, name.Text(), 0);
-    call.Execute();
 }
 
 // The path starts from the movie's settings: running, its passes, cyclic flag, length and interpolation.
@@ -92,6 +82,8 @@ MovieManager::MovieManager() : LayerObject(LAYER_OBJECTS) {
 }
 
 MovieManager::~MovieManager() {
+    // A script of this manager that deleted it (the mission's end leaves the location) hears of it.
+    if (m_deletedWatch) *m_deletedWatch = 1;
     // A movie cut off with its world must not leave the camera on a motion that follows the world's objects.
     RestoreGameCamera();
     m_movies.clear();
@@ -270,8 +262,8 @@ void MovieManager::Update2(float frameTime) {
         if (m_paused) return;
         TimeManager* time = Root::GetTimeManager();
         m_elapsed += time ? time->GetGameStep() : frameTime;
-        RunScriptKeys();
-        if (!m_running) return;  // a script key ended the movie
+        if (!RunScriptKeys()) return;  // a script key deleted the manager
+        if (!m_running) return;        // or ended the movie
         CameraMovie& movie = *m_currentMovie;
         if (m_following && !m_followedRocket.Get()) {
             g_lostRocketTimer += frameTime;
@@ -313,7 +305,21 @@ void MovieManager::Update2(float frameTime) {
     EndMovie();
 }
 
-void MovieManager::RunScriptKeys() {
+int32_t MovieManager::RunScript(const String& script) {
+    if (script.IsEmpty()) return 1;
+    int32_t deleted = 0;
+    int32_t* outer = m_deletedWatch;
+    m_deletedWatch = &deleted;
+    MovieHost::Get().RunScriptText(script.Text());
+    if (deleted) {
+        if (outer) *outer = 1;
+        return 0;
+    }
+    m_deletedWatch = outer;
+    return 1;
+}
+
+int32_t MovieManager::RunScriptKeys() {
     CameraMovie* movie = m_currentMovie;
     // By index and with the text copied: a key's script may add keys to this movie.
     for (int32_t i = 0; i < movie->scriptKeys.Count(); ++i) {
@@ -321,14 +327,16 @@ void MovieManager::RunScriptKeys() {
         if (m_elapsed < key.time || key.fired) continue;
         key.fired = 1;
         const String script = key.script;
-        RunMovieScript(script);
-        if (!m_running || m_currentMovie != movie) return;
+        if (!RunScript(script)) return 0;
+        if (!m_running || m_currentMovie != movie) return 1;
     }
+    return 1;
 }
 
 void MovieManager::EndMovie() {
-    // A movie that already ended keeps its place as current: it must not end (and run its script) again.
-    if (!m_currentMovie || !m_running) return;
+    // A movie that already ended keeps its place as current: it must not end (and run its script) again; nor
+    // does its end script end it a second time (the mission's exit ends the movie that plays).
+    if (!m_currentMovie || !m_running || m_ending) return;
     CameraMovie& movie = *m_currentMovie;
     MovieHost& host = MovieHost::Get();
     if (movie.cameraType == kMovieMapCamera) {
@@ -351,13 +359,15 @@ void MovieManager::EndMovie() {
         if (console) host.PushInterfaceState(kConsoleInterfaceState);
     }
     host.SetTimeMode(m_savedTimeMode);
+    // The script runs while the movie still plays; it may leave the mission, which deletes this manager.
     const String script = stopRequested ? movie.escapeScript : movie.actionScript;
-    // Idle before the script runs: it may play the next movie or leave the mission, which ends this one.
+    m_ending = 1;
+    if (!RunScript(script)) return;
+    m_ending = 0;
     m_playing = 0;
     m_running = 0;
     m_following = 0;
     m_followedRocket.Release();
-    RunMovieScript(script);
 }
 
 void MovieManager::StopMovie() {
@@ -378,7 +388,7 @@ void MovieManager::StopCurrentMovie() {
 }
 
 void MovieManager::AbortMovie() {
-    if (!m_playing) return;
+    if (!m_playing || m_ending) return;
     MovieHost& host = MovieHost::Get();
     if (host.GetTopInterfaceState() == kConsoleInterfaceState) host.PopInterfaceState();
     EndMovie();

@@ -20,6 +20,7 @@ class CameraTarget;
 class FlashFX;
 class GameObject;
 class ScreenPlaneFX;
+class String;
 
 class MovieManager : public LayerObject {
 public:
@@ -51,7 +52,8 @@ public:
     // Ends a playing movie at once (teleport).
     void AbortMovie();
     // Ends the current movie: camera, letterbox, interface, time mode back; then its escape script after a
-    // stop request, else its action script. Nothing when no movie runs.
+    // stop request, else its action script, run while the movie still counts as playing; then idle. Nothing
+    // when no movie runs or while the end script runs.
     void EndMovie();
     // Halts the movie clock and the camera manager's path.
     void SetPaused(int32_t paused);
@@ -91,7 +93,10 @@ private:
     // null without keys.
     CameraMotion* CreateOrbitMotion(const CameraMovie& movie, CameraTarget* target);
     void StartLetterbox();
-    void RunScriptKeys();
+    // Runs a movie's script text; 0 when the script deleted this manager (nothing of it may be touched).
+    int32_t RunScript(const String& script);
+    // The script keys that are due; 0 when one deleted this manager.
+    int32_t RunScriptKeys();
     // The saved game camera back to the camera manager, at once.
     void RestoreGameCamera();
 
@@ -108,5 +113,7 @@ private:
     GamePointer m_followedRocket;
     int32_t m_following = 0;
     int32_t m_paused = 0;
+    int32_t m_ending = 0;               // the end script runs
+    int32_t* m_deletedWatch = nullptr;  // set when this manager is deleted while a script of it runs
     std::unique_ptr<CameraMovie> m_mothershipDeadMovie;
 };

@@ -12,10 +12,12 @@
 #include "media/MusicManager.h"
 #include "media/SoundControlActive.h"
 #include "media/SoundManager.h"
+#include "mission/MovieHost.h"
 #include "mission/QuestManager2.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "render/LayerManager.h"
 #include "render/WorldFixture.h"
+#include "script/ScriptDispatcher.h"
 #include "support/GameObjectDoubles.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
@@ -86,6 +88,21 @@ TEST(GameHostsTest, EffectSoundsPlayThroughTheSoundManagerUnlessTheGameHoldsThem
     EXPECT_EQ(0, PlayEffectSound("missing.wav", Vec3{}, 1.0f));
     sound.Release();
     root->g_SoundManager = nullptr;
+}
+
+// A movie's script text ("name();" of the mission script) runs as a chunk, so it may name a table's function
+// or an object's method; without a script state nothing runs.
+TEST(GameHostsTest, AMoviesScriptTextRunsAsAChunk) {
+    MovieHost::Get().RunScriptText("Quest.Done();");
+    testsupport::TestRoot root;
+    root.Make(&Root::g_LayerManager);
+    ScriptDispatcher& scripts = root.Make(&Root::g_ScriptDispatcher);
+    scripts.RegisterScriptInterface();
+    ASSERT_EQ(1, scripts.ExecuteScriptString("Quest = {} function Quest.Done() done = 1 end "
+                                             "obj = {} function obj:Finish() finished = self end return 1"));
+    MovieHost::Get().RunScriptText("Quest.Done();");
+    MovieHost::Get().RunScriptText("obj:Finish();");
+    EXPECT_EQ(1, scripts.ExecuteScriptString("return done == 1 and finished == obj"));
 }
 
 class GameWorldHostTest : public WorldFixture {};

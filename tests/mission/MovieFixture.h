@@ -1,7 +1,8 @@
 #pragma once
 // The camera movies' fixture: Root with a layer manager and a camera manager moving a camera node, a game
-// host that records the time modes and the interface state stack, and script functions that record their
-// calls. Frame runs one game frame: the three layer passes, then the camera manager.
+// host that records the time modes and the interface state stack, and scripts that record the functions
+// called and the texts the movies run. Frame runs one game frame: the three layer passes, then the camera
+// manager.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +22,25 @@
 #include "support/TestRoot.h"
 #include "world/ScriptParam.h"
 
+// The scripts as the tests see them: every function exists, and each call by name and each text the movies
+// run is recorded, in order.
+class RecordingScripts final : public ScriptParam::Backend {
+public:
+    int32_t HasFunction(const char*) override { return 1; }
+    int32_t Call(const char* name, const ScriptParam::ValueList&, ScriptParam::ValueList&,
+                 std::string&) override {
+        Run(name);
+        return 1;
+    }
+    void Run(const char* text) {
+        calls.emplace_back(text);
+        if (onCall) onCall(text);
+    }
+
+    std::vector<std::string> calls;
+    void (*onCall)(const std::string&) = nullptr;
+};
+
 class RecordingMovieHost final : public MovieHost {
 public:
     MovieManager* GetMovieManager() const override { return manager; }
@@ -33,26 +53,15 @@ public:
     void PopInterfaceState() override {
         if (!states.empty()) states.pop_back();
     }
+    void RunScriptText(const char* text) override {
+        if (scripts) scripts->Run(text);
+    }
 
     MovieManager* manager = nullptr;
+    RecordingScripts* scripts = nullptr;
     int32_t timeMode = 1;
     int32_t mapShown = 0;
     std::vector<int32_t> states;
-};
-
-// Every function exists; each call is recorded by name.
-class RecordingScripts final : public ScriptParam::Backend {
-public:
-    int32_t HasFunction(const char*) override { return 1; }
-    int32_t Call(const char* name, const ScriptParam::ValueList&, ScriptParam::ValueList&,
-                 std::string&) override {
-        calls.emplace_back(name);
-        if (onCall) onCall(name);
-        return 1;
-    }
-
-    std::vector<std::string> calls;
-    void (*onCall)(const std::string&) = nullptr;
 };
 
 class MovieFixture : public ::testing::Test {
@@ -62,6 +71,7 @@ protected:
         UniqID::SetNextValueForTests(1);
         cameras = &root.Make(&Root::g_CameraManager);
         cameras->SetCameraNode(&cameraNode);
+        host.scripts = &scripts;
         MovieHost::Install(&host);
         ScriptParam::SetBackend(&scripts);
         manager = std::make_unique<MovieManager>();

@@ -48,7 +48,6 @@ TEST_F(MovieManagerTest, KeyArraysGrowInStepsOf32) {
     EXPECT_EQ(32.0f, movie.positionKeys[32].position.x);  // kept in the order added
     movie.AddScriptKey("Intro", 1.5f);
     EXPECT_EQ("Intro();", std::string(movie.scriptKeys[0].script.Text()));
-    EXPECT_EQ("Intro", std::string(MovieScriptFunction(movie.scriptKeys[0].script).Text()));
 }
 
 TEST_F(MovieManagerTest, TheKeyPathInterpolatesByTheMovieKindCyclicOrNot) {
@@ -139,8 +138,8 @@ TEST_F(MovieManagerTest, APlayedMovieTakesTheCameraShowsTheBarsAndGivesEverythin
     EXPECT_EQ(ScreenPlaneFX::kHolding, bars->m_state);
     EXPECT_FLOAT_EQ(90.0f, bars->GetSymbol(1).height);
     EXPECT_FLOAT_EQ(510.0f, bars->GetSymbol(0).y);
-    EXPECT_EQ(1, Count("Halfway"));
-    EXPECT_EQ(0, Count("Finished"));
+    EXPECT_EQ(1, Count("Halfway();"));
+    EXPECT_EQ(0, Count("Finished();"));
 
     // The path ends at 2 s; the screen then darkens for 0.4 s before the cut back.
     Run(0.65f);
@@ -151,8 +150,8 @@ TEST_F(MovieManagerTest, APlayedMovieTakesTheCameraShowsTheBarsAndGivesEverythin
     EXPECT_EQ(gameCamera, cameras->GetMotion());
     EXPECT_EQ(3, host.timeMode);
     EXPECT_EQ((std::vector<int32_t>{1, MovieManager::kConsoleInterfaceState}), host.states);
-    EXPECT_EQ(1, Count("Finished"));
-    EXPECT_EQ(0, Count("Skipped"));
+    EXPECT_EQ(1, Count("Finished();"));
+    EXPECT_EQ(0, Count("Skipped();"));
     EXPECT_EQ(nullptr, manager->GetLetterbox());
     EXPECT_EQ(ScreenPlaneFX::kFadingOut, bars->m_state);
     EXPECT_EQ(2, InLayer(LAYER_FLATSYM));  // the fade and the closing bars
@@ -163,11 +162,11 @@ TEST_F(MovieManagerTest, APlayedMovieTakesTheCameraShowsTheBarsAndGivesEverythin
     ASSERT_EQ(1, manager->PlayMovie(movie->id));
     Run(3.2f);
     EXPECT_EQ(0, manager->IsRunning());
-    EXPECT_EQ(1, Count("Halfway"));
-    EXPECT_EQ(2, Count("Finished"));
+    EXPECT_EQ(1, Count("Halfway();"));
+    EXPECT_EQ(2, Count("Finished();"));
     host.timeMode = 2;
     manager->EndMovie();
-    EXPECT_EQ(2, Count("Finished"));
+    EXPECT_EQ(2, Count("Finished();"));
     EXPECT_EQ(2, host.timeMode);
 }
 
@@ -189,14 +188,14 @@ TEST_F(MovieManagerTest, AStopEndsWithTheEscapeScriptOrLetsThePathFinish) {
             EXPECT_EQ(1, manager->IsPlaying());
             Run(0.5f);
             EXPECT_EQ(0, manager->IsRunning());
-            EXPECT_EQ((std::vector<std::string>{"Skipped"}), scripts.calls);
+            EXPECT_EQ((std::vector<std::string>{"Skipped();"}), scripts.calls);
         } else {
             EXPECT_EQ(0, manager->IsPlaying());  // reported at once...
             Run(1.0f);
             EXPECT_EQ(1, manager->IsRunning());  // ...while the camera finishes the path
             Run(1.8f);
             EXPECT_EQ(0, manager->IsRunning());
-            EXPECT_EQ((std::vector<std::string>{"Finished"}), scripts.calls);
+            EXPECT_EQ((std::vector<std::string>{"Finished();"}), scripts.calls);
         }
     }
 }
@@ -222,7 +221,7 @@ TEST_F(MovieManagerTest, AChainPlaysBackToBackUnderOneLetterboxWithOneFade) {
     EXPECT_TRUE(scripts.calls.empty());
     Run(2.0f);
     EXPECT_EQ(0, manager->IsRunning());
-    EXPECT_EQ((std::vector<std::string>{"SecondDone"}), scripts.calls);
+    EXPECT_EQ((std::vector<std::string>{"SecondDone();"}), scripts.calls);
 }
 
 TEST_F(MovieManagerTest, PausingHaltsTheClockAndTheScriptKeysFireAfter) {
@@ -236,11 +235,11 @@ TEST_F(MovieManagerTest, PausingHaltsTheClockAndTheScriptKeysFireAfter) {
     EXPECT_EQ(1, cameras->IsPaused());
     Run(1.0f);
     EXPECT_NEAR(0.3f, manager->GetElapsed(), 1e-4f);
-    EXPECT_EQ(0, Count("Due"));
+    EXPECT_EQ(0, Count("Due();"));
     manager->SetPaused(0);
     EXPECT_EQ(0, cameras->IsPaused());
     Run(0.25f);
-    EXPECT_EQ(1, Count("Due"));
+    EXPECT_EQ(1, Count("Due();"));
 }
 
 TEST_F(MovieManagerTest, AMovieWithoutACameraEndsWithoutTakingTheGameCamera) {
@@ -258,7 +257,7 @@ TEST_F(MovieManagerTest, AMovieWithoutACameraEndsWithoutTakingTheGameCamera) {
         Run(0.7f);
         EXPECT_EQ(0, manager->IsRunning());
         EXPECT_EQ(gameCamera, cameras->GetMotion());  // still the game's after the end
-        EXPECT_EQ((std::vector<std::string>{"Done"}), scripts.calls);
+        EXPECT_EQ((std::vector<std::string>{"Done();"}), scripts.calls);
     }
 }
 
@@ -362,10 +361,15 @@ namespace {
 
 MovieManager* g_playing = nullptr;
 int32_t g_nextId = -1;
+int32_t g_playedFromTheEnd = -1;
+int32_t g_playingDuringTheEnd = -1;
+std::unique_ptr<MovieManager>* g_owner = nullptr;
 
 }  // namespace
 
-TEST_F(MovieManagerTest, AnEndScriptMayPlayTheNextMovieOrEndTheMissionWithoutEndingTwice) {
+// The end script runs while the movie still counts as playing, then the manager goes idle: the script cannot
+// start another movie, and the mission's exit it calls does not end the movie a second time.
+TEST_F(MovieManagerTest, TheEndScriptRunsWhileTheMoviePlaysAndEndsItOnce) {
     CameraMovie* first = Add();
     CameraMovie* second = Add();
     for (CameraMovie* movie : {first, second}) {
@@ -374,19 +378,49 @@ TEST_F(MovieManagerTest, AnEndScriptMayPlayTheNextMovieOrEndTheMissionWithoutEnd
         AddPosition(*movie, 0.0f, 0.0f);
     }
     first->SetActionScript("PlayNext");
-    second->SetActionScript("ExitMission");
     g_playing = manager.get();
     g_nextId = second->id;
-    scripts.onCall = [](const std::string& name) {
-        if (name == "PlayNext") g_playing->PlayMovie(g_nextId);
-        if (name == "ExitMission") g_playing->EndMovie();  // as the mission's exit does
+    scripts.onCall = [](const std::string& text) {
+        g_playingDuringTheEnd = g_playing->IsPlaying();
+        g_playedFromTheEnd = g_playing->PlayMovie(g_nextId);
+        g_playing->EndMovie();  // as the mission's exit does
     };
     ASSERT_EQ(1, manager->PlayMovie(first->id));
     Run(1.2f);
-    EXPECT_EQ(second, manager->GetCurrentMovie());
-    EXPECT_EQ(1, manager->IsPlaying());
-    Run(1.2f);
+    EXPECT_EQ((std::vector<std::string>{"PlayNext();"}), scripts.calls);
+    EXPECT_EQ(1, g_playingDuringTheEnd);
+    EXPECT_EQ(0, g_playedFromTheEnd);
+    EXPECT_EQ(first, manager->GetCurrentMovie());
+    EXPECT_EQ(0, manager->IsPlaying());
     EXPECT_EQ(0, manager->IsRunning());
-    EXPECT_EQ((std::vector<std::string>{"PlayNext", "ExitMission"}), scripts.calls);
     scripts.onCall = nullptr;
+}
+
+// A script of the movie may leave the location, which deletes the manager while the script runs: nothing
+// of the manager is touched afterwards.
+TEST_F(MovieManagerTest, AScriptThatDeletesTheManagerEndsItsWorkThere) {
+    for (const char* where : {"key", "end"}) {
+        SCOPED_TRACE(where);
+        if (!manager) {
+            manager = std::make_unique<MovieManager>();
+            host.manager = manager.get();
+        }
+        scripts.calls.clear();
+        CameraMovie* movie = Add();
+        movie->length = 0.5f;
+        movie->passes = 1;
+        AddPosition(*movie, 0.0f, 0.0f);
+        if (where[0] == 'k')
+            movie->AddScriptKey("Leave", 0.1f);
+        else
+            movie->SetActionScript("Leave");
+        g_owner = &manager;
+        scripts.onCall = [](const std::string&) { g_owner->reset(); };
+        ASSERT_EQ(1, manager->PlayMovie(movie->id));
+        Run(1.2f);
+        EXPECT_EQ((std::vector<std::string>{"Leave();"}), scripts.calls);
+        EXPECT_EQ(nullptr, manager);
+        host.manager = nullptr;
+        scripts.onCall = nullptr;
+    }
 }

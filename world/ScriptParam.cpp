@@ -43,11 +43,8 @@ ScriptParam::ScriptParam(int32_t resultCount, const char* function, int32_t argu
 
 void ScriptParam::ReportMissing() {
     // Without a script state nothing can be found, and nothing is said.
-    if (!g_backend) {
-        m_quiet = 1;
-        return;
-    }
-    LogError("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function);
+    if (!g_backend) return;
+    LogWrite("[ScriptSystem] ScriptParam' function %s not exist in scriptspace!!!\n", m_function);
 }
 
 void ScriptParam::ValueList::DestroyInline() {
@@ -97,7 +94,7 @@ int32_t ScriptParam::Execute() {
     if (status == Backend::kNoFunction)
         ReportMissing();
     else
-        LogError("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.c_str(), m_function);
+        LogWrite("[void ScriptParam::Execute()] %s executing function \"%s\"\n", error.c_str(), m_function);
     return 0;
 }
 
@@ -108,8 +105,7 @@ const ScriptParam::Value* ScriptParam::Result(int32_t index) const {
 
 float ScriptParam::GetNumber(int32_t index) {
     if (!m_executed) {
-        if (!m_quiet)
-            LogError("[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n");
+        LogWrite("[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n");
         return 0.0f;
     }
     const Value* result = Result(index);
@@ -120,6 +116,10 @@ float ScriptParam::GetNumber(int32_t index) {
 }
 
 String ScriptParam::GetString(int32_t index) {
+    if (!m_executed) {
+        LogWrite("[ScriptSystem] Error! ScriptParam can't get string before executes script function!\n");
+        return String();
+    }
     const Value* result = Result(index);
     if (!result) return String();
     if (result->kind == Value::kText)

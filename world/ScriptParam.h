@@ -4,9 +4,10 @@
 // results read back as numbers or texts. The script library installs the backend that does the call; without
 // one (no script state, or tests) every function counts as missing.
 //
-// A missing function is reported once per name for the run ("[ScriptSystem] ScriptParam' function %s not
-// exist in scriptspace!!!"), and its results read as 0 (the reading reported once with it). A function that
-// fails while running is reported every time and its results read as 0.
+// A missing function is reported when the call runs, while there is a script state ("[ScriptSystem]
+// ScriptParam' function %s not exist in scriptspace!!!"); a function that fails while running is reported
+// every time. Either way its results read as 0, and reading a number or a text then writes its own line.
+// These lines are written raw, without time stamp.
 //
 // Main thread only.
 #include <cstddef>
@@ -168,10 +169,11 @@ public:
     int32_t Execute();
     int32_t IsExecuted() const { return m_executed; }
     // Result index (from 1) as a number: a number, a text that reads as one, or true as 1; 0 otherwise.
-    // Before a successful run: 0, with "[ScriptSystem] Error! ScriptParam can't get number before executes
-    // script function!" logged (nothing without a script state).
+    // Before a successful run (also without a script state): 0, with "[ScriptSystem] Error! ScriptParam can't
+    // get number before executes script function!" written to the log.
     float GetNumber(int32_t index);
-    // Result index (from 1) as a text; empty before a successful run or for a result that is none.
+    // Result index (from 1) as a text; empty for a result that is none. Before a successful run: empty, with
+    // "[ScriptSystem] Error! ScriptParam can't get string before executes script function!" written.
     String GetString(int32_t index);
     // Result index (from 1) as a vector, a Vector3 object of the scripts: 1 when it is one. Otherwise (a
     // plain table among them) the zero vector, with "[ScriptSystem]Error - ScriptParam:GetVector3(<index>
@@ -193,7 +195,6 @@ private:
     char m_shortName[kShortName];
     std::unique_ptr<char[]> m_longName;
     int32_t m_resultCount = 0;
-    int32_t m_quiet = 0;  // no script state: nothing is logged
     int32_t m_executed = 0;
     ValueList m_arguments;
     ValueList m_results;

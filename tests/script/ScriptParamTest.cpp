@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/LayerManager.h"
 #include "script/ScriptDispatcher.h"
@@ -168,12 +169,42 @@ TEST_F(ScriptParamTest, AFunctionNameIsLookedUpNeverRun) {
     EXPECT_EQ(0, scripts->ExecuteScriptString("return Hijacked"));
 }
 
+// The lines of a call that did not run are written raw, as they are, without time stamp or level: the
+// missing function, the failed run, and a number or a text read before a successful run.
+TEST_F(ScriptParamTest, TheCallsLinesAreWrittenRaw) {
+    ASSERT_EQ(1, scripts->ExecuteScriptString("function Broken() error('bad') end return 1"));
+    for (const char* name : {"NoSuchFunction", "Broken"}) {
+        ScriptParam call(1, name, 0);
+        call.Execute();
+        call.GetNumber(1);
+        EXPECT_TRUE(call.GetString(1).IsEmpty());
+    }
+    for (const char* line : {
+             "[ScriptSystem] ScriptParam' function NoSuchFunction not exist in scriptspace!!!",
+             "[void ScriptParam::Execute()] error while running the chunk executing function \"Broken\"",
+             "[ScriptSystem] Error! ScriptParam can't get number before executes script function!",
+             "[ScriptSystem] Error! ScriptParam can't get string before executes script function!",
+         }) {
+        SCOPED_TRACE(line);
+        const auto& lines = log.Lines();
+        EXPECT_LE(1, std::count(lines.begin(), lines.end(), std::string(line) + "\n"));
+    }
+    EXPECT_EQ(2, Count("can't get string"));
+}
+
+// Without a script state nothing is found and that says nothing; reading a result still says it was never
+// run.
 TEST(ScriptParamWithoutScripts, EveryFunctionIsMissing) {
     testsupport::LogCapture log;
     ScriptParam call(1, "Anything", 0);
     EXPECT_EQ(0, ScriptParam::IsScriptFunction("Anything"));
     EXPECT_EQ(0, call.Execute());
     EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
+    EXPECT_TRUE(call.GetString(1).IsEmpty());
+    EXPECT_EQ((std::vector<std::string>{
+                  "[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n",
+                  "[ScriptSystem] Error! ScriptParam can't get string before executes script function!\n"}),
+              log.Lines());
 }
 
 }  // namespace

@@ -318,6 +318,13 @@ void MouseControl::Update(float dt) {
     if (m_cursor) m_cursor->SetPosition(*m_state);
 }
 
+void MouseControl::ResetMotion() {
+    m_velocity = 0.0f;
+    m_frameOutput = 0.0f;
+    m_frictionTime = 0.0f;
+    m_sinceImpulse = 0.0f;
+}
+
 void MouseControl::AddImpulse(float x) {
     if ((x < 0.0f && m_velocity > 0.0f) || (x > 0.0f && m_velocity < 0.0f)) m_velocity = -x / 2.0f;
     const float k = x >= 0.0f ? 0.45f : 0.35f;

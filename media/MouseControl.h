@@ -111,6 +111,10 @@ public:
     // Clamp rectangle := the back buffer; screen centre := its middle pixel.
     void UpdateScreenCenter();
 
+    // The wheel's pending camera motion stops: its velocity, the frame's output, the friction time and the
+    // time since the last impulse go to 0.
+    void ResetMotion();
+
     // The scroll amount the last update produced (what the interface reads).
     float GetFrameWheel() const { return m_frameWheel; }
     float GetWheelVelocity() const { return m_velocity; }

@@ -3,6 +3,7 @@
 #include "script/ScriptGeneral.h"
 
 #include <lua.hpp>
+#include <memory>
 #include <string>
 
 #include "core/Console.h"
@@ -20,6 +21,7 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "lua/Lua40State.h"
+#include "media/MouseControl.h"
 #include "mission/RecruitManager.h"
 #include "modules/ModuleManager.h"
 #include "render/DirectionAngles.h"
@@ -129,7 +131,11 @@ int FocusOn(lua_State* L) {
     }
     GameInterface* gui = Root::GetGameInterface();
     if (!gui) return 0;
-    if (!collected.IsEmpty()) gui->FocusOnList(collected, 0);
+    if (!collected.IsEmpty()) {
+        // The map closes first (the focus is then at once); the wheel's pending zoom stops.
+        gui->FocusOnList(collected, 0);
+        if (MouseControl* mouse = Root::GetMouseControl()) mouse->ResetMotion();
+    }
     float azimuth = 0.0f;
     float elevation = 0.0f;
     float distance = 10.0f;
@@ -145,8 +151,9 @@ int FocusOn(lua_State* L) {
 
 // SetPlayerMotherShip(ship): the ship of the last argument becomes the player's mothership. The ships of the
 // old mothership's hangar and the modules it carries go into its hold, the pilot and the flight move to the
-// new ship, and the hold's items into the new ship's fresh hold. Everything is checked before anything
-// changes; a module that cannot leave the old ship stays fitted to it.
+// new ship, and the hold's items into a fresh hold of the new ship (the old ship itself given again gets a
+// fresh hold too). The objects are found before anything changes; a module that cannot leave the old ship
+// stops the change there, half done.
 int SetPlayerMotherShip(lua_State* L) {
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->MothershipReplaced = 1;
     const int n = lua_gettop(L);
@@ -160,8 +167,7 @@ int SetPlayerMotherShip(lua_State* L) {
     ShipFlight* flight = old ? ShipCarcass::GetFlight(*old) : nullptr;
     auto* pilot = old ? RTTI_cast<GamePilot>(old->GetPilot()) : nullptr;
     GameModules::Inventory* hold = old ? old->GetCargo() : nullptr;
-    GameModules::Inventory* newHold = ship ? ship->GetCargo() : nullptr;
-    if (!ship || !newHold) {
+    if (!ship || !ship->GetCargo()) {
         LogError("SetPlayerMotherShip: ERROR: the new mothership is not a carrier with a hold\n");
         return 0;
     }
@@ -180,7 +186,7 @@ int SetPlayerMotherShip(lua_State* L) {
         auto* module = static_cast<BaseModule*>(fitted.GetAt(i));
         if (!ShipCarcass::DetachModule(old, module)) {
             LogError("SetPlayerMotherShip: can't detach Module: '%s'\n", module->GetNameText());
-            continue;
+            return 0;
         }
         RocketStock* rockets = module->GetRocketStock();
         if (rockets && rockets->GetRocketCount() == 0)
@@ -193,21 +199,21 @@ int SetPlayerMotherShip(lua_State* L) {
     ship->SetPilot(pilot);
     flight->AddShip(ship);
 
-    if (ship != old) {
-        ScriptCarcass::EmptyHold(*newHold);
-        ship->UpdateCargoCapacity();
-        for (int32_t left = hold->GetTotalItemCount(); left > 0; left = hold->GetTotalItemCount()) {
-            GameModules::InventoryItem* item = hold->GetItemAt(0);
-            const int32_t count = item->GetCount();
-            AbstractModule* object = hold->TakeStack(item);
-            auto* launcher = RTTI_cast<BaseModule>(object);
-            if (launcher && launcher->GetRocketStock())
-                newHold->AddRockets(launcher, count);
-            else if (object)
-                newHold->AddObject(object, count);
-            if (hold->GetTotalItemCount() >= left) break;
-        }
+    // The hold's items go into a fresh hold, launchers by their rockets (full ones by name, one partly filled
+    // for the rest); the new ship's former hold goes with what it held.
+    auto fresh = std::make_unique<GameModules::Inventory>();
+    for (int32_t left = hold->GetTotalItemCount(); left > 0; left = hold->GetTotalItemCount()) {
+        GameModules::InventoryItem* item = hold->GetItemAt(0);
+        const int32_t count = item->GetCount();
+        AbstractModule* object = hold->TakeStack(item);
+        auto* launcher = RTTI_cast<BaseModule>(object);
+        if (launcher && launcher->GetRocketStock())
+            fresh->AddRockets(launcher, count);
+        else if (object)
+            fresh->AddObject(object, count);
+        if (hold->GetTotalItemCount() >= left) break;
     }
+    ship->ReplaceCargo(std::move(fresh));
     player->EscortMothership();
     RecruitManager* recruits = Root::GetRecruitManager();
     if (RecruitContract* contract = recruits ? recruits->GetCurrentContract() : nullptr)

@@ -234,6 +234,19 @@ TEST_F(MouseControlTest, WheelValuesAreNormalisedIntoImpulses) {
     }
 }
 
+// Stopping the motion drops the wheel's velocity and its friction: the next frames scroll nothing.
+TEST_F(MouseControlTest, ResettingTheMotionStopsTheWheelsInertia) {
+    control->Init();
+    Wheel(720.0f, 0.05f);
+    ASSERT_NE(0.0f, control->GetWheelVelocity());
+    control->ResetMotion();
+    EXPECT_EQ(0.0f, control->GetWheelVelocity());
+    for (int frame = 0; frame < 3; ++frame) {
+        Wheel(0.0f, 0.05f);
+        EXPECT_EQ(0.0f, control->GetFrameWheel()) << frame;
+    }
+}
+
 TEST_F(MouseControlTest, ReversingTheWheelHalvesAndTurnsTheVelocityFirst) {
     control->Init();
     Wheel(-120.0f);

@@ -1,7 +1,10 @@
 // Script triggers from Lua: records and their engine triggers, the road of a firing through the game's tick,
 // the trigger context, the records' stream form, and the kinds' setters and getters.
 #include "ScriptWorldFixture.h"
+#include "core/ApplicationState.h"
 #include "core/MemoryStream.h"
+#include "media/Input.h"
+#include "media/MouseControl.h"
 #include "mission/TriggerCamera.h"
 #include "mission/TriggerLife.h"
 #include "mission/TriggerRelation.h"
@@ -225,6 +228,32 @@ TEST_F(ScriptTriggersTest, ScriptsPutShipsUnderTheInterfaceCameraAndTheFocusTrig
     Trigger::UpdateAll(0.5f);
     EXPECT_EQ(1, Number("focused"));
     camera.ClearTargets();
+}
+
+// Focusing on ships closes the overlay map and stops the wheel's pending zoom; focusing on nothing leaves
+// both.
+TEST_F(ScriptTriggersTest, FocusOnClosesTheMapAndStopsTheWheelsPendingMotion) {
+    ShipCarcass* ship = MakeShip();
+    SetObject("ship", kScriptClassCarcass, ship);
+    Input& input = root.Make(&Root::g_Input);
+    MouseControl& mouse = root.Make(&Root::g_MouseControl);
+    g_ApplicationActive = 1;
+    for (const char* call : {"FocusOn({})", "FocusOn(ship)"}) {
+        SCOPED_TRACE(call);
+        const bool focused = call[8] == 's';
+        gui->ShowMap(1);
+        ASSERT_EQ(1, gui->IsMapShown());
+        input.GetMouseState().wheel = 120.0f;
+        mouse.Update(0.0f);
+        input.GetMouseState().wheel = 0.0f;
+        ASSERT_NE(0.0f, mouse.GetWheelVelocity());
+        Run(call);
+        EXPECT_EQ(focused ? 0 : 1, gui->IsMapShown());
+        EXPECT_EQ(focused, mouse.GetWheelVelocity() == 0.0f);
+        gui->GetCameraSwitch().ClearTargets();
+        gui->ShowMap(0);
+    }
+    g_ApplicationActive = 0;
 }
 
 TEST_F(ScriptTriggersTest, OutsideAContextGettersGiveNothing) {

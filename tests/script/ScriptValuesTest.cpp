@@ -7,6 +7,7 @@
 #include "core/EngineList.h"
 #include "crew/teams/MessageLog.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "modules/SystemModule.h"
 #include "support/ConsoleRecorder.h"
 #include "world/BaseModule.h"
 #include "world/Inventory.h"
@@ -192,11 +193,38 @@ TEST_F(ScriptValuesTest, SetPlayerMotherShipMovesThePilotTheModulesAndTheHold) {
     EXPECT_EQ(nullptr, flagship->GetHangar().GetShip(0));
 }
 
-TEST_F(ScriptValuesTest, TheCurrentMothershipGivenAgainTakesItsModulesIntoItsHold) {
+// Given again, the current mothership takes its modules into a fresh hold of its own, which takes the ship's
+// cargo capacity; the launchers' rockets are packed again, full launchers by name and one for the rest.
+TEST_F(ScriptValuesTest, TheCurrentMothershipGivenAgainTakesItsModulesIntoAFreshHold) {
+    WriteFile("data/game/rockets.xml",
+              "<Rockets><SimpleSeeker name='simple'><accuracy>1</accuracy></SimpleSeeker>"
+              "<ImpactDetonator name='impact'><time_to_live>10</time_to_live><damage>40</damage>"
+              "</ImpactDetonator></Rockets>");
+    ASSERT_EQ(1, modules->LoadRocketXML());
+    WriteFile(
+        "data/game/modules.xml",
+        "<Modules><RadarModule name='radar'><short_name>n</short_name><hint/><short_desc/><long_desc/>"
+        "<mesh_name/><flat_image>icon</flat_image><hit_points>50</hit_points><mass>2</mass>"
+        "<disable_trade>0</disable_trade><cost>10</cost><attach_type>ALL_SHIPS</attach_type>"
+        "<resolution>1</resolution><max_distance>400</max_distance></RadarModule>"
+        "<SimpleRocket name='pod'><short_name>n</short_name><hint/><short_desc/><long_desc/><mesh_name/>"
+        "<flat_image/><hit_points>5</hit_points><mass>1</mass><disable_trade>0</disable_trade><cost>0</cost>"
+        "<recharge_time>2</recharge_time><viewing_angle>30</viewing_angle><dispersion>0</dispersion>"
+        "<min_distance>0</min_distance><max_distance>500</max_distance><max_rocket_count>3</max_rocket_count>"
+        "<seeking_time>1</seeking_time><RocketParams><rocket_name>r1</rocket_name><seeker_name>simple"
+        "</seeker_name><detonator_name>impact</detonator_name></RocketParams></SimpleRocket></Modules>");
+    ASSERT_EQ(1, modules->LoadModuleXML());
     GamePilot* ace = AddPlayerPilot("Mothership", "Ace", "flagship");
     auto* flagship = RTTI_cast<BigShip>(ace->GetShip());
     ASSERT_NE(nullptr, flagship);
     SetObject("flagship", kScriptClassCarcass, flagship);
+    GameModules::Inventory* before = flagship->GetCargo();
+    before->SetCapacityLimit(1.0f);
+    ASSERT_EQ(1, before->AddRocketsWithName("pod", 5));
+    GameModules::InventoryItem* pods = before->GetItemAt(before->FindItemIndex("pod"));
+    ASSERT_NE(nullptr, pods);
+    ASSERT_EQ(5, pods->GetCount());
+    AbstractModule* packed = pods->GetObject();
     ASSERT_EQ(0, Run("flagship:AddModule('radar') flagship:AddModuleToInventory('radar', 3) "
                      "same = SetPlayerMotherShip(flagship)"));
     EXPECT_EQ(flagship->GetObjectUniqID(), IdOf("same"));
@@ -206,8 +234,31 @@ TEST_F(ScriptValuesTest, TheCurrentMothershipGivenAgainTakesItsModulesIntoItsHol
     ShipCarcass::GetModulesOfClass(*flagship, fitted, BaseModule::kClassID);
     EXPECT_EQ(0, fitted.Count());
     GameModules::Inventory* hold = flagship->GetCargo();
+    EXPECT_FLOAT_EQ(flagship->cargoCapacity.Get(), hold->GetCapacityLimit());
     ASSERT_GE(hold->FindItemIndex("radar"), 0);
     EXPECT_EQ(4, hold->GetItemAt(hold->FindItemIndex("radar"))->GetCount());
+    ASSERT_GE(hold->FindItemIndex("pod"), 0);
+    GameModules::InventoryItem* repacked = hold->GetItemAt(hold->FindItemIndex("pod"));
+    EXPECT_EQ(5, repacked->GetCount());
+    EXPECT_NE(packed, repacked->GetObject()) << "a full launcher made by name holds the stack";
+    EXPECT_EQ(1, packed->IsDeleted());
+}
+
+// A module that cannot leave the old mothership stops the change there, half done: the pilot stays and no
+// ship is given back.
+TEST_F(ScriptValuesTest, AModuleThatCannotLeaveTheOldMothershipStopsTheChange) {
+    GamePilot* ace = AddPlayerPilot("Mothership", "Ace", "flagship");
+    auto* flagship = RTTI_cast<BigShip>(ace->GetShip());
+    ASSERT_NE(nullptr, flagship);
+    SetObject("flagship", kScriptClassCarcass, flagship);
+    ASSERT_EQ(0,
+              Run("flagship:AddModule('radar') other = CreateCarcass('carrier', {x = 0, y = 500, z = 0})"));
+    // A last array of radars: detaching looks for the radar there and cannot find it.
+    ASSERT_NE(nullptr, flagship->AddModuleArray(RadarModule::kClassID, 1));
+    ASSERT_EQ(1, Run("return SetPlayerMotherShip(other) == nil"));
+    EXPECT_TRUE(Logged("SetPlayerMotherShip: can't detach Module: 'radar'"));
+    EXPECT_EQ(ace, flagship->GetPilot());
+    EXPECT_EQ(flagship, player->GetMothership());
 }
 
 TEST_F(ScriptValuesTest, CreatePlayerTeamGivesEachShipOfThePlayersTeamAFlightOfItsOwn) {

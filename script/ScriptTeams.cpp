@@ -263,7 +263,7 @@ int FlightAddShip(lua_State* L) {
     return 0;
 }
 
-// flight:AddPilot(pilot): the pilot leaves its flight and joins this one.
+// flight:AddPilot(pilot): the pilot leaves its flight and joins this one, its ship with it.
 int FlightAddPilot(lua_State* L) {
     const int n = lua_gettop(L);
     if (!ScriptBase::IsObjectOf(L, 2, kScriptClassPilot)) {
@@ -279,6 +279,8 @@ int FlightAddPilot(lua_State* L) {
     if (!flight) return 0;
     if (ShipFlight* former = pilot->GetFlight()) former->RemovePilot(pilot);
     flight->AddPilot(pilot);
+    // The pilot's ship, if any, takes the new flight's colour.
+    if (ShipCarcass* ship = pilot->GetShip()) ship->ResetRefPointEffects();
     return 0;
 }
 

@@ -33,23 +33,28 @@ public:
     std::vector<uint32_t> colours;
 };
 
+// Moved by its ship or by its pilot, the ship takes the new flight's colour.
 TEST_F(ScriptTeamsTest, AShipThatChangesFlightTakesTheNewFlightsColour) {
-    ShipFlight* reds = Flight("Red", {"Ace"});
-    ShipFlight* blues = reds->GetGroup()->CreateFlight("Blue");
-    auto* ship = new ColourNotingShip();
-    ship->GenerateUniqID();
-    GamePilot* pilot = MakePilot("Hero");
-    ship->SetPilot(pilot);
-    reds->AddPilot(pilot);
-    blues->GetSelection().colour.Set(ColorValue{1.0f, 0.5f, 0.0f, 1.0f});
-    ASSERT_NE(reds->GetFlightColour(), blues->GetFlightColour());
-    SetObject("blues", kScriptClassFlight, blues);
-    SetObject("ship", kScriptClassCarcass, ship);
-    ship->colours.clear();
-    ASSERT_EQ(0, Run("blues:AddShip(ship)"));
-    ASSERT_EQ(blues, ShipCarcass::GetFlight(*ship));
-    ASSERT_FALSE(ship->colours.empty());
-    EXPECT_EQ(blues->GetFlightColour(), ship->colours.back());
+    for (const char* call : {"blues:AddShip(ship)", "blues:AddPilot(pilot)"}) {
+        SCOPED_TRACE(call);
+        ShipFlight* reds = Flight("Red", {"Ace"});
+        ShipFlight* blues = reds->GetGroup()->CreateFlight("");
+        auto* ship = new ColourNotingShip();
+        ship->GenerateUniqID();
+        GamePilot* pilot = MakePilot("Hero");
+        ship->SetPilot(pilot);
+        reds->AddPilot(pilot);
+        blues->GetSelection().colour.Set(ColorValue{1.0f, 0.5f, 0.0f, 1.0f});
+        ASSERT_NE(reds->GetFlightColour(), blues->GetFlightColour());
+        SetObject("blues", kScriptClassFlight, blues);
+        SetObject("ship", kScriptClassCarcass, ship);
+        SetObject("pilot", kScriptClassPilot, pilot);
+        ship->colours.clear();
+        ASSERT_EQ(0, Run(call));
+        ASSERT_EQ(blues, ShipCarcass::GetFlight(*ship));
+        ASSERT_FALSE(ship->colours.empty());
+        EXPECT_EQ(blues->GetFlightColour(), ship->colours.back());
+    }
 }
 
 TEST_F(ScriptTeamsTest, TeamsGroupsAndFlightsAreMadeOnceByName) {

@@ -139,7 +139,8 @@ int DeleteLine(lua_State* L) {
 int CreateNavPoint(lua_State* L) {
     const int n = lua_gettop(L);
     InterfaceMap* map = GetGameInterfaceMap();
-    if (!map || !map->GetRoot() || n < 2) return 0;
+    if (!map || !map->GetRoot()) return 0;
+    // A missing position reads as the origin.
     Vec3 position;
     ScriptBase::ReadVector(L, 2, position);
     const std::string icon = n > 2 ? ScriptBase::TextArgument(L, 3) : std::string("waypoint.dds");

@@ -86,6 +86,18 @@ TEST_F(ScriptMapTest, NavPointsTakeTheLowBytesOfTheirColourFlashAndGo) {
     ASSERT_EQ(0, Run("p:Delete() p:FlashOn() p:FlashOff()"));
 }
 
+// The position is read whatever the count: without it the nav point stands at the origin.
+TEST_F(ScriptMapTest, ANavPointWithoutItsPositionStandsAtTheOrigin) {
+    for (const char* call : {"p = CreateNavPoint('Lone')", "p = CreateNavPoint()"}) {
+        SCOPED_TRACE(call);
+        ASSERT_EQ(0, Run(call));
+        MapMarker* marker = Marker("p");
+        ASSERT_NE(nullptr, marker);
+        EXPECT_EQ(0.0f, Vec3::Length(marker->GetLocal().position));
+        EXPECT_EQ(1, Run("return tag(p) == tag(CreateNavPoint('Beta', {x = 0, y = 0, z = 0}))"));
+    }
+}
+
 TEST_F(ScriptMapTest, LinesHangUnderTheFirstPointAndAreDeletedByName) {
     ASSERT_EQ(
         0,

@@ -3,6 +3,7 @@
 // the quest labels, the time mode and the game's flow, and texts combined from the text tables.
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUIFixture.h"
 #include "gui/controls/GUIText.h"
+#include "mission/ManagerDialog.h"
+#include "mission/MovieHost.h"
+#include "mission/MovieManager.h"
 #include "support/SourceTree.h"
 #include "world/NullCarcass.h"
 
@@ -265,6 +269,73 @@ TEST_F(ScriptPlayerTest, CombinedTextsFormatOnlyWhatTheirArgumentsFit) {
     }
     EXPECT_EQ("<nil>", Text("CombineStr()"));
     EXPECT_TRUE(Logged("ScriptDispatcherServices::CombineStr - no arguments provided!"));
+}
+
+// The dialog window as the dialogs see it: it opens on any message.
+class OpeningPresenter final : public DialogPresenter {
+public:
+    int32_t OpenDialogWindow(Dialog*, DialogMessage*) override { return 1; }
+};
+
+// A movie manager that plays nothing, so dialogs start at once.
+class IdleMovies final : public MovieHost {
+public:
+    MovieManager* GetMovieManager() const override { return manager.get(); }
+    std::unique_ptr<MovieManager> manager = std::make_unique<MovieManager>();
+};
+
+// A trade dialog comes from the trade folder; its init function runs before it starts and may hide and show
+// answers, which act on the running dialog, else on the one loaded last. Nothing of it without the player's
+// mothership.
+TEST_F(ScriptPlayerTest, ATradeDialogStartsFromItsFolderWithItsAnswersShownOrHidden) {
+    ManagerDialog& dialogs = root.Make(&Root::g_ManagerDialog);
+    OpeningPresenter presenter;
+    DialogPresenter::Install(&presenter);
+    IdleMovies movies;
+    MovieHost::Install(&movies);
+    const auto answer = [](const char* name, const char* shown) {
+        return std::string("<DialogAnswer name='") + name + "'><go_message_name/><answer>" + name +
+               "</answer><lua_function/><multi_pass>" + shown + "</multi_pass><sound_name/></DialogAnswer>";
+    };
+    WriteFile("data/scripts/trade/shop.xml",
+              "<Dialog><start_message_name>hello</start_message_name><DialogMessage name='hello'>"
+              "<pilot_name>Vega</pilot_name><message>Hello</message><sound_name/>" +
+                  answer("buy", "1") + answer("sell", "0") + "</DialogMessage></Dialog>");
+    const char* path = "DATA\\Scripts\\Trade\\shop.xml";
+    Run("inits = 0 function Init() inits = inits + 1 HideAnswer('buy') ShowAnswer('sell') end");
+
+    Run("StartTradeDialog('shop', 'Init')");
+    EXPECT_EQ(nullptr, dialogs.FindDialog(path)) << "no mothership";
+    EXPECT_EQ(0, Number("inits"));
+    Run("HideAnswer('buy') ShowAnswer('buy')");
+    EXPECT_FALSE(Logged("Answer 'buy' not found")) << "no mothership: nothing, not even a message";
+
+    AddPlayerPilot("Mothership", "Ace", "flagship");
+    Run("HideAnswer('buy') ShowAnswer('buy')");
+    EXPECT_TRUE(Logged("HideAnswer:: Answer 'buy' not found in dialog"));
+    EXPECT_TRUE(Logged("ShowAnswer:: Answer 'buy' not found in dialog"));
+
+    Run("StartTradeDialog('shop', 'Init')");
+    Dialog* dialog = dialogs.FindDialog(path);
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ(1, Number("inits"));
+    EXPECT_EQ(dialog, dialogs.GetCurrentDialog());
+    DialogMessage* hello = dialog->FindMessage("hello");
+    ASSERT_NE(nullptr, hello);
+    const auto shown = [&](const char* name) { return hello->FindAnswer(name)->multi_pass.Get() ? 1 : 0; };
+    EXPECT_EQ(0, shown("buy"));
+    EXPECT_EQ(1, shown("sell"));
+    Run("ShowAnswer('buy') HideAnswer('sell')");
+    EXPECT_EQ(1, shown("buy"));
+    EXPECT_EQ(0, shown("sell"));
+    Run("HideAnswer('nobody') ShowAnswer('nobody')");
+    EXPECT_TRUE(Logged("HideAnswer:: Answer 'nobody' not found in dialog"));
+    EXPECT_TRUE(Logged("ShowAnswer:: Answer 'nobody' not found in dialog"));
+    // A name that would leave the trade folder finds no file.
+    Run("StartTradeDialog('..\\\\quests\\\\shop')");
+    EXPECT_TRUE(Logged("StartDialog: '..\\quests\\shop' is no dialog name"));
+    MovieHost::Install(nullptr);
+    DialogPresenter::Install(nullptr);
 }
 
 TEST_F(ScriptPlayerTest, SoundLengthOfATrackThatCannotBeOpened) {

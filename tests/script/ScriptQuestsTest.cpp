@@ -26,8 +26,10 @@ class LocationQuestHost final : public QuestHost {
 public:
     int32_t GetGameStateId() const override { return stateId; }
     void ReadLOCFiles(const char* subFolder) override { textFolders += std::string(subFolder) + ";"; }
+    ScriptQuestList* GetQuestList() override { return list; }
     int32_t stateId = QuestManager2::kLocationState;
     std::string textFolders;
+    ScriptQuestList* list = nullptr;
 };
 
 class QuestListHost final : public RecordingGameHost {
@@ -209,6 +211,40 @@ TEST_F(ScriptQuestsTest, ASavedGameRestoresTheActionWithItsScriptButNoSecondInit
         testsupport::LogCapture log;
         EXPECT_EQ(c.loads, quests->LoadState(*streamOf(damaged))) << c.what;
     }
+}
+
+// Entering a location and loading a game keep, of the quest log, the entries of the current quest and the new
+// ones (state 2); the rest go, those of no quest among them.
+TEST_F(ScriptQuestsTest, EnteringALocationAndLoadingDropTheEntriesOfOtherQuests) {
+    ScriptQuestList list;
+    host.list = &list;
+    Run("QuestStart('Patrol')");
+    const struct {
+        const char* name;
+        const char* owner;
+        int32_t state;
+        bool kept;
+    } entries[] = {
+        {"own", "PATROL", 0, true},      {"nobodys", "", 1, false},      {"new", "SECOND", 2, true},
+        {"foreign", "SECOND", 0, false}, {"failed", "SECOND", 1, false},
+    };
+    const auto fill = [&] {
+        for (const auto& e : entries) {
+            list.Add(e.name, "t", "d", e.state);
+            list.Find(e.name)->owner = String(e.owner);
+        }
+    };
+    for (const char* when : {"entry", "load"}) {
+        SCOPED_TRACE(when);
+        fill();
+        if (when[0] == 'e')
+            quests->OnEnterLocation("alpha");
+        else
+            EXPECT_EQ(1, quests->OnAfterLoad());
+        for (const auto& e : entries) EXPECT_EQ(e.kept, list.Contains(e.name) == 1) << e.name;
+        list.ClearOpen();
+    }
+    host.list = nullptr;
 }
 
 TEST_F(ScriptQuestsTest, QuestLogEntriesAreAddedAndTheirStatesSet) {

@@ -1,6 +1,6 @@
 #pragma once
 // The class Carcass (a hull in the location) and the globals CreateCarcass, GetCurHP and SetGodMode.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// A binding whose hull is not found logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

@@ -1,7 +1,7 @@
 #pragma once
 // The general globals: the log, the console, the message line, camera focus, the player's mothership
-// (replacing, naming and repairing it), the player's team and the user folder. A binding not available yet
-// logs one line naming itself and returns nothing. Main thread only.
+// (replacing, naming and repairing it), the player's team and the user folder. A binding given what it
+// cannot use logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

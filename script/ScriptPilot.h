@@ -1,6 +1,6 @@
 #pragma once
 // The class Pilot and the globals CreatePilot and StopHere.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// A binding whose pilot is not found logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

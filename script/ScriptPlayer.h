@@ -1,7 +1,7 @@
 #pragma once
 // The player's globals: credits and experience, the team kept between locations, the hangar, teleports, the
-// ends of the mission and the game, quests, recruits, routes and the screen log. A binding not available yet
-// logs one line naming itself and returns nothing. Main thread only.
+// ends of the mission and the game, quests, recruits, routes and the screen log. A binding given what it
+// cannot use logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 

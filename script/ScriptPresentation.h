@@ -1,7 +1,7 @@
 #pragma once
 // The presentation globals: dialogs, the screen log, sound lengths, pending message functions and texts
 // combined from the text tables (the screen's effects are ScriptScreenEffects').
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// A binding given what it cannot use logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

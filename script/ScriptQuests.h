@@ -1,6 +1,6 @@
 #pragma once
 // The quest log entries of a mission and the runs of further script files.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// A binding given what it cannot use logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

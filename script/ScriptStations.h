@@ -1,6 +1,6 @@
 #pragma once
 // Stations, asteroids and trade stations placed by a location's scripts, and the class TradeStation.
-// A binding not available yet logs one line naming itself and returns nothing. Main thread only.
+// A method whose station is not found returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

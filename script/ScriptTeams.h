@@ -1,6 +1,6 @@
 #pragma once
-// The classes Team, Group and Flight and the global CreateTeam. A method not available yet logs one line
-// naming itself and returns nothing. Main thread only.
+// The classes Team, Group and Flight and the global CreateTeam. A method given an object of the wrong class
+// logs its line and returns nothing. Main thread only.
 
 struct lua_State;
 struct luaL_Reg;

@@ -1,5 +1,5 @@
 // The whole script interface exists from the first script on: every global function, class and constant, with
-// the constants' values; a binding not built yet logs one line naming itself and gives nothing back.
+// the constants' values.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "core/UniqID.h"
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
+#include "crew/teams/ShipGroup.h"
 #include "gameui/hud/MapVisuals.h"
 #include "render/ColorBytes.h"
 #include "render/LayerManager.h"
@@ -32,6 +33,11 @@ void JoinObjectLayer(LayerObject& object) {
 
 uint32_t PackedRelationColour(const ShipFlight& flight) {
     return ColorValueToARGB(flight.GetRelationColour());
+}
+
+// The player's own group "PlayerGroup".
+bool IsPlayerGroup(const ShipGroup* group) {
+    return group && group->GetName() == ShipFlight::PlayerGroupName();
 }
 
 }  // namespace
@@ -557,14 +563,12 @@ int32_t MapFlightMarker::UpdateInfo() {
             SetPilotIcon(index, texture.Text(), rectangles.Text());
     }
     if (highlighted && !FindChildByClassType(kLabel)) {
-        // The name the player knows the pilot by; the database's name is no text for the screen.
-        const String callsign = leader->callsign.Get();
-        MapLabel* shown = SetLabel(callsign.IsEmpty() ? leader->GetNameText() : callsign.Text());
+        MapLabel* shown = SetLabel(leader->GetNameText());
         shown->anchorMode = 5;
     }
     if (auto* icon = dynamic_cast<MapPilotIcon*>(FindChildByClassType(kPilotIcon))) {
-        // The player's own flights show their own colour; the side is the team, never the group's name.
-        const bool own = leader->GetSideName() == ShipFlight::PlayerName();
+        // The player's own flights show their own colour.
+        const bool own = IsPlayerGroup(leader->GetGroup());
         icon->SetColour(own ? flight->GetFlightColour() : PackedRelationColour(*flight));
     }
     return 1;
@@ -602,8 +606,8 @@ void MapFlightMarker::UpdateRadar() {
     if (!flight) return;
     MapObject* existing = FindChildByClassType(kRadarCircle);
     const int32_t mode = GetMapDisplayMode();
-    // Mode 1 shows the player's own flights: their team is the player's.
-    if (mode == 0 || (mode == 1 && !(flight->GetTeamName() == ShipFlight::PlayerName()))) {
+    // Mode 1 shows the player's own flights.
+    if (mode == 0 || (mode == 1 && !IsPlayerGroup(flight->GetGroup()))) {
         delete existing;
         return;
     }

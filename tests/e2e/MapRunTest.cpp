@@ -295,13 +295,13 @@ TEST(MapRunTest, TheMapOpensWithItsMarksApartAndNamesAHoveredFlightAsThePlayerKn
         for (int j = i + 1; j < 3; ++j)
             EXPECT_GT(std::hypot(x[i] - x[j], y[i] - y[j]), 80.0f) << marks[i] << " and " << marks[j];
 
-    // The hovered flight's label is its leader's call sign, never the pilot database's name.
+    // The hovered flight's label is its leader's name.
     const std::vector<std::string> hovered = e2e::ReportOfFrame(lines, 360);
     EXPECT_TRUE(e2e::Reports(hovered, "'HeroFlight' at ")) << "no hero's flight on the map";
     std::string report;
     for (const std::string& line : hovered) report += line + "\n";
-    EXPECT_TRUE(e2e::Reports(hovered, "label 'Falcon'")) << report;
-    EXPECT_FALSE(e2e::Reports(hovered, "label 'Hero'"));
+    EXPECT_TRUE(e2e::Reports(hovered, "label 'Hero'")) << report;
+    EXPECT_FALSE(e2e::Reports(hovered, "label 'Falcon'"));
 }
 
 }  // namespace

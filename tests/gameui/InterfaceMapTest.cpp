@@ -7,6 +7,7 @@
 
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
+#include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
 #include "crew/teams/GroupVisibility.h"
@@ -14,10 +15,13 @@
 #include "crew/teams/TeamManager.h"
 #include "fx/DustFX.h"
 #include "gameui/hud/InterfaceMap.h"
+#include "gameui/hud/MapObject.h"
+#include "gameui/hud/MapVisuals.h"
 #include "gameui/hud/ObjSelector.h"
 #include "gameui/hud/ScreenMarkers.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
+#include "render/ColorBytes.h"
 #include "render/LayerManager.h"
 #include "render/PlaneSymbol.h"
 #include "render/WorldFixture.h"
@@ -295,6 +299,41 @@ TEST_F(InterfaceMapTest, FlightMarkersFollowTheFlights) {
     side->flight.DeleteThis();
     map->Update2(0.0f);
     EXPECT_EQ(1, marker->GetTag());
+}
+
+// A flight of the player's own group "PlayerGroup" shows its leader's icon in the flight's own colour and has
+// its radar disc in display mode 1; any other flight, one of another group of the player's team too, shows
+// the relation colour and no disc. A highlighted marker names the leader by the pilot's name.
+TEST_F(InterfaceMapTest, ThePlayersGroupShowsItsOwnColourAndRadarAndTheLeaderIsNamed) {
+    struct Case {
+        const char* team;
+        const char* group;
+        bool own;
+    } cases[] = {
+        {"Player", "PlayerGroup", true}, {"Player", "Escorts", false}, {"Pirates", "PirateGroup", false}};
+    SetMapDisplayMode(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        testsupport::TestShip ship;
+        testsupport::TestSide other(c.team, c.group, &ship);
+        other.pilot.SetName("Hero");
+        other.pilot.callsign.Set(String("Falcon"));
+        other.flight.GetSelection().colour.Set(ColorValue{0.25f, 0.5f, 0.75f, 1.0f});
+        ASSERT_NE(other.flight.GetFlightColour(), ColorValueToARGB(other.flight.GetRelationColour()));
+        MapFlightMarker marker;
+        marker.Bind(&other.flight);
+        MapPilotIcon* icon = marker.SetPilotIcon(0, "", "");
+        ASSERT_NE(nullptr, icon);
+        marker.Refresh();
+        EXPECT_EQ(c.own, marker.FindChildByClassType(MapObject::kRadarCircle) != nullptr);
+        marker.highlighted = 1;
+        ASSERT_EQ(1, marker.UpdateInfo());
+        auto* label = dynamic_cast<MapLabel*>(marker.FindChildByClassType(MapObject::kLabel));
+        ASSERT_NE(nullptr, label);
+        EXPECT_STREQ("Hero", label->textKey.Text());
+        EXPECT_EQ(c.own ? other.flight.GetFlightColour() : ColorValueToARGB(other.flight.GetRelationColour()),
+                  icon->GetColour());
+    }
 }
 
 TEST_F(InterfaceMapTest, NavPointsAndSelectorSpace) {

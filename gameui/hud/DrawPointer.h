@@ -14,7 +14,7 @@
 #include "world/GameObject.h"
 #include "world/GamePointer.h"
 
-// The program-wide switch of the pointers (ai_showpointers; the movie state clears and sets it).
+// The program-wide switch of the pointers (ai_showpointers; a movie clears it and puts it back).
 extern int32_t g_AIShowPointers;
 
 class MapLine;

@@ -150,10 +150,6 @@ int32_t GameInterface::Init() {
         const ConsoleArgList sensitivity = ConsoleArgList().Add(CONSOLE_FLOAT, "sensitivity", 1);
         const ConsoleArgList flag = ConsoleArgList().Add(CONSOLE_BOOL, "flag", 1);
         const ConsoleArgList range = ConsoleArgList().Add(CONSOLE_FLOAT, "max_range", 1);
-        // A first start without a stored value keeps the input's own scales.
-        const float one = 1.0f;
-        console->SeedVariable("mouse_sensitivity", sensitivity, &one, 1);
-        console->SeedVariable("wheel_sensitivity", sensitivity, &one, 1);
         console->RegisterVariable("mouse_sensitivity", &SetMouseSensitivity, sensitivity, 1);
         console->RegisterVariable("wheel_sensitivity", &SetWheelSensitivity, sensitivity, 1);
         console->RegisterVariable("invert_mouse", &SetInvertMouse, flag, 1);

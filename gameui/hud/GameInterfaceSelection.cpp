@@ -306,9 +306,10 @@ int GameInterface::SaveToStream(OutputStream& stream) {
 }
 
 int GameInterface::LoadFromStream(InputStream& stream) {
-    if (!m_selection.Load(stream)) return 0;
+    // The tutorial flag is read even after a selection that did not load: it decides how the game runs on.
+    const int ok = m_selection.Load(stream);
     int32_t tutorial = 0;
-    if (!ReadInt32(stream, tutorial)) return 0;
-    if (GameUIHost* host = GameUIHost::Get()) host->SetTutorial(tutorial != 0);
-    return 1;
+    const int read = ReadInt32(stream, tutorial);
+    if (GameUIHost* host = GameUIHost::Get()) host->SetTutorial(read && tutorial != 0);
+    return ok && read;
 }

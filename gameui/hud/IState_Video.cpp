@@ -127,6 +127,7 @@ void IState_Movie::Init() {
     m_pointersShown = PointersShown();
     SetPointersShown(0);
     g_AIShowPointers = 0;
+    if (GameInterface* gameInterface = GetOwner()) gameInterface->mapPointersShown = 0;
     // No automatic pause may cut into the scene.
     AllowAutomaticPauses(0);
     ScriptParam blocked(1, "GetStopESC", 0);
@@ -154,8 +155,9 @@ void IState_Movie::Release() {
         unblock.Execute();
         m_escapeBlocked = 0;
     }
-    // The player's choices come back: a movie must not change a stored setting.
-    if (!PointersShown()) SetPointersShown(m_pointersShown);
-    g_AIShowPointers = 1;
+    // The player's choice comes back: a movie must not change a stored setting.
+    g_AIShowPointers = m_pointersShown;
+    SetPointersShown(m_pointersShown);
+    if (GameInterface* gameInterface = GetOwner()) gameInterface->mapPointersShown = 1;
     AllowAutomaticPauses(1);
 }

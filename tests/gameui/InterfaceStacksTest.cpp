@@ -8,7 +8,10 @@
 
 #include "core/ApplicationState.h"
 #include "core/Console.h"
+#include "core/MemoryStream.h"
+#include "core/Stream.h"
 #include "gameui/RecordingGameHost.h"
+#include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/IState_Video.h"
@@ -448,8 +451,44 @@ TEST_F(WindowStackTest, AMovieHidesTheWindowsAndUnblocksEscapeWhenItEnds) {
     }
 }
 
+// A movie hides the helper pointers and gives the player's choice back when it ends, whatever it was; the
+// map's pointer lines are switched on again.
+TEST_F(WindowStackTest, AMovieGivesTheHelperPointersBackAsThePlayerHadThem) {
+    const ConsoleArgList flag = ConsoleArgList().Add(CONSOLE_BOOL, "flag", 1);
+    console->RegisterVariable(
+        "ai_showpointers",
+        [](Console&, ConsoleVariable& variable) -> int32_t {
+            const ConsoleValue* value = variable.values.GetAt(0);
+            if (value && value->type != CONSOLE_UNASSIGNED) g_AIShowPointers = value->AsBool() ? 1 : 0;
+            return 1;
+        },
+        flag, 1);
+    StopEscapeScripts scripts;
+    ScriptParam::SetBackend(&scripts);
+    for (const int32_t chosen : {0, 1}) {
+        console->Execute(String(chosen ? "ai_showpointers 1" : "ai_showpointers 0"), 1, 0);
+        ASSERT_EQ(chosen, g_AIShowPointers);
+        gameInterface->GetStateStack().Push(ISTATE_MOVIE);
+        EXPECT_EQ(0, g_AIShowPointers);
+        EXPECT_EQ(0, gameInterface->mapPointersShown);
+        gameInterface->GetStateStack().PopIfKind(ISTATE_MOVIE);
+        EXPECT_EQ(chosen, g_AIShowPointers) << chosen;
+        EXPECT_EQ(chosen, console->GetVariable("ai_showpointers").values.GetAt(0)->AsBool() ? 1 : 0);
+        EXPECT_EQ(1, gameInterface->mapPointersShown) << chosen;
+    }
+    ScriptParam::SetBackend(nullptr);
+    console->Unregister("ai_showpointers");
+    g_AIShowPointers = 1;
+}
+
 TEST_F(WindowStackTest, TheInterfaceVariablesAreClampedAndWrittenBack) {
+    // The sensitivities get no value of the interface's own: what the configuration stored is taken, and
+    // without one the console's empty number (clamped) stands; the game's configuration gives both.
+    console->Execute(String("wheel_sensitivity 2"), 1, 0);
     ASSERT_EQ(1, gameInterface->Init());
+    EXPECT_FLOAT_EQ(0.01f, console->GetVariable("mouse_sensitivity").values.GetAt(0)->AsFloat());
+    EXPECT_FLOAT_EQ(0.01f, input->GetMouseSensitivity());
+    EXPECT_FLOAT_EQ(2.0f, input->GetWheelScale());
     // The sensitivities write the clamped value back; the ranges keep what was set and store their own.
     struct Case {
         const char* line;
@@ -479,6 +518,17 @@ TEST_F(WindowStackTest, TheInterfaceVariablesAreClampedAndWrittenBack) {
     EXPECT_EQ(1, gameInterface->edgeScrolling);
     gameInterface->Release();
     EXPECT_EQ(0, console->Exists("mouse_sensitivity"));
+}
+
+// A selection record that cannot be read fails the load, yet the tutorial flag after it is read all the same.
+TEST_F(WindowStackTest, TheTutorialFlagIsReadAfterASelectionThatDidNotLoad) {
+    MemoryStream stream;
+    ASSERT_EQ(1, WriteInt32(stream, -1));  // a flight count no record has
+    ASSERT_EQ(1, WriteInt32(stream, 7));
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, gameInterface->LoadFromStream(stream));
+    EXPECT_EQ(1, game.tutorial);
+    EXPECT_EQ(0, stream.GetSize()) << "the flag was read";
 }
 
 TEST_F(WindowStackTest, TheGameQuitQuestionActsOnlyOnTheFirstButton) {

@@ -61,11 +61,12 @@ public:
     void BindGlobalActions();
     // Shutdown: unregisters the console variables, deletes every input state, closes every window.
     void Release();
-    // Drops every reference into the game world: the camera's targets, the hover, the ships' overlays, the
-    // selection and the input states (a saved game is about to be read).
-    void ReleaseCameraTargets();
-    // ReleaseCameraTargets, and every window clears its own state (a world or location is torn down).
+    // Drops every reference into the game world: the ships' overlays, the hover, the camera's targets, then
+    // every window clears its own state, then the selection and the input states go (a world or location is
+    // torn down).
     void ReleaseWorld();
+    // ReleaseWorld with the windows left as they are (the reset before a saved game is read).
+    void ReleaseCameraTargets();
 
     // Passes a message to the in-flight game log: it joins the player's message log (and so whatever
     // control shows that log).
@@ -146,7 +147,9 @@ public:
     // A state asks for a cursor kind this frame (-1: the arrow).
     void RequestCursorKind(int32_t kind) { m_hover.requestedCursorKind = kind; }
     int32_t GetCursorKind() const { return m_hover.cursorKind; }
-    void SetHudMarkersEnabled(int32_t enabled) { m_hudMarkersEnabled = enabled; }
+    // The marker switch: every ship of the overlay list shows its overlay again (switched on) or loses it
+    // (switched off), and the hovered object's marker goes off.
+    void SetHudMarkersEnabled(int32_t enabled);
     int32_t AreHudMarkersEnabled() const { return m_hudMarkersEnabled; }
     int32_t IsInitialised() const { return m_initialised; }
     // Every piloted ship on the screen has its overlay, faded with its size on the screen; ships that left
@@ -169,6 +172,8 @@ public:
     float diameterVisibleMax = 0.0f;
 
 private:
+    void ReleaseWorldReferences(int32_t initWindows);
+
     int32_t m_initialised = 0;
     int32_t m_hudMarkersEnabled = 1;
     int32_t m_variablesRegistered = 0;

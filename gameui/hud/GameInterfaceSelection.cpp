@@ -281,22 +281,34 @@ int32_t GameInterface::FocusOnFlight(ShipFlight* flight, int32_t smooth) {
     return FocusOnList(ships, smooth);
 }
 
+void GameInterface::SetHudMarkersEnabled(int32_t enabled) {
+    m_hudMarkersEnabled = enabled;
+    for (GamePointer& ship : m_overlayShips)
+        if (auto* hull = RTTI_cast<BaseCarcass>(ship.Get()); hull && !hull->IsDeleted())
+            hull->ShowHudOverlay(hull->GetHudOverlay() ? 1 : 0);
+    ShowMarker(m_hover.hovered.Get(), 0);
+}
+
+void GameInterface::ReleaseWorld() {
+    ReleaseWorldReferences(1);
+}
+
 void GameInterface::ReleaseCameraTargets() {
+    ReleaseWorldReferences(0);
+}
+
+void GameInterface::ReleaseWorldReferences(int32_t initWindows) {
     for (GamePointer& ship : m_overlayShips)
         if (auto* hull = RTTI_cast<BaseCarcass>(ship.Get()); hull && !hull->IsDeleted())
             hull->ShowHudOverlay(0);
     m_overlayShips.clear();
     m_hover.Release();
-    m_camera.ReleaseLookAt(0.0f, 0);
     m_camera.ClearTargets();
+    m_camera.ReleaseLookAt(0.0f, 0);
+    for (int32_t i = 0; initWindows && i < m_windows.GetCount(); ++i)
+        if (GUIGameWindow* window = m_windows.GetAt(i)) window->Init();
     m_selection.Clear();
     m_states.ReleaseAll();
-}
-
-void GameInterface::ReleaseWorld() {
-    ReleaseCameraTargets();
-    for (int32_t i = 0; i < m_windows.GetCount(); ++i)
-        if (GUIGameWindow* window = m_windows.GetAt(i)) window->Init();
 }
 
 int GameInterface::SaveToStream(OutputStream& stream) {

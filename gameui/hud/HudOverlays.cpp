@@ -22,8 +22,7 @@ void GameInterface::UpdateHudOverlays() {
             onScreen.RemoveAt(i);
             continue;
         }
-        float x = 0.0f, y = 0.0f, size = 0.0f;
-        if (!ProjectHullOnScreen(*ship, x, y, size)) continue;
+        float size = selector->ScreenWidthOf(*ship);
         // A big hull's overlay fades out only when it fills far more of the screen.
         if (RTTI_cast<BigCarcass>(ship)) size *= 0.3f;
         if (HudMarker* overlay = ship->GetHudOverlay())

@@ -233,7 +233,9 @@ void IState_Game::Inspect(int32_t altHeld) {
 // the same frame's input would repeat every key and add up every drag, so this state only raises the scope.
 void IState_Game::Update(float dt, int32_t* scopes) {
     if (*scopes & kGameStateScopeGUI) RaiseScope(kGameStateScopeGUI);
-    if ((*scopes & kGameStateScopeGame) && !UpdateGame(dt, scopes)) return;
+    if (*scopes & kGameStateScopeGame) GameLogKey();
+    // While the game log is open the keys belong to it: no game key acts.
+    if ((*scopes & kGameStateScopeGame) && !GameLogComponent::IsLogOpen() && !UpdateGame(dt, scopes)) return;
     if (*scopes & kGameStateScopeGUI) {
         RaiseScope(kGameStateScopeGUI);
         GameInterface* gameInterface = GetOwner();
@@ -247,10 +249,16 @@ void IState_Game::Update(float dt, int32_t* scopes) {
     *scopes &= ~(kGameStateScopeGUI | kGameStateScopeGame);
 }
 
+void IState_Game::GameLogKey() {
+    Input* input = Root::GetInput();
+    auto* screen = dynamic_cast<GameWindow2*>(GetOwner() ? GetOwner()->GetWindowStack().Top() : nullptr);
+    if (input && screen && screen->GetGameLog() && Released(*input, KEY_L))
+        GameLogComponent::Toggle(screen->GetGameLog());
+}
+
 bool IState_Game::InFlightScreenKeys(Input& input) {
     auto* screen = dynamic_cast<GameWindow2*>(GetOwner() ? GetOwner()->GetWindowStack().Top() : nullptr);
     if (!screen) return true;
-    if (Released(input, KEY_L)) GameLogComponent::Toggle(screen->GetGameLog());
     FlightsPanelComponent* panel = screen->GetFlightsPanel();
     FlightBarComponent* bar = screen->GetFlightBar();
     if (!panel || !bar) return false;
@@ -302,15 +310,21 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (alt && ButtonHeld(*input, MOUSE_LEFT) && PushGesture(*gameInterface, ISTATE_FOCUS))
         input->ClearMouseButton(MOUSE_LEFT);
     if (IsUIAction("ToggleMinimap")) gameInterface->ShowMap(!gameInterface->IsMapShown());
-    if (IsUIAction("ClearSelection") && !selection.IsEmpty()) {
-        selection.Clear();
-        // The same key must not open a window as well.
-        IsUIAction("InGameMenu");
-        IsUIAction("GlobalMap");
+    if (IsUIAction("ClearSelection")) {
+        selection.PurgeDead();
+        if (!selection.IsEmpty()) {
+            selection.Clear();
+            // The same key must not open a window as well.
+            IsUIAction("InGameMenu");
+            IsUIAction("GlobalMap");
+        }
     }
-    if (IsUIAction("StopSelection") && !selection.IsEmpty()) {
-        selection.Stop(1);
-        IsUIAction("MoveCameraUp");
+    if (IsUIAction("StopSelection")) {
+        selection.PurgeDead();
+        if (!selection.IsEmpty()) {
+            selection.Stop(1);
+            IsUIAction("MoveCameraUp");
+        }
     }
     if (ctrl && !shift && ButtonHeld(*input, MOUSE_LEFT) && !selection.IsEmpty() &&
         PushGesture(*gameInterface, ISTATE_CTRLATTACK))
@@ -334,9 +348,11 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     }
     gameInterface->GetHover().Update(*gameInterface, dt);
     if (input->GetMouseButtonState(MOUSE_RIGHT) == KEY_RELEASED &&
-        input->GetMouseButtonState(MOUSE_LEFT) != KEY_RELEASED && (!ctrl || shift) && !selection.IsEmpty() &&
-        PushGesture(*gameInterface, ISTATE_RIGHTCLICKORDER))
-        input->ClearMouseButton(MOUSE_RIGHT);
+        input->GetMouseButtonState(MOUSE_LEFT) != KEY_RELEASED && (!ctrl || shift)) {
+        selection.PurgeDead();
+        if (!selection.IsEmpty() && PushGesture(*gameInterface, ISTATE_RIGHTCLICKORDER))
+            input->ClearMouseButton(MOUSE_RIGHT);
+    }
     if (shift && !ctrl && ButtonHeld(*input, MOUSE_RIGHT) && Moved(*input) && !selection.IsEmpty() &&
         PushGesture(*gameInterface, ISTATE_MOVEWITHHEIGHT))
         input->ClearMouseButton(MOUSE_RIGHT);

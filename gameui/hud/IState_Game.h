@@ -34,8 +34,10 @@ private:
     void DropInspected();
     // The steps that may end the frame's update early answer false.
     bool UpdateGame(float dt, int32_t* scopes);
-    // The game log, specials and flight bar keys of the in-flight screen when it is on top; false ends the
-    // frame's update when the screen cannot give its panels.
+    // L opens and closes the game log of the in-flight screen when it is on top.
+    void GameLogKey();
+    // The specials and flight bar keys of the in-flight screen when it is on top; false ends the frame's
+    // update when the screen cannot give its panels.
     bool InFlightScreenKeys(Input& input);
     // F5: saves under the quick save's name; the in-flight screen's log tells the player before and after.
     void QuickSave(Input& input, float dt);

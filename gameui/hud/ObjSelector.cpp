@@ -132,19 +132,23 @@ int32_t ObjSelector::UseBoundingSphere(GameObject& object, int32_t flag) {
     const Vec3 eye = view->GetWorldPosition();
     const bool far = settings->useShipDistance && hull->GetMesh() &&
                      Vec3::Length(hull->GetPosition() - eye) > settings->distanceLength;
-    bool small = false;
-    if (settings->useLinearShipSize) {
-        const Vec3 centre = HullPosition(*hull);
-        Vec3 right = Vec3::AxisX;
-        Quaternion::RotateVector(view->GetWorldRotation(), right);
-        const Vec3 edge = centre + right * (hull->GetSize() * 0.5f);
-        Vec3 a, b;
-        Camera::WorldToScreen(centre, *view, a);
-        Camera::WorldToScreen(edge, *view, b);
-        const float width = BackBufferWidth();
-        small = settings->linearSizeLimit > std::fabs(width * b.x - width * a.x);
-    }
+    const bool small = settings->useLinearShipSize && settings->linearSizeLimit > ScreenWidthOf(*hull);
     return far || small ? 1 : 0;
+}
+
+float ObjSelector::ScreenWidthOf(BaseCarcass& hull) {
+    Camera* view = GetCamera();
+    if (!view) return 0.0f;
+    view->UpdateWorldTransform();
+    const Vec3 centre = HullPosition(hull);
+    Vec3 right = Vec3::AxisX;
+    Quaternion::RotateVector(view->GetWorldRotation(), right);
+    const Vec3 edge = centre + right * (hull.GetSize() * 0.5f);
+    Vec3 a, b;
+    Camera::WorldToScreen(centre, *view, a);
+    Camera::WorldToScreen(edge, *view, b);
+    const float width = BackBufferWidth();
+    return std::fabs(width * b.x - width * a.x);
 }
 
 Vec3 ObjSelector::ConvertScreenToWorldVector(float x, float y, float height, float range) {
@@ -241,9 +245,8 @@ GameObject* WorldObjSelector::PickBySymbol() {
     while (LayerObject* member = walk.Next()) {
         auto* hull = static_cast<BaseCarcass*>(member);
         if (hull->IsDeleted() || !hull->IsShown()) continue;
-        // A hidden ring keeps the place it last had on the screen: only a shown one is under the cursor.
         auto* overlay = dynamic_cast<ScreenOverlayMarker*>(hull->GetHudOverlay());
-        if (!overlay || !overlay->IsShownMarker()) continue;
+        if (!overlay) continue;
         const ScreenRect& rect =
             CircleScreenRect(overlay->screenPosition.x, overlay->screenPosition.y, overlay->drawnSize);
         if (mx < rect.left || mx > rect.left + rect.width - 1 || my < rect.top ||

@@ -11,6 +11,7 @@
 #include "core/Vec3.h"
 #include "world/GamePointer.h"
 
+class BaseCarcass;
 class Camera;
 class EngineList;
 class GameObject;
@@ -55,6 +56,10 @@ public:
     // Whether the ray pick tests the object's bounding sphere instead of its collision spheres: never for a
     // big hull; always with the flag; else by the "main.ini" [SELECTION] distance and screen-size rules.
     int32_t UseBoundingSphere(GameObject& object, int32_t flag);
+    // The hull's width on the screen in pixels: its position and the point half its size beside it along
+    // the camera's right axis, both as the selector's camera projects them (a hull without a mesh is logged
+    // and taken at the origin); 0 without a camera.
+    float ScreenWidthOf(BaseCarcass& hull);
     // The cursor's point (x, y in view coordinates) on the horizontal plane at the height, never farther
     // than the range from the camera's foot point; a plane met only behind the camera gives the point at the
     // range the way the cursor points. Without a camera: logged, and the origin.

@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "CommandingFixture.h"
+#include "core/EngineList.h"
 #include "gameui/hud/CameraSwitch.h"
+#include "gameui/hud/GUIGameWindow.h"
+#include "gameui/hud/GameLogComponent.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "modules/ModuleManager.h"
 #include "render/Camera.h"
 #include "render/CameraMotion.h"
 #include "render/Engine3D.h"
 #include "support/LogCapture.h"
+#include "world/BaseCarcass.h"
 #include "world/Command.h"
 
 namespace {
@@ -229,6 +235,134 @@ TEST_F(InGameInputTest, TheInfiniteEnergyKeyNeedsTheCheatsAndSwitchesBothWays) {
             EXPECT_NE(std::string::npos, log.Text().find(c.line)) << log.Text();
         }
     }
+}
+
+// While the game log is open the keys of flight do nothing: no game speed, no order, no selection; once it is
+// closed they act again.
+TEST_F(InGameInputTest, WhileTheGameLogIsOpenNoGameKeyActs) {
+    ui->GetSelection().AddFlight(FlightOf(alpha));
+    for (const int32_t open : {1, 0}) {
+        if (GameLogComponent::IsLogOpen() != open) GameLogComponent::Toggle(nullptr);
+        host.timeMode = 1;
+        const size_t before = AI(alpha).Orders();
+        Run({{{KEY_RBRACKET, KEY_RELEASED}}});
+        Run({{{KEY_C, KEY_HELD}}});
+        EXPECT_EQ(open ? 1 : 2, host.timeMode) << open;
+        EXPECT_EQ(open ? before : before + 1, AI(alpha).Orders()) << open;
+    }
+    ui->GetSelection().Clear();
+    GameLogComponent::Toggle(nullptr);
+    Run({{{KEY_LCONTROL, KEY_HELD}, {KEY_A, KEY_PRESSED}}});
+    EXPECT_TRUE(Selected().empty()) << "Ctrl + A selects nothing while the log is open";
+    GameLogComponent::Toggle(nullptr);
+    Run({{{KEY_LCONTROL, KEY_HELD}, {KEY_A, KEY_PRESSED}}});
+    EXPECT_FALSE(Selected().empty());
+}
+
+// The picked objects narrowed to the targets of an attack, of an escort, and to the combat hulls.
+TEST_F(InGameInputTest, PickedObjectsAreNarrowedToSensibleTargets) {
+    auto* rock = RTTI_cast<BaseCarcass>(modules->CreateCarcass("rock"));
+    ASSERT_NE(nullptr, rock);
+    ShipCarcass* own = alpha->GetShip();
+    ShipCarcass* wing = beta->GetShip();
+    ShipCarcass* carrier = mothership->GetShip();
+    wing->SetSelectionMark(1, 1);
+    using Filter = void (*)(EngineList&);
+    struct Case {
+        const char* what;
+        Filter filter;
+        std::vector<GameObject*> picked, kept;
+    } cases[] = {
+        {"attack: only own ships are kept all",
+         &GameInterface::FilterAttackTargets,
+         {own, carrier},
+         {own, carrier}},
+        {"attack: a hostile ship before all",
+         &GameInterface::FilterAttackTargets,
+         {neutral, rock, hostile, own},
+         {hostile}},
+        {"attack: a neutral ship before the rest",
+         &GameInterface::FilterAttackTargets,
+         {rock, own, neutral},
+         {neutral}},
+        {"attack: no ship but the player's: the others",
+         &GameInterface::FilterAttackTargets,
+         {own, rock},
+         {rock}},
+        {"attack: never a selected ship", &GameInterface::FilterAttackTargets, {wing, own}, {own}},
+        {"escort: the player's ships first",
+         &GameInterface::FilterEscortTargets,
+         {rock, hostile, neutral, own},
+         {own}},
+        {"escort: else the neutral ones",
+         &GameInterface::FilterEscortTargets,
+         {hostile, neutral, rock},
+         {neutral}},
+        {"escort: never a selected ship", &GameInterface::FilterEscortTargets, {wing, own}, {own}},
+        {"combat hulls when there are any",
+         &GameInterface::PreferCombatShips,
+         {rock, hostile, carrier, own},
+         {hostile, carrier, own}},
+        {"all of them without a combat hull", &GameInterface::PreferCombatShips, {rock}, {rock}},
+    };
+    for (const Case& c : cases) {
+        EngineList list;
+        for (GameObject* object : c.picked) list.Append(object);
+        c.filter(list);
+        std::vector<GameObject*> kept;
+        for (int32_t i = 0; i < list.Count(); ++i) kept.push_back(static_cast<GameObject*>(list.GetAt(i)));
+        EXPECT_EQ(c.kept, kept) << c.what;
+    }
+}
+
+// A window of the stack that notes what the world still held when the release cleared its state.
+class InitNotingWindow final : public GUIGameWindow {
+public:
+    InitNotingWindow() : GUIGameWindow(3) {}
+    void Init() override {
+        GameInterface* owner = Root::GetGameInterface();
+        if (!noting || !owner) return;
+        selectedAtInit = static_cast<int32_t>(owner->GetSelection().GetFlights().size());
+        statesAtInit = 0;
+        for (int32_t i = 0; i < owner->GetStateStack().GetCount(); ++i)
+            statesAtInit += owner->GetStateStack().GetAt(i)->discarded ? 0 : 1;
+        hoveredAtInit = owner->GetHover().hovered.Read() != nullptr;
+    }
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+    int32_t Show() override { return 1; }
+
+    static inline bool noting = false;
+    static inline int32_t selectedAtInit = -1;
+    static inline int32_t statesAtInit = -1;
+    static inline bool hoveredAtInit = true;
+};
+
+std::unique_ptr<GUIGameWindow> MakeInitNotingWindow(int32_t kind) {
+    return kind == 3 ? std::make_unique<InitNotingWindow>() : nullptr;
+}
+
+// The release of the world lets go of the hovered object first, then the windows clear their state, and only
+// then the selection and the input states go.
+TEST_F(InGameInputTest, TheWindowsClearTheirStateBeforeTheSelectionAndTheInputStatesGo) {
+    SetGameWindowCreator(&MakeInitNotingWindow);
+    ASSERT_NE(nullptr, ui->GetWindowStack().Open(3, 0));
+    ui->GetSelection().AddFlight(FlightOf(alpha));
+    Hover(beta->GetShip());
+    ASSERT_NE(nullptr, ui->GetHover().hovered.Read());
+    const int32_t states = ui->GetStateStack().GetCount();
+    ASSERT_GT(states, 0);
+    InitNotingWindow::noting = true;
+    ui->ReleaseWorld();
+    InitNotingWindow::noting = false;
+    EXPECT_EQ(1, InitNotingWindow::selectedAtInit);
+    EXPECT_EQ(states, InitNotingWindow::statesAtInit) << "every input state was still in force";
+    EXPECT_FALSE(InitNotingWindow::hoveredAtInit);
+    EXPECT_TRUE(Selected().empty());
+    for (int32_t i = 0; i < ui->GetStateStack().GetCount(); ++i)
+        EXPECT_EQ(1, ui->GetStateStack().GetAt(i)->discarded) << i;
+    ui->GetWindowStack().CloseAll();
+    SetGameWindowCreator(nullptr);
 }
 
 // F8 loads the newest quick save, not whatever save was written last; the tutorial has no quick load.

@@ -6,6 +6,7 @@
 
 #include "CommandingFixture.h"
 #include "core/EngineList.h"
+#include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/hud/ObjSelector.h"
 #include "gameui/hud/ScreenMarkers.h"
@@ -176,7 +177,84 @@ TEST_F(ObjSelectorTest, ARingUnderTheCursorPicksItsShipTheNearestFirst) {
         EXPECT_EQ(c.picked, world.PickBySymbol()) << c.what;
         EXPECT_EQ(c.picked, world.Pick()) << c.what;
     }
+    // A ring that has stopped showing still answers for its ship: only a ship without one is passed over.
+    place(alpha->GetShip(), 400.0f, 10.0f);
+    place(beta->GetShip(), 600.0f, 10.0f);
+    static_cast<ScreenOverlayMarker*>(alpha->GetShip()->GetHudOverlay())->HideIfShown();
+    EXPECT_EQ(alpha->GetShip(), world.PickBySymbol());
+    alpha->GetShip()->ShowHudOverlay(0);
+    EXPECT_EQ(nullptr, world.PickBySymbol());
     for (ShipCarcass* ship : {alpha->GetShip(), beta->GetShip(), hostile}) ship->ShowHudOverlay(0);
+}
+
+// The rings and the labels follow the interface's marker switch, as the game's hooks answer it.
+class SwitchedMarkerHooks final : public WorldHooks {
+public:
+    explicit SwitchedMarkerHooks(const GameInterface& owner) : m_owner(owner) { WorldHooks::Install(this); }
+    ~SwitchedMarkerHooks() override { WorldHooks::Install(nullptr); }
+    int32_t IsMarkerOptionOn() const override { return m_owner.AreHudMarkersEnabled(); }
+    HudMarker* CreateHudOverlay(BaseCarcass& hull) override {
+        auto* overlay = new ScreenOverlayMarker();
+        overlay->Show(&hull);
+        return overlay;
+    }
+    HudMarker* CreateHudMarker(BaseCarcass&) override { return new ScreenMarker(); }
+
+private:
+    const GameInterface& m_owner;
+};
+
+float OverlayAlpha(ShipCarcass* ship) {
+    auto* ring = dynamic_cast<ScreenOverlayMarker*>(ship->GetHudOverlay());
+    return ring ? ring->alpha : -1.0f;
+}
+
+// Each frame the ships inside the view wear an overlay, opaque while small on the screen, fading as they grow
+// and gone once larger than the largest size (a big hull counting a third of its width); ships that leave
+// the view lose theirs. The marker switch takes every overlay and the hovered ship's marker off.
+TEST_F(ObjSelectorTest, ShipsInTheViewWearOverlaysFadedWithTheirSizeUntilTheSwitchTakesThemOff) {
+    SwitchedMarkerHooks hooks(*ui);
+    PointAtTheMiddle();
+    host.selector = &world;
+    alpha->GetShip()->SetPosition({0.0f, 0.0f, 10.0f}, 1);
+    beta->GetShip()->SetPosition({20.0f, 0.0f, 600.0f}, 1);
+    mothership->GetShip()->SetPosition({-20.0f, 0.0f, 60.0f}, 1);
+    const float near = world.ScreenWidthOf(*alpha->GetShip());
+    const float far = world.ScreenWidthOf(*beta->GetShip());
+    const float big = world.ScreenWidthOf(*mothership->GetShip());
+    ASSERT_GT(far, 0.0f);
+    ASSERT_GT(near, big);
+    ASSERT_GT(big, far);
+    // The big hull's third lies between the sizes, its whole width beyond the largest.
+    ui->diameterVisibleMin = far + 0.5f * (0.3f * big - far);
+    ui->diameterVisibleMax = 0.3f * big + 0.5f * (big - 0.3f * big);
+    ASSERT_LT(ui->diameterVisibleMax, near);
+    // An overlay takes its opacity from the frame after the one that made it.
+    ui->UpdateHudOverlays();
+    ui->UpdateHudOverlays();
+    EXPECT_EQ(nullptr, alpha->GetShip()->GetHudOverlay()) << "too large on the screen";
+    EXPECT_FLOAT_EQ(1.0f, OverlayAlpha(beta->GetShip())) << "small: opaque";
+    const float fraction =
+        (ui->diameterVisibleMax - 0.3f * big) / (ui->diameterVisibleMax - ui->diameterVisibleMin);
+    EXPECT_NEAR(std::sin(fraction * 1.5707964f), OverlayAlpha(mothership->GetShip()), 1e-4f);
+
+    // Out of the view the overlay goes.
+    beta->GetShip()->SetPosition({20.0f, 0.0f, -600.0f}, 1);
+    ui->UpdateHudOverlays();
+    EXPECT_EQ(nullptr, beta->GetShip()->GetHudOverlay());
+    ASSERT_NE(nullptr, mothership->GetShip()->GetHudOverlay());
+
+    ui->GetHover().hovered = mothership->GetShip();
+    mothership->GetShip()->ShowHudMarker(1);
+    ASSERT_NE(nullptr, mothership->GetShip()->GetHudMarker());
+    ui->SetHudMarkersEnabled(0);
+    EXPECT_EQ(nullptr, mothership->GetShip()->GetHudOverlay());
+    EXPECT_EQ(nullptr, mothership->GetShip()->GetHudMarker());
+    ui->SetHudMarkersEnabled(1);
+    EXPECT_EQ(nullptr, mothership->GetShip()->GetHudOverlay()) << "back with the next frame's overlays";
+    ui->UpdateHudOverlays();
+    EXPECT_NE(nullptr, mothership->GetShip()->GetHudOverlay());
+    host.selector = &selector;
 }
 
 TEST_F(ObjSelectorTest, AShipTheRayLeavesIsHeldForItsHoldTime) {

@@ -13,9 +13,11 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/FlightBar.h"
 #include "gameui/hud/FlightsPanel.h"
+#include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameLogComponent.h"
 #include "gameui/hud/GameWindow2.h"
 #include "gameui/hud/PilotActionButtons.h"
+#include "gameui/windows/GameVideoWindow.h"
 #include "gui/GUIApplication.h"
 #include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
@@ -230,7 +232,30 @@ void LogCutTexts(const std::string& name) {
     LogInfo("Automation: %d cut texts under '%s'\n", LogCutTextsBelow(found, seen), name.c_str());
 }
 
+namespace {
+
+// The video window's message panel while the window is open.
+void LogVideoMessage() {
+    GameInterface* gameInterface = Root::GetGameInterface();
+    GUIGameWindow* window =
+        gameInterface ? gameInterface->GetWindowStack().FindWindowOfKind(GameVideoWindow::kKind) : nullptr;
+    auto* video = dynamic_cast<GameVideoWindow*>(window);
+    if (!video) return;
+    GUIVisual* image = video->GetPilotImage();
+    GUIText* text = video->GetText();
+    LogInfo(
+        "Automation: video message shown %d, pilot '%s' shown %d, portrait %d, text '%s' at %d, voice %d\n",
+        video->GetTextPanel() ? GUIVisual::IsVisible(video->GetTextPanel()) : 0,
+        Caption(video->GetPilotPanel()),
+        video->GetPilotPanel() ? GUIVisual::IsVisible(video->GetPilotPanel()) : 0,
+        image && image->GetTextureRect() ? GUIVisual::IsVisible(image) : 0, text ? text->caption.Text() : "",
+        text ? text->GetLeft() : -1, video->IsVoicePlaying());
+}
+
+}  // namespace
+
 void LogScreen() {
+    LogVideoMessage();
     GameWindow2* screen = GameWindow2::Find();
     if (!screen) {
         LogInfo("Automation: no in-flight screen\n");

@@ -920,6 +920,12 @@ void LogSelection() {
             static_cast<int>(gameInterface->GetSelection().GetFlights().size()),
             gameInterface->GetCameraMode(), gameInterface->GetStateStack().GetTopKind(),
             gameInterface->GetWindowStack().TopKind(), hovered ? hovered->GetNameText() : "");
+    if (PilotInfoTarget* info = PilotInfoTarget::Of(gameInterface->GetWindowStack().Top())) {
+        GamePilot* pilot = info->GetPilot();
+        ShipCarcass* ship = info->GetShip();
+        LogInfo("Automation: pilot window shows '%s' with ship '%s'\n", pilot ? pilot->GetNameText() : "",
+                ship ? ship->GetNameText() : "");
+    }
 }
 
 // A window of that kind on the game's window stack, as the screens open them.
@@ -1029,10 +1035,10 @@ const GameAutomation::Command kCommands[] = {
     {"!screen", [](const std::string&) { GameAutomation::LogScreen(); },
      "logs what the in-flight screen shows: its flight and pilot panels with their bars, roles and special "
      "buttons, the flight cards, the game log and message, the newest line of the message history and the "
-     "information lines"},
+     "information lines, and the open video window's message with its pilot, portrait, text and voice"},
     {"!selection", [](const std::string&) { LogSelection(); },
-     "logs the selected flights, the camera's mode, the top interface state, the top window and the object "
-     "under the pointer"},
+     "logs the selected flights, the camera's mode, the top interface state, the top window (and the pilot "
+     "and ship the pilot window on top shows) and the object under the pointer"},
     {"!messagebox <buttons> <title>|<message>", OpenMessageBox,
      "opens a message box and logs the button that closes it"},
     {"!window <kind>", OpenWindow,

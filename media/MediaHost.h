@@ -18,6 +18,9 @@ public:
     virtual void AddMessage(const UniqID& pilot, const String& text, float duration, const String& extra) = 0;
     // A title as plain text, without a portrait.
     virtual void ShowText(const String& text, float duration) = 0;
+    // The voice of a pilot's message named by its key, started before the message comes (the game's messages
+    // during a scene); 1 when it plays. A video's own titles have none.
+    virtual int32_t PlayVoice(const String& key) { return 0; }
 
 protected:
     ~VideoTitleWindow() = default;

@@ -22,6 +22,8 @@
 #include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
+#include "gui/GUIEvent.h"
+#include "gui/GUITextureFX.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIPanel.h"
@@ -66,6 +68,21 @@ void QueryFlight(GameInterface& gameInterface, ShipFlight& flight) {
     gameInterface.GetStateStack().Push(ISTATE_QUERY);
 }
 
+// The texture effect of a card's panel; null for none.
+GUITextureFX* CardEffect(GUIComponent* card) {
+    auto* panel = dynamic_cast<GUIPanel*>(card);
+    return panel ? panel->GetTextureFX() : nullptr;
+}
+
+// The card's render hook: its texture effect over the card.
+void RenderCardEffect(void*, GUIComponent* card, GUIEvent* event) {
+    GUITextureFX* effect = event && event->code == GUIEVENT_RENDER ? CardEffect(card) : nullptr;
+    if (!effect) return;
+    GUIPoint position;
+    static_cast<GUIVisual*>(card)->Align(&position);
+    effect->Render(position);
+}
+
 }  // namespace
 
 class FlightBarObserver final : public ObserverLink {
@@ -95,6 +112,8 @@ FlightBarItem::FlightBarItem(FlightBarComponent* component, GUIVisual* visual, S
     m_visual->SetVisible(1);
     m_slide = kClosed;
     Layout();
+    if (GUITextureFX* effect = CardEffect(m_visual)) effect->Reset();
+    m_visual->SetEventCallback(&RenderCardEffect);
     m_visual->clickCallback = &FlightBarComponent::OnClickThunk;
     m_visual->rightClickCallback = &FlightBarComponent::OnRightClickThunk;
     m_visual->doubleClickCallback = &FlightBarComponent::OnDoubleClickThunk;
@@ -217,6 +236,7 @@ void FlightBarItem::EndPreview() {
 }
 
 void FlightBarItem::OnPointerEnter() {
+    if (GUITextureFX* effect = CardEffect(m_visual)) effect->Start();
     m_hoverTimer = kHoverSeconds;
 }
 

@@ -290,12 +290,15 @@ void PilotPanelComponent::OnDoubleClick(void* userData, GUIComponent* component)
 PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slot)
     : PilotPanelComponent(pilot, entry, slot) {
     GUIVisual* visual = GetVisual();
-    if (visual) visual->rightClickCallback = &OnRightClick;
     for (GUIVisual* part : {visual, Find("pPilotImg"), Find("barArmor"), Find("barShields")})
         if (part) {
             part->beginDragCallback = &OnBeginDrag;
             part->endDragCallback = &OnEndDrag;
         }
+    // The pictures and bars take the pointer themselves: a right click on any of them is the panel's.
+    for (GUIVisual* part : {visual, Find("pPilotImg"), Find("pPilotRankImg"), Find("pStatGuns"),
+                            Find("pStatRockets"), Find("barArmor"), Find("barShields")})
+        if (part) part->rightClickCallback = &OnRightClick;
     m_statGuns = Find("pStatGuns");
     m_statRockets = Find("pStatRockets");
     m_pilotImage = Find("pPilotImg");
@@ -590,19 +593,24 @@ void PilotPanel::OnRightClick(void* userData, GUIComponent* component) {
     GameUIHost* host = GameUIHost::Get();
     GameInterface* gameInterface = FlightsPanelInterface();
     if (!panel || !panel->GetShip() || !gameInterface || (host && host->IsTutorialLevel())) return;
-    if (!gameInterface->GetWindowStack().Open(kPilotInfoWindow, 0))
+    GamePilot* pilot = panel->GetPilot();
+    if (PilotInfoTarget* info =
+            PilotInfoTarget::Of(gameInterface->GetWindowStack().Open(kPilotInfoWindow, 0)))
+        info->SetPilot(pilot, pilot->GetShip());
+    else
         LogWrite("Pilot::OnRClick: activeWindow is not GW_PILOTINFO2!\n");
 }
 
 MothershipPanel::MothershipPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slot)
     : PilotPanelComponent(pilot, entry, slot) {
-    if (GUIVisual* visual = GetVisual())
-        visual->rightClickCallback = [](void*, GUIComponent*) {
-            GameUIHost* host = GameUIHost::Get();
-            GameInterface* gameInterface = FlightsPanelInterface();
-            if (gameInterface && !(host && host->IsTutorialLevel()))
-                gameInterface->GetWindowStack().Open(kBaseWindow, 0);
-        };
+    for (GUIVisual* part : {GetVisual(), Find("imgBase"), Find("barArmorBase"), Find("barShieldsBase")})
+        if (part)
+            part->rightClickCallback = [](void*, GUIComponent*) {
+                GameUIHost* host = GameUIHost::Get();
+                GameInterface* gameInterface = FlightsPanelInterface();
+                if (gameInterface && !(host && host->IsTutorialLevel()))
+                    gameInterface->GetWindowStack().Open(kBaseWindow, 0);
+            };
     if (GUIVisual* image = Find("imgBase")) {
         const String face = pilot ? pilot->face_texture.Get() : String();
         image->SetTextureRect(face.IsEmpty() ? nullptr : GetPilotPortrait(1, face.Text()));

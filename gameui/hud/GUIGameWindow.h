@@ -41,6 +41,22 @@ public:
     virtual void ShowList(EngineList& objects) = 0;
 };
 
+class GamePilot;
+class GUIGameWindow;
+class ShipCarcass;
+// What the pilot information window answers: the pilot it shows and the ship its ship page shows. The
+// in-flight screen's pilot panels and the station's lists hand it the pilot they were right-clicked on.
+class PilotInfoTarget {
+public:
+    virtual ~PilotInfoTarget() = default;
+    virtual void SetPilot(GamePilot* pilot, ShipCarcass* ship) = 0;
+    virtual GamePilot* GetPilot() const = 0;
+    // The ship the ship tab shows, or null.
+    virtual ShipCarcass* GetShip() const = 0;
+
+    static PilotInfoTarget* Of(GUIGameWindow* window);
+};
+
 // What the hint box answers: it shows a text whose "#" keys are localised.
 class HintTextTarget {
 public:
@@ -150,6 +166,10 @@ private:
     int32_t m_redrawPending = 0;
     int32_t m_activeState;
 };
+
+inline PilotInfoTarget* PilotInfoTarget::Of(GUIGameWindow* window) {
+    return dynamic_cast<PilotInfoTarget*>(window);
+}
 
 // Both flags of the sound control: 1 keeps the flight's sounds and voices silent while a screen covers the
 // flight, 0 lets them be heard again.

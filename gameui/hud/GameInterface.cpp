@@ -274,6 +274,8 @@ void GameInterface::ShowPilotMessage(uint32_t pilotId, const char* text, float s
     if (VideoTitleWindow* titles = video ? video->QueryVideoTitleWindow() : nullptr) {
         UniqID pilot;
         pilot.InitFromExistUniqID(pilotId);
+        // The voice first: the message's time follows its length.
+        titles->PlayVoice(String(text));
         titles->AddMessage(pilot, String(text), seconds, String(function));
     } else if (auto* screen = dynamic_cast<GameWindow2*>(m_windows.FindWindowOfKind(kInFlightScreenKind))) {
         screen->ShowIncomingMessage(text, pilotId, seconds, function);

@@ -75,7 +75,8 @@ public:
     // log, else nowhere. A life below 0 is the display's default.
     void ShowIncomingMessage(const char* text, float life);
     // A pilot's radio message (the text a message key; the function the script function to run when it has
-    // ended, may be empty), shown the same way; in the game log only for a positive time.
+    // ended, may be empty), shown the same way; the video window plays its voice first; in the game log only
+    // for a positive time.
     void ShowPilotMessage(uint32_t pilotId, const char* text, float seconds, const char* function);
     // With the in-flight screen on top: selects the flight shown under that number of its flights panel
     // (added to the selection with add), or looks at its ships when it is already the only one selected.

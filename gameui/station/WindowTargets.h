@@ -1,7 +1,8 @@
 #pragma once
 // What a window answers when another screen hands it an item to show: the level-up and aftermath windows take
-// a pilot to select, the pilot information window takes a pilot and the pilot's ship. The right clicks of
-// the hangar and pilot lists reach the window they just opened through these. Main thread only.
+// a pilot to select, the pilot information window takes a pilot and the pilot's ship (PilotInfoTarget, beside
+// the windows' base). The right clicks of the hangar and pilot lists reach the window they just opened
+// through these. Main thread only.
 #include <cstdint>
 
 #include "gameui/hud/GUIGameWindow.h"
@@ -9,7 +10,6 @@
 class GameObject;
 class GamePilot;
 class QuantitySelector;
-class ShipCarcass;
 
 class ItemSelectionTarget {
 public:
@@ -23,17 +23,6 @@ public:
     static ItemSelectionTarget* Of(GUIGameWindow* window) {
         return dynamic_cast<ItemSelectionTarget*>(window);
     }
-};
-
-class PilotInfoTarget {
-public:
-    virtual ~PilotInfoTarget() = default;
-    virtual void SetPilot(GamePilot* pilot, ShipCarcass* ship) = 0;
-    virtual GamePilot* GetPilot() const = 0;
-    // The ship the ship tab shows, or null.
-    virtual ShipCarcass* GetShip() const = 0;
-
-    static PilotInfoTarget* Of(GUIGameWindow* window) { return dynamic_cast<PilotInfoTarget*>(window); }
 };
 
 // How the character level-up window was opened: by a right click in the pilot list or in the hangar (those

@@ -4,7 +4,18 @@
 
 #include "core/Log.h"
 #include "core/Root.h"
+#include "core/UniqID.h"
+#include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
+#include "crew/PilotManager.h"
+#include "crew/teams/MessageLog.h"
+#include "crew/teams/TeamManager.h"
+#include "gameui/hud/GameLogComponent.h"
+#include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/GameWindowStack.h"
+#include "gui/GUIHost.h"
 #include "gui/GUIScreen.h"
+#include "gui/controls/GUIPanel.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/DS8_SoundStream.h"
@@ -91,6 +102,11 @@ void GameVideoWindow::CloseVoice() {
     m_voice = nullptr;
 }
 
+int32_t GameVideoWindow::IsVoicePlaying() const {
+    MusicManager* music = GameMusic();
+    return m_voice && music && music->IsStreamPlaying(m_voice) ? 1 : 0;
+}
+
 int32_t GameVideoWindow::PlayVoice(const String& key) {
     CloseVoice();
     MusicManager* music = GameMusic();
@@ -113,18 +129,28 @@ void GameVideoWindow::RunCallback(const String& name) {
     call.Execute();
 }
 
-void GameVideoWindow::AddMessage(const UniqID& pilot, const String& text, float duration,
+void GameVideoWindow::AddMessage(const UniqID& pilotId, const String& text, float duration,
                                  const String& callback) {
     if (!m_textPanel) return;
-    // Every message has the no-pilot form until pilots can be found by their id.
+    HideFlightScreenMessage();
+    GamePilot* pilot = pilotId.Get() ? FindPilotByUID(pilotId.Get()) : nullptr;
     m_showTimer = duration;
     m_callbackDelay = 0.0f;
-    SetShown(m_pilotPanel, 0);
-    SetShown(m_stripUp, 0);
-    SetShown(m_stripDown, 0);
-    if (m_text) m_text->SetLeft(10);
-    SetText(m_text, text);
     SetShown(m_textPanel, 1);
+    SetShown(m_pilotPanel, pilot ? 1 : 0);
+    if (m_text) m_text->SetLeft(m_pilotImage && GUIVisual::IsVisible(m_pilotImage) ? 80 : 10);
+    if (!pilot) {
+        ShowNarration(text);
+        return;
+    }
+    const String face = pilot->face_texture.Get();
+    if (m_pilotImage && !face.IsEmpty()) m_pilotImage->SetTextureRect(GetPilotPortrait(1, face.Text()));
+    const String name = GUILocalize(pilot->callsign.Get());
+    if (auto* namePanel = dynamic_cast<GUIPanel*>(m_pilotPanel); namePanel && namePanel->GetCaption()) {
+        namePanel->GetCaption()->caption = name;
+        namePanel->GetCaption()->UpdateText(1);
+    }
+    SetText(m_text, text);
     if (!m_pendingCallback.IsEmpty()) {
         const String previous = m_pendingCallback;
         m_pendingCallback = String();
@@ -136,6 +162,35 @@ void GameVideoWindow::AddMessage(const UniqID& pilot, const String& text, float 
         m_showTimer = length + 0.5f;
         m_callbackDelay = duration - length;
     }
+    String line;
+    line.Format("</color:1 1 1, font:int01/>[%s]</color:0.55 0.67 0.67/> %s", name.Text(),
+                GUILocalize(text).Text());
+    AddToMessageLog(line);
+}
+
+void GameVideoWindow::ShowNarration(const String& text) {
+    SetShown(m_pilotPanel, 0);
+    SetShown(m_stripUp, 0);
+    SetShown(m_stripDown, 0);
+    if (m_text) m_text->SetLeft(10);
+    SetText(m_text, text);
+    SetShown(m_textPanel, 1);
+    String line;
+    line.Format("</color:0.55 0.67 0.67/>%s", GUILocalize(text).Text());
+    AddToMessageLog(line);
+}
+
+void GameVideoWindow::HideFlightScreenMessage() {
+    GameWindowStack* stack = GetStack();
+    auto* screen = stack ? dynamic_cast<GameWindow2*>(stack->FindWindowOfKind(GAMEWINDOW_INFLIGHT)) : nullptr;
+    GameLogComponent* log = screen ? screen->GetGameLog() : nullptr;
+    if (log && log->IsMessageShown()) log->HideIncomingMessage();
+}
+
+void GameVideoWindow::AddToMessageLog(const String& line) {
+    TeamManager* teams = Root::GetTeamManager();
+    if (GamePlayer* player = teams ? teams->GetPlayer() : nullptr)
+        player->GetMessageLog().AddMessage(line.Text());
 }
 
 void GameVideoWindow::ShowCaption(const String& text, float time) {
@@ -155,8 +210,7 @@ void GameVideoWindow::Update(float dt) {
     if (m_showTimer > 0.0f || m_showTimer != -0.1f) {
         m_showTimer -= dt;
         if (m_showTimer <= 0.0f) {
-            MusicManager* music = GameMusic();
-            if (m_voice && music && music->IsStreamPlaying(m_voice)) {
+            if (IsVoicePlaying()) {
                 // The panels stay while the voice speaks.
                 m_showTimer += dt;
                 return;

@@ -1,10 +1,10 @@
 #pragma once
-// The game video window (kind 19): the overlay of the video player and of scripted scenes. A title with a
-// pilot goes to the message panel ("pTextOut"), a plain title to the bottom caption strip
-// ("pClipTextOutDown"); both stay for the title's time (or while the message's voice plays), and a message
-// may name a script function that runs once the message has had its time. The game keeps running while it is
-// open. Pilots are looked up once the pilot database exists; until then every message has the no-pilot form.
-// Main thread only.
+// The game video window (kind 19): the overlay of the video player and of scripted scenes. A title or a
+// pilot's message goes to the message panel ("pTextOut", with the speaking pilot's name and portrait in
+// "pPilot"), a plain title to the bottom caption strip ("pClipTextOutDown"); both stay for the title's time
+// (or while the message's voice plays), a pilot's message may name a script function that runs once the
+// message has had its time, and every message joins the player's message log. The game keeps running while
+// it is open. Main thread only.
 #include <cstdint>
 
 #include "core/String.h"
@@ -34,21 +34,34 @@ public:
     void OnDeactivate() override {}
 
     // Opens the voice stream named by the key and plays it; 1 when it opened.
-    int32_t PlayVoice(const String& key);
-    // A message: the panel with the text for the time (or the voice's length); the previous message's
-    // pending script function runs at once; the new one's runs when the message has had its time.
+    int32_t PlayVoice(const String& key) override;
+    // A message of the pilot of that id: the in-flight screen's incoming message is cut short, the panel
+    // shows the pilot's name and portrait and the text for the time (or the voice's length), the previous
+    // message's pending script function runs at once and the new one's when the message has had its time.
+    // Without such a pilot the text alone is shown for the time and the script functions are left alone.
+    // Either way the message joins the player's message log.
     void AddMessage(const UniqID& pilot, const String& text, float duration, const String& callback) override;
     // A caption in the bottom strip for the time.
     void ShowCaption(const String& text, float time);
     void ShowText(const String& text, float duration) override { ShowCaption(text, duration); }
     VideoTitleWindow* QueryVideoTitleWindow() override { return this; }
 
+    // Whether the message's voice is playing.
+    int32_t IsVoicePlaying() const;
+    GUIVisual* GetTextPanel() const { return m_textPanel; }
+    GUIText* GetText() const { return m_text; }
+    GUIVisual* GetPilotPanel() const { return m_pilotPanel; }
+    GUIVisual* GetPilotImage() const { return m_pilotImage; }
     float GetShowTimer() const { return m_showTimer; }
     float GetCallbackDelay() const { return m_callbackDelay; }
     const String& GetPendingCallback() const { return m_pendingCallback; }
 
 private:
     void CloseVoice();
+    // The message without a pilot: the text alone, at the panel's left edge.
+    void ShowNarration(const String& text);
+    void HideFlightScreenMessage();
+    static void AddToMessageLog(const String& line);
     // Runs the script function of that name when it is a plain name of a defined function.
     static void RunCallback(const String& name);
 

@@ -514,12 +514,17 @@ TEST_F(GlProgramRunTest, ThePortalTakesThePlayerFromTheDemoSystemToTheFrontiersG
 }
 
 // The demo system's fly-by in flight: black bars have closed in at the top and the bottom of the view, whose
-// middle still shows the sky.
-TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
+// middle still shows the sky, and the hero's message shows over it with his name and portrait beside its
+// text. After the fly-by a right click on the hero's portrait in his panel opens his pilot window.
+TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBarsAndTheHerosMessageAndHisPortraitOpensHisWindow) {
     ASSERT_EQ(0, Run(e2e::WithNewHero(
                      kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n95 runscript \"DemoFlyby()\"\n"
-                                  "130 !screenshot movie.png\n")));
+                                  "100 runscript \"GetPilot('Hero'):Message('#M_DemoFlybyPortal', 5)\"\n"
+                                  "130 !screenshot movie.png\n"
+                                  "230 !pointcontrol pPilotImg 1\n231 !rightclick here\n"
+                                  "234 !pointcontrol pButtonOk\n235 !click here\n"
+                                  "240 !screenshot pilot.png\n241 !selection\n")));
     const std::vector<uint8_t> movie = Screenshot("movie.png");
     ASSERT_FALSE(movie.empty());
     const auto dark = [&movie](size_t top, size_t bottom) {
@@ -535,6 +540,17 @@ TEST_F(GlProgramRunTest, TheDemoFlybyShowsTheLetterboxBars) {
     EXPECT_EQ(size_t(800) * 70, dark(18, 88)) << "the top bar";
     EXPECT_EQ(size_t(800) * 88, dark(512, 600)) << "the bottom bar";
     EXPECT_LT(dark(150, 450), size_t(800) * 300 / 10) << "the sky between the bars";
+    // The message panel above the bottom bar: the name over the portrait on its left, the text beside it.
+    EXPECT_GT(CountPixels(movie, 104, 420, 176, 436, Bright), 15u) << "no name";
+    EXPECT_GT(CountPixels(movie, 180, 440, 700, 480, Bright), 100u) << "no text";
+
+    const std::vector<uint8_t> pilot = Screenshot("pilot.png");
+    ASSERT_FALSE(pilot.empty());
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_NE(lines.end(),
+              std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 17 opened"));
+    EXPECT_FALSE(
+        e2e::LinesStarting(lines, "(INFO) Automation: pilot window shows 'Hero' with ship '").empty());
 }
 
 // In flight B opens the base screen over the paused game (its hint closed): the carrier's plate on top, the

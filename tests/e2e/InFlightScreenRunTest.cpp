@@ -1,11 +1,14 @@
 // The in-flight screen in the running program, used with the mouse and keys: its flight panels list the
 // player's flights with the mothership first, a click on a pilot selects the pilot's flight, X opens the
 // special-action buttons and a click on one uses the action, a pirate flight gets a card that the comma key
-// slides out, a digit selects a flight by its panel's number, the information log shows a script's line
-// and L opens and closes the game log, whose lines stay inside it as messages come in.
+// slides out, a digit selects a flight by its panel's number, the information log shows a script's line,
+// L opens and closes the game log, whose lines stay inside it as messages come in and which keeps the keys
+// of flight from acting while it is open, and a right click on any part of a pilot's panel opens the pilot
+// window on that pilot, whose Next and Previous step through the team.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,72 @@ constexpr const char* kNewGameOpening =
     "30 !click 150 210\n45 !click 340 364\n"
     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
 
+// The parts of a pilot's panel that a right click may meet, each as "<control> <n>" of !pointcontrol with a
+// move from the control's middle, and the pilot whose window it opens: the hero's portrait and bars, and the
+// portrait and the frame beside the name (no control of its own there) of the next pilot's panel.
+struct PanelPart {
+    const char* control;
+    int dx, dy;
+    const char* pilot;
+};
+constexpr PanelPart kPanelParts[] = {{"pPilotImg 1", 0, 0, "Hero"},
+                                     {"barArmor 1", 0, 0, "Hero"},
+                                     {"barShields 1", 0, 0, "Hero"},
+                                     {"pPilotImg 2", 0, 0, "Raven"},
+                                     {"pPilotPanel 2", 58, -30, "Raven"}};
+
+// From the frame on, ten frames a step: a right click on each part opens the pilot window and !selection
+// reports what it shows; the first time the window's hint is closed, and Next, Next, Previous step through
+// the team; the window's close button closes it each time.
+std::string PilotWindowClicks(int frame) {
+    std::string script;
+    auto line = [&script](int at, const std::string& text) {
+        script += std::to_string(at) + " " + text + "\n";
+    };
+    auto click = [&](int at, const char* control) {
+        line(at, std::string("!pointcontrol ") + control);
+        line(at + 1, "!click here");
+    };
+    bool first = true;
+    for (const PanelPart& part : kPanelParts) {
+        line(frame, std::string("!pointcontrol ") + part.control);
+        if (part.dx || part.dy)
+            line(frame, "!movemouse " + std::to_string(part.dx) + " " + std::to_string(part.dy));
+        line(frame + 1, "!rightclick here");
+        if (first) click(frame + 4, "pButtonOk");
+        line(frame + 8, "!selection");
+        frame += 10;
+        for (const char* button : {"btNextPilot", "btNextPilot", "btPrevPilot"}) {
+            if (!first) break;
+            click(frame, button);
+            line(frame + 5, "!selection");
+            frame += 10;
+        }
+        first = false;
+        click(frame, "btClose");
+        frame += 10;
+    }
+    return script;
+}
+
+// What PilotWindowClicks made the pilot window show: the pilot of each part, and after the first the
+// pilots Next, Next and Previous stepped to.
+void ExpectPilotWindowClicks(const std::vector<std::string>& lines) {
+    const std::string start = "(INFO) Automation: pilot window shows '";
+    std::vector<std::string> shown;
+    for (const std::string& line : LinesStarting(lines, start)) {
+        const std::string rest = line.substr(start.size());
+        shown.push_back(rest.substr(0, rest.find('\'')));
+    }
+    const std::vector<std::string> expected = {"Hero", "Raven", "Korsar", "Raven",
+                                               "Hero", "Hero",  "Raven",  "Raven"};
+    EXPECT_EQ(expected, shown);
+    EXPECT_EQ(std::size(kPanelParts),
+              LinesStarting(lines, "(INFO) GameWindowStack: window kind 17 opened").size());
+    EXPECT_EQ(std::size(kPanelParts),
+              LinesStarting(lines, "(INFO) GameWindowStack: window kind 17 closed").size());
+}
+
 // A new game enters the demo location; the player's fighters launch.
 TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThroughTheScreen) {
     testsupport::TempDir folder;
@@ -56,7 +125,8 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
                                "200 runscript \"OutputToScreenLog('#UI_ExperienceRecieved', -1)\"\n"
                                "205 !keydown L\n206 !keyup L\n210 !screen\n"
                                "220 !pointcontrol btTalk\n221 !click here\n230 !screen\n"
-                               "240 !keydown 3\n241 !keyup 3\n250 !selection\n";
+                               "240 !keydown 3\n241 !keyup 3\n250 !selection\n" +
+                               PilotWindowClicks(260);
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
@@ -86,24 +156,32 @@ TEST(InFlightScreenRunTest, ThePlayerSelectsFlightsUsesASpecialAndOpensTheLogThr
     EXPECT_TRUE(Reports(opened, "information 'Experience received'"));
     EXPECT_TRUE(Reports(opened, "game log open 1"));
     EXPECT_TRUE(Reports(ScreenAt(lines, 230), "game log open 0"));
+
+    ExpectPilotWindowClicks(lines);
 }
 
 // The game log opened with L and left open while messages come in, some of them long enough to take two
 // lines: its lines stay inside the log's text area before it is full and once it scrolls.
 TEST(InFlightScreenRunTest, TheOpenGameLogKeepsItsLinesInsideItsAreaAsMessagesComeIn) {
     testsupport::TempDir folder;
-    std::string script = std::string(kNewGameOpening) + "100 !keydown L\n101 !keyup L\n";
+    // While the log is open "]" does not speed the game up; once L closed it, it does.
+    std::string script = std::string(kNewGameOpening) + "100 !keydown L\n101 !keyup L\n" +
+                         "103 !keydown RBRACKET\n104 !keyup RBRACKET\n106 !state\n";
     for (int i = 0; i < 12; ++i)
         script += std::to_string(110 + 10 * i) + " runscript \"Message('" + std::to_string(i) +
                   (i % 3 ? ": short"
                          : ": a line that runs on over the width of the log so that its words take a "
                            "second line below the first as a long report does") +
                   "')\"\n" + std::to_string(115 + 10 * i) + " !cuttexts pGameLog\n";
-    script += "240 !screen\n";
+    script +=
+        "240 !screen\n245 !keydown L\n246 !keyup L\n248 !keydown RBRACKET\n249 !keyup RBRACKET\n"
+        "251 !state\n";
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_TRUE(Reports(ScreenAt(lines, 240), "game log open 1"));
+    EXPECT_TRUE(Reports(e2e::ReportOfFrame(lines, 106), " time mode 1 ")) << "no game key with the log open";
+    EXPECT_TRUE(Reports(e2e::ReportOfFrame(lines, 251), " time mode 2 ")) << "the key acts again";
     const std::vector<std::string> counts = LinesStarting(lines, "(INFO) Automation: ");
     EXPECT_EQ(12,
               std::count(counts.begin(), counts.end(), "(INFO) Automation: 0 cut texts under 'pGameLog'"));

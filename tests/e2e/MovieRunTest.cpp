@@ -1,7 +1,8 @@
 // Camera movies in the running program: the demo system's fly-by, started by a script line in flight, takes
-// the camera and the interface, shows the letterbox bars, runs its script key and its end script, and gives
-// the camera, the time mode and the interface back once the screen has faded; the demo's sweep over the
-// overlay map plays on the map's own camera and closes the map again.
+// the camera and the interface, shows the letterbox bars and a pilot's message with his name, portrait and
+// voice, runs its script key and its end script, and gives the camera, the time mode and the interface back
+// once the screen has faded; the demo's sweep over the overlay map plays on the map's own camera and closes
+// the map again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "AutomatedRun.h"
 #include "NewHero.h"
 #include "support/LogCapture.h"
+#include "support/OggEncoder.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -41,9 +43,13 @@ std::vector<std::string> ReportOfMovieFrame(const std::vector<std::string>& line
 
 TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     testsupport::TempDir folder;
+    // The hero's recorded line for the message he speaks during the second fly-by.
+    e2e::CopyDemoData(folder);
+    folder.Write("DATA/LocData/English/Voice/#M_DemoFlybyPortal.ogg",
+                 testsupport::EncodeOggVorbis(1, 8000, testsupport::ToneSamples(1, 8000, 2.0, 300.0)));
     // The intro skipped, a new game (the difficulty's OK, the movie skipped) enters the demo location, the
     // hero is created; every frame then advances the game by a twentieth of a second.
-    ASSERT_EQ(0, RunAutomated(
+    ASSERT_EQ(0, e2e::RunAutomatedIn(
                      folder, e2e::WithNewHero("2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                                               "30 !click 150 210\n45 !click 340 364\n"
                                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
@@ -56,6 +62,9 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
                                               "165 !movie\n"
                                               "230 !movie\n"
                                               "240 runscript \"DemoFlyby()\"\n"
+                                              "244 runscript \"GetPilot('Hero'):Message("
+                                              "'#M_DemoFlybyPortal', 4)\"\n"
+                                              "246 !screen\n"
                                               "250 !keydown ESCAPE\n251 !keyup ESCAPE\n"
                                               "270 !movie\n"
                                               "271 !player\n")));
@@ -103,17 +112,29 @@ TEST(MovieRunTest, TheDemoFlybyPlaysWithItsBarsAndScriptsAndGivesTheGameBack) {
     EXPECT_EQ(std::string::npos, skipped[0].find("camera mode 3")) << skipped[0];
     EXPECT_NE(std::string::npos, skipped[0].find(" motion 1 time mode 1" + stateBefore)) << skipped[0];
 
+    // The hero's message during the second fly-by shows on the video window with his name and portrait
+    // beside the text, his voice speaking it.
+    const std::vector<std::string> spoken = e2e::ReportOfFrame(lines, 246);
+    EXPECT_TRUE(e2e::Reports(spoken,
+                             "video message shown 1, pilot 'Falcon' shown 1, portrait 1, "
+                             "text 'The portal to the frontier lies ahead' at 80, voice 1"))
+        << (spoken.empty() ? std::string() : spoken[0]);
+
     // The script key and the end script told the in-flight log, in that order (between separators); the
-    // skipped fly-by's escape script told it again, before its script key was due.
-    // The demo mission's warning at the portal came first, as the game began.
+    // hero's message joined it with his name; the skipped fly-by's escape script told it again, before its
+    // script key was due. The demo mission's warning at the portal came first, as the game began.
     const std::vector<std::string> messages = LinesStarting(lines, "(INFO) Automation: message '");
-    ASSERT_EQ(7u, messages.size());
+    ASSERT_EQ(9u, messages.size());
     const std::string marked = "(INFO) Automation: message '</color:1 1 0, font:int01/>[";
     EXPECT_EQ(0u, messages[0].find(marked + "Pirates were seen near this portal: keep the fleet together]"))
         << messages[0];
     EXPECT_EQ(0u, messages[2].find(marked + "The portal to the frontier lies ahead]")) << messages[2];
     EXPECT_EQ(0u, messages[4].find(marked + "Back at the helm]")) << messages[4];
-    EXPECT_EQ(0u, messages[6].find(marked + "Back at the helm]")) << messages[6];
+    EXPECT_EQ(
+        "(INFO) Automation: message '</color:1 1 1, font:int01/>[Falcon]</color:0.55 0.67 0.67/> The "
+        "portal to the frontier lies ahead'",
+        messages[6]);
+    EXPECT_EQ(0u, messages[8].find(marked + "Back at the helm]")) << messages[8];
 }
 
 // The camera's place on the map's own motion from a "map camera" line; false when the line is not one.

@@ -1,6 +1,7 @@
 // The in-flight screen over the commanding fixture's player: built from the demo layouts, its flight and
 // pilot panels follow the player's flights, the flight cards slide and sort, the role menu and the
-// special-action buttons answer their clicks, and the game log shows messages and calls their functions.
+// special-action buttons answer their clicks, and the game log shows messages and calls their functions; the
+// video window shows the pilots' messages over it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,19 +10,25 @@
 
 #include "CommandingFixture.h"
 #include "core/TimeManager.h"
+#include "core/UniqID.h"
 #include "crew/FakeScripts.h"
 #include "crew/GamePilot.h"
 #include "crew/actions/Action.h"
 #include "crew/actions/ActionSets.h"
+#include "crew/teams/MessageLog.h"
 #include "gameui/hud/FlightBar.h"
 #include "gameui/hud/FlightsPanel.h"
 #include "gameui/hud/GameLogComponent.h"
 #include "gameui/hud/GameWindow2.h"
+#include "gameui/hud/GameWindowStack.h"
 #include "gameui/hud/IState_FrameOrder.h"
 #include "gameui/hud/PilotActionButtons.h"
 #include "gameui/windows/DialogWindow.h"
+#include "gameui/windows/GameVideoWindow.h"
+#include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIFixture.h"
+#include "gui/GUITextureFX.h"
 #include "gui/GUITextureRect.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
@@ -29,12 +36,16 @@
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "mission/ManagerDialog.h"
 #include "mission/NewsJournal.h"
 #include "modules/LimitedModules.h"
 #include "modules/RocketModule.h"
 #include "modules/SystemModule.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "render/CameraMotion.h"
+#include "support/OggEncoder.h"
 #include "support/SourceTree.h"
 #include "world/Command.h"
 #include "world/ShipCarcass.h"
@@ -576,6 +587,96 @@ TEST_F(InFlightScreenTest, ModuleAndLauncherButtonsSwitchTheirModulesAndTheLaunc
 // A pilot panel dragged onto another pilot's panel joins that pilot's flight; onto empty screen space it
 // leaves a flight of two for a new flight with the first free number (alone it stays); onto the mothership's
 // panel it sends its flight to dock.
+// The pilot window as the flights panel reaches it: it keeps the pilot and the ship it is handed.
+class PilotWindowStandIn final : public GUIGameWindow, public PilotInfoTarget {
+public:
+    PilotWindowStandIn() : GUIGameWindow(17) {}
+    void SetPilot(GamePilot* shown, ShipCarcass* shownShip) override {
+        pilot = shown;
+        ship = shownShip;
+    }
+    GamePilot* GetPilot() const override { return pilot; }
+    ShipCarcass* GetShip() const override { return ship; }
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+    int32_t Show() override { return 1; }
+
+    GamePilot* pilot = nullptr;
+    ShipCarcass* ship = nullptr;
+};
+
+std::unique_ptr<GUIGameWindow> MakePilotWindowStandIn(int32_t kind) {
+    if (kind == 17) return std::make_unique<PilotWindowStandIn>();
+    return nullptr;
+}
+
+// Every part of a pilot's panel takes the pointer itself: a right click on any of them opens the pilot
+// window on that pilot and the pilot's ship.
+TEST_F(InFlightScreenTest, ARightClickOnAnyPartOfAPilotPanelOpensThePilotWindowOnThatPilot) {
+    SetGameWindowCreator(&MakePilotWindowStandIn);
+    for (GamePilot* pilot : {alpha, beta}) {
+        for (const char* part :
+             {"", "pPilotImg", "pPilotRankImg", "pStatGuns", "pStatRockets", "barArmor", "barShields"}) {
+            SCOPED_TRACE(part);
+            // Closing the window refreshes the screen below, whose panels are made anew.
+            PilotPanel* panel = PanelOf(pilot);
+            ASSERT_NE(nullptr, panel);
+            GUIVisual* control = *part ? dynamic_cast<GUIVisual*>(panel->GetVisual()->FindComponent(part))
+                                       : panel->GetVisual();
+            ASSERT_NE(nullptr, control);
+            ASSERT_NE(nullptr, control->rightClickCallback);
+            control->rightClickCallback(control->GetUserData(), control);
+            auto* window = dynamic_cast<PilotWindowStandIn*>(ui->GetWindowStack().Top());
+            ASSERT_NE(nullptr, window);
+            EXPECT_EQ(pilot, window->pilot);
+            EXPECT_EQ(pilot->GetShip(), window->ship);
+            ui->GetWindowStack().CloseTop(0);
+        }
+    }
+    SetGameWindowCreator(nullptr);
+}
+
+// A card's texture effect: made idle whenever a card takes the panel, started when the pointer comes onto
+// it and drawn by the card's render hook.
+class RecordingCardEffect final : public GUITextureFX {
+public:
+    explicit RecordingCardEffect(GUIVisual* target) : GUITextureFX(target) {}
+    void Reset() override {
+        GUITextureFX::Reset();
+        ++resets;
+    }
+    void Render(GUIPoint) override { ++renders; }
+    int resets = 0;
+    int renders = 0;
+};
+
+TEST_F(InFlightScreenTest, ACardsTextureEffectRestartsWithEachCardStartsUnderThePointerAndIsDrawnByItsHook) {
+    ShipFlight* raiders = ShipFlight::OfPilot(hostile->GetPilot());
+    FlightBarItem* card = Bar().AddFlight(raiders);
+    ASSERT_NE(nullptr, card);
+    auto* panel = dynamic_cast<GUIPanel*>(card->GetVisual());
+    ASSERT_NE(nullptr, panel);
+    auto* effect = new RecordingCardEffect(panel);
+    panel->SetTextureFX(effect);
+    panel->hoverEnterCallback(panel->GetUserData(), panel);
+    EXPECT_EQ(1, effect->IsRunning());
+    ASSERT_NE(nullptr, panel->GetEventCallback());
+    GUIEvent render = GUIEvent::Render(0.0f);
+    panel->GetEventCallback()(panel->GetUserData(), panel, &render);
+    EXPECT_EQ(1, effect->renders);
+    GUIEvent update = GUIEvent::Update(0.1f, 0.0f);
+    panel->GetEventCallback()(panel->GetUserData(), panel, &update);
+    EXPECT_EQ(1, effect->renders) << "the hook draws on the render pass only";
+    // The card goes back to the pool running; the next card on the same panel starts it idle.
+    Bar().Unload();
+    ASSERT_EQ(1, Bar().Load());
+    FlightBarItem* again = Bar().AddFlight(raiders);
+    ASSERT_NE(nullptr, again);
+    ASSERT_EQ(panel, again->GetVisual());
+    EXPECT_EQ(1, effect->resets);
+    EXPECT_EQ(0, effect->IsRunning());
+}
+
 TEST_F(InFlightScreenTest, DraggingAPilotPanelRegroupsThePilotOrDocksItsFlight) {
     auto drag = [&](GamePilot* pilot, GUIComponent* target) {
         PilotPanel* panel = PanelOf(pilot);
@@ -614,6 +715,118 @@ TEST_F(InFlightScreenTest, DraggingAPilotPanelRegroupsThePilotOrDocksItsFlight) 
     drag(beta, basePanel);
     ASSERT_EQ(before + 1, AI(beta).Orders());
     EXPECT_EQ(CommandComeToHangar::kKind, AI(beta).LastOrder().kind);
+}
+
+// The video window over the in-flight screen, with the demo's layout and a sound device: a pilot's message
+// shows the pilot's name and portrait beside the text, cuts the in-flight screen's incoming message short
+// and joins the player's message log; its voice decides how long it stays and when its script function runs;
+// a message of no known pilot shows its text alone and leaves the script functions as they are.
+class GameVideoWindowTest : public InFlightScreenTest {
+protected:
+    void SetUp() override {
+        InFlightScreenTest::SetUp();
+        WriteFile("DATA/GUI/GameVideoWindow.scr", SourceText("data/DATA/GUI/GameVideoWindow.scr"));
+        // A voice of 3.2 seconds for the message key "hero_hello".
+        WriteFile("DATA/MUSIC/hero_hello.ogg",
+                  testsupport::EncodeOggVorbis(1, 8000, testsupport::ToneSamples(1, 8000, 3.2, 400.0)));
+        root.Set(&Root::g_SoundManager, &sound);
+        sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+        ASSERT_NE(nullptr, sound.GetMusicManager());
+        sound.GetMusicManager()->StopThread();
+        InstallWindowAnswers();
+        video = dynamic_cast<GameVideoWindow*>(ui->GetWindowStack().Open(GameVideoWindow::kKind, 0));
+        ASSERT_NE(nullptr, video);
+        ASSERT_NE(nullptr, video->GetTextPanel());
+        scripts.Answer("First", 0);
+        scripts.Answer("Second", 0);
+    }
+    void TearDown() override {
+        ui->GetWindowStack().CloseAll();
+        RemoveWindowAnswers();
+        sound.Release();
+        root.Set(&Root::g_SoundManager, nullptr);
+        InFlightScreenTest::TearDown();
+    }
+    static UniqID IdOf(GamePilot* pilot) {
+        UniqID id;
+        if (pilot) id.InitFromExistUniqID(pilot->GetObjectUniqID());
+        return id;
+    }
+    std::string NameShown() {
+        auto* panel = dynamic_cast<GUIPanel*>(video->GetPilotPanel());
+        return panel && panel->GetCaption() ? panel->GetCaption()->caption.Text() : "";
+    }
+    std::string NewestLogLine() {
+        const MessageLog& history = player->GetMessageLog();
+        return history.GetLineCount() ? history.GetLine(history.GetLineCount() - 1).Text() : "";
+    }
+
+    SoundManager sound;
+    GameVideoWindow* video = nullptr;
+};
+
+TEST_F(GameVideoWindowTest, APilotsMessageShowsHisNameAndPortraitBesideTheTextAndJoinsTheMessageLog) {
+    video->AddMessage(IdOf(alpha), String("hero_hello"), 5.0f, String());
+    EXPECT_TRUE(GUIVisual::IsVisible(video->GetTextPanel()));
+    EXPECT_TRUE(GUIVisual::IsVisible(video->GetPilotPanel()));
+    EXPECT_TRUE(GUIVisual::IsVisible(video->GetPilotImage()));
+    EXPECT_NE(nullptr, video->GetPilotImage()->GetTextureRect()) << "the pilot's portrait";
+    EXPECT_EQ("cs_Hero", NameShown());
+    EXPECT_STREQ("hero_hello", video->GetText()->caption.Text());
+    EXPECT_EQ(80, video->GetText()->GetLeft()) << "the text stands beside the portrait";
+    EXPECT_FLOAT_EQ(5.0f, video->GetShowTimer()) << "no voice: the message's own time";
+    EXPECT_EQ("</color:1 1 1, font:int01/>[cs_Hero]</color:0.55 0.67 0.67/> hero_hello", NewestLogLine());
+}
+
+TEST_F(GameVideoWindowTest, AMessageOfNoKnownPilotShowsItsTextAloneAndLeavesTheScriptFunctions) {
+    video->AddMessage(IdOf(alpha), String("hero_hello"), 5.0f, String("First"));
+    video->AddMessage(IdOf(nullptr), String("#Narration"), 4.0f, String("Second"));
+    EXPECT_TRUE(GUIVisual::IsVisible(video->GetTextPanel()));
+    EXPECT_FALSE(GUIVisual::IsVisible(video->GetPilotPanel()));
+    EXPECT_FALSE(GUIVisual::IsVisible(video->GetPilotImage())) << "the portrait goes with the name panel";
+    EXPECT_EQ(10, video->GetText()->GetLeft());
+    EXPECT_FLOAT_EQ(4.0f, video->GetShowTimer());
+    EXPECT_TRUE(scripts.calls.empty()) << "the first message's function waits on";
+    EXPECT_STREQ("First", video->GetPendingCallback().Text());
+    EXPECT_EQ("</color:0.55 0.67 0.67/>#Narration", NewestLogLine());
+    // A pilot's message that comes next runs the waiting function at once.
+    video->AddMessage(IdOf(beta), String("hero_hello"), 5.0f, String("Second"));
+    EXPECT_EQ((std::vector<std::string>{"First"}), scripts.calls);
+    EXPECT_STREQ("Second", video->GetPendingCallback().Text());
+    EXPECT_EQ("cs_Plain", NameShown());
+    EXPECT_EQ(80, video->GetText()->GetLeft());
+}
+
+// A voice of 3.2 s and a time of 5 s: the panel stays 3.7 s (and on while the voice still plays), the
+// function runs 1.8 s after the panel was filled.
+TEST_F(GameVideoWindowTest, TheVoiceDecidesHowLongTheMessageStaysAndWhenItsFunctionRuns) {
+    ui->ShowPilotMessage(alpha->GetObjectUniqID(), "hero_hello", 5.0f, "First");
+    ASSERT_EQ(1, video->IsVoicePlaying()) << "the game interface started the voice first";
+    EXPECT_NEAR(3.7f, video->GetShowTimer(), 0.01f);
+    EXPECT_NEAR(1.8f, video->GetCallbackDelay(), 0.01f);
+    video->Update(1.7f);
+    EXPECT_TRUE(scripts.calls.empty());
+    video->Update(0.2f);
+    EXPECT_EQ((std::vector<std::string>{"First"}), scripts.calls);
+    video->Update(2.0f);
+    EXPECT_TRUE(GUIVisual::IsVisible(video->GetTextPanel())) << "the voice still speaks";
+    EXPECT_GT(video->GetShowTimer(), 0.0f) << "the frame's time was given back";
+    MusicManager* music = sound.GetMusicManager();
+    music->StopStream(music->FindStream("hero_hello"));
+    video->Update(2.0f);
+    EXPECT_FALSE(GUIVisual::IsVisible(video->GetTextPanel()));
+    EXPECT_FLOAT_EQ(-0.1f, video->GetShowTimer());
+}
+
+// The in-flight screen's incoming message gives way to the video window's, its function running then.
+TEST_F(GameVideoWindowTest, AMessageCutsTheFlightScreensIncomingMessageShort) {
+    GameLogComponent* log = screen->GetGameLog();
+    ASSERT_NE(nullptr, log);
+    log->ShowMessage("hero_hello", alpha->GetObjectUniqID(), 5.0f, "First");
+    ASSERT_EQ(1, log->IsMessageShown());
+    video->AddMessage(IdOf(beta), String("hero_hello"), 5.0f, String());
+    EXPECT_EQ(0, log->IsMessageShown());
+    EXPECT_EQ((std::vector<std::string>{"First"}), scripts.calls);
 }
 
 }  // namespace

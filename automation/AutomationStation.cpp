@@ -6,11 +6,16 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/QuantitySelector.h"
 #include "gameui/station/ShopListComponent.h"
+#include "gameui/station/StationSource.h"
 #include "gameui/windows/StationWindow.h"
 #include "gameui/windows/TradeModuleWindow.h"
+#include "gui/GUITextureRect.h"
+#include "gui/GUIVisual.h"
+#include "gui/controls/GUIText.h"
 #include "world/AbstractModule.h"
 #include "world/BaseModule.h"
 #include "world/BigCarcass.h"
@@ -30,6 +35,28 @@ void LogGoods(const char* side, GameModules::Inventory* inventory) {
         if (!object) continue;
         LogInfo("Automation: station %s '%s' count %d price %d\n", side, object->GetNameText(),
                 item->GetCount(), object->m_cost.Get());
+    }
+}
+
+// How a plate or slot looks: its frame's texture and colour.
+String Look(GUIVisual* frame) {
+    GUITextureRect* texture = frame ? frame->GetTextureRect() : nullptr;
+    String look;
+    if (!texture) return String("frame none");
+    const ColorValue& colour = texture->GetColor();
+    look.Format("frame %s colour %.2f %.2f %.2f", texture->GetName().Text(), colour.r, colour.g, colour.b);
+    return look;
+}
+
+// The plates of a list (the trader's goods or the cargo) that the player sees, with the object each shows.
+template <class List>
+void LogPlates(const char* side, List* list) {
+    for (int32_t i = 0; list && list->GetItem(i); ++i) {
+        auto* plate = list->GetItem(i);
+        AbstractModule* object = plate->GetObject();
+        if (!object || !plate->panel || !GUIVisual::IsVisible(plate->panel)) continue;
+        LogInfo("Automation: station plate %s %d '%s' %s\n", side, i, object->GetNameText(),
+                Look(plate->ramka).Text());
     }
 }
 
@@ -61,6 +88,18 @@ void LogStation() {
                     fitted.AppendFormat(" %s", module->GetNameText());
         }
         LogInfo("Automation: station hangar %d '%s' modules%s\n", slot, ship->GetNameText(), fitted.Text());
+    }
+    // The screen on top (the base's or the station's): its lists' plates and the shown ship's slots.
+    StationSource* screen = stack ? StationSource::Of(stack->Top()) : nullptr;
+    LogPlates("goods", screen ? screen->QueryShopList() : nullptr);
+    LogPlates("cargo", screen ? screen->QueryInventoryStrip() : nullptr);
+    EquipmentComponent* equipment = screen ? screen->QueryEquipment() : nullptr;
+    for (int32_t i = 0; equipment && equipment->GetShip() && i < equipment->GetItemCount(); ++i) {
+        EquipmentComponent::EquipmentItemDesc* slot = equipment->GetItem(i);
+        BaseModule* module = slot ? slot->GetModule() : nullptr;
+        LogInfo("Automation: station slot %d of '%s' %s caption '%s' module '%s'\n", i,
+                equipment->GetShip()->GetNameText(), Look(slot ? slot->ramka : nullptr).Text(),
+                slot && slot->type ? slot->type->caption.Text() : "", module ? module->GetNameText() : "");
     }
     auto* dialog = stack ? dynamic_cast<TradeModuleWindow*>(stack->Top()) : nullptr;
     QuantitySelector* deal = dialog ? dialog->GetSelector() : nullptr;

@@ -1086,7 +1086,10 @@ const GameAutomation::Command kCommands[] = {
      "logs the goods of a shop's white and black market with their base and current prices"},
     {"!station", [](const std::string&) { GameAutomation::LogStation(); },
      "logs the open station screen: its tab, the credits, the trader's goods and the mothership's cargo with "
-     "their counts and prices, the hangar's ships with their modules and the deal of an open trade window"},
+     "their counts and prices, the hangar's ships with their modules, the frame and colour of each shown "
+     "goods "
+     "and cargo plate and each slot of the shown ship with its caption, and the deal of an open trade "
+     "window"},
     {"!spawnarmed <ship> <x> <y> <z> [<pilot>]",
      [](const std::string& arguments) { SpawnArmedShip(g_automation, arguments); },
      "places a ship of the ship descriptions (flown by that pilot of the database) among the hulls of "

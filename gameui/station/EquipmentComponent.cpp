@@ -10,9 +10,10 @@
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/station/ComponentPanels.h"
 #include "gameui/station/InventoryStripComponent.h"
-#include "gameui/station/ModuleLooks.h"
+#include "gameui/station/ModuleTechnology.h"
 #include "gameui/station/StationSource.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
@@ -115,7 +116,7 @@ BaseModule* EquipmentComponent::EquipmentItemDesc::GetModule() const {
 void EquipmentComponent::EquipmentItemDesc::SetItem() {
     BaseModule* module = GetModule();
     const int32_t big = owner->GetShip() && owner->GetShip()->Is_A(BigCarcass::kClassID);
-    if (ramka) ramka->SetTexture(station::GetModuleFrameName(big, slot ? slot->type : -1), 0);
+    if (ramka) ramka->SetTexture(GetModuleFrameName(big, slot ? slot->type : -1).Text(), 0);
     if (image) {
         ModuleManager* modules = Root::GetModuleManager();
         image->SetTextureRect(module && modules ? modules->GetIconTexture(module, 2) : nullptr);
@@ -123,7 +124,7 @@ void EquipmentComponent::EquipmentItemDesc::SetItem() {
         image->showHint = module ? 1 : 0;
     }
     SetText(name, module ? GUILocalize(module->GetShortName()) : String());
-    SetText(type, GUILocalize(String(station::GetModuleTypeText(slot ? slot->type : -1))));
+    SetText(type, GUILocalize(GetModuleTypeText(slot ? slot->type : -1)));
     String count;
     if (auto* launcher = RTTI_cast<RocketModule>(module))
         count.Format("%d/%d", launcher->GetRocketCount(), launcher->max_rocket_count.Get());
@@ -167,8 +168,7 @@ void EquipmentComponent::EquipmentItemDesc::ShowPrice() {
 
 void EquipmentComponent::EquipmentItemDesc::ApplyStyles() {
     BaseModule* module = GetModule();
-    const ColorValue classColour =
-        GUIStandartColors::Instance().GetColor(station::GetModuleColorName(slot ? slot->type : -1));
+    const ColorValue& classColour = GetModuleColorName(slot ? slot->type : -1);
     station::Paint(ramka, classColour);
     if (panel && slot) {
         panel->SetLeft(slot->imagePosition.x);

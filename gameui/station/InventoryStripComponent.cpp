@@ -8,7 +8,7 @@
 #include "gameui/station/ComponentPanels.h"
 #include "gameui/station/EquipmentComponent.h"
 #include "gameui/station/HangarComponent.h"
-#include "gameui/station/ModuleLooks.h"
+#include "gameui/station/ModuleTechnology.h"
 #include "gameui/station/StationSource.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIStandartColors.h"

@@ -1,8 +1,9 @@
 #include "gameui/station/ItemPlate.h"
 
 #include "core/Root.h"
+#include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/station/ComponentPanels.h"
-#include "gameui/station/ModuleLooks.h"
+#include "gameui/station/ModuleTechnology.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
 #include "gui/controls/GUIText.h"
@@ -62,7 +63,7 @@ AbstractModule* ItemPlate::LiveObject(GameModules::Inventory* inventory, GameMod
 void ItemPlate::ShowObject(AbstractModule* object, const String& hint) {
     auto* module = RTTI_cast<BaseModule>(object);
     const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
-    if (ramka) ramka->SetTexture(GetModuleFrameName(big, object ? ClassOf(object) : -1), 0);
+    if (ramka) ramka->SetTexture(GetModuleFrameName(big, object ? ClassOf(object) : -1).Text(), 0);
     if (!image) return;
     ModuleManager* modules = Root::GetModuleManager();
     image->SetTextureRect(object && modules ? modules->GetIconTexture(object, 2) : nullptr);
@@ -102,7 +103,7 @@ void ItemPlate::Paint(AbstractModule* object, int32_t selected, const char* mone
         return;
     }
     PaintStyle(fon, selected ? "StdFonHilight" : "StdFon");
-    PaintStyle(ramka, GetModuleColorName(ClassOf(object)));
+    station::Paint(ramka, GetModuleColorName(ClassOf(object)));
     if (moneyStyle) {
         PaintStyle(cost, moneyStyle);
         PaintStyle(creditSign, moneyStyle);

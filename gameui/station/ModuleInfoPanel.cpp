@@ -8,7 +8,7 @@
 #include "crew/GamePlayer.h"
 #include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/station/ComponentPanels.h"
-#include "gameui/station/ModuleLooks.h"
+#include "gameui/station/ModuleTechnology.h"
 #include "gameui/station/ShipInfoTabComponent.h"
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
@@ -138,13 +138,13 @@ void ModuleInfoPanel::SetModule(GameObject* object) {
     if (m_variant == kStation && m_frame) {
         auto* module = RTTI_cast<BaseModule>(shown);
         const int32_t big = module && module->GetAttachType() == BaseModule::ONLY_BIGSHIP;
-        m_frame->SetTexture(GetModuleFrameName(big, classId), 0);
+        m_frame->SetTexture(GetModuleFrameName(big, classId).Text(), 0);
         // An opaque frame would hide the icon: it is blended instead.
         if (GUITextureRect* rect = m_frame->GetTextureRect();
             rect && (rect->GetFlags() & GUITextureRect::kOpaque))
             rect->SetFlags(GUITextureRect::kBlendPending, GUITextureRect::kOpaque);
     }
-    PaintStyle(m_frame, GetModuleColorName(classId));
+    Paint(m_frame, GetModuleColorName(classId));
     if (m_description) m_description->Clear();
     if (m_levelLine) m_levelLine->Clear();
 
@@ -226,11 +226,11 @@ void ModuleInfoPanel::ShipPage(ShipCarcass& ship) {
             visual->SetTop(y);
             y += visual->GetHeight();
         }
-        const char* colour = GetModuleColorName(classId);
+        const ColorValue& colour = GetModuleColorName(classId);
         if (GUIText* caption =
                 row->IsKindOf(GUICLSID_PANEL) ? static_cast<GUIPanel*>(row)->GetCaption() : nullptr) {
             SetText(caption, GetModuleTypePluralText(classId));
-            caption->SetFontColor(GUIStandartColors::Instance().GetColor(colour));
+            caption->SetFontColor(colour);
         }
         for (int32_t slot = 0; slot < capacity; ++slot) {
             String square;
@@ -239,7 +239,7 @@ void ModuleInfoPanel::ShipPage(ShipCarcass& ship) {
                 GUIComponent::CreateComponent(kSlotLayout, "pShipSlot", 0, row, square.Text());
             if (!made || !made->IsKindOf(GUICLSID_VISUAL)) continue;
             auto* visual = static_cast<GUIVisual*>(made);
-            PaintStyle(visual, colour);
+            Paint(visual, colour);
             visual->SetLeft(120 + 10 * slot);
             visual->SetTop(0);
         }

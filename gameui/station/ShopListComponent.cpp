@@ -6,7 +6,6 @@
 #include "crew/GamePlayer.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/station/ComponentPanels.h"
-#include "gameui/station/ModuleLooks.h"
 #include "gameui/station/QuantitySelector.h"
 #include "gameui/station/StationSource.h"
 #include "gameui/station/WindowTargets.h"

@@ -3,8 +3,9 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "gameui/hud/GameWindowStack.h"
+#include "gameui/hud/InterfaceHelpers.h"
 #include "gameui/station/ComponentPanels.h"
-#include "gameui/station/ModuleLooks.h"
+#include "gameui/station/ModuleTechnology.h"
 #include "gameui/station/QuantitySelector.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIVisual.h"
@@ -99,8 +100,8 @@ void TradeModuleWindow::Refresh() {
         ModuleManager* modules = Root::GetModuleManager();
         icon->SetTextureRect(modules ? modules->GetIconTexture(object, 2) : nullptr);
     }
-    station::PaintStyle(station::FindVisual(frame, "pInventoryItemRamka"),
-                        station::GetModuleColorName(station::ClassOf(object)));
+    station::Paint(station::FindVisual(frame, "pInventoryItemRamka"),
+                   GetModuleColorName(station::ClassOf(object)));
     SetText(m_stackCost, static_cast<int64_t>(m_selector->GetCount()) * m_selector->unitPrice);
     for (GUIButton* button : {m_buy, m_buyAll})
         if (button) button->SetVisible(m_selector->buying);

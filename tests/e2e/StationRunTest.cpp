@@ -11,14 +11,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "AutomatedRun.h"
 #include "NewHero.h"
+#include "platform/d3d/ImageCodec.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ThirdPartyLeaks.h"
+#include "support/XDisplay.h"
 
 namespace {
 
@@ -308,6 +313,148 @@ TEST(StationRunTest, WhatThePlayerBoughtAndFittedAndTheCreditsSurviveASaveLoaded
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     EXPECT_EQ(undocked, StationReport(lines, 100, false));
     EXPECT_EQ(1u, Starting(lines, "[ScriptSystem] the hero: found").size());
+}
+
+}  // namespace
+
+namespace {
+
+// At the dock: the ship tab with the carrier's slots; the trade post; its turret bought (Buy, then Buy in the
+// trade window) and, on the ship tab, clicked in the cargo and then on the carrier's turret slot.
+const char kKindsOfModules[] =
+    "90 !station\n"
+    "93 !pointcontrol btTabShop\n94 !click here\n99 !station\n"
+    "101 !pointcontrol pInventoryItemImageShop 5\n102 !click here\n"
+    "106 !pointcontrol btBuy\n107 !click here\n"
+    "112 !pointcontrol btBuy\n113 !click here\n"
+    "118 !pointcontrol btTabShip\n119 !click here\n"
+    "124 !pointcontrol pInventoryItemImage 1\n125 !click here\n"
+    "130 !pointcontrol pInventoryItemImageEq 2\n131 !click here\n136 !station\n";
+
+// The "frame <name> colour <r g b>" of the report's plate or slot line that holds the text; empty when none
+// does.
+std::string LookOf(const std::vector<std::string>& report, const std::string& text) {
+    for (const std::string& line : report) {
+        const size_t frame = line.find(" frame ");
+        if (frame == std::string::npos || line.find(text) == std::string::npos) continue;
+        const size_t end = line.find(" caption");
+        return line.substr(frame + 1, end == std::string::npos ? std::string::npos : end - frame - 1);
+    }
+    return "";
+}
+
+// The station shows each kind of module in its own frame and colour, with its own caption: on the carrier's
+// equipment its big gun, its turret's empty place and its systems; on the trade post the small gun, the big
+// gun, the turret and the radar; the turret bought there fills the carrier's turret place.
+void ExpectEachKindOfModuleLooksItsOwn(const std::vector<std::string>& lines) {
+    const std::vector<std::string> ship = e2e::ReportOfFrame(lines, 90);
+    const std::string bigGun = LookOf(ship, "slot 0 of 'demo_carrier_hull'");
+    const std::string turret = LookOf(ship, "slot 1 of 'demo_carrier_hull'");
+    const std::string system = LookOf(ship, "slot 2 of 'demo_carrier_hull'");
+    EXPECT_EQ(0u, bigGun.find("frame framebiggun ")) << bigGun;
+    EXPECT_EQ(0u, turret.find("frame frameturret ")) << turret;
+    EXPECT_EQ(0u, system.find("frame framesystembig ")) << system;
+    EXPECT_TRUE(e2e::Reports(ship, "slot 0 of 'demo_carrier_hull' " + bigGun +
+                                       " caption 'Big gun' module "
+                                       "'demo_big_gun'"));
+    EXPECT_TRUE(
+        e2e::Reports(ship, "slot 1 of 'demo_carrier_hull' " + turret + " caption 'Turret' module ''"));
+    EXPECT_TRUE(e2e::Reports(ship, "slot 3 of 'demo_carrier_hull' " + system +
+                                       " caption 'System' module "
+                                       "'demo_shield'"));
+
+    const std::vector<std::string> goods = e2e::ReportOfFrame(lines, 99);
+    const std::string looks[] = {LookOf(goods, "'demo_small_gun'"), LookOf(goods, "'demo_big_gun'"),
+                                 LookOf(goods, "'demo_turret'"), LookOf(goods, "'demo_radar'")};
+    const char* const frames[] = {"framesmallgun", "framebiggun", "frameturret", "framesystem"};
+    for (size_t i = 0; i < std::size(looks); ++i) {
+        ASSERT_EQ(0u, looks[i].find(std::string("frame ") + frames[i] + " colour ")) << looks[i];
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(looks[i].substr(looks[i].find(" colour")), looks[j].substr(looks[j].find(" colour")))
+                << frames[i] << " and " << frames[j] << " share their colour";
+    }
+    EXPECT_EQ(bigGun, looks[1]) << "a big gun looks the same in the list and on the ship";
+    EXPECT_EQ(turret, looks[2]);
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 136), "slot 1 of 'demo_carrier_hull' " + turret +
+                                                                 " caption 'Turret' module 'demo_turret'"));
+}
+
+TEST(StationRunTest, EachKindOfModuleShowsItsOwnFrameColourAndCaption) {
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, std::string(kDock) + kKindsOfModules));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectACleanLog(lines);
+    ExpectEachKindOfModuleLooksItsOwn(lines);
+}
+
+// How many pixels of the screenshot's box (of 800 x 600) pass the colour test.
+size_t PixelsOf(const testsupport::TempDir& folder, const char* name, int left, int top, int right,
+                int bottom, bool (*colour)(const uint8_t*)) {
+    const std::string file = folder.Read(name);
+    platform::gfx::Image image;
+    std::vector<uint8_t> rgba;
+    if (!platform::gfx::Succeeded(
+            platform::gfx::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), image)) ||
+        !platform::gfx::Succeeded(platform::gfx::ImageToRgba(image, 0, rgba)) ||
+        rgba.size() != size_t(800) * 600 * 4)
+        return 0;
+    size_t count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) count += colour(&rgba[(size_t(y) * 800 + x) * 4]) ? 1 : 0;
+    return count;
+}
+
+bool Orange(const uint8_t* p) {
+    return p[0] > 200 && p[1] > 110 && p[1] < 190 && p[2] < 110;
+}
+bool Pink(const uint8_t* p) {
+    return p[0] > 200 && p[1] < 160 && p[2] > 140;
+}
+bool Yellow(const uint8_t* p) {
+    return p[0] > 200 && p[1] > 195 && p[2] < 150;
+}
+bool Blue(const uint8_t* p) {
+    return p[2] > 200 && p[1] > 140 && p[0] < 120;
+}
+
+// The same on GL, the pictures looked at: on the carrier's picture the big gun's slot framed in orange, the
+// turret's in pink and the systems' in blue; on the trade post the small gun's plate framed in yellow, the
+// big gun's in orange, the turret's in pink and the radar's in blue.
+TEST(StationRunTest, OnGlEachKindOfModuleIsFramedInItsOwnColour) {
+    std::string why;
+    if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL run needs an X server: " << why;
+    testsupport::TempDir folder;
+    PrepareFolder(folder);
+    const std::string pictures =
+        "90 !screenshot kinds_ship.png\n99 !screenshot kinds_goods.png\n136 !screenshot kinds_fitted.png\n";
+    {
+        testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
+        testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
+        testsupport::ProgramLeakCheckOnGl leakCheck;
+        ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, std::string(kDock) + kKindsOfModules + pictures));
+    }
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    ExpectEachKindOfModuleLooksItsOwn(lines);
+    const struct {
+        const char* picture;
+        const char* what;
+        int left, top, right, bottom;
+        bool (*colour)(const uint8_t*);
+    } boxes[] = {
+        {"kinds_ship.png", "the big gun's slot", 517, 162, 589, 218, Orange},
+        {"kinds_ship.png", "the turret's slot", 517, 278, 589, 334, Pink},
+        {"kinds_ship.png", "the radar's slot", 437, 220, 509, 276, Blue},
+        {"kinds_goods.png", "the small gun's plate", 353, 214, 437, 298, Yellow},
+        {"kinds_goods.png", "the big gun's plate", 441, 38, 525, 122, Orange},
+        {"kinds_goods.png", "the turret's plate", 441, 126, 525, 210, Pink},
+        {"kinds_goods.png", "the radar's plate", 441, 214, 525, 298, Blue},
+        {"kinds_fitted.png", "the fitted turret's slot", 517, 278, 589, 334, Pink},
+    };
+    for (const auto& box : boxes)
+        EXPECT_GT(PixelsOf(folder, box.picture, box.left, box.top, box.right, box.bottom, box.colour), 100u)
+            << box.what;
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // modules moved between slots and taken off into the strip, and the ship tab's mission mode.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "StationFixture.h"
 #include "crew/GamePilot.h"
 #include "gameui/station/ShipInfoTabComponent.h"
@@ -59,6 +62,48 @@ TEST_F(EquipmentComponentTest, SlotsSitOnTheShipsPictureAndShowTheirModules) {
     Equipment().SetShip(mothership);
     EXPECT_EQ(0, Equipment().GetItemCount());
     EXPECT_EQ(nullptr, Equipment().GetShip());
+}
+
+// Each slot shows the frame, the colour and the caption of its kind: turrets, small, big and main guns each
+// their own; on a big ship a system's slot takes the big system frame.
+TEST_F(EquipmentComponentTest, EachSlotShowsTheFrameColourAndCaptionOfItsKind) {
+    struct Case {
+        const char* type;
+        const char* frame;
+        const char* bigFrame;
+        const char* colour;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"SmallGun", "framesmallgun", "framesmallgun", "ColorSmallGun", "#UI_TextSmallGun"},
+        {"BigGun", "framebiggun", "framebiggun", "ColorBigGun", "#UI_TextBigGun"},
+        {"TurretModule", "frameturret", "frameturret", "ColorTurret", "#UI_TextTurretModule"},
+        {"GKGun", "frameengine", "frameengine", "ColorGKGun", "#UI_TextGK"},
+        {"TurretGK", "frameengine", "frameengine", "ColorTurretGK", "#UI_TextTurretGK"},
+        {"RocketModule", "framemissile", "framemissile", "ColorRocket", "#UI_TextRocketModule"},
+        {"RadarModule", "framesystem", "framesystembig", "ColorSystem", "#UI_TextSystemModule"},
+    };
+    std::string slots = "[image]\nname=slots.dds\ntuv=slots.tuv\nindex=0\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        slots += "[Slot" + std::to_string(i + 1) + "]\ntype=" + cases[i].type +
+                 "\nrefpoint=S1\nimage_coord=10 20\ntext_aligment=ALH_LEFT\n";
+    WriteFile("DATA/TEXTURE/INTERFACE/CARCASS/SLOTS/kinds_slots.ini", slots);
+    for (ShipCarcass* ship : {SlotShip(1), static_cast<ShipCarcass*>(mothership)}) {
+        const bool big = ship == mothership;
+        SCOPED_TRACE(big ? "big ship" : "fighter");
+        ship->mapping_name.Set(String("kinds_slots"));
+        Equipment().SetShip(ship);
+        ASSERT_EQ(static_cast<int32_t>(std::size(cases)), Equipment().GetItemCount());
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.type);
+            EquipmentComponent::EquipmentItemDesc* item = Equipment().GetItem(static_cast<int32_t>(i));
+            EXPECT_EQ(big ? c.bigFrame : c.frame, TextureName(item->ramka));
+            EXPECT_TRUE(HasKindColour(item->ramka, c.colour));
+            ASSERT_NE(nullptr, item->type);
+            EXPECT_STREQ(c.caption, item->type->caption.Text());
+        }
+    }
 }
 
 TEST_F(EquipmentComponentTest, AModuleFromTheStripIsFittedOrRefusedByItsClassAndTechnology) {

@@ -167,3 +167,60 @@ TEST_F(ModuleInfoTest, TheStationVariantLowersAnEnergyAboveTheMaximumAndRefusesA
 }
 
 }  // namespace
+
+namespace {
+
+// The station's cargo strip frames and colours each object by its kind (a module made for big ships in the
+// big frame, an empty place in the empty frame), and so does the station's information panel for the object
+// shown: a turret, a small, a big and a main gun each their own.
+TEST_F(ModuleInfoTest, TheStationsStripAndPanelFrameEachObjectByItsKind) {
+    for (const char* name : {"gun", "radar", "big_radar"}) ASSERT_EQ(1, cargo->AddModuleWithName(name, 1));
+    ASSERT_EQ(1, cargo->AddCarcassWithName("interceptor", 1));
+    Strip().Refresh();
+    struct Named {
+        const char* name;
+        const char* frame;
+        const char* colour;
+    };
+    const Named inStrip[] = {{"gun", "framesmallgun", "ColorSmallGun"},
+                             {"radar", "framesystem", "ColorSystem"},
+                             {"big_radar", "framesystembig", "ColorSystem"},
+                             {"interceptor", "framefighter", "ColorFighter"}};
+    for (const Named& c : inStrip) {
+        SCOPED_TRACE(c.name);
+        int32_t position = -1;
+        for (int32_t k = 0; Strip().GetItem(k) && position < 0; ++k)
+            if (AbstractModule* object = Strip().GetObjectAt(k);
+                object && std::string(object->GetNameText()) == c.name)
+                position = k;
+        ASSERT_GE(position, 0);
+        EXPECT_EQ(c.frame, TextureName(Strip().GetItem(position)->ramka));
+        EXPECT_TRUE(HasKindColour(Strip().GetItem(position)->ramka, c.colour));
+    }
+    EXPECT_EQ("framevoid", TextureName(Strip().GetItem(7)->ramka)) << "an empty place";
+
+    ObjectInfo* window = Open(SlotShip(0));
+    ASSERT_NE(nullptr, window);
+    station::ModuleInfoPanel panel(station::ModuleInfoPanel::kStation);
+    panel.Bind(window->GetGUIWindow());
+    struct Made {
+        int32_t classId;
+        const char* frame;
+        const char* colour;
+    };
+    const Made shown[] = {{21, "frameturret", "ColorTurret"},
+                          {18, "framesmallgun", "ColorSmallGun"},
+                          {19, "framebiggun", "ColorBigGun"},
+                          {23, "frameengine", "ColorGKGun"},
+                          {32, "framesystem", "ColorSystem"}};
+    auto* frame = dynamic_cast<GUIVisual*>(window->GetGUIWindow()->FindComponent("pImageRamka"));
+    for (const Made& c : shown) {
+        SCOPED_TRACE(c.classId);
+        panel.SetModule(Make<AbstractModule>(c.classId));
+        EXPECT_EQ(c.frame, TextureName(frame));
+        EXPECT_TRUE(HasKindColour(frame, c.colour));
+    }
+    panel.Forget();
+}
+
+}  // namespace

@@ -10,16 +10,6 @@ namespace {
 
 class PilotsComponentTest : public StationFixture {
 protected:
-    void SetUp() override {
-        StationFixture::SetUp();
-        WriteFile("DATA/GUI/Dynamic/Pilots.scr", SourceText("data/DATA/GUI/Dynamic/Pilots.scr"));
-        WriteFile("DATA/GUI/Dynamic/Pilots.def", "[FileHeader]\nFileDesc=TextureFile\n");
-        window->pilots = static_cast<PilotsComponent*>(window->AddComponent(new PilotsComponent(
-            "pHangarPanel", window.get(), "pPilotsMainPanelStd", PilotsComponent::kSmallMode)));
-        ASSERT_EQ(1, Pilots().Load());
-        Pilots().SetTeam(player);
-        Pilots().Refresh();
-    }
     PilotsComponent& Pilots() { return *window->pilots; }
     // The list's item of the pilot; -1 when it is not listed.
     int32_t ItemOf(GamePilot* pilot) {
@@ -111,6 +101,61 @@ TEST_F(PilotsComponentTest, TheMothershipsPilotDroppedOnAnEmptyBayIsRefused) {
     ASSERT_TRUE(Drag(PilotImage(ace), Control(3, "Image")));
     EXPECT_EQ("#UI_HDialogErrorFree", Message());
     EXPECT_EQ(ace, PilotOf(mothership));
+}
+
+}  // namespace
+
+namespace {
+
+// Outside the small look each pilot shows the picture of its rank and its points: what the last mission gave
+// it ("+N", a plain 0 for none) while the list shows those, else its free points.
+TEST_F(PilotsComponentTest, APilotShowsItsRanksPictureAndWhatTheLastMissionGaveIt) {
+    ASSERT_EQ(1, guitest::ReadTextureSheet(
+                     *gui->GetTextureManager(),
+                     [this](const std::string& path, const std::string& bytes) { WriteFile(path, bytes); },
+                     "ranks", {"None0", "Navy2"}));
+    GamePilot* hero = PilotOf(SlotShip(0));
+    hero->SetRank("Navy", 2);
+    PilotsComponent::SetMissionPointsSource(
+        [](GamePilot& pilot) { return std::string(pilot.GetNameText()) == "Hero" ? 4 : 0; });
+    StationTestWindow team;
+    GUIWindow* guiWindow = gui->CreateWindow("TeamTest");
+    GUIComponent::CreateComponent(GUICLSID_PANEL, guiWindow, "pTeam");
+    guiWindow->SetUserData(&team);
+    team.SetGUIWindow(guiWindow);
+    auto* list = static_cast<PilotsComponent*>(
+        team.AddComponent(new PilotsComponent("pTeam", &team, "pPilotsMainPanelStd", 1)));
+    ASSERT_EQ(1, list->Load());
+    list->SetTeam(player);
+    list->Refresh();
+    struct Case {
+        GamePilot* pilot;
+        const char* rank;
+        const char* missionPoints;
+        const char* freePoints;
+    };
+    GamePilot* plain = PilotOf(SlotShip(1));
+    plain->points.Set(0.0f);
+    const Case cases[] = {{hero, "navy2", "+4", "+10"}, {plain, "none0", "0", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pilot->GetNameText());
+        PilotsComponent::PilotItemDesc* item = nullptr;
+        for (int32_t i = 0; i < PilotsComponent::kItemCount; ++i)
+            if (list->GetItem(i)->pilot == c.pilot) item = list->GetItem(i);
+        ASSERT_NE(nullptr, item);
+        EXPECT_EQ(c.rank, TextureName(item->rankImage));
+        ASSERT_NE(nullptr, item->addSkills);
+        EXPECT_EQ(1, item->addSkills->GetVisibleFlag());
+        EXPECT_STREQ(c.missionPoints, item->addSkills->caption.Text());
+        list->showMissionPoints = 0;
+        list->Refresh();
+        EXPECT_STREQ(c.freePoints, item->addSkills->caption.Text());
+        list->showMissionPoints = 1;
+        list->Refresh();
+    }
+    PilotsComponent::SetMissionPointsSource(nullptr);
+    // The small look of the base and station screens shows no rank.
+    EXPECT_EQ(0, Pilots().GetItem(0)->rankImage->GetVisibleFlag());
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // The station components over the real GUI and a real player: a mothership with a hangar of three slots and
 // a cargo, fighters (with two gun places on a slot picture and two system slots) and pilots of the pilot
 // database, guns and system modules of a module database, the script's answers given by the test, and a
-// window that carries the hangar under a host panel "pHangarPanel" and the inventory strip over the cargo
-// under "pBaseWindow", and records the events they post.
+// window that carries the hangar and the pilots' list under a host panel "pHangarPanel" and the inventory
+// strip over the cargo under "pBaseWindow", and records the events they post.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,12 +26,15 @@
 #include "gui/GUIApplication.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIFixture.h"
+#include "gui/GUIStandartColors.h"
+#include "gui/GUITextureRect.h"
 #include "gui/GUIVisual.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/Input.h"
 #include "media/KeyMapTable.h"
 #include "media/MouseControl.h"
+#include "mission/NewsJournal.h"
 #include "support/SourceTree.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
@@ -76,10 +78,17 @@ public:
     }
 };
 
+// The crew's answers of the tests, the player's journal a news journal.
+class StationNewsHooks : public TestCrewHooks {
+public:
+    PlayerJournal* CreateJournal() override { return new NewsJournal(); }
+};
+
 class StationFixture : public PilotFixture {
 protected:
     void SetUp() override {
         PilotFixture::SetUp();
+        if (withNews) CrewHooks::Install(&newsHooks);
         teams->CreatePlayer();
         player = teams->GetPlayer();
         g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH);
@@ -95,6 +104,16 @@ protected:
         gui->SetHost(&guiHost);
         ASSERT_EQ(1, gui->Init());
         gui->RegisterStandardPrototypes();
+        // Each kind of module its colour and frame, before anything is shown: the colours are looked up once.
+        for (size_t kind = 0; kind < std::size(kKindColours); ++kind)
+            GUIStandartColors::Instance().Insert(KindColour(kind), kKindColours[kind]);
+        ASSERT_EQ(1,
+                  guitest::ReadTextureSheet(
+                      *gui->GetTextureManager(),
+                      [this](const std::string& path, const std::string& bytes) { WriteFile(path, bytes); },
+                      "frames",
+                      {"FrameSystem", "FrameSystemBig", "FrameMissile", "FrameTurret", "FrameSmallGun",
+                       "FrameBigGun", "FrameEngine", "FrameFighter", "FrameCargo", "FrameVoid"}));
         WriteFile("DATA/GUI/Dynamic/Hangars.scr", SourceText("data/DATA/GUI/Dynamic/Hangars.scr"));
         WriteFile("DATA/GUI/Dynamic/Hangars.def", "[FileHeader]\nFileDesc=TextureFile\n");
         WriteFile("DATA/GUI/Dynamic/Inventory.scr", SourceText("data/DATA/GUI/Dynamic/Inventory.scr"));
@@ -141,6 +160,15 @@ protected:
         ASSERT_EQ(1, window->strip->Load());
         window->strip->SetInventory(cargo);
         provider->SelectCategory(0);
+
+        // The pilots' list beside the hangar, as the base and station screens carry it.
+        WriteFile("DATA/GUI/Dynamic/Pilots.scr", SourceText("data/DATA/GUI/Dynamic/Pilots.scr"));
+        WriteFile("DATA/GUI/Dynamic/Pilots.def", "[FileHeader]\nFileDesc=TextureFile\n");
+        window->pilots = static_cast<PilotsComponent*>(window->AddComponent(new PilotsComponent(
+            "pHangarPanel", window.get(), "pPilotsMainPanelStd", PilotsComponent::kSmallMode)));
+        ASSERT_EQ(1, window->pilots->Load());
+        window->pilots->SetTeam(player);
+        window->pilots->Refresh();
         guiWindow->SetUserData(window.get());
         window->events.clear();
     }
@@ -210,11 +238,32 @@ protected:
         PilotFixture::TearDown();
     }
 
-    static std::string SourceText(const char* relative) {
-        std::ifstream in(SourceTreePath(relative), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+    static std::string SourceText(const char* relative) { return SourceTreeText(relative); }
+
+    // The standard colours of the kinds of objects the station's lists tell apart, each its own.
+    static constexpr const char* kKindColours[] = {"ColorSystem",   "ColorRocket",  "ColorTurret",
+                                                   "ColorSmallGun", "ColorBigGun",  "ColorGKGun",
+                                                   "ColorTurretGK", "ColorFighter", "ColorCargo"};
+    static ColorValue KindColour(size_t kind) {
+        return ColorValue{0.1f * static_cast<float>(kind), 0.5f, 1.0f - 0.1f * static_cast<float>(kind),
+                          1.0f};
+    }
+    static ColorValue KindColour(const char* name) {
+        for (size_t kind = 0; kind < std::size(kKindColours); ++kind)
+            if (std::string(kKindColours[kind]) == name) return KindColour(kind);
+        return ColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+    }
+    // Whether the visual's texture has the kind's colour.
+    static bool HasKindColour(GUIVisual* visual, const char* name) {
+        GUITextureRect* texture = visual ? visual->GetTextureRect() : nullptr;
+        if (!texture) return false;
+        const ColorValue has = texture->GetColor(), wanted = KindColour(name);
+        return has.r == wanted.r && has.g == wanted.g && has.b == wanted.b && has.a == wanted.a;
+    }
+    // The name of the visual's texture, empty without one.
+    static std::string TextureName(GUIVisual* visual) {
+        GUITextureRect* texture = visual ? visual->GetTextureRect() : nullptr;
+        return texture ? texture->GetName().Text() : "";
     }
 
     HangarComponent& Hangar() { return *window->hangar; }
@@ -277,6 +326,9 @@ protected:
     GamePilot* PilotOf(ShipCarcass* ship) { return ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr; }
 
     StationWorldHooks stationHooks;
+    // Set before SetUp: the player's journal holds news.
+    bool withNews = false;
+    StationNewsHooks newsHooks;
     FakeScripts scripts;
     GamePlayer* player = nullptr;
     BigShip* mothership = nullptr;

@@ -79,6 +79,41 @@ public:
     std::vector<int32_t> states;  // bottom first
 };
 
+// "DATA\\GUI\\<file>.def": one sheet of 8 x 8 pixel pictures in a row, each a texture of the given names
+// (stretched with their owners), its files written through write (a path of the program folder and the
+// bytes) and read into the texture manager; the manager's answer.
+// An ARGB_8888 DDS file of the size, its pixels a pattern; empty when it cannot be made.
+inline std::string DdsBytes(uint32_t width, uint32_t height) {
+    namespace gfx = platform::gfx;
+    gfx::Image image;
+    image.format = gfx::Format::A8R8G8B8;
+    gfx::ImageLevel& level = image.AddLevel(width, height);
+    for (size_t i = 0; i < level.bytes.size(); ++i) level.bytes[i] = static_cast<uint8_t>(i * 7);
+    std::vector<uint8_t> bytes;
+    if (gfx::WriteDds(image, bytes) != gfx::kOk) return std::string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+template <class Write>
+int ReadTextureSheet(GUITextureManager& textures, Write write, const std::string& file,
+                     const std::vector<std::string>& names) {
+    write("data/texture/GUI/" + file + ".dds", DdsBytes(256, 8));
+    std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(names.size()) + "\nTUVBASE 256 8\n";
+    std::string def = "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=" + file +
+                      "\ncolor=GUI\\" + file + ".dds\ncoord=GUI\\" + file +
+                      ".tuv\n[Textures]\ncount=" + std::to_string(names.size()) + "\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string x = std::to_string(i * 8);
+        table += x + " 0 " + std::to_string(i * 8 + 8) + " 8\n";
+        def += "[Texture" + std::to_string(i + 1) + "]\nname=" + names[i] +
+               "\nrect=1\nRect1Index=" + std::to_string(i) + "\nRect1Tex=" + file +
+               "\nRect1LT=RB_DEFAULT\nRect1RB=RBH_RIGHT RBV_BOTTOM\n";
+    }
+    write("data/texture/GUI/" + file + ".tuv", table);
+    write("DATA/GUI/" + file + ".def", def);
+    return textures.ReadTextureFile(("DATA\\GUI\\" + file + ".def").c_str());
+}
+
 class GUIFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -181,14 +216,9 @@ protected:
     }
     // An ARGB_8888 DDS texture of the size under "data/texture/".
     void WriteTexture(const std::string& name, uint32_t width, uint32_t height) {
-        namespace gfx = platform::gfx;
-        gfx::Image image;
-        image.format = gfx::Format::A8R8G8B8;
-        gfx::ImageLevel& level = image.AddLevel(width, height);
-        for (size_t i = 0; i < level.bytes.size(); ++i) level.bytes[i] = static_cast<uint8_t>(i * 7);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(gfx::kOk, gfx::WriteDds(image, bytes));
-        WriteFile("data/texture/" + name, std::string(bytes.begin(), bytes.end()));
+        const std::string bytes = DdsBytes(width, height);
+        ASSERT_FALSE(bytes.empty());
+        WriteFile("data/texture/" + name, bytes);
     }
     // A font of that many glyphs from code 32 on a 256 x 16 texture: even codes evenWidth pixels wide, odd
     // ones oddWidth, every glyph height pixels high.
@@ -205,21 +235,11 @@ protected:
     // "DATA\\GUI\\<file>.def": one sheet of 8 x 8 pixel pictures in a row, each a texture of the given names
     // (stretched with their owners), read into the GUI's texture manager.
     void WriteTextureSheet(const std::string& file, const std::vector<std::string>& names) {
-        WriteTexture("GUI/" + file + ".dds", 256, 8);
-        std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(names.size()) + "\nTUVBASE 256 8\n";
-        std::string def = "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=" + file +
-                          "\ncolor=GUI\\" + file + ".dds\ncoord=GUI\\" + file +
-                          ".tuv\n[Textures]\ncount=" + std::to_string(names.size()) + "\n";
-        for (size_t i = 0; i < names.size(); ++i) {
-            const std::string x = std::to_string(i * 8);
-            table += x + " 0 " + std::to_string(i * 8 + 8) + " 8\n";
-            def += "[Texture" + std::to_string(i + 1) + "]\nname=" + names[i] +
-                   "\nrect=1\nRect1Index=" + std::to_string(i) + "\nRect1Tex=" + file +
-                   "\nRect1LT=RB_DEFAULT\nRect1RB=RBH_RIGHT RBV_BOTTOM\n";
-        }
-        WriteFile("data/texture/GUI/" + file + ".tuv", table);
-        WriteFile("DATA/GUI/" + file + ".def", def);
-        ASSERT_EQ(1, gui->GetTextureManager()->ReadTextureFile(("DATA\\GUI\\" + file + ".def").c_str()));
+        ASSERT_EQ(1,
+                  ReadTextureSheet(
+                      *gui->GetTextureManager(),
+                      [this](const std::string& path, const std::string& bytes) { WriteFile(path, bytes); },
+                      file, names));
     }
     // A layout file, opened through the GUI's layout cache.
     INIFile* Layout(const std::string& path, const std::string& text) {

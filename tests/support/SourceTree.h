@@ -4,3 +4,5 @@
 
 // The path of `relative` (e.g. "data/DATA/GUI/Options.scr") inside the source tree.
 std::string SourceTreePath(const std::string& relative);
+// The bytes of that file; empty when it cannot be read.
+std::string SourceTreeText(const std::string& relative);

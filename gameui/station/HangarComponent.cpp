@@ -515,13 +515,16 @@ void HangarComponent::HangarItemDesc::OnRightClick(void* window, GUIComponent* c
 
 void HangarComponent::HangarItemDesc::OnBeginDrag(void* window, GUIComponent* control, int* start, GUIPoint,
                                                   GUIDragInfo* info) {
-    HangarComponent* hangar = HangarOf(window);
-    HangarItemDesc* item = hangar ? hangar->FindItem(control) : nullptr;
+    StationSource* source = StationSource::Of(station::WindowOf(window));
+    HangarComponent* hangar = source ? source->QueryHangar() : nullptr;
+    // A ship or pilot dragged has to land on the hangar or the pilots' list: without both nothing starts.
+    if (!hangar || !source->QueryPilots()) return;
+    HangarItemDesc* item = hangar->FindItem(control);
     if (!item || !item->GetShip()) return;
-    if (item->index == 0 && IsBasePilot(PilotOf(item->GetShip()))) return;
     hangar->SelectItem(item->index);
-    if (hangar->GetSelected() < 0) return;
-    station::FillDragInfo(static_cast<GUIVisual*>(control), info);
+    // The base pilot stays with the mothership: its item is chosen but not carried.
+    if (item->index == 0 && IsBasePilot(PilotOf(item->GetShip()))) return;
+    if (hangar->GetSelected() >= 0) station::FillDragInfo(static_cast<GUIVisual*>(control), info);
     *start = 1;
 }
 

@@ -18,6 +18,7 @@
 #include "gui/GUIHost.h"
 #include "gui/GUIStandartColors.h"
 #include "gui/GUITextureRect.h"
+#include "gui/controls/GUIPanel.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 
@@ -49,8 +50,11 @@ PilotPropertyPanel::PilotPropertyPanel(PilotPropertiesComponent* owner_, const P
     if (panel) Holders()[panel] = this;
     image = station::FindVisual(panel, "pPropertyImage");
     if (image) image->SetTexture(description->iconName.Text(), 0);
-    GUIVisual* costControl = station::FindVisual(panel, "pPropertyCost");
-    cost = costControl && costControl->IsKindOf(GUICLSID_TEXT) ? static_cast<GUIText*>(costControl) : nullptr;
+    costControl = station::FindVisual(panel, "pPropertyCost");
+    if (costControl && costControl->IsKindOf(GUICLSID_TEXT))
+        cost = static_cast<GUIText*>(costControl);
+    else if (costControl && costControl->IsKindOf(GUICLSID_PANEL))
+        cost = static_cast<GUIPanel*>(costControl)->GetCaption();
     if (!description->valid)
         LogError("PilotPropertyPanel: cannot find property with name '%s'\n", slot.name.Text());
     if (!panel) return;
@@ -114,6 +118,9 @@ void PilotPropertyPanel::Update() {
         if (panel && owner->GetMode() == 0) panel->clickCallback = &OnClickGiveBack;
     }
     station::PaintStyle(image, style);
+    // The cost's own picture, when it has one, takes the perk's look; its figures take the text's.
+    if (GUITextureRect* plate = costControl ? costControl->GetTextureRect() : nullptr)
+        plate->SetColor(GUIStandartColors::Instance().GetColor(style));
     if (!cost) return;
     station::PaintStyle(cost, text);
     if (showCost)

@@ -54,6 +54,8 @@ public:
     std::unique_ptr<PropertyDescription> description;
     GUIVisual* panel = nullptr;
     GUIVisual* image = nullptr;
+    // The cost's control, and its text: the control itself when it is a text, else its caption.
+    GUIVisual* costControl = nullptr;
     GUIText* cost = nullptr;
     int32_t pending = 0;
 

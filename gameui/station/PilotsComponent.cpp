@@ -145,6 +145,13 @@ void PilotsComponent::PilotItemDesc::Update() {
         addSkills->UpdateText(1);
     }
     if (stateImage) stateImage->SetVisible(pilot && pilot->IsInBase() != kPilotAtBase);
+    // The rank's picture is named by the pilot's corporation and rank ("None0").
+    if (rankImage && owner->GetMode() != kSmallMode) {
+        if (pilot)
+            rankImage->SetTexture(pilot->GetRankKey().Text(), 0);
+        else
+            rankImage->SetTextureRect(nullptr);
+    }
     if (panel) panel->SetVisible(1);
     Recolour();
 }

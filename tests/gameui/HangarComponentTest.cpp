@@ -4,6 +4,7 @@
 
 #include "StationFixture.h"
 #include "crew/GamePilot.h"
+#include "crew/GamePlayer.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
 
@@ -129,6 +130,64 @@ TEST_F(HangarComponentTest, TheMothershipsPilotTradesPlacesWithAShipsPilotEvenWh
     EXPECT_EQ(hero, PilotOf(mothership));
     EXPECT_EQ(ace, PilotOf(SlotShip(0)));
     EXPECT_EQ(0, Hangar().GetSelected());
+}
+
+// A drag begins only in a window whose hangar and pilots' list both answer; the mothership's base pilot is
+// chosen by the gesture but stays where it is.
+TEST_F(HangarComponentTest, ADragNeedsTheWindowsPilotsAndTheBasePilotIsChosenButNotCarried) {
+    PilotsComponent* list = window->pilots;
+    window->pilots = nullptr;
+    EXPECT_FALSE(Drag(Control(1, "Image"), Control(3, "Image")));
+    EXPECT_FALSE(Drag(Control(1, "PilotImage"), Control(2, "PilotImage")));
+    EXPECT_EQ(SlotShip(0), Hangar().GetItem(1)->GetShip()) << "nothing moved";
+    window->pilots = list;
+
+    WritePilots(DefaultPilots() +
+                pilotdata::PilotElement("BasePilot7", pilotdata::Skills(1, 1, 1, 1).c_str(), ""));
+    ASSERT_EQ(1, pilots->LoadPilotXML());
+    ASSERT_EQ(1, player->SetMothershipPilot(mothership, MakePilot("BasePilot7")));
+    Hangar().Refresh();
+    EXPECT_FALSE(Drag(Control(0, "PilotImage"), Control(1, "PilotImage")));
+    EXPECT_EQ(0, Hangar().GetSelected());
+    EXPECT_TRUE(HangarComponent::IsBasePilot(PilotOf(mothership)));
+}
+
+// The mothership's base pilot gives its seat to a ship's pilot dropped on it, and the name it leaves names
+// the next base pilot; a base pilot dropped on a ship without pilot flies it for the team while a new base
+// pilot takes the mothership.
+TEST_F(HangarComponentTest, TheBasePilotGivesItsSeatToAShipsPilotOrFliesAnEmptyShipForTheTeam) {
+    using pilotdata::PilotElement;
+    const std::string skills = pilotdata::Skills(1, 1, 1, 1);
+    WritePilots(DefaultPilots() + PilotElement("BasePilot7", skills.c_str(), ""));
+    ASSERT_EQ(1, pilots->LoadPilotXML());
+    GamePilot* base = MakePilot("BasePilot7");
+    ASSERT_EQ(1, player->SetMothershipPilot(mothership, base));
+    GamePilot* hero = PilotOf(SlotShip(0));
+    Hangar().Refresh();
+
+    // The hero's pilot image dropped on the mothership's pilot: the hero flies the mothership, the base pilot
+    // is gone and its name's rest is remembered.
+    ASSERT_TRUE(Drag(Control(1, "PilotImage"), Control(0, "PilotImage")));
+    EXPECT_EQ(hero, PilotOf(mothership));
+    EXPECT_TRUE(base->IsDeleted());
+    EXPECT_EQ(nullptr, PilotOf(SlotShip(0)));
+    EXPECT_STREQ("7", GamePlayer::BaseAIName().Text());
+
+    // The hero back to the team gives the mothership a new base pilot of the remembered name, which the empty
+    // fighter then takes for the team, another base pilot of that name taking its seat.
+    PilotsComponent::MovePilotFromBase();
+    GamePilot* second = PilotOf(mothership);
+    ASSERT_NE(nullptr, second);
+    EXPECT_STREQ("BasePilot7", second->GetNameText());
+    Hangar().Refresh();
+    Hangar().ExchangePilots(1, 0);
+    EXPECT_EQ(second, PilotOf(SlotShip(0)));
+    EXPECT_NE(second, PilotOf(mothership));
+    ASSERT_NE(nullptr, PilotOf(mothership));
+    EXPECT_STREQ("BasePilot7", PilotOf(mothership)->GetNameText());
+    EXPECT_TRUE(GamePilot::IsInTeam(second, *player));
+    EXPECT_NE(PilotOf(mothership)->GetFlight(), second->GetFlight()) << "in a flight of its own";
+    EXPECT_EQ(1, Hangar().GetSelected());
 }
 
 TEST_F(HangarComponentTest, MovingShipsToTheInventoryEmptiesTheHangarAndFreesThePilots) {

@@ -44,9 +44,10 @@ protected:
     }
 
     // The perk style an item shows, by the red of its image's colour.
-    std::string StyleOf(int32_t item) {
-        GUITextureRect* texture =
-            tree->GetItem(item)->image ? tree->GetItem(item)->image->GetTextureRect() : nullptr;
+    std::string StyleOf(int32_t item) { return StyleOf(tree->GetItem(item)->image); }
+    // The perk style of the visual's texture, by the red of its colour.
+    std::string StyleOf(GUIVisual* visual) {
+        GUITextureRect* texture = visual ? visual->GetTextureRect() : nullptr;
         if (!texture) return "(none)";
         const size_t at = static_cast<size_t>(texture->GetColor().r * 8.0f + 0.5f);
         return at < styles.size() ? styles[at] : "(red " + std::to_string(texture->GetColor().r) + ")";
@@ -88,6 +89,30 @@ TEST_F(PilotPropertiesTest, TheTreeShowsEveryPerkAndOnlySpendingModeBuys) {
         EXPECT_EQ(60, tree->GetItem(1)->panel->GetLeft());
         EXPECT_EQ(20, tree->GetItem(1)->panel->GetTop());
     }
+}
+
+// A cost shown on a plate of its own (a panel with a picture and a caption): the plate takes the perk's style
+// as the perk's picture does, the figures in the caption.
+TEST_F(PilotPropertiesTest, ACostsPlateTakesThePerksStyle) {
+    std::string layout = SourceText("data/DATA/GUI/Dynamic/Properties.scr");
+    const std::string text = "[pPropertyCost]\nClass=GUIText\n";
+    const size_t at = layout.find(text);
+    ASSERT_NE(std::string::npos, at);
+    layout.replace(at, text.size(), "[pPropertyCost]\nClass=GUIPanel\nTexture=framevoid\n");
+    WriteFile("DATA/GUI/Dynamic/Properties.scr", layout);
+    tree->SetMode(0);
+    tree->SetPilot(ace);
+    ASSERT_EQ(3, tree->GetItemCount());
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        PilotPropertyPanel* item = tree->GetItem(i);
+        ASSERT_NE(nullptr, item->costControl);
+        EXPECT_EQ(StyleOf(i), StyleOf(item->costControl));
+        ASSERT_NE(nullptr, item->cost);
+    }
+    EXPECT_EQ("PerkEnabled", StyleOf(tree->GetItem(0)->costControl));
+    EXPECT_STREQ("3", tree->GetItem(0)->cost->caption.Text());
+    EXPECT_STREQ("", tree->GetItem(2)->cost->caption.Text()) << "an owned perk shows no cost";
 }
 
 TEST_F(PilotPropertiesTest, BuyingAtTheLastPointsAndGivingBackCascadesToTheDependentPerk) {

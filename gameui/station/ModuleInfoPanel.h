@@ -41,6 +41,8 @@ public:
     GameObject* GetObject() const { return m_object; }
     // Whether the window's strip shows the category of everything else, where the capacity line is shown.
     void SetCapacityShown(int32_t shown) { m_capacityShown = shown; }
+    // The station variant's capacity line: the cargo's capacity, shown as SetCapacityShown says.
+    void CapacityLine();
     int32_t GetSlotRowCount() const { return static_cast<int32_t>(m_rows.size()); }
     GUIComponent* GetSlotRow(int32_t index) const;
 
@@ -49,7 +51,6 @@ private:
     void GunPage(WeaponModule& gun, int32_t classId);
     void LauncherPage(WeaponModule& launcher, int32_t mirv);
     void PlainPage(GameObject& object);
-    void CapacityLine();
     void SetText(GUIText* text, const String& value);
     void Show(GUIComponent* control, int32_t visible);
 

@@ -10,6 +10,8 @@
 #include "gameui/station/InventoryStripComponent.h"
 #include "gameui/station/PilotsComponent.h"
 #include "gameui/station/StationShop.h"
+#include "gameui/windows/MainMenus.h"
+#include "gameui/windows/StationPages.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIVisual.h"
 #include "gui/controls/GUIButton.h"
@@ -17,6 +19,8 @@
 #include "world/AbstractModule.h"
 #include "world/BigCarcass.h"
 #include "world/Inventory.h"
+
+int32_t HangarBaseWindow::s_slideFlag = 0;
 
 namespace {
 
@@ -34,6 +38,8 @@ HangarBaseWindow::~HangarBaseWindow() {
 
 void HangarBaseWindow::LeaveBase() {
     StationShop::EndVisit();
+    SetFlightSoundsSilenced(0);
+    s_slideFlag = 0;
 }
 
 int32_t HangarBaseWindow::Create() {
@@ -57,9 +63,18 @@ int32_t HangarBaseWindow::Create() {
 }
 
 int32_t HangarBaseWindow::Show() {
+    // The screen slides in when it opens; uncovered again before it was hidden, it shows in place.
+    const int32_t slid = s_slideFlag;
+    ApplyFirstShowRule(m_guiWindow, s_slideFlag);
+    if (!slid && s_slideFlag) m_shipRefreshPending = 1;
     if (!GUIGameWindow::Show()) {
         LogError("[ERROR] BaseWindow2::Show - cannot load base window!!!\n");
         return 0;
+    }
+    SetFlightSoundsSilenced(1);
+    if (g_InGameMenuShown) {
+        g_InGameMenuShown = 0;
+        m_shipRefreshPending = 1;
     }
     if (HangarComponent::s_reselect) m_shipRefreshPending = 1;
     m_pause.Begin();
@@ -70,6 +85,8 @@ int32_t HangarBaseWindow::Show() {
 void HangarBaseWindow::Hide(int32_t closeForGood) {
     m_pause.End();
     GUIGameWindow::Hide(closeForGood);
+    SetFlightSoundsSilenced(0);
+    s_slideFlag = 0;
 }
 
 void HangarBaseWindow::SelectTab(int32_t tab) {
@@ -93,8 +110,7 @@ void HangarBaseWindow::Refresh() {
     ShowCargo();
     if (m_pilots) m_pilots->SetTeam(player);
     ShowMoney();
-    station::SetShown(FindControl("lbCapacity"),
-                      m_strip && m_strip->GetInventory() && m_strip->GetInventory()->GetFilter() == 5);
+    ShowCapacity();
     WindowComponentHolder::Refresh();
 }
 

@@ -3,7 +3,8 @@
 // its ships and pilots, the team's pilots, the mothership's cargo in the inventory strip, the selected ship's
 // equipment and figures, the information of the item last selected in a list, the player's money, a way to
 // the base's news and back to the game. It offers only the ship tab of the station screens. It stops the
-// game's time while it is shown; B or the return button closes it. Main thread only.
+// game's time and silences the flight's sounds while it is shown; B or the return button closes it. Main
+// thread only.
 #include "gameui/windows/StationScreen.h"
 
 class HangarBaseWindow final : public StationScreen {
@@ -23,8 +24,12 @@ public:
     // Only the ship tab (1) exists here.
     void SelectTab(int32_t tab) override;
 
-    // Leaving the base: the trade session (if any) closes.
+    // Leaving the base: the trade session (if any) closes, the flight's sounds come back and the next
+    // opening slides in.
     static void LeaveBase();
+
+    // 0 until the screen has slid in; its next Show then shows it in place. Cleared when it hides.
+    static int32_t s_slideFlag;
 
 private:
     void OnItemSelected(GameObject* object, int32_t fromShop) override;

@@ -126,8 +126,9 @@ void BindReturn(GUIGameWindow& window, GUIComponent* control, GUIClickCallback c
 }
 
 const char* const kPageTextures[] = {"common.def", "ingamemenu.def", "panels.def", "levelup2.def"};
-// The station's pages read their own description before the shared ones.
+// The station's pages, and the news page after a mission, read their own description before the shared ones.
 const char* const kStationPageTextures = "stationbasewindow.def";
+const char* const kMissionPageTextures = "basewindow.def";
 
 }  // namespace
 
@@ -246,8 +247,9 @@ void NewsList::OnClicked(int32_t number, GameWindowStack* stack) {
     if (m_layout.titleKey) WindowNews::title = String(m_layout.titleKey);
     auto* reader = stack ? dynamic_cast<WindowNews*>(stack->Open(WindowNews::kKind, 0)) : nullptr;
     if (reader) {
-        reader->ShowRecord(CutHeader(GUILocalize(record->header.Get()), headerLimit),
-                           GUILocalize(record->text.Get()), record->GetImageTexture());
+        // The header is cut as the record stores it; the reader's caption localises what is left.
+        reader->ShowRecord(CutHeader(record->header.Get(), headerLimit), GUILocalize(record->text.Get()),
+                           record->GetImageTexture());
         if (!record->sound_name.Get().IsEmpty()) reader->PlayNewsSound(record->sound_name.Get().Text());
     }
     record->unread = 0;
@@ -489,9 +491,10 @@ void StationNewsWindow::OnReturn(void* window, GUIComponent*) {
 WindowNewsMission::~WindowNewsMission() = default;
 
 int32_t WindowNewsMission::Create() {
-    if (!m_guiWindow &&
-        !CreateGUIWindow("WindowNewsMission", "WindowNewsMission",
-                         {kPageTextures[0], kPageTextures[1], kPageTextures[2], kPageTextures[3]}, 1))
+    if (!m_guiWindow && !CreateGUIWindow("WindowNewsMission", "WindowNewsMission",
+                                         {kMissionPageTextures, kPageTextures[0], kPageTextures[1],
+                                          kPageTextures[2], kPageTextures[3]},
+                                         1))
         return 0;
     BindButton(*this, FindControl("pWinButAftermath"), &OnAftermath);
     BindButton(*this, FindControl("pWinButTeam"), &OnTeam);

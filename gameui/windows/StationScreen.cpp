@@ -1,5 +1,6 @@
 #include "gameui/windows/StationScreen.h"
 
+#include "core/Format.h"
 #include "core/Root.h"
 #include "crew/GamePlayer.h"
 #include "gameui/station/ComponentPanels.h"
@@ -12,6 +13,7 @@
 #include "gameui/station/StationInventoryComponent.h"
 #include "gui/GUIEvent.h"
 #include "gui/GUIHost.h"
+#include "gui/GUIStandartColors.h"
 #include "gui/GUIVisual.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
@@ -156,6 +158,12 @@ void StationScreen::ShowMoney() {
     m_money->UpdateText(1);
 }
 
+void StationScreen::ShowCapacity() {
+    GameModules::Inventory* shown = m_strip ? m_strip->GetInventory() : nullptr;
+    m_panel.SetCapacityShown(shown && shown->GetFilter() == 5);
+    m_panel.CapacityLine();
+}
+
 void StationScreen::UpdateScreen(float seconds, const char* hintName) {
     FollowMothership();
     WindowComponentHolder::Update(seconds);
@@ -187,6 +195,7 @@ int32_t StationScreen::HandleEvent(GUIEvent* event) {
             break;
         case WCEVENT_MONEY_CHANGED:
             ShowMoney();
+            ShowCapacity();
             break;
         default:
             break;
@@ -215,6 +224,16 @@ void StationScreen::ShowShip(ShipCarcass* ship) {
     ShipInfoTabComponent::FigureLines(*ship, &first, &second);
     StationScreenSetText(FindControlAs<GUIText>("lbDescValues1"), first);
     StationScreenSetText(FindControlAs<GUIText>("lbDescValues2"), second);
+    // A fighter's pilot needs its level: the line tells it.
+    if (auto* level = FindControlAs<GUIText>(levelLabel); level && ship->Is_A(Interceptor::kClassID)) {
+        level->SetVisible(1);
+        level->ClearLines();
+        char text[256];
+        FormatChecked(text, sizeof(text), GUILocalize(String("#UI_I_LevelInfo")).Text(),
+                      Interceptor::GetInterLevel(ship));
+        StationScreenSetText(level, String(text));
+        level->SetFontColor(GUIStandartColors::Instance().GetColor("ColorBigGun"));
+    }
     if (m_equipment) {
         GamePlayer* player = station::PlayerTeam();
         const int32_t mothership = ship->Is_A(BigShip::kClassID) && player && ship == player->GetMothership();

@@ -72,6 +72,8 @@ protected:
     // An item selected in the cargo strip (fromShop 0) or in the shop list (1); null when the selection went.
     virtual void OnItemSelected(GameObject* object, int32_t fromShop) = 0;
     void ShowMoney();
+    // The cargo's capacity line, shown while the strip shows the cargo's category 5.
+    void ShowCapacity();
     // The ship tab's page: the cargo without prices, the equipment of no ship until the hangar's selection
     // comes back, the ship page shown.
     void ShowShipTab();

@@ -266,8 +266,7 @@ void StationWindow::Refresh() {
     CarryOutDeal();
     ShowMoney();
     if (StationShop* shop = StationShop::Current()) shop->ApplyPrices(m_currentTab == 3 ? 1 : 0);
-    station::SetShown(FindControl("lbCapacity"),
-                      m_strip && m_strip->GetInventory() && m_strip->GetInventory()->GetFilter() == 5);
+    ShowCapacity();
     WindowComponentHolder::Refresh();
 }
 
@@ -325,13 +324,13 @@ void StationWindow::OnTabBlack(void* window, GUIComponent*) {
 
 void StationWindow::OnBuy(void* window, GUIComponent*) {
     StationWindow* self = StationOf(window);
-    if (self && self->m_shopList) self->m_shopList->BuyItem(-1);
+    if (self && self->m_shopList) self->m_shopList->BuyItem(self->m_rememberedIndex);
 }
 
 void StationWindow::OnSell(void* window, GUIComponent*) {
     StationWindow* self = StationOf(window);
     if (self && self->m_strip && self->m_strip->GetProvider())
-        self->m_strip->GetProvider()->DropElsewhere(-1);
+        self->m_strip->GetProvider()->DropElsewhere(self->m_rememberedIndex);
 }
 
 void StationWindow::OnObjectInfo(void* window, GUIComponent*) {

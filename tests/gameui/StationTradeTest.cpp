@@ -3,6 +3,9 @@
 // station screen bought from and sold to through its controls, with the trade module window between.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "RecordingGameHost.h"
 #include "StationFixture.h"
 #include "gameui/hud/GameInterface.h"
@@ -11,6 +14,7 @@
 #include "gameui/station/StationShop.h"
 #include "gameui/windows/HangarBaseWindow.h"
 #include "gameui/windows/LevelUpWindows.h"
+#include "gameui/windows/MainMenus.h"
 #include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/ObjectInfoWindow.h"
 #include "gameui/windows/OfferWindows.h"
@@ -20,6 +24,7 @@
 #include "gameui/windows/TradeModuleWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIKeywords.h"
+#include "gui/GUIStandartColors.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIPanel.h"
 #include "media/SoundControlActive.h"
@@ -393,6 +398,69 @@ TEST_F(StationScreenTest, BuyingAndSellingThroughTheTradeWindowMoveGoodsAndMoney
     EXPECT_EQ(4, ItemOf(*goods, "radar")->GetCount());
 }
 
+// Buy and Sell deal in the item the player chose last in their own list, whatever the other list had chosen
+// before: choosing in one list drops the other's choice.
+TEST_F(StationScreenTest, BuyAndSellDealInTheItemChosenLastInTheirList) {
+    for (const char* name : {"radar", "gun"}) ASSERT_EQ(1, cargo->AddModuleWithName(name, 1));
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "btTabShop"));
+    ShopListComponent& shop = *station->QueryShopList();
+    InventoryStripComponent& strip = *station->QueryInventoryStrip();
+    ASSERT_NE(nullptr, shop.GetItem(1)->GetObject());
+    ASSERT_NE(nullptr, strip.GetObjectAt(1));
+    auto dealt = [&](const char* button) {
+        Click(Find(station, button));
+        TradeModuleWindow* dialog = TradeWindow();
+        const AbstractModule* object =
+            dialog && dialog->GetSelector() ? dialog->GetSelector()->GetObject() : nullptr;
+        if (dialog) Click(Find(dialog, "btCancel"));
+        return object;
+    };
+    // The trade post's second goods, then the cargo's first: Sell sells the cargo's first.
+    Click(shop.GetItem(1)->image);
+    Click(strip.GetItem(0)->image);
+    EXPECT_EQ(-1, shop.GetSelected());
+    EXPECT_EQ(strip.GetObjectAt(0), dealt("btSell"));
+    // The cargo's second, then the trade post's first: Buy buys the trade post's first.
+    Click(strip.GetItem(1)->image);
+    Click(shop.GetItem(0)->image);
+    EXPECT_EQ(-1, strip.GetSelected());
+    EXPECT_EQ(shop.GetItem(0)->GetObject(), dealt("btBuy"));
+    Stack().CloseAll();
+}
+
+// On a lone trader's station the mothership's equipment shows what each fitted module is worth; at any other
+// station it shows no prices.
+TEST_F(StationScreenTest, TheMothershipsSlotsShowTheirPricesOnlyAtALoneTrader) {
+    WriteFile("DATA/TEXTURE/INTERFACE/CARCASS/SLOTS/carrier_slots.ini",
+              "[image]\nname=slots.dds\ntuv=slots.tuv\nindex=0\n"
+              "[Slot1]\ntype=RadarModule\nrefpoint=SYSTEM1\nimage_coord=10 20\ntext_aligment=ALH_LEFT\n");
+    mothership->mapping_name.Set(String("carrier_slots"));
+    BaseModule* radar = modules->CreateModule("radar");
+    ASSERT_NE(nullptr, radar);
+    ASSERT_EQ(1, ShipCarcass::AttachModule(radar, mothership, "SYSTEM1", 1, 1));
+    for (int32_t trader : {1, 0}) {
+        SCOPED_TRACE(trader);
+        scripts.Answer("GetTraderFlag", trader);
+        StationWindow* station = Dock();
+        ASSERT_NE(nullptr, station);
+        Click(Find(station, "btTabShip"));
+        Click(station->QueryHangar()->GetItem(0)->image);
+        EquipmentComponent* equipment = station->QueryEquipment();
+        ASSERT_EQ(mothership, equipment->GetShip());
+        ASSERT_EQ(1, equipment->GetItemCount());
+        GUIText* cost = equipment->GetItem(0)->cost;
+        ASSERT_NE(nullptr, cost);
+        EXPECT_EQ(trader, cost->GetVisibleFlag());
+        if (trader) {
+            EXPECT_EQ("100", std::string(cost->caption.Text()));
+        }
+        Click(Find(station, "btReturn"));
+        ASSERT_EQ(0, Stack().GetCount());
+    }
+}
+
 TEST_F(StationScreenTest, TheBlackMarketNeedsItsPerkAndUndockingHandsTheGoodsBack) {
     StationWindow* station = Dock();
     ASSERT_NE(nullptr, station);
@@ -612,11 +680,9 @@ protected:
         const struct {
             const char* layout;
             const char* moving;
-        } pages[] = {{"StationBaseWindow", "[pStationBacking]\n"},
-                     {"StationTeamWindow", "[pBacking]\n"},
-                     {"BaseNewsWindow", "[pBacking]\n"},
-                     {"StationNewsWindow", "[pBacking]\n"},
-                     {"StationWorkWindow", "[pBacking]\n"}};
+        } pages[] = {{"StationBaseWindow", "[pStationBacking]\n"}, {"StationTeamWindow", "[pBacking]\n"},
+                     {"BaseNewsWindow", "[pBacking]\n"},           {"StationNewsWindow", "[pBacking]\n"},
+                     {"StationWorkWindow", "[pBacking]\n"},        {"BaseWindow2", "[pBaseBacking]\n"}};
         for (const auto& page : pages) {
             std::string text = SourceText((std::string("data/DATA/GUI/") + page.layout + ".scr").c_str());
             const size_t at = text.find(page.moving);
@@ -678,6 +744,62 @@ TEST_F(StationPagesTest, TheFirstPageAfterDockingSlidesInAndTheOthersShowInPlace
     EXPECT_EQ(0, game.pauseDepth);
 }
 
+// The base screen slides in when it opens and shows in place when it is uncovered before it hid; it keeps
+// the flight's sounds silent while shown; a fighter's figures tell its level; a change of money rewrites
+// the money and the cargo's capacity lines.
+TEST_F(StationPagesTest, TheBaseScreenSlidesInSilencesTheFlightAndTellsAFightersLevel) {
+    WriteFile("DATA/GUI/ObjectInfo.scr", SourceText("data/DATA/GUI/ObjectInfo.scr"));
+    guiHost.texts["#UI_I_LevelInfo"] = "Level %d";
+    GUIStandartColors::Instance().Insert(ColorValue{1.0f, 0.25f, 0.0f, 1.0f}, "ColorBigGun");
+    auto* base = dynamic_cast<HangarBaseWindow*>(Stack().Open(HangarBaseWindow::kKind, 0));
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(1, Movement(base));
+    EXPECT_EQ(1, HangarBaseWindow::s_slideFlag);
+    EXPECT_EQ(1, sounds->fields[0]);
+    EXPECT_EQ(1, sounds->fields[1]);
+
+    // An information window over it hides it: it slides in again when uncovered.
+    base->Update(0.05f);
+    Click(base->QueryHangar()->GetItem(1)->image);
+    auto* level = Find<GUIText>(base, "lbLevelDesc1");
+    ASSERT_NE(nullptr, level);
+    EXPECT_EQ(1, level->GetVisibleFlag());
+    EXPECT_EQ("Level 1", std::string(level->caption.Text()));
+    station::OpenObjectInfo(SlotShip(0));
+    ASSERT_EQ(ObjectInfo::kKind, Stack().TopKind());
+    EXPECT_EQ(0, HangarBaseWindow::s_slideFlag);
+    EXPECT_EQ(0, sounds->fields[0]);
+    Stack().Close(Stack().Top());
+    EXPECT_EQ(1, Movement(base));
+    EXPECT_EQ(1, sounds->fields[0]);
+    // The mothership's figures have no level line.
+    Click(base->QueryHangar()->GetItem(0)->image);
+    EXPECT_EQ(0, level->GetVisibleFlag());
+
+    // Money and capacity follow a change of money.
+    player->SetCredits(1234);
+    GUIEvent money;
+    money.code = WCEVENT_MONEY_CHANGED;
+    base->ProcessInput(&money, 1);
+    EXPECT_EQ("1234", std::string(Find<GUIText>(base, "lbAccountValue")->caption.Text()));
+    String capacity;
+    capacity.Format("0.00 / %.2f", static_cast<double>(cargo->GetCapacity()));
+    EXPECT_STREQ(capacity.Text(), Find<GUIText>(base, "lbCapacity")->caption.Text());
+    Find<GUIText>(base, "lbCapacity")->caption = String();
+
+    // The in-game menu shown over the game brings the hangar's selection back at the next showing.
+    g_InGameMenuShown = 1;
+    base->Show();
+    EXPECT_EQ(0, g_InGameMenuShown);
+    base->Hide(0);
+
+    Click(Find(base, "btReturn"));
+    EXPECT_EQ(0, Stack().GetCount());
+    EXPECT_EQ(0, HangarBaseWindow::s_slideFlag);
+    EXPECT_EQ(0, sounds->fields[0]);
+    EXPECT_EQ(0, game.pauseDepth);
+}
+
 TEST_F(StationPagesTest, TheNewsAndWorkPagesHandTheInputToTheGUIAlone) {
     const int32_t kinds[] = {BaseNewsWindow::kKind, StationNewsWindow::kKind, StationWorkWindow::kKind};
     for (int32_t kind : kinds) {
@@ -690,6 +812,65 @@ TEST_F(StationPagesTest, TheNewsAndWorkPagesHandTheInputToTheGUIAlone) {
     // The station screen itself keeps the plain state of an open window.
     ASSERT_NE(nullptr, Dock());
     EXPECT_EQ(ISTATE_WINDOW, gameInterface->GetStateStack().GetTopKind());
+    Stack().CloseAll();
+}
+
+// The pages with the player's journal of news.
+class StationNewsPagesTest : public StationPagesTest {
+protected:
+    StationNewsPagesTest() { withNews = true; }
+};
+
+// The station's news lists every item of the journal, mail and log book among them, in the journal's order; a
+// click opens the reader on the item, its header cut as the journal stores it (a text key within the limit is
+// shown whole, as its text). After the in-game menu, opened from the list, closes, the list slides in once.
+TEST_F(StationNewsPagesTest, TheStationsNewsListsTheWholeJournalInOrderAndSlidesInAfterTheMenu) {
+    for (const char* layout : {"InGameMenu", "WindowNews"})
+        WriteFile(std::string("DATA/GUI/") + layout + ".scr",
+                  SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
+    WriteFile("DATA/GUI/WindowNews.ini", "[GlobalParameters]\nnewHeaderMaxLength=9\n");
+    std::string records;
+    for (const char* name : {"news_a", "mail_b", "book_c", "news_d"}) {
+        records += std::string("<NewsRecord><name>") + name + "</name><header>#H_" + name +
+                   "</header><text>T</text><image_name/><sound_name/></NewsRecord>";
+        guiHost.texts[std::string("#H_") + name] = std::string("The header of ") + name;
+    }
+    WriteFile("DATA/GAME/News.xml", "<News>" + records + "</News>");
+    NewsJournal* journal = PlayerNewsJournal();
+    ASSERT_NE(nullptr, journal);
+    ASSERT_EQ(1, journal->LoadNews());
+    // Each received item goes to the front: the journal reads news_d, book_c, mail_b, news_a.
+    for (const char* name : {"news_a", "mail_b", "book_c", "news_d"})
+        ASSERT_EQ(1, journal->AddEntryByName(name));
+    GUIGameWindow* news = Stack().Open(StationNewsWindow::kKind, 0);
+    ASSERT_NE(nullptr, news);
+    const char* const order[] = {"news_d", "book_c", "mail_b", "news_a"};
+    for (size_t i = 0; i < std::size(order); ++i) {
+        SCOPED_TRACE(i);
+        GUIComponent* element = Find<GUIComponent>(news, ("pPanelElementNews_" + std::to_string(i)).c_str());
+        ASSERT_NE(nullptr, element);
+        auto* header = dynamic_cast<GUIText*>(element->FindComponent("pTextHeaderNews"));
+        ASSERT_NE(nullptr, header);
+        EXPECT_EQ(std::string("The header of ") + order[i], header->caption.Text());
+    }
+    EXPECT_EQ(nullptr, Find<GUIComponent>(news, "pPanelElementNews_4"));
+
+    Click(Find<GUIVisual>(news, "pPanelElementNews_0"));
+    ASSERT_EQ(WindowNews::kKind, Stack().TopKind());
+    auto* readerHeader = Find<GUIPanel>(Stack().Top(), "pPanelHeader");
+    ASSERT_NE(nullptr, readerHeader);
+    EXPECT_STREQ("The header of news_d", readerHeader->GetCaption()->caption.Text());
+    Stack().CloseTop(0);
+
+    EXPECT_EQ(0, Movement(news)) << "shown in place as the station's page it is";
+    Click(Find(news, "btInGameMenu"));
+    ASSERT_EQ(1, Stack().TopKind());
+    Stack().CloseTop(0);
+    ASSERT_EQ(news, Stack().Top());
+    EXPECT_EQ(1, Movement(news)) << "back from the menu it slides in";
+    news->Hide(0);
+    news->Show();
+    EXPECT_EQ(0, Movement(news)) << "once";
     Stack().CloseAll();
 }
 

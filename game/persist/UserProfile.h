@@ -49,8 +49,6 @@ public:
     const InternedString& GetName() const { return m_name; }
 
     String userName;
-    // Never stored: interface input states switch it off while they run; every automatic pause needs it.
-    int32_t pauseMaster = 1;
 
 private:
     InternedString m_name;

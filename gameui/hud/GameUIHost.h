@@ -26,6 +26,9 @@ struct ProfileOptions {
     int32_t saveSelectionCameraType = 0;
     int32_t setIconsQZStyle = 0;
     int32_t confirmUnDock = 0;
+    // The automatic-pause switch; never stored: interface input states switch it off while they run, and
+    // every automatic pause needs it on.
+    int32_t pauseMaster = 1;
 };
 
 // The program-wide flags that say the mothership's base name may have changed, as the mothership panel reads

@@ -57,11 +57,8 @@ GUIGameWindow* GameWindowStack::Open(int32_t kind, int32_t reuse) {
         LogInfo("GameWindowStack: window kind %d opened\n", kind);
     }
     top->OnActivate();
-    if (!top->Attach(1) && !reused) {
-        // Refused: the window goes again and the one below comes back.
-        CloseTop(0);
-        return nullptr;
-    }
+    // A window that cannot be made or shown stays on the stack unseen until it is closed.
+    top->Attach(1);
     GameUIHost* host = GameUIHost::Get();
     top->OnGameState(host ? host->GetCurrentStateId() : 0);
     if (previous && !reused && previous != top && previous->HasAnimatedControl() && top->HasAnimatedControl())

@@ -54,8 +54,8 @@ public:
     GameWindowStack& operator=(const GameWindowStack&) = delete;
 
     // Opens a window of the kind on top (with reuse, an open one of the kind is uncovered instead) and
-    // returns it. A new window that cannot be attached (its layout or textures are missing or broken) is
-    // refused: it is closed again and the window below is back; null then, and for a kind outside 1..38.
+    // returns it. A new window that cannot be attached (its layout or textures are missing or broken) stays
+    // on the stack without a GUI window, logged, until it is closed. Null for a kind no window is made of.
     GUIGameWindow* Open(int32_t kind, int32_t reuse);
     // Closes the top window; the one below is re-activated and shown again unless keepBelow. 0 when empty.
     int32_t CloseTop(int32_t keepBelow);

@@ -14,33 +14,29 @@
 
 namespace {
 
-int SavePoints(OutputStream& stream, const std::map<std::string, float>& points, const char* error) {
-    int ok = WriteInt32(stream, static_cast<int32_t>(points.size()));
-    for (const auto& [name, value] : points) {
-        const int entry = String(name.c_str()).WriteToStream(stream) && WriteFloat(stream, value);
-        if (!entry) LogError("%s", error);
-        ok = entry && ok;
-    }
-    return ok;
+// A pilot's entry that cannot be written is logged and the next one follows: the points are no reason to
+// lose the rest of the game.
+void SavePoints(OutputStream& stream, const std::map<std::string, float>& points, const char* error) {
+    if (!WriteInt32(stream, static_cast<int32_t>(points.size()))) LogError("%s", error);
+    for (const auto& [name, value] : points)
+        if (!String(name.c_str()).WriteToStream(stream) || !WriteFloat(stream, value)) LogError("%s", error);
 }
 
-int LoadPoints(InputStream& stream, std::map<std::string, float>& points, const char* error) {
+// An entry that cannot be read is logged and kept as far as it was read. Once the stream has ended no
+// further entry can be read: the rest of a forged count is not walked.
+void LoadPoints(InputStream& stream, std::map<std::string, float>& points, const char* error) {
     int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) {
-        LogError("%s", error);
-        return 0;
-    }
-    // Entries are read one at a time, so a forged count ends with the stream's bytes.
+    if (!ReadInt32(stream, count)) LogError("%s", error);
     for (int32_t i = 0; i < count; ++i) {
         String name;
         float value = 0.0f;
-        if (!name.ReadFromStream(stream) || !ReadFloat(stream, value)) {
-            LogError("%s", error);
-            return 0;
-        }
+        const int nameRead = name.ReadFromStream(stream);
+        const int valueRead = nameRead && ReadFloat(stream, value);
         points[name.Text()] = value;
+        if (valueRead) continue;
+        LogError("%s", error);
+        if (stream.GetPosition() >= stream.GetSize()) return;
     }
-    return 1;
 }
 
 // The name of the ships the script counts as stocks; empty for none.
@@ -162,13 +158,11 @@ int AftermathInfo::SaveState(OutputStream& stream) {
         LogError("Ошибка сохранения AftermathInfo!\n");
         return 0;
     }
-    ok = SavePoints(stream, endPoints,
-                    "Ошибка сохранения информации о пилотах end_pilots_points_info AftermathInfo!\n") &&
-         ok;
-    ok = SavePoints(stream, startPoints,
-                    "Ошибка сохранения информации о пилотах start_pilots_points_info AftermathInfo!\n") &&
-         ok;
-    return ok;
+    SavePoints(stream, endPoints,
+               "Ошибка сохранения информации о пилотах end_pilots_points_info AftermathInfo!\n");
+    SavePoints(stream, startPoints,
+               "Ошибка сохранения информации о пилотах start_pilots_points_info AftermathInfo!\n");
+    return 1;
 }
 
 int AftermathInfo::LoadState(InputStream& stream) {
@@ -182,8 +176,9 @@ int AftermathInfo::LoadState(InputStream& stream) {
         }
     }
     block = read;
-    return LoadPoints(stream, endPoints,
-                      "Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n") &&
-           LoadPoints(stream, startPoints,
-                      "Ошибка загрузки информации о пилотах start_pilots_points_info AftermathInfo!\n");
+    LoadPoints(stream, endPoints,
+               "Ошибка загрузки информации о пилотах end_pilots_points_info AftermathInfo!\n");
+    LoadPoints(stream, startPoints,
+               "Ошибка загрузки информации о пилотах start_pilots_points_info AftermathInfo!\n");
+    return 1;
 }

@@ -32,7 +32,9 @@ int32_t CreditsWindow::Create() {
     }
     m_text = FindControlAs<GUIAdvText>("txtHelpText");
     if (m_text) {
-        m_text->alignment = ALH_LEFT | ALV_CENTER;
+        // Centred in the screen's height, the text's place is (screen - height - top) / 2: from this top it
+        // starts just below the screen and rises half a pixel for each pixel the top grows.
+        m_text->SetAlign(ALH_LEFT | ALV_CENTER);
         m_text->MarkDirty(GUIAdvText::kDirtyAll);
         const int32_t textHeight = m_text->GetTextHeight();
         m_text->SetHeight(textHeight);
@@ -50,8 +52,9 @@ int32_t CreditsWindow::Show() {
     if (MusicManager* music = GameMusic()) {
         music->FadeOutCurrent(1.0f);
         music->StopPlayList(1.0f);
-        // The track goes in once: showing the credits again plays the same list.
-        if (music->CreatePlayList(kCreditsPlayList)) music->AddToPlayList(kCreditsPlayList, "credits");
+        // The track goes in at every showing: the list plays it once more each time.
+        music->CreatePlayList(kCreditsPlayList);
+        music->AddToPlayList(kCreditsPlayList, "credits");
         music->SetPlayListFlag(kCreditsPlayList);
         music->SetCurrentPlayList(kCreditsPlayList);
         music->StartPlayList(kCreditsPlayList, -1.0f, -1.0f);
@@ -72,22 +75,12 @@ void CreditsWindow::Hide(int32_t closeForGood) {
 void CreditsWindow::Update(float dt) {
     GUIGameWindow::Update(dt);
     if (!m_text) return;
-    m_pendingTime += dt;
-    const float steps = std::floor(m_pendingTime / kStepSeconds);
-    m_pendingTime -= steps * kStepSeconds;
-    m_pendingPixels += steps * kScrollSpeed;
-    const float pixels = std::floor(m_pendingPixels);
-    m_pendingPixels -= pixels;
-    int32_t top = m_text->GetTop() + static_cast<int32_t>(pixels);
-    int32_t width = 0, height = 0;
-    GUIScreen::GetBackBufferSize(width, height);
-    if (top > height) top = -m_text->GetHeight();
-    m_text->SetTop(top);
+    // Whole steps of the update only, and whole pixels of them: a shorter update moves nothing.
+    const float pixels = std::floor(dt / kStepSeconds) * kScrollSpeed;
+    m_text->SetTop(m_text->GetTop() + static_cast<int32_t>(pixels));
 }
 
 void CreditsWindow::Reset() {
     m_text = nullptr;
-    m_pendingTime = 0.0f;
-    m_pendingPixels = 0.0f;
     GUIGameWindow::Reset();
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The credits (window kind 30): a full-screen background with the credits text scrolling over it and their
-// own music in place of the menu's; the game keeps running under them. The close button's action comes from
-// the layout. The text comes down from above the screen and, once it has left at the bottom, comes again.
-// Main thread only.
+// The credits (window kind 30): a full-screen background with the credits text rising over it from the
+// screen's foot and their own music in place of the menu's; the game keeps running under them. The close
+// button's action comes from the layout. Main thread only.
 #include <cstdint>
 
 #include "gameui/hud/GUIGameWindow.h"
@@ -34,8 +33,4 @@ public:
 
 private:
     GUIAdvText* m_text = nullptr;
-    // Time and movement not yet turned into whole steps and whole pixels: short frames add up, so the text
-    // scrolls at any frame rate.
-    float m_pendingTime = 0.0f;
-    float m_pendingPixels = 0.0f;
 };

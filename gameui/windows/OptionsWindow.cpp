@@ -32,25 +32,27 @@ const char* const kAntiAliasingNames[] = {"#UI_OP_FSAA_0", "#UI_OP_FSAA_1", "#UI
 const char* const kFilteringNames[] = {"#UI_OP_Anisotropy_0", "#UI_OP_Anisotropy_1", "#UI_OP_Anisotropy_2",
                                        "#UI_OP_Anisotropy_3", "#UI_OP_Anisotropy_4"};
 
-// The profile's options that a check box shows, with the default the defaults button gives.
+// The profile's options that a check box shows, with the default the defaults button gives; an automatic
+// pause shows checked only while the profile's pauses are on.
 struct ProfileBox {
     const char* name;
     int32_t ProfileOptions::*option;
     int32_t byDefault;
+    int32_t pause;
 };
 const ProfileBox kProfileBoxes[] = {
-    {"cbLaunchShips", &ProfileOptions::startAllShips, 1},
-    {"cbRocketsOn", &ProfileOptions::enableAllRockets, 0},
-    {"cbHealthBarsOn", &ProfileOptions::showHealthBars, 1},
-    {"cbAutosaveOn", &ProfileOptions::autosaveOn, 1},
-    {"cbSaveCameraType", &ProfileOptions::saveSelectionCameraType, 0},
-    {"cbIconsQZstyle", &ProfileOptions::setIconsQZStyle, 0},
-    {"cbConfirmUnDock", &ProfileOptions::confirmUnDock, 1},
-    {"cbPauseIsEnemyVisible", &ProfileOptions::enemy_detected_pause, 1},
-    {"cbPauseTargetDestroyed", &ProfileOptions::enemy_destroyed_pause, 0},
-    {"cbPauseShipHasLower50Armor", &ProfileOptions::ship_armor_50_procent_pause, 1},
-    {"cbPauseMothershipHasLower20Armor", &ProfileOptions::mothership_armor_20_procent_pause, 1},
-    {"cbPausePlayerShipDestroyed", &ProfileOptions::player_ship_destroyed_pause, 1},
+    {"cbLaunchShips", &ProfileOptions::startAllShips, 1, 0},
+    {"cbRocketsOn", &ProfileOptions::enableAllRockets, 0, 0},
+    {"cbHealthBarsOn", &ProfileOptions::showHealthBars, 1, 0},
+    {"cbAutosaveOn", &ProfileOptions::autosaveOn, 1, 0},
+    {"cbSaveCameraType", &ProfileOptions::saveSelectionCameraType, 0, 0},
+    {"cbIconsQZstyle", &ProfileOptions::setIconsQZStyle, 0, 0},
+    {"cbConfirmUnDock", &ProfileOptions::confirmUnDock, 1, 0},
+    {"cbPauseIsEnemyVisible", &ProfileOptions::enemy_detected_pause, 1, 1},
+    {"cbPauseTargetDestroyed", &ProfileOptions::enemy_destroyed_pause, 0, 1},
+    {"cbPauseShipHasLower50Armor", &ProfileOptions::ship_armor_50_procent_pause, 1, 1},
+    {"cbPauseMothershipHasLower20Armor", &ProfileOptions::mothership_armor_20_procent_pause, 1, 1},
+    {"cbPausePlayerShipDestroyed", &ProfileOptions::player_ship_destroyed_pause, 1, 1},
 };
 
 // The window's own settings that a check box shows, with the default the defaults button gives.
@@ -229,7 +231,8 @@ void OptionsWindow::BindControls() {
     SetCheck("cbFullScreen", m_values.fullScreen);
     SetCheck("cbHintBoxes", m_hasProfile && !m_values.profile.no_hints);
     for (const ProfileBox& box : kProfileBoxes)
-        SetCheck(box.name, m_hasProfile && m_values.profile.*box.option);
+        SetCheck(box.name, m_hasProfile && m_values.profile.*box.option &&
+                               (!box.pause || m_values.profile.pauseMaster));
 }
 
 void OptionsWindow::ShowPanels(const char* shown, const char* hidden) {

@@ -218,6 +218,17 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(at(later.ending), "window 19 "));
     EXPECT_TRUE(Reports(at(later.menu), "window 30 "));
     EXPECT_TRUE(Reports(at(later.menu), "world manager 0"));
+    // The credits rise from the foot of the screen at once, half of 14 pixels (three whole steps of 4.8 in an
+    // update of 0.1 s) each update: no empty screen before their text.
+    const auto creditsAt = [&at](long frame) {
+        float x = 0.0f, y = -1.0f;
+        for (const std::string& line : at(frame))
+            std::sscanf(line.c_str(), "pointer on 'txtHelpText' at %f %f", &x, &y);
+        return y;
+    };
+    const float first = creditsAt(later.menu), then = creditsAt(later.rising);
+    EXPECT_GT(first, 300.0f) << "the credits' text starts at the foot of the screen";
+    EXPECT_FLOAT_EQ(first - 7.0f * static_cast<float>(later.rising - later.menu), then);
 
     // After the campaign the newest save is the way home's autosave, which Continue loads: the level comes
     // back with its script functions and texts, the welcome's message opens, and Enter ends the campaign

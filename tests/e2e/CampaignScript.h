@@ -59,7 +59,7 @@ struct Marks {
 };
 struct LaterMarks {
     long continued = 0, called = 0, relieved = 0, mailRead = 0, portal = 0, frontier = 0, found = 0;
-    long portalHome = 0, back = 0, report = 0, home = 0, ending = 0, menu = 0;
+    long portalHome = 0, back = 0, report = 0, home = 0, ending = 0, menu = 0, rising = 0;
 };
 
 // A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
@@ -210,7 +210,8 @@ inline void SailToTheFrontierAndBack(Script& script, LaterMarks& marks) {
 
 // The carrier sent to the station: its welcome, answered with Enter, ends the mission; the fleet comes home
 // in a level of its own, whose message (opened at the level's first tick) Enter answers; the ending's video
-// plays until Escape, and the main menu opens with the credits over it.
+// plays until Escape, and the main menu opens with the credits over it, whose text the pointer is put on
+// twice (the pointer's place follows it).
 inline void ReportAndGoHome(Script& script, LaterMarks& marks) {
     SendTheCarrier(script, "#M_MapStation");
     marks.report = script.Frame() + 300;
@@ -220,7 +221,9 @@ inline void ReportAndGoHome(Script& script, LaterMarks& marks) {
     marks.ending = script.Frame() + 30;
     script.At(marks.ending).Step({"!state"}).Key("ESCAPE");
     marks.menu = script.Frame() + 10;
-    script.At(marks.menu).Step({"!state"});
+    script.At(marks.menu).Step({"!state", "!pointcontrol txtHelpText"});
+    marks.rising = script.Frame();
+    script.Step({"!pointcontrol txtHelpText"});
 }
 
 }  // namespace e2e

@@ -1,12 +1,15 @@
-// The aftermath record's stream form: the fixed block and both point tables come back as written, and damaged
-// streams are refused.
+// The aftermath record's stream form: the fixed block and both point tables come back as written; a damaged
+// block is refused, damaged point tables are logged and read as far as they go.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "gameui/windows/AftermathInfo.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -50,28 +53,75 @@ TEST(AftermathInfoTest, TheRecordComesBackAsItWasWritten) {
     EXPECT_EQ(written.startPoints, read.startPoints);
 }
 
-TEST(AftermathInfoTest, DamagedStreamsAreRefused) {
+// A stream cut in the fixed block is refused; any later damage is logged, what was read is kept and the rest
+// goes on: a negative count reads no entry, an entry cut short is kept as far as it was read, and a count
+// beyond the stream stops where the stream ends.
+TEST(AftermathInfoTest, DamagedPointTablesAreLoggedAndTheRestIsRead) {
     AftermathInfo written;
     written.endPoints = {{"Hero", 1.0f}};
     MemoryStream stream;
     ASSERT_EQ(1, written.SaveState(stream));
     const std::string good = Bytes(stream);
     const std::string block = good.substr(0, 72);
+    using Points = std::map<std::string, float>;
+    const Points none;
     const struct {
         const char* what;
         std::string bytes;
+        int result;
+        Points end;
+        bool endLogged, startLogged;
     } cases[] = {
-        {"cut in the block", good.substr(0, 40)},
-        {"no point tables", block},
-        {"negative count", block + Int32(-1) + Int32(0)},
-        {"count beyond the stream", block + Int32(0x7fffffff) + Int32(0)},
-        {"cut in an entry", good.substr(0, good.size() - 10)},
+        {"cut in the block", good.substr(0, 40), 0, none, false, false},
+        {"no point tables", block, 1, none, true, true},
+        {"negative counts", block + Int32(-1) + Int32(-3), 1, none, false, false},
+        {"count beyond the stream", block + Int32(0x7fffffff) + Int32(0), 1, {{"", 0.0f}}, true, true},
+        {"cut in an entry", good.substr(0, good.size() - 10), 1, {{"", 0.0f}}, true, true},
+        {"whole", good, 1, written.endPoints, false, false},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
         AftermathInfo read;
         MemoryStream in = StreamOf(item.bytes);
-        EXPECT_EQ(0, read.LoadState(in));
+        testsupport::LogCapture log;
+        EXPECT_EQ(item.result, read.LoadState(in));
+        EXPECT_EQ(item.end, read.endPoints);
+        EXPECT_TRUE(read.startPoints.empty());
+        EXPECT_EQ(item.endLogged,
+                  log.Text().find("end_pilots_points_info AftermathInfo!") != std::string::npos);
+        EXPECT_EQ(item.startLogged,
+                  log.Text().find("start_pilots_points_info AftermathInfo!") != std::string::npos);
+    }
+}
+
+// A stream that takes the first bytes and refuses the rest.
+class ShortStream final : public OutputStream {
+public:
+    explicit ShortStream(int room) : m_room(room) {}
+    int Write(const void*, int count) override {
+        if (count > m_room) return 0;
+        m_room -= count;
+        return 1;
+    }
+
+private:
+    int m_room;
+};
+
+// Writing: a fixed block that cannot be written fails the save; a pilot's entry that cannot be written is
+// logged and the rest is written, and the save succeeds.
+TEST(AftermathInfoTest, APointsEntryThatCannotBeWrittenIsLoggedAndTheSaveGoesOn) {
+    AftermathInfo written;
+    written.endPoints = {{"Hero", 1.0f}, {"Raven", 2.0f}};
+    written.startPoints = {{"Hero", 0.0f}};
+    for (const auto& [room, result] : {std::pair{40, 0}, std::pair{80, 1}}) {
+        SCOPED_TRACE(room);
+        ShortStream stream(room);
+        testsupport::LogCapture log;
+        EXPECT_EQ(result, written.SaveState(stream));
+        EXPECT_EQ(result == 1, log.Text().find("end_pilots_points_info AftermathInfo!") != std::string::npos);
+        EXPECT_EQ(result == 1,
+                  log.Text().find("start_pilots_points_info AftermathInfo!") != std::string::npos);
     }
 }
 

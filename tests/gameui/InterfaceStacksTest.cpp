@@ -1,6 +1,6 @@
 // The interface state stack (priorities, the scope walk, done states), the game window stack over the real
-// GUI (attach, reuse, closing, refused windows, the counted pause), window components and the interface's
-// console variables.
+// GUI (attach, reuse, closing, windows without their layout, the counted pause), window components and the
+// interface's console variables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -365,22 +365,32 @@ TEST_F(WindowStackTest, ReuseUncoversTheOpenWindowAndTwoOfAKindShareTheGUIWindow
     EXPECT_EQ((std::vector<int32_t>{3}), Kinds());
 }
 
-TEST_F(WindowStackTest, AWindowWithoutItsLayoutIsRefusedAndTheOneBelowStays) {
-    Windows().Open(4, 0);
-    testsupport::LogCapture log;
-    EXPECT_EQ(nullptr, Windows().Open(6, 0));
-    EXPECT_NE(std::string::npos, log.Text().find("LoadWindow ERROR: DATA\\GUI\\Missing.scr [Missing]"));
-    EXPECT_EQ((std::vector<int32_t>{4}), Kinds());
-    EXPECT_EQ(1, Visible("Second"));
-    EXPECT_EQ(1, game.pauseDepth);
-    EXPECT_EQ(ISTATE_WINDOW, gameInterface->GetStateStack().GetTopKind());
-    EXPECT_EQ(1, gameInterface->GetStateStack().GetCount());
+// A window whose layout is missing (or lacks its section) logs it and stays on the stack without a GUI
+// window; the next close of its kind takes it off as any other, and the window below comes back.
+TEST_F(WindowStackTest, AWindowWithoutItsLayoutStaysOnTheStackUnseenUntilClosed) {
+    for (const char* missing : {"", "[Other]\nClass=GUIWindow\n"}) {
+        SCOPED_TRACE(missing);
+        if (*missing) WriteFile("DATA/GUI/Missing.scr", missing);
+        Windows().Open(4, 0);
+        testsupport::LogCapture log;
+        GUIGameWindow* unseen = Windows().Open(6, 0);
+        ASSERT_NE(nullptr, unseen);
+        EXPECT_NE(std::string::npos, log.Text().find("LoadWindow ERROR: DATA\\GUI\\Missing.scr [Missing]"));
+        EXPECT_EQ((std::vector<int32_t>{4, 6}), Kinds());
+        EXPECT_EQ(nullptr, unseen->GetGUIWindow());
+        EXPECT_EQ(0, unseen->IsShown());
+        EXPECT_EQ(nullptr, gui->FindWindow("Missing"));
+        EXPECT_EQ(0, Visible("Second")) << "hidden by the exclusive window above it";
+        EXPECT_EQ(0, game.pauseDepth) << "only a shown window pauses";
 
-    // A layout file without the window's section is refused the same way.
-    WriteFile("DATA/GUI/Missing.scr", "[Other]\nClass=GUIWindow\n");
-    EXPECT_EQ(nullptr, Windows().Open(6, 0));
-    EXPECT_EQ(nullptr, gui->FindWindow("Missing"));
-    EXPECT_EQ((std::vector<int32_t>{4}), Kinds());
+        Windows().Close(unseen);
+        EXPECT_EQ((std::vector<int32_t>{4}), Kinds());
+        EXPECT_EQ(1, Visible("Second"));
+        EXPECT_EQ(1, game.pauseDepth);
+        EXPECT_EQ(ISTATE_WINDOW, gameInterface->GetStateStack().GetTopKind());
+        EXPECT_EQ(1, gameInterface->GetStateStack().GetCount());
+        Windows().CloseAll();
+    }
 }
 
 TEST_F(WindowStackTest, KindsWithoutAScreenAreRefusedWhileTheFlightScreenStays) {

@@ -2,8 +2,6 @@
 // OK through the console's lines in their order, the defaults, and the profile's options. The test window.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,18 +10,24 @@
 #include "core/MainINI.h"
 #include "gameui/RecordingGameHost.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/windows/CreditsWindow.h"
+#include "gameui/windows/HintBox.h"
+#include "gameui/windows/NewsWindows.h"
 #include "gameui/windows/OptionsWindow.h"
 #include "gameui/windows/TestWindow.h"
 #include "gameui/windows/WindowAnswers.h"
 #include "gui/GUIFixture.h"
+#include "gui/controls/GUIAdvText.h"
 #include "gui/controls/GUIButton.h"
 #include "gui/controls/GUIProgressBar.h"
 #include "gui/controls/GUIText.h"
 #include "gui/controls/GUIWindow.h"
 #include "media/MusicManager.h"
+#include "media/MusicPlayList.h"
 #include "media/SoundManager.h"
 #include "platform/sound/NullSoundDevice.h"
 #include "render/RenderKernel.h"
+#include "support/OggEncoder.h"
 #include "support/SourceTree.h"
 
 namespace {
@@ -69,10 +73,7 @@ protected:
         StartControls();
         WriteTextureSheet("common", {"menu_panel", "menu_button", "menu_button_hi", "option_box",
                                      "option_check", "option_bar", "option_slider", "option_bar_back"});
-        std::ifstream file(SourceTreePath("data/DATA/GUI/Options.scr"));
-        std::stringstream layout;
-        layout << file.rdbuf();
-        WriteFile("DATA/GUI/Options.scr", layout.str());
+        WriteFile("DATA/GUI/Options.scr", SourceTreeText("data/DATA/GUI/Options.scr"));
         const ConsoleArgList one = ConsoleArgList().Add(CONSOLE_STRING, "value", 1);
         for (const char* name : {"volume_sound", "volume_music", "mouse_sensitivity", "wheel_sensitivity",
                                  "mouse_scrolling", "invert_mouse", "ai_showpointers", "texture_detail",
@@ -239,6 +240,133 @@ TEST_F(OptionsWindowTest, DefaultsActAtOnceAndLeavingWithoutOkKeepsOnlyThem) {
     EXPECT_EQ(0, gameInterface->GetWindowStack().GetCount());
 }
 
+// The automatic pauses show checked only while the profile's pause settings are on: an interface state that
+// switched them off leaves the boxes clear.
+TEST_F(OptionsWindowTest, ThePauseBoxesFollowTheProfilesPauseSettings) {
+    game.hasProfile = 1;
+    game.profile.enemy_detected_pause = 1;
+    game.profile.player_ship_destroyed_pause = 1;
+    game.profile.autosaveOn = 1;
+    for (int32_t master : {1, 0}) {
+        SCOPED_TRACE(master);
+        game.profile.pauseMaster = master;
+        ASSERT_NE(nullptr, Open());
+        EXPECT_EQ(master, Checked("cbPauseIsEnemyVisible"));
+        EXPECT_EQ(master, Checked("cbPausePlayerShipDestroyed"));
+        EXPECT_EQ(0, Checked("cbPauseTargetDestroyed"));
+        EXPECT_EQ(1, Checked("cbAutosaveOn")) << "the other options show as they are";
+        gameInterface->CloseTopWindow();
+    }
+}
+
+using CreditsWindowTest = OptionsWindowTest;
+
+// The credits rise from the screen's foot: their top grows by the whole pixels of whole steps of 0.033 s
+// at 4.8 pixels a step, and the text stands half that higher each time; an update shorter than a step moves
+// nothing. Each opening adds the credits' track to their play list once more; the game runs on under them.
+TEST_F(CreditsWindowTest, TheCreditsRiseFromTheFootOfTheScreenWithTheirTrackAddedAtEachOpening) {
+    StartSound();
+    StartControls();
+    WriteTextureSheet("common", {"menu_button", "menu_button_hi"});
+    WriteFile("DATA/GUI/CreditsWindow.scr", SourceTreeText("data/DATA/GUI/CreditsWindow.scr"));
+    host.texts["#UI_CreditsText"] = "Orvane|||Made by its team|||Thanks for playing";
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        auto* credits = dynamic_cast<CreditsWindow*>(Stack().Open(CreditsWindow::kKind, 0));
+        ASSERT_NE(nullptr, credits);
+        GUIAdvText* text = credits->GetText();
+        ASSERT_NE(nullptr, text);
+        const int32_t height = text->GetHeight();
+        ASSERT_GT(height, 0);
+        EXPECT_EQ(-(height + 600), text->GetTop());
+        auto screenTop = [text] {
+            GUIPoint corner;
+            text->Align(&corner);
+            return corner.y;
+        };
+        EXPECT_EQ(600, screenTop()) << "the first line waits just below the screen";
+        credits->Update(1.0f / 30.0f);
+        EXPECT_EQ(-(height + 600) + 4, text->GetTop());
+        EXPECT_EQ(598, screenTop());
+        credits->Update(0.02f);
+        EXPECT_EQ(-(height + 600) + 4, text->GetTop()) << "a short update moves nothing";
+        credits->Update(0.07f);
+        EXPECT_EQ(-(height + 600) + 13, text->GetTop()) << "two steps, 9.6 pixels";
+        EXPECT_EQ(0, game.pauseDepth);
+        MusicPlayList* list = sound.GetMusicManager()->FindPlayList("Credits_Playlist");
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(opening, list->tracks.Count());
+        Stack().CloseAll();
+    }
+}
+
+// The hint box fits its frame to the hint: 310 by 270 for a short one, the widest line and 40 more when that
+// is wider than 270, with the line, the box and the button stacked under the text.
+TEST_F(CreditsWindowTest, TheHintBoxFitsItsFrameToTheHint) {
+    StartControls();
+    WriteTextureSheet("ingamemenu", {"box_back", "ButOK"});
+    WriteFile("DATA/GUI/HintBox.scr", SourceTreeText("data/DATA/GUI/HintBox.scr"));
+    const struct {
+        const char* text;
+        int32_t width, height;
+    } cases[] = {{"Short", 310, 270}, {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 340, 270}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* box = dynamic_cast<HintBox*>(Stack().Open(HintBox::kKind, 0));
+        ASSERT_NE(nullptr, box);
+        box->Fill(String(c.text));
+        GUIWindow* window = gui->FindWindow("HintBox");
+        auto* frame = dynamic_cast<GUIVisual*>(window->FindComponent("pHintInfo"));
+        auto* text = dynamic_cast<GUIAdvText*>(window->FindComponent("pHintText"));
+        ASSERT_TRUE(frame && text);
+        EXPECT_EQ(c.width, frame->GetWidth());
+        EXPECT_EQ(c.height, frame->GetHeight());
+        EXPECT_EQ(c.width - 40, text->GetWidth());
+        auto* lines = dynamic_cast<GUIVisual*>(window->FindComponent("pDesignLines"));
+        auto* check = dynamic_cast<GUIVisual*>(window->FindComponent("pCheckBox"));
+        auto* ok = dynamic_cast<GUIVisual*>(window->FindComponent("pButtonOk"));
+        ASSERT_TRUE(lines && check && ok);
+        EXPECT_EQ(text->GetTop() + text->GetTextHeight() + 10, lines->GetTop());
+        EXPECT_EQ(lines->GetTop() + lines->GetHeight() + 10, check->GetTop());
+        EXPECT_EQ(check->GetTop() + check->GetHeight() + 10, ok->GetTop());
+        Stack().CloseAll();
+    }
+}
+
+// The news reader: its title is the one set last, a reader opened without a new one keeps it; the item's
+// spoken sound turns the music down to a third, and OK or the reader's hiding brings it back; a sound that
+// cannot be opened leaves the music alone.
+TEST_F(CreditsWindowTest, TheNewsReaderKeepsTheTitleSetLastAndLowersTheMusicWhileItSpeaks) {
+    StartSound();
+    StartControls();
+    WriteTextureSheet("common", {"menu_panel", "menu_button", "menu_button_hi"});
+    WriteFile("DATA/GUI/WindowNews.scr", SourceTreeText("data/DATA/GUI/WindowNews.scr"));
+    WriteFile("DATA/MUSIC/news_voice.ogg",
+              testsupport::EncodeOggVorbis(1, 22050, testsupport::ToneSamples(1, 22050, 2.0, 440.0)));
+    host.texts["#UI_Post"] = "Mail";
+    MusicManager* music = sound.GetMusicManager();
+    music->SetVolume(0.6f);
+    WindowNews::title = String("#UI_Post");
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        auto* reader = dynamic_cast<WindowNews*>(Stack().Open(WindowNews::kKind, 0));
+        ASSERT_NE(nullptr, reader);
+        ASSERT_NE(nullptr, reader->GetTitle());
+        EXPECT_STREQ("Mail", reader->GetTitle()->caption.Text()) << "the title set last";
+        reader->PlayNewsSound(opening == 3 ? "no_such_voice" : "news_voice");
+        EXPECT_FLOAT_EQ(opening == 3 ? 0.6f : 0.2f, music->GetVolume());
+        if (opening == 1) {
+            auto* ok = dynamic_cast<GUIVisual*>(reader->GetGUIWindow()->FindComponent("pButtonOk"));
+            ASSERT_NE(nullptr, ok);
+            ok->OnClick();
+            EXPECT_EQ(0, Stack().GetCount());
+        } else {
+            Stack().CloseAll();
+        }
+        EXPECT_FLOAT_EQ(0.6f, music->GetVolume());
+    }
+}
+
 using TestWindowTest = OptionsWindowTest;
 
 TEST_F(TestWindowTest, FillsItsPanelWithTenPanelsAndKeepsTheInputStateBelow) {
@@ -246,8 +374,11 @@ TEST_F(TestWindowTest, FillsItsPanelWithTenPanelsAndKeepsTheInputStateBelow) {
     WriteFile("DATA/GUI/TestWindow.scr",
               "[TestWindow]\nClass=GUIWindow\nChild=1\nObject1=pTest\n[pTest]\nClass=GUIPanel\n"
               "[pTestPanel]\nClass=GUIPanel\nHeight=40\n");
-    EXPECT_EQ(nullptr, gameInterface->GetWindowStack().Open(TestWindow::kKind, 0));
+    GUIGameWindow* unseen = gameInterface->GetWindowStack().Open(TestWindow::kKind, 0);
+    ASSERT_NE(nullptr, unseen);
+    EXPECT_EQ(nullptr, unseen->GetGUIWindow()) << "it stays unseen until closed";
     EXPECT_TRUE(Logged("ReadShortTextureFile ERROR: DATA\\TEXTURE\\GUI\\fr82.ini"));
+    gameInterface->GetWindowStack().Close(unseen);
     WriteFile("DATA/TEXTURE/GUI/fr82.ini", "[Textures]\ntest_pane=GUI\\pane,,0\n");
     const int32_t statesBefore = gameInterface->GetStateStack().GetCount();
     ASSERT_NE(nullptr, gameInterface->GetWindowStack().Open(TestWindow::kKind, 0));

@@ -127,10 +127,14 @@ TEST_F(OfferWindowsTest, TheMissionWindowsOkMakesItsOfferTheOnlyOneChosenAndCanc
     EXPECT_EQ(nullptr, Stack().FindWindowOfKind(DynWindowMission::kKind));
 }
 
-TEST_F(OfferWindowsTest, AMissingLayoutRefusesTheWindowWithItsLine) {
+TEST_F(OfferWindowsTest, AMissingLayoutLeavesTheWindowUnseenWithItsLine) {
     WriteFile("DATA/GUI/WindowMission.scr", "[Other]\nClass=GUIWindow\n");
-    EXPECT_EQ(nullptr, Stack().Open(DynWindowMission::kKind, 0));
+    GUIGameWindow* unseen = Stack().Open(DynWindowMission::kKind, 0);
+    ASSERT_NE(nullptr, unseen);
+    EXPECT_EQ(nullptr, unseen->GetGUIWindow());
     EXPECT_TRUE(Logged("LoadWindow ERROR: DATA\\GUI\\WindowMission.scr [WindowMission]\n"));
+    Stack().Close(unseen);
+    EXPECT_EQ(nullptr, Stack().FindWindowOfKind(DynWindowMission::kKind));
 }
 
 }  // namespace

@@ -145,7 +145,6 @@ int GUIVisual::ProcessEvent(GUIEvent* event) {
     if (m_eventCallback) m_eventCallback(m_userData, this, event);
     switch (event->code) {
         case GUIEVENT_UPDATE:
-            if (m_restWhileHidden && !m_visible) return 0;
             m_updated = 1;
             Update(event->extra.seconds);
             DispatchToChildren(this, event);

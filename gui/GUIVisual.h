@@ -134,9 +134,6 @@ public:
     int32_t GetWidth() const { return m_width; }
     int32_t GetHeight() const { return m_height; }
     int32_t GetVisibleFlag() const { return m_visible; }
-    // A visual that rests while hidden gets no update, nor do its children, until it is shown again: for the
-    // parts a screen keeps hidden in number (pooled panels, panels past the screen's edge).
-    void SetRestWhileHidden(int32_t rest) { m_restWhileHidden = rest; }
     // Whether the visual lies wholly past the screen's right or bottom edge, where drawing it shows nothing;
     // false while the screen's size is unknown.
     bool IsOffScreen();
@@ -210,7 +207,6 @@ protected:
     int32_t m_marginRight = 0, m_marginBottom = 0;
     int32_t m_transparent = 0;
     int32_t m_updated = 0;
-    int32_t m_restWhileHidden = 0;
     float m_pendingClick = -1.0f;
     GUITextureRect* m_texture = nullptr;
 

@@ -311,7 +311,6 @@ GUIVisual* FlightBarComponent::TakeVisual(const char* name, GUIComponent* parent
     // The owner goes to the whole subtree, but the ship icons a free card still holds stay free with it.
     for (GUIVisual* pooled : m_pool)
         if (pooled->GetParent() == visual) pooled->SetOwner(nullptr);
-    visual->SetRestWhileHidden(1);
     return visual;
 }
 

@@ -306,7 +306,6 @@ PilotPanel::PilotPanel(GamePilot* pilot, FlightPanelEntry* entry, PanelSlot* slo
     m_assign = AsButton(Find("btAssign"));
     m_special = AsButton(Find("btSpecial"));
     m_specialButtons = Find("pSpecialButtons");
-    if (m_specialButtons) m_specialButtons->SetRestWhileHidden(1);
     GUIApplication* gui = Root::GetGUIApplication();
     GUITextureManager* textures = gui ? gui->GetTextureManager() : nullptr;
     if (m_rankImage && textures) m_rankImage->SetTextureRect(textures->CreateTextureRect("None0"));
@@ -842,7 +841,6 @@ PanelSlot* FlightsPanelComponent::TakeSlot(std::vector<std::unique_ptr<PanelSlot
     if (!slot->visual) slot->visual = CreateFlightsVisual(name, window);
     slot->inUse = 1;
     if (slot->visual) {
-        slot->visual->SetRestWhileHidden(1);
         if (slot->visual->GetParent() != window) GUIComponent::SetParent(slot->visual, window);
         slot->visual->SetVisible(1);
     }

@@ -122,7 +122,8 @@ void GUIMenu::Update(float seconds) {
 }
 
 int32_t GUIMenu::TitleOffset() {
-    if (!m_caption || m_caption->caption.IsEmpty()) return 0;
+    // An initialised menu always has its caption, empty or not: the items stand below it.
+    if (!m_caption) return 0;
     return m_caption->GetLineHeight() + 2 * itemSpacing;
 }
 
@@ -130,7 +131,7 @@ void GUIMenu::Render() {
     GUIPoint position;
     Align(&position);
     int32_t title = 0;
-    if (m_caption && !m_caption->caption.IsEmpty()) {
+    if (m_caption) {
         m_caption->SetLeft(position.x);
         m_caption->SetTop(position.y);
         m_caption->SetWidth(m_width);

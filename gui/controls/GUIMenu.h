@@ -33,7 +33,8 @@ public:
 
     int GetItemCount() const { return m_items.Count(); }
     GUIButton* GetItem(int i) { return m_items.GetAt(i); }
-    // The space the title takes above the items (0 without one).
+    // The space the title takes above the items: its line (none while empty) and twice the spacing; 0 only
+    // before the menu was initialised.
     int32_t TitleOffset();
 
     int32_t itemHeight = 10;

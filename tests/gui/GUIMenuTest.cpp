@@ -55,11 +55,13 @@ TEST_F(GUIMenuTest, MenuStacksItsItemsUnderTheTitle) {
     Update(menu, 0.0f);
     EXPECT_EQ(68, menu->GetHeight());
     Render(menu);
+    // The menu's caption stands above the items, empty or not: twice the spacing, and a title's line.
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(20 + 24 * i, menu->GetItem(i)->GetTop()) << i;
+        EXPECT_EQ(20 + 8 + 24 * i, menu->GetItem(i)->GetTop()) << i;
         EXPECT_EQ(90, menu->GetItem(i)->GetWidth()) << i;
     }
-    // A title moves the items down by its line and twice the spacing; the items are hit by the pointer.
+    EXPECT_EQ(8, menu->TitleOffset());
+    // A title moves the items down by its line too; the items are hit by the pointer.
     menu->GetCaption()->caption = "Title";
     Render(menu);
     EXPECT_EQ(20 + 10 + 8, menu->GetItem(0)->GetTop());

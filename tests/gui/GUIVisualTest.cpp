@@ -312,9 +312,9 @@ TEST_F(GUIVisualTest, EndedHideMovementHidesItsOwnWindowNotTheFocusWindow) {
     EXPECT_EQ(1, focus->GetVisibleFlag());
 }
 
-// A hidden visual still takes its updates and hands them down, unless it rests while hidden: then neither it
-// nor anything under it is updated until it shows again.
-TEST_F(GUIVisualTest, AHiddenVisualThatRestsWhileHiddenHandsNoUpdateDown) {
+// A hidden visual still takes its updates and hands them down, so the effects and timers of what it holds run
+// on while it is hidden.
+TEST_F(GUIVisualTest, AHiddenVisualStillTakesItsUpdatesAndHandsThemDown) {
     static int s_updates = 0;
     GUIWindow* window = gui->CreateWindow("w");
     GUIVisual* parent = Make(window, "parent", 0, 0, 100, 100);
@@ -323,19 +323,14 @@ TEST_F(GUIVisualTest, AHiddenVisualThatRestsWhileHiddenHandsNoUpdateDown) {
     grandchild->SetEventCallback([](void*, GUIComponent*, GUIEvent* event) {
         if (event->code == GUIEVENT_UPDATE) ++s_updates;
     });
-    struct Case {
-        int32_t rests, visible;
-        int updates;
-    };
-    const Case cases[] = {{0, 1, 1}, {0, 0, 1}, {1, 1, 1}, {1, 0, 0}, {1, 1, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.rests) + (c.visible ? " shown" : " hidden"));
-        parent->SetRestWhileHidden(c.rests);
-        parent->SetVisible(c.visible);
+    for (const char* hidden : {"none", "parent", "child", "grandchild"}) {
+        SCOPED_TRACE(hidden);
+        for (GUIVisual* visual : {parent, child, grandchild})
+            visual->SetVisible(visual->GetName().EqualsText(hidden) ? 0 : 1);
         s_updates = 0;
         GUIEvent update = GUIEvent::Update(0.1f, 0.0f);
         window->ProcessEvent(&update);
-        EXPECT_EQ(c.updates, s_updates);
+        EXPECT_EQ(1, s_updates);
     }
 }
 

@@ -239,15 +239,17 @@ bool Green(const uint8_t* p) {
     return p[1] > 120 && p[0] < 100 && p[2] < 100;
 }
 
-// The credits open from the main menu and their text comes down over the screen within a few seconds;
-// help lists the keys on several lines.
+// The credits open from the main menu and their text rises from the foot of the screen at once; help lists
+// the keys on several lines.
 TEST_F(GlProgramRunTest, CreditsAndHelpDrawTheirTexts) {
     ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n20 !click 150 318\n"
-                                  "200 !screenshot credits.png\n202 !click 740 576\n215 !click 650 246\n"
-                                  "230 !screenshot help.png\n"));
+                                  "40 !screenshot credits.png\n42 !click 740 576\n55 !click 650 246\n"
+                                  "70 !screenshot help.png\n"));
     const std::vector<uint8_t> credits = Screenshot("credits.png");
     ASSERT_EQ(size_t(800) * 600 * 4, credits.size());
-    EXPECT_GT(CountPixels(credits, 200, 0, 600, 560, Green), 100u) << "no credits text";
+    EXPECT_GT(CountPixels(credits, 200, 440, 600, 600, Green), 100u)
+        << "no credits text at the screen's foot";
+    EXPECT_EQ(CountPixels(credits, 200, 0, 600, 300, Green), 0u) << "the credits' text came from above";
     const std::vector<uint8_t> help = Screenshot("help.png");
     ASSERT_EQ(credits.size(), help.size());
     // The first line, and more lines below it.

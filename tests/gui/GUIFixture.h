@@ -41,6 +41,7 @@
 #include "render/LayerManager.h"
 #include "render/TextureManager.h"
 #include "support/LogCapture.h"
+#include "support/PatternTexture.h"
 #include "support/TestFileSystem.h"
 #include "support/TestRoot.h"
 
@@ -82,22 +83,10 @@ public:
 // "DATA\\GUI\\<file>.def": one sheet of 8 x 8 pixel pictures in a row, each a texture of the given names
 // (stretched with their owners), its files written through write (a path of the program folder and the
 // bytes) and read into the texture manager; the manager's answer.
-// An ARGB_8888 DDS file of the size, its pixels a pattern; empty when it cannot be made.
-inline std::string DdsBytes(uint32_t width, uint32_t height) {
-    namespace gfx = platform::gfx;
-    gfx::Image image;
-    image.format = gfx::Format::A8R8G8B8;
-    gfx::ImageLevel& level = image.AddLevel(width, height);
-    for (size_t i = 0; i < level.bytes.size(); ++i) level.bytes[i] = static_cast<uint8_t>(i * 7);
-    std::vector<uint8_t> bytes;
-    if (gfx::WriteDds(image, bytes) != gfx::kOk) return std::string();
-    return std::string(bytes.begin(), bytes.end());
-}
-
 template <class Write>
 int ReadTextureSheet(GUITextureManager& textures, Write write, const std::string& file,
                      const std::vector<std::string>& names) {
-    write("data/texture/GUI/" + file + ".dds", DdsBytes(256, 8));
+    write("data/texture/GUI/" + file + ".dds", testsupport::PatternDds(256, 8));
     std::string table = "TUVTXT\nTUVCOUNT " + std::to_string(names.size()) + "\nTUVBASE 256 8\n";
     std::string def = "[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=" + file +
                       "\ncolor=GUI\\" + file + ".dds\ncoord=GUI\\" + file +
@@ -216,7 +205,7 @@ protected:
     }
     // An ARGB_8888 DDS texture of the size under "data/texture/".
     void WriteTexture(const std::string& name, uint32_t width, uint32_t height) {
-        const std::string bytes = DdsBytes(width, height);
+        const std::string bytes = testsupport::PatternDds(width, height);
         ASSERT_FALSE(bytes.empty());
         WriteFile("data/texture/" + name, bytes);
     }

@@ -17,6 +17,7 @@
 #include "render/MeshManager.h"
 #include "render/PlaneSymbol.h"
 #include "render/TextureManager.h"
+#include "support/PatternTexture.h"
 #include "support/TestRoot.h"
 #include "tools/mesh/ImdWriter.h"
 
@@ -54,14 +55,9 @@ protected:
 
     // An ARGB_8888 DDS file of the size under "data/texture/".
     void WriteTexture(const std::string& name, uint32_t width, uint32_t height) {
-        namespace gfx = platform::gfx;
-        gfx::Image image;
-        image.format = gfx::Format::A8R8G8B8;
-        gfx::ImageLevel& level = image.AddLevel(width, height);
-        for (size_t i = 0; i < level.bytes.size(); ++i) level.bytes[i] = static_cast<uint8_t>(i * 7);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(gfx::kOk, gfx::WriteDds(image, bytes));
-        WriteFile("data/texture/" + name, std::string(bytes.begin(), bytes.end()));
+        const std::string bytes = testsupport::PatternDds(width, height);
+        ASSERT_FALSE(bytes.empty());
+        WriteFile("data/texture/" + name, bytes);
     }
 
     // A file of the program folder, seen at once by the file system.

@@ -255,6 +255,29 @@ TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeIsHiddenAndComesBackUpT
     screenWidth = width;
 }
 
+// A flight panel hidden past the screen's edge still takes the GUI's updates, down to what it holds, so their
+// effects and timers run on while it is hidden.
+TEST_F(InFlightScreenTest, AHiddenFlightPanelStillTakesTheGUIsUpdates) {
+    ASSERT_EQ(3, Panel().GetEntryCount());
+    GUIVisual* hidden = Panel().GetEntry(2)->GetVisual();
+    uint32_t& screenWidth = engine->deviceSettings.backBufferWidth;
+    const uint32_t width = screenWidth;
+    screenWidth = static_cast<uint32_t>(hidden->GetLeft());
+    screen->Update(0.1f);
+    ASSERT_EQ(0, hidden->GetVisibleFlag());
+    ASSERT_GT(hidden->GetChildCount(), 0);
+    auto* inside = dynamic_cast<GUIVisual*>(hidden->GetChild(0));
+    ASSERT_NE(nullptr, inside);
+    static int s_updates = 0;
+    inside->SetEventCallback([](void*, GUIComponent*, GUIEvent* event) {
+        if (event->code == GUIEVENT_UPDATE) ++s_updates;
+    });
+    gui->Update(0.1f, 0.0f);
+    EXPECT_EQ(1, s_updates);
+    inside->SetEventCallback(nullptr);
+    screenWidth = width;
+}
+
 TEST_F(InFlightScreenTest, TheMothershipPanelNamesItsBaseWhenTheGameSaysTheNameChanged) {
     int32_t newGame = 0, replaced = 0, entered = 0, captionChanged = 0;
     String caption("Vanguard");

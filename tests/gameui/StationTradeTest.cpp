@@ -30,6 +30,7 @@
 #include "media/SoundControlActive.h"
 #include "modules/TradeSystem.h"
 #include "render/LayerManager.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -871,6 +872,23 @@ TEST_F(StationNewsPagesTest, TheStationsNewsListsTheWholeJournalInOrderAndSlides
     news->Hide(0);
     news->Show();
     EXPECT_EQ(0, Movement(news)) << "once";
+    Stack().CloseAll();
+}
+
+// The news page after a mission reads the base window's texture description before the shared ones: without
+// it the page is not made and says which file it missed.
+TEST_F(StationPagesTest, TheNewsPageAfterAMissionReadsTheBaseWindowsTextures) {
+    WriteFile("DATA/GUI/WindowNewsMission.scr", SourceText("data/DATA/GUI/WindowNewsMission.scr"));
+    testsupport::LogCapture log;
+    GUIGameWindow* page = Stack().Open(WindowNewsMission::kKind, 0);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(nullptr, page->GetGUIWindow());
+    EXPECT_NE(std::string::npos, log.Text().find("ReadTextureFile ERROR: DATA\\GUI\\basewindow.def"));
+    Stack().CloseAll();
+    WriteFile("DATA/GUI/basewindow.def", "[FileHeader]\nFileDesc=TextureFile\n");
+    page = Stack().Open(WindowNewsMission::kKind, 0);
+    ASSERT_NE(nullptr, page);
+    EXPECT_NE(nullptr, page->GetGUIWindow());
     Stack().CloseAll();
 }
 

@@ -34,28 +34,57 @@ bool NumberOf(const StoredVariable& member, double& value) {
     }
 }
 
-}  // namespace
-
-bool FindNumberOutOfRange(const VarStruct& record, const NumberRanges& ranges, NumberOutOfRange& found) {
+// Hands each numeric member outside its range to found, its path below the record complete, until found
+// answers false; false when it was stopped.
+template <class Found>
+bool WalkNumbersOutOfRange(const VarStruct& record, const NumberRanges& ranges, const String& prefix,
+                           Found& found) {
     for (int i = 0; i < record.GetMemberCount(); ++i) {
         const StoredVariable* member = record.GetMember(i);
         // Members without an element are the record's own state, not read from the database.
         if (member->GetName().IsEmpty()) continue;
+        const String path = String::Concat(prefix, member->GetName());
         if (member->GetType() == StoredVariable::kStruct) {
-            if (!FindNumberOutOfRange(static_cast<const VarStruct&>(*member), ranges, found)) continue;
-            found.path = String::Concat(String::Concat(member->GetName(), String("/")), found.path);
-            return true;
+            if (!WalkNumbersOutOfRange(static_cast<const VarStruct&>(*member), ranges,
+                                       String::Concat(path, String("/")), found))
+                return false;
+            continue;
         }
         double value = 0.0;
         if (!NumberOf(*member, value)) continue;
         const NumberRange& range = ranges.Find(member->GetName().Text());
         if (range.Holds(value)) continue;
-        found.path = member->GetName();
-        found.value = value;
-        found.range = range;
-        return true;
+        NumberOutOfRange outside;
+        outside.path = path;
+        outside.value = value;
+        outside.range = range;
+        if (!found(outside)) return false;
     }
-    return false;
+    return true;
+}
+
+}  // namespace
+
+bool NumberOutOfRange::IsFinite() const {
+    return std::isfinite(value);
+}
+
+bool FindNumberOutOfRange(const VarStruct& record, const NumberRanges& ranges, NumberOutOfRange& found) {
+    auto first = [&found](const NumberOutOfRange& outside) {
+        found = outside;
+        return false;
+    };
+    return !WalkNumbersOutOfRange(record, ranges, String(), first);
+}
+
+std::vector<NumberOutOfRange> FindNumbersOutOfRange(const VarStruct& record, const NumberRanges& ranges) {
+    std::vector<NumberOutOfRange> all;
+    auto every = [&all](const NumberOutOfRange& outside) {
+        all.push_back(outside);
+        return true;
+    };
+    WalkNumbersOutOfRange(record, ranges, String(), every);
+    return all;
 }
 
 String DescribeOutOfRange(double value, const NumberRange& range) {

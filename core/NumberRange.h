@@ -2,9 +2,10 @@
 // The values a number read from a database may take. Each reader keeps a table of the ranges its elements'
 // meanings allow (no negative hit points or masses, angles within a turn, ...) and a range for the names it
 // does not list; nan is outside every range and so is every infinity, so a reader that checks its numbers
-// never takes one. The reader logs what is outside (its file, the element and the value) and refuses the
-// element or clamps the value as it does for a missing one.
+// never takes one. The reader logs what is outside (its file, the element and the value) and then keeps the
+// element, refuses it or clamps the value, as its records need.
 #include <cstddef>
+#include <vector>
 
 #include "core/String.h"
 
@@ -34,11 +35,16 @@ struct NumberOutOfRange {
     String path;  // the element's path below the record ("BulletParams/speed")
     double value = 0.0;
     NumberRange range{};
+
+    // False for nan and the infinities.
+    bool IsFinite() const;
 };
 
 // The first numeric member (integers and floats, nested records included) of a parsed record whose value is
 // outside its range; false when every one is inside.
 bool FindNumberOutOfRange(const VarStruct& record, const NumberRanges& ranges, NumberOutOfRange& found);
+// Every such member, in member order.
+std::vector<NumberOutOfRange> FindNumbersOutOfRange(const VarStruct& record, const NumberRanges& ranges);
 
 // "<value> is outside <low>..<high>" for a log line, numbers as "%g" ("nan", "inf", "1e+30").
 String DescribeOutOfRange(double value, const NumberRange& range);

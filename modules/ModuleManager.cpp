@@ -33,8 +33,10 @@ constexpr const char* kModuleFile = "DATA\\GAME\\modules.xml";
 constexpr const char* kRocketFile = "DATA\\GAME\\rockets.xml";
 constexpr const char* kShipDescriptionFile = "DATA\\GAME\\ShipDescriptions.xml";
 
-// The ranges the numbers of hulls, modules and rocket parts may take. Counts that make objects or slots are
-// held to what a ship can carry; angles to a turn; percentages that lower a value to the whole of it.
+// The ranges the numbers of hulls, modules and rocket parts mean to take: counts that make objects or slots
+// within what a ship can carry, angles within a turn, percentages that lower a value within the whole of it.
+// A number outside is logged and kept, so that a slip in the data shows in the log; only a number that is not
+// finite (nan, inf) refuses its element.
 constexpr double kHuge = 1e9;
 constexpr NumberRange kObjectRanges[] = {
     {"viewing_angle", 0, 360},
@@ -201,11 +203,20 @@ GameObject* ModuleManager::CreateGameObject(XML::XMLDocument* database, const ch
         object->DeleteThis();
         return nullptr;
     }
-    NumberOutOfRange outside;
-    if (FindNumberOutOfRange(*object, kObjectNumbers, outside)) {
-        LogError("ModuleManager::CreateGameObject('%s'): %s: <%s> %s; the element is refused\n", name,
-                 FileName(database), outside.path.Text(),
-                 DescribeOutOfRange(outside.value, outside.range).Text());
+    bool finite = true;
+    for (const NumberOutOfRange& outside : FindNumbersOutOfRange(*object, kObjectNumbers)) {
+        if (outside.IsFinite()) {
+            LogWarning("ModuleManager::CreateGameObject('%s'): %s: <%s> %s\n", name, FileName(database),
+                       outside.path.Text(), DescribeOutOfRange(outside.value, outside.range).Text());
+            continue;
+        }
+        LogError(
+            "ModuleManager::CreateGameObject('%s'): %s: <%s> %g is not a finite number; the element is "
+            "refused\n",
+            name, FileName(database), outside.path.Text(), outside.value);
+        finite = false;
+    }
+    if (!finite) {
         object->DeleteThis();
         return nullptr;
     }

@@ -81,6 +81,12 @@ protected:
     }
 
     bool Logged(const std::string& text) const { return log.Text().find(text) != std::string::npos; }
+    size_t CountLogged(const std::string& text) const {
+        const std::string all = log.Text();
+        size_t count = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++count;
+        return count;
+    }
 
     ModuleManager manager;
 };
@@ -137,7 +143,9 @@ std::string WithValue(std::string text, const std::string& tag, const std::strin
     return text.replace(start + open.size(), end - start - open.size(), value);
 }
 
-TEST_F(ModuleManagerTest, ANumberOutsideWhatItsMeaningAllowsRefusesItsElement) {
+// A number outside what its meaning allows is logged with the file, the element and the value, and the
+// element is made all the same; only a number that is not finite refuses it.
+TEST_F(ModuleManagerTest, ANumberOutsideItsMeaningIsLoggedAndOnlyOneNotFiniteRefusesItsElement) {
     const std::string gun = Members() + kGun;
     const std::string hull = ShipMembers(kHolders);
     const std::string detonator = "<time_to_live>1</time_to_live><damage>5</damage>";
@@ -145,24 +153,65 @@ TEST_F(ModuleManagerTest, ANumberOutsideWhatItsMeaningAllowsRefusesItsElement) {
         char database;  // 'm'odules, 'c'arcasses or 'r'ockets
         const char* tag;
         std::string members;
-        const char* said;  // what follows the file's name; null: made
+        std::vector<std::string> said;  // what follows the file's name, line by line
+        bool made;
     } cases[] = {
-        {'m', "SmallGun", WithValue(gun, "mass", "-3"), "<mass> -3 is outside 0..1e+09"},
-        {'m', "SmallGun", WithValue(gun, "hit_points", "-1e39"), "<hit_points> -inf is outside 0..1e+09"},
-        {'m', "SmallGun", WithValue(gun, "cost", "99999999999"), "<cost> 2.14748e+09 is outside 0..1e+09"},
-        {'m', "SmallGun", WithValue(gun, "burst_count", "5000"), "<burst_count> 5000 is outside 0..1000"},
-        {'m', "SmallGun", WithValue(gun, "speed", "1e39"), "<BulletParams/speed> inf is outside 0..1e+09"},
-        {'m', "SmallGun", WithValue(gun, "recharge_time", "-0.5"),
-         "<recharge_time> -0.5 is outside 0..1e+09"},
-        {'m', "SmallGun", WithValue(gun, "viewing_angle", "400"), "<viewing_angle> 400 is outside 0..360"},
-        {'m', "SmallGun", WithValue(gun, "speed", "1e9"), nullptr},
-        {'c', "Corvette", WithValue(hull, "max_speed", "-5"), "<max_speed> -5 is outside 0..1e+09"},
-        {'c', "Corvette", WithValue(hull, "small_guns", "1000"),
-         "<HolderProperties/small_guns> 1000 is outside 0..64"},
-        {'c', "Corvette", WithValue(hull, "mass", "0"), nullptr},
-        {'r', "ImpactDetonator", WithValue(detonator, "time_to_live", "-1"),
-         "<time_to_live> -1 is outside 0..1e+09"},
-        {'r', "ImpactDetonator", WithValue(detonator, "damage", "1e39"), "<damage> inf is outside 0..1e+09"},
+        {'m', "SmallGun", WithValue(gun, "mass", "-3"), {"<mass> -3 is outside 0..1e+09"}, true},
+        {'m',
+         "SmallGun",
+         WithValue(gun, "cost", "99999999999"),
+         {"<cost> 2.14748e+09 is outside 0..1e+09"},
+         true},
+        {'m',
+         "SmallGun",
+         WithValue(gun, "burst_count", "5000"),
+         {"<burst_count> 5000 is outside 0..1000"},
+         true},
+        {'m',
+         "SmallGun",
+         WithValue(gun, "recharge_time", "-0.5"),
+         {"<recharge_time> -0.5 is outside 0..1e+09"},
+         true},
+        {'m',
+         "SmallGun",
+         WithValue(gun, "viewing_angle", "400"),
+         {"<viewing_angle> 400 is outside 0..360"},
+         true},
+        {'m', "SmallGun", WithValue(gun, "speed", "1e9"), {}, true},
+        {'m',
+         "SmallGun",
+         WithValue(gun, "hit_points", "-1e39"),
+         {"<hit_points> -inf is not a finite number; the element is refused"},
+         false},
+        {'m',
+         "SmallGun",
+         WithValue(gun, "speed", "1e39"),
+         {"<BulletParams/speed> inf is not a finite number; the element is refused"},
+         false},
+        // Every number is looked at: one outside its range is logged before a later one refuses the element.
+        {'m',
+         "SmallGun",
+         WithValue(WithValue(gun, "mass", "-3"), "recharge_time", "1e39"),
+         {"<mass> -3 is outside 0..1e+09",
+          "<recharge_time> inf is not a finite number; the element is refused"},
+         false},
+        {'c', "Corvette", WithValue(hull, "max_speed", "-5"), {"<max_speed> -5 is outside 0..1e+09"}, true},
+        {'c',
+         "Corvette",
+         WithValue(hull, "small_guns", "1000"),
+         {"<HolderProperties/small_guns> 1000 is outside 0..64"},
+         true},
+        {'c', "Corvette", WithValue(hull, "mass", "0"), {}, true},
+        {'r',
+         "ImpactDetonator",
+         WithValue(detonator, "time_to_live", "-1"),
+         {"<time_to_live> -1 is outside 0..1e+09"},
+         true},
+        {'r',
+         "ImpactDetonator",
+         WithValue(detonator, "damage", "1e39"),
+         {"<damage> inf is not a finite number; the element is refused"},
+         false},
     };
     std::string modules, carcasses, rockets;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -184,14 +233,11 @@ TEST_F(ModuleManagerTest, ANumberOutsideWhatItsMeaningAllowsRefusesItsElement) {
                                ? static_cast<GameObject*>(manager.CreateCarcass(name.c_str()))
                                : static_cast<GameObject*>(manager.CreateDetonator(name.c_str()));
         const char* file = c.database == 'm' ? "modules" : c.database == 'c' ? "carcasses" : "rockets";
-        if (!c.said) {
-            EXPECT_NE(nullptr, made) << c.members;
-            continue;
-        }
-        EXPECT_EQ(nullptr, made) << c.said;
-        EXPECT_TRUE(Logged("ModuleManager::CreateGameObject('" + name + "'): DATA\\GAME\\" + file +
-                           ".xml: " + c.said + "; the element is refused"))
-            << c.said;
+        EXPECT_EQ(c.made, made != nullptr) << name;
+        const std::string prefix =
+            "ModuleManager::CreateGameObject('" + name + "'): DATA\\GAME\\" + file + ".xml: ";
+        for (const std::string& line : c.said) EXPECT_TRUE(Logged(prefix + line + "\n")) << line;
+        EXPECT_EQ(c.said.size(), CountLogged(prefix)) << name;
     }
 }
 

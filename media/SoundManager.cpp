@@ -14,6 +14,7 @@
 #include "media/Input.h"
 #include "media/MediaHost.h"
 #include "media/MusicManager.h"
+#include "media/SoundControlActive.h"
 #include "media/SoundInstance.h"
 #include "media/SoundTrace.h"
 #include "media/WAV_SampleSource.h"
@@ -100,7 +101,11 @@ SoundInstance* CreateSoundByName(const char* name, float volume) {
 
 int PlaySound3DAt(const char* name, const Vec3& position, float volume) {
     SoundManager* sound = Root::GetSoundManager();
-    return sound ? sound->PlaySound3D(name, position, volume) : 0;
+    if (!sound) return 0;
+    // Outside a flight and while a station screen is shown, the world's sounds are held back.
+    const SoundControlActive* control = Root::GetSoundControlActive();
+    if (control && control->fields[0]) return 0;
+    return sound->PlaySound3D(name, position, volume);
 }
 
 int PlayVoice(const char* name, float volume) {

@@ -198,6 +198,8 @@ private:
 // Its music manager; null without a sound manager or when the music could not be set up. Main thread.
 MusicManager* GameMusic();
 SoundInstance* CreateSoundByName(const char* name, float volume);
+// Plays the sound once at the position; 0 without a sound manager, while the active-sound control holds the
+// world's sounds back, or when it cannot play.
 int PlaySound3DAt(const char* name, const Vec3& position, float volume);
 int PlayVoice(const char* name, float volume);
 

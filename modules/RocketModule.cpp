@@ -50,12 +50,6 @@ int RocketModule::CanDropToSpace() const {
 
 int RocketModule::OnParsed(XML::XMLElement* element) {
     if (!WeaponModule::OnParsed(element)) return 0;
-    // Stores split rockets into full launchers by the magazine's size.
-    if (max_rocket_count.Get() < 1) {
-        LogError("RocketModule('%s'): max_rocket_count is %d, a launcher must hold at least one rocket\n",
-                 GetNameText(), max_rocket_count.Get());
-        return 0;
-    }
     StoredFloat speed;
     speed.SetName(String("max_speed"));
     ModuleManager* modules = Root::GetModuleManager();
@@ -220,21 +214,10 @@ MultiRocket::MultiRocket() {
     AddMember(rocket_slots, "rocket_slots");
 }
 
-int MultiRocket::OnParsed(XML::XMLElement* element) {
-    if (!RocketModule::OnParsed(element)) return 0;
-    // The salvo draws its launch positions modulo their number.
-    if (rocket_slots.Get() < 1) {
-        LogError(
-            "MultiRocket('%s'): rocket_slots is %d, a salvo launcher needs at least one launch position\n",
-            GetNameText(), rocket_slots.Get());
-        return 0;
-    }
-    return 1;
-}
-
 int MultiRocket::CanLaunchAt(const Vec3& point) {
     ShipCarcass* ship = GetCarcass();
-    if (!ship) return 0;
+    // The salvo draws its launch positions modulo their number: without one it never fires.
+    if (!ship || rocket_slots.Get() < 1) return 0;
     const Vec3 forward = Quaternion::GetDirection(ship->GetOrientation());
     const float angle = Vec3::AngleBetween(point - GetGunWorldPosition(), forward);
     if (angle > viewing_angle.Get() * kRocketModuleDegree) return 0;

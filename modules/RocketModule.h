@@ -25,8 +25,8 @@ public:
     // Rockets left and not a big ship's.
     int CanDropToSpace() const override;
     RocketStock* GetRocketStock() override { return this; }
-    // The module's reading, then the rocket's speed from the rockets database. A magazine of no rockets is
-    // refused (logged), as the stores divide by it.
+    // The module's reading, then the rocket's speed from the rockets database (0 when the rocket is not
+    // there).
     int OnParsed(XML::XMLElement* element) override;
 
     // max_distance, with the pilot's missile range perk (or script).
@@ -128,8 +128,6 @@ public:
 
     MultiRocket();
     const int32_t* GetClassID() const override { return &ClassIdStorage<kClassID>::value; }
-    // A launcher without launch positions is refused (logged).
-    int OnParsed(XML::XMLElement* element) override;
     void Update2(float dt) override { RunFireCycle(dt); }
     // One rocket of the salvo from a launch position not used yet, 5 degrees off the forward axis.
     void Shoot(const AttachPoint& point, const Vec3& aimOffset, int32_t longRange) override;

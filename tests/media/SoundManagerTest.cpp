@@ -9,6 +9,7 @@
 #include "core/Quaternion.h"
 #include "core/Root.h"
 #include "media/MusicManager.h"
+#include "media/SoundControlActive.h"
 #include "media/SoundInstance.h"
 #include "media/SoundManager.h"
 #include "media/SoundObject.h"
@@ -398,6 +399,18 @@ TEST_F(SoundManagerTest, VoicesComeFromTheLanguageFolderAndTheShortcutsReachRoot
     EXPECT_EQ(1, sound.PlayingCount2D());
     EXPECT_EQ(2, sound.PlayingCount3D());
     delete created;
+}
+
+// While the active-sound control holds the world's sounds back (outside a flight, a station screen shown), a
+// sound played at a point in space does not start; it plays again once the control is cleared.
+TEST_F(SoundManagerTest, ASoundAtAPointWaitsForTheActiveSoundControl) {
+    SoundControlActive& control = root.Make(&Root::g_SoundControlActive);
+    control.fields[0] = 1;
+    EXPECT_EQ(0, PlaySound3DAt("a.wav", Vec3{}, 1.0f));
+    EXPECT_EQ(0, sound.PlayingCount3D());
+    control.fields[0] = 0;
+    EXPECT_EQ(1, PlaySound3DAt("a.wav", Vec3{}, 1.0f));
+    EXPECT_EQ(1, sound.PlayingCount3D());
 }
 
 }  // namespace

@@ -121,11 +121,10 @@ RocketCarcass* GameModules::RocketBuilder::CreateRocket(RocketParams& params, Ga
     RocketDetonator::Init(*detonator, rocket, pilot, target);
     seeker->Init(rocket, target, pilot, longRange);
 
-    // The mission script may change the damage; without the function the database's damage stays.
+    // The mission script sets the damage; a script without the function makes it what the call yields (0).
     const char* function = *seeker->GetClassID() == SimpleSeeker::kClassID ? "ModifyRocketDamageOnLaunch"
                                                                            : "ModifyMissileDamageOnLaunch";
-    float damage = detonator->GetDamage();
-    if (CallPilotScript(function, *pilot, damage, damage)) detonator->SetDamage(damage);
+    detonator->SetDamage(PilotScriptNumber(function, *pilot, detonator->GetDamage()));
 
     if (MeshObject* mesh = rocket->GetMesh()) mesh->SetEnginePower(1.0f);
     rocket->ResetRefPointEffects();

@@ -172,6 +172,14 @@ protected:
 
     static float TotalHealth(ShipCarcass& ship) { return ship.GetCurrentHitPoints() + ship.energy.Get(); }
 
+    // The launch scripts of a mission that leaves the database's damage as it is.
+    static void KeepLaunchDamage(FakeScripts& scripts) {
+        for (const char* name : {"ModifyRocketDamageOnLaunch", "ModifyMissileDamageOnLaunch"})
+            scripts.functions[name] = [](const std::vector<ScriptParam::Value>& arguments) {
+                return std::vector<double>{arguments.at(1).number};
+            };
+    }
+
     RocketHooks rocketHooks;
     ModuleManager manager;
     testsupport::LogCapture log;
@@ -287,7 +295,7 @@ TEST_F(RocketsTest, ASalvoLeavesOneRocketAFrameFromEachLaunchPosition) {
     EXPECT_EQ(0, launcher->GetRocketCount());
 }
 
-TEST_F(RocketsTest, MagazinesClampAndLaunchersWithoutRocketsOrPositionsAreRefused) {
+TEST_F(RocketsTest, MagazinesClampAndLaunchersWithoutRocketsOrPositionsAreMadeButNeverFire) {
     RocketModule* launcher = MakeLauncher("simple");
     launcher->SetRocketCount(9);
     EXPECT_EQ(3, launcher->GetRocketCount());
@@ -309,14 +317,26 @@ TEST_F(RocketsTest, MagazinesClampAndLaunchersWithoutRocketsOrPositionsAreRefuse
     pilot->perks.insert("Missile_Range");
     EXPECT_EQ(625.0f, homing->GetMaxDistance());
 
-    EXPECT_EQ(nullptr, manager.CreateModule("empty"));
-    EXPECT_NE(std::string::npos,
-              log.Text().find("max_rocket_count is 0, a launcher must hold at least one rocket"));
-    EXPECT_EQ(nullptr, manager.CreateModule("noslots"));
-    EXPECT_NE(std::string::npos, log.Text().find("rocket_slots is 0, a salvo launcher needs at least one"));
+    // A magazine of no rockets and a salvo of no launch positions are data a launcher is made from; neither
+    // launches anything, and the salvo launcher keeps its rockets.
+    const struct {
+        const char* name;
+        int32_t rockets;
+    } idle[] = {{"empty", 0}, {"noslots", 4}};
+    for (const auto& c : idle) {
+        ResetLayers();
+        Corvette* target = ArmedShip({0.0f, 0.0f, 100.0f}, nullptr);
+        RocketModule* made = MakeLauncher(c.name);
+        ASSERT_NE(nullptr, made) << c.name;
+        EXPECT_EQ(c.rockets, made->GetRocketCount()) << c.name;
+        Launching(made, Vec3::Zero, target);
+        RunUntil(40, kRocketStep, [] { return false; });
+        EXPECT_TRUE(Rockets().empty()) << c.name;
+        EXPECT_EQ(c.rockets, made->GetRocketCount()) << c.name;
+    }
 }
 
-TEST_F(RocketsTest, TheLaunchScriptDependsOnTheSeekerAndAMissingOneKeepsTheDamage) {
+TEST_F(RocketsTest, TheLaunchScriptDependsOnTheSeekerAndWithoutItTheRocketDoesNoDamage) {
     GameObject* pilot = MakePilot();
     {
         FakeScripts scripts;
@@ -331,9 +351,16 @@ TEST_F(RocketsTest, TheLaunchScriptDependsOnTheSeekerAndAMissingOneKeepsTheDamag
         EXPECT_EQ(55.0f, static_cast<ImpactDetonator*>(simple->GetDetonator())->GetDamage());
         EXPECT_EQ(66.0f, static_cast<ImpactDetonator*>(homing->GetDetonator())->GetDamage());
     }
+    // Without the function the damage is what the script call yields: 0, with the call's lines.
+    FakeScripts none;
     RocketCarcass* plain = Build("simple", "impact", pilot, {20, 0, 0}, Vec3::AxisZ, 0.0f, nullptr);
     ASSERT_NE(nullptr, plain);
-    EXPECT_EQ(40.0f, static_cast<ImpactDetonator*>(plain->GetDetonator())->GetDamage());
+    EXPECT_EQ(0.0f, static_cast<ImpactDetonator*>(plain->GetDetonator())->GetDamage());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("[ScriptSystem] ScriptParam' function ModifyRocketDamageOnLaunch not exist"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find(
+                  "[ScriptSystem] Error! ScriptParam can't get number before executes script function!"));
 }
 
 TEST_F(RocketsTest, ARocketLeavesAtTheLaunchSpeedAlongItsRotation) {
@@ -362,6 +389,8 @@ TEST_F(RocketsTest, FailedBuildsLogAndDeleteWhatWasMade) {
 }
 
 TEST_F(RocketsTest, AnArmedRocketExplodesOnImpactAndDamagesItsTarget) {
+    FakeScripts scripts;
+    KeepLaunchDamage(scripts);
     Corvette* target = ArmedShip({0.0f, 0.0f, 40.0f}, nullptr);
     const float before = TotalHealth(*target);
     GameObject* pilot = MakePilot();
@@ -391,6 +420,8 @@ TEST_F(RocketsTest, ARocketWithinItsInactiveTimePassesThroughWhatItMeets) {
 }
 
 TEST_F(RocketsTest, DetonatorsGoOffAtTheEndOfTheirLifeOrNearTheirTarget) {
+    FakeScripts scripts;
+    KeepLaunchDamage(scripts);
     // Out of time where it is, with the full blast: a ship beside it takes the damage.
     Corvette* beside = ArmedShip({3.0f, 0.0f, 1.5f}, nullptr);
     const float before = TotalHealth(*beside);

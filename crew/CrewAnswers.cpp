@@ -163,8 +163,13 @@ int32_t CrewWorldAnswers::IsFlyingAlone(GameObject& pilot) {
 }
 
 int32_t CrewWorldAnswers::ReactToAttack(BaseCarcass& attacked, const Command& command) {
-    const auto* shot = dynamic_cast<const CommandIShootYou*>(&command);
-    auto* attacker = shot ? RTTI_cast<GamePilot>(FindGameObjectByUID(shot->GetSenderID())) : nullptr;
+    // A shot and a rocket on its way both name the attacking pilot; the two are answered alike.
+    uint32_t sender = 0;
+    if (const auto* shot = dynamic_cast<const CommandIShootYou*>(&command))
+        sender = shot->GetSenderID();
+    else if (const auto* bombard = dynamic_cast<const CommandIBombardYou*>(&command))
+        sender = bombard->GetSenderID();
+    auto* attacker = RTTI_cast<GamePilot>(FindGameObjectByUID(sender));
     const String display = attacked.GetDisplayName();
     ShipGroup* group = attacker ? attacker->GetGroup() : nullptr;
     DiplomacyManager* diplomacy = Root::GetDiplomacyManager();

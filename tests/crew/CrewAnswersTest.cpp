@@ -8,6 +8,9 @@
 #include "core/Seams.h"
 #include "media/MediaHost.h"
 #include "world/CarrierHooks.h"
+#include "world/Command.h"
+#include "world/ShipCarcass.h"
+#include "world/WorldHooks.h"
 
 namespace {
 
@@ -46,6 +49,33 @@ TEST_F(CrewAnswersTest, TheCrewAnswersTheCarriersAndTheTitles) {
     ASSERT_EQ(1, GetMediaHost()->CreateTitlePilot("Ace", id));
     EXPECT_NE(nullptr, RTTI_cast<GamePilot>(FindGameObjectByUID(id)));
     EXPECT_EQ(0, GetMediaHost()->CreateTitlePilot("nobody", id));
+}
+
+// The attacked ship's side turns hostile to the attacker's group alike whether the attacker shoots at it or a
+// rocket of the attacker's homes in on it.
+TEST_F(CrewAnswersTest, AShotAndARocketOnItsWayBothTurnTheAttackedAgainstTheAttacker) {
+    const struct {
+        const char* victim;
+        const char* attacker;
+        bool rocket;
+    } cases[] = {{"Traders", "Raiders", false}, {"Miners", "Reavers", true}};
+    for (const auto& c : cases) {
+        ShipFlight* victims = MakeFlight(c.victim, c.victim, {"victim"});
+        ShipFlight* attackers = MakeFlight(c.attacker, c.attacker, {"attacker"});
+        ShipCarcass* ship = victims->GetMember(0)->GetPilot()->GetShip();
+        ASSERT_NE(nullptr, ship);
+        const uint32_t sender = attackers->GetMember(0)->GetPilot()->GetObjectUniqID();
+        const InternedString victim(c.victim), attacker(c.attacker);
+        ASSERT_NE(1, diplomacy->GetRelation(victim, attacker)) << c.victim;
+        if (c.rocket) {
+            const CommandIBombardYou command(Vec3{1.0f, 2.0f, 3.0f}, sender);
+            EXPECT_EQ(1, WorldHooks::Get().ReactToAttack(*ship, command));
+        } else {
+            const CommandIShootYou command(sender);
+            EXPECT_EQ(1, WorldHooks::Get().ReactToAttack(*ship, command));
+        }
+        EXPECT_EQ(1, diplomacy->GetRelation(victim, attacker)) << c.victim;
+    }
 }
 
 }  // namespace

@@ -174,6 +174,8 @@ public:
     void SetPreparedMesh(MeshObject* mesh) { m_preparedMesh = mesh; }
     KinematicCarcass& GetBody() const { return *m_body; }
     float GetSize() const { return m_size; }
+    // The radius of the mesh's bounding sphere: half the size.
+    float GetBoundingRadius() const { return m_size * 0.5f; }
     int32_t IsEnabled() const { return m_enabled.Get(); }
     int32_t IsCollidable() const { return m_collidable.Get(); }
     void SetCollidable(int32_t on) { m_collidable.Set(on); }

@@ -51,7 +51,7 @@ int32_t EjectInRescuePod(ShipCarcass& ship, GameObject& pilot) {
     ship.SetPilot(nullptr);
     hooks.SetPilotInBase(pilot, kInRescuePod);
     const Vec3 forward = Quaternion::GetDirection(ship.GetOrientation());
-    pod->SetPosition(ship.GetPosition() - forward * (0.5f * ship.GetRadius()), 1);
+    pod->SetPosition(ship.GetPosition() - forward * (0.5f * ship.GetBoundingRadius()), 1);
     pod->AddImpulseToPoint(ScatterDirection(ship.GetBodyVelocity() * (0.3f * pod->GetMass()), kPi), 1);
     pod->SetCurrentHitPoints(kRescuePodHitPoints);
     pod->SetHitPoints(kRescuePodHitPoints);
@@ -148,7 +148,7 @@ void Interceptor::DockToCarrier(BaseCarcass* carrier, Interceptor* interceptor) 
     interceptor->PostCommand(&notification);
     ShipCarcass::PostToModules(*interceptor, notification);
     if (pilot) hooks.SetPilotInBase(*pilot, kAtBase);
-    if (MeshObject* mesh = interceptor->GetMesh()) mesh->SetEffectsEnabled(0);
+    ShipCarcass::ResetMeshEffects(*interceptor);
     interceptor->CurePoison();
     interceptor->SetEnabled(0, 1);
     Regenerator& hull = interceptor->GetHullRegenerator();
@@ -163,7 +163,8 @@ void Interceptor::UndockFromCarrier(Interceptor* interceptor) {
     interceptor->m_carrier.Release();
     GameObject* pilot = interceptor->GetPilot();
     if (pilot) hooks.SetPilotInBase(*pilot, kInSpace);
-    if (MeshObject* mesh = interceptor->GetMesh()) mesh->SetEffectsEnabled(1);
+    // Also the auras and effects that the game's start switched off in the hangar.
+    ShipCarcass::TurnOnMeshEffects(*interceptor);
     interceptor->SetEnabled(1, 1);
     Regenerator& hull = interceptor->GetHullRegenerator();
     hull.accumulator = 0.0f;

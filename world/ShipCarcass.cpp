@@ -602,24 +602,28 @@ void ShipCarcass::UnloadRocketLaunchers(ShipCarcass& ship) {
 
 namespace {
 
-void SwitchOffEffectsUnder(SceneNode& node) {
+void SwitchEffectsUnder(SceneNode& node, int32_t on) {
     for (int32_t i = 0; i < node.GetChildCount(); ++i) {
         SceneNode* child = node.GetChild(i);
         if (!child) continue;
         const int32_t kind = child->GetKind();
         if (kind == SceneNode::kKindAura || kind == SceneNode::kKindEffect) {
-            if (auto* effect = dynamic_cast<FxNode*>(child)) effect->m_enabled = 0;
+            if (auto* effect = dynamic_cast<FxNode*>(child)) effect->m_enabled = on;
         } else if (kind == SceneNode::kKindBoundEllipse) {
-            if (auto* ellipse = dynamic_cast<BoundEllipseFX*>(child)) ellipse->m_enabled = 0;
+            if (auto* ellipse = dynamic_cast<BoundEllipseFX*>(child)) ellipse->m_enabled = on;
         }
-        SwitchOffEffectsUnder(*child);
+        SwitchEffectsUnder(*child, on);
     }
 }
 
 }  // namespace
 
 void ShipCarcass::ResetMeshEffects(ShipCarcass& ship) {
-    if (MeshObject* mesh = ship.GetMesh()) SwitchOffEffectsUnder(*mesh);
+    if (MeshObject* mesh = ship.GetMesh()) SwitchEffectsUnder(*mesh, 0);
+}
+
+void ShipCarcass::TurnOnMeshEffects(ShipCarcass& ship) {
+    if (MeshObject* mesh = ship.GetMesh()) SwitchEffectsUnder(*mesh, 1);
 }
 
 Vec3 ShipCarcass::DrawThrowDirection() {
@@ -645,7 +649,7 @@ NullCarcass* ShipCarcass::ExcludeModuleToSpace(BaseModule* module, ShipCarcass& 
         Transform::Apply(start, world);
         orientation = Quaternion::Mul(local.rotation, world.rotation);
     }
-    start = start + DrawThrowDirection() * (ship.GetSize() * 0.5f);
+    start = start + DrawThrowDirection() * ship.GetBoundingRadius();
     if (!DetachModule(&ship, module)) {
         LogError("ShipCarcass('%s')::ExcludeModuleToSpace('%s') - cannot detach module!\n",
                  ship.GetNameText(), module->GetNameText());

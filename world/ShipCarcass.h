@@ -195,11 +195,12 @@ public:
     // "Poisoned.pst" at its origin for that time.
     static void ApplyPoison(ShipCarcass& ship, const float poison[3]);
     float GetPoisonTimeLeft() const { return m_poison[1]; }
-    // A timed aura of the ".afx" file around the ship (named "AURAFX@<file>"); a lifetime of 0 or less is
-    // warned about. 0 without a mesh or a name.
+    // A timed aura of the ".afx" file around the ship (named "AURAFX@<file>"), half the bounding radius in
+    // size; a lifetime of 0 or less is warned about. 0 without a mesh or a name, or for an aura of no quads.
     static int ApplyAuraFX(ShipCarcass& ship, const char* name, float lifetime);
-    // The particles of "<name>.pst" at every fire point of the mesh; 0 without a mesh or a name, or when the
-    // particles cannot be loaded. The time is not applied to them.
+    // The particles of "<name>.pst" at every fire point of the mesh, each at the point's place and turned as
+    // it is; 0 when the particles cannot be loaded, 1 otherwise (also without a mesh or a name). The time is
+    // not applied to them.
     static int ApplyFireParticles(const char* name, ShipCarcass& ship, float time);
     // Counted switches of the repair, cloak and engine boost effects. The repair ("RepairerReflection.shfx")
     // and the cloak ("Cloaking.shfx") share the ship's one shader effect: the one switched on first shows,
@@ -293,6 +294,8 @@ public:
     // The auras, bound ellipses and effects under the ship's mesh switched off, as a ship placed in a
     // hangar has them.
     static void ResetMeshEffects(ShipCarcass& ship);
+    // The same switched on again, as a ship leaving a hangar has them.
+    static void TurnOnMeshEffects(ShipCarcass& ship);
 
     // Queries over the fitted modules.
     static int GetModulesOfClass(ShipCarcass& ship, EngineList& out, int32_t classId);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/InternedString.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Stream.h"
+#include "core/Transform.h"
 #include "fx/AuraFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
@@ -159,7 +162,7 @@ float ShipCarcass::ApplyDamage(float damage, int32_t kind, const Vec3& direction
 int ShipCarcass::ShowShieldHit(float, int32_t kind, const Vec3& direction, const CollisionInfo* hit) {
     Vec3 point;
     if (kind == kCollisionKind) {
-        point = GetPosition() - direction * (2.0f * GetRadius());
+        point = GetPosition() - direction * (2.0f * GetBoundingRadius());
     } else if (hit) {
         point = hit->worldHitPoint;
     } else {
@@ -240,6 +243,22 @@ float ShipCarcass::ModifyByPerks(int32_t cell, float x) {
     const float r = static_cast<float>(Random::Next()) / 32767.0f;
     c[2] = cell == 2 ? r * 5.0f + 5.0f : r * 6.0f + 2.0f;
     return result;
+}
+
+int ShipCarcass::ApplyFireParticles(const char* name, ShipCarcass& ship, float time) {
+    MeshObject* mesh = ship.GetMesh();
+    if (!mesh || !name || !*name) return 1;
+    String file;
+    file.Format("%s.pst", name);
+    ParticleSystem2Properties params;
+    if (!ParticleSystem2Properties::Load(params, file.Text())) return 0;
+    std::vector<RefPoint*> points;
+    ship.GetRefpoints(InternedString("FIRE"), points);
+    for (RefPoint* point : points) {
+        const Transform place = point->GetTransform();
+        AttachParticles(*mesh, params, file.Text(), place.position, place.rotation, nullptr);
+    }
+    return 1;
 }
 
 void ShipCarcass::ApplyPoison(ShipCarcass& ship, const float poison[3]) {

@@ -23,6 +23,7 @@ protected:
         for (const char* point : {"ROCKETS:R1", "SYSTEM:S1"}) ship.refPoints.push_back(Point(point));
         WriteMesh("ball", ship);
         WriteBall("launcher", 0.5f);
+        WriteFile("data/pfx/AuraFX/glow.afx", "[AURAFX]\ncount=1\n\n[AURAFX_1]\nminSizeFactor=1\n");
         flight = teams->CreateTeam("T")->CreateGroup("G")->CreateFlight("Wing");
     }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "HangarFixture.h"
+#include "fx/AuraFX.h"
+#include "fx/ParticleSystem.h"
 #include "world/PilotlessSign.h"
 
 namespace {
@@ -57,6 +59,34 @@ TEST_F(InterceptorTest, DockingPutsTheFighterToRestAndLaunchingWakesIt) {
     EXPECT_EQ(0, fighter->GetHullRegenerator().enabled);
     EXPECT_EQ(0, carrierHooks.inBase[pilot]);
     EXPECT_EQ((std::vector<std::string>{"role restored"}), carrierHooks.events);
+}
+
+// Docked, a fighter's auras and effect nodes are off; launched, they are on again, also those that the game's
+// start switched off for every ship in the hangar.
+TEST_F(InterceptorTest, DockingSwitchesTheFightersAurasAndEffectsOffAndLaunchingOn) {
+    WriteFile("data/pfx/AuraFX/halo.afx", "[AURAFX]\ncount=1\n\n[AURAFX_1]\nminSizeFactor=1\n");
+    WriteFile("data/pfx/particlesystem/Poisoned.pst", "[ParticleSystem]\nemitFrequency=10\n");
+    SpaceCarcass* carrier = MakeCarrier();
+    Interceptor* fighter = MakeFighter();
+    ASSERT_EQ(1, ShipCarcass::ApplyAuraFX(*fighter, "halo.afx", 50.0f));
+    const float poison[3] = {0.0f, 1.0f, 50.0f};
+    ShipCarcass::ApplyPoison(*fighter, poison);
+    std::vector<AuraFX*> auras;
+    std::vector<ParticleSystem*> particles;
+    fighter->CollectEffects(auras, particles);
+    ASSERT_EQ(1u, auras.size());
+    ASSERT_EQ(1u, particles.size());
+    const auto enabled = [&] { return std::vector<int32_t>{auras[0]->m_enabled, particles[0]->m_enabled}; };
+
+    Interceptor::DockToCarrier(carrier, fighter);
+    EXPECT_EQ((std::vector<int32_t>{0, 0}), enabled());
+    Interceptor::UndockFromCarrier(fighter);
+    EXPECT_EQ((std::vector<int32_t>{1, 1}), enabled());
+
+    Interceptor::DockToCarrier(carrier, fighter);
+    ShipCarcass::ResetMeshEffects(*fighter);
+    Interceptor::UndockFromCarrier(fighter);
+    EXPECT_EQ((std::vector<int32_t>{1, 1}), enabled());
 }
 
 TEST_F(InterceptorTest, ALaunchedFighterCollidesAgainOnlyAfterItsGuard) {

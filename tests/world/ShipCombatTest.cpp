@@ -3,12 +3,16 @@
 // cached perk modifiers keep their result while they live.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ShipFixture.h"
+#include "core/InternedString.h"
 #include "core/MemoryStream.h"
 #include "fx/AuraFX.h"
 #include "fx/ParticleSystem.h"
 #include "fx/ShaderFX.h"
 #include "render/MeshObject.h"
+#include "render/RefPoint.h"
 #include "support/LogCapture.h"
 #include "world/CollisionInfo.h"
 #include "world/CommandPort.h"
@@ -233,7 +237,7 @@ TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
     EXPECT_NE(
         std::string::npos,
         log.Text().find("WARNING: ShipCarcass::ApplyAuraFX: effect 'halo.afx' with <= life_time(0.000000)!"));
-    EXPECT_EQ(0, ShipCarcass::ApplyFireParticles("", *ship, 0.0f));
+    EXPECT_EQ(1, ShipCarcass::ApplyFireParticles("", *ship, 0.0f)) << "nothing to do is no failure";
     EXPECT_EQ(0, ShipCarcass::ApplyFireParticles("missing", *ship, 0.0f));
     EXPECT_EQ(1, ShipCarcass::ApplyFireParticles("smoke", *ship, 0.0f));
     const float poison[3] = {0.0f, 2.0f, 6.0f};
@@ -244,12 +248,58 @@ TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
     std::vector<AuraFX*> auras;
     std::vector<ParticleSystem*> particles;
     ship->CollectEffects(auras, particles);
-    EXPECT_EQ(0.5f * ship->GetRadius(), auras[0]->GetSize()) << "half the ship's radius";
+    EXPECT_EQ(0.5f * ship->GetBoundingRadius(), auras[0]->GetSize()) << "half the ship's bounding radius";
+    EXPECT_EQ(0.25f * ship->GetSize(), auras[0]->GetSize());
     const Vec3 left = particles[0]->GetLocal().position, right = particles[1]->GetLocal().position;
     EXPECT_EQ(-1.0f, left.x) << "at the first FIRE point";
     EXPECT_EQ(-2.0f, left.z);
     EXPECT_EQ(1.0f, right.x) << "at the second";
     EXPECT_EQ(6.0f, particles[2]->GetEmitterLife()) << "as long as the poison works";
+}
+
+// A fire point's particles take its place and its turn; an aura of no quads is not hung on the ship, and a
+// ship without a mesh takes fire as a success of nothing to do.
+TEST_F(ShipEffectsTest, FiresFollowTheirPointsAndAnAuraOfNoQuadsIsNotShown) {
+    imd::Mesh mesh = Ball(2.0f);
+    imd::RefPoint point = Point("FIRE:turned", {0.0f, 1.0f, 0.0f});
+    // A quarter turn about z: the x axis becomes y.
+    const float rows[9] = {0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) point.matrix[row * 4 + column] = rows[row * 3 + column];
+    mesh.refPoints.push_back(point);
+    WriteMesh("turned", mesh);
+    auto* ship = new Corvette();
+    ship->SetName("turned");
+    ship->SetMeshName("turned");
+    ship->SetHitPoints(100.0f);
+    ship->SetMass(50.0f);
+    ASSERT_EQ(1, ship->InitInstance());
+    std::vector<RefPoint*> points;
+    ship->GetRefpoints(InternedString("FIRE"), points);
+    ASSERT_EQ(1u, points.size());
+    const Quaternion turn = points[0]->GetTransform().rotation;
+    ASSERT_GT(std::fabs(turn.z), 0.5f) << "the point is turned about z";
+
+    ASSERT_EQ(1, ShipCarcass::ApplyFireParticles("smoke", *ship, 0.0f));
+    std::vector<AuraFX*> auras;
+    std::vector<ParticleSystem*> particles;
+    ship->CollectEffects(auras, particles);
+    ASSERT_EQ(1u, particles.size());
+    const Quaternion& r = particles[0]->GetLocal().rotation;
+    EXPECT_NEAR(turn.x, r.x, 1e-5f) << "turned as its point is";
+    EXPECT_NEAR(turn.y, r.y, 1e-5f);
+    EXPECT_NEAR(turn.z, r.z, 1e-5f);
+    EXPECT_NEAR(turn.w, r.w, 1e-5f);
+
+    WriteFile("data/pfx/AuraFX/none.afx", "[AURAFX]\ncount=0\n");
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, ShipCarcass::ApplyAuraFX(*ship, "none.afx", 5.0f));
+    auras.clear();
+    particles.clear();
+    ship->CollectEffects(auras, particles);
+    EXPECT_TRUE(auras.empty());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("ShipCarcass::ApplyAuraFX('none.afx'): the aura has no quads"));
 }
 
 // A ship taken into a hangar has its auras and burning fires switched off.

@@ -10,7 +10,8 @@ namespace {
 // The share of a constraint's error that one pass corrects; the rest is left for the next pass.
 constexpr double kRelaxation = 0.9;
 
-// No set the game builds asks for more passes; a stream asking for billions would hang every step.
+// No set the game builds asks for more passes; a stream asking for billions would hang every step, so a
+// larger limit read from one is cut to this.
 constexpr int32_t kMaxLoadedPasses = 4096;
 
 int WriteUInt32(OutputStream& stream, uint32_t value) {
@@ -183,9 +184,11 @@ void ParticleSet::Integrate(double h) {
 
 void ParticleSet::SatisfyConstraints() {
     const size_t count = m_constraints.size();
+    // The first pass always runs; the limit is looked at after each one (a limit of 32 allows 33 passes, any
+    // limit below 1 one pass).
     int32_t passes = 0;
     bool changed = true;
-    while (changed && passes <= m_maxPasses) {
+    do {
         changed = false;
         for (size_t k = 0; k < count; ++k) {
             const size_t i = m_forwardOrder ? k : count - 1 - k;
@@ -204,7 +207,7 @@ void ParticleSet::SatisfyConstraints() {
             changed = true;
         }
         ++passes;
-    }
+    } while (changed && passes <= m_maxPasses);
     m_lastPassCount = passes;
 }
 
@@ -286,10 +289,10 @@ int ParticleSet::Load(InputStream& stream) {
     if (!ReadUInt32(stream, m_idCounter) || !ReadDouble(stream, m_tolerance) ||
         !ReadInt32(stream, m_maxPasses) || !ReadInt32(stream, m_forwardOrder))
         return 0;
-    if (m_maxPasses < 0 || m_maxPasses > kMaxLoadedPasses) {
-        LogWarning("ParticleSet: saved pass limit %d is out of range, using %d", m_maxPasses,
-                   kDefaultMaxPasses);
-        m_maxPasses = kDefaultMaxPasses;
+    if (m_maxPasses > kMaxLoadedPasses) {
+        LogWarning("ParticleSet: saved pass limit %d is above %d, using %d\n", m_maxPasses, kMaxLoadedPasses,
+                   kMaxLoadedPasses);
+        m_maxPasses = kMaxLoadedPasses;
     }
     if (!ReadTable(stream, m_particles) || !ReadTable(stream, m_secondTable)) return 0;
     m_constraints.clear();

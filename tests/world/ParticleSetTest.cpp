@@ -223,17 +223,33 @@ TEST(ParticleSetTest, DamagedStreamsFailTheLoad) {
     EXPECT_EQ(0, big.Load(hugeStream));
 }
 
-// A pass limit no set asks for comes back as the default, so a step cannot spin for billions of passes.
-TEST(ParticleSetTest, OutOfRangePassLimitLoadsAsTheDefault) {
-    for (const int32_t saved : {-1, ParticleSet::kDefaultMaxPasses, 4097, 0x7fffffff}) {
-        ParticleSet set(0.001);
-        set.SetMaxPasses(saved);
+// A loaded pass limit is kept as it was saved, a negative one too (it still runs one pass); only one beyond
+// what any set asks for is cut, so a step cannot spin for billions of passes.
+TEST(ParticleSetTest, ALoadedPassLimitIsKeptAndOnlyAHugeOneIsCut) {
+    const struct {
+        int32_t saved, loaded, passes;  // passes: of a relaxation that never settles
+    } cases[] = {
+        {-1, -1, 1},
+        {0, 0, 1},
+        {ParticleSet::kDefaultMaxPasses, ParticleSet::kDefaultMaxPasses, 33},
+        {4096, 4096, 4097},
+        {4097, 4096, 4097},
+        {0x7fffffff, 4096, 4097},
+    };
+    for (const auto& c : cases) {
+        ParticleSet set(-1.0);  // a negative tolerance is never met
+        set.AddParticle(At(0.0));
+        set.AddParticle(At(2.0));
+        set.AddConstraint(0, 1, 1.0);
+        set.SetMaxPasses(c.saved);
         const std::vector<uint8_t> bytes = Bytes(set);
         ParticleSet loaded(0.001);
         MemoryStream stream;
         stream.Write(bytes.data(), static_cast<int>(bytes.size()));
         ASSERT_EQ(1, loaded.Load(stream));
-        EXPECT_EQ(ParticleSet::kDefaultMaxPasses, loaded.GetMaxPasses()) << saved;
+        EXPECT_EQ(c.loaded, loaded.GetMaxPasses()) << c.saved;
+        loaded.SatisfyConstraints();
+        EXPECT_EQ(c.passes, loaded.GetLastPassCount()) << c.saved;
     }
 }
 

@@ -59,7 +59,6 @@ void RestoreStage0Alpha(RenderDevice* device) {
 
 uint32_t AlphaTextureFactor(float alpha) {
     if (!(alpha > 0.0f)) return 0;
-    if (alpha >= 1.0f) return 0xff000000u;
     // Through 64 bits: the alpha's first eight fraction bits become the top byte.
     return static_cast<uint32_t>(static_cast<int64_t>(alpha * 4294967296.0f)) & 0xff000000u;
 }

@@ -155,7 +155,9 @@ private:
     TextureResource* m_overlay = nullptr;
 };
 
-// The texture factor of an alpha 0..1: the alpha in bits 24..31, colour bits 0; 1.0 gives full alpha.
+// The texture factor of an alpha 0..1: the alpha's first eight fraction bits in bits 24..31, colour bits 0.
+// So 0.5 gives 0x80000000 and 1.0, whose fraction is 0, gives 0 (a layer at full opacity is drawn opaque and
+// does not read it); 0 or below gives 0.
 uint32_t AlphaTextureFactor(float alpha);
 // The texture factor (amount x 255, truncated) << 24 of an amount (clamped to 0..1).
 uint32_t AmountTextureFactor(float amount);

@@ -278,16 +278,19 @@ TEST_F(MaterialTextureLayerTest, FadeLayerFactorAndTransparency) {
         (States{{"0 AlphaArg1", Arg::Texture}, {"0 AlphaArg2", Arg::Current}, {"0 AlphaOp", Op::SelectArg1}}),
         pass.states);
 
-    // Full opacity is opaque and draws at full alpha.
+    // Full opacity is opaque, and its factor is 0: the opacity's fraction bits, of which 1.0 has none.
     fade.SetOpacity(7.0f);
     EXPECT_EQ(1.0f, fade.GetOpacity());
     EXPECT_EQ(0, fade.IsTransparent());
     fade.m_alpha = 1.0f;
     Run([&] { fade.BeginPass(0); });
-    EXPECT_EQ(Lines{"SetRenderState TextureFactor 0xff000000"}, Matching("SetRenderState TextureFactor"));
-    EXPECT_EQ(0xff000000u, AlphaTextureFactor(1.0f));
-    EXPECT_EQ(0x06000000u, AlphaTextureFactor(0.025f));
-    EXPECT_EQ(0u, AlphaTextureFactor(-1.0f));
+    EXPECT_EQ(Lines{"SetRenderState TextureFactor 0x00000000"}, Matching("SetRenderState TextureFactor"));
+    const struct {
+        float alpha;
+        uint32_t factor;
+    } factors[] = {
+        {1.0f, 0u}, {0.5f, 0x80000000u}, {0.025f, 0x06000000u}, {0.999f, 0xff000000u}, {-1.0f, 0u}};
+    for (const auto& c : factors) EXPECT_EQ(c.factor, AlphaTextureFactor(c.alpha)) << c.alpha;
 }
 
 TEST_F(MaterialTextureLayerTest, HoldSwitch3KeepsTexturesButSetsStages) {

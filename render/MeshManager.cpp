@@ -42,8 +42,7 @@ float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* 
         if (!(facing < 0.0f)) continue;
         const Vec3& a = positions[corner[0]];
         const float t = Vec3::Dot(n, a - origin) / facing;
-        // A triangle behind the origin is not in the ray's way.
-        if (!(t >= 0.0f)) continue;
+        // A facing triangle behind the origin counts too, at its negative distance.
         const Vec3 hit = origin + direction * t;
         if (t < nearest && InsideTriangle(hit, a, positions[corner[1]], positions[corner[2]], n)) nearest = t;
     }

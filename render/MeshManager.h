@@ -34,8 +34,9 @@ public:
     void ComputeBounds();
     // The box from the smallest and the largest coordinates of the positions.
     void SetBox(const Vec3& low, const Vec3& high);
-    // The distance along the unit direction from the origin to the nearest triangle that faces the ray and
-    // lies in front of the origin; -1 without a hit or without device geometry.
+    // The distance along the unit direction from the origin to the nearest triangle that faces the ray, the
+    // triangles behind the origin counted at their negative distance (the smallest wins); -1 without a hit or
+    // without device geometry.
     float IntersectRay(const Vec3& direction, const Vec3& origin);
 
     RenderGeometry* GetGeometry() const { return m_geometry.get(); }
@@ -65,8 +66,9 @@ public:
     MeshResource* GetMesh(const char* name, int32_t vertexCount, int32_t indexCount, int32_t& created);
 };
 
-// The nearest hit (t >= 0) of the ray o + t d on the triangles (three indices each, one face normal each)
-// that face it; -1 when there is none. Triangles with an index or normal out of range are left out.
+// The nearest hit (the smallest t, behind the origin too) of the ray o + t d on the triangles (three indices
+// each, one face normal each) that face it; -1 when there is none. Triangles with an index or normal out of
+// range are left out.
 float IntersectTriangles(const Vec3& direction, const Vec3& origin, const Vec3* positions,
                          int32_t positionCount, const int32_t* indices, int32_t triangleCount,
                          const Vec3* normals, int32_t normalCount);

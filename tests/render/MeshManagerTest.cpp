@@ -81,18 +81,18 @@ TEST_F(MeshManagerTest, GeometryIsSharedByNameAndTakenBackFromAPendingRelease) {
     EXPECT_EQ(1, meshes->GetObjectCount());
 }
 
-TEST_F(MeshManagerTest, RayHitsTheNearestFacingTriangleInFrontOfTheOrigin) {
+TEST_F(MeshManagerTest, RayHitsTheFacingTriangleOfTheSmallestDistanceBehindTheOriginToo) {
     MeshResource* walls = TwoWalls();
     const struct {
         Vec3 origin, direction;
         float distance;
     } cases[] = {
-        {{0, 0, -5}, {0, 0, 1}, 5.0f},       // the near wall
-        {{0.5f, 0.5f, 5}, {0, 0, 1}, 5.0f},  // past the near wall: only the far one lies ahead
-        {{0, 0, 15}, {0, 0, 1}, -1.0f},      // both walls behind the origin
-        {{0, 0, 15}, {0, 0, -1}, -1.0f},     // walls facing away
-        {{3, 0, -5}, {0, 0, 1}, -1.0f},      // beside the walls
-        {{1, 1, -5}, {0, 0, 1}, 5.0f},       // a corner counts as inside
+        {{0, 0, -5}, {0, 0, 1}, 5.0f},        // the near wall
+        {{0.5f, 0.5f, 5}, {0, 0, 1}, -5.0f},  // between the walls: the near one, behind the origin
+        {{0, 0, 15}, {0, 0, 1}, -15.0f},      // both walls behind the origin: the farther back
+        {{0, 0, 15}, {0, 0, -1}, -1.0f},      // walls facing away
+        {{3, 0, -5}, {0, 0, 1}, -1.0f},       // beside the walls
+        {{1, 1, -5}, {0, 0, 1}, 5.0f},        // a corner counts as inside
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(c.distance, walls->IntersectRay(c.direction, c.origin))

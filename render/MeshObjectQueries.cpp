@@ -227,8 +227,8 @@ int32_t MeshObject::IntersectsFrustum(const ViewFrustum& frustum, int32_t mode) 
     const Sphere& bound = volume.bound;
     if (mode == 0) {
         if (frustum.IsSphereOutside(bound.centre, bound.radius)) return 0;
-        // Without part spheres the bound sphere is the whole volume.
-        if (volume.GetCount() == 0) return 1;
+        // Its part spheres, then its module meshes: a mesh without part spheres is in view through them
+        // alone.
         for (int32_t i = 0; i < volume.GetCount(); ++i) {
             if (!frustum.IsSphereOutside(volume.At(i).centre, volume.At(i).radius)) return 1;
         }

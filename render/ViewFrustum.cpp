@@ -95,8 +95,7 @@ int32_t ViewFrustum::IsSphereInside(const Vec3& centre, float radius, int32_t fu
 
 int32_t ViewFrustum::IsBoundOutside(const SphereSet& bound) const {
     if (IsSphereOutside(bound.bound.centre, bound.bound.radius)) return 1;
-    // Without part spheres the main sphere is the whole shape.
-    if (bound.GetCount() == 0) return 0;
+    // The shape is its part spheres: a bound without any has nothing in view.
     for (int i = 0; i < bound.GetCount(); ++i)
         if (!IsSphereOutside(bound.At(i).centre, bound.At(i).radius)) return 0;
     return 1;
@@ -104,7 +103,7 @@ int32_t ViewFrustum::IsBoundOutside(const SphereSet& bound) const {
 
 int32_t ViewFrustum::IsBoundInside(const SphereSet& bound, int32_t fully) const {
     if (!fully) return !IsBoundOutside(bound);
-    if (bound.GetCount() == 0) return IsSphereInside(bound.bound.centre, bound.bound.radius, 1);
+    // Only the part spheres are looked at; a bound without any has none outside.
     for (int i = 0; i < bound.GetCount(); ++i)
         if (!IsSphereInside(bound.At(i).centre, bound.At(i).radius, 1)) return 0;
     return 1;

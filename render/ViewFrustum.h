@@ -49,10 +49,10 @@ public:
     int32_t IsSphereOutside(const Vec3& centre, float radius) const;
     // fully 0: not outside; otherwise 1 only when the sphere lies wholly inside every plane.
     int32_t IsSphereInside(const Vec3& centre, float radius, int32_t fully) const;
-    // 1 when the bound's main sphere is outside, or when it has part spheres and all of them are outside.
+    // 1 when the bound's main sphere is outside or all of its part spheres are (so also when it has none).
     int32_t IsBoundOutside(const SphereSet& bound) const;
-    // fully 0: not outside; otherwise 1 when every part sphere (or, without parts, the main sphere) lies
-    // wholly inside.
+    // fully 0: not outside; otherwise 1 when every part sphere lies wholly inside (the main sphere is not
+    // looked at; without part spheres 1).
     int32_t IsBoundInside(const SphereSet& bound, int32_t fully) const;
 
 private:

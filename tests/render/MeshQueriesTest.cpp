@@ -160,6 +160,42 @@ TEST_F(MeshQueriesTest, FrustumModesTellCutFromWhollyInside) {
     EXPECT_EQ(0, mesh.IntersectsFrustum(frustum, 0));
 }
 
+// A mesh without part spheres is in view only through its module meshes, and wholly inside when its bound
+// sphere is.
+TEST_F(MeshQueriesTest, AMeshWithoutPartSpheresIsInViewThroughItsModulesAlone) {
+    imd::Mesh bare = Triangle();
+    bare.hasBound = true;
+    bare.bound = {0, 0, 0, 10};
+    WriteMesh("bare", bare);
+    imd::Mesh holder = bare;
+    holder.refPoints = {Point("MODULE:PARTS", {0, 0, 0})};
+    WriteMesh("parts", TwoParts());
+    WriteMesh("holder", holder);
+    MeshObject alone("bare");
+    MeshObject carrying("holder");
+    ASSERT_EQ(1, carrying.GetChildCount());
+    // One plane: inside where x >= 0.
+    ViewFrustum frustum;
+    frustum.SetPlaneCount(1);
+    frustum.GetPlane(0) = {{1, 0, 0}, 0.0f};
+    const struct {
+        float x;
+        int32_t alone0, alone1, carrying0;
+    } cases[] = {
+        {0.0f, 0, 0, 1},    // cut by the plane: the module's part sphere at x = 5 is in view
+        {20.0f, 0, 1, 1},   // wholly inside
+        {-20.0f, 0, 0, 0},  // wholly outside
+        {-5.5f, 0, 0, 1},   // only the module's part at x = -0.5 reaches in
+    };
+    for (const auto& c : cases) {
+        alone.SetPosition({c.x, 0, 0});
+        carrying.SetPosition({c.x, 0, 0});
+        EXPECT_EQ(c.alone0, alone.IntersectsFrustum(frustum, 0)) << c.x;
+        EXPECT_EQ(c.alone1, alone.IntersectsFrustum(frustum, 1)) << c.x;
+        EXPECT_EQ(c.carrying0, carrying.IntersectsFrustum(frustum, 0)) << c.x;
+    }
+}
+
 TEST_F(MeshQueriesTest, TheLocalBoxJoinsTheSubMeshBoxes) {
     imd::Mesh source = Triangle();
     source.subMeshes.push_back(source.subMeshes[0]);

@@ -51,15 +51,18 @@ TEST(ViewFrustumTest, PlaneCountChangesOnlyForANewCount) {
     EXPECT_EQ(0, f.GetPlaneCount());
 }
 
-TEST(ViewFrustumTest, BoundsTestTheirPartSpheresAndWithoutPartsTheMainSphere) {
+TEST(ViewFrustumTest, BoundsAreTheirPartSpheresSoABoundWithoutPartsIsOutsideAndWhollyInside) {
     const ViewFrustum f = HalfSpace();
     SphereSet bound;
     bound.bound = {10.0f, {2.0f, 0.0f, 0.0f}};
-    // Without part spheres the main sphere is the shape.
-    EXPECT_EQ(0, f.IsBoundOutside(bound));
-    EXPECT_EQ(0, f.IsBoundInside(bound, 1));
-    bound.bound.radius = 1.0f;
+    // Without part spheres: outside even with the main sphere in view, wholly inside whatever the main
+    // sphere.
+    EXPECT_EQ(1, f.IsBoundOutside(bound));
+    EXPECT_EQ(0, f.IsBoundInside(bound, 0));
     EXPECT_EQ(1, f.IsBoundInside(bound, 1));
+    bound.bound.centre.x = -20.0f;
+    EXPECT_EQ(1, f.IsBoundInside(bound, 1));
+    bound.bound.centre.x = 2.0f;
 
     bound.bound.radius = 10.0f;
     bound.SetCount(2);

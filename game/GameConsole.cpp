@@ -14,13 +14,13 @@
 #include "gameui/hud/DrawPointer.h"
 #include "gameui/hud/GameInterface.h"
 #include "render/Engine3D.h"
+#include "render/MeshObject.h"
 #include "render/PixelFormat.h"
 #include "render/RenderKernel.h"
 #include "render/TextureManager.h"
 #include "script/ScriptDispatcher.h"
 
 int32_t g_ShowInvisible = 0;
-int32_t g_ShowMissBound = 0;
 int32_t g_AIShowState = 0;
 
 namespace {
@@ -198,7 +198,7 @@ int32_t ToggleAIPointers(Console&, ConsoleValueList&) {
 
 int32_t SetShowMissBound(Console&, ConsoleVariable& variable) {
     ConsoleValue* value;
-    if (FirstValue(variable, value)) g_ShowMissBound = value->AsBool() ? 1 : 0;
+    if (FirstValue(variable, value)) MeshObject::s_showBounds = value->AsBool() ? 1 : 0;
     return 1;
 }
 
@@ -308,7 +308,7 @@ void Game::RegisterFirstConsoleEntries() {
 void Game::RegisterWorldConsoleEntries() {
     Console* console = Root::GetConsole();
     if (!console) return;
-    RegisterFlag(*console, "gr_showmissbound", SetShowMissBound, "", g_ShowMissBound);
+    RegisterFlag(*console, "gr_showmissbound", SetShowMissBound, "", MeshObject::s_showBounds);
     // The frame-rate display is on from the window's creation.
     Engine3D* engine = Root::GetEngine3D();
     RegisterFlag(*console, "gr_showfps", SetShowFps, "flag", engine ? engine->m_showFps : 1);

@@ -14,8 +14,6 @@ constexpr int32_t kMaxWindowSide = 16384;
 
 // Every flight counts as visible to the player.
 extern int32_t g_ShowInvisible;
-// Meshes draw their bounds.
-extern int32_t g_ShowMissBound;
 // The AI shows its state (its debug pointers: g_AIShowPointers, beside the pointers).
 extern int32_t g_AIShowState;
 

@@ -29,17 +29,16 @@ namespace {
 constexpr const char* kEmptyMesh = "empty_mesh";
 
 // The names of the meshes whose construction is under way, outermost first: a module point naming one of
-// them would load its own ancestors for ever.
+// them would load its own ancestors for ever. Names are compared as they are spelled: module points are upper
+// case, so a mesh loaded under another spelling is met once more before its own spelling stops it.
 std::vector<const String*>& LoadingChain() {
     static std::vector<const String*> chain;
     return chain;
 }
 
 bool IsOnLoadingChain(const String& name) {
-    for (const String* loading : LoadingChain()) {
-        String a = *loading, b = name;
-        if (a.MakeUpper().Equals(b.MakeUpper())) return true;
-    }
+    for (const String* loading : LoadingChain())
+        if (loading->Equals(name)) return true;
     return false;
 }
 
@@ -231,6 +230,10 @@ int32_t MeshObject::OnRF_Module(RefPoint* point) {
         rates = {values[0] * 0.017453292f, values[1] * 0.017453292f, values[2] * 0.017453292f};
         name = name.Left(rotate);
         name.Trim(' ');
+    }
+    if (name.Equals(m_meshName)) {
+        LogError("MeshObject::OnRF_Module: in mesh(%s) LOOP REFERENCES!\n", m_meshName.Text());
+        return 0;
     }
     String path;
     path.Format("DATA\\OBJECT\\%s.IMD", name.Text());

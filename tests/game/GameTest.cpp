@@ -18,6 +18,7 @@
 #include "render/CameraManager.h"
 #include "render/D3D9_RenderKernel.h"
 #include "render/Engine3D.h"
+#include "render/MeshObject.h"
 #include "render/RenderKernel.h"
 #include "render/SceneRoot.h"
 #include "render/TextureManager.h"
@@ -342,6 +343,11 @@ TEST_F(GameStartTest, StartsIntoTheIntroWithTheProfileOfTheLastRun) {
     console->Execute(String("gr_togglefps"), 0, 0);
     EXPECT_EQ(0, engine->m_showFps);
     EXPECT_FALSE(console->GetVariable("gr_showfps").values.GetAt(0)->AsBool());
+    // The meshes read the bounds switch the world's console variable sets.
+    console->Execute(String("gr_showmissbound 1"), 0, 0);
+    EXPECT_EQ(1, MeshObject::s_showBounds);
+    console->Execute(String("gr_showmissbound 0"), 0, 0);
+    EXPECT_EQ(0, MeshObject::s_showBounds);
     EXPECT_NE(nullptr, layers->GetLayer(LAYER_TRIGGERS));
     ASSERT_NE(nullptr, layers->GetLayer(LAYER_MAPMANAGER));
     EXPECT_EQ(&SceneRoot::EffectsBegin, layers->GetLayer(LAYER_MAPMANAGER)->m_begin);

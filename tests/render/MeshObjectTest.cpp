@@ -60,24 +60,38 @@ TEST_F(MeshObjectTest, ModulePointsAttachSpinningMeshesFoundWhateverTheCase) {
     EXPECT_NEAR(expected.w, spinning->GetLocal().rotation.w, 1e-6f);
 }
 
+// A module point naming the mesh itself, spelled exactly as the mesh's name, is refused; a mesh loaded under
+// another spelling takes its module once, and that module refuses itself. Files that include each other
+// stop at the first name already being loaded.
 TEST_F(MeshObjectTest, ModulesThatIncludeEachOtherAreRefused) {
     WriteWithPoints("loopy", {Point("MODULE:LOOPY")});
     WriteWithPoints("ping", {Point("MODULE:PONG")});
     WriteWithPoints("pong", {Point("MODULE:PING")});
-    MeshObject loopy("loopy");
-    EXPECT_EQ(1, loopy.GetLoadResult());
-    EXPECT_EQ(0, loopy.GetChildCount());
-    EXPECT_EQ(1, CountLogged("MeshObject::OnRF_Module: in mesh(loopy) LOOP REFERENCES!"));
+    MeshObject upper("LOOPY");
+    EXPECT_EQ(1, upper.GetLoadResult());
+    EXPECT_EQ(0, upper.GetChildCount());
+    EXPECT_EQ(1, CountLogged("MeshObject::OnRF_Module: in mesh(LOOPY) LOOP REFERENCES!"));
     EXPECT_EQ(1, CountLogged(
-                     "MeshObject::ProcessRefPoints: while processing RefPoint(MODULE:LOOPY) in mesh(loopy)"));
+                     "MeshObject::ProcessRefPoints: while processing RefPoint(MODULE:LOOPY) in mesh(LOOPY)"));
 
-    // Through two files: the inner one refuses to load the outer one again.
+    MeshObject lower("loopy");
+    ASSERT_EQ(1, lower.GetChildCount());
+    MeshObject* self = ChildMesh(lower, 0);
+    EXPECT_STREQ("LOOPY", self->GetMeshName().Text());
+    EXPECT_EQ(0, self->GetChildCount());
+    EXPECT_EQ(2, CountLogged("MeshObject::OnRF_Module: in mesh(LOOPY) LOOP REFERENCES!"));
+    EXPECT_EQ(0, CountLogged("in mesh(loopy) LOOP REFERENCES!"));
+
+    // Through two files: the outer one is met again under its module spelling, which then stops.
     MeshObject ping("ping");
     ASSERT_EQ(1, ping.GetChildCount());
     MeshObject* pong = ChildMesh(ping, 0);
     EXPECT_STREQ("PONG", pong->GetMeshName().Text());
-    EXPECT_EQ(0, pong->GetChildCount());
-    EXPECT_EQ(1, CountLogged("in mesh(PONG) LOOP REFERENCES!"));
+    ASSERT_EQ(1, pong->GetChildCount());
+    MeshObject* again = ChildMesh(*pong, 0);
+    EXPECT_STREQ("PING", again->GetMeshName().Text());
+    EXPECT_EQ(0, again->GetChildCount());
+    EXPECT_EQ(1, CountLogged("in mesh(PING) LOOP REFERENCES!"));
 }
 
 TEST_F(MeshObjectTest, AMissingModuleShowsTheEmptyMeshAndABrokenOneIsDeleted) {

@@ -213,7 +213,8 @@ TEST_F(InterceptorTest, TheScriptDecidesThePilotsFate) {
         if (c.shipLost) {
             EXPECT_EQ(9, carrierHooks.flightMessages[0].first);
             ASSERT_NE(nullptr, pod);
-            // Behind the ship, half its size back along its forward direction, mended.
+            // Behind the ship, half its bounding radius back along its forward direction, mended.
+            EXPECT_NEAR(50.0f - 0.5f * ship->GetBoundingRadius(), pod->GetPosition().z, 1e-4f);
             EXPECT_LT(pod->GetPosition().z, 50.0f);
             EXPECT_EQ(100.0f, pod->GetCurrentHitPoints());
         }

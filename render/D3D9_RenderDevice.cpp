@@ -90,8 +90,7 @@ RenderColor FromColor(const gfx::Color4& c) {
 
 }  // namespace
 
-D3D9_RenderDevice::D3D9_RenderDevice(gfx::System* system, gfx::Device* device)
-    : m_system(system), m_device(device) {}
+D3D9_RenderDevice::D3D9_RenderDevice(gfx::Device* device) : m_device(device) {}
 
 D3D9_RenderDevice::~D3D9_RenderDevice() = default;
 

@@ -6,12 +6,11 @@
 
 namespace platform::gfx {
 class Device;
-class System;
 }  // namespace platform::gfx
 
 class D3D9_RenderDevice : public RenderDevice {
 public:
-    D3D9_RenderDevice(platform::gfx::System* system, platform::gfx::Device* device);
+    explicit D3D9_RenderDevice(platform::gfx::Device* device);
     ~D3D9_RenderDevice() override;
 
     const char* GetName() const override { return "D3D9_RenderDevice"; }
@@ -113,7 +112,6 @@ private:
     int32_t Check(platform::gfx::Result result);
 
     platform::gfx::Caps m_caps;
-    platform::gfx::System* m_system;
     platform::gfx::Device* m_device;
     platform::gfx::Result m_lastResult = platform::gfx::kOk;
 };

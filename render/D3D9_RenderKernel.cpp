@@ -439,5 +439,5 @@ TextureFactory* D3D9_RenderKernel::MakeTextureFactory() {
 }
 
 RenderDevice* D3D9_RenderKernel::MakeRenderDevice() {
-    return new (std::nothrow) D3D9_RenderDevice(m_system.get(), m_device.get());
+    return new (std::nothrow) D3D9_RenderDevice(m_device.get());
 }

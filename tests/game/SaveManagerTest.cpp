@@ -555,8 +555,6 @@ TEST_F(SaveManagerTest, ThreeFailedAttemptsReturnToTheMenu) {
     EXPECT_EQ(1u, said) << log.Text();
 }
 
-}  // namespace
-
 // Entering a location starts the game and hands over to the flight, where saving works; the flight leaves
 // through the reset state for the menu or for a load that was asked for.
 TEST_F(SaveManagerTest, EnteringALocationLeadsToAFlightThatSavesAndLeavesWhenAsked) {
@@ -586,3 +584,5 @@ TEST_F(SaveManagerTest, EnteringALocationLeadsToAFlightThatSavesAndLeavesWhenAsk
     EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
     EXPECT_TRUE(Dump().empty()) << "the world was cleaned up";
 }
+
+}  // namespace

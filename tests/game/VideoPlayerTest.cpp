@@ -253,8 +253,6 @@ protected:
     int m_enginePlanes = 0;
 };
 
-}  // namespace
-
 TEST_F(VideoPlayerTest, FillsTheWidthOverABlackScreenInAPowerOfTwoTexture) {
     Start();
     ASSERT_EQ(Player().Play("intro.ini"), 1);
@@ -659,3 +657,5 @@ TEST_F(VideoPlayerTest, OnAFixedStepTheFirstUpdateWaitsForTheDecoders) {
     Player().GetVideoTexture()->Render(0.0f);
     EXPECT_EQ(MovieTexel(20, 15), 0xFF0000u);
 }
+
+}  // namespace

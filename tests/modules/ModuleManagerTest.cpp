@@ -149,69 +149,41 @@ TEST_F(ModuleManagerTest, ANumberOutsideItsMeaningIsLoggedAndOnlyOneNotFiniteRef
     const std::string gun = Members() + kGun;
     const std::string hull = ShipMembers(kHolders);
     const std::string detonator = "<time_to_live>1</time_to_live><damage>5</damage>";
+    const std::string refused = " is not a finite number; the element is refused";
+    // What is logged after the file's name, line by line; an element whose last line refuses it is not made.
     const struct {
         char database;  // 'm'odules, 'c'arcasses or 'r'ockets
         const char* tag;
         std::string members;
-        std::vector<std::string> said;  // what follows the file's name, line by line
-        bool made;
+        std::vector<std::string> said;
     } cases[] = {
-        {'m', "SmallGun", WithValue(gun, "mass", "-3"), {"<mass> -3 is outside 0..1e+09"}, true},
-        {'m',
-         "SmallGun",
-         WithValue(gun, "cost", "99999999999"),
-         {"<cost> 2.14748e+09 is outside 0..1e+09"},
-         true},
-        {'m',
-         "SmallGun",
-         WithValue(gun, "burst_count", "5000"),
-         {"<burst_count> 5000 is outside 0..1000"},
-         true},
+        {'m', "SmallGun", WithValue(gun, "mass", "-3"), {"<mass> -3 is outside 0..1e+09"}},
+        {'m', "SmallGun", WithValue(gun, "cost", "99999999999"), {"<cost> 2.14748e+09 is outside 0..1e+09"}},
+        {'m', "SmallGun", WithValue(gun, "burst_count", "5000"), {"<burst_count> 5000 is outside 0..1000"}},
         {'m',
          "SmallGun",
          WithValue(gun, "recharge_time", "-0.5"),
-         {"<recharge_time> -0.5 is outside 0..1e+09"},
-         true},
-        {'m',
-         "SmallGun",
-         WithValue(gun, "viewing_angle", "400"),
-         {"<viewing_angle> 400 is outside 0..360"},
-         true},
-        {'m', "SmallGun", WithValue(gun, "speed", "1e9"), {}, true},
-        {'m',
-         "SmallGun",
-         WithValue(gun, "hit_points", "-1e39"),
-         {"<hit_points> -inf is not a finite number; the element is refused"},
-         false},
-        {'m',
-         "SmallGun",
-         WithValue(gun, "speed", "1e39"),
-         {"<BulletParams/speed> inf is not a finite number; the element is refused"},
-         false},
+         {"<recharge_time> -0.5 is outside 0..1e+09"}},
+        {'m', "SmallGun", WithValue(gun, "viewing_angle", "400"), {"<viewing_angle> 400 is outside 0..360"}},
+        {'m', "SmallGun", WithValue(gun, "speed", "1e9"), {}},
+        {'m', "SmallGun", WithValue(gun, "hit_points", "-1e39"), {"<hit_points> -inf" + refused}},
+        {'m', "SmallGun", WithValue(gun, "speed", "1e39"), {"<BulletParams/speed> inf" + refused}},
         // Every number is looked at: one outside its range is logged before a later one refuses the element.
         {'m',
          "SmallGun",
          WithValue(WithValue(gun, "mass", "-3"), "recharge_time", "1e39"),
-         {"<mass> -3 is outside 0..1e+09",
-          "<recharge_time> inf is not a finite number; the element is refused"},
-         false},
-        {'c', "Corvette", WithValue(hull, "max_speed", "-5"), {"<max_speed> -5 is outside 0..1e+09"}, true},
+         {"<mass> -3 is outside 0..1e+09", "<recharge_time> inf" + refused}},
+        {'c', "Corvette", WithValue(hull, "max_speed", "-5"), {"<max_speed> -5 is outside 0..1e+09"}},
         {'c',
          "Corvette",
          WithValue(hull, "small_guns", "1000"),
-         {"<HolderProperties/small_guns> 1000 is outside 0..64"},
-         true},
-        {'c', "Corvette", WithValue(hull, "mass", "0"), {}, true},
+         {"<HolderProperties/small_guns> 1000 is outside 0..64"}},
+        {'c', "Corvette", WithValue(hull, "mass", "0"), {}},
         {'r',
          "ImpactDetonator",
          WithValue(detonator, "time_to_live", "-1"),
-         {"<time_to_live> -1 is outside 0..1e+09"},
-         true},
-        {'r',
-         "ImpactDetonator",
-         WithValue(detonator, "damage", "1e39"),
-         {"<damage> inf is not a finite number; the element is refused"},
-         false},
+         {"<time_to_live> -1 is outside 0..1e+09"}},
+        {'r', "ImpactDetonator", WithValue(detonator, "damage", "1e39"), {"<damage> inf" + refused}},
     };
     std::string modules, carcasses, rockets;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -233,7 +205,8 @@ TEST_F(ModuleManagerTest, ANumberOutsideItsMeaningIsLoggedAndOnlyOneNotFiniteRef
                                ? static_cast<GameObject*>(manager.CreateCarcass(name.c_str()))
                                : static_cast<GameObject*>(manager.CreateDetonator(name.c_str()));
         const char* file = c.database == 'm' ? "modules" : c.database == 'c' ? "carcasses" : "rockets";
-        EXPECT_EQ(c.made, made != nullptr) << name;
+        const bool refusedHere = !c.said.empty() && c.said.back().find(refused) != std::string::npos;
+        EXPECT_EQ(!refusedHere, made != nullptr) << name;
         const std::string prefix =
             "ModuleManager::CreateGameObject('" + name + "'): DATA\\GAME\\" + file + ".xml: ";
         for (const std::string& line : c.said) EXPECT_TRUE(Logged(prefix + line + "\n")) << line;

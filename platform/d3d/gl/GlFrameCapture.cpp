@@ -61,9 +61,8 @@ size_t GlFrameCapture::TriangleCount() const {
 }
 
 bool GlFrameCapture::Write(const std::string& path) const {
-    std::vector<uint8_t> out;
     const char magic[] = "ORVFRAME";
-    out.insert(out.end(), magic, magic + 8);
+    std::vector<uint8_t> out(magic, magic + 8);
     Put32(out, 1);
     Put32(out, m_width);
     Put32(out, m_height);

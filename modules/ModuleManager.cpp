@@ -206,7 +206,7 @@ GameObject* ModuleManager::CreateGameObject(XML::XMLDocument* database, const ch
     bool finite = true;
     for (const NumberOutOfRange& outside : FindNumbersOutOfRange(*object, kObjectNumbers)) {
         if (outside.IsFinite()) {
-            LogWarning("ModuleManager::CreateGameObject('%s'): %s: <%s> %s\n", name, FileName(database),
+            LogWarning("ModuleManager::CreateGameObject('%s'): %s: <%s> %s; kept\n", name, FileName(database),
                        outside.path.Text(), DescribeOutOfRange(outside.value, outside.range).Text());
             continue;
         }

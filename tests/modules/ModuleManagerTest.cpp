@@ -209,7 +209,10 @@ TEST_F(ModuleManagerTest, ANumberOutsideItsMeaningIsLoggedAndOnlyOneNotFiniteRef
         EXPECT_EQ(!refusedHere, made != nullptr) << name;
         const std::string prefix =
             "ModuleManager::CreateGameObject('" + name + "'): DATA\\GAME\\" + file + ".xml: ";
-        for (const std::string& line : c.said) EXPECT_TRUE(Logged(prefix + line + "\n")) << line;
+        for (const std::string& line : c.said) {
+            const bool kept = line.find(refused) == std::string::npos;
+            EXPECT_TRUE(Logged(prefix + line + (kept ? "; kept\n" : "\n"))) << line;
+        }
         EXPECT_EQ(c.said.size(), CountLogged(prefix)) << name;
     }
 }

@@ -24,6 +24,12 @@ bool SkippedWhileFaded(int32_t blendMode) {
     return blendMode == 3 || blendMode == 8;
 }
 
+// The stage's alpha as the device starts it: from the texture on stage 0, off on the others.
+void RestoreFadedStage(RenderDevice& device, int32_t stage) {
+    if (device.SetAlphaArg1(stage, kTexArgTexture) && device.SetAlphaArg2(stage, kTexArgCurrent))
+        device.SetAlphaOp(stage, stage == 0 ? kTexOpSelectArg1 : kTexOpDisable);
+}
+
 }  // namespace
 
 SubMesh::~SubMesh() {
@@ -65,6 +71,7 @@ void SubMesh::Draw(float frameFraction) {
     device->SetWorldMatrix(m_owner->GetInterpolatedWorldMatrix(frameFraction));
 
     const int32_t passes = layer.GetPassCount();
+    bool faded = false;
     for (int32_t pass = 0; pass < passes; ++pass) {
         layer.BeginPass(pass);
         float alpha = layer.m_alpha;
@@ -80,11 +87,15 @@ void SubMesh::Draw(float frameFraction) {
             if (device->SetAlphaArg1(stage, kTexArgTFactor + kTexArgAlphaReplicate) &&
                 device->SetAlphaArg2(stage, kTexArgCurrent))
                 device->SetAlphaOp(stage, kTexOpSelectArg1);
+            faded = true;
         }
         m_owner->m_opacity = alpha;
         if (m_geometry && m_geometry->GetGeometry()) device->Render(m_geometry->GetGeometry());
     }
     layer.EndPasses();
+    // Not every layer restores the stage the fade took over: left on the texture factor, it would give its
+    // alpha to whatever is drawn next (the interface's text and windows among them).
+    if (faded) RestoreFadedStage(*device, layer.m_alphaStage);
 }
 
 int32_t SubMesh::ComputeRadius() {

@@ -7,8 +7,10 @@
 // and the game log, the station's welcome that ends the mission, the way home, the ending's video and the
 // menu with the credits. Each screenshot, cut down to 160 x 120, is kept in tests/e2e/pictures/ as the
 // reference a reviewer looks at, and compared loosely with it: the mean colour of each of 4 x 3 regions, so a
-// driver that rounds otherwise passes while a missing window, a black scene or a lost texture does not.
-// ORVANE_UPDATE_PICTURES=1 writes the references anew from the run instead.
+// driver that rounds otherwise passes while a missing window, a black scene or a lost texture does not. The
+// pictures taken for the interface's text are compared on a grid of 16 x 12 (cells of 50 x 50 pixels on the
+// screen), where text drawn as solid blocks shows. ORVANE_UPDATE_PICTURES=1 writes the references anew from
+// the run instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,9 +35,14 @@ namespace {
 namespace gfx = platform::gfx;
 
 constexpr uint32_t kWidth = 160, kHeight = 120;
-constexpr int kColumns = 4, kRows = 3;
-// How far a region's mean may stray from the reference's, per channel of 0..255.
-constexpr int kTolerance = 40;
+
+// The regions a picture is compared in and how far a region's mean may stray from the reference's, per
+// channel of 0..255.
+struct Grid {
+    int columns, rows, tolerance;
+};
+constexpr Grid kCoarse = {4, 3, 40};
+constexpr Grid kForText = {16, 12, 24};
 
 const std::string kPictures = std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/pictures/";
 
@@ -53,13 +60,14 @@ std::vector<uint8_t> Small(const std::string& path) {
 }
 
 // The mean red, green and blue of each region, row by row.
-std::vector<int> RegionMeans(const std::vector<uint8_t>& rgba) {
+std::vector<int> RegionMeans(const std::vector<uint8_t>& rgba, const Grid& grid) {
     std::vector<int> means;
-    for (int row = 0; row < kRows; ++row)
-        for (int column = 0; column < kColumns; ++column) {
+    const uint32_t rows = uint32_t(grid.rows), columns = uint32_t(grid.columns);
+    for (uint32_t row = 0; row < rows; ++row)
+        for (uint32_t column = 0; column < columns; ++column) {
             long sum[3] = {0, 0, 0}, count = 0;
-            for (uint32_t y = row * kHeight / kRows; y < (row + 1) * kHeight / kRows; ++y)
-                for (uint32_t x = column * kWidth / kColumns; x < (column + 1) * kWidth / kColumns; ++x) {
+            for (uint32_t y = row * kHeight / rows; y < (row + 1) * kHeight / rows; ++y)
+                for (uint32_t x = column * kWidth / columns; x < (column + 1) * kWidth / columns; ++x) {
                     for (int c = 0; c < 3; ++c) sum[c] += rgba[(size_t(y) * kWidth + x) * 4 + c];
                     ++count;
                 }
@@ -80,7 +88,8 @@ void WriteReference(const std::string& name, const std::vector<uint8_t>& small) 
 // Each step's screenshot in the folder, cut down, against its reference picture (or written as the reference
 // when ORVANE_UPDATE_PICTURES=1).
 template <size_t N>
-void ExpectLikeTheReferences(const testsupport::TempDir& folder, const char* const (&steps)[N]) {
+void ExpectLikeTheReferences(const testsupport::TempDir& folder, const char* const (&steps)[N],
+                             const Grid& grid = kCoarse) {
     const char* update = std::getenv("ORVANE_UPDATE_PICTURES");
     for (const char* step : steps) {
         SCOPED_TRACE(step);
@@ -92,9 +101,9 @@ void ExpectLikeTheReferences(const testsupport::TempDir& folder, const char* con
         }
         const std::vector<uint8_t> reference = Small(kPictures + step);
         ASSERT_EQ(taken.size(), reference.size()) << "no reference picture";
-        const std::vector<int> now = RegionMeans(taken), then = RegionMeans(reference);
+        const std::vector<int> now = RegionMeans(taken, grid), then = RegionMeans(reference, grid);
         for (size_t i = 0; i < now.size(); ++i)
-            EXPECT_LE(std::abs(now[i] - then[i]), kTolerance)
+            EXPECT_LE(std::abs(now[i] - then[i]), grid.tolerance)
                 << "region " << i / 3 << " channel " << i % 3 << ": " << now[i] << " now, " << then[i]
                 << " in the reference";
     }
@@ -184,6 +193,7 @@ int RunOnGl(const testsupport::TempDir& folder, const std::string& script) {
 const char* const kTradeStation[] = {"07_trade_station.png", "07_trade_tab.png", "07_ship_tab.png",
                                      "07_team.png", "07_trade_window.png"};
 const char* const kDialog[] = {"08_dialog.png"};
+const char* const kAfterTheWatch[] = {"08_after_watch.png", "08_after_load.png"};
 const char* const kFrontier[] = {"08_frontier_map.png", "08_game_log.png"};
 const char* const kEnding[] = {"09_report.png", "10_home.png", "11_ending.png", "12_credits.png"};
 
@@ -233,22 +243,31 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     ExpectLikeTheReferences(station, kTradeStation);
 
     // On GL the second save continued: the hero sent to the station, whose call opens the dialog window with
-    // its answers numbered (the lines of the watch cut off at the call).
+    // its answers numbered. The watch kept to its end, the camera is drawn back with the minus key until the
+    // station and the fleet lie where meshes fade with the distance, and Escape twice opens the in-game menu
+    // over the in-flight screen (the game waits meanwhile): the menu's text and the screen's stay readable.
+    // The menu's first item goes back to the game, F5 saves there and F8 loads that save: the menu again.
     std::filesystem::remove(route.File("Profiles/Player/Save/Quick save-1.sav"));
     testsupport::TempDir dialog;
     CopyWithTheSave(route, dialog, "Quick save-2.sav");
     e2e::LaterMarks toTheCall;
-    e2e::Script atTheCall = e2e::ContinueTheQuickSave(toTheCall);
-    e2e::KeepWatchByTheStation(atTheCall, toTheCall);
-    const std::string callScript =
-        atTheCall.Text().substr(0, atTheCall.Text().find("\n" + std::to_string(toTheCall.called) + " ") + 1) +
-        std::to_string(toTheCall.called) + " !screenshot 08_dialog.png\n" + std::to_string(toTheCall.called) +
-        " !state\n";
-    ASSERT_EQ(0, RunOnGl(dialog, callScript));
+    e2e::Script watch = e2e::ContinueTheQuickSave(toTheCall);
+    e2e::KeepWatchByTheStation(watch, toTheCall);
+    watch.At(toTheCall.called).Step({"!screenshot 08_dialog.png", "!state"});
+    watch.At(toTheCall.relieved + 30).Step({"!keydown MINUS"}, 47).Step({"!keyup MINUS"}, 5);
+    watch.Key("ESCAPE").Key("ESCAPE").Step({"!screenshot 08_after_watch.png", "!state"}, 5);
+    watch.Step({"!click 400 213"}).Key("F5").At(watch.Frame() + 30).Key("F8");
+    const long loaded = watch.Frame() + 60;
+    watch.At(loaded).Key("ESCAPE").Key("ESCAPE").Step({"!screenshot 08_after_load.png", "!state"});
+    ASSERT_EQ(0, RunOnGl(dialog, watch.Text()));
     lines = testsupport::UnstampedLines(dialog.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, toTheCall.called, false), "window 13 "));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, loaded + 8, false), "window 1 "));
+    // The save continued from the menu and the one F8 loaded.
+    EXPECT_EQ(2u, std::count(lines.begin(), lines.end(), "(INFO) LoadFromStream_GameObjects: result: Ok!"));
     ExpectLikeTheReferences(dialog, kDialog);
+    ExpectLikeTheReferences(dialog, kAfterTheWatch, kForText);
 
     // Headless: the second save continued up to the frontier, saved there (the third), and on through the
     // portal home to the carrier sent to the station, saved on its way (the fourth).

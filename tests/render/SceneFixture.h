@@ -84,9 +84,12 @@ protected:
 
     // The last value each texture stage state of the commands since the last Clear was set to, by
     // "<stage> <state>" ("0 ColorOp").
-    std::map<std::string, uint32_t> StageStates() {
+    std::map<std::string, uint32_t> StageStates() { return StageStates(Matching("SetTextureStageState ")); }
+    // The same over some of the device's lines (others among them are left out).
+    static std::map<std::string, uint32_t> StageStates(const std::vector<std::string>& lines) {
         std::map<std::string, uint32_t> states;
-        for (const std::string& line : Matching("SetTextureStageState ")) {
+        for (const std::string& line : lines) {
+            if (line.rfind("SetTextureStageState ", 0) != 0) continue;
             const size_t valueAt = line.rfind(' ');
             const std::string key = line.substr(21, valueAt - 21);
             states[key] = static_cast<uint32_t>(std::stoul(line.substr(valueAt + 1), nullptr, 0));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,9 +146,6 @@ TEST_F(SceneRootTest, FadedSubMeshesDrawAtTheFloorAlphaOrNotAtAll) {
     EXPECT_EQ(Lines{"SetRenderState TextureFactor 0x06000000"}, Matching("SetRenderState TextureFactor"));
     EXPECT_EQ(2, engine->GetBlendMode());
     EXPECT_EQ(1u, Matching("DrawIndexedPrimitive").size());
-    const std::map<std::string, uint32_t> states = StageStates();
-    EXPECT_EQ(gfx::TextureArg::TFactor | gfx::TextureArg::AlphaReplicate, states.at("0 AlphaArg1"));
-    EXPECT_EQ(gfx::TextureOp::SelectArg1, states.at("0 AlphaOp"));
     EXPECT_EQ(1u, Matching("SetMaterial").size());
 
     for (int32_t blend : {3, 8}) {
@@ -173,6 +172,46 @@ TEST_F(SceneRootTest, FadedSubMeshesDrawAtTheFloorAlphaOrNotAtAll) {
     sub->Draw(0.0f);
     sub->Draw(0.0f);
     EXPECT_EQ(Lines{"SetRenderState NormalizeNormals 1"}, Matching("SetRenderState NormalizeNormals"));
+}
+
+// A faded sub-mesh takes its layer's alpha stage from the texture factor for its draw and gives it back
+// after, whether or not the layer's own end restores that stage: what is drawn next (the interface's text
+// and windows) takes its alpha from its texture again.
+TEST_F(SceneRootTest, AFadedSubMeshGivesItsAlphaStageBackAfterItsDraw) {
+    MeshObject* mesh = AddMesh({0.0f, 0.0f, 0.0f});
+    SubMesh* sub = mesh->GetSubMesh(0);
+    const struct {
+        const char* kind;
+        MaterialTextureLayer* layer;
+        uint32_t restoredOp;
+    } cases[] = {{"plain", new PlainTextureLayer("missing"), gfx::TextureOp::SelectArg1},
+                 {"no texture", new NoTextureLayer(), gfx::TextureOp::SelectArg1},
+                 {"glow", new GlowTextureLayer("missing"), gfx::TextureOp::Disable},
+                 {"reflection", new ReflectionTextureLayer("missing"), gfx::TextureOp::Disable},
+                 {"fade effect", new FadeTextureLayer("missing", 0.5f), gfx::TextureOp::SelectArg1}};
+    MaterialTextureLayer* own = sub->m_textureLayer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        sub->m_textureLayer = c.layer;
+        c.layer->m_alpha = 0.5f;
+        Commands().Clear();
+        sub->Draw(0.0f);
+        const std::vector<std::string> lines = Commands().Lines();
+        const auto draw = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("DrawIndexedPrimitive", 0) == 0;
+        });
+        ASSERT_NE(lines.end(), draw);
+        const std::string stage = std::to_string(c.layer->m_alphaStage) + " ";
+        const std::map<std::string, uint32_t> drawn = StageStates({lines.begin(), draw});
+        EXPECT_EQ(gfx::TextureArg::TFactor | gfx::TextureArg::AlphaReplicate, drawn.at(stage + "AlphaArg1"));
+        EXPECT_EQ(gfx::TextureOp::SelectArg1, drawn.at(stage + "AlphaOp"));
+        const std::map<std::string, uint32_t> after = StageStates(lines);
+        EXPECT_EQ(gfx::TextureArg::Texture, after.at(stage + "AlphaArg1"));
+        EXPECT_EQ(gfx::TextureArg::Current, after.at(stage + "AlphaArg2"));
+        EXPECT_EQ(c.restoredOp, after.at(stage + "AlphaOp"));
+        delete c.layer;
+    }
+    sub->m_textureLayer = own;
 }
 
 TEST_F(SceneRootTest, TransparentListsRunFromFarToNear) {

@@ -17,6 +17,7 @@
 #include "gui/GUIApplication.h"
 #include "media/BinkVideoCodec.h"
 #include "media/Input.h"
+#include "media/MouseControl.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "media/VideoPlayer.h"
@@ -225,6 +226,9 @@ int Game::ReleaseApplication() {
     DeleteWorld();
     m_teamStorage.reset();
     if (Input* input = Root::GetInput()) input->Release();
+    // The cursor's pictures hold device buffers; the mouse control itself outlives the device.
+    if (MouseControl* mouse = Root::GetMouseControl())
+        if (MouseCursor* cursor = mouse->GetCursor()) cursor->Release();
     if (Engine3D* engine = Root::GetEngine3D()) engine->Release(0);
     return 1;
 }

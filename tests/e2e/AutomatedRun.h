@@ -155,6 +155,12 @@ inline void ExpectNoErrors(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
 }
 
+// Nothing the program made on the render device outlived the device at its exit.
+inline void ExpectNothingHoldsTheDeviceAtExit(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        EXPECT_EQ(std::string::npos, line.find("after D3DDevice9->Release() refCount(")) << line;
+}
+
 // No line of the log reports an error or warns.
 inline void ExpectACleanLog(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)

@@ -262,6 +262,7 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     ASSERT_EQ(0, RunOnGl(dialog, watch.Text()));
     lines = testsupport::UnstampedLines(dialog.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
+    e2e::ExpectNothingHoldsTheDeviceAtExit(lines);
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, toTheCall.called, false), "window 13 "));
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, loaded + 8, false), "window 1 "));
     // The save continued from the menu and the one F8 loaded.

@@ -119,6 +119,7 @@ TEST_F(GlProgramRunTest, OpensAGlWindowSetsTheEngineUpAndShutsDownCleanly) {
     }
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+    e2e::ExpectNothingHoldsTheDeviceAtExit(lines);
     // The display modes are the X screen's, in 32 bits only (the null device's list has 16-bit ones too).
     int modes = 0;
     for (const std::string& line : lines) {

@@ -63,6 +63,7 @@ TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
         EXPECT_EQ(std::string::npos, line.find("(WARN)")) << line;
     }
     EXPECT_EQ(0u, lines.back().find("Log stopped: "));
+    e2e::ExpectNothingHoldsTheDeviceAtExit(lines);
 
     // The profile of the demo data was current: its settings and script were written back.
     EXPECT_TRUE(folder.Exists("Profiles/Player/Player.cfg"));

@@ -774,9 +774,32 @@ bool PressButtonAt(const std::string& where, int32_t button, const char* what, f
     return true;
 }
 
+// A click as a player's hand gives it: the pointer travels from where it is to "<x> <y>" as a quick mouse
+// reports it and the button goes down there in the same frame (`here`: where the pointer is, no travel); it
+// comes up there the next frame. Where the system's pointer cannot be moved, the pointer is placed there.
 void Click(Automation& automation, const std::string& where, int32_t button) {
+    platform::Window* window = ProgramWindow();
+    Input* input = Root::GetInput();
     float x = 0.0f, y = 0.0f;
-    if (!PressButtonAt(where, button, "click", x, y)) return;
+    const bool here = where == "here";
+    if (here && input) {
+        x = input->GetMouseState().x;
+        y = input->GetMouseState().y;
+    } else if (here || std::sscanf(where.c_str(), "%f %f", &x, &y) != 2) {
+        window = nullptr;
+    }
+    const auto px = static_cast<int32_t>(x), py = static_cast<int32_t>(y);
+    bool travelled = here;
+    if (window && !here && input) {
+        const MouseState& mouse = input->GetMouseState();
+        travelled = platform::SimulatePointerTravel(*window, static_cast<int32_t>(mouse.x),
+                                                    static_cast<int32_t>(mouse.y), px, py);
+    }
+    if (!window || !platform::SimulateMouseButtonAt(*window, button, true, px, py)) {
+        LogError("Automation: cannot click at '%s'\n", where.c_str());
+        return;
+    }
+    if (!travelled) PlacePointer(x, y);
     automation.clickHeld = true;
     automation.clickButton = button;
     automation.clickX = x;
@@ -968,8 +991,10 @@ void StepInput(Automation& automation) {
         automation.inputFrame = automation.frame;
     if (automation.clickHeld) {
         automation.clickHeld = false;
-        PlacePointer(automation.clickX, automation.clickY);
-        if (window) platform::SimulateMouseButton(*window, automation.clickButton, false);
+        if (window)
+            platform::SimulateMouseButtonAt(*window, automation.clickButton, false,
+                                            static_cast<int32_t>(automation.clickX),
+                                            static_cast<int32_t>(automation.clickY));
     }
     if (automation.typedKey) {
         if (window) platform::SimulateKey(*window, automation.typedKey, false);
@@ -991,9 +1016,11 @@ const GameAutomation::Command kCommands[] = {
     {"!type <text>", [](const std::string& text) { g_automation.typing += text; },
      "types the text, a character a frame"},
     {"!click <x> <y>", [](const std::string& where) { Click(g_automation, where, 0); },
-     "clicks the left mouse button there (`here`: where the pointer is)"},
+     "clicks the left mouse button there as a hand does: the pointer travels there in the many small reports "
+     "of "
+     "a quick mouse and the button goes down where it arrives (`here`: where the pointer is)"},
     {"!rightclick <x> <y>", [](const std::string& where) { Click(g_automation, where, 1); },
-     "clicks the right mouse button there (`here`: where the pointer is)"},
+     "clicks the right mouse button there the same way (`here`: where the pointer is)"},
     {"!press <x> <y>", [](const std::string& where) { Press(g_automation, where); },
      "presses the left mouse button there (`here`: where the pointer is) and holds it"},
     {"!movemouse <dx> <dy>",

@@ -106,6 +106,9 @@ int GUIApplication::ProcessMouse() {
     } else {
         if (Input::IsStateDown(mouse.buttons[MOUSE_LEFT])) {
             if (mouse.buttons[MOUSE_LEFT] == KEY_PRESSED) {
+                // The frame's movement came before the button went down: a hand that arrives and clicks at
+                // once clicks, it does not drag.
+                m_dragMoveX = m_dragMoveY = 0.0f;
                 m_dragSource = m_mouseReceiver->ComponentAt(pointer);
                 if (m_dragSource) {
                     const bool transparentWindow =
@@ -116,8 +119,10 @@ int GUIApplication::ProcessMouse() {
                         m_dragSource = nullptr;
                 }
             }
-            m_dragMoveX += mouse.dx;
-            m_dragMoveY += mouse.dy;
+            if (mouse.buttons[MOUSE_LEFT] == KEY_HELD) {
+                m_dragMoveX += mouse.dx;
+                m_dragMoveY += mouse.dy;
+            }
             bool started = false;
             if ((std::fabs(m_dragMoveX) > dragThreshold || std::fabs(m_dragMoveY) > dragThreshold) &&
                 m_dragSource) {

@@ -401,37 +401,57 @@ int Input::UpdateMouse(float dt) {
 
     const bool relative =
         (m_mouse.flags & MOUSEFLAG_RELATIVE) != 0 && (m_mouse.flags & MOUSEFLAG_POSITION_SET) == 0;
+    // Once a button has changed, the frame's reading ends before the pointer moves again (or the button
+    // changes again), so that the click counts where it landed: the rest waits for the next frame. Until
+    // then every record that waits is read, however much motion a quick hand has queued, so that the
+    // pointer never lags behind the system's.
     bool changed[MouseState::kButtonCount] = {};
-    int32_t applied = 0;
-    for (; applied < count; ++applied) {
-        const InputRecord& record = records[applied];
-        const int32_t value = static_cast<int32_t>(record.data);
-        const uint32_t button = record.offset - platform::MOUSE_OFFSET_BUTTON0;
-        if (button < static_cast<uint32_t>(MouseState::kButtonCount)) {
-            if (changed[button]) break;
-            changed[button] = true;
+    bool buttonChanged = false, ended = false, landed = false;
+    float landingX = 0.0f, landingY = 0.0f;
+    for (;;) {
+        int32_t applied = 0;
+        for (; applied < count; ++applied) {
+            const InputRecord& record = records[applied];
+            const int32_t value = static_cast<int32_t>(record.data);
+            const uint32_t button = record.offset - platform::MOUSE_OFFSET_BUTTON0;
+            const bool isButton = button < static_cast<uint32_t>(MouseState::kButtonCount);
+            const bool isMotion =
+                record.offset == platform::MOUSE_OFFSET_X || record.offset == platform::MOUSE_OFFSET_Y;
+            if ((isButton && changed[button]) || (isMotion && buttonChanged)) {
+                ended = true;
+                break;
+            }
+            switch (record.offset) {
+                case platform::MOUSE_OFFSET_X:
+                    if (relative) m_mouse.dx += static_cast<float>(value);
+                    break;
+                case platform::MOUSE_OFFSET_Y:
+                    if (relative) m_mouse.dy += static_cast<float>(value);
+                    break;
+                case platform::MOUSE_OFFSET_WHEEL:
+                    // Several notches in one frame add up alike in both directions.
+                    m_mouse.wheel += static_cast<float>(value);
+                    break;
+                case platform::MOUSE_OFFSET_BUTTON0:
+                case platform::MOUSE_OFFSET_BUTTON1:
+                case platform::MOUSE_OFFSET_BUTTON2:
+                    m_mouse.buttons[button] =
+                        (record.data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
+                    changed[button] = true;
+                    buttonChanged = true;
+                    if (record.pointerKnown) {
+                        landed = true;
+                        landingX = static_cast<float>(record.pointerX);
+                        landingY = static_cast<float>(record.pointerY);
+                    }
+                    break;
+                default:
+                    break;
+            }
         }
-        switch (record.offset) {
-            case platform::MOUSE_OFFSET_X:
-                if (relative) m_mouse.dx += static_cast<float>(value);
-                break;
-            case platform::MOUSE_OFFSET_Y:
-                if (relative) m_mouse.dy += static_cast<float>(value);
-                break;
-            case platform::MOUSE_OFFSET_WHEEL:
-                // Several notches in one frame add up alike in both directions.
-                m_mouse.wheel += static_cast<float>(value);
-                break;
-            case platform::MOUSE_OFFSET_BUTTON0:
-            case platform::MOUSE_OFFSET_BUTTON1:
-            case platform::MOUSE_OFFSET_BUTTON2:
-                m_mouse.buttons[button] = (record.data & platform::kKeyDownBit) ? KEY_PRESSED : KEY_RELEASED;
-                break;
-            default:
-                break;
-        }
+        PutBack(DEV_MOUSE, records, applied, count);
+        if (ended || count < kMouseRecords || !TakeRecords(DEV_MOUSE, records, kMouseRecords, count)) break;
     }
-    PutBack(DEV_MOUSE, records, applied, count);
     std::copy(std::begin(m_mouse.buttons), std::end(m_mouse.buttons), std::begin(m_prevButtons));
     m_mouse.dx = ScaleMouseDelta(m_mouse.dx);
     m_mouse.dy = ScaleMouseDelta(m_mouse.dy);
@@ -443,6 +463,9 @@ int Input::UpdateMouse(float dt) {
         m_mouse.trackedX = m_mouse.x;
         m_mouse.trackedY = m_mouse.y;
         m_mouse.flags &= ~MOUSEFLAG_POSITION_SET;
+    } else if (landed && (m_mouse.flags & MOUSEFLAG_TRACK_POSITION)) {
+        m_mouse.trackedX = landingX;
+        m_mouse.trackedY = landingY;
     } else if (pointerMoved && (m_mouse.flags & MOUSEFLAG_TRACK_POSITION)) {
         m_mouse.trackedX = pointerX;
         m_mouse.trackedY = pointerY;

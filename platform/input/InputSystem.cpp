@@ -223,6 +223,16 @@ void InputSystem::FeedMouseButton(int32_t button, bool down, uint32_t timestamp)
             down ? kKeyDownBit : 0, timestamp, ++m_sequence);
 }
 
+void InputSystem::FeedMouseButtonAt(int32_t button, bool down, int32_t x, int32_t y, uint32_t timestamp) {
+    if (button < 0 || button > 3) return;
+    InputRecord record{MOUSE_OFFSET_BUTTON0 + static_cast<uint32_t>(button), down ? kKeyDownBit : 0,
+                       timestamp, ++m_sequence};
+    record.pointerKnown = 1;
+    record.pointerX = x;
+    record.pointerY = y;
+    Deliver(InputDeviceKind::Mouse, record);
+}
+
 void InputSystem::FeedMouseWheel(int32_t notches, uint32_t timestamp) {
     if (notches == 0) return;
     Deliver(InputDeviceKind::Mouse, MOUSE_OFFSET_WHEEL, static_cast<uint32_t>(notches * kWheelStep),
@@ -251,7 +261,10 @@ void InputSystem::FeedCapsLock(bool on) {
 
 void InputSystem::Deliver(InputDeviceKind kind, uint32_t offset, uint32_t data, uint32_t timestamp,
                           uint32_t sequence) {
-    const InputRecord record{offset, data, timestamp, sequence};
+    Deliver(kind, InputRecord{offset, data, timestamp, sequence});
+}
+
+void InputSystem::Deliver(InputDeviceKind kind, const InputRecord& record) {
     for (InputDevice* device : m_devices) {
         if (device->m_kind == kind) device->Receive(record);
     }

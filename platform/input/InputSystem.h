@@ -103,6 +103,8 @@ protected:
     void FeedMouseMotion(int32_t dx, int32_t dy, uint32_t timestamp = 0);
     // Buttons 0 left, 1 right, 2 middle, 3 first side button.
     void FeedMouseButton(int32_t button, bool down, uint32_t timestamp = 0);
+    // The same where the system placed the pointer when the button went: a client point of the window.
+    void FeedMouseButtonAt(int32_t button, bool down, int32_t x, int32_t y, uint32_t timestamp = 0);
     // Notches away from the user are positive; each is kWheelStep in the record.
     void FeedMouseWheel(int32_t notches, uint32_t timestamp = 0);
     // A raw record for the devices of one kind.
@@ -117,6 +119,7 @@ protected:
 private:
     friend class InputDevice;
     void Deliver(InputDeviceKind kind, uint32_t offset, uint32_t data, uint32_t timestamp, uint32_t sequence);
+    void Deliver(InputDeviceKind kind, const InputRecord& record);
     void Forget(InputDevice* device);
     void UpdateMouseCapture();
 
@@ -143,6 +146,14 @@ bool SimulateKey(Window& window, int32_t keyCode, bool down);
 int32_t SimulateTyping(Window& window, char character);
 // Queues a press or release of a mouse button (0 left, 1 right, 2 middle) on an SDL window.
 bool SimulateMouseButton(Window& window, int32_t button, bool down);
+// The same at a client point of the window, where the system's pointer is, as a pointer the system places
+// reports its buttons.
+bool SimulateMouseButtonAt(Window& window, int32_t button, bool down, int32_t x, int32_t y);
+// Moves the system's pointer over the window from one client point to another as a quick hand moves a mouse
+// that reports a thousand times a second: a report for every few pixels, all of them queued before anything
+// queued after this call (a frame that took long reads them together). False where the video driver cannot
+// move the pointer.
+bool SimulatePointerTravel(Window& window, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 // Queues a movement of the mouse by the pixels on an SDL window, as the device reports it.
 bool SimulateMouseMotion(Window& window, int32_t dx, int32_t dy);
 // Puts the system's pointer on a client point of an SDL window, as an absolute pointer (a tablet, a remote

@@ -14,6 +14,10 @@ struct InputRecord {
     uint32_t data = 0;       // keys and buttons: 0x80 when down, 0 when up; axes: a signed delta
     uint32_t timestamp = 0;  // milliseconds
     uint32_t sequence = 0;   // rises with each event; the records of one event (x and y of a motion) share it
+    // Mouse buttons of a pointer the system places: where in the window's client area the button went, which
+    // later motion of the same frame does not change. pointerKnown 0: the back end could not tell.
+    int32_t pointerKnown = 0;
+    int32_t pointerX = 0, pointerY = 0;
 };
 
 // Where a mouse record's value belongs.

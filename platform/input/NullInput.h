@@ -13,6 +13,7 @@ public:
     using InputSystem::FeedFocus;
     using InputSystem::FeedKey;
     using InputSystem::FeedMouseButton;
+    using InputSystem::FeedMouseButtonAt;
     using InputSystem::FeedMouseMotion;
     using InputSystem::FeedMouseWheel;
     using InputSystem::FeedRecord;

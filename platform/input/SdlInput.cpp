@@ -3,6 +3,9 @@
 // from SDL_PushEvent.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/PlatformLog.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/NullInput.h"
@@ -92,8 +95,14 @@ void SdlInputSystem::Handle(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (!IsOurs(event.button.windowID)) return;
-            FeedMouseButton(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
-                            event.button.timestamp);
+            // Over a window the click belongs where the pointer was when the button went, whatever the
+            // pointer did after it; captured full screen there is only relative motion.
+            if (!m_relative && event.button.x >= 0 && event.button.y >= 0)
+                FeedMouseButtonAt(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                                  event.button.x, event.button.y, event.button.timestamp);
+            else
+                FeedMouseButton(ButtonIndex(event.button.button), event.type == SDL_MOUSEBUTTONDOWN,
+                                event.button.timestamp);
             return;
         case SDL_MOUSEWHEEL: {
             if (!IsOurs(event.wheel.windowID)) return;
@@ -208,6 +217,11 @@ int32_t SimulateTyping(Window& window, char character) {
 }
 
 bool SimulateMouseButton(Window& window, int32_t button, bool down) {
+    // Off the window: where the pointer is, the button does not tell.
+    return SimulateMouseButtonAt(window, button, down, -1, -1);
+}
+
+bool SimulateMouseButtonAt(Window& window, int32_t button, bool down, int32_t x, int32_t y) {
     auto* native = static_cast<SDL_Window*>(window.NativeHandle());
     static const Uint8 kButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE};
     if (!native || button < 0 || button > 2) return false;
@@ -217,6 +231,8 @@ bool SimulateMouseButton(Window& window, int32_t button, bool down) {
     event.button.button = kButtons[button];
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
     return SDL_PushEvent(&event) == 1;
 }
 
@@ -232,6 +248,22 @@ bool SimulateMouseMotion(Window& window, int32_t dx, int32_t dy) {
     event.motion.xrel = dx;
     event.motion.yrel = dy;
     return SDL_PushEvent(&event) == 1;
+}
+
+bool SimulatePointerTravel(Window& window, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    auto* native = static_cast<SDL_Window*>(window.NativeHandle());
+    if (!native) return false;
+    // A hand that crosses the screen in a few tenths of a second: a report for every few pixels.
+    constexpr int32_t kStep = 4;
+    const int32_t distance = std::max(std::abs(toX - fromX), std::abs(toY - fromY));
+    const int32_t steps = std::max(1, (distance + kStep - 1) / kStep);
+    for (int32_t i = 1; i <= steps; ++i)
+        SDL_WarpMouseInWindow(native, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+    // The system's reports of the movement go in before whatever is queued next.
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return SDL_GetMouseFocus() == native && x == toX && y == toY;
 }
 
 bool SimulatePointerAt(Window& window, int32_t x, int32_t y) {

@@ -1052,6 +1052,39 @@ TEST_F(GlProgramRunTest, AnAbsolutePointerMovePutsTheGamesPointerThere) {
     EXPECT_NE(std::string::npos, states[0].find("window 30 ")) << states[0];
 }
 
+// Every click of the hero's creation comes from across the screen: the pointer waits in the far corner and
+// reaches the button in the frame the button goes down, in the many small reports of a quick mouse. Each
+// counts where it lands: the hints' and the note's OK, the missile man's specialisation, Next and the
+// question's OK, the gun perk of his tree and the level-up's Next and OK.
+TEST_F(GlProgramRunTest, AClickCountsWhereItLandsHoweverFastThePointerCameThere) {
+    std::string script = kFixedStep +
+                         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+                         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
+    long frame = 77;
+    for (const char* click :
+         {"400 277", "375 346", "71 285", "735 565", "359 345", "400 277", "476 152", "734 565", "359 345"}) {
+        script += std::to_string(frame - 1) + " !pointerto 790 590\n" + std::to_string(frame) + " !click " +
+                  click + "\n";
+        frame += 3;
+    }
+    script += std::to_string(frame + 2) + " !pilots\n";
+    ASSERT_EQ(0, Run(script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    auto at = lines.begin();
+    for (const char* line :
+         {"GameWindowStack: window kind 25 opened", "GameWindowStack: window kind 25 closed",
+          "GameWindowStack: window kind 9 opened", "GameWindowStack: window kind 9 closed"}) {
+        at = std::find(at, lines.end(), std::string("(INFO) ") + line);
+        ASSERT_NE(lines.end(), at) << line;
+    }
+    const std::vector<std::string> hero = e2e::LinesStarting(lines, "(INFO) Automation: pilot 'Hero'");
+    ASSERT_EQ(1u, hero.size());
+    // The gun perk is only in the missile man's tree.
+    EXPECT_NE(std::string::npos, hero[0].find("points 10.0 perks Piloting_1,Gunnery_1,F_Weapon_AC"))
+        << hero[0];
+}
+
 // A first start without a profile: the profile window shows the name typed into its field; while the
 // first location loads the loading screen names the place under its title and the box says what is
 // loading; then the character selection shows the hero's portrait and his perk tree.

@@ -304,9 +304,13 @@ TEST_F(StarEditorTest, TheInterfaceStackMakesTheEditorsByKind) {
     EXPECT_EQ(StarEditorState::kKind, stack.GetTopKind());
     EXPECT_EQ(1, console->Exists("env_loadenv"));
 
-    // A right-button drag hands the input over to the camera state above the editor.
+    // A right-button drag hands the input over to the camera state above the editor (the movement after the
+    // press comes a frame later).
     feed->FeedMouseButton(MOUSE_RIGHT, true);
     feed->FeedMouseMotion(10, 0);
+    Frame();
+    stack.Update(1.0f / 30.0f);
+    EXPECT_EQ(StarEditorState::kKind, stack.GetTopKind());
     Frame();
     stack.Update(1.0f / 30.0f);
     EXPECT_EQ(7, stack.GetTopKind());

@@ -35,6 +35,10 @@ void EndDrag(void*, GUIComponent*, GUIComponent* target) {
 void CancelDrag(void*, GUIComponent*) {
     g_drag.emplace_back("cancel");
 }
+int g_sourceClicks = 0;
+void CountSourceClick(void*, GUIComponent*) {
+    ++g_sourceClicks;
+}
 
 class GUIApplicationTest : public GUIFixture {
 protected:
@@ -194,6 +198,27 @@ TEST_F(GUIApplicationTest, DragStartsPastTheThresholdAndDropsOnTheTarget) {
         MouseFrame(KEY_RELEASED);
     }
     EXPECT_EQ((std::vector<std::string>{"end null", "cancel"}), g_drag);
+}
+
+// The pointer's way to a component in the frame its button goes down came before the press: it clicks.
+TEST_F(GUIApplicationTest, APressAtTheEndOfAQuickMoveClicksAndDoesNotDrag) {
+    ShowCursor();
+    GUIWindow* window = Window("w", 300, 300);
+    window->SetVisible(1);
+    gui->SetFocusWindow(window);
+    GUIVisual* source = Child(window, "source", 0, 0, 50, 50);
+    source->beginDragCallback = &AcceptBegin;
+    source->clickCallback = &CountSourceClick;
+    g_drag.clear();
+    g_sourceClicks = 0;
+    PointAt(10, 10);
+    MouseFrame(KEY_PRESSED, 120.0f);
+    EXPECT_EQ(0, gui->IsDragging());
+    MouseFrame(KEY_HELD);
+    MouseFrame(KEY_RELEASED);
+    EXPECT_EQ(0, gui->IsDragging());
+    EXPECT_TRUE(g_drag.empty());
+    EXPECT_EQ(1, g_sourceClicks);
 }
 
 TEST_F(GUIApplicationTest, HidingAnotherWindowEndsADragSilently) {

@@ -377,6 +377,46 @@ TEST_F(WindowedInputTest, TheCursorFollowsThePointerOutOfTheWindowAndBackIn) {
     }
 }
 
+// A quick hand: a hundred reports of the pointer's way to a button and the press there, all in one frame,
+// and then the pointer goes on to elsewhere before the release comes. The press and the release count where
+// they landed; what the pointer did after each waits for the next frame, and no report is left over to
+// carry the cursor past the pointer.
+TEST_F(WindowedInputTest, AClickCountsWhereItLandsWhateverThePointerDidInItsFrame) {
+    MouseState& mouse = input.GetMouseState();
+    mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_RECT;
+    mouse.clampWidth = 640;
+    mouse.clampHeight = 480;
+    int32_t originX = 0, originY = 0;
+    window.ClientToScreen(originX, originY);
+    feed->FeedPointer(originX + 500, originY + 400);
+    Frame();
+    for (int i = 1; i <= 100; ++i) feed->FeedMouseMotion(-4, -3);
+    feed->FeedMouseButtonAt(MOUSE_LEFT, true, 100, 100);
+    feed->FeedMouseMotion(200, 0);
+    feed->FeedPointer(originX + 300, originY + 100);
+    Frame();
+    EXPECT_EQ(KEY_PRESSED, mouse.buttons[MOUSE_LEFT]);
+    EXPECT_FLOAT_EQ(100.0f, mouse.x);
+    EXPECT_FLOAT_EQ(100.0f, mouse.y);
+    Frame();  // the movement after the press
+    EXPECT_EQ(KEY_HELD, mouse.buttons[MOUSE_LEFT]);
+    EXPECT_FLOAT_EQ(300.0f, mouse.x);
+    EXPECT_FLOAT_EQ(100.0f, mouse.y);
+    // Back to the button, released there, and away again in the same frame.
+    feed->FeedMouseMotion(-200, 0);
+    feed->FeedMouseButtonAt(MOUSE_LEFT, false, 100, 100);
+    feed->FeedMouseMotion(50, 50);
+    feed->FeedPointer(originX + 150, originY + 150);
+    Frame();
+    EXPECT_EQ(KEY_RELEASED, mouse.buttons[MOUSE_LEFT]);
+    EXPECT_FLOAT_EQ(100.0f, mouse.x);
+    EXPECT_FLOAT_EQ(100.0f, mouse.y);
+    Frame();
+    EXPECT_EQ(KEY_UP, mouse.buttons[MOUSE_LEFT]);
+    EXPECT_FLOAT_EQ(150.0f, mouse.x);
+    EXPECT_FLOAT_EQ(150.0f, mouse.y);
+}
+
 TEST_F(InputTest, ReadFailureKeepsTheStatesAndReacquires) {
     feed->FeedKey(platform::KEY_Z, true);
     Frame();

@@ -278,7 +278,6 @@ void OptionsWindow::BuildResolutionList() {
     if (!list) return;
     GameUIHost* host = GameUIHost::Get();
     const int32_t inFlight = host && host->GetCurrentStateId() == kLocationState;
-    int32_t anyChecked = 0;
     for (size_t i = 0; i < m_modes.size(); ++i) {
         String name;
         name.Format("ResListRadioButton%d", static_cast<int32_t>(i));
@@ -289,11 +288,10 @@ void OptionsWindow::BuildResolutionList() {
         String caption;
         caption.Format("%d * %d %d bit", mode.width, mode.height, BitsOf(mode.format));
         SetCaption(button, caption);
+        // A display mode the list does not offer (800 x 600) checks none: OK then keeps it.
         button->checked = SameMode(mode, m_values.mode) ? 1 : 0;
-        anyChecked |= button->checked;
         button->SetEnabled(!inFlight);
     }
-    if (!anyChecked) SetCheck("ResListRadioButton0", 1);
 }
 
 DisplayModeRecord OptionsWindow::ChosenMode() const {

@@ -1085,6 +1085,60 @@ TEST_F(GlProgramRunTest, AClickCountsWhereItLandsHoweverFastThePointerCameThere)
         << hero[0];
 }
 
+// Options set the display's mode (the first of the list, larger than 800 x 600) from the main menu, whose
+// items then stand in the middle of the screen; the next start, at that mode, plays a new game whose
+// windows stand in the middle too, and whose in-flight screen has the flights along the bottom edge and the
+// windows' buttons at the right edge.
+TEST_F(GlProgramRunTest, AtTheDisplaysOwnModeTheMenusAndTheInFlightScreenFillTheScreen) {
+    ASSERT_EQ(0, Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n21 !click 650 210\n"
+                                  "30 !pointcontrol bAddGraph\n31 !click here\n"
+                                  "40 !pointcontrol ResListRadioButton0\n41 !click here\n"
+                                  "50 !pointcontrol pButtonOk\n51 !click here\n60 !screenshot menu.png\n"
+                                  "60 !pointcontrol pLogo\n"));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    int width = 0, height = 0, x = 0, y = 0;
+    const std::vector<std::string> shot =
+        e2e::LinesStarting(lines, "(INFO) Automation: screenshot 'menu.png'");
+    ASSERT_EQ(1u, shot.size());
+    ASSERT_EQ(
+        2, std::sscanf(shot[0].c_str(), "(INFO) Automation: screenshot 'menu.png' %d x %d", &width, &height));
+    ASSERT_GT(width, 800);
+    const int dx = (width - 800) / 2, dy = (height - 600) / 2;
+    const std::vector<std::string> logo = e2e::LinesStarting(lines, "(INFO) Automation: pointer on 'pLogo'");
+    ASSERT_EQ(1u, logo.size());
+    ASSERT_EQ(2, std::sscanf(logo[0].c_str(), "(INFO) Automation: pointer on 'pLogo' at %d %d", &x, &y));
+    EXPECT_EQ(168 + dx, x);
+    EXPECT_EQ(64 + dy, y);
+
+    const std::string script =
+        e2e::WithNewHero(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click " +
+                             std::to_string(150 + dx) + " " + std::to_string(210 + dy) + "\n45 !click " +
+                             std::to_string(340 + dx) + " " + std::to_string(364 + dy) +
+                             "\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n90 !state\n"
+                             "90 !screenshot flight.png\n90 !pointcontrol pFlightPanel\n"
+                             "91 !pointcontrol btInGameMenu\n",
+                         e2e::kFirstLocationFrame, e2e::ScreenHint::kNew, dx, dy);
+    ASSERT_EQ(0, Run(script));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) Automation: screenshot 'flight.png' " +
+                                                std::to_string(width) + " x " + std::to_string(height))
+                      .size());
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 90), "state 19 time mode 1 window 22 "));
+    const std::vector<std::string> panel =
+        e2e::LinesStarting(lines, "(INFO) Automation: pointer on 'pFlightPanel'");
+    ASSERT_EQ(1u, panel.size());
+    ASSERT_EQ(2,
+              std::sscanf(panel[0].c_str(), "(INFO) Automation: pointer on 'pFlightPanel' at %d %d", &x, &y));
+    EXPECT_EQ(height - 41, y) << "the flights stand along the bottom edge";
+    const std::vector<std::string> menu =
+        e2e::LinesStarting(lines, "(INFO) Automation: pointer on 'btInGameMenu'");
+    ASSERT_EQ(1u, menu.size());
+    ASSERT_EQ(2,
+              std::sscanf(menu[0].c_str(), "(INFO) Automation: pointer on 'btInGameMenu' at %d %d", &x, &y));
+    EXPECT_EQ(width - 38, x) << "the menu's button stands at the right edge";
+}
+
 // A first start without a profile: the profile window shows the name typed into its field; while the
 // first location loads the loading screen names the place under its title and the box says what is
 // loading; then the character selection shows the hero's portrait and his perk tree.

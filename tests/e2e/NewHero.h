@@ -21,13 +21,15 @@ enum class ScreenHint { kNew, kSeen };
 // The clicks that create the hero when the location was entered at that frame: OK to the character
 // selection's hint and to its note, Next, OK to the question, OK to the level-up's hint, Next; then OK to the
 // in-flight screen's hint, whose button stands where the hint's text ends, late enough that the two clicks
-// are no double click (which would focus the camera on whatever lies under the button).
-inline std::string CreateHero(long entered, ScreenHint hint = ScreenHint::kNew) {
-    static const char* const kClicks[] = {"400 277", "375 346", "735 565", "359 345", "400 277", "734 565"};
+// are no double click (which would focus the camera on whatever lies under the button). On a screen larger
+// than 800 x 600 the windows stand in its middle: (dx, dy) from where they stand on 800 x 600.
+inline std::string CreateHero(long entered, ScreenHint hint = ScreenHint::kNew, int dx = 0, int dy = 0) {
+    static const int kClicks[][2] = {{400, 277}, {375, 346}, {735, 565}, {359, 345}, {400, 277}, {734, 565}};
     std::string lines;
     long frame = entered + 6;
-    for (const char* click : kClicks) {
-        lines += std::to_string(frame) + " !click " + click + "\n";
+    for (const auto& click : kClicks) {
+        lines += std::to_string(frame) + " !click " + std::to_string(click[0] + dx) + " " +
+                 std::to_string(click[1] + dy) + "\n";
         frame += 3;
     }
     if (hint == ScreenHint::kSeen) return lines;
@@ -38,7 +40,7 @@ inline std::string CreateHero(long entered, ScreenHint hint = ScreenHint::kNew) 
 // The script with the hero's creation put in: every line after the frame the location was entered runs
 // kHeroFrames later, the creation's clicks in between.
 inline std::string WithNewHero(const std::string& script, long entered = kFirstLocationFrame,
-                               ScreenHint hint = ScreenHint::kNew) {
+                               ScreenHint hint = ScreenHint::kNew, int dx = 0, int dy = 0) {
     std::istringstream in(script);
     std::string shifted;
     for (std::string line; std::getline(in, line);) {
@@ -48,7 +50,7 @@ inline std::string WithNewHero(const std::string& script, long entered = kFirstL
             line = std::to_string(frame + kHeroFrames) + std::string(end);
         shifted += line + "\n";
     }
-    return shifted + CreateHero(entered, hint);
+    return shifted + CreateHero(entered, hint, dx, dy);
 }
 
 }  // namespace e2e

@@ -165,11 +165,23 @@ TEST_F(OptionsWindowTest, TheResolutionListOffersLarge32BitModesAndIsFixedDuring
     auto* first = Control<GUIButton>("ResListRadioButton0");
     ASSERT_NE(nullptr, first);
     EXPECT_STREQ("1024 * 768 32 bit", first->GetCaption()->caption.Text());
-    // The device runs 800 x 600, which is not offered: the first mode is checked.
-    EXPECT_EQ(1, first->checked);
+    // The device runs 800 x 600, which is not offered: no mode is checked.
+    EXPECT_EQ(0, first->checked);
     EXPECT_EQ(0, Checked("ResListRadioButton1"));
     EXPECT_EQ(0, first->IsMouseInputEnabled());
     EXPECT_EQ(1, Control<GUIButton>("btSoundVolumeInc")->IsMouseInputEnabled());
+}
+
+// OK with no mode chosen (the display's 800 x 600 is not offered) keeps the display as it is, whatever else
+// changed.
+TEST_F(OptionsWindowTest, OkWithoutAChosenModeKeepsTheDisplay) {
+    Open();
+    Click("btSoundVolumeInc");
+    control->Log().Clear();
+    Click("pButtonOk");
+    EXPECT_EQ("gr_init_resolution 800 600 32 0", g_lines.at(0));
+    EXPECT_TRUE(control->Log().Matching("Reset").empty());
+    EXPECT_EQ(800, engine->Xres);
 }
 
 TEST_F(OptionsWindowTest, OkAppliesThroughTheConsoleInOrderWritesTheProfileAndCloses) {

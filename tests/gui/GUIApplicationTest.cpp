@@ -62,6 +62,16 @@ protected:
         visual->SetHeight(height);
         return visual;
     }
+    // A component whose drags begin, at the top left of a shown window of 300 x 300 that has the focus.
+    GUIVisual* DragSource() {
+        ShowCursor();
+        GUIWindow* window = Window("w", 300, 300);
+        window->SetVisible(1);
+        gui->SetFocusWindow(window);
+        GUIVisual* source = Child(window, "source", 0, 0, 50, 50);
+        source->beginDragCallback = &AcceptBegin;
+        return source;
+    }
     // One mouse frame: the left button's state and the frame's movement.
     int MouseFrame(int32_t left, float dx = 0.0f) {
         Mouse().buttons[MOUSE_LEFT] = left;
@@ -163,13 +173,8 @@ TEST_F(GUIApplicationTest, WindowWithAnAnimatedChildThatNeverShowedStaysVisible)
 }
 
 TEST_F(GUIApplicationTest, DragStartsPastTheThresholdAndDropsOnTheTarget) {
-    ShowCursor();
-    GUIWindow* window = Window("w", 300, 300);
-    window->SetVisible(1);
-    gui->SetFocusWindow(window);
-    GUIVisual* source = Child(window, "source", 0, 0, 50, 50);
-    GUIVisual* target = Child(window, "target", 100, 100, 50, 50);
-    source->beginDragCallback = &AcceptBegin;
+    GUIVisual* source = DragSource();
+    GUIVisual* target = Child(source->GetParent(), "target", 100, 100, 50, 50);
     source->endDragCallback = &EndDrag;
     source->cancelDragCallback = &CancelDrag;
     target->acceptDropCallback = &AcceptDrop;
@@ -202,12 +207,7 @@ TEST_F(GUIApplicationTest, DragStartsPastTheThresholdAndDropsOnTheTarget) {
 
 // The pointer's way to a component in the frame its button goes down came before the press: it clicks.
 TEST_F(GUIApplicationTest, APressAtTheEndOfAQuickMoveClicksAndDoesNotDrag) {
-    ShowCursor();
-    GUIWindow* window = Window("w", 300, 300);
-    window->SetVisible(1);
-    gui->SetFocusWindow(window);
-    GUIVisual* source = Child(window, "source", 0, 0, 50, 50);
-    source->beginDragCallback = &AcceptBegin;
+    GUIVisual* source = DragSource();
     source->clickCallback = &CountSourceClick;
     g_drag.clear();
     g_sourceClicks = 0;

@@ -345,18 +345,26 @@ protected:
         windowX = 112;
         windowY = 84;
     }
+
+    // The mouse tracking the system's pointer, held inside the window; the window's client origin on the
+    // desktop is read.
+    MouseState& TrackInTheWindow() {
+        MouseState& mouse = input.GetMouseState();
+        mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_RECT;
+        mouse.clampWidth = 640;
+        mouse.clampHeight = 480;
+        window.ClientToScreen(originX, originY);
+        return mouse;
+    }
+
+    int32_t originX = 0, originY = 0;
 };
 
 // Movement outside the window reaches no device: the cursor goes wherever the system's pointer went, out
 // past the window's top left (held at the edge) and back in, and runs on the records while the pointer
 // stays put.
 TEST_F(WindowedInputTest, TheCursorFollowsThePointerOutOfTheWindowAndBackIn) {
-    MouseState& mouse = input.GetMouseState();
-    mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_RECT;
-    mouse.clampWidth = 640;
-    mouse.clampHeight = 480;
-    int32_t originX = 0, originY = 0;
-    window.ClientToScreen(originX, originY);
+    MouseState& mouse = TrackInTheWindow();
     ASSERT_GT(originY, 50);
     // The pointer in client pixels.
     struct Step {
@@ -382,39 +390,33 @@ TEST_F(WindowedInputTest, TheCursorFollowsThePointerOutOfTheWindowAndBackIn) {
 // they landed; what the pointer did after each waits for the next frame, and no report is left over to
 // carry the cursor past the pointer.
 TEST_F(WindowedInputTest, AClickCountsWhereItLandsWhateverThePointerDidInItsFrame) {
-    MouseState& mouse = input.GetMouseState();
-    mouse.flags = MOUSEFLAG_TRACK_POSITION | MOUSEFLAG_RELATIVE | MOUSEFLAG_CLAMP_RECT;
-    mouse.clampWidth = 640;
-    mouse.clampHeight = 480;
-    int32_t originX = 0, originY = 0;
-    window.ClientToScreen(originX, originY);
+    MouseState& mouse = TrackInTheWindow();
     feed->FeedPointer(originX + 500, originY + 400);
     Frame();
-    for (int i = 1; i <= 100; ++i) feed->FeedMouseMotion(-4, -3);
-    feed->FeedMouseButtonAt(MOUSE_LEFT, true, 100, 100);
-    feed->FeedMouseMotion(200, 0);
-    feed->FeedPointer(originX + 300, originY + 100);
-    Frame();
-    EXPECT_EQ(KEY_PRESSED, mouse.buttons[MOUSE_LEFT]);
-    EXPECT_FLOAT_EQ(100.0f, mouse.x);
-    EXPECT_FLOAT_EQ(100.0f, mouse.y);
-    Frame();  // the movement after the press
-    EXPECT_EQ(KEY_HELD, mouse.buttons[MOUSE_LEFT]);
-    EXPECT_FLOAT_EQ(300.0f, mouse.x);
-    EXPECT_FLOAT_EQ(100.0f, mouse.y);
-    // Back to the button, released there, and away again in the same frame.
-    feed->FeedMouseMotion(-200, 0);
-    feed->FeedMouseButtonAt(MOUSE_LEFT, false, 100, 100);
-    feed->FeedMouseMotion(50, 50);
-    feed->FeedPointer(originX + 150, originY + 150);
-    Frame();
-    EXPECT_EQ(KEY_RELEASED, mouse.buttons[MOUSE_LEFT]);
-    EXPECT_FLOAT_EQ(100.0f, mouse.x);
-    EXPECT_FLOAT_EQ(100.0f, mouse.y);
-    Frame();
-    EXPECT_EQ(KEY_UP, mouse.buttons[MOUSE_LEFT]);
-    EXPECT_FLOAT_EQ(150.0f, mouse.x);
-    EXPECT_FLOAT_EQ(150.0f, mouse.y);
+    // Each step: reports of the way to the button, the button there, the move away, where the pointer ends;
+    // the frame's state and place, then the next frame's.
+    const struct {
+        int reports, dx, dy;
+        bool down;
+        int awayX, awayY, pointerX, pointerY;
+        int32_t state, next;
+        float nextX, nextY;
+    } steps[] = {{100, -4, -3, true, 200, 0, 300, 100, KEY_PRESSED, KEY_HELD, 300.0f, 100.0f},
+                 {1, -200, 0, false, 50, 50, 150, 150, KEY_RELEASED, KEY_UP, 150.0f, 150.0f}};
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.reports; ++i) feed->FeedMouseMotion(step.dx, step.dy);
+        feed->FeedMouseButtonAt(MOUSE_LEFT, step.down, 100, 100);
+        feed->FeedMouseMotion(step.awayX, step.awayY);
+        feed->FeedPointer(originX + step.pointerX, originY + step.pointerY);
+        Frame();
+        EXPECT_EQ(step.state, mouse.buttons[MOUSE_LEFT]);
+        EXPECT_FLOAT_EQ(100.0f, mouse.x);
+        EXPECT_FLOAT_EQ(100.0f, mouse.y);
+        Frame();  // the movement after the button
+        EXPECT_EQ(step.next, mouse.buttons[MOUSE_LEFT]);
+        EXPECT_FLOAT_EQ(step.nextX, mouse.x);
+        EXPECT_FLOAT_EQ(step.nextY, mouse.y);
+    }
 }
 
 TEST_F(InputTest, ReadFailureKeepsTheStatesAndReacquires) {

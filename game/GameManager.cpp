@@ -1,8 +1,5 @@
 #include "game/GameManager.h"
 
-#include <utility>
-#include <vector>
-
 #include "core/Console.h"
 #include "core/Log.h"
 #include "core/MainINI.h"
@@ -34,6 +31,15 @@ int ReadTag(InputStream& stream, const char* tag) {
 LocationManager* Locations() {
     return Root::GetLocationManager();
 }
+
+// The world as it was before a load, kept in memory while the load runs. Its memory is kept from one load to
+// the next, as a save's is: a large world's copy written into fresh memory every time cost more than the
+// copy itself.
+StreamOut& KeptWorld() {
+    static StreamOut* stream = new StreamOut(0);
+    return *stream;
+}
+bool g_keepingWorld = false;
 
 }  // namespace
 
@@ -81,17 +87,21 @@ int GameManager::RestoreFullWorld(InputStream& stream) {
     }
     StorageStatus status(m_game);
     if (m_game) m_game->loading = 1;
-    std::vector<uint8_t> bytes;
-    if (!ReadEnvelope(stream, bytes, status)) {
+    StreamIn in;
+    if (!ReadEnvelope(stream, in, status)) {
         m_lastError = status.errorText;
         return 0;
     }
-    // The world as it is, kept in memory: a stream that fails in a section brings it back.
+    // The world as it is, kept in memory: a stream that fails in a section brings it back. A load that a
+    // load's own scripts start keeps its copy apart.
+    StreamOut nested(0);
+    StreamOut& kept = g_keepingWorld ? nested : KeptWorld();
+    const bool outer = !g_keepingWorld;
+    g_keepingWorld = true;
+    kept.Rewind();
     StorageStatus keepStatus(m_game);
-    StreamOut kept(0);
     const int keptOk = WriteGameSections(keepStatus, kept);
     ResetWorldForLoad();
-    StreamIn in(std::move(bytes));
     const int ok = ReadGameSections(in, status);
     m_lastError = status.errorText;
     if (!ok && keptOk) {
@@ -102,6 +112,7 @@ int GameManager::RestoreFullWorld(InputStream& stream) {
             LogError("GameManager::RestoreFullWorld: the world could not be brought back: %s\n",
                      backStatus.errorText.Text());
     }
+    if (outer) g_keepingWorld = false;
     return ok;
 }
 

@@ -41,7 +41,9 @@ inline bool ReadCampaignSaves(const std::string& folder, std::vector<CampaignSav
         save.world.assign(bytes.begin() + static_cast<std::ptrdiff_t>(headerSize), bytes.end());
         String tag;
         StorageStatus status(nullptr);
-        if (!tag.ReadFromStream(stream) || !ReadEnvelope(stream, save.sections, status)) return false;
+        StreamIn sections;
+        if (!tag.ReadFromStream(stream) || !ReadEnvelope(stream, sections, status)) return false;
+        save.sections.assign(sections.GetBytes(), sections.GetBytes() + sections.GetSize());
         saves.push_back(std::move(save));
     }
     return !saves.empty();

@@ -99,13 +99,22 @@ void AdvanceLoadingBar(std::unique_ptr<LoadingBar>& bar, float fraction) {
     engine->RenderFrame(0.0f);
 }
 
-StreamIn::StreamIn(const uint8_t* bytes, int32_t size) : m_bytes(bytes, bytes + std::max(size, 0)) {}
+StreamIn::StreamIn(const uint8_t* bytes, int32_t size) {
+    if (size <= 0) return;
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (copy) std::memcpy(copy.get(), bytes, static_cast<size_t>(size));
+    Adopt(std::move(copy), size);
+}
 
-StreamIn::StreamIn(std::vector<uint8_t>&& bytes) : m_bytes(std::move(bytes)) {}
+void StreamIn::Adopt(std::unique_ptr<uint8_t[]> bytes, int32_t size) {
+    m_bytes = std::move(bytes);
+    m_size = m_bytes ? std::max(size, 0) : 0;
+    m_position = 0;
+}
 
 int StreamIn::Read(void* buffer, int count) {
     if (count < 0 || count > GetRemaining()) return 0;
-    if (count > 0) std::memcpy(buffer, m_bytes.data() + m_position, static_cast<size_t>(count));
+    if (count > 0) std::memcpy(buffer, m_bytes.get() + m_position, static_cast<size_t>(count));
     m_position += count;
     return 1;
 }
@@ -159,7 +168,7 @@ int WriteEnvelope(const uint8_t* bytes, int32_t size, OutputStream& stream) {
            stream.Write(compressed.get(), static_cast<int>(compressedSize));
 }
 
-int ReadEnvelope(InputStream& stream, std::vector<uint8_t>& out, StorageStatus& status) {
+int ReadEnvelope(InputStream& stream, StreamIn& out, StorageStatus& status) {
     status.errorText = "Error in the compressed envelope of the stream";
     int32_t compressedSize = 0;
     int32_t size = 0;
@@ -175,12 +184,15 @@ int ReadEnvelope(InputStream& stream, std::vector<uint8_t>& out, StorageStatus& 
         if (!stream.Read(compressed.data() + done, step)) return 0;
         done += step;
     }
-    out.assign(static_cast<size_t>(size), 0);
+    // Not cleared first: a whole inflation writes every byte, and anything less is refused.
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
+    if (!bytes) return 0;
     uLongf produced = static_cast<uLongf>(size);
     const int result =
-        uncompress(out.data(), &produced, compressed.data(), static_cast<uLong>(compressedSize));
+        uncompress(bytes.get(), &produced, compressed.data(), static_cast<uLong>(compressedSize));
     status.SetProgress(0.55f);
     if (result != Z_OK || produced != static_cast<uLongf>(size)) return 0;
+    out.Adopt(std::move(bytes), size);
     status.errorText = "All OK";
     return 1;
 }
@@ -201,9 +213,8 @@ int SaveLocationToStream(StorageStatus& status, OutputStream& stream) {
 
 int LoadGameFromStream(InputStream& stream, StorageStatus& status) {
     if (status.game) status.game->loading = 1;
-    std::vector<uint8_t> bytes;
-    if (!ReadEnvelope(stream, bytes, status)) return 0;
-    StreamIn in(std::move(bytes));
+    StreamIn in;
+    if (!ReadEnvelope(stream, in, status)) return 0;
     return ReadGameSections(in, status);
 }
 
@@ -226,9 +237,8 @@ int ReadGameSections(InputStream& stream, StorageStatus& status) {
 }
 
 int LoadLocationFromStream(InputStream& stream, StorageStatus& status) {
-    std::vector<uint8_t> bytes;
-    if (!ReadEnvelope(stream, bytes, status)) return 0;
-    StreamIn in(std::move(bytes));
+    StreamIn in;
+    if (!ReadEnvelope(stream, in, status)) return 0;
     status.levelName = String();
     int32_t count = 0;
     const GameSection* sections = GetLocationSections(count);

@@ -46,17 +46,21 @@ void AdvanceLoadingBar(std::unique_ptr<LoadingBar>& bar, float fraction);
 // A read-only copy of a byte block.
 class StreamIn : public InputStream {
 public:
+    // No bytes.
+    StreamIn() = default;
     StreamIn(const uint8_t* bytes, int32_t size);
-    // Takes the bytes over without a copy.
-    explicit StreamIn(std::vector<uint8_t>&& bytes);
+    // Takes a block of size bytes over without a copy; reading starts again at its beginning.
+    void Adopt(std::unique_ptr<uint8_t[]> bytes, int32_t size);
     int Read(void* buffer, int count) override;
     int GetPosition() const override { return m_position; }
-    int GetSize() override { return static_cast<int>(m_bytes.size()); }
+    int GetSize() override { return m_size; }
+    const uint8_t* GetBytes() const { return m_bytes.get(); }
     // The bytes not read yet.
-    int32_t GetRemaining() const { return static_cast<int32_t>(m_bytes.size()) - m_position; }
+    int32_t GetRemaining() const { return m_size - m_position; }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    std::unique_ptr<uint8_t[]> m_bytes;
+    int32_t m_size = 0;
     int32_t m_position = 0;
 };
 
@@ -100,11 +104,11 @@ int LoadLocationFromStream(InputStream& stream, StorageStatus& status);
 int WriteGameSections(StorageStatus& status, OutputStream& stream);
 int ReadGameSections(InputStream& stream, StorageStatus& status);
 
-// The envelope alone: C, U and the zlib stream of the bytes; and back, into out. Reading takes the
-// compressed bytes in steps, so a forged length allocates no more than the stream holds; U must be at most
-// kMaxStreamBytes and the bytes must inflate to exactly U. The reader's errors name the envelope.
+// The envelope alone: C, U and the zlib stream of the bytes; and back, the bytes becoming out's. Reading
+// takes the compressed bytes in steps, so a forged length allocates no more than the stream holds; U must be
+// at most kMaxStreamBytes and the bytes must inflate to exactly U. The reader's errors name the envelope.
 int WriteEnvelope(const uint8_t* bytes, int32_t size, OutputStream& stream);
-int ReadEnvelope(InputStream& stream, std::vector<uint8_t>& out, StorageStatus& status);
+int ReadEnvelope(InputStream& stream, StreamIn& out, StorageStatus& status);
 
 // Reset before and binding after a load.
 void ResetWorldForLoad();

@@ -492,7 +492,8 @@ void OpenALBuffer::StopVoice() {
 void OpenALCore::ServiceAllLocked() {
     if (!m_context) return;
     MakeCurrent();
-    for (SoundBufferBase* buffer : buffers) buffer->ServiceLocked();
+    for (SoundBufferBase* buffer = firstBuffer; buffer; buffer = buffer->NextBuffer())
+        buffer->ServiceLocked();
 }
 
 std::unique_ptr<SoundBufferBase> MakeBuffer(const std::shared_ptr<OpenALCore>& core,

@@ -23,7 +23,10 @@ SoundBufferBase::~SoundBufferBase() = default;
 
 void SoundBufferBase::Register() {
     std::lock_guard<std::mutex> lock(m_core->mutex);
-    m_core->buffers.push_back(this);
+    m_previousBuffer = m_core->lastBuffer;
+    m_nextBuffer = nullptr;
+    (m_previousBuffer ? m_previousBuffer->m_nextBuffer : m_core->firstBuffer) = this;
+    m_core->lastBuffer = this;
     m_registered = true;
 }
 
@@ -31,8 +34,9 @@ void SoundBufferBase::Shutdown() {
     std::lock_guard<std::mutex> lock(m_core->mutex);
     StopLocked();
     if (m_registered) {
-        auto& list = m_core->buffers;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        (m_previousBuffer ? m_previousBuffer->m_nextBuffer : m_core->firstBuffer) = m_nextBuffer;
+        (m_nextBuffer ? m_nextBuffer->m_previousBuffer : m_core->lastBuffer) = m_previousBuffer;
+        m_previousBuffer = m_nextBuffer = nullptr;
         m_registered = false;
     }
 }

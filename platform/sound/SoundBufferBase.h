@@ -43,8 +43,10 @@ public:
 
     const std::shared_ptr<SoundData>& Data() const { return m_data; }
     const SoundCore* Core() const { return m_core.get(); }
-    // Joins the core's list; called once the back end's object is complete.
+    // Joins the end of the core's list; called once the back end's object is complete.
     void Register();
+    // The next buffer of the core's list, or null; with the core's mutex held.
+    SoundBufferBase* NextBuffer() const { return m_nextBuffer; }
     // A fresh duplicate takes its original's volume, pan, frequency and 3D settings.
     void CopySettingsFrom(const SoundBufferBase& original);
 
@@ -106,6 +108,8 @@ private:
     SoundResult Update3D(SoundApply apply, Change change);
     void Apply3DLocked();
     bool m_registered = false;
+    SoundBufferBase* m_previousBuffer = nullptr;
+    SoundBufferBase* m_nextBuffer = nullptr;
 };
 
 }  // namespace platform

@@ -58,26 +58,29 @@ void SoundCore::CommitLocked() {
         listenerDirty = false;
         ApplyListener();
     }
-    for (SoundBufferBase* buffer : buffers) buffer->CommitLocked(listenerChanged);
+    for (SoundBufferBase* buffer = firstBuffer; buffer; buffer = buffer->NextBuffer())
+        buffer->CommitLocked(listenerChanged);
     EndBatch();
 }
 
 void SoundCore::ListenerAppliedLocked() {
     BeginBatch();
     ApplyListener();
-    for (SoundBufferBase* buffer : buffers) buffer->ListenerChangedLocked();
+    for (SoundBufferBase* buffer = firstBuffer; buffer; buffer = buffer->NextBuffer())
+        buffer->ListenerChangedLocked();
     EndBatch();
 }
 
 void SoundCore::CloseLocked() {
-    for (SoundBufferBase* buffer : buffers) buffer->StopLocked();
+    for (SoundBufferBase* buffer = firstBuffer; buffer; buffer = buffer->NextBuffer()) buffer->StopLocked();
     closed = true;
 }
 
 void SoundCore::SetApplicationActiveLocked(bool active) {
     if (applicationActive == active) return;
     applicationActive = active;
-    for (SoundBufferBase* buffer : buffers) buffer->FocusChangedLocked();
+    for (SoundBufferBase* buffer = firstBuffer; buffer; buffer = buffer->NextBuffer())
+        buffer->FocusChangedLocked();
 }
 
 // The changes below are applied to the pending set; an immediate one is applied to the heard set too,

@@ -28,7 +28,10 @@ public:
     virtual ~SoundCore() = default;
 
     std::mutex mutex;
-    std::vector<SoundBufferBase*> buffers;  // every live buffer of the device
+    // Every live buffer of the device, oldest first, linked through the buffers so that one leaves at
+    // once however many the device holds (SoundBufferBase::NextBuffer walks on).
+    SoundBufferBase* firstBuffer = nullptr;
+    SoundBufferBase* lastBuffer = nullptr;
     bool applicationActive = true;
     SoundListenerParameters listenerPending;
     SoundListenerParameters listenerApplied;

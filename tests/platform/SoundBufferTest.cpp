@@ -261,3 +261,27 @@ TEST(SoundBuffer, ListenerRefusesDegenerateSettings) {
     EXPECT_EQ(parameters.dopplerFactor, 0.0f) << "the getter reports what was set, deferred or not";
     EXPECT_EQ(parameters.front.z, 1.0f);
 }
+
+// The device reaches every live buffer however the others came and went: the first, a middle and the last
+// released, then one more made, and the closing device stops exactly those that are left.
+TEST(SoundBuffer, TheDeviceReachesTheBuffersLeftAfterOthersAreReleased) {
+    auto device = NullSoundDevice::CreateWithManualClock();
+    std::vector<std::unique_ptr<SoundBuffer>> buffers;
+    for (int i = 0; i < 5; ++i) buffers.push_back(MakeBuffer(*device, 2000, MakeSoundFormat(1, 1000, 16)));
+    for (int released : {0, 2, 4}) buffers[static_cast<size_t>(released)].reset();
+    buffers.push_back(MakeBuffer(*device, 2000, MakeSoundFormat(1, 1000, 16)));
+    buffers[0] = MakeBuffer(*device, 2000, MakeSoundFormat(1, 1000, 16));
+    std::vector<SoundBuffer*> left;
+    for (auto& buffer : buffers) {
+        if (!buffer) continue;
+        ASSERT_EQ(buffer->Play(kSoundPlayLooping), SoundResult::Ok);
+        left.push_back(buffer.get());
+    }
+    ASSERT_EQ(left.size(), 4u);
+    device->Advance(0.1);
+    device.reset();
+    for (SoundBuffer* buffer : left) {
+        EXPECT_EQ(Status(*buffer), 0u) << "stopped with its device";
+        EXPECT_EQ(buffer->Play(), SoundResult::Failed);
+    }
+}

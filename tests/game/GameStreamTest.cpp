@@ -265,6 +265,13 @@ TEST_F(GameStreamTest, DamagedStreamsAreRefusedAndTheWorldStays) {
     // A negative scene count loads no dust at all.
     EXPECT_EQ(1, Restore(patched("STREAMID_SceneStuff", 4 + 4 + 19, Int32(-3))));
     EXPECT_EQ(before, Dump());
+    // What a failed load brings back is the world it met, not the one an earlier load kept.
+    game->GetGameManager()->DeleteAllGameObject(3);
+    teams->Clear();
+    ASSERT_EQ(1, Restore(Stored(Sections())));
+    ASSERT_TRUE(Dump().empty());
+    EXPECT_EQ(0, Restore(Stored(swapped)));
+    EXPECT_TRUE(Dump().empty());
 }
 
 TEST_F(GameStreamTest, TheLocationStreamHoldsTheObjectsOfTheLocationsClasses) {

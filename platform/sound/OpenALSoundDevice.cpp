@@ -81,8 +81,34 @@ void QuietSoundLibraries() {
     });
 }
 
-void SetVector(ALuint source, ALenum parameter, const SoundVector& v) {
+// A source's settings as last sent. A setting that did not change is not sent again: every call takes the
+// context's lock, and a frame applies the settings of every sound whose volume or listener changed.
+struct SentSettings {
+    bool known = false;     // anything sent since the source came from the pool
+    bool disabled = false;  // sent for a 3D sound without 3D, which sends only some of the settings
+    float gain = 0.0f, pitch = 0.0f, referenceDistance = 0.0f, maxDistance = 0.0f, rolloff = 0.0f;
+    float coneInner = 0.0f, coneOuter = 0.0f, coneOuterGain = 0.0f;
+    ALint relative = 0;
+    SoundVector position, velocity, direction;
+};
+
+void Send(ALuint source, ALenum parameter, float value, float& sent, bool known) {
+    if (known && sent == value) return;
+    alSourcef(source, parameter, value);
+    sent = value;
+}
+
+void Send(ALuint source, ALenum parameter, ALint value, ALint& sent, bool known) {
+    if (known && sent == value) return;
+    alSourcei(source, parameter, value);
+    sent = value;
+}
+
+// In our frame; OpenAL gets z negated.
+void Send(ALuint source, ALenum parameter, const SoundVector& v, SoundVector& sent, bool known) {
+    if (known && sent.x == v.x && sent.y == v.y && sent.z == v.z) return;
     alSource3f(source, parameter, v.x, v.y, -v.z);
+    sent = v;
 }
 
 class OpenALCore : public SoundCore {
@@ -284,11 +310,13 @@ private:
     uint32_t m_count = 0;
     uint32_t m_feedFrame = 0;  // ring position the next chunk is copied from
     bool m_feedEnded = false;  // a non-looping buffer has queued its last frame
+    SentSettings m_sent;
 };
 
 SoundResult OpenALBuffer::StartVoice() {
     m_al.MakeCurrent();
     if (!m_al.AcquireSource(&m_source)) return SoundResult::NoVoice;
+    m_sent.known = false;
     if (Is3D()) {
         alSourcei(m_source, AL_DIRECT_CHANNELS_SOFT, AL_FALSE);
     } else {
@@ -317,30 +345,37 @@ SoundResult OpenALBuffer::StartVoice() {
 
 void OpenALBuffer::ApplySettings() {
     m_al.MakeCurrent();
-    alSourcef(m_source, AL_GAIN, EffectiveGain());
-    alSourcef(m_source, AL_PITCH,
-              static_cast<float>(PlaybackFrequency()) / static_cast<float>(m_data->format.samplesPerSecond));
+    SentSettings& sent = m_sent;
+    const bool disabled = Is3D() && m_3dApplied.mode == Sound3DMode::Disable;
+    const bool known = sent.known && sent.disabled == disabled;
+    sent.known = true;
+    sent.disabled = disabled;
+    Send(m_source, AL_GAIN, EffectiveGain(), sent.gain, known);
+    Send(m_source, AL_PITCH,
+         static_cast<float>(PlaybackFrequency()) / static_cast<float>(m_data->format.samplesPerSecond),
+         sent.pitch, known);
     if (!Is3D()) return;
     const Sound3DParameters& p = m_3dApplied;
     if (p.mode == Sound3DMode::Disable) {
-        alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(m_source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSource3f(m_source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-        alSourcef(m_source, AL_ROLLOFF_FACTOR, 0.0f);
-        alSourcef(m_source, AL_CONE_INNER_ANGLE, 360.0f);
-        alSourcef(m_source, AL_CONE_OUTER_ANGLE, 360.0f);
+        Send(m_source, AL_SOURCE_RELATIVE, ALint{AL_TRUE}, sent.relative, known);
+        Send(m_source, AL_POSITION, SoundVector{}, sent.position, known);
+        Send(m_source, AL_VELOCITY, SoundVector{}, sent.velocity, known);
+        Send(m_source, AL_ROLLOFF_FACTOR, 0.0f, sent.rolloff, known);
+        Send(m_source, AL_CONE_INNER_ANGLE, 360.0f, sent.coneInner, known);
+        Send(m_source, AL_CONE_OUTER_ANGLE, 360.0f, sent.coneOuter, known);
         return;
     }
-    alSourcei(m_source, AL_SOURCE_RELATIVE, p.mode == Sound3DMode::HeadRelative ? AL_TRUE : AL_FALSE);
-    SetVector(m_source, AL_POSITION, p.position);
-    SetVector(m_source, AL_VELOCITY, p.velocity);
-    SetVector(m_source, AL_DIRECTION, p.coneOrientation);
-    alSourcef(m_source, AL_REFERENCE_DISTANCE, p.minDistance);
-    alSourcef(m_source, AL_MAX_DISTANCE, p.maxDistance);
-    alSourcef(m_source, AL_ROLLOFF_FACTOR, m_core->listenerApplied.rolloffFactor);
-    alSourcef(m_source, AL_CONE_INNER_ANGLE, static_cast<float>(p.insideConeAngle));
-    alSourcef(m_source, AL_CONE_OUTER_ANGLE, static_cast<float>(p.outsideConeAngle));
-    alSourcef(m_source, AL_CONE_OUTER_GAIN, SoundVolumeToGain(p.coneOutsideVolume));
+    Send(m_source, AL_SOURCE_RELATIVE, ALint{p.mode == Sound3DMode::HeadRelative ? AL_TRUE : AL_FALSE},
+         sent.relative, known);
+    Send(m_source, AL_POSITION, p.position, sent.position, known);
+    Send(m_source, AL_VELOCITY, p.velocity, sent.velocity, known);
+    Send(m_source, AL_DIRECTION, p.coneOrientation, sent.direction, known);
+    Send(m_source, AL_REFERENCE_DISTANCE, p.minDistance, sent.referenceDistance, known);
+    Send(m_source, AL_MAX_DISTANCE, p.maxDistance, sent.maxDistance, known);
+    Send(m_source, AL_ROLLOFF_FACTOR, m_core->listenerApplied.rolloffFactor, sent.rolloff, known);
+    Send(m_source, AL_CONE_INNER_ANGLE, static_cast<float>(p.insideConeAngle), sent.coneInner, known);
+    Send(m_source, AL_CONE_OUTER_ANGLE, static_cast<float>(p.outsideConeAngle), sent.coneOuter, known);
+    Send(m_source, AL_CONE_OUTER_GAIN, SoundVolumeToGain(p.coneOutsideVolume), sent.coneOuterGain, known);
 }
 
 uint32_t OpenALBuffer::Convert(uint32_t frame, uint32_t frames, uint8_t* out) const {

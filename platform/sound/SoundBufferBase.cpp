@@ -32,7 +32,12 @@ void SoundBufferBase::Register() {
 
 void SoundBufferBase::Shutdown() {
     std::lock_guard<std::mutex> lock(m_core->mutex);
-    StopLocked();
+    // Where a buffer that goes stopped is of no use: the voice stops without being asked (a back end may
+    // wait for its mixer to answer).
+    if (m_playing) {
+        StopVoice();
+        m_playing = false;
+    }
     if (m_registered) {
         (m_previousBuffer ? m_previousBuffer->m_nextBuffer : m_core->firstBuffer) = m_nextBuffer;
         (m_nextBuffer ? m_nextBuffer->m_previousBuffer : m_core->lastBuffer) = m_previousBuffer;

@@ -498,6 +498,11 @@ void CollisionManager::GetObjectsInSphere(EngineList& out, const Vec3& centre, f
     ForEachHullInSphere(centre, radius, [&](BaseCarcass& hull) { out.Append(&hull); });
 }
 
+void CollisionManager::ForEachObjectInSphere(const Vec3& centre, float radius,
+                                             const std::function<void(BaseCarcass&)>& visit) {
+    ForEachHullInSphere(centre, radius, visit);
+}
+
 void CollisionManager::GetObjectsInVolume(EngineList& out, const Sphere& sphere) {
     out.Clear();
     auto test = [&](BaseCarcass& hull) {

@@ -12,6 +12,7 @@
 //
 // Main thread only, inside the frame update.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     // Clears the list, then appends every live, collidable hull whose bounding sphere (its position and half
     // its collision size) overlaps the sphere, in layer order.
     void GetObjectsInSphere(EngineList& out, const Vec3& centre, float radius);
+    // Visits every hull GetObjectsInSphere would list, in the same order, without making the list.
+    void ForEachObjectInSphere(const Vec3& centre, float radius,
+                               const std::function<void(BaseCarcass&)>& visit);
     // The same for hulls whose mesh (with its sub-meshes) overlaps the sphere.
     void GetObjectsInVolume(EngineList& out, const Sphere& sphere);
     // The live, collidable hull whose collision spheres the ray (unit direction) meets first; null when none.

@@ -324,14 +324,16 @@ float ShipCarcass::GetEnergyRestore() {
 }
 
 float ShipCarcass::GetMaxSpeed() {
-    float factor = 1.0f;
-    ForEachSystemModule(*this, kMovingForceModuleClassID,
-                        [&](const ModuleParameters& m) { factor *= m.GetValue(); });
-    float speed = max_speed.Get() * factor;
-    factor = 1.0f;
-    ForEachSystemModule(*this, kSpeedAndSteeringClassID,
-                        [&](const ModuleParameters& m) { factor *= m.GetValue(); });
-    speed *= factor;
+    // The pilots' AI asks for the speed many times an update: one walk over the modules serves both kinds,
+    // each kind's factors multiplied in the modules' order.
+    float force = 1.0f;
+    float speedAndSteering = 1.0f;
+    ForEachSystemModule(*this, [&](BaseModule& module, const ModuleParameters& m) {
+        if (module.Is_A(kMovingForceModuleClassID)) force *= m.GetValue();
+        if (module.Is_A(kSpeedAndSteeringClassID)) speedAndSteering *= m.GetValue();
+    });
+    float speed = max_speed.Get() * force;
+    speed *= speedAndSteering;
     if (PilotSkills* skills = PilotSkills::Of(pilot.Get())) speed = skills->ModifySpeed(speed);
     return ModifyShipMaxSpeed(speed);
 }
@@ -836,13 +838,13 @@ int ShipCarcass::CollectVisibleShips(EngineList& list, ShipCarcass& ship,
         return 1;
     CollisionManager* collisions = Root::GetCollisionManager();
     if (!collisions) return 1;
-    collisions->GetObjectsInSphere(list, ship.GetPosition(), ship.GetSensorLength());
-    for (int i = list.Count() - 1; i >= 0; --i) {
-        auto* entry = static_cast<BaseCarcass*>(list.GetAt(i));
-        if (!entry->Is_A(kClassID) || (wanted && !wanted(*static_cast<ShipCarcass*>(entry))) ||
-            !CanSeeTarget(entry, ship))
-            list.RemoveAt(i);
-    }
+    // Only what is kept goes into the list: a sensor in a large fleet covers hundreds of hulls.
+    list.Clear();
+    collisions->ForEachObjectInSphere(ship.GetPosition(), ship.GetSensorLength(), [&](BaseCarcass& entry) {
+        if (entry.Is_A(kClassID) && (!wanted || wanted(static_cast<ShipCarcass&>(entry))) &&
+            CanSeeTarget(&entry, ship))
+            list.Append(&entry);
+    });
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "crew/teams/DiplomacyManager.h"
 
+#include <algorithm>
+
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "core/String.h"
@@ -246,18 +248,23 @@ void DiplomacyManager::SpreadHostility(const Vec3& position, const InternedStrin
                                        const InternedString& attacker) {
     CollisionManager* collisions = Root::GetCollisionManager();
     if (!collisions) return;
-    EngineList nearby;
-    collisions->GetObjectsInSphere(nearby, position,
-                                   AIParameters::Current().m_distanceToReportAggressiveBehaviour);
-    for (int32_t i = 0; i < nearby.Count(); ++i) {
-        ShipGroup* group = GroupOfShip(static_cast<GameObject*>(nearby.GetAt(i)));
-        if (!group) continue;
-        const InternedString& name = group->GetName();
-        if (GetRelation(name, victim) == kRelationAllied && name != victim && name != attacker)
-            SetRelation(name, attacker, kRelationHostile, 1, kPowerAutomatic);
-        if (GetRelation(name, attacker) == kRelationAllied && name != attacker && name != victim)
-            SetRelation(name, victim, kRelationHostile, 1, kPowerAutomatic);
-    }
+    // A fight's shots spread hostility many times an update, each over hundreds of hulls of a few groups. A
+    // group met again finds the relations its first meeting left and changes nothing (neither branch touches
+    // another group's relations to the two sides), so only the first meeting of each group counts.
+    constexpr size_t kRemembered = 16;
+    ShipGroup* met[kRemembered];
+    size_t metCount = 0;
+    collisions->ForEachObjectInSphere(
+        position, AIParameters::Current().m_distanceToReportAggressiveBehaviour, [&](BaseCarcass& hull) {
+            ShipGroup* group = GroupOfShip(&hull);
+            if (!group || std::find(met, met + metCount, group) != met + metCount) return;
+            if (metCount < kRemembered) met[metCount++] = group;
+            const InternedString& name = group->GetName();
+            if (GetRelation(name, victim) == kRelationAllied && name != victim && name != attacker)
+                SetRelation(name, attacker, kRelationHostile, 1, kPowerAutomatic);
+            if (GetRelation(name, attacker) == kRelationAllied && name != attacker && name != victim)
+                SetRelation(name, victim, kRelationHostile, 1, kPowerAutomatic);
+        });
 }
 
 namespace {

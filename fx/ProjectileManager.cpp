@@ -444,6 +444,7 @@ ProjectileManager::~ProjectileManager() {
         m_shots = shot->next;
         delete shot;
     }
+    m_shotCount = 0;
     if (m_atlas) m_atlas->Release();
     if (s_current == this) s_current = nullptr;
 }
@@ -564,6 +565,7 @@ int32_t ProjectileManager::CreateSFX(const UniqID& ownerId, ShotPlacement& mount
     shot->manager = this;
     shot->next = m_shots;
     m_shots = shot;
+    ++m_shotCount;
     if (ownerId.Get() != 0) shot->ownerId.InitFromExistUniqID(ownerId.Get());
     int32_t started = shot->Init(mount, direction);
     shot->damage = damage;
@@ -622,6 +624,8 @@ SceneNode* ProjectileManager::CreateShotEffect(const ProjectileSFX& shot, const 
 void ProjectileManager::Update2(float dt) {
     ProjectileSFX** link = &m_shots;
     while (ProjectileSFX* shot = *link) {
+        // The next shot is on its way while this one flies: a fight's shots lie far apart.
+        __builtin_prefetch(shot->next);
         shot->Collide(dt);
         shot->Update(dt);
         if (shot->alive) {
@@ -634,6 +638,7 @@ void ProjectileManager::Update2(float dt) {
         }
         *link = shot->next;
         delete shot;
+        --m_shotCount;
     }
 }
 
@@ -646,8 +651,10 @@ void ProjectileManager::Render(float t) {
     quads.view = camera ? camera->GetViewMatrix() : Matrix4{};
     quads.out = &m_quads;
     m_quads.clear();
-    for (ProjectileSFX* shot = m_shots; shot; shot = shot->next)
+    for (ProjectileSFX* shot = m_shots; shot; shot = shot->next) {
+        __builtin_prefetch(shot->next);
         if (shot->visible) shot->Render(t, quads);
+    }
     DynamicVertexBuffer* buffer = engine->GetBufferA();
     IndexBuffer* indices = engine->GetQuadIndexBuffer();
     const int32_t count = static_cast<int32_t>(m_quads.size() / 4);
@@ -662,7 +669,5 @@ void ProjectileManager::Render(float t) {
 }
 
 int32_t ProjectileManager::CountShots() const {
-    int32_t n = 0;
-    for (const ProjectileSFX* shot = m_shots; shot; shot = shot->next) ++n;
-    return n;
+    return m_shotCount;
 }

@@ -290,6 +290,7 @@ public:
 private:
     TuvSet* m_atlas = nullptr;  // one reference held
     ProjectileSFX* m_shots = nullptr;
+    int32_t m_shotCount = 0;  // in m_shots
     std::vector<VertexXyzColorTex> m_quads;
     static ProjectileManager* s_current;
     static ShotWorld* s_world;

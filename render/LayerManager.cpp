@@ -276,6 +276,8 @@ LayerObject* LayerIterator::Next() {
     if (!m_position) return nullptr;
     LayerObject* object = m_position->object;
     m_position = m_position->next;
+    // The next object is on its way while this one is visited: a large layer's objects are far apart.
+    if (m_position) __builtin_prefetch(m_position->object);
     return object;
 }
 

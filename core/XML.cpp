@@ -2,6 +2,7 @@
 // parser is in XMLParse.cpp.
 #include "core/XML.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -673,6 +674,7 @@ void XMLElement::AppendAttributeTexts(std::vector<AttributeText>& texts) const {
 
 void XMLElement::AddAttributes(const AttributeText* added, int count, bool stable) {
     if (count <= 0) return;
+    if (AddFirstAttributes(added, count, stable)) return;
     // The attributes there already, then each added one merged in by its lower name.
     static std::vector<AttributeText> merged;
     merged.clear();
@@ -708,6 +710,46 @@ void XMLElement::AddAttributes(const AttributeText* added, int count, bool stabl
     attributes[merged.size() - 1].m_flags |= kLastAttribute;
     ClearAttributes();
     m_attributes = attributes;
+}
+
+bool XMLElement::AddFirstAttributes(const AttributeText* added, int count, bool stable) {
+    Arena* arena = OwnArena();
+    if (!arena || m_attributes) return false;
+    // Each name's shared pair, a repeated name (in any case) found by its lower-case form: the first spelling
+    // stays and the last value wins.
+    struct Unique {
+        const NamePair* names;
+        std::string_view value;
+    };
+    static std::vector<Unique> unique;
+    unique.clear();
+    for (int i = 0; i < count; ++i) {
+        const NamePair* names = arena->Names(added[i].name.data(), static_cast<int>(added[i].name.size()));
+        if (!names) return false;
+        auto same = std::find_if(unique.begin(), unique.end(), [&](const Unique& kept) {
+            return kept.names->lowerName == names->lowerName;
+        });
+        if (same != unique.end()) {
+            same->value = added[i].value;
+        } else {
+            unique.push_back({names, added[i].value});
+        }
+    }
+    void* block = arena->Allocate(unique.size() * sizeof(XMLAttribute));
+    if (!block) {
+        SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
+        return true;
+    }
+    auto* attributes = static_cast<XMLAttribute*>(block);
+    for (size_t i = 0; i < unique.size(); ++i) {
+        XMLAttribute* attribute = ::new (attributes + i) XMLAttribute;
+        attribute->m_flags |= kInArena;
+        attribute->m_names = unique[i].names;
+        attribute->StoreValue(unique[i].value, stable);
+    }
+    attributes[unique.size() - 1].m_flags |= kLastAttribute;
+    m_attributes = attributes;
+    return true;
 }
 
 void XMLElement::CopyTo(XMLNode* target) const {

@@ -282,6 +282,9 @@ private:
     // Adds attributes: a value goes to the attribute whose lower name matches (keeping that one's
     // spelling), else the attribute is appended. stable: the texts outlive the tree's arena.
     void AddAttributes(const AttributeText* added, int count, bool stable);
+    // The same, quicker, for an element of an arena that has no attributes yet (a start tag being read);
+    // false, nothing done, for any other.
+    bool AddFirstAttributes(const AttributeText* added, int count, bool stable);
     void ClearAttributes();
     // Each attribute's name and value, appended.
     void AppendAttributeTexts(std::vector<AttributeText>& texts) const;

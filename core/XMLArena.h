@@ -64,7 +64,7 @@ private:
         std::string_view text;  // the pair's own interned text
         const NamePair* pair = nullptr;
     };
-    static constexpr size_t kRecentSets = 32;
+    static constexpr size_t kRecentSets = 256;
     RecentName m_recentNames[kRecentSets][2];
     std::vector<String*> m_strings;
     std::vector<XMLDeclaration*> m_declarations;
@@ -92,7 +92,11 @@ T* MakeObject(Arena* arena) {
     return arena ? arena->Make<T>() : new (std::nothrow) T;
 }
 
-bool IsXmlBlank(char c);
+// Blank, tab, line feed, vertical tab, form feed and carriage return (the last five lie together).
+inline bool IsXmlBlank(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || static_cast<unsigned char>(u - '\t') <= '\r' - '\t';
+}
 // The names of a heap object: interned from the text without blanks at its ends.
 void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName);
 // Equal texts when compared without regard to case.

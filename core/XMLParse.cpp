@@ -26,11 +26,34 @@ constexpr EntityRecord XMLEntity[] = {
     {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
 };
 
-}  // namespace
+// What each byte can be in a name, one look-up a character: a letter or '_' begins one; letters, digits, '_',
+// '-', '.' and ':' go on.
+struct XmlNameClasses {
+    static constexpr uint8_t kStart = 1;
+    static constexpr uint8_t kPart = 2;
+    uint8_t bits[256] = {};
+};
 
-bool IsXmlBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+const XmlNameClasses g_xmlNameClasses = [] {
+    XmlNameClasses classes;
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        if (CP1251::IsAlpha(c) || c == '_') classes.bits[i] |= XmlNameClasses::kStart;
+        if (CP1251::IsAlnum(c) || c == '_' || c == '-' || c == '.' || c == ':')
+            classes.bits[i] |= XmlNameClasses::kPart;
+    }
+    return classes;
+}();
+
+bool StartsXmlName(char c) {
+    return (g_xmlNameClasses.bits[static_cast<unsigned char>(c)] & XmlNameClasses::kStart) != 0;
 }
+
+bool GoesOnXmlName(char c) {
+    return (g_xmlNameClasses.bits[static_cast<unsigned char>(c)] & XmlNameClasses::kPart) != 0;
+}
+
+}  // namespace
 
 // Null for no position or the end of the text; otherwise the first character that is not a blank (which may
 // be the end of the text).
@@ -54,8 +77,8 @@ bool MatchText(const char* text, const char* pattern, bool exact) {
 // A name: a letter or '_', then letters, digits, '_', '-', '.' and ':'. The position after it, or null when
 // the text does not begin a name.
 const char* ReadXmlName(const char* text) {
-    if (!text || !(CP1251::IsAlpha(*text) || *text == '_')) return nullptr;
-    while (CP1251::IsAlnum(*text) || *text == '_' || *text == '-' || *text == '.' || *text == ':') ++text;
+    if (!text || !StartsXmlName(*text)) return nullptr;
+    while (GoesOnXmlName(*text)) ++text;
     return text;
 }
 
@@ -92,15 +115,35 @@ const char* DecodeEntity(const char* text, char& character) {
 
 namespace {
 
+// The bytes that end a run of plain text before the end patterns most texts have: a quote for attribute
+// values (not condensed), '<' for the texts between tags (condensed); each also '&' and the end of the text,
+// and the condensed one every blank. A run is then passed at one look-up a byte.
+struct XmlRunEnds {
+    bool quote[256] = {};
+    bool apostrophe[256] = {};
+    bool tag[256] = {};
+};
+
+const XmlRunEnds g_xmlRunEnds = [] {
+    XmlRunEnds ends;
+    for (bool* table : {ends.quote, ends.apostrophe, ends.tag}) table['&'] = table[0] = true;
+    ends.quote[static_cast<unsigned char>('"')] = true;
+    ends.apostrophe[static_cast<unsigned char>('\'')] = true;
+    ends.tag[static_cast<unsigned char>('<')] = true;
+    for (int c = 0; c < 256; ++c) ends.tag[c] |= IsXmlBlank(static_cast<char>(c));
+    return ends;
+}();
+
 // Whether a text is at the end pattern, compared without regard to case. A one-character pattern (a quote,
 // '<') is found by comparing with both of its cases.
 class EndPattern {
 public:
-    explicit EndPattern(const char* pattern)
+    EndPattern(const char* pattern, bool condense)
         : m_pattern(pattern),
           m_oneCharacter(pattern[1] == 0),
           m_lower(CP1251::ToLower(pattern[0])),
-          m_upper(CP1251::ToUpper(pattern[0])) {}
+          m_upper(CP1251::ToUpper(pattern[0])),
+          m_runEnds(RunEndsFor(pattern, condense)) {}
 
     bool operator()(const char* p) const {
         return m_oneCharacter ? *p == m_lower || *p == m_upper : MatchText(p, m_pattern, false);
@@ -113,6 +156,10 @@ public:
             return p;
         }
         // Texts end at a quote or '<' (all but comments): this loop passes most of a document's bytes.
+        if (m_runEnds) {
+            while (!m_runEnds[static_cast<unsigned char>(*p)]) ++p;
+            return p;
+        }
         for (;; ++p) {
             const char c = *p;
             if (c == m_lower || c == m_upper || c == '&') return p;
@@ -122,10 +169,20 @@ public:
     }
 
 private:
+    static const bool* RunEndsFor(const char* pattern, bool condense) {
+        if (pattern[0] == 0 || pattern[1] != 0) return nullptr;
+        if (pattern[0] == '<' && condense) return g_xmlRunEnds.tag;
+        if (condense) return nullptr;
+        return pattern[0] == '"'    ? g_xmlRunEnds.quote
+               : pattern[0] == '\'' ? g_xmlRunEnds.apostrophe
+                                    : nullptr;
+    }
+
     const char* m_pattern;
     bool m_oneCharacter;
     char m_lower;
     char m_upper;
+    const bool* m_runEnds;  // for the common patterns, else null
 };
 
 // Reads text into out up to the end pattern (compared without regard to case) or the end of the text, and
@@ -136,7 +193,7 @@ const char* ReadTextUntil(const char* text, std::string& out, const char* endPat
     if (condense) {
         while (IsXmlBlank(*text)) ++text;
     }
-    const EndPattern atEnd(endPattern);
+    const EndPattern atEnd(endPattern, condense);
     bool pendingBlank = false;
     while (*text && !atEnd(text)) {
         if (condense && IsXmlBlank(*text)) {
@@ -189,7 +246,7 @@ ReadResult ReadText(const char* text, const char* endPattern, bool condense) {
     if (condense) {
         while (IsXmlBlank(*start)) ++start;
     }
-    const EndPattern atEnd(endPattern);
+    const EndPattern atEnd(endPattern, condense);
     const char* position = start;
     const char* contentEnd = start;
     bool changedRun = false;
@@ -271,10 +328,11 @@ XMLNode* XMLNode::CreateNodeFor(const char* text) {
     if (!text || *text != '<') return nullptr;
     Arena* arena = ChildArena();
     XMLNode* node;
-    if (MatchText(text, "<?xml", true)) {
-        node = MakeObject<XMLDeclaration>(arena);
-    } else if (CP1251::IsAlpha(text[1]) || text[1] == '_') {
+    // An element first: "<?xml" never begins a name.
+    if (StartsXmlName(text[1])) {
         node = MakeObject<XMLElement>(arena);
+    } else if (MatchText(text, "<?xml", true)) {
+        node = MakeObject<XMLDeclaration>(arena);
     } else if (MatchText(text, "<!--", false)) {
         node = MakeObject<XMLComment>(arena);
     } else {
@@ -316,6 +374,15 @@ const char* XMLDocument::ParseText(const char* text, bool borrow) {
 }
 
 namespace {
+
+// Whether the text begins with the name, compared without regard to case. Most end tags repeat their start
+// tag's name exactly, so that is tried first; the name holds no zero, so neither walk passes the text's end.
+bool BeginsWithName(const char* text, std::string_view name) {
+    size_t same = 0;
+    while (same < name.size() && text[same] == name[same]) ++same;
+    return same == name.size() ||
+           CP1251::CompareNoCaseN(text + same, name.data() + same, static_cast<int>(name.size() - same)) == 0;
+}
 
 // Elements nest by recursion; a file nested deeper than any real data fails instead of exhausting the stack.
 constexpr int kMaxElementDepth = 1000;
@@ -382,8 +449,7 @@ const char* XMLElement::Parse(const char* text) {
             if (!position || !*position) return position;
             const std::string_view value = ValueView();
             const int nameLength = static_cast<int>(value.size());
-            if (position[0] == '<' && position[1] == '/' &&
-                CP1251::CompareNoCaseN(position + 2, value.data(), nameLength) == 0 &&
+            if (position[0] == '<' && position[1] == '/' && BeginsWithName(position + 2, value) &&
                 position[2 + nameLength] == '>') {
                 return position + nameLength + 3;
             }

@@ -283,6 +283,48 @@ TEST_F(OpenALLoopback, DeferredSettingsWaitForTheCommit) {
     EXPECT_NEAR(level.left + level.right, 2 * half / 5, half * 1e-3f);
 }
 
+// A voice sends OpenAL only the settings that changed, so a buffer that plays again on a source another
+// buffer left elsewhere, or that comes back from having 3D turned off, still sounds where it stands; and a
+// volume set again to what it was leaves the level as it is.
+TEST_F(OpenALLoopback, SettingsSentOnceStillHoldOnAnotherSourceAndAfterAMode) {
+    auto buffer = MakeConstant(kSoundCtrl3D | kSoundCtrlVolume);
+    ASSERT_EQ(buffer->Set3DPosition({0, 0, 40}, SoundApply::Immediate), SoundResult::Ok);
+    ASSERT_EQ(buffer->Play(kSoundPlayLooping), SoundResult::Ok);
+    Level level = Settled();
+    const float at40 = level.left + level.right;
+    ASSERT_GT(at40, 0.05f);
+
+    ASSERT_EQ(buffer->Stop(), SoundResult::Ok);
+    auto other = MakeConstant(kSoundCtrl3D);
+    ASSERT_EQ(other->Play(kSoundPlayLooping), SoundResult::Ok);
+    ASSERT_EQ(other->Set3DPosition({0, 0, 400}, SoundApply::Immediate), SoundResult::Ok);
+    ASSERT_EQ(other->Set3DMaxDistance(1000.0f, SoundApply::Immediate), SoundResult::Ok);
+    ASSERT_EQ(other->Stop(), SoundResult::Ok);
+    ASSERT_EQ(buffer->Play(kSoundPlayLooping), SoundResult::Ok);
+    level = Settled();
+    EXPECT_NEAR(level.left + level.right, at40, at40 * 2e-3f) << "on the source the other buffer moved away";
+
+    ASSERT_EQ(buffer->Set3DMode(Sound3DMode::Disable, SoundApply::Immediate), SoundResult::Ok);
+    level = Settled();
+    EXPECT_GT(level.left + level.right, 1.5f * at40) << "heard at the listener";
+    ASSERT_EQ(buffer->Set3DMode(Sound3DMode::Normal, SoundApply::Immediate), SoundResult::Ok);
+    level = Settled();
+    EXPECT_NEAR(level.left + level.right, at40, at40 * 2e-3f) << "back where it stands";
+
+    int32_t volume = 0;
+    ASSERT_EQ(buffer->GetVolume(&volume), SoundResult::Ok);
+    ASSERT_EQ(buffer->SetVolume(volume - 600), SoundResult::Ok);
+    level = Settled();
+    const float quieter = level.left + level.right;
+    EXPECT_LT(quieter, 0.6f * at40);
+    ASSERT_EQ(buffer->SetVolume(volume - 600), SoundResult::Ok);
+    level = Settled();
+    EXPECT_NEAR(level.left + level.right, quieter, quieter * 2e-3f);
+    ASSERT_EQ(buffer->SetVolume(volume), SoundResult::Ok);
+    level = Settled();
+    EXPECT_NEAR(level.left + level.right, at40, at40 * 2e-3f);
+}
+
 TEST_F(OpenALLoopback, InactiveApplicationSilencesBuffersWithoutGlobalFocus) {
     auto plain = MakeConstant(kSoundCtrlPan);
     auto global = MakeConstant(kSoundCtrlPan | kSoundGlobalFocus);

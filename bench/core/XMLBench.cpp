@@ -5,11 +5,11 @@
 //
 // BM_XMLLoadAgainstPugixml (built when pugixml is installed) reads, parses and frees a 50 MB database file,
 // with the game's reader through the virtual file system and with pugixml (keeping comments and the
-// declaration, as the game's tree does), one after the other in every iteration. Counters: "game_ms" and
-// "pugixml_ms" per iteration, "ratio" game / pugixml, and the same in processor time ("game_cpu_ms",
-// "pugixml_cpu_ms", "cpu_ratio": less disturbed by a busy machine); and, from one load of each in a process
-// of its own (bench_xml_peak), "game_peak_mb" and "pugixml_peak_mb", the growth of the peak resident set over
-// the process's before the load, and "peak_ratio" game / pugixml.
+// declaration, as the game's tree does), one after the other in every iteration, each going first in every
+// other iteration. Counters: "game_ms" and "pugixml_ms" per iteration, "ratio" game / pugixml, and the same
+// in processor time ("game_cpu_ms", "pugixml_cpu_ms", "cpu_ratio": less disturbed by a busy machine); and,
+// from one load of each in a process of its own (bench_xml_peak), "game_peak_mb" and "pugixml_peak_mb", the
+// growth of the peak resident set over the process's before the load, and "peak_ratio" game / pugixml.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -127,27 +127,39 @@ void BM_XMLLoadAgainstPugixml(benchmark::State& state) {
     const std::string path = database.FilePath();
     using Clock = std::chrono::steady_clock;
     double gameSeconds = 0.0, pugixmlSeconds = 0.0, gameCpu = 0.0, pugixmlCpu = 0.0;
-    for (auto _ : state) {
+    // Each load's wall and processor seconds.
+    auto timed = [](auto load, double& seconds, double& cpu) {
         const double cpuStart = ProcessorSeconds();
         const auto start = Clock::now();
-        {
-            XML::XMLDocument document(benchxml::kDatabaseName);
-            if (document.LoadFile() != 1) state.SkipWithError("the game's reader did not load the database");
+        load();
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += ProcessorSeconds() - cpuStart;
+        seconds += wall;
+        return wall;
+    };
+    auto loadGame = [&] {
+        XML::XMLDocument document(benchxml::kDatabaseName);
+        if (document.LoadFile() != 1) state.SkipWithError("the game's reader did not load the database");
+    };
+    auto loadPugixml = [&] {
+        pugi::xml_document document;
+        if (!document.load_file(path.c_str(), kPugixmlOptions))
+            state.SkipWithError("pugixml did not load it");
+    };
+    // The readers take turns at going first: the memory one frees, the heap hands back to the system once
+    // more than the game keeps lies free (platform::KeepFreedMemory), so whichever loads next pays for pages
+    // faulted in afresh, and a fixed order charged that to the same reader every time.
+    bool gameFirst = true;
+    for (auto _ : state) {
+        double gameTime = 0.0;
+        if (gameFirst) {
+            gameTime = timed(loadGame, gameSeconds, gameCpu);
+            timed(loadPugixml, pugixmlSeconds, pugixmlCpu);
+        } else {
+            timed(loadPugixml, pugixmlSeconds, pugixmlCpu);
+            gameTime = timed(loadGame, gameSeconds, gameCpu);
         }
-        const auto game = Clock::now();
-        const double cpuGame = ProcessorSeconds();
-        {
-            pugi::xml_document document;
-            if (!document.load_file(path.c_str(), kPugixmlOptions))
-                state.SkipWithError("pugixml did not load it");
-        }
-        const auto reference = Clock::now();
-        const double cpuReference = ProcessorSeconds();
-        gameCpu += cpuGame - cpuStart;
-        pugixmlCpu += cpuReference - cpuGame;
-        const double gameTime = std::chrono::duration<double>(game - start).count();
-        gameSeconds += gameTime;
-        pugixmlSeconds += std::chrono::duration<double>(reference - game).count();
+        gameFirst = !gameFirst;
         state.SetIterationTime(gameTime);
     }
     const double iterations = static_cast<double>(state.iterations());
@@ -167,7 +179,7 @@ void BM_XMLLoadAgainstPugixml(benchmark::State& state) {
 BENCHMARK(BM_XMLLoadAgainstPugixml)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Apply(benchsizes::Repeats<5>);
+    ->Apply(benchsizes::Repeats<6>);
 
 }  // namespace
 #endif

@@ -19,9 +19,6 @@
 
 namespace {
 
-// About what the heap holds when the first frame is drawn.
-constexpr size_t kStartHeapBytes = 64 * 1024 * 1024;
-
 // The platform layers sit below the log: their lines come here.
 void PlatformLogLine(platform::LogLevel level, const char* line) {
     switch (level) {
@@ -80,7 +77,7 @@ std::string JoinArguments(int argc, char** argv) {
 
 int RunProgram(int argc, char** argv) {
     platform::KeepFreedMemory();
-    platform::ReserveLargePageHeap(kStartHeapBytes);
+    platform::ReserveLargePageHeap(platform::kStartHeapBytes);
     CrashReport::Install();
     platform::InstallTerminationHandlers();
 

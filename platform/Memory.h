@@ -12,6 +12,9 @@ namespace platform {
 void KeepFreedMemory();
 
 constexpr size_t kLargePageBytes = 2 * 1024 * 1024;
+// What the program grows its heap by on large pages at its start: about what the heap holds when the first
+// frame is drawn.
+constexpr size_t kStartHeapBytes = 64 * 1024 * 1024;
 
 // Grows the heap by `bytes` now and asks the system to back that stretch with large pages as it is first
 // touched: the program's start fills tens of megabytes of fresh heap (textures, the sound mixer), and each

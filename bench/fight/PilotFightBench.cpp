@@ -1,4 +1,4 @@
-// The whole game, headless (null render back end, SDL's dummy drivers), with 50 to 800 demo fighters of two
+// The whole game, headless (null render back end, SDL's dummy drivers), with 8 to 800 demo fighters of two
 // hostile sides fighting under their pilots' AI in the demo location: flights of three, a leader and two
 // wingmen who act as it does, the sides' flights facing each other 100 units apart on a grid 200 units wide,
 // so that each flight finds its enemies through its group's sight rather than from a list of everyone. No
@@ -6,8 +6,9 @@
 // program anew on a fixed step and seed, lets the fight start for two seconds of game time and then measures
 // the next three: "ms_per_update" is the main thread's processor time per update (the AI, the weapons, the
 // collisions and the drawing on the null device), "ai_ms_per_update" the part of it the pilots' AI updates
-// took ("!aitime"), and "us_per_pilot" the whole update per pilot. The targets: with 200 pilots the AI under
-// 2 ms and the update under 6 ms; from 50 to 800 pilots the cost per pilot grows by at most 1.5 times.
+// took ("!aitime"), and "us_per_pilot" the whole update per pilot. The pilots come in pairs of flights, six
+// to a pair (the smallest size is one pair). The targets: with 200 pilots the AI under 2 ms and the update
+// under 6 ms; 400 pilots at most 2.2 times 200 and 800 at most 4.5 times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void BM_PilotsFight(benchmark::State& state) {
     state.counters["us_per_pilot"] = total / runs * 1e6 / pilots;
 }
 BENCHMARK(BM_PilotsFight)
-    ->Apply(benchsizes::Sizes<50, 200, 800>)
+    ->Apply(benchsizes::Sizes<8, 200, 400, 800>)
     ->Apply(benchsizes::Repeats<3>)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -178,11 +178,19 @@ const NamePair* Arena::Names(const char* text, int length) {
     while (length > 0 && IsXmlBlank(text[length - 1])) --length;
     if (length <= 0) return &NoNames();
     const std::string_view key(text, static_cast<size_t>(length));
-    uint32_t hash = 2166136261u;
-    for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    RecentName* set = m_recentNames[(hash ^ hash >> 16) % kRecentSets];
-    if (set[0].text == key) return set[0].pair;
-    if (set[1].text == key) {
+    // The set is picked by the length and the first and last letters, which tell a document's few dozen
+    // names apart without a pass over each; a clash only sends the lookup on to the map.
+    const auto first = static_cast<unsigned char>(text[0]);
+    const auto last = static_cast<unsigned char>(text[length - 1]);
+    RecentName* set = m_recentNames[(static_cast<size_t>(length) * 61 + first * 7 + last) % kRecentSets];
+    const auto same = [&](std::string_view recent) {
+        if (recent.size() != key.size()) return false;
+        for (size_t i = 0; i < key.size(); ++i)
+            if (recent[i] != key[i]) return false;
+        return true;
+    };
+    if (same(set[0].text)) return set[0].pair;
+    if (same(set[1].text)) {
         std::swap(set[0], set[1]);
         return set[0].pair;
     }

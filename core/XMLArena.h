@@ -58,7 +58,7 @@ private:
     size_t m_nextChunk = kFirstChunk;
     std::vector<std::unique_ptr<char[]>> m_adopted;
     std::unordered_map<std::string_view, NamePair*> m_names;
-    // The pairs found last, two to each of the sets a short hash of the text picks, the newer first: a
+    // The pairs found last, two to each of the sets a short key of the text picks, the newer first: a
     // document repeats a few dozen names, and this answers nearly every lookup without the map.
     struct RecentName {
         std::string_view text;  // the pair's own interned text

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/HiResTimer.h"
 #include "core/Log.h"
 #include "lua/Lua40Files.h"
 #include "lua/Lua40Internal.h"
@@ -37,7 +38,11 @@ struct Lua40Access {
     static size_t& MemoryUsed(Lua40State& s) { return s.m_memoryUsed; }
     static size_t MemoryBudget(const Lua40State& s) { return s.m_memoryBudget; }
     static lua_State*& Running(Lua40State& s) { return s.m_running; }
-    static std::string& MemoryStopPlace(Lua40State& s) { return s.m_memoryStopPlace; }
+    static std::string& StopPlace(Lua40State& s) { return s.m_stopPlace; }
+    static double TimeBudget(const Lua40State& s) { return s.m_timeBudget; }
+    static double& TimeLimit(Lua40State& s) { return s.m_timeLimit; }
+    static uint32_t& Growths(Lua40State& s) { return s.m_growths; }
+    static size_t& Grown(Lua40State& s) { return s.m_grown; }
 };
 
 namespace {
@@ -46,6 +51,12 @@ namespace {
 constexpr int kStepsBetweenChecks = 10000;
 constexpr const char* kReportingKey = "Lua40.reporting";
 constexpr const char* kMemoryStopReason = "it ran past its memory budget";
+constexpr const char* kTimeStopReason = "it ran past its budget of";
+// Allocations that grow the state, and bytes they add, between two looks at the processor time: a function of
+// the library that works long without a Lua step (building a long string, or one string whose interning walks
+// a long chain of strings that hash alike) still allocates as it goes.
+constexpr uint32_t kGrowthsBetweenTimeChecks = 256;
+constexpr size_t kBytesBetweenTimeChecks = size_t(4) << 20;
 constexpr const char* kPreludeChunk = "=prelude";
 // Room past the memory budget for reporting the stop and unwinding: a stopped script may not use it.
 constexpr size_t kMemoryStopMargin = size_t(1) << 20;
@@ -54,36 +65,71 @@ void StepHook(lua_State* L, lua_Debug*);
 
 std::string StopReasonText(Lua40State& owner) {
     const char* reason = Lua40Access::StopReason(owner);
-    if (reason != kMemoryStopReason) return reason;
-    return std::string(reason) + " of " + std::to_string(Lua40Access::MemoryBudget(owner) >> 20) + " MB";
+    if (reason == kMemoryStopReason)
+        return std::string(reason) + " of " + std::to_string(Lua40Access::MemoryBudget(owner) >> 20) + " MB";
+    if (reason == kTimeStopReason) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s %g seconds of work", reason, Lua40Access::TimeBudget(owner));
+        return text;
+    }
+    return reason;
 }
 
-// Whether a state may grow by the bytes now. Only the game's runs and calls are held to the budget: the
-// game's own pushes between them must never fail, as they run unprotected. The first refusal stops the run:
-// its place is kept for the report, and every later step of it raises the stop (a script that catches the
-// memory error cannot run on).
+// Whether the run has used its processor time up. The clock is first read at the run's first look, which
+// comes within some thousands of steps or allocations of its start, so the many short calls of a frame never
+// read it.
+bool PastTimeBudget(Lua40State& owner) {
+    const double now = HiResTimer::ThreadSeconds();
+    double& limit = Lua40Access::TimeLimit(owner);
+    if (limit < 0.0) {
+        limit = now + Lua40Access::TimeBudget(owner);
+        return false;
+    }
+    return now > limit;
+}
+
+// Where the script stands: its own innermost line, above the library's functions and the prelude's that it
+// called; "?" when none is on the stack.
+std::string ScriptPlace(lua_State* L) {
+    lua_Debug where;
+    for (int level = 0; L && lua_getstack(L, level, &where); ++level) {
+        if (!lua_getinfo(L, "Sl", &where) || where.currentline < 0 ||
+            std::strcmp(where.source, kPreludeChunk) == 0)
+            continue;
+        return std::string(where.short_src) + ":" + std::to_string(where.currentline);
+    }
+    return "?";
+}
+
+// Stops the run at an allocation it asked for: the script's place is kept for the report; every later step of
+// the run raises the stop (a script that catches the memory error of the refusal cannot run on).
+void StopAtAllocation(Lua40State& owner, const char* reason) {
+    Lua40Access::StopReason(owner) = reason;
+    lua_State* running = Lua40Access::Running(owner);
+    Lua40Access::StopPlace(owner) = ScriptPlace(running);
+    if (running) lua_sethook(running, StepHook, LUA_MASKCOUNT, 1);
+}
+
+// Whether a state may grow by the bytes now. Only the game's runs and calls are held to the budgets: the
+// game's own pushes between them must never fail, as they run unprotected. A run past its memory or its time
+// is refused the allocation, which stops it.
 bool MayGrow(Lua40State& owner, size_t growth) {
     if (Lua40Access::CallDepth(owner) == 0) return true;
-    const char*& reason = Lua40Access::StopReason(owner);
+    const char* reason = Lua40Access::StopReason(owner);
+    size_t& grown = Lua40Access::Grown(owner);
+    grown += growth;
+    if (!reason && (++Lua40Access::Growths(owner) % kGrowthsBetweenTimeChecks == 0 ||
+                    grown >= kBytesBetweenTimeChecks)) {
+        grown = 0;
+        if (PastTimeBudget(owner)) {
+            StopAtAllocation(owner, kTimeStopReason);
+            return false;
+        }
+    }
     const size_t used = Lua40Access::MemoryUsed(owner);
     const size_t budget = Lua40Access::MemoryBudget(owner) + (reason ? kMemoryStopMargin : 0);
     if (used + growth <= budget) return true;
-    if (!reason) {
-        reason = kMemoryStopReason;
-        lua_State* running = Lua40Access::Running(owner);
-        // The script's own line, above the library function that asked.
-        std::string& place = Lua40Access::MemoryStopPlace(owner);
-        place = "?";
-        lua_Debug where;
-        for (int level = 0; running && lua_getstack(running, level, &where); ++level) {
-            if (!lua_getinfo(running, "Sl", &where) || where.currentline < 0 ||
-                std::strcmp(where.source, kPreludeChunk) == 0)
-                continue;
-            place = std::string(where.short_src) + ":" + std::to_string(where.currentline);
-            break;
-        }
-        if (running) lua_sethook(running, StepHook, LUA_MASKCOUNT, 1);
-    }
+    if (!reason) StopAtAllocation(owner, kMemoryStopReason);
     return false;
 }
 
@@ -120,6 +166,8 @@ void StepHook(lua_State* L, lua_Debug*) {
             reason = "the program is ending";
         else if (left <= 0)
             reason = "it ran past its budget of Lua steps";
+        else if (PastTimeBudget(*owner))
+            reason = kTimeStopReason;
         else
             return;
         lua_sethook(L, StepHook, LUA_MASKCOUNT, 1);
@@ -137,28 +185,22 @@ void StepHook(lua_State* L, lua_Debug*) {
     }
     said = true;
     const std::string why = StopReasonText(*owner);
-    lua_Debug where;
-    // The memory ran out where the script asked for it, whatever runs now.
-    if (Lua40Access::StopReason(*owner) == kMemoryStopReason)
-        lua_pushfstring(L, "%s: the script was stopped: %s", Lua40Access::MemoryStopPlace(*owner).c_str(),
-                        why.c_str());
-    else if (lua_getstack(L, 0, &where) && lua_getinfo(L, "Sl", &where))
-        lua_pushfstring(L, "%s:%d: the script was stopped: %s", where.short_src, where.currentline,
-                        why.c_str());
-    else
-        lua_pushfstring(L, "?: the script was stopped: %s", why.c_str());
+    // A run stopped at an allocation stopped where the script asked for it, whatever runs now.
+    const std::string& kept = Lua40Access::StopPlace(*owner);
+    const std::string place = kept.empty() ? ScriptPlace(L) : kept;
+    lua_pushfstring(L, "%s: the script was stopped: %s", place.c_str(), why.c_str());
     lua_error(L);
 }
 
-// A run stopped by the memory budget whose memory error went straight out, past every handler, is said
-// here; then what it left is collected, so the game goes on with the memory it had.
-void ReportMemoryStop(lua_State* L, Lua40State& owner) {
+// A run stopped at an allocation whose memory error went straight out, past every handler, is said here;
+// then what it left is collected, so the game goes on with the memory it had.
+void ReportAllocationStop(lua_State* L, Lua40State& owner) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     bool& said = Lua40Access::StopSaid(owner);
     if (said) return;
     said = true;
     const std::string message =
-        Lua40Access::MemoryStopPlace(owner) + ": the script was stopped: " + StopReasonText(owner);
+        Lua40Access::StopPlace(owner) + ": the script was stopped: " + StopReasonText(owner);
     SetLastError(L, message);
     ReportError(L, message.c_str());
 }
@@ -447,6 +489,8 @@ int CallAbove(lua_State* L, Lua40State* owner, int handler, int argumentCount, i
         Lua40Access::StepsLeft(*owner) = Lua40Access::StepBudget(*owner);
         Lua40Access::StopReason(*owner) = nullptr;
         Lua40Access::StopSaid(*owner) = false;
+        Lua40Access::StopPlace(*owner).clear();
+        Lua40Access::TimeLimit(*owner) = -1.0;
     }
     lua_State* outer = owner ? Lua40Access::Running(*owner) : nullptr;
     if (owner && !outer) Lua40Access::Running(*owner) = L;
@@ -455,7 +499,7 @@ int CallAbove(lua_State* L, Lua40State* owner, int handler, int argumentCount, i
     // A stopped run had the hook look at every step; the next run starts with the usual spacing.
     if (owner && --Lua40Access::CallDepth(*owner) == 0 && Lua40Access::StopReason(*owner)) {
         lua_sethook(L, StepHook, LUA_MASKCOUNT, kStepsBetweenChecks);
-        if (Lua40Access::StopReason(*owner) == kMemoryStopReason) ReportMemoryStop(L, *owner);
+        if (!Lua40Access::StopPlace(*owner).empty()) ReportAllocationStop(L, *owner);
     }
     if (status == 0) return kLua40Ok;
     return FinishError(L, status);

@@ -9,9 +9,11 @@
 //   reported through the script's _ERRORMESSAGE (whose default sends it to the log) and nothing is left on
 //   the stack; LastError keeps the message;
 // - values read back follow 4.0, which had no booleans: true reads as the number 1 and false as nil;
-// - a run or call from the game (with every call it makes in turn) may take at most a budget of Lua steps,
-//   and ends at once when the program is asked to end (platform/Termination.h): a script that loops for ever
-//   is stopped with an error naming the script and its line, and the game goes on;
+// - a run or call from the game (with every call it makes in turn) may take at most a budget of Lua steps and
+//   a budget of the main thread's processor time (the time counts work done inside the library's C functions
+//   too, such as building and interning strings), and ends at once when the program is asked to end
+//   (platform/Termination.h): a script that loops for ever is stopped with an error naming the script and its
+//   line, and the game goes on;
 // - while it runs, the state may hold at most a budget of memory: a script that would grow it past that is
 //   stopped the same way, and what it left is collected.
 // Main thread only. No Lua error escapes these functions except those of the plain Lua C API.
@@ -75,6 +77,11 @@ public:
     // any script of the game needs in one go, some seconds of work.
     static constexpr int64_t kDefaultStepBudget = 1000000000;
     void SetStepBudget(int64_t steps) { m_stepBudget = steps; }
+    // The processor time one run or call from the game may take, in seconds: the steps of a plain loop take
+    // about half of it, so it stops the work the steps do not count, as a string built step by step whose
+    // every piece costs more than the last.
+    static constexpr double kDefaultTimeBudget = 5.0;
+    void SetTimeBudget(double seconds) { m_timeBudget = seconds; }
     // The bytes the state may hold while a run or call from the game goes on: the demo's scripts keep a few
     // megabytes, so this only ever stops a script that allocates without end.
     static constexpr size_t kDefaultMemoryBudget = size_t(256) << 20;
@@ -95,13 +102,18 @@ private:
     // stopped (null while it may run) and whether that was said.
     int m_callDepth = 0;
     int64_t m_stepsLeft = 0;
+    double m_timeBudget = kDefaultTimeBudget;
+    double m_timeLimit =
+        -1.0;                // the processor time at which the run is stopped; negative until first looked at
+    uint32_t m_growths = 0;  // allocations that grew the state and the bytes they added since the last look
+    size_t m_grown = 0;      // at the time, counted to space the looks
     const char* m_stopReason = nullptr;
     bool m_stopSaid = false;
     size_t m_memoryBudget = kDefaultMemoryBudget;
     size_t m_memoryUsed = 0;
-    // The running thread of the outermost call, and where it stood when the memory budget stopped it.
+    // The running thread of the outermost call, and where it stood when an allocation was refused to stop it.
     lua_State* m_running = nullptr;
-    std::string m_memoryStopPlace;
+    std::string m_stopPlace;
 };
 
 namespace Lua40 {

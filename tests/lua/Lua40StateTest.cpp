@@ -247,3 +247,42 @@ TEST(Lua40StateTest, AScriptThatRunsForEverIsStoppedAndTheStateGoesOn) {
 }
 
 }  // namespace
+
+// A run is held to its processor time too, wherever the time goes: in the steps of a loop, in strings built
+// step by step, inside one function of the library that builds a long string without a step of its own, or
+// in the 4.0 library's own functions. With no time at all the run is stopped at its second look at the clock,
+// which comes within some thousands of steps or allocations; the stop names the script's line (never the
+// library's), is said once, and the state goes on.
+TEST(Lua40StateTest, AScriptIsStoppedOnceItsProcessorTimeIsUsedUp) {
+    const struct {
+        const char* script;
+        const char* said;
+    } cases[] = {
+        {"local i = 0\nwhile 1 do i = i + 1 end",
+         "[string \"local i = 0...\"]:2: the script was stopped: it ran past its budget of 0 seconds of "
+         "work"},
+        {"local t = {}\nfor i = 1, 1000000 do t[i] = strrep('x', 1000) .. i end",
+         "[string \"local t = {}...\"]:2: the script was stopped: it ran past its budget of 0 seconds of "
+         "work"},
+        {"x = 1\ns = strrep('ab', 50000000)",
+         "[string \"x = 1...\"]:2: the script was stopped: it ran past its budget of 0 seconds of work"},
+        {"x = 1\nwhile 1 do x = strlen(strsub('abc', 2)) end",
+         "[string \"x = 1...\"]:2: the script was stopped: it ran past its budget of 0 seconds of work"},
+    };
+    Lua40State s;
+    s.SetTimeBudget(0.0);
+    const size_t idle = s.GetMemoryUsed();
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_NE(kLua40Ok, DoString(s, c.script)) << c.script;
+        lua_settop(s.State(), 0);
+        EXPECT_LT(s.GetMemoryUsed(), idle + (size_t(1) << 20)) << c.script;
+        size_t stops = 0;
+        for (const std::string& line : log.Lines())
+            stops += line.find("the script was stopped") != std::string::npos;
+        EXPECT_EQ(1u, stops) << log.Text();
+        EXPECT_NE(std::string::npos, log.Text().find(std::string("(ERROR) error: ") + c.said)) << log.Text();
+    }
+    // A short run ends before its first look at the clock.
+    EXPECT_EQ(kLua40Ok, DoString(s, "x = 0\nfor i = 1, 1000 do x = x + i end\nreturn x"));
+}

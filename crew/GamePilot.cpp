@@ -1,6 +1,7 @@
 #include "crew/GamePilot.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Cp1251Literal.h"
 #include "core/Log.h"
@@ -347,7 +348,15 @@ void GamePilot::AddExperience(float amount) {
     call.PushObject(ScriptParam::kPilotClass, GetObjectUniqID());
     call.PushNumber(amount);
     call.Execute();
-    points.Set(points.Get() + call.GetNumber(1));
+    const float total = points.Get() + call.GetNumber(1);
+    // Points no number holds would go into every later save.
+    if (!std::isfinite(total)) {
+        LogError(
+            "GamePilot::AddExperience: %s: %g points and %g more make no finite number; the points stay\n",
+            GetNameText(), static_cast<double>(points.Get()), static_cast<double>(call.GetNumber(1)));
+        return;
+    }
+    points.Set(total);
 }
 
 void GamePilot::NormalizeRank() {
@@ -525,7 +534,7 @@ int32_t GamePilot::CanAddProperty(const char* name) {
     call.PushObject(ScriptParam::kPilotClass, GetObjectUniqID());
     call.PushString(name);
     call.Execute();
-    return static_cast<int32_t>(call.GetNumber(1));
+    return call.GetInteger(1);
 }
 
 int32_t GamePilot::GetPropertyCost(const char* name) {
@@ -535,7 +544,7 @@ int32_t GamePilot::GetPropertyCost(const char* name) {
     ScriptParam call(1, function.Text(), 1);
     call.PushString(name);
     call.Execute();
-    return static_cast<int32_t>(call.GetNumber(1));
+    return call.GetInteger(1);
 }
 
 int32_t GamePilot::LearnSpecialAction(const char* name) {

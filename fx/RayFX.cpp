@@ -150,6 +150,12 @@ int32_t LoadRayRecords(const char* file, std::vector<RayRecord>& out) {
         r.segmentsInTexture = in.Int("TUV_SegmentsInTexture", 1);
         r.skipSegments = in.Int("TUV_SkipSegments", 0);
         r.useSegments = in.Int("TUV_UseSegments", 1);
+        if (r.useSegments > LineObject::kMostTexEntries) {
+            LogError("LoadRayFx: %s [%s] TUV_UseSegments = %i is more pieces than a ray takes; %i are used\n",
+                     path.Text(), section.c_str(), static_cast<int>(r.useSegments),
+                     static_cast<int>(LineObject::kMostTexEntries));
+            r.useSegments = LineObject::kMostTexEntries;
+        }
         r.segmentLength = in.Float("TUV_LenghtOneSegment", 1.0f);
         r.additive = in.Bool("IsAddBlend", 0);
         r.lifeTime = in.Float("LifeTime", 0.0f);

@@ -151,7 +151,7 @@ void PatrolStationDialog::HandOverPrisoners() {
         call.PushNumber(static_cast<float>(count));
         int32_t bounty = 0;
         if (call.Execute()) {
-            bounty = static_cast<int32_t>(call.GetNumber(1));
+            bounty = call.GetInteger(1);
         } else {
             LogWrite("[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n");
         }

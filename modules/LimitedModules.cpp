@@ -209,7 +209,7 @@ void RescuePodModule::DecidePilotFate() {
     ScriptParam call(1, "Case_RescuePodDestruction", 1);
     call.PushObject(ScriptParam::kPilotClass, pilot->GetObjectUniqID());
     call.Execute();
-    if (static_cast<int32_t>(call.GetNumber(1)) == 1) return;
+    if (call.GetInteger(1) == 1) return;
     if (!pilot->IsDeleted()) pilot->DeleteThis();
     m_pilot.Release();
 }

@@ -315,7 +315,7 @@ void PoisonDetonator::Detonate() {
             ScriptParam call(1, "ShipCanBePoisoned", 1);
             call.PushObject(ScriptParam::kCarcassClass, ship->GetObjectUniqID());
             call.Execute();
-            if (static_cast<int32_t>(call.GetNumber(1)) == 0) continue;
+            if (call.GetInteger(1) == 0) continue;
             const float poison[3] = {0.0f, rate_of_poisoning.Get(), poison_effect_duration.Get()};
             ShipCarcass::ApplyPoison(*ship, poison);
         }
@@ -505,7 +505,7 @@ int HomingSeeker::JamTest(float power) {
         call.PushNumber(power);
         call.PushNumber(a);
         call.Execute();
-        jammed = static_cast<int32_t>(call.GetNumber(1)) != 0;
+        jammed = call.GetInteger(1) != 0;
     } else {
         jammed = a < power + 10.0f - static_cast<float>(Random::Next() % 30);
     }

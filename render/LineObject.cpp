@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Log.h"
 #include "render/ValueRange.h"
 
 int32_t WrapToRange(float& value, float min, float max) {
@@ -22,10 +23,17 @@ void LineObject::SetTextureShift(float x) {
 void LineObject::BuildTexCoords(int32_t segments, int32_t skip, int32_t use) {
     m_texEntries.clear();
     if (segments <= 0 || use <= 0) return;
+    if (use > kMostTexEntries) {
+        LogError("LineObject::BuildTexCoords: %i pieces of the texture used; the first %i are taken\n",
+                 static_cast<int>(use), static_cast<int>(kMostTexEntries));
+        use = kMostTexEntries;
+    }
     const auto bands = static_cast<float>(segments);
     for (int32_t k = 0; k < use; ++k) {
+        // Counted in 64 bits: the band numbers may lie past the 32-bit integers' end.
+        const int64_t band = static_cast<int64_t>(skip) + k;
         m_texEntries.push_back(
-            {0.0f, static_cast<float>(skip + k) / bands, 1.0f, static_cast<float>(skip + k + 1) / bands});
+            {0.0f, static_cast<float>(band) / bands, 1.0f, static_cast<float>(band + 1) / bands});
     }
     m_built = 0;
 }
@@ -59,7 +67,21 @@ int32_t LineObject::WriteDashes(const Vec3 corners[4]) {
     } else {
         const float phase = m_textureShift * period;
         const float rest = length - phase;
-        auto full = static_cast<int32_t>(rest / period);
+        const float periods = rest / period;
+        int32_t full = 0;
+        if (periods > -1.0f && periods < static_cast<float>(kMostDashes)) {
+            full = static_cast<int32_t>(periods);
+        } else if (periods >= static_cast<float>(kMostDashes)) {
+            static bool said = false;
+            if (!said)
+                LogError(
+                    "LineObject::WriteDashes: a body of %g in dashes of %g makes more than %i dashes; "
+                    "the first %i are drawn\n",
+                    static_cast<double>(length), static_cast<double>(period), static_cast<int>(kMostDashes),
+                    static_cast<int>(kMostDashes));
+            said = true;
+            full = kMostDashes;
+        }
         float remainder = rest - static_cast<float>(full) * period;
         if (remainder < 0.0f || std::fabs(remainder) < 0.001f) remainder = 0.0f;
         if (remainder > dash) {

@@ -22,7 +22,14 @@ public:
 
     // Wraps x into 0..1, counting the wraps, and marks the geometry stale.
     void SetTextureShift(float x);
-    // The texture cut across into `segments` equal bands; `use` entries from band `skip` on.
+    // Bands of the texture table at most: far more than a texture can show apart.
+    static constexpr int32_t kMostTexEntries = 1024;
+    // Dashes of one body at most: a dash that is a sliver of the line would otherwise fill the memory with
+    // quads on every rebuild.
+    static constexpr int32_t kMostDashes = 16384;
+
+    // The texture cut across into `segments` equal bands; `use` entries from band `skip` on, at most
+    // kMostTexEntries (more are said and left out).
     void BuildTexCoords(int32_t segments, int32_t skip, int32_t use);
 
     int32_t WriteBody(const Vec3 corners[4]) override;

@@ -183,7 +183,7 @@ int GetCurHP(lua_State* L) {
 // SetGodMode(carcass [, on]): invulnerable without a value, else as the value says.
 int SetGodMode(lua_State* L) {
     auto* hull = OfOrLog<BaseCarcass>(L, 1, "ScriptDispatcherServices::SetGodMode: no carcass found!\n");
-    if (hull) hull->SetInvulnerable(lua_gettop(L) >= 2 ? static_cast<int32_t>(Lua40::ToNumber(L, 2)) : 1);
+    if (hull) hull->SetInvulnerable(lua_gettop(L) >= 2 ? ScriptBase::IntegerArgument(L, 2, "SetGodMode") : 1);
     return 0;
 }
 
@@ -300,7 +300,11 @@ int Blow(lua_State* L) {
     return 0;
 }
 
-int ToHangar(lua_State*) {
+// c:ToHangar(): it has no effect; a carcass no longer in the game is said.
+int ToHangar(lua_State* L) {
+    if (!Last<BaseCarcass>(L))
+        LogError("ScriptDispatcherServices::Carcass_ToHangar: no carcass found (id %u).\n",
+                 static_cast<unsigned>(ScriptBase::ObjectId(L, lua_gettop(L))));
     return 0;
 }
 
@@ -396,7 +400,7 @@ int Move(lua_State* L) {
     }
     Vec3 target;
     ScriptBase::ReadVector(L, 2, target);
-    const CommandManeuver order(target, n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 0);
+    const CommandManeuver order(target, n == 3 ? ScriptBase::IntegerArgument(L, 3, "Move") : 0);
     ship->PostCommand(&order);
     return 0;
 }
@@ -441,7 +445,7 @@ int SetOverVisibleForPlayer(lua_State* L) {
     auto* hull = OfOrLog<BaseCarcass>(
         L, 1, "ScriptDispatcherServices::Carcass_SetOverVisibleForPlayer: no carcass found.\n");
     if (!hull) return 0;
-    hull->m_alwaysVisible.Set(static_cast<int32_t>(Lua40::ToNumber(L, 2)));
+    hull->m_alwaysVisible.Set(ScriptBase::IntegerArgument(L, 2, "SetOverVisibleForPlayer"));
     if (hull->IsMeshShown())
         hull->Show();
     else
@@ -455,7 +459,7 @@ int SetRole(lua_State* L) {
     auto* ship =
         OfOrLog<ShipCarcass>(L, 1, "ScriptDispatcherServices::Carcass_SetRole: no carcass to set role.\n");
     if (!ship) return 0;
-    const auto role = static_cast<int32_t>(Lua40::ToNumber(L, 2));
+    const int32_t role = ScriptBase::IntegerArgument(L, 2, "SetRole");
     ShipFlight* flight = ShipCarcass::GetFlight(*ship);
     FlightMember* member = flight ? flight->FindMemberByShip(ship) : nullptr;
     if (!member) return 0;
@@ -502,13 +506,15 @@ GameModules::Inventory* CargoOf(lua_State* L, const char* method) {
 
 int AddModuleToInventory(lua_State* L) {
     if (GameModules::Inventory* cargo = CargoOf(L, "AddModuleToInventory"))
-        cargo->AddModuleWithName(TextArgument(L, 2).c_str(), static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+        cargo->AddModuleWithName(TextArgument(L, 2).c_str(),
+                                 ScriptBase::IntegerArgument(L, 3, "AddModuleToInventory"));
     return 0;
 }
 
 int AddShipToInventory(lua_State* L) {
     if (GameModules::Inventory* cargo = CargoOf(L, "AddShipToInventory"))
-        cargo->AddCarcassWithName(TextArgument(L, 2).c_str(), static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+        cargo->AddCarcassWithName(TextArgument(L, 2).c_str(),
+                                  ScriptBase::IntegerArgument(L, 3, "AddShipToInventory"));
     return 0;
 }
 

@@ -71,8 +71,8 @@ DiplomacyManager* SetterArguments(lua_State* L, const Family& family, InternedSt
                                   int32_t& relation, int32_t& power) {
     DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
     if (!NamesOf(L, family, a, b) || !diplomacy) return nullptr;
-    relation = static_cast<int32_t>(Lua40::ToNumber(L, 3));
-    power = lua_gettop(L) == 4 ? static_cast<int32_t>(Lua40::ToNumber(L, 4)) : 0;
+    relation = ScriptBase::IntegerArgument(L, 3, family.global);
+    power = lua_gettop(L) == 4 ? ScriptBase::IntegerArgument(L, 4, family.global) : 0;
     return diplomacy;
 }
 

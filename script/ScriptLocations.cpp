@@ -77,7 +77,7 @@ int InitEnvironment(lua_State* L) {
 int EnablePortals(lua_State* L) {
     if (PortalManager* portals = Portals())
         portals->EnablePortal(TextArgument(L, 1), TextArgument(L, 2),
-                              static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+                              ScriptBase::IntegerArgument(L, 3, "EnablePortals"));
     return 0;
 }
 

@@ -20,6 +20,10 @@ namespace ScriptMap {
 
 namespace {
 
+// The particles of a script's dust cloud at most: many times what a cloud of the game holds, each drawn every
+// frame.
+constexpr int32_t kMostCloudParticles = 65536;
+
 // A colour component truncated to an integer, its low byte (300 gives 44); NaN and huge values give 0.
 uint32_t LowByte(float value) {
     if (!(value > -9.2e18f && value < 9.2e18f)) return 0;
@@ -49,13 +53,13 @@ struct LineLook {
     float speed = 0.0f;
     int32_t flags = 0;
 
-    LineLook(lua_State* L, int first) {
+    LineLook(lua_State* L, int first, const char* caller) {
         const int n = lua_gettop(L);
         if (n >= first && lua_istable(L, first)) argb = LineColour(L, first);
         if (n >= first + 1) width = static_cast<float>(lua_tonumber(L, first + 1));
-        if (n >= first + 2) style = static_cast<int32_t>(lua_tonumber(L, first + 2));
+        if (n >= first + 2) style = ScriptBase::IntegerArgument(L, first + 2, caller);
         if (n >= first + 3) speed = static_cast<float>(lua_tonumber(L, first + 3));
-        if (n >= first + 4) flags = static_cast<int32_t>(lua_tonumber(L, first + 4));
+        if (n >= first + 4) flags = ScriptBase::IntegerArgument(L, first + 4, caller);
     }
 
     MapLine* Draw(InterfaceMap& map, MapObject* from, MapObject* to) const {
@@ -137,6 +141,9 @@ int DeleteLine(lua_State* L) {
 // CreateNavPoint(name, position, [icon], [colour], [game object]): a marker of the overlay map that follows
 // the object when one is given, else stands at the position; the NavPoint object of the marker's id.
 int CreateNavPoint(lua_State* L) {
+    if (lua_isnoneornil(L, 1) || lua_isnoneornil(L, 2))
+        LogError("CreateNavPoint: name %s, position %s: nil where a name and a position belong\n",
+                 ScriptBase::DescribeArgument(L, 1).c_str(), ScriptBase::DescribeArgument(L, 2).c_str());
     const int n = lua_gettop(L);
     InterfaceMap* map = GetGameInterfaceMap();
     if (!map || !map->GetRoot()) return 0;
@@ -156,7 +163,7 @@ int CreateNavPoint(lua_State* L) {
 // CreateLine(nav point 1, nav point 2, [colour], [width], [style], [speed], [flags]): a line of the map from
 // the second point to the first, named by both ids; its Line object.
 int CreateLine(lua_State* L) {
-    const LineLook look(L, 3);
+    const LineLook look(L, 3, "CreateLine");
     InterfaceMap* map = GetGameInterfaceMap();
     const uint32_t id1 = ScriptBase::ObjectId(L, 1);
     const uint32_t id2 = ScriptBase::ObjectId(L, 2);
@@ -179,7 +186,7 @@ int CreateLine(lua_State* L) {
 // next; an element that is no nav point ends the drawing (the lines before it stay).
 int DrawLine(lua_State* L) {
     if (lua_gettop(L) < 1 || !lua_istable(L, 1)) return 0;
-    const LineLook look(L, 2);
+    const LineLook look(L, 2, "DrawLine");
     const int count = Lua40::GetN(L, 1);
     if (count <= 1) return 0;
     InterfaceMap* map = GetGameInterfaceMap();
@@ -205,9 +212,9 @@ int CreateCloud(lua_State* L) {
     ScriptBase::ReadVector(L, 2, cloud.direction);
     ScriptBase::ReadVector(L, 3, cloud.extent);
     cloud.texture = ScriptBase::TextArgument(L, 4);
-    cloud.textureMode = static_cast<int32_t>(lua_tonumber(L, 5));
-    cloud.particleCount = static_cast<int32_t>(lua_tonumber(L, 6));
-    if (n >= 7) cloud.kind = static_cast<int32_t>(lua_tonumber(L, 7));
+    cloud.textureMode = ScriptBase::IntegerArgument(L, 5, "CreateCloud");
+    cloud.particleCount = ScriptBase::CountArgument(L, 6, kMostCloudParticles, "CreateCloud");
+    if (n >= 7) cloud.kind = ScriptBase::IntegerArgument(L, 7, "CreateCloud");
     float* const optional[] = {&cloud.rotationDegrees, &cloud.size, &cloud.sizeSpread, &cloud.nearFactor};
     for (int i = 8; i <= n && i <= 11; ++i) *optional[i - 8] = static_cast<float>(lua_tonumber(L, i));
     if (n == 12) cloud.farFactor = static_cast<float>(lua_tonumber(L, 12));

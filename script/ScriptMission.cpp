@@ -13,6 +13,7 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/station/PilotsComponent.h"
 #include "lua/Lua40State.h"
+#include "script/ScriptObjects.h"
 #include "world/BigCarcass.h"
 
 namespace ScriptMission {
@@ -52,7 +53,7 @@ int SetMissionExitCode(lua_State* L) {
         LogError("[ScriptSystem] ScriptDispatcher::SetMissionExitCode: current mission not set!\n");
         return 0;
     }
-    missions->SetExitCode(static_cast<int32_t>(Lua40::ToNumber(L, 1)));
+    missions->SetExitCode(ScriptBase::IntegerArgument(L, 1, "SetMissionExitCode"));
     return 0;
 }
 

@@ -33,7 +33,7 @@ int AddNamed(lua_State* L, const char* method) {
         return 0;
     }
     const std::string name = TextArgument(L, 2);
-    const int32_t count = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 1;
+    const int32_t count = n == 3 ? ScriptBase::IntegerArgument(L, 3, method) : 1;
     if (GameModules::Inventory* cargo = MothershipCargo()) cargo->AddModuleWithName(name.c_str(), count);
     return 0;
 }

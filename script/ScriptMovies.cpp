@@ -25,10 +25,6 @@ float FloatArgument(lua_State* L, int index) {
     return static_cast<float>(Lua40::ToNumber(L, index));
 }
 
-int32_t IntegerArgument(lua_State* L, int index) {
-    return static_cast<int32_t>(Lua40::ToNumber(L, index));
-}
-
 int32_t MovieId(lua_State* L, int index) {
     return static_cast<int32_t>(ScriptBase::ObjectId(L, index));
 }
@@ -54,7 +50,7 @@ CameraMovie* CheckedMovie(lua_State* L, int count, const char* method) {
 }
 
 int CreateMovie(lua_State* L) {
-    const int32_t kind = IntegerArgument(L, 1);
+    const int32_t kind = ScriptBase::IntegerArgument(L, 1, "CreateMovie");
     int32_t classIndex = 0;
     switch (kind) {
         case kMovieFreeCamera:
@@ -133,8 +129,8 @@ int InitMovie(lua_State* L) {
     CameraMovie* movie = CheckedMovie(L, 2, "InitMovie");
     if (!movie) return 0;
     const int n = lua_gettop(L);
-    movie->passes = IntegerArgument(L, 2);
-    if (n == 3) movie->cyclic = IntegerArgument(L, 3);
+    movie->passes = ScriptBase::IntegerArgument(L, 2, "InitMovie");
+    if (n == 3) movie->cyclic = ScriptBase::IntegerArgument(L, 3, "InitMovie");
     if (n == 4) movie->blendTime = FloatArgument(L, 4);
     return 0;
 }
@@ -227,7 +223,7 @@ int AddKeys(lua_State* L) {
 int SetInterpolate(lua_State* L) {
     CameraMovie* movie = CheckedMovie(L, 2, "SetInterpolate");
     if (!movie) return 0;
-    const int32_t kind = IntegerArgument(L, 2);
+    const int32_t kind = ScriptBase::IntegerArgument(L, 2, "SetInterpolate");
     if (kind >= 1 && kind <= 4) movie->interpolation = kind;
     return 0;
 }
@@ -258,7 +254,7 @@ int SetTarget(lua_State* L) {
     } else {
         LogError("ScriptServicesMovie::SetTarget() : the target is neither an object nor a table\n");
     }
-    if (lua_gettop(L) == 3) movie->followRockets = IntegerArgument(L, 3);
+    if (lua_gettop(L) == 3) movie->followRockets = ScriptBase::IntegerArgument(L, 3, "SetTarget");
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/CheckedNumbers.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/UniqID.h"
@@ -225,6 +226,47 @@ bool FiniteArgument(lua_State* L, int position, const char* caller, float& out) 
     }
     out = static_cast<float>(value);
     return true;
+}
+
+std::string DescribeArgument(lua_State* L, int position) {
+    constexpr size_t kShown = 40;
+    switch (lua_type(L, position)) {
+        case LUA_TNONE:
+        case LUA_TNIL:
+            return "nil";
+        case LUA_TSTRING: {
+            std::string text;
+            Lua40::ToText(L, position, text);
+            return "'" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "'";
+        }
+        case LUA_TNUMBER: {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.16g", lua_tonumber(L, position));
+            return text;
+        }
+        default:
+            return luaL_typename(L, position);
+    }
+}
+
+namespace {
+
+// Whether the argument is a number the call can take; said with the caller's name when it is not.
+bool NumberGiven(lua_State* L, int position, const char* caller) {
+    if (Lua40::IsNumber(L, position)) return true;
+    LogError("%s: argument %i (%s) is no number; 0 is taken\n", caller, position,
+             DescribeArgument(L, position).c_str());
+    return false;
+}
+
+}  // namespace
+
+int32_t IntegerArgument(lua_State* L, int position, const char* caller) {
+    return NumberGiven(L, position, caller) ? CheckedInt32(Lua40::ToNumber(L, position), caller) : 0;
+}
+
+int32_t CountArgument(lua_State* L, int position, int32_t most, const char* caller) {
+    return NumberGiven(L, position, caller) ? CheckedRange(Lua40::ToNumber(L, position), 0, most, caller) : 0;
 }
 
 std::string GlobalNameOf(lua_State* L, int position) {

@@ -100,6 +100,14 @@ std::string TextArgument(lua_State* L, int position);
 // The number at the position (0 when it does not convert); false, logged with the caller's name, when it is
 // not finite (0/0, 1/0), which no value of the game may take.
 bool FiniteArgument(lua_State* L, int position, const char* caller, float& out);
+// The number at the position that the call takes as an integer, truncated toward zero. A value that is no
+// number (nil, a text that does not read as one) gives 0, and one past the 32-bit range its nearest end, each
+// logged with the caller's name and the value.
+int32_t IntegerArgument(lua_State* L, int position, const char* caller);
+// The same for a count or size, bounded to 0..most.
+int32_t CountArgument(lua_State* L, int position, int32_t most, const char* caller);
+// The value at the position as a log line shows it: a text quoted (its start), a number, nil or the type.
+std::string DescribeArgument(lua_State* L, int position);
 // The name of the global variable that holds the value at the position (a callback function); empty when
 // none does.
 std::string GlobalNameOf(lua_State* L, int position);

@@ -268,7 +268,7 @@ int IsEscort(lua_State* L) {
 int SetRank(lua_State* L) {
     if (lua_gettop(L) != 3) return 0;
     if (GamePilot* pilot = FirstOrLog(L, "Pilot_SetRank: no pilot found.\n"))
-        pilot->SetRank(TextArgument(L, 2).c_str(), static_cast<int32_t>(Lua40::ToNumber(L, 3)));
+        pilot->SetRank(TextArgument(L, 2).c_str(), ScriptBase::IntegerArgument(L, 3, "SetRank"));
     return 0;
 }
 
@@ -280,13 +280,13 @@ int SetRankCorporation(lua_State* L) {
 
 int SetRankValue(lua_State* L) {
     if (GamePilot* pilot = FirstOrLog(L, "Pilot_SetRankValue: no pilot found.\n"))
-        pilot->SetRankValue(static_cast<int32_t>(Lua40::ToNumber(L, 2)));
+        pilot->SetRankValue(ScriptBase::IntegerArgument(L, 2, "SetRankValue"));
     return 0;
 }
 
 // The step of SetRankUp and SetRankDown: argument 2 with exactly two arguments, else 1.
 int32_t RankStep(lua_State* L) {
-    return lua_gettop(L) == 2 ? static_cast<int32_t>(Lua40::ToNumber(L, 2)) : 1;
+    return lua_gettop(L) == 2 ? ScriptBase::IntegerArgument(L, 2, "RankUp") : 1;
 }
 
 int SetRankUp(lua_State* L) {

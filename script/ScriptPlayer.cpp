@@ -9,6 +9,7 @@
 #include <lua.hpp>
 #include <string>
 
+#include "core/CheckedNumbers.h"
 #include "core/Console.h"
 #include "core/EngineList.h"
 #include "core/Format.h"
@@ -64,27 +65,30 @@ GamePlayer* Player() {
     return teams ? teams->GetPlayer() : nullptr;
 }
 
-int32_t IntegerArgument(lua_State* L, int index) {
-    return static_cast<int32_t>(Lua40::ToNumber(L, index));
-}
-
 // The text argument; false for nil or a value that is no text.
 bool TextArgument(lua_State* L, int index, std::string& out) {
     return index <= lua_gettop(L) && Lua40::ToText(L, index, out);
 }
 
 int SetPlayerCredits(lua_State* L) {
-    if (GamePlayer* player = Player()) player->credits.Set(IntegerArgument(L, 1));
+    const int32_t amount = ScriptBase::IntegerArgument(L, 1, "SetPlayerCredits");
+    if (GamePlayer* player = Player()) player->credits.Set(amount);
     return 0;
 }
 
+// The credits stay within the whole numbers they are kept in, said when a sum would pass their end.
 int AddPlayerCredits(lua_State* L) {
-    if (GamePlayer* player = Player()) player->credits.Set(player->credits.Get() + IntegerArgument(L, 1));
+    const int32_t amount = ScriptBase::IntegerArgument(L, 1, "AddPlayerCredits");
+    if (GamePlayer* player = Player())
+        player->credits.Set(CheckedSum(player->credits.Get(), amount, "AddPlayerCredits"));
     return 0;
 }
 
 int SubPlayerCredits(lua_State* L) {
-    if (GamePlayer* player = Player()) player->credits.Set(player->credits.Get() - IntegerArgument(L, 1));
+    const int32_t amount = ScriptBase::IntegerArgument(L, 1, "SubPlayerCredits");
+    if (GamePlayer* player = Player())
+        player->credits.Set(
+            CheckedSum(player->credits.Get(), -static_cast<int64_t>(amount), "SubPlayerCredits"));
     return 0;
 }
 
@@ -96,8 +100,10 @@ int GetPlayerCredits(lua_State* L) {
 
 int AddPlayerExperience(lua_State* L) {
     GamePlayer* player = Player();
-    if (!player) return 0;
-    player->AddExperienceToAll(static_cast<float>(Lua40::ToNumber(L, 1)));
+    // No pilot may take points that no number holds: a saved game would keep them.
+    float amount = 0.0f;
+    if (!player || !ScriptBase::FiniteArgument(L, 1, "AddPlayerExperience", amount)) return 0;
+    player->AddExperienceToAll(amount);
     CrewHooks& hooks = CrewHooks::Get();
     hooks.AddGameLogMessage(hooks.Localize("#UI_ExperienceRecieved").Text());
     return 0;
@@ -164,8 +170,13 @@ int OutputToScreenLog(lua_State* L) {
         return 0;
     }
     std::string key;
+    if (!TextArgument(L, 1, key)) {
+        LogError("OutputToScreenLog: argument 1 (%s) is no text key; nothing is shown\n",
+                 ScriptBase::DescribeArgument(L, 1).c_str());
+        return 0;
+    }
     GameInterface* gameInterface = Root::GetGameInterface();
-    if (!TextArgument(L, 1, key) || !gameInterface) return 0;
+    if (!gameInterface) return 0;
     const float life = static_cast<float>(Lua40::ToNumber(L, 2));
     // The log's own life time for a life that is not above 0.
     gameInterface->AddGameLogMessage(CrewHooks::Get().Localize(key.c_str()).Text(),
@@ -175,7 +186,8 @@ int OutputToScreenLog(lua_State* L) {
 
 // Pause(flag): a flag that truncates to 0 runs the game at normal speed, any other pauses it.
 int Pause(lua_State* L) {
-    if (GameUIHost* host = GameUIHost::Get()) host->SetTimeMode(IntegerArgument(L, 1) == 0 ? 1 : 0);
+    if (GameUIHost* host = GameUIHost::Get())
+        host->SetTimeMode(ScriptBase::IntegerArgument(L, 1, "Pause") == 0 ? 1 : 0);
     return 0;
 }
 
@@ -225,6 +237,7 @@ int Terminate(lua_State*) {
 int AddPilotToPlayer(lua_State* L) {
     if (!ScriptBase::IsObjectOf(L, 1, kScriptClassPilot)) {
         LogWrite("[ScriptSystem] Error! First arg in AddPilotToPlayer() isn't a 'pilot' class\n");
+        LogError("AddPilotToPlayer: argument 1 is %s\n", ScriptBase::DescribeArgument(L, 1).c_str());
         return 0;
     }
     auto* pilot = RTTI_cast<GamePilot>(FindGameObjectByUID(ScriptBase::ObjectId(L, 1)));
@@ -334,7 +347,8 @@ int RecruitsPayRequest(lua_State* L) {
         LogError("RecruitsPayRequest(): invalid number of arguments!\n");
         return 0;
     }
-    if (RecruitManager* recruits = Root::GetRecruitManager()) recruits->EndContract(IntegerArgument(L, 1));
+    if (RecruitManager* recruits = Root::GetRecruitManager())
+        recruits->EndContract(ScriptBase::IntegerArgument(L, 1, "RecruitsPayRequest"));
     return 0;
 }
 
@@ -347,7 +361,10 @@ int RecruitsPayTest(lua_State* L) {
     RecruitManager* recruits = Root::GetRecruitManager();
     const RecruitContract* contract = recruits ? recruits->GetCurrentContract() : nullptr;
     GamePlayer* player = Player();
-    lua_pushnumber(L, contract && player && player->GetCredits() - contract->GetTotalCost() > 0 ? 1 : 0);
+    lua_pushnumber(
+        L, contract && player && static_cast<int64_t>(player->GetCredits()) - contract->GetTotalCost() > 0
+               ? 1
+               : 0);
     return 1;
 }
 
@@ -359,7 +376,7 @@ int RecruitsSetMinCount(lua_State* L) {
         LogError("RecruitsSetMinCount(): invalid number of arguments!\n");
         return 0;
     }
-    const int32_t count = IntegerArgument(L, 1);
+    const int32_t count = ScriptBase::IntegerArgument(L, 1, "RecruitsSetMinCount");
     RecruitOffers::State().countMin = std::max(count, 1);
     WarnOfRecruitCount("RecruitsSetMinCount", count);
     return 0;
@@ -371,7 +388,7 @@ int RecruitsSetMaxCount(lua_State* L) {
         return 0;
     }
     RecruitOfferState& state = RecruitOffers::State();
-    const int32_t count = IntegerArgument(L, 1);
+    const int32_t count = ScriptBase::IntegerArgument(L, 1, "RecruitsSetMaxCount");
     // The largest minimum has no number above it: the range is then the minimum alone.
     const int32_t above = state.countMin < INT32_MAX ? state.countMin + 1 : state.countMin;
     state.countMax = count > 0 && state.countMin < count ? count : above;

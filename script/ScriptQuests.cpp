@@ -60,7 +60,7 @@ int AddQuest(lua_State* L) {
     ScriptQuestList* list = QuestList();
     if (!list) return 0;
     const std::string name = Text(L, 1), title = Text(L, 2), text = Text(L, 3);
-    list->Add(name.c_str(), title.c_str(), text.c_str(), static_cast<int32_t>(Lua40::ToNumber(L, 4)));
+    list->Add(name.c_str(), title.c_str(), text.c_str(), ScriptBase::IntegerArgument(L, 4, "AddQuest"));
     LogQuestLine("#UI_QuestAddedStr", String(title.c_str()));
     return 0;
 }
@@ -88,7 +88,7 @@ int SetQuestState(lua_State* L) {
     const std::string name = Text(L, 1);
     ScriptQuestEntry* entry = list ? list->Find(name.c_str()) : nullptr;
     if (!entry) return 0;
-    entry->state = static_cast<int32_t>(Lua40::ToNumber(L, 2));
+    entry->state = ScriptBase::IntegerArgument(L, 2, "SetQuestState");
     if (entry->state == ScriptQuestEntry::kCompleted) LogQuestLine("#UI_QuestCompletedStr", entry->title);
     if (entry->state == ScriptQuestEntry::kFailed) LogQuestLine("#UI_QuestFailedStr", entry->title);
     return 0;

@@ -38,6 +38,11 @@ int PlaySound(lua_State* L) {
         LogWrite("[ScriptSystem] PlaySound hasn't params!\n");
         return 0;
     }
+    if (!lua_isstring(L, 1)) {
+        LogError("PlaySound: argument 1 (%s) names no sound; nothing plays\n",
+                 ScriptBase::DescribeArgument(L, 1).c_str());
+        return 0;
+    }
     const std::string name = ScriptBase::TextArgument(L, 1);
     const float volume = n == 2 ? static_cast<float>(lua_tonumber(L, 2)) : 1.0f;
     if (SoundManager* sound = Root::GetSoundManager()) sound->PlaySound(name.c_str(), volume);

@@ -94,8 +94,10 @@ int GroupCreateRadar(lua_State* L) {
 // group:CreateShipAttachedRadar(carcass): the carcass as an object with "id", or its id.
 int GroupCreateShipAttachedRadar(lua_State* L) {
     const int last = lua_gettop(L);
-    const auto id = lua_istable(L, last) ? ScriptBase::ObjectId(L, last)
-                                         : static_cast<uint32_t>(Lua40::ToNumber(L, last));
+    const auto id =
+        lua_istable(L, last)
+            ? ScriptBase::ObjectId(L, last)
+            : static_cast<uint32_t>(ScriptBase::IntegerArgument(L, last, "CreateShipAttachedRadar"));
     GameObject* object = FindGameObjectByUID(id);
     if (!object || !object->Is_A(BaseCarcass::kClassID)) {
         LogError(
@@ -327,7 +329,7 @@ int FlightMove(lua_State* L) {
     }
     Vec3 target;
     ScriptBase::ReadVector(L, 2, target);
-    const int32_t mode = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 0;
+    const int32_t mode = n == 3 ? ScriptBase::IntegerArgument(L, 3, "Move") : 0;
     flight->GetAIControl().Move(target, mode);
     return 0;
 }
@@ -478,7 +480,7 @@ int FlightGetPilotByNumber(lua_State* L) {
         lua_pushnil(L);
         return 1;
     }
-    const auto n = static_cast<int32_t>(Lua40::ToNumber(L, 2));
+    const int32_t n = ScriptBase::IntegerArgument(L, 2, "GetPilotByNumber");
     FlightMember* member = n >= 1 && n <= flight->GetMemberCount() ? flight->GetMember(n - 1) : nullptr;
     GamePilot* pilot = member ? member->GetPilot() : nullptr;
     if (!pilot) {
@@ -576,7 +578,7 @@ int FlightPatrol(lua_State* L) {
             points.push_back(point);
         }
     }
-    const int32_t mode = n == 3 ? static_cast<int32_t>(Lua40::ToNumber(L, 3)) : 1;
+    const int32_t mode = n == 3 ? ScriptBase::IntegerArgument(L, 3, "Patrol") : 1;
     flight->GetAIControl().Patrol(points, mode);
     return 0;
 }
@@ -590,7 +592,7 @@ int FlightDisableChaseDistanceInfinity(lua_State* L) {
 }
 
 int FlightSetChaseDistance(lua_State* L) {
-    return SetChase(L, static_cast<int32_t>(Lua40::ToNumber(L, 2)), "SetChaseDistance");
+    return SetChase(L, ScriptBase::IntegerArgument(L, 2, "SetChaseDistance"), "SetChaseDistance");
 }
 
 const luaL_Reg kTeamMethods[] = {

@@ -22,7 +22,7 @@ const char* NameArgument(lua_State* L, int index) {
 
 int UpdateTradeSystem(lua_State* L) {
     if (TradeSystem* trade = Root::GetTradeSystem())
-        trade->UpdatePrices(static_cast<int32_t>(Lua40::ToNumber(L, 1)));
+        trade->UpdatePrices(ScriptBase::IntegerArgument(L, 1, "UpdateTradeSystem"));
     return 0;
 }
 

@@ -111,6 +111,10 @@ int32_t ScriptClassOfEvent(int32_t kind) {
 }
 
 int CreateTrigger(lua_State* L) {
+    // It takes nothing: what a script gives it is its mistake, said, and the trigger is made all the same.
+    if (lua_gettop(L) > 0)
+        LogError("CreateTrigger: takes no arguments; %i given, the first %s\n", lua_gettop(L),
+                 ScriptBase::DescribeArgument(L, 1).c_str());
     ScriptDispatcher* scripts = Dispatcher();
     if (!scripts) {
         LogError("ScriptDispatcher::CreateTrigger() : Can't create trigger!");

@@ -70,7 +70,7 @@ int32_t DecidePilotFate(ShipCarcass& ship, bool fighter) {
     ScriptParam call(1, "Case_Eject", 1);
     call.PushObject(ScriptParam::kPilotClass, live->GetUniqID().Get());
     call.Execute();
-    switch (static_cast<int32_t>(call.GetNumber(1))) {
+    switch (call.GetInteger(1)) {
         case kEjectRescuePod:
             return EjectInRescuePod(ship, *live);
         case kEjectDies:

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/CheckedNumbers.h"
 #include "core/Log.h"
 #include "core/Seams.h"
 
@@ -113,6 +114,10 @@ float ScriptParam::GetNumber(int32_t index) {
     if (result->kind == Value::kNumber) return static_cast<float>(result->number);
     if (result->kind == Value::kText) return String(result->text.c_str()).ToFloat();
     return 0.0f;
+}
+
+int32_t ScriptParam::GetInteger(int32_t index) {
+    return CheckedInt32(GetNumber(index), m_function);
 }
 
 String ScriptParam::GetString(int32_t index) {

@@ -172,6 +172,9 @@ public:
     // Before a successful run (also without a script state): 0, with "[ScriptSystem] Error! ScriptParam can't
     // get number before executes script function!" written to the log.
     float GetNumber(int32_t index);
+    // The same as a whole number for the game: truncated toward zero; a number past the 32-bit range gives
+    // its nearest end, said with the function's name.
+    int32_t GetInteger(int32_t index);
     // Result index (from 1) as a text; empty for a result that is none. Before a successful run: empty, with
     // "[ScriptSystem] Error! ScriptParam can't get string before executes script function!" written.
     String GetString(int32_t index);

@@ -17,7 +17,7 @@ int32_t Evaluate(const char* function, uint32_t attacker, uint32_t target) {
     call.PushObject(ScriptParam::kPilotClass, attacker);
     call.PushObject(ScriptParam::kPilotClass, target);
     call.Execute();
-    return static_cast<int32_t>(call.GetNumber(1)) != 0 ? 1 : 0;
+    return call.GetInteger(1) != 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -353,7 +353,7 @@ void GameWindow2::OnNextStep(void*, GUIComponent* component) {
     if (!function) return;
     ScriptParam call(0, function, 1);
     call.Execute();
-    const int32_t result = static_cast<int32_t>(call.GetNumber(1));
+    const int32_t result = call.GetInteger(1);
     if (component && component->IsKindOf(GUICLSID_VISUAL))
         static_cast<GUIVisual*>(component)->SetVisible(result == 0);
 }

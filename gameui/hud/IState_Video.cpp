@@ -133,7 +133,7 @@ void IState_Movie::Init() {
     ScriptParam blocked(1, "GetStopESC", 0);
     blocked.Execute();
     // Not run (missing or failed): the reading reports it and Escape stays free.
-    m_escapeBlocked = static_cast<int32_t>(blocked.GetNumber(1));
+    m_escapeBlocked = blocked.GetInteger(1);
     HideInterfaceFor(GetOwner(), IState_Video::kVideoWindowKind);
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideConsole(1);
 }

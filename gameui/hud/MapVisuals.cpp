@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/CheckedNumbers.h"
 #include "core/Root.h"
 #include "core/Sphere.h"
 #include "core/Stream.h"
@@ -598,8 +599,14 @@ void MapGrid::Build(float cell, float width, float depth) {
     vertices.clear();
     if (!(cell > 0.0f)) return;
     const uint32_t c = GetColour();
-    const int32_t gx = static_cast<int32_t>(width / 2.0f / cell);
-    const int32_t gz = static_cast<int32_t>(depth / 2.0f / cell);
+    // The lines each way from the middle: a map many times the size of any location is still drawn whole,
+    // and a larger one draws its middle rather than taking the game's memory and time.
+    constexpr int32_t kMostHalfLines = 1000;
+    String what;
+    what.Format("%s: a grid of %g x %g in cells of %g: lines each way from the middle", name.Text(),
+                static_cast<double>(width), static_cast<double>(depth), static_cast<double>(cell));
+    const int32_t gx = CheckedRange(width / 2.0f / cell, -kMostHalfLines, kMostHalfLines, what.Text());
+    const int32_t gz = CheckedRange(depth / 2.0f / cell, -kMostHalfLines, kMostHalfLines, what.Text());
     const float X = cell * static_cast<float>(gx);
     const float Z = cell * static_cast<float>(gz);
     auto line = [&](const Vec3& a, const Vec3& b, uint32_t argb) {

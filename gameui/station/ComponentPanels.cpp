@@ -1,5 +1,6 @@
 #include "gameui/station/ComponentPanels.h"
 
+#include "core/CheckedNumbers.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePlayer.h"
@@ -71,7 +72,7 @@ int32_t TradePrice(const AbstractModule* object, float factor) {
         sell.PushNumber(static_cast<float>(GamePlayer::s_difficulty));
         sell.PushNumber(static_cast<float>(object->m_cost.Get()));
         sell.Execute();
-        return static_cast<int32_t>(sell.GetNumber(1) * factor);
+        return CheckedInt32(sell.GetNumber(1) * factor, "SellCostOfStocks");
     }
     return static_cast<int32_t>(static_cast<float>(object->m_cost.Get()) * factor);
 }

@@ -290,7 +290,7 @@ int32_t HangarComponent::CanMountPilot(ShipCarcass* ship, GamePilot* pilot) {
     call.PushNumber(static_cast<float>(Interceptor::GetInterLevel(ship)));
     call.PushObject(ScriptParam::kPilotClass, pilot->GetObjectUniqID());
     if (!call.Execute()) return 0;
-    return static_cast<int32_t>(call.GetNumber(1)) != 0;
+    return call.GetInteger(1) != 0;
 }
 
 void HangarComponent::ItemClick(int32_t index) {

@@ -339,7 +339,7 @@ void StripIconEndDrag(void* window, GUIComponent* source, GUIComponent* target) 
         if (ShipCarcass* ship = RTTI_cast<ShipCarcass>(item->GetObject())) {
             ScriptParam alien(1, "IsAlienShip", 1);
             alien.PushObject(ScriptParam::kCarcassClass, ship->GetObjectUniqID());
-            if (alien.Execute() && static_cast<int32_t>(alien.GetNumber(1)) != 0) return;
+            if (alien.Execute() && alien.GetInteger(1) != 0) return;
         }
     }
     if (InventoryStripNamed(target, "pInventoryItemImageEq")) {

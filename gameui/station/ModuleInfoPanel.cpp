@@ -278,7 +278,7 @@ void ModuleInfoPanel::GunPage(WeaponModule& gun, int32_t pageClass) {
     rateCall.PushNumber(rate);
     rateCall.PushNumber(static_cast<float>(asGun.burst_count.Get()));
     rateCall.Execute();
-    const String rateText = FloatToString(static_cast<float>(static_cast<int32_t>(rateCall.GetNumber(1))), 1);
+    const String rateText = FloatToString(static_cast<float>(rateCall.GetInteger(1)), 1);
     SetText(m_leftValues,
             Formatted(values1, type.Text(), FloatToString(asGun.GetDamage(), 1).Text(), rateText.Text()));
     SetText(m_rightNames, Localized(names2));

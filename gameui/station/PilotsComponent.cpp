@@ -110,7 +110,7 @@ int32_t PilotsComponent::PilotItemDesc::GetPilotLevel(GamePilot* pilot) {
     ScriptParam call(1, "GetPilotLevel", 1);
     call.PushObject(ScriptParam::kPilotClass, pilot ? pilot->GetObjectUniqID() : 0);
     call.Execute();
-    return static_cast<int32_t>(call.GetNumber(1));
+    return call.GetInteger(1);
 }
 
 void PilotsComponent::PilotItemDesc::Update() {

@@ -97,7 +97,7 @@ int32_t AftermathInfo::GetPiratesBounty(GamePlayer* player) {
         ScriptParam call(1, "CostOfHead", 1);
         call.PushString(record.ship.Text());
         call.Execute();
-        const int32_t perHead = static_cast<int32_t>(call.GetNumber(1));
+        const int32_t perHead = call.GetInteger(1);
         for (int32_t rank = 0; rank < 3; ++rank) {
             if (!record.ship.EqualsText(kRanks[rank])) continue;
             block[kRookieCount + rank] += record.count;
@@ -128,7 +128,7 @@ int32_t AftermathInfo::GetStocksIncome(GamePlayer* player) {
         cost.PushNumber(static_cast<float>(block[kHighestMissionValue]));
         cost.PushNumber(record->value);
         cost.Execute();
-        block[kStocksIncome] = static_cast<int32_t>(cost.GetNumber(1));
+        block[kStocksIncome] = cost.GetInteger(1);
         player->SetCredits(player->GetCredits() + block[kStocksIncome]);
         records.erase(record);
         break;

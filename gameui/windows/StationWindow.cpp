@@ -56,7 +56,7 @@ void SetCaption(GUIButton* button, const char* key) {
 StationWindow::StationWindow() : StationScreen(kKind, "lbLevelDesc2") {
     StationWindow::Reset();
     ScriptParam trader(1, "GetTraderFlag", 0);
-    if (trader.Execute()) s_traderFlag = static_cast<int32_t>(trader.GetNumber(1));
+    if (trader.Execute()) s_traderFlag = trader.GetInteger(1);
     if (s_traderFlag) HangarComponent::s_levelUpLock = 1;
 }
 

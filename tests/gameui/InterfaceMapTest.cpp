@@ -183,8 +183,13 @@ TEST_F(InterfaceMapTest, GridLines) {
         float cell, width, depth;
         size_t vertices;
     };
-    // 2 x (gx * 2 + 1) + 2 x (gz * 2 + 1) + 8: lines along z and x, then the four posts.
-    const Case cases[] = {{4.0f, 120.0f, 80.0f, 112u}, {7.0f, 20.0f, 20.0f, 2 * 3 + 2 * 3 + 8u}};
+    // 2 x (gx * 2 + 1) + 2 x (gz * 2 + 1) + 8: lines along z and x, then the four posts. A map larger than
+    // 1000 cells each way from the middle draws that many (said), one with a negative side no lines that way.
+    const Case cases[] = {{4.0f, 120.0f, 80.0f, 112u},
+                          {7.0f, 20.0f, 20.0f, 2 * 3 + 2 * 3 + 8u},
+                          {4.0f, 4e7f, 4e7f, 2 * 2001 + 2 * 2001 + 8u},
+                          {4.0f, -0.04f, 4e36f, 2 * 1 + 2 * 2001 + 8u},
+                          {4.0f, -1e9f, 8.0f, 0 + 2 * 3 + 8u}};
     for (const Case& c : cases) {
         MapGrid grid;
         grid.Build(c.cell, c.width, c.depth);

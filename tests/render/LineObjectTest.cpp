@@ -7,6 +7,7 @@
 #include "MeshFixture.h"
 #include "render/Camera.h"
 #include "render/LineObject.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -173,6 +174,23 @@ TEST_F(LineObjectTest, DashesGapsAndThePhase) {
     EXPECT_EQ((Pieces{{0, 10}}), this->Pieces(line));
     const Vec3 point[4] = {};
     EXPECT_EQ(0, line.WriteDashes(point));
+}
+
+// A ray's file or a caller may ask for more texture bands, or dashes thinner, than anything shows: the table
+// and the body stay bounded, each said, and the bands past the 32-bit integers are counted right.
+TEST_F(LineObjectTest, TextureBandsAndDashesAreBounded) {
+    testsupport::LogCapture log;
+    LineObject line;
+    line.BuildTexCoords(4, 2147483646, 2147483647);
+    ASSERT_EQ(static_cast<size_t>(LineObject::kMostTexEntries), line.GetTexEntries().size());
+    EXPECT_FLOAT_EQ(2147483647.0f / 4.0f, line.GetTexEntries()[1].v0);
+    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) LineObject::BuildTexCoords: 2147483647 pieces of the "
+                                                 "texture used; the first 1024 are taken\n"));
+    line.m_dashLength = 1e-9f;
+    line.m_gapLength = 0.0f;
+    EXPECT_EQ(static_cast<size_t>(LineObject::kMostDashes) + 1, this->Pieces(line).size());
+    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) LineObject::WriteDashes: a body of 10 in dashes of 1e-09 "
+                                                 "makes more than 16384 dashes; the first 16384 are drawn\n"));
 }
 
 TEST_F(LineObjectTest, TextureBandsStartFromTheWrapCount) {

@@ -233,6 +233,8 @@ DialogMessage* Dialog::ExecuteLUAFunction(Dialog* dialog, int32_t index) {
     DialogAnswer* answer = current ? current->GetAnswer(index) : nullptr;
     // A message or answer that is not there ends the dialog rather than leaving it stuck.
     if (!answer) {
+        LogError("Dialog::ExecuteLUAFunction: %s: message '%s' has no answer %i; the dialog ends\n",
+                 dialog->GetName().Text(), dialog->m_currentMessageName.Text(), static_cast<int>(index));
         dialog->m_finished = 1;
         dialog->m_currentMessage = nullptr;
         return nullptr;
@@ -251,6 +253,11 @@ DialogMessage* Dialog::ExecuteLUAFunction(Dialog* dialog, int32_t index) {
     const String next = answer->go_message_name.Get();
     DialogMessage* following = next.IsEmpty() ? nullptr : dialog->FindMessage(next.Text());
     if (!following) {
+        if (!next.IsEmpty())
+            LogError(
+                "Dialog::ExecuteLUAFunction: %s: answer '%s' leads to the unknown message '%s'; the dialog "
+                "ends\n",
+                dialog->GetName().Text(), answer->name.Text(), next.Text());
         dialog->m_finished = 1;
         dialog->m_currentMessage = nullptr;
         return nullptr;

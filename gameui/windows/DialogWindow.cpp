@@ -221,6 +221,12 @@ void DialogWindow::ShowMessage(Dialog* dialog, DialogMessage* message) {
         ++number;
     }
     if (panel) panel->SetHeight(y + 15);
+    // A message with no answer to give would leave the game paused behind a window nothing closes.
+    if (number == 0)
+        LogError(
+            "DialogWindow::ShowMessage: %s: message '%s' offers no answer; 1, Enter, Escape or a click "
+            "ends the dialog\n",
+            dialog->GetName().Text(), message->name.Text());
 }
 
 void DialogWindow::OnAnswerChosen(void* window, GUIComponent* button) {
@@ -258,6 +264,10 @@ void DialogWindow::AnswerButton(GUIButton* button) {
 void DialogWindow::Update(float) {
     Input* input = Root::GetInput();
     if (!input) return;
+    if (m_buttons.empty() && m_dialog) {
+        EndWithoutAnswer(*input);
+        return;
+    }
     for (int32_t key = kFirstDigitKey; key <= kLastDigitKey; ++key) {
         if (!input->IsKeyDown(key, 1)) continue;
         input->ClearKey(key);
@@ -265,6 +275,23 @@ void DialogWindow::Update(float) {
         if (number < m_buttons.size()) AnswerButton(m_buttons[number]);
         return;
     }
+}
+
+void DialogWindow::EndWithoutAnswer(Input& input) {
+    const int32_t keys[] = {kFirstDigitKey, platform::KEY_RETURN, platform::KEY_NUMPADENTER,
+                            platform::KEY_ESCAPE};
+    bool ended = input.IsMouseButtonDown(MOUSE_LEFT, 1) != 0;
+    if (ended) input.ClearMouseButton(MOUSE_LEFT);
+    for (int32_t key : keys) {
+        if (ended || !input.IsKeyDown(key, 1)) continue;
+        input.ClearKey(key);
+        ended = true;
+    }
+    if (!ended) return;
+    LogInfo("DialogWindow: %s ends at a message with no answer\n", m_dialog->GetName().Text());
+    m_dialog->SetFinished();
+    if (m_text) m_text->SetText(String("---"));
+    CloseSelf();
 }
 
 void InstallDialogPresenter() {

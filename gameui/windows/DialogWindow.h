@@ -2,7 +2,8 @@
 // The dialog window (window kind 13): the running dialog's lines so far, the speaker's name and portrait, and
 // one numbered button per answer the player may give; the keys 1 to 9 choose the shown answers in order. A
 // chosen answer is echoed, carried out by the dialog, and the next message shows or the window closes. While
-// it is up the game is paused, every sound is paused and the music is turned down.
+// it is up the game is paused, every sound is paused and the music is turned down. A message with no answer
+// to give is said in the log, and the key 1, Enter, Escape or a click then ends the dialog.
 //
 // InstallDialogPresenter lets the dialogs open this window. Main thread only.
 #include <cstdint>
@@ -14,6 +15,7 @@ class Dialog;
 class DialogMessage;
 class GUIAdvText;
 class GUIButton;
+class Input;
 
 // What the dialogs ask of the window that shows them.
 class DialogWindowInterface {
@@ -59,6 +61,8 @@ private:
     // The text view shows as many of its last lines as fit.
     void ScrollToEnd();
     void AnswerButton(GUIButton* button);
+    // At a message with no answer to give, the key 1, Enter, Escape or a click ends the dialog.
+    void EndWithoutAnswer(Input& input);
 
     GUIAdvText* m_text = nullptr;
     Dialog* m_dialog = nullptr;

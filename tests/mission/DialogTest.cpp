@@ -55,7 +55,8 @@ protected:
                                                           Answer("stop", "", "t")) +
                                     Message("first", Answer("other", "", "1")) + "</Dialog>");
         files.Write("other.xml", "<Dialog><start_message_name>a</start_message_name>" +
-                                     Message("a", Answer("x", "", "1")) + "</Dialog>");
+                                     Message("a", Answer("x", "", "1") + Answer("astray", "nowhere", "1")) +
+                                     "</Dialog>");
         files.Write("broken.xml",
                     "<Dialog><start_message_name>a</start_message_name><DialogMessage name='a'><pilot_name/>"
                     "<message>m</message></DialogMessage></Dialog>");
@@ -196,9 +197,22 @@ TEST_F(DialogTest, AnswersHideCallRunTheirActionAndLeadOnUntilTheDialogEnds) {
     EXPECT_EQ(dialogs.FindDialog("other.xml"), dialogs.GetCurrentDialog());
     EXPECT_EQ(2u, presenter.opened.size());
 
-    // An answer index that does not exist ends the dialog too.
+    // An answer index that does not exist ends the dialog too, and so does an answer that leads to a message
+    // the dialog lacks; each is said with the dialog and what was missing.
     EXPECT_EQ(nullptr, Dialog::ExecuteLUAFunction(dialogs.GetCurrentDialog(), 7));
     EXPECT_EQ(1, dialogs.GetCurrentDialog()->IsFinished());
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) Dialog::ExecuteLUAFunction: other.xml: message 'a' has no answer 7; the "
+                              "dialog ends\n"))
+        << log.Text();
+    dialogs.Update();
+    ASSERT_EQ(1, Dialog::LoadFromFile("other.xml", &dialogs));
+    ASSERT_EQ(1, Dialog::Start(dialogs.FindDialog("other.xml"), &dialogs));
+    EXPECT_EQ(nullptr, Dialog::ExecuteLUAFunction(dialogs.GetCurrentDialog(), 1));
+    EXPECT_EQ(1, dialogs.GetCurrentDialog()->IsFinished());
+    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) Dialog::ExecuteLUAFunction: other.xml: answer 'astray' "
+                                                 "leads to the unknown message 'nowhere'; the dialog ends\n"))
+        << log.Text();
 }
 
 TEST_F(DialogTest, ARemovedDialogLeavesTheQueueAndMoviesHoldDialogsBack) {

@@ -190,8 +190,8 @@ private:
     String m_echoFile;
 
     int m_execDepth = 0;
-    String m_scriptFile;        // the script file being run, for log lines
-    int m_unreadableLines = 0;  // its lines that could not be kept
+    String m_scriptFile;      // the script file being run, for log lines
+    bool m_lineSaid = false;  // the statement of a script file being run has had its error line
     ConsoleWindow* m_window = nullptr;
     CurrentProfileSource* m_profileSource = nullptr;
 };

@@ -96,6 +96,7 @@ int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int int
     String(" ").AppendTo(line);
 
     Statement statement;
+    m_lineSaid = false;
     const char* text = line.Text();
     const int length = line.Length();
     bool quote = false;
@@ -116,7 +117,19 @@ int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int int
         }
     }
 
-    if (statement.aborted) return 0;
+    // A line of a script file that is not taken is said with the file: the player never sees the console, and
+    // a settings file the game writes back at quit goes without the line.
+    const char* ignored = nullptr;
+    auto sayIgnored = [&]() {
+        if (!ignored || m_scriptFile.IsEmpty() || m_lineSaid) return;
+        LogError("Console: %s: '%s' %s; the line is ignored and not kept\n", m_scriptFile.Text(),
+                 Excerpt(trimmed.Text()).Text(), ignored);
+    };
+    if (statement.aborted) {
+        ignored = "does not fit what its command or setting takes";
+        sayIgnored();
+        return 0;
+    }
     if (statement.name.IsEmpty() && statementEnd >= 0) return 0;  // a comment line
 
     int32_t result = 0;
@@ -130,6 +143,7 @@ int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int int
         } else {
             PrintArgumentCount(*entry, statement.passed >= 0 ? statement.passed : statement.values.Count());
             PrintUsage(*entry);
+            ignored = "does not fit what its command or setting takes";
         }
     } else if (!statement.values.IsEmpty() && programFlag == 1) {
         // A configuration line for a name registered later keeps its values for that registration; a line
@@ -139,9 +153,12 @@ int32_t Console::ExecuteStatement(const String& lineIn, int programFlag, int int
             variable.SetValues(statement.values, 0);
             variable.store = 1;
         } else {
-            ++m_unreadableLines;
+            ignored = "names no setting";
         }
+    } else if (programFlag == 1 && !statement.name.IsEmpty()) {
+        ignored = "names no setting";
     }
+    sayIgnored();
 
     if (statementEnd >= 0 && statementEnd + 1 < trimmed.Length()) {
         rest = trimmed.Mid(statementEnd + 1, trimmed.Length());
@@ -372,15 +389,10 @@ int Console::ExecFile(const char* name, int interactive) {
     if (!file.Open(name, kFileRead)) return 0;
     ++m_execDepth;
     const String outerFile = m_scriptFile;
-    const int outerUnreadable = m_unreadableLines;
     m_scriptFile = name;
-    m_unreadableLines = 0;
     String line;
     while (file.NextLine(line)) Execute(line, interactive ? 0 : 1, 0);
-    if (m_unreadableLines > 0)
-        LogError("Console: %s: %d line(s) name no setting and were ignored\n", name, m_unreadableLines);
     m_scriptFile = outerFile;
-    m_unreadableLines = outerUnreadable;
     --m_execDepth;
     file.Close();
     return 1;
@@ -402,6 +414,7 @@ bool Console::IsStorableStatement(Statement& statement) {
 }
 
 void Console::LogRefusedValue(const char* name, const char* text, int32_t type) {
+    m_lineSaid = true;
     const Excerpt excerpt(text);
     if (m_scriptFile.IsEmpty()) {
         LogError("Console: '%s' is not a value of type %s for '%s'; refused\n", excerpt.Text(),

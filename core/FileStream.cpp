@@ -59,6 +59,10 @@ void FileOutputStream::Discard() {
     if (m_file) m_file->Discard();
 }
 
+std::string FileOutputStream::WriteErrorText() const {
+    return m_file ? m_file->WriteErrorText() : std::string();
+}
+
 int FileOutputStream::WriteFailed() const {
     return m_file && m_file->WriteFailed() ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Streams over files of the virtual file system, for Save and Load. Each owns the file it opened; deleting
 // the stream closes the file. Without a file every operation returns 0.
+#include <string>
+
 #include "core/Stream.h"
 
 class VFSStream;
@@ -41,6 +43,8 @@ public:
     void Discard();
     // 1 once a write to the open file failed (a full disk, a file grown too large).
     int WriteFailed() const;
+    // Why that write failed, in the system's words; empty when none failed.
+    std::string WriteErrorText() const;
 
 private:
     void DropUnclosed();

@@ -82,14 +82,22 @@ int ElementText(XML::XMLElement* element, const char*& text) {
     return 0;
 }
 
-// An element's whole number: one beyond the 32-bit range is read as its nearest end, and said.
+// An element's whole number: one beyond the 32-bit range is read as its nearest end, and a text that starts
+// with no number as 0, each said.
 int32_t ElementInt(XML::XMLElement* element, const char* text) {
     if (!text) return 0;
     bool overflow = false;
-    const int32_t value = ScanInt(text, nullptr, &overflow);
+    int consumed = 0;
+    const int32_t value = ScanInt(text, &consumed, &overflow);
     if (overflow)
         LogError("XML: the number '%s' of <%s> is beyond the 32-bit range and is read as %i\n", text,
                  element->GetName().Text(), static_cast<int>(value));
+    if (consumed == 0 && text[std::strspn(text, " \t\r\n")] != '\0') {
+        XML::XMLDocument* document = element->GetDocument();
+        LogError("XML: %s: the text '%s' of <%s> is no number and is read as 0\n",
+                 document ? document->GetName().Text() : "?", Excerpt(text).Text(),
+                 element->GetName().Text());
+    }
     return value;
 }
 

@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "core/PathResolver.h"
+#include "core/VFS.h"
 
 namespace {
 
@@ -107,14 +109,28 @@ int VFSStream::Write(const void* buffer, int32_t count, int32_t* outCount) {
     if (outCount) *outCount = 0;
     if (!m_handle || count < 0) return 0;
     if (count == 0) return 1;
-    PHYSFS_sint64 done = PHYSFS_writeBytes(m_handle, buffer, static_cast<PHYSFS_uint64>(count));
-    if (outCount && done > 0) *outCount = static_cast<int32_t>(done);
-    if (done != count) {
-        m_failed = true;
-        m_writeFailed = true;
-        return 0;
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    int32_t written = 0;
+    // A short write does not say why: the rest is written again, which goes on or fails with the system's
+    // own reason (a full disk, a file grown past its limit), kept for the caller's report.
+    while (written < count) {
+        errno = 0;
+        const PHYSFS_sint64 done =
+            PHYSFS_writeBytes(m_handle, bytes + written, static_cast<PHYSFS_uint64>(count - written));
+        if (done <= 0) {
+            const int error = errno;
+            m_failed = true;
+            m_writeFailed = true;
+            if (m_writeError.empty()) {
+                char text[128];
+                m_writeError = error ? strerror_r(error, text, sizeof text) : VFS::LastErrorText();
+            }
+            break;
+        }
+        written += static_cast<int32_t>(done);
     }
-    return 1;
+    if (outCount) *outCount = written;
+    return written == count ? 1 : 0;
 }
 
 int VFSStream::IsAtStart() const {

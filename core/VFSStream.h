@@ -39,6 +39,8 @@ public:
     void Discard() { m_failed = true; }
     // A write that did not transfer every byte happened.
     bool WriteFailed() const { return m_writeFailed; }
+    // Why the first failed write failed, in the system's words; empty before a write failed.
+    const std::string& WriteErrorText() const { return m_writeError; }
 
 private:
     PHYSFS_File* m_handle;
@@ -46,4 +48,5 @@ private:
     std::string m_temporaryPath;
     bool m_failed = false;
     bool m_writeFailed = false;
+    std::string m_writeError;
 };

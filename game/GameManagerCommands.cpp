@@ -1,6 +1,8 @@
 // The developer's console commands of the world manager: listing and deleting game objects, storing and
 // restoring the whole world or the current location in files of the write folder, the set-up scripts, the
 // pause, the player's teleport and trade dialog, quests, recruits and the mission shortcuts.
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -8,6 +10,7 @@
 #include "core/Console.h"
 #include "core/FileName.h"
 #include "core/FileStream.h"
+#include "core/Log.h"
 #include "core/Root.h"
 #include "core/String.h"
 #include "crew/GamePlayer.h"
@@ -85,33 +88,48 @@ int32_t DeleteObjects(Console& console, ConsoleValueList& args) {
 
 enum class StoreKind { kWorld, kLocation };
 
+// A store command's refusal or failure: printed, and logged with the command, as the console may be closed.
+__attribute__((format(printf, 3, 4))) void SayFailure(Console& console, const char* command,
+                                                      const char* format, ...) {
+    char line[512];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(line, sizeof line, format, values);
+    va_end(values);
+    console.Print("%s", line);
+    LogError("%s:%s\n", command, line);
+}
+
 // The file name of a store command: the extension is added when the name has no '.'. The name must be a
 // plain file name of the write folder.
-bool StoreFileName(Console& console, ConsoleValueList& args, StoreKind kind, String& name) {
+bool StoreFileName(Console& console, ConsoleValueList& args, StoreKind kind, const char* command,
+                   String& name) {
     name = args.Count() > 0 ? args.GetAt(0)->AsString() : String();
     if (name.Find('.') < 0) name.AppendFormat("%s", kind == StoreKind::kWorld ? ".fst" : ".loc");
     if (!IsPlainFileName(name.Text())) {
-        console.Print(" Error: wrong file name(%s).", name.Text());
+        SayFailure(console, command, " Error: wrong file name(%s).", name.Text());
         return false;
     }
     return true;
 }
 
-// The file name and the manager of a store command; null (the error printed) when either is missing.
-GameManager* StoreTarget(Console& console, ConsoleValueList& args, StoreKind kind, String& name) {
-    if (!StoreFileName(console, args, kind, name)) return nullptr;
+// The file name and the manager of a store command; null (the error said) when either is missing.
+GameManager* StoreTarget(Console& console, ConsoleValueList& args, StoreKind kind, const char* command,
+                         String& name) {
+    if (!StoreFileName(console, args, kind, command, name)) return nullptr;
     GameManager* manager = Manager();
-    if (!manager) console.Print(" Error: GameManager not exist.");
+    if (!manager) SayFailure(console, command, " Error: GameManager not exist.");
     return manager;
 }
 
 int32_t Store(Console& console, ConsoleValueList& args, StoreKind kind) {
+    const char* command = kind == StoreKind::kWorld ? "g_storeworld" : "g_storelocation";
     String name;
-    GameManager* manager = StoreTarget(console, args, kind, name);
+    GameManager* manager = StoreTarget(console, args, kind, command, name);
     if (!manager) return 0;
     FileOutputStream out;
     if (!out.Open(name.Text())) {
-        console.Print(" Error creating file(%s).", name.Text());
+        SayFailure(console, command, " Error creating file(%s).", name.Text());
         return 0;
     }
     int ok = kind == StoreKind::kWorld ? manager->StoreFullWorld(out) : manager->StoreLocation(out);
@@ -119,22 +137,29 @@ int32_t Store(Console& console, ConsoleValueList& args, StoreKind kind) {
     if (!ok) out.Discard();
     ok = out.Close() && ok;
     const char* what = kind == StoreKind::kWorld ? "Full Store" : "Location Store";
-    console.Print(ok ? "  %s to file %s ok." : "  %s to file %s not complete.", what, name.Text());
+    if (ok)
+        console.Print("  %s to file %s ok.", what, name.Text());
+    else
+        SayFailure(console, command, "  %s to file %s not complete.", what, name.Text());
     return 1;
 }
 
 int32_t Restore(Console& console, ConsoleValueList& args, StoreKind kind) {
+    const char* command = kind == StoreKind::kWorld ? "g_restoreworld" : "g_restorelocation";
     String name;
-    GameManager* manager = StoreTarget(console, args, kind, name);
+    GameManager* manager = StoreTarget(console, args, kind, command, name);
     if (!manager) return 0;
     FileInputStream in;
     if (!in.Open(name.Text())) {
-        console.Print(" Error opening file(%s).", name.Text());
+        SayFailure(console, command, " Error opening file(%s).", name.Text());
         return 0;
     }
     const int ok = kind == StoreKind::kWorld ? manager->RestoreFullWorld(in) : manager->RestoreLocation(in);
     const char* what = kind == StoreKind::kWorld ? "Full Restore" : "Location Restore";
-    console.Print(ok ? "  %s from file %s ok." : "  %s from file %s not complete.", what, name.Text());
+    if (ok)
+        console.Print("  %s from file %s ok.", what, name.Text());
+    else
+        SayFailure(console, command, "  %s from file %s not complete.", what, name.Text());
     return 1;
 }
 

@@ -264,9 +264,11 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
             if (said) LogError("SaveManager::SaveGame: %s\n", manager->GetLastError().Text());
         }
         if (!ok) out.Discard();
+        const std::string writeError = out.WriteErrorText();
         const int closed = out.Close();
         if ((!ok || !closed) && !said)
-            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(), VFS::LastErrorText());
+            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(),
+                     writeError.empty() ? VFS::LastErrorText() : writeError.c_str());
         ok = closed && ok;
         if (ok && numbered) PruneNumberedSaves();
         return ok;

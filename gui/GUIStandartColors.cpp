@@ -27,6 +27,12 @@ int GUIStandartColors::LoadFromXML() {
     XML::XMLDocument document(kFileName);
     if (!document.LoadFile(kFileName)) {
         LogError("GUIStandartColors::LoadFromXML - error opening file ('%s')\n", kFileName);
+        // A file that is there but does not read as XML is said as such: every colour of the interface is
+        // then missing.
+        const int32_t error = document.GetError();
+        if (error != XML::XML_ERROR_OPENING_FILE && error >= 0 && error < XML::XML_ERROR_COUNT)
+            LogError("GUIStandartColors::LoadFromXML - %s does not read as XML: %s\n", kFileName,
+                     XML::XMLErrorText[error]);
         return 1;
     }
     XML::XMLElement* root = document.NextChildElement(nullptr);

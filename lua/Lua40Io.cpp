@@ -96,9 +96,11 @@ int IoFailure(lua_State* L, const std::string& message) {
     return 2;
 }
 
-// Opens name with a C mode ("r", "w", "a", each with an optional "b"); pushes the handle, or nil and a
-// message.
-int Open(lua_State* L, const char* name, const char* mode) {
+// Opens name with a C mode ("r", "w", "a", each with an optional "b") for the script function of that name;
+// pushes the handle, or nil and a message. A file that cannot be written, and a path from the root of the
+// disk, which is taken inside the game's folder, are said in the log; a missing file to read is the script's
+// to handle.
+int Open(lua_State* L, const char* name, const char* mode, const char* function) {
     if (name[0] == '|') {
         LogError("Lua: scripts may not run programs (%s)\n", name);
         return IoFailure(L, "pipes are not available to scripts");
@@ -117,7 +119,14 @@ int Open(lua_State* L, const char* name, const char* mode) {
             opened = files->WriteFile(name, std::string(), kind == 'a');
         }
     }
-    if (!opened) return IoFailure(L, std::string(name) + ": cannot open file");
+    if (!opened) {
+        if (kind != 'r' || name[0] == '/' || name[0] == '\\')
+            LogError(
+                "Lua: %s('%s'): the file cannot be opened (scripts reach only the files of the game's "
+                "folder)\n",
+                function, name);
+        return IoFailure(L, std::string(name) + ": cannot open file");
+    }
     ScriptFile* f = PushFile(L, kind == 'r' ? ScriptFile::kInput : ScriptFile::kOutput, name);
     f->data = std::move(bytes);
     return 1;
@@ -238,7 +247,7 @@ int ScriptWrite(lua_State* L) {
 }
 
 int ScriptOpenFile(lua_State* L) {
-    return Open(L, luaL_checkstring(L, 1), luaL_checkstring(L, 2));
+    return Open(L, luaL_checkstring(L, 1), luaL_checkstring(L, 2), "openfile");
 }
 
 int ScriptCloseFile(lua_State* L) {
@@ -250,7 +259,7 @@ int ScriptCloseFile(lua_State* L) {
 }
 
 // readfrom, writeto, appendto: open a default file, or with no name go back to the standard one.
-int Redirect(lua_State* L, const char* global, const char* standard, const char* mode) {
+int Redirect(lua_State* L, const char* global, const char* standard, const char* mode, const char* function) {
     if (lua_isnoneornil(L, 1)) {
         lua_getfield(L, LUA_GLOBALSINDEX, global);
         if (ScriptFile* current = ToFile(L, -1)) Close(L, *current);
@@ -259,7 +268,7 @@ int Redirect(lua_State* L, const char* global, const char* standard, const char*
         lua_pushinteger(L, 1);
         return 1;
     }
-    const int results = Open(L, luaL_checkstring(L, 1), mode);
+    const int results = Open(L, luaL_checkstring(L, 1), mode, function);
     if (results == 1) {
         lua_pushvalue(L, -1);
         lua_setfield(L, LUA_GLOBALSINDEX, global);
@@ -267,14 +276,14 @@ int Redirect(lua_State* L, const char* global, const char* standard, const char*
     return results;
 }
 int ScriptReadFrom(lua_State* L) {
-    return Redirect(L, "_INPUT", "_STDIN", "r");
+    return Redirect(L, "_INPUT", "_STDIN", "r", "readfrom");
 }
 int ScriptWriteTo(lua_State* L) {
-    return Redirect(L, "_OUTPUT", "_STDOUT", "w");
+    return Redirect(L, "_OUTPUT", "_STDOUT", "w", "writeto");
 }
 int ScriptAppendTo(lua_State* L) {
     luaL_checkstring(L, 1);
-    return Redirect(L, "_OUTPUT", "_STDOUT", "a");
+    return Redirect(L, "_OUTPUT", "_STDOUT", "a", "appendto");
 }
 
 int ScriptFlush(lua_State* L) {

@@ -197,15 +197,43 @@ int32_t MissionList::ReadFromFile(const char* fileName) {
         LogError("MissionList::ReadFromFile: %s: %s\n", name, m_parseError.c_str());
         return 0;
     }
-    // The list is kept, but a mission that leads to none of its missions ends the campaign there.
+    // The list is kept, but a mission that leads to none of its missions ends the campaign there, and one
+    // that leads to itself plays for ever.
     for (const auto& mission : m_descriptions) {
         const String& next = mission->next_mission.Get();
-        if (!next.IsEmpty() && !FindMission(next.Text()))
+        const MissionDescription* following = FindMission(next.Text());
+        if (!next.IsEmpty() && !following)
             LogError("MissionList::ReadFromFile: %s: the next mission '%s' of '%s' is none of the list's\n",
                      name, next.Text(), mission->GetMissionName().Text());
+        if (following == mission.get())
+            LogError(
+                "MissionList::ReadFromFile: %s: the next mission of '%s' is itself: it plays again and "
+                "again\n",
+                name, mission->GetMissionName().Text());
     }
+    WarnOfUnknownNews(name);
     m_fileName.Set(String(fileName));
     return 1;
+}
+
+void MissionList::WarnOfUnknownNews(const char* fileName) const {
+    // The news database as the journal reads it; news it lacks never reach the player.
+    NewsJournal news;
+    if (!news.LoadNews()) return;
+    auto check = [&](const MissionRecordList& records, const char* owner) {
+        for (const auto& record : records)
+            if (!news.FindNews(record->name.Get().Text()))
+                LogError("MissionList::ReadFromFile: %s: %s %s '%s' is no news of the news database\n",
+                         fileName, owner, record->GetName().Text(), record->name.Get().Text());
+    };
+    for (MissionRecord::Kind kind : {MissionRecord::kStartNewsAdd, MissionRecord::kStartNewsRemove}) {
+        check(m_startNews[kind], "starting_news");
+        for (const auto& mission : m_descriptions)
+            check(mission->Records(kind), mission->GetMissionName().Text());
+    }
+    for (const auto& mission : m_descriptions)
+        for (MissionRecord::Kind kind : {MissionRecord::kExitNewsAdd, MissionRecord::kExitNewsRemove})
+            check(mission->Records(kind), mission->GetMissionName().Text());
 }
 
 int32_t MissionList::IsFromFile(const char* fileName) const {

@@ -110,6 +110,9 @@ public:
     MissionRecordList& StartNews(MissionRecord::Kind kind) { return m_startNews[kind]; }
 
 private:
+    // Says each news a record of the list names that the news database lacks.
+    void WarnOfUnknownNews(const char* fileName) const;
+
     VarStruct m_members;
     StoredString m_fileName;
     StoredInt m_highestLevel;

@@ -68,6 +68,16 @@ String LocationOf(XML::XMLElement* action) {
     return String();
 }
 
+// An action of a location the game cannot enter waits for ever: said, and kept as the file gives it.
+void WarnOfUnknownLocation(const String& quest, const String& action, const String& location) {
+    LocationManager* locations = Root::GetLocationManager();
+    if (!locations || locations->CanLoadLocation(location.Text())) return;
+    LogError(
+        "QuestManager2::StartQuest: quest '%s', action '%s': '%s' is no location of the game; the action "
+        "waits for it\n",
+        quest.Text(), action.Text(), location.Text());
+}
+
 String CurrentLocation() {
     LocationManager* locations = Root::GetLocationManager();
     return locations ? locations->currentSystemName : String();
@@ -203,7 +213,9 @@ int32_t QuestManager2::StartQuest(const char* name) {
     }
     if (XML::XMLElement* found = FindQuestElement(quests, quest->GetName())) {
         ForEachAction(found, [&](XML::XMLElement* action, const String& actionName) {
-            quest->Add(quest->GetName().Text(), LocationOf(action).Text(), actionName.Text());
+            const String location = LocationOf(action);
+            WarnOfUnknownLocation(quest->GetName(), actionName, location);
+            quest->Add(quest->GetName().Text(), location.Text(), actionName.Text());
         });
     }
     if (quest->GetCount() == 0) return 1;

@@ -1,5 +1,7 @@
 #include "world/AIParameters.h"
 
+#include <cmath>
+
 #include "core/Format.h"
 #include "core/INIFile.h"
 #include "core/Log.h"
@@ -45,6 +47,10 @@ private:
         int consumed = 0;
         const float read = ScanFloat(text, &consumed);
         value = consumed == 0 ? Malformed(section, key, text) : read / divisor;
+        // Taken as read; every distance, time and share that comes of it is then no number either.
+        if (consumed != 0 && !std::isfinite(value))
+            LogError("AIParameters: [%s] %s = '%s' is no finite number\n", section, key,
+                     Excerpt(text).Text());
     }
     // 0, the value of a number that does not start with one.
     static int32_t Malformed(const char* section, const char* key, const char* text) {

@@ -305,15 +305,30 @@ TEST_F(ConsoleProcessorTest, ASettingKeepsItsValueWhenAWordDoesNotReadAsItsType)
     EXPECT_EQ(5u, log.Lines().size());
 }
 
+// Each line of a file that nothing takes is said with the file and the line: one no setting could read, a
+// word that names nothing, a command's line that does not fit what it takes (a word of the wrong type is
+// said once, as the refusal of the value).
 TEST_F(ConsoleProcessorTest, ConfigurationLinesNoSettingCouldReadAreNotKept) {
     files.Write("broken.cfg",
-                "later_name 1\r\n\x01\xff\xfe 2\r\nname\x7f x\r\nfine \"a\x02\"\r\n\xc0\xc1 3\r\n");
+                "later_name 1\r\n\x01\xff\xfe 2\r\nname\x7f x\r\nfine \"a\x02\"\r\n\xc0\xc1 3\r\n"
+                "garbage\r\none\r\nnumber x\r\nsize 1 nope\r\n; a comment\r\n");
     testsupport::LogCapture log;
     EXPECT_EQ(1, console.ExecFile("broken.cfg", 0));
     ASSERT_EQ(2, console.VariableCount());  // "size" and "later_name"
     EXPECT_EQ("later_name \"1\"", std::string(console.GetVariableAt(1)->ToConfigLine().Text()));
-    EXPECT_EQ((Lines{"(ERROR) Console: broken.cfg: 4 line(s) name no setting and were ignored"}),
-              testsupport::UnstampedLines(log.Text()));
+    EXPECT_TRUE(g_calls.empty());
+    const std::string ignored = "; the line is ignored and not kept";
+    EXPECT_EQ(
+        (Lines{"(ERROR) Console: broken.cfg: '?\xff\xfe 2' names no setting" + ignored,
+               "(ERROR) Console: broken.cfg: 'name? x' names no setting" + ignored,
+               "(ERROR) Console: broken.cfg: 'fine \"a?\"' names no setting" + ignored,
+               "(ERROR) Console: broken.cfg: '\xc0\xc1 3' names no setting" + ignored,
+               "(ERROR) Console: broken.cfg: 'garbage' names no setting" + ignored,
+               "(ERROR) Console: broken.cfg: 'one' does not fit what its command or setting takes" + ignored,
+               "(ERROR) Console: broken.cfg: 'number x' does not fit what its command or setting takes" +
+                   ignored,
+               "(ERROR) Console: broken.cfg: 'nope' is not a value of type INT for 'size'; refused"}),
+        testsupport::UnstampedLines(log.Text()));
 }
 
 TEST_F(ConsoleProcessorTest, AScriptThatRunsItselfStopsAtTheNestingLimit) {

@@ -100,6 +100,15 @@ TEST(FailureRunTest, AWindowSizeNoWindowCanHaveGivesTheScreensSize) {
         << saved;
 }
 
+// The demo data's file with one text replaced.
+void Replace(const testsupport::TempDir& folder, const std::string& file, const std::string& from,
+             const std::string& to) {
+    std::string text = folder.Read(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << file << ": " << from;
+    folder.Write(file, text.replace(at, from.size(), to));
+}
+
 TEST(FailureRunTest, FailuresThePlayerWouldMissAreLoggedAndAnUnfinishedSaveGoes) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -108,6 +117,11 @@ TEST(FailureRunTest, FailuresThePlayerWouldMissAreLoggedAndAnUnfinishedSaveGoes)
     folder.Write("Profiles/Player/Save/kept.sav", "not even a save");
     // The profile's settings cannot be written at quit: a folder stands where the file goes.
     std::filesystem::create_directories(folder.File("Profiles/Player/Player.cfg"));
+    // Settings lines nothing reads, an AI value that is no finite number, and interface colours that do not
+    // read as XML.
+    folder.Write("default.cfg", folder.Read("default.cfg") + "lonely_word\r\nfsaa 1 2 3\r\n\x01\x02 3\r\n");
+    Replace(folder, "DATA/AI/AI.ini", "ExpandDistance=", "ExpandDistance=1e999\n; ExpandDistance=");
+    Replace(folder, "DATA/GUI/StandartColors.xml", "</StandartColors>", "<unclosed>");
     const std::string longName(300, 'n');
     ASSERT_EQ(0, RunIn(folder, std::string(kSkipIntro) +
                                    "10 exec missing.cfg\n"
@@ -134,12 +148,172 @@ TEST(FailureRunTest, FailuresThePlayerWouldMissAreLoggedAndAnUnfinishedSaveGoes)
              std::string("(ERROR) Console::SaveConfig: cannot write Profiles\\Player\\Player.cfg ("),
              std::string("(INFO) UserProfileManager: removed the unfinished save "
                          "Profiles\\Player\\Save\\killed.sav.~tmp"),
+             std::string(
+                 "(ERROR) Console: default.cfg: 'lonely_word' names no setting; the line is ignored and "
+                 "not kept"),
+             std::string("(ERROR) Console: default.cfg: 'fsaa 1 2 3' does not fit what its command or "
+                         "setting takes; the line is ignored and not kept"),
+             std::string("(ERROR) Console: default.cfg: '?? 3' names no setting; the line is ignored and not "
+                         "kept"),
+             std::string(
+                 "(ERROR) AIParameters: [Global parameters] ExpandDistance = '1e999' is no finite number"),
+             std::string(
+                 "(ERROR) GUIStandartColors::LoadFromXML - DATA\\GUI\\StandartColors.xml does not read "
+                 "as XML: "),
          })
         EXPECT_EQ(1u, CountContaining(lines, said)) << said;
     EXPECT_FALSE(folder.Exists("Profiles/Player/Save/killed.sav.~tmp"));
     EXPECT_EQ("not even a save", folder.Read("Profiles/Player/Save/kept.sav"));
-    // The rest of the settings are written all the same; a refused name never is.
-    EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("\r\ng_current_profile \"Player\"\r\n"));
+    // The rest of the settings are written all the same; a refused name never is, nor a line nothing read.
+    const std::string saved = folder.Read("default.cfg");
+    EXPECT_NE(std::string::npos, saved.find("\r\ng_current_profile \"Player\"\r\n"));
+    EXPECT_EQ(std::string::npos, saved.find("lonely_word")) << saved;
+    EXPECT_EQ(std::string::npos, saved.find(" 3\r\n")) << saved;
+}
+
+// Scripts and data that go wrong, as a careful player or a modder meets them in a game under way: each is
+// stopped or said with what it was given, and the game goes on. Numbers no integer holds, values that are no
+// numbers, nil where a name or an object belongs, a map, a string and a grid too large for the game, files
+// out of the scripts' reach, a quest of no location, the mission list's loops and unknown news, the console's
+// world stores refused, a dialog message with no answer (Enter ends it) and an answer that leads nowhere.
+TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    const auto dialog = [](const std::string& answer) {
+        return "<Dialog>\n<start_message_name>hello</start_message_name>\n<DialogMessage name=\"hello\">"
+               "<pilot_name></pilot_name><message>Hello</message><sound_name></sound_name>" +
+               answer + "</DialogMessage>\n</Dialog>\n";
+    };
+    folder.Write("DATA/Scripts/Trade/mute.xml", dialog(""));
+    folder.Write("DATA/Scripts/Trade/astray.xml",
+                 dialog("<DialogAnswer name=\"onward\"><go_message_name>nowhere</go_message_name>"
+                        "<answer>Onward</answer><lua_function></lua_function><multi_pass>1</multi_pass>"
+                        "<sound_name></sound_name></DialogAnswer>"));
+    Replace(folder, "DATA/GAME/Quests.xml", "</Quests>",
+            "<Quest name=\"Lost_Quest\"><action name=\"wait\"><location>nowhere</location></action></Quest>"
+            "</Quests>");
+    Replace(folder, "DATA/GAME/Missions.xml", "<next_mission></next_mission>\n    <mission_level>2",
+            "<next_mission>Demo_Homeward</next_mission>\n    <mission_level>high");
+    Replace(folder, "DATA/GAME/Missions.xml", "</starting_news>",
+            "<StartNewsAdd><name>news_of_nowhere</name></StartNewsAdd></starting_news>");
+    const char* const lines[] = {
+        "runscript \"SetPlayerCredits('abc')\"",
+        "runscript \"SetPlayerCredits(nil)\"",
+        "runscript \"SetPlayerCredits(2147483647) AddPlayerCredits(2147483647)\"",
+        "runscript \"AddPlayerExperience(1e308)\"",
+        "runscript \"AddPilotToPlayer(nil)\"",
+        "runscript \"OutputToScreenLog(nil, nil)\"",
+        "runscript \"CreateTrigger(nil)\"",
+        "runscript \"PlaySound(nil)\"",
+        "runscript \"Pause(nil)\"",
+        "runscript \"CreateNavPoint(nil, nil)\"",
+        "runscript \"InitMap(-1, 1e38)\"",
+        "runscript \"InitMap(1e9, 1e9)\"",
+        "runscript \"openfile('/etc/passwd', 'r')\"",
+        "runscript \"writeto('/tmp/orvane.txt')\"",
+        "runscript \"readfrom('/etc/passwd')\"",
+        "runscript \"QuestStart('Lost_Quest')\"",
+        "runscript \"doomed = CreateCarcass('demo_fighter', {x = 0, y = 0, z = 3000}, {x = 0, y = 0, z = 1}) "
+        "doomed:Blow()\"",
+        "g_storeworld /tmp/orvane.fst",
+        "g_restoreworld missing.fst",
+    };
+    std::string script = std::string(kSkipIntro) +
+                         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
+    int frame = 100;
+    for (const char* line : lines) script += std::to_string(frame++) + " " + line + "\n";
+    // The doomed ship is gone from the game once the dead are removed (every 30th frame).
+    script +=
+        "160 runscript \"doomed:ToHangar()\"\n"
+        "161 runscript \"local t = {} for i = 1, 1000000000 do t[i] = strrep('x', 1000) .. i end\"\n"
+        "162 echo the game goes on\n"
+        "170 runscript \"StartTradeDialog('mute')\"\n175 !state\n"
+        "178 !keydown RETURN\n179 !keyup RETURN\n184 !state\n"
+        "190 runscript \"StartTradeDialog('astray')\"\n195 !state\n"
+        "198 !keydown 1\n199 !keyup 1\n204 !state\n"
+        "210 !player\n";
+    ASSERT_EQ(0, RunIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> log = LogLines(folder);
+    for (const std::string said : {
+             "(ERROR) SetPlayerCredits: argument 1 ('abc') is no number; 0 is taken",
+             "(ERROR) SetPlayerCredits: argument 1 (nil) is no number; 0 is taken",
+             "(ERROR) AddPlayerCredits: 2147483647 and 2147483647 make 4294967294, outside the 32-bit "
+             "integers; "
+             "2147483647 is taken",
+             "(ERROR) AddPlayerExperience: the value 1e+308 is not a finite number; nothing changes",
+             "(ERROR) AddPilotToPlayer: argument 1 is nil",
+             "(ERROR) OutputToScreenLog: argument 1 (nil) is no text key; nothing is shown",
+             "(ERROR) CreateTrigger: takes no arguments; 1 given, the first nil",
+             "(ERROR) PlaySound: argument 1 (nil) names no sound; nothing plays",
+             "(ERROR) Pause: argument 1 (nil) is no number; 0 is taken",
+             "(ERROR) CreateNavPoint: name nil, position nil: nil where a name and a position belong",
+             "(ERROR) ViewMap_HorizontalNet: a grid of -0.04 x 4e+36 in cells of 4: lines each way from the "
+             "middle: 4.9999998084515812e+35 is outside -1000..1000; 1000 is taken",
+             "(ERROR) Lua: openfile('/etc/passwd'): the file cannot be opened (scripts reach only the files "
+             "of "
+             "the game's folder)",
+             "(ERROR) Lua: writeto('/tmp/orvane.txt'): the file cannot be opened",
+             "(ERROR) Lua: readfrom('/etc/passwd'): the file cannot be opened",
+             "(ERROR) QuestManager2::StartQuest: quest 'LOST_QUEST', action 'wait': 'nowhere' is no location "
+             "of "
+             "the game; the action waits for it",
+             "(ERROR) g_storeworld: Error: wrong file name(/tmp/orvane.fst).",
+             "(ERROR) g_restoreworld: Error opening file(missing.fst).",
+             "(ERROR) ScriptDispatcherServices::Carcass_ToHangar: no carcass found (id ",
+             "(ERROR) XML: DATA\\GAME\\Missions.xml: the text 'high' of <mission_level> is no number and is "
+             "read as 0",
+             "(ERROR) MissionList::ReadFromFile: DATA\\GAME\\Missions.xml: the next mission of "
+             "'demo_homeward' "
+             "is itself: it plays again and again",
+             "(ERROR) MissionList::ReadFromFile: DATA\\GAME\\Missions.xml: starting_news StartNewsAdd "
+             "'news_of_nowhere' is no news of the news database",
+             "(ERROR) error: [string \"local t = {} for i = 1, 1000000000 do t[i] ...\"]:1: the script was "
+             "stopped: it ran past its budget of 5 seconds of work",
+             "(ERROR) DialogWindow::ShowMessage: DATA\\Scripts\\Trade\\mute.xml: message 'hello' offers no "
+             "answer; 1, Enter, Escape or a click ends the dialog",
+             "(ERROR) Dialog::ExecuteLUAFunction: DATA\\Scripts\\Trade\\astray.xml: answer 'onward' leads to "
+             "the unknown message 'nowhere'; the dialog ends",
+         })
+        EXPECT_EQ(1u, CountContaining(log, said)) << said;
+    // Both sides of the map are said, each time the grid is built.
+    EXPECT_EQ(2u,
+              CountContaining(log, "(ERROR) ViewMap_HorizontalNet: a grid of 4e+07 x 4e+07 in cells of 4"));
+    EXPECT_EQ(1u, CountStarting(log, "(INFO) Automation: frame " + std::to_string(162 + e2e::kHeroFrames) +
+                                         ": echo the game goes on"));
+    // Each dialog's window was up, paused, until the key; then the flight went on.
+    const std::vector<std::string> states = e2e::LinesStarting(log, "(INFO) Automation: state ");
+    ASSERT_EQ(4u, states.size());
+    for (size_t i = 0; i < states.size(); ++i)
+        EXPECT_NE(std::string::npos, states[i].find(i % 2 == 0 ? "time mode 0 window 13 interface state 20"
+                                                               : "time mode 1 window 22 interface state 3"))
+            << states[i];
+    EXPECT_EQ(1u, CountContaining(log,
+                                  "(INFO) DialogWindow: DATA\\Scripts\\Trade\\mute.xml ends at a message "
+                                  "with no answer"));
+    EXPECT_EQ(1u, CountStarting(log, "(INFO) Automation: player credits 2147483647 "));
+    EXPECT_FALSE(folder.Exists("tmp/orvane.txt"));
+    EXPECT_EQ(0u, log.back().find("Log stopped: "));
+}
+
+// A save on a disk that fills up keeps nothing half written and says why, in the system's words.
+TEST(FailureRunTest, ASaveOnAFullDiskSaysTheSystemsReason) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    testsupport::ProgramRunOptions options;
+    // Beyond the settings and the log of this short run, below the save.
+    options.fileSizeLimit = 12000;
+    ASSERT_EQ(0, RunIn(folder,
+                       e2e::WithNewHero(std::string(kSkipIntro) +
+                                        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup "
+                                        "ESCAPE\n80 !keydown F5\n81 !keyup F5\n90 echo done\n"),
+                       options));
+    const std::vector<std::string> log = LogLines(folder);
+    EXPECT_EQ(1u, CountContaining(log,
+                                  "(ERROR) SaveManager::SaveGame: cannot write Profiles\\Player\\Save\\Quick "
+                                  "save-1.sav (File too large)"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("Profiles/Player/Save")));
+    EXPECT_EQ(1u, CountContaining(log, "(INFO) Automation: frame " + std::to_string(90 + e2e::kHeroFrames) +
+                                           ": echo done"));
 }
 
 // The saved game's file with its compressed sections cut a number of bytes into the objects' section, as a

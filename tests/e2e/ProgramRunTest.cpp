@@ -317,22 +317,36 @@ TEST(ProgramRunTest, EditEnvStartsTheEnvironmentEditorOnTheDemoSkyAndStars) {
               folder.Read("DATA/ENVIRONMENT/e2e.str").size());
 }
 
+// The environment editor also shows its test rays (F5), from a file whose ray asks for more pieces of its
+// texture than any number holds: the pieces are bounded and said.
 TEST(ProgramRunTest, TheEditorsEndCleanlyAfterTheConsoleWasOpenedAndClosed) {
     for (const char* editor : {"EditClouds", "EditEnv"}) {
         testsupport::TempDir folder;
         CopyDemoData(folder);
         SetMainIni(folder, "StartGame=1", "StartGame=0");
         SetMainIni(folder, std::string(editor) + "=0", std::string(editor) + "=1");
+        std::string rays = folder.Read("DATA/PFX/RayFX/test.rfx");
+        const std::string pieces = "TUV_UseSegments=1";
+        ASSERT_NE(std::string::npos, rays.find(pieces));
+        folder.Write("DATA/PFX/RayFX/test.rfx", rays.replace(rays.find(pieces), pieces.size(),
+                                                             "TUV_UseSegments=" + std::string(100, '9')));
         std::string terminal;
         testsupport::ProgramRunOptions options;
         options.standardError = &terminal;
         // The console's state lies above the editor's when the program quits.
-        EXPECT_EQ(
-            0, RunScripted(folder, "10 gui_toggleconsole\n20 gui_toggleconsole\n30 echo done\n", {}, options))
+        EXPECT_EQ(0, RunScripted(folder,
+                                 "10 gui_toggleconsole\n20 gui_toggleconsole\n25 !keydown F5\n26 !keyup F5\n"
+                                 "30 echo done\n",
+                                 {}, options))
             << editor;
         EXPECT_EQ(std::string::npos, terminal.find("Sanitizer")) << editor << terminal;
         const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
         EXPECT_TRUE(Has(lines, "(INFO) Root::ReleaseObjects() OK")) << editor;
+        if (std::string(editor) == "EditEnv") {
+            EXPECT_TRUE(Has(lines,
+                            "(ERROR) LoadRayFx: data\\pfx\\RayFX\\test.rfx [RAYFX_1] TUV_UseSegments = "
+                            "2147483647 is more pieces than a ray takes; 1024 are used"));
+        }
     }
 }
 
@@ -936,8 +950,11 @@ TEST(ProgramRunTest, TheWorldStoredFromTheConsoleComesBackAfterARestart) {
                              "5 g_restoreworld demo >> restored.txt\n"
                              "6 g_dump >> after.txt\n"
                              "7 g_restoreworld nothing >> missing.txt\n"));
-    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrors(lines);
+    // The one failure, the file that is not there, is said in the log as well as on the console.
+    std::vector<std::string> errors;
+    for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt")))
+        if (line.find("(ERROR)") != std::string::npos) errors.push_back(line);
+    EXPECT_EQ(std::vector<std::string>{"(ERROR) g_restoreworld: Error opening file(nothing.fst)."}, errors);
     EXPECT_NE(std::string::npos,
               EchoedText(folder, "restored.txt").find("  Full Restore from file demo.fst ok."));
     EXPECT_EQ(before, DumpedObjects(folder, "after.txt"));

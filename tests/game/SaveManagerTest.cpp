@@ -248,7 +248,7 @@ TEST_F(SaveManagerTest, ASaveBrokenOffByAnExceptionLeavesTheSavesAsTheyWere) {
 }
 
 // A disk that fills up while the save is written keeps the old save, and the log says the file could not be
-// written rather than that all went well.
+// written, with the system's reason, rather than that all went well.
 TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
     ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
     const std::string saved = File("slot.sav");
@@ -263,8 +263,10 @@ TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
     const int result = saves->SaveGame(String("slot"), 0);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &before));
     EXPECT_EQ(0, result);
-    EXPECT_NE(std::string::npos,
-              log.Text().find("(ERROR) SaveManager::SaveGame: cannot write Profiles\\Pia\\Save\\slot.sav ("))
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find(
+            "(ERROR) SaveManager::SaveGame: cannot write Profiles\\Pia\\Save\\slot.sav (File too large)\n"))
         << log.Text();
     EXPECT_EQ(std::string::npos, log.Text().find("All OK")) << log.Text();
     EXPECT_EQ(saved, File("slot.sav"));

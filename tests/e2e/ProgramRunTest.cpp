@@ -71,6 +71,29 @@ TEST(ProgramRunTest, RunsAHundredFramesOnTheDemoDataAndShutsDownCleanly) {
     EXPECT_NE(std::string::npos, folder.Read("default.cfg").find("g_current_profile \"Player\"\r\n"));
 }
 
+// A whole-program run ends by a limit only when it hangs or goes wrong, and the failure says which limit
+// ended it: its processor time or, for a run that hangs waiting, the wall clock. A shell stands in for the
+// program, ended by the signal each limit sends.
+TEST(ProgramRunTest, ARunEndedByALimitSaysWhichOne) {
+    const struct {
+        const char* signal;
+        const char* said;
+    } cases[] = {
+        {"XCPU", "RunProgramIn: the program was ended by its limit of 300 s of processor time\n"},
+        {"ALRM", "RunProgramIn: the program was ended by its wall-clock limit of 1200 s, having used "},
+        {"TERM", "RunProgramIn: the program was ended by signal 15 (Terminated) after "},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir folder;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(-1, testsupport::RunProgramIn(folder, "/bin/sh",
+                                                {"-c", std::string("kill -") + c.signal + " $$"}))
+            << c.signal;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+    }
+}
+
 TEST(ProgramRunTest, AKeyBoundToQuitEndsTheProgram) {
     testsupport::TempDir folder;
     CopyDemoData(folder);

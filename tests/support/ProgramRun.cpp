@@ -6,11 +6,53 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+namespace {
+
+// A run is bounded by the processor time it uses: a program that hangs busy uses it up, however busy or slow
+// the machine, while an honest run of the longest test uses a fraction of it. The wall clock only catches a
+// program that hangs waiting, so its limit lies far above what any run takes on a machine loaded many times
+// over.
+constexpr rlim_t kProcessorSeconds = 300;
+constexpr unsigned kWallClockSeconds = 1200;
+
+double Seconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+}
+
+// The exit code of a finished child, or -1 (said on the standard error, naming the limit when one ended it).
+int ExitCodeOf(int status, const rusage& used) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    const double processor = Seconds(used.ru_utime) + Seconds(used.ru_stime);
+    if (!WIFSIGNALED(status)) {
+        std::fprintf(stderr, "RunProgramIn: the program did not exit normally\n");
+        return -1;
+    }
+    const int signal = WTERMSIG(status);
+    if (signal == SIGXCPU || (signal == SIGKILL && processor >= static_cast<double>(kProcessorSeconds)))
+        std::fprintf(stderr, "RunProgramIn: the program was ended by its limit of %u s of processor time\n",
+                     static_cast<unsigned>(kProcessorSeconds));
+    else if (signal == SIGALRM)
+        std::fprintf(
+            stderr,
+            "RunProgramIn: the program was ended by its wall-clock limit of %u s, having used %.1f s of "
+            "processor time\n",
+            kWallClockSeconds, processor);
+    else
+        std::fprintf(stderr,
+                     "RunProgramIn: the program was ended by signal %d (%s) after %.1f s of processor time\n",
+                     signal, strsignal(signal), processor);
+    return -1;
+}
+
+}  // namespace
 
 int RunProgramIn(const TempDir& folder, const std::string& program, const std::vector<std::string>& arguments,
                  const ProgramRunOptions& options) {
@@ -32,8 +74,12 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
     if (options.standardError && pipe(errorPipe) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
-        // A program that never ends is killed (the alarm outlives the exec) and reads as a failed run.
-        alarm(120);
+        // A program that never ends is ended by one of its limits (both outlive the exec) and reads as a
+        // failed run: the processor time it uses (SIGXCPU, then SIGKILL a little later), or the wall clock
+        // (SIGALRM).
+        const rlimit processor{kProcessorSeconds, kProcessorSeconds + 10};
+        setrlimit(RLIMIT_CPU, &processor);
+        alarm(kWallClockSeconds);
         if (!options.outputName.empty()) {
             const int output =
                 open(folder.File(options.outputName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -61,20 +107,21 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
         close(errorPipe[0]);
     }
     int status = 0;
+    rusage used{};
     if (child < 0) return -1;
     if (!options.signalOnFile.empty()) {
         const std::string watched = folder.File(options.signalOnFile);
         bool sent = false;
         for (;;) {
-            const pid_t done = waitpid(child, &status, WNOHANG);
-            if (done == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            const pid_t done = wait4(child, &status, WNOHANG, &used);
+            if (done == child) return ExitCodeOf(status, used);
             if (done < 0) return -1;
             if (!sent && fs::exists(watched)) sent = kill(child, options.signalNumber) == 0;
             usleep(20000);
         }
     }
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (wait4(child, &status, 0, &used) != child) return -1;
+    return ExitCodeOf(status, used);
 }
 
 }  // namespace testsupport

@@ -27,7 +27,9 @@ struct ProgramRunOptions {
     int signalNumber = SIGTERM;
 };
 
-// Returns the program's exit code, or -1 when it did not exit normally (it is killed after two minutes).
+// Returns the program's exit code, or -1 when it did not exit normally: it is ended by a limit of the
+// processor time it uses (far above an honest run's, whatever the machine's load) or, should it hang waiting,
+// of the wall-clock time; the standard error says which ended it.
 // The arguments follow the program's name on its command line.
 int RunProgramIn(const TempDir& folder, const std::string& program,
                  const std::vector<std::string>& arguments = {}, const ProgramRunOptions& options = {});

@@ -226,9 +226,12 @@ public:
     int32_t stationAfterMission = 0;
     AftermathInfo aftermath;
 
-private:
+    // The game's console commands and variables, as the start-up registers them: those "default.cfg" sets,
+    // then those of the world (InitApplication calls both).
     void RegisterFirstConsoleEntries();
     void RegisterWorldConsoleEntries();
+
+private:
     void UnregisterConsoleEntries();
     void CreateLayers();
     // The object, pilot and special databases not loaded yet (InitGame).

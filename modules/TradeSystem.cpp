@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CheckedNumbers.h"
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/Stream.h"
@@ -162,11 +163,8 @@ std::string TradeSystem::KeyOf(const char* name) {
 }
 
 int32_t TradeSystem::PriceOf(double value) {
-    // Scripts can give any number: out of range it is held at the nearest end.
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<int32_t>(value);
+    // Scripts can give any number: out of range it is held at the nearest end, and said.
+    return CheckedInt32(value, "TradeSystem: a price");
 }
 
 int32_t TradeSystem::CreateShop(const char* name) {
@@ -209,7 +207,12 @@ Market* TradeSystem::FindMarket(int32_t id) {
 
 void TradeSystem::Clear() {
     m_session.reset();
-    while (!m_shops.empty()) DestroyShop(m_shops.begin()->first.c_str());
+    // Each shop's markets go before the shop, as DestroyShop takes them; the keys are not looked up again.
+    for (auto& [key, shop] : m_shops) {
+        shop.white.reset();
+        shop.black.reset();
+    }
+    m_shops.clear();
 }
 
 void TradeSystem::UpdatePrices(int32_t drift) {

@@ -160,7 +160,8 @@ public:
     const Shops& GetShops() const { return m_shops; }
     // A name as shops and goods are keyed: A-Z lower-cased.
     static std::string KeyOf(const char* name);
-    // A price given as a number: truncated toward zero and held within the range of an int32.
+    // A price given as a number: truncated toward zero and held within the range of an int32 (said when it
+    // is not).
     static int32_t PriceOf(double value);
 
 private:

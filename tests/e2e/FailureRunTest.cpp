@@ -205,6 +205,7 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
         "runscript \"OutputToScreenLog(nil, nil)\"",
         "runscript \"CreateTrigger(nil)\"",
         "runscript \"PlaySound(nil)\"",
+        "runscript \"SetGroupRelation(nil, nil, nil)\"",
         "runscript \"Pause(nil)\"",
         "runscript \"CreateNavPoint(nil, nil)\"",
         "runscript \"InitMap(-1, 1e38)\"",
@@ -275,6 +276,8 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
              "the unknown message 'nowhere'; the dialog ends",
          })
         EXPECT_EQ(1u, CountContaining(log, said)) << said;
+    // The relation's setter says, in its own words, that its first argument is no group.
+    EXPECT_EQ(1u, CountStarting(log, "(ERROR) [ScriptSystem] SetGroupRelation() - "));
     // Both sides of the map are said, each time the grid is built.
     EXPECT_EQ(2u,
               CountContaining(log, "(ERROR) ViewMap_HorizontalNet: a grid of 4e+07 x 4e+07 in cells of 4"));

@@ -196,6 +196,15 @@ TEST(Lua40StateTest, DefaultErrorMessageGoesToTheLog) {
     EXPECT_NE(std::string::npos, text.find(":2: in function")) << text;
 }
 
+// The log said the stop once, in these words.
+void ExpectOneStop(const LogCapture& log, const char* said) {
+    size_t stops = 0;
+    for (const std::string& line : log.Lines())
+        stops += line.find("the script was stopped") != std::string::npos;
+    EXPECT_EQ(1u, stops) << log.Text();
+    EXPECT_NE(std::string::npos, log.Text().find(std::string("(ERROR) error: ") + said)) << log.Text();
+}
+
 // A script that never ends is stopped where it stands, once its steps or its memory pass their budgets or
 // once the program is asked to end; catching the error does not let it run on, the stop is said once, and the
 // state goes on with the memory it had.
@@ -236,17 +245,11 @@ TEST(Lua40StateTest, AScriptThatRunsForEverIsStoppedAndTheStateGoesOn) {
         }
         EXPECT_NE(kLua40Ok, status) << c.script;
         EXPECT_LT(s.GetMemoryUsed(), idle + (size_t(1) << 20)) << c.script;
-        size_t stops = 0;
-        for (const std::string& line : log.Lines())
-            stops += line.find("the script was stopped") != std::string::npos;
-        EXPECT_EQ(1u, stops) << log.Text();
-        EXPECT_NE(std::string::npos, log.Text().find(std::string("(ERROR) error: ") + c.said)) << log.Text();
+        ExpectOneStop(log, c.said);
         EXPECT_EQ(kLua40Ok, DoString(s, "return 1")) << c.script;
         lua_settop(s.State(), 0);
     }
 }
-
-}  // namespace
 
 // A run is held to its processor time too, wherever the time goes: in the steps of a loop, in strings built
 // step by step, inside one function of the library that builds a long string without a step of its own, or
@@ -277,12 +280,10 @@ TEST(Lua40StateTest, AScriptIsStoppedOnceItsProcessorTimeIsUsedUp) {
         EXPECT_NE(kLua40Ok, DoString(s, c.script)) << c.script;
         lua_settop(s.State(), 0);
         EXPECT_LT(s.GetMemoryUsed(), idle + (size_t(1) << 20)) << c.script;
-        size_t stops = 0;
-        for (const std::string& line : log.Lines())
-            stops += line.find("the script was stopped") != std::string::npos;
-        EXPECT_EQ(1u, stops) << log.Text();
-        EXPECT_NE(std::string::npos, log.Text().find(std::string("(ERROR) error: ") + c.said)) << log.Text();
+        ExpectOneStop(log, c.said);
     }
     // A short run ends before its first look at the clock.
     EXPECT_EQ(kLua40Ok, DoString(s, "x = 0\nfor i = 1, 1000 do x = x + i end\nreturn x"));
 }
+
+}  // namespace

@@ -201,17 +201,19 @@ TEST_F(DialogTest, AnswersHideCallRunTheirActionAndLeadOnUntilTheDialogEnds) {
     // the dialog lacks; each is said with the dialog and what was missing.
     EXPECT_EQ(nullptr, Dialog::ExecuteLUAFunction(dialogs.GetCurrentDialog(), 7));
     EXPECT_EQ(1, dialogs.GetCurrentDialog()->IsFinished());
-    EXPECT_NE(std::string::npos,
-              log.Text().find("(ERROR) Dialog::ExecuteLUAFunction: other.xml: message 'a' has no answer 7; the "
-                              "dialog ends\n"))
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("(ERROR) Dialog::ExecuteLUAFunction: other.xml: message 'a' has no answer 7; the "
+                        "dialog ends\n"))
         << log.Text();
     dialogs.Update();
     ASSERT_EQ(1, Dialog::LoadFromFile("other.xml", &dialogs));
     ASSERT_EQ(1, Dialog::Start(dialogs.FindDialog("other.xml"), &dialogs));
     EXPECT_EQ(nullptr, Dialog::ExecuteLUAFunction(dialogs.GetCurrentDialog(), 1));
     EXPECT_EQ(1, dialogs.GetCurrentDialog()->IsFinished());
-    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) Dialog::ExecuteLUAFunction: other.xml: answer 'astray' "
-                                                 "leads to the unknown message 'nowhere'; the dialog ends\n"))
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) Dialog::ExecuteLUAFunction: other.xml: answer 'astray' "
+                              "leads to the unknown message 'nowhere'; the dialog ends\n"))
         << log.Text();
 }
 

@@ -184,13 +184,15 @@ TEST_F(LineObjectTest, TextureBandsAndDashesAreBounded) {
     line.BuildTexCoords(4, 2147483646, 2147483647);
     ASSERT_EQ(static_cast<size_t>(LineObject::kMostTexEntries), line.GetTexEntries().size());
     EXPECT_FLOAT_EQ(2147483647.0f / 4.0f, line.GetTexEntries()[1].v0);
-    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) LineObject::BuildTexCoords: 2147483647 pieces of the "
-                                                 "texture used; the first 1024 are taken\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) LineObject::BuildTexCoords: 2147483647 pieces of the "
+                              "texture used; the first 1024 are taken\n"));
     line.m_dashLength = 1e-9f;
     line.m_gapLength = 0.0f;
     EXPECT_EQ(static_cast<size_t>(LineObject::kMostDashes) + 1, this->Pieces(line).size());
-    EXPECT_NE(std::string::npos, log.Text().find("(ERROR) LineObject::WriteDashes: a body of 10 in dashes of 1e-09 "
-                                                 "makes more than 16384 dashes; the first 16384 are drawn\n"));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) LineObject::WriteDashes: a body of 10 in dashes of 1e-09 "
+                              "makes more than 16384 dashes; the first 16384 are drawn\n"));
 }
 
 TEST_F(LineObjectTest, TextureBandsStartFromTheWrapCount) {

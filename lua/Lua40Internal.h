@@ -31,6 +31,12 @@ void RegisterTagFunctions(lua_State* L);
 void RegisterFileFunctions(lua_State* L);
 // Makes the registry tables of the tags.
 void OpenTags(lua_State* L);
+// Puts the library's own pattern matching in place of the string library's find, match, gmatch and gsub
+// (Lua40Patterns.cpp).
+void RegisterPatternFunctions(lua_State* L);
+// Counts some thousands of steps of work done inside a C function against the run's budgets, as the step hook
+// does: raises the stop when one is due.
+void SpendSteps(lua_State* L);
 
 // The owner's pieces, for the library's C functions.
 Lua40State* Owner(lua_State* L);

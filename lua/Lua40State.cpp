@@ -218,6 +218,7 @@ int OpenLibraries(lua_State* L) {
         lua_pushcfunction(L, open);
         lua_call(L, 0, 0);
     }
+    RegisterPatternFunctions(L);
     return 0;
 }
 
@@ -342,6 +343,10 @@ namespace Lua40Internal {
 Lua40State* Owner(lua_State* L) {
     void* owner = nullptr;
     return lua_getallocf(L, &owner) == OwnedAlloc ? static_cast<Lua40State*>(owner) : nullptr;
+}
+
+void SpendSteps(lua_State* L) {
+    StepHook(L, nullptr);
 }
 
 Lua40Files* Files(lua_State* L) {

@@ -173,9 +173,10 @@ TEST(FailureRunTest, FailuresThePlayerWouldMissAreLoggedAndAnUnfinishedSaveGoes)
 
 // Scripts and data that go wrong, as a careful player or a modder meets them in a game under way: each is
 // stopped or said with what it was given, and the game goes on. Numbers no integer holds, values that are no
-// numbers, nil where a name or an object belongs, a map, a string and a grid too large for the game, files
-// out of the scripts' reach, a quest of no location, the mission list's loops and unknown news, the console's
-// world stores refused, a dialog message with no answer (Enter ends it) and an answer that leads nowhere.
+// numbers, nil where a name or an object belongs, a map, a string and a grid too large for the game, a
+// pattern nested deeper than the matcher goes, files out of the scripts' reach, a quest of no location, the
+// mission list's loops and unknown news, the console's world stores refused, a dialog message with no answer
+// (Enter ends it) and an answer that leads nowhere.
 TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
@@ -214,6 +215,7 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
         "runscript \"writeto('/tmp/orvane.txt')\"",
         "runscript \"readfrom('/etc/passwd')\"",
         "runscript \"QuestStart('Lost_Quest')\"",
+        "runscript \"x = strfind(strrep('a', 300000), strrep('a?', 300000))\"",
         "runscript \"doomed = CreateCarcass('demo_fighter', {x = 0, y = 0, z = 3000}, {x = 0, y = 0, z = 1}) "
         "doomed:Blow()\"",
         "g_storeworld /tmp/orvane.fst",
@@ -259,6 +261,7 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
              "of "
              "the game; the action waits for it",
              "(ERROR) g_storeworld: Error: wrong file name(/tmp/orvane.fst).",
+             ": pattern too complex",
              "(ERROR) g_restoreworld: Error opening file(missing.fst).",
              "(ERROR) ScriptDispatcherServices::Carcass_ToHangar: no carcass found (id ",
              "(ERROR) XML: DATA\\GAME\\Missions.xml: the text 'high' of <mission_level> is no number and is "

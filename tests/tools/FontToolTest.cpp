@@ -107,9 +107,23 @@ std::vector<int> GlyphParts(const symbols::SymbolImage& font, int i) {
     return parts;
 }
 
+// The first and last rows of glyph i of a built font that hold a texel the game draws (4-bit alpha above 0).
+std::pair<int, int> InkRows(const symbols::SymbolImage& font, int i) {
+    const auto& rect = font.tuv.rects[size_t(i)];
+    std::pair<int, int> rows{-1, -1};
+    for (int y = int(rect[1]); y < int(rect[3]); ++y)
+        for (int x = int(rect[0]); x < int(rect[2]); ++x)
+            if (font.rgba[(size_t(y) * font.width + x) * 4 + 3] >= 9) {
+                if (rows.first < 0) rows.first = y - int(rect[1]);
+                rows.second = y - int(rect[1]);
+            }
+    return rows;
+}
+
 // At every size the demo's font descriptions ask for, the dot of "i" and "j", the dots of ":" and the
 // diaereses of the Cyrillic yo stand apart from the rest (a row of less than half ink between), and every
-// part of them has a texel of full ink: none fades under the game's 4-bit alpha.
+// part of them has a texel of full ink: none fades under the game's 4-bit alpha. The round small letters
+// line up, and the empty texels are black.
 TEST(FontBuilderTest, EveryPartOfAGlyphHasFullInkAtTheDemoSizes) {
     for (const char* name : {"int01b", "int02", "middle", "system"}) {
         std::ifstream file(ORVANE_SOURCE_DATA "/DATA/TEXTURE/FONTS/" + std::string(name) + ".fnt.txt");
@@ -126,6 +140,17 @@ TEST(FontBuilderTest, EveryPartOfAGlyphHasFullInkAtTheDemoSizes) {
             EXPECT_GE(parts.size(), 2u) << name << " " << letter;
             for (const int strongest : parts) EXPECT_EQ(255, strongest) << name << " " << letter;
         }
+        // The game draws every texel of some ink in full: the round small letters reach the rows of the "o",
+        // no higher and no lower, so that an "s" is not drawn as tall as a capital.
+        const std::pair<int, int> o = InkRows(font, Glyph('o'));
+        for (const char letter : {'a', 'c', 'e', 's'})
+            EXPECT_EQ(o, InkRows(font, Glyph(letter))) << name << " " << letter;
+        // Only the texels of a glyph are coloured; a text drawn adding its colour lights nothing else.
+        size_t lit = 0;
+        for (size_t texel = 0; texel < font.rgba.size(); texel += 4)
+            if (font.rgba[texel + 3] == 0 && (font.rgba[texel] | font.rgba[texel + 1] | font.rgba[texel + 2]))
+                ++lit;
+        EXPECT_EQ(0u, lit) << name;
     }
 }
 

@@ -96,12 +96,23 @@ TEST(ImageDescriptionTest, EdgesAreAntialiasedAndTouchingShapesShareOneOutline) 
         EXPECT_EQ(255, t.a) << x;
         EXPECT_EQ(255, t.r) << x;
     }
-    // The texel row just outside: the dark edge; two rows out: nothing.
+    // The texel row just outside: the dark edge; two rows out: nothing, transparent white.
     const Texel edge = At(image, 8, 3);
     EXPECT_EQ(255, edge.a);
     EXPECT_EQ(0, edge.r);
     EXPECT_EQ(0, At(image, 8, 2).a);
     EXPECT_EQ(0, At(image, 0, 8).a);
+    EXPECT_EQ(255, At(image, 0, 8).r);
+
+    // With "empty black" the texels no shape touches are transparent black; a half-covered one keeps the
+    // shape's colour.
+    const symbols::SymbolImage dark =
+        Draw("image 4 1\nempty black\ncell 0 0 4 1\npolygon 0 0  2.5 0  2.5 1  0 1\n");
+    const Texel half = At(dark, 2, 0), none = At(dark, 3, 0);
+    EXPECT_EQ(128, half.a);
+    EXPECT_EQ(255, half.r);
+    EXPECT_EQ(0, none.a);
+    EXPECT_EQ(0, none.r + none.g + none.b);
 }
 
 // Hull textures: plates with their gaps, a share of them at random, and glow that sets the alpha where the
@@ -179,6 +190,7 @@ TEST(ImageDescriptionTest, BrokenStatementsAreRefusedWithTheirLine) {
         {"image 16 16\ncolour green\n", "line 2: colour needs a colour 0xAARRGGBB"},
         {"image 16 16\ncell 0 0 16 16\nstar 4 4 3\n", "line 3: unknown statement star"},
         {"image 16 16\ncell 0 0 16 16\nglow 2\n", "line 3: glow needs a level 0..1 or off"},
+        {"image 16 16\nempty white\n", "line 2: empty needs black"},
         {"image 16 16\ncell 0 0 16 16\ngrain 0.5\n", "line 3: grain needs an amount 0..1 and a seed"},
         {"image 16 16\ncell 0 0 16 16\npanels 0 0 16 16 0 2 0 0 1 1\n",
          "line 3: panels needs left top right bottom columns rows gap shade share seed"},

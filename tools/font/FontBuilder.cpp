@@ -112,15 +112,26 @@ Rendered Render(const stbtt_fontinfo& font, int index, float scale, float shift)
     return r;
 }
 
-// The glyph at the font's shift, unless another shift keeps more of its parts apart (a dot that the font's
-// shift smears into its stem): then at the first such shift.
+// How many separate parts the glyph's outline has (the dot of an "i" and its stem are two, an "s" is one):
+// the parts of its bitmap at four times the size, where no stroke is thinner than a texel.
+size_t OutlineParts(const stbtt_fontinfo& font, int index, float scale) {
+    const Rendered large = Render(font, index, scale * 4.0f, 0.0f);
+    return Parts(large.bitmap, large.x1 - large.x0, large.y1 - large.y0).size();
+}
+
+// The glyph at the font's shift, unless that smears parts of it together (the dot of an "i" into its stem)
+// and another shift keeps more of them apart: then at the first shift that keeps the most apart, up to the
+// outline's own number. A shift that breaks a stroke into pieces is no better: an "s" cut in two at a thin
+// turn would be drawn with its faint rows, a row taller than its neighbours.
 Rendered RenderApart(const stbtt_fontinfo& font, int index, float scale, float shift) {
     Rendered best = Render(font, index, scale, shift);
+    const size_t wanted = OutlineParts(font, index, scale);
     size_t parts = Parts(best.bitmap, best.x1 - best.x0, best.y1 - best.y0).size();
     for (const float candidate : kShifts) {
+        if (parts >= wanted) break;
         Rendered other = Render(font, index, scale, candidate);
         const size_t otherParts = Parts(other.bitmap, other.x1 - other.x0, other.y1 - other.y0).size();
-        if (otherParts > parts) {
+        if (otherParts > parts && otherParts <= wanted) {
             parts = otherParts;
             best = std::move(other);
         }
@@ -245,9 +256,9 @@ bool BuildFont(const std::vector<uint8_t>& face, int32_t pixels, symbols::Symbol
     out = symbols::SymbolImage();
     out.width = static_cast<uint32_t>(width);
     out.height = static_cast<uint32_t>(height);
-    // White everywhere, so filtering never darkens the edges; the glyphs are in alpha only.
-    out.rgba.assign(size_t(width) * height * 4, 255);
-    for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 0;
+    // The glyphs are white, their shapes in alpha; the empty texels are black, so that a text drawn adding
+    // its colour (the overlay map's highlighted label) lights its letters and not the whole of their cells.
+    out.rgba.assign(size_t(width) * height * 4, 0);
     out.tuv.baseWidth = static_cast<float>(width);
     out.tuv.baseHeight = static_cast<float>(height);
 
@@ -264,7 +275,10 @@ bool BuildFont(const std::vector<uint8_t>& face, int32_t pixels, symbols::Symbol
             if (lineRow < 0 || lineRow >= lineHeight) continue;  // ink above or below the line is cut
             for (int column = 0; column < g.inkWidth; ++column) {
                 const size_t texel = (size_t(g.y + lineRow) * width + g.x + g.inkLeft + column) * 4;
-                out.rgba[texel + 3] = bitmap[size_t(row) * g.inkWidth + column];
+                const uint8_t ink = bitmap[size_t(row) * g.inkWidth + column];
+                if (ink == 0) continue;
+                out.rgba[texel] = out.rgba[texel + 1] = out.rgba[texel + 2] = 255;
+                out.rgba[texel + 3] = ink;
             }
         }
     }

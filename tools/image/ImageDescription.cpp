@@ -206,6 +206,11 @@ public:
             m_canvas.SetStyle(m_fill, m_hasOutline ? &m_outline : nullptr);
             return true;
         }
+        if (statement == "empty") {
+            if (words.size() != 2 || words[1] != "black") return (reason = "empty needs black", false);
+            m_emptyBlack = true;
+            return true;
+        }
         if (statement == "glow" && words.size() == 2 && words[1] == "off") {
             m_canvas.SetGlow(-1.0f);
             return true;
@@ -324,6 +329,9 @@ public:
         out.width = static_cast<uint32_t>(m_canvas.Width());
         out.height = static_cast<uint32_t>(m_canvas.Height());
         m_canvas.ToRgba(out.rgba);
+        if (m_emptyBlack)
+            for (size_t i = 0; i < out.rgba.size(); i += 4)
+                if (out.rgba[i + 3] == 0) out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 0;
         out.tuv = m_tuv;
         return true;
     }
@@ -336,6 +344,7 @@ private:
     Colour m_fill;
     Colour m_outline;
     bool m_hasOutline = false;
+    bool m_emptyBlack = false;
     std::vector<float> m_numbers;
 };
 

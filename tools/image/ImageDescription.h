@@ -22,6 +22,9 @@
 //   glow <level>|off                      the shapes that follow set the alpha to the level (0..1) where
 //                                         they cover, instead of blending over it: a glow texture's alpha
 //                                         marks its self-lit parts. "off" blends again
+//   empty black                           the texels no shape covers are transparent black, not white: a
+//                                         picture drawn adding its colour (the overlay map's highlight)
+//                                         then lights its shapes and not the whole of its cell
 #include <string>
 
 #include "tools/image/SymbolImage.h"

@@ -789,6 +789,15 @@ void FlightsPanelComponent::DestroySlotVisuals() {
 }
 
 void FlightsPanelComponent::Update(float dt) {
+    // A level's script places the player's team after the screen was made: the panel takes up the player's
+    // group once there is one (and again should it be made anew), and shows its flights.
+    if (m_observer && !m_observer->GetHost()) {
+        GamePlayer* player = FlightsPanelPlayer();
+        if (ShipGroup* group = player ? player->FindGroup(InternedString("PlayerGroup")) : nullptr) {
+            group->AddObserver(*m_observer);
+            m_flags |= kRebuild;
+        }
+    }
     if (m_flags & kRebuild) Rebuild();
     if (m_flags & kColours) UpdatePanels();
     if (m_flags & kStats) UpdateStats();

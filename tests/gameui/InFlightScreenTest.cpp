@@ -161,6 +161,22 @@ TEST_F(InFlightScreenTest, TheFlightPanelsFollowTheFlightsWithTheMothershipFirst
     EXPECT_EQ(nullptr, PanelOf(beta));
 }
 
+// A level's script places the player's team once the level has started, after the screen was opened: the
+// panels take up the player's group when it is there and show its flights.
+TEST_F(InFlightScreenTest, TheFlightPanelsTakeUpAPlayerGroupPlacedAfterTheScreenOpened) {
+    ShipGroup* group = player->FindGroup(ShipFlight::PlayerGroupName());
+    ASSERT_NE(nullptr, group);
+    ui->GetWindowStack().CloseAll();
+    group->SetName("NotYetPlaced");
+    screen = dynamic_cast<GameWindow2*>(ui->GetWindowStack().Open(GAMEWINDOW_INFLIGHT, 0));
+    ASSERT_NE(nullptr, screen);
+    screen->Update(0.1f);
+    EXPECT_EQ(0, Panel().GetEntryCount());
+    group->SetName("PlayerGroup");
+    screen->Update(0.1f);
+    EXPECT_EQ(3, Panel().GetEntryCount());
+}
+
 // Every location opens the in-flight screen again on the GUI window the last one had: the panels of the
 // screen closed before leave it, so that it does not fill up over a campaign.
 // The flight bar's cards stay in its list and are taken up again, with the ship icons they hold.

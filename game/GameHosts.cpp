@@ -272,6 +272,9 @@ public:
     void RequestEndingMovie(int32_t number) override {
         SetField(&Game::endingIndex, number);
         SetField(&Game::endingFlag, 1);
+        // The campaign's last mission leads to no level: the flag of the mission before it would otherwise
+        // have a game loaded after the ending saved again at once, under the last mission's title.
+        if (Game* game = Root::GetGame()) game->aftermath.nextLevel = 0;
     }
     int32_t IsTradeStationDialogOpen() const override {
         GameInterface* gameInterface = Root::GetGameInterface();

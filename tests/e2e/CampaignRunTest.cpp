@@ -6,8 +6,10 @@
 // save (F5) and a quick load (F8). A fresh program continues the quick save from the main menu: the hero sent
 // to the station, whose call gives the duty, kept until the relief comes; the mail asking for the lost
 // patrol; the carrier through the portal to the frontier, to the wreck its map marks, back through the portal
-// and to the station, whose welcome ends the mission; the way home, the ending's video and the menu with the
-// credits. Each step is checked in the log, which holds no error and no warning.
+// and to the station, whose welcome ends the mission; the way home, where the carrier is sent to the home
+// station, whose welcome ends the campaign; the ending's video and the menu with the credits; and Continue
+// after the end, back to the way home, free to fly on. Each step is checked in the log, which holds no error
+// and no warning.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +164,8 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     e2e::ReadTheMail(next, later);
     e2e::SailToTheFrontierAndBack(next, later);
     e2e::ReportAndGoHome(next, later);
+    e2e::ContinueAfterTheEnd(next, later);
+    next.At(later.home + 2).Step({"!screen"});
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, next.Text()));
     const std::vector<std::string> rest = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectACleanLog(rest);
@@ -204,16 +208,22 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(at(later.back), "location 'demo_system', last 'demo_frontier'"));
     EXPECT_TRUE(Reports(at(later.back), "quest DEMO_MISSION action STATION_REPORT running 1"));
 
-    // The station's welcome ended the mission; the fleet came home in the way home's level; its message ended
-    // the campaign with the ending's video, and Escape brought the main menu with the credits.
+    // The station's welcome ended the mission; the fleet came home in the way home's level, out by its home
+    // station, the flight panels showing the fleet and the map the station's mark; the carrier sent there met
+    // the station's welcome, whose Enter ended the campaign with the ending's video, and Escape brought the
+    // main menu with the credits.
     EXPECT_TRUE(Reports(at(later.report), "interface state 20"));
     EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo quest: the fleet reported at the station").size());
-    // The way home's message holds the game paused, and its answer ends that pause.
-    EXPECT_TRUE(Reports(at(later.home), "state 5 time mode 0 "));
+    const std::vector<std::string> atHome = at(later.home);
+    EXPECT_TRUE(Reports(atHome, "state 5 time mode 1 "));
+    EXPECT_TRUE(Reports(atHome, "level 'demo_homeward'"));
+    EXPECT_TRUE(Reports(atHome, "mothership 'demo_carrier_hull'"));
+    EXPECT_TRUE(Reports(atHome, "label '#M_MapStation'"));
+    EXPECT_TRUE(Reports(at(later.home + 2), "flight panel 0 'Mothership'")) << "the carrier's panel";
+    // The welcome holds the game paused, and its answer ends that pause.
+    EXPECT_TRUE(Reports(at(later.welcome), "state 5 time mode 0 "));
+    EXPECT_TRUE(Reports(at(later.welcome), "interface state 20"));
     for (const std::string& line : rest) EXPECT_EQ(std::string::npos, line.find("no pause to end")) << line;
-    EXPECT_TRUE(Reports(at(later.home), "level 'demo_homeward'"));
-    EXPECT_TRUE(Reports(at(later.home), "mothership 'demo_carrier_hull'"));
-    EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the campaign is over").size());
     EXPECT_TRUE(Reports(at(later.ending), "state 14 "));
     EXPECT_TRUE(Reports(at(later.ending), "window 19 "));
     EXPECT_TRUE(Reports(at(later.menu), "window 30 "));
@@ -230,24 +240,29 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_GT(first, 300.0f) << "the credits' text starts at the foot of the screen";
     EXPECT_FLOAT_EQ(first - 7.0f * static_cast<float>(later.rising - later.menu), then);
 
-    // After the campaign the newest save is the way home's autosave, which Continue loads: the level comes
-    // back with its script functions and texts, the welcome's message opens, and Enter ends the campaign
-    // again.
-    Script again(1);
-    again.Step({"!fixedstep 0.0333333", "!seed 7"}, 1).Key("ESCAPE").At(30).Step({"!click 150 174"});
-    again.At(80).Step({"!state", "!player"}).At(100).Step({"!state"}).Key("RETURN").At(130).Step({"!state"});
-    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, again.Text()));
-    const std::vector<std::string> homeward = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    e2e::ExpectACleanLog(homeward);
-    const auto homeAt = [&homeward](long frame) { return ReportOfFrame(homeward, frame, false); };
-    EXPECT_TRUE(Reports(homeAt(80), "state 5 "));
-    EXPECT_TRUE(Reports(homeAt(80), "level 'demo_homeward'"));
-    EXPECT_TRUE(Reports(homeAt(80), "mothership 'demo_carrier_hull'"));
-    EXPECT_TRUE(Reports(homeAt(100), "interface state 20"));
-    EXPECT_EQ(1u, LinesStarting(homeward, "[ScriptSystem] Demo campaign: the campaign is over").size());
-    EXPECT_TRUE(Reports(homeAt(130), "state 14 "));
-    for (const std::string& line : homeward)
-        EXPECT_EQ(std::string::npos, line.find("Not found string")) << line;
+    // After the campaign Continue loads the newest save, the way home's automatic save, whose level comes
+    // back with its script functions and texts: the fleet flies out by the station (no message waits), the
+    // carrier's panel and the rest of the fleet's there, and the game saved nothing more on the way. The
+    // carrier sent to the station meets the welcome again, which ends the campaign once more.
+    const std::vector<std::string> again = at(later.continuedAtHome);
+    EXPECT_TRUE(Reports(again, "state 5 time mode 1 window 22 interface state 3 "));
+    EXPECT_TRUE(Reports(again, "level 'demo_homeward'"));
+    EXPECT_TRUE(Reports(again, "flight panel 0 'Mothership'"));
+    EXPECT_TRUE(Reports(again, "mothership 'demo_carrier_hull'"));
+    EXPECT_TRUE(Reports(at(later.welcomeAgain), "interface state 20"));
+    EXPECT_TRUE(Reports(at(later.endingAgain), "state 14 "));
+    EXPECT_EQ(2u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the campaign is over").size());
+    EXPECT_EQ(1u, LinesStarting(rest, "[ScriptSystem] Demo campaign: the fleet is home").size());
+    for (const std::string& line : rest) EXPECT_EQ(std::string::npos, line.find("Not found string")) << line;
+    // The automatic saves: the quest's, named after the search it moved on to, and the way home's, named
+    // after the mission completed before it; beside them the quick save, and nothing else.
+    std::vector<std::string> saves;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("Profiles/Player/Save")))
+        saves.push_back(entry.path().filename().string());
+    std::sort(saves.begin(), saves.end());
+    EXPECT_EQ((std::vector<std::string>{"Autosave - The lost patrol.sav", "Autosave Watch by the station.sav",
+                                        "Quick save-1.sav"}),
+              saves);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ struct Marks {
 };
 struct LaterMarks {
     long continued = 0, called = 0, relieved = 0, mailRead = 0, portal = 0, frontier = 0, found = 0;
-    long portalHome = 0, back = 0, report = 0, home = 0, ending = 0, menu = 0, rising = 0;
+    long portalHome = 0, back = 0, report = 0, home = 0, welcome = 0, ending = 0, menu = 0, rising = 0;
+    long continuedAtHome = 0, welcomeAgain = 0, endingAgain = 0;
 };
 
 // A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
@@ -209,21 +210,39 @@ inline void SailToTheFrontierAndBack(Script& script, LaterMarks& marks) {
 }
 
 // The carrier sent to the station: its welcome, answered with Enter, ends the mission; the fleet comes home
-// in a level of its own, whose message (opened at the level's first tick) Enter answers; the ending's video
-// plays until Escape, and the main menu opens with the credits over it, whose text the pointer is put on
-// twice (the pointer's place follows it).
+// in a level of its own, out by its home station, where the carrier is sent to the station's mark: the
+// welcome there, answered with Enter, ends the campaign; the ending's video plays until Escape, and the main
+// menu opens with the credits over it, whose text the pointer is put on twice (the pointer's place follows
+// it).
 inline void ReportAndGoHome(Script& script, LaterMarks& marks) {
     SendTheCarrier(script, "#M_MapStation");
     marks.report = script.Frame() + 300;
     script.At(marks.report).Step({"!state", "!quests"}).Key("RETURN");
     marks.home = script.Frame() + 60;
-    script.At(marks.home).Step({"!state", "!player"}).Key("RETURN");
+    script.At(marks.home).Step({"!state", "!player", "!map"});
+    SendTheCarrier(script, "#M_MapStation");
+    marks.welcome = script.Frame() + 220;
+    script.At(marks.welcome).Step({"!state"}).Key("RETURN");
     marks.ending = script.Frame() + 30;
     script.At(marks.ending).Step({"!state"}).Key("ESCAPE");
     marks.menu = script.Frame() + 10;
     script.At(marks.menu).Step({"!state", "!pointcontrol txtHelpText"});
     marks.rising = script.Frame();
     script.Step({"!pointcontrol txtHelpText"});
+}
+
+// After the ending: the credits closed by their OK, the main menu's Continue loads the newest save, the way
+// home's automatic save: the fleet out by its home station again, free to fly on. The carrier sent to the
+// station's mark meets its welcome again, and Enter ends the campaign once more.
+inline void ContinueAfterTheEnd(Script& script, LaterMarks& marks) {
+    script.At(marks.menu + 10).Click("pButtonOk").Step({"!click 150 174"});
+    marks.continuedAtHome = script.Frame() + 50;
+    script.At(marks.continuedAtHome).Step({"!state", "!screen", "!player"});
+    SendTheCarrier(script, "#M_MapStation");
+    marks.welcomeAgain = script.Frame() + 220;
+    script.At(marks.welcomeAgain).Step({"!state"}).Key("RETURN");
+    marks.endingAgain = script.Frame() + 30;
+    script.At(marks.endingAgain).Step({"!state"});
 }
 
 }  // namespace e2e

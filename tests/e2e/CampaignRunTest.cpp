@@ -78,7 +78,14 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet reached the portal").size());
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush arrived").size());
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.screen), "'Ambush' ships '2'"));
-    // The hero was sent against the pirates (his wingmen, formed on him by the ambush, fight with him).
+    // The hero's wingmen formed on him as the ambush came: one wing of the three fighters beside the
+    // carrier's panel, which the key 1 chose; the hero was sent against the pirates (his wingmen fight with
+    // him).
+    const std::vector<std::string> wingChosen = ReportOfFrame(lines, marks.wingChosen);
+    EXPECT_TRUE(Reports(wingChosen, "in-flight screen: 2 flight panels"));
+    EXPECT_TRUE(Reports(wingChosen, "panel 2 pilot 'Korsar'"));
+    EXPECT_TRUE(Reports(wingChosen, "selected flight 'HeroFlight'"));
+    EXPECT_TRUE(Reports(wingChosen, "1 selected, "));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.orders), "AI of pilot 'Hero' ai 'Destruction"));
 
     // The wing shot the pirates' leader down and the rest stood down: their loot went into the carrier by its
@@ -139,6 +146,10 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(loaded, "quest DEMO_MISSION action STATION_CALL"));
     const int credits = 5000 + sold - hull - gun - hired;
     EXPECT_TRUE(Reports(loaded, "player credits " + std::to_string(credits) + " "));
+    // The hired recruits fly beside the carrier as a wing of their own, which a card of the in-flight screen
+    // shows; the fleet's panels stay the carrier's and its fighters'.
+    EXPECT_TRUE(Reports(loaded, "'_RecruitsFlight0' ships "));
+    EXPECT_TRUE(Reports(loaded, "in-flight screen: 4 flight panels"));
     // Every pilot of the saved game, the allied patrol's and trader's among them, comes back once with its
     // own id. The hired wing's pilots come from the same pilot records as the patrol's wingman and the
     // trader, so a name can be flown twice.

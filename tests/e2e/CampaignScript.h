@@ -54,7 +54,8 @@ enum class Hints { kNew, kSeen };
 
 // The frames of the steps checked afterwards: the first program's, then the fresh program's.
 struct Marks {
-    long screen = 0, orders = 0, brokenOff = 0, station = 0, sold = 0, bought = 0, fitted = 0, levelUp = 0;
+    long screen = 0, wingChosen = 0, orders = 0, brokenOff = 0, station = 0, sold = 0, bought = 0, fitted = 0,
+         levelUp = 0;
     long undocked = 0, loaded = 0;
 };
 struct LaterMarks {
@@ -79,16 +80,18 @@ inline Script NewGame() {
     return script;
 }
 
-// The ambush: each of the player's fighter flights chosen by its number key and sent against the pirates by
+// The ambush: the hero's wing, formed as the pirates came, chosen by its number key and sent against them by
 // a right click on their card of the in-flight screen; the rest of the fight at a tenth of a second a frame,
 // until their leader is shot down, the rest stand down and throw out their loot beside the carrier, and the
 // station pays its bounty.
 inline void FightTheAmbush(Script& script, Marks& marks) {
     marks.screen = 375;
     script.At(375).Step({"!screen"}, 10);
-    for (const char* flight : {"1", "2", "3"}) script.Key(flight).Click("pFlightBar", "!rightclick here");
-    marks.orders = script.Frame();
-    script.Step({"!pilots"}).Step({"!fixedstep 0.1"});
+    marks.wingChosen = script.Frame() + 4;
+    script.Key("1").Step({"!selection", "!screen"}, 0).Click("pFlightBar", "!rightclick here");
+    // The order looked at and the fight's step coarsened at fixed frames, as the ambush's course was seeded.
+    marks.orders = 418;
+    script.At(marks.orders).Step({"!pilots"}).Step({"!fixedstep 0.1"});
     // A few seconds on, the fighters are called home by the carrier's panel.
     script.At(600).Click("btDockAll");
     marks.brokenOff = 1050;
@@ -142,7 +145,7 @@ inline void VisitTheTradeStation(Script& script, Marks& marks) {
 inline void SaveAndLoad(Script& script, Marks& marks) {
     script.Key("F5").At(script.Frame() + 30).Key("F8");
     marks.loaded = script.Frame() + 60;
-    script.At(marks.loaded).Step({"!state", "!quests", "!player", "!pilots"});
+    script.At(marks.loaded).Step({"!state", "!quests", "!player", "!pilots", "!screen"});
 }
 
 // A fresh program: the intro skipped, the main menu's Continue loads the newest save, the quick save.

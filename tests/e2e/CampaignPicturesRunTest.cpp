@@ -110,42 +110,55 @@ void ExpectLikeTheReferences(const testsupport::TempDir& folder, const char* con
 }
 
 // The steps' pictures, in the order they are taken.
-const char* const kSteps[] = {"01_menu.png", "02_hero.png",   "03_arrival.png",
-                              "04_map.png",  "05_portal.png", "06_ambush.png"};
+const char* const kSteps[] = {"01_menu.png",   "02_hero.png",   "03_arrival.png", "04_map.png",
+                              "05_portal.png", "06_ambush.png", "06_help.png"};
 
 TEST(CampaignPicturesRunTest, EachStepOfTheDemoLooksAsItsReferencePicture) {
     std::string why;
     if (!testsupport::EnsureXDisplay(why)) GTEST_SKIP() << "the GL run needs an X server: " << why;
     testsupport::TempDir folder;
     std::filesystem::copy(ORVANE_DEMO_DATA, folder.Path(), std::filesystem::copy_options::recursive);
-    e2e::KeepTheGameGoing(folder);
     testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
     testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
     testsupport::ProgramLeakCheckOnGl leakCheck;
     // The intro skipped, the menu; a new game (the difficulty's OK, the movie skipped) whose hero is being
-    // made; then, on a coarser step, the fleet at the portal, the map (Tab, and Tab again), the carrier's
-    // card clicked and a right click on the portal in the middle of the view, and the pirates' ambush ten
-    // seconds after the arrival.
-    const std::string script = e2e::WithNewHero(
-                                   "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
-                                   "25 !screenshot 01_menu.png\n30 !click 150 210\n45 !click 340 364\n"
-                                   "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                   "73 !fixedstep 0.1\n76 !screenshot 03_arrival.png\n76 !fpsline\n"
-                                   "80 !keydown TAB\n81 !keyup TAB\n88 !screenshot 04_map.png\n88 !map\n"
-                                   "88 !fpsline\n"
-                                   "90 !keydown TAB\n91 !keyup TAB\n"
-                                   "100 !click 100 545\n102 !movemouse 300 -245\n116 !rightclick here\n"
-                                   "130 !screenshot 05_portal.png\n131 !pilots\n"
-                                   "200 !screenshot 06_ambush.png\n") +
-                               "76 !screenshot 02_hero.png\n";
+    // made; then, on a coarser step, the fleet at the portal, the map (Tab, and Tab again) with the pointer
+    // resting on the trade station's mark, the carrier's card clicked and a right click on the portal in the
+    // middle of the view, and the pirates' ambush ten seconds after the arrival, whose sight pauses the game
+    // as the profile has it: the line under the time buttons tells the player that 1x goes on, and a click on
+    // 1x does. H shows the help on its pane; its Back closes it.
+    std::string script =
+        "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
+        "25 !screenshot 01_menu.png\n30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "73 !fixedstep 0.1\n76 !screenshot 03_arrival.png\n76 !fpsline\n"
+        "80 !keydown TAB\n81 !keyup TAB\n";
+    for (int frame = 84; frame <= 88; ++frame) script += std::to_string(frame) + " !pointmap #M_MapDepot\n";
+    script +=
+        "88 !screenshot 04_map.png\n88 !map\n88 !fpsline\n"
+        "90 !keydown TAB\n91 !keyup TAB\n"
+        "100 !click 100 545\n102 !movemouse 300 -245\n116 !rightclick here\n"
+        "130 !screenshot 05_portal.png\n131 !pilots\n"
+        "205 !screenshot 06_ambush.png\n205 !screen\n206 !state\n"
+        "208 !pointcontrol btReal\n209 !click here\n214 !state\n"
+        "220 !keydown H\n221 !keyup H\n230 !screenshot 06_help.png\n231 !pointcontrol pButtonBack\n"
+        "232 !click here\n240 !state\n";
+    script = e2e::WithNewHero(script) + "76 !screenshot 02_hero.png\n";
     folder.Write("automation.txt", script);
     testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
     ASSERT_EQ(0, testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}));
 
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
-    // What the pictures show happened: the map opened, the carrier heads for the portal, the ambush came.
+    // What the pictures show happened: the map opened with the pointer on the trade station's mark, whose
+    // picture and label the highlight lights instead of covering them; the carrier heads for the portal, the
+    // ambush came and paused the game until 1x was clicked; the help opened and closed.
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: map open 1").empty());
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 88), "hovered class 12"));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 205), "time hint '#UI_HintGamePaused'"));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 206), "time mode 0 "));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 214), "time mode 1 "));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 240), "window 22 "));
     // The frame-rate line in the corner lies over none of the in-flight screen's buttons, on the map too.
     EXPECT_EQ(2u,
               e2e::LinesStarting(lines, "(INFO) Automation: 0 controls under the frame-rate line").size());
@@ -191,11 +204,12 @@ int RunOnGl(const testsupport::TempDir& folder, const std::string& script) {
 }
 
 const char* const kTradeStation[] = {"07_trade_station.png", "07_trade_tab.png", "07_ship_tab.png",
-                                     "07_team.png", "07_trade_window.png"};
-const char* const kDialog[] = {"08_dialog.png"};
-const char* const kAfterTheWatch[] = {"08_after_watch.png", "08_after_load.png"};
+                                     "07_team.png",          "07_recruit.png",   "07_trade_window.png"};
+const char* const kDialog[] = {"08_base.png", "08_base_hull.png", "08_dialog.png"};
+const char* const kAfterTheWatch[] = {"08_after_watch.png", "08_after_load.png", "08_options.png"};
 const char* const kFrontier[] = {"08_frontier_map.png", "08_game_log.png"};
-const char* const kEnding[] = {"09_report.png", "10_home.png", "11_ending.png", "12_credits.png"};
+const char* const kEnding[] = {"09_report.png", "10_home.png", "10_welcome.png", "11_ending.png",
+                               "12_credits.png"};
 
 TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePictures) {
     std::string why;
@@ -228,6 +242,10 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     // pilot's perks, and back to the station's page.
     atStation.Click("pWinButTeam").Click("pButtonOk");
     atStation.Step({"!screenshot 07_team.png", "!fpsline", "!cuttexts lbChoosePilot"}).Click("pWinButBase");
+    // The work page and its first recruit offer (their hints were seen on the way), whose title stands clear
+    // of its pane's corner and bar; Cancel, and back to the station's page.
+    atStation.Click("pWinButWork").Click("pPanelElementRecruits_0");
+    atStation.Step({"!screenshot 07_recruit.png", "!state"}).Click("pButtonCancel").Click("pWinButBase");
     // The trade window over the trade post, for the second of the station's goods (the first is chosen
     // already).
     atStation.Click("btTabShop").Click("pInventoryItemImageShop 2").Click("btBuy");
@@ -237,6 +255,7 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     e2e::ExpectNoErrors(lines);
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station open 1").empty());
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: station deal ").empty());
+    EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: state 19 time mode 0 window 37 ").empty());
     EXPECT_EQ(2u,
               e2e::LinesStarting(lines, "(INFO) Automation: 0 controls under the frame-rate line").size());
     EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) Automation: 0 cut texts under 'lbChoosePilot'").size());
@@ -252,6 +271,12 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     CopyWithTheSave(route, dialog, "Quick save-2.sav");
     e2e::LaterMarks toTheCall;
     e2e::Script watch = e2e::ContinueTheQuickSave(toTheCall);
+    // First the base screen (B, its hint closed): the carrier's heavy gun with its price apart from its name;
+    // the bought hull in the fourth bay, which shows an empty seat for its missing pilot, with its light gun.
+    watch.Key("B").At(watch.Frame() + 15).Click("pButtonOk").Step({"!screenshot 08_base.png"});
+    watch.Click("pHangarItemImage 4");
+    const long baseShown = watch.Frame();
+    watch.Step({"!screenshot 08_base_hull.png", "!state"}).Click("btReturn");
     e2e::KeepWatchByTheStation(watch, toTheCall);
     watch.At(toTheCall.called).Step({"!screenshot 08_dialog.png", "!state"});
     watch.At(toTheCall.relieved + 30).Step({"!keydown MINUS"}, 47).Step({"!keyup MINUS"}, 5);
@@ -259,11 +284,16 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     watch.Step({"!click 400 213"}).Key("F5").At(watch.Frame() + 30).Key("F8");
     const long loaded = watch.Frame() + 60;
     watch.At(loaded).Key("ESCAPE").Key("ESCAPE").Step({"!screenshot 08_after_load.png", "!state"});
+    // The in-game menu's Options: its title in its pane's bar.
+    watch.Step({"!click 400 322"}, 10).Step({"!screenshot 08_options.png", "!state"});
+    const long options = watch.Frame() - 7;
     ASSERT_EQ(0, RunOnGl(dialog, watch.Text()));
     lines = testsupport::UnstampedLines(dialog.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     e2e::ExpectNothingHoldsTheDeviceAtExit(lines);
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, baseShown, false), "window 5 "));
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, toTheCall.called, false), "window 13 "));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, options, false), "window 29 "));
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, loaded + 8, false), "window 1 "));
     // The save continued from the menu and the one F8 loaded.
     EXPECT_EQ(2u, std::count(lines.begin(), lines.end(), "(INFO) LoadFromStream_GameObjects: result: Ok!"));
@@ -300,23 +330,30 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) Automation: 0 cut texts under 'pGameLog'").size());
     ExpectLikeTheReferences(frontier, kFrontier);
 
-    // On GL from the carrier's way to the station: the station's welcome, Enter; the way home's message,
-    // Enter; the ending's video, Escape; the menu with the credits, a few seconds on as their first lines
-    // come in.
+    // On GL from the carrier's way to the station: the station's welcome, Enter; the way home, out by the
+    // home station, where the carrier is sent to the station's mark: its welcome, Enter; the ending's video,
+    // Escape; the menu with the credits, a few seconds on as their first lines come in.
     testsupport::TempDir ending;
     CopyWithTheSave(route, ending, "Quick save-4.sav");
     e2e::Script toTheEnd = e2e::ContinueTheQuickSave(unused);
     toTheEnd.At(250).Step({"!screenshot 09_report.png", "!state"}).Key("RETURN");
-    toTheEnd.At(310).Step({"!screenshot 10_home.png", "!state"}).Key("RETURN");
-    toTheEnd.At(350).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
-    toTheEnd.At(370).Step({"!state"}).At(450).Step({"!screenshot 12_credits.png"});
+    toTheEnd.At(310).Step({"!screenshot 10_home.png", "!state"});
+    e2e::SendTheCarrier(toTheEnd, "#M_MapStation");
+    const long welcome = toTheEnd.Frame() + 220;
+    toTheEnd.At(welcome).Step({"!screenshot 10_welcome.png", "!state"}).Key("RETURN");
+    toTheEnd.At(welcome + 40).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
+    toTheEnd.At(welcome + 60).Step({"!state"}).At(welcome + 140).Step({"!screenshot 12_credits.png"});
     ASSERT_EQ(0, RunOnGl(ending, toTheEnd.Text()));
     lines = testsupport::UnstampedLines(ending.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
     const struct {
         long frame;
         const char* state;
-    } states[] = {{250, "interface state 20"}, {310, "state 5 "}, {350, "state 14 "}, {370, "window 30 "}};
+    } states[] = {{250, "interface state 20"},
+                  {310, "state 5 time mode 1 "},
+                  {welcome, "interface state 20"},
+                  {welcome + 40, "state 14 "},
+                  {welcome + 60, "window 30 "}};
     for (const auto& step : states)
         EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, step.frame, false), step.state)) << step.frame;
     ExpectLikeTheReferences(ending, kEnding);

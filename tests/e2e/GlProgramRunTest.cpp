@@ -253,8 +253,8 @@ TEST_F(GlProgramRunTest, CreditsAndHelpDrawTheirTexts) {
     EXPECT_EQ(CountPixels(credits, 200, 0, 600, 300, Green), 0u) << "the credits' text came from above";
     const std::vector<uint8_t> help = Screenshot("help.png");
     ASSERT_EQ(credits.size(), help.size());
-    // The first line, and more lines below it.
-    EXPECT_GT(CountPixels(help, 100, 80, 700, 94, Green), 50u) << "no first line of help";
+    // The first line on the help's pane, and more lines below it.
+    EXPECT_GT(CountPixels(help, 100, 96, 700, 110, Green), 50u) << "no first line of help";
     EXPECT_GT(CountPixels(help, 100, 150, 700, 180, Green), 50u) << "no sixth line of help";
 }
 

@@ -125,9 +125,9 @@ TEST(QuestRunTest, TheStationsOfferIsAnsweredAndTheDutyIsDoneAndPaid) {
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>What does it pay?"));
     EXPECT_TRUE(Reports(player, "500 credits, paid when the relief is here."));
     EXPECT_TRUE(Reports(player, "</color:1 1 0/>We will keep watch."));
-    // The finished duty saved the game automatically once the quest had moved on, the mail's hint box over
-    // the in-flight screen by then.
-    EXPECT_TRUE(folder.Exists("Profiles/Player/Save/Autosave - Watch by the station.sav"));
+    // The finished duty saved the game automatically once the quest had moved on, under the name of the
+    // search it moved on to, the mail's hint box over the in-flight screen by then.
+    EXPECT_TRUE(folder.Exists("Profiles/Player/Save/Autosave - The lost patrol.sav"));
 
     // A fresh program continues the automatic save, the only one: the quest goes on from the duty's end, the
     // search under way, the mail received and the pay kept.

@@ -338,11 +338,12 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     e2e::Script toTheEnd = e2e::ContinueTheQuickSave(unused);
     toTheEnd.At(250).Step({"!screenshot 09_report.png", "!state"}).Key("RETURN");
     toTheEnd.At(310).Step({"!screenshot 10_home.png", "!state"});
-    e2e::SendTheCarrier(toTheEnd, "#M_MapStation");
-    const long welcome = toTheEnd.Frame() + 220;
-    toTheEnd.At(welcome).Step({"!screenshot 10_welcome.png", "!state"}).Key("RETURN");
-    toTheEnd.At(welcome + 40).Step({"!screenshot 11_ending.png", "!state"}).Key("ESCAPE");
-    toTheEnd.At(welcome + 60).Step({"!state"}).At(welcome + 140).Step({"!screenshot 12_credits.png"});
+    long welcome = 0, endingVideo = 0;
+    e2e::MeetTheHomeWelcome(toTheEnd, welcome, endingVideo);
+    toTheEnd.Key("ESCAPE");
+    toTheEnd.At(welcome).Step({"!screenshot 10_welcome.png"}, 0).At(welcome + 40);
+    toTheEnd.Step({"!screenshot 11_ending.png"}, 0).At(welcome + 60).Step({"!state"});
+    toTheEnd.At(welcome + 140).Step({"!screenshot 12_credits.png"});
     ASSERT_EQ(0, RunOnGl(ending, toTheEnd.Text()));
     lines = testsupport::UnstampedLines(ending.Read("LOGfile.txt"));
     e2e::ExpectNoErrors(lines);
@@ -352,7 +353,7 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     } states[] = {{250, "interface state 20"},
                   {310, "state 5 time mode 1 "},
                   {welcome, "interface state 20"},
-                  {welcome + 40, "state 14 "},
+                  {endingVideo, "state 14 "},
                   {welcome + 60, "window 30 "}};
     for (const auto& step : states)
         EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, step.frame, false), step.state)) << step.frame;

@@ -212,6 +212,17 @@ inline void SailToTheFrontierAndBack(Script& script, LaterMarks& marks) {
     script.At(marks.back).Step({"!location", "!quests"});
 }
 
+// In the way home the carrier sent to its home station's mark: the station's welcome comes up as it arrives
+// (the frame kept in welcome), and Enter ends the campaign (the ending's video under way at the frame kept in
+// ending).
+inline void MeetTheHomeWelcome(Script& script, long& welcome, long& ending) {
+    SendTheCarrier(script, "#M_MapStation");
+    welcome = script.Frame() + 220;
+    script.At(welcome).Step({"!state"}).Key("RETURN");
+    ending = script.Frame() + 30;
+    script.At(ending).Step({"!state"});
+}
+
 // The carrier sent to the station: its welcome, answered with Enter, ends the mission; the fleet comes home
 // in a level of its own, out by its home station, where the carrier is sent to the station's mark: the
 // welcome there, answered with Enter, ends the campaign; the ending's video plays until Escape, and the main
@@ -223,11 +234,8 @@ inline void ReportAndGoHome(Script& script, LaterMarks& marks) {
     script.At(marks.report).Step({"!state", "!quests"}).Key("RETURN");
     marks.home = script.Frame() + 60;
     script.At(marks.home).Step({"!state", "!player", "!map"});
-    SendTheCarrier(script, "#M_MapStation");
-    marks.welcome = script.Frame() + 220;
-    script.At(marks.welcome).Step({"!state"}).Key("RETURN");
-    marks.ending = script.Frame() + 30;
-    script.At(marks.ending).Step({"!state"}).Key("ESCAPE");
+    MeetTheHomeWelcome(script, marks.welcome, marks.ending);
+    script.Key("ESCAPE");
     marks.menu = script.Frame() + 10;
     script.At(marks.menu).Step({"!state", "!pointcontrol txtHelpText"});
     marks.rising = script.Frame();
@@ -241,11 +249,7 @@ inline void ContinueAfterTheEnd(Script& script, LaterMarks& marks) {
     script.At(marks.menu + 10).Click("pButtonOk").Step({"!click 150 174"});
     marks.continuedAtHome = script.Frame() + 50;
     script.At(marks.continuedAtHome).Step({"!state", "!screen", "!player"});
-    SendTheCarrier(script, "#M_MapStation");
-    marks.welcomeAgain = script.Frame() + 220;
-    script.At(marks.welcomeAgain).Step({"!state"}).Key("RETURN");
-    marks.endingAgain = script.Frame() + 30;
-    script.At(marks.endingAgain).Step({"!state"});
+    MeetTheHomeWelcome(script, marks.welcomeAgain, marks.endingAgain);
 }
 
 }  // namespace e2e

@@ -126,7 +126,8 @@ struct XmlRunEnds {
 
 const XmlRunEnds g_xmlRunEnds = [] {
     XmlRunEnds ends;
-    for (bool* table : {ends.quote, ends.apostrophe, ends.tag}) table['&'] = table[0] = true;
+    for (bool* table : {ends.quote, ends.apostrophe, ends.tag})
+        table[static_cast<unsigned char>('&')] = table[0] = true;
     ends.quote[static_cast<unsigned char>('"')] = true;
     ends.apostrophe[static_cast<unsigned char>('\'')] = true;
     ends.tag[static_cast<unsigned char>('<')] = true;

@@ -5,6 +5,11 @@
 
 MemoryStream::MemoryStream() : m_bytes(256, 0) {}
 
+int32_t StreamBytesLeft(InputStream& stream) {
+    if (auto* memory = dynamic_cast<MemoryStream*>(&stream)) return memory->GetSize();
+    return stream.GetSize() - stream.GetPosition();
+}
+
 MemoryStream::~MemoryStream() = default;
 
 int MemoryStream::Read(void* buffer, int count) {

@@ -37,5 +37,9 @@ private:
     int32_t m_writePosition = 0;
 };
 
+// The bytes not yet read from any input stream: a memory stream's size already is what is unread, the other
+// streams' size is their whole length.
+int32_t StreamBytesLeft(InputStream& stream);
+
 // The output size to reserve for compressing n bytes in one call: n x 1.001 rounded up, plus 12.
 uint32_t CompressBound(uint32_t n);

@@ -4,9 +4,7 @@
 #include "core/Stream.h"
 
 int32_t SavedBytesLeft(InputStream& stream) {
-    // A memory stream's size is already what is unread.
-    if (auto* memory = dynamic_cast<MemoryStream*>(&stream)) return memory->GetSize();
-    return stream.GetSize() - stream.GetPosition();
+    return StreamBytesLeft(stream);
 }
 
 int ReadSavedCount(InputStream& stream, int32_t itemBytes, int32_t& count) {

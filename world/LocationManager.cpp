@@ -5,6 +5,7 @@
 #include "core/FileName.h"
 #include "core/Log.h"
 #include "core/MainINI.h"
+#include "core/MemoryStream.h"
 #include "core/Root.h"
 #include "core/Seams.h"
 #include "core/Stream.h"
@@ -53,7 +54,7 @@ private:
 };
 
 int32_t Left(InputStream& stream) {
-    return stream.GetSize() - stream.GetPosition();
+    return StreamBytesLeft(stream);
 }
 
 // A count read from the stream whose entries of at least entryBytes each fit into the bytes left.

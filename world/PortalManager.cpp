@@ -1,6 +1,7 @@
 #include "world/PortalManager.h"
 
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/Stream.h"
 
 namespace {
@@ -90,7 +91,7 @@ int PortalManager::Load(InputStream& stream) {
         ok = ReadVec3(stream, record.direction) && ok;
         if (ok) m_records.emplace(MakeKey(record.location.Text(), record.destination.Text()), record);
         // Past the end every read fails alike: a damaged count need not be walked to its end.
-        if (!ok && stream.GetPosition() >= stream.GetSize()) break;
+        if (!ok && StreamBytesLeft(stream) <= 0) break;
     }
     return ok;
 }

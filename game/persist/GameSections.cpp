@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/MemoryStream.h"
 #include "core/Root.h"
 #include "core/ScriptQuestList.h"
 #include "core/Stream.h"
@@ -124,7 +125,7 @@ int LoadSceneStuff(StorageStatus&, InputStream& stream) {
     int32_t count = 0;
     if (!ReadInt32(stream, count)) return 0;
     // Every record takes bytes: a count beyond what is left cannot be whole.
-    if (count > stream.GetSize() - stream.GetPosition()) return 0;
+    if (count > StreamBytesLeft(stream)) return 0;
     for (int32_t i = 0; i < count; ++i) {
         auto* dust = new DustFX();
         SceneNode* worldNode = g_World ? g_World->GetWorldNode() : nullptr;

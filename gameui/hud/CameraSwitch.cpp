@@ -5,6 +5,7 @@
 #include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/MainINI.h"
+#include "core/MemoryStream.h"
 #include "core/Root.h"
 #include "core/Stream.h"
 #include "gameui/hud/GameInterface.h"
@@ -436,7 +437,7 @@ int CameraSwitch::Load(InputStream& stream) {
     ok = ok && ReadInt32(stream, mode) && ReadInt32(stream, count);
     m_targets.clear();
     // Every id takes four bytes: a count beyond what is left cannot be whole.
-    if (ok && (count < 0 || count > (stream.GetSize() - stream.GetPosition()) / 4)) {
+    if (ok && (count < 0 || count > StreamBytesLeft(stream) / 4)) {
         LogError("CameraSwitch::Load - bad target count %d\n", count);
         ok = 0;
     }

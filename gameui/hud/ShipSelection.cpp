@@ -4,6 +4,7 @@
 
 #include "core/EngineList.h"
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "core/Root.h"
 #include "core/Stream.h"
@@ -37,7 +38,7 @@ int SaveList(OutputStream& stream, const std::vector<std::unique_ptr<GamePointer
 int LoadList(InputStream& stream, std::vector<std::unique_ptr<GamePointer>>& list) {
     int32_t count = 0;
     if (!ReadInt32(stream, count)) return 0;
-    if (count < 0 || count > (stream.GetSize() - stream.GetPosition()) / 4) {
+    if (count < 0 || count > StreamBytesLeft(stream) / 4) {
         LogError("ShipSelection::Load - bad count %d\n", count);
         return 0;
     }
@@ -253,7 +254,7 @@ int ShipSelection::Load(InputStream& stream) {
     if (!LoadList(stream, m_flights)) return 0;
     int32_t groups = 0;
     if (!ReadInt32(stream, groups)) return 0;
-    if (groups < 0 || groups > (stream.GetSize() - stream.GetPosition()) / 4) {
+    if (groups < 0 || groups > StreamBytesLeft(stream) / 4) {
         LogError("ShipSelection::Load - bad group count %d\n", groups);
         return 0;
     }

@@ -105,6 +105,26 @@ TEST(MemoryStreamTest, CompressBoundReservesTheZlibMargin) {
     EXPECT_EQ(1015u, CompressBound(1001));  // 1001 x 1.001 = 1002.001, rounded up
 }
 
+// The bytes left to read: a memory stream's size is already the unread bytes, a file's is its length.
+TEST(MemoryStreamTest, BytesLeftAreTheUnreadBytesOfEveryStream) {
+    MemoryStream memory;
+    const std::vector<char> bytes(100, 'x');
+    memory.Write(bytes.data(), 100);
+    char buffer[60];
+    ASSERT_EQ(1, memory.Read(buffer, 60));
+    EXPECT_EQ(40, memory.GetSize());
+    EXPECT_EQ(40, StreamBytesLeft(memory));
+
+    testsupport::TestFileSystem fs;
+    fs.Write("ten.bin", "0123456789");
+    fs.Mount();
+    FileInputStream file;
+    ASSERT_EQ(1, file.Open("ten.bin"));
+    ASSERT_EQ(1, file.Read(buffer, 4));
+    EXPECT_EQ(10, file.GetSize());
+    EXPECT_EQ(6, StreamBytesLeft(file));
+}
+
 TEST(FileStreamTest, FileStreamsReadAndWriteThroughTheFileSystem) {
     testsupport::TestFileSystem fs;
     fs.Write("four.bin", "abcd");

@@ -10,7 +10,6 @@
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "lua/Lua40State.h"
-#include "render/LayerManager.h"
 #include "script/ScriptObjects.h"
 #include "world/BigCarcass.h"
 #include "world/Portal.h"
@@ -26,19 +25,6 @@ namespace {
 BaseCarcass* HullBeforeLast(lua_State* L) {
     const int n = lua_gettop(L);
     return n >= 2 ? RTTI_cast<BaseCarcass>(FindGameObjectByUID(ScriptBase::ObjectId(L, n - 1))) : nullptr;
-}
-
-// The first live hull carrying the label as its script name.
-BaseCarcass* FindHullByLabel(const InternedString& label) {
-    LayerManager* layers = Root::GetLayerManager();
-    Layer* search = layers ? layers->GetLayer(LAYER_GAMEOBJECT_SEARCH) : nullptr;
-    if (!search) return nullptr;
-    LayerIterator walk(search);
-    while (LayerObject* member = walk.Next()) {
-        auto* object = static_cast<GameObject*>(member);
-        if (!object->IsDeleted() && object->GetScriptName() == label) return RTTI_cast<BaseCarcass>(object);
-    }
-    return nullptr;
 }
 
 // A nav point that scripts name: a marker bound to a game object.
@@ -87,7 +73,10 @@ int GetObjectLabel(lua_State* L) {
 
 int GetObjectByLabel(lua_State* L) {
     const std::string label = TextArgument(L, 1);
-    BaseCarcass* hull = label.empty() ? nullptr : FindHullByLabel(InternedString(label.c_str()));
+    // The newest object carrying the label decides: a deleted one, or one that is no hull, finds nothing.
+    BaseCarcass* hull = label.empty()
+                            ? nullptr
+                            : RTTI_cast<BaseCarcass>(FindGameObjectByLabel(InternedString(label.c_str())));
     if (!hull) {
         LogInfo("[ScriptSystem] ObjectByLabel '%s' is not found\n", label.c_str());
         lua_pushnil(L);

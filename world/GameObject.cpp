@@ -267,3 +267,9 @@ GameObject* FindGameObjectByName(const InternedString& name) {
     return LiveOrNull(
         FindInSearchLayer([&name](const GameObject& object) { return object.GetName() == name; }));
 }
+
+GameObject* FindGameObjectByLabel(const InternedString& label) {
+    if (label.IsNull()) return nullptr;
+    return LiveOrNull(
+        FindInSearchLayer([&label](const GameObject& object) { return object.GetScriptName() == label; }));
+}

@@ -165,6 +165,8 @@ GameObject* FindGameObjectWithUID(uint32_t id);
 GameObject* FindLiveGameObjectInLayer(uint32_t id, const Layer* layer);
 // The same by name handle; null for the null handle.
 GameObject* FindGameObjectByName(const InternedString& name);
+// The same by label (the script name the scripts give an object); null for the null handle.
+GameObject* FindGameObjectByLabel(const InternedString& label);
 
 // The layer of an id in Root's layer manager, made with the default flags when missing; null without a
 // layer manager.

@@ -291,6 +291,13 @@ TEST_F(ScriptValuesTest, HullsAndNavPointsAreFoundByLabel) {
     // A fighter is not among the labelled objects scripts get back.
     EXPECT_EQ(1, Run("return GetObjectByLabel('Wing') == nil and GetObjectByLabel('None') == nil"));
     EXPECT_TRUE(Logged("[ScriptSystem] ObjectByLabel 'None' is not found"));
+    // The newest object with the label decides: once it is deleted, the older one is not found either.
+    BaseCarcass* newer = modules->CreateCarcass("rock");
+    SetObject("newer", kScriptClassCarcass, newer);
+    ASSERT_EQ(0, Run("SetObjectLabel(newer, 'Stone')"));
+    EXPECT_EQ(newer->GetObjectUniqID(), static_cast<uint32_t>(Number("GetObjectByLabel('Stone').id")));
+    newer->DeleteThis();
+    EXPECT_EQ(1, Run("return GetObjectByLabel('Stone') == nil"));
 
     InterfaceMap map;
     map.Init(InterfaceMap::Parameters{});

@@ -1030,8 +1030,9 @@ int BaseCarcass::LoadState(InputStream& stream) {
              ReadVec3(stream, m_pendingDisplacement) && ReadQuaternion(stream, m_pendingRotation);
     for (float& value : m_pendingExtra) result = result && ReadFloat(stream, value);
     result = result && ReadInt32(stream, m_pendingExtraInt);
-    if (!result) return 0;
 
+    // The hull takes its mesh and place and restarts a destruction that was running whatever was read; a
+    // failed read ends the load at the shader's flag.
     InitCarcass(m_meshName.Get().Text());
     SetPosition(position, 1);
     SetOrientation(rotation, 1);
@@ -1039,24 +1040,27 @@ int BaseCarcass::LoadState(InputStream& stream) {
     float timer = 0.0f;
     int32_t running = 0;
     String scriptName;
-    result = ReadFloat(stream, timer) && ReadInt32(stream, running) && scriptName.ReadFromStream(stream);
+    const int explosionRead =
+        ReadFloat(stream, timer) && ReadInt32(stream, running) && scriptName.ReadFromStream(stream);
+    result = result && explosionRead;
     m_explosionTimer = timer;
-    if (result && running && !scriptName.IsEmpty()) {
+    if (explosionRead && running && !scriptName.IsEmpty()) {
+        m_explosionParams.reset();
         auto params = std::make_unique<CarcassExplosionParams>();
         if (params->Load(scriptName.Text())) {
             m_explosionParams = std::move(params);
             m_explosionParamsName = scriptName;
         }
     }
-    int32_t shaderFlag = 0;
-    result = result && ReadInt32(stream, shaderFlag);
-    if (!result) return 0;
     // The destruction starts again on the loaded hull.
     if (running) {
         m_explosionTimer = 0.0f;
         m_explosionRunning = 0;
         Explode();
     }
+    int32_t shaderFlag = 0;
+    result = result && ReadInt32(stream, shaderFlag);
+    if (!result) return 0;
     if (shaderFlag == 1) {
         if (!m_mesh) return 0;
         auto* shader = new ShaderFX(m_mesh);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "HullFixture.h"
@@ -372,6 +373,39 @@ TEST_F(BaseCarcassTest, FullFormRoundTripsAndAnExplodingHullExplodesAgain) {
     ASSERT_NE(nullptr, burning);
     EXPECT_EQ(1, burning->IsExplosionRunning());
     EXPECT_FLOAT_EQ(10.0f, burning->GetExplosionTimer());
+}
+
+// A full form cut short still gives the hull its mesh and restarts a destruction that was running; the load
+// fails at the shader's flag.
+TEST_F(BaseCarcassTest, ALoadCutShortTakesTheMeshAndRestartsTheDestruction) {
+    WriteScript("long.esc", "fire_time_lenght = 10\nfire_time_rand_time_add = 0\n");
+    SpaceCarcass* hull = MakeHull("saved", "ball", 100.0f, 10.0f, "long");
+    auto state = [](BaseCarcass& from, size_t dropped) {
+        MemoryStream out;
+        EXPECT_EQ(1, from.SaveState(out));
+        std::vector<uint8_t> bytes(static_cast<size_t>(out.GetSize()));
+        out.Read(bytes.data(), static_cast<int>(bytes.size()));
+        auto in = std::make_unique<MemoryStream>();
+        in->Write(bytes.data(), static_cast<int>(bytes.size() - dropped));
+        return in;
+    };
+    // After the pending move: the explosion's timer, flag and (empty) script, the shader flag, the effect
+    // count, the mask, the marker, invulnerable, the watch count and the group count; and the move's last
+    // integer.
+    auto calm = state(*hull, 10 * 4 + 4);
+    auto* cut = new SpaceCarcass();
+    EXPECT_EQ(0, cut->LoadState(*calm));
+    EXPECT_NE(nullptr, cut->GetMesh());
+    EXPECT_EQ(0, cut->IsExplosionRunning());
+
+    hull->ApplyDamage(200.0f, 1, Vec3::AxisZ, nullptr, nullptr);
+    ASSERT_EQ(1, hull->IsExplosionRunning());
+    // Everything behind the script's name: from the shader flag on, seven integers.
+    auto burning = state(*hull, 7 * 4);
+    auto* loaded = new SpaceCarcass();
+    EXPECT_EQ(0, loaded->LoadState(*burning));
+    EXPECT_EQ(1, loaded->IsExplosionRunning());
+    EXPECT_FLOAT_EQ(10.0f, loaded->GetExplosionTimer());
 }
 
 TEST_F(BaseCarcassTest, AFormWithoutTheMarkerReadsTheWatchCount) {

@@ -6,6 +6,8 @@
 // done. Main thread only.
 #include <cstdint>
 
+class Layer;
+
 class RefCountedResource {
 public:
     RefCountedResource() = default;
@@ -30,3 +32,7 @@ protected:
     int32_t m_refCount = 0;
     int32_t m_priority = 2;
 };
+
+// Tags every resource of a manager's layer (textures, materials, mesh geometry) whose count is 0, whether or
+// not it may go by itself; the layer deletes them at its next deletion step.
+void ReleaseUnusedResources(Layer& resources);

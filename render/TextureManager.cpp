@@ -256,11 +256,7 @@ int32_t TextureManager::LoadTextureFile(TextureResource* texture) {
 }
 
 void TextureManager::ReleaseUnusedTextures() {
-    LayerIterator walk(this);
-    while (LayerObject* object = walk.Next()) {
-        auto* texture = dynamic_cast<TextureResource*>(object);
-        if (texture && texture->GetRefCount() == 0) texture->SetTag(1);
-    }
+    ReleaseUnusedResources(*this);
 }
 
 void TextureManager::ReloadUsedTextures() {

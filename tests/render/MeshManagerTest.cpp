@@ -138,6 +138,16 @@ TEST_F(MeshManagerTest, MaterialsAreFoundByAllTheirValues) {
     EXPECT_EQ(1, older->GetTag());
     layers.UpdatePass3(0.0f);
     EXPECT_EQ(1, materials->GetObjectCount());
+
+    // Releasing the unused resources takes those that may not go by themselves too, but none in use.
+    auto* held = new MaterialResource();
+    held->AddRef();
+    ReleaseUnusedResources(*materials);
+    EXPECT_EQ(1, newer->GetTag());
+    EXPECT_EQ(0, held->GetTag());
+    layers.UpdatePass3(0.0f);
+    EXPECT_EQ(1, materials->GetObjectCount());
+    held->Release();
 }
 
 TEST(IntersectTrianglesTest, TrianglesWithBadIndicesAreLeftOut) {

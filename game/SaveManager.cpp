@@ -61,12 +61,10 @@ bool EndsWithExtension(const char* text) {
     return true;
 }
 
-// The listed file's name without its folder and ".sav".
-String BaseNameOf(const String& path) {
-    const char* text = path.Text();
+// The text after the last separator.
+const char* AfterLastSeparator(const char* text) {
     const char* slash = std::max(std::strrchr(text, '/'), std::strrchr(text, '\\'));
-    const char* name = slash ? slash + 1 : text;
-    return String(name).Left(static_cast<int>(std::strlen(name) - std::strlen(kExtension)));
+    return slash ? slash + 1 : text;
 }
 
 // The newest first; equal times keep their order. Saves a moment apart often share their whole second.
@@ -156,7 +154,7 @@ void SaveFileHeader::SetFile(const String& path) {
     // Whole seconds rounded down, so that the nanoseconds past them are never negative.
     fileTime = time == -1 ? -1 : (time >= 0 ? time : time - (kPerSecond - 1)) / kPerSecond;
     fileTimeNs = time == -1 ? 0 : static_cast<int32_t>(time - fileTime * kPerSecond);
-    fileName = BaseNameOf(path);
+    fileName = AfterLastSeparator(path.Text());
 }
 
 String SaveFileHeader::GetDateText() const {
@@ -182,15 +180,24 @@ String SaveManager::MakeSaveFileName(const String& name) {
         if (static_cast<unsigned char>(c) < 32 || std::strchr("\"*/:<>?\\|;", c)) continue;
         cleaned.AppendFormat("%c", c);
     }
-    if (EndsWithExtension(cleaned.Text()))
-        cleaned = cleaned.Left(cleaned.Length() - static_cast<int>(std::strlen(kExtension)));
-    return IsPlainFileName(cleaned.Text()) ? cleaned : String();
+    return cleaned;
+}
+
+String SaveManager::SaveFileNameOf(const String& name) {
+    const char* file = AfterLastSeparator(name.Text());
+    const char* dot = std::strrchr(file, '.');
+    return String(file).Left(static_cast<int>(dot ? dot - file : std::strlen(file)));
 }
 
 String SaveManager::MakeSavePath(const String& name) {
-    const String fileName = MakeSaveFileName(name);
     UserProfile* profile = CurrentProfile();
-    if (fileName.IsEmpty() || !profile) return String();
+    const String fileName = SaveFileNameOf(name);
+    if (!profile || fileName.IsEmpty()) return String();
+    // The file stays a plain, visible file of the Save folder, whatever the name holds.
+    if (!IsPlainFileName(fileName.Text()) || fileName.Text()[0] == '.') {
+        LogError("SaveManager: the save name '%s' makes no file name\n", name.Text());
+        return String();
+    }
     String path = profile->GetSaveFolder();
     fileName.AppendTo(path);
     String(kExtension).AppendTo(path);
@@ -236,6 +243,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
             const int32_t slot = number % kQuickSaveSlots == 0 ? kQuickSaveSlots : number % kQuickSaveSlots;
             base.AppendFormat("-%i", static_cast<int>(slot));
         }
+        if (base.IsEmpty()) return 0;
         const String path = MakeSavePath(base);
         if (path.IsEmpty()) return 0;
         CloseLoadGame();
@@ -374,7 +382,7 @@ String SaveManager::GetLatestNumberedSaveName() {
     for (const SaveFileHeader& header : ReadHeaders())
         if (header.saveNumber > highest) {
             highest = header.saveNumber;
-            name = header.fileName;
+            name = header.saveName;
         }
     return name;
 }

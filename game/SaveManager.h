@@ -42,7 +42,7 @@ public:
     int64_t fileTime = -1;
     int32_t fileTimeNs = 0;
     int32_t gameStateId = 0;
-    // The name that finds this file again (its file name without ".sav"); set by listings.
+    // The name that finds this file again (its file's own name, ".sav" included); set by listings.
     String fileName;
 };
 
@@ -76,11 +76,13 @@ public:
     // The header of the opened save, null when none is open.
     const SaveFileHeader* GetLoadHeader() const { return m_loadHeader.get(); }
 
-    // The file of a save name: "<profile>\Save\<name>.sav"; empty when there is no profile or the name makes
-    // no file name.
+    // The file of a save name: "<profile>\Save\<file name>.sav"; empty when there is no profile or the file
+    // name is empty, or (logged) not a plain visible file name.
     static String MakeSavePath(const String& name);
-    // The file name part of a save name: the forbidden characters dropped, a ".sav" ending left out; empty
-    // when the result is not a plain file name.
+    // The file name of a save name: the text after its last '\' or '/' and before its last '.' (the save
+    // Base.2 is the file Base.sav; a listed file's own name "Base.sav" finds it again).
+    static String SaveFileNameOf(const String& name);
+    // A name to save under: the name without the characters a file name cannot hold.
     static String MakeSaveFileName(const String& name);
 
 private:

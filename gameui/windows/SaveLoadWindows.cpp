@@ -318,7 +318,7 @@ void NamedEntryWindow::SelectEntry(int32_t index) {
     if (!entry) return;
     m_listMode = 1;
     Highlight(index, 0);
-    if (m_edit) m_edit->caption = entry->fileName;
+    if (m_edit) m_edit->caption = entry->saveName;
 }
 
 String NamedEntryWindow::EditedName() const {

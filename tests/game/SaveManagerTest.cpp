@@ -159,28 +159,37 @@ TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
         int32_t numbered;
         int result;
         const char* file;
+        const char* found;  // the name the file is found by, as it was given
     } cases[] = {
-        {"Base.2", 0, 1, "Base.2.sav"},       // names differing after a '.' keep their own files
-        {"slot.SAV", 0, 1, "slot.sav"},       // a ".sav" ending is not doubled
-        {"a/b\\c:d", 0, 1, "abcd.sav"},       // separators and the other forbidden characters go
-        {"<>?|*\"", 0, 0, nullptr},           // nothing left
-        {"<>?|*\"", 1, 1, "-1.sav"},          // a numbered save is its suffix alone
-        {"..", 0, 0, nullptr},                // never the folder above
-        {"..\\..\\main.ini", 0, 0, nullptr},  // ".." stays refused once the separators go
+        {"Base.2", 0, 1, "Base.sav", "Base.2"},  // the file name ends before the last '.'
+        {"slot.SAV", 0, 1, "slot.sav", "slot.SAV"},
+        {"a.b.c", 0, 1, "a.b.sav", "a.b.c"},
+        {"a/b\\c:d", 0, 1, "abcd.sav", "abcd"},  // separators and the other forbidden characters go
+        {"<>?|*\"", 0, 0, nullptr, nullptr},     // nothing left
+        {"<>?|*\"", 1, 1, "-1.sav", nullptr},    // a numbered save is its suffix alone
+        {"..", 0, 0, nullptr, nullptr},          // never the folder above, nor a hidden file
+        {"..\\..\\main.ini", 0, 0, nullptr, nullptr},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
         EXPECT_EQ(item.result, saves->SaveGame(String(item.name), item.numbered));
         if (item.file) {
             EXPECT_TRUE(Has(item.file));
-            // Every operation finds the file by the same rule.
-            if (!item.numbered) {
-                EXPECT_EQ(1, saves->SaveFileExists(String(item.name)));
-                EXPECT_EQ(1, saves->DeleteSaveFile(String(item.name)));
-                EXPECT_FALSE(Has(item.file));
-            }
         }
+        if (!item.found) continue;
+        // The name given and the file's own name find it; the file of a name is its text after the last
+        // separator, so the name with separators finds another file.
+        EXPECT_EQ(1, saves->SaveFileExists(String(item.found)));
+        EXPECT_EQ(1, saves->SaveFileExists(String(item.file)));
+        EXPECT_EQ(1, saves->DeleteSaveFile(String(item.found)));
+        EXPECT_FALSE(Has(item.file));
     }
+    ASSERT_EQ(1, saves->SaveGame(String("deep"), 0));
+    EXPECT_EQ(1, saves->SaveFileExists(String("elsewhere\\deep.2")));
+    EXPECT_EQ(0, saves->SaveFileExists(String("deep\\elsewhere")));
+    EXPECT_EQ(0, saves->SaveFileExists(String("a:b")));
+    EXPECT_EQ(0, saves->DeleteSaveFile(String("deep\\")));
+    EXPECT_EQ(1, saves->DeleteSaveFile(String("other/deep.sav")));
 }
 
 TEST_F(SaveManagerTest, AFailedSaveKeepsTheFileThatWasThere) {

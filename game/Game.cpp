@@ -306,13 +306,13 @@ void Game::SwitchToFlightCamera(float transition) {
 void Game::RequestTeleport() {
     if (teleportPending) return;
     teleportPending = 1;
-    teleportCountdown = kDeferredActionFrames;
+    actionCountdown = kDeferredActionFrames;
 }
 
 void Game::RequestGameEnd() {
     if (gameEndPending) return;
     gameEndPending = 1;
-    gameEndCountdown = kDeferredActionFrames;
+    actionCountdown = kDeferredActionFrames;
 }
 
 UserProfile* Game::SelectProfile(const char* name) {

@@ -148,8 +148,8 @@ public:
     // Leaving one location while the game goes on.
     void CleanupGameLocation();
 
-    // Deferred player actions: the request starts the countdown; the frame runs the action once it expires.
-    // Each has its own countdown, so neither is lost when both are pending.
+    // Deferred player actions: the first request of each (re)starts the shared countdown; the frame runs an
+    // action once the countdown has run out at its turn.
     void RequestTeleport();
     void RequestGameEnd();
 
@@ -203,9 +203,9 @@ public:
     int32_t endingFlag = 0;
     int32_t missionsPending = 0;
     int32_t hangarDoorsOpenRequest = 0;
-    int32_t teleportCountdown = 0;
+    // Frames left before a pending teleport or game end runs; the two share it.
+    int32_t actionCountdown = 0;
     int32_t teleportPending = 0;
-    int32_t gameEndCountdown = 0;
     int32_t gameEndPending = 0;
     String locationFile;
     int32_t quitRequested = 0;

@@ -119,13 +119,14 @@ void Game::RunDeferredActions() {
         TeamManager* teams = Root::GetTeamManager();
         return teams ? teams->GetPlayer() : nullptr;
     };
-    // Each action has its own countdown: with both pending, both run ten frames after their request.
-    // The player's second call clears the mark; without a player it is dropped here.
-    if (teleportPending && teleportCountdown-- == 0) {
+    // Both actions count down one countdown, which drops by two in a frame while both are pending. An
+    // action whose turn the other's step skipped (the count passed 0 below it) runs at its next turn rather
+    // than never. The player's second call clears the mark; without a player it is dropped here.
+    if (teleportPending && actionCountdown-- <= 0) {
         if (GamePlayer* due = player()) due->TeleportToLocation(nullptr, nullptr, nullptr);
         teleportPending = 0;
     }
-    if (gameEndPending && gameEndCountdown-- == 0) {
+    if (gameEndPending && actionCountdown-- <= 0) {
         if (GamePlayer* due = player()) due->EndGame(nullptr);
         gameEndPending = 0;
     }

@@ -152,17 +152,30 @@ TEST_F(GameFrameTest, ThePurgeDestroysUnreferencedDeletedObjectsEveryThirtiethUp
     EXPECT_EQ(live, trash->GetObjectAt(0));
 }
 
-TEST_F(GameFrameTest, TeleportAndGameEndCountDownSeparately) {
+TEST_F(GameFrameTest, TeleportAndGameEndShareOneCountdown) {
     game->RequestTeleport();
-    for (int i = 0; i < 5; ++i) Frame();
-    game->RequestGameEnd();
-    game->RequestTeleport();  // a second request does not restart the countdown
-    for (int i = 0; i < 5; ++i) Frame();
+    for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(1, game->teleportPending);
     Frame();  // the eleventh frame after the request runs it
     EXPECT_EQ(0, game->teleportPending);
-    EXPECT_EQ(1, game->gameEndPending);
+
+    game->RequestTeleport();
     for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(5, game->actionCountdown);
+    game->RequestTeleport();  // a second request does not restart the countdown
+    EXPECT_EQ(5, game->actionCountdown);
+    game->RequestGameEnd();  // the game end's first request does
+    EXPECT_EQ(10, game->actionCountdown);
+    Frame();  // with both pending the countdown drops by two in one frame
+    EXPECT_EQ(8, game->actionCountdown);
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(0, game->actionCountdown);
+    EXPECT_EQ(1, game->teleportPending);
+    EXPECT_EQ(1, game->gameEndPending);
+    // The teleport's turn finds the countdown run out; the game end's turn, which the teleport's step took
+    // below it, runs in the same frame instead of never.
+    Frame();
+    EXPECT_EQ(0, game->teleportPending);
     EXPECT_EQ(0, game->gameEndPending);
 }
 

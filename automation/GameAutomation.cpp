@@ -42,6 +42,7 @@
 #include "game/Game.h"
 #include "game/GameFrameObserver.h"
 #include "game/ShipSpawn.h"
+#include "gameui/hud/CameraSwitch.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/MapVisuals.h"
@@ -436,12 +437,13 @@ void LogShips() {
         const Vec3 v = ship.GetBodyVelocity();
         SoundObject* engine = ship.GetEngineSound();
         SoundInstance* sound = engine ? engine->GetInstance() : nullptr;
+        auto* marker = dynamic_cast<ScreenMarker*>(ship.GetHudMarker());
         LogInfo(
             "Automation: ship UID#%u '%s' at (%.2f, %.2f, %.2f) moving (%.2f, %.2f, %.2f) hit points %.1f of "
-            "%.1f energy %.1f engine sound %.2f playing %d\n",
+            "%.1f energy %.1f engine sound %.2f playing %d marker %d\n",
             ship.GetObjectUniqID(), ship.GetNameText(), p.x, p.y, p.z, v.x, v.y, v.z,
             ship.GetCurrentHitPoints(), ship.GetHitPoints(), ship.GetEnergy(), ship.GetEngineSoundLevel(),
-            sound ? sound->IsPlaying() : 0);
+            sound ? sound->IsPlaying() : 0, marker && marker->IsShownMarker() ? 1 : 0);
     });
 }
 
@@ -582,10 +584,22 @@ BaseCarcass* NewestHull(const Automation& automation, const char* purpose) {
     return nullptr;
 }
 
-// "<amount>": damage to the newest hull the lines made.
-void DamageHull(const Automation& automation, const std::string& amount) {
-    if (BaseCarcass* hull = NewestHull(automation, "damage"))
-        hull->ApplyDamage(std::strtof(amount.c_str(), nullptr), 1, Vec3::AxisZ, nullptr, nullptr);
+// "<amount> [<pilot>]": damage to the newest hull the lines made, or to the pilot's ship.
+void DamageHull(const Automation& automation, const std::string& arguments) {
+    float amount = 0.0f;
+    char name[64] = {};
+    const int count = std::sscanf(arguments.c_str(), "%f %63s", &amount, name);
+    BaseCarcass* hull = nullptr;
+    if (count == 2) {
+        GamePilot* pilot = FindPilotByName(name);
+        hull = pilot ? pilot->GetShip() : nullptr;
+        if (!hull) LogError("Automation: no ship of pilot '%s' to damage\n", name);
+    } else if (count == 1) {
+        hull = NewestHull(automation, "damage");
+    } else {
+        LogError("Automation: bad damage line '%s'\n", arguments.c_str());
+    }
+    if (hull) hull->ApplyDamage(amount, 1, Vec3::AxisZ, nullptr, nullptr);
 }
 
 // "<module> <count>": modules of the module database into the newest hull's cargo (a big hull's).
@@ -943,6 +957,10 @@ void LogSelection() {
             static_cast<int>(gameInterface->GetSelection().GetFlights().size()),
             gameInterface->GetCameraMode(), gameInterface->GetStateStack().GetTopKind(),
             gameInterface->GetWindowStack().TopKind(), hovered ? hovered->GetNameText() : "");
+    CameraSwitch& camera = gameInterface->GetCameraSwitch();
+    GameObject* target = camera.FirstLiveTarget();
+    LogInfo("Automation: camera targets %d, the first '%s' UID#%u\n", camera.GetTargetCount(),
+            target ? target->GetNameText() : "", target ? target->GetObjectUniqID() : 0u);
     if (PilotInfoTarget* info = PilotInfoTarget::Of(gameInterface->GetWindowStack().Top())) {
         GamePilot* pilot = info->GetPilot();
         ShipCarcass* ship = info->GetShip();
@@ -1064,8 +1082,8 @@ const GameAutomation::Command kCommands[] = {
      "buttons, the flight cards, the game log and message, the newest line of the message history and the "
      "information lines, and the open video window's message with its pilot, portrait, text and voice"},
     {"!selection", [](const std::string&) { LogSelection(); },
-     "logs the selected flights, the camera's mode, the top interface state, the top window (and the pilot "
-     "and ship the pilot window on top shows) and the object under the pointer"},
+     "logs the selected flights, the camera's mode and targets, the top interface state, the top window (and "
+     "the pilot and ship the pilot window on top shows) and the object under the pointer"},
     {"!messagebox <buttons> <title>|<message>", OpenMessageBox,
      "opens a message box and logs the button that closes it"},
     {"!window <kind>", OpenWindow,
@@ -1085,9 +1103,10 @@ const GameAutomation::Command kCommands[] = {
     {"!hulls", [](const std::string&) { LogHulls(g_automation); },
      "logs where each hull of these lines is, or that it was deleted or purged"},
     {"!ships", [](const std::string&) { LogShips(); },
-     "logs every ship with its hit points, energy and engine sound (its level and whether it plays)"},
-    {"!damage <amount>", [](const std::string& amount) { DamageHull(g_automation, amount); },
-     "damages the newest hull of these lines"},
+     "logs every ship with its hit points, energy, engine sound (its level and whether it plays) and whether "
+     "its marker shows"},
+    {"!damage <amount> [<pilot>]", [](const std::string& arguments) { DamageHull(g_automation, arguments); },
+     "damages the newest hull of these lines, or the pilot's ship"},
     {"!engines <power>", [](const std::string& power) { SetHullEngines(g_automation, power); },
      "sets the newest hull's engines' power from 0 to 1 (a ship's engine sound follows it)"},
     {"!spawnship <group> <flight> <pilot> <mesh> <x> <y> <z> <signature>",

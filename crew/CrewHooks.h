@@ -68,9 +68,8 @@ public:
     virtual int32_t IsGameEndPending() const { return 0; }
     virtual void RequestGameEnd() {}
     virtual void ClearGameEndPending() {}
-    // The quests hear of a requested teleport; the location manager stores the current location.
+    // The quests hear of a requested teleport.
     virtual void OnTeleportRequested() {}
-    virtual void StoreCurrentLocation() {}
     // Whether a dialog runs; closing it (its interface state popped when on top).
     virtual int32_t IsDialogRunning() const { return 0; }
     virtual void CloseRunningDialog() {}

@@ -13,7 +13,6 @@
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
-#include "fx/ProjectileManager.h"
 #include "game/GameConsole.h"
 #include "game/GameManager.h"
 #include "game/LocalizationManager.h"
@@ -34,20 +33,17 @@
 #include "render/CameraManager.h"
 #include "render/Engine3D.h"
 #include "render/LayerManager.h"
+#include "render/MaterialManager.h"
+#include "render/MeshManager.h"
 #include "render/SceneNode.h"
 #include "render/SceneRoot.h"
 #include "render/TextureManager.h"
 #include "render/World.h"
-#include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 
 namespace {
 
 constexpr const char* kMusicINI = "DATA\\MUSIC\\music.ini";
-// The sides of a new game, set up when it enters its first location.
-constexpr const char* kInitTeamScript = "DATA\\Scripts\\InitTeamScript.script";
-// What the pilots ask of the scripts: experience, skills, and the prices of their perk trees.
-constexpr const char* kPilotScript = "DATA\\Scripts\\PilotScript.script";
 
 }  // namespace
 
@@ -127,18 +123,10 @@ int Game::InitApplication(void* instance, const char* commandLine) {
     RegisterWorldConsoleEntries();
     if (MouseControl* mouse = Root::GetMouseControl()) mouse->Init();
     CreateLayers();
-    // The shots of the running world: a member of the particle layer, deleted with it.
-    (new ProjectileManager())->Init();
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->Init();
+    SwitchState(STATE_INTRO);
     if (const MainINI* settings = Root::GetMainINI(); settings && settings->CameraRecord && !m_cameraRecord)
         m_cameraRecord = std::make_unique<CameraRecord>();
-    // Until the main menu starts games, a game is made at start-up (before the first state opens its
-    // windows, which a game's start resets): its world objects, the player's side, and the other sides set
-    // up by the script a new game's first location runs.
-    InitGame();
-    if (VFS::Exists(kInitTeamScript)) ExecuteScriptFile(kInitTeamScript);
-    if (VFS::Exists(kPilotScript)) ExecuteScriptFile(kPilotScript);
-    SwitchState(STATE_INTRO);
 
     m_teamStorage = std::make_unique<TeamStorage>();
     m_profiles = std::make_unique<UserProfileManager>();
@@ -274,8 +262,14 @@ void Game::CleanupWorld(bool wholeGame) {
         m_world->Clear();
         ParkCamera();
     }
-    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
+    ReleaseUnusedRenderResources();
     if (sound) sound->DeleteAll3DSounds();
+}
+
+void ReleaseUnusedRenderResources() {
+    if (MeshManager* meshes = Root::GetMeshManager()) ReleaseUnusedResources(*meshes);
+    if (MaterialManager* materials = Root::GetMaterialManager()) ReleaseUnusedResources(*materials);
+    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
 }
 
 void Game::ParkCamera() {

@@ -42,6 +42,10 @@ struct WindowMessage;
 // the scripts define no such function).
 int RunLevelScript(const char* path);
 
+// The meshes, materials and textures that nothing uses any more go at the layers' next deletion step, in
+// that order.
+void ReleaseUnusedRenderResources();
+
 // 1 at start-up and again when a new game starts, until the in-flight screen has named the new mothership.
 extern int32_t NewGameFlag;
 
@@ -157,8 +161,9 @@ public:
     // putting the name on a console line. Null when there is no such profile.
     UserProfile* SelectProfile(const char* name);
 
-    // The manager of the game's objects: made at the end of a successful start-up (until starting a game is
-    // built) and deleted by the clean-up of the game world, before the world is cleared.
+    // The manager of the game's objects and shots: made by InitGame when a game (the main menu's scene, a new
+    // or loaded game, a level or a location) starts, and deleted by the clean-up of the game world, before
+    // the world is cleared.
     GameManager* GetGameManager() const { return m_gameManager.get(); }
     void SetGameManager(std::unique_ptr<GameManager> manager);
     // The selectors of the world view and of the overlay map, and the one the frame updates (none until a
@@ -214,6 +219,10 @@ public:
     String levelToLoad;
     int32_t levelGiven = 0;
     int32_t levelChangePending = 0;
+    // The level to load starts anew (the first level of a game started from the menu, the tutorial): the
+    // level's player script makes the player's team rather than the stored team coming back. Set by
+    // SetLevelToLoad's flag, so a mission's exit into its next level clears it, and cleared by a load.
+    int32_t newStart = 0;
     int32_t loadRequested = 0;
     int32_t returnToMenu = 0;
     String loadedPlace;

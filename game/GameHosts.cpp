@@ -113,6 +113,20 @@ String LocalizedText(const char* key) {
     return localization ? localization->GetString(String(key)) : String(key);
 }
 
+// The current player profile; null without a game or a profile.
+UserProfile* CurrentPlayerProfile() {
+    const Game* game = Root::GetGame();
+    UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
+    return profiles ? profiles->GetCurrentProfile() : nullptr;
+}
+
+// A warning of the in-flight game log that pauses the game.
+void WarnAndPause(const char* key) {
+    if (GameInterface* gameInterface = Root::GetGameInterface())
+        gameInterface->AddGameLogMessage(LocalizedText(key).Text(), -1.0f);
+    if (Game* game = Root::GetGame()) game->SetTimeMode(Game::kPaused);
+}
+
 // What the world's objects ask of the game itself: its texts, its pause and its movies; the crew and the
 // module library answer the rest.
 class GameWorldHooks final : public CrewWorldAnswers {
@@ -123,19 +137,26 @@ public:
             gameInterface->GetCameraSwitch().PlayDeathOrbit(hull);
     }
     void OnPlayerShipDestroyed() override {
-        Game* game = Root::GetGame();
-        UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
-        const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
-        if (!profile || !profile->pauseMaster || !profile->player_ship_destroyed_pause) return;
-        if (GameInterface* gameInterface = Root::GetGameInterface())
-            gameInterface->AddGameLogMessage(LocalizedText("#UI_PlayerShipDestroyed").Text(), -1.0f);
-        game->SetTimeMode(Game::kPaused);
+        const UserProfile* profile = CurrentPlayerProfile();
+        if (profile && profile->pauseMaster && profile->player_ship_destroyed_pause)
+            WarnAndPause("#UI_PlayerShipDestroyed");
+    }
+    // A ship of the player's falls below half its hull, the mothership below a fifth: the profile's pauses.
+    void OnPlayerShipDamaged(ShipCarcass& ship, int32_t wasAboveHalf, int32_t wasAboveFifth) override {
+        const UserProfile* profile = CurrentPlayerProfile();
+        if (!profile || !profile->pauseMaster) return;
+        const float full = ship.GetHitPoints();
+        const float now = ship.GetCurrentHitPoints();
+        if (profile->ship_armor_50_procent_pause && wasAboveHalf && now < 0.5f * full)
+            WarnAndPause("#UI_ShipArmor50");
+        if (profile->mothership_armor_20_procent_pause && wasAboveFifth && now < full / 5.0f &&
+            GetPlayerMothership() == &ship)
+            WarnAndPause("#UI_MotherShipArmor20");
     }
     void OnEnemyDestroyed() override {
         Game* game = Root::GetGame();
-        UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
-        const UserProfile* profile = profiles ? profiles->GetCurrentProfile() : nullptr;
-        if (!profile || !profile->pauseMaster || !profile->enemy_destroyed_pause) return;
+        const UserProfile* profile = CurrentPlayerProfile();
+        if (!game || !profile || !profile->pauseMaster || !profile->enemy_destroyed_pause) return;
         if (game->GetTimeMode() != Game::kPaused) game->SetTimeMode(Game::kPaused);
     }
     void OnRocketLaunched(BaseCarcass& ship, GameObject& rocket) override {
@@ -144,6 +165,12 @@ public:
     int32_t IsGamePaused() const override {
         const Game* game = Root::GetGame();
         return game && game->GetTimeMode() == Game::kPaused ? 1 : 0;
+    }
+    // A damaged hull's marker time shows its marker once the pointer has rested long enough for the hover to
+    // mark what lies under it.
+    int32_t IsMarkerFlagSet() const override {
+        GameInterface* gameInterface = Root::GetGameInterface();
+        return gameInterface && gameInterface->GetHover().markerShown ? 1 : 0;
     }
     // The hull's markers show while the interface's switch is on and the overlay map is closed.
     int32_t IsMarkerOptionOn() const override {
@@ -168,11 +195,11 @@ public:
     int32_t IsInfiniteEnergyCheatOn() const override { return g_InfiniteEnergy; }
 };
 
-// What teams, groups, diplomacy and pilots ask of the game: its level, its texts and the in-flight game log;
-// the script bindings answer the scripts' part.
-// The game's new-start flag and its team storage answer here as they are built.
+// What teams, groups, diplomacy and pilots ask of the game: its level and whether it starts anew, its texts,
+// its team storage and the in-flight game log; the script bindings answer the scripts' part.
 class GameCrewHooks final : public ScriptCrewAnswers {
 public:
+    int32_t IsNewStart() const override { return Field(&Game::newStart); }
     void EndMovie() override { EndGameMovie(); }
     void AbortMovie() override { AbortGameMovie(); }
     String GetCurrentLevelName() const override {
@@ -269,6 +296,8 @@ public:
     void TellStatisticsNextMission(int32_t exists) override {
         if (Game* game = Root::GetGame()) game->aftermath.nextLevel = exists;
     }
+    // The mission ends without a next one: its figures are final and no level follows it.
+    void FinaliseStatistics() override { TellStatisticsNextMission(0); }
     void RequestEndingMovie(int32_t number) override {
         SetField(&Game::endingIndex, number);
         SetField(&Game::endingFlag, 1);
@@ -353,23 +382,23 @@ public:
         return String();
     }
     int32_t GetProfileOptions(ProfileOptions& options, String& name) override {
-        const UserProfile* profile = CurrentProfile();
+        const UserProfile* profile = CurrentPlayerProfile();
         if (!profile) return 0;
         options = *profile;
         name = profile->GetName().ToString();
         return 1;
     }
     int32_t SetProfileOptions(const ProfileOptions& options) override {
-        UserProfile* profile = CurrentProfile();
+        UserProfile* profile = CurrentPlayerProfile();
         if (!profile) return 0;
         static_cast<ProfileOptions&>(*profile) = options;
         return profile->SaveInfo();
     }
     void SetAutoPauseEnabled(int32_t on) override {
-        if (UserProfile* profile = CurrentProfile()) profile->pauseMaster = on;
+        if (UserProfile* profile = CurrentPlayerProfile()) profile->pauseMaster = on;
     }
     int32_t TakeHint(const char* key) override {
-        UserProfile* profile = CurrentProfile();
+        UserProfile* profile = CurrentPlayerProfile();
         if (!profile || profile->no_hints || profile->WasHintShown(key)) return 0;
         profile->AddShownHint(key);
         return 1;
@@ -428,7 +457,7 @@ public:
     std::vector<SavedGameEntry> ListSavedGames() override {
         std::vector<SavedGameEntry> list;
         SaveManager* saves = Root::GetSaveManager();
-        if (!saves || !CurrentProfile()) return list;
+        if (!saves || !CurrentPlayerProfile()) return list;
         saves->GetSaveFileHeaders();
         for (int32_t i = 0; i < saves->GetHeaderCount(); ++i) {
             const SaveFileHeader* header = saves->GetHeader(i);
@@ -464,27 +493,24 @@ public:
         game->loadRequested = 1;
         return 1;
     }
+    // The first tutorial level starts as a level named from the menu does.
     void StartTutorial() override {
         Game* game = Root::GetGame();
         if (!game) return;
+        game->levelGiven = 1;
         game->tutorialFlag = 1;
-        game->levelToLoad = "level_0_01";
-        game->SwitchState(STATE_LOADLEVEL);
+        game->tutorialStep = 0;
+        game->SetLevelToLoad(String("level_0_01"), 1);
+        if (game->GetCurrentStateId() != STATE_LOADLEVEL) game->SwitchState(STATE_LOADLEVEL);
     }
     void StartNewGame(int32_t difficulty) override {
         Game* game = Root::GetGame();
         if (!game) return;
         game->tutorialFlag = 0;
+        game->tutorialStep = 0;
         game->loadedFromSave = 0;
         GamePlayer::s_difficulty = difficulty;
         game->StartNewGame();
-    }
-
-private:
-    static UserProfile* CurrentProfile() {
-        const Game* game = Root::GetGame();
-        UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
-        return profiles ? profiles->GetCurrentProfile() : nullptr;
     }
 };
 

@@ -2,10 +2,10 @@
 
 #include "core/Console.h"
 #include "core/Log.h"
-#include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/String.h"
 #include "fx/PortalGlow.h"
+#include "fx/ProjectileManager.h"
 #include "game/Game.h"
 #include "game/GameObjectWalk.h"
 #include "game/persist/GameStream.h"
@@ -52,9 +52,12 @@ GameManager::~GameManager() {
     DeleteAllGameObject(3);
     delete g_PendingPointerTable;
     g_PendingPointerTable = nullptr;
+    m_projectiles.reset();
 }
 
 int GameManager::Init() {
+    if (!m_projectiles) m_projectiles = std::make_unique<ProjectileManager>();
+    m_projectiles->Init();
     delete g_PendingPointerTable;
     g_PendingPointerTable = new PendingPointerTable(LAYER_GAMEOBJECT_SEARCH);
     return 1;
@@ -62,10 +65,9 @@ int GameManager::Init() {
 
 void GameManager::Update(float) {
     GamePointer::ResolvePending();
-    // A developer's key: it resets the world, so players never reach it.
-    MainINI* settings = Root::GetMainINI();
+    // Left Ctrl with M: the whole world is written to "test_save.stream" and read back from it.
     Input* input = Root::GetInput();
-    if (!settings || !settings->DebugMode || !input) return;
+    if (!input) return;
     const int32_t control = input->GetKeyState(kLeftControl);
     if ((control == KEY_PRESSED || control == KEY_HELD) && input->GetKeyState(kKeyM) == KEY_RELEASED) {
         StorageStatus status(m_game);

@@ -1,18 +1,20 @@
 #pragma once
-// The manager of a game's world objects: it owns the table of counted pointers that a load leaves pending
-// (bound every frame), purges the objects marked deleted once nothing refers to them, deletes every object at
-// the end of a game, writes the whole world or the current location to a stream behind a tag and reads it
-// back, and offers the developer's console commands (GameManagerCommands.cpp: listing, deleting, storing and
-// restoring the world, and the mission and pause shortcuts). The game runs its per-frame step and, every
-// 30th update, its purge.
+// The manager of a game's world objects: it owns the game's shots and the table of counted pointers that a
+// load leaves pending (bound every frame), purges the objects marked deleted once nothing refers to them,
+// deletes every object at the end of a game, writes the whole world or the current location to a stream
+// behind a tag and reads it back, and offers the developer's console commands (GameManagerCommands.cpp:
+// listing, deleting, storing and restoring the world, and the mission and pause shortcuts). The game runs its
+// per-frame step and, every 30th update, its purge.
 // Main thread only.
 #include <cstdint>
+#include <memory>
 
 #include "core/String.h"
 
 class Game;
 class InputStream;
 class OutputStream;
+class ProjectileManager;
 
 class GameManager {
 public:
@@ -23,10 +25,11 @@ public:
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
-    // Creates the pending pointer table (g_PendingPointerTable) over LAYER_GAMEOBJECT_SEARCH; 1.
+    // Starts the game's shots (the projectile manager reads its pictures and configurations) and creates
+    // the pending pointer table (g_PendingPointerTable) over LAYER_GAMEOBJECT_SEARCH; 1.
     int Init();
     // The per-frame step, after the current game state's update: binds the pointers a load left pending;
-    // with "main.ini" DebugMode set, left Ctrl with M released runs the save-and-load self-test.
+    // left Ctrl with M released runs the save-and-load self-test.
     virtual void Update(float dt);
 
     // The whole world: the tag "FullStorage", then the game stream. A restore reads and checks the tag before
@@ -48,12 +51,15 @@ public:
     int32_t DeleteLocationObjects();
 
     Game* GetGame() const { return m_game; }
+    // The shots of the game's world; null before Init.
+    ProjectileManager* GetProjectileManager() const { return m_projectiles.get(); }
 
 private:
     int32_t DeleteObjects(int32_t rounds, bool locationOnly);
 
     Game* m_game;
     String m_lastError;
+    std::unique_ptr<ProjectileManager> m_projectiles;
 };
 
 class Console;

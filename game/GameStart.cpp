@@ -214,6 +214,7 @@ void Game::SetLevelToLoad(const String& name, int32_t flag) {
     }
     tutorialStep = 0;
     if (missionsPending == 0) missionsPending = flag;
+    newStart = flag ? 1 : 0;
     levelChangePending = 1;
 }
 

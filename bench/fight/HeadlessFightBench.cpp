@@ -1,5 +1,5 @@
 // The whole game, headless (null render back end, SDL's dummy drivers), with 50 to 400 armed corvettes of
-// the demo's ship descriptions fighting in the demo location: pairs 80 units apart on a square grid, 200
+// the demo's ship descriptions fighting in the main menu's world: pairs 80 units apart on a square grid, 200
 // units between pairs, the two of each pair ordered to fire at each other. Every run starts the program anew
 // on a fixed step and seed, lets the fight go on for two seconds of game time and then measures the main
 // thread's processor time over the next three (the automation's "!cputime" lines), so every repetition does
@@ -22,21 +22,21 @@ namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
 
-// The automation script: the fleet at frame 2, the two readings of the main thread's time around the
-// measured updates.
+// The automation script: the intro skipped, the fleet at frame 5 in the main menu's game, the two readings of
+// the main thread's time around the measured updates.
 std::string FightScript(int ships, int settle, int measured) {
     std::ostringstream script;
-    script << "1 !seed 1\n1 !fixedstep " << kStep << "\n";
+    script << "1 !seed 1\n1 !fixedstep " << kStep << "\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n";
     const int pairs = ships / 2;
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(pairs)))));
     for (int pair = 0; pair < pairs; ++pair) {
         const int x = (pair % columns) * 200 - columns * 100;
         const int z = 300 + (pair / columns) * 200;
-        script << "2 !spawnarmed demo_corvette " << x << " 0 " << z << "\n"
-               << "2 !spawnarmed demo_corvette " << x + 80 << " 0 " << z << "\n"
-               << "2 !fight\n";
+        script << "5 !spawnarmed demo_corvette " << x << " 0 " << z << "\n"
+               << "5 !spawnarmed demo_corvette " << x + 80 << " 0 " << z << "\n"
+               << "5 !fight\n";
     }
-    script << 2 + settle << " !cputime\n" << 2 + settle + measured << " !cputime\n";
+    script << 5 + settle << " !cputime\n" << 5 + settle + measured << " !cputime\n";
     return script.str();
 }
 

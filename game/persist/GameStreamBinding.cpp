@@ -10,6 +10,7 @@
 #include "crew/teams/DiplomacyManager.h"
 #include "crew/teams/TeamManager.h"
 #include "fx/DustFX.h"
+#include "fx/FxNode.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
 #include "game/GameObjectWalk.h"
@@ -47,16 +48,30 @@ void StopMusic(bool deletePlayLists) {
 }
 
 void ReleaseUnused() {
-    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
+    ReleaseUnusedRenderResources();
     if (SoundManager* sound = Root::GetSoundManager()) sound->DeleteAll3DSounds();
 }
 
-// The dust clouds go with the world pointer cleared: a node going must not reach into the world it leaves.
-void ReleaseSceneDust() {
-    const std::vector<DustFX*> clouds = CollectSceneDust();
+// What the scene holds for the world's effects: every effect hung in the world (particle systems,
+// explosions, dust clouds) and the dust clouds that follow the camera. The hulls' meshes stay for their
+// objects, which go later.
+std::vector<SceneNode*> CollectSceneStuff() {
+    std::vector<SceneNode*> stuff;
+    SceneNode* worldNode = g_World ? g_World->GetWorldNode() : nullptr;
+    for (int32_t i = 0; worldNode && i < worldNode->GetChildCount(); ++i)
+        if (dynamic_cast<FxNode*>(worldNode->GetChild(i))) stuff.push_back(worldNode->GetChild(i));
+    for (DustFX* dust : CollectSceneDust())
+        if (dust->GetParent() != worldNode) stuff.push_back(dust);
+    return stuff;
+}
+
+// The scene's effects go with the world pointer cleared: a node going must not reach into the world it
+// leaves.
+void ReleaseSceneStuff() {
+    const std::vector<SceneNode*> stuff = CollectSceneStuff();
     World* world = g_World;
     g_World = nullptr;
-    for (DustFX* dust : clouds) delete dust;
+    for (SceneNode* node : stuff) delete node;
     g_World = world;
 }
 
@@ -108,7 +123,7 @@ int BindObjects(StorageStatus& status, bool locationOnly) {
 void ResetWorldForLoad() {
     if (g_World) g_World->ClearEnvironment();
     if (TeamManager* teams = Root::GetTeamManager()) teams->Clear();
-    ReleaseSceneDust();
+    ReleaseSceneStuff();
     ResetInterfaceMap();
     StopMusic(false);
     if (ScriptDispatcher* scripts = Root::GetScriptDispatcher()) scripts->ClearScriptState();
@@ -124,7 +139,7 @@ void ResetWorldForLoad() {
 void ResetLocationForLoad() {
     RecruitOffers::ClearForReload();
     if (g_World) g_World->ClearEnvironment();
-    ReleaseSceneDust();
+    ReleaseSceneStuff();
     // The world's other nodes stay: the hulls of the objects outside the location's classes are drawn in it
     // and stay with their objects.
     ResetInterfaceMap();

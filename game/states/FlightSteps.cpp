@@ -14,6 +14,7 @@
 #include "game/LocalizationManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
+#include "game/states/GameState.h"
 #include "gameui/hud/GUIGameWindow.h"
 #include "gameui/hud/GameInterface.h"
 #include "gui/GUIApplication.h"
@@ -193,12 +194,8 @@ void CloseFlightWindows() {
         while (windows.GetCount() > 0 && windows.TopKind() != GAMEWINDOW_INFLIGHT) windows.CloseTop(0);
         if (windows.TopKind() == GAMEWINDOW_INFLIGHT) windows.CloseTop(0);
     }
-    if (GUIApplication* gui = Root::GetGUIApplication()) {
-        gui->HideAllWindows(0, 0);
-        gui->SetFocusWindow(nullptr);
-        gui->SetMouseReceiver(nullptr);
-        gui->SetCapturedButton(0);
-    }
+    if (GUIApplication* gui = Root::GetGUIApplication()) gui->HideAllWindows(0, 0);
+    ClearGUIFocus();
 }
 
 void FadeOutSplash() {

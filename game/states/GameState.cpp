@@ -13,6 +13,7 @@
 #include "game/states/StateQuit.h"
 #include "game/states/StateReturnToMenu.h"
 #include "game/states/StateStart.h"
+#include "gui/GUIApplication.h"
 #include "media/Input.h"
 #include "media/MouseControl.h"
 
@@ -86,4 +87,12 @@ void ShowCursorWhereItWas() {
 void HideCursor() {
     MouseControl* mouse = Root::GetMouseControl();
     if (mouse && mouse->GetCursor()) mouse->GetCursor()->Hide();
+}
+
+void ClearGUIFocus() {
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return;
+    gui->SetFocusWindow(nullptr);
+    gui->SetMouseReceiver(nullptr);
+    gui->SetCapturedButton(0);
 }

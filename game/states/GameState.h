@@ -63,3 +63,6 @@ int32_t GetStateId(const std::unique_ptr<GameState>& slot);
 // hide it on leaving.
 void ShowCursorWhereItWas();
 void HideCursor();
+// No window keeps the keys or the mouse: the GUI's focus window, the component that holds the mouse and the
+// captured button are cleared.
+void ClearGUIFocus();

@@ -12,7 +12,6 @@
 #include "mission/MovieManager.h"
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
-#include "render/TextureManager.h"
 #include "script/ScriptDispatcher.h"
 #include "world/LocationManager.h"
 
@@ -23,14 +22,6 @@ namespace {
 constexpr const char* kLoadingStatesMapInitializationScript = "DATA\\Scripts\\MapInitialization.script";
 // The first loading window of "DATA/GUI/Loading.scr".
 constexpr int32_t kLocationLoadingBar = 1;
-
-void ClearFocus() {
-    GUIApplication* gui = Root::GetGUIApplication();
-    if (!gui) return;
-    gui->SetFocusWindow(nullptr);
-    gui->SetMouseReceiver(nullptr);
-    gui->SetCapturedButton(0);
-}
 
 void CloseAllWindows() {
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();
@@ -45,7 +36,7 @@ void ShowSplash(const char* name, const char* text) {
 // The loading screen over everything, titled after the place.
 void OpenLoadingScreen(const String& place) {
     CloseAllWindows();
-    ClearFocus();
+    ClearGUIFocus();
     GameInterface* gameInterface = Root::GetGameInterface();
     if (auto* screen = gameInterface ? dynamic_cast<LoadingScreen*>(
                                            gameInterface->GetWindowStack().Open(GAMEWINDOW_LOADINGSCREEN, 0))
@@ -79,11 +70,6 @@ void EnableMovies(Game& game) {
 void OnLevelErrorClosed(void*, int32_t) {
     Game* game = Root::GetGame();
     if (game && game->GetCurrentStateId() != STATE_RETURNTOMENU) game->SwitchState(STATE_RETURNTOMENU);
-}
-
-void ReleaseUnusedResources() {
-    // Meshes and materials let go of themselves once unreferenced; textures are tagged here.
-    if (TextureManager* textures = Root::GetTextureManager()) textures->ReleaseUnusedTextures();
 }
 
 }  // namespace
@@ -147,6 +133,8 @@ void StateLoadLevel::OnProcessState(float) {
     ShowCursorWhereItWas();
     game->loadRequested = 0;
     game->missionsPending = 0;
+    // The menu would go straight back to the level that could not load.
+    game->levelGiven = 0;
     game->SwitchState(STATE_RETURNTOMENU);
     if (GUIApplication* gui = Root::GetGUIApplication())
         gui->MessageBox("#SYS_FatalError", "#SYS_ErrorLoadingLevel", 1, OnLevelErrorClosed, nullptr);
@@ -200,7 +188,7 @@ void StatePresplashLocation::OnProcessState(float dt) {
         default:
             break;
     }
-    ReleaseUnusedResources();
+    ReleaseUnusedRenderResources();
 }
 
 bool StatePresplashLocation::LoadLocation() {
@@ -233,8 +221,8 @@ bool StatePresplashLocation::LoadLocation() {
     SetProgress(0.85f);
     SetProgress(1.0f);
     CloseAllWindows();
-    ClearFocus();
-    ReleaseUnusedResources();
+    ClearGUIFocus();
+    ReleaseUnusedRenderResources();
     game->SwitchState(STATE_LOCATION);
     return true;
 }

@@ -12,7 +12,9 @@
 #include "gui/GUIApplication.h"
 #include "gui/LoadingBar.h"
 #include "media/MouseControl.h"
+#include "mission/QuestManager2.h"
 #include "script/ScriptDispatcher.h"
+#include "world/ScriptParam.h"
 
 int32_t g_LoadAttemptsLeft = 3;
 
@@ -35,9 +37,16 @@ void SetCursorVisible(bool visible) {
 
 void IgnoreResult(void*, int32_t) {}
 
-// No window keeps the keys or the mouse: the windows of the load's start are closed.
-void StateLoadGameClearFocus() {
-    if (GUIApplication* gui = Root::GetGUIApplication()) gui->SetFocusWindow(nullptr);
+// The quest label that names the script function a loaded game resumes with (a pilot's message that was up
+// when the game was saved had it as its continuation).
+constexpr const char* kStartFromLoad = "_StartFromLoad";
+
+void ResumeScriptAfterLoad() {
+    QuestManager2* quests = Root::GetQuestManager2();
+    const String function = quests ? quests->GetQuestLabel(kStartFromLoad) : String();
+    if (function.IsEmpty()) return;
+    ScriptParam call(1, function.Text(), 0);
+    call.Execute();
 }
 
 String ErrorCaption() {
@@ -63,6 +72,7 @@ void StateLoadGame::SetProgress(float fraction) {
 void StateLoadGame::OnEnter() {
     if (Game* game = Root::GetGame()) {
         game->missionsPending = 0;
+        game->newStart = 0;
         game->newGameFlags[1] = 0;
         game->newGameFlags[2] = 0;
         game->teleportPending = 0;
@@ -96,7 +106,7 @@ void StateLoadGame::OnProcessState(float) {
     if (scripts && scripts->GetState() && VFS::Exists(kStateLoadGameMapInitializationScript))
         ExecuteScriptFile(kStateLoadGameMapInitializationScript);
     if (GameInterface* gameInterface = Root::GetGameInterface()) gameInterface->GetWindowStack().CloseAll();
-    StateLoadGameClearFocus();
+    ClearGUIFocus();
     SetProgress(0.4f);
 
     if (saves->FinishLoadGame()) {
@@ -107,6 +117,7 @@ void StateLoadGame::OnProcessState(float) {
         // state is deleted by the switch.
         game->SwitchState(stateId);
         game->loadRequested = 0;
+        ResumeScriptAfterLoad();
         saves->CloseLoadGame();
         return;
     }
@@ -138,7 +149,7 @@ void StateLoadGame::OnLeave() {
         gui->HideAllWindows(0, 0);
     }
     // A closed box gives the focus back to the window that had it when the load began, gone by now.
-    StateLoadGameClearFocus();
+    ClearGUIFocus();
     GameInterface* gameInterface = Root::GetGameInterface();
     if (!gameInterface) return;
     GameWindowStack& windows = gameInterface->GetWindowStack();

@@ -1,5 +1,6 @@
 #include "game/states/StateMenu.h"
 
+#include "core/MainINI.h"
 #include "core/Root.h"
 #include "core/VFS.h"
 #include "crew/teams/TeamStorage.h"
@@ -17,12 +18,14 @@
 namespace {
 
 const char* const kMenuPlayList = "Menu_PlayList";
+// The menu's own level: its script folder, which the scripts' "LoadLevel" takes as it takes a level's list.
+constexpr const char* kMenuLevel = "DATA\\Scripts\\Menu\\";
 
-void ClearGUIFocus(GUIApplication& gui) {
-    gui.HideAllWindows(0, 0);
-    gui.SetFocusWindow(nullptr);
-    gui.SetMouseReceiver(nullptr);
-    gui.SetCapturedButton(0);
+void HideWindowsAndClearFocus() {
+    GUIApplication* gui = Root::GetGUIApplication();
+    if (!gui) return;
+    gui->HideAllWindows(0, 0);
+    ClearGUIFocus();
 }
 
 void StartMenuMusic() {
@@ -43,23 +46,28 @@ void StartMenuMusic() {
 void StateMenu::InitMenuScene() {
     // A game's end takes its location's sky away; the menu has the start sky behind it again.
     if (g_World && !g_World->GetSkyBox()) g_World->InitSky(World::kStartEnvironment);
-    if (Game* game = Root::GetGame()) game->UnparkCamera();
-    if (Root::GetScriptDispatcher()) ExecuteScriptFile("DATA\\Scripts\\MapInitialization.script");
+    Game* game = Root::GetGame();
+    if (game) game->UnparkCamera();
+    ScriptDispatcher* scripts = Root::GetScriptDispatcher();
+    if (scripts && scripts->GetState()) ExecuteScriptFile("DATA\\Scripts\\MapInitialization.script");
+    if (game) game->SetMovieModes(0);
+    const MainINI* settings = Root::GetMainINI();
+    if (settings && settings->ShowMovieInMenu && scripts) {
+        RunLevelScript(kMenuLevel);
+        if (scripts->IsScriptFunction("OnStartGame")) scripts->ExecuteScriptFunction("OnStartGame");
+    }
     if (GUIApplication* gui = Root::GetGUIApplication()) gui->DeleteSplashScreen();
 }
 
 void StateMenu::OnEnter() {
     Game* game = Root::GetGame();
-    InitMenuScene();
-    if (game) {
-        game->returnToMenu = 0;
-        game->SetMovieModes(0);
-    }
+    if (game && game->InitGame()) InitMenuScene();
+    if (game) game->returnToMenu = 0;
     if (SoundControlActive* sounds = Root::GetSoundControlActive()) {
         sounds->fields[0] = 1;
         sounds->fields[1] = 1;
     }
-    if (GUIApplication* gui = Root::GetGUIApplication()) ClearGUIFocus(*gui);
+    HideWindowsAndClearFocus();
     GameInterface* gameInterface = Root::GetGameInterface();
     if (gameInterface) {
         GameWindowStack& windows = gameInterface->GetWindowStack();
@@ -76,7 +84,7 @@ void StateMenu::OnEnter() {
     }
     ShowCursorWhereItWas();
     if (game && game->levelGiven) {
-        game->levelToLoad = game->GetCurrentLevelName();
+        game->SetLevelToLoad(game->GetCurrentLevelName(), 1);
         // Switching deletes this state.
         game->SwitchState(STATE_LOADLEVEL);
     }
@@ -95,7 +103,7 @@ void StateMenu::OnLeave() {
         while (windows.GetCount() > 0 && windows.TopKind() != GAMEWINDOW_MAINMENU) windows.CloseTop(0);
         if (windows.TopKind() == GAMEWINDOW_MAINMENU) windows.CloseTop(0);
     }
-    if (GUIApplication* gui = Root::GetGUIApplication()) ClearGUIFocus(*gui);
+    HideWindowsAndClearFocus();
     HideCursor();
     if (Game* game = Root::GetGame()) {
         if (TeamStorage* storage = game->GetTeamStorage()) storage->Close();

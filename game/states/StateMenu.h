@@ -1,7 +1,7 @@
 #pragma once
-// The main menu (game state 3): the background scene, the main menu window, the menu music (or the credits
-// after the campaign's ending), the menu's input states; each frame it hands over to loading a saved game
-// when the load window asked for one. Main thread only.
+// The main menu (game state 3): the game's objects and databases, the background scene, the main menu window,
+// the menu music (or the credits after the campaign's ending), the menu's input states; each frame it hands
+// over to loading a saved game when the load window asked for one. Main thread only.
 #include "game/states/GameState.h"
 
 class StateMenu final : public GameState {
@@ -11,7 +11,8 @@ public:
     void OnProcessState(float dt) override;
     void OnLeave() override;
 
-    // The scene behind the menu: the map's initialisation script; the scripted menu scene is loaded once
-    // levels can be, until then the plain sky stays.
+    // The scene behind the menu, once the game's objects exist: the map's initialisation script, the movies
+    // off, and with "main.ini" ShowMovieInMenu the menu's own level "DATA\Scripts\Menu\" with its
+    // "OnStartGame"; the splash image goes.
     static void InitMenuScene();
 };

@@ -173,6 +173,7 @@ void GameMainMenu2::OnMainItem(void* window, GUIComponent* item) {
             menu->Continue();
             break;
         case 1:
+            if (host) host->SetTutorial(0);
             OpenOrSayMissing(stack, GAMEWINDOW_GAMELEVEL);
             break;
         case 2:
@@ -182,6 +183,7 @@ void GameMainMenu2::OnMainItem(void* window, GUIComponent* item) {
                 host->StartTutorial();
             break;
         case 3:
+            if (host) host->SetTutorial(0);
             OpenOrSayMissing(stack, GAMEWINDOW_LOAD);
             break;
         case 4:

@@ -67,11 +67,17 @@ inline void SetMainIni(const testsupport::TempDir& folder, const std::string& fr
     folder.Write("main.ini", text.replace(at, from.size(), to));
 }
 
-// The profile in the folder has the game go on when an enemy is seen and when a ship of the team is lost, so
-// a run is not held up by a pause waiting for the player.
-inline void KeepTheGameGoing(const testsupport::TempDir& folder) {
+// The profile in the folder has the game go on when an enemy is seen, when a ship of the team is lost and,
+// unless the armour's warnings are to pause it, when a ship's hull runs low, so a run is not held up by a
+// pause waiting for the player.
+inline void KeepTheGameGoing(const testsupport::TempDir& folder, bool armourPauses = false) {
     std::string profile = folder.Read("Profiles/Player/profile.info");
-    for (const std::string setting : {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="}) {
+    std::vector<std::string> settings = {"ENEMY_DETECTED_PAUSE=", "PLAYER_SHIP_DESTROYED_PAUSE="};
+    if (!armourPauses) {
+        settings.push_back("SHIP_ARMOR_50_PROCENT_PAUSE=");
+        settings.push_back("MOTHERSHIP_ARMOR_20_PROCENT_PAUSE=");
+    }
+    for (const std::string& setting : settings) {
         const size_t at = profile.find(setting + "1");
         ASSERT_NE(std::string::npos, at) << setting;
         profile[at + setting.size()] = '0';

@@ -238,7 +238,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(at(later.ending), "state 14 "));
     EXPECT_TRUE(Reports(at(later.ending), "window 19 "));
     EXPECT_TRUE(Reports(at(later.menu), "window 30 "));
-    EXPECT_TRUE(Reports(at(later.menu), "world manager 0"));
+    EXPECT_TRUE(Reports(at(later.menu), "world manager 1"));
     // The credits rise from the foot of the screen at once, half of 14 pixels (three whole steps of 4.8 in an
     // update of 0.1 s) each update: no empty screen before their text.
     const auto creditsAt = [&at](long frame) {

@@ -69,7 +69,7 @@ struct LaterMarks {
 // with this seed the wing sent against the pirates shoots their leader down, and the rest stand down.
 inline Script NewGame() {
     Script script(1);
-    script.Step({"!fixedstep 0.0333333", "!seed 2"}, 1)
+    script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
         .Key("ESCAPE")
         .At(30)
         .Step({"!click 150 210"})

@@ -875,6 +875,8 @@ TEST_F(GlProgramRunTest, ACtrlShiftClickOnAShipShowsItInTheShipInformationWindow
 // The hero's corvette destroys a fighter; the aftermath then shows what the fight brought and pays the
 // bounty for it once: its hint, the bounty by rank and back, and Next to the team's level-up with the hero.
 TEST_F(GlProgramRunTest, TheAftermathPaysTheBountyShowsItByRankAndLeadsToTheLevelUp) {
+    // The player's ships losing their hulls pause no game here.
+    e2e::KeepTheGameGoing(folder);
     std::string script =
         kFixedStep +
         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"

@@ -1,7 +1,7 @@
 // A game's life in the running program: a level named on the command line loads through the loading state
-// into the level flight and back to the menu, from where a new game reaches its first location with the
-// world's camera back in place; a game quit in its location leaves no object behind; a developer start runs
-// its hooks and flies the test flight.
+// into the level flight, started anew with the player's team of its player script, and back to the menu, from
+// where a new game reaches its first location with the world's camera back in place; a game quit in its
+// location leaves no object behind; a developer start runs its hooks and flies the test flight.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,8 +62,9 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
         {6, "Automation: state 10 time mode 0 window 0 interface state 4"},
         // The level flight with its in-flight screen and its world.
         {40, "Automation: state 5 time mode 1 window 22 interface state"},
-        // Back in the menu: the game's world gone, and the menu's scene seen through the camera again.
-        {45, "Automation: state 3 time mode 1 window 24 interface state 6 world manager 0 level '' camera"},
+        // Back in the menu: the level's world gone for the menu's own game, and the menu's scene seen through
+        // the camera again.
+        {45, "Automation: state 3 time mode 1 window 24 interface state 6 world manager 1 level "},
         // The location loads, with no input.
         {92, "Automation: state 18 time mode 0 window 0 interface state 4"},
         // The location's flight runs and sees its world again.
@@ -76,10 +77,20 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
     EXPECT_NE(std::string::npos, StateAt(lines, 40).find("level 'demo_level'"));
     EXPECT_EQ(std::string::npos, StateAt(lines, 45).find("height -100000"));
     EXPECT_EQ(std::string::npos, StateAt(lines, kFlying).find("height -100000"));
-    // The level's start function placed its raider.
+    // The level's start function placed its raider, and, the level started anew, the player's team by the
+    // level's player script, run once.
     bool raider = false;
-    for (const std::string& line : lines) raider = raider || line.find("demo_corvette") != std::string::npos;
+    bool carrier = false;
+    for (const std::string& line : lines) {
+        raider = raider || line.find("demo_corvette") != std::string::npos;
+        carrier = carrier || (line.rfind("(INFO) Automation: ship UID#", 0) == 0 &&
+                              line.find("'demo_carrier_hull'") != std::string::npos);
+    }
     EXPECT_TRUE(raider);
+    EXPECT_TRUE(carrier);
+    EXPECT_EQ(
+        1u,
+        e2e::LinesStarting(lines, "[ScriptSystem] Demo level: the player's fleet takes its place").size());
 }
 
 TEST(LifetimeRunTest, F10WhileThePortalStillGlowsLeavesNoObjectBehind) {

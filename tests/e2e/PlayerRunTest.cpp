@@ -4,6 +4,7 @@
 // fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -116,7 +117,8 @@ TEST(PlayerRunTest, ThePlayersPilotEarnsKillExperienceInTheDemoFight) {
     testsupport::TempDir folder;
     std::string script =
         "1 !fixedstep 0.0333333\n"
-        "1 !seed 7\n"
+        "1 !seed 7\n" +
+        std::string(e2e::kSkipIntro) +
         "5 !spawnarmed demo_corvette 0 0 100 Hero\n"
         "5 !spawnarmed demo_fighter 0 0 118 Raven\n"
         "6 !joinflight Hero PlayerGroup Wing\n"
@@ -125,13 +127,78 @@ TEST(PlayerRunTest, ThePlayersPilotEarnsKillExperienceInTheDemoFight) {
         "7 !fight\n";
     for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";
     script += "600 !player\n";
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    e2e::CopyDemoData(folder);
+    // The player's corvette losing its hull pauses no game here.
+    e2e::KeepTheGameGoing(folder);
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> hero = LinesStarting(lines, "(INFO) Automation: player's pilot 'Hero'");
     ASSERT_EQ(2u, hero.size());
     EXPECT_NE(std::string::npos, hero[0].find("points 25.0 kills 0")) << hero[0];
     EXPECT_NE(std::string::npos, hero[1].find("points 35.0 kills 1")) << hero[1];
+}
+
+// The player's ships tell the player of their damage: a damaged ship's marker shows while the pointer rests;
+// a fighter that falls below half its hull, and the mothership that falls below half and below a fifth, each
+// put the profile's warning into the in-flight game log and pause the game. A fighter that the camera follows
+// hands the camera over to the mothership as it docks.
+TEST(PlayerRunTest, DamageWarnsAndPausesAndADockingFighterHandsTheCameraToTheMothership) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    e2e::KeepTheGameGoing(folder, true);
+    std::string script = "1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                         // The hero's shield takes a light hit (the pointer has rested on the screen since
+                         // the hero's creation).
+                         "160 !damage 10 Hero\n162 !ships\n"
+                         // The shield gone, the hull below half.
+                         "170 !damage 100 Hero\n171 !damage 130 Hero\n172 !state\n172 !player\n"
+                         "173 runscript \"SetNormalTimeMode()\"\n174 !state\n"
+                         // The mothership below half and a fifth in one hit.
+                         "175 !damage 700 BasePilot1\n176 !damage 2500 BasePilot1\n177 !state\n177 !player\n"
+                         "178 runscript \"SetNormalTimeMode()\"\n"
+                         // The camera follows the hero's flight, which then goes home with the others.
+                         "180 !keydown 1\n181 !keyup 1\n184 !keydown 1\n185 !keyup 1\n190 !selection\n"
+                         "191 !action A_GOTOHANGAR_ALL\n700 !selection\n";
+    ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+
+    const std::vector<std::string> followed = e2e::ReportOfFrame(lines, 190);
+    ASSERT_TRUE(e2e::Reports(followed, "camera mode 2,"));
+    std::string hero;
+    for (const std::string& line : followed)
+        if (line.rfind("camera targets 1, the first 'demo_fighter_hull' UID#", 0) == 0)
+            hero = line.substr(line.find("UID#"));
+    ASSERT_FALSE(hero.empty()) << "the camera follows the hero's fighter";
+    bool marked = false;
+    for (const std::string& line : e2e::ReportOfFrame(lines, 162))
+        marked = marked ||
+                 (line.rfind("ship " + hero + " ", 0) == 0 && line.find(" marker 1") != std::string::npos);
+    EXPECT_TRUE(marked) << "the hit hero's marker shows";
+
+    const std::string half = "[A ship's hull is below half its strength]";
+    const std::string fifth = "[The mothership's hull is below a fifth of its strength]";
+    auto count = [](const std::vector<std::string>& report, const std::string& text) {
+        return std::count_if(report.begin(), report.end(), [&text](const std::string& line) {
+            return line.rfind("message '", 0) == 0 && line.find(text) != std::string::npos;
+        });
+    };
+    const std::vector<std::string> fighter = e2e::ReportOfFrame(lines, 172);
+    EXPECT_TRUE(e2e::Reports(fighter, "state 19 time mode 0 "));
+    EXPECT_EQ(1, count(fighter, half));
+    EXPECT_EQ(0, count(fighter, fifth));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 174), "state 19 time mode 1 "));
+    const std::vector<std::string> mothership = e2e::ReportOfFrame(lines, 177);
+    EXPECT_TRUE(e2e::Reports(mothership, "state 19 time mode 0 "));
+    EXPECT_EQ(2, count(mothership, half));
+    EXPECT_EQ(1, count(mothership, fifth));
+
+    const std::vector<std::string> docked = e2e::ReportOfFrame(lines, 700);
+    EXPECT_TRUE(e2e::Reports(docked, "camera mode 2,"));
+    EXPECT_TRUE(e2e::Reports(docked, "camera targets 1, the first 'demo_carrier_hull' UID#"))
+        << "the camera went over to the mothership as the hero docked";
 }
 
 }  // namespace

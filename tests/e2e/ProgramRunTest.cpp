@@ -403,16 +403,15 @@ TEST(ProgramRunTest, LoadMeshOptionShowsTheMeshInTheWorld) {
 TEST(ProgramRunTest, HullsMoveAreDestroyedFromTheConsoleAndPurged) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
-                             "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
-                             "10 !hulls\n"
-                             "40 !hulls\n"
-                             "41 !damage 1000\n"
-                             "42 !hulls\n"
-                             "45 g_delete all\n"
-                             "46 !hulls\n"
-                             "62 !hulls\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
+                                                               "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
+                                                               "10 !hulls\n"
+                                                               "40 !hulls\n"
+                                                               "41 !damage 1000\n"
+                                                               "42 !hulls\n"
+                                                               "45 g_delete all\n"
+                                                               "46 !hulls\n"
+                                                               "62 !hulls\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     // The drifting hull's z at each report, and what became of both.
@@ -455,7 +454,7 @@ TEST(ProgramRunTest, ShipsFromTheDatabasesCollide) {
         "1 !fixedstep 0.0333333\n"
         "5 g_spawnship demo_corvette -15 0 100 8 0 0\n5 g_spawnship demo_fighter 15 0 100 -8 0 0\n";
     for (int frame = 6; frame <= 90; frame += 3) script += std::to_string(frame) + " !ships\n";
-    ASSERT_EQ(0, RunScripted(folder, script));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     struct Report {
@@ -535,6 +534,8 @@ std::vector<ShipLine> ShipLines(const std::vector<std::string>& lines) {
 TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
+    // The player's fighter losing its hull pauses no game here.
+    e2e::KeepTheGameGoing(folder);
     // A fixed step and seed: the outcome then depends on no frame's length.
     std::string script =
         "1 !fixedstep 0.0333333\n"
@@ -545,7 +546,7 @@ TEST(ProgramRunTest, DemoShipsFightUntilOneIsDestroyed) {
         "6 !ships\n"
         "7 !fight\n";
     for (int frame = 30; frame <= 600; frame += 30) script += std::to_string(frame) + " !hulls\n";
-    ASSERT_EQ(0, RunScripted(folder, script));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned corvette = 0, fighter = 0;
@@ -582,7 +583,7 @@ TEST(ProgramRunTest, TheDemoGunshipLaunchesMissilesAtAFighter) {
         const std::string n = std::to_string(frame);
         script += n + " !ships\n" + n + " g_dump RocketCarcass >> rockets" + n + ".txt\n";
     }
-    ASSERT_EQ(0, RunScripted(folder, script));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     unsigned gunship = 0, fighter = 0;
@@ -768,31 +769,48 @@ std::string EchoedText(const testsupport::TempDir& folder, const std::string& na
     return text;
 }
 
-// The demo's sides come from the data's team script at start-up; the team dump lists them and the scripts
-// read their relations.
-TEST(ProgramRunTest, TheDemoSidesAndTheirRelationsAreInTheRunningGame) {
+// The main menu makes its game and, as "main.ini" ShowMovieInMenu asks, runs the menu's level with its start
+// function behind the menu's music. The demo's sides come from the data's team script when a new game enters
+// its first location (the menu's game has the player's alone); the team dump lists them and the scripts read
+// their relations.
+TEST(ProgramRunTest, TheMenusSceneAndTheDemoSidesAndTheirRelationsAreInTheRunningGame) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
     ASSERT_EQ(
-        0,
-        RunScripted(folder,
-                    "5 __team_dump >> teams.txt\n"
-                    "6 runscript \"return GetGroupRelation('PirateGroup', 'PlayerGroup') == RELATION_WAR\" "
-                    ">> war.txt\n"
-                    "7 runscript \"return GetGroupRelation('AllyGroup', 'PlayerGroup') == RELATION_FRIEND\" "
-                    ">> friends.txt\n"
-                    "8 runscript \"return GetGroupRelation('AllyGroup', 'PirateGroup') == RELATION_NEUTRAL\" "
-                    ">> neutral.txt\n"));
+        0, RunScripted(
+               folder,
+               e2e::WithNewHero(std::string(kSkipIntro) +
+                                "5 __team_dump >> menu.txt\n5 !music\n"
+                                "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                "80 __team_dump >> teams.txt\n"
+                                "81 runscript \"return GetGroupRelation('PirateGroup', 'PlayerGroup') == "
+                                "RELATION_WAR\" >> war.txt\n"
+                                "82 runscript \"return GetGroupRelation('AllyGroup', 'PlayerGroup') == "
+                                "RELATION_FRIEND\" >> friends.txt\n"
+                                "83 runscript \"return GetGroupRelation('AllyGroup', 'PirateGroup') == "
+                                "RELATION_NEUTRAL\" >> neutral.txt\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
-    EXPECT_TRUE(Has(lines, "(INFO) ExecuteScriptFile - DATA\\Scripts\\InitTeamScript.script"));
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                            "(INFO) ExecuteScriptFile - DATA\\Scripts\\InitTeamScript.script"));
+    const auto menuScene =
+        std::find(lines.begin(), lines.end(), "(INFO) ExecuteScriptFile - DATA\\Scripts\\Menu\\level.lst");
+    ASSERT_NE(lines.end(), menuScene);
+    EXPECT_NE(lines.end(),
+              std::find(menuScene, lines.end(), "[ScriptSystem] Menu scene: the sky behind the main menu"));
+    EXPECT_EQ(
+        1, std::count(lines.begin(), lines.end(), "[ScriptSystem] Menu scene: the sky behind the main menu"));
+    EXPECT_EQ(1u,
+              e2e::LinesStarting(lines, "(INFO) Automation: music list 'Menu_PlayList', loops 1, playing 1")
+                  .size());
+    const std::string menu = EchoedText(folder, "menu.txt");
+    EXPECT_NE(std::string::npos, menu.find("* team 'Player' UID(")) << menu;
+    EXPECT_NE(std::string::npos, menu.find("*** TeamManager: dump all teams end (1 items) ***")) << menu;
     const std::string dump = EchoedText(folder, "teams.txt");
     for (const char* expected :
-         {"*** TeamManager: dump all teams ***", "* team 'Player' UID(1) *",
-          "** group 'PlayerGroup' UID(2) **", "* team 'Allies' UID(3) *", "** group 'AllyGroup' UID(4) **",
-          "* team 'Pirates' UID(5) *", "** group 'PirateGroup' UID(6) **",
-          "* team 'Pirates' UID(5) finished (1 items) *",
-          "*** TeamManager: dump all teams end (3 items) ***"})
+         {"*** TeamManager: dump all teams ***", "* team 'Player' UID(", "** group 'PlayerGroup' UID(",
+          "* team 'Allies' UID(", "** group 'AllyGroup' UID(", "* team 'Pirates' UID(",
+          "** group 'PirateGroup' UID(", "*** TeamManager: dump all teams end (3 items) ***"})
         EXPECT_NE(std::string::npos, dump.find(expected)) << expected << " in\n" << dump;
     EXPECT_NE(std::string::npos, EchoedText(folder, "war.txt").find("Script result = true"));
     EXPECT_NE(std::string::npos, EchoedText(folder, "friends.txt").find("Script result = true"));
@@ -804,20 +822,23 @@ TEST(ProgramRunTest, TheDemoSidesAndTheirRelationsAreInTheRunningGame) {
 TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0,
-              RunScripted(folder,
-                          "5 !spawnship PirateGroup Raiders Redbeard demo_ship 0 0 5000 10\n"
-                          "5 !spawnship PirateGroup Raiders Hook demo_ship 40 0 5000 10\n"
-                          "5 !spawnship AllyGroup Escort Friend demo_ship 0 0 -5000 10\n"
-                          "6 __team_dump >> teams.txt\n"
-                          "7 !flights\n"
-                          "8 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
-                          "{x = 0, y = 0, z = 4500}, 1000, 1).id > 0\" >> radar.txt\n"
-                          "9 runscript \"return CreateTeam('Pirates'):CreateGroup('PirateGroup'):"
-                          "CreateFlight('Raiders'):GetCount() == 2\" >> count.txt\n"
-                          "100 !flights\n"
-                          "101 g_showinvisible 1\n"
-                          "102 !flights\n"));
+    ASSERT_EQ(
+        0, RunScripted(folder,
+                       std::string(kSkipIntro) +
+                           "5 runscript \"CreateTeam('Pirates'):CreateGroup('PirateGroup') "
+                           "CreateTeam('Allies'):CreateGroup('AllyGroup')\"\n"
+                           "5 !spawnship PirateGroup Raiders Redbeard demo_ship 0 0 5000 10\n"
+                           "5 !spawnship PirateGroup Raiders Hook demo_ship 40 0 5000 10\n"
+                           "5 !spawnship AllyGroup Escort Friend demo_ship 0 0 -5000 10\n"
+                           "6 __team_dump >> teams.txt\n"
+                           "7 !flights\n"
+                           "8 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
+                           "{x = 0, y = 0, z = 4500}, 1000, 1).id > 0\" >> radar.txt\n"
+                           "9 runscript \"return CreateTeam('Pirates'):CreateGroup('PirateGroup'):"
+                           "CreateFlight('Raiders'):GetCount() == 2\" >> count.txt\n"
+                           "100 !flights\n"
+                           "101 g_showinvisible 1\n"
+                           "102 !flights\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::string dump = EchoedText(folder, "teams.txt");
@@ -855,13 +876,13 @@ TEST(ProgramRunTest, FlightsTheirDumpAndWhatThePlayerSees) {
 TEST(ProgramRunTest, APilotFromTheDatabaseFliesAShipGainsExperienceAndBuysAPerk) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
-                             "6 !pilots\n"
-                             "7 !experience Hero 15\n"
-                             "8 !buyproperty Hero Gunnery_2\n"
-                             "9 !buyproperty Hero Elite\n"
-                             "10 !pilots\n"));
+    ASSERT_EQ(0,
+              RunScripted(folder, std::string(kSkipIntro) + "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                                                            "6 !pilots\n"
+                                                            "7 !experience Hero 15\n"
+                                                            "8 !buyproperty Hero Gunnery_2\n"
+                                                            "9 !buyproperty Hero Elite\n"
+                                                            "10 !pilots\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     std::vector<std::string> reports;
@@ -892,14 +913,14 @@ TEST(ProgramRunTest, APilotFromTheDatabaseFliesAShipGainsExperienceAndBuysAPerk)
 TEST(ProgramRunTest, APilotUsesItsSpecialActionsFromTheAutomation) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
-                             "6 g_spawnship demo_fighter 0 200 100 0 0 0 Korsar\n"
-                             "7 !usespecial Hero Boost_1\n"
-                             "8 !usespecial Hero Boost_1\n"
-                             "9 !usespecial Hero Hack_1 Korsar\n"
-                             "10 !usespecial Hero Navy_1\n"
-                             "14 !ships\n"));
+    ASSERT_EQ(
+        0, RunScripted(folder, std::string(kSkipIntro) + "5 g_spawnship demo_fighter 0 0 100 0 0 0 Hero\n"
+                                                         "6 g_spawnship demo_fighter 0 200 100 0 0 0 Korsar\n"
+                                                         "7 !usespecial Hero Boost_1\n"
+                                                         "8 !usespecial Hero Boost_1\n"
+                                                         "9 !usespecial Hero Hack_1 Korsar\n"
+                                                         "10 !usespecial Hero Navy_1\n"
+                                                         "14 !ships\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_TRUE(Has(lines,
@@ -961,18 +982,16 @@ std::vector<std::string> DumpedObjects(const testsupport::TempDir& folder, const
 TEST(ProgramRunTest, TheWorldStoredFromTheConsoleComesBackAfterARestart) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
-                             "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
-                             "8 g_storeworld demo >> stored.txt\n"
-                             "9 g_dump >> before.txt\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "5 !spawnhull demo_ship 0 0 100 0 0 10\n"
+                                                               "6 !spawnhull demo_ship 0 60 100 0 0 0\n"
+                                                               "8 g_storeworld demo >> stored.txt\n"
+                                                               "9 g_dump >> before.txt\n"));
     EXPECT_NE(std::string::npos, EchoedText(folder, "stored.txt").find("  Full Store to file demo.fst ok."));
     const std::vector<std::string> before = DumpedObjects(folder, "before.txt");
-    ASSERT_GE(before.size(), 8u);  // the demo's sides and the two hulls
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 g_restoreworld demo >> restored.txt\n"
-                             "6 g_dump >> after.txt\n"
-                             "7 g_restoreworld nothing >> missing.txt\n"));
+    ASSERT_GE(before.size(), 4u);  // the menu's game (the player's team and its group) and the two hulls
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "5 g_restoreworld demo >> restored.txt\n"
+                                                               "6 g_dump >> after.txt\n"
+                                                               "7 g_restoreworld nothing >> missing.txt\n"));
     // The one failure, the file that is not there, is said in the log as well as on the console.
     std::vector<std::string> errors;
     for (const std::string& line : testsupport::UnstampedLines(folder.Read("LOGfile.txt")))
@@ -1067,14 +1086,13 @@ TEST(ProgramRunTest, AClickOnASavedGamesRowSelectsItInTheLoadWindow) {
 TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
     testsupport::TempDir folder;
     CopyDemoData(folder);
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 !spawnarmed demo_stealth_corvette 0 0 100\n"
-                             "8 !damage 260\n"
-                             "10 !aura test.afx 60\n"
-                             "10 !fire broken_engine\n"
-                             "10 !poison 1 60\n"
-                             "12 !effects\n"
-                             "13 g_storeworld effects >> stored.txt\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "5 !spawnarmed demo_stealth_corvette 0 0 100\n"
+                                                               "8 !damage 260\n"
+                                                               "10 !aura test.afx 60\n"
+                                                               "10 !fire broken_engine\n"
+                                                               "10 !poison 1 60\n"
+                                                               "12 !effects\n"
+                                                               "13 g_storeworld effects >> stored.txt\n"));
     const std::string expected =
         ": shader 'Cloaking.shfx' repairs 1 cloaks 1 cloaked 1 nodes AURAFX@test.afx "
         "BROCKENENGINE@broken_engine.pst BROCKENENGINE@Poisoned.pst";
@@ -1092,7 +1110,8 @@ TEST(ProgramRunTest, ShipEffectsShowAndComeBackWithTheStoredWorld) {
     ASSERT_NE(std::string::npos,
               EchoedText(folder, "stored.txt").find("  Full Store to file effects.fst ok."));
 
-    ASSERT_EQ(0, RunScripted(folder, "5 g_restoreworld effects >> restored.txt\n6 !effects\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) +
+                                         "5 g_restoreworld effects >> restored.txt\n6 !effects\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos,
@@ -1285,9 +1304,8 @@ TEST(ProgramRunTest, TheDemoShopComesWithTheFirstLocationAndIsKeptWithTheWorld) 
     EXPECT_NE(std::string::npos, EchoedText(folder, "nowhere.txt").find("Script result = true"));
 
     // The next start has no shop until a game begins; the stored world brings back the stored one.
-    ASSERT_EQ(0, RunScripted(folder,
-                             "5 g_restoreworld trade >> restored.txt\n"
-                             "6 !shop DemoStation\n"));
+    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) + "5 g_restoreworld trade >> restored.txt\n"
+                                                               "6 !shop DemoStation\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos,

@@ -1,6 +1,7 @@
 // F5 in flight saves the game under the quick save's name, and the in-flight screen's information log tells
 // the player before and after, as it does for a script's automatic save; F8 loads the newest quick save, not
-// the automatic save written after it. The demo system's music plays before and after.
+// the automatic save written after it, and a pilot's message that was up at the save has the loaded game call
+// its continuation. The demo system's music plays before and after.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,11 +21,19 @@ using e2e::RunAutomated;
 
 TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
     testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    // A pilot's message whose continuation the game saved while the message was up: the loaded game calls it.
+    const std::string functions = "DATA/Scripts/Locations/demo_system/functions.script";
+    folder.Write(functions, folder.Read(functions) +
+                                "\nfunction TestResumeAfterLoad()\n"
+                                "    LOG(\"Test: the message's continuation ran\")\n"
+                                "end\n");
     const std::string script = e2e::WithNewHero(
         "1 !fixedstep 0.0333333\n1 !seed 7\n"
         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "98 runscript \"GetPilot('Hero'):Message('#UI_ExperienceRecieved', 60, 'TestResumeAfterLoad')\"\n"
         "100 !keydown F5\n101 !keyup F5\n"
         "105 !screen\n"
         "106 !music\n"
@@ -34,9 +43,17 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
         "200 !location\n"
         "201 !music\n"
         "202 !player\n");
-    ASSERT_EQ(0, RunAutomated(folder, script));
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
+    // The message was still up at the save: its continuation ran once, after the load.
+    EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Test: the message's continuation ran").size());
+    const auto loadAt =
+        std::find(lines.begin(), lines.end(),
+                  "(INFO) Automation: frame " + std::to_string(130 + e2e::kHeroFrames) + ": !keydown F8");
+    ASSERT_NE(lines.end(), loadAt);
+    EXPECT_NE(lines.end(),
+              std::find(loadAt, lines.end(), "[ScriptSystem] Test: the message's continuation ran"));
 
     const std::vector<std::string> told = LinesStarting(lines, "(INFO) Automation: information '");
     std::vector<std::string> texts;

@@ -20,20 +20,22 @@ using e2e::RunAutomated;
 // until the cloaking device is thrown out; then the next list the radar makes shows the raider's flight.
 TEST(ShipRunTest, ACloakedRaiderStaysOffThePlayersRadarUntilItsCloakIsGone) {
     testsupport::TempDir folder;
-    ASSERT_EQ(0,
-              RunAutomated(folder,
-                           "1 !fixedstep 0.0333333\n"
-                           "1 !seed 7\n"
-                           "5 !spawnarmed demo_stealth_corvette 0 0 4500 Korsar\n"
-                           "6 !joinflight Korsar PirateGroup Raiders\n"
-                           "7 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
-                           "{x = 0, y = 0, z = 4400}, 1000, 1).id > 0\" >> radar.txt\n"
-                           "100 !flights\n"
-                           "100 !effects\n"
-                           "101 !dropmodule demo_cloak\n"
-                           "200 !flights\n"
-                           "200 !effects\n"
-                           "201 !containers\n"));
+    ASSERT_EQ(0, RunAutomated(
+                     folder,
+                     "1 !fixedstep 0.0333333\n"
+                     "1 !seed 7\n" +
+                         std::string(e2e::kSkipIntro) +
+                         "5 runscript \"CreateTeam('Pirates'):CreateGroup('PirateGroup')\"\n"
+                         "5 !spawnarmed demo_stealth_corvette 0 0 4500 Korsar\n"
+                         "6 !joinflight Korsar PirateGroup Raiders\n"
+                         "7 runscript \"return CreateTeam('Player'):CreateGroup('PlayerGroup'):CreateRadar("
+                         "{x = 0, y = 0, z = 4400}, 1000, 1).id > 0\" >> radar.txt\n"
+                         "100 !flights\n"
+                         "100 !effects\n"
+                         "101 !dropmodule demo_cloak\n"
+                         "200 !flights\n"
+                         "200 !effects\n"
+                         "201 !containers\n"));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     EXPECT_NE(std::string::npos, folder.Read("radar.txt").find("Script result = true"));

@@ -20,7 +20,7 @@ using e2e::ExpectNoErrors;
 using e2e::LinesStarting;
 
 const char kNewGame[] =
-    "1 !fixedstep 0.0333333\n1 !seed 7\n"
+    "1 !fixedstep 0.0333333\n1 !seed 1\n"
     "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
     "30 !click 150 210\n45 !click 340 364\n"
     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";

@@ -15,6 +15,8 @@
 #include "core/String.h"
 #include "crew/teams/GroupVisibility.h"
 #include "fx/DustFX.h"
+#include "fx/ParticleSystem.h"
+#include "game/persist/GameSections.h"
 #include "game/persist/GameStream.h"
 #include "render/Camera.h"
 #include "render/World.h"
@@ -328,13 +330,65 @@ TEST_F(GameStreamTest, TheWorldsDustCloudsComeBackFromTheSaveAlone) {
 
     const Bytes stored = StoreWorld();
     ASSERT_NE(nullptr, CreateDustCloud("bank.cld"));
+    // Every effect hung in the world goes with the clouds; the hulls' meshes stay for their objects.
+    auto* sparks = new ParticleSystem();
+    sparks->SetName("sparks");
+    sparks->AttachTo(g_World->GetWorldNode(), Transform::InheritFull);
     ASSERT_EQ(1, Restore(stored)) << Manager().GetLastError().Text();
+    std::vector<SceneNode*> left;
+    g_World->GetWorldNode()->CollectByNamePrefix("sparks", left);
+    EXPECT_TRUE(left.empty());
     EXPECT_EQ((std::multiset<std::string>{"bank.cld in world", "veil.cld in camera", " in root"}),
               DustClouds());
     ASSERT_EQ(1, Restore(stored)) << Manager().GetLastError().Text();
     EXPECT_EQ((std::multiset<std::string>{"bank.cld in world", "veil.cld in camera", " in root"}),
               DustClouds());
     delete mapCopy;
+}
+
+// The scene's section read from a memory stream that was read from before: what is left of the stream
+// bounds its count of clouds, not the bytes the stream has read.
+TEST_F(GameStreamTest, TheScenesCloudsLoadFromAMemoryStreamReadFromBefore) {
+    MakeWorld();
+    {
+        DustFX file;
+        file.FillBox({10.0f, 10.0f, 10.0f}, 4);
+        ASSERT_EQ(1, file.SaveToFile("bank.cld"));
+    }
+    ASSERT_NE(nullptr, CreateDustCloud("bank.cld"));
+    int32_t count = 0;
+    const GameSection* sections = GetGameSections(count);
+    const GameSection* scene = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (std::strcmp(sections[i].name, "STREAMID_SceneStuff") == 0) scene = &sections[i];
+    ASSERT_NE(nullptr, scene);
+    StorageStatus status(game.get());
+    MemoryStream body;
+    ASSERT_EQ(1, scene->save(status, body));
+    const Bytes record = Take(body);
+    // Read as much before the body as it holds, within the stream's first bytes, so nothing moves.
+    MemoryStream stream;
+    const Bytes before(record.size(), 'x');
+    ASSERT_LE(before.size() + record.size(), 256u);
+    Put(stream, before);
+    Take(stream);
+    Put(stream, record);
+    EXPECT_EQ(static_cast<int32_t>(record.size()), StreamBytesLeft(stream));
+    EXPECT_EQ(1, scene->load(status, stream));
+    EXPECT_EQ((std::multiset<std::string>{"bank.cld in world", "bank.cld in world"}), DustClouds());
+}
+
+// Left Ctrl held while M is released writes the whole world to "test_save.stream" and reads it back, in any
+// game.
+TEST_F(GameStreamTest, CtrlAndMSaveTheWorldAndReadItBack) {
+    MakeWorld();
+    const auto made = Dump();
+    ASSERT_EQ(0, settings->DebugMode);
+    input->GetKeyStates()[29] = KEY_HELD;
+    input->GetKeyStates()[50] = KEY_RELEASED;
+    Manager().Update(0.0f);
+    EXPECT_TRUE(files.Exists("test_save.stream"));
+    EXPECT_EQ(made, Dump());
 }
 
 // Counts the after-load steps it is given.

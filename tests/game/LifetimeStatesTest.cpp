@@ -16,6 +16,7 @@
 #include "game/states/LoadingStates.h"
 #include "game/states/StateInterMission.h"
 #include "game/states/StateLevel.h"
+#include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/AftermathInfo.h"
 #include "gui/GUIApplication.h"
@@ -29,6 +30,12 @@ class LifetimeStatesTest : public testsupport::SaveFixture {
 protected:
     void WriteFiles() override {
         SaveFixture::WriteFiles();
+        // The scripts take a level's folder, as the menu's scene, by the list in it.
+        files.Write("DATA/Scripts/MapInitialization.script",
+                    "function LoadLevel(path) ExecuteScriptFile(path .. 'level.lst') return 1 end\n");
+        files.Write("DATA/Scripts/Menu/level.lst",
+                    "menuScenes = (menuScenes or 0) + 1\n"
+                    "function OnStartGame() menuStarts = (menuStarts or 0) + 1 end\n");
         testsupport::WriteBareInFlightScreen(
             [this](const std::string& path, const std::string& text) { files.Write(path, text); });
         files.Write(
@@ -70,6 +77,7 @@ TEST_F(LifetimeStatesTest, ALevelThatCannotLoadGoesBackToTheMenuAndADeveloperSta
         SCOPED_TRACE(item.startGame);
         settings->StartGame = item.startGame;
         game->levelToLoad = String("no_such_level");
+        game->levelGiven = 1;
         game->missionsPending = 1;
         game->loadRequested = 1;
         game->SwitchState(STATE_LOADLEVEL);
@@ -78,10 +86,74 @@ TEST_F(LifetimeStatesTest, ALevelThatCannotLoadGoesBackToTheMenuAndADeveloperSta
         if (item.startGame) {
             EXPECT_EQ(0, game->missionsPending);
             EXPECT_EQ(0, game->loadRequested);
+            // The menu that follows stays, rather than loading the missing level again and again.
+            EXPECT_EQ(0, game->levelGiven);
+            Step(0.03f);
+            EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
         }
+        game->levelGiven = 0;
         game->SwitchState(STATE_MENU);
         ASSERT_EQ(1, game->InitGame());
     }
+}
+
+// The menu makes the game its scene needs; "main.ini" ShowMovieInMenu has it run the menu's level and its
+// start function.
+TEST_F(LifetimeStatesTest, TheMenuMakesItsGameAndShowsItsSceneWhenMainIniAsks) {
+    for (int32_t show : {1, 0}) {
+        SCOPED_TRACE(show);
+        settings->ShowMovieInMenu = show;
+        game->CleanupGameWorld();
+        ASSERT_EQ(nullptr, game->GetGameManager());
+        ASSERT_EQ(1, scripts->ExecuteScriptString("menuScenes = 0 menuStarts = 0 return 1"));
+        game->SwitchState(STATE_MENU);
+        EXPECT_NE(nullptr, game->GetGameManager());
+        EXPECT_NE(nullptr, teams->GetPlayer());
+        EXPECT_EQ(show, scripts->ExecuteScriptString("return menuScenes == 1 and menuStarts == 1"));
+        game->SwitchState(STATE_RETURNTOMENU);
+        EXPECT_EQ(nullptr, game->GetGameManager());
+    }
+}
+
+// A level named for the menu starts anew from it: the level is set to load, the new-start flag that has its
+// player script make the player's team set; a mission's exit into its next level clears that flag, and the
+// menu's tutorial starts its first level the same way as a named level.
+TEST_F(LifetimeStatesTest, TheMenuStartsANamedLevelOrTheTutorialAnew) {
+    GamePlayer* player = teams->GetPlayer();
+    ASSERT_NE(nullptr, player);
+    player->SetCredits(700);
+    game->levelGiven = 1;
+    game->levelToLoad = String("arena");
+    game->missionsPending = 0;
+    game->SwitchState(STATE_MENU);
+    EXPECT_EQ(STATE_LOADLEVEL, game->GetCurrentStateId());
+    EXPECT_STREQ("arena", game->GetCurrentLevelName().Text());
+    EXPECT_EQ(1, game->missionsPending);
+    EXPECT_EQ(1, game->levelChangePending);
+    EXPECT_EQ(1, CrewHooks::Get().IsNewStart());
+    CrewHooks::Get().SetLevelToLoad(String("arena_2"));
+    EXPECT_EQ(0, CrewHooks::Get().IsNewStart());
+
+    game->SwitchState(STATE_MENU);
+    ASSERT_EQ(1, game->InitGame());
+    teams->GetPlayer()->SetCredits(900);
+    game->tutorialStep = 4;
+    GameUIHost::Get()->StartTutorial();
+    EXPECT_EQ(STATE_LOADLEVEL, game->GetCurrentStateId());
+    EXPECT_STREQ("level_0_01", game->GetCurrentLevelName().Text());
+    EXPECT_EQ(1, game->levelGiven);
+    EXPECT_EQ(1, game->tutorialFlag);
+    EXPECT_EQ(1, game->tutorialNumber);
+    EXPECT_EQ(0, game->tutorialStep);
+    EXPECT_EQ(1, CrewHooks::Get().IsNewStart());
+    EXPECT_EQ(900, game->aftermath.block[AftermathInfo::kMoneyAtStart]);
+}
+
+// A mission that ends with no next one leaves its statistics final: no level follows it.
+TEST_F(LifetimeStatesTest, AMissionWithoutANextOneFinalisesItsStatistics) {
+    game->aftermath.nextLevel = 1;
+    CrewHooks::Get().FinaliseStatistics();
+    EXPECT_EQ(0, game->aftermath.nextLevel);
 }
 
 TEST_F(LifetimeStatesTest, TheLevelFlightSavesOnceWhenAMissionLedOnToIt) {

@@ -74,7 +74,7 @@ protected:
         scripts->RegisterScriptInterface();
         root.Set(&Root::g_ScriptDispatcher, scripts.get());
         ASSERT_EQ(1, game->InitApplication(&root, ""));
-        ASSERT_NE(nullptr, game->GetGameManager());
+        ASSERT_EQ(1, game->InitGame());
     }
 
     void TearDown() override {

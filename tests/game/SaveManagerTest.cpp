@@ -593,7 +593,8 @@ TEST_F(SaveManagerTest, EnteringALocationLeadsToAFlightThatSavesAndLeavesWhenAsk
     Frame();
     Frame();
     EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
-    EXPECT_TRUE(Dump().empty()) << "the world was cleaned up";
+    // The flight's world was cleaned up; the menu's game has only the player's team and its group.
+    EXPECT_EQ(2u, Dump().size());
 }
 
 }  // namespace

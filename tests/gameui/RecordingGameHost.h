@@ -1,7 +1,7 @@
 #pragma once
 // The game as the screens see it: a pause depth, a time mode, a state id with the switches asked for, and an
-// optional current profile whose options the screens read and write, the tutorial flag, the active object
-// selector and the quest log's entries.
+// optional current profile whose options the screens read and write, the saves counted, the tutorial flag,
+// the difficulty of the new game started, the active object selector and the quest log's entries.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ public:
         return 1;
     }
     int32_t TakeHint(const char*) override { return 0; }
-    int32_t CountSavedGames() override { return 0; }
+    int32_t CountSavedGames() override { return savedGames; }
     int32_t IsTutorial() const override { return tutorial; }
     void SetTutorial(int32_t on) override { tutorial = on; }
     int32_t GetTimeMode() const override { return timeMode; }
@@ -46,7 +46,7 @@ public:
         return 1;
     }
     void StartTutorial() override {}
-    void StartNewGame(int32_t) override {}
+    void StartNewGame(int32_t chosen) override { difficulty = chosen; }
     int32_t AreCheatsOn() const override { return cheats; }
     MothershipNameFlags GetMothershipNameFlags() override { return nameFlags; }
     int32_t ToggleInfiniteEnergy() override { return infiniteEnergy = !infiniteEnergy; }
@@ -54,6 +54,8 @@ public:
 
     int pauseDepth = 0;
     int32_t tutorial = 0;
+    int32_t savedGames = 0;
+    int32_t difficulty = -1;
     ObjSelector* selector = nullptr;
     int32_t timeMode = 1;
     int32_t autoPause = 1;

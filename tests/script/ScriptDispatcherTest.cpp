@@ -237,7 +237,10 @@ TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
     ASSERT_FALSE(text.str().empty());
     files.Write("DATA/Scripts/InitTeamScript.script", text.str());
     teams->CreatePlayer();
-    root.Make(&Root::g_LocationManager);  // in no location yet
+    root.Make(&Root::g_LocationManager);
+    // The player's fleet is made by the map's initialisation script's function, which a location's load runs
+    // first; here the sides alone are looked at.
+    ASSERT_EQ(1, scripts->ExecuteScriptString("function CreateDemoFleet() end; return 1"));
     ASSERT_EQ(1, ExecuteScriptFile("DATA\\Scripts\\InitTeamScript.script")) << log.Text();
     struct Case {
         const char *a, *b;
@@ -250,7 +253,6 @@ TEST_F(ScriptDispatcherTest, TheDemoTeamScriptSetsUpTheSides) {
     for (const Case& c : cases)
         EXPECT_EQ(c.relation, diplomacy->GetRelation(N(c.a), N(c.b))) << c.a << " " << c.b;
     EXPECT_EQ(3, teams->GetTeamCount());
-    // Without a location (the program's start) the script makes no fleet.
     EXPECT_EQ(std::string::npos, log.Text().find("(ERROR)")) << log.Text();
 }
 

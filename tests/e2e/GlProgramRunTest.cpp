@@ -999,6 +999,25 @@ TEST_F(GlProgramRunTest, TheWingFightsTheAmbushWithoutAnOrderInASequenceOfScreen
     }
 }
 
+// The mothership's hull falling below half and a fifth in one hit puts both of the profile's warnings into
+// the in-flight game log, where the player reads them over the paused game.
+TEST_F(GlProgramRunTest, TheMothershipsArmourWarningsShowInTheGameLog) {
+    e2e::KeepTheGameGoing(folder, true);
+    const std::string script =
+        kFixedStep +
+        "1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 210\n45 !click 340 364\n"
+        "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "120 !screenshot calm.png\n121 !damage 700 BasePilot1\n122 !damage 2500 BasePilot1\n"
+        "126 !screenshot warned.png\n126 !state\n";
+    ASSERT_EQ(0, Run(e2e::WithNewHero(script)));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 126), "state 19 time mode 0 "));
+    const std::vector<uint8_t> calm = Screenshot("calm.png"), warned = Screenshot("warned.png");
+    ASSERT_EQ(calm.size(), warned.size());
+    // The game log at the lower left grows by the two lines, which push its earlier message up.
+    EXPECT_GT(Brightened(calm, warned, 0, 455, 360, 495), 300u);
+}
+
 // One automation file on a fixed step and seed plays the same game whatever draws it: the demo mission's
 // ambush fought on GL under X and on the null device, which draws nothing, leaves the same ships where they
 // are with the same hit points and energy, and the same pilots with the same points, kills and AI states, at

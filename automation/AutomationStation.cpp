@@ -60,7 +60,33 @@ void LogPlates(const char* side, List* list) {
     }
 }
 
+// The station or base screen on top, when one is.
+StationSource* ScreenOnTop() {
+    GameInterface* ui = Root::GetGameInterface();
+    return ui ? StationSource::Of(ui->GetWindowStack().Top()) : nullptr;
+}
+
 }  // namespace
+
+bool PointAtCargo(const std::string& module, float& x, float& y) {
+    StationSource* screen = ScreenOnTop();
+    InventoryStripComponent* strip = screen ? screen->QueryInventoryStrip() : nullptr;
+    for (int32_t i = 0; strip && strip->GetItem(i); ++i) {
+        auto* plate = strip->GetItem(i);
+        AbstractModule* object = plate->GetObject();
+        if (!object || !plate->image || !plate->panel || !GUIVisual::IsVisible(plate->panel) ||
+            module != object->GetNameText())
+            continue;
+        GUIPoint corner{0, 0};
+        plate->image->Align(&corner);
+        x = static_cast<float>(corner.x + plate->image->GetWidth() / 2);
+        y = static_cast<float>(corner.y + plate->image->GetHeight() / 2);
+        LogInfo("Automation: pointer on the cargo plate %d of '%s' at %.0f %.0f\n", i, module.c_str(), x, y);
+        return true;
+    }
+    LogError("Automation: no shown cargo plate of '%s'\n", module.c_str());
+    return false;
+}
 
 void LogStation() {
     GameInterface* ui = Root::GetGameInterface();

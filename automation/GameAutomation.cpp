@@ -767,6 +767,13 @@ void PlacePointer(float x, float y) {
     mouse.flags |= MOUSEFLAG_POSITION_SET;
 }
 
+// A line that puts the pointer where the finder places it; the finder logs what it found or that nothing was.
+template <bool (*Find)(const std::string&, float&, float&)>
+void PointWith(const std::string& arguments) {
+    float x = 0.0f, y = 0.0f;
+    if (Find(arguments, x, y)) PlacePointer(x, y);
+}
+
 // The button goes down at "<x> <y>" (`here`: where the pointer is) and the pointer is placed there; false
 // (logged with what) when the place cannot be read or the window takes no button.
 bool PressButtonAt(const std::string& where, int32_t button, const char* what, float& x, float& y) {
@@ -865,8 +872,32 @@ void PointAt(const std::string& name) {
     LogInfo("Automation: pointer over '%s' at %.0f %.0f\n", name.c_str(), screen.x, screen.y);
 }
 
-// The pointer onto the middle of the symbol of the pilot's flight, or of the marker of that name (a nav
-// point's), on the open overlay map.
+// A point of the marker's symbol (min to max on the screen) where the map picks the marker, as a player's
+// hand finds one beside a ship passing over a nav point: the middle when the marker is picked there, else the
+// first such point of a grid over the symbol, else the middle.
+void FreePointOfMarker(InterfaceMap& map, MapObject* marker, const float min[2], const float max[2], float& x,
+                       float& y) {
+    const auto picks = [&](float px, float py) {
+        MapObject* picked = map.PickAtPixel(px, py);
+        return picked && (picked == marker || picked->FindAncestorOfKind(MapObject::kMarker) == marker);
+    };
+    x = (min[0] + max[0]) * 0.5f;
+    y = (min[1] + max[1]) * 0.5f;
+    if (picks(x, y)) return;
+    constexpr int kSteps = 6;
+    for (int row = 1; row < kSteps; ++row)
+        for (int column = 1; column < kSteps; ++column) {
+            const float px = min[0] + (max[0] - min[0]) * static_cast<float>(column) / kSteps;
+            const float py = min[1] + (max[1] - min[1]) * static_cast<float>(row) / kSteps;
+            if (!picks(px, py)) continue;
+            x = px;
+            y = py;
+            return;
+        }
+}
+
+// The pointer onto the symbol of the pilot's flight, or of the marker of that name (a nav point's), on the
+// open overlay map: its middle, or beside the symbols of other markers over it.
 void PointAtMapMarker(const std::string& name) {
     GamePilot* pilot = FindPilotByName(name.c_str());
     ShipFlight* flight = pilot ? pilot->GetFlight() : nullptr;
@@ -885,8 +916,8 @@ void PointAtMapMarker(const std::string& name) {
         LogError("Automation: cannot point at the map marker of '%s'\n", name.c_str());
         return;
     }
-    const float x = (min[0] + max[0]) * 0.5f;
-    const float y = (min[1] + max[1]) * 0.5f;
+    float x = 0.0f, y = 0.0f;
+    FreePointOfMarker(*map, marker, min, max, x, y);
     PlacePointer(x, y);
     LogInfo("Automation: pointer over the map marker of '%s' at %.0f %.0f\n", name.c_str(), x, y);
 }
@@ -1057,20 +1088,19 @@ const GameAutomation::Command kCommands[] = {
     {"!pointat <pilot>", PointAt, "moves the pointer over the pilot's ship as the game camera shows it"},
     {"!pointmap <pilot>|<nav point>", PointAtMapMarker,
      "moves the pointer onto the symbol of the pilot's flight, or of the nav point of that name, on the open "
-     "overlay map"},
+     "overlay map: its middle, or where the map picks it beside what else lies over it"},
     {"!overlays", [](const std::string&) { LogOverlays(); },
      "logs each ship whose hull overlay shows, with the overlay's opacity and size, and their count"},
     {"!map", [](const std::string&) { LogMap(); },
      "logs whether the overlay map is open, its display mode, the hovered map object, each marker with its "
      "place on the miniature, its symbol's flashing, the middle of its symbol on the screen, its label and "
      "the boxes of its symbol and label on the screen, and each line with the markers it joins"},
-    {"!pointcontrol <name> [<n>]",
-     [](const std::string& arguments) {
-         float x = 0.0f, y = 0.0f;
-         if (GameAutomation::PointAtControl(arguments, x, y)) PlacePointer(x, y);
-     },
+    {"!pointcontrol <name> [<n>]", PointWith<GameAutomation::PointAtControl>,
      "moves the pointer onto the middle of the n-th (from 1, the first when not given) shown control of the "
      "interface of that name"},
+    {"!pointcargo <module>", PointWith<GameAutomation::PointAtCargo>,
+     "moves the pointer onto the icon of the first shown plate of the station's or base's cargo list that "
+     "shows the module of that name"},
     {"!cuttexts <name>", GameAutomation::LogCutTexts,
      "logs each text shown in the first shown control of that name whose lines run out of the text's own "
      "box (a rich text's area beside its scroll bar), and their count"},

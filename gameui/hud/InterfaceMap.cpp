@@ -319,28 +319,39 @@ void InterfaceMap::RefreshMarkers() {
     for (MapObject* marker : markers) static_cast<MapMarker*>(marker)->Refresh();
 }
 
-void InterfaceMap::PickHovered() {
+MapObject* InterfaceMap::Pick(float x, float y) {
     Camera* camera = dynamic_cast<Camera*>(m_camera);
+    if (!camera) return nullptr;
+    Vec3 direction;
+    Camera::ScreenToWorldDirection(direction, *camera, x, y);
+    const Vec3 origin = camera->GetWorldPosition();
+    float width = 0.0f, height = 0.0f;
+    ScreenSize(width, height);
+    const float point[2] = {(x + 1.0f) * 0.5f * width, (1.0f - y) * 0.5f * height};
+    float nearest = FLT_MAX;
+    MapObject* best = nullptr;
+    ForEachMapObject([&](MapObject& object) {
+        if (object.GetKind() != MapObject::kVisual || object.GetTag()) return;
+        auto& visual = static_cast<MapVisual&>(object);
+        if (visual.HitTestPoint(point, origin, direction) && visual.pickDistance < nearest) {
+            nearest = visual.pickDistance;
+            best = &visual;
+        }
+    });
+    return best;
+}
+
+MapObject* InterfaceMap::PickAtPixel(float x, float y) {
+    float width = 0.0f, height = 0.0f;
+    ScreenSize(width, height);
+    if (width <= 0.0f || height <= 0.0f) return nullptr;
+    return Pick(x / width * 2.0f - 1.0f, 1.0f - y / height * 2.0f);
+}
+
+void InterfaceMap::PickHovered() {
     MouseControl* mouse = Root::GetMouseControl();
     float x = 0.0f, y = 0.0f;
-    MapObject* best = nullptr;
-    if (camera && mouse && mouse->GetNormalizedPosition(x, y)) {
-        Vec3 direction;
-        Camera::ScreenToWorldDirection(direction, *camera, x, y);
-        const Vec3 origin = camera->GetWorldPosition();
-        float width = 0.0f, height = 0.0f;
-        ScreenSize(width, height);
-        const float point[2] = {(x + 1.0f) * 0.5f * width, (1.0f - y) * 0.5f * height};
-        float nearest = FLT_MAX;
-        ForEachMapObject([&](MapObject& object) {
-            if (object.GetKind() != MapObject::kVisual || object.GetTag()) return;
-            auto& visual = static_cast<MapVisual&>(object);
-            if (visual.HitTestPoint(point, origin, direction) && visual.pickDistance < nearest) {
-                nearest = visual.pickDistance;
-                best = &visual;
-            }
-        });
-    }
+    MapObject* best = mouse && mouse->GetNormalizedPosition(x, y) ? Pick(x, y) : nullptr;
     MapObject* hovered = GetHoveredMapObject();
     if (best == hovered) return;
     if (hovered) MapObject::SetHighlight(hovered, 1);

@@ -133,12 +133,16 @@ public:
     // Steps of Update, public for their callers and tests.
     void SyncFlights();
     void PickHovered();
+    // The visual the pointer would pick at that point of the screen, in pixels; null for none.
+    MapObject* PickAtPixel(float x, float y);
     void HighlightInFrame();
     void RefreshMarkers();
 
     float refreshTimer = 0.0f;
 
 private:
+    // The visual nearest the camera of those under the point of the screen (-1 to 1 across and up).
+    MapObject* Pick(float x, float y);
     void CreateMapMotion();
     // The map's motion back from the camera manager (forgotten when the manager no longer holds it).
     void TakeBackMapMotion();

@@ -148,23 +148,34 @@ std::vector<std::string> AfterFrame(const std::vector<std::string>& lines, int f
     return report;
 }
 
+// The middle of the symbol of the marker of that name on the screen, from the !map report; false without one.
+bool MarkerPixels(const std::vector<std::string>& report, const std::string& name, float& x, float& y) {
+    for (const std::string& line : report) {
+        if (line.find("map marker class ") != 0 || line.find("'" + name + "'") == std::string::npos) continue;
+        const size_t at = line.find(", pixels ");
+        return at != std::string::npos && std::sscanf(line.c_str() + at + 9, "%f %f", &x, &y) == 2;
+    }
+    return false;
+}
+
 TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
     testsupport::TempDir folder;
     // A new game; the mothership chosen by its panel, the map opened; a right click on the portal's nav
-    // point, then on the trade station's (beside the symbols of the fleet around the portal); the hero's
-    // flight chosen by its number, D sends it home to the mothership, a right click on the allied trader's
-    // symbol makes it the trader's escort.
+    // point, then on the trade station's, whose middle an allied ship parked in front of the station covers
+    // (the pointer finds the station's symbol beside the ship's); the hero's flight chosen by its number, D
+    // sends it home to the mothership, a right click on the allied trader's symbol makes it the trader's
+    // escort.
     const std::string script =
         "1 !fixedstep 0.0333333\n1 !seed 7\n"
         "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n"
         "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "151 g_showinvisible 1\n"
+        "150 !spawnship AllyGroup Parked Idler demo_ship 220 20 440 1\n151 g_showinvisible 1\n"
         "156 !pointcontrol pPilotBasePanel\n157 !click here\n"
         "162 !keydown TAB\n163 !keyup TAB\n"
         "170 !pointmap #M_MapPortal\n171 !pointmap #M_MapPortal\n189 !rightclick here\n193 !map\n193 "
         "!pilots\n"
-        "196 !pointmap #M_MapDepot\n197 !pointmap #M_MapDepot\n198 !movemouse 9 -6\n215 !rightclick here\n"
+        "196 !pointmap #M_MapDepot\n197 !pointmap #M_MapDepot\n215 !rightclick here\n"
         "219 !map\n219 !pilots\n"
         "222 !keydown 1\n223 !keyup 1\n"
         "248 !keydown D\n249 !keyup D\n252 !map\n252 !pilots\n"
@@ -172,6 +183,16 @@ TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
     ASSERT_EQ(0, RunAutomated(folder, e2e::WithNewHero(script)));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
+
+    // The parked ship's symbol lay over the middle of the trade station's, so the pointer rested beside it.
+    float middleX = 0.0f, middleY = 0.0f, pointerX = 0.0f, pointerY = 0.0f;
+    ASSERT_TRUE(MarkerPixels(e2e::ReportOfFrame(lines, 193), "#M_MapDepot", middleX, middleY));
+    const std::vector<std::string> pointed =
+        Containing(e2e::ReportOfFrame(lines, 197), "pointer over the map marker of '#M_MapDepot' at ");
+    ASSERT_EQ(1u, pointed.size());
+    ASSERT_EQ(2,
+              std::sscanf(pointed[0].c_str() + pointed[0].rfind(" at ") + 4, "%f %f", &pointerX, &pointerY));
+    EXPECT_FALSE(pointerX == middleX && pointerY == middleY) << pointed[0];
 
     // Each order's line ends at the map's marker of its goal (the mothership's lines at the nav points, the
     // hero's at the flights' symbols); a new order of the flight replaces its line.
@@ -202,16 +223,6 @@ TEST(MapRunTest, EachOrderOnTheMapDrawsItsLineFromTheFlightToWhereItGoes) {
         ASSERT_EQ(1u, ai.size());
         EXPECT_NE(std::string::npos, ai[0].find(std::string(" ai '") + c.strategy)) << ai[0];
     }
-}
-
-// The middle of the symbol of the marker of that name on the screen, from the !map report; false without one.
-bool MarkerPixels(const std::vector<std::string>& report, const std::string& name, float& x, float& y) {
-    for (const std::string& line : report) {
-        if (line.find("map marker class ") != 0 || line.find("'" + name + "'") == std::string::npos) continue;
-        const size_t at = line.find(", pixels ");
-        return at != std::string::npos && std::sscanf(line.c_str() + at + 9, "%f %f", &x, &y) == 2;
-    }
-    return false;
 }
 
 // A box on the screen from the !map report.

@@ -44,11 +44,12 @@ long FrameOf(const std::vector<std::string>& lines, const std::string& text) {
 
 TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
     testsupport::TempDir folder;
-    // The save window opens after the warning, before the ambush; the ambush leader and then the mothership
-    // are blown up once they are there.
+    // The save window opens after the warning, before the ambush; the ambush leader is blown up as soon as he
+    // is there, before the player's wing, which fights the ambush on its own, can have shot him down, and
+    // then the mothership.
     std::string script = std::string(kNewGame) +
                          "90 !window 14\n100 !type mission\n130 !click 210 476\n"
-                         "600 runscript \"DemoAmbushLeader:Blow()\"\n"
+                         "300 runscript \"DemoAmbushLeader:Blow()\"\n"
                          "900 runscript \"GetPlayerMotherShip():Blow()\"\n905 !movie\n945 !movie\n";
     for (int frame = 100; frame <= 1200; frame += 100) script += std::to_string(frame) + " echo mark\n";
     // The player has the game go on when the ambush is seen and when a ship of the team is lost, so the
@@ -67,8 +68,8 @@ TEST(TriggerRunTest, TheDemoMissionRunsItsChainAndGoesOnFromASavedGame) {
     ASSERT_GT(arrived, 0);
     EXPECT_LT(arrived, 90 + later) << "the fleet starts beside the portal";
     EXPECT_GT(ambush, arrived) << "a while later";
-    EXPECT_LT(ambush, 600 + later);
-    EXPECT_GE(broken, 600 + later);
+    EXPECT_LT(ambush, 300 + later);
+    EXPECT_GE(broken, 300 + later);
     EXPECT_GE(lost, 900 + later);
     for (const char* step : {kArrived, kAmbush, kBroken, kLost})
         EXPECT_EQ(1u, LinesStarting(lines, std::string("(INFO) ") + step).size() +

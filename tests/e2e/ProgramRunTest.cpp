@@ -1019,15 +1019,15 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
     // New game, OK in the difficulty window, Escape ends the movie: the game is in the location with the
     // player's fleet, and the hero is created. The hero, who flies its fighter, gains experience and a perk;
     // then the save window, a typed name and Save (the window's pane is centred on the 800 x 600 screen, its
-    // buttons along its bottom).
+    // buttons along its bottom). The objects are listed while the window holds the game still: what the save
+    // writes, the fleet's arrival at the portal and its mission's timer among them.
     ASSERT_EQ(0,
-              RunScripted(folder, e2e::WithNewHero(std::string(kSkipIntro) +
+              RunScripted(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n" + std::string(kSkipIntro) +
                                                    "30 !click 150 210\n45 !click 340 364\n"
                                                    "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
                                                    "81 !experience Hero 15\n82 !buyproperty Hero Gunnery_2\n"
-                                                   "85 g_dump >> before.txt\n86 !pilots\n"
-                                                   "90 !window 14\n100 !type e2e game\n"
-                                                   "130 !click 210 476\n")));
+                                                   "86 !pilots\n90 !window 14\n100 !type e2e game\n"
+                                                   "110 g_dump >> before.txt\n130 !click 210 476\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     const std::vector<std::string> pilotsBefore = LinesStartingWith(lines, "(INFO) Automation: pilot 'Hero'");
@@ -1039,7 +1039,7 @@ TEST(ProgramRunTest, AGameSavedInTheSaveWindowLoadsBackAfterARestart) {
 
     // The main menu's Load, the first (newest) entry, Load: the game goes through the load state back into
     // the location, where the loaded world saves again.
-    ASSERT_EQ(0, RunScripted(folder, std::string(kSkipIntro) +
+    ASSERT_EQ(0, RunScripted(folder, "1 !fixedstep 0.0333333\n" + std::string(kSkipIntro) +
                                          "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n"
                                          "100 g_dump >> after.txt\n101 !pilots\n"
                                          "110 !window 14\n120 !type again\n150 !click 210 476\n"));

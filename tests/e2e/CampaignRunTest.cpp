@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -42,6 +43,31 @@ int CreditsAt(const std::vector<std::string>& lines, long frame) {
             return credits;
     }
     return -1;
+}
+
+// A pilot's points and kills as a report's "!pilots" line gives them; -1 each when the report has no line of
+// the pilot.
+struct PilotRecord {
+    float points = -1.0f;
+    int kills = -1;
+};
+PilotRecord PilotIn(const std::vector<std::string>& report, const std::string& pilot) {
+    PilotRecord record;
+    for (const std::string& line : report) {
+        if (line.rfind("pilot '" + pilot + "' UID#", 0) != 0) continue;
+        const size_t points = line.find(" points "), kills = line.rfind(" kills ");
+        if (points == std::string::npos || kills == std::string::npos) continue;
+        record.points = std::strtof(line.c_str() + points + 8, nullptr);
+        record.kills = std::atoi(line.c_str() + kills + 7);
+    }
+    return record;
+}
+
+// Points as the reports write them, with one decimal.
+std::string Points(float points) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", points);
+    return text;
 }
 
 // The pilots of a report's "!pilots" lines, each as its name and unique id, in order.
@@ -73,8 +99,7 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     e2e::ExpectACleanLog(lines);
 
-    // The arrival and the ambush, whose card shows on the in-flight screen beside the allied trader's, whom
-    // the fighters see too.
+    // The arrival and the ambush, whose card shows on the in-flight screen.
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet reached the portal").size());
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush arrived").size());
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.screen), "'Ambush' ships '2'"));
@@ -88,13 +113,33 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(wingChosen, "1 selected, "));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.orders), "AI of pilot 'Hero' ai 'Destruction"));
 
-    // The wing shot the pirates' leader down and the rest stood down: their loot went into the carrier by its
-    // beam; the pilots learnt from the fight and the bounty was paid.
-    EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush leader is down").size());
+    // The mission ended the ambush once, one of its two ways: the wing shot the pirates' leader down, or held
+    // them off for the ambush's time and they fled (which one is the dogfight's chance). Either way the rest
+    // stood down, their loot went into the carrier by its beam (what a shot-down ship throws out may still
+    // drift where it fell), the bounty was paid, and the pilots learnt from the fight: the mission's 40
+    // points, and for each pirate a pilot of the player's team shot down, 10 for the one who did, 2 for each
+    // of the others (a raider's threat is 2).
+    // The station calls a ship of the fleet within its reach once the ambush is over, which the route meets
+    // only in the next program: a fight that strayed there shows here first.
+    EXPECT_TRUE(LinesStarting(lines, "[ScriptSystem] Demo quest: the station calls the fleet").empty())
+        << "the fight ended within the station's reach";
+    const size_t down = LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush leader is down").size();
+    const size_t fled = LinesStarting(lines, "[ScriptSystem] Demo mission: the ambush breaks off").size();
+    EXPECT_EQ(1u, down + fled);
     const std::vector<std::string> after = ReportOfFrame(lines, marks.brokenOff);
-    EXPECT_TRUE(Reports(after, "0 floating containers"));
+    EXPECT_FALSE(Reports(after, "carries 'demo_weapon_booster'"));
+    EXPECT_TRUE(Reports(after, "message '</color:1 1 0, font:int01/>[Cargo on board: Weapon booster]"));
     EXPECT_TRUE(Reports(after, "player credits 5000 "));
-    EXPECT_TRUE(Reports(after, "player's pilot 'Hero' ship 'demo_fighter_hull' points 67.0"));
+    const std::vector<std::string> before = ReportOfFrame(lines, marks.orders);
+    const PilotRecord heroBefore = PilotIn(before, "Hero"), hero = PilotIn(after, "Hero");
+    ASSERT_EQ(25.0f, heroBefore.points);
+    int teamKills = 0;
+    for (const char* pilot : {"Hero", "Raven", "Korsar", "BasePilot1"})
+        teamKills += PilotIn(after, pilot).kills - PilotIn(before, pilot).kills;
+    const int heroKills = hero.kills - heroBefore.kills;
+    const float points = 25.0f + 40.0f + 10.0f * heroKills + 2.0f * (teamKills - heroKills);
+    EXPECT_EQ(points, hero.points);
+    EXPECT_TRUE(Reports(after, "player's pilot 'Hero' ship 'demo_fighter_hull' points " + Points(points)));
 
     // The fighters came home; the carrier went to the trade station, whose screen opened.
     const std::vector<std::string> home = ReportOfFrame(lines, marks.station);
@@ -124,11 +169,11 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
         << deals[2];
     EXPECT_EQ(5000 + sold, CreditsAt(lines, marks.sold));
     EXPECT_EQ(5000 + sold - hull - gun, CreditsAt(lines, marks.bought));
-    // The hull in the fourth bay carries the gun; the hero spent 20 of his 67 points on Piloting III.
+    // The hull in the fourth bay carries the gun; the hero spent 20 of his points on Piloting III.
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.fitted),
                         "station hangar 3 'demo_fighter_hull' modules demo_small_gun"));
-    EXPECT_TRUE(
-        Reports(ReportOfFrame(lines, marks.levelUp), "points 47.0 perks Piloting_1,Gunnery_1,Piloting_3"));
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.levelUp),
+                        "points " + Points(points - 20.0f) + " perks Piloting_1,Gunnery_1,Piloting_3"));
     // The recruit was hired and paid when the player left the work page; the carrier undocked.
     int hired = 0;
     for (const std::string& line : lines)

@@ -35,6 +35,14 @@ public:
         m_frame += 7;
         return *this;
     }
+    // The pointer onto the icon of the cargo plate that shows the module, then a click there, as a player
+    // picks a piece of the cargo out by its look wherever it lies in the list.
+    Script& ClickCargo(const std::string& module) {
+        m_text += std::to_string(m_frame) + " !pointcargo " + module + "\n" + std::to_string(m_frame + 1) +
+                  " !click here\n";
+        m_frame += 7;
+        return *this;
+    }
     // The pointer held on the nav point's symbol of the open map for some frames, as a player's hand rests.
     Script& PointMap(const char* name, int frames) {
         for (int i = 0; i < frames; ++i) m_text += std::to_string(m_frame++) + " !pointmap " + name + "\n";
@@ -65,8 +73,9 @@ struct LaterMarks {
 };
 
 // A new game: the intro skipped, the difficulty's OK, the movie skipped; the hero is created after it. The
-// game runs on a fixed step and a seed, so it plays the same every time; the ambush drops in near frame 380,
-// with this seed the wing sent against the pirates shoots their leader down, and the rest stand down.
+// game runs on a fixed step and a seed, so it plays the same every time; the ambush drops in near frame 235.
+// How the fight goes is the dogfight's chance, which any other draw of the game turns: the steps hold
+// whichever way the mission ends the ambush and whatever the fight leaves in the carrier's cargo.
 inline Script NewGame() {
     Script script(1);
     script.Step({"!fixedstep 0.0333333", "!seed 1"}, 1)
@@ -80,22 +89,22 @@ inline Script NewGame() {
     return script;
 }
 
-// The ambush: the hero's wing, formed as the pirates came, chosen by its number key and sent against them by
-// a right click on their card of the in-flight screen; the rest of the fight at a tenth of a second a frame,
-// until their leader is shot down, the rest stand down and throw out their loot beside the carrier, and the
-// station pays its bounty.
+// The ambush: as soon as its card shows on the in-flight screen, before a shot can have decided anything, the
+// hero's wing, formed as the pirates came, chosen by its number key and sent against them by a right click on
+// the card; the rest of the fight at a tenth of a second a frame, until their leader is shot down or, held
+// off for the ambush's time, they flee: either way they stand down and throw out their loot beside the
+// carrier, and the station pays its bounty.
 inline void FightTheAmbush(Script& script, Marks& marks) {
-    marks.screen = 375;
-    script.At(375).Step({"!screen"}, 10);
+    marks.screen = 265;
+    script.At(marks.screen).Step({"!screen"}, 10);
     marks.wingChosen = script.Frame() + 4;
     script.Key("1").Step({"!selection", "!screen"}, 0).Click("pFlightBar", "!rightclick here");
-    // The order looked at and the fight's step coarsened at fixed frames, as the ambush's course was seeded.
-    marks.orders = 418;
-    script.At(marks.orders).Step({"!pilots"}).Step({"!fixedstep 0.1"});
+    marks.orders = script.Frame();
+    script.Step({"!pilots"}).Step({"!fixedstep 0.1"});
     // A few seconds on, the fighters are called home by the carrier's panel.
     script.At(600).Click("btDockAll");
     marks.brokenOff = 1050;
-    script.At(marks.brokenOff).Step({"!containers", "!player"});
+    script.At(marks.brokenOff).Step({"!containers", "!player", "!pilots"});
 }
 
 // The carrier chosen by its panel and sent to the trade station by a right click on its mark on the overlay
@@ -108,13 +117,14 @@ inline void SailToTheTradeStation(Script& script, Marks& marks) {
     script.At(marks.station).Step({"!station", "!player", "!pilots"});
 }
 
-// At the trade station: the screen's hint closed; on the trade post's tab the salvage of the cargo is sold,
-// then a fighter's hull and a gun are bought, each through the trade window; on the ship tab the hull goes
-// into the carrier's empty bay and the gun onto it; a right click on the hero's portrait opens his level-up,
-// where a perk is bought; the work page hires the first recruit offer; Escape and OK undock.
+// At the trade station: the screen's hint closed; on the trade post's tab the pirates' loot in the cargo is
+// sold, then a fighter's hull and a gun are bought, each through the trade window; on the ship tab the hull
+// goes into the carrier's empty bay and the gun onto it (each picked out of the cargo, which may hold more
+// salvage of the fight); a right click on the hero's portrait opens his level-up, where a perk is bought; the
+// work page hires the first recruit offer; Escape and OK undock.
 inline void VisitTheTradeStation(Script& script, Marks& marks) {
     script.Click("pButtonOk").Click("btTabShop").Step({"!station"});
-    script.Click("pInventoryItemImage 1").Click("btSell").Step({"!station"}).Click("btSell");
+    script.ClickCargo("demo_weapon_booster").Click("btSell").Step({"!station"}).Click("btSell");
     marks.sold = script.Frame();
     script.Step({"!station"});
     for (const char* goods : {"pInventoryItemImageShop 1", "pInventoryItemImageShop 3"})
@@ -122,10 +132,10 @@ inline void VisitTheTradeStation(Script& script, Marks& marks) {
     marks.bought = script.Frame();
     script.Step({"!station"});
     script.Click("btTabShip")
-        .Click("pInventoryItemImage 1")
+        .ClickCargo("demo_fighter_hull")
         .Click("pHangarItemImage 4")
         .Click("pHangarItemImage 4");
-    script.Click("pInventoryItemImage 1").Click("pInventoryItemImageEq 1");
+    script.ClickCargo("demo_small_gun").Click("pInventoryItemImageEq 1");
     marks.fitted = script.Frame();
     script.Step({"!station"});
     // The level-up, its first-run hint closed: Piloting III, Next, OK to the question.

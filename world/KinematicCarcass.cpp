@@ -13,6 +13,9 @@ constexpr double kCentreShare = 0.28;
 constexpr double kTipShare = 0.12;
 // The tolerance of the body's constraints.
 constexpr double kTolerance = 0.001;
+// A length this far (as a share of its own) from its rest length after a whole step is one the relaxation
+// cannot bring back: the body has been knocked into a tangle.
+constexpr double kTangledShare = 0.05;
 // An accumulated impulse is cut to this many times the body's total mass.
 constexpr double kImpulseLimitPerMass = 50.0;
 // What the remaining frame time loses per sub-step: the sub-step in single precision.
@@ -255,10 +258,41 @@ void KinematicCarcass::Step(float dt) {
     }
     if (dt <= kSingleStepLimit) {
         SubStep(dt);
-        return;
+    } else {
+        for (float remaining = dt; remaining > 0.0f; remaining = remaining - kSubStepFloat)
+            SubStep(std::min(static_cast<double>(remaining), kSubStep));
     }
-    for (float remaining = dt; remaining > 0.0f; remaining = remaining - kSubStepFloat)
-        SubStep(std::min(static_cast<double>(remaining), kSubStep));
+    RestoreTangledShape();
+}
+
+bool KinematicCarcass::IsTangled() const {
+    const ParticleSet& set = *m_set;
+    for (const DistanceConstraint& c : set.GetConstraints()) {
+        const PhysicsParticle* a = set.Find(c.first);
+        const PhysicsParticle* b = set.Find(c.second);
+        if (a && b &&
+            std::fabs(Vec3d::Length(b->position - a->position) - c.restLength) > kTangledShare * c.restLength)
+            return true;
+    }
+    return false;
+}
+
+void KinematicCarcass::RestoreTangledShape() {
+    if (!IsTangled()) return;
+    Quaternion rotation = GetOrientation();
+    if (std::isnan(rotation.x) || std::isnan(rotation.y) || std::isnan(rotation.z) ||
+        std::isnan(rotation.w)) {
+        const Vec3 forward = Vec3::Normalized(Point(1).position.ToFloat() - Point(0).position.ToFloat());
+        rotation = Quaternion::Identity;
+        if (Vec3::Length(forward) > 0.5f)
+            NormalizeQuaternion(rotation, Quaternion::FromBasis(forward, Vec3::UpVectorFor(forward)));
+    }
+    Vec3d momentum;
+    for (int point = 0; point < kPointCount; ++point) momentum += Point(point).velocity * Point(point).mass;
+    const Vec3d velocity = momentum * (1.0 / GetTotalMass());
+    LayOut(Point(0).position, rotation);
+    for (int point = 0; point < kPointCount; ++point) Point(point).velocity = velocity;
+    LogInfo("KinematicCarcass [%i]: a tangled shape was laid out anew\n", m_serial);
 }
 
 void KinematicCarcass::SubStep(double h) {

@@ -3,7 +3,8 @@
 // 21 pairwise distance constraints. Impulses are accumulated per point between steps and applied at the start
 // of the next Step, which then advances the set in fixed-size sub-steps. The centre point is the body's
 // position; the directions from the centre to the +Z and +Y tips give its orientation. A body whose watched
-// points have averaged out over the last 30 sub-steps is stopped outright.
+// points have averaged out over the last 30 sub-steps is stopped outright; one knocked into a tangle its
+// constraints cannot undo is laid out anew.
 //
 // Points: 0 centre (0.28 of the mass), 1 +Z tip, 2 -Z, 3 -X, 4 +X, 5 +Y, 6 -Y (0.12 each); tips lie at half
 // the body's size along their axis. Main thread only.
@@ -87,6 +88,13 @@ private:
     int LoadChecked(InputStream& stream);
     void SubStep(double h);
     void DetectRest();
+    // Whether a constraint's length is far from its rest length after a step.
+    bool IsTangled() const;
+    // A hard knock can push a tip through the centre into a flattened tangle that the constraints hold in
+    // place: it shakes there for ever, and the hull's orientation with it, which no steering can right. Such
+    // a body is laid out anew about its centre with the orientation its tips give, and moves on with its
+    // momentum and no spin.
+    void RestoreTangledShape();
     // Finds the seven points' particles again after the set was built or replaced.
     void CachePoints();
     PhysicsParticle& Point(int point) { return *m_points[point]; }

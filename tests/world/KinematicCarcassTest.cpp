@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "core/MemoryStream.h"
@@ -165,6 +167,50 @@ TEST(KinematicCarcassTest, SetSizeKeepsEachAxisAndRebuildsTheLengths) {
         const Vec3d a = body.GetParticleSet().Find(constraint.first)->position;
         const Vec3d b = body.GetParticleSet().Find(constraint.second)->position;
         EXPECT_NEAR(Vec3d::Length(b - a), constraint.restLength, 1e-12);
+    }
+}
+
+// The worst share by which a length between two points is off its rest length (the particle ids are the
+// point numbers).
+double WorstStretch(const KinematicCarcass& body) {
+    double worst = 0.0;
+    for (const DistanceConstraint& c : body.GetParticleSet().GetConstraints()) {
+        const double length = Vec3d::Length(body.GetPoint(static_cast<int>(c.first)).position -
+                                            body.GetPoint(static_cast<int>(c.second)).position);
+        worst = std::max(worst, std::fabs(length - c.restLength) / c.restLength);
+    }
+    return worst;
+}
+
+// The nose tip's speed about the centre.
+double NoseSpin(const KinematicCarcass& body) {
+    return Vec3d::Length(body.GetPoint(1).velocity - body.GetPoint(0).velocity);
+}
+
+TEST(KinematicCarcassTest, BodyKnockedIntoATangleIsLaidOutAnew) {
+    // A fighter's body (as hulls make it) struck on the nose, as when two fighters collide nose to tail: back
+    // past its centre, the body folds flat and would shake there, held by its own constraints; sideways, it
+    // only spins, and is left to.
+    const struct {
+        Vec3d direction;
+        bool tangles;
+    } cases[] = {{{0.1294, 0.4830, -0.8660}, true}, {{1.0, 0.0, 0.0}, false}};
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        KinematicCarcass body({}, 18.1f, 0.35f, 7.0f, 7.0f, 7.0f, 200.0f, 0.0001f);
+        body.AddImpulseToPoint(1, c.direction * (143.0 * body.GetPoint(1).mass));
+        body.Step(0.1f);
+        EXPECT_EQ(c.tangles ? 1u : 0u, log.Lines().size()) << c.tangles;
+        if (c.tangles) {
+            EXPECT_NE(std::string::npos, log.Text().find("a tangled shape was laid out anew"));
+            // It goes on with the knock's momentum and without the spin.
+            EXPECT_NEAR(0.0, NoseSpin(body), 1e-9);
+        } else {
+            EXPECT_LT(10.0, NoseSpin(body));
+        }
+        for (int frame = 0; frame < 100; ++frame) body.Step(0.1f);
+        EXPECT_LT(WorstStretch(body), 0.001) << c.tangles;
+        EXPECT_LT(NoseSpin(body), 1.0) << c.tangles;
     }
 }
 

@@ -251,9 +251,7 @@ VFSStream* VFS::OpenRead(const char* path) {
     if (!ResolveRead(path, relative)) return nullptr;
     PHYSFS_File* handle = PHYSFS_openRead(relative.c_str());
     if (!handle) return nullptr;
-    // Readers take their fields a few bytes at a time: without a buffer each would be a system call.
-    constexpr PHYSFS_uint64 kReadBuffer = 16384;
-    PHYSFS_setBuffer(handle, kReadBuffer);
+    PHYSFS_setBuffer(handle, VFSStream::kReadBuffer);
     return new VFSStream(handle, path, kFileRead);
 }
 

@@ -99,7 +99,16 @@ int VFSStream::Read(void* buffer, int32_t count, int32_t* outCount) {
     if (outCount) *outCount = 0;
     if (!m_handle || count < 0) return 0;
     if (count == 0) return 1;
-    PHYSFS_sint64 done = PHYSFS_readBytes(m_handle, buffer, static_cast<PHYSFS_uint64>(count));
+    PHYSFS_sint64 done;
+    if ((m_mode & kFileRead) && count >= kReadBuffer) {
+        // Straight into the caller's memory (a whole file read at once), not copied out of the buffer: the
+        // buffer gives back what it held first.
+        PHYSFS_setBuffer(m_handle, 0);
+        done = PHYSFS_readBytes(m_handle, buffer, static_cast<PHYSFS_uint64>(count));
+        PHYSFS_setBuffer(m_handle, kReadBuffer);
+    } else {
+        done = PHYSFS_readBytes(m_handle, buffer, static_cast<PHYSFS_uint64>(count));
+    }
     if (done < 0) return 0;
     if (outCount) *outCount = static_cast<int32_t>(done);
     return done == count ? 1 : 0;

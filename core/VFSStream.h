@@ -13,6 +13,10 @@ struct PHYSFS_File;
 
 class VFSStream : public File {
 public:
+    // What a file opened for reading buffers: readers take their fields a few bytes at a time, and without a
+    // buffer each would be a system call.
+    static constexpr int32_t kReadBuffer = 16384;
+
     // Made by VFS only. commitPath and temporaryPath are real paths, empty unless the file replaces its
     // target.
     VFSStream(PHYSFS_File* handle, const char* name, uint32_t mode, std::string commitPath = std::string(),

@@ -97,10 +97,7 @@ void ForgetAllCursors() {
 
 }  // namespace
 
-const NamePair& NoNames() {
-    static const NamePair none;
-    return none;
-}
+constinit const NamePair g_noNames;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -136,7 +133,8 @@ void InternNames(const char* text, int length, InternedString& name, InternedStr
 }
 
 void* Arena::NewChunk(size_t bytes) {
-    const bool dedicated = bytes > kLargestChunk / 2;
+    // A block larger than the next chunk would be gets a chunk of its own.
+    const bool dedicated = bytes > kLargestChunk / 2 || bytes > m_nextChunk;
     const size_t size = dedicated ? bytes : m_nextChunk;
     char* chunk = new (std::nothrow) char[size];
     if (!chunk) return nullptr;
@@ -150,24 +148,11 @@ void* Arena::NewChunk(size_t bytes) {
     return chunk;
 }
 
-void* Arena::Allocate(size_t bytes) {
-    bytes = (bytes + 7) & ~size_t{7};
-    if (bytes > m_left) return NewChunk(bytes);
-    void* block = m_cursor;
-    m_cursor += bytes;
-    m_left -= bytes;
-    return block;
-}
-
 const char* Arena::CopyText(std::string_view text) {
     if (text.empty()) return "";
     char* copy = static_cast<char*>(Allocate(text.size()));
     if (copy) std::memcpy(copy, text.data(), text.size());
     return copy;
-}
-
-void Arena::Adopt(std::unique_ptr<char[]> block) {
-    m_adopted.push_back(std::move(block));
 }
 
 const NamePair* Arena::Names(const char* text, int length) {
@@ -176,20 +161,16 @@ const NamePair* Arena::Names(const char* text, int length) {
         --length;
     }
     while (length > 0 && IsXmlBlank(text[length - 1])) --length;
-    if (length <= 0) return &NoNames();
+    if (length <= 0) return &g_noNames;
+    return TrimmedNames(text, length);
+}
+
+const NamePair* Arena::FindNames(const char* text, int length) {
     const std::string_view key(text, static_cast<size_t>(length));
-    // The set is picked by the length and the first and last letters, which tell a document's few dozen
-    // names apart without a pass over each; a clash only sends the lookup on to the map.
-    const auto first = static_cast<unsigned char>(text[0]);
-    const auto last = static_cast<unsigned char>(text[length - 1]);
-    RecentName* set = m_recentNames[(static_cast<size_t>(length) * 61 + first * 7 + last) % kRecentSets];
+    RecentName* set = m_recentNames[RecentSet(text, length)];
     const auto same = [&](std::string_view recent) {
-        if (recent.size() != key.size()) return false;
-        for (size_t i = 0; i < key.size(); ++i)
-            if (recent[i] != key[i]) return false;
-        return true;
+        return recent.size() == key.size() && SameBytes(recent.data(), key.data(), key.size());
     };
-    if (same(set[0].text)) return set[0].pair;
     if (same(set[1].text)) {
         std::swap(set[0], set[1]);
         return set[0].pair;
@@ -208,6 +189,7 @@ const NamePair* Arena::Names(const char* text, int length) {
     InternNames(text, length, pair->name, pair->lowerName);
     // Keyed by the interned text, which lives as long as the pair.
     const std::string_view own(pair->name.Text(), static_cast<size_t>(length));
+    pair->written = own;
     m_names.emplace(own, pair);
     set[0] = {own, pair};
     return pair;
@@ -239,7 +221,6 @@ void Arena::Reset() {
         delete[] chunk;
     }
     m_chunks.clear();
-    m_adopted.clear();
     m_cursor = nullptr;
     m_left = 0;
     m_nextChunk = kFirstChunk;
@@ -279,8 +260,6 @@ struct NameKey {
 };
 
 }  // namespace
-
-XMLBase::XMLBase() : m_names(&NoNames()), m_chars("") {}
 
 void* XMLBase::operator new(size_t size) {
     return ::operator new(size);
@@ -342,7 +321,7 @@ void XMLBase::StoreNames(const char* text, int length) {
         if (const NamePair* names = arena->Names(text, length)) m_names = names;
         return;
     }
-    if (m_names == &NoNames()) m_names = new NamePair;
+    if (m_names == &g_noNames) m_names = new NamePair;
     auto* own = const_cast<NamePair*>(m_names);
     InternNames(text, length, own->name, own->lowerName);
 }
@@ -351,8 +330,8 @@ void XMLBase::CopyValueAndNames(const XMLBase& from) {
     if (Arena* arena = OwnArena()) {
         const InternedString& name = from.m_names->name;
         if (const NamePair* names = arena->Names(name.Text(), name.Length())) m_names = names;
-    } else if (from.m_names != &NoNames() || m_names != &NoNames()) {
-        if (m_names == &NoNames()) m_names = new NamePair;
+    } else if (from.m_names != &g_noNames || m_names != &g_noNames) {
+        if (m_names == &g_noNames) m_names = new NamePair;
         auto* own = const_cast<NamePair*>(m_names);
         own->name = from.m_names->name;
         own->lowerName = from.m_names->lowerName;
@@ -365,8 +344,8 @@ void XMLBase::ReleaseOwnStorage() {
     m_chars = "";
     m_length = 0;
     m_flags &= ~kStringValue;
-    if (m_names != &NoNames()) delete m_names;
-    m_names = &NoNames();
+    if (m_names != &g_noNames) delete m_names;
+    m_names = &g_noNames;
 }
 
 XMLAttribute::XMLAttribute(XMLDocument* owner) {
@@ -390,8 +369,6 @@ void ReportAttributeError(const XMLAttribute* attribute) {
     const auto found = Owners().find(attribute);
     if (found != Owners().end()) found->second->SetError(XML_ERROR_READING_ATTRIBUTES);
 }
-
-XMLNode::XMLNode() = default;
 
 XMLNode::~XMLNode() {
     DetachChildren();
@@ -609,22 +586,21 @@ int XMLDocument::LoadFile(const char* fileName) {
         m_errorId = XML_ERROR_OPENING_FILE;
         return 0;
     }
-    std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<size_t>(size) + 1]);
-    if (!text || !file->Read(text.get(), size, nullptr)) {
-        m_errorId = XML_ERROR_OPENING_FILE;
-        return 0;
-    }
-    file.reset();
-    text[size] = 0;
     Arena* arena = TreeArena();
     if (!arena) {
         m_errorId = XML_ERROR_OUT_OF_MEMORY;
         return 0;
     }
     // The text stays with the tree, whose texts point into it.
-    const char* source = text.get();
-    arena->Adopt(std::move(text));
-    ParseText(source, true);
+    char* text = static_cast<char*>(arena->Allocate(static_cast<size_t>(size) + 1));
+    if (!text || !file->Read(text, size, nullptr)) {
+        arena->Reset();
+        m_errorId = XML_ERROR_OPENING_FILE;
+        return 0;
+    }
+    file.reset();
+    text[size] = 0;
+    ParseText(text, true);
     return m_errorId == XML_NO_ERROR;
 }
 
@@ -729,33 +705,46 @@ bool XMLElement::AddFirstAttributes(const AttributeText* added, int count, bool 
         const NamePair* names;
         std::string_view value;
     };
-    static std::vector<Unique> unique;
-    unique.clear();
+    constexpr int kOnStack = 16;
+    Unique onStack[kOnStack];
+    std::vector<Unique> onHeap;
+    Unique* unique = onStack;
+    if (count > kOnStack) {
+        onHeap.resize(static_cast<size_t>(count));
+        unique = onHeap.data();
+    }
+    int kept = 0;
     for (int i = 0; i < count; ++i) {
         const NamePair* names = arena->Names(added[i].name.data(), static_cast<int>(added[i].name.size()));
         if (!names) return false;
-        auto same = std::find_if(unique.begin(), unique.end(), [&](const Unique& kept) {
-            return kept.names->lowerName == names->lowerName;
-        });
-        if (same != unique.end()) {
-            same->value = added[i].value;
+        int same = 0;
+        while (same < kept && unique[same].names->lowerName != names->lowerName) ++same;
+        if (same < kept) {
+            unique[same].value = added[i].value;
         } else {
-            unique.push_back({names, added[i].value});
+            unique[kept++] = {names, added[i].value};
         }
     }
-    void* block = arena->Allocate(unique.size() * sizeof(XMLAttribute));
+    void* block = arena->Allocate(static_cast<size_t>(kept) * sizeof(XMLAttribute));
     if (!block) {
         SetDocumentError(XML_ERROR_OUT_OF_MEMORY);
         return true;
     }
     auto* attributes = static_cast<XMLAttribute*>(block);
-    for (size_t i = 0; i < unique.size(); ++i) {
+    for (int i = 0; i < kept; ++i) {
         XMLAttribute* attribute = ::new (attributes + i) XMLAttribute;
         attribute->m_flags |= kInArena;
         attribute->m_names = unique[i].names;
-        attribute->StoreValue(unique[i].value, stable);
+        const std::string_view value = unique[i].value;
+        if (stable) {
+            // As StoreValue keeps a borrowed text.
+            attribute->m_chars = value.data() ? value.data() : "";
+            attribute->m_length = value.data() ? static_cast<uint32_t>(value.size()) : 0;
+        } else {
+            attribute->StoreValue(value, false);
+        }
     }
-    attributes[unique.size() - 1].m_flags |= kLastAttribute;
+    attributes[kept - 1].m_flags |= kLastAttribute;
     m_attributes = attributes;
     return true;
 }

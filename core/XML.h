@@ -14,8 +14,10 @@
 // its attributes; deleting the document deletes the tree.
 //
 // A document keeps its tree in an arena of its own: nodes, attributes, texts and the file's own text, all
-// freed at once when the document is cleared or deleted. Texts are kept as character ranges; GetValue makes
-// the String it returns on first use. Nodes made alone (with new, or by Clone) keep their parts on the heap.
+// freed at once when the document is cleared or deleted. Texts are kept as character ranges, those of a
+// loaded file in the file's own text (where one that needs decoding or condensing is rewritten); GetValue
+// makes the String it returns on first use. Nodes made alone (with new, or by Clone) keep their parts on the
+// heap.
 //
 // Main thread only.
 #include <cstddef>
@@ -38,7 +40,11 @@ struct AttributeText;
 struct NamePair {
     InternedString name;
     InternedString lowerName;
+    std::string_view written;  // name's text, in a document's pairs (else empty)
 };
+
+// The empty pair of unnamed objects.
+extern const NamePair g_noNames;
 
 // Error ids of a document; XMLErrorText gives their texts.
 enum XMLErrorId : int32_t {
@@ -62,7 +68,7 @@ extern const char* const XMLErrorText[XML_ERROR_COUNT];
 
 class XMLBase {
 public:
-    XMLBase();
+    XMLBase() : m_names(&g_noNames), m_chars("") {}
     XMLBase(const XMLBase&) = delete;
     XMLBase& operator=(const XMLBase&) = delete;
     virtual ~XMLBase() = default;
@@ -147,7 +153,7 @@ public:
         DECLARATION = 7,
     };
 
-    XMLNode();
+    XMLNode() = default;
     // Deletes the subtree and takes this node out of its parent's children.
     ~XMLNode() override;
 
@@ -195,6 +201,8 @@ public:
     XMLNode* CreateNodeFor(const char* text);
 
 protected:
+    // CreateNodeFor for a text at its '<', the node made in the arena or (null) on the heap.
+    XMLNode* CreateNodeAt(const char* text, Arena* arena);
     // An empty node of this kind, in the arena or (null) on the heap.
     virtual XMLNode* MakeEmpty(Arena* arena) const = 0;
     // A deep copy in the arena or (null) on the heap.

@@ -2,6 +2,8 @@
 // What the XML reader's tree and parser share: a document's arena, the parse in progress and the text
 // helpers. Not for use outside the reader. Main thread only.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -22,13 +24,26 @@ public:
     ~Arena() { Reset(); }
 
     // bytes (rounded up to 8) aligned to 8; null without memory.
-    void* Allocate(size_t bytes);
+    void* Allocate(size_t bytes) {
+        bytes = (bytes + 7) & ~size_t{7};
+        if (bytes > m_left) return NewChunk(bytes);
+        void* block = m_cursor;
+        m_cursor += bytes;
+        m_left -= bytes;
+        return block;
+    }
     // A copy of the characters (not terminated); null without memory.
     const char* CopyText(std::string_view text);
-    // Keeps a block (the text a document was read from) until Reset.
-    void Adopt(std::unique_ptr<char[]> block);
     // The shared pair of the text without blanks at its ends; null without memory.
     const NamePair* Names(const char* text, int length);
+    // The same for a text known to have no blanks at its ends and at least one character.
+    const NamePair* TrimmedNames(const char* text, int length) {
+        const RecentName& newest = m_recentNames[RecentSet(text, length)][0];
+        if (newest.text.size() == static_cast<size_t>(length) &&
+            SameBytes(newest.text.data(), text, newest.text.size()))
+            return newest.pair;
+        return FindNames(text, length);
+    }
     // A String kept until Reset.
     String* NewString(std::string_view text);
     // An object of type T in this arena, marked so; null without memory.
@@ -51,12 +66,43 @@ public:
 
 private:
     void* NewChunk(size_t bytes);
+    // TrimmedNames past the newest pair of the text's set: the older one, the map, or a new pair.
+    const NamePair* FindNames(const char* text, int length);
+    // The set is picked by the length and the first and last letters, which tell a document's few dozen
+    // names apart without a pass over each; a clash only sends the lookup on to the map.
+    static size_t RecentSet(const char* text, int length) {
+        const auto first = static_cast<unsigned char>(text[0]);
+        const auto last = static_cast<unsigned char>(text[length - 1]);
+        return (static_cast<size_t>(length) * 61 + first * 7 + last) % kRecentSets;
+    }
+    // Whether two texts of `count` bytes are the same, a word at a time: names are short, and most lookups
+    // find the name they compare with.
+    static bool SameBytes(const char* a, const char* b, size_t count) {
+        if (count >= 8) {
+            for (size_t i = 0; i + 8 < count; i += 8)
+                if (Load8(a + i) != Load8(b + i)) return false;
+            return Load8(a + count - 8) == Load8(b + count - 8);
+        }
+        if (count >= 4) return Load4(a) == Load4(b) && Load4(a + count - 4) == Load4(b + count - 4);
+        for (size_t i = 0; i < count; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    static uint64_t Load8(const char* bytes) {
+        uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
+    static uint32_t Load4(const char* bytes) {
+        uint32_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        return word;
+    }
 
     std::vector<char*> m_chunks;
     char* m_cursor = nullptr;
     size_t m_left = 0;
     size_t m_nextChunk = kFirstChunk;
-    std::vector<std::unique_ptr<char[]>> m_adopted;
     std::unordered_map<std::string_view, NamePair*> m_names;
     // The pairs found last, two to each of the sets a short key of the text picks, the newer first: a
     // document repeats a few dozen names, and this answers nearly every lookup without the map.
@@ -101,7 +147,5 @@ inline bool IsXmlBlank(char c) {
 void InternNames(const char* text, int length, InternedString& name, InternedString& lowerName);
 // Equal texts when compared without regard to case.
 bool EqualNoCase(std::string_view a, std::string_view b);
-// The empty pair of unnamed objects.
-const NamePair& NoNames();
 
 }  // namespace XML

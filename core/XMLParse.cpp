@@ -53,14 +53,29 @@ bool GoesOnXmlName(char c) {
     return (g_xmlNameClasses.bits[static_cast<unsigned char>(c)] & XmlNameClasses::kPart) != 0;
 }
 
+// The first position at or after p whose character `keep` refuses (the end of the text always is), four
+// characters a round: the loops over names, blanks and plain text pass most of a document's bytes.
+template <class Keep>
+const char* ScanWhile(const char* p, Keep keep) {
+    for (;; p += 4) {
+        if (!keep(p[0])) return p;
+        if (!keep(p[1])) return p + 1;
+        if (!keep(p[2])) return p + 2;
+        if (!keep(p[3])) return p + 3;
+    }
+}
+
+const char* PassBlanks(const char* p) {
+    return ScanWhile(p, IsXmlBlank);
+}
+
 }  // namespace
 
 // Null for no position or the end of the text; otherwise the first character that is not a blank (which may
 // be the end of the text).
 const char* SkipBlanks(const char* text) {
     if (!text || !*text) return nullptr;
-    while (IsXmlBlank(*text)) ++text;
-    return text;
+    return PassBlanks(text);
 }
 
 // True when the text begins with the pattern: the first character always compared without regard to case,
@@ -78,8 +93,7 @@ bool MatchText(const char* text, const char* pattern, bool exact) {
 // the text does not begin a name.
 const char* ReadXmlName(const char* text) {
     if (!text || !StartsXmlName(*text)) return nullptr;
-    while (GoesOnXmlName(*text)) ++text;
-    return text;
+    return ScanWhile(text + 1, GoesOnXmlName);
 }
 
 namespace {
@@ -103,11 +117,17 @@ const char* DecodeEntity(const char* text, char& character) {
         // The reference ends with ';'; anything else there (the end of the text, a '<') is left to be read.
         return text[5] == ';' ? text + 6 : text + 5;
     }
+    // The named entities differ by their second and third letters: at most one can match, so only its
+    // record is compared (a zero ends the text before any mismatch is passed).
     for (const EntityRecord& entity : XMLEntity) {
-        if (std::strncmp(text, entity.text, static_cast<size_t>(entity.length)) == 0) {
+        if (text[1] != entity.text[1] || text[2] != entity.text[2]) continue;
+        int i = 3;
+        while (i < entity.length && text[i] == entity.text[i]) ++i;
+        if (i == entity.length) {
             character = entity.character;
             return text + entity.length;
         }
+        break;
     }
     character = '&';
     return text + 1;
@@ -115,9 +135,9 @@ const char* DecodeEntity(const char* text, char& character) {
 
 namespace {
 
-// The bytes that end a run of plain text before the end patterns most texts have: a quote for attribute
-// values (not condensed), '<' for the texts between tags (condensed); each also '&' and the end of the text,
-// and the condensed one every blank. A run is then passed at one look-up a byte.
+// The bytes that end a run of plain text: a quote for attribute values (not condensed), '<' for the texts
+// between tags (condensed); each also '&' and the end of the text, and the condensed one every blank. A run
+// is then passed at one look-up a byte.
 struct XmlRunEnds {
     bool quote[256] = {};
     bool apostrophe[256] = {};
@@ -135,89 +155,12 @@ const XmlRunEnds g_xmlRunEnds = [] {
     return ends;
 }();
 
-// Whether a text is at the end pattern, compared without regard to case. A one-character pattern (a quote,
-// '<') is found by comparing with both of its cases.
-class EndPattern {
-public:
-    EndPattern(const char* pattern, bool condense)
-        : m_pattern(pattern),
-          m_oneCharacter(pattern[1] == 0),
-          m_lower(CP1251::ToLower(pattern[0])),
-          m_upper(CP1251::ToUpper(pattern[0])),
-          m_runEnds(RunEndsFor(pattern, condense)) {}
+const char* SkipRun(const char* p, const bool* ends) {
+    return ScanWhile(p, [ends](char c) { return !ends[static_cast<unsigned char>(c)]; });
+}
 
-    bool operator()(const char* p) const {
-        return m_oneCharacter ? *p == m_lower || *p == m_upper : MatchText(p, m_pattern, false);
-    }
-    // The first position at or after p that ends a run of plain text: the pattern, '&', the end of the text,
-    // and with condense a blank.
-    const char* SkipPlain(const char* p, bool condense) const {
-        if (!m_oneCharacter) {
-            while (*p && *p != '&' && !(condense && IsXmlBlank(*p)) && !MatchText(p, m_pattern, false)) ++p;
-            return p;
-        }
-        // Texts end at a quote or '<' (all but comments): this loop passes most of a document's bytes.
-        if (m_runEnds) {
-            while (!m_runEnds[static_cast<unsigned char>(*p)]) ++p;
-            return p;
-        }
-        for (;; ++p) {
-            const char c = *p;
-            if (c == m_lower || c == m_upper || c == '&') return p;
-            // Every blank and the end of the text lie at or below ' ': one comparison passes the rest.
-            if (static_cast<unsigned char>(c) <= ' ' && (c == 0 || (condense && IsXmlBlank(c)))) return p;
-        }
-    }
-
-private:
-    static const bool* RunEndsFor(const char* pattern, bool condense) {
-        if (pattern[0] == 0 || pattern[1] != 0) return nullptr;
-        if (pattern[0] == '<' && condense) return g_xmlRunEnds.tag;
-        if (condense) return nullptr;
-        return pattern[0] == '"'    ? g_xmlRunEnds.quote
-               : pattern[0] == '\'' ? g_xmlRunEnds.apostrophe
-                                    : nullptr;
-    }
-
-    const char* m_pattern;
-    bool m_oneCharacter;
-    char m_lower;
-    char m_upper;
-    const bool* m_runEnds;  // for the common patterns, else null
-};
-
-// Reads text into out up to the end pattern (compared without regard to case) or the end of the text, and
-// returns the position of the pattern or of the end. Entities are decoded. With condense, leading blanks are
-// skipped, each run of blanks between characters becomes one blank and blanks before the pattern are dropped.
-const char* ReadTextUntil(const char* text, std::string& out, const char* endPattern, bool condense) {
-    out.clear();
-    if (condense) {
-        while (IsXmlBlank(*text)) ++text;
-    }
-    const EndPattern atEnd(endPattern, condense);
-    bool pendingBlank = false;
-    while (*text && !atEnd(text)) {
-        if (condense && IsXmlBlank(*text)) {
-            pendingBlank = true;
-            ++text;
-            continue;
-        }
-        if (pendingBlank) {
-            out += ' ';
-            pendingBlank = false;
-        }
-        if (*text == '&') {
-            char character;
-            text = DecodeEntity(text, character);
-            out += character;
-            continue;
-        }
-        // A run of plain characters goes in at once.
-        const char* start = text;
-        text = atEnd.SkipPlain(text + 1, condense);
-        out.append(start, static_cast<size_t>(text - start));
-    }
-    return text;
+std::string_view Range(const char* from, const char* to) {
+    return std::string_view(from, static_cast<size_t>(to - from));
 }
 
 bool IsBlankText(std::string_view text) {
@@ -233,48 +176,140 @@ std::string& Scratch() {
     return scratch;
 }
 
-// A text read up to its end pattern: its characters, and where the pattern (or the end of the text) is.
+// A text read up to its end: its characters, and where the end (or the end of the whole text) is.
 struct ReadResult {
     const char* end;
     std::string_view value;
     bool decoded;  // the value lies in the scratch space, not in the source
 };
 
-// ReadTextUntil without a copy when the text needs no change: no entity, and with condense no run of blanks
-// between characters other than a single space.
-ReadResult ReadText(const char* text, const char* endPattern, bool condense) {
-    const char* start = text;
-    if (condense) {
-        while (IsXmlBlank(*start)) ++start;
+// Where a text that reading changes (an entity decoded, a run of blanks condensed) goes. The text of a
+// document loaded from a file is the document's own and nothing reads it again once it is parsed, and a text
+// never grows when read: it is written over its own source, which it may then stay in. Any other goes to the
+// scratch space.
+class TextOut {
+public:
+    // What was read so far needs no change: the source's [start, end).
+    TextOut(const char* start, const char* end) {
+        if (g_parse.borrow) {
+            m_start = const_cast<char*>(start);
+            m_write = m_start + (end - start);
+        } else {
+            m_scratch = &Scratch();
+            m_scratch->assign(start, end);
+        }
     }
-    const EndPattern atEnd(endPattern, condense);
-    const char* position = start;
-    const char* contentEnd = start;
-    bool changedRun = false;
-    bool plain = true;
-    while (*position && !atEnd(position)) {
-        if (*position == '&') {
-            plain = false;
+    void Put(char c) {
+        if (m_write) {
+            *m_write++ = c;
+        } else {
+            m_scratch->push_back(c);
+        }
+    }
+    void Append(const char* from, const char* to) {
+        if (m_write) {
+            // The read position is never behind the written one.
+            std::memmove(m_write, from, static_cast<size_t>(to - from));
+            m_write += to - from;
+        } else {
+            m_scratch->append(from, to);
+        }
+    }
+    ReadResult Result(const char* end) const {
+        if (m_write) return {end, Range(m_start, m_write), false};
+        return {end, std::string_view(*m_scratch), true};
+    }
+
+private:
+    char* m_start = nullptr;
+    char* m_write = nullptr;
+    std::string* m_scratch = nullptr;
+};
+
+// The text between tags, up to the next '<' or the end of the text: leading blanks skipped, each run of
+// blanks between characters one blank, blanks before the end dropped, entities decoded. Most texts need no
+// change and are only passed.
+ReadResult ReadCondensed(const char* text) {
+    const bool* ends = g_xmlRunEnds.tag;
+    const char* start = PassBlanks(text);
+    const char* p = start;
+    const char* unchanged;  // the end of what needs no change
+    bool pendingBlank = false;
+    for (;;) {
+        p = SkipRun(p, ends);
+        if (*p == '<' || *p == 0) return {p, Range(start, p), false};
+        if (*p == '&') {
+            unchanged = p;
             break;
         }
-        if (condense && IsXmlBlank(*position)) {
-            const char* run = position;
-            while (IsXmlBlank(*position)) ++position;
-            changedRun |= position - run != 1 || *run != ' ';
+        const char* run = p;
+        p = PassBlanks(p);
+        if (*p == '<' || *p == 0) return {p, Range(start, run), false};
+        if (p - run != 1 || *run != ' ') {
+            unchanged = run;
+            pendingBlank = true;
+            break;
+        }
+    }
+    TextOut out(start, unchanged);
+    while (*p && *p != '<') {
+        if (IsXmlBlank(*p)) {
+            pendingBlank = true;
+            ++p;
             continue;
         }
-        if (changedRun) {
-            plain = false;
-            break;
+        if (pendingBlank) {
+            out.Put(' ');
+            pendingBlank = false;
         }
-        contentEnd = position = atEnd.SkipPlain(position + 1, condense);
+        if (*p == '&') {
+            char character;
+            p = DecodeEntity(p, character);
+            out.Put(character);
+            continue;
+        }
+        const char* from = p;
+        p = SkipRun(p + 1, ends);
+        out.Append(from, p);
     }
-    if (plain) {
-        return {position, std::string_view(start, static_cast<size_t>(contentEnd - start)), false};
+    return out.Result(p);
+}
+
+// An attribute's value in quotes, up to its closing quote or the end of the text, entities decoded.
+ReadResult ReadQuoted(const char* text, char quote) {
+    const bool* ends = quote == '"' ? g_xmlRunEnds.quote : g_xmlRunEnds.apostrophe;
+    const char* p = SkipRun(text, ends);
+    if (*p != '&') return {p, Range(text, p), false};
+    TextOut out(text, p);
+    while (*p == '&') {
+        char character;
+        p = DecodeEntity(p, character);
+        out.Put(character);
+        const char* from = p;
+        p = SkipRun(p, ends);
+        out.Append(from, p);
     }
-    std::string& scratch = Scratch();
-    const char* end = ReadTextUntil(text, scratch, endPattern, condense);
-    return {end, std::string_view(scratch), true};
+    return out.Result(p);
+}
+
+// A comment's text, up to "-->" or the end of the text, entities decoded.
+ReadResult ReadComment(const char* text) {
+    const auto plain = [](const char* p) {
+        while (*p && *p != '&' && !(p[0] == '-' && p[1] == '-' && p[2] == '>')) ++p;
+        return p;
+    };
+    const char* p = plain(text);
+    if (*p != '&') return {p, Range(text, p), false};
+    TextOut out(text, p);
+    while (*p == '&') {
+        char character;
+        p = DecodeEntity(p, character);
+        out.Put(character);
+        const char* from = p;
+        p = plain(p);
+        out.Append(from, p);
+    }
+    return out.Result(p);
 }
 
 // Whether a text read from the source may stay there: only in a tree that keeps its source text.
@@ -302,8 +337,7 @@ const char* ReadAttribute(const char* text, AttributeText& out, Arena* arena, si
     position = SkipBlanks(position + 1);
     if (!position || !*position) return nullptr;
     if (*position == '\'' || *position == '"') {
-        const char quote[2] = {*position, 0};
-        const ReadResult read = ReadText(position + 1, quote, false);
+        const ReadResult read = ReadQuoted(position + 1, *position);
         out.value = read.value;
         if (read.decoded) {
             if (arena) {
@@ -327,7 +361,10 @@ const char* ReadAttribute(const char* text, AttributeText& out, Arena* arena, si
 XMLNode* XMLNode::CreateNodeFor(const char* text) {
     text = SkipBlanks(text);
     if (!text || *text != '<') return nullptr;
-    Arena* arena = ChildArena();
+    return CreateNodeAt(text, ChildArena());
+}
+
+XMLNode* XMLNode::CreateNodeAt(const char* text, Arena* arena) {
     XMLNode* node;
     // An element first: "<?xml" never begins a name.
     if (StartsXmlName(text[1])) {
@@ -415,12 +452,21 @@ const char* XMLElement::Parse(const char* text) {
         SetDocumentError(XML_ERROR_FAILED_TO_READ_ELEMENT_NAME);
         return nullptr;
     }
-    StoreNames(name, static_cast<int>(position - name));
     // The value is the name as written: in an arena, the shared name's own text.
-    const InternedString& written = GetName();
-    StoreValue(std::string_view(written.Text(), static_cast<size_t>(written.Length())), InArena());
-
     Arena* arena = OwnArena();
+    const NamePair* names = arena && !(m_flags & kStringValue)
+                                ? arena->TrimmedNames(name, static_cast<int>(position - name))
+                                : nullptr;
+    if (names) {
+        m_names = names;
+        m_chars = names->written.data();
+        m_length = static_cast<uint32_t>(names->written.size());
+    } else {
+        StoreNames(name, static_cast<int>(position - name));
+        const InternedString& written = GetName();
+        StoreValue(std::string_view(written.Text(), static_cast<size_t>(written.Length())), InArena());
+    }
+
     std::vector<AttributeText>& pending = PendingAttributes();
     pending.clear();
     // What was read stays with the element, whatever ends the start tag.
@@ -484,14 +530,14 @@ const char* XMLElement::ParseContent(const char* text) {
         if (!*position) return position;  // only blanks were left
         if (position[0] == '<' && position[1] == '/') return position;
         if (*position == '<') {
-            XMLNode* node = CreateNodeFor(position);
+            XMLNode* node = CreateNodeAt(position, arena);
             if (!node) return nullptr;
             LinkAfter(node, last);
             // The next round starts after the child even when it failed; a failed child gives no position.
             position = node->Parse(position);
             continue;
         }
-        const ReadResult read = ReadText(position, "<", true);
+        const ReadResult read = ReadCondensed(position);
         position = read.end;
         if (IsBlankText(read.value)) continue;
         XMLText* textNode = MakeObject<XMLText>(arena);
@@ -519,7 +565,7 @@ const char* XMLAttribute::Parse(const char* text) {
 }
 
 const char* XMLText::Parse(const char* text) {
-    const ReadResult read = ReadText(text, "<", true);
+    const ReadResult read = ReadCondensed(text);
     StoreValue(read.value, MayBorrow(read, InArena()));
     return read.end;
 }
@@ -530,7 +576,7 @@ const char* XMLComment::Parse(const char* text) {
         SetDocumentError(XML_ERROR_PARSING_COMMENT);
         return nullptr;
     }
-    const ReadResult read = ReadText(position + 4, "-->", false);
+    const ReadResult read = ReadComment(position + 4);
     StoreValue(read.value, MayBorrow(read, InArena()));
     return *read.end ? read.end + 3 : read.end;
 }

@@ -230,6 +230,32 @@ TEST(VFSTest, StreamSeekCountsFromTheEndBackwards) {
     EXPECT_EQ(0, file->Seek(0, kSeekStart));
 }
 
+TEST(VFSTest, ReadsLargerThanTheBufferFollowTheSmallReadsBeforeAndAfterThem) {
+    // A large read goes past the stream's buffer straight into the caller's memory, from where the small
+    // reads before it stopped, on disk and in an archive alike.
+    std::string bytes(3 * VFSStream::kReadBuffer + 123, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+    TestFileSystem fs;
+    fs.Write("loose.bin", bytes);
+    fs.Write("DATA/pack.DAT", Archive("packed.bin", bytes));
+    ASSERT_EQ(1, fs.Mount());
+    for (const char* path : {"loose.bin", "packed.bin"}) {
+        std::unique_ptr<VFSStream> file(VFS::OpenRead(path));
+        ASSERT_NE(nullptr, file) << path;
+        std::string read(bytes.size(), '\0');
+        const int32_t large = 2 * VFSStream::kReadBuffer + 50;
+        ASSERT_EQ(1, file->Read(read.data(), 10, nullptr));
+        ASSERT_EQ(1, file->Read(read.data() + 10, large, nullptr));
+        ASSERT_EQ(1, file->Read(read.data() + 10 + large, 7, nullptr));
+        const int32_t rest = static_cast<int32_t>(bytes.size()) - 17 - large;
+        int32_t got = -1;
+        EXPECT_EQ(0, file->Read(read.data() + 17 + large, rest + 5, &got));  // past the end
+        EXPECT_EQ(rest, got);
+        EXPECT_EQ(bytes, read) << path;
+        EXPECT_EQ(1, file->IsEOF());
+    }
+}
+
 }  // namespace
 
 namespace {

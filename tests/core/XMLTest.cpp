@@ -235,7 +235,8 @@ TEST(XMLTest, ALoadedFileGivesTheTreeItsTextParsesTo) {
     const std::string text =
         "<?xml version='1.0'?><!-- top --><!DOCTYPE x>\n<Ships a='1' b=\"x &amp; y\" c=raw>\n"
         "  <Ship name='Hawk'>fast ship<mesh>a.imd</mesh>  two\n   lines &lt;mk&gt; </Ship>\n"
-        "  <Ship name=\"Kite\"/><!--c2--></ships>";
+        "  <Ship name=\"Kite\"/><!--c2--></ships>\n<!--a &lt;b&gt; c--><x q='&#x41' r=\"&amp;\" t='a&b'>"
+        "&#x41\n\t&amp;   &lt;z   q\t</x><y>  &gt;  </y><z> a  b </z>";
     testsupport::TestFileSystem fs;
     fs.Write("DATA/db.xml", text);
     ASSERT_EQ(1, fs.Mount());
@@ -249,6 +250,22 @@ TEST(XMLTest, ALoadedFileGivesTheTreeItsTextParsesTo) {
     EXPECT_EQ("fast ship", Text(ship->GetChild(0)));
     EXPECT_EQ("two lines <mk>", Text(ship->GetChild(2)));
     EXPECT_EQ("x & y", AttributeValue(loaded.NextChildElement(nullptr), "b"));
+}
+
+TEST(XMLTest, DecodedTextsLongerThanTheTreesMemoryGrowsBy) {
+    // Texts and values that change when read are copied into the tree's memory: longer ones than the blocks
+    // it takes at a time get blocks of their own.
+    std::string text = "<r v='";
+    for (int i = 0; i < 30000; ++i) text += "&amp;";
+    text += "'>";
+    for (int i = 0; i < 50000; ++i) text += "&lt;";
+    text += "<a/></r>";
+    Parsed parsed(text.c_str());
+    ASSERT_EQ(0, parsed.document.GetError());
+    XMLElement* root = parsed.Root();
+    EXPECT_EQ(std::string(30000, '&'), AttributeValue(root, "v"));
+    EXPECT_EQ(std::string(50000, '<'), Text(root->GetChild(0)));
+    EXPECT_NE(nullptr, root->NextNamedChildElement(nullptr, "a"));
 }
 
 TEST(XMLTest, EveryNameKeepsItsOwnSpellingAmongMany) {

@@ -14,6 +14,35 @@
 
 namespace {
 
+// The update passes the object's class overrides, learnt once per layer element: most members of a large
+// layer do nothing in one pass or another, and calling the empty base there would read each of them, far
+// apart in memory, every update. Where the compiler cannot tell which function a call would reach, every
+// pass is taken.
+uint8_t ClassPasses(LayerObject& object) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Function = void (*)(LayerObject*, float);
+    static LayerObject base;
+    const auto overrides = [&](void (LayerObject::*pass)(float)) {
+        return reinterpret_cast<Function>(object.*pass) != reinterpret_cast<Function>(base.*pass);
+    };
+    return static_cast<uint8_t>((overrides(&LayerObject::Update) ? kLayerPassUpdate : 0) |
+                                (overrides(&LayerObject::Update2) ? kLayerPassUpdate2 : 0) |
+                                (overrides(&LayerObject::Update3) ? kLayerPassUpdate3 : 0));
+#pragma GCC diagnostic pop
+#else
+    (void)object;
+    return kLayerPassUpdate | kLayerPassUpdate2 | kLayerPassUpdate3;
+#endif
+}
+
+uint8_t PassesOf(LayerElement& element) {
+    if (!(element.passes & kLayerPassesKnown))
+        element.passes = static_cast<uint8_t>(kLayerPassesKnown | ClassPasses(*element.object));
+    return element.passes;
+}
+
 // The plane of the running render pass that covers everything drawn before it, and the kernel that hides
 // those draws until the plane's turn; empty outside a pass and when nothing covers the screen.
 struct PassCover {
@@ -246,13 +275,13 @@ void Layer::Render(float frameFraction) {
 void Layer::Update(float timeStep) {
     const float step = StepFor(timeStep);
     LayerIterator walk(this);
-    while (LayerObject* object = walk.Next()) object->Update(step);
+    while (LayerObject* object = walk.Next(kLayerPassUpdate)) object->Update(step);
 }
 
 void Layer::Update2(float timeStep) {
     const float step = StepFor(timeStep);
     LayerIterator walk(this);
-    while (LayerObject* object = walk.Next()) object->Update2(step);
+    while (LayerObject* object = walk.Next(kLayerPassUpdate2)) object->Update2(step);
 }
 
 LayerIterator::LayerIterator(Layer* layer)
@@ -270,6 +299,19 @@ LayerIterator::~LayerIterator() {
             return;
         }
     }
+}
+
+LayerObject* LayerIterator::Next(uint8_t pass) {
+    while (m_position && !(PassesOf(*m_position) & pass)) m_position = m_position->next;
+    if (!m_position) return nullptr;
+    LayerObject* object = m_position->object;
+    m_position = m_position->next;
+    // The next member the pass visits is on its way while this one is visited. The walk itself goes on from
+    // the next member, so that one appended meanwhile is still reached.
+    LayerElement* ahead = m_position;
+    while (ahead && (ahead->passes & kLayerPassesKnown) && !(ahead->passes & pass)) ahead = ahead->next;
+    if (ahead) __builtin_prefetch(ahead->object);
+    return object;
 }
 
 LayerObject* LayerIterator::Next() {
@@ -355,7 +397,7 @@ void LayerManager::UpdatePass3(float timeStep) {
         if (!layer || !layer->m_updateFlag) continue;
         const float step = layer->StepFor(timeStep);
         LayerIterator walk(layer);
-        while (LayerObject* object = walk.Next()) object->Update3(step);
+        while (LayerObject* object = walk.Next(kLayerPassUpdate3)) object->Update3(step);
     }
     DeleteMarkedObjects();
 }

@@ -64,6 +64,17 @@ struct LayerElement {
     LayerObject* object;
     LayerElement* prev;
     LayerElement* next;
+    // The update passes the object's class does something in (kPassesKnown once learnt, when a pass first
+    // reaches it): an update pass passes the others by without reading the object.
+    uint8_t passes = 0;
+};
+
+// The update passes, as bits of LayerElement::passes.
+enum LayerPass : uint8_t {
+    kLayerPassUpdate = 1,
+    kLayerPassUpdate2 = 2,
+    kLayerPassUpdate3 = 4,
+    kLayerPassesKnown = 0x80,
 };
 struct LayerMembership {
     Layer* layer;
@@ -153,6 +164,8 @@ public:
 
     // The next member, or null at the end.
     LayerObject* Next();
+    // The next member whose class does something in the update pass (a LayerPass), or null at the end.
+    LayerObject* Next(uint8_t pass);
 
 private:
     friend class Layer;

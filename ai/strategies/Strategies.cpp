@@ -143,7 +143,7 @@ void Stand::SetOwner(AIOwner* owner) {
         member->SetOwner(owner);
 }
 
-int Stand::IsValid() const {
+int Stand::CheckValid() const {
     return m_owner && m_destroy.IsValid() && m_underAttack.IsValid() && m_keepLevel.IsValid() &&
            m_missileResponse.IsValid();
 }
@@ -211,7 +211,7 @@ void Move::SetOwner(AIOwner* owner) {
     m_destroy.SetOwner(owner);
 }
 
-int Move::IsValid() const {
+int Move::CheckValid() const {
     return m_owner && m_comeTo.IsValid() && m_destroy.IsValid();
 }
 
@@ -294,7 +294,7 @@ void Patrol::SetOwner(AIOwner* owner) {
     m_missileResponse.SetOwner(owner);
 }
 
-int Patrol::IsValid() const {
+int Patrol::CheckValid() const {
     return m_owner && m_comeTo.IsValid() && m_destroy.IsValid() && m_missileResponse.IsValid();
 }
 
@@ -470,7 +470,7 @@ void LongRangeAttack::SetOwner(AIOwner* owner) {
     m_bombardment.SetOwner(owner);
 }
 
-int LongRangeAttack::IsValid() const {
+int LongRangeAttack::CheckValid() const {
     return m_owner && m_comeTo.IsValid() && m_bombardment.IsValid();
 }
 
@@ -555,7 +555,7 @@ void ActLikeMe::SetOwner(AIOwner* owner) {
     m_follow.SetOwner(owner);
 }
 
-int ActLikeMe::IsValid() const {
+int ActLikeMe::CheckValid() const {
     return m_owner && m_underAttack.IsValid() && m_destroy.IsValid() && m_follow.IsValid();
 }
 
@@ -869,7 +869,7 @@ void Escort::SetOwner(AIOwner* owner) {
     m_keeping.SetOwner(owner);
 }
 
-int Escort::IsValid() const {
+int Escort::CheckValid() const {
     return m_owner && m_destroy.IsValid() && m_avoid.IsValid();
 }
 
@@ -1040,7 +1040,7 @@ int LeadInStrategy<Id, Tactic>::IsOver() {
 
 template <int32_t Id, class Tactic>
 int LeadInStrategy<Id, Tactic>::Update(float dt) {
-    if (!IsValid() || IsOver()) return 0;
+    if (!this->IsValid() || IsOver()) return 0;
     m_pointers.Update();
     m_current->Update(dt);
     return 0;

@@ -65,7 +65,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     void GetOrderText(String& text) const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
@@ -96,7 +96,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     void GetOrderText(String& text) const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
@@ -126,7 +126,7 @@ public:
     void Stop() override { StopSubTask(); }
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     void GetOrderText(String& text) const override;
     // The waypoint count, then the points: a negative count fails, and the points are read one by one, so a
     // count the stream cannot back fails at its end.
@@ -186,7 +186,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     void GetOrderText(String& text) const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
@@ -212,7 +212,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -338,7 +338,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     void GetOrderText(String& text) const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
@@ -385,7 +385,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return this->m_owner && m_tactic.IsValid(); }
+    int CheckValid() const override { return this->m_owner && m_tactic.IsValid(); }
     void GetOrderText(String& text) const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;

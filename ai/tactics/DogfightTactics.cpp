@@ -361,7 +361,7 @@ void DestroyFighterWithFighter::SetOwner(AIOwner* owner) {
         member->SetOwner(owner);
 }
 
-int DestroyFighterWithFighter::IsValid() const {
+int DestroyFighterWithFighter::CheckValid() const {
     return m_owner && m_chase.IsValid() && m_attack.IsValid() && m_falseAttack.IsValid() &&
            m_underAttack.IsValid();
 }

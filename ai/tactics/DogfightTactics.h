@@ -87,7 +87,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_avoid.IsValid(); }
+    int CheckValid() const override { return m_owner && m_avoid.IsValid(); }
 
 protected:
     explicit GunRun(const char* name);
@@ -158,7 +158,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 

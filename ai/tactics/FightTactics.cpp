@@ -141,7 +141,7 @@ void DestroyBigShipWithFighter::SetOwner(AIOwner* owner) {
     m_heading.SetOwner(owner);
 }
 
-int DestroyBigShipWithFighter::IsValid() const {
+int DestroyBigShipWithFighter::CheckValid() const {
     return m_owner && m_underAttack.IsValid() && m_avoid.IsValid() && m_approach.IsValid() &&
            m_retreat.IsValid();
 }
@@ -335,7 +335,7 @@ void DestroyTarget::SetOwner(AIOwner* owner) {
     m_bigShip.SetOwner(owner);
 }
 
-int DestroyTarget::IsValid() const {
+int DestroyTarget::CheckValid() const {
     return m_owner && m_dogfight.IsValid() && m_strikeRuns.IsValid() && m_bigShip.IsValid();
 }
 

@@ -25,7 +25,7 @@ public:
     void Stop() override { m_comeTo.Stop(); }
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_comeTo.IsValid(); }
+    int CheckValid() const override { return m_owner && m_comeTo.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -45,7 +45,7 @@ public:
     void Stop() override { m_comeTo.Stop(); }
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_comeTo.IsValid(); }
+    int CheckValid() const override { return m_owner && m_comeTo.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -68,7 +68,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -96,7 +96,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_avoid.IsValid(); }
+    int CheckValid() const override { return m_owner && m_avoid.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -127,7 +127,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override;
+    int CheckValid() const override;
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 

@@ -52,7 +52,7 @@ public:
     void Stop() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_avoid.IsValid(); }
+    int CheckValid() const override { return m_owner && m_avoid.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -95,7 +95,7 @@ public:
     void Stop() override { m_target.Release(); }
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_avoid.IsValid(); }
+    int CheckValid() const override { return m_owner && m_avoid.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 

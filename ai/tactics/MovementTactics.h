@@ -65,7 +65,7 @@ public:
     int IsOver() override;
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_avoid.IsValid(); }
+    int CheckValid() const override { return m_owner && m_avoid.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 
@@ -128,7 +128,7 @@ public:
     void Stop() override { m_comeTo.Stop(); }
     void GetPath(String& path) const override;
     void SetOwner(AIOwner* owner) override;
-    int IsValid() const override { return m_owner && m_comeTo.IsValid(); }
+    int CheckValid() const override { return m_owner && m_comeTo.IsValid(); }
     int SaveState(OutputStream& stream) override;
     int LoadState(InputStream& stream) override;
 

@@ -15,6 +15,27 @@
 class AIOwner;
 class String;
 
+// A task's owner. Setting any task's owner makes every task work out its validity again: a validity depends
+// only on the owners of the task and its members, which are set when the AI is made, while the strategies
+// ask for it at every step.
+class TaskOwner {
+public:
+    TaskOwner& operator=(AIOwner* owner) {
+        m_owner = owner;
+        ++s_changes;
+        return *this;
+    }
+    operator AIOwner*() const { return m_owner; }
+    AIOwner* operator->() const { return m_owner; }
+    AIOwner& operator*() const { return *m_owner; }
+    // How many times owners were set since the start.
+    static uint64_t Changes() { return s_changes; }
+
+private:
+    AIOwner* m_owner = nullptr;
+    inline static uint64_t s_changes = 1;
+};
+
 class Task : public Serializable {
 public:
     static constexpr int32_t kClassID = 124;
@@ -23,8 +44,15 @@ public:
     virtual int Update(float dt) = 0;
     // Nonzero once the task has finished (never for a strategy that does not end by itself).
     virtual int IsOver() = 0;
-    // Whether the owner is set (and, for a task with members, every member is valid).
-    virtual int IsValid() const { return m_owner != nullptr; }
+    // Whether the owner is set (and, for a task with members, every member is valid): CheckValid's answer,
+    // kept until an owner is set again.
+    int IsValid() const {
+        if (m_validAt != TaskOwner::Changes()) {
+            m_valid = CheckValid();
+            m_validAt = TaskOwner::Changes();
+        }
+        return m_valid;
+    }
     // The task's name and its current sub-task's path, for display.
     virtual void GetPath(String& path) const = 0;
     // Stores the owner and hands it to the members.
@@ -51,7 +79,14 @@ public:
     void AppendPath(String& path, const Task* current, const char* noSubTask) const;
 
 protected:
-    AIOwner* m_owner = nullptr;
+    // Whether the owner is set (and, for a task with members, every member is valid).
+    virtual int CheckValid() const { return m_owner != nullptr; }
+
+    TaskOwner m_owner;
+
+private:
+    mutable uint64_t m_validAt = 0;
+    mutable int m_valid = 0;
 };
 
 // What a pilot's AI makes current; each strategy adds its own Start with the arguments of the order that

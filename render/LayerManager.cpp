@@ -335,13 +335,15 @@ void SortedLayer::Render(float frameFraction) {
             float radius = 0.0f;
             if (object->GetSortPosition(frameFraction, position, radius)) {
                 const Vec3 d = Vec3::Subtract(position, camera);
-                m_sorted.emplace(d.x * d.x + d.y * d.y + d.z * d.z, object);
+                m_sorted.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, object);
             } else {
                 RenderInPass(object, frameFraction);
             }
         }
     }
-    // Farthest first; of equal distances the one inserted last.
+    // Farthest first; of equal distances the one met last.
+    std::stable_sort(m_sorted.begin(), m_sorted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = m_sorted.rbegin(); it != m_sorted.rend(); ++it) RenderInPass(it->second, frameFraction);
     if (m_end) m_end();
     m_sorted.clear();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Layer;
@@ -182,7 +183,8 @@ public:
     void Render(float frameFraction) override;
 
 private:
-    std::multimap<float, LayerObject*> m_sorted;
+    // The objects of the pass that report a position, with their distances, in the order the walk met them.
+    std::vector<std::pair<float, LayerObject*>> m_sorted;
 };
 
 class LayerManager {

@@ -192,6 +192,7 @@ int GameObject::DeleteThis() {
     // The count drops and the flag is set before the handler runs.
     --m_refCount;
     m_deleted = 1;
+    for (GamePointer* holder = m_holders; holder; holder = holder->m_nextHolder) holder->m_targetDeleted = 1;
     OnDelete();
     return 1;
 }

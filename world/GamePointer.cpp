@@ -24,6 +24,7 @@ GamePointer::~GamePointer() {
 }
 
 void GamePointer::Link() {
+    m_targetDeleted = m_target->m_deleted;
     m_prevHolder = nullptr;
     m_nextHolder = m_target->m_holders;
     if (m_nextHolder) m_nextHolder->m_prevHolder = this;
@@ -50,12 +51,12 @@ void GamePointer::Set(GameObject* target) {
 }
 
 GameObject* GamePointer::Get() {
-    if (m_target && m_target->IsDeleted()) Release();
+    if (m_target && m_targetDeleted) Release();
     return m_target;
 }
 
 GameObject* GamePointer::Get() const {
-    return m_target && !m_target->IsDeleted() ? m_target : nullptr;
+    return m_target && !m_targetDeleted ? m_target : nullptr;
 }
 
 void GamePointer::Release() {

@@ -77,6 +77,9 @@ private:
     GamePointer* m_prevHolder = nullptr;
     GamePointer* m_nextHolder = nullptr;
     int32_t m_pending = 0;
+    // The target's deleted mark, kept by the target for each of its holders: a liveness check need not read
+    // the target, which lies far from its holder.
+    int32_t m_targetDeleted = 0;
 };
 
 // The pointers read from a stream that still wait for their objects, in the order they were read. The game

@@ -22,12 +22,14 @@ void SavePoints(OutputStream& stream, const std::map<std::string, float>& points
         if (!String(name.c_str()).WriteToStream(stream) || !WriteFloat(stream, value)) LogError("%s", error);
 }
 
-// An entry that cannot be read is logged and kept as far as it was read. Once the stream has ended no
-// further entry can be read: the rest of a forged count is not walked.
+// An entry that cannot be read is logged and kept as far as it was read. Once the stream has ended, or an
+// entry failed without moving it (a stream refuses a read its bytes cannot fill whole), no further entry can
+// be read: the rest of a forged count is not walked.
 void LoadPoints(InputStream& stream, std::map<std::string, float>& points, const char* error) {
     int32_t count = 0;
     if (!ReadInt32(stream, count)) LogError("%s", error);
     for (int32_t i = 0; i < count; ++i) {
+        const int start = stream.GetPosition();
         String name;
         float value = 0.0f;
         const int nameRead = name.ReadFromStream(stream);
@@ -35,7 +37,7 @@ void LoadPoints(InputStream& stream, std::map<std::string, float>& points, const
         points[name.Text()] = value;
         if (valueRead) continue;
         LogError("%s", error);
-        if (stream.GetPosition() >= stream.GetSize()) return;
+        if (stream.GetPosition() == start || stream.GetPosition() >= stream.GetSize()) return;
     }
 }
 

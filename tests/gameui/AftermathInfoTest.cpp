@@ -94,6 +94,43 @@ TEST(AftermathInfoTest, DamagedPointTablesAreLoggedAndTheRestIsRead) {
     }
 }
 
+// Bytes read as a save's block is read: a read the bytes left cannot fill whole is refused and moves
+// nothing, and the size is that of the whole block.
+class BlockStream final : public InputStream {
+public:
+    explicit BlockStream(std::string bytes) : m_bytes(std::move(bytes)) {}
+    int Read(void* buffer, int count) override {
+        if (count < 0 || static_cast<size_t>(count) > m_bytes.size() - m_position) return 0;
+        m_bytes.copy(static_cast<char*>(buffer), static_cast<size_t>(count), m_position);
+        m_position += static_cast<size_t>(count);
+        return 1;
+    }
+    int GetPosition() const override { return static_cast<int>(m_position); }
+    int GetSize() override { return static_cast<int>(m_bytes.size()); }
+
+private:
+    std::string m_bytes;
+    size_t m_position = 0;
+};
+
+// A forged count whose stream ends in fewer bytes than an entry's first read takes: the read that fails
+// leaves the stream where it was, so the rest of the count is given up at once, said once.
+TEST(AftermathInfoTest, AForgedCountBeforeAShortTailIsGivenUpAtOnce) {
+    AftermathInfo written;
+    MemoryStream stream;
+    ASSERT_EQ(1, written.SaveState(stream));
+    BlockStream in(Bytes(stream).substr(0, 72) + Int32(0x7fffffff) + "ab");
+    testsupport::LogCapture log;
+    AftermathInfo read;
+    EXPECT_EQ(1, read.LoadState(in));
+    EXPECT_EQ((std::map<std::string, float>{{"", 0.0f}}), read.endPoints);
+    const std::string text = log.Text();
+    const std::string said = "end_pilots_points_info AftermathInfo!";
+    const size_t first = text.find(said);
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, text.find(said, first + 1));
+}
+
 // A stream that takes the first bytes and refuses the rest.
 class ShortStream final : public OutputStream {
 public:

@@ -275,30 +275,10 @@ ReadResult ReadCondensed(const char* text) {
     return out.Result(p);
 }
 
-// An attribute's value in quotes, up to its closing quote or the end of the text, entities decoded.
-ReadResult ReadQuoted(const char* text, char quote) {
-    const bool* ends = quote == '"' ? g_xmlRunEnds.quote : g_xmlRunEnds.apostrophe;
-    const char* p = SkipRun(text, ends);
-    if (*p != '&') return {p, Range(text, p), false};
-    TextOut out(text, p);
-    while (*p == '&') {
-        char character;
-        p = DecodeEntity(p, character);
-        out.Put(character);
-        const char* from = p;
-        p = SkipRun(p, ends);
-        out.Append(from, p);
-    }
-    return out.Result(p);
-}
-
-// A comment's text, up to "-->" or the end of the text, entities decoded.
-ReadResult ReadComment(const char* text) {
-    const auto plain = [](const char* p) {
-        while (*p && *p != '&' && !(p[0] == '-' && p[1] == '-' && p[2] == '>')) ++p;
-        return p;
-    };
-    const char* p = plain(text);
+// A text whose plain run from text ends at p: the source range when no entity stops it, else the text with
+// its entities decoded, each run after an entity passed by plain.
+template <class Plain>
+ReadResult DecodeRuns(const char* text, const char* p, Plain plain) {
     if (*p != '&') return {p, Range(text, p), false};
     TextOut out(text, p);
     while (*p == '&') {
@@ -310,6 +290,22 @@ ReadResult ReadComment(const char* text) {
         out.Append(from, p);
     }
     return out.Result(p);
+}
+
+// An attribute's value in quotes, up to its closing quote or the end of the text, entities decoded.
+ReadResult ReadQuoted(const char* text, char quote) {
+    const bool* ends = quote == '"' ? g_xmlRunEnds.quote : g_xmlRunEnds.apostrophe;
+    const auto plain = [ends](const char* p) { return SkipRun(p, ends); };
+    return DecodeRuns(text, plain(text), plain);
+}
+
+// A comment's text, up to "-->" or the end of the text, entities decoded.
+ReadResult ReadComment(const char* text) {
+    const auto plain = [](const char* p) {
+        while (*p && *p != '&' && !(p[0] == '-' && p[1] == '-' && p[2] == '>')) ++p;
+        return p;
+    };
+    return DecodeRuns(text, plain(text), plain);
 }
 
 // Whether a text read from the source may stay there: only in a tree that keeps its source text.

@@ -52,6 +52,26 @@ int ExitCodeOf(int status, const rusage& used) {
     return -1;
 }
 
+// The environment the program starts with: the caller's, with the third-party leak suppressions added to the
+// leak checker's options. Headless runs load the video decoders too, whose secure-transport library leaves an
+// allocation of its own at exit when the machine is busy.
+std::vector<std::string> ProgramEnvironment() {
+    std::vector<std::string> environment;
+    bool leakOptions = false;
+    for (char** variable = environ; *variable; ++variable) {
+        std::string entry(*variable);
+        if (entry.rfind("LSAN_OPTIONS=", 0) == 0) {
+            leakOptions = true;
+            if (entry.find("suppressions=") == std::string::npos)
+                entry +=
+                    (entry.size() > 13 ? ":" : "") + std::string("suppressions=" ORVANE_LSAN_SUPPRESSIONS);
+        }
+        environment.push_back(std::move(entry));
+    }
+    if (!leakOptions) environment.push_back("LSAN_OPTIONS=suppressions=" ORVANE_LSAN_SUPPRESSIONS);
+    return environment;
+}
+
 }  // namespace
 
 int RunProgramIn(const TempDir& folder, const std::string& program, const std::vector<std::string>& arguments,
@@ -70,6 +90,10 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
     std::vector<std::string> copies(arguments);
     for (std::string& argument : copies) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = ProgramEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
     int errorPipe[2] = {-1, -1};
     if (options.standardError && pipe(errorPipe) != 0) return -1;
     const pid_t child = fork();
@@ -96,7 +120,7 @@ int RunProgramIn(const TempDir& folder, const std::string& program, const std::v
                                static_cast<rlim_t>(options.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
-        if (chdir(folder.Path().c_str()) == 0) execv(copy.c_str(), argv.data());
+        if (chdir(folder.Path().c_str()) == 0) execve(copy.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     if (errorPipe[1] >= 0) {

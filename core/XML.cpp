@@ -404,19 +404,6 @@ void XMLNode::Clear() {
     }
 }
 
-void XMLNode::LinkAfter(XMLNode* child, XMLNode*& last) {
-    child->m_parent = this;
-    child->m_next = nullptr;
-    child->m_flags |= kLinked;
-    if (last) {
-        last->m_next = child;
-    } else {
-        m_firstChild = child;
-    }
-    last = child;
-    ++m_count;
-}
-
 XMLNode* XMLNode::LastChild() {
     XMLNode* last = m_firstChild;
     while (last && last->m_next) last = last->m_next;
@@ -657,8 +644,11 @@ void XMLElement::AppendAttributeTexts(std::vector<AttributeText>& texts) const {
 }
 
 void XMLElement::AddAttributes(const AttributeText* added, int count, bool stable) {
-    if (count <= 0) return;
-    if (AddFirstAttributes(added, count, stable)) return;
+    if (count <= 0 || AddFirstAttributes(added, count, stable)) return;
+    MergeAttributes(added, count, stable);
+}
+
+void XMLElement::MergeAttributes(const AttributeText* added, int count, bool stable) {
     // The attributes there already, then each added one merged in by its lower name.
     static std::vector<AttributeText> merged;
     merged.clear();
@@ -701,9 +691,11 @@ bool XMLElement::AddFirstAttributes(const AttributeText* added, int count, bool 
     if (!arena || m_attributes) return false;
     // Each name's shared pair, a repeated name (in any case) found by its lower-case form: the first spelling
     // stays and the last value wins.
+    // Plain fields: the array on the stack is not cleared first.
     struct Unique {
         const NamePair* names;
-        std::string_view value;
+        const char* value;
+        size_t length;
     };
     constexpr int kOnStack = 16;
     Unique onStack[kOnStack];
@@ -715,14 +707,18 @@ bool XMLElement::AddFirstAttributes(const AttributeText* added, int count, bool 
     }
     int kept = 0;
     for (int i = 0; i < count; ++i) {
-        const NamePair* names = arena->Names(added[i].name.data(), static_cast<int>(added[i].name.size()));
+        // The names have no blanks at their ends: read as names, or an attribute's own interned name.
+        const std::string_view name = added[i].name;
+        const NamePair* names =
+            name.empty() ? &g_noNames : arena->TrimmedNames(name.data(), static_cast<int>(name.size()));
         if (!names) return false;
         int same = 0;
         while (same < kept && unique[same].names->lowerName != names->lowerName) ++same;
         if (same < kept) {
-            unique[same].value = added[i].value;
+            unique[same].value = added[i].value.data();
+            unique[same].length = added[i].value.size();
         } else {
-            unique[kept++] = {names, added[i].value};
+            unique[kept++] = {names, added[i].value.data(), added[i].value.size()};
         }
     }
     void* block = arena->Allocate(static_cast<size_t>(kept) * sizeof(XMLAttribute));
@@ -735,7 +731,7 @@ bool XMLElement::AddFirstAttributes(const AttributeText* added, int count, bool 
         XMLAttribute* attribute = ::new (attributes + i) XMLAttribute;
         attribute->m_flags |= kInArena;
         attribute->m_names = unique[i].names;
-        const std::string_view value = unique[i].value;
+        const std::string_view value(unique[i].value, unique[i].length);
         if (stable) {
             // As StoreValue keeps a borrowed text.
             attribute->m_chars = value.data() ? value.data() : "";

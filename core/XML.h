@@ -208,8 +208,19 @@ protected:
     // A deep copy in the arena or (null) on the heap.
     XMLNode* CloneIn(Arena* arena) const;
     // Appends child (already parented to this node) after last (null: the children are empty), which becomes
-    // child.
-    void LinkAfter(XMLNode* child, XMLNode*& last);
+    // child. Inline: the parser links every node it reads.
+    void LinkAfter(XMLNode* child, XMLNode*& last) {
+        child->m_parent = this;
+        child->m_next = nullptr;
+        child->m_flags |= kLinked;
+        if (last) {
+            last->m_next = child;
+        } else {
+            m_firstChild = child;
+        }
+        last = child;
+        ++m_count;
+    }
     XMLNode* LastChild();
     // Sets the document's error id when this node is in a document.
     void SetDocumentError(int32_t errorId);
@@ -293,6 +304,8 @@ private:
     // The same, quicker, for an element of an arena that has no attributes yet (a start tag being read);
     // false, nothing done, for any other.
     bool AddFirstAttributes(const AttributeText* added, int count, bool stable);
+    // AddAttributes for any other element.
+    void MergeAttributes(const AttributeText* added, int count, bool stable);
     void ClearAttributes();
     // Each attribute's name and value, appended.
     void AppendAttributeTexts(std::vector<AttributeText>& texts) const;

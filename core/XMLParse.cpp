@@ -65,8 +65,19 @@ const char* ScanWhile(const char* p, Keep keep) {
     }
 }
 
+// Blanks by byte: the indentation between tags is passed at one look-up a character.
+struct XmlBlanks {
+    bool blank[256] = {};
+};
+
+const XmlBlanks g_xmlBlanks = [] {
+    XmlBlanks blanks;
+    for (int c = 0; c < 256; ++c) blanks.blank[c] = IsXmlBlank(static_cast<char>(c));
+    return blanks;
+}();
+
 const char* PassBlanks(const char* p) {
-    return ScanWhile(p, IsXmlBlank);
+    return ScanWhile(p, [](char c) { return g_xmlBlanks.blank[static_cast<unsigned char>(c)]; });
 }
 
 }  // namespace
@@ -292,13 +303,6 @@ ReadResult DecodeRuns(const char* text, const char* p, Plain plain) {
     return out.Result(p);
 }
 
-// An attribute's value in quotes, up to its closing quote or the end of the text, entities decoded.
-ReadResult ReadQuoted(const char* text, char quote) {
-    const bool* ends = quote == '"' ? g_xmlRunEnds.quote : g_xmlRunEnds.apostrophe;
-    const auto plain = [ends](const char* p) { return SkipRun(p, ends); };
-    return DecodeRuns(text, plain(text), plain);
-}
-
 // A comment's text, up to "-->" or the end of the text, entities decoded.
 ReadResult ReadComment(const char* text) {
     const auto plain = [](const char* p) {
@@ -328,12 +332,21 @@ const char* ReadAttribute(const char* text, AttributeText& out, Arena* arena, si
     const char* position = ReadXmlName(name);
     if (!position || !*position) return nullptr;
     out.name = std::string_view(name, static_cast<size_t>(position - name));
-    position = SkipBlanks(position);
-    if (!position || *position != '=') return nullptr;
-    position = SkipBlanks(position + 1);
-    if (!position || !*position) return nullptr;
+    position = PassBlanks(position);
+    if (*position != '=') return nullptr;
+    position = PassBlanks(position + 1);
+    if (!*position) return nullptr;
     if (*position == '\'' || *position == '"') {
-        const ReadResult read = ReadQuoted(position + 1, *position);
+        // In quotes, up to the closing quote or the end of the text, entities decoded.
+        const bool* ends = *position == '"' ? g_xmlRunEnds.quote : g_xmlRunEnds.apostrophe;
+        const char* start = position + 1;
+        const char* end = SkipRun(start, ends);
+        // Most values hold no entity: the source's range as it is.
+        if (*end != '&') {
+            out.value = Range(start, end);
+            return *end ? end + 1 : end;
+        }
+        const ReadResult read = DecodeRuns(start, end, [ends](const char* p) { return SkipRun(p, ends); });
         out.value = read.value;
         if (read.decoded) {
             if (arena) {
@@ -467,12 +480,13 @@ const char* XMLElement::Parse(const char* text) {
     pending.clear();
     // What was read stays with the element, whatever ends the start tag.
     auto takeAttributes = [&]() {
+        if (pending.empty()) return;
         AddAttributes(pending.data(), static_cast<int>(pending.size()), g_parse.borrow && arena);
         pending.clear();
     };
     while (position && *position) {
-        position = SkipBlanks(position);
-        if (!position || !*position) {
+        position = PassBlanks(position);
+        if (!*position) {
             takeAttributes();
             SetDocumentError(XML_ERROR_READING_ATTRIBUTES);
             return nullptr;
@@ -514,7 +528,7 @@ const char* XMLElement::Parse(const char* text) {
 }
 
 const char* XMLElement::ParseContent(const char* text) {
-    Arena* arena = ChildArena();
+    Arena* arena = OwnArena();  // an element's children are in its own arena
     XMLNode* last = LastChild();
     const char* position = text;
     for (;;) {

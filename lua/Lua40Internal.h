@@ -51,6 +51,10 @@ int ErrorHandler(lua_State* L);
 // 5.1 status (and the error value on top) to 4.0's; pops the error value.
 int FinishError(lua_State* L, int status);
 
+// Raises the formatted message as an error of the script's own line: the innermost chunk on the stack that is
+// neither C nor the prelude, whose functions work on the script's behalf ("chunk:line: message").
+int ScriptError(lua_State* L, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Lua 5.1's display form of a chunk name ("[string \"...\"]", the file name, ...).
 std::string ChunkId(const char* chunkName);
 // A number as Lua 4.0 wrote it ("%.16g").

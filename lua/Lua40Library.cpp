@@ -257,6 +257,11 @@ int ScriptNumberText(lua_State* L) {
     return 1;
 }
 
+// raise(message): the prelude's errors, at the line of the script it works for.
+int ScriptRaise(lua_State* L) {
+    return ScriptError(L, "%s", luaL_checkstring(L, 1));
+}
+
 }  // namespace
 
 namespace Lua40Internal {
@@ -275,6 +280,7 @@ void RegisterLibrary(lua_State* L) {
                                   {"dofile", ScriptDoFile},
                                   {"alert", ScriptAlert},
                                   {"numbertext", ScriptNumberText},
+                                  {"raise", ScriptRaise},
                                   {nullptr, nullptr}};
     for (const luaL_Reg* f = functions; f->name; ++f) {
         lua_pushcfunction(L, f->func);

@@ -43,25 +43,25 @@ const char* Match(MatchState& ms, const char* s, const char* p);
 int CheckCapture(MatchState& ms, int l) {
     l -= '1';
     if (l < 0 || l >= ms.level || ms.capture[l].length == kCaptureUnfinished)
-        return luaL_error(ms.L, "invalid capture index");
+        return Lua40Internal::ScriptError(ms.L, "invalid capture index");
     return l;
 }
 
 int CaptureToClose(MatchState& ms) {
     for (int level = ms.level - 1; level >= 0; --level)
         if (ms.capture[level].length == kCaptureUnfinished) return level;
-    return luaL_error(ms.L, "invalid pattern capture");
+    return Lua40Internal::ScriptError(ms.L, "invalid pattern capture");
 }
 
 const char* ClassEnd(MatchState& ms, const char* p) {
     switch (*p++) {
         case kEscape:
-            if (*p == '\0') luaL_error(ms.L, "malformed pattern (ends with '%%')");
+            if (*p == '\0') Lua40Internal::ScriptError(ms.L, "malformed pattern (ends with '%%')");
             return p + 1;
         case '[':
             if (*p == '^') ++p;
             do {
-                if (*p == '\0') luaL_error(ms.L, "malformed pattern (missing ']')");
+                if (*p == '\0') Lua40Internal::ScriptError(ms.L, "malformed pattern (missing ']')");
                 if (*(p++) == kEscape && *p != '\0') ++p;
             } while (*p != ']');
             return p + 1;
@@ -144,7 +144,7 @@ bool SingleMatch(int c, const char* p, const char* end) {
 }
 
 const char* MatchBalance(MatchState& ms, const char* s, const char* p) {
-    if (*p == '\0' || *(p + 1) == '\0') luaL_error(ms.L, "unbalanced pattern");
+    if (*p == '\0' || *(p + 1) == '\0') Lua40Internal::ScriptError(ms.L, "unbalanced pattern");
     if (s >= ms.sourceEnd || *s != *p) return nullptr;
     const char open = *p;
     const char close = *(p + 1);
@@ -179,7 +179,7 @@ const char* MinExpand(MatchState& ms, const char* s, const char* p, const char* 
 
 const char* StartCapture(MatchState& ms, const char* s, const char* p, ptrdiff_t what) {
     const int level = ms.level;
-    if (level >= kMaxCaptures) luaL_error(ms.L, "too many captures");
+    if (level >= kMaxCaptures) Lua40Internal::ScriptError(ms.L, "too many captures");
     ms.capture[level].start = s;
     ms.capture[level].length = what;
     ms.level = level + 1;
@@ -232,7 +232,7 @@ const char* MatchItems(MatchState& ms, const char* s, const char* p) {
                 }
                 if (*(p + 1) == 'f') {
                     p += 2;
-                    if (*p != '[') luaL_error(ms.L, "missing '[' after '%%f' in pattern");
+                    if (*p != '[') Lua40Internal::ScriptError(ms.L, "missing '[' after '%%f' in pattern");
                     const char* end = ClassEnd(ms, p);
                     const char previous = s == ms.sourceStart ? '\0' : *(s - 1);
                     const char current = s < ms.sourceEnd ? *s : '\0';
@@ -277,7 +277,7 @@ const char* MatchItems(MatchState& ms, const char* s, const char* p) {
 }
 
 const char* Match(MatchState& ms, const char* s, const char* p) {
-    if (++ms.depth > kMaxMatchDepth) luaL_error(ms.L, "pattern too complex");
+    if (++ms.depth > kMaxMatchDepth) Lua40Internal::ScriptError(ms.L, "pattern too complex");
     const char* result = MatchItems(ms, s, p);
     --ms.depth;
     return result;
@@ -294,12 +294,12 @@ void StartState(MatchState& ms, lua_State* L, const char* source, size_t length)
 
 void PushCapture(MatchState& ms, int i, const char* s, const char* e) {
     if (i >= ms.level) {
-        if (i != 0) luaL_error(ms.L, "invalid capture index");
+        if (i != 0) Lua40Internal::ScriptError(ms.L, "invalid capture index");
         lua_pushlstring(ms.L, s, static_cast<size_t>(e - s));
         return;
     }
     const ptrdiff_t length = ms.capture[i].length;
-    if (length == kCaptureUnfinished) luaL_error(ms.L, "unfinished capture");
+    if (length == kCaptureUnfinished) Lua40Internal::ScriptError(ms.L, "unfinished capture");
     if (length == kCapturePosition)
         lua_pushinteger(ms.L, ms.capture[i].start - ms.sourceStart + 1);
     else
@@ -446,7 +446,7 @@ void AddValue(MatchState& ms, luaL_Buffer& buffer, const char* s, const char* e)
         lua_pop(L, 1);
         lua_pushlstring(L, s, static_cast<size_t>(e - s));
     } else if (!lua_isstring(L, -1)) {
-        luaL_error(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
+        Lua40Internal::ScriptError(L, "invalid replacement value (a %s)", luaL_typename(L, -1));
     }
     luaL_addvalue(&buffer);
 }

@@ -17,14 +17,15 @@ local sin, cos, tan, asin, acos, atan, atan2 = math.sin, math.cos, math.tan, mat
 local fmod = math.fmod
 local traceback = debug.traceback
 local silent, helper, internal = C.silent, C.helper, C.internal
-local getn, numbertext, pcall40 = C.getn, C.numbertext, C.pcall
+local getn, numbertext, pcall40, raise = C.getn, C.numbertext, C.pcall, C.raise
 
 local function pack(...)
     return {n = select("#", ...), ...}
 end
 
+-- Errors of these functions name the line of the script that called them, however many of them lie between.
 local function argerror(i, name, message)
-    error(format("bad argument #%d to `%s' (%s)", i, name, message), 3)
+    raise(format("bad argument #%d to `%s' (%s)", i, name, message))
 end
 local function checktable(v, i, name)
     if type(v) ~= "table" then argerror(i, name, "table expected") end
@@ -36,6 +37,11 @@ local function checknumber(v, i, name)
     local n = tonumber(v)
     if n == nil then argerror(i, name, "number expected") end
     return n
+end
+-- An optional number: absent for nil (and false, which 4.0 did not have).
+local function optnumber(v, i, name)
+    if v == nil or v == false then return nil end
+    return checknumber(v, i, name)
 end
 -- Numbers become text as 4.0 wrote them ("%.16g").
 local function checkstring(v, i, name)
@@ -51,7 +57,7 @@ end
 -- What translated chunks use (see the pre-pass).
 helper.G = G
 function helper.tpairs(t)
-    if type(t) ~= "table" then error("`for' table must be a table", 2) end
+    if type(t) ~= "table" then raise("`for' table must be a table") end
     return next, t, nil
 end
 
@@ -139,7 +145,7 @@ local function setglobal40(name, value)
     G[name] = value
 end
 local function globals40(t)
-    if t ~= nil then error("globals: the global table cannot be replaced", 2) end
+    if t ~= nil then raise("globals: the global table cannot be replaced") end
     return G
 end
 
@@ -176,7 +182,7 @@ local function strlen40(s)
     return len(checkstring(s, 1, "strlen"))
 end
 local function strsub40(s, i, j)
-    return sub(checkstring(s, 1, "strsub"), checknumber(i, 2, "strsub"), j)
+    return sub(checkstring(s, 1, "strsub"), checknumber(i, 2, "strsub"), optnumber(j, 3, "strsub"))
 end
 local function strupper40(s)
     return C.strupper(checkstring(s, 1, "strupper"))
@@ -185,7 +191,7 @@ local function strlower40(s)
     return C.strlower(checkstring(s, 1, "strlower"))
 end
 local function strrep40(s, n)
-    return rep(checkstring(s, 1, "strrep"), n)
+    return rep(checkstring(s, 1, "strrep"), checknumber(n, 2, "strrep"))
 end
 local function strbyte40(s, i)
     s = checkstring(s, 1, "strbyte")
@@ -206,12 +212,14 @@ local function strfind40(s, pattern, init, ...)
     if select("#", ...) > 0 then return find(s, pattern, start, true) end
     return find(s, pattern, start)
 end
+-- The captures a pattern opens: its "(" outside sets and escapes; "%b" takes the two characters after it.
 local function capturecount(pattern)
     local count, i, l = 0, 1, len(pattern)
     while i <= l do
         local c = sub(pattern, i, i)
         if c == "%" then
             i = i + 1
+            if sub(pattern, i, i) == "b" then i = i + 2 end
         elseif c == "[" then
             i = i + 1
             if sub(pattern, i, i) == "^" then i = i + 1 end
@@ -244,7 +252,7 @@ local function gsub40(s, pattern, replacement, n)
     elseif type(replacement) ~= "table" then
         replacement = checkstring(replacement, 3, "gsub")
     end
-    return gsub(s, pattern, replacement, n)
+    return gsub(s, pattern, replacement, optnumber(n, 4, "gsub"))
 end
 
 -- Maths in degrees.

@@ -1,6 +1,7 @@
 #include "lua/Lua40State.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -439,6 +440,20 @@ std::string ChunkId(const char* chunkName) {
     if (length > room) length = room;
     if (length < source.size()) return "[string \"" + source.substr(0, length) + "...\"]";
     return "[string \"" + source + "\"]";
+}
+
+int ScriptError(lua_State* L, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    const std::string place = ScriptPlace(L);
+    if (place == "?")
+        lua_pushstring(L, text);
+    else
+        lua_pushfstring(L, "%s: %s", place.c_str(), text);
+    return lua_error(L);
 }
 
 std::string NumberText(lua_Number n) {

@@ -160,6 +160,23 @@ TEST(Lua40DialectTest, MathsInDegreesAndStrings) {
         {"gsub function without captures gets no arguments",
          "return gsub('abc', '%w', function(...) return arg.n end)", "000,3"},
         {"gsub nil result deletes", "return gsub('abc', '(b)', function(c) end)", "ac,1"},
+        // Only a pattern's captures reach the function; "(" in a balance, an escape or a set opens none.
+        {"gsub captures counted as the pattern opens them",
+         "function f(a) if a then return 'A' end return 'N' end\n"
+         "return gsub('()', '%b()', f), gsub('a(b', '%(', f), gsub('a(b', '[%](]', f), gsub('ab', '(a)', f), "
+         "gsub('x(y)', '%b()(y?)', f)",
+         "N,aNb,aNb,Ab,xA,1"},
+        // The prelude's functions and the matcher under them raise their errors at the script's own line,
+        // called directly or through call.
+        {"pattern error at the script's line", "local a = 1\nlocal b = strfind('abc', '%')",
+         "error 1: test:2: malformed pattern (ends with '%')"},
+        {"gsub error at the script's line", "\n\nx = gsub('abc', 'b', '%2')",
+         "error 1: test:3: invalid capture index"},
+        {"through call", "local a = 1\ncall(strfind, {'abc', '('})", "error 1: test:2: unfinished capture"},
+        {"argument error through call", "\ncall(strsub, {'abc', 'x'})",
+         "error 1: test:2: bad argument #2 to `strsub' (number expected)"},
+        {"optional numbers checked", "local a = strrep('a', 'x')",
+         "error 1: test:1: bad argument #2 to `strrep' (number expected)"},
         {"strings of numbers", "return strlen(1/3), strsub('hello', 2, 3), strrep('ab', 2), format('%d', 7)",
          "18,el,abab,7"},
     };

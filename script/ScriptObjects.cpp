@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <lua.hpp>
 #include <string>
 
@@ -176,11 +177,11 @@ int GetArrayElementTag(lua_State* L, int i) {
 }
 
 uint32_t ObjectId(lua_State* L, int position) {
-    if (!lua_istable(L, position)) return 0;
-    lua_checkstack(L, 1);
-    lua_getfield(L, position, "id");
-    const double number = Lua40::ToNumber(L, -1);
-    lua_pop(L, 1);
+    // Read as every id is: through the field reader counted from the top, which says when the argument is
+    // no table or its id no number (a text, even one of digits, names no object).
+    const int top = lua_gettop(L);
+    const int absolute = Absolute(L, position);
+    const double number = GetNumericField("id", L, absolute ? top - absolute : top);
     // Truncated toward zero through 64 bits; the low 32 bits are the id. NaN and values beyond the 64-bit
     // range name no object.
     if (!(number > -9.2e18 && number < 9.2e18)) return 0;
@@ -217,12 +218,23 @@ std::string TextArgument(lua_State* L, int position) {
 
 bool FiniteArgument(lua_State* L, int position, const char* caller, float& out) {
     const double value = Lua40::ToNumber(L, position);
-    if (!std::isfinite(value) || !std::isfinite(static_cast<float>(value))) {
+    char text[32];
+    if (!std::isfinite(value)) {
         // NaN's sign is not the script's: it is always "nan" here.
-        char text[32];
         std::snprintf(text, sizeof text, "%g", std::isnan(value) ? std::fabs(value) : value);
         LogError("%s: the value %s is not a finite number; nothing changes\n", caller, text);
         return false;
+    }
+    // The game keeps these values in single precision: a number past its largest takes that end, as a whole
+    // number past the 32-bit range takes its end.
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::fabs(value) > kLargest) {
+        const double taken = std::copysign(kLargest, value);
+        std::snprintf(text, sizeof text, "%g", value);
+        LogError("%s: the value %s is past the largest single-precision number, %.9g; %.9g is taken\n",
+                 caller, text, kLargest, taken);
+        out = static_cast<float>(taken);
+        return true;
     }
     out = static_cast<float>(value);
     return true;

@@ -90,15 +90,17 @@ double GetNumericField2(lua_State* L, int position, const char* key);
 double GetArrayElementField(lua_State* L, int position, const char* key, int i);
 // The tag of element i of the array table in argument 1; 1 when the argument or the element is no table.
 int GetArrayElementTag(lua_State* L, int i);
-// The field "id" of the table at the position as a UniqID (truncated, low 32 bits); 0 when it has none.
+// The field "id" of the table at the position as a UniqID (truncated, low 32 bits), read by GetNumericField;
+// 0, logged, when the argument is no table or the id no number.
 uint32_t ObjectId(lua_State* L, int position);
 // The numbers x, y and z of the table at the position; false (the missing ones 0) when it is no such table.
 bool ReadVector(lua_State* L, int position, Vec3& out);
 
 // Argument at the position as a text (a number as its text; empty for anything else).
 std::string TextArgument(lua_State* L, int position);
-// The number at the position (0 when it does not convert); false, logged with the caller's name, when it is
-// not finite (0/0, 1/0), which no value of the game may take.
+// The number at the position (0 when it does not convert) in single precision; false, logged with the
+// caller's name, when it is not finite (0/0, 1/0), which no value of the game may take. A finite number past
+// the largest single-precision one (3.40282347e+38) takes that end, logged.
 bool FiniteArgument(lua_State* L, int position, const char* caller, float& out);
 // The number at the position that the call takes as an integer, truncated toward zero. A value that is no
 // number (nil, a text that does not read as one) gives 0, and one past the 32-bit range its nearest end, each

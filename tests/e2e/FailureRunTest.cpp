@@ -243,7 +243,8 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
              "(ERROR) AddPlayerCredits: 2147483647 and 2147483647 make 4294967294, outside the 32-bit "
              "integers; "
              "2147483647 is taken",
-             "(ERROR) AddPlayerExperience: the value 1e+308 is not a finite number; nothing changes",
+             "(ERROR) AddPlayerExperience: the value 1e+308 is past the largest single-precision number, "
+             "3.40282347e+38; 3.40282347e+38 is taken",
              "(ERROR) AddPilotToPlayer: argument 1 is nil",
              "(ERROR) OutputToScreenLog: argument 1 (nil) is no text key; nothing is shown",
              "(ERROR) CreateTrigger: takes no arguments; 1 given, the first nil",

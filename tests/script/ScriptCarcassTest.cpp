@@ -1,6 +1,7 @@
 // The Carcass class from Lua against hulls of the hull database: creation and placement, names, pilots,
 // orders to one ship, equipment, effects, hit points and physics, and what missing or wrong objects do.
 #include <cmath>
+#include <limits>
 
 #include "ScriptWorldFixture.h"
 #include "ai/pilot/PilotAI.h"
@@ -357,8 +358,6 @@ TEST_F(ScriptCarcassTest, AMissingOrWrongHullChangesNothing) {
         {"ship:SetHP(0/0)", "ScriptDispatcherServices::Carcass_SetHP: the value nan is not a finite number"},
         {"ship:SetHP(-1/0)",
          "ScriptDispatcherServices::Carcass_SetHP: the value -inf is not a finite number"},
-        {"ship:SetShield(1e39)",
-         "ScriptDispatcherServices::Carcass_SetShield: the value 1e+39 is not a finite number"},
     };
     const float hitPoints = ship->GetCurrentHitPoints();
     const float shield = ship->energy.Get();
@@ -372,6 +371,18 @@ TEST_F(ScriptCarcassTest, AMissingOrWrongHullChangesNothing) {
     EXPECT_EQ(0.0f, Vec3::Length(position - ship->GetPosition()));
     EXPECT_EQ(hitPoints, ship->GetCurrentHitPoints());
     EXPECT_EQ(shield, ship->energy.Get());
+
+    // A finite number past the single-precision range takes its nearest end, as the value given would
+    // have it: the ship's hit points fall as far as a float goes.
+    ASSERT_EQ(0, Run("ship:SetHP(-1e308) ship:SetShield(1e39)"));
+    EXPECT_TRUE(
+        Logged("ScriptDispatcherServices::Carcass_SetHP: the value -1e+308 is past the largest "
+               "single-precision number, 3.40282347e+38; -3.40282347e+38 is taken"));
+    EXPECT_TRUE(
+        Logged("ScriptDispatcherServices::Carcass_SetShield: the value 1e+39 is past the largest "
+               "single-precision number, 3.40282347e+38; 3.40282347e+38 is taken"));
+    EXPECT_EQ(-std::numeric_limits<float>::max(), ship->GetCurrentHitPoints());
+    EXPECT_EQ(std::numeric_limits<float>::max(), ship->energy.Get());
 }
 
 }  // namespace

@@ -137,8 +137,13 @@ TEST_F(ScriptSystemTest, ObjectsCarryTheirClassAndAreReadBackByTheirId) {
         uint32_t id;
         bool isCarcass;
     } cases[] = {
-        {"return other", 77, true},   {"return {id = 77}", 77, false}, {"return {id = 77.9}", 77, false},
-        {"return {x = 1}", 0, false}, {"return 5", 0, false},          {"return {id = 2147483646}", 0, false},
+        {"return other", 77, true},
+        {"return {id = 77}", 77, false},
+        {"return {id = 77.9}", 77, false},
+        {"return {x = 1}", 0, false},
+        {"return 5", 0, false},
+        {"return {id = 2147483646}", 0, false},
+        {"return {id = '77'}", 0, false},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(kLua40Ok, Lua40State::FromState(L)->DoString(c.text));
@@ -149,6 +154,9 @@ TEST_F(ScriptSystemTest, ObjectsCarryTheirClassAndAreReadBackByTheirId) {
     }
     EXPECT_TRUE(
         Logged("UniqID::InitFromExistUniqID next_uniq_dw or uniq_dw >= 2147483646. UID is not correct."));
+    // An id is read as every numeric field is: no table and no number (a text of digits too) are said.
+    EXPECT_TRUE(Logged("[ScriptSystem] Error into ScriptDispatcher::GetNumericField: table absent\n"));
+    EXPECT_TRUE(Logged("[ScriptSystem]Error into GetNumericField\n"));
     // A read id raises the counter past it.
     EXPECT_EQ(78u, UniqID::GetNextValue());
 }

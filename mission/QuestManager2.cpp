@@ -1,5 +1,8 @@
 #include "mission/QuestManager2.h"
 
+#include <set>
+#include <string>
+
 #include "core/FileName.h"
 #include "core/Format.h"
 #include "core/Log.h"
@@ -211,14 +214,28 @@ int32_t QuestManager2::StartQuest(const char* name) {
         LogWrite("'Quests' element not found in Quests.xml");
         return 0;
     }
-    if (XML::XMLElement* found = FindQuestElement(quests, quest->GetName())) {
+    XML::XMLElement* found = FindQuestElement(quests, quest->GetName());
+    if (found) {
+        std::set<std::string> seen;
         ForEachAction(found, [&](XML::XMLElement* action, const String& actionName) {
             const String location = LocationOf(action);
             WarnOfUnknownLocation(quest->GetName(), actionName, location);
+            // An action is its script, found by the action's name: a second of the name runs the first's
+            // again.
+            if (!seen.insert(Upper(actionName.Text()).Text()).second)
+                LogError(
+                    "QuestManager2::StartQuest: quest '%s' has a second action '%s'; it runs the script of "
+                    "the first again\n",
+                    quest->GetName().Text(), actionName.Text());
             quest->Add(quest->GetName().Text(), location.Text(), actionName.Text());
         });
     }
-    if (quest->GetCount() == 0) return 1;
+    if (quest->GetCount() == 0) {
+        LogError("QuestManager2::StartQuest: %s '%s' in %s; nothing starts\n",
+                 found ? "there is no action in the quest" : "there is no quest", quest->GetName().Text(),
+                 kQuestsFile);
+        return 1;
+    }
     m_quests.push_back(std::move(quest));
     if (m_quests.size() == 1 && QuestHost::Get().GetGameStateId() == kLocationState)
         OnEnterLocation(CurrentLocation().Text());

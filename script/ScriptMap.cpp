@@ -141,9 +141,6 @@ int DeleteLine(lua_State* L) {
 // CreateNavPoint(name, position, [icon], [colour], [game object]): a marker of the overlay map that follows
 // the object when one is given, else stands at the position; the NavPoint object of the marker's id.
 int CreateNavPoint(lua_State* L) {
-    if (lua_isnoneornil(L, 1) || lua_isnoneornil(L, 2))
-        LogError("CreateNavPoint: name %s, position %s: nil where a name and a position belong\n",
-                 ScriptBase::DescribeArgument(L, 1).c_str(), ScriptBase::DescribeArgument(L, 2).c_str());
     const int n = lua_gettop(L);
     InterfaceMap* map = GetGameInterfaceMap();
     if (!map || !map->GetRoot()) return 0;

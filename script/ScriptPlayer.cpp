@@ -272,8 +272,23 @@ int PlaceModule(lua_State* L) {
     return 1;
 }
 
+// QuestActionDone(): the current action of the current quest is done. Arguments name nothing here; a script
+// that gives them means some action, so the one done is said beside them.
 int QuestActionDone(lua_State* L) {
-    if (QuestManager2* quests = Root::GetQuestManager2()) quests->DoneCurrentAction();
+    QuestManager2* quests = Root::GetQuestManager2();
+    if (lua_gettop(L) > 0) {
+        std::string given;
+        for (int i = 1; i <= lua_gettop(L); ++i)
+            given += (i > 1 ? ", " : "") + ScriptBase::DescribeArgument(L, i);
+        EventList* current = quests ? quests->GetCurrentQuest() : nullptr;
+        const auto* action =
+            current && current->GetCount() > 0 ? static_cast<Quest*>(current->GetAt(0)) : nullptr;
+        LogError(
+            "QuestActionDone: the arguments (%s) are not read; the action done is the current one: %s%s%s\n",
+            given.c_str(), action ? action->GetQuestName().Text() : "none, no quest runs", action ? ", " : "",
+            action ? action->GetActionName().Text() : "");
+    }
+    if (quests) quests->DoneCurrentAction();
     return 0;
 }
 

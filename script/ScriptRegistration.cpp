@@ -6,8 +6,11 @@
 // declare and define its functions and method tables; the rows below name them.
 #include "script/ScriptRegistration.h"
 
+#include <cstring>
 #include <lua.hpp>
+#include <string>
 
+#include "core/Log.h"
 #include "crew/teams/DiplomacyManager.h"
 #include "lua/Lua40State.h"
 #include "mission/CameraMovie.h"
@@ -47,10 +50,16 @@ struct Row {
     const luaL_Reg* methods = nullptr;
     double number = 0.0;
     const char* text = nullptr;
+    const char* arguments = nullptr;  // what the global takes (see CheckArguments); null: not checked
 };
 
 constexpr Row Global(const char* name, lua_CFunction function) {
     return {Row::kGlobal, name, function};
+}
+// A global whose arguments are checked before it runs: one word per argument, each the kinds it may be
+// (s text or number, n number, t table, f function); the words after "|" may be left out.
+constexpr Row Global(const char* name, lua_CFunction function, const char* arguments) {
+    return {Row::kGlobal, name, function, 0, nullptr, 0.0, nullptr, arguments};
 }
 // A class with no methods gives null.
 constexpr Row Class(const char* name, int32_t index, const luaL_Reg* methods) {
@@ -67,9 +76,81 @@ constexpr Row TagMethod(int32_t index, const char* event, lua_CFunction function
     return {Row::kTagMethod, event, function, index};
 }
 
-// Takes any arguments and does nothing: kept for scripts that still call it.
-int AssignPilotToShip(lua_State*) {
+// Takes any arguments and does nothing: kept for scripts that still call it. A script that calls it expects a
+// pilot in a ship, so the call is said.
+int AssignPilotToShip(lua_State* L) {
+    std::string given;
+    for (int i = 1; i <= lua_gettop(L); ++i)
+        given += (i > 1 ? ", " : "") + ScriptBase::DescribeArgument(L, i);
+    LogError("AssignPilotToShip(%s) does nothing; a ship takes its pilot by its method AssignPilot\n",
+             given.c_str());
     return 0;
+}
+
+bool IsOfKind(lua_State* L, int position, char kind) {
+    switch (kind) {
+        case 's':
+            return Lua40::Type(L, position) == kLua40TagString || Lua40::Type(L, position) == kLua40TagNumber;
+        case 'n':
+            return Lua40::IsNumber(L, position);
+        case 't':
+            return lua_istable(L, position);
+        case 'f':
+            return lua_isfunction(L, position);
+        default:
+            return true;
+    }
+}
+
+const char* KindName(char kind) {
+    switch (kind) {
+        case 's':
+            return "text";
+        case 'n':
+            return "number";
+        case 't':
+            return "table";
+        case 'f':
+            return "function";
+        default:
+            return "value";
+    }
+}
+
+// Says, in one line with the global's name, every argument that is not of a kind its word allows: a required
+// one missing or given wrong, an optional one given wrong (nil included). The global then runs as it would
+// have, with what it was given.
+void CheckArguments(lua_State* L, const Row& row) {
+    const int given = lua_gettop(L);
+    std::string said;
+    bool optional = false;
+    int position = 0;
+    for (const char* word = row.arguments; *word;) {
+        const size_t length = std::strcspn(word, " ");
+        if (length == 1 && *word == '|') {
+            optional = true;
+        } else if (++position <= given || !optional) {
+            bool allowed = false;
+            std::string kinds;
+            for (size_t i = 0; i < length; ++i) {
+                allowed = allowed || (position <= given && IsOfKind(L, position, word[i]));
+                kinds += (i ? " or " : "") + std::string(KindName(word[i]));
+            }
+            if (!allowed)
+                said += (said.empty() ? "" : ", ") + ("argument " + std::to_string(position)) + " (" +
+                        ScriptBase::DescribeArgument(L, position) + ") is no " + kinds;
+        }
+        word += length;
+        word += std::strspn(word, " ");
+    }
+    if (!said.empty()) LogError("%s: %s\n", row.name, said.c_str());
+}
+
+// The global of a row with arguments to check: the row is the closure's upvalue.
+int CheckedGlobal(lua_State* L) {
+    const auto* row = static_cast<const Row*>(lua_touserdata(L, lua_upvalueindex(1)));
+    CheckArguments(L, *row);
+    return row->function(L);
 }
 
 void Register(lua_State* L, const Row* rows, size_t count) {
@@ -78,7 +159,12 @@ void Register(lua_State* L, const Row* rows, size_t count) {
         const Row& row = rows[i];
         switch (row.kind) {
             case Row::kGlobal:
-                lua_pushcfunction(L, row.function);
+                if (row.arguments) {
+                    lua_pushlightuserdata(L, const_cast<Row*>(&row));
+                    lua_pushcclosure(L, CheckedGlobal, 1);
+                } else {
+                    lua_pushcfunction(L, row.function);
+                }
                 lua_setfield(L, LUA_GLOBALSINDEX, row.name);
                 break;
             case Row::kClass:
@@ -143,14 +229,14 @@ const Row kServices[] = {
     Global("CreateTeam", ScriptTeams::CreateTeam),
     Global("CreateCarcass", ScriptCarcass::CreateCarcass),
     Global("Vector3", ScriptVectors::Vector3),
-    Global("Quaternion", ScriptVectors::Quaternion),
+    Global("Quaternion", ScriptVectors::Quaternion, "| tn n n n"),
     Global("SetPlayerMotherShip", ScriptGeneral::SetPlayerMotherShip),
     Global("AddPilotToPlayer", ScriptPlayer::AddPilotToPlayer),
     Global("PlaceModule", ScriptPlayer::PlaceModule),
     Global("GetShipName", ScriptGeneral::GetShipName),
     Global("RepairBase", ScriptGeneral::RepairBase),
     Global("QuestActionDone", ScriptPlayer::QuestActionDone),
-    Global("QuestStart", ScriptPlayer::QuestStart),
+    Global("QuestStart", ScriptPlayer::QuestStart, "s"),
     Global("QuestChoice", ScriptPlayer::QuestChoice),
     Global("SetQuestLabel", ScriptPlayer::SetQuestLabel),
     Global("GetQuestLabel", ScriptPlayer::GetQuestLabel),
@@ -166,7 +252,7 @@ const Row kServices[] = {
     Global("PlacePlayerShipsToHangar", ScriptPlayer::PlacePlayerShipsToHangar),
     Global("CreatePortalGlow", ScriptLocations::CreatePortalGlow),
     Global("CreateFadeScreen", ScriptScreenEffects::CreateFadeScreen),
-    Global("AddPlayerExperience", ScriptPlayer::AddPlayerExperience),
+    Global("AddPlayerExperience", ScriptPlayer::AddPlayerExperience, "n"),
     Global("RecruitsPayRequest", ScriptPlayer::RecruitsPayRequest),
     Global("RecruitsPayTest", ScriptPlayer::RecruitsPayTest),
     Global("RecruitsSetMinCount", ScriptPlayer::RecruitsSetMinCount),
@@ -202,7 +288,7 @@ const Row kServices[] = {
     Class("Pilot", kScriptClassPilot, ScriptPilot::kPilotMethods),
     Class("Radar", kScriptClassRadar, nullptr),
     Global("UpdateTradeSystem", ScriptTrade::UpdateTradeSystem),
-    Global("CreateShop", ScriptTrade::CreateShop),
+    Global("CreateShop", ScriptTrade::CreateShop, "s"),
     Global("DestroyShop", ScriptTrade::DestroyShop),
     Global("GetWhiteMarket", ScriptTrade::GetWhiteMarket),
     Global("GetBlackMarket", ScriptTrade::GetBlackMarket),
@@ -217,7 +303,7 @@ const Row kServices[] = {
     Global("AutoSave", ScriptPlayer::AutoSave),
     Global("GetCurHP", ScriptCarcass::GetCurHP),
     Global("GetPilot", ScriptPlayer::GetPilot),
-    Global("CombineStr", ScriptPresentation::CombineStr),
+    Global("CombineStr", ScriptPresentation::CombineStr, "| s ns ns"),
     Global("StopHere", ScriptPilot::StopHere),
     Global("CreateRoute", ScriptPlayer::CreateRoute),
     Global("ClearRoute", ScriptPlayer::ClearRoute),
@@ -228,8 +314,8 @@ const Row kServices[] = {
 };
 
 const Row kMapService[] = {
-    Global("InitEnvironment", ScriptLocations::InitEnvironment),
-    Global("CreateNavPoint", ScriptMap::CreateNavPoint),
+    Global("InitEnvironment", ScriptLocations::InitEnvironment, "s"),
+    Global("CreateNavPoint", ScriptMap::CreateNavPoint, "s t | s t t"),
     Global("CreateLine", ScriptMap::CreateLine),
     Global("DrawLine", ScriptMap::DrawLine),
     Global("CreateCloud", ScriptMap::CreateCloud),
@@ -255,7 +341,7 @@ const Row kMapService[] = {
 };
 
 const Row kModuleService[] = {
-    Global("CreateModule", ScriptModules::CreateModule),
+    Global("CreateModule", ScriptModules::CreateModule, "s"),
     Class("Module", kScriptClassModule, nullptr),
     Global("GetInventory", ScriptModules::GetInventory),
     Class("Inventory", kScriptClassInventory, ScriptModules::kInventoryMethods),
@@ -282,13 +368,13 @@ const Row kMovieService[] = {
 };
 
 const Row kDispatcherInterface[] = {
-    Global("ExecuteScriptFile", ScriptQuests::ExecuteScriptFile),
+    Global("ExecuteScriptFile", ScriptQuests::ExecuteScriptFile, "s"),
     Global("GetTriggerContext", ScriptTriggers::GetTriggerContext),
     Global("GetTriggerUnit", ScriptTriggers::GetTriggerUnit),
     Global("AttachEventToTrigger", ScriptTriggers::AttachEventToTrigger),
     Global("AttachConditionToTrigger", ScriptTriggers::AttachConditionToTrigger),
     Global("AttachActionToTrigger", ScriptTriggers::AttachActionToTrigger),
-    Global("ShowMsgBox", ScriptMessageBox::ShowMsgBox),
+    Global("ShowMsgBox", ScriptMessageBox::ShowMsgBox, "s s f | f"),
     Global("CreateTrigger", ScriptTriggers::CreateTrigger),
     Class("Trigger", kScriptClassTrigger, ScriptTriggers::kTriggerMethods),
     Number("_EVENT_INSIDEVOLUME", 6),

@@ -250,7 +250,7 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
              "(ERROR) CreateTrigger: takes no arguments; 1 given, the first nil",
              "(ERROR) PlaySound: argument 1 (nil) names no sound; nothing plays",
              "(ERROR) Pause: argument 1 (nil) is no number; 0 is taken",
-             "(ERROR) CreateNavPoint: name nil, position nil: nil where a name and a position belong",
+             "(ERROR) CreateNavPoint: argument 1 (nil) is no text, argument 2 (nil) is no table",
              "(ERROR) ViewMap_HorizontalNet: a grid of -0.04 x 4e+36 in cells of 4: lines each way from the "
              "middle: 4.9999998084515812e+35 is outside -1000..1000; 1000 is taken",
              "(ERROR) Lua: openfile('/etc/passwd'): the file cannot be opened (scripts reach only the files "
@@ -300,6 +300,64 @@ TEST(FailureRunTest, ScriptsAndDataThatGoWrongAreStoppedOrSaidAndTheGameGoesOn) 
     EXPECT_EQ(1u, CountStarting(log, "(INFO) Automation: player credits 2147483647 "));
     EXPECT_FALSE(folder.Exists("tmp/orvane.txt"));
     EXPECT_EQ(0u, log.back().find("Log stopped: "));
+}
+
+// Calls of the script interface that go wrong without an error of their own, from one script run in a game
+// under way: each is said with the call's name and what it was given, and does what it always did.
+TEST(FailureRunTest, ScriptCallsThatDoNothingOrGuessSayWhatTheyWereGiven) {
+    testsupport::TempDir folder;
+    CopyDemoData(folder);
+    Replace(folder, "DATA/GAME/Quests.xml", "</Quests>",
+            "<Quest name=\"Odd_Quest\"><action name=\"twice\"><location>nowhere</location></action>"
+            "<action name=\"twice\"><location>nowhere</location></action></Quest></Quests>");
+    const struct {
+        const char* call;
+        const char* said;
+    } cases[] = {
+        {"QuestStart('No_Such_Quest')",
+         "(ERROR) QuestManager2::StartQuest: there is no quest 'NO_SUCH_QUEST' in \\Data\\Game\\Quests.xml; "
+         "nothing starts"},
+        {"QuestStart('Odd_Quest')",
+         "(ERROR) QuestManager2::StartQuest: quest 'ODD_QUEST' has a second action 'twice'; it runs the "
+         "script "
+         "of the first again"},
+        {"QuestActionDone('Odd_Quest', 'zz')",
+         "(ERROR) QuestActionDone: the arguments ('Odd_Quest', 'zz') are not read; the action done is the "
+         "current one: "},
+        {"AddPlayerExperience('lots')", "(ERROR) AddPlayerExperience: argument 1 ('lots') is no number"},
+        {"CreateNavPoint('n', 5)", "(ERROR) CreateNavPoint: argument 2 (5) is no table"},
+        {"QuestStart({})", "(ERROR) QuestStart: argument 1 (table) is no text"},
+        {"e = ExecuteScriptFile(nil)", "(ERROR) ExecuteScriptFile: argument 1 (nil) is no text"},
+        {"AssignPilotToShip(nil, nil)",
+         "(ERROR) AssignPilotToShip(nil, nil) does nothing; a ship takes its pilot by its method "
+         "AssignPilot"},
+        {"CreateShop(nil)", "(ERROR) CreateShop: argument 1 (nil) is no text"},
+        {"ShowMsgBox(nil)",
+         "(ERROR) ShowMsgBox: argument 1 (nil) is no text, argument 2 (nil) is no text, argument 3 (nil) is "
+         "no "
+         "function"},
+        {"m = CreateModule(nil)", "(ERROR) CreateModule: argument 1 (nil) is no text"},
+        {"InitEnvironment(nil)", "(ERROR) InitEnvironment: argument 1 (nil) is no text"},
+        {"q = Quaternion(nil)", "(ERROR) Quaternion: argument 1 (nil) is no table or number"},
+        {"c = CombineStr(nil, {})",
+         "(ERROR) CombineStr: argument 1 (nil) is no text, argument 2 (table) is no number or text"},
+    };
+    // The results the calls give are kept: they are what scripts have always seen.
+    std::string calls;
+    for (const auto& c : cases) calls += c.call + std::string("\n");
+    calls += "results = (q.w == 1 and c == nil and e == nil and m == nil) and 'kept' or 'changed'\n";
+    folder.Write("DATA/Scripts/odd_calls.script", calls);
+    const std::string script = std::string(kSkipIntro) +
+                               "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                               "100 runscript \"ExecuteScriptFile('DATA/Scripts/odd_calls.script')\"\n"
+                               "101 runscript \"LOG('results ' .. results)\"\n"
+                               "110 echo the game goes on\n";
+    ASSERT_EQ(0, RunIn(folder, e2e::WithNewHero(script)));
+    const std::vector<std::string> log = LogLines(folder);
+    for (const auto& c : cases) EXPECT_EQ(1u, CountStarting(log, c.said)) << c.call;
+    EXPECT_EQ(1u, CountStarting(log, "[ScriptSystem] results kept"));
+    EXPECT_EQ(1u, CountStarting(log, "(INFO) Automation: frame " + std::to_string(110 + e2e::kHeroFrames) +
+                                         ": echo the game goes on"));
 }
 
 // A save on a disk that fills up keeps nothing half written and says why, in the system's words.

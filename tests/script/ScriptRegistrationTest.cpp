@@ -435,6 +435,34 @@ TEST_F(ScriptRegistrationTest, TheRadarHasNoMethodsAndAssignPilotToShipDoesNothi
     EXPECT_EQ(1, scripts->ExecuteScriptString("return AssignPilotToShip(1, 'a', {}) == nil"));
 }
 
+// Checked globals say an argument only when it is of no kind its place allows: a required one missing or
+// wrong, an optional one given wrong; left out, an optional one is not said.
+TEST_F(ScriptRegistrationTest, CheckedGlobalsSayOnlyTheArgumentsOfNoAllowedKind) {
+    const struct {
+        const char* call;
+        const char* said;  // null: nothing is said
+    } cases[] = {
+        {"Quaternion()", nullptr},
+        {"Quaternion({x = 0, y = 0, z = 1}, 90)", nullptr},
+        {"Quaternion(1, 2, 3, 4)", nullptr},
+        {"Quaternion(1, 2, 3, 'w')", "Quaternion: argument 4 ('w') is no number"},
+        {"CombineStr('key', 3, 'a')", nullptr},
+        {"CombineStr('key', nil)", "CombineStr: argument 2 (nil) is no number or text"},
+        {"ShowMsgBox('a', 'b')", "ShowMsgBox: argument 3 (nil) is no function"},
+        {"AddPlayerExperience('12')", nullptr},
+    };
+    for (const auto& c : cases) {
+        const size_t before = log.Lines().size();
+        scripts->ExecuteScriptString(c.call);
+        std::string added;
+        for (size_t i = before; i < log.Lines().size(); ++i) added += log.Lines()[i];
+        if (c.said)
+            EXPECT_NE(std::string::npos, added.find(c.said)) << c.call << "\n" << added;
+        else
+            EXPECT_EQ(std::string::npos, added.find(": argument ")) << c.call << "\n" << added;
+    }
+}
+
 TEST_F(ScriptRegistrationTest, AConstantAScriptChangesKeepsItsNewValueThroughAReset) {
     EXPECT_EQ(1, scripts->ExecuteScriptString("EASY = 5; data = 1; return EASY == 5"));
     EXPECT_EQ(1, scripts->ClearScriptState());

@@ -131,14 +131,14 @@ void CheckArguments(lua_State* L, const Row& row) {
             optional = true;
         } else if (++position <= given || !optional) {
             bool allowed = false;
-            std::string kinds;
-            for (size_t i = 0; i < length; ++i) {
-                allowed = allowed || (position <= given && IsOfKind(L, position, word[i]));
-                kinds += (i ? " or " : "") + std::string(KindName(word[i]));
+            for (size_t i = 0; i < length && !allowed; ++i)
+                allowed = position <= given && IsOfKind(L, position, word[i]);
+            if (!allowed) {
+                said += (said.empty() ? "argument " : ", argument ") + std::to_string(position) + " (" +
+                        ScriptBase::DescribeArgument(L, position) + ") is no ";
+                for (size_t i = 0; i < length; ++i)
+                    said += (i ? " or " : "") + std::string(KindName(word[i]));
             }
-            if (!allowed)
-                said += (said.empty() ? "" : ", ") + ("argument " + std::to_string(position)) + " (" +
-                        ScriptBase::DescribeArgument(L, position) + ") is no " + kinds;
         }
         word += length;
         word += std::strspn(word, " ");

@@ -10,6 +10,7 @@
 #include "core/Sphere.h"
 #include "core/Stream.h"
 #include "fx/DustFX.h"
+#include "gameui/hud/OrderHelpers.h"
 #include "gui/GUIHost.h"
 #include "render/Camera.h"
 #include "render/ColorBytes.h"
@@ -42,6 +43,23 @@ int32_t ProjectToPixels(const Vec3& world, float out[2]) {
     out[0] = screen.x;
     out[1] = screen.y;
     return 1;
+}
+
+// A label beside its marker stays on the screen: one that would run past an edge goes to the marker's other
+// side, and what still does not fit is pushed back inside along that edge.
+void KeepLabelOnScreen(float w, float h, const float min[2], const float max[2], float& x, float& y) {
+    float width = 0.0f, height = 0.0f;
+    GetScreenSize(width, height);
+    if (x + w > width && x >= max[0])
+        x = min[0] - w;
+    else if (x < 0.0f && x + w <= min[0])
+        x = max[0];
+    if (y + h > height && y >= max[1])
+        y = min[1] - h;
+    else if (y < 0.0f && y + h <= min[1])
+        y = max[1];
+    x = std::clamp(x, 0.0f, std::max(0.0f, width - w));
+    y = std::clamp(y, 0.0f, std::max(0.0f, height - h));
 }
 
 uint32_t WithAlpha(uint32_t argb, uint32_t alpha) {
@@ -236,6 +254,7 @@ int32_t MapSymbol::Place() {
                 y = max[1] + offset.y;
                 break;
         }
+        if (GetClassType() == kLabel) KeepLabelOnScreen(w, h, min, max, x, y);
     }
     x = std::round(x);
     y = std::round(y);

@@ -112,6 +112,8 @@ TEST(CampaignRunTest, TheDemoCampaignIsPlayedWithClicksAndKeys) {
     EXPECT_TRUE(Reports(wingChosen, "selected flight 'HeroFlight'"));
     EXPECT_TRUE(Reports(wingChosen, "1 selected, "));
     EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.orders), "AI of pilot 'Hero' ai 'Destruction"));
+    // The carrier's own pilot goes by his name from the start, no recruit's before any hire.
+    EXPECT_TRUE(Reports(ReportOfFrame(lines, marks.orders), "callsign 'Reed' ship 'demo_carrier_hull'"));
 
     // The mission ended the ambush once, one of its two ways: the wing shot the pirates' leader down, or held
     // them off for the ambush's time and they fled (which one is the dogfight's chance). Either way the rest

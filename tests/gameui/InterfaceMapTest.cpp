@@ -2,7 +2,9 @@
 // highlighting, flight markers with their ship counts and radar discs, lines, clouds and the saved section.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "core/MemoryStream.h"
@@ -18,6 +20,7 @@
 #include "gameui/hud/MapObject.h"
 #include "gameui/hud/MapVisuals.h"
 #include "gameui/hud/ObjSelector.h"
+#include "gameui/hud/OrderHelpers.h"
 #include "gameui/hud/ScreenMarkers.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
@@ -41,6 +44,19 @@ public:
         max[1] = 20.0f;
         return 1;
     }
+};
+
+// A map object whose screen rectangle a test sets.
+class MovableRectObject : public MapPoint {
+public:
+    int32_t GetScreenRect(float min[2], float max[2]) override {
+        min[0] = rect[0];
+        min[1] = rect[1];
+        max[0] = rect[2];
+        max[1] = rect[3];
+        return 1;
+    }
+    float rect[4] = {};
 };
 
 class InterfaceMapTest : public WorldFixture {
@@ -234,6 +250,40 @@ TEST_F(InterfaceMapTest, SymbolAnchoredBesideItsParent) {
     ASSERT_EQ(1, symbol->Place());
     EXPECT_EQ(30.0f, symbol->GetPlane()->GetX());
     EXPECT_EQ(2.0f, symbol->GetPlane()->GetY());
+}
+
+// A label beside its marker near an edge of the screen goes to the marker's other side, or stays inside along
+// the edge, where the screen would cut it; away from the edges it stands as its anchor mode places it.
+TEST_F(InterfaceMapTest, ALabelNearTheScreensEdgeStaysOnTheScreen) {
+    float width = 0.0f, height = 0.0f;
+    GetScreenSize(width, height);
+    const struct {
+        int32_t mode;
+        float rect[4];
+        float x, y;
+    } cases[] = {
+        {5, {10, 10, 30, 20}, 30, 20},
+        {5, {width - 20, 100, width - 10, 110}, width - 80, 110},
+        {3, {width - 20, 100, width - 10, 110}, width - 80, 84},
+        {1, {width - 20, 100, width - 10, 110}, width - 60, 84},
+        {4, {5, 100, 15, 110}, 15, 110},
+        {1, {100, 5, 110, 15}, 75, 15},
+        {5, {100, height - 10, 110, height - 4}, 110, height - 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " at " << c.rect[0] << ", " << c.rect[1]);
+        auto* parent = new MovableRectObject();
+        std::copy(std::begin(c.rect), std::end(c.rect), parent->rect);
+        MapNode::AttachChild(map->GetRoot(), parent, 1);
+        auto* label = new MapLabel();
+        MapNode::AttachChild(parent, label, 1);
+        label->GetPlane()->Resize(1, 1);
+        label->GetPlane()->SetSize(0, 60.0f, 16.0f);
+        label->anchorMode = c.mode;
+        ASSERT_EQ(1, label->Place());
+        EXPECT_EQ(c.x, label->GetPlane()->GetX());
+        EXPECT_EQ(c.y, label->GetPlane()->GetY());
+    }
 }
 
 TEST_F(InterfaceMapTest, HighlightPassesToTheMarker) {

@@ -269,6 +269,37 @@ TEST_F(OrderGesturesTest, ARightClickInSpaceMovesTheGroupAndAHostileThereMakesIt
     }
 }
 
+// A ship engages the move only when its group is hostile to the player's own group; a grudge against another
+// group of the player's team does not count.
+TEST_F(OrderGesturesTest, ARightClickEngagesOnlyOverAShipHostileToThePlayersGroup) {
+    ShipGroup* escorts = player->CreateGroup("EscortGroup");
+    ASSERT_NE(nullptr, escorts);
+    ShipCarcass* rival = AddShipOf("Rivals", "Grudges", {0.0f, 0.0f, 300.0f});
+    diplomacy->SetRelation(InternedString("RivalsGroup"), ShipFlight::PlayerGroupName(), 0, 1, 0);
+    diplomacy->SetRelation(InternedString("RivalsGroup"), InternedString("EscortGroup"), 1, 1, 0);
+    ASSERT_TRUE(GameInterface::IsHostileShip(rival)) << "hostile to a group of the player's team";
+    ui->ShowMap(1);
+    pointer.hasPoint = 1;
+    pointer.point = {100.0f, 0.0f, 50.0f};
+    const struct {
+        const char* what;
+        GameObject* under;
+        int32_t mode;
+    } cases[] = {{"hostile to the player's group", hostile, 1},
+                 {"neutral", neutral, 0},
+                 {"hostile to another group of the team", rival, 0}};
+    Select(alpha);
+    for (const auto& c : cases) {
+        pointer.under = c.under;
+        const size_t before = AI(alpha).Orders();
+        Click(MOUSE_RIGHT);
+        Run({});
+        ASSERT_EQ(before + 1, AI(alpha).Orders()) << c.what;
+        EXPECT_EQ(CommandManeuver::kKind, AI(alpha).LastOrder().kind) << c.what;
+        EXPECT_EQ(c.mode, AI(alpha).LastOrder().engage) << c.what;
+    }
+}
+
 TEST_F(OrderGesturesTest, AnAltRightClickMovesUpToTheObject) {
     Select(alpha);
     pointer.under = hostile;

@@ -85,15 +85,6 @@ std::vector<std::string> SceneOfFrame(const std::vector<std::string>& lines, int
     return scene;
 }
 
-// The drift's copy on the overlay map was made in play: the save keeps its record, but its cloud has no file
-// to be read again from, so each load reports that once and drops the copy. Nothing else reports an error.
-void ExpectNoErrorsButTheCopysCloud(std::vector<std::string> lines) {
-    const std::string copy = "(ERROR) DustFX::InitFromFile: cant open file DATA\\PFX\\DustFX\\";
-    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), copy));
-    lines.erase(std::remove(lines.begin(), lines.end(), copy), lines.end());
-    ExpectNoErrors(lines);
-}
-
 // In the frontier the location's script has loaded a dust cloud from its file and built a drift of dust, and
 // the overlay map was opened and closed: a quick save keeps the loaded cloud, and F8 brings the scene back as
 // a fresh program's Continue of the same save has it, the old game's clouds and nodes gone. The pointer rests
@@ -115,7 +106,7 @@ TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfThe
         "230 !scene\n");
     ASSERT_EQ(0, RunAutomated(folder, script));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrorsButTheCopysCloud(lines);
+    ExpectNoErrors(lines);
     const std::string loaded = "dust cloud 'demo_nebula.cld' of 90 particles under the world node";
     const std::vector<std::string> before = SceneOfFrame(lines, 150);
     EXPECT_EQ(1, std::count(before.begin(), before.end(), loaded));
@@ -129,7 +120,7 @@ TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfThe
                                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                                      "30 !click 150 174\n80 !scene\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrorsButTheCopysCloud(lines);
+    ExpectNoErrors(lines);
     EXPECT_EQ(after, SceneOfFrame(lines, 80, false));
 }
 

@@ -462,8 +462,8 @@ TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
     EXPECT_EQ(nullptr, withoutTree.CreateCloud(InterfaceMap::CloudParameters{}));
 }
 
-// A copy is saved with its cloud's record. A cloud whose file can be read again comes back; one made in play,
-// or whose file no longer reads, is dropped with its copy while the rest of the map loads.
+// A copy is saved with its cloud's record. A cloud whose file can be read again comes back; one made in play
+// (no file at all) or whose file no longer reads is dropped with its copy while the rest of the map loads.
 TEST_F(InterfaceMapTest, ACopysCloudIsSavedAndOneThatCannotBeReadAgainLeavesTheMapLoading) {
     DustFX source;
     source.SetParticleCount(3, 0);
@@ -516,16 +516,20 @@ TEST_F(InterfaceMapTest, ACopysCloudIsSavedAndOneThatCannotBeReadAgainLeavesTheM
     ASSERT_EQ(1, map->Save(first));
     MemoryStream second;
     ASSERT_EQ(1, map->Save(second));
+    const size_t mark = LogMark();
     ASSERT_EQ(1, map->Load(first));
     ASSERT_EQ(1, map->ResolveLinks());
+    EXPECT_EQ("", LogSince(mark)) << "a cloud made in play has no file to look for";
     std::vector<MapObject*> left = clouds();
     ASSERT_EQ(1u, left.size()) << "the cloud read again from its file";
     ASSERT_NE(nullptr, static_cast<MapCloud*>(left[0])->GetCloud());
     EXPECT_STREQ("fog.cld", static_cast<MapCloud*>(left[0])->GetCloud()->GetFileName().Text());
 
     WriteFile("DATA/PFX/DustFX/fog.cld", "junk");
+    const size_t broken = LogMark();
     ASSERT_EQ(1, map->Load(second)) << "a cloud that no longer reads fails nothing else";
     ASSERT_EQ(1, map->ResolveLinks());
+    EXPECT_NE(std::string::npos, LogSince(broken).find("DustFX::InitFromFile: error while load file"));
     EXPECT_TRUE(clouds().empty());
     std::vector<MapObject*> points;
     map->GetRoot()->CollectByKind(MapObject::kMarker, points);

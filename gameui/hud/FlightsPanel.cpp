@@ -138,7 +138,6 @@ public:
     explicit FlightsPanelObserver(FlightsPanelComponent* panel) : m_panel(panel) {}
     void OnMessage(ComponentMessage& message) override {
         switch (message.kind) {
-            case kMessageMembershipPulse:
             case 3:
             case kMessageDockCancel:
             case kMessageIntoCarrier:
@@ -727,14 +726,6 @@ void FlightPanelEntry::Update(float dt) {
     for (const auto& panel : m_panels) panel->Update(dt);
 }
 
-int32_t FlightPanelEntry::ShowWhileOnScreen() {
-    GUIVisual* visual = GetVisual();
-    if (!visual) return 1;
-    const int32_t onScreen = visual->IsOffScreen() ? 0 : 1;
-    if (visual->GetVisibleFlag() != onScreen) visual->SetVisible(onScreen);
-    return onScreen;
-}
-
 FlightsPanelComponent::FlightsPanelComponent(GUIGameWindow* owner) : WindowComponent("", owner) {}
 
 FlightsPanelComponent::~FlightsPanelComponent() {
@@ -801,8 +792,7 @@ void FlightsPanelComponent::Update(float dt) {
     if (m_flags & kRebuild) Rebuild();
     if (m_flags & kColours) UpdatePanels();
     if (m_flags & kStats) UpdateStats();
-    for (const auto& entry : m_entries)
-        if (entry->ShowWhileOnScreen()) entry->Update(dt);
+    for (const auto& entry : m_entries) entry->Update(dt);
 }
 
 void FlightsPanelComponent::Rebuild() {

@@ -154,11 +154,6 @@ public:
     // Places the flight panel at the running left position, its pilot panels inside it.
     void Layout(int32_t& left);
     void Update(float dt);
-    // With many flights the row of flight panels runs far past the screen's right edge: a flight panel lying
-    // wholly beyond it is hidden and its pilot panels wait; it shows again the frame it comes back. 1 while
-    // on the screen.
-    int32_t ShowWhileOnScreen();
-
     ShipFlight* GetFlight() const;
     FlightsPanelComponent* GetComponent() const { return m_component; }
     GUIVisual* GetVisual() const { return m_slot ? m_slot->visual : nullptr; }

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "core/Root.h"
+#include "crew/GamePilot.h"
+#include "crew/ShipFlight.h"
+#include "crew/teams/DiplomacyManager.h"
+#include "crew/teams/ShipGroup.h"
 #include "gameui/hud/GameInterface.h"
 #include "gameui/hud/InterfaceMap.h"
 #include "gameui/hud/ObjSelector.h"
@@ -69,9 +73,15 @@ void Marker(const Vec3& point, bool red) {
     PlaceClickRipple(point, red ? kRippleRed : kRippleGreen);
 }
 
+// The order reads the relation of the ship's group towards the player's own group alone, not towards every
+// group of the player's team.
 bool IsHostile(GameObject* object) {
     auto* ship = RTTI_cast<ShipCarcass>(object);
-    return ship && GameInterface::IsHostileShip(ship);
+    auto* pilot = ship ? RTTI_cast<GamePilot>(ship->GetPilot()) : nullptr;
+    ShipGroup* group = pilot ? pilot->GetGroup() : nullptr;
+    DiplomacyManager* diplomacy = Root::GetDiplomacyManager();
+    return group && diplomacy &&
+           diplomacy->GetRelation(group->GetName(), ShipFlight::PlayerGroupName()) == kRelationHostile;
 }
 
 Vec3 ObjectPoint(GameObject* object) {

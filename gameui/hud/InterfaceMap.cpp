@@ -438,7 +438,7 @@ MapPoint* InterfaceMap::AddPoint(const Vec3& position) {
 }
 
 MapPoint* InterfaceMap::CreateCloud(const CloudParameters& c) {
-    if (!m_root || c.particleCount < 1) return nullptr;
+    if (!m_root) return nullptr;
     const float scale = m_parameters.scale != 0.0f ? m_parameters.scale : 1.0f;
     const Quaternion facing = Quaternion::FromDirection(Vec3::Normalized(c.direction));
     MapPoint* point = AddPoint(c.position);

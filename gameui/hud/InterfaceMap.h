@@ -99,7 +99,7 @@ public:
         float nearFactor = 2.0f;
         float farFactor = 6.0f;
     };
-    // The map's point with the copy as its symbol; null without a tree or without particles.
+    // The map's point with the copy as its symbol; null without a tree.
     MapPoint* CreateCloud(const CloudParameters& cloud);
     // 1 when the pointer is a map object of the map's layer and of that kind.
     static int32_t IsMapObject(const LayerObject* object, int32_t kind);

@@ -10,6 +10,7 @@
 #include "core/Sphere.h"
 #include "core/Stream.h"
 #include "fx/DustFX.h"
+#include "fx/FxNode.h"
 #include "gameui/hud/OrderHelpers.h"
 #include "gui/GUIHost.h"
 #include "render/Camera.h"
@@ -69,11 +70,6 @@ uint32_t WithAlpha(uint32_t argb, uint32_t alpha) {
 uint32_t ScaleColour(uint32_t argb, float f) {
     const ColorValue c = ColorFromARGB(argb);
     return ColorValueToARGB(ColorValue{c.r * f, c.g * f, c.b * f, c.a * f});
-}
-
-ColorValue Towards(const ColorValue& a, const ColorValue& b, float f) {
-    return ColorValue{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f,
-                      a.a + (b.a - a.a) * f};
 }
 
 bool Overlap(const float aMin[2], const float aMax[2], const float bMin[2], const float bMax[2]) {
@@ -489,8 +485,8 @@ int32_t MapRadarCircle::Step(float dt) {
     const uint32_t c = GetColour();
     if (ringTimer < ringDuration) {
         const float f = ringTimer / ringDuration;
-        ringRadius = ringStartRadius + (radius - ringStartRadius) * f;
-        ringColour = ColorValueToARGB(Towards(pulseColour, ColorFromARGB(c), f));
+        ringRadius = AnimateFloat(ringAnimation, ringStartRadius, radius, f);
+        ringColour = ColorValueToARGB(AnimateColor(ringAnimation, pulseColour, ColorFromARGB(c), f));
         ringTimer += dt;
         if (ringTimer > ringDuration) fadeTimer = 0.0f;
     } else {
@@ -859,22 +855,24 @@ int32_t MapCloud::Step(float dt) {
 }
 
 int32_t MapCloud::SaveFields(OutputStream& stream) {
-    // A cloud made in play has no file to be read again from: the copy is not kept.
-    DustFX* kept = m_cloud && !m_cloud->GetFileName().IsEmpty() ? m_cloud : nullptr;
-    const int32_t ok = MapVisual::SaveFields(stream) && WriteInt32(stream, kept ? 1 : 0);
-    return ok && (!kept || kept->SaveState(stream));
+    const int32_t ok = MapVisual::SaveFields(stream) && WriteInt32(stream, m_cloud ? 1 : 0);
+    return ok && (!m_cloud || m_cloud->SaveState(stream));
 }
 
 int32_t MapCloud::LoadFields(InputStream& stream) {
     int32_t hasCloud = 0;
     if (!MapVisual::LoadFields(stream) || !ReadInt32(stream, hasCloud)) return 0;
     if (!hasCloud) return 1;
+    // A cloud whose file is gone cannot be read again, and one made in play (no name) has no file at all: the
+    // copy without it goes at the next update and the rest of the map loads.
+    String name;
+    Transform local;
+    if (!DustFX::ReadState(stream, name, local) || name.IsEmpty()) return 1;
     auto* cloud = new DustFX();
-    if (!cloud->LoadState(stream)) {
+    if (cloud->RestoreState(name, local))
+        SetCloud(cloud);
+    else
         delete cloud;
-        return 0;
-    }
-    SetCloud(cloud);
     return 1;
 }
 
@@ -933,21 +931,16 @@ int32_t MapMesh::GetScreenRect(float min[2], float max[2]) {
 }
 
 int32_t MapMesh::HitTestPoint(const float*, const Vec3& origin, const Vec3& direction) {
-    if (!m_mesh) return Hit(0, origin);
-    Sphere bound;
-    m_mesh->GetWorldBoundingSphere(bound);
-    const Vec3 toCentre = bound.centre - origin;
-    const float along = Vec3::Dot(toCentre, direction);
-    const float miss = Vec3::Length(toCentre - direction * along);
-    if (along < 0.0f || miss > bound.radius) return Hit(0, origin);
+    Camera* camera = MapObject::s_camera;
+    if (!m_mesh || !camera || !m_mesh->IntersectsFrustum(camera->GetFrustum(), 0)) return Hit(0, origin);
+    const float along = m_mesh->RayIntersectSpheres(origin, direction, 1, nullptr, 1.0f);
+    if (along == -1.0f) return Hit(0, origin);
     pickDistance = along;
     return 1;
 }
 
-int32_t MapMesh::HitTestRect(const Vec3& origin, const ViewFrustum&, const float frameMin[2],
-                             const float frameMax[2]) {
-    float min[2], max[2];
-    return Hit(GetScreenRect(min, max) && Overlap(min, max, frameMin, frameMax), origin);
+int32_t MapMesh::HitTestRect(const Vec3& origin, const ViewFrustum& frustum, const float*, const float*) {
+    return Hit(m_mesh && m_mesh->IntersectsFrustum(frustum, 0), origin);
 }
 
 int32_t MapMesh::SaveFields(OutputStream& stream) {

@@ -168,7 +168,7 @@ public:
 
     float radius = 1.0f;
     float ringRadius = 0.0f;
-    int32_t ringAnimation = 0;
+    int32_t ringAnimation = 0;  // the curve of the ring's growth and colour, as the effects animate
     float ringStartRadius = 0.0f;
     float ringDuration = 2.0f;
     float cyclePeriod = 5.0f;
@@ -321,7 +321,10 @@ public:
     int32_t Step(float dt) override;
     void OnTransformChanged() override;
     int32_t GetScreenRect(float min[2], float max[2]) override;
+    // A hit needs the mesh (or a mesh on it) in the camera's view, then the ray through a part sphere; the
+    // distance is along the ray.
     int32_t HitTestPoint(const float point[2], const Vec3& origin, const Vec3& direction) override;
+    // A hit when any part of the mesh lies in the frame's frustum.
     int32_t HitTestRect(const Vec3& origin, const ViewFrustum& frustum, const float frameMin[2],
                         const float frameMax[2]) override;
     void SetMesh(MeshObject* mesh, const char* meshName, float size);

@@ -222,9 +222,9 @@ TEST_F(InFlightScreenTest, APilotPanelsHintFollowsEveryChangeOfTheShipsFigures) 
     }
 }
 
-// A flight panel lying wholly past the screen's right edge is hidden and its bars wait; the frame it comes
-// back it shows the ship as it is then.
-TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeIsHiddenAndComesBackUpToDate) {
+// A flight panel lying wholly past the screen's right edge stays shown and its bars follow the ship every
+// frame, as those on the screen do; after a rebuild that moves it back it shows the ship as it is.
+TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeStaysShownAndFollowsItsShips) {
     ASSERT_EQ(3, Panel().GetEntryCount());
     FlightPanelEntry* last = Panel().GetEntry(2);
     ASSERT_EQ(FlightOf(beta), last->GetFlight());
@@ -241,7 +241,7 @@ TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeIsHiddenAndComesBackUpT
         int32_t alphaBar;
     };
     const Case cases[] = {
-        {edge + 1, 1.0f, 1, 100, 100}, {edge, 0.5f, 0, 100, 50},      {edge - 100, 0.25f, 0, 100, 25},
+        {edge + 1, 1.0f, 1, 100, 100}, {edge, 0.5f, 1, 50, 50},       {edge - 100, 0.25f, 1, 25, 25},
         {edge + 1, 0.75f, 1, 75, 75},  {edge + 300, 0.5f, 1, 50, 50},
     };
     for (const Case& c : cases) {
@@ -255,10 +255,9 @@ TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeIsHiddenAndComesBackUpT
         EXPECT_EQ(c.alphaBar, PanelOf(alpha)->GetArmourBar()->value);
         EXPECT_EQ(1, Panel().GetEntry(1)->GetVisual()->GetVisibleFlag());
     }
-    // A rebuild that moves the panel back onto the screen shows it at once.
     screenWidth = static_cast<uint32_t>(edge);
     screen->Update(0.1f);
-    ASSERT_EQ(0, last->GetVisual()->GetVisibleFlag());
+    ASSERT_EQ(1, last->GetVisual()->GetVisibleFlag());
     ship->SetCurrentHitPoints(hull * 0.25f);
     ShipFlight* alphaFlight = FlightOf(alpha);
     alpha->GetShip()->DeleteThis();
@@ -271,18 +270,18 @@ TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeIsHiddenAndComesBackUpT
     screenWidth = width;
 }
 
-// A flight panel hidden past the screen's edge still takes the GUI's updates, down to what it holds, so their
-// effects and timers run on while it is hidden.
-TEST_F(InFlightScreenTest, AHiddenFlightPanelStillTakesTheGUIsUpdates) {
+// A flight panel past the screen's edge takes the GUI's updates, down to what it holds, so their effects and
+// timers run on there.
+TEST_F(InFlightScreenTest, AFlightPanelPastTheScreensEdgeStillTakesTheGUIsUpdates) {
     ASSERT_EQ(3, Panel().GetEntryCount());
-    GUIVisual* hidden = Panel().GetEntry(2)->GetVisual();
+    GUIVisual* beyond = Panel().GetEntry(2)->GetVisual();
     uint32_t& screenWidth = engine->deviceSettings.backBufferWidth;
     const uint32_t width = screenWidth;
-    screenWidth = static_cast<uint32_t>(hidden->GetLeft());
+    screenWidth = static_cast<uint32_t>(beyond->GetLeft());
     screen->Update(0.1f);
-    ASSERT_EQ(0, hidden->GetVisibleFlag());
-    ASSERT_GT(hidden->GetChildCount(), 0);
-    auto* inside = dynamic_cast<GUIVisual*>(hidden->GetChild(0));
+    ASSERT_EQ(1, beyond->GetVisibleFlag());
+    ASSERT_GT(beyond->GetChildCount(), 0);
+    auto* inside = dynamic_cast<GUIVisual*>(beyond->GetChild(0));
     ASSERT_NE(nullptr, inside);
     static int s_updates = 0;
     inside->SetEventCallback([](void*, GUIComponent*, GUIEvent* event) {
@@ -292,6 +291,43 @@ TEST_F(InFlightScreenTest, AHiddenFlightPanelStillTakesTheGUIsUpdates) {
     EXPECT_EQ(1, s_updates);
     inside->SetEventCallback(nullptr);
     screenWidth = width;
+}
+
+// The player's group tells the panel what changed: flights and ships that come, go, dock or launch rebuild
+// it, a selection mark recolours it, an armament change refreshes the figures; a mere pulse of a flight's
+// membership does nothing, so an open role menu stays open through it.
+TEST_F(InFlightScreenTest, TheFlightsPanelTakesUpOnlyTheGroupsNotesThatConcernIt) {
+    ShipGroup* group = player->GetGroup();
+    ASSERT_NE(nullptr, group);
+    using F = FlightsPanelComponent;
+    const struct {
+        int32_t kind;
+        int32_t flags;
+    } cases[] = {{1, 0},           {2, F::kColours}, {3, F::kRebuild}, {4, F::kRebuild},
+                 {5, F::kRebuild}, {6, F::kRebuild}, {7, 0},           {8, F::kStats},
+                 {9, F::kRebuild}, {10, 0},          {11, F::kRebuild}};
+    for (const auto& c : cases) {
+        screen->Update(0.1f);
+        ASSERT_EQ(0, Panel().GetFlags()) << c.kind;
+        ComponentMessage message;
+        message.kind = c.kind;
+        if (c.kind == 11) message.value = reinterpret_cast<intptr_t>(FlightOf(alpha));
+        if (c.kind >= 4 && c.kind <= 6)
+            message.value = static_cast<intptr_t>(alpha->GetShip()->GetObjectUniqID());
+        group->HandleMessage(message);
+        EXPECT_EQ(c.flags, Panel().GetFlags()) << c.kind;
+    }
+    screen->Update(0.1f);
+    PilotPanel* panel = PanelOf(alpha);
+    ASSERT_NE(nullptr, panel);
+    Click(panel->GetAssignButton());
+    ASSERT_EQ(panel, Panel().GetMenuTarget());
+    ComponentMessage pulse;
+    pulse.kind = 1;
+    group->HandleMessage(pulse);
+    screen->Update(0.1f);
+    ASSERT_EQ(panel, Panel().GetMenuTarget()) << "the panels were not made anew";
+    EXPECT_EQ(1, panel->GetAssignButton()->checked);
 }
 
 TEST_F(InFlightScreenTest, TheMothershipPanelNamesItsBaseWhenTheGameSaysTheNameChanged) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/MemoryStream.h"
@@ -22,11 +24,14 @@
 #include "gameui/hud/ObjSelector.h"
 #include "gameui/hud/OrderHelpers.h"
 #include "gameui/hud/ScreenMarkers.h"
+#include "render/Camera.h"
 #include "render/CameraManager.h"
 #include "render/CameraMotion.h"
 #include "render/ColorBytes.h"
 #include "render/LayerManager.h"
+#include "render/MeshObject.h"
 #include "render/PlaneSymbol.h"
+#include "render/ViewFrustum.h"
 #include "render/WorldFixture.h"
 #include "support/CrewDoubles.h"
 #include "support/GameObjectDoubles.h"
@@ -449,10 +454,13 @@ TEST(ScreenMarkerPlaceTest, OverlayFadesWithTheHullsSizeOnTheScreen) {
 }
 
 // A script's cloud: the world's cloud with every particle, and on the map a point at the cloud's place whose
-// symbol holds a copy of a tenth of the particles (5 to 20), sized for the miniature. The copy has no file to
-// be read again from, so a saved map keeps the point without it and still loads.
+// symbol holds a copy of a tenth of the particles (5 to 20), sized for the miniature; a cloud of no particles
+// still has both. The copy has no file to be read again from, so a saved map keeps its record, loads without
+// its cloud and drops the copy.
 TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
-    const struct { int32_t particles, copied; } cases[] = {{30, 5}, {100, 10}, {1000, 20}};
+    const struct {
+        int32_t particles, copied, inWorld;
+    } cases[] = {{30, 5, 30}, {100, 10, 100}, {1000, 20, 1000}, {0, 5, 0}, {-3, 5, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.particles);
         const size_t before = DustFX::GetAll().size();
@@ -477,7 +485,7 @@ TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
         ASSERT_EQ(before + 2, DustFX::GetAll().size());
         DustFX* world = DustFX::GetAll().back() == symbol->GetCloud() ? DustFX::GetAll()[before]
                                                                       : DustFX::GetAll().back();
-        EXPECT_EQ(c.particles, world->GetParticleCount());
+        EXPECT_EQ(c.inWorld, world->GetParticleCount());
         EXPECT_EQ(3, world->m_rotateStep);
         EXPECT_NEAR(1.5707964f, world->m_rotateSpeed, 1e-6f);
         delete world;
@@ -491,7 +499,7 @@ TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
     Root::GetLayerManager()->GetLayer(LAYER_MAPOBJECT)->DeleteMarkedObjects();
     std::vector<MapObject*> points;
     map->GetRoot()->CollectByKind(MapObject::kMarker, points);
-    ASSERT_EQ(3u, points.size());
+    ASSERT_EQ(5u, points.size());
     float min[2], max[2];
     for (MapObject* point : points) {
         EXPECT_EQ(nullptr, static_cast<MapMarker*>(point)->GetSymbol());
@@ -500,8 +508,158 @@ TEST_F(InterfaceMapTest, CloudsInTheWorldAndTheirCopiesOnTheMap) {
     MemoryStream again;
     EXPECT_EQ(1, map->Save(again));
 
-    InterfaceMap::CloudParameters none;
-    EXPECT_EQ(nullptr, map->CreateCloud(none));
+    InterfaceMap withoutTree;
+    EXPECT_EQ(nullptr, withoutTree.CreateCloud(InterfaceMap::CloudParameters{}));
+}
+
+// A copy is saved with its cloud's record. A cloud whose file can be read again comes back; one made in play
+// (no file at all) or whose file no longer reads is dropped with its copy while the rest of the map loads.
+TEST_F(InterfaceMapTest, ACopysCloudIsSavedAndOneThatCannotBeReadAgainLeavesTheMapLoading) {
+    DustFX source;
+    source.SetParticleCount(3, 0);
+    MemoryStream body;
+    ASSERT_EQ(1, source.WriteBody(body));
+    std::string bytes;
+    while (body.GetSize() > 0) {
+        char byte = 0;
+        body.Read(&byte, 1);
+        bytes.push_back(byte);
+    }
+    WriteFile("DATA/PFX/DustFX/fog.cld", bytes);
+
+    MapCloud bare;
+    const int32_t bareSize = SavedSize(bare);
+    auto* fromFile = new DustFX();
+    ASSERT_EQ(1, fromFile->InitFromFile("fog.cld"));
+    auto* named = new MapCloud();
+    named->SetCloud(fromFile);
+    map->AddPoint(Vec3{100.0f, 0.0f, 0.0f})->SetSymbol(named);
+    auto* inPlay = new MapCloud();
+    inPlay->SetCloud(new DustFX());
+    map->AddPoint(Vec3{-100.0f, 0.0f, 0.0f})->SetSymbol(inPlay);
+    // The flag 1, then the cloud's name and its 44-byte transform.
+    EXPECT_EQ(bareSize + 4 + 7 + 44, SavedSize(*named));
+    MemoryStream record;
+    ASSERT_EQ(1, inPlay->Save(record));
+    ASSERT_EQ(bareSize + 4 + 44, record.GetSize());
+    std::vector<uint8_t> saved(static_cast<size_t>(record.GetSize()));
+    record.Read(saved.data(), record.GetSize());
+    MemoryStream cloudRecord;
+    ASSERT_EQ(1, inPlay->GetCloud()->SaveState(cloudRecord));
+    std::vector<uint8_t> expected = {1, 0, 0, 0};
+    while (cloudRecord.GetSize() > 0) {
+        uint8_t byte = 0;
+        cloudRecord.Read(&byte, 1);
+        expected.push_back(byte);
+    }
+    EXPECT_EQ(expected, std::vector<uint8_t>(saved.end() - 52, saved.end()));
+
+    const auto clouds = [this] {
+        Root::GetLayerManager()->GetLayer(LAYER_MAPOBJECT)->DeleteMarkedObjects();
+        map->Update2(0.1f);
+        Root::GetLayerManager()->GetLayer(LAYER_MAPOBJECT)->DeleteMarkedObjects();
+        std::vector<MapObject*> found;
+        map->GetRoot()->CollectByClassType(MapObject::kCloud, found);
+        return found;
+    };
+    MemoryStream first;
+    ASSERT_EQ(1, map->Save(first));
+    MemoryStream second;
+    ASSERT_EQ(1, map->Save(second));
+    const size_t mark = LogMark();
+    ASSERT_EQ(1, map->Load(first));
+    ASSERT_EQ(1, map->ResolveLinks());
+    EXPECT_EQ("", LogSince(mark)) << "a cloud made in play has no file to look for";
+    std::vector<MapObject*> left = clouds();
+    ASSERT_EQ(1u, left.size()) << "the cloud read again from its file";
+    ASSERT_NE(nullptr, static_cast<MapCloud*>(left[0])->GetCloud());
+    EXPECT_STREQ("fog.cld", static_cast<MapCloud*>(left[0])->GetCloud()->GetFileName().Text());
+
+    WriteFile("DATA/PFX/DustFX/fog.cld", "junk");
+    const size_t broken = LogMark();
+    ASSERT_EQ(1, map->Load(second)) << "a cloud that no longer reads fails nothing else";
+    ASSERT_EQ(1, map->ResolveLinks());
+    EXPECT_NE(std::string::npos, LogSince(broken).find("DustFX::InitFromFile: error while load file"));
+    EXPECT_TRUE(clouds().empty());
+    std::vector<MapObject*> points;
+    map->GetRoot()->CollectByKind(MapObject::kMarker, points);
+    EXPECT_EQ(2u, points.size());
+}
+
+// The ring grows and takes its colour along the curve of its animation kind; an unknown kind keeps the start.
+TEST_F(InterfaceMapTest, TheRadarRingFollowsItsAnimationKind) {
+    const struct {
+        int32_t kind;
+        float radius;  // from 2 towards 10, a quarter of the way through the ring's time
+        float green;   // of the ring, from the pulse's red towards the white colour
+    } cases[] = {
+        {0, 4.0f, 0.25f}, {1, 8.0f, 0.75f}, {2, 6.0f, 0.5f}, {3, 7.656854f, 0.70710677f}, {7, 2.0f, 0.0f}};
+    for (const auto& c : cases) {
+        MapRadarCircle circle;
+        circle.SetColour(0xFFFFFFFFu);
+        circle.SetRadius(10.0f);
+        circle.ringStartRadius = 2.0f;
+        circle.ringDuration = 2.0f;
+        circle.ringAnimation = c.kind;
+        circle.cycleTimer = 0.0f;
+        circle.ringTimer = 0.5f;
+        circle.Step(0.0f);
+        EXPECT_NEAR(c.radius, circle.ringRadius, 1e-4f) << c.kind;
+        EXPECT_NEAR(c.green, ColorFromARGB(circle.ringColour).g, 1.0f / 255.0f + 1e-4f) << c.kind;
+    }
+}
+
+// A mesh on the map is picked through its part spheres while it lies in the camera's view, and framed when
+// any part of it lies in the frame's frustum, whatever its screen rectangle.
+TEST_F(InterfaceMapTest, AMeshIsPickedByItsPartSpheresInViewAndFramedByTheFrustum) {
+    imd::Mesh parts = Triangle();
+    parts.hasBound = true;
+    parts.bound = {0, 0, 0, 10};
+    parts.spheres = {{-5, 0, 0, 1}, {5, 0, 0, 1}};
+    WriteMesh("parts", parts);
+    Camera camera;
+    MapObject::s_camera = &camera;
+    MapMesh mesh;
+    mesh.SetPosition(Vec3{0.0f, 0.0f, 50.0f});
+    mesh.SetMesh(new MeshObject("parts"), "parts", 0.0f);
+    const struct {
+        const char* what;
+        Vec3 camera, origin, towards;
+        int32_t hit;
+        float distance;
+    } rays[] = {
+        {"through a part sphere", {}, {}, {5.0f, 0.0f, 50.0f}, 1, 49.24938f},
+        {"between the part spheres", {}, {}, {0.0f, 0.0f, 50.0f}, 0, FLT_MAX},
+        {"behind the camera", {0.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 100.0f}, {5.0f, 0.0f, 50.0f}, 0, FLT_MAX},
+    };
+    const float point[2] = {0.0f, 0.0f};
+    for (const auto& r : rays) {
+        camera.SetPosition(r.camera);
+        const Vec3 direction = Vec3::Normalized(r.towards - r.origin);
+        EXPECT_EQ(r.hit, mesh.HitTestPoint(point, r.origin, direction)) << r.what;
+        EXPECT_NEAR(r.distance, mesh.pickDistance, 1e-3f) << r.what;
+    }
+    MapObject::s_camera = nullptr;
+
+    camera.SetPosition(Vec3{});
+    const float corner[2] = {0.0f, 0.0f};
+    const float farCorner[2] = {5000.0f, 5000.0f};
+    const struct {
+        const char* what;
+        float planeDistance;  // the frustum keeps x >= this
+        const float* frameMax;
+        int32_t hit;
+    } frames[] = {
+        {"a part inside, the frame elsewhere", 0.0f, corner, 1},
+        {"only the bound cut, the frame over the whole screen", 8.0f, farCorner, 0},
+    };
+    for (const auto& f : frames) {
+        ViewFrustum frustum;
+        frustum.SetPlaneCount(1);
+        frustum.GetPlane(0) = {{1, 0, 0}, f.planeDistance};
+        EXPECT_EQ(f.hit, mesh.HitTestRect(Vec3{}, frustum, corner, f.frameMax)) << f.what;
+        EXPECT_NEAR(f.hit ? 50.0f : FLT_MAX, mesh.pickDistance, 1e-3f) << f.what;
+    }
 }
 
 }  // namespace

@@ -32,9 +32,13 @@ public:
         out = point;
         return 1;
     }
+    void CollectFramed(EngineList& list, int32_t, float) override {
+        for (GameObject* object : framed) list.Append(object);
+    }
     GameObject* under = nullptr;
     int32_t hasPoint = 0;
     Vec3 point;
+    std::vector<GameObject*> framed;  // what a frame holds, in the order the frame query gives
 };
 
 class OrderGesturesTest : public CommandingFixture {
@@ -269,6 +273,37 @@ TEST_F(OrderGesturesTest, ARightClickInSpaceMovesTheGroupAndAHostileThereMakesIt
     }
 }
 
+// A ship engages the move only when its group is hostile to the player's own group; a grudge against another
+// group of the player's team does not count.
+TEST_F(OrderGesturesTest, ARightClickEngagesOnlyOverAShipHostileToThePlayersGroup) {
+    ShipGroup* escorts = player->CreateGroup("EscortGroup");
+    ASSERT_NE(nullptr, escorts);
+    ShipCarcass* rival = AddShipOf("Rivals", "Grudges", {0.0f, 0.0f, 300.0f});
+    diplomacy->SetRelation(InternedString("RivalsGroup"), ShipFlight::PlayerGroupName(), 0, 1, 0);
+    diplomacy->SetRelation(InternedString("RivalsGroup"), InternedString("EscortGroup"), 1, 1, 0);
+    ASSERT_TRUE(GameInterface::IsHostileShip(rival)) << "hostile to a group of the player's team";
+    ui->ShowMap(1);
+    pointer.hasPoint = 1;
+    pointer.point = {100.0f, 0.0f, 50.0f};
+    const struct {
+        const char* what;
+        GameObject* under;
+        int32_t mode;
+    } cases[] = {{"hostile to the player's group", hostile, 1},
+                 {"neutral", neutral, 0},
+                 {"hostile to another group of the team", rival, 0}};
+    Select(alpha);
+    for (const auto& c : cases) {
+        pointer.under = c.under;
+        const size_t before = AI(alpha).Orders();
+        Click(MOUSE_RIGHT);
+        Run({});
+        ASSERT_EQ(before + 1, AI(alpha).Orders()) << c.what;
+        EXPECT_EQ(CommandManeuver::kKind, AI(alpha).LastOrder().kind) << c.what;
+        EXPECT_EQ(c.mode, AI(alpha).LastOrder().engage) << c.what;
+    }
+}
+
 TEST_F(OrderGesturesTest, AnAltRightClickMovesUpToTheObject) {
     Select(alpha);
     pointer.under = hostile;
@@ -446,6 +481,41 @@ TEST_F(OrderGesturesTest, ACtrlShiftClickShowsAShipInTheInformationWindowAndEmpt
     Run({held});
     EXPECT_EQ((std::vector<GameObject*>{hostile}), ShipInfoStandIn::shown);
     ui->GetWindowStack().CloseAll();
+    SetGameWindowCreator(nullptr);
+}
+
+// A Ctrl + Shift frame shows the interceptors, corvettes and big ships it holds, in the frame's order; a rock
+// or a flight in it is passed over, and a frame of neither opens nothing.
+TEST_F(OrderGesturesTest, ACtrlShiftFrameShowsOnlyItsShipsInTheFramesOrder) {
+    SetGameWindowCreator(&MakeTestWindow);
+    auto* rock = RTTI_cast<BaseCarcass>(modules->CreateCarcass("rock"));
+    ASSERT_NE(nullptr, rock);
+    ASSERT_EQ(nullptr, RTTI_cast<ShipCarcass>(rock));
+    GameObject* carrier = mothership->GetShip();
+    GameObject* interceptor = alpha->GetShip();
+    const std::vector<std::pair<int32_t, int32_t>> held{{KEY_LCONTROL, KEY_HELD}, {KEY_LSHIFT, KEY_HELD}};
+    const struct {
+        const char* what;
+        std::vector<GameObject*> framed, shown;
+    } cases[] = {
+        {"ships among others",
+         {rock, hostile, FlightOf(beta), carrier, interceptor},
+         {hostile, carrier, interceptor}},
+        {"the frame's order", {interceptor, rock, neutral, hostile}, {interceptor, neutral, hostile}},
+        {"no ship", {rock, FlightOf(alpha)}, {}},
+    };
+    for (const auto& c : cases) {
+        ShipInfoStandIn::shown.clear();
+        pointer.framed = c.framed;
+        Run({held, {{MOUSE_LEFT, KEY_PRESSED}}});
+        ASSERT_EQ(ISTATE_QUERY, Top()) << c.what;
+        Run({held, {{MOUSE_LEFT, KEY_HELD}}, 3.0f, 0.0f});
+        Run({held, {{MOUSE_LEFT, KEY_RELEASED}}});
+        Run({held});
+        EXPECT_EQ(ISTATE_GAME, Top()) << c.what;
+        EXPECT_EQ(c.shown, ShipInfoStandIn::shown) << c.what;
+        ui->GetWindowStack().CloseAll();
+    }
     SetGameWindowCreator(nullptr);
 }
 

@@ -431,6 +431,31 @@ TEST_F(StationScreenTest, BuyAndSellDealInTheItemChosenLastInTheirList) {
     Stack().CloseAll();
 }
 
+// A list that reports no choice drops the other list's choice all the same: the trade post's tab pressed
+// again drops the trade post's, and the trade post left without a choice drops the cargo's.
+TEST_F(StationScreenTest, AListLeftWithoutAChoiceStillDropsTheOthersChoice) {
+    ASSERT_EQ(1, cargo->AddModuleWithName("radar", 1));
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "btTabShop"));
+    ShopListComponent& shop = *station->QueryShopList();
+    InventoryStripComponent& strip = *station->QueryInventoryStrip();
+    Click(shop.GetItem(1)->image);
+    ASSERT_EQ(1, shop.GetSelected());
+    Click(Find(station, "btTabShop"));
+    EXPECT_EQ(-1, shop.GetSelected());
+    EXPECT_EQ(0, Find(station, "btBuy")->GetVisibleFlag());
+
+    Click(strip.GetItem(0)->image);
+    ASSERT_EQ(0, strip.GetSelected());
+    GUIEvent none;
+    none.code = WCEVENT_SHOP_SELECTED;
+    station->ProcessInput(&none, 1);
+    EXPECT_EQ(-1, strip.GetSelected());
+    EXPECT_EQ(0, Find(station, "btSell")->GetVisibleFlag());
+    Stack().CloseAll();
+}
+
 // On a lone trader's station the mothership's equipment shows what each fitted module is worth; at any other
 // station it shows no prices.
 TEST_F(StationScreenTest, TheMothershipsSlotsShowTheirPricesOnlyAtALoneTrader) {

@@ -841,6 +841,36 @@ TEST_F(StationPagesTest, TheNewsAndWorkPagesHandTheInputToTheGUIAlone) {
     Stack().CloseAll();
 }
 
+// The work page leads back to the station and out of it, never to the team page: its layout has no team
+// button, and one a layout adds stays without an action.
+TEST_F(StationPagesTest, TheWorkPageHasNoTeamButton) {
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "pWinButWork"));
+    ASSERT_EQ(StationWorkWindow::kKind, Stack().TopKind());
+    EXPECT_EQ(nullptr, Find<GUIVisual>(Stack().Top(), "pWinButTeam"));
+    Stack().CloseAll();
+}
+
+TEST_F(StationPagesTest, ATeamButtonALayoutGivesTheWorkPageDoesNothing) {
+    std::string layout = SourceText("data/DATA/GUI/StationWorkWindow.scr");
+    const std::string recruit = "Object2=pWinButRecruit\n";
+    const size_t listed = layout.find(recruit);
+    ASSERT_NE(std::string::npos, listed);
+    layout.insert(listed + recruit.size(), "Object3=pWinButTeam\n");
+    const size_t children = layout.rfind("Child=2\n", listed);
+    ASSERT_NE(std::string::npos, children);
+    layout.replace(children, 8, "Child=3\n");
+    layout += "\n[pWinButTeam]\nClass=GUIButton\nLeft=124\nWidth=58\nHeight=22\n";
+    WriteFile("DATA/GUI/StationWorkWindow.scr", layout);
+    GUIGameWindow* work = Stack().Open(StationWorkWindow::kKind, 0);
+    ASSERT_NE(nullptr, work);
+    auto* team = Find<GUIVisual>(work, "pWinButTeam");
+    ASSERT_NE(nullptr, team);
+    EXPECT_EQ(nullptr, team->clickCallback);
+    Stack().CloseAll();
+}
+
 // The pages with the player's journal of news.
 class StationNewsPagesTest : public StationPagesTest {
 protected:

@@ -930,6 +930,70 @@ TEST_F(StationNewsPagesTest, TheStationsNewsListsTheWholeJournalInOrderAndSlides
     Stack().CloseAll();
 }
 
+// The base's news page splits the journal: mail to the mail list, log-book entries to the log book, news to
+// neither; the two lists number their elements as one. A click on mail clears the new-mail flag, even on mail
+// already read; a log-book entry opens the reader titled as the journal and is read from then on.
+TEST_F(StationNewsPagesTest, TheBasesNewsSplitsMailFromTheLogBookAndShowsNoNews) {
+    for (const char* layout : {"WindowNews"})
+        WriteFile(std::string("DATA/GUI/") + layout + ".scr",
+                  SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
+    guiHost.texts["#UI_Journal"] = "Journal";
+    guiHost.texts["#UI_Post"] = "Post";
+    std::string records;
+    for (const char* name : {"news_a", "mail_b", "book_c", "mail_d"})
+        records += std::string("<NewsRecord><name>") + name + "</name><header>" + name +
+                   "</header><text>T</text><image_name/><sound_name/></NewsRecord>";
+    WriteFile("DATA/GAME/News.xml", "<News>" + records + "</News>");
+    NewsJournal* journal = PlayerNewsJournal();
+    ASSERT_NE(nullptr, journal);
+    ASSERT_EQ(1, journal->LoadNews());
+    // The journal reads mail_d, book_c, mail_b, news_a.
+    for (const char* name : {"news_a", "mail_b", "book_c", "mail_d"})
+        ASSERT_EQ(1, journal->AddEntryByName(name));
+    for (NewsRecord* record : journal->GetEntries())
+        if (record->GetNameText().EqualsText("mail_b")) record->unread = 0;
+    GUIGameWindow* news = Stack().Open(BaseNewsWindow::kKind, 0);
+    ASSERT_NE(nullptr, news);
+    const auto header = [&](const char* element, const char* control) {
+        auto* panel = Find<GUIComponent>(news, element);
+        auto* text = panel ? dynamic_cast<GUIText*>(panel->FindComponent(control)) : nullptr;
+        return text ? std::string(text->caption.Text()) : std::string("(none)");
+    };
+    EXPECT_EQ("mail_d", header("pPanelElementMail_0", "pTextHeaderMail"));
+    EXPECT_EQ("book_c", header("pPanelElementNews_1", "pTextHeaderNews"));
+    EXPECT_EQ("mail_b", header("pPanelElementMail_2", "pTextHeaderMail"));
+    for (const char* absent : {"pPanelElementNews_0", "pPanelElementMail_1", "pPanelElementNews_2",
+                               "pPanelElementNews_3", "pPanelElementMail_3"})
+        EXPECT_EQ(nullptr, Find<GUIComponent>(news, absent)) << absent << ": news_a is no mail nor log book";
+    auto* mailPanel = Find<GUIComponent>(news, "pScrollPanelMail");
+    ASSERT_NE(nullptr, mailPanel);
+    EXPECT_NE(nullptr, mailPanel->FindComponent("pPanelElementMail_0"));
+    EXPECT_EQ(nullptr, mailPanel->FindComponent("pPanelElementNews_1"));
+
+    // Mail already read still clears the flag.
+    NewsJournal::newMailFlag = 1;
+    Click(Find<GUIVisual>(news, "pPanelElementMail_2"));
+    EXPECT_EQ(0, NewsJournal::newMailFlag);
+    ASSERT_EQ(WindowNews::kKind, Stack().TopKind());
+    Stack().CloseTop(0);
+
+    // A log-book entry: the flag stays, the reader is the journal's, the entry is read.
+    NewsJournal::newMailFlag = 1;
+    Click(Find<GUIVisual>(news, "pPanelElementNews_1"));
+    EXPECT_EQ(1, NewsJournal::newMailFlag);
+    ASSERT_EQ(WindowNews::kKind, Stack().TopKind());
+    auto* reader = dynamic_cast<WindowNews*>(Stack().Top());
+    ASSERT_NE(nullptr, reader);
+    ASSERT_NE(nullptr, reader->GetTitle());
+    EXPECT_STREQ("Journal", reader->GetTitle()->caption.Text());
+    for (NewsRecord* record : journal->GetEntries())
+        if (record->GetNameText().EqualsText("book_c")) {
+            EXPECT_EQ(0, record->unread);
+        }
+    NewsJournal::newMailFlag = 0;
+    Stack().CloseAll();
+}
+
 // The news page after a mission reads the base window's texture description before the shared ones: without
 // it the page is not made and says which file it missed.
 TEST_F(StationPagesTest, TheNewsPageAfterAMissionReadsTheBaseWindowsTextures) {

@@ -124,6 +124,23 @@ TEST_F(StationTradeTest, ADealStaysWithinTheStockAndWhatTheMoneyPaysFor) {
         deal->Step(0);
         EXPECT_EQ(c.afterStepsUp, deal->amount);
     }
+    // Five at 200 with 700, a piece at a time: one after creation, and the third is the last that may be
+    // added, as a fourth would cost 800.
+    {
+        GameModules::Inventory stock;
+        ASSERT_EQ(1, stock.AddModuleWithName("radar", 5));
+        player->SetCredits(700);
+        SelectorHolder holder;
+        QuantitySelector* deal = QuantitySelector::CreateForBuy(stock.GetItemAt(0), &stock, 200, &holder);
+        const int32_t amounts[] = {1, 2, 3, 3}, more[] = {1, 1, 0, 0};
+        for (size_t i = 0; i < std::size(amounts); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(amounts[i], deal->amount);
+            EXPECT_EQ(more[i], deal->CanIncrease());
+            deal->Step(1);
+        }
+        EXPECT_EQ(700, player->GetCredits()) << "the deal is not made here";
+    }
     // A stack that is gone leaves nothing to choose, whatever the step.
     GameModules::Inventory stock;
     ASSERT_EQ(1, stock.AddModuleWithName("radar", 2));

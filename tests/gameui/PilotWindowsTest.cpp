@@ -216,9 +216,21 @@ TEST_F(PilotWindowsTest, TheLevelUpPageInFlightOnlyShowsAndAMothershipPilotHasNo
     Click(ListImage(window, plain));
     EXPECT_EQ(plain, window->GetShownPilot()) << "no question in flight";
 
+    // The ship page shown stays shown, empty, for a pilot without a ship of his own.
+    window->SelectItem(hero);
+    Click(Find(window, "btTabShip"));
+    ASSERT_EQ(1, Shown(Find(window, "tabShipInfo")));
     window->SelectItem(PilotOf(mothership));
     EXPECT_EQ(0, Usable(Find(window, "btTabShip")));
     EXPECT_EQ(nullptr, window->GetShipPage()->GetShip());
+    EXPECT_EQ(1, Shown(Find(window, "tabShipInfo")));
+    EXPECT_EQ(0, Shown(Find(window, "tabPerkInfo")));
+    // The perk page shown stays shown as well.
+    window->SelectItem(hero);
+    Click(Find(window, "btTabPerks"));
+    window->SelectItem(PilotOf(mothership));
+    EXPECT_EQ(0, Shown(Find(window, "tabShipInfo")));
+    EXPECT_EQ(1, Shown(Find(window, "tabPerkInfo")));
     Click(back);
     EXPECT_EQ(0, Stack().GetCount());
 }

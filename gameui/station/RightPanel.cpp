@@ -16,6 +16,7 @@ int32_t RightPanelBaseComponent::Load() {
 void RightPanelBaseComponent::Unload() {
     for (int32_t i = 0; i < m_pages.Count(); ++i) m_pages.GetAt(i)->Unload();
     m_pages.DeleteAll();
+    m_shown = nullptr;
 }
 
 void RightPanelBaseComponent::Update(float dt) {
@@ -43,10 +44,15 @@ void RightPanelBaseComponent::NotifyAll(RightPanelTabComponent* page) {
     if (!page) return;
     for (int32_t i = 0; i < m_pages.Count(); ++i) m_pages.GetAt(i)->Hide();
     page->Show();
+    m_shown = page;
 }
 
 void RightPanelBaseComponent::SelectPage(int32_t index) {
     NotifyAll(GetPage(index));
+}
+
+void RightPanelBaseComponent::ShowCurrentPage() {
+    NotifyAll(m_shown);
 }
 
 RightPanelTabComponent::RightPanelTabComponent(RightPanelBaseComponent* rightPanel, GUIButton* tabButton,

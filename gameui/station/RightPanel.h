@@ -32,9 +32,13 @@ public:
     void NotifyAll(RightPanelTabComponent* page);
     // The page at the index shown; an index outside the list changes nothing.
     void SelectPage(int32_t index);
+    // The page shown last shown again; nothing before a page was shown.
+    void ShowCurrentPage();
+    RightPanelTabComponent* GetCurrentPage() const { return m_shown; }
 
 private:
     EngineListOf<RightPanelTabComponent> m_pages;
+    RightPanelTabComponent* m_shown = nullptr;
 };
 
 class RightPanelTabComponent : public WindowComponent, public WindowComponentHolder {

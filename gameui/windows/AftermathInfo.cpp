@@ -5,6 +5,7 @@
 
 #include "core/EngineList.h"
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "core/String.h"
 #include "crew/GamePilot.h"
@@ -37,7 +38,7 @@ void LoadPoints(InputStream& stream, std::map<std::string, float>& points, const
         points[name.Text()] = value;
         if (valueRead) continue;
         LogError("%s", error);
-        if (stream.GetPosition() == start || stream.GetPosition() >= stream.GetSize()) return;
+        if (stream.GetPosition() == start || StreamBytesLeft(stream) <= 0) return;
     }
 }
 

@@ -143,10 +143,6 @@ MorePiratesInfo::~MorePiratesInfo() = default;
 
 int32_t MorePiratesInfo::Create() {
     if (!CreateGUIWindow("MorePiratesInfo", "MorePiratesInfo", {}, 1)) return 0;
-    if (auto* ok = FindControlAs<GUIVisual>("pButtonOk"))
-        ok->clickCallback = [](void* window, GUIComponent*) {
-            if (auto* self = StillOpen<MorePiratesInfo>(window)) self->CloseSelf();
-        };
     AftermathInfo* record = AftermathInfo::Get();
     if (!record) return 1;
     static const char* const kFigures[] = {"pRookieSumm",  "pToughSumm",  "pCaptainSumm",

@@ -124,7 +124,6 @@ void CharacterSelect::Choose(int32_t index) {
     if (!m_pilot) return;
     m_pilot->face_texture.Set(kSlots[index].picture);
     m_pilot->mapping_name.Set(kSlots[index].perkTree);
-    if (m_image) m_image->SetTextureRect(GetPilotPortrait(2, kSlots[index].picture));
     if (m_tree) {
         m_tree->SetPilot(nullptr);
         m_tree->SetPilot(m_pilot);
@@ -149,9 +148,9 @@ void CharacterSelect::LimitName() {
 
 void CharacterSelect::Update(float dt) {
     GUIGameWindow::Update(dt);
+    // Counting down from 3, the hint and the note both come on the second frame.
     if (hintCountdown != 0) {
-        --hintCountdown;
-        if (hintCountdown == 2) ShowHintBox("#UI_HB_CharacterSelect");
+        if (hintCountdown-- == 2) ShowHintBox("#UI_HB_CharacterSelect");
         if (hintCountdown == 1) {
             hintCountdown = 0;
             Tell(this, "#UI_SelectTreeNote", "MBT_CONFIRMATION", 1, nullptr);

@@ -221,7 +221,9 @@ void DialogWindow::ShowMessage(Dialog* dialog, DialogMessage* message) {
         ++number;
     }
     if (panel) panel->SetHeight(y + 15);
-    // A message with no answer to give would leave the game paused behind a window nothing closes.
+    // A message with no answer to give would leave the game paused behind a window nothing closes. The GUI
+    // takes the mouse from the game while the window is up, so a click reaches the window as its controls'.
+    BindEndingClicks(m_guiWindow, number == 0);
     if (number == 0)
         LogError(
             "DialogWindow::ShowMessage: %s: message '%s' offers no answer; 1, Enter, Escape or a click "
@@ -280,18 +282,39 @@ void DialogWindow::Update(float) {
 void DialogWindow::EndWithoutAnswer(Input& input) {
     const int32_t keys[] = {kFirstDigitKey, platform::KEY_RETURN, platform::KEY_NUMPADENTER,
                             platform::KEY_ESCAPE};
-    bool ended = input.IsMouseButtonDown(MOUSE_LEFT, 1) != 0;
-    if (ended) input.ClearMouseButton(MOUSE_LEFT);
     for (int32_t key : keys) {
-        if (ended || !input.IsKeyDown(key, 1)) continue;
+        if (!input.IsKeyDown(key, 1)) continue;
         input.ClearKey(key);
-        ended = true;
+        EndWithoutAnswer();
+        return;
     }
-    if (!ended) return;
+}
+
+void DialogWindow::EndWithoutAnswer() {
+    if (!m_dialog || !m_buttons.empty()) return;
     LogInfo("DialogWindow: %s ends at a message with no answer\n", m_dialog->GetName().Text());
     m_dialog->SetFinished();
     if (m_text) m_text->SetText(String("---"));
     CloseSelf();
+}
+
+void DialogWindow::BindEndingClicks(GUIComponent* component, int32_t bind) {
+    if (!component) return;
+    if (auto* visual = dynamic_cast<GUIVisual*>(component)) {
+        if (bind && !visual->clickCallback)
+            visual->clickCallback = &OnClickWithoutAnswer;
+        else if (!bind && visual->clickCallback == &OnClickWithoutAnswer)
+            visual->clickCallback = nullptr;
+    }
+    for (int32_t i = 0; i < component->GetChildCount(); ++i) BindEndingClicks(component->GetChild(i), bind);
+}
+
+void DialogWindow::OnClickWithoutAnswer(void*, GUIComponent* clicked) {
+    // The controls' own user data is theirs: the window is the GUI window's.
+    GUIComponent* top = clicked;
+    while (top && top->GetParent()) top = top->GetParent();
+    auto* owner = top ? static_cast<GUIGameWindow*>(top->GetUserData()) : nullptr;
+    if (auto* self = dynamic_cast<DialogWindow*>(owner)) self->EndWithoutAnswer();
 }
 
 void InstallDialogPresenter() {

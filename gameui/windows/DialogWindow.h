@@ -3,7 +3,7 @@
 // one numbered button per answer the player may give; the keys 1 to 9 choose the shown answers in order. A
 // chosen answer is echoed, carried out by the dialog, and the next message shows or the window closes. While
 // it is up the game is paused, every sound is paused and the music is turned down. A message with no answer
-// to give is said in the log, and the key 1, Enter, Escape or a click then ends the dialog.
+// to give is said in the log, and the key 1, Enter, Escape or a click on the window then ends the dialog.
 //
 // InstallDialogPresenter lets the dialogs open this window. Main thread only.
 #include <cstdint>
@@ -61,8 +61,13 @@ private:
     // The text view shows as many of its last lines as fit.
     void ScrollToEnd();
     void AnswerButton(GUIButton* button);
-    // At a message with no answer to give, the key 1, Enter, Escape or a click ends the dialog.
+    // At a message with no answer to give, the key 1, Enter, Escape or a click on the window ends the dialog.
     void EndWithoutAnswer(Input& input);
+    void EndWithoutAnswer();
+    // Gives every control of the window without a click of its own the click that ends the dialog (bind 1),
+    // or takes that click away again (bind 0).
+    static void BindEndingClicks(GUIComponent* component, int32_t bind);
+    static void OnClickWithoutAnswer(void* window, GUIComponent* clicked);
 
     GUIAdvText* m_text = nullptr;
     Dialog* m_dialog = nullptr;

@@ -450,7 +450,7 @@ void LevelUp2::SelectItem(GamePilot* pilot) {
         if (EquipmentComponent* equipment = m_shipPage->GetEquipment()) equipment->SetShip(ship);
         m_shipPage->Refresh();
     }
-    if (!ship && m_rightPanel) m_rightPanel->SelectPage(m_rightPanel->GetPageCount() - 1);
+    if (!ship && m_rightPanel) m_rightPanel->ShowCurrentPage();
     LevelUpWindow::SelectItem(pilot);
 }
 

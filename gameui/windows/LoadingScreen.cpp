@@ -73,8 +73,6 @@ void LoadingScreen::SetPlace(const String& name) {
 }
 
 void LoadingScreen::BuildSystemsMapping(const String& name) {
-    // Without a place (a developer's start) there is no splash file to look for.
-    if (name.IsEmpty()) return;
     String path;
     path.Format("DATA\\GUI\\Splash\\%s.spl", name.Text());
     INIFile splash;

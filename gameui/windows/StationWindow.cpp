@@ -289,13 +289,14 @@ void StationWindow::OnMothershipLost() {
 void StationWindow::OnItemSelected(GameObject* object, int32_t fromShop) {
     ShowItemButtons(object, fromShop, !fromShop);
     SetModule(object);
-    // The other list's selection goes; its index is what a buy or a sale made now reads as its own.
+    // The other list's selection goes, whether or not this one chose anything; its index is what a buy or a
+    // sale made now reads as its own.
     if (fromShop) {
         m_rememberedIndex = m_strip ? m_strip->GetSelected() : -1;
-        if (object && m_strip) m_strip->ClearSelection();
+        if (m_strip) m_strip->ClearSelection();
     } else {
         m_rememberedIndex = m_shopList ? m_shopList->GetSelected() : -1;
-        if (object && m_shopList) m_shopList->ClearSelection();
+        if (m_shopList) m_shopList->ClearSelection();
     }
     m_selectionSource = fromShop;
 }

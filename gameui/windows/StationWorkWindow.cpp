@@ -123,10 +123,6 @@ int32_t StationWorkWindow::Create() {
         base->clickCallback = &OnBase;
     }
     FindControl("pWinButRecruit");
-    if (auto* team = FindControlAs<GUIVisual>("pWinButTeam")) {
-        team->SetUserData(this);
-        team->clickCallback = &OnTeam;
-    }
     if (auto* back = FindControlAs<GUIButton>("btReturn")) {
         back->SetVisible(1);
         back->SetUserData(this);
@@ -256,14 +252,6 @@ void StationWorkWindow::OnBase(void* window, GUIComponent*) {
 void StationWorkWindow::OnReturn(void* window, GUIComponent*) {
     if (auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window)))
         RequestUndock(*self);
-}
-
-void StationWorkWindow::OnTeam(void* window, GUIComponent*) {
-    auto* self = dynamic_cast<StationWorkWindow*>(static_cast<GUIGameWindow*>(window));
-    if (!self) return;
-    // Leaving the page hands over the chosen recruits, as the way back to the station does.
-    ApplyChosenRecruit();
-    StationWindow::OpenTeamPage(*self);
 }
 
 void StationWorkWindow::LeaveSteps() {

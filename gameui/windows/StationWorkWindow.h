@@ -39,7 +39,6 @@ private:
     void LeaveSteps() override;
     static void OnBase(void* window, GUIComponent* control);
     static void OnReturn(void* window, GUIComponent* control);
-    static void OnTeam(void* window, GUIComponent* control);
     static void OnRecruitClick(void* window, GUIComponent* clicked);
     static void OnBreakAnswer(void* window, int32_t result);
 

@@ -1083,7 +1083,7 @@ TEST_F(GlProgramRunTest, AClickCountsWhereItLandsHoweverFastThePointerCameThere)
                          "60 !keydown ESCAPE\n61 !keyup ESCAPE\n";
     long frame = 77;
     for (const char* click :
-         {"400 277", "375 346", "71 285", "735 565", "359 345", "400 277", "476 152", "734 565", "359 345"}) {
+         {"375 346", "400 277", "71 285", "735 565", "359 345", "400 277", "476 152", "734 565", "359 345"}) {
         script += std::to_string(frame - 1) + " !pointerto 790 590\n" + std::to_string(frame) + " !click " +
                   click + "\n";
         frame += 3;
@@ -1166,12 +1166,12 @@ TEST_F(GlProgramRunTest, AtTheDisplaysOwnModeTheMenusAndTheInFlightScreenFillThe
 TEST_F(GlProgramRunTest, TheProfileWindowTheLoadingScreenAndTheCharacterSelectionDrawTheirContents) {
     e2e::StartWithoutAProfile(folder);
     // The name field, "Kite" typed, Choose, yes to making it; New game, the difficulty, the movie
-    // skipped; the character selection's hint and note closed.
+    // skipped; the character selection's note and hint closed.
     ASSERT_EQ(0,
               Run(kFixedStep + "2 !keydown ESCAPE\n3 !keyup ESCAPE\n12 !click 390 430\n14 !type Kite\n"
                                "20 !screenshot profile.png\n22 !click 210 476\n27 !click 313 345\n"
                                "34 !click 150 210\n49 !click 340 364\n64 !keydown ESCAPE\n65 !keyup ESCAPE\n"
-                               "70 !screenshot loading.png\n81 !click 400 277\n84 !click 375 346\n"
+                               "70 !screenshot loading.png\n81 !click 375 346\n84 !click 400 277\n"
                                "90 !screenshot selection.png\n"));
     const std::vector<uint8_t> profileWindow = Screenshot("profile.png");
     const std::vector<uint8_t> loading = Screenshot("loading.png");

@@ -20,13 +20,14 @@ using e2e::RunAutomated;
 
 TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
     testsupport::TempDir folder;
-    // The location is entered at frame 71. OK to the hint and to the note; Missiles; the name field emptied
-    // with backspace and "Kite" typed; Next and OK to the question; in the level-up, OK to its hint, a click
-    // on the missile man's first gun perk, Next and OK to keep it; OK to the in-flight screen's hint.
+    // The location is entered at frame 71. OK to the note over the hint and to the hint; Missiles; the name
+    // field emptied with backspace and "Kite" typed; Next and OK to the question; in the level-up, OK to its
+    // hint, a click on the missile man's first gun perk, Next and OK to keep it; OK to the in-flight screen's
+    // hint.
     std::string script =
         "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "74 !state\n77 !click 400 277\n80 !click 375 346\n83 !click 71 285\n86 !click 135 188\n";
+        "74 !state\n77 !click 375 346\n80 !click 400 277\n83 !click 71 285\n86 !click 135 188\n";
     for (int frame = 88; frame < 100; frame += 2)
         script += std::to_string(frame) + " !keydown BACK\n" + std::to_string(frame + 1) + " !keyup BACK\n";
     script +=
@@ -63,12 +64,12 @@ TEST(HeroRunTest, TheCharacterSelectionNamesTheHeroAndGivesHimTheChosenTree) {
 // the name keeps what was typed last.
 TEST(HeroRunTest, TypingANameWithEveryLetterLeavesTheKeyBindingsAlone) {
     testsupport::TempDir folder;
-    // OK to the hint and to the note; the name field clicked and emptied; each character typed and taken
-    // back with Backspace; "Kite" typed; Next and OK to the question.
+    // OK to the note over the hint and to the hint; the name field clicked and emptied; each character typed
+    // and taken back with Backspace; "Kite" typed; Next and OK to the question.
     std::string script =
         "1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
         "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-        "77 !click 400 277\n80 !click 375 346\n86 !click 135 188\n";
+        "77 !click 375 346\n80 !click 400 277\n86 !click 135 188\n";
     for (int frame = 88; frame < 100; frame += 2)
         script += std::to_string(frame) + " !keydown BACK\n" + std::to_string(frame + 1) + " !keyup BACK\n";
     long frame = 100;

@@ -113,7 +113,18 @@ TEST(LifetimeRunTest, ADeveloperStartReportsTheMeshesAndFliesTheTestFlight) {
     SetMainIni(folder, "StartGame=1", "StartGame=0");
     folder.Write("DATA/AI/AItests.ini", "[Ship measures]\nmeasure=1\n");
     const std::vector<std::string> lines = RunGame(folder, "1 !fixedstep 0.0333333\n20 !state\n");
-    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    // The developer's start names no place: the loading screen finds no splash file for it, and says so.
+    const std::string noSplash =
+        "(ERROR) LoadingScreen::BuildSystemsMapping - file DATA\\GUI\\Splash\\.spl is not opened or exist";
+    size_t splashLines = 0;
+    for (const std::string& line : lines) {
+        if (line == noSplash) {
+            ++splashLines;
+            continue;
+        }
+        EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    }
+    EXPECT_EQ(1u, splashLines);
     const std::string state = StateAt(lines, 20);
     EXPECT_NE(std::string::npos, state.find("Automation: state 4 ")) << state;
     const std::string report = folder.Read("shipTTX.txt");

@@ -19,12 +19,13 @@ inline constexpr long kFirstLocationFrame = 71;
 enum class ScreenHint { kNew, kSeen };
 
 // The clicks that create the hero when the location was entered at that frame: OK to the character
-// selection's hint and to its note, Next, OK to the question, OK to the level-up's hint, Next; then OK to the
-// in-flight screen's hint, whose button stands where the hint's text ends, late enough that the two clicks
-// are no double click (which would focus the camera on whatever lies under the button). On a screen larger
-// than 800 x 600 the windows stand in its middle: (dx, dy) from where they stand on 800 x 600.
+// selection's note, which stands over its hint, and to the hint, Next, OK to the question, OK to the
+// level-up's hint, Next; then OK to the in-flight screen's hint, whose button stands where the hint's text
+// ends, late enough that the two clicks are no double click (which would focus the camera on whatever lies
+// under the button). On a screen larger than 800 x 600 the windows stand in its middle: (dx, dy) from where
+// they stand on 800 x 600.
 inline std::string CreateHero(long entered, ScreenHint hint = ScreenHint::kNew, int dx = 0, int dy = 0) {
-    static const int kClicks[][2] = {{400, 277}, {375, 346}, {735, 565}, {359, 345}, {400, 277}, {734, 565}};
+    static const int kClicks[][2] = {{375, 346}, {400, 277}, {735, 565}, {359, 345}, {400, 277}, {734, 565}};
     std::string lines;
     long frame = entered + 6;
     for (const auto& click : kClicks) {

@@ -172,26 +172,28 @@ TEST(StationRunTest, TheStationsPagesLeadToEachOtherAndTheTradePostStillTradesAf
                                "109 !pointcontrol pWinButBase\n110 !click here\n"
                                "114 !pointcontrol btTabShop\n115 !click here\n119 !station\n"
                                // The team page with the hero (its hint closed), its Work button, the work
-                               // page's Team button, and Escape, which leaves the station from there.
+                               // page's Station button, the station's Team button again, and Escape, which
+                               // leaves the station from there.
                                "122 !pointcontrol pWinButTeam\n123 !click here\n"
                                "126 !pointcontrol pButtonOk\n127 !click here\n130 !station\n"
                                "133 !pointcontrol pWinButNews\n134 !click here\n137 !station\n"
-                               "140 !pointcontrol pWinButTeam\n141 !click here\n144 !station\n"
-                               "147 !keydown ESCAPE\n148 !keyup ESCAPE\n152 !station\n";
+                               "140 !pointcontrol pWinButBase\n141 !click here\n144 !station\n"
+                               "147 !pointcontrol pWinButTeam\n148 !click here\n151 !station\n"
+                               "154 !keydown ESCAPE\n155 !keyup ESCAPE\n159 !station\n";
     ASSERT_EQ(0, e2e::RunWithNewHeroIn(folder, script));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
     const std::vector<std::string> reports = Starting(lines, "(INFO) Automation: station open ");
-    ASSERT_EQ(7u, reports.size());
+    ASSERT_EQ(8u, reports.size());
     const char* const tops[] = {"top window 6",  "top window 10", "top window 6", "top window 7",
-                                "top window 10", "top window 7",  "top window 22"};
+                                "top window 10", "top window 6",  "top window 7", "top window 22"};
     for (size_t i = 0; i < reports.size(); ++i)
         EXPECT_NE(std::string::npos, reports[i].find(tops[i])) << i << ": " << reports[i];
     const int goods = GoodsAfter(lines, reports[0]);
     EXPECT_GT(goods, 0);
     EXPECT_NE(std::string::npos, reports[2].find("tab 2")) << reports[2];
     EXPECT_EQ(goods, GoodsAfter(lines, reports[2])) << "the trade post after the work page";
-    EXPECT_EQ("(INFO) Automation: station open 0 tab 0 credits 20000 top window 22", reports[6]);
+    EXPECT_EQ("(INFO) Automation: station open 0 tab 0 credits 20000 top window 22", reports[7]);
 }
 
 // The station's pages as the player goes through them, and the base screen after undocking (B): the

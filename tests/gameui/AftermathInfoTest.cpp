@@ -31,6 +31,12 @@ std::string Int32(int32_t value) {
     return Bytes(stream);
 }
 
+std::string Float(float value) {
+    MemoryStream stream;
+    WriteFloat(stream, value);
+    return Bytes(stream);
+}
+
 TEST(AftermathInfoTest, TheRecordComesBackAsItWasWritten) {
     AftermathInfo written;
     for (int32_t field = 0; field < AftermathInfo::kFieldCount; ++field) written.block[field] = 100 + field;
@@ -54,8 +60,9 @@ TEST(AftermathInfoTest, TheRecordComesBackAsItWasWritten) {
 }
 
 // A stream cut in the fixed block is refused; any later damage is logged, what was read is kept and the rest
-// goes on: a negative count reads no entry, an entry cut short is kept as far as it was read, and a count
-// beyond the stream stops where the stream ends.
+// goes on: a negative count reads no entry, an entry cut short is kept as far as it was read, a count
+// beyond the stream stops where the stream ends, and an entry refused after its first bytes leaves the next
+// one read (the stream's position, well past the bytes left, tells nothing of its end).
 TEST(AftermathInfoTest, DamagedPointTablesAreLoggedAndTheRestIsRead) {
     AftermathInfo written;
     written.endPoints = {{"Hero", 1.0f}};
@@ -77,6 +84,12 @@ TEST(AftermathInfoTest, DamagedPointTablesAreLoggedAndTheRestIsRead) {
         {"negative counts", block + Int32(-1) + Int32(-3), 1, none, false, false},
         {"count beyond the stream", block + Int32(0x7fffffff) + Int32(0), 1, {{"", 0.0f}}, true, true},
         {"cut in an entry", good.substr(0, good.size() - 10), 1, {{"", 0.0f}}, true, true},
+        {"a name too long, then a good entry",
+         block + Int32(2) + Int32(0x7fff) + Int32(4) + "Hero" + Float(2.5f) + Int32(0),
+         1,
+         {{"", 0.0f}, {"Hero", 2.5f}},
+         true,
+         false},
         {"whole", good, 1, written.endPoints, false, false},
     };
     for (const auto& item : cases) {

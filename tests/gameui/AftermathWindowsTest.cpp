@@ -148,6 +148,8 @@ TEST_F(AftermathWindowsTest, TheWindowShowsTheMoneyAndThePointsAndPaysOnlyOnItsF
 TEST_F(AftermathWindowsTest, NextLeadsToTheHerosLevelUpAndTheBountyWindowListsTheRanks) {
     PlayMission(500, 500);
     player->GetDestroyedShips() = {{"PirateRookie", 3, 0.0f}, {"demo_fighter_hull", 2, 0.0f}};
+    // The game's actions, among them the one that closes the top window.
+    ASSERT_EQ(1, gameInterface->Init());
     GUIGameWindow* window = Stack().Open(Aftermath::kKind, 0);
     ASSERT_NE(nullptr, window);
     Click(Find(window, "pMorePiratInfo"));
@@ -158,6 +160,7 @@ TEST_F(AftermathWindowsTest, NextLeadsToTheHerosLevelUpAndTheBountyWindowListsTh
     EXPECT_EQ("300", Text(bounty, "pRookieSumm"));
     EXPECT_EQ("0", Text(bounty, "pCaptainCount"));
     EXPECT_EQ("380", Text(bounty, "pTotalSumm"));
+    // The window binds no button of its own: its layout's OK closes the top window.
     Click(Find(bounty, "pButtonOk"));
     ASSERT_EQ(Aftermath::kKind, Stack().TopKind());
 
@@ -168,6 +171,20 @@ TEST_F(AftermathWindowsTest, NextLeadsToTheHerosLevelUpAndTheBountyWindowListsTh
     EXPECT_EQ(hero, levelUp->GetShownPilot());
     Stack().CloseAll();
     EXPECT_EQ(0, game.pauseDepth);
+}
+
+// The bounty window binds none of its controls: an OK button without an action in its layout does nothing.
+TEST_F(AftermathWindowsTest, TheBountyWindowBindsNoButtonOfItsOwn) {
+    std::string layout = SourceText("data/DATA/GUI/MorePiratesInfo.scr");
+    const size_t action = layout.find("Action=A_RETURN\n");
+    if (action != std::string::npos) layout.erase(action, 16);
+    WriteFile("DATA/GUI/MorePiratesInfo.scr", layout);
+    GUIGameWindow* bounty = Stack().Open(MorePiratesInfo::kKind, 0);
+    ASSERT_NE(nullptr, bounty);
+    GUIVisual* ok = Find(bounty, "pButtonOk");
+    ASSERT_NE(nullptr, ok);
+    EXPECT_EQ(nullptr, ok->clickCallback);
+    Stack().CloseAll();
 }
 
 }  // namespace

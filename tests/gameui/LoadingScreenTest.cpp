@@ -92,6 +92,8 @@ TEST_F(LoadingScreenTest, ACentredCaptionIsCentredOnItsPointOfALargerScreen) {
     EXPECT_NEAR(512, caption->GetTop() + caption->GetLineHeight() / 2, 1);
 }
 
+// A place without a splash file, and no place at all (whose file has no name), is logged and leaves the
+// captions as they were.
 TEST_F(LoadingScreenTest, AMissingSplashFileIsLoggedAndLeavesTheCaptions) {
     LoadingScreen* screen = Open();
     ASSERT_NE(nullptr, screen);
@@ -103,6 +105,10 @@ TEST_F(LoadingScreenTest, AMissingSplashFileIsLoggedAndLeavesTheCaptions) {
     EXPECT_EQ(0, caption->GetVisibleFlag());
     EXPECT_TRUE(Logged(
         "LoadingScreen::BuildSystemsMapping - file DATA\\GUI\\Splash\\nowhere.spl is not opened or exist"));
+    screen->SetPlace(String());
+    EXPECT_EQ(left, caption->GetLeft());
+    EXPECT_TRUE(
+        Logged("LoadingScreen::BuildSystemsMapping - file DATA\\GUI\\Splash\\.spl is not opened or exist"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // and stepping through the team.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "RecordingGameHost.h"
 #include "StationFixture.h"
 #include "gameui/hud/GameInterface.h"
@@ -213,9 +216,21 @@ TEST_F(PilotWindowsTest, TheLevelUpPageInFlightOnlyShowsAndAMothershipPilotHasNo
     Click(ListImage(window, plain));
     EXPECT_EQ(plain, window->GetShownPilot()) << "no question in flight";
 
+    // The ship page shown stays shown, empty, for a pilot without a ship of his own.
+    window->SelectItem(hero);
+    Click(Find(window, "btTabShip"));
+    ASSERT_EQ(1, Shown(Find(window, "tabShipInfo")));
     window->SelectItem(PilotOf(mothership));
     EXPECT_EQ(0, Usable(Find(window, "btTabShip")));
     EXPECT_EQ(nullptr, window->GetShipPage()->GetShip());
+    EXPECT_EQ(1, Shown(Find(window, "tabShipInfo")));
+    EXPECT_EQ(0, Shown(Find(window, "tabPerkInfo")));
+    // The perk page shown stays shown as well.
+    window->SelectItem(hero);
+    Click(Find(window, "btTabPerks"));
+    window->SelectItem(PilotOf(mothership));
+    EXPECT_EQ(0, Shown(Find(window, "tabShipInfo")));
+    EXPECT_EQ(1, Shown(Find(window, "tabPerkInfo")));
     Click(back);
     EXPECT_EQ(0, Stack().GetCount());
 }
@@ -341,6 +356,45 @@ TEST_F(PilotWindowsTest, TheCharacterSelectionGivesTheHeroHisTreeAndNameAndHands
     EXPECT_EQ(std::string("Hero_mis_perk"), hero->mapping_name.Get().Text());
     Stack().CloseAll();
     EXPECT_EQ(0, game.pauseDepth);
+}
+
+// The game as the screens see it, with the hints asked for.
+class HintRecordingHost : public RecordingGameHost {
+public:
+    int32_t TakeHint(const char* key) override {
+        hints.emplace_back(key);
+        return 0;
+    }
+    std::vector<std::string> hints;
+};
+
+// The hero's creation shows its hint and its note together, on its second frame, and nothing after; the
+// portrait shown stays the hero's own whatever specialisation is chosen, though the hero's picture follows
+// it.
+TEST_F(PilotWindowsTest, TheCharacterSelectionsHintAndNoteComeOnTheSecondFrameAndThePortraitStays) {
+    HintRecordingHost host;
+    GameUIHost::Install(&host);
+    guiHost.texts["#UI_SelectTreeNote"] = "Choose well";
+    auto* window = dynamic_cast<CharacterSelect*>(Stack().Open(CharacterSelect::kKind, 0));
+    ASSERT_NE(nullptr, window);
+    const std::string portrait = TextureName(Find(window, "pPilotImage"));
+    EXPECT_NE(std::string::npos, portrait.find("face")) << portrait;
+    window->Update(0.02f);
+    EXPECT_TRUE(host.hints.empty());
+    EXPECT_EQ("", Message());
+    window->Update(0.02f);
+    EXPECT_EQ(std::vector<std::string>{"#UI_HB_CharacterSelect"}, host.hints);
+    EXPECT_EQ("Choose well", Message());
+    CloseMessages();
+    window->Update(0.02f);
+    EXPECT_EQ(1u, host.hints.size());
+    EXPECT_EQ("", Message());
+
+    Click(Find(window, "btGunnery"));
+    EXPECT_EQ(std::string("Hero_gun"), hero->face_texture.Get().Text());
+    EXPECT_EQ(portrait, TextureName(Find(window, "pPilotImage")));
+    Stack().CloseAll();
+    GameUIHost::Install(&game);
 }
 
 // The station's team page has the perk page only; Previous never reacts; Station with a perk pending asks

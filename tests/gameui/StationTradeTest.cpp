@@ -124,6 +124,23 @@ TEST_F(StationTradeTest, ADealStaysWithinTheStockAndWhatTheMoneyPaysFor) {
         deal->Step(0);
         EXPECT_EQ(c.afterStepsUp, deal->amount);
     }
+    // Five at 200 with 700, a piece at a time: one after creation, and the third is the last that may be
+    // added, as a fourth would cost 800.
+    {
+        GameModules::Inventory stock;
+        ASSERT_EQ(1, stock.AddModuleWithName("radar", 5));
+        player->SetCredits(700);
+        SelectorHolder holder;
+        QuantitySelector* deal = QuantitySelector::CreateForBuy(stock.GetItemAt(0), &stock, 200, &holder);
+        const int32_t amounts[] = {1, 2, 3, 3}, more[] = {1, 1, 0, 0};
+        for (size_t i = 0; i < std::size(amounts); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(amounts[i], deal->amount);
+            EXPECT_EQ(more[i], deal->CanIncrease());
+            deal->Step(1);
+        }
+        EXPECT_EQ(700, player->GetCredits()) << "the deal is not made here";
+    }
     // A stack that is gone leaves nothing to choose, whatever the step.
     GameModules::Inventory stock;
     ASSERT_EQ(1, stock.AddModuleWithName("radar", 2));
@@ -428,6 +445,31 @@ TEST_F(StationScreenTest, BuyAndSellDealInTheItemChosenLastInTheirList) {
     Click(shop.GetItem(0)->image);
     EXPECT_EQ(-1, strip.GetSelected());
     EXPECT_EQ(shop.GetItem(0)->GetObject(), dealt("btBuy"));
+    Stack().CloseAll();
+}
+
+// A list that reports no choice drops the other list's choice all the same: the trade post's tab pressed
+// again drops the trade post's, and the trade post left without a choice drops the cargo's.
+TEST_F(StationScreenTest, AListLeftWithoutAChoiceStillDropsTheOthersChoice) {
+    ASSERT_EQ(1, cargo->AddModuleWithName("radar", 1));
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "btTabShop"));
+    ShopListComponent& shop = *station->QueryShopList();
+    InventoryStripComponent& strip = *station->QueryInventoryStrip();
+    Click(shop.GetItem(1)->image);
+    ASSERT_EQ(1, shop.GetSelected());
+    Click(Find(station, "btTabShop"));
+    EXPECT_EQ(-1, shop.GetSelected());
+    EXPECT_EQ(0, Find(station, "btBuy")->GetVisibleFlag());
+
+    Click(strip.GetItem(0)->image);
+    ASSERT_EQ(0, strip.GetSelected());
+    GUIEvent none;
+    none.code = WCEVENT_SHOP_SELECTED;
+    station->ProcessInput(&none, 1);
+    EXPECT_EQ(-1, strip.GetSelected());
+    EXPECT_EQ(0, Find(station, "btSell")->GetVisibleFlag());
     Stack().CloseAll();
 }
 
@@ -816,6 +858,36 @@ TEST_F(StationPagesTest, TheNewsAndWorkPagesHandTheInputToTheGUIAlone) {
     Stack().CloseAll();
 }
 
+// The work page leads back to the station and out of it, never to the team page: its layout has no team
+// button, and one a layout adds stays without an action.
+TEST_F(StationPagesTest, TheWorkPageHasNoTeamButton) {
+    StationWindow* station = Dock();
+    ASSERT_NE(nullptr, station);
+    Click(Find(station, "pWinButWork"));
+    ASSERT_EQ(StationWorkWindow::kKind, Stack().TopKind());
+    EXPECT_EQ(nullptr, Find<GUIVisual>(Stack().Top(), "pWinButTeam"));
+    Stack().CloseAll();
+}
+
+TEST_F(StationPagesTest, ATeamButtonALayoutGivesTheWorkPageDoesNothing) {
+    std::string layout = SourceText("data/DATA/GUI/StationWorkWindow.scr");
+    const std::string recruit = "Object2=pWinButRecruit\n";
+    const size_t listed = layout.find(recruit);
+    ASSERT_NE(std::string::npos, listed);
+    layout.insert(listed + recruit.size(), "Object3=pWinButTeam\n");
+    const size_t children = layout.rfind("Child=2\n", listed);
+    ASSERT_NE(std::string::npos, children);
+    layout.replace(children, 8, "Child=3\n");
+    layout += "\n[pWinButTeam]\nClass=GUIButton\nLeft=124\nWidth=58\nHeight=22\n";
+    WriteFile("DATA/GUI/StationWorkWindow.scr", layout);
+    GUIGameWindow* work = Stack().Open(StationWorkWindow::kKind, 0);
+    ASSERT_NE(nullptr, work);
+    auto* team = Find<GUIVisual>(work, "pWinButTeam");
+    ASSERT_NE(nullptr, team);
+    EXPECT_EQ(nullptr, team->clickCallback);
+    Stack().CloseAll();
+}
+
 // The pages with the player's journal of news.
 class StationNewsPagesTest : public StationPagesTest {
 protected:
@@ -872,6 +944,70 @@ TEST_F(StationNewsPagesTest, TheStationsNewsListsTheWholeJournalInOrderAndSlides
     news->Hide(0);
     news->Show();
     EXPECT_EQ(0, Movement(news)) << "once";
+    Stack().CloseAll();
+}
+
+// The base's news page splits the journal: mail to the mail list, log-book entries to the log book, news to
+// neither; the two lists number their elements as one. A click on mail clears the new-mail flag, even on mail
+// already read; a log-book entry opens the reader titled as the journal and is read from then on.
+TEST_F(StationNewsPagesTest, TheBasesNewsSplitsMailFromTheLogBookAndShowsNoNews) {
+    for (const char* layout : {"WindowNews"})
+        WriteFile(std::string("DATA/GUI/") + layout + ".scr",
+                  SourceText((std::string("data/DATA/GUI/") + layout + ".scr").c_str()));
+    guiHost.texts["#UI_Journal"] = "Journal";
+    guiHost.texts["#UI_Post"] = "Post";
+    std::string records;
+    for (const char* name : {"news_a", "mail_b", "book_c", "mail_d"})
+        records += std::string("<NewsRecord><name>") + name + "</name><header>" + name +
+                   "</header><text>T</text><image_name/><sound_name/></NewsRecord>";
+    WriteFile("DATA/GAME/News.xml", "<News>" + records + "</News>");
+    NewsJournal* journal = PlayerNewsJournal();
+    ASSERT_NE(nullptr, journal);
+    ASSERT_EQ(1, journal->LoadNews());
+    // The journal reads mail_d, book_c, mail_b, news_a.
+    for (const char* name : {"news_a", "mail_b", "book_c", "mail_d"})
+        ASSERT_EQ(1, journal->AddEntryByName(name));
+    for (NewsRecord* record : journal->GetEntries())
+        if (record->GetNameText().EqualsText("mail_b")) record->unread = 0;
+    GUIGameWindow* news = Stack().Open(BaseNewsWindow::kKind, 0);
+    ASSERT_NE(nullptr, news);
+    const auto header = [&](const char* element, const char* control) {
+        auto* panel = Find<GUIComponent>(news, element);
+        auto* text = panel ? dynamic_cast<GUIText*>(panel->FindComponent(control)) : nullptr;
+        return text ? std::string(text->caption.Text()) : std::string("(none)");
+    };
+    EXPECT_EQ("mail_d", header("pPanelElementMail_0", "pTextHeaderMail"));
+    EXPECT_EQ("book_c", header("pPanelElementNews_1", "pTextHeaderNews"));
+    EXPECT_EQ("mail_b", header("pPanelElementMail_2", "pTextHeaderMail"));
+    for (const char* absent : {"pPanelElementNews_0", "pPanelElementMail_1", "pPanelElementNews_2",
+                               "pPanelElementNews_3", "pPanelElementMail_3"})
+        EXPECT_EQ(nullptr, Find<GUIComponent>(news, absent)) << absent << ": news_a is no mail nor log book";
+    auto* mailPanel = Find<GUIComponent>(news, "pScrollPanelMail");
+    ASSERT_NE(nullptr, mailPanel);
+    EXPECT_NE(nullptr, mailPanel->FindComponent("pPanelElementMail_0"));
+    EXPECT_EQ(nullptr, mailPanel->FindComponent("pPanelElementNews_1"));
+
+    // Mail already read still clears the flag.
+    NewsJournal::newMailFlag = 1;
+    Click(Find<GUIVisual>(news, "pPanelElementMail_2"));
+    EXPECT_EQ(0, NewsJournal::newMailFlag);
+    ASSERT_EQ(WindowNews::kKind, Stack().TopKind());
+    Stack().CloseTop(0);
+
+    // A log-book entry: the flag stays, the reader is the journal's, the entry is read.
+    NewsJournal::newMailFlag = 1;
+    Click(Find<GUIVisual>(news, "pPanelElementNews_1"));
+    EXPECT_EQ(1, NewsJournal::newMailFlag);
+    ASSERT_EQ(WindowNews::kKind, Stack().TopKind());
+    auto* reader = dynamic_cast<WindowNews*>(Stack().Top());
+    ASSERT_NE(nullptr, reader);
+    ASSERT_NE(nullptr, reader->GetTitle());
+    EXPECT_STREQ("Journal", reader->GetTitle()->caption.Text());
+    for (NewsRecord* record : journal->GetEntries())
+        if (record->GetNameText().EqualsText("book_c")) {
+            EXPECT_EQ(0, record->unread);
+        }
+    NewsJournal::newMailFlag = 0;
     Stack().CloseAll();
 }
 

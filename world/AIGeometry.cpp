@@ -17,8 +17,9 @@ void ProjectOntoPlane(const Vec3& a, const Vec3& p, Vec3& result, const Vec3& q)
         result = p;
         return;
     }
-    const float t = (Vec3::Dot(a, q) - Vec3::Dot(a, p)) / (length * length);
-    result = p + a * t;
+    // Along the unit direction: the turning device's figures, which whole runs replay, come out of this.
+    const Vec3 unit = Vec3::Scale(a, 1.0f / length);
+    result = p + unit * Vec3::Dot(q - p, unit);
 }
 
 void ComputeBounceImpulses(const Vec3& vA, const Vec3& pA, Vec3& jB, Vec3& jA, const Vec3& pB, float mB,

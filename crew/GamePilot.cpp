@@ -206,7 +206,7 @@ int32_t GamePilot::GetSignImage(String& texture, String& coordinates, int32_t& i
         return 1;
     }
     // A texture description of one rectangle: the stems of its picture and table, and the rectangle's index.
-    const GUIShortTexture* entry = textures->FindShortTexture(String(sign).MakeLower().Text());
+    const GUIShortTexture* entry = textures->FindShortTexture(sign);
     if (!entry) return 0;
     texture.Format("GUI\\%s.dds", entry->colorStem.Text());
     coordinates.Format("GUI\\%s.tuv", entry->coordinateStem.Text());

@@ -216,11 +216,11 @@ int32_t FlightAIControl::MoveToObject(GameObject* target) {
 }
 
 int32_t FlightAIControl::Attack(GameObject* target) {
-    return PostToLeader(CommandAttack(target));
+    return target ? PostToLeader(CommandAttack(target)) : 0;
 }
 
 int32_t FlightAIControl::RocketAttack(GameObject* target) {
-    return PostToLeader(CommandAttackMissle(target));
+    return target ? PostToLeader(CommandAttackMissle(target)) : 0;
 }
 
 int32_t FlightAIControl::Patrol(const std::vector<Vec3>& points, int32_t value) {

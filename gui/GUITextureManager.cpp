@@ -243,7 +243,7 @@ GUITextureRect* GUITextureManager::RegisterFileTexture(const char* colorFile, co
 }
 
 GUITextureRect* GUITextureManager::FindTextureRectByName(const char* name) {
-    const InternedString key(name);
+    const InternedString key(Lower(name).Text());
     if (key.IsNull()) return nullptr;
     for (int i = 0; i < m_textures.Count(); ++i)
         if (m_textures.GetAt(i)->GetName() == key) return m_textures.GetAt(i);
@@ -251,7 +251,7 @@ GUITextureRect* GUITextureManager::FindTextureRectByName(const char* name) {
 }
 
 const GUIShortTexture* GUITextureManager::FindShortTexture(const char* name) const {
-    const auto found = m_shortTextures.find(String(name));
+    const auto found = m_shortTextures.find(Lower(name));
     return found == m_shortTextures.end() ? nullptr : &found->second;
 }
 

@@ -54,7 +54,8 @@ public:
     // stretched with its owner; null when a file name is null.
     GUITextureRect* RegisterFileTexture(const char* colorFile, const char* coordinateFile, GUISize size,
                                         int useFolder, int32_t tuvIndex, int32_t mirror);
-    // The registered template of that name (not a copy), or null.
+    // The registered template of that name (not a copy), or null. Both lookups ignore case, as the names
+    // are kept in lower case.
     GUITextureRect* FindTextureRectByName(const char* name);
     const GUIShortTexture* FindShortTexture(const char* name) const;
     GUITextureDescription* FindDescription(const char* name);

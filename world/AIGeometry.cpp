@@ -17,8 +17,9 @@ void ProjectOntoPlane(const Vec3& a, const Vec3& p, Vec3& result, const Vec3& q)
         result = p;
         return;
     }
-    const float t = (Vec3::Dot(a, q) - Vec3::Dot(a, p)) / (length * length);
-    result = p + a * t;
+    // Along the unit direction: the turning device's figures, which whole runs replay, come out of this.
+    const Vec3 unit = Vec3::Scale(a, 1.0f / length);
+    result = p + unit * Vec3::Dot(q - p, unit);
 }
 
 void ComputeBounceImpulses(const Vec3& vA, const Vec3& pA, Vec3& jB, Vec3& jA, const Vec3& pB, float mB,
@@ -39,21 +40,17 @@ void ComputeBounceImpulses(const Vec3& vA, const Vec3& pA, Vec3& jB, Vec3& jA, c
     }
 }
 
-void ComputeOrbitVelocity(const Vec3& x, const Vec3& c, const Vec3& w, Vec3& v, float m, float f,
-                          float angle) {
+int ComputeOrbitVelocity(const Vec3& x, const Vec3& c, const Vec3& w, Vec3& v, float m, float f,
+                         float angle) {
     Vec3 foot;
     ProjectOntoPlane(w, c, foot, x);
     const Vec3 towardsAxis = foot - x;
     const float r = Vec3::Length(towardsAxis);
-    if (r < 0.001f) {
-        v = Vec3();
-        return;
-    }
+    v = Vec3();
+    if (r < 0.001f) return 0;
     const float arc = r * angle;
-    if (arc <= 0.0f) {
-        v = Vec3();
-        return;
-    }
+    if (arc <= 0.0f) return 1;
     const float speed = std::min(std::sqrt(2.0f * (f / m) * arc), 3.0f * arc);
     v = Vec3::Normalized(Vec3::Cross(towardsAxis, w)) * speed;
+    return 1;
 }

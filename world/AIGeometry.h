@@ -15,6 +15,5 @@ void ComputeBounceImpulses(const Vec3& vA, const Vec3& pA, Vec3& jB, Vec3& jA, c
 
 // The velocity that point x of a body of mass m, pushed by force f, needs sideways about the axis through c
 // along w to turn the body by angle (radians) and still stop in time: sqrt(2 (f / m) arc), at most three
-// times the arc per second. Zero for a point on the axis.
-void ComputeOrbitVelocity(const Vec3& x, const Vec3& c, const Vec3& w, Vec3& v, float m, float f,
-                          float angle);
+// times the arc per second. Zero for a point on the axis, which answers 0; any other point answers 1.
+int ComputeOrbitVelocity(const Vec3& x, const Vec3& c, const Vec3& w, Vec3& v, float m, float f, float angle);

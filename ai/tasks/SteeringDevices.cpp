@@ -7,6 +7,7 @@
 #include "core/Random.h"
 #include "core/Stream.h"
 #include "crew/ShipFlight.h"
+#include "world/AIGeometry.h"
 #include "world/AIParameters.h"
 #include "world/BaseCarcass.h"
 #include "world/ShipCarcass.h"
@@ -50,20 +51,13 @@ int TurnDevice::Process(const Quaternion& target, float dt) {
     const float remaining = angle < kOneDegree ? 0.0f : angle - kOneDegree;
     const Vec3 centre = m_owner->GetPointPosition(0);
     const Vec3 centreVelocity = m_owner->GetPointVelocity(0);
-    const float axisLength = Vec3::Length(axis);
-    const Vec3 unitAxis = axisLength > 0.0f ? Vec3::Scale(axis, 1.0f / axisLength) : axis;
     Vec3 impulses[7];
     for (int point : {1, 4, 6}) {
-        const Vec3 position = m_owner->GetPointPosition(point);
-        Vec3 foot = centre;
-        if (axisLength >= 0.01f) foot = centre + unitAxis * Vec3::Dot(position - centre, unitAxis);
-        const float r = Vec3::Length(foot - position);
+        // A point on the axis is wished still; the others orbit it while the whole body drifts on.
         Vec3 wish;
-        if (r >= 0.001f && k > 0.0f) {
-            const float arc = r * remaining;
-            const float speed = std::fmin(std::sqrt(power / k * 2.0f * arc), 3.0f * arc);
-            wish = Vec3::Normalized(Vec3::Cross(foot - position, axis)) * speed + centreVelocity;
-        }
+        if (k > 0.0f &&
+            ComputeOrbitVelocity(m_owner->GetPointPosition(point), centre, axis, wish, k, power, remaining))
+            wish += centreVelocity;
         impulses[point] = (wish - m_owner->GetPointVelocity(point)) * k;
     }
     impulses[2] = -impulses[1];

@@ -287,7 +287,7 @@ int BaseSpecialAction::LoadState(InputStream& stream) {
     result &= ReadInt32(stream, m_maxCharges);
     result &= ReadFloat(stream, m_rechargeTime);
     result &= ReadFloat(stream, m_rechargeTimer);
-    if (!result) return 0;
+    // Read on whatever came before, so that the kind's fields are read from where they stand.
     m_prerequisites.LoadState(stream);  // its answer does not count
     return result;
 }
@@ -367,8 +367,8 @@ int ComplexSpecialAction::SaveState(OutputStream& stream) {
 }
 
 int ComplexSpecialAction::LoadState(InputStream& stream) {
-    if (!BaseSpecialAction::LoadState(stream)) return 0;
-    return ReadFloat(stream, m_auraDuration);
+    const int result = BaseSpecialAction::LoadState(stream);
+    return result & ReadFloat(stream, m_auraDuration);
 }
 
 int32_t ComplexSpecialAction::InitParams(XML::XMLElement* element) {

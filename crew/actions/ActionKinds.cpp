@@ -206,12 +206,10 @@ int BonusAction<Kind>::SaveState(OutputStream& stream) {
 
 template <class Kind>
 int BonusAction<Kind>::LoadState(InputStream& stream) {
-    if (!SimpleSpecialAction::LoadState(stream)) return 0;
-    if constexpr (kTimed)
-        if (!ReadFloat(stream, m_duration)) return 0;
-    for (float& value : m_values)
-        if (!ReadFloat(stream, value)) return 0;
-    return 1;
+    int result = SimpleSpecialAction::LoadState(stream);
+    if constexpr (kTimed) result &= ReadFloat(stream, m_duration);
+    for (float& value : m_values) result &= ReadFloat(stream, value);
+    return result;
 }
 
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
@@ -232,10 +230,9 @@ int TargetedAction<Derived, ClassID, Type, Specialization, Timed>::SaveState(Out
 
 template <class Derived, int32_t ClassID, int32_t Type, int32_t Specialization, bool Timed>
 int TargetedAction<Derived, ClassID, Type, Specialization, Timed>::LoadState(InputStream& stream) {
-    if (!ComplexSpecialAction::LoadState(stream)) return 0;
-    if constexpr (Timed)
-        if (!ReadFloat(stream, m_duration)) return 0;
-    return m_effectName.ReadFromStream(stream);
+    int result = ComplexSpecialAction::LoadState(stream);
+    if constexpr (Timed) result &= ReadFloat(stream, m_duration);
+    return result & m_effectName.ReadFromStream(stream);
 }
 
 template <class Derived, int32_t ClassID, int32_t Type, bool Fill>
@@ -354,8 +351,9 @@ int SummonAction<Kind>::SaveState(OutputStream& stream) {
 
 template <class Kind>
 int SummonAction<Kind>::LoadState(InputStream& stream) {
-    if (!SimpleSpecialAction::LoadState(stream)) return 0;
-    return ReadFloat(stream, m_duration) && m_function.ReadFromStream(stream) ? 1 : 0;
+    int result = SimpleSpecialAction::LoadState(stream);
+    result &= ReadFloat(stream, m_duration);
+    return result & m_function.ReadFromStream(stream);
 }
 
 template class BonusImplementation<191, 3, 0>;

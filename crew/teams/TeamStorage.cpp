@@ -52,7 +52,9 @@ std::unique_ptr<SharedBuffer>& Shared() {
     return buffer;
 }
 
-// The player's groups, flights, pilots and ships go: the stored team takes their place.
+// The player's groups, flights, pilots and ships go: the stored team takes their place. Reading the team only
+// lets go of the groups it held, so a restore into a live world (the scripts store and restore at once) would
+// leave every old ship flying beside its copy, and a fresh player's empty group would stay behind.
 void DeleteTeam(GamePlayer& player) {
     for (auto groups = player.GroupsBegin(); !groups.Equals(GameTeam::GroupsEnd()); groups.Next()) {
         ShipGroup* group = groups.Get();

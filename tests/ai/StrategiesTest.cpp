@@ -15,6 +15,7 @@
 #include "ai/strategies/OrderPointers.h"
 #include "ai/strategies/Strategies.h"
 #include "core/MemoryStream.h"
+#include "core/Random.h"
 #include "core/Stream.h"
 #include "crew/CrewAnswers.h"
 #include "modules/RocketModule.h"
@@ -295,6 +296,73 @@ TEST_F(StrategiesTest, WithoutAnOwnerAStrategyIsNotValidAndItsUpdateDoesNothing)
         strategy->SetOwner(&body);
         EXPECT_EQ(1, strategy->IsValid());
         strategy->SetOwner(nullptr);
+    }
+}
+
+// Whom a ship's search for enemies picks: a big ship goes for a big one, not the player's mothership while
+// another is there, keeps its remembered target (the mothership only while the parameter allows it) and keeps
+// a remembered fighter among fighters; a small ship picks at random and remembers nothing; the player's
+// mothership never searches.
+TEST_F(StrategiesTest, TheSearchForEnemiesPicksWhatABigShipShouldFight) {
+    teams->CreatePlayer();
+    ShipCarcass* mothership = AddPlayerPilot("Mothership", "Ace", "carrier")->GetShip();
+    ASSERT_NE(nullptr, mothership);
+    ASSERT_EQ(mothership, teams->GetPlayer()->GetMothership());
+    auto hull = [&](const char* name) {
+        auto* ship = RTTI_cast<ShipCarcass>(modules->CreateCarcass(name));
+        EXPECT_NE(nullptr, ship);
+        return ship;
+    };
+    ShipCarcass* carrier = hull("carrier");
+    ShipCarcass* cruiser = hull("carrier");
+    ShipCarcass* fighter = hull("fighter");
+    ShipCarcass* interceptor = hull("interceptor");
+    ShipCarcass* stranger = hull("interceptor");
+
+    enum Pick { kNone = -1, kRandom = -2 };
+    struct Case {
+        const char* name;
+        std::vector<ShipCarcass*> hostiles;
+        ShipCarcass* remembered;
+        int32_t changeTargetFromPlayerBase;
+        int bigShip, isMothership;
+        int32_t pick;  // index in the list, or kNone, or kRandom (the first draw over the list)
+        bool remembersPick;
+    } cases[] = {
+        {"the other big ship, not the mothership", {mothership, carrier}, nullptr, 0, 1, 0, 1, true},
+        {"so too with the parameter set", {mothership, carrier}, nullptr, 1, 1, 0, 1, true},
+        {"the first of several big ships", {fighter, cruiser, carrier}, nullptr, 0, 1, 0, 1, true},
+        {"the mothership as the only big ship", {fighter, mothership}, nullptr, 0, 1, 0, 1, true},
+        {"the remembered big ship stays", {carrier, cruiser}, cruiser, 0, 1, 0, 1, true},
+        {"the remembered mothership stays", {mothership, carrier}, mothership, 0, 1, 0, 0, true},
+        {"...unless the parameter is set", {mothership, carrier}, mothership, 1, 1, 0, 1, true},
+        {"a big ship before a fighter", {fighter, carrier}, fighter, 0, 1, 0, 1, true},
+        {"fighters only: the remembered one", {fighter, interceptor}, interceptor, 1, 1, 0, 1, true},
+        {"fighters only, none remembered: any", {fighter, interceptor}, stranger, 0, 1, 0, kRandom, true},
+        {"the player's mothership never searches", {carrier}, nullptr, 0, 1, 1, kNone, false},
+        {"nor when it counts as small", {fighter}, nullptr, 0, 0, 1, kNone, false},
+        {"a small ship: any, remembering nothing", {fighter, carrier}, interceptor, 0, 0, 0, kRandom, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body = PointMassOwner();
+        body.clock = 5.0f;
+        body.hostiles = c.hostiles;
+        body.bigShip = c.bigShip;
+        body.mothership = c.isMothership;
+        parameters->m_changeTargetFromPlayerBase = c.changeTargetFromPlayerBase;
+        TargetSearch search;
+        search.SetRemembered(c.remembered);
+        Random::Seed(7);
+        int32_t pick = c.pick;
+        if (pick == kRandom) {
+            pick = Random::Next() % static_cast<int32_t>(c.hostiles.size());
+            Random::Seed(7);
+        }
+        GameObject* found = search.Find(body);
+        EXPECT_EQ(pick == kNone ? nullptr : c.hostiles[static_cast<size_t>(pick)], found);
+        EXPECT_EQ(c.remembersPick ? found : c.remembered, search.GetRemembered());
+        EXPECT_EQ(nullptr, search.Find(body)) << "no second search within the period";
     }
 }
 

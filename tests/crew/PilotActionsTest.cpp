@@ -6,6 +6,7 @@
 #include <string>
 
 #include "PilotFixture.h"
+#include "core/ClassRegistry.h"
 #include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "core/Root.h"
@@ -512,6 +513,37 @@ TEST_F(PilotActionsTest, TheSummonPointSkipsTakenPlacesRingByRing) {
     }
     const Vec3 far = FindFreeSummonPoint(Vec3::Zero, 1.0f, 1000.0f);  // no whole-degree step
     EXPECT_FLOAT_EQ(1000.0f, far.x);
+}
+
+// A field that cannot be read fails the load, yet the fields after it, the prerequisites and the kind's own
+// are read all the same, so the whole record is taken from the stream.
+TEST_F(PilotActionsTest, AnUnreadableFieldStillLeavesTheRestOfTheActionRead) {
+    const std::string aura("\x04\0\0\0glow", 8);
+    for (const char* name : {"Boost_1", "Hack", "Navy_1"}) {
+        SCOPED_TRACE(name);
+        const BaseSpecialAction* source = specials->FindSpecialAction(name);
+        ASSERT_NE(nullptr, source);
+        std::unique_ptr<BaseSpecialAction> action(source->Clone());
+        const std::string bytes = SavedBytes(*action);
+        const size_t at = bytes.find(aura);
+        ASSERT_NE(std::string::npos, at);
+        std::string broken = bytes;
+        broken.replace(at, aura.size(), std::string("\xff\x7f\0\0", 4));  // a length no text may have
+        std::string expected = bytes;
+        expected.replace(at, aura.size(), std::string(4, '\0'));  // the aura's name stays empty
+        MemoryStream stream;
+        stream.Write(broken.data(), static_cast<int>(broken.size()));
+        int32_t classId = 0;
+        ASSERT_EQ(1, ReadInt32(stream, classId));
+        std::unique_ptr<Serializable> loaded(ClassRegistry::CreateInstance(classId));
+        ASSERT_NE(nullptr, loaded);
+        EXPECT_EQ(0, loaded->LoadState(stream));
+        EXPECT_EQ(0, stream.GetSize()) << "the record is read to its end";
+        auto* back = static_cast<BaseSpecialAction*>(loaded.get());
+        EXPECT_EQ(action->GetPrerequisites().GetCount(), back->GetPrerequisites().GetCount());
+        EXPECT_EQ(expected, SavedBytes(*back));
+    }
+    EXPECT_EQ(1, specials->FindSpecialAction("Boost_1")->GetPrerequisites().GetCount());
 }
 
 TEST_F(PilotActionsTest, EverySavedFormComesBackByteForByte) {

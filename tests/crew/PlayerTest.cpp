@@ -188,6 +188,36 @@ TEST_F(PlayerTest, TheStoredTeamComesBackAndTheScriptsFindItsPilots) {
     EXPECT_TRUE(Logged("TeamStorage::RestoreTeam()"));
 }
 
+// A restore replaces the team it finds: restored at once in a live world, as the scripts' FixTeam does, no
+// ship flies twice and nothing of the previous team is left behind; a fresh player's empty group goes too.
+TEST_F(PlayerTest, ARestoredTeamReplacesTheOneItFinds) {
+    GamePilot* ace = AddPlayerPilot("Mothership", "Ace", "carrier");
+    GamePilot* hero = AddPlayerPilot("Wing", "Hero", "fighter");
+    GamePointer before[] = {GamePointer(ace),
+                            GamePointer(ace->GetShip()),
+                            GamePointer(hero),
+                            GamePointer(hero->GetShip()),
+                            GamePointer(hero->GetFlight()),
+                            GamePointer(player->GetGroup())};
+    ASSERT_EQ(1, hooks.storage.StoreTeam());
+    ASSERT_EQ(1, hooks.storage.RestoreTeam());
+    for (GamePointer& gone : before) EXPECT_EQ(nullptr, gone.Get());
+    EXPECT_EQ((std::vector<std::string>{"Ace", "Hero"}), PilotNames());
+    ASSERT_NE(nullptr, player->GetMothership());
+    EngineList pilots;
+    player->CollectPilots(pilots);
+    for (int32_t i = 0; i < pilots.Count(); ++i)
+        EXPECT_NE(nullptr, static_cast<GamePilot*>(pilots.GetAt(i))->GetShip()) << i;
+
+    ASSERT_EQ(1, hooks.storage.StoreTeam());
+    LeaveWorld();
+    GamePointer fresh(player->GetGroup());
+    ASSERT_NE(nullptr, fresh.Get());
+    ASSERT_EQ(1, hooks.storage.RestoreTeam());
+    EXPECT_EQ(nullptr, fresh.Get()) << "no second PlayerGroup stays in the world";
+    EXPECT_NE(nullptr, player->GetGroup());
+}
+
 TEST_F(PlayerTest, StoringTwiceKeepsTheSecondTeam) {
     AddPlayerPilot("Wing", "Hero", nullptr);
     ASSERT_EQ(1, hooks.storage.StoreTeam());

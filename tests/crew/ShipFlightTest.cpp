@@ -225,6 +225,8 @@ TEST_F(ShipFlightTest, OrdersReachTheLeadersAI) {
         {"stop engaging", [&] { return control.Stop(); }, 1, 4, 0x40, 0, 1},
         {"escort nothing", [&] { return control.Escort(nullptr); }, 0, 4, 0x40, 0, 1},
         {"dock nowhere", [&] { return control.Dock(nullptr); }, 0, 4, 0x40, 0, 1},
+        {"attack nothing", [&] { return control.Attack(nullptr); }, 0, 4, 0x40, 0, 1},
+        {"rocket attack nothing", [&] { return control.RocketAttack(nullptr); }, 0, 4, 0x40, 0, 1},
         {"escort the gone", [&] { return control.Escort(gone); }, 1, 5, 0x4000000, 0, 0},
         {"dock in the gone", [&] { return control.Dock(gone); }, 1, 6, 0x100, 0, 0},
     };

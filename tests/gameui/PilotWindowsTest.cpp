@@ -159,6 +159,7 @@ TEST_F(PilotWindowsTest, APilotsEmblemIsANamedRectangleOrATextureDescriptionWith
         int32_t index;
     } cases[] = {
         {"sign_eagle", 1, "GUI\\pic.dds", "GUI\\pic.tuv", 5},
+        {"Sign_EAGLE", 1, "GUI\\pic.dds", "GUI\\pic.tuv", 5},
         {"Sign_Wolf", 1, "GUI\\signs.dds", "GUI\\signs_tuv.tuv", 7},
         {"sign_none", 0, "", "", -1},
     };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GUIFixture.h"
+#include "core/Cp1251Literal.h"
 #include "gui/GUITextureManager.h"
 #include "gui/GUITextureRect.h"
 
@@ -149,6 +150,31 @@ TEST_F(GUITextureManagerTest, CreateTextureRectPrefersShortTexturesThenTemplates
     // The description of a file pair is shared.
     std::unique_ptr<GUITextureRect> again(manager->CreateTextureRect("buttons\\ok"));
     EXPECT_EQ(rect->description, again->GetSymbolRect(0)->description);
+}
+
+// A name is found whatever its case, Cyrillic letters too, since the registered names are kept in lower case.
+TEST_F(GUITextureManagerTest, LookupsByNameIgnoreCase) {
+    static constexpr Cp1251Literal kUpper("ЗНАК_Орла"), kLower("знак_орла"), kMixed("Знак_ОРЛА");
+    WriteFile("short.ini", std::string("[Textures]\n") + kUpper.Text() + "=stem,,3\nWolf=w,,1\n");
+    WriteFile("t.def", std::string("[FileHeader]\nFileDesc=TextureFile\n[Images]\ncount=1\n[Image1]\nname=i\n"
+                                   "color=c.dds\n[Textures]\ncount=2\n[Texture1]\nname=Frame\nrect=1\n"
+                                   "Rect1Tex=i\n[Texture2]\nname=") +
+                           kUpper.Text() + "\nrect=0\n");
+    ASSERT_EQ(1, manager->ReadShortTextureFile("short.ini"));
+    ASSERT_EQ(1, manager->ReadTextureFile("t.def"));
+    for (const char* name : {"frame", "FRAME", "Frame"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(nullptr, manager->FindTextureRectByName(name));
+        EXPECT_EQ(1, manager->FindTextureRectByName(name)->GetSymbolRectCount());
+    }
+    for (const char* name : {kUpper.Text(), kLower.Text(), kMixed.Text()}) {
+        EXPECT_NE(nullptr, manager->FindTextureRectByName(name));
+        ASSERT_NE(nullptr, manager->FindShortTexture(name));
+        EXPECT_EQ(3, manager->FindShortTexture(name)->tuvIndex);
+    }
+    for (const char* name : {"wolf", "WOLF"}) EXPECT_NE(nullptr, manager->FindShortTexture(name)) << name;
+    EXPECT_EQ(nullptr, manager->FindTextureRectByName("wolf"));
+    EXPECT_EQ(nullptr, manager->FindShortTexture("frame"));
 }
 
 TEST_F(GUITextureManagerTest, TextureRectanglesNeverDeletedAreReportedAtShutdown) {

@@ -50,9 +50,9 @@ TEST(AIGeometryTest, BouncesExchangeImpulsesByTheMassesThatCanMove) {
 
 TEST(AIGeometryTest, TheOrbitVelocityTurnsWithoutOvershooting) {
     Vec3 v{9, 9, 9};
-    ComputeOrbitVelocity({0, 0, 5}, {0, 0, 0}, {0, 0, 1}, v, 1, 1, 1.0f);
+    EXPECT_EQ(0, ComputeOrbitVelocity({0, 0, 5}, {0, 0, 0}, {0, 0, 1}, v, 1, 1, 1.0f));
     ExpectNear({0, 0, 0}, v, "a point on the axis");
-    ComputeOrbitVelocity({2, 0, 0}, {0, 0, 0}, {0, 1, 0}, v, 1, 1, 0.0f);
+    EXPECT_EQ(1, ComputeOrbitVelocity({2, 0, 0}, {0, 0, 0}, {0, 1, 0}, v, 1, 1, 0.0f));
     ExpectNear({0, 0, 0}, v, "no angle left");
     // r = 2 and a quarter radian left: an arc of 0.5. A strong push would reach sqrt(2 x 4 x 0.5) = 2; three
     // arcs a second cap it at 1.5. The velocity is sideways: (towards the axis) x (the axis).

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/CheckedNumbers.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/Root.h"
@@ -287,7 +288,7 @@ void PilotPropertiesComponent::PostEvent(GUIEvent& event) {
 void PilotPropertiesComponent::PostPoints() {
     GUIEvent event;
     event.code = WCEVENT_PERK_POINTS;
-    event.extra.value = m_pilot ? static_cast<int32_t>(m_pilot->points.Get()) : 0;
+    event.extra.value = m_pilot ? CheckedInt32(m_pilot->points.Get(), "PilotPropertiesComponent: points") : 0;
     PostEvent(event);
 }
 

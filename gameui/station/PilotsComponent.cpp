@@ -1,5 +1,6 @@
 #include "gameui/station/PilotsComponent.h"
 
+#include "core/CheckedNumbers.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
@@ -137,7 +138,7 @@ void PilotsComponent::PilotItemDesc::Update() {
         const int32_t value = !pilot ? 0
                               : owner->showMissionPoints && g_missionPoints
                                   ? g_missionPoints(*pilot)
-                                  : static_cast<int32_t>(pilot->points.Get());
+                                  : CheckedInt32(pilot->points.Get(), "PilotsComponent: points");
         if (pilot)
             addSkills->caption.Format(value != 0 ? "+%d" : "%d", value);
         else

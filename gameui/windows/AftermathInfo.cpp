@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/CheckedNumbers.h"
 #include "core/EngineList.h"
 #include "core/Log.h"
 #include "core/MemoryStream.h"
@@ -148,8 +149,11 @@ int32_t AftermathInfo::GetPointsGained(GameTeam* team, const char* name) const {
         if (pilot != name) continue;
         const auto end = endPoints.find(pilot);
         const auto start = startPoints.find(pilot);
-        return (end != endPoints.end() ? static_cast<int32_t>(end->second) : 0) -
-               (start != startPoints.end() ? static_cast<int32_t>(start->second) : 0);
+        // Points are floats a script can make as large as it likes, and the tables come from saved games.
+        const int32_t gained = end != endPoints.end() ? CheckedInt32(end->second, "GetPointsGained: end") : 0;
+        const int32_t had =
+            start != startPoints.end() ? CheckedInt32(start->second, "GetPointsGained: start") : 0;
+        return CheckedSum(gained, -static_cast<int64_t>(had), "GetPointsGained");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "gameui/windows/AftermathWindows.h"
 
+#include "core/CheckedNumbers.h"
 #include "core/Log.h"
 #include "core/Root.h"
 #include "crew/GamePilot.h"
@@ -103,7 +104,7 @@ void Aftermath::Update(float dt) {
 void Aftermath::SelectItem(GamePilot* pilot) {
     if (pilot == m_pilot) return;
     m_pilot = pilot;
-    m_pointsAtSelection = pilot ? static_cast<int32_t>(pilot->points.Get()) : 0;
+    m_pointsAtSelection = pilot ? CheckedInt32(pilot->points.Get(), "Aftermath: points") : 0;
     if (m_pilots) m_pilots->SetSelectedPilot(pilot);
 }
 

@@ -1,5 +1,6 @@
 #include "gameui/windows/LevelUpWindows.h"
 
+#include "core/CheckedNumbers.h"
 #include "core/Format.h"
 #include "core/Log.h"
 #include "core/Root.h"
@@ -248,7 +249,7 @@ void LevelUpWindow::SelectItem(GamePilot* pilot) {
     if (pilot) {
         m_pilot = pilot;
         m_help.SetDescription(pilot->background.Get());
-        m_pointsAtSelection = static_cast<int32_t>(pilot->points.Get());
+        m_pointsAtSelection = CheckedInt32(pilot->points.Get(), "LevelUpWindow: points");
         if (m_pilots) m_pilots->SetSelectedPilot(pilot);
         if (PilotPropertiesComponent* tree = GetPerkTree()) tree->SetPilot(pilot);
     }

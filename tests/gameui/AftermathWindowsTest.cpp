@@ -3,6 +3,7 @@
 // level-up and the bounty by rank.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "GameWindowsFixture.h"
@@ -113,6 +114,24 @@ TEST_F(AftermathWindowsTest, TheMissionsEndCopiesItsValueAndRaisesTheHighestLeve
     AftermathInfo untouched;
     untouched.EndMission(nullptr, 700, 1, 4, 9);
     EXPECT_EQ(0, untouched.block[AftermathInfo::kHighestMissionValue]) << "no player team";
+}
+
+TEST_F(AftermathWindowsTest, PointsGainedPastTheIntegersTakeTheNearestEnd) {
+    // A script's experience can make a pilot's points any float; a saved record can hold nan.
+    const std::string name = hero->GetNameText();
+    const struct {
+        float start, end;
+        int32_t gained;
+    } cases[] = {
+        {10.0f, 17.5f, 7},        {0.0f, 3e38f, INT32_MAX}, {-3e9f, 3e9f, INT32_MAX},
+        {3e9f, -3e9f, INT32_MIN}, {std::nanf(""), 5.0f, 5},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.end);
+        record.startPoints[name] = item.start;
+        record.endPoints[name] = item.end;
+        EXPECT_EQ(item.gained, record.GetPointsGained(player, name.c_str()));
+    }
 }
 
 TEST_F(AftermathWindowsTest, TheWindowShowsTheMoneyAndThePointsAndPaysOnlyOnItsFirstOpening) {

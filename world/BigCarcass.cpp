@@ -444,7 +444,8 @@ void BigShip::OnShipDocked(ShipCarcass* ship, int32_t quiet) {
         const int32_t missing = stock.GetRocketCapacity() - stock.GetRocketCount();
         if (missing <= 0) continue;
         const int32_t got = cargo ? cargo->RemoveObject(module, missing) : 0;
-        stock.SetRocketCount(std::clamp(stock.GetRocketCount() + got, 0, stock.GetRocketCapacity()));
+        stock.SetRocketCount(
+            RocketStock::ClampRocketCount(stock.GetRocketCount() + got, stock.GetRocketCapacity()));
         if (got == 0 && stock.GetRocketCount() == 0) leftEmpty = true;
     }
     if (!leftEmpty) return;

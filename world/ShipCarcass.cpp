@@ -855,7 +855,7 @@ void ShipCarcass::SetSelectionMark(int32_t kind, int32_t forced) {
     MeshObject* mesh = GetMesh();
     if (!mesh || kind == 0) return;
     auto* mark = new SelectionMark();
-    mark->SetRing(kSelectionMarkColour, 0.5f * GetSize());
+    mark->SetRing(kSelectionMarkColour, 0.5f * GetBoundingRadius());
     mark->m_blendMode = kSelectionMarkBlendMode;
     mark->SetTexture(FxNode::LoadTexture(kSelectionMarkTexture));
     mark->SetName("mark");
@@ -895,8 +895,9 @@ void ShipCarcass::UpdateEngineSound(float dt) {
             if (SoundInstance* instance =
                     sound->CreateSound3D(engine_sound.Get().Text(), Vec3::Zero, 0.0f, kEngineSoundFlags)) {
                 const AIParameters& range = AIParameters::Current();
-                SoundInstance::SetMinDistance(instance, GetSize() * range.m_engineSoundMinDistanceRatio);
-                SoundInstance::SetMaxDistance(instance, GetSize() * range.m_engineSoundMaxDistance);
+                SoundInstance::SetMinDistance(instance,
+                                              GetBoundingRadius() * range.m_engineSoundMinDistanceRatio);
+                SoundInstance::SetMaxDistance(instance, GetBoundingRadius() * range.m_engineSoundMaxDistance);
                 m_engineSound = new SoundObject(instance);
                 m_engineSound->AttachTo(mesh, Transform::InheritFull);
                 m_engineSoundLevel = 0.0f;

@@ -280,7 +280,8 @@ TEST_F(ShipCarcassTest, TheSelectionMarkIsAGreenRingUnderTheShip) {
     ASSERT_NE(nullptr, mark);
     EXPECT_EQ(static_cast<SceneNode*>(ship->GetMesh()), mark->GetParent());
     EXPECT_STREQ("mark", mark->GetName().Text());
-    EXPECT_FLOAT_EQ(0.5f * ship->GetSize(), mark->GetRadius());
+    EXPECT_FLOAT_EQ(0.5f * ship->GetBoundingRadius(), mark->GetRadius()) << "half the bounding radius";
+    EXPECT_FLOAT_EQ(0.25f * ship->GetSize(), mark->GetRadius());
     EXPECT_EQ(3, mark->m_blendMode);
     EXPECT_NE(nullptr, mark->GetTexture());
     EXPECT_EQ(0xFF00A000u, mark->GetLineVertices()[0].colour);
@@ -334,8 +335,9 @@ TEST_F(ShipCarcassTest, TheEngineSoundFollowsTheEnginesPower) {
     SoundInstance* instance = ship->GetEngineSound()->GetInstance();
     ASSERT_NE(nullptr, instance);
     EXPECT_EQ(static_cast<SceneNode*>(ship->GetMesh()), ship->GetEngineSound()->GetParent());
-    EXPECT_FLOAT_EQ(2.0f * ship->GetSize(), instance->GetMinDistance());
-    EXPECT_FLOAT_EQ(30.0f * ship->GetSize(), instance->GetMaxDistance());
+    // Scaled by the bounding radius, half the hull's size.
+    EXPECT_FLOAT_EQ(2.0f * ship->GetBoundingRadius(), instance->GetMinDistance());
+    EXPECT_FLOAT_EQ(15.0f * ship->GetSize(), instance->GetMaxDistance());
     EXPECT_EQ(0, instance->IsPlaying());
 
     // The level moves a share dt x rate of the way to the target each step; it plays while above 0.

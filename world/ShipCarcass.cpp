@@ -62,7 +62,6 @@ constexpr int32_t kSelectionMarkBlendMode = 3;
 constexpr const char* kSelectionMarkTexture = "ship_selection.dds";
 // The engine sound loops and keeps its 3D settings.
 constexpr int32_t kEngineSoundFlags = 9;
-constexpr float kSilentEngineLevel = 0.01f;
 
 // The base name the in-flight interface shows, kept with every ship's full form.
 String& CachedBaseName() {
@@ -198,8 +197,7 @@ float ShipCarcass::GetEPR() {
     const AIParameters& rules = AIParameters::Current();
     if (rules.m_eprN > 0.0f && rules.m_eprVMin > 0.0f && Vec3::Length(GetBodyVelocity()) > rules.m_eprVMin)
         value *= rules.m_eprN;
-    if (rules.m_eprCloud > 0.0f && GetMesh() && DustFX::IsInsideAnyCloud(GetPosition()))
-        value /= rules.m_eprCloud;
+    if (rules.m_eprCloud > 0.0f && DustFX::IsInsideAnyCloud(GetPosition())) value /= rules.m_eprCloud;
     ForEachSystemModule(*this, kCloakingModuleClassID,
                         [&](const ModuleParameters& m) { value = m.ModifyValue(value); });
     m_epr.Set(value);
@@ -774,6 +772,7 @@ int ShipCarcass::OnAfterMinimalLoad() {
     BaseCarcass::OnAfterMinimalLoad();
     int result = 1;
     for (ModuleArray* array : m_arrayList) result &= array->RelinkModules();
+    if (!IsEnabled()) ResetMeshEffects(*this);
     ResetRefPointEffects();
     UpdateCargoCapacity();
     return result;
@@ -908,10 +907,9 @@ void ShipCarcass::UpdateEngineSound(float dt) {
     if (!instance) return;
     const float level = m_engineSoundLevel;
     const float rate = m_engineSoundTarget > level ? m_engineSoundRise : m_engineSoundFall;
-    float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
-    // The level only creeps towards a target of 0: once it is as quiet as the sound manager's silence, the
-    // engines are off and the sound stops.
-    if (next <= kSilentEngineLevel && m_engineSoundTarget <= kSilentEngineLevel) next = 0.0f;
+    // Towards a target of 0 the level only decays: the loop plays on, ever quieter, and is not restarted
+    // from its beginning when the engines rise again.
+    const float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
     SoundManager* sound = Root::GetSoundManager();
     if (next != 0.0f) {
         m_engineSoundLevel = next;

@@ -321,6 +321,22 @@ TEST_F(ShipEffectsTest, AShipInAHangarHasItsEffectsSwitchedOff) {
     for (ParticleSystem* fire : particles) EXPECT_EQ(0, fire->m_enabled);
 }
 
+// A ship read back from its short form while disabled has its auras switched off; an enabled one keeps them.
+TEST_F(ShipEffectsTest, AShortLoadSwitchesADisabledShipsAurasOff) {
+    for (int32_t enabled : {0, 1}) {
+        SCOPED_TRACE(enabled);
+        Corvette* ship = MakeShip();
+        ASSERT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "halo.afx", 5.0f));
+        ship->SetEnabled(enabled, 1);
+        std::vector<AuraFX*> auras;
+        std::vector<ParticleSystem*> particles;
+        ship->CollectEffects(auras, particles);
+        ASSERT_EQ(1u, auras.size());
+        EXPECT_EQ(1, ship->OnAfterMinimalLoad());
+        EXPECT_EQ(enabled, auras[0]->m_enabled);
+    }
+}
+
 // The saved effects come back on another ship and save again to the same bytes; a short stream fails.
 TEST_F(ShipEffectsTest, SavedEffectsRoundTripByteForByte) {
     Corvette* ship = MakeShip();

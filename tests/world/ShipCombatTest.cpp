@@ -69,7 +69,7 @@ TEST_F(ShipCombatTest, PoisonGoesStraightToTheHull) {
 // same second ends the second short of the poison's bite.
 TEST_F(ShipCombatTest, ThePoisonBitesAfterTheHullIsRepaired) {
     Corvette* ship = MakeShip();
-    ship->GetHullRegenerator().enabled = 1;
+    ship->GetHullRegenerator().SetEnabled(1);
     const float poison[3] = {0.0f, 5.0f, 4.0f};
     ShipCarcass::ApplyPoison(*ship, poison);
     ship->Update2(1.0f);

@@ -218,12 +218,13 @@ int BigShipHangar::OnParsed(XML::XMLElement* element) {
     StoredInt maxCount;
     maxCount.SetName(String("max_hangar_count"));
     if (!maxCount.LoadFromXML(element)) return 0;
-    // Every slot is made at once: a count beyond any hangar would take the memory of millions.
+    // Every slot is made at once: a count beyond any hangar would take the memory of millions, so the
+    // hull gets the most slots a hangar has.
     constexpr int32_t kMaxSlots = 1000;
     if (maxCount.Get() > kMaxSlots) {
-        LogError("BigShipHangar: <max_hangar_count> %d is outside 0..%d; the element is refused\n",
-                 maxCount.Get(), kMaxSlots);
-        return 0;
+        LogError("BigShipHangar: <max_hangar_count> %d is above %d; %d slots are made\n", maxCount.Get(),
+                 kMaxSlots, kMaxSlots);
+        maxCount.Set(kMaxSlots);
     }
     if (maxCount.Get() >= 0) ResizeSlots(maxCount.Get());
     // Slots in use are never more than there are.

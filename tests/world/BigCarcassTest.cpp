@@ -289,19 +289,20 @@ TEST_F(BigCarcassTest, ADeletedBigHullTakesItsCargoAlong) {
 }
 
 TEST_F(BigCarcassTest, HangarSlotsTakeShipsUntilTheyAreFull) {
-    // Every slot is made when the hull is read: more than any carrier has are refused with the element.
+    // Every slot is made when the hull is read: more than any carrier has are capped, and the hull is kept.
     EXPECT_EQ(1008, MakeBig<BigShip>("ship", 1000, 0)->GetHangar().GetSlotCapacity());
     auto* huge = new BigShip();
     XML::XMLDocument document;
     document.Parse(
-        "<BigShip><BigShipHangar><hangar_count>0</hangar_count><max_hangar_count>2000000000</"
+        "<BigShip><BigShipHangar><hangar_count>3</hangar_count><max_hangar_count>2000000000</"
         "max_hangar_count>"
         "</BigShipHangar></BigShip>");
-    EXPECT_EQ(0, huge->GetHangar().LoadFromXML(document.NextChildElement(nullptr)));
+    EXPECT_EQ(1, huge->GetHangar().LoadFromXML(document.NextChildElement(nullptr)));
+    EXPECT_EQ(1008, huge->GetHangar().GetSlotCapacity());
+    EXPECT_EQ(3, huge->GetHangar().GetSlotCount());
     EXPECT_NE(
         std::string::npos,
-        log.Text().find("BigShipHangar: <max_hangar_count> 2000000000 is outside 0..1000; the element is "
-                        "refused"));
+        log.Text().find("BigShipHangar: <max_hangar_count> 2000000000 is above 1000; 1000 slots are made"));
     huge->DeleteThis();
 
     BigShip* empty = MakeBig<BigShip>();

@@ -110,9 +110,6 @@ int BigCarcass::SpawnHeavyDamageFX(int32_t, const Vec3&, const CollisionInfo* hi
 }
 
 int BigCarcass::Explode() {
-    // Asked before the pilot leaves its flight, after which the hull is no longer the player's mothership.
-    if (!IsExplosionRunning())
-        m_wasPlayerMothership = WorldHooks::Get().GetPlayerMothership() == this ? 1 : 0;
     if (GameObject* live = pilot.Get()) {
         WorldHooks::Get().RemovePilotFromFlight(*live);
         live->DeleteThis();

@@ -18,6 +18,8 @@ public:
     void SetPeriod(float period) { period_ = period; }
     float Period() const { return period_; }
     float Timer() const { return timer_; }
+    // The timer as a saved state had it, or 0 to count a fresh period.
+    void SetTimer(float timer) { timer_ = timer; }
 
 private:
     float* target_;

@@ -103,8 +103,7 @@ int RocketModule::IsTargetInRange() const {
 }
 
 void RocketModule::SetRocketCount(int32_t count) {
-    const int32_t capacity = max_rocket_count.Get();
-    m_rocketsLeft.Set(std::clamp(count, std::min(capacity, 0), std::max(capacity, 0)));
+    m_rocketsLeft.Set(ClampRocketCount(count, max_rocket_count.Get()));
 }
 
 float RocketModule::GetSeekingTime() const {

@@ -1,5 +1,6 @@
 #include "world/AbstractModule.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Stream.h"
@@ -73,6 +74,10 @@ void AbstractModule::ReadNamedValue(XML::XMLElement* element, const char* key, c
 int AbstractModule::OnParsed(XML::XMLElement* element) {
     ReadNamedValue(element, "technology", kTechnologies, m_technology);
     return 1;
+}
+
+int32_t RocketStock::ClampRocketCount(int32_t count, int32_t capacity) {
+    return std::clamp(count, std::min(capacity, 0), std::max(capacity, 0));
 }
 
 BaseModule::BaseModule() : AbstractModule(nullptr) {}

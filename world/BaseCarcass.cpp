@@ -763,8 +763,9 @@ void BaseCarcass::RandomKick() {
 void BaseCarcass::UpdateExplosion(float dt) {
     m_explosionTimer -= dt;
     WorldHooks& hooks = WorldHooks::Get();
-    if (m_wasPlayerMothership && !m_mothershipLoss) {
-        // Another carrier of the fleet may have taken over; then nothing is lost.
+    if (!m_mothershipLoss && Is_A(kBigShipClassID)) {
+        // Any big ship burning once the player has no mothership shows the loss; a mothership that burns
+        // is still named by the fleet until it is gone, and counts as lost already.
         BaseCarcass* mothership = hooks.GetPlayerMothership();
         if (!mothership || mothership == this) {
             m_mothershipLoss = 1;

@@ -228,9 +228,6 @@ protected:
     // Notes the attacker's group among those attacking the hull, while it is watched.
     void RecordAttack(const CollisionInfo* hit);
 
-    // Set as the hull begins to explode when it is the player's mothership: its burning shows the loss.
-    int32_t m_wasPlayerMothership = 0;
-
 private:
     // Counts a placement, globally and as the hull's own.
     void NotePlacement();

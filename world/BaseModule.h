@@ -19,6 +19,9 @@ public:
     virtual int32_t GetRocketCount() const = 0;
     virtual void SetRocketCount(int32_t count) = 0;
     virtual int32_t GetRocketCapacity() const = 0;
+    // count kept between 0 and capacity on whichever side of 0 the capacity lies: a magazine size read as
+    // negative from data is kept, and the bounds must still be in order.
+    static int32_t ClampRocketCount(int32_t count, int32_t capacity);
     // Whether the launcher launches a guided rocket now, and its range then (0 otherwise).
     virtual int IsGuidedLauncherReady() const { return 0; }
     virtual float GetGuidedLaunchRange() const { return 0.0f; }

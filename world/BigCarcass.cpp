@@ -110,9 +110,6 @@ int BigCarcass::SpawnHeavyDamageFX(int32_t, const Vec3&, const CollisionInfo* hi
 }
 
 int BigCarcass::Explode() {
-    // Asked before the pilot leaves its flight, after which the hull is no longer the player's mothership.
-    if (!IsExplosionRunning())
-        m_wasPlayerMothership = WorldHooks::Get().GetPlayerMothership() == this ? 1 : 0;
     if (GameObject* live = pilot.Get()) {
         WorldHooks::Get().RemovePilotFromFlight(*live);
         live->DeleteThis();
@@ -218,12 +215,13 @@ int BigShipHangar::OnParsed(XML::XMLElement* element) {
     StoredInt maxCount;
     maxCount.SetName(String("max_hangar_count"));
     if (!maxCount.LoadFromXML(element)) return 0;
-    // Every slot is made at once: a count beyond any hangar would take the memory of millions.
+    // Every slot is made at once: a count beyond any hangar would take the memory of millions, so the
+    // hull gets the most slots a hangar has.
     constexpr int32_t kMaxSlots = 1000;
     if (maxCount.Get() > kMaxSlots) {
-        LogError("BigShipHangar: <max_hangar_count> %d is outside 0..%d; the element is refused\n",
-                 maxCount.Get(), kMaxSlots);
-        return 0;
+        LogError("BigShipHangar: <max_hangar_count> %d is above %d; %d slots are made\n", maxCount.Get(),
+                 kMaxSlots, kMaxSlots);
+        maxCount.Set(kMaxSlots);
     }
     if (maxCount.Get() >= 0) ResizeSlots(maxCount.Get());
     // Slots in use are never more than there are.
@@ -444,7 +442,8 @@ void BigShip::OnShipDocked(ShipCarcass* ship, int32_t quiet) {
         const int32_t missing = stock.GetRocketCapacity() - stock.GetRocketCount();
         if (missing <= 0) continue;
         const int32_t got = cargo ? cargo->RemoveObject(module, missing) : 0;
-        stock.SetRocketCount(std::clamp(stock.GetRocketCount() + got, 0, stock.GetRocketCapacity()));
+        stock.SetRocketCount(
+            RocketStock::ClampRocketCount(stock.GetRocketCount() + got, stock.GetRocketCapacity()));
         if (got == 0 && stock.GetRocketCount() == 0) leftEmpty = true;
     }
     if (!leftEmpty) return;

@@ -151,9 +151,7 @@ void Interceptor::DockToCarrier(BaseCarcass* carrier, Interceptor* interceptor) 
     ShipCarcass::ResetMeshEffects(*interceptor);
     interceptor->CurePoison();
     interceptor->SetEnabled(0, 1);
-    Regenerator& hull = interceptor->GetHullRegenerator();
-    hull.accumulator = 0.0f;
-    hull.enabled = 1;
+    interceptor->RestartHullRegeneration(1);
     hooks.OnFighterDocked(*interceptor);
 }
 
@@ -166,9 +164,7 @@ void Interceptor::UndockFromCarrier(Interceptor* interceptor) {
     // Also the auras and effects that the game's start switched off in the hangar.
     ShipCarcass::TurnOnMeshEffects(*interceptor);
     interceptor->SetEnabled(1, 1);
-    Regenerator& hull = interceptor->GetHullRegenerator();
-    hull.accumulator = 0.0f;
-    hull.enabled = 0;
+    interceptor->RestartHullRegeneration(0);
     if (pilot) hooks.RestoreRole(*pilot);
 }
 

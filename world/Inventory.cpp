@@ -85,7 +85,8 @@ AbstractModule* InventoryItem::RemoveObject(int32_t count) {
             makeNew = true;
         } else {
             const int32_t left = m_count.Get();
-            if (left > 0) stock->SetRocketCount(std::clamp(left, 0, stock->GetRocketCapacity()));
+            if (left > 0)
+                stock->SetRocketCount(RocketStock::ClampRocketCount(left, stock->GetRocketCapacity()));
             result = HandOut(object);
         }
     } else {
@@ -438,7 +439,7 @@ AbstractModule* Inventory::TakeStack(InventoryItem* item) {
     if (!item) return nullptr;
     AbstractModule* object = item->GetObject();
     if (RocketStock* stock = StockOf(object))
-        stock->SetRocketCount(std::clamp(item->GetCount(), 0, stock->GetRocketCapacity()));
+        stock->SetRocketCount(RocketStock::ClampRocketCount(item->GetCount(), stock->GetRocketCapacity()));
     if (object) item->HandOut(object);
     RemoveItem(item);
     if (object) object->OnTakeFromInventory(this);

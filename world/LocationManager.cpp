@@ -57,6 +57,21 @@ int32_t Left(InputStream& stream) {
     return StreamBytesLeft(stream);
 }
 
+// A stored location's name. Its length is read first: one the string form refuses (below 0, or 0x7fff and
+// more) leaves the name empty and the reading goes on after it, as the saved form has it; 0 only when the
+// stream cannot give the length or the characters.
+int ReadStoredName(InputStream& stream, String& name) {
+    constexpr int32_t kRefusedLength = 0x7fff;
+    int32_t length = 0;
+    if (!ReadInt32(stream, length)) return 0;
+    if (length < 0 || length >= kRefusedLength) {
+        LogError("LocationManager::Load: a stored location's name of length %i is left empty\n", length);
+        return 1;
+    }
+    char* characters = name.Reserve(length);
+    return length == 0 || stream.Read(characters, length);
+}
+
 // A count read from the stream whose entries of at least entryBytes each fit into the bytes left.
 int ReadCount(InputStream& stream, int32_t entryBytes, int32_t& count, const char* what) {
     if (!ReadInt32(stream, count)) return 0;
@@ -208,8 +223,8 @@ int LocationManager::Load(InputStream& stream) {
         String name;
         int32_t size = 0;
         // A name that cannot be read leaves the stream out of step, and one that cannot name a location
-        // would become a folder: either ends the load.
-        if (!name.ReadFromStream(stream) || !IsLocationName(name.Text())) {
+        // would become a folder: either ends the load. A refused length leaves the name empty.
+        if (!ReadStoredName(stream, name) || (!name.IsEmpty() && !IsLocationName(name.Text()))) {
             LogError("LocationManager::Load: stored location %i has no location name ('%s')\n", i,
                      name.Text());
             return 0;

@@ -351,7 +351,7 @@ int ModuleArray::MinimalLoadState(InputStream& stream) {
                 return 0;
             }
             if (RocketStock* stock = module->GetRocketStock())
-                stock->SetRocketCount(std::clamp(rockets, 0, std::max(0, stock->GetRocketCapacity())));
+                stock->SetRocketCount(RocketStock::ClampRocketCount(rockets, stock->GetRocketCapacity()));
         }
         auto* ship = RTTI_cast<ShipCarcass>(GetOwner());
         if (!ship || !ShipCarcass::AttachModule(module, ship, placeName.Text(), 0, 0)) {

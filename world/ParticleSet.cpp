@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/Stream.h"
 
 namespace {
@@ -35,9 +36,30 @@ int WriteParticle(OutputStream& stream, uint32_t id, const PhysicsParticle& p) {
 }
 
 int ReadParticle(InputStream& stream, uint32_t& id, PhysicsParticle& p) {
-    return ReadUInt32(stream, id) && ReadDouble(stream, p.mass) && ReadDouble(stream, p.damping) &&
-           ReadDouble(stream, p.limit) && ReadDouble(stream, p.restSpeed) && ReadVec3d(stream, p.position) &&
-           ReadVec3d(stream, p.predicted) && ReadVec3d(stream, p.velocity);
+    int result = ReadUInt32(stream, id);
+    for (double* value : {&p.mass, &p.damping, &p.limit, &p.restSpeed}) result &= ReadDouble(stream, *value);
+    result &= ReadVec3d(stream, p.position);
+    result &= ReadVec3d(stream, p.predicted);
+    result &= ReadVec3d(stream, p.velocity);
+    return result;
+}
+
+// Reads an int32 count and then that many entries with readEntry, which answers 1 for an entry read whole
+// (and keeps it); 0 when a read failed. A failed entry that left the stream where it was (a stream refuses a
+// read its bytes cannot fill whole), or a stream at its end, leaves nothing for the entries after it: the
+// rest of a damaged count is not walked.
+template <class ReadEntry>
+int ReadEntries(InputStream& stream, ReadEntry readEntry) {
+    int32_t count = 0;
+    int result = ReadInt32(stream, count);
+    if (count < 0) result = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const int start = stream.GetPosition();
+        if (readEntry()) continue;
+        result = 0;
+        if (stream.GetPosition() == start || StreamBytesLeft(stream) <= 0) break;
+    }
+    return result;
 }
 
 bool Joins(const DistanceConstraint& c, uint32_t a, uint32_t b) {
@@ -254,22 +276,22 @@ int ParticleSet::Save(OutputStream& stream) const {
         for (const Entry& entry : *table) result &= WriteParticle(stream, entry.id, entry.particle);
     }
     result &= WriteInt32(stream, static_cast<int32_t>(m_constraints.size()));
-    for (const DistanceConstraint& c : m_constraints)
-        result &=
-            WriteUInt32(stream, c.first) & WriteUInt32(stream, c.second) & WriteDouble(stream, c.restLength);
+    for (const DistanceConstraint& c : m_constraints) {
+        result &= WriteUInt32(stream, c.first);
+        result &= WriteUInt32(stream, c.second);
+        result &= WriteDouble(stream, c.restLength);
+    }
     return result;
 }
 
 namespace {
 
-// Reads count entries one by one into a table kept in ascending id order (a later entry of the same id
-// replaces the earlier one); 0 at the first failed read.
+// Reads a table's entries into it, kept in ascending id order (a later entry of the same id replaces the
+// earlier one); 0 when a read failed. An entry not read whole is left out.
 template <class Entry>
 int ReadTable(InputStream& stream, std::vector<Entry>& table) {
     table.clear();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    for (int32_t i = 0; i < count; ++i) {
+    return ReadEntries(stream, [&] {
         Entry entry{};
         if (!ReadParticle(stream, entry.id, entry.particle)) return 0;
         const auto at = std::lower_bound(table.begin(), table.end(), entry.id,
@@ -279,39 +301,46 @@ int ReadTable(InputStream& stream, std::vector<Entry>& table) {
         } else {
             table.insert(at, entry);
         }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 }  // namespace
 
 int ParticleSet::Load(InputStream& stream) {
-    if (!ReadUInt32(stream, m_idCounter) || !ReadDouble(stream, m_tolerance) ||
-        !ReadInt32(stream, m_maxPasses) || !ReadInt32(stream, m_forwardOrder))
-        return 0;
+    // Every part is read whatever became of the ones before it; the result says whether all were.
+    int result = ReadUInt32(stream, m_idCounter);
+    result &= ReadDouble(stream, m_tolerance);
+    result &= ReadInt32(stream, m_maxPasses);
+    result &= ReadInt32(stream, m_forwardOrder);
     if (m_maxPasses > kMaxLoadedPasses) {
         LogWarning("ParticleSet: saved pass limit %d is above %d, using %d\n", m_maxPasses, kMaxLoadedPasses,
                    kMaxLoadedPasses);
         m_maxPasses = kMaxLoadedPasses;
     }
-    if (!ReadTable(stream, m_particles) || !ReadTable(stream, m_secondTable)) return 0;
+    result &= ReadTable(stream, m_particles);
+    result &= ReadTable(stream, m_secondTable);
     m_constraints.clear();
     m_links.clear();
-    int32_t count = 0;
-    if (!ReadInt32(stream, count) || count < 0) return 0;
-    for (int32_t i = 0; i < count; ++i) {
+    bool strayEnd = false;
+    result &= ReadEntries(stream, [&] {
         DistanceConstraint c;
-        if (!ReadUInt32(stream, c.first) || !ReadUInt32(stream, c.second) ||
-            !ReadDouble(stream, c.restLength))
-            return 0;
+        int read = ReadUInt32(stream, c.first);
+        read &= ReadUInt32(stream, c.second);
+        read &= ReadDouble(stream, c.restLength);
+        if (!read) return 0;
         // A constraint on a particle the stream did not hold would throw in the next step.
-        if (!HasParticle(c.first) || !HasParticle(c.second)) {
-            m_constraints.clear();
-            m_links.clear();
-            return 0;
+        strayEnd = strayEnd || !HasParticle(c.first) || !HasParticle(c.second);
+        if (!strayEnd) {
+            m_constraints.push_back(c);
+            m_links.push_back(LinkOf(c));
         }
-        m_constraints.push_back(c);
-        m_links.push_back(LinkOf(c));
+        return 1;
+    });
+    if (strayEnd) {
+        m_constraints.clear();
+        m_links.clear();
+        result = 0;
     }
-    return 1;
+    return result;
 }

@@ -40,6 +40,8 @@ ScriptParam::ScriptParam(int32_t resultCount, const char* function, int32_t argu
     }
     std::memcpy(name, function, size);
     m_function = name;
+    m_found = IsScriptFunction(m_function);
+    if (!m_found) ReportMissing();
 }
 
 void ScriptParam::ReportMissing() {
@@ -79,9 +81,8 @@ void ScriptParam::PushString(const char* text) {
 
 int32_t ScriptParam::Execute() {
     m_executed = 0;
-    if (!g_backend || !*m_function) {
+    if (!g_backend || !m_found) {
         m_results.Reset(0);
-        ReportMissing();
         return 0;
     }
     std::string error;
@@ -149,7 +150,7 @@ int32_t ScriptParam::GetVector3FromArray(int32_t index, int32_t entry, Vec3& out
 
 int32_t ScriptParam::GetVector3(int32_t index, Vec3& out) {
     out = Vec3::Zero;
-    if (!m_executed) return 0;
+    if (!g_backend) return 0;
     const Value* result = Result(index);
     if (!result || result->kind != Value::kVector) {
         LogError("[ScriptSystem]Error - ScriptParam:GetVector3(%i arg) isn't a Vector3\n", index);

@@ -151,8 +151,8 @@ public:
     // 1 when a global script function of the name exists (0 without a backend); nothing is logged.
     static int32_t IsScriptFunction(const char* name);
 
-    // Prepares the call. The function is looked up when the call runs: a missing one is reported then (each
-    // time, while there is a script state) and the call does nothing.
+    // Prepares the call and looks the function up: a missing one is reported here (while there is a script
+    // state), and the call then does nothing.
     ScriptParam(int32_t resultCount, const char* function, int32_t argumentCount);
     ScriptParam(const ScriptParam&) = delete;
     ScriptParam& operator=(const ScriptParam&) = delete;
@@ -179,9 +179,9 @@ public:
     // "[ScriptSystem] Error! ScriptParam can't get string before executes script function!" written.
     String GetString(int32_t index);
     // Result index (from 1) as a vector, a Vector3 object of the scripts: 1 when it is one. Otherwise (a
-    // plain table among them) the zero vector, with "[ScriptSystem]Error - ScriptParam:GetVector3(<index>
-    // arg) isn't a Vector3" logged after a successful run (a missing or failed function was reported
-    // already).
+    // plain table among them, and any result of a call that did not run) the zero vector, with
+    // "[ScriptSystem]Error - ScriptParam:GetVector3(<index> arg) isn't a Vector3" logged; without a script
+    // state the zero vector, silently.
     int32_t GetVector3(int32_t index, Vec3& out);
     // Entry entry (from 1) of result index (from 1), a table of vectors: 1 with the entry's x, y and z when
     // the result is a table and the entry a table; otherwise (1, 1, 1) and 0. Nothing is logged.
@@ -198,6 +198,7 @@ private:
     char m_shortName[kShortName];
     std::unique_ptr<char[]> m_longName;
     int32_t m_resultCount = 0;
+    int32_t m_found = 0;  // the function existed when the call was made
     int32_t m_executed = 0;
     ValueList m_arguments;
     ValueList m_results;

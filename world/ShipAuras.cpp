@@ -12,11 +12,11 @@ int ShipCarcass::ApplyAuraFX(ShipCarcass& ship, const char* name, float lifetime
     AuraFXProperties properties;
     AuraFXProperties::Load(properties, name);
     auto* aura = new AuraFX();
-    // An aura of no quads would hang on the ship for ever showing nothing.
+    // An aura of no quads (an action without an aura asks for ".afx") shows nothing, and would never
+    // count down its life: nothing is attached, and the ship has taken what it was given.
     if (!AuraFX::Init(aura, properties, ship.GetBoundingRadius() * 0.5f)) {
-        LogError("ShipCarcass::ApplyAuraFX('%s'): the aura has no quads; not shown\n", name);
         delete aura;
-        return 0;
+        return 1;
     }
     aura->m_remainingLife = lifetime;
     if (lifetime <= 0.0f)

@@ -62,7 +62,6 @@ constexpr int32_t kSelectionMarkBlendMode = 3;
 constexpr const char* kSelectionMarkTexture = "ship_selection.dds";
 // The engine sound loops and keeps its 3D settings.
 constexpr int32_t kEngineSoundFlags = 9;
-constexpr float kSilentEngineLevel = 0.01f;
 
 // The base name the in-flight interface shows, kept with every ship's full form.
 String& CachedBaseName() {
@@ -83,25 +82,30 @@ void ForEachModule(ShipCarcass& ship, Visit visit) {
     }
 }
 
+// The regenerators add to the stored values in place.
+float* InPlace(StoredFloat& value) {
+    return const_cast<float*>(&value.Get());
+}
+
+// A regenerator's saved form: period, enabled flag, timer.
+int SaveGain(OutputStream& stream, const PeriodicGain& gain) {
+    int result = WriteFloat(stream, gain.Period());
+    result &= WriteInt32(stream, gain.IsEnabled());
+    result &= WriteFloat(stream, gain.Timer());
+    return result;
+}
+
+int LoadGain(InputStream& stream, PeriodicGain& gain) {
+    float period = 0.0f, timer = 0.0f;
+    int32_t enabled = 0;
+    if (!ReadFloat(stream, period) || !ReadInt32(stream, enabled) || !ReadFloat(stream, timer)) return 0;
+    gain.SetPeriod(period);
+    gain.SetEnabled(enabled);
+    gain.SetTimer(timer);
+    return 1;
+}
+
 }  // namespace
-
-void Regenerator::Step(float& target, float dt, float limit, float amount) {
-    if (!enabled) return;
-    accumulator += dt;
-    if (accumulator >= period) {
-        accumulator = 0.0f;
-        target += amount;
-    }
-    target = std::clamp(target, std::min(limit, 0.0f), std::max(limit, 0.0f));
-}
-
-int Regenerator::Save(OutputStream& stream) const {
-    return WriteFloat(stream, period) & WriteInt32(stream, enabled) & WriteFloat(stream, accumulator);
-}
-
-int Regenerator::Load(InputStream& stream) {
-    return ReadFloat(stream, period) && ReadInt32(stream, enabled) && ReadFloat(stream, accumulator);
-}
 
 HolderProperties::HolderProperties() {
     SetName("HolderProperties");
@@ -114,7 +118,8 @@ HolderProperties::HolderProperties() {
     AddMember(gk_turrets, "gk_turrets");
 }
 
-ShipCarcass::ShipCarcass() {
+ShipCarcass::ShipCarcass()
+    : m_energyRegenerator(InPlace(energy), 1.0f, 1), m_hullRegenerator(InPlace(m_currentHitPoints), 1.0f, 0) {
     AddMember(max_energy, "max_energy");
     AddMember(energy_restore, "energy_restore");
     AddMember(max_speed, "max_speed");
@@ -176,8 +181,12 @@ int ShipCarcass::OnParsed(XML::XMLElement* element) {
 
 void ShipCarcass::OnPutIntoInventory(GameModules::Inventory*) {
     SetEnabled(0, 1);
-    m_hullRegenerator.accumulator = 0.0f;
-    m_hullRegenerator.enabled = 1;
+    RestartHullRegeneration(1);
+}
+
+void ShipCarcass::RestartHullRegeneration(int32_t on) {
+    m_hullRegenerator.SetTimer(0.0f);
+    m_hullRegenerator.SetEnabled(on);
 }
 
 void ShipCarcass::SetEnabled(int32_t on, int32_t force) {
@@ -198,8 +207,7 @@ float ShipCarcass::GetEPR() {
     const AIParameters& rules = AIParameters::Current();
     if (rules.m_eprN > 0.0f && rules.m_eprVMin > 0.0f && Vec3::Length(GetBodyVelocity()) > rules.m_eprVMin)
         value *= rules.m_eprN;
-    if (rules.m_eprCloud > 0.0f && GetMesh() && DustFX::IsInsideAnyCloud(GetPosition()))
-        value /= rules.m_eprCloud;
+    if (rules.m_eprCloud > 0.0f && DustFX::IsInsideAnyCloud(GetPosition())) value /= rules.m_eprCloud;
     ForEachSystemModule(*this, kCloakingModuleClassID,
                         [&](const ModuleParameters& m) { value = m.ModifyValue(value); });
     m_epr.Set(value);
@@ -694,12 +702,8 @@ void ShipCarcass::Update2(float dt) {
     if (IsDeleted()) return;
     for (auto& cell : m_perkCache) cell[2] -= dt;
     if (dt != 0.0f) {
-        float current = energy.Get();
-        m_energyRegenerator.Step(current, dt, GetMaxEnergy(), GetEnergyRestore());
-        energy.Set(current);
-        float hull = m_currentHitPoints.Get();
-        m_hullRegenerator.Step(hull, dt, m_hitPoints.Get(), kHullRestorePerSecond);
-        m_currentHitPoints.Set(hull);
+        m_energyRegenerator.Update(dt, GetMaxEnergy(), GetEnergyRestore());
+        m_hullRegenerator.Update(dt, m_hitPoints.Get(), kHullRestorePerSecond);
     }
     UpdateEngineSound(dt);
     const int32_t cloaked = WorldHooks::Get().IsFlightCloaked(*this) || HasOwnCloak() ? 1 : 0;
@@ -728,8 +732,8 @@ int ShipCarcass::SaveState(OutputStream& stream) {
     result &= pilot.Save(stream);
     result &= WriteInt32(stream, GetModuleArrayCount());
     for (ModuleArray* array : m_arrayList) result &= array->Save(stream);
-    result &= m_energyRegenerator.Save(stream);
-    result &= m_hullRegenerator.Save(stream);
+    result &= SaveGain(stream, m_energyRegenerator);
+    result &= SaveGain(stream, m_hullRegenerator);
     for (int32_t value : {m_repairCount, m_boostCount, m_cloakEffectCount, m_cloaked, m_rocketsLeft})
         result &= WriteInt32(stream, value);
     result &= WriteFloat(stream, m_rateOfFireBonus);
@@ -756,7 +760,7 @@ int ShipCarcass::LoadState(InputStream& stream) {
     if (count > GetModuleArrayCount()) return 0;
     for (int32_t i = 0; i < count; ++i)
         if (!m_arrayList[static_cast<size_t>(i)]->Load(stream)) return 0;
-    if (!m_energyRegenerator.Load(stream) || !m_hullRegenerator.Load(stream)) return 0;
+    if (!LoadGain(stream, m_energyRegenerator) || !LoadGain(stream, m_hullRegenerator)) return 0;
     for (int32_t* value : {&m_repairCount, &m_boostCount, &m_cloakEffectCount, &m_cloaked, &m_rocketsLeft})
         if (!ReadInt32(stream, *value)) return 0;
     int32_t shaderFlag = 0;
@@ -774,6 +778,7 @@ int ShipCarcass::OnAfterMinimalLoad() {
     BaseCarcass::OnAfterMinimalLoad();
     int result = 1;
     for (ModuleArray* array : m_arrayList) result &= array->RelinkModules();
+    if (!IsEnabled()) ResetMeshEffects(*this);
     ResetRefPointEffects();
     UpdateCargoCapacity();
     return result;
@@ -855,7 +860,7 @@ void ShipCarcass::SetSelectionMark(int32_t kind, int32_t forced) {
     MeshObject* mesh = GetMesh();
     if (!mesh || kind == 0) return;
     auto* mark = new SelectionMark();
-    mark->SetRing(kSelectionMarkColour, 0.5f * GetSize());
+    mark->SetRing(kSelectionMarkColour, 0.5f * GetBoundingRadius());
     mark->m_blendMode = kSelectionMarkBlendMode;
     mark->SetTexture(FxNode::LoadTexture(kSelectionMarkTexture));
     mark->SetName("mark");
@@ -895,8 +900,9 @@ void ShipCarcass::UpdateEngineSound(float dt) {
             if (SoundInstance* instance =
                     sound->CreateSound3D(engine_sound.Get().Text(), Vec3::Zero, 0.0f, kEngineSoundFlags)) {
                 const AIParameters& range = AIParameters::Current();
-                SoundInstance::SetMinDistance(instance, GetSize() * range.m_engineSoundMinDistanceRatio);
-                SoundInstance::SetMaxDistance(instance, GetSize() * range.m_engineSoundMaxDistance);
+                SoundInstance::SetMinDistance(instance,
+                                              GetBoundingRadius() * range.m_engineSoundMinDistanceRatio);
+                SoundInstance::SetMaxDistance(instance, GetBoundingRadius() * range.m_engineSoundMaxDistance);
                 m_engineSound = new SoundObject(instance);
                 m_engineSound->AttachTo(mesh, Transform::InheritFull);
                 m_engineSoundLevel = 0.0f;
@@ -907,10 +913,9 @@ void ShipCarcass::UpdateEngineSound(float dt) {
     if (!instance) return;
     const float level = m_engineSoundLevel;
     const float rate = m_engineSoundTarget > level ? m_engineSoundRise : m_engineSoundFall;
-    float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
-    // The level only creeps towards a target of 0: once it is as quiet as the sound manager's silence, the
-    // engines are off and the sound stops.
-    if (next <= kSilentEngineLevel && m_engineSoundTarget <= kSilentEngineLevel) next = 0.0f;
+    // Towards a target of 0 the level only decays: the loop plays on, ever quieter, and is not restarted
+    // from its beginning when the engines rise again.
+    const float next = std::clamp(level + (m_engineSoundTarget - level) * dt * rate, 0.0f, 1.0f);
     SoundManager* sound = Root::GetSoundManager();
     if (next != 0.0f) {
         m_engineSoundLevel = next;

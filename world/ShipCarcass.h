@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/PeriodicGain.h"
 #include "core/String.h"
 #include "world/BaseCarcass.h"
 #include "world/GamePointer.h"
@@ -40,17 +41,6 @@ class ShipSlotLayout {
 public:
     virtual ~ShipSlotLayout() = default;
     virtual void ResetSlots() = 0;
-};
-
-// A value that gains an amount every full period while enabled, clamped into [min(limit, 0), max(limit, 0)].
-struct Regenerator {
-    float period = 1.0f;
-    int32_t enabled = 1;
-    float accumulator = 0.0f;
-
-    void Step(float& target, float dt, float limit, float amount);
-    int Save(OutputStream& stream) const;
-    int Load(InputStream& stream);
 };
 
 // The capacities of a ship's module arrays, read from the element "HolderProperties".
@@ -309,8 +299,10 @@ public:
     void SetSlotMapping(ShipSlotLayout* mapping);
     ShipSlotLayout* GetSlotMapping() const { return m_slotMapping.get(); }
     const std::vector<std::unique_ptr<RefPoint>>& GetSystemRefpoints() const { return m_systemPoints; }
-    Regenerator& GetEnergyRegenerator() { return m_energyRegenerator; }
-    Regenerator& GetHullRegenerator() { return m_hullRegenerator; }
+    PeriodicGain& GetEnergyRegenerator() { return m_energyRegenerator; }
+    PeriodicGain& GetHullRegenerator() { return m_hullRegenerator; }
+    // The hull regains hit points from a fresh period on (stored or docked), or stops regaining them.
+    void RestartHullRegeneration(int32_t on);
     // The poison stops working (no time left).
     void CurePoison() { m_poison[1] = 0.0f; }
 
@@ -356,8 +348,8 @@ private:
     // {kind, 0, ship} to the ship's flight, when it has one.
     void TellFlight(int32_t kind, ShipCarcass* subject);
 
-    Regenerator m_energyRegenerator;
-    Regenerator m_hullRegenerator{1.0f, 0, 0.0f};
+    PeriodicGain m_energyRegenerator;  // over the current energy, enabled
+    PeriodicGain m_hullRegenerator;    // over the current hit points, enabled while stored or docked
     ModuleArray* m_arrays[kArrayKinds] = {};
     std::vector<ModuleArray*> m_arrayList;  // owned, in creation order
     std::unique_ptr<ShipSlotLayout> m_slotMapping;

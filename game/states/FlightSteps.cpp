@@ -83,10 +83,7 @@ void StartPlayersFighters(int32_t loadRequested) {
     player->CollectPilots(pilots);
     for (int32_t i = 0; i < pilots.Count(); ++i) {
         auto* fighter = RTTI_cast<Interceptor>(static_cast<GamePilot*>(pilots.GetAt(i))->GetShip());
-        if (!fighter) continue;
-        Regenerator& hull = fighter->GetHullRegenerator();
-        hull.enabled = 1;
-        hull.accumulator = 0.0f;
+        if (fighter) fighter->RestartHullRegeneration(1);
     }
 }
 

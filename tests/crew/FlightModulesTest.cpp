@@ -155,4 +155,14 @@ TEST_F(FlightModulesTest, AnAuraGoesOnEveryShipButTheExcludedPilotsUntilOneCanno
                                                                                             nullptr));
 }
 
+// An action without an aura asks for ".afx": every ship takes it and shows nothing.
+TEST_F(FlightModulesTest, AnActionWithoutAnAuraPassesOverEveryShip) {
+    ShipCarcass* first = MakeShip();
+    ShipCarcass* second = MakeShip();
+    EXPECT_TRUE(flight->ApplyAuraToShips(".afx", 2.0f, nullptr));
+    EXPECT_EQ(1, flight->GetGroup()->ApplyToShips(".afx", 2.0f, nullptr));
+    EXPECT_EQ(0, Auras(first));
+    EXPECT_EQ(0, Auras(second));
+}
+
 }  // namespace

@@ -56,8 +56,8 @@ TEST(ShipRunTest, ACloakedRaiderStaysOffThePlayersRadarUntilItsCloakIsGone) {
 }
 
 // The hero's fighter of the player's team, once the intro (whose video holds every sound) is skipped: its
-// engines hum while they burn and fall silent after; when it is destroyed the game pauses, as the demo
-// profile asks.
+// engines hum while they burn and fade towards silence after, the loop playing on; when it is destroyed the
+// game pauses, as the demo profile asks.
 TEST(ShipRunTest, TheEnginesAreHeardAndThePlayersLostShipPausesTheGame) {
     testsupport::TempDir folder;
     ASSERT_EQ(0, RunAutomated(folder,
@@ -78,14 +78,17 @@ TEST(ShipRunTest, TheEnginesAreHeardAndThePlayersLostShipPausesTheGame) {
     ExpectNoErrors(lines);
     const std::vector<std::string> ships = LinesStarting(lines, "(INFO) Automation: ship UID#");
     ASSERT_EQ(2u, ships.size());
-    float level = 0.0f;
-    int playing = -1;
-    ASSERT_EQ(2, std::sscanf(ships[0].substr(ships[0].find("engine sound")).c_str(),
-                             "engine sound %f playing %d", &level, &playing))
-        << ships[0];
-    EXPECT_GT(level, 0.5f);
-    EXPECT_EQ(1, playing);
-    EXPECT_NE(std::string::npos, ships[1].find("engine sound 0.00 playing 0")) << ships[1];
+    const struct { float low, high; } heard[] = {{0.5f, 1.0f}, {0.0f, 0.01f}};
+    for (size_t i = 0; i < ships.size(); ++i) {
+        float level = -1.0f;
+        int playing = -1;
+        ASSERT_EQ(2, std::sscanf(ships[i].substr(ships[i].find("engine sound")).c_str(),
+                                 "engine sound %f playing %d", &level, &playing))
+            << ships[i];
+        EXPECT_GE(level, heard[i].low) << ships[i];
+        EXPECT_LE(level, heard[i].high) << ships[i];
+        EXPECT_EQ(1, playing) << ships[i];
+    }
     const std::vector<std::string> movie = LinesStarting(lines, "(INFO) Automation: movie playing");
     ASSERT_EQ(2u, movie.size());
     EXPECT_EQ(std::string::npos, movie[0].find("time mode 0")) << movie[0];

@@ -120,8 +120,8 @@ TEST_F(ScriptParamTest, AVectorResultIsAVector3Object) {
                      "function Points() return Vector3(1, -2, 3.5), {x = 1, y = 2, z = 3}, 4 end return 1"));
     ScriptParam call(3, "Points", 0);
     Vec3 point{9.0f, 9.0f, 9.0f};
-    EXPECT_EQ(0, call.GetVector3(1, point));  // not run yet
-    EXPECT_EQ(0, Count("isn't a Vector3"));
+    EXPECT_EQ(0, call.GetVector3(1, point));  // not run yet: no Vector3, and that is said
+    EXPECT_EQ(1, Count("[ScriptSystem]Error - ScriptParam:GetVector3(1 arg) isn't a Vector3"));
     ASSERT_EQ(1, call.Execute());
     EXPECT_EQ(1, call.GetVector3(1, point));
     EXPECT_FLOAT_EQ(1.0f, point.x);
@@ -145,6 +145,25 @@ TEST_F(ScriptParamTest, AMissingFunctionIsReportedAtEachCallAndReadsAsZero) {
     }
     EXPECT_EQ(3, Count("function NoSuchFunction not exist in scriptspace"));
     EXPECT_EQ(3, Count("ScriptParam can't get number before executes script function"));
+}
+
+// The missing function is said when the call is made, run or not.
+TEST_F(ScriptParamTest, AMissingFunctionIsSaidWhenTheCallIsMade) {
+    { ScriptParam call(1, "NoSuchFunction", 0); }
+    EXPECT_EQ(1, Count("[ScriptSystem] ScriptParam' function NoSuchFunction not exist in scriptspace!!!"));
+}
+
+// A call that did not run gives no Vector3, and that is said as for any other value.
+TEST_F(ScriptParamTest, AVectorOfACallThatDidNotRunIsNoVector3) {
+    ASSERT_EQ(1, scripts->ExecuteScriptString("function Broken() error('bad') end return 1"));
+    for (const char* name : {"NoSuchFunction", "Broken"}) {
+        ScriptParam call(1, name, 0);
+        EXPECT_EQ(0, call.Execute());
+        Vec3 point{9.0f, 9.0f, 9.0f};
+        EXPECT_EQ(0, call.GetVector3(1, point));
+        EXPECT_EQ(0.0f, point.x);
+    }
+    EXPECT_EQ(2, Count("[ScriptSystem]Error - ScriptParam:GetVector3(1 arg) isn't a Vector3"));
 }
 
 TEST_F(ScriptParamTest, AFailingFunctionIsReportedEachTimeAndReadsAsZero) {
@@ -201,6 +220,9 @@ TEST(ScriptParamWithoutScripts, EveryFunctionIsMissing) {
     EXPECT_EQ(0, call.Execute());
     EXPECT_FLOAT_EQ(0.0f, call.GetNumber(1));
     EXPECT_TRUE(call.GetString(1).IsEmpty());
+    Vec3 point{9.0f, 9.0f, 9.0f};
+    EXPECT_EQ(0, call.GetVector3(1, point));
+    EXPECT_EQ(0.0f, point.x);
     EXPECT_EQ((std::vector<std::string>{
                   "[ScriptSystem] Error! ScriptParam can't get number before executes script function!\n",
                   "[ScriptSystem] Error! ScriptParam can't get string before executes script function!\n"}),

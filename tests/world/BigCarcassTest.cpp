@@ -240,22 +240,25 @@ TEST_F(BigCarcassTest, ADyingBigHullSpillsItsCargo) {
     }
 }
 
-// A hull that was the player's mothership as it began to explode shows the loss once while it burns out,
-// also when the fleet no longer names it (its pilot has left the flight); not when another carrier took over,
-// and never for another big hull.
-TEST_F(BigCarcassTest, TheMothershipAloneShowsItsLossOnceAsItBurnsOut) {
+// A big ship that burns once the player has no mothership shows the loss once while it burns out, whether
+// or not it was the mothership; the burning mothership still named by the fleet counts as lost; nothing shows
+// while another carrier is the mothership, and a station never shows it.
+TEST_F(BigCarcassTest, ABigShipBurningWithoutAMothershipShowsTheLossOnce) {
     enum class Afterwards { kStillNamed, kForgotten, kReplaced };
     const struct {
         bool mothership;
         Afterwards afterwards;
         size_t losses;
     } cases[] = {
-        {true, Afterwards::kStillNamed, 1},
-        {true, Afterwards::kForgotten, 1},
-        {true, Afterwards::kReplaced, 0},
-        {false, Afterwards::kForgotten, 0},
+        {true, Afterwards::kStillNamed, 1}, {true, Afterwards::kForgotten, 1},
+        {true, Afterwards::kReplaced, 0},   {false, Afterwards::kForgotten, 1},
+        {false, Afterwards::kReplaced, 0},
     };
     WriteScript("burn.esc", "fire_time_lenght = 0.5\nfire_time_rand_time_add = 0\nfire_flame_count = 0\n");
+    const auto burnOut = [&](BigCarcass* hull) {
+        for (int frame = 0; frame < 30 && !hull->IsDeleted(); ++frame) Frame();
+        EXPECT_EQ(1, hull->IsDeleted());
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.afterwards) + (c.mothership ? 0 : 10));
         hooks.losses.clear();
@@ -268,8 +271,7 @@ TEST_F(BigCarcassTest, TheMothershipAloneShowsItsLossOnceAsItBurnsOut) {
         hooks.mothership = c.afterwards == Afterwards::kStillNamed ? hull
                            : c.afterwards == Afterwards::kReplaced ? other
                                                                    : nullptr;
-        for (int frame = 0; frame < 30 && !hull->IsDeleted(); ++frame) Frame();
-        EXPECT_EQ(1, hull->IsDeleted());
+        burnOut(hull);
         EXPECT_EQ(c.losses, hooks.losses.size());
         if (c.losses) {
             EXPECT_EQ(hull, hooks.losses.front());
@@ -277,6 +279,13 @@ TEST_F(BigCarcassTest, TheMothershipAloneShowsItsLossOnceAsItBurnsOut) {
         other->DeleteThis();
         hooks.mothership = nullptr;
     }
+    hooks.losses.clear();
+    Station* station = MakeBig<Station>("station");
+    station->m_explosionScript.Set(String("burn.esc"));
+    station->ApplyDamage(5000.0f, 1, Vec3::AxisZ, nullptr, nullptr);
+    ASSERT_EQ(1, station->IsExplosionRunning());
+    burnOut(station);
+    EXPECT_TRUE(hooks.losses.empty());
 }
 
 TEST_F(BigCarcassTest, ADeletedBigHullTakesItsCargoAlong) {
@@ -289,19 +298,20 @@ TEST_F(BigCarcassTest, ADeletedBigHullTakesItsCargoAlong) {
 }
 
 TEST_F(BigCarcassTest, HangarSlotsTakeShipsUntilTheyAreFull) {
-    // Every slot is made when the hull is read: more than any carrier has are refused with the element.
+    // Every slot is made when the hull is read: more than any carrier has are capped, and the hull is kept.
     EXPECT_EQ(1008, MakeBig<BigShip>("ship", 1000, 0)->GetHangar().GetSlotCapacity());
     auto* huge = new BigShip();
     XML::XMLDocument document;
     document.Parse(
-        "<BigShip><BigShipHangar><hangar_count>0</hangar_count><max_hangar_count>2000000000</"
+        "<BigShip><BigShipHangar><hangar_count>3</hangar_count><max_hangar_count>2000000000</"
         "max_hangar_count>"
         "</BigShipHangar></BigShip>");
-    EXPECT_EQ(0, huge->GetHangar().LoadFromXML(document.NextChildElement(nullptr)));
+    EXPECT_EQ(1, huge->GetHangar().LoadFromXML(document.NextChildElement(nullptr)));
+    EXPECT_EQ(1008, huge->GetHangar().GetSlotCapacity());
+    EXPECT_EQ(3, huge->GetHangar().GetSlotCount());
     EXPECT_NE(
         std::string::npos,
-        log.Text().find("BigShipHangar: <max_hangar_count> 2000000000 is outside 0..1000; the element is "
-                        "refused"));
+        log.Text().find("BigShipHangar: <max_hangar_count> 2000000000 is above 1000; 1000 slots are made"));
     huge->DeleteThis();
 
     BigShip* empty = MakeBig<BigShip>();

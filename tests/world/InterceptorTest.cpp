@@ -44,7 +44,7 @@ TEST_F(InterceptorTest, DockingPutsTheFighterToRestAndLaunchingWakesIt) {
     EXPECT_EQ(carrier, fighter->GetCarrier());
     EXPECT_EQ(0, fighter->IsEnabled());
     EXPECT_EQ(0.0f, fighter->GetPoisonTimeLeft());
-    EXPECT_EQ(1, fighter->GetHullRegenerator().enabled);
+    EXPECT_EQ(1, fighter->GetHullRegenerator().IsEnabled());
     EXPECT_EQ(1, carrierHooks.inBase[pilot]);
     EXPECT_EQ((std::vector<std::string>{"docked role", "fighter docked"}), carrierHooks.events);
     // Docked, the hull mends 5 points a second.
@@ -56,7 +56,7 @@ TEST_F(InterceptorTest, DockingPutsTheFighterToRestAndLaunchingWakesIt) {
     Interceptor::UndockFromCarrier(fighter);
     EXPECT_EQ(nullptr, fighter->GetCarrier());
     EXPECT_EQ(1, fighter->IsEnabled());
-    EXPECT_EQ(0, fighter->GetHullRegenerator().enabled);
+    EXPECT_EQ(0, fighter->GetHullRegenerator().IsEnabled());
     EXPECT_EQ(0, carrierHooks.inBase[pilot]);
     EXPECT_EQ((std::vector<std::string>{"role restored"}), carrierHooks.events);
 }

@@ -148,6 +148,23 @@ TEST_F(InventoryTest, LauncherStacksCountRockets) {
     EXPECT_EQ(0, cargo.AddRocketsWithName("gun", 4));
 }
 
+// A stack handed out whole leaves its launcher the rockets it counted, kept between 0 and the magazine on
+// whichever side of 0 the magazine lies: a negative size read from data leaves the launcher empty.
+TEST_F(InventoryTest, AStackHandedOutWholeKeepsItsRocketsWithinTheMagazine) {
+    const struct { int32_t capacity, rockets, left; } cases[] = {{8, 5, 5}, {8, 12, 8}, {-3, 5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capacity * 100 + c.rockets);
+        launcherCapacity = c.capacity;
+        Inventory cargo;
+        LauncherDouble* launcher = Launcher(c.rockets);
+        ASSERT_EQ(1, cargo.AddObject(launcher, 1));
+        ASSERT_EQ(1, cargo.GetTotalItemCount());
+        EXPECT_EQ(launcher, cargo.TakeStack(cargo.GetItemAt(0)));
+        EXPECT_EQ(c.left, launcher->rockets);
+        launcher->DeleteThis();
+    }
+}
+
 TEST_F(InventoryTest, ALauncherThatHoldsNoRocketsIsRefused) {
     launcherCapacity = 0;
     Inventory cargo;

@@ -207,7 +207,8 @@ struct Section {
     std::vector<int32_t> classes{8};
     std::vector<std::pair<std::string, std::string>> stored;
     int32_t storedCount = -1;
-    int32_t storedSize = -1;  // replaces each stored size when not -1
+    int32_t storedSize = -1;        // replaces each stored size when not -1
+    int32_t storedNameLength = -1;  // replaces each stored name by this length alone when not -1
     int32_t currentLength = -1;
     int32_t lastLength = -1;
 
@@ -218,7 +219,7 @@ struct Section {
         WriteInt32(out, 0);
         WriteInt32(out, storedCount < 0 ? static_cast<int32_t>(stored.size()) : storedCount);
         for (const auto& [name, bytes] : stored) {
-            String(name.c_str()).WriteToStream(out);
+            Name(out, name.c_str(), storedNameLength);
             WriteInt32(out, storedSize < 0 ? static_cast<int32_t>(bytes.size()) : storedSize);
             out.Write(bytes.data(), static_cast<int>(bytes.size()));
         }
@@ -253,6 +254,8 @@ TEST(LocationManagerTest, BrokenSectionsAreRefusedWithoutReadingOutOfStep) {
     slashed.stored = {{"a\\b", "abc"}};
     Section oversized = good;
     oversized.storedSize = 1000;
+    Section longName = good;
+    longName.storedNameLength = 0x7fff;
     Section overcounted = good;
     overcounted.storedCount = 100000;
     Section currentTooLong = good;
@@ -265,6 +268,8 @@ TEST(LocationManagerTest, BrokenSectionsAreRefusedWithoutReadingOutOfStep) {
         {"a stored name with a folder", slashed, 0, "", ""},
         {"a stored size beyond the bytes", oversized, 0, "", ""},
         {"a stored count beyond the bytes", overcounted, 0, "", ""},
+        // A stored name of a refused length is left empty; the rest is read as it comes.
+        {"a stored name too long", longName, 1, "here", "there"},
         // The current name stays empty; the last name is still read.
         {"a current name too long", currentTooLong, 0, "", "there"},
         {"a last name too long", lastTooLong, 0, "here", ""},

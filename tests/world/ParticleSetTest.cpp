@@ -223,6 +223,26 @@ TEST(ParticleSetTest, DamagedStreamsFailTheLoad) {
     EXPECT_EQ(0, big.Load(hugeStream));
 }
 
+// A read that fails does not keep the reads after it from being made: the set takes every part the stream
+// still gives, and the load says it failed.
+TEST(ParticleSetTest, AFailedReadLeavesTheLaterPartsRead) {
+    ParticleSet set(0.001);
+    set.AddParticle(At(0));
+    // The id counter, then four bytes where the tolerance's eight belong: its read is refused and leaves
+    // them, and the pass limit takes them.
+    std::vector<uint8_t> bytes = Bytes(set);
+    bytes.resize(4);
+    for (uint8_t byte : {7, 0, 0, 0}) bytes.push_back(byte);
+    ParticleSet loaded(0.5);
+    MemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(0, loaded.Load(stream));
+    EXPECT_EQ(0.5, loaded.GetTolerance());
+    EXPECT_EQ(7, loaded.GetMaxPasses()) << "read after the failed one";
+    EXPECT_EQ(1u, loaded.AddParticle(At(1))) << "the counter came with the stream";
+    EXPECT_EQ(0, stream.GetSize());
+}
+
 // A loaded pass limit is kept as it was saved, a negative one too (it still runs one pass); only one beyond
 // what any set asks for is cut, so a step cannot spin for billions of passes.
 TEST(ParticleSetTest, ALoadedPassLimitIsKeptAndOnlyAHugeOneIsCut) {

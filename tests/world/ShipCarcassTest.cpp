@@ -244,6 +244,16 @@ TEST_F(ShipCarcassTest, TheSignatureGrowsWhenFastShrinksInACloudAndBehindACloak)
         EXPECT_EQ(10.0f, ship->m_epr.GetStored()) << c.what;
         ship->DeleteThis();
     }
+    // A hull without a mesh is tested against the clouds too, at the position it reads: the origin.
+    auto* home = new DustFX();
+    home->AttachTo(scene->GetWorldNode(), Transform::InheritFull);
+    ASSERT_EQ(1, home->FillBox({40.0f, 40.0f, 40.0f}, 4));
+    auto* bare = new Corvette();
+    bare->SetName("bare");
+    bare->SetEPR(10.0f);
+    ASSERT_EQ(nullptr, bare->GetMesh());
+    EXPECT_FLOAT_EQ(2.5f, bare->GetEPR());
+    bare->DeleteThis();
     // Without rules only the cloak counts; a plain hull keeps what it is given.
     parameters->m_eprVMin = parameters->m_eprN = parameters->m_eprCloud = 0.0f;
     Corvette* ship = MakeShip();
@@ -280,7 +290,8 @@ TEST_F(ShipCarcassTest, TheSelectionMarkIsAGreenRingUnderTheShip) {
     ASSERT_NE(nullptr, mark);
     EXPECT_EQ(static_cast<SceneNode*>(ship->GetMesh()), mark->GetParent());
     EXPECT_STREQ("mark", mark->GetName().Text());
-    EXPECT_FLOAT_EQ(0.5f * ship->GetSize(), mark->GetRadius());
+    EXPECT_FLOAT_EQ(0.5f * ship->GetBoundingRadius(), mark->GetRadius()) << "half the bounding radius";
+    EXPECT_FLOAT_EQ(0.25f * ship->GetSize(), mark->GetRadius());
     EXPECT_EQ(3, mark->m_blendMode);
     EXPECT_NE(nullptr, mark->GetTexture());
     EXPECT_EQ(0xFF00A000u, mark->GetLineVertices()[0].colour);
@@ -334,8 +345,9 @@ TEST_F(ShipCarcassTest, TheEngineSoundFollowsTheEnginesPower) {
     SoundInstance* instance = ship->GetEngineSound()->GetInstance();
     ASSERT_NE(nullptr, instance);
     EXPECT_EQ(static_cast<SceneNode*>(ship->GetMesh()), ship->GetEngineSound()->GetParent());
-    EXPECT_FLOAT_EQ(2.0f * ship->GetSize(), instance->GetMinDistance());
-    EXPECT_FLOAT_EQ(30.0f * ship->GetSize(), instance->GetMaxDistance());
+    // Scaled by the bounding radius, half the hull's size.
+    EXPECT_FLOAT_EQ(2.0f * ship->GetBoundingRadius(), instance->GetMinDistance());
+    EXPECT_FLOAT_EQ(15.0f * ship->GetSize(), instance->GetMaxDistance());
     EXPECT_EQ(0, instance->IsPlaying());
 
     // The level moves a share dt x rate of the way to the target each step; it plays while above 0.
@@ -357,15 +369,24 @@ TEST_F(ShipCarcassTest, TheEngineSoundFollowsTheEnginesPower) {
     ship->Update2(1.0f);
     EXPECT_EQ(0.0f, ship->GetEngineSoundLevel());
     EXPECT_EQ(0, instance->IsPlaying());
-    // Short steps only creep towards 0: the sound stops once it is as quiet as silence.
+    // Short steps only creep towards 0: the loop plays on ever quieter and is never started over.
     ship->SetEngineSoundTarget(1.0f);
     ship->Update2(1.0f);
     EXPECT_EQ(1, instance->IsPlaying());
     ship->SetEngineSoundTarget(0.0f);
-    int32_t fallSteps = 0;
-    for (; fallSteps < 100 && instance->IsPlaying(); ++fallSteps) ship->Update2(0.1f);
-    EXPECT_EQ(44, fallSteps) << "0.9 to the power of 44 is the first below 0.01";
-    EXPECT_EQ(0.0f, ship->GetEngineSoundLevel());
+    float previous = ship->GetEngineSoundLevel();
+    for (int32_t step = 0; step < 100; ++step) {
+        ship->Update2(0.1f);
+        ASSERT_EQ(1, instance->IsPlaying()) << step;
+        ASSERT_LT(ship->GetEngineSoundLevel(), previous) << step;
+        previous = ship->GetEngineSoundLevel();
+    }
+    EXPECT_GT(previous, 0.0f);
+    EXPECT_FLOAT_EQ(previous, instance->GetVolume());
+    ship->SetEngineSoundTarget(1.0f);
+    ship->Update2(0.1f);
+    EXPECT_EQ(1, instance->IsPlaying());
+    EXPECT_GT(ship->GetEngineSoundLevel(), previous);
 
     // Without a sound name the ship never makes one.
     Corvette* quiet = MakeShip();

@@ -69,7 +69,7 @@ TEST_F(ShipCombatTest, PoisonGoesStraightToTheHull) {
 // same second ends the second short of the poison's bite.
 TEST_F(ShipCombatTest, ThePoisonBitesAfterTheHullIsRepaired) {
     Corvette* ship = MakeShip();
-    ship->GetHullRegenerator().enabled = 1;
+    ship->GetHullRegenerator().SetEnabled(1);
     const float poison[3] = {0.0f, 5.0f, 4.0f};
     ShipCarcass::ApplyPoison(*ship, poison);
     ship->Update2(1.0f);
@@ -257,8 +257,8 @@ TEST_F(ShipEffectsTest, AurasFiresAndPoisonAreNamedEffectNodes) {
     EXPECT_EQ(6.0f, particles[2]->GetEmitterLife()) << "as long as the poison works";
 }
 
-// A fire point's particles take its place and its turn; an aura of no quads is not hung on the ship, and a
-// ship without a mesh takes fire as a success of nothing to do.
+// A fire point's particles take its place and its turn; an aura of no quads is taken but not hung on the
+// ship, and a ship without a mesh takes fire as a success of nothing to do.
 TEST_F(ShipEffectsTest, FiresFollowTheirPointsAndAnAuraOfNoQuadsIsNotShown) {
     imd::Mesh mesh = Ball(2.0f);
     imd::RefPoint point = Point("FIRE:turned", {0.0f, 1.0f, 0.0f});
@@ -291,15 +291,18 @@ TEST_F(ShipEffectsTest, FiresFollowTheirPointsAndAnAuraOfNoQuadsIsNotShown) {
     EXPECT_NEAR(turn.z, r.z, 1e-5f);
     EXPECT_NEAR(turn.w, r.w, 1e-5f);
 
+    // An aura of no quads, or an action's empty aura name (".afx", no such file), is taken and not hung on
+    // the ship; the ship says nothing of it, only the effect files' reader of a missing file.
     WriteFile("data/pfx/AuraFX/none.afx", "[AURAFX]\ncount=0\n");
     testsupport::LogCapture log;
-    EXPECT_EQ(0, ShipCarcass::ApplyAuraFX(*ship, "none.afx", 5.0f));
+    EXPECT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "none.afx", 5.0f));
+    EXPECT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, ".afx", 5.0f));
+    EXPECT_NE(std::string::npos, log.Text().find("data/pfx/AuraFX/.afx"));
     auras.clear();
     particles.clear();
     ship->CollectEffects(auras, particles);
     EXPECT_TRUE(auras.empty());
-    EXPECT_NE(std::string::npos,
-              log.Text().find("ShipCarcass::ApplyAuraFX('none.afx'): the aura has no quads"));
+    EXPECT_EQ(std::string::npos, log.Text().find("ApplyAuraFX")) << log.Text();
 }
 
 // A ship taken into a hangar has its auras and burning fires switched off.
@@ -316,6 +319,22 @@ TEST_F(ShipEffectsTest, AShipInAHangarHasItsEffectsSwitchedOff) {
     ShipCarcass::ResetMeshEffects(*ship);
     EXPECT_EQ(0, auras[0]->m_enabled);
     for (ParticleSystem* fire : particles) EXPECT_EQ(0, fire->m_enabled);
+}
+
+// A ship read back from its short form while disabled has its auras switched off; an enabled one keeps them.
+TEST_F(ShipEffectsTest, AShortLoadSwitchesADisabledShipsAurasOff) {
+    for (int32_t enabled : {0, 1}) {
+        SCOPED_TRACE(enabled);
+        Corvette* ship = MakeShip();
+        ASSERT_EQ(1, ShipCarcass::ApplyAuraFX(*ship, "halo.afx", 5.0f));
+        ship->SetEnabled(enabled, 1);
+        std::vector<AuraFX*> auras;
+        std::vector<ParticleSystem*> particles;
+        ship->CollectEffects(auras, particles);
+        ASSERT_EQ(1u, auras.size());
+        EXPECT_EQ(1, ship->OnAfterMinimalLoad());
+        EXPECT_EQ(enabled, auras[0]->m_enabled);
+    }
 }
 
 // The saved effects come back on another ship and save again to the same bytes; a short stream fails.

@@ -6,7 +6,6 @@
 
 #include "core/Arrays.h"
 #include "core/CodePage1251.h"
-#include "core/FileName.h"
 #include "core/FileStream.h"
 #include "core/Log.h"
 #include "core/Root.h"
@@ -177,7 +176,7 @@ String SaveManager::MakeSaveFileName(const String& name) {
     const char* text = name.Text();
     for (int32_t i = 0; text[i] && i < kMaxNameLength; ++i) {
         const char c = text[i];
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("\"*/:<>?\\|;", c)) continue;
+        if (std::strchr("\"*/:<>?\\|", c)) continue;
         cleaned.AppendFormat("%c", c);
     }
     return cleaned;
@@ -193,8 +192,10 @@ String SaveManager::MakeSavePath(const String& name) {
     UserProfile* profile = CurrentProfile();
     const String fileName = SaveFileNameOf(name);
     if (!profile || fileName.IsEmpty()) return String();
-    // The file stays a plain, visible file of the Save folder, whatever the name holds.
-    if (!IsPlainFileName(fileName.Text()) || fileName.Text()[0] == '.') {
+    // The file name has no separator left; only the two names of folders would leave the Save folder. Dots
+    // elsewhere in a name are the player's ("Wait...").
+    const char* file = fileName.Text();
+    if (std::strcmp(file, ".") == 0 || std::strcmp(file, "..") == 0) {
         LogError("SaveManager: the save name '%s' makes no file name\n", name.Text());
         return String();
     }

@@ -167,8 +167,15 @@ TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
         {"a/b\\c:d", 0, 1, "abcd.sav", "abcd"},  // separators and the other forbidden characters go
         {"<>?|*\"", 0, 0, nullptr, nullptr},     // nothing left
         {"<>?|*\"", 1, 1, "-1.sav", nullptr},    // a numbered save is its suffix alone
-        {"..", 0, 0, nullptr, nullptr},          // never the folder above, nor a hidden file
-        {"..\\..\\main.ini", 0, 0, nullptr, nullptr},
+        {"Before the fight...", 0, 1, "Before the fight...sav",
+         "Before the fight..."},  // dots are the player's
+        {"Wait...", 0, 1, "Wait...sav", "Wait..."},
+        {".plan.b", 0, 1, ".plan.sav", ".plan.b"},
+        {"a;b", 0, 1, "a;b.sav", "a;b"},
+        {"..\\..\\main.ini", 0, 1, "....main.sav", "....main.ini"},  // no separator is left to leave by
+        {"..", 0, 0, nullptr, nullptr},                              // the file name would be "."
+        {"...", 0, 0, nullptr, nullptr},                             // the file name would be ".."
+        {".sav", 0, 0, nullptr, nullptr},                            // nothing before the last '.'
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);

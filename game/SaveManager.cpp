@@ -236,6 +236,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
     Game* game = TheGame();
     // Nothing is touched in a state that cannot be saved.
     const int32_t stateId = game ? game->GetCurrentStateId() : STATE_NONE;
+    m_lastWriteError = String();
     if (!IsSavedState(stateId) || !CurrentProfile()) return 0;
     try {
         String base = MakeSaveFileName(name);
@@ -258,7 +259,8 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
 
         FileOutputStream out;
         if (!out.Open(path.Text())) {
-            LogError("SaveManager::SaveGame: cannot create %s (%s)\n", path.Text(), VFS::LastErrorText());
+            m_lastWriteError = VFS::LastErrorText();
+            LogError("SaveManager::SaveGame: cannot create %s (%s)\n", path.Text(), m_lastWriteError.Text());
             return 0;
         }
         int ok = header.SaveToStream(out);
@@ -275,9 +277,10 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
         if (!ok) out.Discard();
         const std::string writeError = out.WriteErrorText();
         const int closed = out.Close();
-        if ((!ok || !closed) && !said)
-            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(),
-                     writeError.empty() ? VFS::LastErrorText() : writeError.c_str());
+        if ((!ok || !closed) && !said) {
+            m_lastWriteError = writeError.empty() ? VFS::LastErrorText() : writeError.c_str();
+            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(), m_lastWriteError.Text());
+        }
         ok = closed && ok;
         if (ok && numbered) PruneNumberedSaves();
         return ok;

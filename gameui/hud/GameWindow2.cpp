@@ -445,7 +445,7 @@ int32_t GameWindow2::SaveTellingThePlayer(const String& started, const String& d
         if (saved)
             screen->AddLogMessage(done.Text(), kSavingLineSeconds);
         else
-            screen->AddLogMessage(CrewHooks::Get().Localize("#UI_SaveError").Text(), kSaveErrorSeconds);
+            screen->AddLogMessage(SaveErrorText(GameUIHost::Get()).Text(), kSaveErrorSeconds);
     }
     return saved;
 }

@@ -14,11 +14,13 @@
 #include "SaveFixture.h"
 #include "core/FileStream.h"
 #include "core/VFS.h"
+#include "crew/CrewHooks.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/states/StateInterMission.h"
 #include "game/states/StateLoadGame.h"
 #include "gameui/hud/CameraSwitch.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -263,6 +265,11 @@ TEST_F(SaveManagerTest, ASaveBrokenOffByAnExceptionLeavesTheSavesAsTheyWere) {
     broken->DeleteThis();
 }
 
+// The player's line of a failed save, as the game's texts give it.
+std::string SaveErrorLine() {
+    return CrewHooks::Get().Localize("#UI_SaveError").Text();
+}
+
 // A disk that fills up while the save is written keeps the old save, and the log says the file could not be
 // written, with the system's reason, rather than that all went well.
 TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
@@ -286,6 +293,27 @@ TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
         << log.Text();
     EXPECT_EQ(std::string::npos, log.Text().find("All OK")) << log.Text();
     EXPECT_EQ(saved, File("slot.sav"));
+    // The player reads the reason too.
+    EXPECT_STREQ("File too large", saves->GetLastWriteError().Text());
+    EXPECT_EQ(SaveErrorLine() + " (File too large)", SaveErrorText(GameUIHost::Get()).Text());
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    EXPECT_STREQ("", saves->GetLastWriteError().Text());
+}
+
+// A file where the Save folder should be: nothing is saved or loaded, and the log and the player get the
+// system's reason.
+TEST_F(SaveManagerTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
+    files.Write("Profiles/Pia/Save", "not a folder");
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("(ERROR) SaveManager::SaveGame: cannot create Profiles\\Pia\\Save\\slot.sav (Not a "
+                        "directory)\n"))
+        << log.Text();
+    EXPECT_EQ(SaveErrorLine() + " (Not a directory)", SaveErrorText(GameUIHost::Get()).Text());
+    EXPECT_EQ(0, saves->StartLoadGame(String("slot")));
+    EXPECT_EQ("not a folder", files.Read("Profiles/Pia/Save"));
 }
 
 TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {

@@ -209,14 +209,14 @@ int Console::SaveConfig() {
                            variable->name.Text());
             continue;
         }
-        const ConsoleEntry* entry = FindEntry(variable->name.Text());
-        // A value no part of the program registered came from a configuration file; it is kept for a later
-        // registration, but belongs to no profile.
-        if (!entry)
+        // A value no part of the program ever registered came from a configuration file; it is kept for a
+        // later registration, but belongs to no profile.
+        if (!variable->registered)
             LogWarning("Console::SaveConfig: '%s' names no registered setting; kept in default.cfg only\n",
                        Excerpt(line.Text()).Text());
         lines.push_back(line);
-        forProfile.push_back(entry && entry->profile && variable->name != localizationFolder);
+        forProfile.push_back(variable->registered && variable->profile &&
+                             variable->name != localizationFolder);
     }
 
     if (m_profileSource) {

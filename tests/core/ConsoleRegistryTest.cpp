@@ -304,10 +304,14 @@ TEST_F(SaveConfigTest, DefaultAndProfileFilesGetTheirVariables) {
     console.Execute(String("__localization_folder eng"), 1, 0);
     console.Execute(String("later_name a b"), 1, 0);
     console.Execute(String("in_profile 4"), 0, 0);
+    // A per-profile setting whose owner went before the files are written.
+    console.RegisterVariable("gone", RecordChange, ConsoleArgList().Add(CONSOLE_INT, "v", 1), 1);
+    console.Execute(String("gone 2"), 0, 0);
+    console.Unregister("gone");
 
     EXPECT_EQ(1, console.SaveConfig());
     EXPECT_EQ(WithHeader({"in_profile \"4\"", "machine_only \"0\"", "__localization_folder \"eng\"",
-                          "later_name \"a\" \"b\""}),
+                          "later_name \"a\" \"b\"", "gone \"2\""}),
               Lines("default.cfg"));
     EXPECT_FALSE(files.Exists("Profiles"));
 
@@ -319,9 +323,9 @@ TEST_F(SaveConfigTest, DefaultAndProfileFilesGetTheirVariables) {
     EXPECT_EQ(1, console.SaveConfig());
     // A name no part of the program registered is kept for a later registration, but belongs to no profile
     // (whichever file set it), and the log says so.
-    EXPECT_EQ(WithHeader({"in_profile \"4\""}), Lines("Profiles/Pilot/Pilot.cfg"));
+    EXPECT_EQ(WithHeader({"in_profile \"4\"", "gone \"2\""}), Lines("Profiles/Pilot/Pilot.cfg"));
     EXPECT_EQ(WithHeader({"in_profile \"4\"", "machine_only \"0\"", "__localization_folder \"eng\"",
-                          "later_name \"a\" \"b\""}),
+                          "later_name \"a\" \"b\"", "gone \"2\""}),
               Lines("default.cfg"));
     EXPECT_EQ(
         (std::vector<std::string>{"(WARN) Console::SaveConfig: '__localization_folder \"eng\"' names no "

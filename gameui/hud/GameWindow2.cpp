@@ -3,7 +3,6 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/TimeManager.h"
-#include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/CameraSwitch.h"

@@ -4,6 +4,7 @@
 
 #include "core/File.h"
 #include "core/FileName.h"
+#include "core/Format.h"
 #include "core/Log.h"
 #include "core/ScreenLog.h"
 #include "core/TextFile.h"
@@ -169,7 +170,16 @@ int WriteConfigFile(const char* path, const std::vector<const String*>& lines) {
     int written = file.Open(path, kFileWrite | kFileCreateNew);
     if (written) {
         for (const char* header : kConfigHeader) written &= file.WriteLine("%s", header);
-        for (const String* line : lines) written &= file.WriteLine("%s", line->Text());
+        for (const String* line : lines) {
+            // A written line holds at most this many characters; the rest of a longer value is lost.
+            constexpr int kMaxLine = 1023;
+            if (line->Length() > kMaxLine)
+                LogError(
+                    "Console::SaveConfig: %s: the line '%s' holds %d characters; only its first %d are "
+                    "written\n",
+                    path, Excerpt(line->Text()).Text(), line->Length(), kMaxLine);
+            written &= file.WriteLine("%s", line->Text());
+        }
         written &= file.Close();
     }
     // The file that was there stays; the settings of this run are lost, which the player must hear of.
@@ -199,9 +209,14 @@ int Console::SaveConfig() {
                            variable->name.Text());
             continue;
         }
-        const ConsoleEntry* entry = FindEntry(variable->name.Text());
+        // A value no part of the program ever registered came from a configuration file; it is kept for a
+        // later registration, but belongs to no profile.
+        if (!variable->registered)
+            LogWarning("Console::SaveConfig: '%s' names no registered setting; kept in default.cfg only\n",
+                       Excerpt(line.Text()).Text());
         lines.push_back(line);
-        forProfile.push_back((!entry || entry->profile) && variable->name != localizationFolder);
+        forProfile.push_back(variable->registered && variable->profile &&
+                             variable->name != localizationFolder);
     }
 
     if (m_profileSource) {

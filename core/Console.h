@@ -68,6 +68,10 @@ public:
     ConsoleValueList values;  // owned, in declaration order
     InternedString name;
     int32_t store = 0;  // non-zero: written to the configuration files
+    // Whether a registration ever bound this record, and the per-profile flag of the last one: a setting
+    // whose owner unregistered it before the files are written still goes where its registration said.
+    int32_t registered = 0;
+    int32_t profile = 0;
 
 private:
     void Notify();

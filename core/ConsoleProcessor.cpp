@@ -387,6 +387,12 @@ int Console::ExecFile(const char* name, int interactive) {
     }
     TextFile file;
     if (!file.Open(name, kFileRead)) return 0;
+    if (file.GetZeroByteOffset() >= 0)
+        LogError(
+            "Console::ExecFile('%s'): a zero byte at offset %d ends the text; its last %d bytes are not "
+            "run\n",
+            name, static_cast<int>(file.GetZeroByteOffset()),
+            static_cast<int>(file.GetContentBytes() - file.GetZeroByteOffset()));
     ++m_execDepth;
     const String outerFile = m_scriptFile;
     m_scriptFile = name;

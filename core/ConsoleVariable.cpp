@@ -50,6 +50,8 @@ void ConsoleVariable::Bind(const char* newName) {
         values.Append(value);
     }
     entry->variable = this;
+    registered = 1;
+    profile = entry->profile;
     if (entry->change) entry->change(*m_console, *this);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/INIFile.h"
 #include "core/Log.h"
+#include "core/VFS.h"
 
 MainINI* MainINI::s_instance = nullptr;
 int32_t g_UIDNumBreak = -1;
@@ -108,6 +109,9 @@ void Clamp(int32_t& value, const char* key, int32_t low, int32_t high) {
 MainINI::MainINI() {
     s_instance = this;
     INIFile file("main.ini");
+    if (!file.IsLoaded())
+        LogWarning("MainINI: main.ini cannot be read (%s); every setting takes its default\n",
+                   VFS::LastErrorText());
     for (const IntegerKey& key : kIntegerKeys) {
         int32_t& field = this->*key.field;
         field = key.kind == KeyKind::kFlag ? file.GetBool(key.section, key.key, field)

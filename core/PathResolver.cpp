@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -140,7 +141,9 @@ bool ResolveBelow(const std::string& root, const std::string& relative, std::str
             if (lstat(fullPath.c_str(), &info) != 0) {
                 exists = false;
             } else if (!S_ISDIR(info.st_mode)) {
-                // A symbolic link is never followed, and a file cannot hold further components.
+                // A symbolic link is never followed, and a file cannot hold further components. errno holds
+                // what the system would answer to the path.
+                errno = S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR;
                 return false;
             }
         }

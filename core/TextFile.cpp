@@ -68,6 +68,8 @@ int TextFile::LoadLines() {
     // The text ends at its first zero byte.
     const char* text = content.get();
     const char* const stop = text + std::strlen(text);
+    m_contentBytes = read;
+    m_zeroByteOffset = stop - text < read ? static_cast<int32_t>(stop - text) : -1;
     while (text < stop) {
         const char* end = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(stop - text)));
         int length = static_cast<int>((end ? end : stop) - text);

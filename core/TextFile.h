@@ -32,6 +32,10 @@ public:
     int Read(void* buffer, int32_t count, int32_t* outCount) override { return 0; }
     int Write(const void* buffer, int32_t count, int32_t* outCount) override { return 0; }
     int32_t GetSize() const override;  // the line count
+    // Where the last read content held a zero byte, which ends its text: its offset and the content's byte
+    // count; -1 when the whole content was read as text.
+    int32_t GetZeroByteOffset() const { return m_zeroByteOffset; }
+    int32_t GetContentBytes() const { return m_contentBytes; }
     int Flush() override { return SaveLines(); }
 
 private:
@@ -44,4 +48,6 @@ private:
     File* m_inner = nullptr;
     bool m_ownsInner = false;
     EngineListOf<Line> m_lines;
+    int32_t m_zeroByteOffset = -1;
+    int32_t m_contentBytes = 0;
 };

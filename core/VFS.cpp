@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -19,6 +20,8 @@ namespace {
 
 VFS* g_vfsInstance = nullptr;
 std::string g_writeFolder;  // real path of the write folder; empty while nothing is mounted
+// The system's reason for the last write path refused on its way (a file or a link where a folder should be).
+thread_local std::string t_refusedPathReason;
 
 // A real folder, not a link to one.
 bool IsDiskFolder(const std::string& path) {
@@ -135,6 +138,10 @@ bool ResolveWrite(const char* path, std::string& relative, std::string& real) {
     std::string sanitised;
     if (!PathResolver::Sanitize(path, sanitised)) return false;
     if (!PathResolver::ResolveBelow(g_writeFolder, sanitised, real)) {
+        // The library never saw the path, so its own last error would be an older one: the system's reason
+        // stands in for it.
+        t_refusedPathReason = std::strerror(errno);
+        PHYSFS_setErrorCode(PHYSFS_ERR_OTHER_ERROR);
         LogError("VFS: path refused (a link or a file on the way): %s\n", path ? path : "");
         return false;
     }
@@ -388,7 +395,12 @@ bool VFS::GetRealWritePath(const char* path, std::string& out) {
 }
 
 const char* VFS::LastErrorText() {
-    const char* text = PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+    const PHYSFS_ErrorCode code = PHYSFS_getLastErrorCode();
+    static thread_local std::string reason;
+    reason.swap(t_refusedPathReason);
+    t_refusedPathReason.clear();
+    if (code == PHYSFS_ERR_OTHER_ERROR && !reason.empty()) return reason.c_str();
+    const char* text = PHYSFS_getErrorByCode(code);
     return text ? text : "no error";
 }
 

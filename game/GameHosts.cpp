@@ -481,6 +481,10 @@ public:
         SaveManager* saves = Root::GetSaveManager();
         return saves ? saves->SaveGame(name, 1) : 0;
     }
+    String LastSaveWriteError() override {
+        SaveManager* saves = Root::GetSaveManager();
+        return saves ? saves->GetLastWriteError() : String();
+    }
     String LatestQuickSaveName() override {
         SaveManager* saves = Root::GetSaveManager();
         return saves ? saves->GetLatestNumberedSaveName() : String();

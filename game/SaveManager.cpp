@@ -6,7 +6,6 @@
 
 #include "core/Arrays.h"
 #include "core/CodePage1251.h"
-#include "core/FileName.h"
 #include "core/FileStream.h"
 #include "core/Log.h"
 #include "core/Root.h"
@@ -177,7 +176,7 @@ String SaveManager::MakeSaveFileName(const String& name) {
     const char* text = name.Text();
     for (int32_t i = 0; text[i] && i < kMaxNameLength; ++i) {
         const char c = text[i];
-        if (static_cast<unsigned char>(c) < 32 || std::strchr("\"*/:<>?\\|;", c)) continue;
+        if (std::strchr("\"*/:<>?\\|", c)) continue;
         cleaned.AppendFormat("%c", c);
     }
     return cleaned;
@@ -193,8 +192,10 @@ String SaveManager::MakeSavePath(const String& name) {
     UserProfile* profile = CurrentProfile();
     const String fileName = SaveFileNameOf(name);
     if (!profile || fileName.IsEmpty()) return String();
-    // The file stays a plain, visible file of the Save folder, whatever the name holds.
-    if (!IsPlainFileName(fileName.Text()) || fileName.Text()[0] == '.') {
+    // The file name has no separator left; only the two names of folders would leave the Save folder. Dots
+    // elsewhere in a name are the player's ("Wait...").
+    const char* file = fileName.Text();
+    if (std::strcmp(file, ".") == 0 || std::strcmp(file, "..") == 0) {
         LogError("SaveManager: the save name '%s' makes no file name\n", name.Text());
         return String();
     }
@@ -235,6 +236,7 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
     Game* game = TheGame();
     // Nothing is touched in a state that cannot be saved.
     const int32_t stateId = game ? game->GetCurrentStateId() : STATE_NONE;
+    m_lastWriteError = String();
     if (!IsSavedState(stateId) || !CurrentProfile()) return 0;
     try {
         String base = MakeSaveFileName(name);
@@ -257,7 +259,8 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
 
         FileOutputStream out;
         if (!out.Open(path.Text())) {
-            LogError("SaveManager::SaveGame: cannot create %s (%s)\n", path.Text(), VFS::LastErrorText());
+            m_lastWriteError = VFS::LastErrorText();
+            LogError("SaveManager::SaveGame: cannot create %s (%s)\n", path.Text(), m_lastWriteError.Text());
             return 0;
         }
         int ok = header.SaveToStream(out);
@@ -274,9 +277,10 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
         if (!ok) out.Discard();
         const std::string writeError = out.WriteErrorText();
         const int closed = out.Close();
-        if ((!ok || !closed) && !said)
-            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(),
-                     writeError.empty() ? VFS::LastErrorText() : writeError.c_str());
+        if ((!ok || !closed) && !said) {
+            m_lastWriteError = writeError.empty() ? VFS::LastErrorText() : writeError.c_str();
+            LogError("SaveManager::SaveGame: cannot write %s (%s)\n", path.Text(), m_lastWriteError.Text());
+        }
         ok = closed && ok;
         if (ok && numbered) PruneNumberedSaves();
         return ok;

@@ -76,8 +76,12 @@ public:
     // The header of the opened save, null when none is open.
     const SaveFileHeader* GetLoadHeader() const { return m_loadHeader.get(); }
 
-    // The file of a save name: "<profile>\Save\<file name>.sav"; empty when there is no profile or the file
-    // name is empty, or (logged) not a plain visible file name.
+    // The system's reason the last SaveGame could not create or write its file ("No space left on device");
+    // empty after a save that was written or that failed for another reason.
+    const String& GetLastWriteError() const { return m_lastWriteError; }
+
+    // The file of a save name: "<profile>\Save\<file name>.sav"; empty when there is no profile, the file
+    // name is empty, or (logged) it is "." or "..".
     static String MakeSavePath(const String& name);
     // The file name of a save name: the text after its last '\' or '/' and before its last '.' (the save
     // Base.2 is the file Base.sav; a listed file's own name "Base.sav" finds it again).
@@ -95,6 +99,7 @@ private:
     std::vector<SaveFileHeader> m_headers;
     std::unique_ptr<SaveFileHeader> m_loadHeader;
     std::unique_ptr<FileInputStream> m_loadStream;
+    String m_lastWriteError;
 };
 
 // The name given to the last StartLoadGame (the load state reopens it on a retry).

@@ -24,6 +24,7 @@
 #include "media/SoundManager.h"
 #include "mission/QuestManager2.h"
 #include "mission/RecruitManager.h"
+#include "modules/ModuleManager.h"
 #include "modules/TradeSystem.h"
 #include "render/Camera.h"
 #include "render/World.h"
@@ -238,8 +239,8 @@ int LoadCamera(StorageStatus&, InputStream& stream) {
     return ignored.Load(stream);
 }
 
-// The section ends with the aftermath record and the global map's route. Without the game's interface it
-// holds an empty selection and no tutorial, and is read past.
+// The section ends with the aftermath record, the object databases' markers switch and the global map's
+// route. Without the game's interface it holds an empty selection and no tutorial, and is read past.
 int SaveInterface(StorageStatus&, OutputStream& stream) {
     GameInterface* gameInterface = Interface();
     int ok = 0;
@@ -252,22 +253,31 @@ int SaveInterface(StorageStatus&, OutputStream& stream) {
     Game* game = Root::GetGame();
     AftermathInfo empty;
     ok = (game ? game->aftermath : empty).SaveState(stream) && ok;
+    ModuleManager noModules;
+    ModuleManager* modules = Root::GetModuleManager();
+    ok = (modules ? *modules : noModules).SaveState(stream) && ok;
     return GlobalMapWindow::SaveRoute(stream) && ok;
 }
 
+// Every part is read whatever became of the one before, so a part that fails leaves the others loaded.
 int LoadInterface(StorageStatus&, InputStream& stream) {
     GameInterface* gameInterface = Interface();
+    int ok = 0;
     if (gameInterface) {
-        if (!gameInterface->LoadFromStream(stream)) return 0;
+        ok = gameInterface->LoadFromStream(stream);
     } else {
         ShipSelection ignored;
         int32_t tutorial = 0;
-        if (!ignored.Load(stream) || !ReadInt32(stream, tutorial)) return 0;
+        const int selection = ignored.Load(stream);
+        ok = ReadInt32(stream, tutorial) && selection;
     }
     Game* game = Root::GetGame();
     AftermathInfo ignored;
-    if (!(game ? game->aftermath : ignored).LoadState(stream)) return 0;
-    return GlobalMapWindow::LoadRoute(stream);
+    ok = (game ? game->aftermath : ignored).LoadState(stream) && ok;
+    ModuleManager noModules;
+    ModuleManager* modules = Root::GetModuleManager();
+    ok = (modules ? *modules : noModules).LoadState(stream) && ok;
+    return GlobalMapWindow::LoadRoute(stream) && ok;
 }
 
 TradeSystem* Trade() {

@@ -10,6 +10,7 @@
 
 #include "core/ClassRegistry.h"
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/Root.h"
 #include "game/Game.h"
 #include "game/GameObjectWalk.h"
@@ -160,7 +161,7 @@ int ReadSectionId(InputStream& stream, const char* name, StorageStatus& status) 
 }
 
 int WriteEnvelope(const uint8_t* bytes, int32_t size, OutputStream& stream) {
-    uLongf compressedSize = compressBound(static_cast<uLong>(size));
+    uLongf compressedSize = CompressBound(static_cast<uint32_t>(size));
     std::unique_ptr<Bytef[]> compressed(new (std::nothrow) Bytef[compressedSize]);
     if (!compressed) return 0;
     if (compress2(compressed.get(), &compressedSize, bytes, static_cast<uLong>(size), 9) != Z_OK) return 0;

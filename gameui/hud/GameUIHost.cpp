@@ -1,6 +1,7 @@
 #include "gameui/hud/GameUIHost.h"
 
 #include "core/Seams.h"
+#include "crew/CrewHooks.h"
 
 namespace {
 
@@ -15,4 +16,11 @@ GameUIHost* GameUIHost::Get() {
 
 void GameUIHost::Install(GameUIHost* host) {
     g_host = host;
+}
+
+String SaveErrorText(GameUIHost* host) {
+    String text = CrewHooks::Get().Localize("#UI_SaveError");
+    const String reason = host ? host->LastSaveWriteError() : String();
+    if (!reason.IsEmpty()) text.AppendFormat(" (%s)", reason.Text());
+    return text;
 }

@@ -103,6 +103,9 @@ public:
     // Opens the save and asks the game to load it (the current state hands over to the load); 0 when it
     // cannot be opened.
     virtual int32_t LoadSavedGame(const String& name) { return 0; }
+    // The system's reason the last save could not be written ("No space left on device"); empty when it is
+    // not known.
+    virtual String LastSaveWriteError() { return String(); }
     // The save name of the newest quick save, the one numbered highest (file times cannot tell saves made
     // within one second apart); empty when there is none.
     virtual String LatestQuickSaveName() { return String(); }
@@ -129,3 +132,7 @@ public:
     virtual void StartTutorial() = 0;
     virtual void StartNewGame(int32_t difficulty) = 0;
 };
+
+// What the player reads when a save fails: the localised "#UI_SaveError", then the system's reason in
+// parentheses when the host knows it.
+String SaveErrorText(GameUIHost* host);

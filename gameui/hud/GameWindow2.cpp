@@ -3,7 +3,6 @@
 #include "core/Log.h"
 #include "core/Root.h"
 #include "core/TimeManager.h"
-#include "crew/CrewHooks.h"
 #include "crew/GamePlayer.h"
 #include "crew/teams/TeamManager.h"
 #include "gameui/hud/CameraSwitch.h"
@@ -445,7 +444,7 @@ int32_t GameWindow2::SaveTellingThePlayer(const String& started, const String& d
         if (saved)
             screen->AddLogMessage(done.Text(), kSavingLineSeconds);
         else
-            screen->AddLogMessage(CrewHooks::Get().Localize("#UI_SaveError").Text(), kSaveErrorSeconds);
+            screen->AddLogMessage(SaveErrorText(GameUIHost::Get()).Text(), kSaveErrorSeconds);
     }
     return saved;
 }

@@ -414,7 +414,7 @@ void WindowSave::Update(float dt) {
 int32_t WindowSave::WriteSave(const String& name) {
     GameUIHost* host = SaveLoadHost();
     if (host && host->SaveGame(name)) return 1;
-    AskOrTell("MBT_ERROR", "#UI_SaveError", 1, nullptr, this);
+    AskOrTell("MBT_ERROR", SaveErrorText(host).Text(), 1, nullptr, this);
     return 0;
 }
 

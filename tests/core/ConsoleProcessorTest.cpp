@@ -331,6 +331,18 @@ TEST_F(ConsoleProcessorTest, ConfigurationLinesNoSettingCouldReadAreNotKept) {
         testsupport::UnstampedLines(log.Text()));
 }
 
+// A zero byte ends a script's text: the lines before it run, the rest does not, and the log says where.
+TEST_F(ConsoleProcessorTest, AZeroByteEndsAScriptAndTheLogSaysWhere) {
+    files.Write("zero.cfg", std::string("one first\r\none sec\0ond\r\none third\r\n", 35));
+    testsupport::LogCapture log;
+    EXPECT_EQ(1, console.ExecFile("zero.cfg", 0));
+    EXPECT_EQ((std::vector<Lines>{{"first"}, {"sec"}}), g_calls);
+    EXPECT_EQ(
+        (Lines{"(ERROR) Console::ExecFile('zero.cfg'): a zero byte at offset 18 ends the text; its last 17 "
+               "bytes are not run"}),
+        testsupport::UnstampedLines(log.Text()));
+}
+
 TEST_F(ConsoleProcessorTest, AScriptThatRunsItselfStopsAtTheNestingLimit) {
     testsupport::LogCapture log;
     files.Write("loop.cfg", "one pass\r\nexec loop.cfg\r\n");

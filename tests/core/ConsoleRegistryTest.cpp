@@ -304,10 +304,14 @@ TEST_F(SaveConfigTest, DefaultAndProfileFilesGetTheirVariables) {
     console.Execute(String("__localization_folder eng"), 1, 0);
     console.Execute(String("later_name a b"), 1, 0);
     console.Execute(String("in_profile 4"), 0, 0);
+    // A per-profile setting whose owner went before the files are written.
+    console.RegisterVariable("gone", RecordChange, ConsoleArgList().Add(CONSOLE_INT, "v", 1), 1);
+    console.Execute(String("gone 2"), 0, 0);
+    console.Unregister("gone");
 
     EXPECT_EQ(1, console.SaveConfig());
     EXPECT_EQ(WithHeader({"in_profile \"4\"", "machine_only \"0\"", "__localization_folder \"eng\"",
-                          "later_name \"a\" \"b\""}),
+                          "later_name \"a\" \"b\"", "gone \"2\""}),
               Lines("default.cfg"));
     EXPECT_FALSE(files.Exists("Profiles"));
 
@@ -315,8 +319,36 @@ TEST_F(SaveConfigTest, DefaultAndProfileFilesGetTheirVariables) {
     profile.name = "Pilot";
     console.SetProfileSource(&profile);
     files.Write("Profiles/Pilot/keep.txt", "");
+    testsupport::LogCapture log;
     EXPECT_EQ(1, console.SaveConfig());
-    EXPECT_EQ(WithHeader({"in_profile \"4\"", "later_name \"a\" \"b\""}), Lines("Profiles/Pilot/Pilot.cfg"));
+    // A name no part of the program registered is kept for a later registration, but belongs to no profile
+    // (whichever file set it), and the log says so.
+    EXPECT_EQ(WithHeader({"in_profile \"4\"", "gone \"2\""}), Lines("Profiles/Pilot/Pilot.cfg"));
+    EXPECT_EQ(WithHeader({"in_profile \"4\"", "machine_only \"0\"", "__localization_folder \"eng\"",
+                          "later_name \"a\" \"b\"", "gone \"2\""}),
+              Lines("default.cfg"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"(WARN) Console::SaveConfig: '__localization_folder \"eng\"' names no "
+                                  "registered setting; kept in default.cfg only",
+                                  "(WARN) Console::SaveConfig: 'later_name \"a\" \"b\"' names no "
+                                  "registered setting; kept in default.cfg only"}),
+        testsupport::UnstampedLines(log.Text()));
+}
+
+// A line longer than a written line can hold is cut, as every written line is, and the log says which.
+TEST_F(SaveConfigTest, ALineTooLongToWriteIsCutAndLogged) {
+    console.RegisterVariable("title", RecordChange, ConsoleArgList().Add(CONSOLE_STRING, "s", 1), 1);
+    console.GetVariable("title").values.GetAt(0)->SetString(std::string(4 << 20, 'x').c_str());
+    testsupport::LogCapture log;
+    EXPECT_EQ(1, console.SaveConfig());
+    const std::vector<std::string> lines = Lines("default.cfg");
+    ASSERT_EQ(kHeader.size() + 1, lines.size());
+    EXPECT_EQ("title \"" + std::string(1016, 'x'), lines.back());
+    EXPECT_EQ((std::vector<std::string>{"(ERROR) Console::SaveConfig: default.cfg: the line 'title \"" +
+                                        std::string(33, 'x') +
+                                        "...' holds 4194312 characters; only its first "
+                                        "1023 are written"}),
+              testsupport::UnstampedLines(log.Text()));
 }
 
 TEST_F(SaveConfigTest, UnsafeValuesAndProfileNamesAreRefusedAndLogged) {

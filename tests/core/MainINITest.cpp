@@ -13,7 +13,12 @@ using testsupport::TestFileSystem;
 TEST(MainINITest, WithoutAFileEveryFieldHasItsDefault) {
     TestFileSystem files;
     ASSERT_EQ(1, files.Mount());
+    testsupport::LogCapture log;
     MainINI settings;
+    // The player learns why the settings are the defaults.
+    EXPECT_EQ((std::vector<std::string>{
+                  "(WARN) MainINI: main.ini cannot be read (not found); every setting takes its default"}),
+              testsupport::UnstampedLines(log.Text()));
     EXPECT_EQ(&settings, MainINI::Instance());
     EXPECT_EQ(1, settings.StartGame);
     EXPECT_EQ(1, settings.LogPixelFormats);

@@ -15,10 +15,11 @@
 namespace e2e {
 
 // The program's exit code after it ran the automation script in the folder, which holds the demo data.
-inline int RunAutomatedIn(const testsupport::TempDir& folder, const std::string& script) {
+inline int RunAutomatedIn(const testsupport::TempDir& folder, const std::string& script,
+                          const testsupport::ProgramRunOptions& options = {}) {
     folder.Write("automation.txt", script);
     setenv("ORVANE_AUTOMATION", folder.File("automation.txt").c_str(), 1);
-    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, {});
+    return testsupport::RunProgramIn(folder, ORVANE_PROGRAM, {}, options);
 }
 
 // The demo data copied into a test's folder, as the run folder of the game holds it.

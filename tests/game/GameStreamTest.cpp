@@ -18,6 +18,8 @@
 #include "fx/ParticleSystem.h"
 #include "game/persist/GameSections.h"
 #include "game/persist/GameStream.h"
+#include "gameui/windows/GlobalMapWindow.h"
+#include "modules/ModuleManager.h"
 #include "render/Camera.h"
 #include "render/World.h"
 #include "support/LogCapture.h"
@@ -159,6 +161,33 @@ TEST_F(GameStreamTest, TheLocationsAndPortalsComeBackWithTheGame) {
     portals->Save(portalAgain);
     EXPECT_EQ(Take(locationBody), Take(locationAgain));
     EXPECT_EQ(Take(portalBody), Take(portalAgain));
+}
+
+// Whether the floating containers show their markers is the game's to keep: the object databases write the
+// switch in the interface's section, between the aftermath record and the global map's route, and a load sets
+// it again.
+TEST_F(GameStreamTest, TheContainersMarkersSwitchComesBackWithTheGame) {
+    ModuleManager modules;
+    root.Set(&Root::g_ModuleManager, &modules);
+    struct Unset {
+        testsupport::TestRoot& root;
+        ~Unset() { root->g_ModuleManager = nullptr; }
+    } unset{root};
+    MakeWorld();
+    MemoryStream routeBytes;
+    ASSERT_EQ(1, GlobalMapWindow::SaveRoute(routeBytes));
+    const Bytes route = Take(routeBytes);
+    for (int32_t shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        modules.ShowNullCarcassMarkers(shown);
+        const Bytes sections = Sections();
+        const size_t next = SectionAt(sections, "STREAMID_MusicPlayList");
+        EXPECT_EQ(Int32(shown) + route, sections.substr(next - route.size() - 4, route.size() + 4));
+        const Bytes stored = StoreWorld();
+        modules.ShowNullCarcassMarkers(!shown);
+        ASSERT_EQ(1, Restore(stored)) << Manager().GetLastError().Text();
+        EXPECT_EQ(shown, modules.AreNullCarcassMarkersShown());
+    }
 }
 
 TEST_F(GameStreamTest, AnEmptyWorldWritesTheObjectsSectionWithItsEndAtOnce) {

@@ -9,6 +9,7 @@
 
 #include "SaveFixture.h"
 #include "core/MainINI.h"
+#include "core/MemoryStream.h"
 #include "crew/CrewHooks.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
@@ -20,7 +21,13 @@
 #include "gameui/hud/InterfaceStates.h"
 #include "gameui/windows/AftermathInfo.h"
 #include "gui/GUIApplication.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "mission/MissionList.h"
+#include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
+#include "modules/TradeSystem.h"
+#include "platform/sound/NullSoundDevice.h"
 #include "support/BareInFlightScreen.h"
 #include "support/ConsoleRecorder.h"
 
@@ -375,6 +382,113 @@ TEST_F(LifetimeStatesTest, ARankChangeFlagsTheTopWindowForRedrawing) {
     pilot->DeleteThis();
     gameInterface->GetWindowStack().CloseAll();
     SetGameWindowCreator(nullptr);
+}
+
+// What a manager keeps, as its saved bytes.
+template <class Manager, class Save>
+std::string Kept(Manager& manager, Save save) {
+    MemoryStream stream;
+    EXPECT_EQ(1, (manager.*save)(stream));
+    std::string bytes(static_cast<size_t>(stream.GetSize()), '\0');
+    stream.Read(bytes.data(), stream.GetSize());
+    return bytes;
+}
+
+// Once the game-end video is over (here one that cannot play, so at the first frame) the world's portal,
+// quest, location, trade and recruit managers are empty, the return to the menu is asked for and state 11
+// cleans up the rest.
+TEST_F(LifetimeStatesTest, TheGameEndsVideoEmptiesTheWorldsManagersAndReturnsToTheMenu) {
+    QuestManager2 quests;
+    TradeSystem trade;
+    RecruitManager recruits;
+    root.Set(&Root::g_QuestManager2, &quests);
+    root.Set(&Root::g_TradeSystem, &trade);
+    root.Set(&Root::g_RecruitManager, &recruits);
+    struct Unset {
+        testsupport::TestRoot& root;
+        ~Unset() {
+            root->g_QuestManager2 = nullptr;
+            root->g_TradeSystem = nullptr;
+            root->g_RecruitManager = nullptr;
+        }
+    } unset{root};
+    const std::string noPortals = Kept(*portals, &PortalManager::Save);
+    const std::string noLocation = Kept(*locations, &LocationManager::Save);
+    const std::string noQuests = Kept(quests, &QuestManager2::SaveState);
+    const std::string noShops = Kept(trade, &TradeSystem::SaveState);
+    portals->CreateManagedPortal("beta", "alpha", {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 1.0f}, 1);
+    locations->currentSystemName = "beta";
+    quests.SetQuestLabel("Q1", "Find the convoy");
+    ASSERT_EQ(1, trade.CreateShop("Harbour"));
+    auto contract = std::make_unique<RecruitContract>();
+    contract->name = "HARBOUR";
+    contract->offered = contract->accepted = 1;
+    ASSERT_EQ(1, recruits.Register(std::move(contract)));
+    ASSERT_NE(noPortals, Kept(*portals, &PortalManager::Save));
+    ASSERT_NE(noLocation, Kept(*locations, &LocationManager::Save));
+    ASSERT_NE(noQuests, Kept(quests, &QuestManager2::SaveState));
+    ASSERT_NE(noShops, Kept(trade, &TradeSystem::SaveState));
+    ASSERT_EQ(1, recruits.GetContractCount());
+
+    game->locationFile = "no_such_end.ini";
+    game->returnToMenu = 0;
+    game->SwitchState(STATE_ENDGAMEMOVIE);
+    EXPECT_EQ(STATE_ENDGAMEMOVIE, game->GetCurrentStateId());
+    Step(0.03f);
+    EXPECT_EQ(STATE_RETURNTOMENU, game->GetCurrentStateId());
+    EXPECT_EQ(1, game->returnToMenu);
+    EXPECT_EQ(noPortals, Kept(*portals, &PortalManager::Save));
+    EXPECT_EQ(noLocation, Kept(*locations, &LocationManager::Save));
+    EXPECT_EQ(noQuests, Kept(quests, &QuestManager2::SaveState));
+    EXPECT_EQ(noShops, Kept(trade, &TradeSystem::SaveState));
+    EXPECT_EQ(0, recruits.GetContractCount());
+    Step(0.03f);
+    EXPECT_EQ(STATE_MENU, game->GetCurrentStateId());
+}
+
+// The menu's windows in a test: only their kind.
+class StandInWindow final : public GUIGameWindow {
+public:
+    explicit StandInWindow(int32_t kind) : GUIGameWindow(kind) {}
+    void OnActivate() override {}
+    void OnDeactivate() override {}
+    int32_t Show() override { return 1; }
+};
+
+std::unique_ptr<GUIGameWindow> MakeStandInWindow(int32_t kind) {
+    return std::make_unique<StandInWindow>(kind);
+}
+
+// The menu plays its own music, except right after the campaign's ending, when the credits open over it and
+// no menu music starts.
+TEST_F(LifetimeStatesTest, TheCreditsAfterTheEndingOpenWithoutTheMenuMusic) {
+    SetGameWindowCreator(&MakeStandInWindow);
+    SoundManager sound;
+    sound.InitWithDevice(platform::NullSoundDevice::CreateWithManualClock());
+    root.Set(&Root::g_SoundManager, &sound);
+    MusicManager* music = sound.GetMusicManager();
+    ASSERT_NE(nullptr, music);
+    const struct {
+        int32_t ending;
+        int32_t credits;
+        const char* list;
+        int32_t playLists;
+    } cases[] = {{1, 1, "", 0}, {0, 0, "Menu_PlayList", 1}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.ending);
+        game->SwitchState(STATE_RETURNTOMENU);
+        game->endingFlag = item.ending;
+        game->SwitchState(STATE_MENU);
+        EXPECT_EQ(0, game->endingFlag);
+        EXPECT_EQ(item.credits, gameInterface->GetWindowStack().TopKind() == GAMEWINDOW_CREDITS ? 1 : 0);
+        EXPECT_STREQ(item.list, music->GetCurrentPlayListName().Text());
+        EXPECT_EQ(item.playLists, music->GetPlayListCount());
+        gameInterface->GetWindowStack().CloseAll();
+    }
+    game->SwitchState(STATE_RETURNTOMENU);
+    SetGameWindowCreator(nullptr);
+    root->g_SoundManager = nullptr;
+    sound.Release();
 }
 
 }  // namespace

@@ -14,11 +14,13 @@
 #include "SaveFixture.h"
 #include "core/FileStream.h"
 #include "core/VFS.h"
+#include "crew/CrewHooks.h"
 #include "crew/teams/TeamStorage.h"
 #include "game/states/StateInterMission.h"
 #include "game/states/StateLoadGame.h"
 #include "gameui/hud/CameraSwitch.h"
 #include "gameui/hud/GameInterface.h"
+#include "gameui/hud/GameUIHost.h"
 #include "gameui/hud/InterfaceStates.h"
 #include "gui/GUIApplication.h"
 #include "gui/GUIHost.h"
@@ -167,8 +169,15 @@ TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
         {"a/b\\c:d", 0, 1, "abcd.sav", "abcd"},  // separators and the other forbidden characters go
         {"<>?|*\"", 0, 0, nullptr, nullptr},     // nothing left
         {"<>?|*\"", 1, 1, "-1.sav", nullptr},    // a numbered save is its suffix alone
-        {"..", 0, 0, nullptr, nullptr},          // never the folder above, nor a hidden file
-        {"..\\..\\main.ini", 0, 0, nullptr, nullptr},
+        {"Before the fight...", 0, 1, "Before the fight...sav",
+         "Before the fight..."},  // dots are the player's
+        {"Wait...", 0, 1, "Wait...sav", "Wait..."},
+        {".plan.b", 0, 1, ".plan.sav", ".plan.b"},
+        {"a;b", 0, 1, "a;b.sav", "a;b"},
+        {"..\\..\\main.ini", 0, 1, "....main.sav", "....main.ini"},  // no separator is left to leave by
+        {"..", 0, 0, nullptr, nullptr},                              // the file name would be "."
+        {"...", 0, 0, nullptr, nullptr},                             // the file name would be ".."
+        {".sav", 0, 0, nullptr, nullptr},                            // nothing before the last '.'
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -256,6 +265,11 @@ TEST_F(SaveManagerTest, ASaveBrokenOffByAnExceptionLeavesTheSavesAsTheyWere) {
     broken->DeleteThis();
 }
 
+// The player's line of a failed save, as the game's texts give it.
+std::string SaveErrorLine() {
+    return CrewHooks::Get().Localize("#UI_SaveError").Text();
+}
+
 // A disk that fills up while the save is written keeps the old save, and the log says the file could not be
 // written, with the system's reason, rather than that all went well.
 TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
@@ -279,6 +293,27 @@ TEST_F(SaveManagerTest, AFullDiskKeepsTheOldSaveAndSaysSo) {
         << log.Text();
     EXPECT_EQ(std::string::npos, log.Text().find("All OK")) << log.Text();
     EXPECT_EQ(saved, File("slot.sav"));
+    // The player reads the reason too.
+    EXPECT_STREQ("File too large", saves->GetLastWriteError().Text());
+    EXPECT_EQ(SaveErrorLine() + " (File too large)", SaveErrorText(GameUIHost::Get()).Text());
+    ASSERT_EQ(1, saves->SaveGame(String("slot"), 0));
+    EXPECT_STREQ("", saves->GetLastWriteError().Text());
+}
+
+// A file where the Save folder should be: nothing is saved or loaded, and the log and the player get the
+// system's reason.
+TEST_F(SaveManagerTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
+    files.Write("Profiles/Pia/Save", "not a folder");
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, saves->SaveGame(String("slot"), 0));
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("(ERROR) SaveManager::SaveGame: cannot create Profiles\\Pia\\Save\\slot.sav (Not a "
+                        "directory)\n"))
+        << log.Text();
+    EXPECT_EQ(SaveErrorLine() + " (Not a directory)", SaveErrorText(GameUIHost::Get()).Text());
+    EXPECT_EQ(0, saves->StartLoadGame(String("slot")));
+    EXPECT_EQ("not a folder", files.Read("Profiles/Pia/Save"));
 }
 
 TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {

@@ -9,6 +9,7 @@
 
 #include "SaveFixture.h"
 #include "core/ClassRegistry.h"
+#include "core/MemoryStream.h"
 #include "crew/GamePilot.h"
 #include "crew/GamePlayer.h"
 #include "crew/ShipFlight.h"
@@ -16,12 +17,14 @@
 #include "crew/teams/GroupVisibility.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
+#include "game/states/StateLevel.h"
 #include "game/states/StateLocation.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "mission/Trigger.h"
 #include "mission/TriggerLife.h"
 #include "platform/sound/NullSoundDevice.h"
+#include "script/ScriptDispatcher.h"
 #include "support/LogCapture.h"
 #include "tests/media/SoundFixtures.h"
 #include "world/BigCarcass.h"
@@ -85,6 +88,19 @@ protected:
         return ship;
     }
     BigShip* MakeMothership() { return Piloted<BigShip>(group, "Mothership", "Captain", Vec3{0, 0, 0}); }
+
+    // A hostile raider that the player's group sees while the radar is on; the radar is the group's.
+    SwitchedRadar* HostileInSight() {
+        Piloted<Interceptor>(group, "Wing", "Ace", Vec3{0, 0, 0});
+        ShipGroup* raiders = teams->CreateTeam("Raiders")->CreateGroup("Raiders");
+        ShipCarcass* enemy = Piloted<Interceptor>(raiders, "Raid", "Crow", Vec3{500, 0, 0});
+        diplomacy->SetRelation(InternedString("Raiders"), InternedString("PlayerGroup"), kRelationHostile, 1,
+                               kPowerFixed);
+        auto* radar = new SwitchedRadar();
+        radar->ship = enemy;
+        group->AddSightEntry(radar);
+        return radar;
+    }
 
     GamePlayer* player = nullptr;
     ShipGroup* group = nullptr;
@@ -229,14 +245,7 @@ TEST_F(StateLocationTest, AnEnemyInSightPausesOnceAndTheMusicFollowsTheBattle) {
     ASSERT_NE(nullptr, profile);
     profile->pauseMaster = 1;
     profile->enemy_detected_pause = 1;
-    Piloted<Interceptor>(group, "Wing", "Ace", Vec3{0, 0, 0});
-    ShipGroup* raiders = teams->CreateTeam("Raiders")->CreateGroup("Raiders");
-    ShipCarcass* enemy = Piloted<Interceptor>(raiders, "Raid", "Crow", Vec3{500, 0, 0});
-    diplomacy->SetRelation(InternedString("Raiders"), InternedString("PlayerGroup"), kRelationHostile, 1,
-                           kPowerFixed);
-    auto* radar = new SwitchedRadar();
-    radar->ship = enemy;
-    group->AddSightEntry(radar);
+    SwitchedRadar* radar = HostileInSight();
     MusicManager* music = sound->GetMusicManager();
     ASSERT_NE(nullptr, music);
     for (const char* list : {"Battle", "Ambient"}) ASSERT_EQ(1, music->CreatePlayList(list));
@@ -277,6 +286,83 @@ TEST_F(StateLocationTest, AnEnemyInSightPausesOnceAndTheMusicFollowsTheBattle) {
     group->GetSight().dirty.Set(1);
     state->OnProcessState(0.1f);
     EXPECT_NE(Game::kPaused, game->GetTimeMode());
+}
+
+// The test flight changes its music only at a check every two seconds. It starts as if in battle, so an enemy
+// in sight from the start starts nothing; contact lost starts the ambient list, a new contact the battle one,
+// each list made once with its one track and reused unchanged afterwards.
+TEST_F(StateLocationTest, TheTestFlightsMusicChangesAtItsChecksAndMakesEachListOnce) {
+    SwitchedRadar* radar = HostileInSight();
+    MusicManager* music = sound->GetMusicManager();
+    ASSERT_NE(nullptr, music);
+    const auto lists = [music]() {
+        MemoryStream saved;
+        EXPECT_EQ(1, music->SaveState(saved));
+        return saved.GetSize();
+    };
+    const int none = lists();
+    StateTestGame flight;
+    const struct Frame {
+        const char* what;
+        bool contact;
+        float dt;
+        const char* list;
+        int32_t playLists;
+    } frames[] = {
+        {"in sight from the start, before the check", true, 1.5f, "", 0},
+        {"in sight at the check: the battle is taken as playing", true, 1.0f, "", 0},
+        {"out of sight, before the check", false, 1.0f, "", 0},
+        {"out of sight at the check", false, 1.5f, "Ambient", 1},
+        {"in sight at the next check", true, 2.5f, "Battle", 2},
+        {"out of sight again: the ambient list comes back as it was", false, 2.5f, "Ambient", 2},
+        {"and the battle list too", true, 2.5f, "Battle", 2},
+    };
+    int afterBoth = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        radar->on = frame.contact;
+        group->GetSight().dirty.Set(1);
+        flight.OnProcessState(frame.dt);
+        EXPECT_STREQ(frame.list, music->GetCurrentPlayListName().Text());
+        EXPECT_EQ(frame.playLists, music->GetPlayListCount());
+        if (frame.playLists == 2 && afterBoth == 0) afterBoth = lists();
+        if (frame.playLists == 2) {
+            EXPECT_EQ(afterBoth, lists());  // no track is added a second time
+        }
+    }
+    EXPECT_GT(afterBoth, none);
+}
+
+// A level entered from a game saved in it keeps the player's flights as they were saved and does not run the
+// level's start function again; its first frame still launches the hangar's ships when the profile asks.
+// A fresh entry splits the flights and starts the level. Neither entry starts music.
+TEST_F(StateLocationTest, ALevelEnteredFromASaveKeepsItsFlightsAndDoesNotStartAgain) {
+    UserProfile* profile = game->GetProfiles()->GetCurrentProfile();
+    ASSERT_NE(nullptr, profile);
+    profile->startAllShips = 1;
+    ASSERT_EQ(1, scripts->ExecuteScriptString("starts = 0 function OnStartGame() starts = starts + 1 end "
+                                              "return 1"));
+    MusicManager* music = sound->GetMusicManager();
+    ASSERT_NE(nullptr, music);
+    for (int32_t fromSave : {1, 0}) {
+        SCOPED_TRACE(fromSave);
+        const char* flightName = fromSave ? "Saved" : "Fresh";
+        for (const char* name : {"Ace", "Bolt"}) Piloted<Interceptor>(group, flightName, name, Vec3{0, 0, 0});
+        ShipFlight* wing = group->FindFlight(InternedString(flightName));
+        ASSERT_NE(nullptr, wing);
+        game->loadedFromSave = fromSave;
+        ASSERT_EQ(1, scripts->ExecuteScriptString("starts = 0 return 1"));
+        StateLevel level;
+        level.OnEnter();
+        EXPECT_EQ(fromSave ? 2 : 1, wing->GetShipCount());
+        EXPECT_EQ(fromSave ? 0 : 1, scripts->ExecuteScriptString("return starts == 1"));
+        EXPECT_EQ(0, music->GetPlayListCount());
+        EXPECT_EQ(1, level.autosavePending);
+        EXPECT_EQ(0, level.shipsLaunched);
+        level.OnProcessState(0.03f);
+        EXPECT_EQ(1, level.shipsLaunched);
+        gameInterface->GetWindowStack().CloseAll();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+// Saving through the running program: a name typed with dots in the save window saves and loads back; a save
+// that cannot be written tells the player the system's reason. And the settings files' failures the player
+// would not see otherwise are each said in the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "AutomatedRun.h"
+#include "NewHero.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::ExpectNoErrors;
+using e2e::LinesStarting;
+
+// A new game with its hero created, then F5 (a quick save) and the in-flight screen's report.
+const std::string kQuickSaveInFlight =
+    e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                     "30 !click 150 210\n45 !click 340 364\n"
+                     "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                     "80 !keydown F5\n81 !keyup F5\n85 !screen\n");
+
+std::vector<std::string> Log(const testsupport::TempDir& folder) {
+    return testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+}
+
+std::vector<std::string> Errors(const std::vector<std::string>& lines) {
+    return LinesStarting(lines, "(ERROR) ");
+}
+
+// A new game with its hero, then the save window, the name typed key by key and Save (the window's pane is
+// centred on the 800 x 600 screen, its buttons along its bottom); the program quits and starts again, and
+// the main menu's Load, the first entry and Load bring the game back into its location.
+TEST(SavedGameRunTest, ANameWithDotsTypedInTheSaveWindowSavesAndLoadsBack) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n" +
+                                                              std::string(e2e::kSkipIntro) +
+                                                              "30 !click 150 210\n45 !click 340 364\n"
+                                                              "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+                                                              "90 !window 14\n100 !type Wait...\n"
+                                                              "130 !click 210 476\n")));
+    std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    // The file is the name before its last '.', and the extension.
+    ASSERT_TRUE(folder.Exists("Profiles/Player/Save/Wait...sav"));
+
+    ASSERT_EQ(
+        0, e2e::RunAutomatedIn(folder, "1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                                           "30 !click 150 282\n45 !click 300 158\n55 !click 210 476\n"
+                                           "100 !state\n"));
+    lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_EQ(1u, LinesStarting(lines, "(INFO) LoadFromStream_GameInterface: result: Ok!").size());
+    // The location's flight (state 19) runs the loaded game.
+    const std::vector<std::string> states = LinesStarting(lines, "(INFO) Automation: state ");
+    ASSERT_EQ(1u, states.size());
+    EXPECT_EQ(0u, states[0].find("(INFO) Automation: state 19 ")) << states[0];
+}
+
+// A quick save on a disk that fills up keeps nothing and shows the player why, beside the log.
+TEST(SavedGameRunTest, ASaveOnAFullDiskShowsTheSystemsReason) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    testsupport::ProgramRunOptions options;
+    options.fileSizeLimit = 12000;  // beyond the settings and the log of this short run, below the save
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, kQuickSaveInFlight, options));
+    const std::vector<std::string> lines = Log(folder);
+    EXPECT_EQ((std::vector<std::string>{"(ERROR) SaveManager::SaveGame: cannot write "
+                                        "Profiles\\Player\\Save\\Quick save-1.sav (File too large)"}),
+              Errors(lines));
+    EXPECT_EQ(1u, LinesStarting(lines,
+                                "(INFO) Automation: information 'The game cannot be saved. (File too "
+                                "large)'")
+                      .size());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("Profiles/Player/Save")));
+}
+
+// A file where the profile's Save folder should be: nothing is saved, the log gives the system's reason
+// rather than an older error, and the player reads it too.
+TEST(SavedGameRunTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    folder.Write("Profiles/Player/Save", "not a folder");
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, kQuickSaveInFlight));
+    const std::vector<std::string> lines = Log(folder);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "(ERROR) VFS: path refused (a link or a file on the way): Profiles\\Player\\Save\\Quick "
+            "save-1.sav",
+            "(ERROR) SaveManager::SaveGame: cannot create Profiles\\Player\\Save\\Quick save-1.sav (Not a "
+            "directory)"}),
+        Errors(lines));
+    EXPECT_EQ(1u, LinesStarting(lines,
+                                "(INFO) Automation: information 'The game cannot be saved. (Not a "
+                                "directory)'")
+                      .size());
+    EXPECT_EQ("not a folder", folder.Read("Profiles/Player/Save"));
+}
+
+// Without main.ini every setting takes its default, and the log says why.
+TEST(SavedGameRunTest, AMissingMainIniIsLogged) {
+    testsupport::TempDir folder;
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, "5 echo done\n"));
+    const std::vector<std::string> lines = Log(folder);
+    EXPECT_EQ(1u, LinesStarting(lines,
+                                "(WARN) MainINI: main.ini cannot be read (not found); every setting "
+                                "takes its default")
+                      .size());
+}
+
+// The settings files' failures, each in the log with its file and value: default.cfg's text ended by a zero
+// byte (the line after it does not run), a profile's setting that nothing registers (kept in default.cfg
+// only, not written back into the profile) and a line of 4 MB (written back cut).
+TEST(SavedGameRunTest, TheSettingsFilesFailuresAreLoggedAndOneRuleKeepsUnknownSettings) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    const std::string defaults = folder.Read("default.cfg");
+    folder.Write("default.cfg", defaults + std::string("\0", 1) + "camera_rocking \"0\"\r\n");
+    const std::string profile = "Profiles/Player/Player.cfg";
+    folder.Write(profile, "zz_unknown \"5\"\r\nzz_long \"" + std::string(4 << 20, 'x') + "\"\r\n");
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, std::string(e2e::kSkipIntro) + "10 echo done\n"));
+    const std::vector<std::string> lines = Log(folder);
+    const std::string excerpt = "zz_long \"" + std::string(31, 'x') + "...";
+    EXPECT_EQ((std::vector<std::string>{"(ERROR) Console::ExecFile('default.cfg'): a zero byte at offset " +
+                                            std::to_string(defaults.size()) +
+                                            " ends the text; its last 21 bytes are not run",
+                                        "(ERROR) Console::SaveConfig: default.cfg: the line '" + excerpt +
+                                            "' holds 4194314 characters; "
+                                            "only its first 1023 are written"}),
+              Errors(lines));
+    EXPECT_EQ(1u, LinesStarting(lines,
+                                "(WARN) Console::SaveConfig: 'zz_unknown \"5\"' names no registered "
+                                "setting; kept in default.cfg only")
+                      .size());
+    EXPECT_EQ(1u, LinesStarting(lines, "(WARN) Console::SaveConfig: '" + excerpt +
+                                           "' names no registered setting; kept in default.cfg only")
+                      .size());
+    const std::string savedProfile = folder.Read(profile);
+    const std::string savedDefaults = folder.Read("default.cfg");
+    EXPECT_EQ(std::string::npos, savedProfile.find("zz_")) << savedProfile;
+    EXPECT_NE(std::string::npos, savedDefaults.find("\r\nzz_unknown \"5\"\r\n")) << savedDefaults;
+    EXPECT_NE(std::string::npos, savedDefaults.find("\r\n" + excerpt.substr(0, 20)))
+        << savedDefaults.substr(0, 200);
+    EXPECT_NE(std::string::npos, savedDefaults.find("camera_rocking \"1\""))
+        << "the line after the zero byte";
+}
+
+}  // namespace

@@ -252,6 +252,11 @@ int32_t SkyStars::InitPlanes(const char* textureName, float radius, int32_t segm
 
     m_planes.clear();
     if (segments < 1) return 1;
+    if (segments > kMaxStarSegments) {
+        LogError("SkyStars::InitPlanes: %i segments per ring, more than a sky holds: cut to %i\n", segments,
+                 kMaxStarSegments);
+        segments = kMaxStarSegments;
+    }
     const float e = kSkyStarsTwoPi / static_cast<float>(segments);
     for (int32_t i = 0; i < 2 * segments; ++i) {
         auto plane = std::make_unique<StarPlane>();

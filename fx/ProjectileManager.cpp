@@ -659,7 +659,8 @@ void ProjectileManager::Render(float t) {
     IndexBuffer* indices = engine->GetQuadIndexBuffer();
     const int32_t count = static_cast<int32_t>(m_quads.size() / 4);
     if (!buffer || !indices || count == 0) return;
-    if (!DebugKeys::Hold[3]) engine->SetTexture(m_atlas ? m_atlas->GetDeviceTexture() : nullptr, 0);
+    if (!Engine3D::TexturingSwitchedOff())
+        engine->SetTexture(m_atlas ? m_atlas->GetDeviceTexture() : nullptr, 0);
     engine->SetBlendMode(8);
     const int32_t most = std::min(buffer->GetCapacityVertices() / 4, indices->GetCount() / 6);
     for (int32_t done = 0; most > 0 && done < count; done += most) {

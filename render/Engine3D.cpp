@@ -54,10 +54,9 @@ constexpr BlendCase kBlendCases[5] = {
     {1, kBlendZero, kBlendInvSrcAlpha, 0},
 };
 
-// The debug hold switches that suppress texture binding (3) and the debug lines' unbinding (7).
-bool DebugHold(int digit) {
-    return DebugKeys::Hold[digit] != 0;
-}
+// The debug hold switch that keeps the debug lines from unbinding the texture.
+constexpr int kHoldDebugLinesKeepTexture = 7;
+constexpr int kHoldTexturingOff = 3;
 
 LayerManager* Layers() {
     return Root::GetLayerManager();
@@ -268,7 +267,7 @@ int32_t Engine3D::Release(int32_t destroyWindow) {
     ReleaseDeviceObjects();
     m_releasing = 1;
     if (RenderDevice* device = GetRenderDevice())
-        if (!DebugHold(3)) device->SetTexture(0, nullptr);
+        if (!TexturingSwitchedOff()) device->SetTexture(0, nullptr);
     if (LayerManager* layers = Layers()) layers->DeviceLostPass();
     if (m_kernel) {
         m_kernel->ReleaseDevice();
@@ -398,8 +397,12 @@ void Engine3D::SetProjection(float fieldOfView, float nearPlane, float farPlane)
     m_aspect = aspect;
 }
 
+bool Engine3D::TexturingSwitchedOff() {
+    return DebugKeys::Hold[kHoldTexturingOff] != 0;
+}
+
 void Engine3D::SetTexture(Texture* texture, int32_t stage) {
-    if (DebugHold(3)) return;
+    if (TexturingSwitchedOff()) return;
     RenderDevice* device = GetRenderDevice();
     if (!device) return;
     if (!texture) {
@@ -472,7 +475,8 @@ int32_t Engine3D::DrawDebugLines() {
     int32_t result = 0;
     RenderDevice* device = GetRenderDevice();
     if (device) {
-        if (!DebugHold(3) && !DebugHold(7)) device->SetTexture(0, nullptr);
+        if (!TexturingSwitchedOff() && !DebugKeys::Hold[kHoldDebugLinesKeepTexture])
+            device->SetTexture(0, nullptr);
         SetBlendMode(1);
         device->SetWorldMatrix(Matrix4{});
     }

@@ -29,11 +29,15 @@
 
 ProjectileManager* ProjectileManager::s_current = nullptr;
 ShotWorld* ProjectileManager::s_world = nullptr;
+ProjectileManager::InterpolationFlag ProjectileManager::s_interpolationFlag = nullptr;
 
 namespace {
 
 [[maybe_unused]] const bool kProjectileManagerSeamDeclared = Seams::Declare(
     "ProjectileManager::SetShotWorld", [] { return ProjectileManager::GetShotWorld() != nullptr; });
+[[maybe_unused]] const bool kInterpolationFlagSeamDeclared =
+    Seams::Declare("ProjectileManager::SetInterpolationFlag",
+                   [] { return ProjectileManager::GetInterpolationFlag() != nullptr; });
 
 constexpr const char* kConfigPath = "data/pfx/projectiles.sfx";
 constexpr const char* kSection = "PROJECTILE_SFX_CFG";
@@ -651,6 +655,7 @@ void ProjectileManager::Render(float t) {
     quads.view = camera ? camera->GetViewMatrix() : Matrix4{};
     quads.out = &m_quads;
     m_quads.clear();
+    if (s_interpolationFlag && !s_interpolationFlag()) t = 1.0f;
     for (ProjectileSFX* shot = m_shots; shot; shot = shot->next) {
         __builtin_prefetch(shot->next);
         if (shot->visible) shot->Render(t, quads);

@@ -14,6 +14,7 @@
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "fx/FxAnswers.h"
+#include "fx/ProjectileManager.h"
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
@@ -594,6 +595,10 @@ void InstallGameHosts() {
     InstallMovieHosts();
     InstallQuestHosts();
     ProfileBook::Install(&g_profileBook);
+    ProjectileManager::SetInterpolationFlag([]() -> int32_t {
+        Game* game = Root::GetGame();
+        return game ? game->interpolateShots : 1;
+    });
 }
 
 void RemoveGameHosts() {
@@ -610,6 +615,7 @@ void RemoveGameHosts() {
     RemoveMovieHosts();
     RemoveQuestHosts();
     ProfileBook::Install(nullptr);
+    ProjectileManager::SetInterpolationFlag(nullptr);
 }
 
 void InstallEveryAnswer() {

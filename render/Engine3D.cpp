@@ -179,11 +179,7 @@ void Engine3D::CreateMainWindow() {
     // On GL the window's pixel format carries the antialiasing; the device cannot choose it afterwards.
     const MainINI* settings = Root::GetMainINI();
     if (params.openGL && settings) params.multisamples = 2 * settings->FSAA;
-    if (!FullScr) {
-        const platform::WindowRect work = window.WorkArea();
-        params.x = work.x + ((work.width - outerWidth) >> 1);
-        params.y = work.y + ((work.height - outerHeight) >> 1);
-    }
+    if (!FullScr) platform::Window::CentreInWorkArea(window.WorkArea(), params);
     if (window.Create(params)) window.Show(true);
 }
 
@@ -293,8 +289,8 @@ int32_t Engine3D::ChangeDisplayMode(int32_t fullScreen, int32_t width, int32_t h
     Yres = height;
     BPP = bitsPerPixel;
     m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bitsPerPixel);
-    // A window's back buffer is its client area: the window takes the chosen size (the device itself
-    // changes the display for full screen).
+    // A window's back buffer is its client area: the window takes the chosen size, centred again on its
+    // display (the device itself changes the display for full screen).
     if (!fullScreen && m_window && m_window->Exists()) m_window->SetFullScreen(false, width, height);
     if (!ResetDevice()) {
         if (m_window) m_window->Destroy();

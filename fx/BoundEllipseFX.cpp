@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t kHoldHideEffects = 0;
-constexpr int32_t kHoldTexturesOff = 3;
 
 void ReadEllipse(BoundEllipseFXProperties& p, EffectFileReader& in) {
     const BoundEllipseFXProperties d;
@@ -176,7 +175,7 @@ void BoundEllipseFX::Render(float frameFraction) {
     engine->SetBlendMode(m_blendMode);
     device->SetTextureFactor(m_colour);
 
-    const int32_t texturesOff = DebugKeys::Hold[kHoldTexturesOff] != 0;
+    const int32_t texturesOff = Engine3D::TexturingSwitchedOff();
     BeginFactorStage(*device, m_textures[0] && m_textures[0]->GetDeviceTexture());
 
     const int32_t passes[3] = {1, m_params.needSecondTextureLayer, m_params.needThirdTextureLayer};

@@ -44,7 +44,7 @@ FxNode::~FxNode() {
 }
 
 int32_t FxNode::TexturesOff() {
-    return DebugKeys::Hold[kHoldTexturesOff] != 0;
+    return Engine3D::TexturingSwitchedOff() ? 1 : 0;
 }
 
 Camera* FxNode::CurrentCamera() {

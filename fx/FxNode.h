@@ -73,7 +73,6 @@ public:
 protected:
     // The developer's hold switches the effects read.
     static constexpr int32_t kHoldHideEffects = 0;
-    static constexpr int32_t kHoldTexturesOff = 3;
     static constexpr int32_t kHoldHideDust = 4;
     static int32_t TexturesOff();
 

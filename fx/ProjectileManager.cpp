@@ -29,11 +29,15 @@
 
 ProjectileManager* ProjectileManager::s_current = nullptr;
 ShotWorld* ProjectileManager::s_world = nullptr;
+ProjectileManager::InterpolationFlag ProjectileManager::s_interpolationFlag = nullptr;
 
 namespace {
 
 [[maybe_unused]] const bool kProjectileManagerSeamDeclared = Seams::Declare(
     "ProjectileManager::SetShotWorld", [] { return ProjectileManager::GetShotWorld() != nullptr; });
+[[maybe_unused]] const bool kInterpolationFlagSeamDeclared =
+    Seams::Declare("ProjectileManager::SetInterpolationFlag",
+                   [] { return ProjectileManager::GetInterpolationFlag() != nullptr; });
 
 constexpr const char* kConfigPath = "data/pfx/projectiles.sfx";
 constexpr const char* kSection = "PROJECTILE_SFX_CFG";
@@ -651,6 +655,7 @@ void ProjectileManager::Render(float t) {
     quads.view = camera ? camera->GetViewMatrix() : Matrix4{};
     quads.out = &m_quads;
     m_quads.clear();
+    if (s_interpolationFlag && !s_interpolationFlag()) t = 1.0f;
     for (ProjectileSFX* shot = m_shots; shot; shot = shot->next) {
         __builtin_prefetch(shot->next);
         if (shot->visible) shot->Render(t, quads);
@@ -659,7 +664,8 @@ void ProjectileManager::Render(float t) {
     IndexBuffer* indices = engine->GetQuadIndexBuffer();
     const int32_t count = static_cast<int32_t>(m_quads.size() / 4);
     if (!buffer || !indices || count == 0) return;
-    if (!DebugKeys::Hold[3]) engine->SetTexture(m_atlas ? m_atlas->GetDeviceTexture() : nullptr, 0);
+    if (!Engine3D::TexturingSwitchedOff())
+        engine->SetTexture(m_atlas ? m_atlas->GetDeviceTexture() : nullptr, 0);
     engine->SetBlendMode(8);
     const int32_t most = std::min(buffer->GetCapacityVertices() / 4, indices->GetCount() / 6);
     for (int32_t done = 0; most > 0 && done < count; done += most) {

@@ -276,9 +276,17 @@ public:
     // The world's side of hits, which the world library installs (none: shots hit nothing).
     static void SetShotWorld(ShotWorld* world) { s_world = world; }
     static ShotWorld* GetShotWorld() { return s_world; }
+    // The game's flag for drawing shots between their last two updates, which the game installs: while it
+    // answers 0 the shots are drawn where their last update left them (fraction 1). Without one the frame's
+    // fraction is used.
+    using InterpolationFlag = int32_t (*)();
+    static void SetInterpolationFlag(InterpolationFlag flag) { s_interpolationFlag = flag; }
+    static InterpolationFlag GetInterpolationFlag() { return s_interpolationFlag; }
 
     int32_t CountShots() const;
     ProjectileSFX* GetShots() const { return m_shots; }
+    // The vertices of the quads the last render built, four a quad.
+    const std::vector<VertexXyzColorTex>& GetFrameQuads() const { return m_quads; }
     const TuvSet* GetAtlas() const { return m_atlas; }
 
     int32_t showExpiryEffects = 0;
@@ -294,4 +302,5 @@ private:
     std::vector<VertexXyzColorTex> m_quads;
     static ProjectileManager* s_current;
     static ShotWorld* s_world;
+    static InterpolationFlag s_interpolationFlag;
 };

@@ -180,7 +180,8 @@ void Shield::Render(float frameFraction) {
     Camera* camera = FxNode::CurrentCamera();
     engine->SetViewMatrix(camera ? camera->GetViewMatrix() : Matrix4{});
     engine->SetBlendMode(3);
-    if (!DebugKeys::Hold[3]) engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
+    if (!Engine3D::TexturingSwitchedOff())
+        engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     // The layer's stage set-up: the texture's colour times the factor colour, the texture's own alpha (the
     // factor colours' alpha is 0, which an alpha test left on would reject).
     device->SetTextureMatrix(0, m_texMatrix1);

@@ -111,7 +111,7 @@ void SpaceDust::Render(float frameFraction) {
     DynamicVertexBuffer* lines = engine ? engine->GetBufferB() : nullptr;
     if (!device || !lines) return;
     device->SetLighting(0);
-    if (!DebugKeys::Hold[3]) engine->SetTexture(nullptr, 0);
+    if (!Engine3D::TexturingSwitchedOff()) engine->SetTexture(nullptr, 0);
     engine->SetBlendMode(1);
     const Matrix4& m = GetInterpolatedWorldMatrix(frameFraction);
     Matrix4 world;

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kTailFXHoldHideEffects = 0;
-constexpr int32_t kTailFXHoldTexturesOff = 3;
 
 void ReadTail(TailParams& p, EffectFileReader& in) {
     p.textureName = in.Text("textureName");
@@ -184,7 +183,7 @@ void TailFX::Render(float frameFraction) {
     QuadBatch* batch = engine ? engine->GetQuadBatch() : nullptr;
     if (!batch) return;
     engine->SetBlendMode(m_blendMode);
-    if (!DebugKeys::Hold[kTailFXHoldTexturesOff])
+    if (!Engine3D::TexturingSwitchedOff())
         engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     if (m_running) {
         const Matrix4& world = GetInterpolatedWorldMatrix(frameFraction);

@@ -234,6 +234,9 @@ public:
     // follows takes the stored team to the station between missions instead of the menu, once.
     int32_t stationAfterMission = 0;
     AftermathInfo aftermath;
+    // While set, shots are drawn between their last two updates at the frame's fraction; while 0, where
+    // their last update left them.
+    int32_t interpolateShots = 1;
 
     // The game's console commands and variables, as the start-up registers them: those "default.cfg" sets,
     // then those of the world (InitApplication calls both).

@@ -14,6 +14,7 @@
 #include "crew/teams/TeamManager.h"
 #include "crew/teams/TeamStorage.h"
 #include "fx/FxAnswers.h"
+#include "fx/ProjectileManager.h"
 #include "game/CarrierHosts.h"
 #include "game/Game.h"
 #include "game/GameConsole.h"
@@ -598,6 +599,10 @@ void InstallGameHosts() {
     InstallMovieHosts();
     InstallQuestHosts();
     ProfileBook::Install(&g_profileBook);
+    ProjectileManager::SetInterpolationFlag([]() -> int32_t {
+        Game* game = Root::GetGame();
+        return game ? game->interpolateShots : 1;
+    });
 }
 
 void RemoveGameHosts() {
@@ -614,6 +619,7 @@ void RemoveGameHosts() {
     RemoveMovieHosts();
     RemoveQuestHosts();
     ProfileBook::Install(nullptr);
+    ProjectileManager::SetInterpolationFlag(nullptr);
 }
 
 void InstallEveryAnswer() {

@@ -78,6 +78,11 @@ void MusicManager::RefreshTrackContext() {
     if (!m_trackContext.Equals(context)) m_trackContext = context;
 }
 
+String MusicManager::GetTrackContext() {
+    Lock lock(m_lock);
+    return m_trackContext;
+}
+
 int MusicManager::IndexOfStream(DS8_SoundStream* stream) {
     if (!stream) return -1;
     for (int i = 0; i < m_streams.Count(); ++i) {

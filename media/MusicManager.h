@@ -92,6 +92,8 @@ public:
     // Main thread, once per frame: takes the current level's or quest's folder for the worker's own track
     // searches (the game's state is not read from the worker).
     void RefreshTrackContext();
+    // The folder those searches use, as last refreshed.
+    String GetTrackContext();
 
     // The worker: 0 when one already runs / none runs.
     int StartThread();

@@ -188,7 +188,6 @@ void SoundManager::Release() {
     while (!m_created3D.IsEmpty()) delete m_created3D.First();
     while (!m_playing3D.IsEmpty()) delete m_playing3D.First();
     m_preloaded.Clear();
-    m_resolvedPaths.clear();
     delete m_musicManager;
     m_musicManager = nullptr;
     m_device.reset();
@@ -204,8 +203,8 @@ int SoundManager::Update(float seconds) {
     Input* input = Root::GetInput();
     SoundTrace::Set(input && input->IsKeyDown(kF12, 0));
     if (!m_initialised) return 0;
-    if (m_musicManager) m_musicManager->RefreshTrackContext();
     if (m_paused) return 1;
+    if (m_musicManager) m_musicManager->RefreshTrackContext();
     FollowCamera();
     if (m_applyMode == 1 && m_device->Listener().CommitDeferredSettings() != SoundResult::Ok)
         m_errorCode = kErrorCommit;
@@ -218,9 +217,8 @@ int SoundManager::Update(float seconds) {
 }
 
 void SoundManager::FollowCamera() {
-    if (!g_World) return;
+    if (!g_World || !g_World->IsCameraActive()) return;
     SceneNode* camera = g_World->GetCamera();
-    if (!camera) return;
     SetListenerPosition(camera->GetWorldPosition());
     const Vec3 front = Quaternion::GetDirection(camera->GetWorldRotation());
     if (front.x != m_sentFront.x || front.y != m_sentFront.y || front.z != m_sentFront.z) {
@@ -337,19 +335,13 @@ SoundBufferEntry* SoundManager::FindEntry(EngineListOf<SoundBufferEntry>& cache,
 }
 
 int SoundManager::ResolvePath(const char* name, String& path) {
-    const std::string key = name ? name : "";
-    if (const auto known = m_resolvedPaths.find(key); known != m_resolvedPaths.end()) {
-        path = known->second;
-        return 1;
-    }
+    // Asked at every play: a file that appears (or goes) while the game runs is seen at once.
     if (name && VFS::Exists(name)) {
         path = name;
-    } else {
-        path.Format("DATA\\SOUND\\%s", key.c_str());
-        if (!VFS::Exists(path.Text())) return 0;
+        return 1;
     }
-    m_resolvedPaths.emplace(key, path);
-    return 1;
+    path.Format("DATA\\SOUND\\%s", name ? name : "");
+    return VFS::Exists(path.Text());
 }
 
 int SoundManager::PrepareInstance(SoundInstance* instance, const char* name, float volume, int32_t flags) {

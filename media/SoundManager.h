@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "core/EngineList.h"
 #include "core/String.h"
@@ -189,9 +188,6 @@ private:
     int32_t m_errorCode = 0;
     // The listener front last sent; the orientation is sent only when it changes.
     Vec3 m_sentFront;
-    // Names already found on disk: every gun shot plays a sound, and asking the file system each time cost
-    // more than the rest of the shot.
-    std::unordered_map<std::string, String> m_resolvedPaths;
 };
 
 // Shortcuts through Root's sound manager.

@@ -9,6 +9,7 @@
 #include "render/DirectionAngles.h"
 #include "render/Engine3D.h"
 #include "render/SceneNode.h"
+#include "render/SmallRoutines.h"
 
 namespace {
 

@@ -54,10 +54,9 @@ constexpr BlendCase kBlendCases[5] = {
     {1, kBlendZero, kBlendInvSrcAlpha, 0},
 };
 
-// The debug hold switches that suppress texture binding (3) and the debug lines' unbinding (7).
-bool DebugHold(int digit) {
-    return DebugKeys::Hold[digit] != 0;
-}
+// The debug hold switch that keeps the debug lines from unbinding the texture.
+constexpr int kHoldDebugLinesKeepTexture = 7;
+constexpr int kHoldTexturingOff = 3;
 
 LayerManager* Layers() {
     return Root::GetLayerManager();
@@ -180,11 +179,7 @@ void Engine3D::CreateMainWindow() {
     // On GL the window's pixel format carries the antialiasing; the device cannot choose it afterwards.
     const MainINI* settings = Root::GetMainINI();
     if (params.openGL && settings) params.multisamples = 2 * settings->FSAA;
-    if (!FullScr) {
-        const platform::WindowRect work = window.WorkArea();
-        params.x = work.x + ((work.width - outerWidth) >> 1);
-        params.y = work.y + ((work.height - outerHeight) >> 1);
-    }
+    if (!FullScr) platform::Window::CentreInWorkArea(window.WorkArea(), params);
     if (window.Create(params)) window.Show(true);
 }
 
@@ -268,7 +263,7 @@ int32_t Engine3D::Release(int32_t destroyWindow) {
     ReleaseDeviceObjects();
     m_releasing = 1;
     if (RenderDevice* device = GetRenderDevice())
-        if (!DebugHold(3)) device->SetTexture(0, nullptr);
+        if (!TexturingSwitchedOff()) device->SetTexture(0, nullptr);
     if (LayerManager* layers = Layers()) layers->DeviceLostPass();
     if (m_kernel) {
         m_kernel->ReleaseDevice();
@@ -294,8 +289,8 @@ int32_t Engine3D::ChangeDisplayMode(int32_t fullScreen, int32_t width, int32_t h
     Yres = height;
     BPP = bitsPerPixel;
     m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bitsPerPixel);
-    // A window's back buffer is its client area: the window takes the chosen size (the device itself
-    // changes the display for full screen).
+    // A window's back buffer is its client area: the window takes the chosen size, centred again on its
+    // display (the device itself changes the display for full screen).
     if (!fullScreen && m_window && m_window->Exists()) m_window->SetFullScreen(false, width, height);
     if (!ResetDevice()) {
         if (m_window) m_window->Destroy();
@@ -398,8 +393,12 @@ void Engine3D::SetProjection(float fieldOfView, float nearPlane, float farPlane)
     m_aspect = aspect;
 }
 
+bool Engine3D::TexturingSwitchedOff() {
+    return DebugKeys::Hold[kHoldTexturingOff] != 0;
+}
+
 void Engine3D::SetTexture(Texture* texture, int32_t stage) {
-    if (DebugHold(3)) return;
+    if (TexturingSwitchedOff()) return;
     RenderDevice* device = GetRenderDevice();
     if (!device) return;
     if (!texture) {
@@ -472,7 +471,8 @@ int32_t Engine3D::DrawDebugLines() {
     int32_t result = 0;
     RenderDevice* device = GetRenderDevice();
     if (device) {
-        if (!DebugHold(3) && !DebugHold(7)) device->SetTexture(0, nullptr);
+        if (!TexturingSwitchedOff() && !DebugKeys::Hold[kHoldDebugLinesKeepTexture])
+            device->SetTexture(0, nullptr);
         SetBlendMode(1);
         device->SetWorldMatrix(Matrix4{});
     }

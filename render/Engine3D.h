@@ -78,8 +78,11 @@ public:
 
     // Field of view in degrees (horizontal), near and far planes.
     void SetProjection(float fieldOfView, float nearPlane, float farPlane);
-    // Binds a texture (null unbinds the stage) and counts it in the frame's statistics.
+    // Binds a texture (null unbinds the stage) and counts it in the frame's statistics; nothing while
+    // texturing is switched off.
     void SetTexture(Texture* texture, int32_t stage);
+    // While the developer's hold switch 3 is down nothing binds or unbinds a texture.
+    static bool TexturingSwitchedOff();
     // Blend modes 0..9; 5..9 repeat 0..4 with the texture's alpha modulated by the vertex alpha.
     void SetBlendMode(int32_t mode);
     // The device's view matrix, shifted by the view offset while its flag is set; the device's result.

@@ -176,7 +176,8 @@ void FlareList::Render(float frameFraction) {
     if (m_visibleCount == 0) return;
     Engine3D* engine = Root::GetEngine3D();
     if (!engine) return;
-    engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
+    if (!Engine3D::TexturingSwitchedOff())
+        engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     engine->SetBlendMode(3);
     if (DynamicVertexBuffer* buffer = engine->GetBufferA()) {
         buffer->Draw(m_vertices.Data(), 4 * m_visibleCount, engine->GetQuadIndexBuffer(), 6 * m_visibleCount);

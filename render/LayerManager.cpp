@@ -207,8 +207,8 @@ void Layer::RemoveObject(LayerObject* object) {
 }
 
 void Layer::Unlink(LayerElement* element) {
-    for (LayerIterator* walk = m_walks; walk; walk = walk->m_nextWalk)
-        if (walk->m_position == element) walk->m_position = element->next;
+    for (LayerElement*& position : m_walkPositions)
+        if (position == element) position = element->next;
     if (element->prev)
         element->prev->next = element->next;
     else
@@ -285,41 +285,38 @@ void Layer::Update2(float timeStep) {
 }
 
 LayerIterator::LayerIterator(Layer* layer)
-    : m_layer(layer),
-      m_position(layer ? layer->m_head : nullptr),
-      m_nextWalk(layer ? layer->m_walks : nullptr) {
-    if (m_layer) m_layer->m_walks = this;
+    : m_layer(layer), m_slot(layer ? layer->m_walkPositions.size() : 0) {
+    if (m_layer) m_layer->m_walkPositions.push_back(m_layer->m_head);
 }
 
 LayerIterator::~LayerIterator() {
-    if (!m_layer) return;
-    for (LayerIterator** link = &m_layer->m_walks; *link; link = &(*link)->m_nextWalk) {
-        if (*link == this) {
-            *link = m_nextWalk;
-            return;
-        }
-    }
+    // Walks live on the stack and end newest first: this one and any later are over.
+    if (m_layer) m_layer->m_walkPositions.resize(m_slot);
 }
 
 LayerObject* LayerIterator::Next(uint8_t pass) {
-    while (m_position && !(PassesOf(*m_position) & pass)) m_position = m_position->next;
-    if (!m_position) return nullptr;
-    LayerObject* object = m_position->object;
-    m_position = m_position->next;
+    if (!m_layer) return nullptr;
+    LayerElement*& position = m_layer->m_walkPositions[m_slot];
+    while (position && !(PassesOf(*position) & pass)) position = position->next;
+    if (!position) return nullptr;
+    LayerObject* object = position->object;
+    position = position->next;
     // The next member the pass visits is on its way while this one is visited. The walk itself goes on from
     // the next member, so that one appended meanwhile is still reached.
-    LayerElement* ahead = m_position;
+    LayerElement* ahead = position;
     while (ahead && (ahead->passes & kLayerPassesKnown) && !(ahead->passes & pass)) ahead = ahead->next;
     if (ahead) __builtin_prefetch(ahead->object);
     return object;
 }
 
 LayerObject* LayerIterator::Next() {
-    if (!m_position) return nullptr;
-    LayerObject* object = m_position->object;
-    m_position = m_position->next;
+    if (!m_layer) return nullptr;
+    LayerElement*& position = m_layer->m_walkPositions[m_slot];
+    if (!position) return nullptr;
+    LayerObject* object = position->object;
+    position = position->next;
     // The next object is on its way while this one is visited: a large layer's objects are far apart.
-    if (m_position) __builtin_prefetch(m_position->object);
+    if (position) __builtin_prefetch(position->object);
     return object;
 }
 

@@ -147,7 +147,9 @@ private:
     // Members whose tag is set: the sweep after every update skips the layers that have none.
     int32_t m_markedCount = 0;
     LayerElement* m_head = nullptr;
-    LayerIterator* m_walks = nullptr;  // walks in progress, moved on when their element goes
+    // Where each walk in progress stands, oldest first; a slot moves on when its element goes. The layer
+    // keeps the positions itself, so no walk's own address is ever stored in it.
+    std::vector<LayerElement*> m_walkPositions;
     std::vector<std::unique_ptr<LayerElement[]>> m_chunks;
     LayerElement* m_freeElements = nullptr;  // linked through next
     int32_t m_id;
@@ -169,10 +171,8 @@ public:
     LayerObject* Next(uint8_t pass);
 
 private:
-    friend class Layer;
     Layer* m_layer;
-    LayerElement* m_position;
-    LayerIterator* m_nextWalk;
+    size_t m_slot;  // the walk's position in the layer's list of walks
 };
 
 // The particle layer: objects that report a sort position are drawn after the others, farthest from the

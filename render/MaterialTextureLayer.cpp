@@ -15,7 +15,6 @@ constexpr int32_t kSlotGlow = 5;
 constexpr int32_t kSlotTransparent = 6;
 constexpr int32_t kSlotReflection = 9;
 constexpr int32_t kTexturePriority = 1;
-constexpr int32_t kDebugHoldTextures = 3;
 
 // The device the stages are set on; null before the engine has one.
 RenderDevice* Device() {
@@ -94,7 +93,7 @@ MaterialTextureLayer::~MaterialTextureLayer() {
 }
 
 void MaterialTextureLayer::Bind(TextureResource* texture, int32_t stage) {
-    if (DebugKeys::Hold[kDebugHoldTextures]) return;
+    if (Engine3D::TexturingSwitchedOff()) return;
     Engine3D* engine = Root::GetEngine3D();
     if (engine) engine->SetTexture(texture ? texture->GetDeviceTexture() : nullptr, stage);
 }

@@ -81,8 +81,7 @@ MeshObject::MeshObject(const char* name) : LayerObject(LAYER_OBJECTS) {
     m_loadResult = LoadFile();
     if (!m_loadResult) {
         LogError("Mesh file not loaded: \"%s\"\n", m_meshName.Text());
-        // Nothing of the refused file is kept: the fallback is a clean empty mesh.
-        ClearFileState();
+        // What the refused file gave before it failed stays; its reference points are not processed.
         m_meshName = kEmptyMesh;
         SetDebugFlags(GetDebugFlags() | kDebugSphere);
         LoadFile();
@@ -116,18 +115,6 @@ MeshObject::~MeshObject() {
     m_engineTrails.Clear();
     m_engineGlows.Clear();
     RemoveFromAllLayers();
-}
-
-void MeshObject::ClearFileState() {
-    m_materials.DeleteAll();
-    m_subMeshes.clear();
-    m_subMeshCounter = 0;
-    m_refPoints.DeleteAll();
-    ChangeLocalBound().SetCount(0);
-    SetBoundSphere(FLT_MAX, Vec3::Zero);
-    m_hasEllipsoid = 0;
-    m_localBoxValid = 0;
-    m_worldBoundValid = 0;
 }
 
 int32_t MeshObject::FileExists(const char* name) {

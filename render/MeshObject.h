@@ -148,8 +148,6 @@ public:
     int32_t m_enabled = 1;
 
 private:
-    // The reader's state of a mesh: materials, sub-meshes, reference points and bounds.
-    void ClearFileState();
     // The children of kind 1 that are meshes.
     template <class Visit>
     void ForEachMeshChild(Visit visit);

@@ -144,12 +144,15 @@ int32_t MeshObject::OnMaterial(VFSFile& body) {
     auto* material = new MeshMaterialRecord();
     m_materials.Append(material);
     int32_t blendMode = 0;
-    int32_t result = ReadSizedString(body, material->name);
-    result &= ReadInt32(body, material->materialValue);
+    // The name's, the colours' and the texture names' reads are not part of the result.
+    ReadSizedString(body, material->name);
+    int32_t result = ReadInt32(body, material->materialValue);
     result &= ReadInt32(body, blendMode);
     MaterialRecord& values = material->values;
-    result &= ReadColour(body, values.ambient) & ReadColour(body, values.diffuse);
-    result &= ReadColour(body, values.specular) & ReadColour(body, values.emissive);
+    ReadColour(body, values.ambient);
+    ReadColour(body, values.diffuse);
+    ReadColour(body, values.specular);
+    ReadColour(body, values.emissive);
     result &= ReadFloat(body, values.power);
 
     int32_t blendKind = 0;
@@ -181,8 +184,10 @@ int32_t MeshObject::OnMaterial(VFSFile& body) {
         int32_t slot = 0;
         String texture;
         float slotValue = 0.0f;
-        if (!ReadInt32(body, slot) || !ReadSizedString(body, texture) || !ReadFloat(body, slotValue))
-            return 0;
+        int32_t layerRead = ReadInt32(body, slot);
+        ReadSizedString(body, texture);
+        layerRead &= ReadFloat(body, slotValue);
+        if (!layerRead) return 0;
         if (slot < 0 || slot >= MeshMaterialRecord::kSlotCount) {
             LogError("MeshObject::OnMaterial: material \"%s\" of \"%s\" uses texture slot %i\n",
                      material->name.Text(), m_meshName.Text(), slot);

@@ -32,8 +32,6 @@ constexpr float kSkyStarsHalfPi = 1.5707964f;
 constexpr float kNearCap = 0.61086524f;      // 35 degrees
 constexpr float kFarCapExtra = 0.87266463f;  // 50 degrees
 constexpr float kEdgeTolerance = 1e-5f;
-// The debug hold switch that keeps textures from being bound.
-constexpr int32_t kSkyStarsDebugHoldTextures = 3;
 
 struct StarVertex {
     float x, y, z;
@@ -56,10 +54,6 @@ RenderGeometry* MakeGeometry() {
 // One random value as the sky code uses it: -1 .. just above 1.
 float Signed(int value) {
     return static_cast<float>(value) / 16383.0f - 1.0f;
-}
-
-bool TexturesHeld() {
-    return DebugKeys::Hold[kSkyStarsDebugHoldTextures] != 0;
 }
 
 }  // namespace
@@ -252,6 +246,11 @@ int32_t SkyStars::InitPlanes(const char* textureName, float radius, int32_t segm
 
     m_planes.clear();
     if (segments < 1) return 1;
+    if (segments > kMaxStarSegments) {
+        LogError("SkyStars::InitPlanes: %i segments per ring, more than a sky holds: cut to %i\n", segments,
+                 kMaxStarSegments);
+        segments = kMaxStarSegments;
+    }
     const float e = kSkyStarsTwoPi / static_cast<float>(segments);
     for (int32_t i = 0; i < 2 * segments; ++i) {
         auto plane = std::make_unique<StarPlane>();
@@ -395,7 +394,8 @@ void SkyStars::Render(float frameFraction) {
     ++engine->m_stateChanges;
     device->SetLighting(0);
     engine->SetBlendMode(3);
-    if (!TexturesHeld()) engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
+    if (!Engine3D::TexturingSwitchedOff())
+        engine->SetTexture(m_texture ? m_texture->GetDeviceTexture() : nullptr, 0);
     device->SetCullMode(kCullNone);
 
     SceneRoot* root = SceneRoot::Current();
@@ -416,7 +416,7 @@ void SkyStars::Render(float frameFraction) {
         m_pointsDirty = 0;
     }
     if (m_pointBuffer && m_pointBuffer->GetVertexCount() > 0) {
-        if (!TexturesHeld()) engine->SetTexture(nullptr, 0);
+        if (!Engine3D::TexturingSwitchedOff()) engine->SetTexture(nullptr, 0);
         device->Render(m_pointBuffer.get());
     }
 }

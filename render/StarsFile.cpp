@@ -43,7 +43,6 @@ StarsFileResult ReadStarsFile(File& file, StarsFileData& out) {
     if (!ReadInt32(file, length) || length < 0 || length > Remaining(file)) return kStarsFileBadHeader;
     if (length > 0 && !ReadBytes(file, out.textureName.Reserve(length), length)) return kStarsFileBadHeader;
     if (!ReadFloat(file, out.radius) || !ReadInt32(file, out.segments)) return kStarsFileBadHeader;
-    if (out.segments < 1 || out.segments > kMaxStarSegments) return kStarsFileBadHeader;
 
     int32_t count = 0;
     if (!ReadInt32(file, count)) return kStarsFileBadSprites;

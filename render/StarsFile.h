@@ -38,12 +38,13 @@ struct StarsFileData {
 enum StarsFileResult : int32_t {
     kStarsFileOk = 1,
     kStarsFileBadMagic = 0,     // not a stars file: refused without a message
-    kStarsFileBadHeader = -1,   // texture name, radius or segment count unreadable or out of range
+    kStarsFileBadHeader = -1,   // texture name, radius or segment count unreadable
     kStarsFileBadSprites = -2,  // header read; the sprite stars are not all there
     kStarsFileBadPoints = -3,   // header and sprite stars read; the point stars are not all there
 };
 
-// Segment counts a stars file may give: each segment makes two star planes.
+// The most segments a sky is built with (each makes two star planes): a larger count is cut to it. A count of
+// 0 or less makes no planes.
 constexpr int32_t kMaxStarSegments = 1024;
 constexpr char kStarsFileMagic[10] = "STARSV1.0";
 

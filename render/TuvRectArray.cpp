@@ -15,6 +15,16 @@ namespace {
 
 constexpr int32_t kRecordBytes = 32;
 constexpr size_t kMaxFormWord = 49;
+// The largest table a short file may ask for: a 4096 x 4096 texture cut into cells of 16 x 16 pixels.
+constexpr int32_t kMostShortFileRects = 65536;
+
+// A short file's table still takes its count, so the rectangles read keep their places; only a count beyond
+// both what the file holds and any texture's cells is refused (logged), before anything is allocated.
+bool TableFits(int32_t count, int32_t recordsInFile) {
+    if (count <= recordsInFile || count <= kMostShortFileRects) return true;
+    LogError("LoadTUV: a table of %i rectangles is more than the file holds\n", count);
+    return false;
+}
 
 // The content as text lines, split as text files are: at '\n', a final '\r' dropped, ending at a zero byte.
 std::vector<std::string> SplitLines(const uint8_t* data, int32_t size) {
@@ -72,12 +82,13 @@ int32_t LoadBinary(const uint8_t* data, int32_t size, TuvRectArray& table) {
     p += 4;
     remaining -= 4;
     if (n <= 0) return 1;
-    // The records must all be there: a count the file cannot hold is refused before allocating.
-    if (n > remaining / kRecordBytes) return 0;
+    const int32_t held = remaining / kRecordBytes;
+    if (!TableFits(n, held)) return 0;
     table.Resize(n);
-    for (int32_t i = 0; i < n; ++i)
+    const int32_t read = n < held ? n : held;
+    for (int32_t i = 0; i < read; ++i)
         for (int k = 0; k < 8; ++k, p += 4) table[i].uv[k] = LoadFloat(p);
-    return 1;
+    return read == n;
 }
 
 int32_t LoadText(const std::vector<std::string>& lines, int32_t size, TuvRectArray& table) {
@@ -92,8 +103,8 @@ int32_t LoadText(const std::vector<std::string>& lines, int32_t size, TuvRectArr
         result = countText && consumed > 0 && baseText && ScanFloats(baseText, base, 2) == 2 ? 1 : 0;
     }
     if (!result || count <= 0) return result;
-    // Every rectangle takes at least one byte of the file; a larger count is refused before allocating.
-    if (count > size) return 0;
+    // Every rectangle line takes at least one byte of the file.
+    if (!TableFits(count, size)) return 0;
     table.Resize(count);
     for (int32_t i = 0; i < count; ++i) {
         const size_t lineIndex = 3 + static_cast<size_t>(i);

@@ -39,8 +39,10 @@ private:
 };
 
 // Reads a ".tuv" file of the virtual file system into the table; 1 on success. A file that cannot be opened
-// logs "LoadTUV error: cant open file <path>"; other failures return 0 without a message of their own. A
-// count larger than the file could hold is refused before anything is allocated (the table is kept).
+// logs "LoadTUV error: cant open file <path>"; other failures return 0 without a message of their own. A file
+// shorter than its count sizes the table to the count, keeps the rectangles it holds and returns 0; a count
+// beyond both the file and any texture's cells is refused (logged) before anything is allocated, and the
+// table is kept.
 int32_t LoadTUV(const char* path, TuvRectArray& table);
 // The same over bytes in memory.
 int32_t LoadTUV(const uint8_t* data, int32_t size, TuvRectArray& table);

@@ -126,6 +126,11 @@ SceneNode* World::GetCamera() const {
     return GetActiveCamera();
 }
 
+int32_t World::IsCameraActive() const {
+    const Camera* camera = GetActiveCamera();
+    return camera && camera->IsShown() ? 1 : 0;
+}
+
 void World::SetStars(SkyStars* stars) {
     if (stars == m_stars) return;
     delete m_stars;

@@ -101,6 +101,8 @@ public:
     // For the game and the sound code: the camera the player sees through (the active camera), and the clear
     // of the game's clean-up.
     SceneNode* GetCamera() const;
+    // 1 while there is a camera and it is active (not hidden): the listener follows only such a camera.
+    int32_t IsCameraActive() const;
     void Clear() { ClearScene(); }
 
 private:

@@ -250,7 +250,8 @@ int32_t StarEditorState::InitStars(const char* textureName) {
     if (!s_world) return 0;
     SkyStars* stars = new SkyStars();
     s_world->SetStars(stars);
-    return stars->InitPlanes(textureName, 100.0f, 8);
+    stars->InitPlanes(textureName, 100.0f, 8);
+    return 1;
 }
 
 void StarEditorState::ProcessInput(float timeStep, int32_t& flags) {

@@ -54,7 +54,10 @@ bool NullWindow::SetFullScreen(bool fullScreen, int32_t width, int32_t height) {
     m_fullScreen = fullScreen;
     m_client.width = width;
     m_client.height = height;
-    if (fullScreen) m_client.x = m_client.y = 0;
+    if (fullScreen)
+        m_client.x = m_client.y = 0;
+    else
+        CentreOnDisplay();
     return true;
 }
 

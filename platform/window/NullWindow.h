@@ -36,6 +36,10 @@ protected:
     void DestroyNative() override;
     void ApplyCursorVisible(bool visible) override { m_cursorVisible = visible; }
     bool WarpNative(int32_t x, int32_t y) override;
+    void MoveClient(int32_t x, int32_t y) override {
+        m_client.x = x;
+        m_client.y = y;
+    }
 
 private:
     int32_t m_screenWidth, m_screenHeight;

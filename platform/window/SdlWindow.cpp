@@ -67,6 +67,7 @@ protected:
     void DestroyNative() override;
     void ApplyCursorVisible(bool visible) override;
     bool WarpNative(int32_t x, int32_t y) override;
+    void MoveClient(int32_t x, int32_t y) override;
 
 private:
     bool EnsureVideo();
@@ -202,7 +203,12 @@ bool SdlWindow::SetFullScreen(bool fullScreen, int32_t width, int32_t height) {
         return false;
     }
     SDL_SetWindowSize(m_window, width, height);
+    CentreOnDisplay();
     return true;
+}
+
+void SdlWindow::MoveClient(int32_t x, int32_t y) {
+    if (m_window) SDL_SetWindowPosition(m_window, x, y);
 }
 
 bool SdlWindow::IsFullScreen() const {

@@ -1,5 +1,7 @@
 #include "platform/window/Window.h"
 
+#include <algorithm>
+
 #include "platform/PlatformLog.h"
 #include "platform/Termination.h"
 
@@ -95,6 +97,22 @@ int32_t Window::GetSystemMetric(SystemMetric metric) {
             return kCaptionSize;
     }
     return 0;
+}
+
+void Window::CentreInWorkArea(const WindowRect& work, WindowCreateParams& params) {
+    params.x = work.x + ((work.width - params.width) >> 1);
+    params.y = work.y + ((work.height - params.height) >> 1);
+}
+
+void Window::CentreOnDisplay() {
+    if (!Exists() || IsFullScreen()) return;
+    const WindowRect client = ClientRect();
+    WindowCreateParams outer;
+    outer.width = client.width + 2 * kFrameSize;
+    outer.height = client.height + 2 * kFrameSize + kCaptionSize;
+    const WindowRect work = WorkArea();
+    CentreInWorkArea(work, outer);
+    MoveClient(std::max(outer.x, work.x) + kFrameSize, std::max(outer.y, work.y) + kFrameSize + kCaptionSize);
 }
 
 bool Window::ClientFromOuter(const WindowCreateParams& params, WindowRect& client) {

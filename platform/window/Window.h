@@ -93,7 +93,9 @@ public:
     virtual WindowRect ClientRect() const = 0;
     // A client point in screen coordinates.
     virtual void ClientToScreen(int32_t& x, int32_t& y) const = 0;
-    // Switches between windowed and full-screen at the given client size; false (logged) on failure.
+    // Switches between windowed and full-screen at the given client size; false (logged) on failure. A window
+    // that ends up windowed is centred again in the work area of its display, so that a new size never leaves
+    // part of it off the desktop.
     virtual bool SetFullScreen(bool fullScreen, int32_t width, int32_t height) = 0;
     virtual bool IsFullScreen() const = 0;
     // The smallest client size the user can drag the window to.
@@ -109,6 +111,9 @@ public:
     virtual WindowRect WorkArea() = 0;
     virtual WindowRect ScreenBounds() = 0;
     int32_t GetSystemMetric(SystemMetric metric);
+    // The position that centres the outer rectangle of the params' size in the work area (where a new
+    // window goes).
+    static void CentreInWorkArea(const WindowRect& work, WindowCreateParams& params);
 
     // Message queue. PeekMessage never waits: true with the first message (removed when asked), false when
     // none is waiting. WaitMessage blocks until a message arrives; false only when none ever can (no window,
@@ -144,6 +149,11 @@ protected:
     virtual void ApplyCursorVisible(bool visible) = 0;
     // Moves the pointer; returns whether a motion event is expected to come back from it.
     virtual bool WarpNative(int32_t x, int32_t y) = 0;
+    // Puts the client area's origin at a screen point.
+    virtual void MoveClient(int32_t x, int32_t y) = 0;
+    // Centres the window, frame and caption included, in its display's work area; a window larger than the
+    // work area keeps its caption on it.
+    void CentreOnDisplay();
 
     // The client rectangle a creation asks for: position kDefaultPosition when the system may choose.
     // False (logged) for a size that leaves no client area.

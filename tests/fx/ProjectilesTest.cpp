@@ -73,6 +73,7 @@ protected:
     void TearDown() override {
         manager.reset();
         ProjectileManager::SetShotWorld(nullptr);
+        ProjectileManager::SetInterpolationFlag(nullptr);
         SetEffectSoundPlayer(nullptr);
         FxFixture::TearDown();
     }
@@ -223,6 +224,32 @@ TEST_F(ProjectilesTest, TracersBlinkInPlaceOrShowContinuously) {
     for (size_t i = 1; i < shown.size(); ++i) changes += shown[i] != shown[i - 1];
     EXPECT_GE(changes, 6);
     Draw();
+}
+
+int32_t g_interpolateShots = 1;
+
+// While the game's flag is 0 shots are drawn where their last update left them, whatever the frame's
+// fraction; while it is 1, and without the game's answer, between their last two updates.
+TEST_F(ProjectilesTest, TheGamesFlagDecidesWhetherShotsAreDrawnBetweenUpdates) {
+    Configure("TracerSFX_1_ShowTime=0\nTracerSFX_1_Lenght=3\n");
+    Fire(1, 0, 10.0f, 100.0f);
+    for (int i = 0; i < 5; ++i) Update(0.1f);
+    ASSERT_NE(0, manager->GetShots()->visible);
+    auto drawnAt = [this](float fraction) {
+        Draw(fraction);
+        std::vector<float> depths;
+        for (const VertexXyzColorTex& v : manager->GetFrameQuads()) depths.push_back(v.z);
+        return depths;
+    };
+    const std::vector<float> whole = drawnAt(1.0f);
+    ASSERT_FALSE(whole.empty());
+    const std::vector<float> half = drawnAt(0.5f);
+    EXPECT_NE(whole, half);
+    ProjectileManager::SetInterpolationFlag(+[] { return g_interpolateShots; });
+    for (int32_t flag : {1, 0}) {
+        g_interpolateShots = flag;
+        EXPECT_EQ(flag ? half : whole, drawnAt(0.5f)) << flag;
+    }
 }
 
 TEST_F(ProjectilesTest, ABigGunTailOutlivesItsHitUntilItHasFaded) {

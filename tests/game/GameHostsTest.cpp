@@ -6,6 +6,7 @@
 #include "crew/GamePilot.h"
 #include "crew/ShipFlight.h"
 #include "fx/EffectSound.h"
+#include "fx/ProjectileManager.h"
 #include "fx/SpaceDust.h"
 #include "game/Game.h"
 #include "media/MediaHost.h"
@@ -92,6 +93,19 @@ TEST(GameHostsTest, EffectSoundsPlayThroughTheSoundManagerUnlessTheGameHoldsThem
 
 // A movie's script text ("name();" of the mission script) runs as a chunk, so it may name a table's function
 // or an object's method; without a script state nothing runs.
+TEST(GameHostsTest, ShotsAreDrawnBetweenUpdatesWhileTheGamesFlagIsSet) {
+    testsupport::TestRoot root;
+    testsupport::TestFileSystem files;
+    ASSERT_EQ(1, files.Mount());
+    const ProjectileManager::InterpolationFlag flag = ProjectileManager::GetInterpolationFlag();
+    ASSERT_NE(nullptr, flag);
+    EXPECT_EQ(1, flag()) << "without a game";
+    Game& game = root.Make(&Root::g_Game);
+    EXPECT_EQ(1, flag());
+    game.interpolateShots = 0;
+    EXPECT_EQ(0, flag());
+}
+
 TEST(GameHostsTest, AMoviesScriptTextRunsAsAChunk) {
     MovieHost::Get().RunScriptText("Quest.Done();");
     testsupport::TestRoot root;

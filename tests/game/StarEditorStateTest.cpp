@@ -24,6 +24,7 @@ constexpr Cp1251Literal kPointSet("Текущая звезда: <точка> у�
 constexpr Cp1251Literal kIndexError("Ошибка: индекс превышает кол-во типов звёзд в рессурсе, макс 4");
 constexpr Cp1251Literal kSpriteSet("Текущая звезда: <плоская>, размер=2.000000, установлена");
 constexpr Cp1251Literal kInitialised("Иинициализированы звёзды по файлу stars.dds");
+constexpr Cp1251Literal kInitialisedMissing("Иинициализированы звёзды по файлу missing.dds");
 constexpr Cp1251Literal kInitError("Ошибка инициализации звёзд по файлу");
 constexpr Cp1251Literal kSaveError("Ошибка сохранения файла ../up.str");
 constexpr Cp1251Literal kLoadError("Ошибка загрузки файла missing.env");
@@ -73,6 +74,8 @@ TEST_F(StarEditorTest, CommandTable) {
         {"env_star 1 2.0", {kNoStars.Text(), kStarError.Text()}},
         {"env_savestars a.str", {kNoStars.Text()}},
         {"env_star 0 5", {kPointSet.Text()}},
+        {"env_initstars missing.dds",
+         {kInitialisedMissing.Text()}},  // a sky without its texture is still made
         {"env_initstars stars.dds", {kInitialised.Text()}},
         {"env_star 4 2.0", {kSpriteSet.Text()}},
         {"env_star 5 2.0", {kIndexError.Text(), kStarError.Text()}},

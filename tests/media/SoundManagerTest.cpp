@@ -6,6 +6,7 @@
 
 #include "core/Console.h"
 #include "core/MainINI.h"
+#include "core/PathResolver.h"
 #include "core/Quaternion.h"
 #include "core/Root.h"
 #include "media/MusicManager.h"
@@ -63,6 +64,17 @@ protected:
     }
 
     void Advance(uint32_t frames) { device->Advance(static_cast<double>(frames) / kSoundRate); }
+    // The world becomes the current one, seen through the camera placed at the position.
+    static void WatchFrom(World& world, Camera& camera, const Vec3& position) {
+        world.SetActiveCamera(&camera);
+        g_World = &world;
+        camera.SetPosition(position);
+    }
+    platform::SoundListenerParameters Listener() {
+        platform::SoundListenerParameters listener;
+        sound.GetDevice()->Listener().GetParameters(&listener);
+        return listener;
+    }
 
     static bool Playing(SoundInstance* instance) { return instance->IsPlaying() != 0; }
     static uint32_t Cursor(SoundInstance* instance) {
@@ -133,6 +145,28 @@ TEST_F(SoundManagerTest, NamesAreFoundAsGivenOrBelowTheSoundFolder) {
     EXPECT_EQ(2, sound.CacheEntryCount2D());
     delete prefixed;
     delete direct;
+}
+
+// The file system is asked at every play: a sound file that appears while the game runs is played, and one
+// that appears where the name itself points wins over the sound folder from then on.
+TEST_F(SoundManagerTest, NamesAreLookedUpAtEveryPlay) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, sound.PlaySound("late.wav", 1.0f));
+    EXPECT_NE(std::string::npos, log.Text().find("Sound file not found: 'late.wav'\n"));
+    fs.Write("DATA/SOUND/late.wav", MonoWav(64));
+    PathResolver::ForgetListings();  // as every file the program writes does
+    EXPECT_EQ(1, sound.PlaySound("late.wav", 1.0f));
+
+    SoundInstance* before = sound.CreateSound("a.wav", 1.0f);
+    ASSERT_NE(nullptr, before);
+    EXPECT_STREQ("DATA\\SOUND\\a.wav", before->GetEntry()->path.Text());
+    fs.Write("a.wav", MonoWav(32));
+    PathResolver::ForgetListings();
+    SoundInstance* after = sound.CreateSound("a.wav", 1.0f);
+    ASSERT_NE(nullptr, after);
+    EXPECT_STREQ("a.wav", after->GetEntry()->path.Text());
+    delete before;
+    delete after;
 }
 
 TEST_F(SoundManagerTest, AnEmptyNameIsAnErrorOnlyIn3D) {
@@ -308,13 +342,10 @@ TEST_F(SoundManagerTest, ALostBufferIsRestoredAFewTimesThenGivenUp) {
 TEST_F(SoundManagerTest, TheListenerFollowsTheCameraAndTurnsOnlyWhenItsFrontChanges) {
     Camera camera;
     World world;
-    world.SetActiveCamera(&camera);
-    g_World = &world;
-    camera.SetPosition(Vec3{10, 20, 30});
+    WatchFrom(world, camera, Vec3{10, 20, 30});
     camera.SetRotation(Quaternion::FromAxisAngle(Vec3{0, 1, 0}, 1.5707964f));
     EXPECT_EQ(1, sound.Update(0.0f));
-    platform::SoundListenerParameters listener;
-    sound.GetDevice()->Listener().GetParameters(&listener);
+    platform::SoundListenerParameters listener = Listener();
     EXPECT_FLOAT_EQ(30.0f, listener.position.z);
     EXPECT_NEAR(1.0f, listener.front.x, 1e-5f);
     EXPECT_FLOAT_EQ(1.0f, listener.top.y);
@@ -326,6 +357,41 @@ TEST_F(SoundManagerTest, TheListenerFollowsTheCameraAndTurnsOnlyWhenItsFrontChan
     sound.GetDevice()->Listener().GetParameters(&listener);
     EXPECT_FLOAT_EQ(3.0f, listener.position.z);
     EXPECT_FLOAT_EQ(1.0f, listener.front.z);
+}
+
+// A hidden camera is not active: the listener stays where it was.
+TEST_F(SoundManagerTest, TheListenerStaysWhileTheCameraIsInactive) {
+    Camera camera;
+    World world;
+    WatchFrom(world, camera, Vec3{10, 20, 30});
+    sound.Update(0.0f);
+    camera.Hide();
+    EXPECT_EQ(0, world.IsCameraActive());
+    camera.SetPosition(Vec3{1, 2, 3});
+    camera.SetRotation(Quaternion::FromAxisAngle(Vec3{0, 1, 0}, 1.5707964f));
+    EXPECT_EQ(1, sound.Update(0.0f));
+    EXPECT_FLOAT_EQ(30.0f, Listener().position.z);
+    EXPECT_FLOAT_EQ(1.0f, Listener().front.z);
+    camera.Show();
+    sound.Update(0.0f);
+    EXPECT_FLOAT_EQ(3.0f, Listener().position.z);
+}
+
+// While paused the frame's update answers 1 and does nothing else, the music's track folder included.
+TEST_F(SoundManagerTest, APausedUpdateLeavesTheMusicContext) {
+    testsupport::FakeMediaHost host;
+    host.level = "level_1";
+    sound.Update(0.0f);
+    const String first = sound.GetMusicManager()->GetTrackContext();
+    EXPECT_NE(std::string::npos, std::string(first.Text()).find("level_1"));
+    host.level = "level_2";
+    sound.SetPaused(1);
+    EXPECT_EQ(1, sound.Update(0.0f));
+    EXPECT_STREQ(first.Text(), sound.GetMusicManager()->GetTrackContext().Text());
+    sound.SetPaused(0);
+    sound.Update(0.0f);
+    EXPECT_NE(std::string::npos,
+              std::string(sound.GetMusicManager()->GetTrackContext().Text()).find("level_2"));
 }
 
 TEST_F(SoundManagerTest, VolumeVariablesAreClampedAndReachBothVolumes) {

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/window/Window.h"
@@ -42,8 +43,7 @@ TEST(SdlWindow, CreatesAtTheClientSizeAndTakesTheFocusWhenShown) {
     EXPECT_EQ(window->GetSystemMetric(SystemMetric::ScreenWidth), window->ScreenBounds().width);
 
     WindowCreateParams params = ClientSize(*window, 640, 480);
-    params.x = work.x + ((work.width - params.width) >> 1);
-    params.y = work.y + ((work.height - params.height) >> 1);
+    Window::CentreInWorkArea(work, params);
     ASSERT_TRUE(window->Create(params));
     EXPECT_FALSE(window->Create(params)) << "one window only";
     ASSERT_NE(window->NativeHandle(), nullptr);
@@ -168,6 +168,31 @@ TEST(SdlWindow, SwitchesToFullScreenAndBack) {
     ASSERT_TRUE(window->SetFullScreen(false, 640, 480));
     EXPECT_FALSE(window->IsFullScreen());
     EXPECT_EQ(window->ClientRect().width, 640);
+}
+
+// A new client size in a window (a change of resolution) centres the window again in its display's work
+// area, frame and caption included, wherever it was.
+TEST(SdlWindow, ANewWindowedSizeCentresTheWindowAgain) {
+    std::unique_ptr<Window> window = NewSdlWindow();
+    WindowCreateParams params = ClientSize(*window, 320, 240);
+    params.x = 40;
+    params.y = 40;
+    ASSERT_TRUE(window->Create(params));
+    window->Show(true);
+    const WindowRect work = window->WorkArea();
+    for (const auto& size : {std::pair{640, 480}, std::pair{800, 600}, std::pair{320, 240}}) {
+        ASSERT_TRUE(window->SetFullScreen(false, size.first, size.second));
+        WindowCreateParams centred = ClientSize(*window, size.first, size.second);
+        Window::CentreInWorkArea(work, centred);
+        int32_t x = 0, y = 0;
+        window->ClientToScreen(x, y);
+        EXPECT_EQ(centred.x + window->GetSystemMetric(SystemMetric::DialogFrameX), x) << size.first;
+        EXPECT_EQ(centred.y + window->GetSystemMetric(SystemMetric::DialogFrameY) +
+                      window->GetSystemMetric(SystemMetric::CaptionHeight),
+                  y)
+            << size.first;
+        EXPECT_EQ(size.first, window->ClientRect().width);
+    }
 }
 
 TEST(SdlWindow, RefusesASizeWithoutClientArea) {

@@ -67,6 +67,33 @@ TEST(NullWindow, ShowsWithTheFocusAndNeverWaits) {
     EXPECT_EQ(message.state, 0);
 }
 
+// Back in a window at a new size the window is centred in the work area; one larger than the work area keeps
+// its caption on the desktop.
+TEST(NullWindow, ANewWindowedSizeCentresTheWindowOnItsDisplay) {
+    NullWindow window(1024, 768);
+    CreateSmall(window);
+    struct Case {
+        bool fullScreenFirst;
+        int32_t width, height;
+        int32_t x, y;  // the client area's origin
+    };
+    const Case cases[] = {
+        {false, 800, 600, (1024 - 806) / 2 + 3, (768 - 630) / 2 + 27},
+        {true, 640, 480, (1024 - 646) / 2 + 3, (768 - 510) / 2 + 27},
+        {false, 1280, 1024, 3, 27},
+    };
+    for (const Case& c : cases) {
+        if (c.fullScreenFirst) {
+            ASSERT_TRUE(window.SetFullScreen(true, c.width, c.height));
+        }
+        ASSERT_TRUE(window.SetFullScreen(false, c.width, c.height));
+        int32_t x = 0, y = 0;
+        window.ClientToScreen(x, y);
+        EXPECT_EQ(c.x, x) << c.width;
+        EXPECT_EQ(c.y, y) << c.width;
+    }
+}
+
 TEST(NullWindow, DispatchWithoutAProcedureClosesByDestroying) {
     NullWindow window;
     CreateSmall(window);

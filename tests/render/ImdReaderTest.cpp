@@ -157,8 +157,8 @@ TEST_F(ImdReaderTest, WithoutBoundsChunkTheBoundReachesTheFarthestVertex) {
     EXPECT_FLOAT_EQ(5.0f, mesh->GetLocalBound().bound.radius);
 }
 
-// Each case writes a file the reader must refuse: the mesh shows "empty_mesh" instead, keeps nothing of the
-// broken file, and the log names both the problem and the refused mesh.
+// Each case writes a file the reader must refuse: the mesh shows "empty_mesh" instead, attaches nothing the
+// broken file named, and the log names both the problem and the refused mesh.
 struct BrokenFile {
     const char* what;
     std::function<std::string()> bytes;
@@ -330,8 +330,6 @@ TEST_F(ImdReaderTest, BrokenFilesAreRefusedAndFallBackToTheEmptyMesh) {
         EXPECT_EQ(0, mesh->GetLoadResult());
         EXPECT_STREQ("empty_mesh", mesh->GetMeshName().Text());
         EXPECT_NE(0, mesh->GetDebugFlags() & SceneNode::kDebugSphere);
-        EXPECT_EQ(0, mesh->GetSubMeshCount());
-        EXPECT_EQ(0, mesh->GetRefPointCount());
         EXPECT_EQ(0, mesh->GetChildCount());
         EXPECT_EQ(1.0f, mesh->GetLocalBound().bound.radius);  // the empty mesh's
         std::string logged;
@@ -339,6 +337,46 @@ TEST_F(ImdReaderTest, BrokenFilesAreRefusedAndFallBackToTheEmptyMesh) {
         EXPECT_NE(std::string::npos, logged.find(broken.logged)) << logged;
         EXPECT_NE(std::string::npos, logged.find("Mesh file not loaded: \"broken\"")) << logged;
     }
+}
+
+// Nothing read before a failure is rolled back: the reference points stay beside what the empty mesh brings,
+// and they are not processed.
+TEST_F(ImdReaderTest, WhatWasReadBeforeAFailureStays) {
+    WriteMeshBytes("broken", WithModulePointThen(WithGnfoCount(-5).substr(12)));
+    auto mesh = Load("broken");
+    EXPECT_EQ(0, mesh->GetLoadResult());
+    EXPECT_STREQ("empty_mesh", mesh->GetMeshName().Text());
+    ASSERT_EQ(1, mesh->GetRefPointCount());
+    EXPECT_STREQ("EMPTY_MESH", mesh->GetRefPoint(0)->m_name.Text());
+    EXPECT_EQ(0, mesh->GetChildCount());
+    EXPECT_EQ(1.0f, mesh->GetLocalBound().bound.radius);  // the empty mesh's
+}
+
+// A material's result leaves out the reads of its name and of its layers' texture names: a broken name or
+// texture name alone does not fail the file.
+TEST_F(ImdReaderTest, MaterialNamesAreNotPartOfTheMaterialsResult) {
+    imd::ChunkWriter out;
+    out.FileHeader();
+    out.Begin("GMAT");
+    out.Int(-1);  // the name: no such length
+    out.Int(7);   // material value
+    out.Int(0);   // blend mode
+    for (int i = 0; i < 16; ++i) out.Float(0.5f);
+    out.Float(20.0f);  // power
+    out.Int(1);        // one layer
+    out.Int(1);        // slot
+    out.Int(-1);       // its texture name: no such length
+    out.Float(0.25f);  // slot value
+    out.End();
+    WriteMeshBytes("names", out.Bytes());
+    auto mesh = Load("names");
+    EXPECT_EQ(1, mesh->GetLoadResult());
+    ASSERT_EQ(1, mesh->GetMaterialCount());
+    const MeshMaterialRecord& material = *mesh->GetMaterial(0);
+    EXPECT_EQ(7, material.materialValue);
+    EXPECT_EQ(20.0f, material.values.power);
+    EXPECT_TRUE(material.textureNames[1].IsEmpty());
+    EXPECT_EQ(0.25f, material.slotValues[1]);
 }
 
 TEST_F(ImdReaderTest, AMissingFileFallsBackWithoutReading) {

@@ -130,6 +130,37 @@ TEST_F(SkyStarsTest, ForeignAndBrokenFiles) {
     EXPECT_EQ("", LogSince(mark));
 }
 
+// A segment count of 0 or less builds no planes (the sprite stars find none and go) but keeps the point
+// stars; a count too large for a sky is cut to the largest, with a log line.
+TEST_F(SkyStarsTest, SegmentCountsOutsideTheSkysRangeKeepThePointStars) {
+    SkyStars sky;
+    sky.InitPlanes("stars.dds", 80.0f, 8);
+    sky.AddPlaneStar({0, 1, 0}, 0xffffffff, 1.0f, 0);
+    sky.AddPointStar({1, 2, 3}, 0xff00ff00);
+    ASSERT_EQ(1, sky.SaveStarsToFile("data/environment/sky.str"));
+    const std::string bytes = files.Read("data/environment/sky.str");
+    const size_t segmentsAt = 10 + 4 + 9 + 4;  // magic, name length, "stars.dds", radius
+    struct Case {
+        int32_t segments;
+        int32_t planes;
+        int32_t stars;
+        bool logged;
+    };
+    const Case cases[] = {{0, 0, 1, false}, {-3, 0, 1, false}, {0x40000000, 2 * kMaxStarSegments, 2, true}};
+    for (const Case& c : cases) {
+        std::string changed = bytes;
+        changed.replace(segmentsAt, 4, reinterpret_cast<const char*>(&c.segments), 4);
+        WriteFile("data/environment/changed.str", changed);
+        const size_t mark = LogMark();
+        SkyStars other;
+        EXPECT_EQ(1, other.LoadFromFile("data/environment/changed.str", 0.0f)) << c.segments;
+        EXPECT_EQ(c.planes, other.GetPlaneCount()) << c.segments;
+        EXPECT_EQ(1, other.GetPointCount()) << c.segments;
+        EXPECT_EQ(c.stars, other.GetStarCount()) << c.segments;
+        EXPECT_EQ(c.logged, LogSince(mark).find("SkyStars::InitPlanes") != std::string::npos) << c.segments;
+    }
+}
+
 TEST_F(SkyStarsTest, RandomStarsComeFromThePaletteAndTheEngineGenerator) {
     SkyStars sky;
     EXPECT_EQ(0xff00ff00u, sky.PaletteColor(0));  // the file's bytes are blue, green, red

@@ -114,8 +114,9 @@ TEST(StarsFile, MagicDifferingInOneByteIsNotAStarsFile) {
     EXPECT_EQ(kStarsFileBadMagic, Decode({}, back));
 }
 
-// A bad header is refused before anything is allocated; a count the rest of the file cannot hold reads the
-// records that are there and fails at the end of the file, keeping them; a negative count reads none.
+// A bad header is refused before anything is allocated; any segment count is read as it stands (the sky
+// decides what it builds of it); a count the rest of the file cannot hold reads the records that are there
+// and fails at the end of the file, keeping them; a negative count reads none.
 TEST(StarsFile, BadCountsAndLengthsKeepWhatWasReadBeforeTheFileRanOut) {
     const std::vector<uint8_t> good = Encode(Sample());
     const size_t nameLength = 10, segments = 27, sprites = 31, points = 31 + 4 + 48;
@@ -130,9 +131,9 @@ TEST(StarsFile, BadCountsAndLengthsKeepWhatWasReadBeforeTheFileRanOut) {
     const Case cases[] = {
         {"negative name length", nameLength, -1, kStarsFileBadHeader, 0, 0},
         {"name longer than the file", nameLength, 0x7fffffff, kStarsFileBadHeader, 0, 0},
-        {"no segments", segments, 0, kStarsFileBadHeader, 0, 0},
-        {"negative segments", segments, -8, kStarsFileBadHeader, 0, 0},
-        {"huge segment count", segments, 0x40000000, kStarsFileBadHeader, 0, 0},
+        {"no segments", segments, 0, kStarsFileOk, 2, 1},
+        {"negative segments", segments, -8, kStarsFileOk, 2, 1},
+        {"huge segment count", segments, 0x40000000, kStarsFileOk, 2, 1},
         {"sprite count past the end", sprites, 0x10000000, kStarsFileBadSprites, 2, 0},
         {"one sprite too many", sprites, 3, kStarsFileBadSprites, 2, 0},
         {"negative point count", points, -3, kStarsFileOk, 2, 0},

@@ -94,8 +94,8 @@ TEST(TuvRectArrayTest, BrokenFilesFailAndOversizedCountsAllocateNothing) {
         {"unknown form", "TUVXML\nTUVCOUNT 1\nTUVBASE 1 1\n0 0 1 1\n"},
         {"binary without line end", "TUVBIN"},
         {"binary without count", "TUVBIN\n\x01\x00"},
-        {"binary short records", Binary("TUVBIN\n", 2, std::vector<float>(12, 0.0f))},
         {"binary huge count", Binary("TUVBIN\n", 0x7fffffff, std::vector<float>(8, 0.0f))},
+        {"binary count past any texture", Binary("TUVBIN\n", 65537, std::vector<float>(8, 0.0f))},
         {"text huge count", "TUVTXT\nTUVCOUNT 2000000000\nTUVBASE 1 1\n0 0 1 1\n"},
         {"text without base", "TUVTXT\nTUVCOUNT 1\n0 0 1 1\n"},
         {"text base with one number", "TUVTXT\nTUVCOUNT 1\nTUVBASE 5\n0 0 1 1\n"},
@@ -107,6 +107,31 @@ TEST(TuvRectArrayTest, BrokenFilesFailAndOversizedCountsAllocateNothing) {
         EXPECT_EQ(0, Load(c.bytes, table)) << c.what;
         ASSERT_EQ(1, table.GetCount()) << c.what;
         ExpectRect(table[0], 0.5f, 0.5f, 0.75f, 0.75f);
+    }
+}
+
+// A file shorter than its count still sizes the table to the count and keeps the rectangles it holds; the
+// result is 0.
+TEST(TuvRectArrayTest, ShortFilesSizeTheTableToTheirCount) {
+    const std::vector<float> first = {0, 0, 0.5f, 0, 0, 0.25f, 0.5f, 0.25f};
+    std::vector<float> halfMore = first;
+    halfMore.resize(12, 0.75f);
+    const struct {
+        const char* what;
+        std::string bytes;
+        int32_t count;
+    } cases[] = {
+        {"binary, half a record more", Binary("TUVBIN\n", 2, halfMore), 2},
+        {"binary, one record of a thousand", Binary("TUVBIN\n", 1000, first), 1000},
+        {"binary, the largest short table", Binary("TUVBIN\n", 65536, first), 65536},
+        {"text, one line of a hundred", "TUVTXT\nTUVCOUNT 100\nTUVBASE 2 4\n0 0 1 1\n", 100},
+    };
+    for (const auto& c : cases) {
+        TuvRectArray table;
+        SetMarker(table);
+        EXPECT_EQ(0, Load(c.bytes, table)) << c.what;
+        ASSERT_EQ(c.count, table.GetCount()) << c.what;
+        ExpectRect(table[0], 0.0f, 0.0f, 0.5f, 0.25f);
     }
 }
 

@@ -16,7 +16,6 @@ namespace GameModules {
 namespace {
 
 constexpr int32_t kBaseCarcassClassID = 2;
-constexpr int32_t kShipCarcassClassID = 3;
 constexpr int32_t kBaseModuleClassID = 14;
 constexpr int32_t kGunModuleClassID = 16;
 constexpr int32_t kRocketModuleClassID = 26;

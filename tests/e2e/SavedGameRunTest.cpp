@@ -29,7 +29,7 @@ std::vector<std::string> Log(const testsupport::TempDir& folder) {
     return testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
 }
 
-std::vector<std::string> Errors(const std::vector<std::string>& lines) {
+std::vector<std::string> ErrorLines(const std::vector<std::string>& lines) {
     return LinesStarting(lines, "(ERROR) ");
 }
 
@@ -73,7 +73,7 @@ TEST(SavedGameRunTest, ASaveOnAFullDiskShowsTheSystemsReason) {
     const std::vector<std::string> lines = Log(folder);
     EXPECT_EQ((std::vector<std::string>{"(ERROR) SaveManager::SaveGame: cannot write "
                                         "Profiles\\Player\\Save\\Quick save-1.sav (File too large)"}),
-              Errors(lines));
+              ErrorLines(lines));
     EXPECT_EQ(1u, LinesStarting(lines,
                                 "(INFO) Automation: information 'The game cannot be saved. (File too "
                                 "large)'")
@@ -95,7 +95,7 @@ TEST(SavedGameRunTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
             "save-1.sav",
             "(ERROR) SaveManager::SaveGame: cannot create Profiles\\Player\\Save\\Quick save-1.sav (Not a "
             "directory)"}),
-        Errors(lines));
+        ErrorLines(lines));
     EXPECT_EQ(1u, LinesStarting(lines,
                                 "(INFO) Automation: information 'The game cannot be saved. (Not a "
                                 "directory)'")
@@ -133,7 +133,7 @@ TEST(SavedGameRunTest, TheSettingsFilesFailuresAreLoggedAndOneRuleKeepsUnknownSe
                                         "(ERROR) Console::SaveConfig: default.cfg: the line '" + excerpt +
                                             "' holds 4194314 characters; "
                                             "only its first 1023 are written"}),
-              Errors(lines));
+              ErrorLines(lines));
     EXPECT_EQ(1u, LinesStarting(lines,
                                 "(WARN) Console::SaveConfig: 'zz_unknown \"5\"' names no registered "
                                 "setting; kept in default.cfg only")

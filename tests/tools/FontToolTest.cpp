@@ -69,7 +69,7 @@ TEST_F(FontToolTest, DemoFontsHaveOneGlyphPerCharacterThroughTheTextureManager) 
     // int01b is the bold face at the size of the regular system font.
     EXPECT_GT(inkOfH["int01b"], inkOfH["system"]);
     EXPECT_FALSE(Logged("(ERROR)"));
-    EXPECT_FALSE(Logged("(WARN)"));
+    EXPECT_FALSE(WarnedBesidesTheSettings());
 }
 
 // The separate parts of glyph i of a built font (8-connected texels of at least half ink): each part's

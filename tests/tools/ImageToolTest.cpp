@@ -52,7 +52,7 @@ TEST_F(ImageToolTest, DemoCursorImagesLoadWithOneSymbolPerFrameKindAndDirection)
         }
     }
     EXPECT_FALSE(Logged("(ERROR)"));
-    EXPECT_FALSE(Logged("(WARN)"));
+    EXPECT_FALSE(WarnedBesidesTheSettings());
 }
 
 TEST(ImageDescriptionTest, ShapesArePlacedFromTheirCellAndCutAtItsEdges) {

@@ -22,6 +22,14 @@ protected:
         InstallBuilt("DATA/TEXTURE/FONTS/int02.tuv");
     }
 
+    // Warnings of what a test loads: the engine's settings come without a main.ini here, which is said.
+    bool WarnedBesidesTheSettings() const {
+        for (const std::string& line : log.Lines())
+            if (line.find("(WARN)") != std::string::npos && line.find("main.ini") == std::string::npos)
+                return true;
+        return false;
+    }
+
     // A file of the built demo data ("DATA/TEXTURE/...") into the program folder.
     void InstallBuilt(const std::string& relative) {
         std::vector<uint8_t> bytes;

@@ -70,5 +70,8 @@ int32_t WriteFloat(File& file, float value) {
 }
 
 int32_t WriteVec3(File& file, const Vec3& value) {
-    return WriteFloat(file, value.x) & WriteFloat(file, value.y) & WriteFloat(file, value.z);
+    int32_t result = WriteFloat(file, value.x);
+    result &= WriteFloat(file, value.y);
+    result &= WriteFloat(file, value.z);
+    return result;
 }

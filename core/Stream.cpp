@@ -34,7 +34,10 @@ int ReadFloat(InputStream& stream, float& value) {
 }
 
 int WriteVec3(OutputStream& stream, const Vec3& value) {
-    return WriteFloat(stream, value.x) & WriteFloat(stream, value.y) & WriteFloat(stream, value.z);
+    int result = WriteFloat(stream, value.x);
+    result &= WriteFloat(stream, value.y);
+    result &= WriteFloat(stream, value.z);
+    return result;
 }
 
 int ReadVec3(InputStream& stream, Vec3& value) {
@@ -45,8 +48,11 @@ int ReadVec3(InputStream& stream, Vec3& value) {
 }
 
 int WriteQuaternion(OutputStream& stream, const Quaternion& value) {
-    return WriteFloat(stream, value.x) & WriteFloat(stream, value.y) & WriteFloat(stream, value.z) &
-           WriteFloat(stream, value.w);
+    int result = WriteFloat(stream, value.x);
+    result &= WriteFloat(stream, value.y);
+    result &= WriteFloat(stream, value.z);
+    result &= WriteFloat(stream, value.w);
+    return result;
 }
 
 int ReadQuaternion(InputStream& stream, Quaternion& value) {

@@ -78,7 +78,10 @@ void FlightMember::RestoreRole() {
 }
 
 int FlightMember::Save(OutputStream& stream) {
-    return WriteInt32(stream, role) & WriteInt32(stream, savedRole) & pilot.Save(stream);
+    int result = WriteInt32(stream, role);
+    result &= WriteInt32(stream, savedRole);
+    result &= pilot.Save(stream);
+    return result;
 }
 
 int FlightMember::Load(InputStream& stream) {
@@ -89,7 +92,8 @@ int FlightMember::Load(InputStream& stream) {
 }
 
 int FlightMember::SaveWithPilot(OutputStream& stream) {
-    int result = WriteInt32(stream, role) & WriteInt32(stream, savedRole);
+    int result = WriteInt32(stream, role);
+    result &= WriteInt32(stream, savedRole);
     GamePilot* live = GetPilot();
     if (!live) return 0;
     result &= live->GetName().ToString().WriteToStream(stream);

@@ -363,13 +363,18 @@ void GunModule::OnShotFired(ShipCarcass& ship) {
 
 template <class Base>
 int LaserGunOf<Base>::SaveState(OutputStream& stream) {
-    return WeaponModule::SaveState(stream) & WriteInt32(stream, damageType) & WriteInt32(stream, graphType);
+    int result = WeaponModule::SaveState(stream);
+    result &= WriteInt32(stream, damageType);
+    result &= WriteInt32(stream, graphType);
+    return result;
 }
 
 template <class Base>
 int LaserGunOf<Base>::LoadState(InputStream& stream) {
-    const int result = WeaponModule::LoadState(stream);
-    return result & ReadInt32(stream, damageType) & ReadInt32(stream, graphType);
+    int result = WeaponModule::LoadState(stream);
+    result &= ReadInt32(stream, damageType);
+    result &= ReadInt32(stream, graphType);
+    return result;
 }
 
 template <class Base>

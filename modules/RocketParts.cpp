@@ -417,7 +417,9 @@ HomingSeeker::HomingSeeker() {
 }
 
 int HomingSeeker::SaveState(OutputStream& stream) {
-    return SimpleSeeker::SaveState(stream) & WriteInt32(stream, m_flags);
+    int result = SimpleSeeker::SaveState(stream);
+    result &= WriteInt32(stream, m_flags);
+    return result;
 }
 
 int HomingSeeker::LoadState(InputStream& stream) {

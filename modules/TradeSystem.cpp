@@ -18,13 +18,19 @@ float Swing() {
 }
 
 int WriteState(OutputStream& stream, const GoodsState& state) {
-    return WriteInt32(stream, state.kind) & WriteInt32(stream, state.price) &
-           WriteFloat(stream, state.factor1) & WriteFloat(stream, state.factor2);
+    int ok = WriteInt32(stream, state.kind);
+    ok &= WriteInt32(stream, state.price);
+    ok &= WriteFloat(stream, state.factor1);
+    ok &= WriteFloat(stream, state.factor2);
+    return ok;
 }
 
 int ReadState(InputStream& stream, GoodsState& state) {
-    return ReadInt32(stream, state.kind) & ReadInt32(stream, state.price) & ReadFloat(stream, state.factor1) &
-           ReadFloat(stream, state.factor2);
+    int ok = ReadInt32(stream, state.kind);
+    ok &= ReadInt32(stream, state.price);
+    ok &= ReadFloat(stream, state.factor1);
+    ok &= ReadFloat(stream, state.factor2);
+    return ok;
 }
 
 int WriteKey(OutputStream& stream, const std::string& key) {
@@ -109,10 +115,15 @@ void Market::RollPrices(int32_t drift) {
 }
 
 int Market::SaveState(OutputStream& stream) const {
-    int ok = WriteInt32(stream, m_id) & WriteFloat(stream, m_defaultFactor1) &
-             WriteFloat(stream, m_defaultFactor2) & WriteInt32(stream, static_cast<int32_t>(m_goods.size()));
-    for (const auto& [name, entry] : m_goods)
-        ok &= WriteKey(stream, name) & WriteState(stream, entry.base) & WriteState(stream, entry.current);
+    int ok = WriteInt32(stream, m_id);
+    ok &= WriteFloat(stream, m_defaultFactor1);
+    ok &= WriteFloat(stream, m_defaultFactor2);
+    ok &= WriteInt32(stream, static_cast<int32_t>(m_goods.size()));
+    for (const auto& [name, entry] : m_goods) {
+        ok &= WriteKey(stream, name);
+        ok &= WriteState(stream, entry.base);
+        ok &= WriteState(stream, entry.current);
+    }
     return ok;
 }
 
@@ -274,8 +285,11 @@ int32_t TradeSystem::CloseTradeSession() {
 
 int TradeSystem::SaveState(OutputStream& stream) const {
     int ok = WriteInt32(stream, static_cast<int32_t>(m_shops.size()));
-    for (const auto& [name, shop] : m_shops)
-        ok &= WriteKey(stream, name) & shop.white->SaveState(stream) & shop.black->SaveState(stream);
+    for (const auto& [name, shop] : m_shops) {
+        ok &= WriteKey(stream, name);
+        ok &= shop.white->SaveState(stream);
+        ok &= shop.black->SaveState(stream);
+    }
     return ok;
 }
 

@@ -37,7 +37,10 @@ Quaternion AttachPoint::GetWorldRotation() const {
 
 int AimSolution::Save(OutputStream& stream) const {
     const uint8_t bytes[4] = {valid, 0, 0, 0};
-    return WriteVec3(stream, offset) & WriteFloat(stream, time) & stream.Write(bytes, 4);
+    int result = WriteVec3(stream, offset);
+    result &= WriteFloat(stream, time);
+    result &= stream.Write(bytes, 4);
+    return result;
 }
 
 int AimSolution::Load(InputStream& stream) {
@@ -134,8 +137,11 @@ WeaponModule::WeaponModule() {
 int WeaponModule::SaveState(OutputStream& stream) {
     int result = BaseModule::SaveState(stream);
     result &= m_target.Save(stream);
-    result &= m_solutions[0].Save(stream) & m_solutions[1].Save(stream);
-    return result & WriteInt32(stream, m_fireState) & WriteInt32(stream, m_targetMode);
+    result &= m_solutions[0].Save(stream);
+    result &= m_solutions[1].Save(stream);
+    result &= WriteInt32(stream, m_fireState);
+    result &= WriteInt32(stream, m_targetMode);
+    return result;
 }
 
 int WeaponModule::LoadState(InputStream& stream) {

@@ -83,7 +83,9 @@ int32_t RocketStock::ClampRocketCount(int32_t count, int32_t capacity) {
 BaseModule::BaseModule() : AbstractModule(nullptr) {}
 
 int BaseModule::SaveState(OutputStream& stream) {
-    return GameObject::SaveState(stream) & WriteInt32(stream, m_attachType);
+    int result = GameObject::SaveState(stream);
+    result &= WriteInt32(stream, m_attachType);
+    return result;
 }
 
 int BaseModule::LoadState(InputStream& stream) {
@@ -93,7 +95,9 @@ int BaseModule::LoadState(InputStream& stream) {
 
 int BaseModule::MinimalSaveState(OutputStream& stream) {
     m_currentHitPoints.AssignFrom(m_hitPoints);
-    return GameObject::MinimalSaveState(stream) & WriteInt32(stream, m_attachType);
+    int result = GameObject::MinimalSaveState(stream);
+    result &= WriteInt32(stream, m_attachType);
+    return result;
 }
 
 int BaseModule::MinimalLoadState(InputStream& stream) {

@@ -377,7 +377,9 @@ int BigShip::OnParsed(XML::XMLElement* element) {
 }
 
 int BigShip::SaveState(OutputStream& stream) {
-    return BigCarcass::SaveState(stream) & m_hangar.Save(stream);
+    int result = BigCarcass::SaveState(stream);
+    result &= m_hangar.Save(stream);
+    return result;
 }
 
 int BigShip::LoadState(InputStream& stream) {
@@ -385,7 +387,9 @@ int BigShip::LoadState(InputStream& stream) {
 }
 
 int BigShip::MinimalSaveState(OutputStream& stream) {
-    return BigCarcass::MinimalSaveState(stream) & m_hangar.MinimalSaveState(stream);
+    int result = BigCarcass::MinimalSaveState(stream);
+    result &= m_hangar.MinimalSaveState(stream);
+    return result;
 }
 
 int BigShip::MinimalLoadState(InputStream& stream) {
@@ -486,8 +490,10 @@ void TradeStation::Update2(float dt) {
 
 int TradeStation::SaveState(OutputStream& stream) {
     if (!Station::SaveState(stream)) return 0;
-    return WriteInt32(stream, m_pointsStale) & WriteVec3(stream, m_dockOffset) &
-           WriteVec3(stream, m_preDockOffset);
+    int result = WriteInt32(stream, m_pointsStale);
+    result &= WriteVec3(stream, m_dockOffset);
+    result &= WriteVec3(stream, m_preDockOffset);
+    return result;
 }
 
 int TradeStation::LoadState(InputStream& stream) {

@@ -87,7 +87,10 @@ void EscortDispatcher::QueryEscorterPositionAndVelocity(int32_t id, Vec3& place,
 
 int EscortDispatcher::SaveState(OutputStream& stream) const {
     int result = WriteInt32(stream, static_cast<int32_t>(m_escorters.size()));
-    for (const auto& [id, size] : m_escorters) result &= WriteInt32(stream, id) & WriteFloat(stream, size);
+    for (const auto& [id, size] : m_escorters) {
+        result &= WriteInt32(stream, id);
+        result &= WriteFloat(stream, size);
+    }
     return result;
 }
 

@@ -270,7 +270,8 @@ std::vector<GameObject*> HangarImplementation::GetLaunchList() const {
 }
 
 int HangarImplementation::SaveState(OutputStream& stream) {
-    int result = WriteInt32(stream, m_validated) & WriteInt32(stream, m_dispatcherLoaded);
+    int result = WriteInt32(stream, m_validated);
+    result &= WriteInt32(stream, m_dispatcherLoaded);
     result &= WriteInt32(stream, static_cast<int32_t>(m_queue.size()));
     for (const UniqID& ticket : m_queue) result &= WriteInt32(stream, static_cast<int32_t>(ticket.Get()));
     result &= WriteInt32(stream, static_cast<int32_t>(m_launchList.size()));

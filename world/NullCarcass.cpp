@@ -81,7 +81,9 @@ void NullCarcass::OnDelete() {
 
 int NullCarcass::SaveState(OutputStream& stream) {
     // The id as it stands: an object marked deleted but not yet released is still written.
-    return BaseCarcass::SaveState(stream) & m_object.Save(stream);
+    int result = BaseCarcass::SaveState(stream);
+    result &= m_object.Save(stream);
+    return result;
 }
 
 int NullCarcass::LoadState(InputStream& stream) {

@@ -92,7 +92,10 @@ int ReadDouble(InputStream& stream, double& value) {
 }
 
 int WriteVec3d(OutputStream& stream, const Vec3d& value) {
-    return WriteDouble(stream, value.x) & WriteDouble(stream, value.y) & WriteDouble(stream, value.z);
+    int result = WriteDouble(stream, value.x);
+    result &= WriteDouble(stream, value.y);
+    result &= WriteDouble(stream, value.z);
+    return result;
 }
 
 int ReadVec3d(InputStream& stream, Vec3d& value) {

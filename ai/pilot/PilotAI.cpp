@@ -23,8 +23,10 @@ constexpr int32_t kFreezeHold = 9;
 
 int SaveBooks(OutputStream& stream, const std::map<uint32_t, int32_t>& books) {
     int result = WriteInt32(stream, static_cast<int32_t>(books.size()));
-    for (const auto& [id, value] : books)
-        result &= WriteInt32(stream, static_cast<int32_t>(id)) & WriteInt32(stream, value);
+    for (const auto& [id, value] : books) {
+        result &= WriteInt32(stream, static_cast<int32_t>(id));
+        result &= WriteInt32(stream, value);
+    }
     return result;
 }
 

@@ -59,7 +59,10 @@ int32_t MapRadar::Collect(EngineList& out) {
 }
 
 int MapRadar::SaveState(OutputStream& stream) {
-    return WriteVec3(stream, position) & WriteFloat(stream, range) & WriteFloat(stream, angle);
+    int result = WriteVec3(stream, position);
+    result &= WriteFloat(stream, range);
+    result &= WriteFloat(stream, angle);
+    return result;
 }
 
 int MapRadar::LoadState(InputStream& stream) {
@@ -220,7 +223,8 @@ MapRadarInterface* GroupVisibility::FindRadar(uint32_t key) const {
 }
 
 int GroupVisibility::SaveAll(OutputStream& stream) {
-    int result = Serializable::WriteSeparator(stream) & m_saved.SaveMembers(stream);
+    int result = Serializable::WriteSeparator(stream);
+    result &= m_saved.SaveMembers(stream);
     result &= Serializable::WriteSeparator(stream);
     PurgeDeleted();
     result &= SavePointerList(stream, m_visibleFlights);

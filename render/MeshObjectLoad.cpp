@@ -29,7 +29,12 @@ constexpr int32_t kMinRefPointBytes = 4 + 64 + 12 + 4;
 constexpr int32_t kMaxVertices = 65536;  // 16-bit indices
 
 int32_t ReadColour(File& file, RenderColor& out) {
-    return ReadFloat(file, out.r) & ReadFloat(file, out.g) & ReadFloat(file, out.b) & ReadFloat(file, out.a);
+    // One read a statement: the channels' order in the file is r, g, b, a.
+    int32_t result = ReadFloat(file, out.r);
+    result &= ReadFloat(file, out.g);
+    result &= ReadFloat(file, out.b);
+    result &= ReadFloat(file, out.a);
+    return result;
 }
 
 // Whether a point of this type may share its full name with another.

@@ -209,6 +209,12 @@ std::vector<SaveFileHeader> SaveManager::ReadHeaders(bool reportUnlisted) {
     std::vector<SaveFileHeader> headers;
     const String folder = SaveFolder();
     if (folder.IsEmpty()) return headers;
+    // Something else in the Save folder's place would list as an empty folder, the player left guessing.
+    if (VFS::Exists(folder.Text()) && !VFS::IsDirectory(folder.Text())) {
+        LogError("SaveManager::GetSaveFileHeaders: %s is no folder; no saved game is listed\n",
+                 folder.Text());
+        return headers;
+    }
     StringArray files;
     VFS::Enumerate(folder.Text(), files, "sav");
     for (int32_t i = 0; i < files.Count(); ++i) {

@@ -314,6 +314,12 @@ TEST_F(SaveManagerTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
     EXPECT_EQ(SaveErrorLine() + " (Not a directory)", SaveErrorText(GameUIHost::Get()).Text());
     EXPECT_EQ(0, saves->StartLoadGame(String("slot")));
     EXPECT_EQ("not a folder", files.Read("Profiles/Pia/Save"));
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_NE(
+        std::string::npos,
+        log.Text().find("(ERROR) SaveManager::GetSaveFileHeaders: Profiles\\Pia\\Save\\ is no folder; no "
+                        "saved game is listed\n"))
+        << log.Text();
 }
 
 TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {

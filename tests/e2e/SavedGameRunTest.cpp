@@ -33,9 +33,10 @@ std::vector<std::string> ErrorLines(const std::vector<std::string>& lines) {
     return LinesStarting(lines, "(ERROR) ");
 }
 
-// A new game with its hero, then the save window, the name typed key by key and Save (the window's pane is
-// centred on the 800 x 600 screen, its buttons along its bottom); the program quits and starts again, and
-// the main menu's Load, the first entry and Load bring the game back into its location.
+// A new game with its hero, then Escape twice for the in-game menu and its Save, the name typed key by key
+// and Save (the window's pane is centred on the 800 x 600 screen, its buttons along its bottom); the program
+// quits and starts again, and the main menu's Load, the first entry and Load bring the game back into its
+// location.
 TEST(SavedGameRunTest, ANameWithDotsTypedInTheSaveWindowSavesAndLoadsBack) {
     testsupport::TempDir folder;
     e2e::CopyDemoData(folder);
@@ -43,8 +44,10 @@ TEST(SavedGameRunTest, ANameWithDotsTypedInTheSaveWindowSavesAndLoadsBack) {
                                                               std::string(e2e::kSkipIntro) +
                                                               "30 !click 150 210\n45 !click 340 364\n"
                                                               "60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
-                                                              "90 !window 14\n100 !type Wait...\n"
-                                                              "130 !click 210 476\n")));
+                                                              "90 !keydown ESCAPE\n91 !keyup ESCAPE\n"
+                                                              "93 !keydown ESCAPE\n94 !keyup ESCAPE\n"
+                                                              "100 !click 400 249\n110 !type Wait...\n"
+                                                              "140 !click 210 476\n")));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
     ExpectNoErrors(lines);
     // The file is the name before its last '.', and the extension.
@@ -89,13 +92,20 @@ TEST(SavedGameRunTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
     folder.Write("Profiles/Player/Save", "not a folder");
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, kQuickSaveInFlight));
     const std::vector<std::string> lines = Log(folder);
+    // Each reading of the list of saves (the menu's, the save's number) says why it lists none.
+    std::vector<std::string> errors = ErrorLines(lines);
+    const std::string unlisted =
+        "(ERROR) SaveManager::GetSaveFileHeaders: Profiles\\Player\\Save\\ is no folder; no saved game is "
+        "listed";
+    EXPECT_NE(0, std::count(errors.begin(), errors.end(), unlisted));
+    errors.erase(std::remove(errors.begin(), errors.end(), unlisted), errors.end());
     EXPECT_EQ(
         (std::vector<std::string>{
             "(ERROR) VFS: path refused (a link or a file on the way): Profiles\\Player\\Save\\Quick "
             "save-1.sav",
             "(ERROR) SaveManager::SaveGame: cannot create Profiles\\Player\\Save\\Quick save-1.sav (Not a "
             "directory)"}),
-        ErrorLines(lines));
+        errors);
     EXPECT_EQ(1u, LinesStarting(lines,
                                 "(INFO) Automation: information 'The game cannot be saved. (Not a "
                                 "directory)'")

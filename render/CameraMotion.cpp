@@ -31,11 +31,6 @@ Vec3 XAxisOf(const Quaternion& q) {
     return Quaternion::RotateVector(q, axis);
 }
 
-Vec3 YAxisOf(const Quaternion& q) {
-    Vec3 axis = Vec3::AxisY;
-    return Quaternion::RotateVector(q, axis);
-}
-
 // The level direction of an axis's heading.
 Vec3 HeadingDirection(const Vec3& axis) {
     const float heading = std::atan2(axis.x, axis.z);
@@ -144,8 +139,8 @@ void CameraMotion::ApplyRocking(SceneNode& node, float vertical, float horizonta
     if (g_mapCameraQuery && g_mapCameraQuery()) return;
     Quaternion turned = node.GetLocal().rotation;
     Quaternion::MulInPlace(turned, Quaternion::FromAxisAngle(XAxisOf(turned), vertical));
-    Quaternion::MulInPlace(turned, Quaternion::FromAxisAngle(YAxisOf(turned), horizontal));
     node.SetRotation(turned);
+    RotateNodeAroundLocalY(&node, horizontal);
 }
 
 void CameraMotion::ApplyToNode(SceneNode& node, CameraMotion& motion) {

@@ -21,7 +21,9 @@
 #include "gui/LoadingBar.h"
 #include "media/VideoPlayer.h"
 #include "mission/MovieManager.h"
+#include "mission/NewsJournal.h"
 #include "mission/QuestManager2.h"
+#include "mission/RecruitManager.h"
 #include "modules/ModuleManager.h"
 #include "render/SceneNode.h"
 #include "render/TextureManager.h"
@@ -180,6 +182,10 @@ void Game::StartNewGame() {
     loadRequested = 0;
     for (int32_t& flag : newGameFlags) flag = 1;
     NewGameFlag = 1;
+    // A level left for the menu keeps its managers as they were: a new game must not inherit the recruits
+    // hired or the mail waiting in the game before it.
+    if (RecruitManager* recruits = Root::GetRecruitManager()) recruits->Clear();
+    NewsJournal::newMailFlag = 0;
     if (LocationManager* locations = Root::GetLocationManager()) {
         locations->Clear();
         locations->lastSystemName = lastSystem;

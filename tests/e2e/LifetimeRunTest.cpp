@@ -93,6 +93,46 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
         e2e::LinesStarting(lines, "[ScriptSystem] Demo level: the player's fleet takes its place").size());
 }
 
+// A game saved on the way home, with a hired wing flying beside the fleet and a mail waiting, is continued,
+// left for the main menu through the in-game menu (Escape, its last item, Enter to the question), and a new
+// game is started: its fleet has no hired wing and no mail waiting. Continue loads the save, OK closes the
+// in-flight screen's hint; New game, OK in the difficulty window and Escape after the opening movie enter
+// the first location at frame 221, where the hero is created.
+TEST(LifetimeRunTest, ANewGameAfterAnotherInheritsNeitherItsRecruitsNorItsMail) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
+    std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/way_home.sav",
+                               folder.File("Profiles/Player/Save/way_home.sav"));
+    constexpr long kEntered = 221;
+    const std::vector<std::string> lines = RunGame(
+        folder,
+        e2e::WithNewHero("1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+                             "30 !click 150 174\n118 !pointcontrol pButtonOk\n118 !click here\n"
+                             "120 !quests\n130 !keydown ESCAPE\n131 !keyup ESCAPE\n140 !click 400 357\n"
+                             "145 !keydown RETURN\n146 !keyup RETURN\n170 !state\n"
+                             "180 !click 150 210\n195 !click 340 364\n210 !keydown ESCAPE\n"
+                             "211 !keyup ESCAPE\n260 !state\n261 !screen\n262 !quests\n",
+                         kEntered, e2e::ScreenHint::kSeen));
+    for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+    const std::vector<std::string> before = e2e::ReportOfFrame(lines, 120, false);
+    ASSERT_TRUE(e2e::Reports(before, "missions 2 current demo_homeward")) << "the way home was continued";
+    EXPECT_TRUE(e2e::Reports(before, "new mail 1"));
+    EXPECT_NE(std::string::npos, StateAt(lines, 170).find("Automation: state 3 ")) << "back in the main menu";
+
+    constexpr int kFlying = 260 + e2e::kHeroFrames;
+    EXPECT_NE(std::string::npos, StateAt(lines, kFlying).find("Automation: state 19 time mode 1 window 22"));
+    // The report frames count from the location's entry, as the hero's creation put them later.
+    const std::vector<std::string> screen = e2e::ReportOfFrame(lines, 261);
+    ASSERT_TRUE(e2e::Reports(screen, "flight panel 0 'Mothership'"));
+    for (const std::string& line : screen) EXPECT_NE(0u, line.rfind("card ", 0)) << "a hired wing's " << line;
+    const std::vector<std::string> quests = e2e::ReportOfFrame(lines, 262);
+    EXPECT_TRUE(e2e::Reports(quests, "new mail 0"));
+    EXPECT_TRUE(e2e::Reports(quests, "missions 2 current demo_mission"));
+    EXPECT_TRUE(
+        e2e::LinesStarting(lines, "[ScriptSystem] Recruits: the hired wing follows the fleet").empty());
+}
+
 TEST(LifetimeRunTest, F10WhileThePortalStillGlowsLeavesNoObjectBehind) {
     testsupport::TempDir folder;
     e2e::CopyDemoData(folder);

@@ -200,6 +200,21 @@ void IState_Game::QuickSave(Input& input, float dt) {
         });
 }
 
+void IState_Game::QuickLoad() {
+    constexpr float kNoQuickSaveSeconds = 4.0f;
+    GameUIHost* host = GameUIHost::Get();
+    if (!host) return;
+    const String name = host->LatestQuickSaveName();
+    if (!name.IsEmpty()) {
+        host->LoadSavedGame(name);
+        return;
+    }
+    // F8 loads only what F5 saved; the other saves are the menus' to load.
+    LogInfo("IState_Game: F8: the profile has no quick save; nothing is loaded\n");
+    if (GameWindow2* screen = GameWindow2::FindTop())
+        screen->AddLogMessage(Localized("#UI_NoQuickSave").Text(), kNoQuickSaveSeconds);
+}
+
 IState_Game::~IState_Game() = default;
 
 void IState_Game::Deactivate() {
@@ -409,7 +424,7 @@ bool IState_Game::UpdateGame(float dt, int32_t* scopes) {
     if (Down(*input, KEY_M)) SwitchToGesture(states, ISTATE_MOVEPLANE);
     if (Down(*input, KEY_C)) selection.Stop(0);
     if (!tutorial && Released(*input, KEY_F5)) QuickSave(*input, dt);
-    if (!tutorial && Released(*input, KEY_F8) && host) host->LoadSavedGame(host->LatestQuickSaveName());
+    if (!tutorial && Released(*input, KEY_F8)) QuickLoad();
     if (host) {
         const int32_t mode = host->GetTimeMode();
         if (Released(*input, KEY_LBRACKET) && mode > 0) host->SetTimeMode(mode - 1);

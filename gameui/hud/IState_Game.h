@@ -41,6 +41,8 @@ private:
     bool InFlightScreenKeys(Input& input);
     // F5: saves under the quick save's name; the in-flight screen's log tells the player before and after.
     void QuickSave(Input& input, float dt);
+    // F8: loads the newest quick save; without one the in-flight screen's log says so.
+    void QuickLoad();
     // With the console's g_cheats: T fires a test shot from the camera, I switches the infinite energy.
     void CheatKeys(Input& input);
 

@@ -77,6 +77,28 @@ TEST(QuickSaveRunTest, F5SavesAndTheScreensLogSaysSoThenF8ContinuesIt) {
         << "the demo system's music plays before the save and after it is continued";
 }
 
+// F8 with no quick save of the profile loads nothing, not even another save there is, and the in-flight
+// screen's information log says why.
+TEST(QuickSaveRunTest, F8WithoutAQuickSaveSaysThereIsNone) {
+    testsupport::TempDir folder;
+    e2e::CopyDemoData(folder);
+    const std::string script = e2e::WithNewHero(
+        "1 !fixedstep 0.0333333\n1 !seed 7\n" + std::string(e2e::kSkipIntro) +
+        "30 !click 150 210\n45 !click 340 364\n60 !keydown ESCAPE\n61 !keyup ESCAPE\n"
+        "90 runscript \"AutoSave('#Q_DemoDutyTitle')\"\n100 !keydown F8\n101 !keyup F8\n105 !screen\n"
+        "110 !state\n");
+    ASSERT_EQ(0, e2e::RunAutomatedIn(folder, script));
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    ExpectNoErrors(lines);
+    EXPECT_EQ(1u,
+              LinesStarting(lines, "(INFO) IState_Game: F8: the profile has no quick save; nothing is loaded")
+                  .size());
+    EXPECT_TRUE(
+        e2e::Reports(e2e::ReportOfFrame(lines, 105), "information 'No quick save to load: F5 makes one.'"));
+    EXPECT_TRUE(LinesStarting(lines, "(INFO) LoadFromStream_").empty()) << "nothing was loaded";
+    EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 110), "state 19 time mode 1 window 22"));
+}
+
 // The lines of the frame's "!scene" report.
 std::vector<std::string> SceneOfFrame(const std::vector<std::string>& lines, int frame, bool newHero = true) {
     std::vector<std::string> scene;

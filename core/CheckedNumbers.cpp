@@ -18,6 +18,16 @@ int32_t OutOfRange(double value, double lowest, double highest, const char* what
     return taken;
 }
 
+// The exact result of a sum or product of 32-bit operands as a 32-bit integer, said when it takes an end.
+int32_t Fitted(int64_t exact, int32_t a, int64_t b, const char* verb, const char* what) {
+    if (exact >= INT32_MIN && exact <= INT32_MAX) return static_cast<int32_t>(exact);
+    const int32_t taken = exact < 0 ? INT32_MIN : INT32_MAX;
+    LogError("%s: %i %s %lld make %lld, outside the 32-bit integers; %i is taken\n", what ? what : "?",
+             static_cast<int>(a), verb, static_cast<long long>(b), static_cast<long long>(exact),
+             static_cast<int>(taken));
+    return taken;
+}
+
 }  // namespace
 
 int32_t CheckedRange(double value, int32_t lowest, int32_t highest, const char* what) {
@@ -36,10 +46,10 @@ int32_t CheckedInt32(double value, const char* what) {
 int32_t CheckedSum(int32_t a, int64_t b, const char* what) {
     int64_t sum = 0;
     if (__builtin_add_overflow(static_cast<int64_t>(a), b, &sum)) sum = b < 0 ? INT64_MIN : INT64_MAX;
-    if (sum >= INT32_MIN && sum <= INT32_MAX) return static_cast<int32_t>(sum);
-    const int32_t taken = sum < 0 ? INT32_MIN : INT32_MAX;
-    LogError("%s: %i and %lld make %lld, outside the 32-bit integers; %i is taken\n", what ? what : "?",
-             static_cast<int>(a), static_cast<long long>(b), static_cast<long long>(sum),
-             static_cast<int>(taken));
-    return taken;
+    return Fitted(sum, a, b, "and", what);
+}
+
+int32_t CheckedProduct(int32_t a, int32_t b, const char* what) {
+    // Two 32-bit factors always fit in 64 bits.
+    return Fitted(static_cast<int64_t>(a) * b, a, b, "times", what);
 }

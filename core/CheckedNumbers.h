@@ -11,3 +11,5 @@ int32_t CheckedInt32(double value, const char* what);
 int32_t CheckedRange(double value, int32_t lowest, int32_t highest, const char* what);
 // a + b, the nearest end of the 32-bit range when the sum would pass one.
 int32_t CheckedSum(int32_t a, int64_t b, const char* what);
+// a * b, the nearest end of the 32-bit range when the product would pass one.
+int32_t CheckedProduct(int32_t a, int32_t b, const char* what);

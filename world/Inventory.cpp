@@ -1,7 +1,9 @@
 #include "world/Inventory.h"
 
 #include <algorithm>
+#include <string>
 
+#include "core/CheckedNumbers.h"
 #include "core/Log.h"
 #include "core/Stream.h"
 #include "world/BaseModule.h"
@@ -16,6 +18,11 @@ namespace GameModules {
 namespace {
 
 constexpr int32_t kBaseCarcassClassID = 2;
+
+// What a count's check names when it takes an end of the 32-bit range: the call and the stack's module.
+std::string CountCheckName(const char* call, AbstractModule* object) {
+    return std::string(call) + "('" + object->GetNameText() + "'): the count";
+}
 constexpr int32_t kBaseModuleClassID = 14;
 constexpr int32_t kGunModuleClassID = 16;
 constexpr int32_t kRocketModuleClassID = 26;
@@ -60,9 +67,10 @@ AbstractModule* InventoryItem::GetObject() const {
     return static_cast<AbstractModule*>(m_object.Read());
 }
 
-int InventoryItem::AddCount(int32_t n) {
-    if (n == 0 || !GetObject()) return 0;
-    m_count.Set(m_count.Get() + n);
+int InventoryItem::AddCount(int64_t n) {
+    AbstractModule* object = GetObject();
+    if (n == 0 || !object) return 0;
+    m_count.Set(CheckedSum(m_count.Get(), n, CountCheckName("InventoryItem::AddCount", object).c_str()));
     return 1;
 }
 
@@ -78,9 +86,11 @@ AbstractModule* InventoryItem::RemoveObject(int32_t count) {
     AbstractModule* result = nullptr;
     bool makeNew = false;
     if (RocketStock* stock = StockOf(object)) {
-        const int32_t requested = count * stock->GetRocketCapacity();
+        const int32_t requested = CheckedProduct(
+            count, stock->GetRocketCapacity(), CountCheckName("InventoryItem::RemoveObject", object).c_str());
         if (requested < m_count.Get()) {
-            m_count.Set(m_count.Get() - requested);
+            m_count.Set(CheckedSum(m_count.Get(), -static_cast<int64_t>(requested),
+                                   CountCheckName("InventoryItem::RemoveObject", object).c_str()));
             makeNew = true;
         } else {
             const int32_t left = m_count.Get();
@@ -89,7 +99,8 @@ AbstractModule* InventoryItem::RemoveObject(int32_t count) {
             result = HandOut(object);
         }
     } else {
-        m_count.Set(m_count.Get() - count);
+        m_count.Set(CheckedSum(m_count.Get(), -static_cast<int64_t>(count),
+                               CountCheckName("InventoryItem::RemoveObject", object).c_str()));
         if (m_count.Get() <= 0) {
             result = HandOut(object);
         } else {
@@ -113,7 +124,8 @@ int32_t InventoryItem::RemoveCount(int32_t n) {
     AbstractModule* object = GetObject();
     if (!object || n == 0 || !object->Is_A(kRocketModuleClassID)) return 0;
     const int32_t removed = n <= m_count.Get() ? n : m_count.Get();
-    m_count.Set(m_count.Get() - n);
+    m_count.Set(CheckedSum(m_count.Get(), -static_cast<int64_t>(n),
+                           CountCheckName("InventoryItem::RemoveCount", object).c_str()));
     if (m_count.Get() < 1) m_object.DeleteObject();
     return removed;
 }
@@ -257,7 +269,7 @@ void Inventory::InsertInOrder(std::unique_ptr<InventoryItem> item) {
 InventoryItem* Inventory::AddNewItem(AbstractModule* object, int32_t count) {
     auto item = std::make_unique<InventoryItem>(object, this);
     InventoryItem* added = item.get();
-    if (count != 1) added->AddCount(count - 1);
+    if (count != 1) added->AddCount(static_cast<int64_t>(count) - 1);
     InsertInOrder(std::move(item));
     return added;
 }
@@ -278,7 +290,10 @@ int Inventory::AddObject(AbstractModule* object, int32_t count) {
     if (object->Is_A(kBaseCarcassClassID)) return PlaceCarcass(static_cast<BaseCarcass*>(object), count);
     if (object->Is_A(kRescuePodClassID)) return AddRescuePod(static_cast<BaseModule*>(object), count);
     if (RocketStock* stock = StockOf(object))
-        count = stock->GetRocketCount() + stock->GetRocketCapacity() * (count - 1);
+        count =
+            CheckedSum(stock->GetRocketCount(),
+                       static_cast<int64_t>(stock->GetRocketCapacity()) * (static_cast<int64_t>(count) - 1),
+                       CountCheckName("Inventory::AddObject", object).c_str());
     InventoryItem* item = GetItemAt(FindItemIndexForObject(object));
     if (!item) {
         item = AddNewItem(object, count);
@@ -298,7 +313,9 @@ int Inventory::AddModuleWithName(const char* name, int32_t count) {
         return 0;
     }
     m_itemCount = -1;
-    if (RocketStock* stock = StockOf(module)) count *= stock->GetRocketCount();
+    if (RocketStock* stock = StockOf(module))
+        count = CheckedProduct(count, stock->GetRocketCount(),
+                               CountCheckName("Inventory::AddModuleWithName", module).c_str());
     InventoryItem* item = GetItemAt(FindItemIndexForObject(module));
     if (item) {
         item->AddCount(count);

@@ -34,8 +34,9 @@ public:
     // The object by the liveness rule: one marked deleted is released and null returned.
     AbstractModule* GetObject() const;
     int32_t GetCount() const { return m_count.Get(); }
-    // 0 when n is 0 or the object is gone; otherwise the count grows by n (n may be negative) and 1.
-    int AddCount(int32_t n);
+    // 0 when n is 0 or the object is gone; otherwise the count grows by n (n may be negative; past the 32-bit
+    // range it takes the nearest end) and 1.
+    int AddCount(int64_t n);
     // Takes count objects (launchers: count full magazines) out of the stack: the stack's own object once
     // it runs out, else a new one made by name. Null when there is nothing to take or the new object cannot
     // be made (logged).

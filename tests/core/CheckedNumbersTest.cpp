@@ -82,4 +82,29 @@ TEST(CheckedNumbersTest, ASumStopsAtTheEndItWouldPass) {
     }
 }
 
+TEST(CheckedNumbersTest, AProductStopsAtTheEndItWouldPass) {
+    const struct {
+        int32_t a;
+        int32_t b;
+        int32_t product;
+        const char* said;
+    } cases[] = {
+        {65535, 32768, 2147450880, nullptr},
+        {-65536, 32768, INT32_MIN, nullptr},
+        {3, INT32_MAX, INT32_MAX,
+         "(ERROR) rockets: 3 times 2147483647 make 6442450941, outside the 32-bit integers; 2147483647 is "
+         "taken\n"},
+        {INT32_MIN, -1, INT32_MAX, "-2147483648 times -1 make 2147483648"},
+        {INT32_MIN, INT32_MAX, INT32_MIN, "-2147483648 times 2147483647 make -4611686016279904256"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(c.product, CheckedProduct(c.a, c.b, "rockets")) << c.a << " * " << c.b;
+        if (!c.said)
+            EXPECT_EQ("", log.Text());
+        else
+            EXPECT_NE(std::string::npos, log.Text().find(c.said)) << log.Text();
+    }
+}
+
 }  // namespace

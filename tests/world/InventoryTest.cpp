@@ -148,6 +148,46 @@ TEST_F(InventoryTest, LauncherStacksCountRockets) {
     EXPECT_EQ(0, cargo.AddRocketsWithName("gun", 4));
 }
 
+// A rocket count from the data or a script times a magazine, or added to a stack, that passes the 32-bit
+// range stops at its end, with a line naming the call and the module: a magazine of 2147483647 taken three
+// times, and a thousand million launchers of eight; taking as many out hands the whole stack over.
+TEST_F(InventoryTest, RocketCountsPastTheRangeStopAtItsEnd) {
+    const struct {
+        int32_t capacity;
+        int32_t launchers;
+        const char* said;
+    } cases[] = {
+        {INT32_MAX, 3,
+         "(ERROR) Inventory::AddModuleWithName('launcher'): the count: 3 times 2147483647 make 6442450941, "
+         "outside the 32-bit integers; 2147483647 is taken\n"},
+        {8, 1000000000,
+         "(ERROR) Inventory::AddModuleWithName('launcher'): the count: 1000000000 times 8 make 8000000000, "
+         "outside the 32-bit integers; 2147483647 is taken\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        launcherCapacity = c.capacity;
+        Inventory cargo;
+        ASSERT_EQ(1, cargo.AddModuleWithName("launcher", c.launchers));
+        InventoryItem* stack = cargo.GetItemAt(0);
+        ASSERT_NE(nullptr, stack);
+        EXPECT_EQ(INT32_MAX, stack->GetCount());
+        EXPECT_NE(std::string::npos, log.Text().find(c.said)) << log.Text();
+        ASSERT_EQ(1, cargo.AddObject(Launcher(1), c.launchers));
+        EXPECT_EQ(INT32_MAX, stack->GetCount());
+        AbstractModule* own = stack->GetObject();
+        EXPECT_EQ(own, cargo.TakeObjectFromItem(stack, c.launchers));
+        EXPECT_EQ(0, cargo.GetTotalItemCount());
+        own->DeleteThis();
+    }
+    // The launchers added to each full stack stopped at the end too, once a case.
+    const std::string added = "(ERROR) InventoryItem::AddCount('launcher'): the count: 2147483647 and ";
+    const std::string text = log.Text();
+    size_t said = 0;
+    for (size_t at = text.find(added); at != std::string::npos; at = text.find(added, at + 1)) ++said;
+    EXPECT_EQ(2u, said) << text;
+}
+
 // A stack handed out whole leaves its launcher the rockets it counted, kept between 0 and the magazine on
 // whichever side of 0 the magazine lies: a negative size read from data leaves the launcher empty.
 TEST_F(InventoryTest, AStackHandedOutWholeKeepsItsRocketsWithinTheMagazine) {

@@ -14,6 +14,7 @@
 #include "crew/teams/TeamStorage.h"
 #include "game/Game.h"
 #include "game/GameManager.h"
+#include "game/LocalizationManager.h"
 #include "game/persist/UserProfile.h"
 #include "game/persist/UserProfileManager.h"
 #include "game/states/GameState.h"
@@ -39,6 +40,11 @@ UserProfile* CurrentProfile() {
     Game* game = TheGame();
     UserProfileManager* profiles = game ? game->GetProfiles() : nullptr;
     return profiles ? profiles->GetCurrentProfile() : nullptr;
+}
+
+String Localized(const char* key) {
+    LocalizationManager* localization = Root::GetLocalizationManager();
+    return localization ? localization->GetString(String(key)) : String(key);
 }
 
 // The Save folder of the current profile, made when missing; empty without a profile.
@@ -190,17 +196,11 @@ String SaveManager::SaveFileNameOf(const String& name) {
 
 String SaveManager::MakeSavePath(const String& name) {
     UserProfile* profile = CurrentProfile();
-    const String fileName = SaveFileNameOf(name);
-    if (!profile || fileName.IsEmpty()) return String();
-    // The file name has no separator left; only the two names of folders would leave the Save folder. Dots
-    // elsewhere in a name are the player's ("Wait...").
-    const char* file = fileName.Text();
-    if (std::strcmp(file, ".") == 0 || std::strcmp(file, "..") == 0) {
-        LogError("SaveManager: the save name '%s' makes no file name\n", name.Text());
-        return String();
-    }
+    if (!profile || name.IsEmpty()) return String();
+    // The file name has no separator left, so even "." or an empty stem makes a plain file of the Save
+    // folder ("..sav", ".sav").
     String path = profile->GetSaveFolder();
-    fileName.AppendTo(path);
+    SaveFileNameOf(name).AppendTo(path);
     String(kExtension).AppendTo(path);
     return path;
 }
@@ -251,9 +251,13 @@ int SaveManager::SaveGame(const String& name, int32_t numbered) {
             const int32_t slot = number % kQuickSaveSlots == 0 ? kQuickSaveSlots : number % kQuickSaveSlots;
             base.AppendFormat("-%i", static_cast<int>(slot));
         }
-        if (base.IsEmpty()) return 0;
+        if (base.IsEmpty()) {
+            LogError("SaveManager::SaveGame: the save name '%s' holds no character a file name may hold\n",
+                     name.Text());
+            m_lastWriteError = Localized("#UI_SaveNameNoFile");
+            return 0;
+        }
         const String path = MakeSavePath(base);
-        if (path.IsEmpty()) return 0;
         CloseLoadGame();
 
         SaveFileHeader header;
@@ -302,7 +306,8 @@ int SaveManager::StartLoadGame(const String& name) {
     LoadingSaveName = name;
     const String path = MakeSavePath(name);
     if (path.IsEmpty() || !VFS::Exists(path.Text())) {
-        LogError("SaveManager::StartLoadGame: not found file for load: %s\n", path.Text());
+        LogError("SaveManager::StartLoadGame: not found file for load: %s\n",
+                 path.IsEmpty() ? (CurrentProfile() ? "(no save name)" : "(no profile)") : path.Text());
         return 0;
     }
     m_loadStream = std::make_unique<FileInputStream>();

@@ -76,12 +76,13 @@ public:
     // The header of the opened save, null when none is open.
     const SaveFileHeader* GetLoadHeader() const { return m_loadHeader.get(); }
 
-    // The system's reason the last SaveGame could not create or write its file ("No space left on device");
-    // empty after a save that was written or that failed for another reason.
+    // Why the last SaveGame wrote no file: the system's reason it could not create or write the file ("No
+    // space left on device"), or that the name left nothing to name a file by; empty after a save that was
+    // written or that failed for another reason.
     const String& GetLastWriteError() const { return m_lastWriteError; }
 
-    // The file of a save name: "<profile>\Save\<file name>.sav"; empty when there is no profile, the file
-    // name is empty, or (logged) it is "." or "..".
+    // The file of a save name: "<profile>\Save\<file name>.sav"; empty when there is no profile or the name
+    // is empty.
     static String MakeSavePath(const String& name);
     // The file name of a save name: the text after its last '\' or '/' and before its last '.' (the save
     // Base.2 is the file Base.sav; a listed file's own name "Base.sav" finds it again).

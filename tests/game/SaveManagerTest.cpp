@@ -5,11 +5,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "SaveFixture.h"
 #include "core/FileStream.h"
@@ -175,9 +177,11 @@ TEST_F(SaveManagerTest, NamesBecomePlainFileNames) {
         {".plan.b", 0, 1, ".plan.sav", ".plan.b"},
         {"a;b", 0, 1, "a;b.sav", "a;b"},
         {"..\\..\\main.ini", 0, 1, "....main.sav", "....main.ini"},  // no separator is left to leave by
-        {"..", 0, 0, nullptr, nullptr},                              // the file name would be "."
-        {"...", 0, 0, nullptr, nullptr},                             // the file name would be ".."
-        {".sav", 0, 0, nullptr, nullptr},                            // nothing before the last '.'
+        {"..", 0, 1, "..sav", ".."},  // no separator is left, so any stem is a plain file of the folder
+        {"...", 0, 1, "...sav", "..."},
+        {"../up", 0, 1, "..sav", "..up"},
+        {".plan", 0, 1, ".sav", ".plan"},  // nothing before the last '.'
+        {".sav", 0, 1, ".sav", ".sav"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.name);
@@ -320,6 +324,32 @@ TEST_F(SaveManagerTest, ASaveFolderThatIsAFileSaysWhyNothingIsSaved) {
         log.Text().find("(ERROR) SaveManager::GetSaveFileHeaders: Profiles\\Pia\\Save\\ is no folder; no "
                         "saved game is listed\n"))
         << log.Text();
+}
+
+// A name whose every character is one a file name cannot hold saves nothing; the log names it and the
+// player's box says why. A name of dots alone is a file of the Save folder like any other: listed and loaded.
+TEST_F(SaveManagerTest, ANameLeavingNoFileNameSaysWhyAndDotsAloneMakeAFile) {
+    testsupport::LogCapture log;
+    EXPECT_EQ(0, saves->SaveGame(String("<>?|*\""), 0));
+    EXPECT_NE(std::string::npos,
+              log.Text().find("(ERROR) SaveManager::SaveGame: the save name '<>?|*\"' holds "
+                              "no character a file name may hold\n"))
+        << log.Text();
+    EXPECT_EQ(SaveErrorLine() + " (" + CrewHooks::Get().Localize("#UI_SaveNameNoFile").Text() + ")",
+              SaveErrorText(GameUIHost::Get()).Text());
+    EXPECT_TRUE(Listed().empty());
+
+    ASSERT_EQ(1, saves->SaveGame(String(".."), 0));
+    ASSERT_EQ(1, saves->SaveGame(String(".plan"), 0));
+    std::vector<std::string> listed = Listed();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ((std::vector<std::string>{"..", ".plan"}), listed);
+    for (const char* file : {"..sav", ".sav"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(1, saves->StartLoadGame(String(file)));
+        EXPECT_EQ(1, saves->FinishLoadGame());
+        saves->CloseLoadGame();
+    }
 }
 
 TEST_F(SaveManagerTest, TheListingIsNewestFirstAndSkipsBrokenFiles) {

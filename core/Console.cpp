@@ -209,13 +209,14 @@ int Console::SaveConfig() {
                            variable->name.Text());
             continue;
         }
-        // A value no part of the program ever registered came from a configuration file; it is kept for a
-        // later registration, but belongs to no profile.
+        // A value no part of the program ever registered came from a configuration file, perhaps the
+        // profile's own: it is written back to both files for a later registration, and logged.
         if (!variable->registered)
-            LogWarning("Console::SaveConfig: '%s' names no registered setting; kept in default.cfg only\n",
-                       Excerpt(line.Text()).Text());
+            LogWarning(
+                "Console::SaveConfig: '%s' names no registered setting; kept for a later registration\n",
+                Excerpt(line.Text()).Text());
         lines.push_back(line);
-        forProfile.push_back(variable->registered && variable->profile &&
+        forProfile.push_back((!variable->registered || variable->profile) &&
                              variable->name != localizationFolder);
     }
 

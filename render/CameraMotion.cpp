@@ -137,9 +137,7 @@ void CameraMotion::FocusMove(float amount) {
 
 void CameraMotion::ApplyRocking(SceneNode& node, float vertical, float horizontal) {
     if (g_mapCameraQuery && g_mapCameraQuery()) return;
-    Quaternion turned = node.GetLocal().rotation;
-    Quaternion::MulInPlace(turned, Quaternion::FromAxisAngle(XAxisOf(turned), vertical));
-    node.SetRotation(turned);
+    node.Pitch(vertical);
     RotateNodeAroundLocalY(&node, horizontal);
 }
 

@@ -75,7 +75,9 @@ void EscortDispatcher::QueryEscorterPositionAndVelocity(int32_t id, Vec3& place,
         call.PushNumber(m_owner->GetSize());
         call.PushNumber(GetLargestEscorterSize());
         call.PushNumber(static_cast<float>(GetEscorterIndex(id)));
-        if (!call.Execute() || !call.GetVector3(1, offset)) offset = Vec3();
+        call.Execute();
+        // Asked for even after a call that did not run, so the log says that no place came back.
+        call.GetVector3(1, offset);
     } else {
         offset = GetPlaceOffset(GetEscorterIndex(id), m_owner->GetSize());
     }

@@ -277,8 +277,8 @@ int BaseSpecialAction::SaveState(OutputStream& stream) {
 }
 
 int BaseSpecialAction::LoadState(InputStream& stream) {
-    if (!ReadSeparator(stream, this)) return 0;
-    int result = m_name.ReadFromStream(stream);
+    int result = ReadSeparator(stream, this);
+    result &= m_name.ReadFromStream(stream);
     result &= m_description.ReadFromStream(stream);
     result &= m_icon.ReadFromStream(stream);
     result &= m_auraFX.ReadFromStream(stream);
@@ -397,6 +397,7 @@ int BaseSpecialImplementation::SaveState(OutputStream& stream) {
 }
 
 int BaseSpecialImplementation::LoadState(InputStream& stream) {
-    if (!ReadSeparator(stream, this)) return 0;
-    return ReadFloat(stream, m_duration) && ReadFloat(stream, m_remaining) ? 1 : 0;
+    int result = ReadSeparator(stream, this);
+    result &= ReadFloat(stream, m_duration);
+    return result & ReadFloat(stream, m_remaining);
 }

@@ -100,10 +100,9 @@ int BonusImplementation<ClassID, Type, N>::SaveState(OutputStream& stream) {
 
 template <int32_t ClassID, int32_t Type, int N>
 int BonusImplementation<ClassID, Type, N>::LoadState(InputStream& stream) {
-    if (!BaseSpecialImplementation::LoadState(stream)) return 0;
-    for (float& value : m_values)
-        if (!ReadFloat(stream, value)) return 0;
-    return 1;
+    int result = BaseSpecialImplementation::LoadState(stream);
+    for (float& value : m_values) result &= ReadFloat(stream, value);
+    return result;
 }
 
 float FinesseImplementation::Modify(float damage) {
@@ -155,8 +154,8 @@ int HackShipImplementation::SaveState(OutputStream& stream) {
 }
 
 int HackShipImplementation::LoadState(InputStream& stream) {
-    if (!BaseSpecialImplementation::LoadState(stream)) return 0;
-    return GamePointer::LoadFromStream(stream, m_target);
+    const int result = BaseSpecialImplementation::LoadState(stream);
+    return result & GamePointer::LoadFromStream(stream, m_target);
 }
 
 template <class Kind>

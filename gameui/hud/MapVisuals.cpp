@@ -863,13 +863,10 @@ int32_t MapCloud::LoadFields(InputStream& stream) {
     int32_t hasCloud = 0;
     if (!MapVisual::LoadFields(stream) || !ReadInt32(stream, hasCloud)) return 0;
     if (!hasCloud) return 1;
-    // A cloud whose file is gone cannot be read again, and one made in play (no name) has no file at all: the
-    // copy without it goes at the next update and the rest of the map loads.
-    String name;
-    Transform local;
-    if (!DustFX::ReadState(stream, name, local) || name.IsEmpty()) return 1;
+    // A cloud made in play (no file to read again) or whose file is gone cannot be read again: the copy
+    // without it goes at the next update and the rest of the map loads.
     auto* cloud = new DustFX();
-    if (cloud->RestoreState(name, local))
+    if (cloud->LoadState(stream))
         SetCloud(cloud);
     else
         delete cloud;

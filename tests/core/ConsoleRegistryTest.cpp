@@ -321,17 +321,18 @@ TEST_F(SaveConfigTest, DefaultAndProfileFilesGetTheirVariables) {
     files.Write("Profiles/Pilot/keep.txt", "");
     testsupport::LogCapture log;
     EXPECT_EQ(1, console.SaveConfig());
-    // A name no part of the program registered is kept for a later registration, but belongs to no profile
-    // (whichever file set it), and the log says so.
-    EXPECT_EQ(WithHeader({"in_profile \"4\"", "gone \"2\""}), Lines("Profiles/Pilot/Pilot.cfg"));
+    // A name no part of the program registered is kept for a later registration in both files, since it may
+    // have come from the profile's, and the log says so; the localisation folder stays the machine's.
+    EXPECT_EQ(WithHeader({"in_profile \"4\"", "later_name \"a\" \"b\"", "gone \"2\""}),
+              Lines("Profiles/Pilot/Pilot.cfg"));
     EXPECT_EQ(WithHeader({"in_profile \"4\"", "machine_only \"0\"", "__localization_folder \"eng\"",
                           "later_name \"a\" \"b\"", "gone \"2\""}),
               Lines("default.cfg"));
     EXPECT_EQ(
         (std::vector<std::string>{"(WARN) Console::SaveConfig: '__localization_folder \"eng\"' names no "
-                                  "registered setting; kept in default.cfg only",
+                                  "registered setting; kept for a later registration",
                                   "(WARN) Console::SaveConfig: 'later_name \"a\" \"b\"' names no "
-                                  "registered setting; kept in default.cfg only"}),
+                                  "registered setting; kept for a later registration"}),
         testsupport::UnstampedLines(log.Text()));
 }
 

@@ -72,6 +72,14 @@ std::string SavedBytes(Serializable& object) {
     return Unread(stream);
 }
 
+// A new object of the class a saved record names, and the stream holding the record's fields after the name.
+std::unique_ptr<Serializable> EmptyObjectOfRecord(const std::string& record, MemoryStream& stream) {
+    stream.Write(record.data(), static_cast<int>(record.size()));
+    int32_t classId = 0;
+    if (!ReadInt32(stream, classId)) return nullptr;
+    return std::unique_ptr<Serializable>(ClassRegistry::CreateInstance(classId));
+}
+
 class PilotActionsTest : public PilotFixture {
 protected:
     void SetUp() override {
@@ -532,10 +540,7 @@ TEST_F(PilotActionsTest, AnUnreadableFieldStillLeavesTheRestOfTheActionRead) {
         std::string expected = bytes;
         expected.replace(at, aura.size(), std::string(4, '\0'));  // the aura's name stays empty
         MemoryStream stream;
-        stream.Write(broken.data(), static_cast<int>(broken.size()));
-        int32_t classId = 0;
-        ASSERT_EQ(1, ReadInt32(stream, classId));
-        std::unique_ptr<Serializable> loaded(ClassRegistry::CreateInstance(classId));
+        std::unique_ptr<Serializable> loaded = EmptyObjectOfRecord(broken, stream);
         ASSERT_NE(nullptr, loaded);
         EXPECT_EQ(0, loaded->LoadState(stream));
         EXPECT_EQ(0, stream.GetSize()) << "the record is read to its end";
@@ -544,6 +549,39 @@ TEST_F(PilotActionsTest, AnUnreadableFieldStillLeavesTheRestOfTheActionRead) {
         EXPECT_EQ(expected, SavedBytes(*back));
     }
     EXPECT_EQ(1, specials->FindSpecialAction("Boost_1")->GetPrerequisites().GetCount());
+}
+
+// A wrong separator fails the load and is logged, yet every field after it, the kind's own included, is read
+// from its own bytes, so the record comes back whole and the stream stays in step.
+TEST_F(PilotActionsTest, AWrongSeparatorFailsTheLoadYetEveryFieldIsRead) {
+    GamePilot* victim = Pilot({}, "Enemies");
+    std::vector<std::unique_ptr<Serializable>> records;
+    for (const char* name : {"Boost_2", "Inspire_1", "Hack", "Navy_1"}) {
+        const BaseSpecialAction* source = specials->FindSpecialAction(name);
+        ASSERT_NE(nullptr, source) << name;
+        records.emplace_back(source->Clone());
+    }
+    records.emplace_back(new FinesseImplementation(5.0f, {20.0f, 50.0f}));
+    records.emplace_back(new JinxedImplementation(3.0f, {}));
+    records.emplace_back(new HackShipImplementation(victim->GetShip(), 4.0f, String()));
+    StartPendingTable();
+    for (const std::unique_ptr<Serializable>& record : records) {
+        const std::string bytes = SavedBytes(*record);
+        SCOPED_TRACE(ClassRegistry::GetCreatableClassName(*record->GetClassID()).Text());
+        std::string broken = bytes;
+        broken.replace(4, 4, std::string(4, '\0'));  // the separator after the class id
+        MemoryStream stream;
+        std::unique_ptr<Serializable> loaded = EmptyObjectOfRecord(broken, stream);
+        ASSERT_NE(nullptr, loaded);
+        const size_t mark = log.Lines().size();
+        EXPECT_EQ(0, loaded->LoadState(stream));
+        EXPECT_EQ(0, stream.GetSize()) << "the record is read to its end";
+        ASSERT_EQ(mark + 1, log.Lines().size());
+        EXPECT_NE(std::string::npos, log.Lines().back().find("::ReadSeparator(): (save/load error)"));
+        GamePointer::ResolvePending();
+        EXPECT_EQ(bytes, SavedBytes(*loaded));
+    }
+    EXPECT_EQ(victim->GetShip(), static_cast<HackShipImplementation*>(records.back().get())->GetTarget());
 }
 
 TEST_F(PilotActionsTest, EverySavedFormComesBackByteForByte) {

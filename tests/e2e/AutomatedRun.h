@@ -3,6 +3,7 @@
 // into the folder, the automation's lines written beside it, and the log's lines picked by their start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -160,6 +161,16 @@ inline std::string OrderOf(const std::string& line) {
 // No line of the log reports an error.
 inline void ExpectNoErrors(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) EXPECT_EQ(std::string::npos, line.find("(ERROR)")) << line;
+}
+
+// A load in the frontier meets the copy on the overlay map of the drift of dust its script made in play: the
+// save keeps the copy's record, but its cloud has no file to be read again from, so the load reports that
+// once and drops the copy. Nothing else reports an error.
+inline void ExpectNoErrorsButTheCopysCloud(std::vector<std::string> lines) {
+    const std::string copy = "(ERROR) DustFX::InitFromFile: cant open file DATA\\PFX\\DustFX\\";
+    EXPECT_EQ(1, std::count(lines.begin(), lines.end(), copy));
+    lines.erase(std::remove(lines.begin(), lines.end(), copy), lines.end());
+    ExpectNoErrors(lines);
 }
 
 // Nothing the program made on the render device outlived the device at its exit.

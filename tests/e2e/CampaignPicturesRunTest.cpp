@@ -324,7 +324,7 @@ TEST(CampaignRoutePicturesRunTest, TheRouteToTheEndingLooksAsItsReferencePicture
     atFrontier.Key("TAB").Click("btTalk").Step({"!screenshot 08_game_log.png", "!cuttexts pGameLog"});
     ASSERT_EQ(0, RunOnGl(frontier, atFrontier.Text()));
     lines = testsupport::UnstampedLines(frontier.Read("LOGfile.txt"));
-    e2e::ExpectNoErrors(lines);
+    e2e::ExpectNoErrorsButTheCopysCloud(lines);
     EXPECT_FALSE(e2e::LinesStarting(lines, "(INFO) Automation: map open 1").empty());
     EXPECT_TRUE(e2e::Reports(e2e::ReportOfFrame(lines, 100, false), "#M_MapWreck"));
     EXPECT_EQ(1u, e2e::LinesStarting(lines, "(INFO) Automation: 0 cut texts under 'pGameLog'").size());

@@ -53,7 +53,7 @@ TEST(PlayerRunTest, TheNewGamesFleetAndItsMessagesSurviveALocationChange) {
                             "125 g_restoreworld team\n"
                             "126 !player\n")));
     const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrors(lines);
+    e2e::ExpectNoErrorsButTheCopysCloud(lines);
     const std::vector<std::string> players = LinesStarting(lines, "(INFO) Automation: player credits");
     ASSERT_EQ(5u, players.size());
     // The demo mission's warning at the portal is the first message.

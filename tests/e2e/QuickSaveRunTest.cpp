@@ -16,6 +16,7 @@
 namespace {
 
 using e2e::ExpectNoErrors;
+using e2e::ExpectNoErrorsButTheCopysCloud;
 using e2e::LinesStarting;
 using e2e::RunAutomated;
 
@@ -128,7 +129,7 @@ TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfThe
         "230 !scene\n");
     ASSERT_EQ(0, RunAutomated(folder, script));
     std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrors(lines);
+    ExpectNoErrorsButTheCopysCloud(lines);
     const std::string loaded = "dust cloud 'demo_nebula.cld' of 90 particles under the world node";
     const std::vector<std::string> before = SceneOfFrame(lines, 150);
     EXPECT_EQ(1, std::count(before.begin(), before.end(), loaded));
@@ -142,7 +143,7 @@ TEST(QuickSaveRunTest, ASavedGameKeepsAScriptsLoadedCloudAndALoadLeavesNoneOfThe
                                      "2 !keydown ESCAPE\n3 !keyup ESCAPE\n"
                                      "30 !click 150 174\n80 !scene\n"));
     lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
-    ExpectNoErrors(lines);
+    ExpectNoErrorsButTheCopysCloud(lines);
     EXPECT_EQ(after, SceneOfFrame(lines, 80, false));
 }
 

@@ -125,8 +125,8 @@ TEST(SavedGameRunTest, AMissingMainIniIsLogged) {
 }
 
 // The settings files' failures, each in the log with its file and value: default.cfg's text ended by a zero
-// byte (the line after it does not run), a profile's setting that nothing registers (kept in default.cfg
-// only, not written back into the profile) and a line of 4 MB (written back cut).
+// byte (the line after it does not run), a profile's setting that nothing registers (written back into the
+// profile and default.cfg alike) and a line of 4 MB (written back cut, in each file).
 TEST(SavedGameRunTest, TheSettingsFilesFailuresAreLoggedAndOneRuleKeepsUnknownSettings) {
     testsupport::TempDir folder;
     e2e::CopyDemoData(folder);
@@ -137,23 +137,27 @@ TEST(SavedGameRunTest, TheSettingsFilesFailuresAreLoggedAndOneRuleKeepsUnknownSe
     ASSERT_EQ(0, e2e::RunAutomatedIn(folder, std::string(e2e::kSkipIntro) + "10 echo done\n"));
     const std::vector<std::string> lines = Log(folder);
     const std::string excerpt = "zz_long \"" + std::string(31, 'x') + "...";
-    EXPECT_EQ((std::vector<std::string>{"(ERROR) Console::ExecFile('default.cfg'): a zero byte at offset " +
-                                            std::to_string(defaults.size()) +
-                                            " ends the text; its last 21 bytes are not run",
-                                        "(ERROR) Console::SaveConfig: default.cfg: the line '" + excerpt +
-                                            "' holds 4194314 characters; "
-                                            "only its first 1023 are written"}),
+    EXPECT_EQ((std::vector<std::string>{
+                  "(ERROR) Console::ExecFile('default.cfg'): a zero byte at offset " +
+                      std::to_string(defaults.size()) + " ends the text; its last 21 bytes are not run",
+                  "(ERROR) Console::SaveConfig: Profiles\\Player\\Player.cfg: the line '" + excerpt +
+                      "' holds 4194314 characters; only its first 1023 are written",
+                  "(ERROR) Console::SaveConfig: default.cfg: the line '" + excerpt +
+                      "' holds 4194314 characters; "
+                      "only its first 1023 are written"}),
               ErrorLines(lines));
     EXPECT_EQ(1u, LinesStarting(lines,
                                 "(WARN) Console::SaveConfig: 'zz_unknown \"5\"' names no registered "
-                                "setting; kept in default.cfg only")
+                                "setting; kept for a later registration")
                       .size());
     EXPECT_EQ(1u, LinesStarting(lines, "(WARN) Console::SaveConfig: '" + excerpt +
-                                           "' names no registered setting; kept in default.cfg only")
+                                           "' names no registered setting; kept for a later registration")
                       .size());
     const std::string savedProfile = folder.Read(profile);
     const std::string savedDefaults = folder.Read("default.cfg");
-    EXPECT_EQ(std::string::npos, savedProfile.find("zz_")) << savedProfile;
+    EXPECT_NE(std::string::npos, savedProfile.find("\r\nzz_unknown \"5\"\r\n")) << savedProfile;
+    EXPECT_NE(std::string::npos, savedProfile.find("\r\n" + excerpt.substr(0, 20)))
+        << savedProfile.substr(0, 200);
     EXPECT_NE(std::string::npos, savedDefaults.find("\r\nzz_unknown \"5\"\r\n")) << savedDefaults;
     EXPECT_NE(std::string::npos, savedDefaults.find("\r\n" + excerpt.substr(0, 20)))
         << savedDefaults.substr(0, 200);

@@ -91,8 +91,6 @@ TEST(GameHostsTest, EffectSoundsPlayThroughTheSoundManagerUnlessTheGameHoldsThem
     root->g_SoundManager = nullptr;
 }
 
-// A movie's script text ("name();" of the mission script) runs as a chunk, so it may name a table's function
-// or an object's method; without a script state nothing runs.
 TEST(GameHostsTest, ShotsAreDrawnBetweenUpdatesWhileTheGamesFlagIsSet) {
     testsupport::TestRoot root;
     testsupport::TestFileSystem files;
@@ -106,6 +104,8 @@ TEST(GameHostsTest, ShotsAreDrawnBetweenUpdatesWhileTheGamesFlagIsSet) {
     EXPECT_EQ(0, flag());
 }
 
+// A movie's script text ("name();" of the mission script) runs as a chunk, so it may name a table's function
+// or an object's method; without a script state nothing runs.
 TEST(GameHostsTest, AMoviesScriptTextRunsAsAChunk) {
     MovieHost::Get().RunScriptText("Quest.Done();");
     testsupport::TestRoot root;

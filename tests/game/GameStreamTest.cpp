@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SaveFixture.h"
@@ -163,16 +165,23 @@ TEST_F(GameStreamTest, TheLocationsAndPortalsComeBackWithTheGame) {
     EXPECT_EQ(Take(portalBody), Take(portalAgain));
 }
 
+// Object databases in the root's slot for as long as they live.
+struct RootModules {
+    explicit RootModules(testsupport::TestRoot& root) : root(root) {
+        root.Set(&Root::g_ModuleManager, &modules);
+    }
+    ~RootModules() { root->g_ModuleManager = nullptr; }
+
+    testsupport::TestRoot& root;
+    ModuleManager modules;
+};
+
 // Whether the floating containers show their markers is the game's to keep: the object databases write the
 // switch in the interface's section, between the aftermath record and the global map's route, and a load sets
 // it again.
 TEST_F(GameStreamTest, TheContainersMarkersSwitchComesBackWithTheGame) {
-    ModuleManager modules;
-    root.Set(&Root::g_ModuleManager, &modules);
-    struct Unset {
-        testsupport::TestRoot& root;
-        ~Unset() { root->g_ModuleManager = nullptr; }
-    } unset{root};
+    RootModules held(root);
+    ModuleManager& modules = held.modules;
     MakeWorld();
     MemoryStream routeBytes;
     ASSERT_EQ(1, GlobalMapWindow::SaveRoute(routeBytes));
@@ -188,6 +197,74 @@ TEST_F(GameStreamTest, TheContainersMarkersSwitchComesBackWithTheGame) {
         ASSERT_EQ(1, Restore(stored)) << Manager().GetLastError().Text();
         EXPECT_EQ(shown, modules.AreNullCarcassMarkersShown());
     }
+}
+
+// Bytes of which one block cannot be read: a read that touches it fails and leaves the stream after it, as
+// a damaged block of a medium is passed over.
+class UnreadableBlockStream final : public InputStream {
+public:
+    UnreadableBlockStream(Bytes bytes, size_t from, size_t count)
+        : m_bytes(std::move(bytes)), m_from(from), m_to(from + count) {}
+    int Read(void* buffer, int count) override {
+        if (count < 0 || static_cast<size_t>(count) > m_bytes.size() - m_position) return 0;
+        const size_t end = m_position + static_cast<size_t>(count);
+        if (m_position < m_to && end > m_from) {
+            m_position = std::max(end, m_to);
+            return 0;
+        }
+        m_bytes.copy(static_cast<char*>(buffer), static_cast<size_t>(count), m_position);
+        m_position = end;
+        return 1;
+    }
+    int GetPosition() const override { return static_cast<int>(m_position); }
+    int GetSize() override { return static_cast<int>(m_bytes.size()); }
+
+private:
+    Bytes m_bytes;
+    size_t m_from;
+    size_t m_to;
+    size_t m_position = 0;
+};
+
+// The interface's section reads each of its parts whatever became of the one before: with the aftermath
+// record unreadable the section fails, yet the markers switch and the global map's route after it are read.
+TEST_F(GameStreamTest, TheInterfaceSectionsLaterPartsAreReadAfterADamagedAftermathRecord) {
+    RootModules held(root);
+    ModuleManager& modules = held.modules;
+    MakeWorld();
+    int32_t count = 0;
+    const GameSection* sections = GetGameSections(count);
+    const GameSection* section = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (std::string(sections[i].name) == "STREAMID_GameInterface") section = &sections[i];
+    ASSERT_NE(nullptr, section);
+    modules.ShowNullCarcassMarkers(0);
+    GlobalMapWindow::ClearLocations();
+    GlobalMapWindow::AppendRoute(String("alpha"));
+    GlobalMapWindow::AppendRoute(String("beta"));
+    const std::vector<String> route = GlobalMapWindow::GetRoute();
+    StorageStatus status(game.get());
+    MemoryStream written, routeWritten, aftermathWritten;
+    ASSERT_EQ(1, section->save(status, written));
+    ASSERT_EQ(1, GlobalMapWindow::SaveRoute(routeWritten));
+    ASSERT_EQ(1, game->aftermath.SaveState(aftermathWritten));
+    const Bytes body = Take(written);
+    const Bytes aftermath = Take(aftermathWritten);
+    const size_t tail = 4 + static_cast<size_t>(routeWritten.GetSize());
+    ASSERT_GT(body.size(), aftermath.size() + tail);
+    const size_t aftermathAt = body.size() - tail - aftermath.size();
+    ASSERT_EQ(aftermath, body.substr(aftermathAt, aftermath.size()));
+
+    modules.ShowNullCarcassMarkers(1);
+    GlobalMapWindow::ClearLocations();
+    UnreadableBlockStream damaged(body, aftermathAt, aftermath.size());
+    EXPECT_EQ(0, section->load(status, damaged));
+    EXPECT_EQ(static_cast<int>(body.size()), damaged.GetPosition());
+    EXPECT_EQ(0, modules.AreNullCarcassMarkersShown());
+    ASSERT_EQ(route.size(), GlobalMapWindow::GetRoute().size());
+    for (size_t i = 0; i < route.size(); ++i)
+        EXPECT_STREQ(route[i].Text(), GlobalMapWindow::GetRoute()[i].Text());
+    GlobalMapWindow::ClearLocations();
 }
 
 TEST_F(GameStreamTest, AnEmptyWorldWritesTheObjectsSectionWithItsEndAtOnce) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "HangarFixture.h"
 #include "HullFixture.h"
 #include "core/MemoryStream.h"
 #include "core/Stream.h"
 #include "core/UniqID.h"
+#include "support/LogCapture.h"
 #include "world/EscortDispatcher.h"
 #include "world/PilotSkills.h"
 
@@ -99,6 +102,43 @@ TEST_F(EscortDispatcherTest, WithScriptPerksTheScriptGivesThePlaces) {
     };
     escorts.QueryEscorterPositionAndVelocity(second, place, velocity);
     ExpectRoughly(Vec3(), place, "no vector: no offset");
+    PilotSkills::SetUsesScriptPerks(0);
+}
+
+// Whatever keeps the script from giving a vector, the escorter is placed on the hull and the log says that no
+// vector came back, after the missing function's own line when there is no function.
+TEST_F(EscortDispatcherTest, WithoutAScriptVectorTheHullsPositionIsGivenAndLogged) {
+    const std::string notAVector =
+        "(ERROR) [ScriptSystem]Error - ScriptParam:GetVector3(1 arg) isn't a Vector3";
+    const std::string missing =
+        "[ScriptSystem] ScriptParam' function escortDispatcher not exist in scriptspace!!!";
+    struct Case {
+        const char* what;
+        bool defined;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no function", false, {missing, notAVector}},
+        {"a number", true, {notAVector}},
+    };
+    HangarScripts scripts;
+    SpaceCarcass* hull = MakeHull();
+    hull->SetPosition({10.0f, 20.0f, 30.0f}, 1);
+    EscortDispatcher& escorts = hull->GetEscortDispatcher();
+    const int32_t id = escorts.Register(4.0f);
+    PilotSkills::SetUsesScriptPerks(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripts.functions.clear();
+        if (c.defined)
+            scripts.functions["escortDispatcher"] = [](const std::vector<ScriptParam::Value>&) {
+                return std::vector<ScriptParam::Value>{HangarScripts::Number(3)};
+            };
+        testsupport::LogCapture log;
+        Vec3 place{1, 1, 1}, velocity;
+        escorts.QueryEscorterPositionAndVelocity(id, place, velocity);
+        ExpectRoughly(hull->GetPosition(), place, c.what);
+        EXPECT_EQ(c.lines, testsupport::UnstampedLines(log.Text()));
+    }
     PilotSkills::SetUsesScriptPerks(0);
 }
 

@@ -245,6 +245,7 @@ TEST(LocationManagerTest, BrokenSectionsAreRefusedWithoutReadingOutOfStep) {
         int result;
         const char* current;
         const char* last;
+        const char* keptUnder = nullptr;  // the name the stored location "abc" is kept under, when kept
     };
     Section good;
     good.stored = {{"alpha", "abc"}};
@@ -263,13 +264,14 @@ TEST(LocationManagerTest, BrokenSectionsAreRefusedWithoutReadingOutOfStep) {
     Section lastTooLong = good;
     lastTooLong.lastLength = 0x7fff;
     const Case cases[] = {
-        {"whole", good, 1, "here", "there"},
+        {"whole", good, 1, "here", "there", "alpha"},
         {"a stored name '..'", dotted, 0, "", ""},
         {"a stored name with a folder", slashed, 0, "", ""},
         {"a stored size beyond the bytes", oversized, 0, "", ""},
         {"a stored count beyond the bytes", overcounted, 0, "", ""},
-        // A stored name of a refused length is left empty; the rest is read as it comes.
-        {"a stored name too long", longName, 1, "here", "there"},
+        // A stored name of a refused length is left empty and its location kept under it; the rest is read as
+        // it comes.
+        {"a stored name too long", longName, 1, "here", "there", ""},
         // The current name stays empty; the last name is still read.
         {"a current name too long", currentTooLong, 0, "", "there"},
         {"a last name too long", lastTooLong, 0, "here", ""},
@@ -281,6 +283,10 @@ TEST(LocationManagerTest, BrokenSectionsAreRefusedWithoutReadingOutOfStep) {
         EXPECT_EQ(c.result, locations.Load(in)) << c.what;
         EXPECT_STREQ(c.current, locations.currentSystemName.Text()) << c.what;
         EXPECT_STREQ(c.last, locations.lastSystemName.Text()) << c.what;
+        if (!c.keptUnder) continue;
+        const std::vector<uint8_t>* kept = locations.GetStoredLocation(c.keptUnder);
+        ASSERT_NE(nullptr, kept) << c.what;
+        EXPECT_EQ("abc", std::string(kept->begin(), kept->end())) << c.what;
     }
 }
 

@@ -180,7 +180,10 @@ void Engine3D::CreateMainWindow() {
     const MainINI* settings = Root::GetMainINI();
     if (params.openGL && settings) params.multisamples = 2 * settings->FSAA;
     if (!FullScr) platform::Window::CentreInWorkArea(window.WorkArea(), params);
-    if (window.Create(params)) window.Show(true);
+    if (!window.Create(params)) return;
+    window.Show(true);
+    // The desktop's own frame is known once the window is shown: placed by it, as a change of mode places it.
+    window.CentreOnDisplay();
 }
 
 int32_t Engine3D::CreateDeviceObjects() {
@@ -289,8 +292,8 @@ int32_t Engine3D::ChangeDisplayMode(int32_t fullScreen, int32_t width, int32_t h
     Yres = height;
     BPP = bitsPerPixel;
     m_kernel->PrepareNewDisplayParams(fullScreen, width, height, bitsPerPixel);
-    // A window's back buffer is its client area: the window takes the chosen size, centred again on its
-    // display (the device itself changes the display for full screen).
+    // A window's back buffer is its client area: the window takes the chosen size, placed again in its
+    // display's work area (the device itself changes the display for full screen).
     if (!fullScreen && m_window && m_window->Exists()) m_window->SetFullScreen(false, width, height);
     if (!ResetDevice()) {
         if (m_window) m_window->Destroy();

@@ -68,6 +68,7 @@ protected:
     void ApplyCursorVisible(bool visible) override;
     bool WarpNative(int32_t x, int32_t y) override;
     void MoveClient(int32_t x, int32_t y) override;
+    WindowFrame Frame() const override;
 
 private:
     bool EnsureVideo();
@@ -162,6 +163,9 @@ void SdlWindow::Show(bool show) {
     if (show) {
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
+        // A window manager tells the frame it gave the window among the events of its showing: taken in now,
+        // so that the window can be placed by it at once.
+        SDL_PumpEvents();
     } else {
         SDL_HideWindow(m_window);
     }
@@ -209,6 +213,15 @@ bool SdlWindow::SetFullScreen(bool fullScreen, int32_t width, int32_t height) {
 
 void SdlWindow::MoveClient(int32_t x, int32_t y) {
     if (m_window) SDL_SetWindowPosition(m_window, x, y);
+}
+
+WindowFrame SdlWindow::Frame() const {
+    // Known once the window is shown (none without a window manager); a driver that cannot tell gets the
+    // assumed one.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!m_window || SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+        return Window::Frame();
+    return WindowFrame{left, top, right, bottom};
 }
 
 bool SdlWindow::IsFullScreen() const {

@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 // The frame and caption of a plain desktop window; creation takes them off again, so only the client size
-// the game asked for matters.
+// the game asked for matters. A desktop's real frame may differ: a shown window is placed by the real one.
 constexpr int32_t kFrameSize = 3;
 constexpr int32_t kCaptionSize = 24;
 
@@ -104,15 +104,35 @@ void Window::CentreInWorkArea(const WindowRect& work, WindowCreateParams& params
     params.y = work.y + ((work.height - params.height) >> 1);
 }
 
+void Window::PlaceClient(const WindowRect& work, const WindowFrame& frame, WindowRect& client) {
+    const int32_t outerWidth = client.width + frame.left + frame.right;
+    const int32_t outerHeight = client.height + frame.top + frame.bottom;
+    const bool clientFits = client.width <= work.width && client.height <= work.height;
+    if (clientFits && (outerWidth > work.width || outerHeight > work.height)) {
+        client.x = work.x;
+        client.y = work.y;
+        return;
+    }
+    WindowCreateParams outer;
+    outer.width = outerWidth;
+    outer.height = outerHeight;
+    CentreInWorkArea(work, outer);
+    client.x = std::max(outer.x, work.x) + frame.left;
+    client.y = std::max(outer.y, work.y) + frame.top;
+}
+
+WindowFrame Window::Frame() const {
+    return WindowFrame{kFrameSize, kFrameSize + kCaptionSize, kFrameSize, kFrameSize};
+}
+
 void Window::CentreOnDisplay() {
     if (!Exists() || IsFullScreen()) return;
-    const WindowRect client = ClientRect();
-    WindowCreateParams outer;
-    outer.width = client.width + 2 * kFrameSize;
-    outer.height = client.height + 2 * kFrameSize + kCaptionSize;
-    const WindowRect work = WorkArea();
-    CentreInWorkArea(work, outer);
-    MoveClient(std::max(outer.x, work.x) + kFrameSize, std::max(outer.y, work.y) + kFrameSize + kCaptionSize);
+    WindowRect client = ClientRect();
+    PlaceClient(WorkArea(), Frame(), client);
+    // A desktop may take a while to answer a move, even one to where the window already is.
+    int32_t x = 0, y = 0;
+    ClientToScreen(x, y);
+    if (x != client.x || y != client.y) MoveClient(client.x, client.y);
 }
 
 bool Window::ClientFromOuter(const WindowCreateParams& params, WindowRect& client) {

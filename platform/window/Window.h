@@ -41,6 +41,11 @@ struct WindowRect {
     int32_t width = 0, height = 0;
 };
 
+// What the desktop puts around the client area on each side (the caption is part of the top).
+struct WindowFrame {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 enum class SystemMetric : int32_t {
     ScreenWidth,
     ScreenHeight,
@@ -94,8 +99,7 @@ public:
     // A client point in screen coordinates.
     virtual void ClientToScreen(int32_t& x, int32_t& y) const = 0;
     // Switches between windowed and full-screen at the given client size; false (logged) on failure. A window
-    // that ends up windowed is centred again in the work area of its display, so that a new size never leaves
-    // part of it off the desktop.
+    // that ends up windowed is placed again in the work area of its display (CentreOnDisplay).
     virtual bool SetFullScreen(bool fullScreen, int32_t width, int32_t height) = 0;
     virtual bool IsFullScreen() const = 0;
     // The smallest client size the user can drag the window to.
@@ -114,6 +118,13 @@ public:
     // The position that centres the outer rectangle of the params' size in the work area (where a new
     // window goes).
     static void CentreInWorkArea(const WindowRect& work, WindowCreateParams& params);
+    // Where the client area of the client's size goes in the work area with that frame around it: the whole
+    // window centred when it fits; a client that fits only without its frame at the work area's top left, so
+    // that all of it is on the screen; a client larger than the work area with its frame centred, yet never
+    // left of or above the work area, so that its caption stays on it.
+    static void PlaceClient(const WindowRect& work, const WindowFrame& frame, WindowRect& client);
+    // Places the window by PlaceClient with the frame the desktop gave it; a full-screen one stays.
+    void CentreOnDisplay();
 
     // Message queue. PeekMessage never waits: true with the first message (removed when asked), false when
     // none is waiting. WaitMessage blocks until a message arrives; false only when none ever can (no window,
@@ -151,9 +162,9 @@ protected:
     virtual bool WarpNative(int32_t x, int32_t y) = 0;
     // Puts the client area's origin at a screen point.
     virtual void MoveClient(int32_t x, int32_t y) = 0;
-    // Centres the window, frame and caption included, in its display's work area; a window larger than the
-    // work area keeps its caption on it.
-    void CentreOnDisplay();
+    // The frame the desktop gave the window; the frame and caption of the system metrics where the back end
+    // cannot tell.
+    virtual WindowFrame Frame() const;
 
     // The client rectangle a creation asks for: position kDefaultPosition when the system may choose.
     // False (logged) for a size that leaves no client area.

@@ -1,15 +1,22 @@
 // The program on GL under X, driven by real X input: xdotool sends key and pointer events through the X
 // server's test extension while the program runs, as a keyboard and a mouse would, with no help from the
-// game's test automation (which here only ends a run that went wrong). Keys tapped faster than a frame reach
-// the console line, and a click on a menu item lands after the pointer left the window and came back.
+// game's test automation (which here only ends a run that went wrong, or plays the player's part before what
+// the X input checks). Keys tapped faster than a frame reach the console line, a click on a menu item lands
+// after the pointer left the window and came back, and a window as large as the screen lies whole on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "AutomatedRun.h"
+#include "NewHero.h"
+#include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -47,12 +54,13 @@ protected:
     }
 
     // Runs the program on GL while the shell script sends the X input from the program's folder; the
-    // automation only quits a run that is still going after a minute (frame 2000). The program's exit code.
-    int Run(const std::string& input) {
+    // automation, unless given lines of its own, only quits a run that is still going after a minute (frame
+    // 2000). The program's exit code.
+    int Run(const std::string& input, const std::string& script = "2000 !player\n") {
         testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
         testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
         testsupport::ProgramLeakCheckOnGl leakCheck;
-        folder.Write("automation.txt", "2000 !player\n");
+        folder.Write("automation.txt", script);
         folder.Write("input.sh", std::string(kWaitForTheMenu) + input);
         testsupport::ScopedEnv automation("ORVANE_AUTOMATION", folder.File("automation.txt").c_str());
         const std::string command = "cd '" + folder.Path() + "' && bash input.sh > input.log 2>&1";
@@ -94,6 +102,97 @@ TEST_F(XInputRunTest, AClickAfterThePointerLeftAndReenteredTheWindowHitsItsItem)
         << folder.Read("input.log");
     EXPECT_NE(std::string::npos, folder.Read("LOGfile.txt").find("window kind 30 opened"))
         << folder.Read("input.log");
+}
+
+// The X screen's size.
+bool ScreenSize(int& width, int& height) {
+    FILE* pipe = popen("xdotool getdisplaygeometry", "r");
+    if (!pipe) return false;
+    const bool read = std::fscanf(pipe, "%d %d", &width, &height) == 2;
+    pclose(pipe);
+    return read;
+}
+
+// A window as large as the screen, on a screen that is all work area (as the private Xvfb is), has its client
+// area on the whole screen: when the game starts at that size, and after the player chose it in the options
+// window (Options, the resolution's tab, the first mode of the list, OK) at the smaller size it started at.
+// A new game is started by clicks where its windows stand in the middle of the screen; in flight the
+// carrier's panel stands at the bottom left, its buttons on the screen, and a click of the X pointer on its
+// Base button opens the base screen (window 5).
+TEST_F(XInputRunTest, AWindowAsLargeAsTheScreenLiesWholeOnItAndTheCarriersButtonsAnswerTheClick) {
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_TRUE(ScreenSize(screenWidth, screenHeight));
+    ASSERT_GT(screenWidth, 800);
+    const int dx = (screenWidth - 800) / 2, dy = (screenHeight - 600) / 2;
+    const char* const kButtons[] = {"btDockAll", "btLaunchAll", "btBaseSign"};
+    // The options take 40 frames before the new game: the first location is entered 40 frames later too.
+    const long entered = e2e::kFirstLocationFrame + 40;
+    std::string inFlight = "70 !click " + std::to_string(150 + dx) + " " + std::to_string(210 + dy) +
+                           "\n85 !click " + std::to_string(340 + dx) + " " + std::to_string(364 + dy) +
+                           "\n100 !keydown ESCAPE\n101 !keyup ESCAPE\n";
+    for (const char* button : kButtons) inFlight += "150 !pointcontrol " + std::string(button) + "\n";
+    inFlight += "3000 !player\n";
+    const std::string options =
+        "21 !click 650 210\n30 !pointcontrol bAddGraph\n31 !click here\n"
+        "40 !pointcontrol ResListRadioButton0\n41 !click here\n50 !pointcontrol pButtonOk\n51 !click here\n";
+    // Once the carrier's buttons are found: the client area's place on the screen (where the pointer put on
+    // its corner stands: a window manager's frame would shift what the window's geometry says) and its size,
+    // then the Base button clicked where it shows on the screen.
+    const std::string input = R"sh(
+for i in $(seq 1200); do grep -q "pointer on 'btBaseSign'" LOGfile.txt && break; sleep 0.1; done
+xdotool mousemove --window "$window" 0 0
+eval "$(timeout 10 xdotool getmouselocation --shell)"
+left=$X top=$Y
+eval "$(timeout 10 xdotool getwindowgeometry --shell "$window")"
+echo "client $left $top $WIDTH $HEIGHT"
+set -- $(grep -o "pointer on 'btBaseSign' at [0-9]* [0-9]*" LOGfile.txt | tail -n 1)
+xdotool mousemove $((left + $5)) $((top + $6))
+sleep 0.5
+xdotool click 1
+)sh" + QuitAfter("window kind 5 opened");
+
+    struct Case {
+        bool choose;  // the mode in the options window
+        e2e::ScreenHint hint;
+        const char* what;
+    };
+    const Case cases[] = {{true, e2e::ScreenHint::kNew, "chosen in the options at the start's 800 x 600"},
+                          {false, e2e::ScreenHint::kSeen, "the next start, at the mode chosen"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string script =
+            e2e::WithNewHero("1 !fixedstep 0.0333333\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n" +
+                                 (c.choose ? options : std::string()) + inFlight,
+                             entered, c.hint, dx, dy);
+        ASSERT_EQ(0, Run(input, script)) << folder.Read("input.log");
+        const std::string inputLog = folder.Read("input.log");
+        int x = -1, y = -1, width = 0, height = 0;
+        const size_t client = inputLog.find("client ");
+        ASSERT_NE(std::string::npos, client) << inputLog;
+        ASSERT_EQ(4, std::sscanf(inputLog.c_str() + client, "client %d %d %d %d", &x, &y, &width, &height));
+        EXPECT_EQ(0, x);
+        EXPECT_EQ(0, y);
+        EXPECT_EQ(screenWidth, width);
+        EXPECT_EQ(screenHeight, height);
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        for (const char* button : kButtons) {
+            const std::string start = std::string("(INFO) Automation: pointer on '") + button + "' at ";
+            const std::vector<std::string> found = e2e::LinesStarting(lines, start);
+            ASSERT_EQ(1u, found.size()) << button;
+            int buttonX = -1, buttonY = -1;
+            ASSERT_EQ(2, std::sscanf(found[0].c_str() + start.size(), "%d %d", &buttonX, &buttonY));
+            EXPECT_LT(buttonX, 400) << button << " stands at the left";
+            EXPECT_GT(buttonY, screenHeight - 60) << button << " stands at the bottom";
+            EXPECT_TRUE(x + buttonX >= 0 && x + buttonX < screenWidth && y + buttonY >= 0 &&
+                        y + buttonY < screenHeight)
+                << button << " at " << x + buttonX << ", " << y + buttonY << " of the screen";
+        }
+        EXPECT_NE(lines.end(),
+                  std::find(lines.begin(), lines.end(), "(INFO) GameWindowStack: window kind 5 opened"))
+            << inputLog;
+        EXPECT_TRUE(e2e::LinesStarting(lines, "(INFO) Automation: player ").empty())
+            << "F10 never ended the run";
+    }
 }
 
 }  // namespace

@@ -195,6 +195,28 @@ TEST(SdlWindow, ANewWindowedSizeCentresTheWindowAgain) {
     }
 }
 
+// A client area as large as the work area cannot have its frame on the desktop too: the client goes to the
+// work area's top left, all of it on the screen, both for a new size and when the window is placed anew.
+TEST(SdlWindow, AClientAsLargeAsTheWorkAreaGoesToItsTopLeft) {
+    std::unique_ptr<Window> window = NewSdlWindow();
+    const WindowRect work = window->WorkArea();
+    ASSERT_TRUE(window->Create(ClientSize(*window, 320, 240)));
+    window->Show(true);
+    for (const auto& size : {std::pair{work.width, work.height}, std::pair{work.width, work.height - 10}}) {
+        ASSERT_TRUE(window->SetFullScreen(false, size.first, size.second));
+        int32_t x = 0, y = 0;
+        window->ClientToScreen(x, y);
+        EXPECT_EQ(work.x, x) << size.second;
+        EXPECT_EQ(work.y, y) << size.second;
+        SDL_SetWindowPosition(static_cast<SDL_Window*>(window->NativeHandle()), 50, 60);
+        window->CentreOnDisplay();
+        x = y = 0;
+        window->ClientToScreen(x, y);
+        EXPECT_EQ(work.x, x) << size.second;
+        EXPECT_EQ(work.y, y) << size.second;
+    }
+}
+
 TEST(SdlWindow, RefusesASizeWithoutClientArea) {
     std::unique_ptr<Window> window = NewSdlWindow();
     WindowCreateParams params;

@@ -67,8 +67,44 @@ TEST(NullWindow, ShowsWithTheFocusAndNeverWaits) {
     EXPECT_EQ(message.state, 0);
 }
 
-// Back in a window at a new size the window is centred in the work area; one larger than the work area keeps
-// its caption on the desktop.
+// Where a client area goes in a work area, by the frame the desktop puts around it.
+TEST(Window, PlacesTheWholeClientInTheWorkAreaAndCentresWhatFitsWithItsFrame) {
+    struct Case {
+        WindowRect work;
+        WindowFrame frame;
+        int32_t width, height;
+        int32_t x, y;  // the client area's origin
+        const char* what;
+    };
+    const WindowFrame assumed{3, 27, 3, 3};
+    const WindowFrame none{};
+    const WindowFrame thick{1, 37, 1, 1};
+    const WindowRect screen{0, 0, 1024, 768};
+    const WindowRect panelAbove{0, 28, 1280, 996};
+    const Case cases[] = {
+        {screen, assumed, 800, 600, 109 + 3, 69 + 27, "fits with its frame: centred, frame included"},
+        {screen, none, 800, 600, 112, 84, "no frame: the client alone centred"},
+        {screen, none, 1024, 768, 0, 0, "as large as the work area without a frame"},
+        {screen, assumed, 1024, 768, 0, 0, "as large as the work area: its frame off the screen"},
+        {screen, assumed, 1024, 740, 0, 0, "fits only without its caption"},
+        {screen, assumed, 1020, 600, 0, 0, "fits only without its side frame"},
+        {screen, assumed, 1018, 738, 3, 27, "exactly fits with its frame"},
+        {panelAbove, thick, 1280, 996, 0, 28, "at the top left of a work area below a panel"},
+        {panelAbove, thick, 1024, 768, 128, 28 + 95 + 37, "centred in a work area below a panel"},
+        {screen, assumed, 1280, 1024, 3, 27, "larger than the work area: its caption on it"},
+        {screen, assumed, 1280, 600, 3, 69 + 27, "wider than the work area: centred up and down"},
+    };
+    for (const Case& c : cases) {
+        WindowRect client{-1, -1, c.width, c.height};
+        Window::PlaceClient(c.work, c.frame, client);
+        EXPECT_EQ(c.x, client.x) << c.what;
+        EXPECT_EQ(c.y, client.y) << c.what;
+        EXPECT_EQ(c.width, client.width) << c.what;
+    }
+}
+
+// Back in a window at a new size the window is centred in the work area; one that fits only without its frame
+// goes to the work area's top left, and one larger than the work area keeps its caption on the desktop.
 TEST(NullWindow, ANewWindowedSizeCentresTheWindowOnItsDisplay) {
     NullWindow window(1024, 768);
     CreateSmall(window);
@@ -80,6 +116,8 @@ TEST(NullWindow, ANewWindowedSizeCentresTheWindowOnItsDisplay) {
     const Case cases[] = {
         {false, 800, 600, (1024 - 806) / 2 + 3, (768 - 630) / 2 + 27},
         {true, 640, 480, (1024 - 646) / 2 + 3, (768 - 510) / 2 + 27},
+        {false, 1024, 768, 0, 0},
+        {true, 1024, 750, 0, 0},
         {false, 1280, 1024, 3, 27},
     };
     for (const Case& c : cases) {

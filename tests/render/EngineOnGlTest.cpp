@@ -251,20 +251,50 @@ TEST_F(EngineOnGlTest, InitOpensTheGameWindowWithAGlContextCentredInTheWorkArea)
 
     EXPECT_EQ(kWidth, window->ClientRect().width);
     EXPECT_EQ(kHeight, window->ClientRect().height);
+    // Centred with the frame the desktop gave it (none on a display without a window manager).
     const platform::WindowRect work = window->WorkArea();
-    const int32_t frameX = window->GetSystemMetric(platform::SystemMetric::DialogFrameX);
-    const int32_t frameY = window->GetSystemMetric(platform::SystemMetric::DialogFrameY);
-    const int32_t caption = window->GetSystemMetric(platform::SystemMetric::CaptionHeight);
-    const int32_t outerWidth = kWidth + 2 * frameX, outerHeight = kHeight + 2 * frameY + caption;
+    int top = -1, left = -1, bottom = -1, right = -1;
+    ASSERT_EQ(0, SDL_GetWindowBordersSize(SdlWindow(), &top, &left, &bottom, &right));
+    const int32_t outerWidth = kWidth + left + right, outerHeight = kHeight + top + bottom;
     int32_t x = 0, y = 0;
     window->ClientToScreen(x, y);
-    EXPECT_EQ(work.x + ((work.width - outerWidth) >> 1) + frameX, x);
-    EXPECT_EQ(work.y + ((work.height - outerHeight) >> 1) + frameY + caption, y);
+    EXPECT_EQ(work.x + ((work.width - outerWidth) >> 1) + left, x);
+    EXPECT_EQ(work.y + ((work.height - outerHeight) >> 1) + top, y);
 
     EXPECT_EQ(kWidth, Kernel().GetBackBufferWidth());
     EXPECT_EQ(kHeight, Kernel().GetBackBufferHeight());
     EXPECT_EQ(0, Kernel().IsFullScreen());
     EXPECT_TRUE(log.Text().find("COMPLETE 3D System INIT") != std::string::npos);
+}
+
+// A window as large as the work area lies whole on it, its client at the work area's top left, whatever frame
+// the desktop gives it: at the start, and after a change of mode from a smaller one.
+TEST_F(EngineOnGlTest, AWindowAsLargeAsTheWorkAreaLiesWholeOnItAtTheStartAndAfterAChangeOfMode) {
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    SDL_Rect work{};
+    ASSERT_EQ(0, SDL_GetDisplayUsableBounds(0, &work));
+    struct Case {
+        int32_t startWidth, startHeight;
+        const char* what;
+    };
+    const Case cases[] = {{work.w, work.h, "started at the work area's size"},
+                          {400, 300, "changed from a smaller window"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, Start(c.startWidth, c.startHeight));
+        if (c.startWidth != work.w) {
+            ASSERT_EQ(1, engine->ChangeDisplayMode(0, work.w, work.h, 32));
+        }
+        EXPECT_EQ(work.w, engine->GetWindow()->ClientRect().width);
+        EXPECT_EQ(work.h, engine->GetWindow()->ClientRect().height);
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(SdlWindow(), &x, &y);
+        EXPECT_EQ(work.x, x);
+        EXPECT_EQ(work.y, y);
+        ReleaseEngine();
+        NewEngine();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(EngineOnGlTest, DisplayModesOfTheScreenReachTheKernel) {

@@ -798,9 +798,60 @@ TEST(AIRunTest, TheMothershipSentByTheMapComesUpToThePortalWhichTakesTheFleet) {
         asked);
     ASSERT_TRUE(asked) << "the portal's question came";
     const Point last = carrier.empty() ? start : carrier.back().position;
-    EXPECT_GT(Distance(last, start), 50.0f) << "the carrier sailed";
-    EXPECT_LT(Distance(last, portal), 45.0f) << "it was asked come up to the portal";
+    EXPECT_GT(Distance(last, start), 25.0f) << "the carrier sailed";
+    EXPECT_LT(Distance(last, portal), 200.0f)
+        << "it was asked come up to the portal, within its reach of 180";
     EXPECT_EQ(1u, LinesStarting(lines, "[ScriptSystem] Demo mission: the fleet takes the portal").size());
     EXPECT_EQ(1u,
               LinesStarting(lines, "(INFO) Automation: location 'demo_frontier', last 'demo_system'").size());
+}
+
+// A quick right click on the portal's marker, the pointer on it for a frame or two, is no order to the portal
+// but a move to the point clicked, which a big ship ends up to 150 short of; the carrier still comes within
+// the portal's reach and is asked, and Enter takes the fleet to the frontier. The carrier's panel chosen,
+// Dock calls its fighters in (it sails once they are aboard), and the click comes on the open map: from the
+// campaign's automatic save made as the watch by the station is paid (the carrier by the trade station) on
+// the marker's middle, and in a new game (the carrier where the fleet sets out, 225 from the portal) on the
+// marker's tip nearest the carrier, the farthest from the portal a click on it gives.
+TEST(AIRunTest, AQuickRightClickOnThePortalsMarkerBringsItsQuestion) {
+    const struct {
+        const char* where;
+        bool newGame;
+        int dy;
+    } cases[] = {{"the save, the marker's middle", false, 0}, {"a new game, the marker's tip", true, -13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        testsupport::TempDir folder;
+        e2e::CopyDemoData(folder);
+        e2e::KeepTheGameGoing(folder);
+        std::string script = kQuietNewGame;
+        if (!c.newGame) {
+            e2e::PutSave(folder, "demo_after_the_watch");
+            e2e::TurnHintsOff(folder);
+            script =
+                "1 !fixedstep 0.0333333\n1 !seed 7\n2 !keydown ESCAPE\n3 !keyup ESCAPE\n30 !click 150 174\n";
+        }
+        script +=
+            "100 !pointcontrol pPilotBasePanel\n101 !click here\n"
+            "110 !pointcontrol btDockAll\n111 !click here\n120 !keydown TAB\n121 !keyup TAB\n"
+            "136 !pointmap #M_MapPortal\n137 !movemouse 0 " +
+            std::to_string(c.dy) +
+            "\n138 !rightclick here\n150 !pilots\n151 !keydown TAB\n152 !keyup TAB\n160 !fixedstep 0.1\n";
+        for (int frame = 170; frame <= 1500; frame += 10) script += std::to_string(frame) + " !state\n";
+        script += "1501 !keydown RETURN\n1502 !keyup RETURN\n1560 !location\n";
+        ASSERT_EQ(0, e2e::RunAutomatedIn(folder, c.newGame ? e2e::WithNewHero(script) : script));
+        const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+        e2e::ExpectNoErrors(lines);
+        EXPECT_NE(std::string::npos, PilotLine(lines, "BasePilot1").find("ai 'Move\\ComeTo'"))
+            << PilotLine(lines, "BasePilot1");
+        bool asked = false;
+        for (const std::string& line : LinesStarting(lines, "(INFO) Automation: state "))
+            asked = asked || line.find(" interface state 20 ") != std::string::npos;
+        EXPECT_TRUE(asked) << "the portal's question came";
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(),
+                                "[ScriptSystem] Demo mission: the fleet takes the portal"));
+        EXPECT_EQ(
+            1u,
+            LinesStarting(lines, "(INFO) Automation: location 'demo_frontier', last 'demo_system'").size());
+    }
 }

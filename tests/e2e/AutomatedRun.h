@@ -87,6 +87,23 @@ inline void KeepTheGameGoing(const testsupport::TempDir& folder, bool armourPaus
     folder.Write("Profiles/Player/profile.info", profile);
 }
 
+// The profile in the folder shows no hint boxes, as a player who turned them off in the options has it.
+inline void TurnHintsOff(const testsupport::TempDir& folder) {
+    std::string profile = folder.Read("Profiles/Player/profile.info");
+    const size_t at = profile.find("NO_HINTS=0");
+    ASSERT_NE(std::string::npos, at);
+    profile[at + 9] = '1';
+    folder.Write("Profiles/Player/profile.info", profile);
+}
+
+// The kept saved game tests/e2e/saves/<name>.sav put into the folder's Save folder, the main menu's Continue
+// then loads it.
+inline void PutSave(const testsupport::TempDir& folder, const std::string& name) {
+    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
+    std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/" + name + ".sav",
+                               folder.File("Profiles/Player/Save/" + name + ".sav"));
+}
+
 // The program in the folder starts without a current profile, the demo's own profile gone.
 inline void StartWithoutAProfile(const testsupport::TempDir& folder) {
     std::filesystem::remove_all(folder.File("Profiles/Player"));

@@ -1,8 +1,10 @@
 // The program on GL under X, driven by real X input: xdotool sends key and pointer events through the X
 // server's test extension while the program runs, as a keyboard and a mouse would, with no help from the
-// game's test automation (which here only ends a run that went wrong, or plays the player's part before what
-// the X input checks). Keys tapped faster than a frame reach the console line, a click on a menu item lands
-// after the pointer left the window and came back, and a window as large as the screen lies whole on it.
+// game's test automation (which here only ends a run that went wrong, plays the player's part before what
+// the X input checks, or sets the step and logs what happens). Keys tapped faster than a frame reach the
+// console line, a click on a menu item lands after the pointer left the window and came back, a window as
+// large as the screen lies whole on it, and the README's portal steps play from a saved game with quick right
+// clicks on the overlay map's marks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +56,9 @@ protected:
     }
 
     // Runs the program on GL while the shell script sends the X input from the program's folder; the
-    // automation, unless given lines of its own, only quits a run that is still going after a minute (frame
-    // 2000). The program's exit code.
+    // automation's lines (by default only one that quits a run still going after a minute, frame 2000) may
+    // set the step, log what happens or play the player's part before what the X input checks. The program's
+    // exit code.
     int Run(const std::string& input, const std::string& script = "2000 !player\n") {
         testsupport::ScopedEnv videoDriver("SDL_VIDEODRIVER", "x11");
         testsupport::ScopedEnv renderBackend("ORVANE_RENDER", nullptr);
@@ -193,6 +196,87 @@ xdotool click 1
         EXPECT_TRUE(e2e::LinesStarting(lines, "(INFO) Automation: player ").empty())
             << "F10 never ended the run";
     }
+}
+
+// The shell lines by which the portal runs wait on the game and act in it. frame: the newest frame the
+// automation logged; settle [n]: waits until the game has gone n frames on (15 unless told); await <text>
+// [count]: waits for the log to hold more lines with the text than the count (0 unless told), giving up
+// after 3000 frames with F10; click <x> <y>: the pointer onto that place of the window and a left click once
+// the game has seen it there; key <key>: the key and a few frames; quick <x> <y> <x'> <y'>: Tab opens the
+// map, the pointer rests at the first place just beside a mark, then steps the two pixels onto the mark with
+// the right button clicked at once, and Tab closes the map. So the click comes as the pointer reaches the
+// mark, long before the 0.4 s after which a resting pointer makes the mark's own order, and the step is too
+// small for a drag of the camera, which a right button held while the pointer moves farther starts.
+const char* const kPlayerSteps = R"sh(
+frame() { tail -n 400 LOGfile.txt | grep -o 'Automation: frame [0-9]*' | tail -n 1 | grep -o '[0-9]*$'; }
+gone() { grep -q 'Log stopped' LOGfile.txt && { echo "the program ended"; exit 1; }; }
+settle() {
+    local from=$(frame)
+    while [ "$(frame)" -lt $((from + ${1:-15})) ]; do gone; sleep 0.05; done
+}
+await() {
+    local from=$(frame)
+    while [ "$(grep -c "$1" LOGfile.txt)" -le "${2:-0}" ]; do
+        gone
+        [ "$(frame)" -gt $((from + 3000)) ] && { echo "no more '$1'"; xdotool key F10; exit 1; }
+        sleep 0.2
+    done
+    echo "$1"
+}
+click() { xdotool mousemove --window "$window" $1 $2; settle; xdotool click 1; settle; }
+key() { xdotool key $1; settle; }
+quick() {
+    key Tab
+    xdotool mousemove --window "$window" $1 $2; settle
+    xdotool mousemove --window "$window" $3 $4 click 3; settle
+    key Tab
+}
+)sh";
+
+// The README's steps 5 and 6 played with the keyboard and the mouse from the campaign's automatic save made
+// as the watch by the station is paid (tests/e2e/saves/demo_after_the_watch.sav: the carrier by the trade
+// station, the hero's fighter by the station, the portal's watch saved with a narrower reach, which takes the
+// current one as the game loads). Continue; the carrier's panel (107, 561), Dock (82, 581), Tab and a quick
+// right click on the portal's mark, coming onto it from below (the mark's box ends at 305); the carrier
+// sails once its fighters are in, and as it comes up to the portal the question opens: Enter jumps. At the
+// frontier the carrier's panel and a quick right click on the wreck's mark from its left (its box starts at
+// 318): the lost patrol is found; Dock, the carrier's panel and a quick right click on the frontier portal's
+// mark from below (its box ends at 303): the question, and Enter takes the fleet back. Each right click makes
+// a move to the point clicked, which a big ship ends up to 150 short of. The profile shows no hints and
+// goes on when an enemy is seen; the game runs on a fixed step of 0.1 s, the automation logging the game's
+// state every five frames and the pilots every hundred.
+TEST_F(XInputRunTest, QuickRightClicksOnTheMarksTakeTheCarrierThroughThePortalsAndToTheWreck) {
+    e2e::PutSave(folder, "demo_after_the_watch");
+    e2e::KeepTheGameGoing(folder);
+    e2e::TurnHintsOff(folder);
+    std::string automation = "1 !fixedstep 0.1\n";
+    for (int frame = 5; frame <= 30000; frame += 5) {
+        automation += std::to_string(frame) + " !state\n";
+        if (frame % 100 == 0) automation += std::to_string(frame) + " !pilots\n";
+    }
+    const std::string steps =
+        "click 150 174\nawait 'window kind 22 opened'\nsettle 30\n"
+        "click 107 561\nclick 82 581\nasked=$(grep -c 'interface state 20' LOGfile.txt)\n"
+        "quick 400 306 400 304\nawait 'interface state 20' $asked\nkey Return\n"
+        "await 'the search for the lost patrol begins'\nsettle 60\n"
+        "click 107 561\nquick 316 121 318 121\nawait 'the lost patrol is found'\n"
+        "click 82 581\nclick 107 561\nasked=$(grep -c 'interface state 20' LOGfile.txt)\n"
+        "quick 403 304 403 302\nawait 'interface state 20' $asked\nkey Return\n"
+        "await 'the fleet takes the portal home'\nsettle 30\nxdotool key F10\n";
+    ASSERT_EQ(0, Run(std::string(kPlayerSteps) + steps, automation)) << folder.Read("input.log");
+    const std::vector<std::string> lines = testsupport::UnstampedLines(folder.Read("LOGfile.txt"));
+    e2e::ExpectNoErrors(lines);
+    for (const char* step : {"[ScriptSystem] Demo mission: the fleet takes the portal",
+                             "[ScriptSystem] Demo mission: the fleet takes the portal home"})
+        EXPECT_EQ(1, std::count(lines.begin(), lines.end(), step)) << step << "\n"
+                                                                   << folder.Read("input.log");
+    EXPECT_EQ(1u, e2e::LinesStarting(lines, "[ScriptSystem] Demo quest: the lost patrol is found").size());
+    // Every order the carrier took was a move to a point, none the portal's own order of a rested pointer.
+    const std::vector<std::string> carrier =
+        e2e::LinesStarting(lines, "(INFO) Automation: AI of pilot 'BasePilot1' ai '");
+    EXPECT_FALSE(
+        e2e::LinesStarting(carrier, "(INFO) Automation: AI of pilot 'BasePilot1' ai 'Move\\ComeTo'").empty());
+    for (const std::string& line : carrier) EXPECT_EQ(std::string::npos, line.find("ComeToPortal")) << line;
 }
 
 }  // namespace

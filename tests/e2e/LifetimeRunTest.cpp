@@ -101,9 +101,7 @@ TEST(LifetimeRunTest, ALevelLoadsIntoItsFlightAndAfterItANewGameSeesItsLocation)
 TEST(LifetimeRunTest, ANewGameAfterAnotherInheritsNeitherItsRecruitsNorItsMail) {
     testsupport::TempDir folder;
     e2e::CopyDemoData(folder);
-    std::filesystem::create_directories(folder.File("Profiles/Player/Save"));
-    std::filesystem::copy_file(std::string(ORVANE_SOURCE_DIR) + "/tests/e2e/saves/way_home.sav",
-                               folder.File("Profiles/Player/Save/way_home.sav"));
+    e2e::PutSave(folder, "way_home");
     constexpr long kEntered = 221;
     const std::vector<std::string> lines = RunGame(
         folder,
